@@ -1,0 +1,29 @@
+// Where the plug-ins keep their files on this system.
+//
+// The effects ask for two places:
+//  - the user's preferences folder (user presets, options, default settings, controller
+//    assignments, the change-notification file): $QUARVIN_PREFERENCES_DIR when set, else
+//    $XDG_CONFIG_HOME, else $HOME/.config;
+//  - the system's application-support folder (factory presets): $QUARVIN_SUPPORT_DIR when
+//    set, else $XDG_DATA_HOME, else $HOME/.local/share.
+// Tests set both variables so that nothing ever touches a real home folder.
+//
+// Paths are returned without a trailing slash, cut to nothing (and false returned) when
+// they do not fit the caller's buffer.
+#pragma once
+
+#include <cstddef>
+
+namespace qsys {
+
+bool preferencesFolder(char* dst, std::size_t size);
+bool applicationSupportFolder(char* dst, std::size_t size);
+
+// Creates the folder at path and each missing parent, level by level; folders that exist
+// are left alone. Returns true when the folder exists afterwards.
+bool createFolders(const char* path);
+
+bool fileExists(const char* path);
+bool folderExists(const char* path);
+
+}  // namespace qsys
