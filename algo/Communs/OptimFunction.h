@@ -1,0 +1,23 @@
+// Fast maths helpers: the semitone power, an arctangent and a piecewise-linear
+// base-2 exponential. Stateless; held by value by the modules that call them.
+#ifndef QUARVIN_ALGO_COMMUNS_OPTIMFUNCTION_H
+#define QUARVIN_ALGO_COMMUNS_OPTIMFUNCTION_H
+
+// Ratio of one semitone as the modulation code has always used it (a hair below 2^(1/12)).
+constexpr double kDemiTon = 1.059463094;
+
+class COptimFunction {
+ public:
+  COptimFunction() = default;
+  ~COptimFunction() = default;
+  void Init() {}
+
+  // kDemiTon^x: x semitones as a frequency or time ratio.
+  double PowDouziemeDeux(double x) const;
+  double PowDouziemeDeuxPure(double x) const;
+  double Atan(double x) const;
+  // 2^floor(x) * (1 + x - floor(x)), exact at whole numbers; for -1022 <= x < 1024.
+  double fast_exp2(double x) const;
+};
+
+#endif

@@ -1,0 +1,262 @@
+// Signal engine of Tembrix: wires the masks, envelopes, LFOs, dynamic filters,
+// stereo simulator and tempo-synced delay in frames of 44 samples, then mixes,
+// removes DC and applies the output gain.
+//
+// Threads: Replace and everything below it run on the audio thread; the setters,
+// DemandeRestart, GetLevelInCourant, IdleFonction and GetDelay come from other
+// threads and only write or read plain fields that the next frame picks up.
+#ifndef QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
+#define QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
+
+#include "Communs/Delay/Delai.h"
+#include "Communs/Delay/Filtrage/FiltreDynamique.h"
+#include "Communs/EchangeAudio.h"
+#include "Communs/SimulStereo/Stereo.h"
+#include "Communs/Synthese/src/LeVelmar.h"
+#include "Communs/Synthese/src/Lfo.h"
+#include "Communs/Synthese/src/Tables.h"
+#include "Communs/Synthese/src/V110/Enveloppe.h"
+
+class CAlgoOrvandi {
+ public:
+  static constexpr int kLongueurTrame = 44;
+  static constexpr int kNbrSlots = kNbrSlotsModule;
+  // Own inputs 7 (balance), 8 (level), 9 (width), 10 and 11 (spare sums).
+  static constexpr int kEntreeBalance = 7;
+  static constexpr int kEntreeLevel = 8;
+  static constexpr int kEntreeWidth = 9;
+  static constexpr int kPremiereEntree = 7;
+  static constexpr int kNbrEntrees = 5;
+  // Own outputs 1..6: modulation wheel, pitch bend, velocity, aftertouch, learned controller, keyboard.
+  static constexpr int kNbrSortiesControleur = 6;
+  static constexpr int kNbrUser = 24;
+
+  CAlgoOrvandi();
+  ~CAlgoOrvandi();
+  CAlgoOrvandi(const CAlgoOrvandi&) = delete;
+  CAlgoOrvandi& operator=(const CAlgoOrvandi&) = delete;
+
+  // Life cycle.
+  int Init(float sampleRate);
+  void ChgtFreq(float sampleRate);
+  void Restart();
+  void DemandeRestart();
+  void Fin();
+
+  // Audio.
+  int Replace(float* inL, float* inR, float* outL, float* outR, int n, int inputs, int outputs);
+  void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
+  void Synthese(float* inL, float* inR, float* outL, float* outR, int n);
+  int RetourneLongueurTrame();
+  float GetDelay();
+  float GetLevelInCourant();
+  float GetValueScopeInCourant(int channel);
+  void IdleFonction();
+  void SetByPass(int on);
+  void SetGainOut(float gain);
+  void InitialisationCoefficients();
+  static void FlushDenormalFloat(float* x);
+  static void FlushDenormalDouble(double* x);
+
+  // Own ports.
+  int ConnectionEntree(int input, int identifier, stEchangeAudio* source, int type, int algorithm);
+  void AmountConnectionEntree(int input, int identifier, float amount, int spare1, int spare2);
+  void DeconnectionEntree(int input, int identifier);
+  stEchangeAudio* GetStructureSortie(int output);
+  void LibereStructureSortie(int output);
+  void TraitModulation();
+
+  // Modulation routing.
+  stEchangeAudio* RechercheStructureEchange(int source, int spare1, int spare2);
+  void LibereStructureEchangeSortie(int source, int spare1, int spare2);
+  void InitStructureEchange(int destination, int identifier, stEchangeAudio* source, int spare1, int spare2,
+                            int type, int algorithm);
+  void InitAmountStructureEchange(int destination, int source, int base, float amount, int spare1, int spare2,
+                                  int spare3, int spare4);
+  void LibereStructureEchangeEntree(int destination, int identifier, int spare1, int spare2);
+  int ConnectionModule(int destination, int source, int base, int spare1, int spare2, int spare3, int type,
+                       int algorithm);
+  void DeconnectionModule(int destination, int source, int base, int spare1, int spare2, int spare3);
+  void GestionConnection(int action, int source, int destination, float amount, int base, int spare, int index,
+                         int type, int algorithm);
+  void SetAmountADSR(int envelope, float a, float b);
+  void SetAmountLFO(int lfo, float a, float b);
+  void SetEnvelopeTrigg(int envelope, int type);
+  void SetLfoTrigg(int lfo, int type);
+  void SetConnectionModulation(int slot, int userSource, int userDestination, int on, float amount);
+  void SetAmountModulation(int slot, int userSource, int userDestination, float amount);
+
+  // Controller sources (the channel argument is ignored).
+  void SetMolette(float value, int channel);
+  void SetPitchBend(float value, int channel);
+  void SetVelocite(float value, int channel);
+  void SetAfterTouch(float value, int channel);
+  void SetCtrlMidi(float value, int channel);
+  void SetKeyb(float value, int channel);
+  void SetFootSwitch(int, int);
+
+  // Mix.
+  void SetDryWet(float mix);
+  void SetDelayStereoSpray(float spray);
+  void SetBalanceWidth(float balance, float width);
+
+  // Envelopes.
+  void SetEnveloppeAttaque(int e, float ms);
+  void SetEnveloppeDecay(int e, float ms);
+  void SetEnveloppeSustain(int e, float level);
+  void SetEnveloppeRelease(int e, float ms);
+  void SetEnveloppeDelay(int e, float ms, double factor, float bpm, int sync);
+  void SetEnveloppeLoop(int e, int loop);
+
+  // LFOs.
+  void SetLfoWave(int l, int a, int b, int c, int d, int e, int f);
+  void SetLfoRate(int l, float hz, float factor, float bpm, int sync);
+
+  // Dynamic filters.
+  void SetFiltreDynamique(float cutoffHz, float resonance, float spare, int model, float level, float drive,
+                          int driveFlag);
+
+  // Delay.
+  void SetDelayLevel(float feedback);
+  void SetDelayTemps(float timeMs, float offsetMs, float timeFactor, float offsetFactor, int sync, int offsetSync);
+  void GetDelayTemps(float* timeMs, float* offsetMs);
+
+  // Masks.
+  void SetLocator(int m, int locator, int on, float start, float end, float level1, float level2);
+  void SetMask(int m, int invert, int beatsPerBar, int bars);
+  void SetMaskOnOff(int m, int on);
+  void SetAttackReleaseLocator(int m, float attack1, float release1, float attack2, float release2);
+  float GetTempsCourant(int m);
+
+  // Tempo and transport.
+  void SetTempo(double bpm, double offset);
+  void StartStop(int playing, double position);
+  void ManualStartStop(int action, double beats, int offset);
+  void TapTempo();
+  void SetTempoFix(float bpm);
+  void SetTypeTempo(int type);
+  float GetCurrentTempo();
+
+  // Stereo simulator.
+  void SetRoomStereoSim(float soundSpeed, int room, float fixedDelay);
+  void SetMicroStereoSim(float x0, float y0, float x1, float y1, float w);
+  void SetSourcePolaireStereoSim(float radius, float angle, int source);
+  void MiseAJourBalance(float balance, int mode);
+  void MiseAJourWidth(float width);
+  void TraitementBalance(int mode);
+  void TraitModulationLevel();
+
+  void VariationReglage(float);
+  void VariationDrift(int, float);
+
+  // The mix of the two delay channels into one wet channel for a spray s.
+  static float MixSpray(float d, float other, float image, double spray);
+
+ private:
+  struct stSortieControleur {
+    stSortieEchange sortie;
+    float courant;
+    float cible;
+    int actif;
+  };
+  struct stEntreeMoteur {
+    stListeEntrees<kNbrSlots> liste;
+    float* buffer;    // inputs 8, 10 and 11
+    int connected;
+  };
+
+  stEntreeMoteur* Entree(int input);
+  stSortieControleur* SortieControleur(int output);
+  void TraitementControleurs(int n);
+  void MixUneSortie(float* inL, float* outL, int n);
+  void MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n);
+  void AppliqueLevel(float* f, int n);
+  void AlloueTravail();
+  void LibereTravail();
+  void InitConnectionsFixes();
+  static void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
+  static void SuitScope(float x, float* v);
+
+  // Members, in construction order.
+  CTablesStatiques tables_;
+  CDelai delai_;
+  CFiltreDynamique filtre_[2];
+  CEnveloppe enveloppe_[2];
+  CLfo lfo_[2];
+  CLeVelmar masque_[3];
+  CStereo stereo_;
+
+  // Rate and frame.
+  float fs_ = 44100.0f;
+  float spms_ = 44.1f;
+  int longueurTrame_ = kLongueurTrame;
+  stTable* tableSinus_ = nullptr;
+  stTable* tableAtan_ = nullptr;
+  stTable* tablePow48_ = nullptr;
+  stTable* tablePow96_ = nullptr;
+
+  // Flags.
+  int initialise_ = 0;
+  int bypass_ = 0;
+  int demandeRestart_ = 0;
+
+  // Smoothing.
+  float temps70_ = 70.0f;
+  float temps2_ = 2.0f;
+  float k70_ = 0.0f;
+  float kF_ = 0.0f;
+  float k2_ = 0.0f;
+  float kM_ = 0.0f;
+
+  // DC blocker.
+  float poleDC_ = 0.0f;
+  float unMoinsPoleDC_ = 1.0f;
+  float etatDC_[2] = {0.0f, 0.0f};
+
+  // Mix values, target and current.
+  float dryWetCible_ = 0.5f, dryWet_ = 0.5f;
+  float sprayCible_ = 1.0f, spray_ = 1.0f;
+  float balanceBase_ = 0.5f, balance_ = 0.5f;
+  float widthBase_ = 0.5f, width_ = 0.5f;
+
+  // Output gain, linear.
+  float gainCible_ = 0.0f, gain_ = 0.0f;
+
+  // Tempo and delay times.
+  double tempo_ = 120.0;
+  double delayTempsMs_ = 0.0;
+  double delayOffsetMs_ = 0.0;
+
+  // Meters.
+  float niveauIn_ = 0.0f;
+  int niveauLu_ = 0;
+  float scope_[2] = {0.0f, 0.0f};
+
+  // Own ports.
+  stSortieControleur controleur_[kNbrSortiesControleur]{};
+  stEntreeMoteur entree_[kNbrEntrees]{};
+  double etatLevel_ = 0.0;
+
+  // Work buffers, one frame each.
+  float* imageL_ = nullptr;
+  float* imageR_ = nullptr;
+  float* delaiL_ = nullptr;
+  float* delaiR_ = nullptr;
+  float* wetL_ = nullptr;
+  float* wetR_ = nullptr;
+  float* copieL_ = nullptr;
+  float* copieR_ = nullptr;
+  // Silence for a frame that receives no input buffer, and a sink for outputs
+  // the host did not give (both zeroed at Init; the sink is written, never read).
+  float* silence_ = nullptr;
+  float* puits_ = nullptr;
+  float* sortieFiltre_[2] = {nullptr, nullptr};
+
+  // Routing memory.
+  int typeTriggEnveloppe_[2] = {-1, -1};
+  int typeTriggLfo_[2] = {0, 0};
+  int matriceDemandee_[kNbrUser][kNbrUser];
+  int matriceAppliquee_[kNbrUser][kNbrUser];
+};
+
+#endif
