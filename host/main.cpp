@@ -1,0 +1,106 @@
+// quarvin-host: loads a VST2 plug-in and renders a file through it, or reports what the
+// plug-in is. See --help.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "host/errors.h"
+#include "host/options.h"
+#include "host/plugin.h"
+#include "host/render.h"
+
+namespace qhost {
+namespace {
+
+using namespace vst2;
+
+// The plug-ins read these while they load: they must be in place before dlopen.
+void setEnvironment(const Options& options) {
+    ::setenv("QUARVIN_TIMER", options.timerMode.c_str(), 1);
+    if (!options.preferencesDir.empty()) ::setenv("QUARVIN_PREFERENCES_DIR", options.preferencesDir.c_str(), 1);
+    if (!options.supportDir.empty()) ::setenv("QUARVIN_SUPPORT_DIR", options.supportDir.c_str(), 1);
+}
+
+std::string fourCCText(VstInt32 id) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((static_cast<std::uint32_t>(id) >> shift) & 0xff);
+        text += c >= 0x20 && c < 0x7f ? c : '?';
+    }
+    return text;
+}
+
+std::string flagNames(VstInt32 flags) {
+    static constexpr struct {
+        VstInt32 bit;
+        const char* name;
+    } kFlags[] = {{effFlagsHasEditor, "editor"},           {effFlagsCanReplacing, "replacing"},
+                  {effFlagsProgramChunks, "chunks"},       {effFlagsIsSynth, "synth"},
+                  {effFlagsNoSoundInStop, "noSoundInStop"}, {effFlagsCanDoubleReplacing, "doubleReplacing"}};
+    std::string names;
+    for (const auto& flag : kFlags)
+        if (flags & flag.bit) names += (names.empty() ? "" : " ") + std::string(flag.name);
+    return names;
+}
+
+void printInfo(Plugin& plugin) {
+    const AEffect& e = plugin.effect();
+    std::printf("name: %s\n", plugin.text(effGetEffectName).c_str());
+    std::printf("vendor: %s\n", plugin.text(effGetVendorString).c_str());
+    std::printf("product: %s\n", plugin.text(effGetProductString).c_str());
+    std::printf("vendor version: %" PRIdPTR "\n", plugin.dispatch(effGetVendorVersion));
+    std::printf("unique id: %s (0x%08" PRIx32 ")\n", fourCCText(e.uniqueID).c_str(), static_cast<std::uint32_t>(e.uniqueID));
+    std::printf("version: %d\n", e.version);
+    std::printf("VST version: %" PRIdPTR "\n", plugin.dispatch(effGetVstVersion));
+    std::printf("category: %" PRIdPTR "\n", plugin.dispatch(effGetPlugCategory));
+    std::printf("inputs: %d\noutputs: %d\n", e.numInputs, e.numOutputs);
+    std::printf("parameters: %d\nprograms: %d\n", e.numParams, e.numPrograms);
+    std::printf("initial delay: %d\n", e.initialDelay);
+    std::printf("flags: 0x%x (%s)\n", static_cast<unsigned>(e.flags), flagNames(e.flags).c_str());
+}
+
+void printParams(Plugin& plugin) {
+    std::printf("index\tname\tlabel\tdisplay\n");
+    for (int i = 0; i < plugin.effect().numParams; ++i) {
+        std::printf("%d\t%s\t%s\t%s\n", i, plugin.text(effGetParamName, i).c_str(), plugin.text(effGetParamLabel, i).c_str(),
+                    plugin.text(effGetParamDisplay, i).c_str());
+    }
+}
+
+void query(const Options& options) {
+    HostState host;
+    host.sampleRate = options.sampleRate.value_or(44100.0);
+    host.blockSize = options.blockSize;
+    host.log = options.log;
+    Plugin plugin(options.pluginPath, host);
+    plugin.open();
+    if (options.info) printInfo(plugin);
+    if (options.listParams) printParams(plugin);
+}
+
+int run(int argc, char** argv) {
+    const auto options = parseOptions(argc, argv);
+    if (!options) return kExitOk;
+    setEnvironment(*options);
+    if (options->info || options->listParams)
+        query(*options);
+    else
+        render(*options);
+    return kExitOk;
+}
+
+}  // namespace
+}  // namespace qhost
+
+int main(int argc, char** argv) {
+    try {
+        return qhost::run(argc, argv);
+    } catch (const qhost::HostError& e) {
+        std::fprintf(stderr, "quarvin-host: error: %s\n", e.what());
+        return e.code();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quarvin-host: error: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,283 @@
+#include "host/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "host/errors.h"
+
+namespace qhost {
+namespace {
+
+[[noreturn]] void usageError(const std::string& message) { throw HostError(kExitUsage, message); }
+
+// Numbers are parsed with from_chars: the same in every locale, and the whole text must
+// be the number.
+template <typename T>
+T parseNumber(const std::string& text, const std::string& what) {
+    T value{};
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (!text.empty() && text[0] == '+') ++first;
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last || first == last) usageError("bad number '" + text + "' for " + what);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) usageError("bad number '" + text + "' for " + what);
+    }
+    return value;
+}
+
+template <typename T>
+T parseInRange(const std::string& text, T low, T high, const std::string& what) {
+    const T value = parseNumber<T>(text, what);
+    if (value < low || value > high) {
+        std::ostringstream range;
+        range << what << " must be from " << low << " to " << high << ", not '" << text << "'";
+        usageError(range.str());
+    }
+    return value;
+}
+
+double parseTime(const std::string& text, const std::string& what) {
+    return parseInRange<double>(text, 0.0, 1.0e7, what + " (seconds)");
+}
+
+int parseByte(const std::string& text, const std::string& what) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    int value = 0;
+    const char* first = text.data() + (hex ? 2 : 0);
+    const char* last = text.data() + text.size();
+    auto [end, ec] = std::from_chars(first, last, value, hex ? 16 : 10);
+    if (ec != std::errc() || end != last || first == last || value < 0 || value > 255)
+        usageError("bad MIDI byte '" + text + "' in " + what);
+    return value;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+void midiFromTokens(const std::vector<std::string>& tokens, unsigned char (&bytes)[3], const std::string& what) {
+    if (tokens.empty() || tokens.size() > 3) usageError("a MIDI event has one to three bytes: " + what);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int value = i < tokens.size() ? parseByte(tokens[i], what) : 0;
+        if ((i == 0) != (value >= 0x80)) {
+            usageError(i == 0 ? "a MIDI event starts with a status byte (0x80 to 0xFF): " + what
+                              : "MIDI data bytes are 0 to 127: " + what);
+        }
+        bytes[i] = static_cast<unsigned char>(value);
+    }
+}
+
+// "A:B" or "A:B:C" with exactly `count` fields.
+std::vector<std::string> fields(const std::string& text, std::size_t count, const char* form) {
+    auto parts = split(text, ':');
+    if (parts.size() != count) usageError(std::string("expected ") + form + ", not '" + text + "'");
+    return parts;
+}
+
+struct OptionSpec {
+    const char* name;
+    char shortName;
+    const char* valueName;  // null: a flag
+    const char* help;
+    void (*apply)(Options&, const std::string&);
+};
+
+const OptionSpec kOptions[] = {
+    {"help", 'h', nullptr, "show this text", nullptr},
+    {"info", 0, nullptr, "print the plug-in's identity and exit", [](Options& o, const std::string&) { o.info = true; }},
+    {"list-params", 0, nullptr, "print the plug-in's parameters and exit",
+     [](Options& o, const std::string&) { o.listParams = true; }},
+    {"log", 'v', nullptr, "print every host callback the plug-in makes (stderr)",
+     [](Options& o, const std::string&) { o.log = true; }},
+    {"progress", 0, nullptr, "show a progress bar even when stderr is no terminal",
+     [](Options& o, const std::string&) { o.progress = true; }},
+    {"rate", 'r', "HZ", "sample rate (default and only choice: the input's; no resampling)",
+     [](Options& o, const std::string& v) { o.sampleRate = parseInRange<double>(v, 1.0, 1.0e6, "--rate"); }},
+    {"block", 'b', "N", "block size, 1 to 65536 (default 512)",
+     [](Options& o, const std::string& v) { o.blockSize = parseInRange<int>(v, 1, 65536, "--block"); }},
+    {"random-blocks", 0, "SEED", "random block sizes from 1 to 4096, repeatable from SEED",
+     [](Options& o, const std::string& v) { o.randomBlocksSeed = parseNumber<std::uint64_t>(v, "--random-blocks"); }},
+    {"inputs", 0, "0|1|2", "input channels given to the plug-in (default: the input file's)",
+     [](Options& o, const std::string& v) { o.inputs = parseInRange<int>(v, 0, 2, "--inputs"); }},
+    {"outputs", 0, "1|2", "output channels taken from the plug-in (default 2)",
+     [](Options& o, const std::string& v) { o.outputs = parseInRange<int>(v, 1, 2, "--outputs"); }},
+    {"bits", 0, "16|24|32", "output sample format: 16- or 24-bit PCM, 32-bit float (default)",
+     [](Options& o, const std::string& v) {
+         if (v == "16") o.format = SampleFormat::Pcm16;
+         else if (v == "24") o.format = SampleFormat::Pcm24;
+         else if (v == "32") o.format = SampleFormat::Float32;
+         else usageError("--bits takes 16, 24 or 32, not '" + v + "'");
+     }},
+    {"tempo", 't', "BPM", "tempo (default 120)",
+     [](Options& o, const std::string& v) { o.tempo = parseInRange<double>(v, 1.0, 999.0, "--tempo"); }},
+    {"timesig", 0, "N/D", "time signature (default 4/4)",
+     [](Options& o, const std::string& v) {
+         const auto parts = split(v, '/');
+         if (parts.size() != 2) usageError("expected --timesig N/D, not '" + v + "'");
+         o.timeSigNumerator = parseInRange<int>(parts[0], 1, 99, "time signature numerator");
+         o.timeSigDenominator = parseInRange<int>(parts[1], 1, 64, "time signature denominator");
+         if ((o.timeSigDenominator & (o.timeSigDenominator - 1)) != 0)
+             usageError("the time signature denominator is a power of two, not '" + parts[1] + "'");
+     }},
+    {"start", 0, "SEC", "start the transport at SEC (repeatable)",
+     [](Options& o, const std::string& v) { o.transport.push_back({parseTime(v, "--start"), TransportAction::Start, 0.0}); }},
+    {"stop", 0, "SEC", "stop the transport at SEC (repeatable)",
+     [](Options& o, const std::string& v) { o.transport.push_back({parseTime(v, "--stop"), TransportAction::Stop, 0.0}); }},
+    {"locate", 0, "SEC:TARGET", "at SEC move the transport to TARGET seconds (repeatable)",
+     [](Options& o, const std::string& v) {
+         const auto f = fields(v, 2, "--locate SEC:TARGET");
+         o.transport.push_back({parseTime(f[0], "--locate"), TransportAction::Locate, parseTime(f[1], "--locate target")});
+     }},
+    {"param", 'p', "SEC:INDEX:VALUE", "set parameter INDEX to VALUE (0 to 1) at SEC (repeatable)",
+     [](Options& o, const std::string& v) {
+         const auto f = fields(v, 3, "--param SEC:INDEX:VALUE");
+         o.params.push_back({parseTime(f[0], "--param"), parseInRange<int>(f[1], 0, 1 << 30, "parameter index"),
+                             static_cast<float>(parseInRange<double>(f[2], 0.0, 1.0, "parameter value"))});
+     }},
+    {"program", 0, "SEC:N", "switch to program N at SEC (repeatable)",
+     [](Options& o, const std::string& v) {
+         const auto f = fields(v, 2, "--program SEC:N");
+         o.programs.push_back({parseTime(f[0], "--program"), parseInRange<int>(f[1], 0, 1 << 30, "program number")});
+     }},
+    {"midi", 'm', "SEC:B0,B1,B2", "send a MIDI event at SEC; bytes decimal or 0x-hex (repeatable)",
+     [](Options& o, const std::string& v) {
+         const auto f = fields(v, 2, "--midi SEC:B0,B1,B2");
+         MidiCommand m;
+         m.time = parseTime(f[0], "--midi");
+         parseMidiBytes(f[1], m.bytes, "--midi " + v);
+         o.midi.push_back(m);
+     }},
+    {"midi-file", 0, "FILE", "MIDI events, one \"SEC B0 B1 B2\" a line, '#' comments",
+     [](Options& o, const std::string& v) { o.midiFile = v; }},
+    {"load-chunk", 0, "FILE", "restore the plug-in's state from FILE before the render",
+     [](Options& o, const std::string& v) { o.loadChunk = v; }},
+    {"save-chunk", 0, "FILE", "save the plug-in's state to FILE after the render",
+     [](Options& o, const std::string& v) { o.saveChunk = v; }},
+    {"tail", 0, "SEC", "append SEC of silence to the input",
+     [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
+    {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
+     [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
+    {"timer", 0, "thread|audio|manual", "the plug-ins' idle timer mode (default audio: repeatable renders)",
+     [](Options& o, const std::string& v) {
+         if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
+         o.timerMode = v;
+     }},
+    {"preferences", 0, "DIR", "the plug-ins' user folder root (sets QUARVIN_PREFERENCES_DIR)",
+     [](Options& o, const std::string& v) { o.preferencesDir = v; }},
+    {"support", 0, "DIR", "the plug-ins' factory folder root (sets QUARVIN_SUPPORT_DIR)",
+     [](Options& o, const std::string& v) { o.supportDir = v; }},
+};
+
+const OptionSpec* findOption(const std::string& arg, std::string& inlineValue, bool& hasInline) {
+    hasInline = false;
+    if (arg.size() > 2 && arg[0] == '-' && arg[1] == '-') {
+        std::string name = arg.substr(2);
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            hasInline = true;
+            name.resize(eq);
+        }
+        for (const auto& spec : kOptions)
+            if (name == spec.name) return &spec;
+    } else if (arg.size() == 2 && arg[0] == '-') {
+        for (const auto& spec : kOptions)
+            if (spec.shortName != 0 && arg[1] == spec.shortName) return &spec;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void parseMidiBytes(const std::string& text, unsigned char (&bytes)[3], const std::string& what) {
+    midiFromTokens(split(text, ','), bytes, what);
+}
+
+std::vector<MidiCommand> readMidiFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw HostError(kExitFile, "cannot read the MIDI file '" + path + "'");
+    std::vector<MidiCommand> events;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::string> tokens;
+        for (std::string word; words >> word;) tokens.push_back(word);
+        if (tokens.empty()) continue;
+        const std::string where = path + ":" + std::to_string(number);
+        MidiCommand m;
+        m.time = parseTime(tokens[0], where);
+        midiFromTokens(std::vector<std::string>(tokens.begin() + 1, tokens.end()), m.bytes, where);
+        events.push_back(m);
+    }
+    return events;
+}
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: quarvin-host [options] PLUGIN.so INPUT OUTPUT.wav\n"
+                 "       quarvin-host --info|--list-params PLUGIN.so\n"
+                 "Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through a VST2 plug-in.\n\n");
+    for (const auto& spec : kOptions) {
+        std::string left = spec.shortName ? std::string("-") + spec.shortName + ", " : std::string("    ");
+        left += std::string("--") + spec.name;
+        if (spec.valueName) left += std::string(" ") + spec.valueName;
+        std::fprintf(to, "  %-34s %s\n", left.c_str(), spec.help);
+    }
+    std::fprintf(to, "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error.\n");
+}
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> positional;
+    bool onlyPositional = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (onlyPositional || arg == "-" || arg.empty() || arg[0] != '-') {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyPositional = true;
+            continue;
+        }
+        std::string value;
+        bool hasInline = false;
+        const OptionSpec* spec = findOption(arg, value, hasInline);
+        if (!spec) usageError("unknown option '" + arg + "' (see --help)");
+        if (!spec->apply) {
+            printUsage(stdout);
+            return std::nullopt;
+        }
+        if (spec->valueName && !hasInline) {
+            if (i + 1 >= argc) usageError("option --" + std::string(spec->name) + " needs a value " + spec->valueName);
+            value = argv[++i];
+        } else if (!spec->valueName && hasInline) {
+            usageError("option --" + std::string(spec->name) + " takes no value");
+        }
+        spec->apply(options, value);
+    }
+
+    const bool query = options.info || options.listParams;
+    if (positional.empty()) usageError("no plug-in given (see --help)");
+    if (query ? positional.size() != 1 : positional.size() != 3)
+        usageError(query ? "--info and --list-params take only the plug-in" : "expected PLUGIN.so INPUT OUTPUT.wav");
+    options.pluginPath = positional[0];
+    if (!query) {
+        options.inputPath = positional[1];
+        options.outputPath = positional[2];
+    }
+    if (options.tail && options.length) usageError("give --tail or --length, not both");
+    return options;
+}
+
+}  // namespace qhost

@@ -1,0 +1,87 @@
+// The command line: what to load, what to render and the timed script of the render.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qhost {
+
+enum class SampleFormat { Float32, Pcm16, Pcm24 };
+enum class TransportAction { Start, Stop, Locate };
+
+struct TransportCommand {
+    double time = 0.0;  // seconds of rendered audio
+    TransportAction action = TransportAction::Start;
+    double target = 0.0;  // Locate: the new transport position in seconds
+};
+
+struct ParamCommand {
+    double time = 0.0;
+    int index = 0;
+    float value = 0.0f;
+};
+
+struct ProgramCommand {
+    double time = 0.0;
+    int program = 0;
+};
+
+struct MidiCommand {
+    double time = 0.0;
+    unsigned char bytes[3] = {0, 0, 0};
+};
+
+struct Options {
+    std::string pluginPath;
+    std::string inputPath;
+    std::string outputPath;
+
+    bool info = false;
+    bool listParams = false;
+    bool log = false;
+    bool progress = false;
+
+    std::optional<double> sampleRate;  // default: the input file's
+    int blockSize = 512;
+    std::optional<std::uint64_t> randomBlocksSeed;
+    int inputs = -1;  // -1: as many as the input file has channels
+    int outputs = 2;
+    SampleFormat format = SampleFormat::Float32;
+
+    double tempo = 120.0;
+    int timeSigNumerator = 4;
+    int timeSigDenominator = 4;
+    std::vector<TransportCommand> transport;  // in command-line order
+    std::vector<ParamCommand> params;
+    std::vector<ProgramCommand> programs;
+    std::vector<MidiCommand> midi;
+    std::string midiFile;
+
+    std::string saveChunk;
+    std::string loadChunk;
+    std::optional<double> tail;
+    std::optional<double> length;
+
+    std::string timerMode = "audio";
+    std::string preferencesDir;
+    std::string supportDir;
+};
+
+// Parses argv; throws HostError(kExitUsage) with a message on any bad option or value.
+// Returns nullopt after printing the help text when it was asked for.
+std::optional<Options> parseOptions(int argc, char** argv);
+
+// Parses "B0,B1,B2" (one to three bytes, decimal or 0x-prefixed hex; the first a status
+// byte, the others data bytes). Throws HostError(kExitUsage) naming `what` on failure.
+void parseMidiBytes(const std::string& text, unsigned char (&bytes)[3], const std::string& what);
+
+// Reads a MIDI script: one "TIME B0 B1 B2" per line, '#' starts a comment. Throws
+// HostError(kExitFile) when the file cannot be read, kExitUsage on a bad line.
+std::vector<MidiCommand> readMidiFile(const std::string& path);
+
+void printUsage(std::FILE* to);
+
+}  // namespace qhost

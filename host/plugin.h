@@ -1,0 +1,63 @@
+// A VST2 plug-in loaded from its module, and this host's answers to its callbacks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/vst2/vst2_abi.h"
+
+namespace qhost {
+
+// What the host callback answers from: the settings of the render and the time
+// information of the current block.
+struct HostState {
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    vst2::VstTimeInfo time{};
+    bool log = false;
+    bool processing = false;  // inside the render's effProcessEvents / processReplacing calls
+};
+
+inline constexpr const char* kHostVendor = "Quarvin Tools";
+inline constexpr const char* kHostProduct = "quarvin-host";
+inline constexpr vst2::VstIntPtr kHostVendorVersion = 100;  // 0.1.0
+
+class Plugin {
+public:
+    // Loads the module and builds the effect; throws HostError (kExitFile for a missing
+    // file, kExitPlugin for anything that is not a VST2 plug-in). One plug-in per process:
+    // callbacks made before the effect exists are answered from this `host`.
+    Plugin(const std::string& path, HostState& host);
+    ~Plugin();  // effClose when opened, then unloads the module
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    const vst2::AEffect& effect() const { return *effect_; }
+    vst2::VstIntPtr dispatch(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
+                             void* ptr = nullptr, float opt = 0.0f);
+
+    // The host's calls in the order real hosts make them.
+    void open();     // effOpen, effSetSampleRate, effSetBlockSize
+    void resume();   // effMainsChanged 1, effStartProcess
+    void suspend();  // effStopProcess, effMainsChanged 0
+
+    // A text answer (names, labels, value texts), read from a zeroed buffer far larger
+    // than the interface's limits and always terminated; unprintable bytes become '?'.
+    std::string text(vst2::VstInt32 opcode, vst2::VstInt32 index = 0);
+
+    std::vector<char> getChunk();  // throws HostError(kExitPlugin) when the plug-in gives none
+    void setChunk(std::vector<char>& bytes);
+
+    void requireReplacing() const;  // throws HostError(kExitPlugin) when it cannot render
+    void setParameter(int index, float value);
+    void processEvents(vst2::VstEvents* events);
+    void process(float** inputs, float** outputs, int frames);
+
+private:
+    void* module_ = nullptr;
+    vst2::AEffect* effect_ = nullptr;
+    HostState& host_;
+    bool opened_ = false;
+};
+
+}  // namespace qhost
