@@ -86,15 +86,3 @@ void CStereo::Traitement(float** inputs, float* outL, float* outR, float*, float
 }
 
 float CStereo::AngleSource(int source) const { return SourceValide(source) ? sourceTarget_[source].angle : 0.0f; }
-
-float CStereo::RadiusSource(int source) const {
-  return SourceValide(source) ? sourceTarget_[source].radius : 0.0f;
-}
-
-void CStereo::PositionMicro(int micro, float* x, float* y) const {
-  const Coord& c = microTarget_[micro == 0 ? 0 : 1];
-  *x = c.x;
-  *y = c.y;
-}
-
-float CStereo::AngleMicro(int micro) const { return microAngleTarget_[micro == 0 ? 0 : 1]; }

@@ -39,11 +39,8 @@ class CStereo {
   void Traitement(float** inputs, float* outL, float* outR, float* workL, float* workR, float* sendL,
                   float* sendR, int n);
 
-  // Placement read-back, for the engine's balance and width checks.
+  // Target angle of a source (polar placement), 0 for an unknown source.
   float AngleSource(int source) const;
-  float RadiusSource(int source) const;
-  void PositionMicro(int micro, float* x, float* y) const;
-  float AngleMicro(int micro) const;
 
  private:
   struct Coord {

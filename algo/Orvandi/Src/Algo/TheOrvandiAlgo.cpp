@@ -1,0 +1,791 @@
+#include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr float kSeuilControleur = 0.0001f;
+constexpr float kGainFiltre = 4.0f;
+
+// Rest values of the controller sources, outputs 1..6: the modulation wheel
+// rests at 0, the bipolar sources at their centre.
+constexpr float kReposControleur[CAlgoOrvandi::kNbrSortiesControleur] = {0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+
+enum { kMolette = 0, kPitchBend, kVelocite, kAfterTouch, kCtrlMidi, kKeyb };
+
+float Glisse(float courant, float cible, float k) { return courant - (courant - cible) * k; }
+
+}  // namespace
+
+CAlgoOrvandi::CAlgoOrvandi() {
+  for (auto& ligne : matriceDemandee_)
+    for (int& c : ligne) c = -1;
+  for (auto& ligne : matriceAppliquee_)
+    for (int& c : ligne) c = -1;
+}
+
+CAlgoOrvandi::~CAlgoOrvandi() = default;
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+int CAlgoOrvandi::Init(float sampleRate) {
+  if (!(sampleRate > 0.0f)) sampleRate = 44100.0f;
+  // 1. Rate and time constants.
+  fs_ = sampleRate;
+  spms_ = sampleRate * 0.001f;
+  temps70_ = 70.0f;
+  temps2_ = 2.0f;
+  // 2. Shared tables (the 48-semitone power table is taken and not used).
+  tableSinus_ = tables_.GetPtrTable(kTableSinus);
+  tableAtan_ = tables_.GetPtrTable(kTableAtan);
+  tablePow48_ = tables_.GetPtrTable(kTablePow48);
+  tablePow96_ = tables_.GetPtrTable(kTablePow96);
+  // 3. Frame and trigger types.
+  longueurTrame_ = kLongueurTrame;
+  typeTriggLfo_[0] = typeTriggLfo_[1] = 0;
+  typeTriggEnveloppe_[0] = typeTriggEnveloppe_[1] = -1;
+  // 4. Envelopes and LFOs.
+  for (auto& e : enveloppe_) e.Init(fs_, longueurTrame_);
+  for (auto& l : lfo_) l.Init(fs_, tableSinus_, longueurTrame_, 1, 1);
+  // 5. Mix and controller sources.
+  dryWetCible_ = dryWet_ = 0.5f;
+  sprayCible_ = spray_ = 1.0f;
+  for (int k = 0; k < kNbrSortiesControleur; ++k) {
+    controleur_[k].courant = controleur_[k].cible = kReposControleur[k];
+  }
+  // 6. Delay.
+  delai_.Init(fs_, longueurTrame_);
+  // 7. Stereo simulator: two sources on a half radius, microphones around the centre.
+  stereo_.Init(fs_, longueurTrame_);
+  stereo_.SetByPass(0);
+  stereo_.SetLeveldB(0.0f, 0.0f, 0);
+  stereo_.ActivationSource(0, 1);
+  stereo_.ActivationSource(1, 1);
+  SetSourcePolaireStereoSim(0.5f, 2.6703537f, 0);
+  SetSourcePolaireStereoSim(0.5f, 0.4712389f, 1);
+  SetMicroStereoSim(0.45f, 0.5f, 0.55f, 0.5f, 1.0f);
+  SetRoomStereoSim(990.0f, 3, 2.5f);
+  // 8. Balance and width.
+  balanceBase_ = balance_ = 0.5f;
+  widthBase_ = width_ = 0.5f;
+  // 9. Filters; fetching their outputs counts a user on each, so both compute.
+  for (int k = 0; k < 2; ++k) {
+    filtre_[k].Init(fs_, longueurTrame_, tableAtan_, tablePow96_);
+    filtre_[k].Actif(1);
+    stEchangeAudio* sortie = RechercheStructureEchange(k, 0, 0);
+    sortieFiltre_[k] = sortie != nullptr ? sortie->buffer : nullptr;
+  }
+  // 10. Tempo.
+  tempo_ = 120.0;
+  // 11. Masks.
+  for (auto& m : masque_) m.Init(fs_, longueurTrame_);
+  // 12. Bypass off, silent until SetGainOut.
+  InitialisationCoefficients();
+  // 13. Meters.
+  niveauIn_ = 0.0f;
+  niveauLu_ = 0;
+  scope_[0] = scope_[1] = 0.0f;
+  // 14. Own inputs 7..11; inputs 8, 10 and 11 own a frame buffer.
+  for (int k = 0; k < kNbrEntrees; ++k) {
+    stEntreeMoteur& e = entree_[k];
+    e.liste.Vide(nullptr);
+    e.connected = 0;
+    EchangeAudio::LiberationTrame(e.buffer);
+    const int numero = kPremiereEntree + k;
+    if (numero == kEntreeLevel || numero == 10 || numero == 11) {
+      e.buffer = EchangeAudio::AllocationTrame(longueurTrame_);
+    }
+  }
+  etatLevel_ = 0.0;
+  // 15. Own outputs 1..6: control records over owned buffers.
+  for (auto& c : controleur_) {
+    c.sortie.Init(kModeControle, longueurTrame_);
+    c.actif = 0;
+  }
+  // 16. User matrices.
+  for (auto& ligne : matriceDemandee_)
+    for (int& c : ligne) c = -1;
+  for (auto& ligne : matriceAppliquee_)
+    for (int& c : ligne) c = -1;
+  // 17. Fixed modulation patch.
+  InitConnectionsFixes();
+  // 18. Work buffers.
+  AlloueTravail();
+  // 19. DC blocker.
+  etatDC_[0] = etatDC_[1] = 0.0f;
+  poleDC_ = static_cast<float>(std::pow(10.0, (-16.0 / fs_) * 3.0));
+  unMoinsPoleDC_ = 1.0f - poleDC_;
+  // 20. Ready.
+  initialise_ = 1;
+  ChgtFreq(fs_);
+  return 0;
+}
+
+void CAlgoOrvandi::AlloueTravail() {
+  LibereTravail();
+  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_}) {
+    *b = EchangeAudio::AllocationTrame(longueurTrame_);
+  }
+}
+
+void CAlgoOrvandi::LibereTravail() {
+  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_}) {
+    EchangeAudio::LiberationTrame(*b);
+  }
+}
+
+void CAlgoOrvandi::ChgtFreq(float sampleRate) {
+  if (!(sampleRate > 0.0f)) return;
+  fs_ = sampleRate;
+  spms_ = sampleRate * 0.001f;
+  poleDC_ = static_cast<float>(std::pow(10.0, (-16.0 / fs_) * 3.0));
+  unMoinsPoleDC_ = 1.0f - poleDC_;
+  k70_ = static_cast<float>(1.0 - std::exp(-1.0 / (temps70_ * spms_)));
+  kF_ = static_cast<float>(1.0 - std::exp(-static_cast<double>(longueurTrame_) / spms_));
+  k2_ = static_cast<float>(1.0 - std::exp(-1.0 / (temps2_ * spms_)));
+  kM_ = kF_;
+  delai_.ChgtFreq(fs_);
+  for (auto& f : filtre_) f.ChgtFreq(fs_);
+  for (auto& e : enveloppe_) e.ChgtFreq(fs_);
+  for (auto& l : lfo_) l.ChgtFreq(fs_);
+  for (auto& m : masque_) m.ChgtFreq(fs_);
+  stereo_.ChgtFreq(fs_);
+}
+
+void CAlgoOrvandi::Restart() {
+  delai_.Restart();
+  for (auto& f : filtre_) f.Restart();
+  for (auto& e : enveloppe_) e.Restart();
+  for (auto& m : masque_) m.Restart();
+  stereo_.ReStart();
+  demandeRestart_ = 0;
+}
+
+void CAlgoOrvandi::DemandeRestart() { demandeRestart_ = 1; }
+
+void CAlgoOrvandi::Fin() {
+  initialise_ = 0;
+  LibereTravail();
+  for (auto& e : entree_) EchangeAudio::LiberationTrame(e.buffer);
+  for (auto& c : controleur_) c.sortie.Fin();
+  sortieFiltre_[0] = sortieFiltre_[1] = nullptr;
+  for (auto& e : enveloppe_) e.Fin();
+  for (auto& l : lfo_) l.Fin();
+  for (auto& m : masque_) m.Fin();
+  delai_.Fin();
+  for (auto& f : filtre_) f.Fin();
+  stereo_.Fin();
+}
+
+// ---------------------------------------------------------------------------
+// Audio
+
+void CAlgoOrvandi::SuitScope(float x, float* v) {
+  if (x < 0.0f) {
+    if (x < *v) *v = x;
+  } else if (x > *v) {
+    *v = x;
+  }
+}
+
+int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int n, int inputs, int outputs) {
+  if (n < 0) n = 0;
+  float* oR = outputs >= 2 ? outR : nullptr;
+  float* iL = inputs >= 1 ? inL : nullptr;
+  float* iR = inputs >= 2 ? inR : nullptr;
+
+  // 1. Not initialised: silence.
+  if (initialise_ == 0) {
+    for (int i = 0; i < n; ++i) {
+      if (outL != nullptr) outL[i] = 0.0f;
+      if (oR != nullptr) oR[i] = 0.0f;
+    }
+    return n;
+  }
+  float* oL = outL != nullptr ? outL : puits_;
+  const int m = n < longueurTrame_ ? n : longueurTrame_;
+
+  // 2. Meter start: after a read the block peak starts afresh.
+  float p = niveauLu_ != 0 ? 0.0f : niveauIn_;
+  niveauLu_ = 0;
+  float sc[2] = {scope_[0], scope_[1]};
+
+  if (bypass_ != 0) {
+    // 3. Bypass: a plain copy, no gain; the meters keep measuring.
+    for (int i = 0; i < n; ++i) {
+      const float l = iL != nullptr ? iL[i] : 0.0f;
+      const float r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : l;
+      if (iL != nullptr) {
+        p = std::fmax(p, std::fabs(l));
+        SuitScope(l, &sc[0]);
+      }
+      if (iR != nullptr) {
+        p = std::fmax(p, std::fabs(r));
+        SuitScope(r, &sc[1]);
+      }
+      if (outL != nullptr) outL[i] = l;
+      if (oR != nullptr) oR[i] = r;
+    }
+  } else {
+    // 4. Processing on copies of the input, so that in-place host buffers keep
+    // the dry signal for the mix. A configuration that brings no input buffer
+    // to the frame (no input, or two inputs with one output) runs on silence.
+    const bool entreeGauche = iL != nullptr && (iR == nullptr || oR != nullptr);
+    const bool stereo = entreeGauche && iR != nullptr;
+    for (int i = 0; i < m; ++i) {
+      const float l = entreeGauche ? iL[i] : 0.0f;
+      copieL_[i] = l;
+      if (entreeGauche) {
+        p = std::fmax(p, std::fabs(l));
+        SuitScope(l, &sc[0]);
+      }
+      if (stereo) {
+        const float r = iR[i];
+        copieR_[i] = r;
+        p = std::fmax(p, std::fabs(r));
+        SuitScope(r, &sc[1]);
+      } else {
+        copieR_[i] = l;
+      }
+    }
+    if (entreeGauche && !stereo) sc[1] = sc[0];
+    Traitement(copieL_, stereo ? copieR_ : nullptr, oL, oR, m);
+
+    // 5. Output gain.
+    float g = gain_;
+    const float cible = gainCible_;
+    for (int i = 0; i < m; ++i) {
+      g = Glisse(g, cible, k70_);
+      oL[i] *= g;
+      if (oR != nullptr) oR[i] *= g;
+    }
+    FlushDenormalFloat(&g);
+    gain_ = g;
+  }
+
+  // 7. Meter update: holds the highest peak, falls by one kM step after a read.
+  if (p < niveauIn_) {
+    niveauIn_ += (p - niveauIn_) * kM_;
+  } else {
+    niveauIn_ = p;
+  }
+  FlushDenormalFloat(&niveauIn_);
+  for (int c = 0; c < 2; ++c) {
+    scope_[c] += (sc[c] - scope_[c]) * kM_;
+    FlushDenormalFloat(&scope_[c]);
+  }
+  return bypass_ != 0 ? n : m;
+}
+
+void CAlgoOrvandi::BloqueurDC(float* out, int n, float* state, float g, float unMoinsG) {
+  FlushDenormalFloat(state);
+  float s = *state;
+  for (int i = 0; i < n; ++i) {
+    s = out[i] * unMoinsG + g * s;
+    out[i] -= s;
+  }
+  FlushDenormalFloat(&s);
+  *state = s;
+}
+
+void CAlgoOrvandi::Traitement(float* inL, float* inR, float* outL, float* outR, int n) {
+  if (initialise_ == 0) return;
+  if (n > longueurTrame_) n = longueurTrame_;
+  if (n < 0) n = 0;
+  if (outL == nullptr) outL = puits_;
+  Synthese(inL, inR, outL, outR, n);
+  BloqueurDC(outL, n, &etatDC_[0], poleDC_, unMoinsPoleDC_);
+  if (outR != nullptr) BloqueurDC(outR, n, &etatDC_[1], poleDC_, unMoinsPoleDC_);
+}
+
+void CAlgoOrvandi::TraitementControleurs(int n) {
+  for (auto& c : controleur_) {
+    float* buf = c.sortie.buffer;
+    if (buf == nullptr) continue;
+    const float cible = c.cible;
+    if (c.sortie.users < 1) {
+      // No user: the buffer is zeroed once and the value waits at its target.
+      if (c.actif != 0) {
+        c.actif = 0;
+        c.courant = cible;
+        c.sortie.Efface(longueurTrame_);
+      }
+      continue;
+    }
+    if (std::fabs(c.courant - cible) > kSeuilControleur) {
+      for (int i = 0; i < n; ++i) {
+        c.courant = Glisse(c.courant, cible, k70_);
+        FlushDenormalFloat(&c.courant);
+        buf[i] = c.courant;
+      }
+    } else {
+      c.courant = cible;
+      for (int i = 0; i < n; ++i) buf[i] = cible;
+    }
+    c.actif = 1;
+  }
+}
+
+void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, int n) {
+  if (initialise_ == 0) return;
+  if (inL == nullptr) inL = silence_;
+  if (outL == nullptr) outL = puits_;
+  // 1. Pending restart.
+  if (demandeRestart_ != 0) Restart();
+  // 2..6. Modulation sources of the frame.
+  TraitementControleurs(n);
+  for (auto& m : masque_) m.Traitement();
+  for (auto& e : enveloppe_) e.TraitementTrame(n);
+  for (auto& l : lfo_) l.TraitementTrame(n);
+  TraitModulation();
+  for (auto& m : masque_) m.ReInitTrigg();
+  // 7. Dry/wet and spray, once a frame.
+  dryWet_ = Glisse(dryWet_, dryWetCible_, k2_);
+  FlushDenormalFloat(&dryWet_);
+  spray_ = Glisse(spray_, sprayCible_, k2_);
+  FlushDenormalFloat(&spray_);
+  // 8..10. Placement and level.
+  stereo_.ActivationSource(1, inR != nullptr ? 1 : 0);
+  TraitementBalance(inR != nullptr ? 0 : 1);
+  TraitModulationLevel();
+  // 11. Filters, image, delay and mix.
+  if (outR == nullptr) {
+    MixUneSortie(inL, outL, n);
+  } else {
+    MixDeuxSorties(inL, inR, outL, outR, n);
+  }
+}
+
+void CAlgoOrvandi::AppliqueLevel(float* f, int n) {
+  const float* level = entree_[kEntreeLevel - kPremiereEntree].buffer;
+  if (entree_[kEntreeLevel - kPremiereEntree].connected == 0 || level == nullptr || f == nullptr) return;
+  for (int i = 0; i < n; ++i) f[i] = static_cast<float>((1.0 + static_cast<double>(level[i])) * f[i]);
+}
+
+void CAlgoOrvandi::MixUneSortie(float* inL, float* outL, int n) {
+  filtre_[0].TraitementBuffer(inL, kGainFiltre, n);
+  float* f = sortieFiltre_[0] != nullptr ? sortieFiltre_[0] : silence_;
+  AppliqueLevel(sortieFiltre_[0], n);
+  // Only the left side of the delay is heard on this road; its right side runs
+  // on silence into a sink.
+  delai_.TraitementStereo(nullptr, nullptr, f, silence_, delaiL_, puits_, n, 1);
+  // One output: mix = 1 gives the unprocessed input, mix = 0 the processed signal.
+  const float mix = dryWet_;
+  for (int i = 0; i < n; ++i) {
+    const float w = delaiL_[i] + f[i];
+    outL[i] = w * (1.0f - mix) + inL[i] * mix;
+  }
+}
+
+float CAlgoOrvandi::MixSpray(float d, float other, float image, double spray) {
+  const double facteur = 1.0 / (2.0 - spray);
+  return static_cast<float>((d + (1.0 - spray) * other) * facteur + image);
+}
+
+void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n) {
+  filtre_[0].TraitementBuffer(inL, kGainFiltre, n);
+  float* fL = sortieFiltre_[0] != nullptr ? sortieFiltre_[0] : silence_;
+  float* fR = silence_;
+  AppliqueLevel(sortieFiltre_[0], n);
+  if (inR != nullptr) {
+    filtre_[1].TraitementBuffer(inR, kGainFiltre, n);
+    if (sortieFiltre_[1] != nullptr) fR = sortieFiltre_[1];
+    AppliqueLevel(sortieFiltre_[1], n);
+  }
+  float* sources[2] = {fL, inR != nullptr ? fR : nullptr};
+  stereo_.Traitement(sources, imageL_, imageR_, wetL_, wetR_, delaiL_, delaiR_, n);
+  delai_.TraitementStereo(nullptr, nullptr, imageL_, imageR_, delaiL_, delaiR_, n, 1);
+  const double s = spray_;
+  for (int i = 0; i < n; ++i) {
+    wetL_[i] = MixSpray(delaiL_[i], delaiR_[i], imageL_[i], s);
+    wetR_[i] = MixSpray(delaiR_[i], delaiL_[i], imageR_[i], s);
+  }
+  // Two outputs: mix = 1 gives the processed signal only.
+  const float mix = dryWet_;
+  const float* dry = inR != nullptr ? inR : inL;
+  for (int i = 0; i < n; ++i) {
+    outL[i] = wetL_[i] * mix + inL[i] * (1.0f - mix);
+    outR[i] = wetR_[i] * mix + dry[i] * (1.0f - mix);
+  }
+}
+
+int CAlgoOrvandi::RetourneLongueurTrame() { return longueurTrame_; }
+
+float CAlgoOrvandi::GetDelay() { return static_cast<float>(longueurTrame_) / spms_; }
+
+float CAlgoOrvandi::GetLevelInCourant() {
+  niveauLu_ = 1;
+  return niveauIn_;
+}
+
+float CAlgoOrvandi::GetValueScopeInCourant(int channel) { return channel == 0 ? scope_[0] : scope_[1]; }
+
+void CAlgoOrvandi::IdleFonction() {}
+
+void CAlgoOrvandi::SetByPass(int on) { bypass_ = on; }
+
+void CAlgoOrvandi::SetGainOut(float gain) { gainCible_ = gain; }
+
+void CAlgoOrvandi::InitialisationCoefficients() {
+  bypass_ = 0;
+  gainCible_ = 0.0f;
+  gain_ = 0.0f;
+}
+
+void CAlgoOrvandi::FlushDenormalFloat(float* x) {
+  const double v = *x;
+  if (v > -1e-37 && v < 1e-37) *x = 0.0f;
+}
+
+void CAlgoOrvandi::FlushDenormalDouble(double* x) {
+  if (*x > -1e-38 && *x < 1e-38) *x = 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// Own ports
+
+CAlgoOrvandi::stEntreeMoteur* CAlgoOrvandi::Entree(int input) {
+  if (input < kPremiereEntree || input >= kPremiereEntree + kNbrEntrees) return nullptr;
+  return &entree_[input - kPremiereEntree];
+}
+
+CAlgoOrvandi::stSortieControleur* CAlgoOrvandi::SortieControleur(int output) {
+  if (output < 1 || output > kNbrSortiesControleur) return nullptr;
+  return &controleur_[output - 1];
+}
+
+int CAlgoOrvandi::ConnectionEntree(int input, int identifier, stEchangeAudio* source, int type, int algorithm) {
+  stEntreeMoteur* e = Entree(input);
+  if (e == nullptr) return 0;
+  return e->liste.Connecte(stEntree{identifier, source, 0.0f, type, algorithm}) ? 1 : 0;
+}
+
+void CAlgoOrvandi::AmountConnectionEntree(int input, int identifier, float amount, int, int) {
+  if (stEntreeMoteur* e = Entree(input)) e->liste.Amount(identifier, amount);
+}
+
+void CAlgoOrvandi::DeconnectionEntree(int input, int identifier) {
+  if (stEntreeMoteur* e = Entree(input)) e->liste.Deconnecte(identifier);
+}
+
+stEchangeAudio* CAlgoOrvandi::GetStructureSortie(int output) {
+  stSortieControleur* c = SortieControleur(output);
+  return c != nullptr ? c->sortie.Prend() : nullptr;
+}
+
+void CAlgoOrvandi::LibereStructureSortie(int output) {
+  if (stSortieControleur* c = SortieControleur(output)) c->sortie.Libere();
+}
+
+void CAlgoOrvandi::TraitModulation() {
+  for (int numero : {10, 11}) {
+    stEntreeMoteur& e = entree_[numero - kPremiereEntree];
+    if (e.liste.count < 1 || e.buffer == nullptr) {
+      e.connected = 0;
+      continue;
+    }
+    e.connected = 1;
+    for (int i = 0; i < longueurTrame_; ++i) e.buffer[i] = 0.0f;
+    for (int j = 0; j < e.liste.count; ++j) {
+      const stEntree& c = e.liste.slot[j];
+      if (c.source == nullptr || c.source->buffer == nullptr) continue;
+      for (int i = 0; i < longueurTrame_; ++i) e.buffer[i] += c.source->buffer[i] * c.amount;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Modulation routing
+
+stEchangeAudio* CAlgoOrvandi::RechercheStructureEchange(int source, int, int) {
+  // Mask outputs behind sources 6..20, five per mask.
+  static constexpr int kSortieMasque[5] = {1, 2, 3, 5, 7};
+  if (source == 0 || source == 1) return filtre_[source].GetStructureEchangeSortie();
+  if (source == 2 || source == 3) return enveloppe_[source - 2].GetStructureEchangeSortie(22);
+  if (source == 4 || source == 5) return lfo_[source - 4].GetStructureEchangeSortie(5);
+  if (source >= 6 && source <= 20) {
+    return masque_[(source - 6) / 5].GetStructureEchangeSortie(kSortieMasque[(source - 6) % 5]);
+  }
+  if (source >= 21 && source <= 26) return GetStructureSortie(source - 20);
+  return nullptr;
+}
+
+void CAlgoOrvandi::LibereStructureEchangeSortie(int source, int, int) {
+  static constexpr int kSortieMasque[5] = {1, 2, 3, 5, 7};
+  if (source == 0 || source == 1) {
+    filtre_[source].LibereStructureEchangeSortie();
+  } else if (source == 2 || source == 3) {
+    enveloppe_[source - 2].LibereStructureEchangeSortie(22);
+  } else if (source == 4 || source == 5) {
+    lfo_[source - 4].LibereStructureEchangeSortie(5);
+  } else if (source >= 6 && source <= 20) {
+    masque_[(source - 6) / 5].LibereStructureEchangeSortie(kSortieMasque[(source - 6) % 5]);
+  } else if (source >= 21 && source <= 26) {
+    LibereStructureSortie(source - 20);
+  }
+}
+
+// The destination numbering, the fixed patch, the trigger wiring and the user
+// matrix are to be completed.
+void CAlgoOrvandi::InitStructureEchange(int, int, stEchangeAudio*, int, int, int, int) {}
+void CAlgoOrvandi::InitAmountStructureEchange(int, int, int, float, int, int, int, int) {}
+void CAlgoOrvandi::LibereStructureEchangeEntree(int, int, int, int) {}
+int CAlgoOrvandi::ConnectionModule(int, int, int, int, int, int, int, int) { return 0; }
+void CAlgoOrvandi::DeconnectionModule(int, int, int, int, int, int) {}
+void CAlgoOrvandi::GestionConnection(int, int, int, float, int, int, int, int, int) {}
+void CAlgoOrvandi::SetAmountADSR(int, float, float) {}
+void CAlgoOrvandi::SetAmountLFO(int, float, float) {}
+void CAlgoOrvandi::SetEnvelopeTrigg(int, int) {}
+void CAlgoOrvandi::SetLfoTrigg(int, int) {}
+void CAlgoOrvandi::SetConnectionModulation(int, int, int, int, float) {}
+void CAlgoOrvandi::SetAmountModulation(int, int, int, float) {}
+void CAlgoOrvandi::InitConnectionsFixes() {}
+
+// ---------------------------------------------------------------------------
+// Controller sources
+
+void CAlgoOrvandi::SetMolette(float value, int) { controleur_[kMolette].cible = value; }
+void CAlgoOrvandi::SetPitchBend(float value, int) { controleur_[kPitchBend].cible = value; }
+void CAlgoOrvandi::SetVelocite(float value, int) { controleur_[kVelocite].cible = value; }
+void CAlgoOrvandi::SetAfterTouch(float value, int) { controleur_[kAfterTouch].cible = value; }
+void CAlgoOrvandi::SetCtrlMidi(float value, int) { controleur_[kCtrlMidi].cible = value; }
+void CAlgoOrvandi::SetKeyb(float value, int) {
+  controleur_[kKeyb].cible = static_cast<float>(static_cast<double>(value) * 32.0 / 12.0);
+}
+void CAlgoOrvandi::SetFootSwitch(int, int) {}
+
+// ---------------------------------------------------------------------------
+// Mix
+
+void CAlgoOrvandi::SetDryWet(float mix) { dryWetCible_ = mix; }
+
+void CAlgoOrvandi::SetDelayStereoSpray(float spray) {
+  // The cross-feed divides by 2 - spray: keep it within its 0..1 range.
+  sprayCible_ = spray < 0.0f ? 0.0f : (spray > 1.0f ? 1.0f : spray);
+}
+
+void CAlgoOrvandi::SetBalanceWidth(float balance, float width) {
+  balanceBase_ = balance;
+  widthBase_ = width;
+}
+
+// ---------------------------------------------------------------------------
+// Envelopes, LFOs, filters, delay
+
+void CAlgoOrvandi::SetEnveloppeAttaque(int e, float ms) {
+  if (e == 0 || e == 1) enveloppe_[e].TempsAttaque(ms);
+}
+void CAlgoOrvandi::SetEnveloppeDecay(int e, float ms) {
+  if (e == 0 || e == 1) enveloppe_[e].TempsDecay(ms);
+}
+void CAlgoOrvandi::SetEnveloppeSustain(int e, float level) {
+  if (e == 0 || e == 1) enveloppe_[e].NiveauSustain(level);
+}
+void CAlgoOrvandi::SetEnveloppeRelease(int e, float ms) {
+  if (e == 0 || e == 1) enveloppe_[e].TempsRelease(ms);
+}
+void CAlgoOrvandi::SetEnveloppeDelay(int e, float ms, double factor, float bpm, int sync) {
+  if (e == 0 || e == 1) enveloppe_[e].TempsDelay(ms, factor, bpm, sync);
+}
+void CAlgoOrvandi::SetEnveloppeLoop(int e, int loop) {
+  if (e == 0 || e == 1) enveloppe_[e].SetOrdre(0, 1, 1, 0, loop);
+}
+
+void CAlgoOrvandi::SetLfoWave(int l, int a, int b, int c, int d, int e, int f) {
+  if (l == 0 || l == 1) lfo_[l].LfoWave(a, b, c, d, e, f);
+}
+
+void CAlgoOrvandi::SetLfoRate(int l, float hz, float factor, float bpm, int sync) {
+  if (l != 0 && l != 1) return;
+  lfo_[l].LfoFrequenceSynchro(sync, bpm);
+  lfo_[l].LfoFrequence(hz, static_cast<double>(factor));
+}
+
+void CAlgoOrvandi::SetFiltreDynamique(float cutoffHz, float resonance, float spare, int model, float level,
+                                      float drive, int driveFlag) {
+  for (auto& f : filtre_) f.SetFiltre(cutoffHz, resonance, spare, model, level, drive, driveFlag);
+}
+
+void CAlgoOrvandi::SetDelayLevel(float feedback) {
+  if (static_cast<double>(feedback) > 0.99) feedback = 0.99f;
+  delai_.SetLevel(feedback, feedback, 0.0f, 0.0f);
+}
+
+void CAlgoOrvandi::SetDelayTemps(float timeMs, float offsetMs, float timeFactor, float offsetFactor, int sync,
+                                 int offsetSync) {
+  delayTempsMs_ = timeMs;
+  delayOffsetMs_ = offsetMs;
+  delai_.SetTemps(timeMs, timeMs, offsetMs, timeFactor, timeFactor, offsetFactor, static_cast<float>(tempo_), sync,
+                  offsetSync);
+}
+
+void CAlgoOrvandi::GetDelayTemps(float* timeMs, float* offsetMs) {
+  if (timeMs != nullptr) *timeMs = static_cast<float>(delayTempsMs_);
+  if (offsetMs != nullptr) *offsetMs = static_cast<float>(delayOffsetMs_);
+}
+
+// ---------------------------------------------------------------------------
+// Masks, tempo and transport
+
+void CAlgoOrvandi::SetLocator(int m, int locator, int on, float start, float end, float level1, float level2) {
+  if (m >= 0 && m <= 2) masque_[m].SetLocator(locator, on, start, end, level1, level2);
+}
+void CAlgoOrvandi::SetMask(int m, int invert, int beatsPerBar, int bars) {
+  if (m >= 0 && m <= 2) masque_[m].SetMask(invert, beatsPerBar, bars);
+}
+void CAlgoOrvandi::SetMaskOnOff(int m, int on) {
+  if (m >= 0 && m <= 2) masque_[m].MaskOnOff(on);
+}
+void CAlgoOrvandi::SetAttackReleaseLocator(int m, float attack1, float release1, float attack2, float release2) {
+  if (m >= 0 && m <= 2) masque_[m].SetAttackReleaseLocator(attack1, release1, attack2, release2);
+}
+float CAlgoOrvandi::GetTempsCourant(int m) { return (m >= 0 && m <= 2) ? masque_[m].GetTempsCourant() : 0.0f; }
+
+void CAlgoOrvandi::SetTempo(double bpm, double offset) {
+  tempo_ = bpm;
+  for (auto& m : masque_) m.SetTempoDAW(bpm, offset);
+}
+void CAlgoOrvandi::StartStop(int playing, double position) {
+  for (auto& m : masque_) m.StartStop(playing, position);
+}
+void CAlgoOrvandi::ManualStartStop(int action, double beats, int offset) {
+  for (auto& m : masque_) m.ManualStartStop(action, beats, offset);
+}
+void CAlgoOrvandi::TapTempo() {
+  for (auto& m : masque_) m.TapTempo();
+}
+void CAlgoOrvandi::SetTempoFix(float bpm) {
+  for (auto& m : masque_) m.SetTempoFix(bpm);
+}
+void CAlgoOrvandi::SetTypeTempo(int type) {
+  for (auto& m : masque_) m.SetTypeTempo(type);
+}
+float CAlgoOrvandi::GetCurrentTempo() { return masque_[0].GetCurrentTempo(); }
+
+// ---------------------------------------------------------------------------
+// Stereo simulator, balance, width and level
+
+void CAlgoOrvandi::SetRoomStereoSim(float soundSpeed, int room, float fixedDelay) {
+  stereo_.SetRoom(room, soundSpeed, 0, fixedDelay, 1);
+}
+
+void CAlgoOrvandi::SetMicroStereoSim(float x0, float y0, float x1, float y1, float w) {
+  stereo_.SetPositionMicro(x0, y0, x1, y1, static_cast<float>((2.0 * w - 1.0) * kPi));
+}
+
+void CAlgoOrvandi::SetSourcePolaireStereoSim(float radius, float angle, int source) {
+  stereo_.SetPositionSourcePolaire(radius, angle, source);
+}
+
+void CAlgoOrvandi::MiseAJourBalance(float balance, int mode) {
+  const double b = balance;
+  if (mode == 0) {
+    if (b < 0.5) {
+      SetSourcePolaireStereoSim(0.5f, static_cast<float>(((0.5 - b) * 2.0 * 0.7 + 0.15) * kPi), 1);
+      SetSourcePolaireStereoSim(0.5f, 2.6703537f, 0);
+    } else {
+      SetSourcePolaireStereoSim(0.5f, static_cast<float>(((1.0 - b) * 2.0 * 0.7 + 0.15) * kPi), 0);
+      SetSourcePolaireStereoSim(0.5f, 0.4712389f, 1);
+    }
+  } else {
+    SetSourcePolaireStereoSim(0.5f, static_cast<float>((b * 0.7 + 0.15) * kPi), 0);
+  }
+}
+
+float CAlgoOrvandi::AngleSourceStereo(int source) const { return stereo_.AngleSource(source); }
+
+void CAlgoOrvandi::MiseAJourWidth(float width) {
+  SetMicroStereoSim(0.5f - 0.1f * width, 0.5f, 0.5f + 0.1f * width, 0.5f, width);
+}
+
+namespace {
+
+// Target of a modulated base: the base scaled by (1 + sum), within 0..1.
+float CibleModulee(const stListeEntrees<kNbrSlotsModule>& liste, float base) {
+  if (liste.count < 1) return base;
+  const double sum = liste.SommeControle(true);
+  if (sum == 0.0) return base;
+  double t = (sum + 1.0) * base;
+  if (t < 0.0) t = 0.0;
+  if (t > 1.0) t = 1.0;
+  return static_cast<float>(t);
+}
+
+}  // namespace
+
+void CAlgoOrvandi::TraitementBalance(int mode) {
+  const float tb = CibleModulee(entree_[kEntreeBalance - kPremiereEntree].liste, balanceBase_);
+  const float tw = CibleModulee(entree_[kEntreeWidth - kPremiereEntree].liste, widthBase_);
+  // The simulator is re-placed every frame while a glide runs and once when it settles.
+  const double db = static_cast<double>(tb) - balance_;
+  if (std::fabs(db) < 0.01) {
+    if (balance_ != tb) MiseAJourBalance(tb, mode);
+    balance_ = tb;
+  } else {
+    balance_ += kF_ * static_cast<float>(db);
+    MiseAJourBalance(balance_, mode);
+  }
+  const double dw = static_cast<double>(tw) - width_;
+  if (std::fabs(dw) < 0.01) {
+    if (width_ != tw) MiseAJourWidth(tw);
+    width_ = tw;
+  } else {
+    width_ += kF_ * static_cast<float>(dw);
+    MiseAJourWidth(width_);
+  }
+  FlushDenormalFloat(&balance_);
+  FlushDenormalFloat(&width_);
+}
+
+void CAlgoOrvandi::TraitModulationLevel() {
+  stEntreeMoteur& e = entree_[kEntreeLevel - kPremiereEntree];
+  float* level = e.buffer;
+  e.connected = 0;
+  if (level == nullptr) return;
+  const int L = longueurTrame_;
+  if (e.liste.count < 1) {
+    etatLevel_ = level[L - 1];
+    return;
+  }
+  e.connected = 1;
+  double c = 0.0;
+  bool controle = false;
+  bool parEchantillon = false;
+  for (int j = 0; j < e.liste.count; ++j) {
+    const stEntree& cx = e.liste.slot[j];
+    if (cx.source == nullptr || cx.source->buffer == nullptr) continue;
+    const float* r = cx.source->buffer;
+    const bool unipolaire = cx.type == kTypeConnectionUnipolaire;
+    if (cx.source->mode == kModeControle) {
+      c += unipolaire ? cx.amount * (2.0 * r[0] - 1.0) : static_cast<double>(r[0]) * cx.amount;
+      controle = true;
+    } else {
+      for (int i = 0; i < L; ++i) {
+        const float v = unipolaire ? cx.amount * (2.0f * r[i] - 1.0f) : r[i] * cx.amount;
+        level[i] = parEchantillon ? level[i] + v : v;
+      }
+      parEchantillon = true;
+    }
+  }
+  if (controle) {
+    double s = etatLevel_;
+    for (int i = 0; i < L; ++i) {
+      s += k70_ * (c - s);
+      level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
+    }
+    FlushDenormalDouble(&s);
+    etatLevel_ = s;
+  } else {
+    etatLevel_ = 0.0;
+    // Only per-sample sources: their sum stands in the buffer as it is.
+    if (!parEchantillon) {
+      for (int i = 0; i < L; ++i) level[i] = 0.0f;
+    }
+  }
+}
+
+void CAlgoOrvandi::VariationReglage(float) {}
+void CAlgoOrvandi::VariationDrift(int, float) {}

@@ -144,6 +144,8 @@ class CAlgoOrvandi {
   void MiseAJourBalance(float balance, int mode);
   void MiseAJourWidth(float width);
   void TraitementBalance(int mode);
+  // Polar angle at which the simulator now places a source (read-back for checks).
+  float AngleSourceStereo(int source) const;
   void TraitModulationLevel();
 
   void VariationReglage(float);

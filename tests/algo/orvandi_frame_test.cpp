@@ -1,0 +1,509 @@
+// Engine frame of Tembrix, measured on rendered frames through its public
+// interface: life cycle, silence, output gain ramp, bypass, mix roads, DC
+// blocker, meters, controller sources, restart latch and the rate constants.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
+
+namespace {
+
+constexpr int kTrame = 44;
+constexpr double kPi = 3.141592653589793;
+
+struct Sortie {
+  std::vector<float> l, r;
+};
+
+// One engine, initialised at a rate and ended on destruction.
+class Moteur {
+ public:
+  explicit Moteur(float fs = 44100.0f) : a_(std::make_unique<CAlgoOrvandi>()) { a_->Init(fs); }
+  ~Moteur() { a_->Fin(); }
+  CAlgoOrvandi* operator->() { return a_.get(); }
+  CAlgoOrvandi& operator*() { return *a_; }
+
+  // Renders frames of kTrame samples; signal(i) gives input sample i (left,
+  // and right as -signal). Absent channels are passed as nullptr.
+  template <class F>
+  Sortie Rend(int frames, int inputs, int outputs, F signal) {
+    Sortie s;
+    std::vector<float> inL(kTrame), inR(kTrame), outL(kTrame), outR(kTrame);
+    for (int f = 0; f < frames; ++f) {
+      for (int i = 0; i < kTrame; ++i) {
+        inL[i] = signal(f * kTrame + i);
+        inR[i] = -inL[i];
+      }
+      const int n = a_->Replace(inputs >= 1 ? inL.data() : nullptr, inputs >= 2 ? inR.data() : nullptr,
+                                outL.data(), outputs >= 2 ? outR.data() : nullptr, kTrame, inputs, outputs);
+      EXPECT_EQ(n, kTrame);
+      s.l.insert(s.l.end(), outL.begin(), outL.end());
+      if (outputs >= 2) s.r.insert(s.r.end(), outR.begin(), outR.end());
+    }
+    return s;
+  }
+  Sortie Silence(int frames, int inputs, int outputs) {
+    return Rend(frames, inputs, outputs, [](int) { return 0.0f; });
+  }
+
+ private:
+  std::unique_ptr<CAlgoOrvandi> a_;
+};
+
+float Sinus(int i) { return 0.5f * static_cast<float>(std::sin(2.0 * kPi * 440.0 * i / 44100.0)); }
+
+double K70(double fs) { return 1.0 - std::exp(-1.0 / (70.0 * fs * 0.001)); }
+double PoleDC(double fs) { return std::pow(10.0, -48.0 / fs); }
+
+// Frames for a 2 ms per-frame glide to settle within float resolution.
+constexpr int kConvergence = 3000;
+
+// ---------------------------------------------------------------------------
+
+TEST(OrvandiFrame, ReplaceBeforeInitAndAfterFinWritesZerosAndReturnsN) {
+  auto a = std::make_unique<CAlgoOrvandi>();
+  std::vector<float> in(60, 0.7f), outL(60, 9.0f), outR(60, 9.0f);
+  EXPECT_EQ(a->Replace(in.data(), in.data(), outL.data(), outR.data(), 60, 2, 2), 60);
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(outL[i], 0.0f);
+    EXPECT_EQ(outR[i], 0.0f);
+  }
+  // One output: the right buffer is not touched.
+  std::fill(outL.begin(), outL.end(), 9.0f);
+  std::fill(outR.begin(), outR.end(), 9.0f);
+  EXPECT_EQ(a->Replace(in.data(), nullptr, outL.data(), nullptr, 30, 1, 1), 30);
+  EXPECT_EQ(outL[29], 0.0f);
+  EXPECT_EQ(outL[30], 9.0f);
+  // Fin before Init frees nothing; after Init and Fin the engine is silent again.
+  a->Fin();
+  a->Init(44100.0f);
+  a->SetGainOut(1.0f);
+  a->Fin();
+  a->Fin();
+  std::fill(outL.begin(), outL.end(), 9.0f);
+  EXPECT_EQ(a->Replace(in.data(), in.data(), outL.data(), outR.data(), 44, 2, 2), 44);
+  EXPECT_EQ(outL[0], 0.0f);
+  EXPECT_EQ(outR[43], 0.0f);
+}
+
+TEST(OrvandiFrame, SilentAfterInitUntilSetGainOut) {
+  for (int outputs : {1, 2}) {
+    for (int inputs : {0, 1, 2}) {
+      Moteur m;
+      const Sortie s = m.Rend(20, inputs, outputs, Sinus);
+      for (float v : s.l) ASSERT_EQ(v, 0.0f);
+      for (float v : s.r) ASSERT_EQ(v, 0.0f);
+    }
+  }
+}
+
+TEST(OrvandiFrame, FrameLengthAndDelayQuery) {
+  Moteur m;
+  EXPECT_EQ(m->RetourneLongueurTrame(), 44);
+  EXPECT_NEAR(m->GetDelay(), 0.99773f, 1e-5f);
+  m->ChgtFreq(48000.0f);
+  EXPECT_NEAR(m->GetDelay(), 44.0f / 48.0f, 1e-5f);
+  // A sub-block longer than the frame is not split.
+  std::vector<float> in(100, 0.1f), out(100, 0.0f);
+  EXPECT_EQ(m->Replace(in.data(), nullptr, out.data(), nullptr, 100, 1, 1), 44);
+}
+
+// In -> DC blocker -> output gain ramp from 0 toward 1, as documented.
+std::vector<double> Modele(const std::vector<float>& in, double fs) {
+  const double g = static_cast<float>(PoleDC(fs));
+  const double k = static_cast<float>(K70(fs));
+  double etat = 0.0, gain = 0.0;
+  std::vector<double> out;
+  for (float x : in) {
+    etat = x * (1.0 - g) + g * etat;
+    gain += (1.0 - gain) * k;
+    out.push_back((x - etat) * gain);
+  }
+  return out;
+}
+
+// The dry path at full weight: one output with dry/wet 1, or two outputs with
+// dry/wet 0. The mix glides there over silence first.
+TEST(OrvandiFrame, GainRampsWithK70OnTheDryRoad) {
+  struct Cas {
+    int outputs;
+    float dryWet;
+  };
+  for (const Cas c : {Cas{1, 1.0f}, Cas{2, 0.0f}}) {
+    SCOPED_TRACE(c.outputs);
+    Moteur m;
+    m->SetDryWet(c.dryWet);
+    m.Silence(kConvergence, 1, c.outputs);
+    m->SetGainOut(1.0f);
+    const Sortie s = m.Rend(10, 1, c.outputs, Sinus);
+    std::vector<float> in;
+    for (int i = 0; i < 10 * kTrame; ++i) in.push_back(Sinus(i));
+    const std::vector<double> attendu = Modele(in, 44100.0);
+    for (size_t i = 0; i < attendu.size(); ++i) {
+      // The glided mix stops within a few ulps of its end: 3e-5 relative.
+      ASSERT_NEAR(s.l[i], attendu[i], 3e-5 * std::fabs(attendu[i]) + 1e-9) << i;
+      if (c.outputs == 2) {
+        ASSERT_NEAR(s.r[i], attendu[i], 3e-5 * std::fabs(attendu[i]) + 1e-9) << i;
+      }
+    }
+  }
+  // The first step of the ramp is k70 = 0.000324 at 44.1 kHz: a constant input x
+  // comes out first as x * pole * k70.
+  Moteur m;
+  m->SetDryWet(1.0f);
+  m.Silence(kConvergence, 1, 1);
+  m->SetGainOut(1.0f);
+  const Sortie s = m.Rend(1, 1, 1, [](int) { return 1.0f; });
+  EXPECT_NEAR(s.l[0] / PoleDC(44100.0), 0.000324, 5e-7);
+  EXPECT_NEAR(s.l[1] / (PoleDC(44100.0) * PoleDC(44100.0)), 0.000324 + (1 - 0.000324) * 0.000324, 1e-6);
+}
+
+TEST(OrvandiFrame, DryWetWeightsOnBothRoads) {
+  // Output is linear in the mix: at 0.5 (its value after Init) it is the mean
+  // of the outputs at 0 and 1; the dry end is the input itself.
+  for (int outputs : {1, 2}) {
+    SCOPED_TRACE(outputs);
+    Moteur m0, m5, m1;
+    m0->SetDryWet(0.0f);
+    m1->SetDryWet(1.0f);
+    for (Moteur* m : {&m0, &m5, &m1}) {
+      m->Silence(kConvergence, 1, outputs);
+      (*m)->SetGainOut(1.0f);
+    }
+    const Sortie s0 = m0.Rend(20, 1, outputs, Sinus);
+    const Sortie s5 = m5.Rend(20, 1, outputs, Sinus);
+    const Sortie s1 = m1.Rend(20, 1, outputs, Sinus);
+    std::vector<float> in;
+    for (int i = 0; i < 20 * kTrame; ++i) in.push_back(Sinus(i));
+    const std::vector<double> sec = Modele(in, 44100.0);
+    const Sortie& dry = outputs == 1 ? s1 : s0;
+    const Sortie& wet = outputs == 1 ? s0 : s1;
+    double ecartWet = 0.0;
+    for (size_t i = 0; i < sec.size(); ++i) {
+      ASSERT_NEAR(dry.l[i], sec[i], 3e-5 * std::fabs(sec[i]) + 1e-8);
+      ASSERT_NEAR(s5.l[i], 0.5 * (s0.l[i] + s1.l[i]), 1e-5 * std::fabs(s5.l[i]) + 1e-8);
+      if (outputs == 2) {
+        ASSERT_NEAR(s5.r[i], 0.5 * (s0.r[i] + s1.r[i]), 1e-5 * std::fabs(s5.r[i]) + 1e-8);
+      }
+      ecartWet = std::fmax(ecartWet, std::fabs(wet.l[i] - sec[i]));
+    }
+    // The processed end is not the dry signal.
+    EXPECT_GT(ecartWet, 1e-4);
+  }
+}
+
+TEST(OrvandiFrame, SprayCrossFeedFormula) {
+  struct Cas {
+    float d, other, image;
+    double spray, attendu;
+  };
+  const Cas cas[] = {
+      {0.4f, 0.8f, 0.1f, 1.0, 0.4 + 0.1},                  // no cross-feed
+      {0.4f, 0.8f, 0.1f, 0.0, (0.4 + 0.8) / 2.0 + 0.1},    // both channels carry the mean
+      {0.4f, 0.8f, 0.1f, 0.5, (0.4 + 0.4) / 1.5 + 0.1},
+      {0.0f, 0.0f, -0.3f, 0.25, -0.3},                     // silent delay: the image alone
+      {1.0f, -1.0f, 0.0f, 0.0, 0.0},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_NEAR(CAlgoOrvandi::MixSpray(c.d, c.other, c.image, c.spray), c.attendu, 1e-6)
+        << c.d << " " << c.other << " " << c.spray;
+  }
+  // Spray 0 makes both wet channels equal apart from their own image.
+  EXPECT_FLOAT_EQ(CAlgoOrvandi::MixSpray(0.3f, 0.9f, 0.0f, 0.0), CAlgoOrvandi::MixSpray(0.9f, 0.3f, 0.0f, 0.0));
+}
+
+TEST(OrvandiFrame, SprayOutsideItsRangeKeepsTheOutputFinite) {
+  Moteur m;
+  m->SetGainOut(1.0f);
+  for (float spray : {2.0f, -3.0f}) {
+    m->SetDelayStereoSpray(spray);
+    const Sortie s = m.Rend(400, 2, 2, Sinus);
+    for (float v : s.l) ASSERT_TRUE(std::isfinite(v));
+    for (float v : s.r) ASSERT_TRUE(std::isfinite(v));
+  }
+}
+
+struct CasBypass {
+  int inputs, outputs;
+};
+
+TEST(OrvandiFrame, BypassCopiesInputsWithoutGainAndKeepsMetering) {
+  for (const CasBypass c : {CasBypass{2, 2}, CasBypass{1, 2}, CasBypass{0, 2}, CasBypass{2, 1}, CasBypass{1, 1},
+                            CasBypass{0, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.inputs << " in " << c.outputs << " out");
+    Moteur m;  // output gain still 0: bypass applies none
+    m->SetByPass(1);
+    std::vector<float> inL(30), inR(30), outL(30, 5.0f), outR(30, 5.0f);
+    for (int i = 0; i < 30; ++i) {
+      inL[i] = 0.01f * i - 0.1f;
+      inR[i] = -0.02f * i;
+    }
+    EXPECT_EQ(m->Replace(c.inputs >= 1 ? inL.data() : nullptr, c.inputs >= 2 ? inR.data() : nullptr, outL.data(),
+                         c.outputs >= 2 ? outR.data() : nullptr, 30, c.inputs, c.outputs),
+              30);
+    for (int i = 0; i < 30; ++i) {
+      const float l = c.inputs >= 1 ? inL[i] : 0.0f;
+      const float r = c.inputs == 2 ? inR[i] : l;
+      ASSERT_EQ(outL[i], l);
+      if (c.outputs == 2) {
+        ASSERT_EQ(outR[i], r);
+      }
+    }
+    if (c.outputs == 1) {
+      EXPECT_EQ(outR[0], 5.0f);
+    }
+    float peak = 0.0f;
+    if (c.inputs >= 1) peak = 0.19f;                    // |0.01 * 29 - 0.1|
+    if (c.inputs == 2) peak = std::fmax(peak, 0.58f);  // |-0.02 * 29|
+    EXPECT_NEAR(m->GetLevelInCourant(), peak, 1e-6f);
+  }
+}
+
+TEST(OrvandiFrame, BypassLeavesGlidesWhereTheyStand) {
+  // The gain ramp does not advance in bypass: after it, the ramp starts at its first step.
+  Moteur a, b;
+  for (Moteur* m : {&a, &b}) {
+    (*m)->SetDryWet(1.0f);
+    m->Silence(kConvergence, 1, 1);
+    (*m)->SetGainOut(1.0f);
+  }
+  a->SetByPass(1);
+  a.Silence(50, 1, 1);
+  a->SetByPass(0);
+  const Sortie sa = a.Rend(2, 1, 1, Sinus);
+  const Sortie sb = b.Rend(2, 1, 1, Sinus);
+  for (size_t i = 0; i < sa.l.size(); ++i) ASSERT_FLOAT_EQ(sa.l[i], sb.l[i]);
+}
+
+TEST(OrvandiFrame, DcBlockerPoleAndRemovalAtBothRates) {
+  struct Cas {
+    float fs;
+    double pole;
+  };
+  for (const Cas c : {Cas{44100.0f, 0.99749692}, Cas{48000.0f, 0.99770006}}) {
+    SCOPED_TRACE(c.fs);
+    Moteur m(c.fs);
+    m->SetDryWet(1.0f);
+    m->SetGainOut(1.0f);
+    m.Silence(kConvergence, 1, 1);  // the gain settles; the DC state stays at rest
+    const int frames = static_cast<int>(2.0f * c.fs / kTrame);
+    const Sortie s = m.Rend(frames, 1, 1, [](int) { return 0.5f; });
+    // A step comes out as x * g^(i+1): successive ratios are the pole.
+    for (int i = 1; i < 40; ++i) EXPECT_NEAR(s.l[i] / s.l[i - 1], c.pole, 2e-6) << i;
+    // After two seconds the constant is gone.
+    EXPECT_LT(std::fabs(s.l.back()), 1e-4f);
+  }
+}
+
+TEST(OrvandiFrame, MeterHoldsPeakBetweenReadsThenStepsByKm) {
+  for (int bypass : {0, 1}) {
+    SCOPED_TRACE(bypass);
+    Moteur m;
+    m->SetByPass(bypass);
+    auto bloc = [&](float peak) { m.Rend(1, 1, 2, [peak](int i) { return i == 7 ? -peak : 0.1f * peak; }); };
+    bloc(0.8f);
+    bloc(0.3f);  // no read in between: the highest peak is held
+    EXPECT_FLOAT_EQ(m->GetLevelInCourant(), 0.8f);
+    bloc(0.3f);  // after a read: one kM step toward the new, lower peak
+    const float kM = 0.6312854f;
+    EXPECT_NEAR(m->GetLevelInCourant(), 0.8f + (0.3f - 0.8f) * kM, 1e-6f);
+    bloc(0.9f);  // a higher peak is taken at once
+    EXPECT_FLOAT_EQ(m->GetLevelInCourant(), 0.9f);
+    // kM from a full fall: 1 - meter.
+    bloc(0.0f);
+    EXPECT_NEAR(1.0f - m->GetLevelInCourant() / 0.9f, kM, 1e-6f);
+  }
+}
+
+TEST(OrvandiFrame, MeterStepAt48k) {
+  Moteur m(48000.0f);
+  m.Rend(1, 1, 1, [](int i) { return i == 0 ? 1.0f : 0.0f; });
+  EXPECT_FLOAT_EQ(m->GetLevelInCourant(), 1.0f);
+  m.Silence(1, 1, 1);
+  EXPECT_NEAR(1.0f - m->GetLevelInCourant(), 1.0 - std::exp(-44.0 / 48.0), 1e-6);
+}
+
+// Balance placement is read back from the simulator's source angles.
+TEST(OrvandiFrame, BalanceGlidesWithKfAndPlacesTheSources) {
+  const double kF = 0.6312854;
+  Moteur m;
+  m->SetBalanceWidth(0.0f, 0.5f);
+  m.Silence(1, 2, 2);
+  // One frame: 0.5 -> 0.5 - 0.5 kF, and source 1 at ((0.5 - b) 1.4 + 0.15) pi.
+  const double b = 0.5 - 0.5 * kF;
+  EXPECT_NEAR(m->AngleSourceStereo(1), ((0.5 - b) * 1.4 + 0.15) * kPi, 1e-5);
+  EXPECT_NEAR(m->AngleSourceStereo(0), 0.85 * kPi, 1e-6);
+  // After the glide both sources sit at 0.85 pi.
+  m.Silence(30, 2, 2);
+  EXPECT_NEAR(m->AngleSourceStereo(1), 0.85 * kPi, 1e-6);
+  // With one input the single source sits at 0.15 pi.
+  Moteur u;
+  u->SetBalanceWidth(0.0f, 0.5f);
+  u.Silence(30, 1, 2);
+  EXPECT_NEAR(u->AngleSourceStereo(0), 0.15 * kPi, 1e-6);
+}
+
+TEST(OrvandiFrame, ControllerSourceGlideAndRelease) {
+  Moteur m;
+  stEchangeAudio* molette = m->GetStructureSortie(1);
+  ASSERT_NE(molette, nullptr);
+  EXPECT_EQ(molette->type, 3);
+  EXPECT_EQ(molette->mode, 2);
+  EXPECT_EQ(m->GetStructureSortie(0), nullptr);
+  EXPECT_EQ(m->GetStructureSortie(7), nullptr);
+  const float* buf = molette->buffer;
+  // Rest value 0 once connected.
+  m.Silence(1, 1, 1);
+  EXPECT_EQ(buf[0], 0.0f);
+  // A change below 0.0001 jumps.
+  m->SetMolette(0.00009f, -1);
+  m.Silence(1, 1, 1);
+  for (int i = 0; i < kTrame; ++i) ASSERT_EQ(buf[i], 0.00009f);
+  // A larger change glides per sample with k70.
+  m->SetMolette(1.0f, -1);
+  m.Silence(1, 1, 1);
+  const double k = static_cast<float>(K70(44100.0));
+  double c = 0.00009f;
+  for (int i = 0; i < kTrame; ++i) {
+    c = c - (c - 1.0) * k;
+    ASSERT_NEAR(buf[i], c, 1e-6) << i;
+  }
+  // Without a user the buffer is zeroed once and the value waits at its target.
+  m->LibereStructureSortie(1);
+  m.Silence(1, 1, 1);
+  for (int i = 0; i < kTrame; ++i) ASSERT_EQ(buf[i], 0.0f);
+  // Reconnected, it stands at the target of that moment at once.
+  m->GetStructureSortie(1);
+  m.Silence(1, 1, 1);
+  for (int i = 0; i < kTrame; ++i) ASSERT_EQ(buf[i], 1.0f);
+  // Release never goes below zero users: two more releases, one connection.
+  m->LibereStructureSortie(1);
+  m->LibereStructureSortie(1);
+  m->GetStructureSortie(1);
+  m->SetMolette(1.00005f, -1);
+  m.Silence(1, 1, 1);
+  EXPECT_EQ(buf[0], 1.00005f);
+}
+
+TEST(OrvandiFrame, ControllerRestValuesAndKeyboardScale) {
+  Moteur m;
+  std::vector<const float*> bufs;
+  for (int o = 1; o <= 6; ++o) bufs.push_back(m->GetStructureSortie(o)->buffer);
+  m.Silence(1, 1, 1);
+  const float repos[6] = {0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+  for (int o = 0; o < 6; ++o) EXPECT_EQ(bufs[o][0], repos[o]) << o + 1;
+  // Sources that never had a user keep a silent buffer.
+  Moteur n;
+  const float* pitch = n->GetStructureSortie(2)->buffer;
+  n->LibereStructureSortie(2);
+  n->SetPitchBend(1.0f, -1);
+  n.Silence(2, 1, 1);
+  EXPECT_EQ(pitch[0], 0.0f);
+  // The keyboard target is value x 32 / 12; it glides toward 2.6666667.
+  m->SetKeyb(1.0f, -1);
+  m.Silence(2000, 1, 1);
+  EXPECT_NEAR(bufs[5][kTrame - 1], 2.6666667f, 1e-3f);
+}
+
+TEST(OrvandiFrame, LevelInputScalesTheFilteredSignal) {
+  // A bipolar control source at 0.5 with amount 1 on input 8 brings the level
+  // toward 0.5, so the processed road approaches 1.5 times its level.
+  float valeur[kTrame];
+  for (float& v : valeur) v = 0.5f;
+  stEchangeAudio source{3, 2, valeur, 0, 1.0f, 1.0f};
+  Moteur a, b;
+  for (Moteur* m : {&a, &b}) {
+    (*m)->SetDryWet(1.0f);  // two outputs: 1 is the processed road
+    (*m)->SetGainOut(1.0f);
+    m->Silence(kConvergence, 1, 2);
+  }
+  EXPECT_EQ(a->ConnectionEntree(8, 42, &source, 2, 0), 0);
+  a->AmountConnectionEntree(8, 42, 1.0f, 0, 0);
+  // The level glides with k70 per sample (70 ms): 1000 frames settle it.
+  const Sortie sa = a.Rend(1000, 1, 2, Sinus);
+  const Sortie sb = b.Rend(1000, 1, 2, Sinus);
+  const size_t fin = sa.l.size();
+  for (size_t i = fin - 200; i < fin; ++i) {
+    if (std::fabs(sb.l[i]) > 0.05f) {
+      ASSERT_NEAR(sa.l[i] / sb.l[i], 1.5, 1e-3) << i;
+    }
+  }
+  // Disconnected: unit level again from the next frame.
+  a->DeconnectionEntree(8, 42);
+  const Sortie sa2 = a.Rend(1, 1, 2, Sinus);
+  const Sortie sb2 = b.Rend(1, 1, 2, Sinus);
+  // Same input position in both engines, but their DC states differ; compare
+  // the level through the ratio of frame energies, which the DC state barely moves.
+  double ea = 0.0, eb = 0.0;
+  for (int i = 0; i < kTrame; ++i) {
+    ea += sa2.l[i] * sa2.l[i];
+    eb += sb2.l[i] * sb2.l[i];
+  }
+  EXPECT_NEAR(std::sqrt(ea / eb), 1.0, 0.05);
+}
+
+TEST(OrvandiFrame, RestartRequestIsAOneFrameLatch) {
+  // The filter's output record shows it: Restart clears the whole frame buffer,
+  // and a short frame then refills only its own samples.
+  Moteur m;
+  stEchangeAudio* filtre = m->RechercheStructureEchange(0, 0, 0);
+  ASSERT_NE(filtre, nullptr);
+  std::vector<float> in(kTrame, 0.25f), out(kTrame);
+  auto bloc = [&](int n) { m->Replace(in.data(), nullptr, out.data(), nullptr, n, 1, 1); };
+  bloc(kTrame);
+  ASSERT_NE(filtre->buffer[kTrame - 1], 0.0f);
+  m->DemandeRestart();
+  bloc(10);
+  EXPECT_NE(filtre->buffer[9], 0.0f);
+  EXPECT_EQ(filtre->buffer[kTrame - 1], 0.0f);
+  bloc(kTrame);
+  bloc(10);  // no new request: the tail keeps the previous frame
+  EXPECT_NE(filtre->buffer[kTrame - 1], 0.0f);
+}
+
+TEST(OrvandiFrame, EveryRoadWithAbsentBuffersStaysFinite) {
+  // Absent channels are passed as nullptr; run under the sanitizers this shows
+  // that no road reads or writes a buffer that is not there.
+  for (int outputs : {1, 2}) {
+    for (int inputs : {0, 1, 2}) {
+      SCOPED_TRACE(::testing::Message() << inputs << " in " << outputs << " out");
+      Moteur m;
+      m->SetGainOut(2.0f);
+      m->SetDryWet(0.3f);
+      m->SetDelayStereoSpray(0.0f);
+      m->SetBalanceWidth(0.2f, 0.9f);
+      Sortie s = m.Rend(50, inputs, outputs, Sinus);
+      m->SetByPass(1);
+      m.Rend(3, inputs, outputs, Sinus);
+      m->SetByPass(0);
+      m->DemandeRestart();
+      s = m.Rend(50, inputs, outputs, Sinus);
+      for (float v : s.l) ASSERT_TRUE(std::isfinite(v));
+      for (float v : s.r) ASSERT_TRUE(std::isfinite(v));
+      if (inputs == 0 || (inputs == 2 && outputs == 1)) {
+        // No input buffer reaches the frame: it runs on silence.
+        for (float v : s.l) ASSERT_EQ(v, 0.0f);
+      }
+    }
+  }
+}
+
+TEST(OrvandiFrame, ChgtFreqAndRestartAnyTimeAndInitFinCycles) {
+  Moteur m;
+  m->SetGainOut(1.0f);
+  m.Rend(5, 2, 2, Sinus);
+  m->ChgtFreq(96000.0f);
+  m->Restart();
+  m.Rend(5, 2, 2, Sinus);
+  m->Fin();
+  m->Init(48000.0f);
+  m->SetGainOut(1.0f);
+  const Sortie s = m.Rend(5, 2, 2, Sinus);
+  EXPECT_NE(s.l.back(), 0.0f);
+  m->IdleFonction();
+}
+
+}  // namespace
