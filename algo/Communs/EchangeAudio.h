@@ -152,4 +152,47 @@ struct stSortieEchange {
   void Libere();
 };
 
+// The K published outputs of one module, numbered from a first port number,
+// with a total of users over all of them.
+template <int K>
+class CSortiesEchange {
+ public:
+  explicit CSortiesEchange(int premier) : premier_(premier) {}
+
+  // Allocates every output buffer (n zeroed floats) with its mode; total 0.
+  void Init(const int (&modes)[K], int n) {
+    for (int k = 0; k < K; ++k) sortie_[k].Init(modes[k], n);
+    total = 0;
+  }
+  void Fin() {
+    for (auto& s : sortie_) s.Fin();
+  }
+  // The output with that port number, none for other numbers.
+  stSortieEchange* Sortie(int output) {
+    return (output >= premier_ && output < premier_ + K) ? &sortie_[output - premier_] : nullptr;
+  }
+  // One more user on the output and in the total; none for an unknown number.
+  stEchangeAudio* Prend(int output) {
+    stSortieEchange* s = Sortie(output);
+    if (s == nullptr) return nullptr;
+    ++total;
+    return s->Prend();
+  }
+  // One user less on the output and in the total (never below 0). Answers
+  // whether the total is now 0; false for an unknown number.
+  bool Libere(int output) {
+    stSortieEchange* s = Sortie(output);
+    if (s == nullptr) return false;
+    s->Libere();
+    if (--total <= 0) total = 0;
+    return total == 0;
+  }
+
+  int total = 0;
+
+ private:
+  int premier_;
+  stSortieEchange sortie_[K];
+};
+
 #endif

@@ -445,6 +445,28 @@ TEST(OrvandiFrame, LevelInputScalesTheFilteredSignal) {
   EXPECT_NEAR(std::sqrt(ea / eb), 1.0, 0.05);
 }
 
+TEST(OrvandiFrame, SourceLookupGivesEachModuleOutputWithItsMode) {
+  // Engine sources 0..26: filters, envelopes, LFOs, five outputs of each mask,
+  // then the engine's own controller outputs.
+  const int modes[27] = {1, 1, 1, 1, 2, 2,          // filters, envelopes, LFOs
+                         2, 2, 2, 1, 1,             // mask 0: triggers, gate, smoothed levels
+                         2, 2, 2, 1, 1, 2, 2, 2, 1, 1,  // masks 1 and 2
+                         2, 2, 2, 2, 2, 2};         // controller sources
+  Moteur m;
+  for (int source = 0; source < 27; ++source) {
+    stEchangeAudio* r = m->RechercheStructureEchange(source, 0, 0);
+    ASSERT_NE(r, nullptr) << source;
+    EXPECT_EQ(r->type, 3) << source;
+    EXPECT_EQ(r->mode, modes[source]) << source;
+    EXPECT_NE(r->buffer, nullptr) << source;
+    m->LibereStructureEchangeSortie(source, 0, 0);
+  }
+  for (int source : {-1, 27, 1000}) EXPECT_EQ(m->RechercheStructureEchange(source, 0, 0), nullptr);
+  // The controller sources are the engine's outputs 1..6.
+  EXPECT_EQ(m->RechercheStructureEchange(21, 0, 0), m->GetStructureSortie(1));
+  EXPECT_EQ(m->RechercheStructureEchange(26, 0, 0), m->GetStructureSortie(6));
+}
+
 TEST(OrvandiFrame, RestartRequestIsAOneFrameLatch) {
   // The filter's output record shows it: Restart clears the whole frame buffer,
   // and a short frame then refills only its own samples.

@@ -18,11 +18,10 @@ int CLeVelmar::Init(float sampleRate, int frameLength) {
   bars_ = 1;
   maskOn_ = 0;
   startStopState_ = -1;
-  outputUsers_ = 0;
   for (auto& l : locators_) l = stLocator{};
   ChgtFreq(sampleRate);
   silentOutput_.Init(kModeParEchantillon, frameLength);
-  for (int k = 0; k < kNbrSorties; ++k) sorties_[k].Init(kModeSortie[k], frameLength);
+  sorties_.Init(kModeSortie, frameLength);
   entrees_.Vide(&silentOutput_.record);
   return 0;
 }
@@ -42,7 +41,7 @@ void CLeVelmar::MiseAJourGeometrie() {
 void CLeVelmar::Restart() { startStopState_ = -1; }
 
 void CLeVelmar::Fin() {
-  for (auto& s : sorties_) s.Fin();
+  sorties_.Fin();
   silentOutput_.Fin();
 }
 
@@ -99,8 +98,8 @@ void CLeVelmar::Traitement() {
 }
 
 void CLeVelmar::ReInitTrigg() {
-  sorties_[0].Efface(frameLength_);
-  sorties_[2].Efface(frameLength_);
+  sorties_.Sortie(1)->Efface(frameLength_);
+  sorties_.Sortie(3)->Efface(frameLength_);
 }
 
 int CLeVelmar::ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
@@ -114,14 +113,6 @@ void CLeVelmar::AmountConnectionEntree(int identifier, int input, int, float amo
 
 void CLeVelmar::DeconnectionEntree(int input, int identifier) { entrees_.Deconnecte(input, identifier); }
 
-stEchangeAudio* CLeVelmar::GetStructureEchangeSortie(int output) {
-  if (output < 1 || output > kNbrSorties) return nullptr;
-  ++outputUsers_;
-  return sorties_[output - 1].Prend();
-}
+stEchangeAudio* CLeVelmar::GetStructureEchangeSortie(int output) { return sorties_.Prend(output); }
 
-void CLeVelmar::LibereStructureEchangeSortie(int output) {
-  if (output < 1 || output > kNbrSorties) return;
-  sorties_[output - 1].Libere();
-  if (--outputUsers_ < 0) outputUsers_ = 0;
-}
+void CLeVelmar::LibereStructureEchangeSortie(int output) { sorties_.Libere(output); }

@@ -74,10 +74,10 @@ class CLeVelmar {
   int startStopState_ = -1;
   float attack1_ = 0.0f, release1_ = 0.0f, attack2_ = 0.0f, release2_ = 0.0f;
   stLocator locators_[kNbrLocators]{};
-  int outputUsers_ = 0;
   COptimFunction maths_;
 
-  stSortieEchange sorties_[kNbrSorties];
+  // Outputs 1..7; the total of users is kept and read by nobody: masks always compute.
+  CSortiesEchange<kNbrSorties> sorties_{1};
   stSortieEchange silentOutput_;
   // 0 tap/detection trigger, 8 start/stop gate, 9..12 modulation.
   CPortsEntree<kNbrSlots, 6> entrees_{{0, 8, 9, 10, 11, 12}};

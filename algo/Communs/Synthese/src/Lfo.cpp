@@ -7,11 +7,10 @@ int CLfo::Init(float sampleRate, stTable* sineTable, int frameLength, int triang
   table_ = sineTable != nullptr ? sineTable->values : nullptr;
   tableSize_ = sineTable != nullptr ? sineTable->size : 0;
   running_ = 0;
-  outputUsers_ = 0;
   sineOn_ = triangleOn_ = rampOn_ = squareOn_ = randomOn_ = 0;
   rampSign_ = 1;
   ChgtFreq(sampleRate);
-  for (auto& s : sorties_) s.Init(kModeControle, frameLength);
+  sorties_.Init({kModeControle, kModeControle, kModeControle, kModeControle, kModeControle}, frameLength);
   silentOutput_.Init(kModeParEchantillon, frameLength);
   entrees_.Vide(&silentOutput_.record);
   return 0;
@@ -24,7 +23,7 @@ void CLfo::ChgtFreq(float sampleRate) {
 }
 
 void CLfo::Fin() {
-  for (auto& s : sorties_) s.Fin();
+  sorties_.Fin();
   silentOutput_.Fin();
 }
 
@@ -85,25 +84,12 @@ void CLfo::DeconnectionTrigg(int trigger) {
   if (trigger == 4) gateSource_ = nullptr;
 }
 
-stSortieEchange* CLfo::Sortie(int output) {
-  if (output < kPremiereSortie || output >= kPremiereSortie + kNbrSorties) return nullptr;
-  return &sorties_[output - kPremiereSortie];
-}
-
 stEchangeAudio* CLfo::GetStructureEchangeSortie(int output) {
-  stSortieEchange* s = Sortie(output);
-  if (s == nullptr) return nullptr;
-  ++outputUsers_;
-  running_ = 1;
-  return s->Prend();
+  stEchangeAudio* record = sorties_.Prend(output);
+  if (record != nullptr) running_ = 1;
+  return record;
 }
 
 void CLfo::LibereStructureEchangeSortie(int output) {
-  stSortieEchange* s = Sortie(output);
-  if (s == nullptr) return;
-  s->Libere();
-  if (--outputUsers_ <= 0) {
-    outputUsers_ = 0;
-    running_ = 0;
-  }
+  if (sorties_.Libere(output)) running_ = 0;
 }

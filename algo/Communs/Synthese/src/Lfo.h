@@ -40,8 +40,6 @@ class CLfo {
   int OnOff() const { return running_; }
 
  private:
-  stSortieEchange* Sortie(int output);
-
   float sampleRate_ = 44100.0f;
   float samplesPerMs_ = 44.1f;
   int frameLength_ = 0;
@@ -56,11 +54,10 @@ class CLfo {
   int rateDirty_ = 1;
   int sineOn_ = 0, triangleOn_ = 0, rampOn_ = 0, rampSign_ = 1, squareOn_ = 0, randomOn_ = 0;
   int running_ = 0;
-  int outputUsers_ = 0;
   stEchangeAudio* restartSource_ = nullptr;
   stEchangeAudio* gateSource_ = nullptr;
 
-  stSortieEchange sorties_[kNbrSorties];
+  CSortiesEchange<kNbrSorties> sorties_{kPremiereSortie};
   stSortieEchange silentOutput_;
   // 0 rate, 1 amount, 2 width.
   CPortsEntree<kNbrSlots, 3> entrees_{{0, 1, 2}};

@@ -13,9 +13,9 @@ CEnveloppe::~CEnveloppe() {
 void CEnveloppe::Init(float sampleRate, int frameLength) {
   frameLength_ = frameLength;
   stage_ = kEtatRepos;
-  used_ = wasUsed_ = outputUsers_ = 0;
+  used_ = wasUsed_ = 0;
   ChgtFreq(sampleRate);
-  for (auto& s : sorties_) s.Init(kModeParEchantillon, frameLength);
+  sorties_.Init({kModeParEchantillon, kModeParEchantillon, kModeParEchantillon, kModeParEchantillon}, frameLength);
   silentOutput_.Init(kModeParEchantillon, frameLength);
   triggerSum_.Init(kModeControle, frameLength);
   gateSum_.Init(kModeControle, frameLength);
@@ -33,13 +33,13 @@ void CEnveloppe::ChgtFreq(float sampleRate) {
 void CEnveloppe::Restart() {
   triggerSum_.Efface(frameLength_);
   gateSum_.Efface(frameLength_);
-  sorties_[1].Efface(frameLength_);
+  sorties_.Sortie(23)->Efface(frameLength_);
   stage_ = kEtatRepos;
   wasUsed_ = 0;
 }
 
 void CEnveloppe::Fin() {
-  for (auto& s : sorties_) s.Fin();
+  sorties_.Fin();
   silentOutput_.Fin();
   triggerSum_.Fin();
   gateSum_.Fin();
@@ -102,26 +102,15 @@ void CEnveloppe::DeconnectionTrigg(int trigger, int identifier) {
   NoteOff();
 }
 
-stSortieEchange* CEnveloppe::Sortie(int output) {
-  if (output < kPremiereSortie || output >= kPremiereSortie + kNbrSorties) return nullptr;
-  return &sorties_[output - kPremiereSortie];
-}
-
 stEchangeAudio* CEnveloppe::GetStructureEchangeSortie(int output) {
-  stSortieEchange* s = Sortie(output);
-  if (s == nullptr) return nullptr;
-  used_ = 1;
-  wasUsed_ = 1;
-  ++outputUsers_;
-  return s->Prend();
+  stEchangeAudio* record = sorties_.Prend(output);
+  if (record != nullptr) {
+    used_ = 1;
+    wasUsed_ = 1;
+  }
+  return record;
 }
 
 void CEnveloppe::LibereStructureEchangeSortie(int output) {
-  stSortieEchange* s = Sortie(output);
-  if (s == nullptr) return;
-  s->Libere();
-  if (--outputUsers_ <= 0) {
-    outputUsers_ = 0;
-    used_ = 0;
-  }
+  if (sorties_.Libere(output)) used_ = 0;
 }

@@ -47,8 +47,6 @@ class CEnveloppe {
   int OnOff() const { return used_; }
 
  private:
-  stSortieEchange* Sortie(int output);
-
   float sampleRate_ = 44100.0f;
   float samplesPerMs_ = 44.1f;
   int frameLength_ = 0;
@@ -66,9 +64,8 @@ class CEnveloppe {
   int stage_ = kEtatRepos;
   int used_ = 0;
   int wasUsed_ = 0;
-  int outputUsers_ = 0;
 
-  stSortieEchange sorties_[kNbrSorties];
+  CSortiesEchange<kNbrSorties> sorties_{kPremiereSortie};
   stSortieEchange silentOutput_;
   stSortieEchange triggerSum_;
   stSortieEchange gateSum_;
