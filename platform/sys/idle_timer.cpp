@@ -1,0 +1,191 @@
+#include "platform/sys/idle_timer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace qsys {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the timer thread waits for the UI lock before looking again whether it
+// has been removed: remove() may be called by the very thread that holds the lock.
+constexpr auto kLockSlice = std::chrono::milliseconds(5);
+
+// Bounds for the interval: a zero or negative one would spin, an endless one would
+// overflow the clock arithmetic.
+constexpr double kShortestInterval = 0.001;
+constexpr double kLongestInterval = 86400.0;
+
+// Set on a timer thread when its own tick removed the timer. The thread then leaves
+// without touching the timer object again, which may already be gone.
+thread_local bool tlsRemovedByOwnTick = false;
+
+struct ModeName {
+    const char* name;
+    IdleTimer::Mode mode;
+};
+constexpr ModeName kModeNames[] = {
+    {"thread", IdleTimer::Mode::Thread},
+    {"audio", IdleTimer::Mode::AudioTime},
+    {"manual", IdleTimer::Mode::Manual},
+};
+
+}  // namespace
+
+IdleTimer::~IdleTimer() { remove(); }
+
+IdleTimer::Mode IdleTimer::modeFromEnvironment() {
+    if (const char* value = std::getenv("QUARVIN_TIMER")) {
+        for (const ModeName& entry : kModeNames) {
+            if (std::strcmp(value, entry.name) == 0) return entry.mode;
+        }
+    }
+    return Mode::Thread;
+}
+
+std::unique_lock<UiLock> IdleTimer::holdLock() const {
+    return lock_ ? std::unique_lock<UiLock>(*lock_) : std::unique_lock<UiLock>();
+}
+
+void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, void* user, UiLock* lock) {
+    remove();
+    mode_ = mode;
+    interval_ = std::isnan(intervalSeconds)
+                    ? kShortestInterval
+                    : std::clamp(intervalSeconds, kShortestInterval, kLongestInterval);
+    callback_ = callback;
+    user_ = user;
+    lock_ = lock;
+    ticks_ = 0;
+    audioRate_ = 0.0;
+    segmentFrames_ = 0;
+    segmentFirstTick_ = 0;
+    segmentOffset_ = 0.0;
+    nextTick_ = 0;
+    stop_ = false;
+    // Nothing to call: nothing installed.
+    if (!callback) return;
+    installed_ = true;
+    if (mode == Mode::Thread) {
+        try {
+            // The new thread takes waitMutex_ before its first tick, so it cannot look at
+            // thread_ (from a tick that removes its own timer) before thread_ is set here.
+            std::lock_guard<std::mutex> guard(waitMutex_);
+            thread_ = std::thread(&IdleTimer::threadMain, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: the effect carries on without its timer rather than
+            // throwing into the host.
+            installed_ = false;
+        }
+    }
+}
+
+void IdleTimer::remove() {
+    if (mode_ != Mode::Thread && installed_) {
+        // Ticks run on the callers' threads in these modes: wait for one in progress
+        // elsewhere. The lock is recursive, so a caller that holds it passes straight on.
+        std::unique_lock<UiLock> guard = holdLock();
+        installed_ = false;
+        return;
+    }
+    installed_ = false;
+    {
+        std::lock_guard<std::mutex> guard(waitMutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            // Removed from its own tick: the thread cannot wait for itself; it stops as
+            // soon as the tick returns.
+            tlsRemovedByOwnTick = true;
+            thread_.detach();
+        } else {
+            // The timer thread never blocks on the UI lock for longer than a slice, so
+            // this returns promptly even while the caller holds that lock.
+            thread_.join();
+        }
+    }
+}
+
+void IdleTimer::runTick() {
+    ++ticks_;
+    callback_(user_);
+}
+
+void IdleTimer::fireNow() {
+    std::unique_lock<UiLock> guard = holdLock();
+    if (installed_) runTick();
+}
+
+std::int64_t IdleTimer::dueFrame(std::uint64_t tick) const {
+    const double seconds = segmentOffset_ + static_cast<double>(tick - segmentFirstTick_) * interval_;
+    return std::llround(seconds * audioRate_);
+}
+
+void IdleTimer::advanceAudio(int frames, double sampleRate) {
+    if (mode_ != Mode::AudioTime || !installed_) return;
+    if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return;
+    if (sampleRate != audioRate_) {
+        if (audioRate_ > 0.0) {
+            // Keep the ticks where they are in seconds: the next one falls as far into
+            // the new segment as it was still ahead of the audio rendered so far.
+            const double rendered = static_cast<double>(segmentFrames_) / audioRate_;
+            const double nextDue =
+                segmentOffset_ + static_cast<double>(nextTick_ - segmentFirstTick_) * interval_;
+            segmentOffset_ = std::max(0.0, nextDue - rendered);
+            segmentFirstTick_ = nextTick_;
+        }
+        audioRate_ = sampleRate;
+        segmentFrames_ = 0;
+    }
+    {
+        std::unique_lock<UiLock> guard = holdLock();
+        // The checks are repeated each time round: a tick may remove or reinstall the timer.
+        while (installed_ && mode_ == Mode::AudioTime && audioRate_ > 0.0 &&
+               dueFrame(nextTick_) <= segmentFrames_) {
+            ++nextTick_;
+            runTick();
+        }
+    }
+    if (frames > 0 && audioRate_ > 0.0) segmentFrames_ += frames;
+}
+
+void IdleTimer::threadMain() {
+    const auto interval = std::chrono::round<Clock::duration>(std::chrono::duration<double>(interval_));
+    UiLock* const lock = lock_;
+    auto due = Clock::now();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> wait(waitMutex_);
+            if (wake_.wait_until(wait, due, [this] { return stop_.load(); })) return;
+        }
+        if (lock) {
+            while (!lock->try_lock_for(kLockSlice)) {
+                if (stop_) return;
+            }
+        }
+        if (!stop_) runTick();
+        const bool leave = tlsRemovedByOwnTick || stop_;
+        if (lock) lock->unlock();
+        if (leave) return;
+        // The next tick is due one interval after the last one was due, so ticks do not
+        // drift; slots missed while the lock was busy are dropped rather than run in a burst.
+        due += interval;
+        const auto now = Clock::now();
+        if (now - due >= interval) due += ((now - due) / interval) * interval;
+    }
+}
+
+std::uint32_t tickCountMs() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+    return static_cast<std::uint32_t>(ms.count());
+}
+
+}  // namespace qsys

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -57,24 +58,36 @@ public:
     // Runs one tick now, on the calling thread, under the lock (any mode).
     void fireNow();
 
-    // Ticks run so far.
+    // Ticks run since the timer was installed.
     std::uint64_t ticks() const { return ticks_.load(); }
 
 private:
     void runTick();
+    std::unique_lock<UiLock> holdLock() const;
+    void threadMain();
+    std::int64_t dueFrame(std::uint64_t tick) const;
 
     Mode mode_ = Mode::Thread;
     double interval_ = 0.2;
     Callback callback_ = nullptr;
     void* user_ = nullptr;
     UiLock* lock_ = nullptr;
-    bool installed_ = false;
+    std::atomic<bool> installed_{false};
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> ticks_{0};
     std::thread thread_;
-    // AudioTime clock: seconds rendered so far and when the next tick is due.
-    double renderedSeconds_ = 0.0;
-    double nextTickSeconds_ = 0.0;
+    // Wakes the timer thread early when the timer is removed.
+    std::mutex waitMutex_;
+    std::condition_variable wake_;
+    // AudioTime clock, counted in frames so that ticks fall on the same sample on every
+    // run. A change of sample rate starts a new segment: segmentOffset_ is how far into
+    // the segment tick segmentFirstTick_ is due, in seconds; later ticks follow every
+    // interval.
+    double audioRate_ = 0.0;
+    std::int64_t segmentFrames_ = 0;
+    std::uint64_t segmentFirstTick_ = 0;
+    double segmentOffset_ = 0.0;
+    std::uint64_t nextTick_ = 0;
 };
 
 // A millisecond tick count from a monotonic clock.

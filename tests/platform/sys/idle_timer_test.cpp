@@ -1,0 +1,386 @@
+#include "platform/sys/idle_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using qsys::IdleTimer;
+using Mode = IdleTimer::Mode;
+
+// ---------------------------------------------------------------------------------------
+// Audio clock
+
+struct AudioProbe {
+    std::int64_t blockStart = 0;
+    std::vector<std::int64_t> firedAt;
+    IdleTimer* removeAfter = nullptr;  // when set, the tick that fires this many times removes it
+    std::size_t removeAt = 0;
+};
+
+void recordAudioTick(void* user) {
+    auto* probe = static_cast<AudioProbe*>(user);
+    probe->firedAt.push_back(probe->blockStart);
+    if (probe->removeAfter && probe->firedAt.size() == probe->removeAt) probe->removeAfter->remove();
+}
+
+struct AudioCase {
+    double sampleRate;
+    double interval;
+    std::int64_t intervalFrames;  // interval * sampleRate, exactly
+    int blockSize;
+};
+
+// Block starts of every block of `blockSize` that begins before `total`, ticking the
+// timer before each one.
+void render(IdleTimer& timer, AudioProbe& probe, int blockSize, double sampleRate, std::int64_t total,
+            std::int64_t origin = 0) {
+    for (std::int64_t start = 0; start < total; start += blockSize) {
+        probe.blockStart = origin + start;
+        timer.advanceAudio(blockSize, sampleRate);
+    }
+}
+
+TEST(SysIdleTimer, AudioTicksFallOnTheFirstBlockAtOrAfterTheirFrame) {
+    const AudioCase cases[] = {
+        {44100, 0.2, 8820, 1},    {44100, 0.2, 8820, 7},     {44100, 0.2, 8820, 64},
+        {44100, 0.2, 8820, 441},  {44100, 0.2, 8820, 512},   {44100, 0.2, 8820, 4410},
+        {44100, 0.2, 8820, 8820}, {44100, 0.2, 8820, 8821},  {44100, 0.2, 8820, 44100},
+        {48000, 0.25, 12000, 500}, {96000, 0.2, 19200, 1000}, {44100, 0.3, 13230, 256},
+    };
+    for (const AudioCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, interval " << c.interval << " s, blocks of "
+                                        << c.blockSize);
+        const std::int64_t total = static_cast<std::int64_t>(c.sampleRate) * 3;
+        std::vector<std::int64_t> expected;
+        for (std::int64_t due = 0;; due += c.intervalFrames) {
+            const std::int64_t firstBlock = (due + c.blockSize - 1) / c.blockSize * c.blockSize;
+            if (firstBlock >= total) break;
+            expected.push_back(firstBlock);
+        }
+        AudioProbe probe;
+        IdleTimer timer;
+        timer.install(Mode::AudioTime, c.interval, recordAudioTick, &probe, nullptr);
+        render(timer, probe, c.blockSize, c.sampleRate, total);
+        EXPECT_EQ(probe.firedAt, expected);
+        EXPECT_EQ(timer.ticks(), expected.size());
+    }
+}
+
+TEST(SysIdleTimer, AudioTicksKeepTheirTimeAcrossASampleRateChange) {
+    qsys::UiLock lock;
+    AudioProbe probe;
+    IdleTimer timer;
+    timer.install(Mode::AudioTime, 0.2, recordAudioTick, &probe, &lock);
+    // 0.9 s at 44100 Hz: ticks at 0, 0.2, 0.4, 0.6 and 0.8 s.
+    render(timer, probe, 441, 44100, 39690);
+    const std::vector<std::int64_t> before = {0, 8820, 17640, 26460, 35280};
+    EXPECT_EQ(probe.firedAt, before);
+    // Then 48000 Hz: the next tick is due at 1.0 s, 0.1 s (4800 frames) into the new rate,
+    // then every 9600 frames. Frames here are counted from the change.
+    probe.firedAt.clear();
+    render(timer, probe, 480, 48000, 48000);
+    const std::vector<std::int64_t> after = {4800, 14400, 24000, 33600, 43200};
+    EXPECT_EQ(probe.firedAt, after);
+}
+
+TEST(SysIdleTimer, AudioTickThatRemovesItsTimerStopsTheBurst) {
+    AudioProbe probe;
+    IdleTimer timer;
+    probe.removeAfter = &timer;
+    probe.removeAt = 2;
+    timer.install(Mode::AudioTime, 0.2, recordAudioTick, &probe, nullptr);
+    // One large block: ticks 0 and 1 are due at once at the second call; the second removes.
+    timer.advanceAudio(44100, 44100);
+    timer.advanceAudio(44100, 44100);
+    timer.advanceAudio(44100, 44100);
+    EXPECT_EQ(probe.firedAt.size(), 2u);
+    EXPECT_FALSE(timer.installed());
+}
+
+// ---------------------------------------------------------------------------------------
+// Manual ticks and the lock
+
+struct LockProbe {
+    qsys::UiLock* lock = nullptr;
+    int ticks = 0;
+    int lockedByCaller = 0;
+    std::thread::id thread;
+};
+
+// Whether some thread holds the lock, asked from a thread of its own (the lock is
+// recursive, so the holder itself would always get it).
+bool heldBySomeone(qsys::UiLock& lock) {
+    return std::async(std::launch::async, [&lock] {
+               if (!lock.try_lock()) return true;
+               lock.unlock();
+               return false;
+           }).get();
+}
+
+void recordLockedTick(void* user) {
+    auto* probe = static_cast<LockProbe*>(user);
+    ++probe->ticks;
+    probe->thread = std::this_thread::get_id();
+    if (probe->lock && heldBySomeone(*probe->lock)) ++probe->lockedByCaller;
+}
+
+TEST(SysIdleTimer, ManualTicksRunOnlyOnFireNowUnderTheLock) {
+    qsys::UiLock lock;
+    LockProbe probe;
+    probe.lock = &lock;
+    IdleTimer timer;
+    timer.install(Mode::Manual, 0.2, recordLockedTick, &probe, &lock);
+    EXPECT_TRUE(timer.installed());
+    EXPECT_EQ(timer.mode(), Mode::Manual);
+    timer.advanceAudio(44100, 44100);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(probe.ticks, 0);
+
+    timer.fireNow();
+    timer.fireNow();
+    EXPECT_EQ(probe.ticks, 2);
+    EXPECT_EQ(probe.lockedByCaller, 2);
+    EXPECT_EQ(probe.thread, std::this_thread::get_id());
+    EXPECT_EQ(timer.ticks(), 2u);
+    EXPECT_FALSE(heldBySomeone(lock));  // released after the tick
+
+    // Fired while the caller already holds the lock (the lock is recursive).
+    lock.lock();
+    timer.fireNow();
+    lock.unlock();
+    EXPECT_EQ(probe.ticks, 3);
+
+    timer.remove();
+    timer.fireNow();
+    EXPECT_EQ(probe.ticks, 3);
+    EXPECT_FALSE(timer.installed());
+
+    // A new installation counts afresh; no lock is fine too.
+    LockProbe unlocked;
+    timer.install(Mode::Manual, 0.2, recordLockedTick, &unlocked, nullptr);
+    timer.fireNow();
+    EXPECT_EQ(unlocked.ticks, 1);
+    EXPECT_EQ(timer.ticks(), 1u);
+}
+
+TEST(SysIdleTimer, ModeFromEnvironment) {
+    const char* saved = std::getenv("QUARVIN_TIMER");
+    const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
+    struct Case {
+        const char* value;
+        Mode mode;
+    };
+    const Case cases[] = {{nullptr, Mode::Thread}, {"thread", Mode::Thread}, {"audio", Mode::AudioTime},
+                          {"manual", Mode::Manual}, {"", Mode::Thread},      {"Audio", Mode::Thread},
+                          {"audiotime", Mode::Thread}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value) {
+            setenv("QUARVIN_TIMER", c.value, 1);
+        } else {
+            unsetenv("QUARVIN_TIMER");
+        }
+        EXPECT_EQ(IdleTimer::modeFromEnvironment(), c.mode);
+    }
+    if (restore) {
+        setenv("QUARVIN_TIMER", restore->c_str(), 1);
+    } else {
+        unsetenv("QUARVIN_TIMER");
+    }
+}
+
+TEST(SysIdleTimer, TickCountIsMonotonicMilliseconds) {
+    const std::uint32_t first = qsys::tickCountMs();
+    std::this_thread::sleep_for(20ms);
+    const std::uint32_t second = qsys::tickCountMs();
+    EXPECT_GE(static_cast<std::uint32_t>(second - first), 20u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Thread mode. Bounds are generous: these tests look for hangs and stray ticks, not speed.
+
+constexpr auto kPatience = 10s;
+
+template <typename Predicate>
+bool waitFor(Predicate predicate) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Runs body on a thread of its own; a body that does not finish is a deadlock, and the
+// test run ends there rather than hang.
+void mustFinish(const char* what, const std::function<void()>& body) {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread runner([&] {
+        body();
+        done.set_value();
+    });
+    if (finished.wait_for(30s) != std::future_status::ready) {
+        std::fprintf(stderr, "deadlock: %s\n", what);
+        std::abort();
+    }
+    runner.join();
+}
+
+struct ThreadProbe {
+    std::atomic<int> ticks{0};
+    std::atomic<bool> inside{false};
+    std::atomic<bool> slow{false};
+    std::atomic<std::thread::id> thread{};
+    IdleTimer* removeOnTick = nullptr;
+    std::unique_ptr<IdleTimer>* destroyOnTick = nullptr;
+};
+
+void threadTick(void* user) {
+    auto* probe = static_cast<ThreadProbe*>(user);
+    probe->inside = true;
+    probe->thread = std::this_thread::get_id();
+    if (probe->slow) std::this_thread::sleep_for(30ms);
+    ++probe->ticks;
+    if (probe->removeOnTick) probe->removeOnTick->remove();
+    if (probe->destroyOnTick) probe->destroyOnTick->reset();
+    probe->inside = false;
+}
+
+// After the timer is gone, nothing ticks any more.
+void expectNoMoreTicks(const ThreadProbe& probe, int ticks) {
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(probe.ticks.load(), ticks);
+}
+
+TEST(SysIdleTimer, ThreadTicksAtOnceThenRepeatsUntilRemoved) {
+    qsys::UiLock lock;
+    ThreadProbe probe;
+    IdleTimer timer;
+    // A long interval: only the first tick, which comes at once, can arrive.
+    timer.install(Mode::Thread, 3600.0, threadTick, &probe, &lock);
+    EXPECT_TRUE(waitFor([&] { return probe.ticks >= 1; }));
+    EXPECT_NE(probe.thread.load(), std::this_thread::get_id());
+    // Fired by hand, the tick runs here.
+    timer.fireNow();
+    EXPECT_EQ(probe.thread.load(), std::this_thread::get_id());
+    mustFinish("remove during a long wait", [&] { timer.remove(); });
+    EXPECT_EQ(probe.ticks.load(), 2);
+
+    ThreadProbe fast;
+    timer.install(Mode::Thread, 0.005, threadTick, &fast, &lock);
+    EXPECT_TRUE(waitFor([&] { return fast.ticks >= 5; }));
+    timer.remove();
+    EXPECT_FALSE(timer.installed());
+    expectNoMoreTicks(fast, fast.ticks);
+}
+
+TEST(SysIdleTimer, ThreadTicksWaitForTheLockAndRemoveWorksWhileHoldingIt) {
+    for (const int ticksFirst : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << ticksFirst << " ticks before the lock is taken");
+        qsys::UiLock lock;
+        ThreadProbe probe;
+        IdleTimer timer;
+        mustFinish("remove while holding the lock", [&] {
+            if (ticksFirst == 0) lock.lock();
+            timer.install(Mode::Thread, 0.005, threadTick, &probe, &lock);
+            if (ticksFirst > 0) {
+                EXPECT_TRUE(waitFor([&] { return probe.ticks >= ticksFirst; }));
+                lock.lock();
+            }
+            const int held = probe.ticks;
+            std::this_thread::sleep_for(50ms);
+            EXPECT_EQ(probe.ticks.load(), held);  // no tick while the lock is held
+            timer.remove();
+            lock.unlock();
+            expectNoMoreTicks(probe, held);
+        });
+    }
+}
+
+TEST(SysIdleTimer, RemoveReturnsWhileATickIsBlockedOnTheLockElsewhere) {
+    qsys::UiLock lock;
+    ThreadProbe probe;
+    IdleTimer timer;
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&] {
+        lock.lock();
+        locked.set_value();
+        release.get_future().wait();
+        lock.unlock();
+    });
+    locked.get_future().wait();
+    timer.install(Mode::Thread, 0.005, threadTick, &probe, &lock);
+    std::this_thread::sleep_for(30ms);
+    mustFinish("remove while another thread holds the lock", [&] { timer.remove(); });
+    release.set_value();
+    holder.join();
+    expectNoMoreTicks(probe, 0);
+}
+
+TEST(SysIdleTimer, RemoveWaitsForARunningTick) {
+    qsys::UiLock lock;
+    ThreadProbe probe;
+    probe.slow = true;
+    IdleTimer timer;
+    timer.install(Mode::Thread, 0.005, threadTick, &probe, &lock);
+    ASSERT_TRUE(waitFor([&] { return probe.inside.load(); }));
+    mustFinish("remove during a tick", [&] { timer.remove(); });
+    EXPECT_FALSE(probe.inside.load());
+    expectNoMoreTicks(probe, probe.ticks);
+}
+
+TEST(SysIdleTimer, ATickMayRemoveOrDestroyItsOwnTimer) {
+    qsys::UiLock lock;
+    {
+        ThreadProbe probe;
+        IdleTimer timer;
+        probe.removeOnTick = &timer;
+        timer.install(Mode::Thread, 0.005, threadTick, &probe, &lock);
+        EXPECT_TRUE(waitFor([&] { return probe.ticks >= 1 && !probe.inside; }));
+        EXPECT_FALSE(timer.installed());
+        expectNoMoreTicks(probe, 1);
+    }
+    {
+        ThreadProbe probe;
+        auto owned = std::make_unique<IdleTimer>();
+        probe.destroyOnTick = &owned;
+        owned->install(Mode::Thread, 0.005, threadTick, &probe, &lock);
+        EXPECT_TRUE(waitFor([&] { return probe.ticks >= 1 && !probe.inside; }));
+        expectNoMoreTicks(probe, 1);
+        EXPECT_FALSE(heldBySomeone(lock));  // the departing thread let the lock go
+    }
+}
+
+TEST(SysIdleTimer, ReinstallingAndDestroyingNeverHangs) {
+    qsys::UiLock lock;
+    ThreadProbe probe;
+    mustFinish("install, reinstall and destroy", [&] {
+        {
+            IdleTimer timer;
+            for (int round = 0; round < 40; ++round) {
+                const bool holding = round % 2 == 1;
+                if (holding) lock.lock();
+                timer.install(Mode::Thread, 0.001, threadTick, &probe, &lock);
+                std::this_thread::sleep_for(1ms);
+                if (holding) lock.unlock();
+            }
+            EXPECT_TRUE(waitFor([&] { return probe.ticks >= 1; }));
+        }  // the destructor removes the last installation
+        expectNoMoreTicks(probe, probe.ticks);
+    });
+}
+
+}  // namespace
