@@ -1,0 +1,561 @@
+// quarvin-host run as a program on generated files, with a test plug-in that logs what
+// it receives (fixtures/gain_plugin.cpp): the rendered audio, the order of the host's
+// calls, the time information, the events and the state chunk.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+
+struct HostRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+struct Audio {
+    SF_INFO info{};
+    std::vector<float> samples;  // interleaved
+    float at(long frame, int channel) const { return samples[frame * info.channels + channel]; }
+};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A deterministic test signal in [-0.5, 0.5], different on each channel.
+float signal(long frame, int channel) {
+    std::uint32_t x = static_cast<std::uint32_t>(frame) * 2654435761u + static_cast<std::uint32_t>(channel) * 40503u + 12345u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    return static_cast<float>(x % 65536u) / 65536.0f - 0.5f;
+}
+
+void writeWav(const fs::path& path, int channels, long frames, const std::function<float(long, int)>& sample = signal) {
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> data(static_cast<std::size_t>(frames) * channels);
+    for (long i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) data[i * channels + c] = sample(i, c);
+    sf_writef_float(file, data.data(), frames);
+    sf_close(file);
+}
+
+Audio readWav(const fs::path& path) {
+    Audio audio;
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &audio.info);
+    EXPECT_NE(file, nullptr) << path;
+    if (!file) return audio;
+    audio.samples.resize(static_cast<std::size_t>(audio.info.frames) * audio.info.channels);
+    sf_readf_float(file, audio.samples.data(), audio.info.frames);
+    sf_close(file);
+    return audio;
+}
+
+class QuarvinHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quarvin-host-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "prefs");
+        fs::create_directories(dir_ / "support");
+        ::setenv("QUARVIN_PREFERENCES_DIR", (dir_ / "prefs").c_str(), 1);
+        ::setenv("QUARVIN_SUPPORT_DIR", (dir_ / "support").c_str(), 1);
+        ::setenv("QUARVIN_TEST_PLUGIN_LOG", (dir_ / "plugin.log").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs quarvin-host with these arguments; the plug-in's log starts empty.
+    HostRun host(const std::vector<std::string>& args) {
+        fs::remove(dir_ / "plugin.log");
+        std::vector<std::string> all = {QHOST_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, path("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        HostRun run;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = readText(dir_ / "stdout.txt");
+        run.err = readText(dir_ / "stderr.txt");
+        return run;
+    }
+
+    // Renders `in` to `out` through the gain plug-in and expects success.
+    void render(const std::string& in, const std::string& out, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = extra;
+        args.insert(args.end(), {QHOST_GAIN_PLUGIN, path(in), path(out)});
+        const HostRun run = host(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+    }
+
+    std::vector<std::string> logLines() const {
+        std::vector<std::string> lines;
+        std::ifstream in(dir_ / "plugin.log");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // The lines starting with `prefix`, each paired with the number of frames the
+    // plug-in had processed before it.
+    std::vector<std::pair<long, std::string>> logged(const std::string& prefix) const {
+        std::vector<std::pair<long, std::string>> found;
+        long frames = 0;
+        for (const auto& line : logLines()) {
+            if (line.rfind(prefix, 0) == 0) found.emplace_back(frames, line);
+            int n = 0;
+            if (std::sscanf(line.c_str(), "process %d", &n) == 1) frames += n;
+        }
+        return found;
+    }
+
+    std::vector<int> blockSizes() const {
+        std::vector<int> sizes;
+        for (const auto& [at, line] : logged("process ")) sizes.push_back(std::atoi(line.c_str() + 8));
+        return sizes;
+    }
+
+    fs::path dir_;
+};
+
+struct TimeInfo {
+    long renderPos;
+    double samplePos, sampleRate, ppq, tempo, barStart, nanos;
+    int num, den, flags;
+};
+
+constexpr int kPlaying = 2, kChanged = 1;
+constexpr int kAllValid = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11) | (1 << 13);
+
+std::vector<TimeInfo> times(const std::vector<std::pair<long, std::string>>& lines) {
+    std::vector<TimeInfo> result;
+    for (const auto& [at, line] : lines) {
+        TimeInfo t{};
+        t.renderPos = at;
+        EXPECT_EQ(std::sscanf(line.c_str(), "time %lf %lf %lf %lf %lf %d %d %d %lf", &t.samplePos, &t.sampleRate, &t.ppq,
+                              &t.tempo, &t.barStart, &t.num, &t.den, &t.flags, &t.nanos),
+                  9)
+            << line;
+        result.push_back(t);
+    }
+    return result;
+}
+
+// The dispatcher opcodes of the host's life-cycle calls, in the order the plug-in saw them.
+std::vector<std::string> lifeCycle(const std::vector<std::string>& lines) {
+    const char* kept[] = {"dispatch 0 ", "dispatch 1 ", "dispatch 10 ", "dispatch 11 ", "dispatch 12 ",
+                          "dispatch 71 ", "dispatch 72 ", "dispatch 24 ", "getchunk", "process"};
+    std::vector<std::string> calls;
+    for (const auto& line : lines) {
+        for (const char* k : kept) {
+            if (line.rfind(k, 0) != 0) continue;
+            std::string shown = line.rfind("process", 0) == 0 ? "process" : line;
+            if (calls.empty() || calls.back() != shown || shown != "process") calls.push_back(shown);
+        }
+    }
+    return calls;
+}
+
+TEST_F(QuarvinHost, RendersStereoGainExactlyWithARealHostsCallOrder) {
+    writeWav(path("in.wav"), 2, 3000);
+    const HostRun run = host({QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no terminal, no --progress: nothing on stderr
+
+    const Audio in = readWav(path("in.wav"));
+    const Audio out = readWav(path("out.wav"));
+    EXPECT_EQ(out.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_EQ(out.info.channels, 2);
+    EXPECT_EQ(out.info.samplerate, kRate);
+    ASSERT_EQ(out.info.frames, 3000);
+    EXPECT_EQ(out.samples, in.samples);
+
+    const std::vector<std::string> expected = {
+        "dispatch 0 0 0 0",  "dispatch 10 0 0 44100", "dispatch 11 0 512 0", "dispatch 12 0 1 0", "dispatch 71 0 0 0",
+        "process",           "dispatch 72 0 0 0",     "dispatch 12 0 0 0",   "dispatch 1 0 0 0"};
+    EXPECT_EQ(lifeCycle(logLines()), expected);
+    EXPECT_EQ(blockSizes(), (std::vector<int>{512, 512, 512, 512, 512, 440}));
+    for (const auto& [at, line] : logged("process ")) EXPECT_NE(line.find("in 2 out 2 level 4"), std::string::npos) << line;
+    // Asked at effOpen and at effMainsChanged(1), outside processing.
+    for (const auto& [at, line] : logged("host rate ")) EXPECT_EQ(line, "host rate 44100 block 512 level 1");
+}
+
+TEST_F(QuarvinHost, AnswersTheHostQueriesAndSetsTheEnvironmentBeforeLoading) {
+    writeWav(path("in.wav"), 2, 600);
+    HostRun run = host({"-v", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string environment = "main version 2400 timer audio prefs " + path("prefs") + " support " + path("support");
+    EXPECT_EQ(logged("main ").at(0).second, environment);
+    EXPECT_EQ(logged("host vendor ").at(0).second, "host vendor Quarvin Tools");
+    EXPECT_EQ(logged("host product ").at(0).second, "host product quarvin-host");
+    EXPECT_EQ(logged("host vendorversion ").at(0).second, "host vendorversion 100");
+    const std::vector<std::pair<long, std::string>> canDo = logged("cando ");
+    const std::vector<std::string> expectedCanDo = {
+        "cando sendVstEvents 1",  "cando sendVstMidiEvent 1",    "cando sendVstTimeInfo 1", "cando startStopProcess 1",
+        "cando sizeWindow 0",     "cando receiveVstMidiEvent 0", "cando offline 0",         "cando nonsense 0"};
+    ASSERT_GE(canDo.size(), expectedCanDo.size());
+    for (std::size_t i = 0; i < expectedCanDo.size(); ++i) EXPECT_EQ(canDo[i].second, expectedCanDo[i]);
+    // --log prints each callback with its arguments.
+    EXPECT_NE(run.err.find("callback Version(1)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("callback CanDo(37): index 0, value 0, \"sendVstEvents\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("callback GetTime(7): index 0, value 1538"), std::string::npos) << run.err;
+
+    run = host({"--timer", "manual", "--preferences", path("p2"), "--support", path("s2"), QHOST_GAIN_PLUGIN,
+                path("in.wav"), path("out.wav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(logged("main ").at(0).second, "main version 2400 timer manual prefs " + path("p2") + " support " + path("s2"));
+}
+
+TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
+    writeWav(path("in.wav"), 2, 20000);
+    const std::vector<std::string> script = {"--param", "0.1:0:0.3", "--midi", "0.2:0x90,60,100", "--program", "0.3:2"};
+    auto withScript = [&](std::vector<std::string> args) {
+        args.insert(args.end(), script.begin(), script.end());
+        return args;
+    };
+    render("in.wav", "reference.wav", withScript({}));
+    render("in.wav", "again.wav", withScript({}));
+    const std::string reference = readText(path("reference.wav"));
+    EXPECT_EQ(readText(path("again.wav")), reference);
+
+    const std::vector<std::vector<std::string>> cases = {{"--block", "1"},           {"--block", "43"},
+                                                         {"--block", "44"},          {"--block", "45"},
+                                                         {"--block", "4096"},        {"--random-blocks", "1"},
+                                                         {"--random-blocks", "99"}};
+    std::vector<std::vector<int>> patterns;
+    for (const auto& blockArgs : cases) {
+        SCOPED_TRACE(blockArgs[0] + " " + blockArgs[1]);
+        render("in.wav", "out.wav", withScript(blockArgs));
+        EXPECT_EQ(readText(path("out.wav")), reference);
+        const std::vector<int> sizes = blockSizes();
+        long total = 0;
+        for (int size : sizes) {
+            EXPECT_GE(size, 1);
+            EXPECT_LE(size, blockArgs[0] == "--block" ? std::atoi(blockArgs[1].c_str()) : 4096);
+            total += size;
+        }
+        EXPECT_EQ(total, 20000);
+        patterns.push_back(sizes);
+    }
+    // The two seeds really give other blocks, and a seed repeats its own.
+    EXPECT_NE(patterns[5], patterns[6]);
+    render("in.wav", "out.wav", withScript({"--random-blocks", "1"}));
+    EXPECT_EQ(blockSizes(), patterns[5]);
+}
+
+TEST_F(QuarvinHost, ParameterAndProgramChangesLandOnTheirSample) {
+    writeWav(path("in.wav"), 2, 20000);
+    for (const char* block : {"512", "1000", "7"}) {
+        SCOPED_TRACE(block);
+        render("in.wav", "out.wav",
+               {"--block", block, "--param", "0.25:0:0.3", "--param", "0.25:1:0.1", "--program", "0.1:3"});
+        const Audio in = readWav(path("in.wav"));
+        const Audio out = readWav(path("out.wav"));
+        ASSERT_EQ(out.info.frames, 20000);
+        const long change = 11025;  // 0.25 s
+        for (long i = 0; i < out.info.frames; ++i) {
+            const float gainL = i < change ? 1.0f : 2.0f * 0.3f;
+            const float gainR = i < change ? 1.0f : 2.0f * 0.1f;
+            ASSERT_EQ(out.at(i, 0), in.at(i, 0) * gainL) << i;
+            ASSERT_EQ(out.at(i, 1), in.at(i, 1) * gainR) << i;
+        }
+        const auto params = logged("param ");
+        ASSERT_EQ(params.size(), 2u);
+        EXPECT_EQ(params[0], std::make_pair(change, std::string("param 0 0.300000012")));
+        EXPECT_EQ(params[1], std::make_pair(change, std::string("param 1 0.100000001")));
+        const auto programs = logged("dispatch 2 ");
+        ASSERT_EQ(programs.size(), 1u);
+        EXPECT_EQ(programs[0], std::make_pair(4410L, std::string("dispatch 2 0 3 0")));
+    }
+}
+
+TEST_F(QuarvinHost, MidiEventsArriveBeforeTheirBlockWithTheirOffset) {
+    writeWav(path("in.wav"), 2, 30000);
+    {
+        std::ofstream midi(path("events.txt"));
+        midi << "# events for the test\n"
+                "0 0x90 64 0x7f   # at the start\n"
+                "\n"
+                "0.5 128 64 0\n"
+                "0.25 0xB0 1 2\n";
+    }
+    render("in.wav", "out.wav", {"--midi", "0.25:0x90,60,100", "--midi-file", path("events.txt")});
+    const std::vector<std::pair<long, std::string>> expected = {
+        {0, "event 1 0 144 64 127 size 32"},
+        {10752, "event 1 273 144 60 100 size 32"},  // 11025 = 21 x 512 + 273
+        {10752, "event 1 273 176 1 2 size 32"},
+        {22016, "event 1 34 128 64 0 size 32"},  // 22050 = 43 x 512 + 34
+    };
+    EXPECT_EQ(logged("event "), expected);
+    // Events never split a block.
+    for (int size : blockSizes()) EXPECT_TRUE(size == 512 || size == 30000 % 512) << size;
+    // effProcessEvents comes only before the blocks that hold events, once for each.
+    EXPECT_EQ(logged("dispatch 25 ").size(), 3u);
+}
+
+TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
+    writeWav(path("in.wav"), 2, 2 * kRate);
+    render("in.wav", "out.wav",
+           {"--tempo", "90", "--timesig", "3/4", "--start", "0.5", "--locate", "1.0:10", "--stop", "1.5"});
+    const std::vector<TimeInfo> infos = times(logged("time "));
+    ASSERT_FALSE(infos.empty());
+    const long start = kRate / 2, locate = kRate, stop = kRate * 3 / 2, target = 10 * kRate;
+    std::vector<long> changes;
+    for (const TimeInfo& t : infos) {
+        SCOPED_TRACE(t.renderPos);
+        const long r = t.renderPos;
+        const bool playing = r >= start && r < stop;
+        const long position = r < start ? 0 : r < locate ? r - start : r < stop ? target + (r - locate) : target + (stop - locate);
+        EXPECT_EQ(t.samplePos, static_cast<double>(position));
+        EXPECT_EQ(t.sampleRate, kRate);
+        EXPECT_NEAR(t.ppq, position / double(kRate) * 1.5, 1e-9);
+        EXPECT_EQ(t.tempo, 90.0);
+        EXPECT_EQ(t.barStart, std::floor(t.ppq / 3.0 + 1e-9) * 3.0);
+        EXPECT_EQ(t.num, 3);
+        EXPECT_EQ(t.den, 4);
+        EXPECT_EQ(t.flags & kAllValid, kAllValid);
+        EXPECT_EQ((t.flags & kPlaying) != 0, playing);
+        EXPECT_NEAR(t.nanos, r / double(kRate) * 1e9, 1e-3);
+        if (t.flags & kChanged) changes.push_back(r);
+    }
+    // Blocks are cut at the script's times, and each change is reported once.
+    EXPECT_EQ(changes, (std::vector<long>{0, start, locate, stop}));
+    const TimeInfo& afterLocate = *std::find_if(infos.begin(), infos.end(), [&](const TimeInfo& t) { return t.renderPos == locate; });
+    EXPECT_EQ(afterLocate.ppq, 15.0);
+    EXPECT_EQ(afterLocate.barStart, 15.0);
+
+    // Without a script the transport plays from the first sample at 120 in 4/4.
+    render("in.wav", "out.wav", {"--length", "0.1"});
+    for (const TimeInfo& t : times(logged("time "))) {
+        EXPECT_EQ(t.samplePos, static_cast<double>(t.renderPos));
+        EXPECT_EQ(t.flags, kAllValid | kPlaying | (t.renderPos == 0 ? kChanged : 0));
+        EXPECT_EQ(t.tempo, 120.0);
+        EXPECT_EQ(t.num * 10 + t.den, 44);
+    }
+}
+
+TEST_F(QuarvinHost, RoutesMonoAndStereoWithNullPointers) {
+    writeWav(path("stereo.wav"), 2, 1000);
+    writeWav(path("mono.wav"), 1, 1000);
+    struct Case {
+        const char* file;
+        std::vector<std::string> args;
+        const char* seen;  // what the plug-in's process call saw
+        std::vector<std::function<float(float, float)>> channels;  // expected output from (left, right) input
+    };
+    auto left = [](float l, float) { return l; };
+    auto right = [](float, float r) { return r; };
+    auto mix = [](float l, float r) { return 0.5f * (l + r); };
+    auto zero = [](float, float) { return 0.0f; };
+    const std::vector<Case> cases = {
+        {"stereo.wav", {}, "in 2 out 2", {left, right}},
+        {"stereo.wav", {"--inputs", "1"}, "in 1 out 2", {mix, mix}},
+        {"stereo.wav", {"--inputs", "0"}, "in 0 out 2", {zero, zero}},
+        {"stereo.wav", {"--outputs", "1"}, "in 2 out 1", {left}},
+        {"stereo.wav", {"--inputs", "0", "--outputs", "1"}, "in 0 out 1", {zero}},
+        {"mono.wav", {}, "in 1 out 2", {left, left}},
+        {"mono.wav", {"--inputs", "2"}, "in 2 out 2", {left, left}},
+        {"mono.wav", {"--inputs", "1", "--outputs", "1"}, "in 1 out 1", {left}},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.file;
+        for (const auto& a : c.args) name += " " + a;
+        SCOPED_TRACE(name);
+        render(c.file, "out.wav", c.args);
+        for (const auto& [at, line] : logged("process ")) EXPECT_NE(line.find(c.seen), std::string::npos) << line;
+        const Audio in = readWav(path(c.file));
+        const Audio out = readWav(path("out.wav"));
+        ASSERT_EQ(out.info.channels, static_cast<int>(c.channels.size()));
+        ASSERT_EQ(out.info.frames, 1000);
+        for (long i = 0; i < 1000; ++i) {
+            const float l = in.at(i, 0), r = in.at(i, in.info.channels - 1);
+            for (int ch = 0; ch < out.info.channels; ++ch) ASSERT_EQ(out.at(i, ch), c.channels[ch](l, r)) << i;
+        }
+    }
+}
+
+TEST_F(QuarvinHost, StateChunkSavesAndRestores) {
+    writeWav(path("in.wav"), 2, 1500);
+    render("in.wav", "out.wav", {"--param", "0:0:0.25", "--param", "0:1:0.75", "--save-chunk", path("state.bin")});
+    // The plug-in's own layout: magic, then the two parameters as floats.
+    const std::string saved = readText(path("state.bin"));
+    ASSERT_EQ(saved.size(), 12u);
+    float values[2];
+    std::memcpy(values, saved.data() + 4, sizeof values);
+    EXPECT_EQ(saved.substr(0, 4), "QGCK");
+    EXPECT_EQ(values[0], 0.25f);
+    EXPECT_EQ(values[1], 0.75f);
+    // Taken after the render, before the effect is closed.
+    const std::vector<std::string> order = lifeCycle(logLines());
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[order.size() - 3], "dispatch 12 0 0 0");
+    EXPECT_EQ(order[order.size() - 2], "getchunk 12");
+    EXPECT_EQ(order.back(), "dispatch 1 0 0 0");
+
+    render("in.wav", "restored.wav", {"--load-chunk", path("state.bin"), "--save-chunk", path("again.bin")});
+    EXPECT_EQ(readText(path("again.bin")), saved);
+    const std::vector<std::string> restoreOrder = lifeCycle(logLines());
+    const auto setChunk = std::find(restoreOrder.begin(), restoreOrder.end(), "dispatch 24 0 12 0");
+    const auto resume = std::find(restoreOrder.begin(), restoreOrder.end(), "dispatch 12 0 1 0");
+    EXPECT_LT(setChunk, resume);  // restored before the first block
+    EXPECT_EQ(logged("setchunk ").at(0).second, "setchunk 12 5147434b0000803e0000403f");
+    const Audio in = readWav(path("in.wav"));
+    const Audio out = readWav(path("restored.wav"));
+    for (long i = 0; i < out.info.frames; ++i) {
+        ASSERT_EQ(out.at(i, 0), in.at(i, 0) * 0.5f) << i;
+        ASSERT_EQ(out.at(i, 1), in.at(i, 1) * 1.5f) << i;
+    }
+}
+
+TEST_F(QuarvinHost, InfoAndParameterListingDescribeThePlugin) {
+    HostRun run = host({"--info", QHOST_GAIN_PLUGIN});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const char* expected : {"name: Test Gain\n", "vendor: Quarvin Tests\n", "product: Gain Fixture\n",
+                                 "unique id: QtGn (0x5174476e)\n", "inputs: 2\n", "outputs: 2\n", "parameters: 2\n",
+                                 "programs: 4\n", "flags: 0x30 (replacing chunks)\n", "VST version: 2400\n"})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in\n" << run.out;
+    EXPECT_TRUE(logged("process ").empty());
+    EXPECT_EQ(lifeCycle(logLines()).back(), "dispatch 1 0 0 0");
+
+    run = host({"--list-params", QHOST_GAIN_PLUGIN});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "index\tname\tlabel\tdisplay\n0\tGain L\tx\t1.000\n1\tGain R\tx\t1.000\n");
+}
+
+TEST_F(QuarvinHost, WritesPcmOutputsClippedAtFullScale) {
+    // The first sample is loud: doubled, it must clip, not wrap around.
+    writeWav(path("in.wav"), 2, 800, [](long i, int c) { return i == 0 ? 0.9f : signal(i, c) * 0.4f; });
+    struct Case {
+        const char* bits;
+        int format;
+        float step;
+    };
+    for (const Case& c : {Case{"16", SF_FORMAT_PCM_16, 1.0f / 32768}, Case{"24", SF_FORMAT_PCM_24, 1.0f / 8388608},
+                          Case{"32", SF_FORMAT_FLOAT, 0.0f}}) {
+        SCOPED_TRACE(c.bits);
+        render("in.wav", "out.wav", {"--bits", c.bits, "--param", "0:0:1", "--param", "0:1:1"});
+        const Audio in = readWav(path("in.wav"));
+        const Audio out = readWav(path("out.wav"));
+        EXPECT_EQ(out.info.format, SF_FORMAT_WAV | c.format);
+        EXPECT_GT(out.at(0, 0), 0.99f);
+        EXPECT_LE(out.at(0, 0), c.format == SF_FORMAT_FLOAT ? 1.8f : 1.0f);
+        for (long i = 1; i < out.info.frames; ++i)
+            for (int ch = 0; ch < 2; ++ch) ASSERT_NEAR(out.at(i, ch), 2.0f * in.at(i, ch), c.step) << i;
+    }
+}
+
+TEST_F(QuarvinHost, LengthAndTailSetHowMuchIsRendered) {
+    writeWav(path("in.wav"), 2, 3000);
+    struct Case {
+        std::vector<std::string> args;
+        long frames;
+    };
+    for (const Case& c : {Case{{"--tail", "0.1"}, 3000 + 4410}, Case{{"--length", "0.05"}, 2205},
+                          Case{{"--length", "1"}, kRate}, Case{{}, 3000}}) {
+        SCOPED_TRACE(c.frames);
+        render("in.wav", "out.wav", c.args);
+        const Audio in = readWav(path("in.wav"));
+        const Audio out = readWav(path("out.wav"));
+        ASSERT_EQ(out.info.frames, c.frames);
+        for (long i = 0; i < c.frames; ++i)
+            for (int ch = 0; ch < 2; ++ch) ASSERT_EQ(out.at(i, ch), i < 3000 ? in.at(i, ch) : 0.0f) << i;
+    }
+}
+
+TEST_F(QuarvinHost, ProgressBarOnlyWhenAsked) {
+    writeWav(path("in.wav"), 2, 5000);
+    const HostRun run = host({"--progress", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("rendering ["), std::string::npos);
+    EXPECT_NE(run.err.find("100%\n"), std::string::npos);
+}
+
+TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
+    writeWav(path("in.wav"), 2, 500);
+    {
+        std::ofstream midi(path("bad-midi.txt"));
+        midi << "0 0x90 60\n0.1 banana\n";
+    }
+    const std::string in = path("in.wav"), out = path("out.wav");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{QHOST_GAIN_PLUGIN, path("missing.wav"), out}, 3, "cannot read the input"},
+        {{QHOST_GAIN_PLUGIN, QHOST_TEXT_FILE, out}, 3, "cannot read the input"},
+        {{"--frobnicate", QHOST_GAIN_PLUGIN, in, out}, 2, "unknown option '--frobnicate'"},
+        {{"--block", "0", QHOST_GAIN_PLUGIN, in, out}, 2, "--block must be from 1 to 65536"},
+        {{"--block", QHOST_GAIN_PLUGIN, in, out}, 2, "bad number"},
+        {{"--timesig", "3/5", QHOST_GAIN_PLUGIN, in, out}, 2, "power of two"},
+        {{QHOST_GAIN_PLUGIN, in}, 2, "expected PLUGIN.so INPUT OUTPUT.wav"},
+        {{"--tail", "1", "--length", "1", QHOST_GAIN_PLUGIN, in, out}, 2, "not both"},
+        {{"--rate", "48000", QHOST_GAIN_PLUGIN, in, out}, 2, "does not resample"},
+        {{"--param", "0:2:0.5", QHOST_GAIN_PLUGIN, in, out}, 2, "parameter index 2 is out of range"},
+        {{"--param", "0:0:1.5", QHOST_GAIN_PLUGIN, in, out}, 2, "parameter value must be from 0 to 1"},
+        {{"--program", "0:4", QHOST_GAIN_PLUGIN, in, out}, 2, "program 4 is out of range"},
+        {{"--midi", "0:0x40,1,2", QHOST_GAIN_PLUGIN, in, out}, 2, "status byte"},
+        {{"--midi", "0:0x90,200", QHOST_GAIN_PLUGIN, in, out}, 2, "data bytes are 0 to 127"},
+        {{"--midi-file", path("none.txt"), QHOST_GAIN_PLUGIN, in, out}, 3, "cannot read the MIDI file"},
+        {{"--midi-file", path("bad-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "bad-midi.txt:2"},
+        {{"--load-chunk", path("none.bin"), QHOST_GAIN_PLUGIN, in, out}, 3, "cannot read the chunk file"},
+        {{path("missing.so"), in, out}, 3, "not found"},
+        {{QHOST_TEXT_FILE, in, out}, 4, "cannot load"},
+        {{QHOST_NOENTRY_PLUGIN, in, out}, 4, "is not a VST2 plug-in: no VSTPluginMain entry"},
+        {{QHOST_NULLEFFECT_PLUGIN, in, out}, 4, "VSTPluginMain returned no effect"},
+        {{QHOST_BADMAGIC_PLUGIN, in, out}, 4, "wrong magic 0x4e6f7065"},
+        {{"--info", QHOST_NOENTRY_PLUGIN}, 4, "no VSTPluginMain entry"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& a : c.args) name += a + " ";
+        SCOPED_TRACE(name);
+        const HostRun run = host(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_NE(run.err.find("quarvin-host: error: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace
