@@ -215,6 +215,12 @@ constexpr int kVstMaxEffectNameLen = 32;
 constexpr int kVstMaxLabelLen = 64;
 constexpr int kVstMaxShortLabelLen = 8;
 
+// effSetProcessPrecision's value.
+enum VstProcessPrecision : VstInt32 {
+    kVstProcessPrecision32 = 0,
+    kVstProcessPrecision64 = 1,
+};
+
 enum PlugCategory : VstInt32 {
     kPlugCategUnknown = 0,
     kPlugCategEffect = 1,
