@@ -199,7 +199,8 @@ Plugin::Plugin(const std::string& path, HostState& host) : host_(host) {
 }
 
 Plugin::~Plugin() {
-    if (effect_ && opened_) dispatch(effClose);
+    // effClose is also how the plug-in frees its effect: sent even when effOpen was not.
+    if (effect_) dispatch(effClose);
     ::dlclose(module_);
 }
 
@@ -209,7 +210,6 @@ VstIntPtr Plugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
 
 void Plugin::open() {
     dispatch(effOpen);
-    opened_ = true;
     dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(host_.sampleRate));
     dispatch(effSetBlockSize, 0, host_.blockSize);
 }

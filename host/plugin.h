@@ -28,7 +28,7 @@ public:
     // file, kExitPlugin for anything that is not a VST2 plug-in). One plug-in per process:
     // callbacks made before the effect exists are answered from this `host`.
     Plugin(const std::string& path, HostState& host);
-    ~Plugin();  // effClose when opened, then unloads the module
+    ~Plugin();  // effClose, then unloads the module
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
@@ -57,7 +57,6 @@ private:
     void* module_ = nullptr;
     vst2::AEffect* effect_ = nullptr;
     HostState& host_;
-    bool opened_ = false;
 };
 
 }  // namespace qhost

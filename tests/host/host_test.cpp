@@ -556,6 +556,9 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(out));
     }
+    // A script refused after loading still frees the effect: effClose, and nothing else.
+    ASSERT_EQ(host({"--param", "0:9:0.5", QHOST_GAIN_PLUGIN, in, out}).code, 2);
+    EXPECT_EQ(lifeCycle(logLines()), (std::vector<std::string>{"dispatch 1 0 0 0"}));
 }
 
 }  // namespace
