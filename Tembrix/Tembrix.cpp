@@ -1,0 +1,653 @@
+#include "Tembrix/Tembrix.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Tembrix/ui/TembrixEdit.h"
+#include "platform/sys/idle_timer.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+// A float from the host turned into an int without undefined behaviour for NaN or
+// values beyond the int range.
+int EntierDe(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return 2147483647;
+    if (v <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// Copies a zone's program name (31 characters at most) into dst, whatever the stored
+// bytes hold: a restored chunk need not terminate it.
+void CopieNomProgramme(char* dst, const ParamProgramme_1_0& zone) {
+    const std::size_t n = strnlen(zone.programName, sizeof zone.programName - 1);
+    std::memcpy(dst, zone.programName, n);
+    dst[n] = 0;
+}
+
+}  // namespace
+
+CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMaster, 1, kNombreParametresHote) {
+    // The idle timer's first tick waits until the instance is complete.
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
+    Etape(1);
+    Etape(2);
+
+    // 3. First values: most come with the member declarations; the tables here.
+    for (int m = 0; m < 4; ++m) {
+        for (int j = 0; j < 16; ++j) {
+            ordreLocator[m][j] = j;
+            positionLocator[m][j] = 2.0f;
+            actifLocator[m][j] = 0.0f;
+        }
+        pasGrille[m] = 1.0;
+        snapGrille[m] = 0;
+    }
+    for (float& mesure : mesurePrecedente) mesure = -1.0f;
+    for (EtatConnexion& etat : etatsConnexion) etat = {-1, -1, -1};
+    Etape(3);
+
+    // The chunk exists before the folders are looked up: a missing preferences folder
+    // resets it to its defaults.
+    zoneChunk = new ZoneChunk_1_0{};
+    LectureRepertoireInstall();
+    Etape(4);
+
+    numInstance = GetNumInstance();
+    Etape(5);
+
+    modeSauvegarde = 0;
+    curProgram = 0;
+    std::memset(zoneChunk, 0, sizeof *zoneChunk);
+    zoneChunk->gainOutOn = 0.0f;
+    zoneChunk->wheelIncrement = 0.0f;
+    zoneChunk->popUpActive = 1.0f;
+    zoneChunk->namePopUpActive = 1.0f;
+    zoneChunk->popUpSwitchActive = 1.0f;
+    zoneChunk->guiFollowPreset = 1.0f;
+    zoneChunk->outputFollowPreset = 1.0f;
+    zoneChunk->freqAsBpm = 0.0f;
+    zoneChunk->meterRefresh = 0.0f;
+    Etape(6);
+
+    LectureOptions();
+    Etape(7);
+
+    InitTotalePresetDefault(1);
+    Etape(8);
+
+    zoneChunk->zoneSelector = 0.0f;
+    LectureFichierDefaut();
+    zoneChunk->zoneSelector = 1.0f;
+    const int defautLu = LectureFichierDefaut();
+    Etape(9);
+
+    setEditor(new TembrixEdit(this, 0));
+    editor->setKnobMode(2);
+    // The editor object has no window yet: hosts are not offered one to open.
+    cEffect.flags &= ~vst2::effFlagsHasEditor;
+    nbrVoiesSortie = nbrVoiesEntree = 2;
+    Etape(10);
+
+    if (audioMaster) {
+        setNumOutputs(2);
+        canProcessReplacing(true);
+        programsAreChunks(true);
+        setNumInputs(2);
+        setUniqueID(vst2::fourCC('T', 'b', 'R', 'x'));
+    }
+    Etape(11);
+
+    initProcess();
+    Etape(12);
+    suspend();
+    Etape(13);
+    LectureFichierMIDI();
+    Etape(14);
+
+    nombrePresets = 0;
+    triNiveau1 = triNiveau2 = 6;
+    choixUsine = 1;
+    Etape(15);
+
+    InitImageDisquePresets();
+    InitImageDisquePresetsSequencer();
+    InitImageDisquePresetsMidi();
+    Etape(16);
+
+    // Without any preset the instance stays silent for good: no timer, never ready.
+    Etape(17);
+    if (nombrePresets == 0) return;
+
+    zoneChunk->sortChoiceLevel1 = 3.0f;
+    zoneChunk->sortChoiceLevel2 = 0.0f;
+    zoneChunk->zoneSelector = 1.0f;
+    MiseAJourIndexCourant(0);
+    LecturePreset(0);
+    zoneChunk->zoneSelector = 0.0f;
+    MiseAJourIndexCourant(0);
+    LecturePreset(0);
+    Etape(18);
+
+    if (defautLu) {
+        PresetDefault();
+        zoneChunk->zoneA.enableDryWetPreset = defaultZone.enableDryWetPreset;
+        zoneChunk->zoneB.enableDryWetPreset = defaultZone.enableDryWetPreset;
+        zoneChunk->zoneA.modifiedMark = 1;
+    }
+    Etape(19);
+
+    setTimerIdle();
+    Etape(20);
+
+    curProgram = -1;
+    programmeEnCours = 1;
+    reprogramPending = 1;
+    Etape(21);
+    setProgram(0);
+    Etape(22);
+    updateDisplay();
+    Etape(23);
+    effectReady = 1;
+    Etape(24);
+}
+
+CTembrix::~CTembrix() {
+    if (idleTimer().installed()) removeTimerIdle();
+    EcritureFichierMIDI();
+    delete zoneChunk;
+    zoneChunk = nullptr;
+    algo.Fin();
+}
+
+int CTembrix::GetNumInstance() {
+    // A notification file left by earlier instances is marked removed and deleted.
+    if (repertoires.utilisateur[0] && qsys::formatText(sharedText, "%sModif", repertoires.utilisateur)) {
+        if (std::FILE* sonde = std::fopen(sharedText, "rb")) {
+            std::fclose(sonde);
+            if (std::FILE* f = std::fopen(sharedText, "wb")) {
+                std::fwrite("!removed#", 1, 9, f);
+                std::fclose(f);
+                std::remove(sharedText);
+            }
+        }
+    }
+    // The millisecond in which the tick count moves on, mixed with the C library's
+    // generator (never seeded, so that successive instances draw successive values).
+    const std::uint32_t t0 = qsys::tickCountMs();
+    std::uint32_t t = t0;
+    for (int i = 0; i < 100000; ++i) {
+        t = qsys::tickCountMs();
+        if (t > t0) break;
+    }
+    long long n = static_cast<long long>(t & 0xFFFF) + std::rand();
+    if (n < 0) n = 0;
+    return static_cast<int>(n & 0x3FFFF);
+}
+
+TembrixEdit* CTembrix::Editeur() { return static_cast<TembrixEdit*>(editor); }
+
+ParamProgramme_1_0& CTembrix::ZoneActive() {
+    return zoneChunk->zoneSelector < 0.5f ? zoneChunk->zoneA : zoneChunk->zoneB;
+}
+
+// ---------------------------------------------------------------------------------
+// Dispatcher and host replies.
+
+vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
+                                     float opt) {
+    TembrixEdit* ed = Editeur();
+    if (opcode < 0) {
+        switch (opcode == INT32_MIN ? 0 : -opcode) {
+            case 16:
+                if (ed) ed->SetCocoaMode(EntierDe(opt));
+                return 0;
+            case 15: {
+                if (!ptr) return -1;
+                char cle[64];
+                const std::size_t n = strnlen(static_cast<const char*>(ptr), sizeof cle - 1);
+                std::memcpy(cle, ptr, n);
+                cle[n] = 0;
+                return GetIndexVST(cle);
+            }
+            case 14:
+                if (ptr) *static_cast<char**>(ptr) = GetParamIdent(index);
+                return 0;
+            case 13:
+                return ed ? ed->GetIndexVST(index, EntierDe(opt)) : 0;
+            case 12:
+                if (ptr) *static_cast<const char**>(ptr) = ParamToUnit(index);
+                return 0;
+            case 11:
+                if (ptr) *static_cast<const char**>(ptr) = ConvertParamToValue(index, opt);
+                return 0;
+            case 10:
+                if (ptr) *static_cast<float*>(ptr) = GetDelay();
+                return 0;
+            case 4:
+                algo.Restart();
+                return 0;
+            case 3:
+                return ed && ed->onWheel(opt) ? 1 : 0;
+            case 2:
+                return ed ? ed->mouse(index, static_cast<int>(value)) : 0;
+            case 1:
+                if (ed) ed->draw(static_cast<vst2::ERect*>(ptr));
+                return 0;
+            default:
+                return 0;
+        }
+    }
+    if (opcode == vst2::effEditDraw) {
+        if (ed) ed->draw(static_cast<vst2::ERect*>(ptr));
+        return 0;
+    }
+    if (opcode == vst2::effEditMouse) return ed ? ed->mouse(index, static_cast<int>(value)) : 0;
+    return vst2::AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+}
+
+vst2::VstInt32 CTembrix::canDo(char* text) {
+    static constexpr const char* kOui[] = {"receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out"};
+    if (text) {
+        for (const char* oui : kOui) {
+            if (std::strcmp(text, oui) == 0) return 1;
+        }
+    }
+    return -1;
+}
+
+vst2::VstInt32 CTembrix::getPlugCategory() { return vst2::kPlugCategEffect; }
+vst2::VstInt32 CTembrix::getVendorVersion() { return 1; }
+
+bool CTembrix::getVendorString(char* text) {
+    std::strcpy(text, kNomFabricant);
+    return true;
+}
+
+bool CTembrix::getEffectName(char* name) {
+    std::strcpy(name, kNomEffet);
+    return true;
+}
+
+bool CTembrix::getProductString(char* text) {
+    // The layer hands us a buffer of at least 64 bytes.
+    qsys::formatText(text, vst2::kVstMaxProductStrLen, "%s %s ", kNomFabricant, kNomEffet);
+    return true;
+}
+
+bool CTembrix::getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) {
+    if (!properties || index < 0 || index >= nbrVoiesSortie) return false;
+    qsys::formatText(properties->label, "%s %1d", kNomEffet, static_cast<int>(index) + 1);
+    properties->flags = vst2::kVstPinIsActive | (index < 2 ? vst2::kVstPinIsStereo : 0);
+    return true;
+}
+
+void CTembrix::getProgramName(char* name) { CopieNomProgramme(name, ZoneActive()); }
+
+bool CTembrix::getProgramNameIndexed(vst2::VstInt32 /*category*/, vst2::VstInt32 index, char* text) {
+    if (index > 0) return false;
+    CopieNomProgramme(text, ZoneActive());
+    return true;
+}
+
+bool CTembrix::sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) {
+    return vst2::AudioEffectX::sizeWindow(width, height);
+}
+
+vst2::VstIntPtr CTembrix::vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) {
+    TembrixEdit* ed = Editeur();
+    if (ed && lArg == vst2::fourCC('s', 't', 'C', 'A') && lArg2 == vst2::fourCC('W', 'h', 'e', 'e')) {
+        return ed->onWheel(floatArg) ? 1 : 0;
+    }
+    return vst2::AudioEffectX::vendorSpecific(lArg, lArg2, ptrArg, floatArg);
+}
+
+vst2::VstInt32 CTembrix::getChunk(void** data, bool /*isPreset*/) {
+    *data = zoneChunk;
+    return static_cast<vst2::VstInt32>(sizeof(ZoneChunk_1_0));
+}
+
+int CTembrix::isRunningLogic() {
+    char texte[vst2::kVstMaxProductStrLen];
+    getHostProductString(texte);
+    return texte[0] == 0 || std::strncmp(texte, "Logic", 5) == 0 ? 1 : 0;
+}
+
+int CTembrix::isRunningFL4() {
+    char texte[vst2::kVstMaxVendorStrLen];
+    getHostVendorString(texte);
+    return std::strcmp(texte, "Image-Line") == 0 ? 1 : 0;
+}
+
+int CTembrix::isRunningRTAS() {
+    char texte[vst2::kVstMaxVendorStrLen];
+    getHostVendorString(texte);
+    return std::strcmp(texte, "ProTools") == 0 ? 1 : 0;
+}
+
+float CTembrix::GetDelay() { return algo.GetDelay(); }
+
+// Parameter texts come with the parameter tables; until then they are empty.
+char* CTembrix::GetParamIdent(int /*index*/) {
+    sharedText[0] = 0;
+    return sharedText;
+}
+
+const char* CTembrix::ParamToUnit(int /*index*/) {
+    sharedText[0] = 0;
+    return sharedText;
+}
+
+const char* CTembrix::ConvertParamToValue(int /*index*/, float /*value*/) {
+    sharedText[0] = 0;
+    return sharedText;
+}
+
+// ---------------------------------------------------------------------------------
+// Parameter store and read-back.
+
+namespace {
+
+// Runs of parameter indices stored in consecutive zone words.
+struct Plage {
+    short premier;
+    short dernier;
+    short mot;
+};
+
+constexpr Plage kPlages[] = {
+    {1, 1, motzone::VOLUME_GENERAL},
+    {2, 2, motzone::DRY_WET_LEVEL},
+    {3, 5, 3},
+    {6, 9, 7},
+    {10, 13, 13},
+    {14, 15, 17},
+    {16, 22, 23},
+    {23, 29, 33},
+    {30, 32, 43},
+    {33, 35, 53},
+    {36, 39, motzone::Masque(0, 120)},
+    {40, 43, motzone::Masque(1, 120)},
+    {44, 47, motzone::Masque(2, 120)},
+    {48, 67, 63},
+    {68, 68, motzone::ACTIF_GENERAL},
+    {69, 75, 46},
+    {76, 82, 56},
+    {83, 83, 6},
+    {84, 86, 30},
+    {87, 89, 40},
+    {90, 91, 11},
+    {95, 95, motzone::SELECT_CHOIX_SETTINGS},
+    {96, 118, 83},
+    {402, 404, motzone::selectAllMode},
+    {520, 520, motzone::balancePadX},
+    {521, 521, motzone::balancePadY},
+    {522, 523, motzone::stereoWidthLeft},
+    {528, 528, motzone::pageTabOverview},
+    {529, 531, motzone::pageTabFilter},
+    {532, 535, motzone::barChoiceButton},
+    {536, 539, motzone::snapValueButton},
+    {577, 577, motzone::ENABLE_DRY_WET_PRESET},
+};
+
+// The five mask words of indices 119 + 5m + k.
+constexpr int kMotsReglageMasque[5] = {113, 114, 115, 116, 119};
+
+bool Dans(int i, int a, int b) { return i >= a && i <= b; }
+
+// Indices whose value is written as it is into its zone word.
+bool StockageSimple(int i) {
+    if (Dans(i, 1, 13) || Dans(i, 16, 89) || Dans(i, 96, 118) || Dans(i, 394, 401)) return true;
+    switch (i) {
+        case 120: case 122: case 123: case 125: case 127: case 128: case 130: case 132: case 133:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Indices read back from their zone word.
+bool LectureMot(int i) {
+    return Dans(i, 1, 133) || Dans(i, 134, 373) || Dans(i, 394, 404) || Dans(i, 520, 523) || Dans(i, 528, 539) ||
+           i == 577;
+}
+
+// The option floats of the chunk, indices 375..386 in order.
+float ZoneChunk_1_0::* const kOptions[] = {
+    &ZoneChunk_1_0::gainOutOn,         &ZoneChunk_1_0::wheelIncrement,  &ZoneChunk_1_0::guiFollowPreset,
+    &ZoneChunk_1_0::outputFollowPreset, &ZoneChunk_1_0::popUpActive,     &ZoneChunk_1_0::popUpSwitchActive,
+    &ZoneChunk_1_0::namePopUpActive,    &ZoneChunk_1_0::freqAsBpm,       &ZoneChunk_1_0::dualKnob,
+    &ZoneChunk_1_0::meterRefresh,       &ZoneChunk_1_0::sortChoiceLevel1, &ZoneChunk_1_0::sortChoiceLevel2,
+};
+constexpr int kPremiereOption = 375;
+constexpr int kDerniereOption = 386;
+static_assert(sizeof kOptions / sizeof kOptions[0] == kDerniereOption - kPremiereOption + 1);
+
+}  // namespace
+
+int CTembrix::MotDuParametre(int index) {
+    for (const Plage& p : kPlages) {
+        if (Dans(index, p.premier, p.dernier)) return p.mot + (index - p.premier);
+    }
+    if (Dans(index, 119, 133)) {
+        const int r = index - 119;
+        return motzone::Masque(r / 5, kMotsReglageMasque[r % 5]);
+    }
+    if (Dans(index, 134, 373)) {
+        const int r = index - 134;
+        const int locator = (r % 80) / 5;
+        const int champ = r % 5;
+        return motzone::Masque(r / 80, 1 + 16 * champ + locator);
+    }
+    if (Dans(index, 394, 401)) {
+        const int r = index - 394;
+        return motzone::Masque(r / 2, 117 + r % 2);
+    }
+    return -1;
+}
+
+void CTembrix::MemorisationParametre(int index, float value) {
+    ParamProgramme_1_0& zone = ZoneActive();
+    if (StockageSimple(index)) {
+        EcritMot(zone, MotDuParametre(index), value);
+        return;
+    }
+    if (Dans(index, kPremiereOption, kDerniereOption)) {
+        zoneChunk->*kOptions[index - kPremiereOption] = value;
+        return;
+    }
+    switch (index) {
+        case 14:
+        case 520: {
+            zone.mots[17] = value;
+            zone.mots[motzone::balancePadX] = value;
+            const double d = value - 0.5;
+            zone.mots[motzone::balancePadY] = static_cast<float>(std::sqrt(0.36 * (1.0 - d * d / 0.25)));
+            break;
+        }
+        case 15:
+            zone.mots[18] = value;
+            zone.mots[motzone::stereoWidthLeft] = 0.5f - 0.5f * value;
+            zone.mots[motzone::stereoWidthRight] = 0.5f + 0.5f * value;
+            break;
+        case 522:
+        case 523:
+            if (value < 0.5f) {
+                zone.mots[motzone::stereoWidthLeft] = value;
+                zone.mots[motzone::stereoWidthRight] = 1.0f - value;
+            } else {
+                zone.mots[motzone::stereoWidthRight] = value;
+                zone.mots[motzone::stereoWidthLeft] = 1.0f - value;
+            }
+            zone.mots[18] = (0.5f - zone.mots[motzone::stereoWidthLeft]) * 2.0f;
+            break;
+        case 90:
+            synchroDelaiPrecedente = zone.mots[11];
+            zone.mots[11] = value;
+            break;
+        case 91:
+            synchroOffsetPrecedente = zone.mots[12];
+            zone.mots[12] = value;
+            break;
+        case 374:
+        case 500:
+            zoneChunk->zoneSelector = value < 0.5f ? 0.0f : 1.0f;
+            break;
+        case 499:
+            zoneChunk->zoneSelector = value < 0.5f ? 1.0f : 0.0f;
+            break;
+        default:
+            // Page, mask-length and locator actions and the requests of the host-time
+            // handling come with the editor-side parameter actions.
+            break;
+    }
+}
+
+void CTembrix::setParameter(vst2::VstInt32 index, float value) {
+    MemorisationParametre(index, value);
+    // The editor-side actions (while programmeEnCours is 0) and the refresh of the
+    // editor's widgets come with the editor.
+    ProgLibrairieParametre(index, value);
+}
+
+float CTembrix::getParameter(vst2::VstInt32 index) {
+    const ParamProgramme_1_0& zone = ZoneActive();
+    if (LectureMot(index)) {
+        const int mot = MotDuParametre(index);
+        return mot >= 0 ? LitMot(zone, mot) : 0.0f;
+    }
+    if (index == 374) return zoneChunk->zoneSelector;
+    if (Dans(index, kPremiereOption, kDerniereOption)) return zoneChunk->*kOptions[index - kPremiereOption];
+    if (index == 499) return zoneChunk->zoneSelector > 0.5f ? 0.0f : 1.0f;
+    if (index == 500) return zoneChunk->zoneSelector > 0.5f ? 1.0f : 0.0f;
+    return 0.0f;
+}
+
+void CTembrix::setParameterAutomated(vst2::VstInt32 index, float value) {
+    programmeEnCours = 0;
+    if (index <= 94) {
+        vst2::AudioEffectX::setParameterAutomated(index, value);
+    } else {
+        setParameter(index, value);
+    }
+    programmeEnCours = 1;
+}
+
+void CTembrix::ProgLibrairieParametre(int index, float /*value*/) {
+    // The engine setters of the other parameters come with the value conversions.
+    if (index == kParametreActifGeneral) {
+        algo.SetByPass(ZoneActive().mots[motzone::ACTIF_GENERAL] < 0.5f ? 1 : 0);
+    }
+}
+
+void CTembrix::MajGUIParametre(int index, float value) {
+    if (TembrixEdit* ed = Editeur()) ed->MiseAjourComposantGraphique(index, value);
+}
+
+// ---------------------------------------------------------------------------------
+// Programs.
+
+void CTembrix::setProgram(vst2::VstInt32 program) {
+    if (program == curProgram) return;
+    curProgram = program;
+    const double longueur = 0.5 * static_cast<double>(sampleRateEffect);
+    const int n = longueur >= 2147483647.0 ? 2147483647 : static_cast<int>(longueur);
+    fadeLength = n;
+    fadeOutGain = 1.0f;
+    fadeInGain = 0.0f;
+    fadeStep = static_cast<float>(1.0 / n);
+    fadeActive = 1;
+}
+
+void CTembrix::setProgramName(char* /*name*/) {
+    // Program names come from the presets.
+}
+
+int CTembrix::copyProgram(int /*destination*/) { return 1; }
+
+// ---------------------------------------------------------------------------------
+// Idle work.
+
+void CTembrix::TimerProc(void* userData) {
+    if (userData) static_cast<CTembrix*>(userData)->IdleFunctionNonGUI();
+}
+
+void CTembrix::setTimerIdle() {
+    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock());
+}
+
+void CTembrix::removeTimerIdle() { idleTimer().remove(); }
+
+void CTembrix::IdleFunctionNonGUI() {
+    if (midiProgramChangePending) {
+        midiProgramChangePending = 0;
+        ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, midiProgramNumber);
+    }
+    if (reprogramPending > 0) ReprogrammationSynchrone();
+    if (++idleTickCount > 9) {
+        idleTickCount = 0;
+        if (GetFichierModif() == 1) {
+            InitImageDisqueRecherchePreset();
+            InitImageDisquePresetsSequencer();
+            InitImageDisquePresetsMidi();
+        }
+    }
+}
+
+void CTembrix::ReprogrammationSynchrone() {
+    reprogrammingActive = 1;
+    setParameter(402, 0.0f);
+    setParameter(403, 0.0f);
+    setParameter(404, 0.0f);
+    for (int i = 0; i <= 373; ++i) setParameter(i, getParameter(i));
+    algo.DemandeRestart();
+    reprogrammingActive = 0;
+    reprogramPending = 0;
+}
+
+void CTembrix::ReprogrammationGUI() {
+    for (int i = 0; i <= 387; ++i) MajGUIParametre(i, getParameter(i));
+}
+
+int CTembrix::RetourneRaffraichissementVumetre() {
+    if (zoneChunk->meterRefresh == 0.0f) return 10;
+    if (zoneChunk->meterRefresh == 1.0f) return 5;
+    return 2;
+}
+
+void CTembrix::IdleFunction() {
+    TembrixEdit* ed = Editeur();
+    if (ed && ed->MustUpdateComposants()) ReprogrammationGUI();
+    if (demandeRedessin) {
+        demandeRedessin = 0;
+        if (ed) ed->setDurty();
+    }
+    // The pitch bend springs back to its centre once the mouse lets go of it.
+    if (boutonSouris == 0 && rappelPitchBend) {
+        float d = 2.0f * getParameter(11) - 1.0f;
+        if (d != 0.0f) {
+            d = d / 2.0f;
+            if (d > -0.0001f && d < 0.0001f) d = 0.0f;
+            setParameter(11, (d + 1.0f) / 2.0f);
+        } else {
+            rappelPitchBend = 0;
+        }
+    }
+    ++guiRefreshCount;
+    ++engineIdleCount;
+    if (guiRefreshCount < RetourneRaffraichissementVumetre()) return;
+    guiRefreshCount = 0;
+    const float niveau = algo.GetLevelInCourant();
+    for (int m = 0; m < 3; ++m) {
+        const float position = algo.GetTempsCourant(m);
+        if (ed) ed->MiseAJourTempsGrid(m, position, niveau);
+    }
+    if (reprogrammingActive == 0 && engineIdleCount > 79) {
+        engineIdleCount = 0;
+        algo.IdleFonction();
+    }
+}

@@ -1,0 +1,291 @@
+// Tembrix's effect object: one per insert slot. It answers the host, holds the two
+// settings zones and the state chunk, runs the idle timer and the program-change
+// crossfade, and cuts each audio block into engine frames.
+//
+// Threads: processReplacing, processEvents and the MIDI smoothing run on the host's
+// audio thread; the rest of the dispatcher, the editor and the idle timer run under the
+// effect's UI lock. The fields both sides touch (mute, readiness, the crossfade and the
+// pending reprogramming) are atomics, so neither side ever waits for the other.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
+#include "Tembrix/Chunk.h"
+#include "Tembrix/presets/PresetFolders.h"
+#include "platform/vst2/audioeffectx.h"
+
+class TembrixEdit;
+
+// The effect-side interface through which an editor reaches its effect. Its operations
+// come with the editor; neither class holds data.
+class CFonctionsVST {
+public:
+    virtual ~CFonctionsVST() = default;
+};
+
+class CTembrixFonctions : public CFonctionsVST {};
+
+// One value of a field list of the preset browser (bank, author, ...).
+struct ChampElement {
+    char texte[64];
+};
+
+// What the engine was last told about one modulation source group.
+struct EtatConnexion {
+    int source;
+    int destination1;
+    int destination2;
+};
+
+// One queued MIDI event of the current block.
+struct EvenementMidi {
+    int type;
+    int note;  // -1 for an all-notes-off
+    int velocity;
+    int offset;  // sample offset in the block, as the host gave it
+    int channel;
+};
+
+// One learned controller gliding toward its target.
+struct LissageMidi {
+    int controleur;  // -1 finished
+    float cible;
+    float courant;
+};
+
+class CTembrix : public vst2::AudioEffectX, public CTembrixFonctions {
+public:
+    static constexpr int kNombreParametresHote = 95;
+    static constexpr int kParametreActifGeneral = 68;
+    static constexpr int kTailleFile = 128;
+    static constexpr const char* kNomEffet = "Tembrix";
+    static constexpr const char* kNomFabricant = "Quarvin";
+
+    explicit CTembrix(vst2::HostCallback audioMaster);
+    ~CTembrix() override;
+
+    // Host interface.
+    vst2::VstIntPtr dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
+                               float opt) override;
+    void resume() override;
+    void setSampleRate(float sampleRate) override;
+    void setBlockSize(vst2::VstInt32 blockSize) override;
+    void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
+    void setParameter(vst2::VstInt32 index, float value) override;
+    float getParameter(vst2::VstInt32 index) override;
+    void setParameterAutomated(vst2::VstInt32 index, float value) override;
+    void setProgram(vst2::VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    vst2::VstInt32 getChunk(void** data, bool isPreset = false) override;
+    bool getProgramNameIndexed(vst2::VstInt32 category, vst2::VstInt32 index, char* text) override;
+    bool getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) override;
+    bool setBypass(bool onOff) override;
+    vst2::VstInt32 processEvents(vst2::VstEvents* events) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    vst2::VstInt32 getVendorVersion() override;
+    vst2::VstIntPtr vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) override;
+    vst2::VstInt32 canDo(char* text) override;
+    vst2::VstInt32 getPlugCategory() override;
+    bool sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) override;
+
+    float getVu() override;
+    virtual int copyProgram(int destination);
+    virtual int isRunningRTAS();
+    virtual int isRunningFL4();
+    virtual int isRunningLogic();
+
+    // Idle work.
+    static void TimerProc(void* userData);
+    void setTimerIdle();
+    void removeTimerIdle();
+    void IdleFunctionNonGUI();
+    void IdleFunction();
+    void ReprogrammationSynchrone();
+    void ReprogrammationGUI();
+
+    // Engine delay of one frame, in milliseconds.
+    float GetDelay();
+
+    // Texts handed out through sharedText, valid until the next text request.
+    char* GetParamIdent(int index);
+    const char* ParamToUnit(int index);
+    const char* ConvertParamToValue(int index, float value);
+
+    // Editor refresh.
+    void MajGUIParametre(int index, float value);
+    int RetourneRaffraichissementVumetre();
+
+    // Defaults.
+    void InitValeurDefaut();
+    float GetValeurDefaut(int index);
+    void PresetDefaultZone(ParamProgramme_1_0* zone);
+    void PresetDefault();
+    void DefaultSequencer(int mask);
+    void DefaultMidi();
+    void InitDefautInfo(int zone);
+    void InitTotalePresetDefault(int);
+
+    // Preset manager.
+    void LectureRepertoireInstall();
+    void LectureOptions();
+    int LectureFichierDefaut();
+    void LectureFichierMIDI();
+    void EcritureFichierMIDI();
+    void InitImageDisquePresets();
+    void InitImageDisquePresetsSequencer();
+    void InitImageDisquePresetsMidi();
+    void InitImageDisqueRecherchePreset();
+    void MiseAJourIndexCourant(int number);
+    int LecturePreset(int number);
+    int GetFichierModif();
+    void ChangeGroupePreset(int first, int second, int position);
+    int GetIndexVST(const char* key);
+
+    // The zone that zoneSelector designates, determined afresh on each call.
+    ParamProgramme_1_0& ZoneActive();
+    ZoneChunk_1_0* Chunk() { return zoneChunk; }
+    int NumeroInstance() const { return numInstance; }
+    const qpresets::RepertoiresPresets& Repertoires() const { return repertoires; }
+
+    // The zone word that parameter index names, -1 for none.
+    static int MotDuParametre(int index);
+
+protected:
+    // The per-event and per-sub-block steps of the processing loop.
+    virtual int TraitEvenement(int note, int velocity, int channel, int type);
+    virtual void LissageControlMIDI();
+
+    void initProcess();
+    void TraitementTimeInfo(int offset, int sampleFrames);
+    void ProgrammationControler(int controller, int value, int channel);
+    void Enfile(int note, int velocity, int offset, int channel);
+    void Fondu(float* outL, float* outR, int n);
+    void ProgLibrairieParametre(int index, float value);
+    void MemorisationParametre(int index, float value);
+    int GetNumInstance();
+    TembrixEdit* Editeur();
+
+    // Construction steps passed, in order (1..24); a construction that found no preset
+    // stops after 17.
+    static constexpr int kEtapesConstruction = 24;
+    std::uint8_t etapesConstruction[kEtapesConstruction] = {};
+    int nombreEtapesConstruction = 0;
+    void Etape(int step) {
+        if (nombreEtapesConstruction < kEtapesConstruction)
+            etapesConstruction[nombreEtapesConstruction++] = static_cast<std::uint8_t>(step);
+    }
+
+    // Members shared by the processing, timing and idle work.
+    int reprogrammingActive = 0;
+    std::atomic<int> midiProgramNumber{0};
+    int lastGroupSelection1 = 0;
+    int lastGroupSelection2 = 0;
+    std::atomic<int> fadeActive{0};
+    std::atomic<int> reprogramPending{0};
+    std::atomic<int> fadeLength{0};
+    std::atomic<float> fadeOutGain{1.0f};
+    std::atomic<float> fadeInGain{1.0f};
+    std::atomic<float> fadeStep{1.0f};
+    std::atomic<int> midiProgramChangePending{0};
+    int timeSigDenominator = 4;
+    double lastSamplePos = 0.0;
+    double ppqAtLastSamplePos = 0.0;
+    int startRequest = 0;
+    int stopRequest = 0;
+    int requestBar = -1;
+    float requestPosition = -1.0f;
+    int currentBar = -1;
+    double positionInBar = -1.0;
+    ZoneChunk_1_0* zoneChunk = nullptr;
+    int numInstance = 0;
+    int idleTickCount = 0;
+    int engineIdleCount = 0;
+    int guiRefreshCount = 0;
+    int nbrVoiesSortie = 2;
+    int nbrVoiesEntree = 2;
+    float sampleRateEffect = 44100.0f;
+    float invSampleRate = 1.0f / 44100.0f;
+    std::atomic<int> effectReady{0};
+    int programmeEnCours = 1;
+    double lastTempo = -1.0;
+    std::atomic<int> mute{0};
+    CAlgoOrvandi algo;
+    int eventReadIndex = 0;
+
+    // MIDI intake.
+    EvenementMidi evenements[kTailleFile] = {};
+    int nombreEvenements = 0;
+    int controleurParametre[kNombreParametresHote] = {};
+    int parametresControleur[128][16] = {};
+    int listeApprentissage[16] = {};
+    int nombreApprentissage = 0;
+    int apprentissageActif = 0;
+    int indexMidiEnCours = -1;
+    LissageMidi lissages[128] = {};
+    int nombreLissages = 0;
+    float coefRapide = 0.0f;
+    float coefLent = 0.0f;
+    int numeroControleurSource = -1;
+
+    // Editor clicks and refresh.
+    int noteDisplayModifier = 0;
+    int freeBpmModifier = 0;
+    int boutonSouris = 0;
+    int indexEnEdition = -1;
+    int verrouBouton = 0;
+    int demandeRedessin = 0;
+    int rappelPitchBend = 0;
+
+    // Option mirrors.
+    int guiFollowPresetFlag = 1;
+    int outputFollowPresetFlag = 1;
+    int freqAsBpmFlag = 0;
+    int dualKnobFlag = 0;
+    int popUpActiveFlag = 1;
+    int popUpSwitchActiveFlag = 1;
+    int namePopUpActiveFlag = 1;
+
+    // Locator editing.
+    int selectionLocator[4][16] = {};
+    int ordreLocator[4][16] = {};
+    float positionLocator[4][16] = {};
+    float actifLocator[4][16] = {};
+    double pasGrille[4] = {};
+    int snapGrille[4] = {};
+    float mesurePrecedente[3] = {};
+    float synchroDelaiPrecedente = -1.0f;
+    float synchroOffsetPrecedente = -1.0f;
+    int pressePapierValide = 0;
+    double etatAleatoire = 0.1;
+    double facteurAleatoire = 0.999999999999999;
+    EtatConnexion etatsConnexion[10] = {};
+
+    // Default values of every word, shaped like a zone.
+    ParamProgramme_1_0 defaultZone = {};
+
+    // The one text buffer of the effect's answers.
+    char sharedText[504] = {};
+
+    // Preset manager: the presets on disk and the browser's lists.
+    std::map<int, InfoPreset> imageDisquePresets;
+    std::vector<InfoPreset> presetsTries;
+    std::vector<ChampElement> listesChamps[6];
+    std::map<int, InfoPreset> imageDisqueSequencer;
+    std::map<int, InfoPreset> imageDisqueMidi;
+    int modeSauvegarde = 0;
+    int nombrePresets = 0;
+    int nombrePresetsSequencer = 0;
+    int nombrePresetsMidi = 0;
+    int triNiveau1 = 6;
+    int triNiveau2 = 6;
+    int choixUsine = 1;
+    int browserPosition[3] = {};
+    qpresets::RepertoiresPresets repertoires = {};
+};

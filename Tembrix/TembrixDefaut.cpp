@@ -1,0 +1,141 @@
+// Tembrix's default program: the built-in value of every word, and the resets of a
+// zone or of the whole chunk to it.
+#include <cstring>
+#include <initializer_list>
+
+#include "Tembrix/Tembrix.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+// Built-in defaults of host parameters 1..91 (index 0 has none).
+constexpr float kDefautsHote[92] = {
+    0.0f,                                                        // 0
+    0.5f, 0.5f, 0.7f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f,        // 1..9
+    0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,                          // 10..15
+    0.0f, 0.0f, 0.0f, 1.0f, 0.2f, 0.5f, 0.5f,                    // 16..22 filter envelope
+    0.0f, 0.0f, 0.0f, 1.0f, 0.2f, 0.5f, 0.5f,                    // 23..29 pan/level envelope
+    0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,                          // 30..35 LFOs
+    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,  // 36..47 mask smoothing
+    0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,  // 48..57 modulation amounts
+    0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,  // 58..67
+    1.0f,                                                        // 68 effect on
+    1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,                    // 69..75 filter LFO waves and sync
+    1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,                    // 76..82 pan/level LFO
+    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,        // 83..91
+};
+
+// Indices that have a preset-file key, and so a default of their own.
+bool AUneCle(int index) {
+    return (index >= 1 && index <= 91) || (index >= 95 && index <= 373) || (index >= 394 && index <= 401) ||
+           index == 577;
+}
+
+void CopieMots(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int premier, int dernier) {
+    for (int k = premier; k <= dernier; ++k) EcritMot(dst, k, LitMot(src, k));
+}
+
+// The header and the 80 locator words of one mask block.
+void CopieSequence(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
+    CopieMots(dst, src, motzone::Masque(m, 0), motzone::Masque(m, 80));
+}
+
+void InfoParDefaut(InfoPreset& info) {
+    std::memset(&info, 0, sizeof info);
+    for (char* champ : {info.nomPreset, info.nomBanque, info.nomAuteur, info.nomProjet, info.nomGenre, info.nomType,
+                        info.nomFeeling}) {
+        qsys::copyText(champ, 64, "default");
+    }
+    qsys::copyText(info.dateCreation, "default");
+    qsys::copyText(info.dateModification, "default");
+    qsys::copyText(info.commentaires, "Enjoy");
+}
+
+}  // namespace
+
+void CTembrix::InitValeurDefaut() {
+    ParamProgramme_1_0& d = defaultZone;
+    for (int i = 1; i <= 91; ++i) EcritMot(d, MotDuParametre(i), kDefautsHote[i]);
+    for (int k = 83; k <= 105; ++k) d.mots[k] = 0.0f;
+    for (MaskBlock& b : d.masques) {
+        b.maskHeader = 0.0f;
+        for (int j = 0; j < 16; ++j) {
+            b.locatorOn[j] = b.locatorOff[j] = b.locatorActive[j] = 0.0f;
+            b.locatorLevel1[j] = b.locatorLevel2[j] = 0.5f;
+        }
+        b.choixMesure = b.snapProGrid = b.snapProGridValue = b.toogleMask = 0.0f;
+        b.zoomValue = b.zoomOffset = 0.0f;
+        b.enable = 1.0f;
+        b.attack1 = b.release1 = b.attack2 = b.release2 = 0.0f;
+    }
+    d.selectChoixSettings = 0.0f;
+    d.restartMode = 0.0f;
+    d.enableDryWetPreset = 1.0f;
+    std::memset(d.spare2, 0, sizeof d.spare2);
+    for (int k = 1068; k <= 1099; ++k) EcritMot(d, k, 0.0f);
+}
+
+float CTembrix::GetValeurDefaut(int index) {
+    return AUneCle(index) ? LitMot(defaultZone, MotDuParametre(index)) : 0.0f;
+}
+
+void CTembrix::PresetDefaultZone(ParamProgramme_1_0* zone) {
+    ParamProgramme_1_0& z = *zone;
+    const ParamProgramme_1_0& d = defaultZone;
+    z.modifiedMarkShown = 0;
+    z.modifiedMark = 0;
+    // Every reset brings the editor back to the default page.
+    z.selectChoixSettings = d.selectChoixSettings;
+    if (outputFollowPresetFlag) z.mots[motzone::VOLUME_GENERAL] = d.mots[motzone::VOLUME_GENERAL];
+    z.mots[motzone::ACTIF_GENERAL] = d.mots[motzone::ACTIF_GENERAL];
+    z.enableDryWetPreset = d.enableDryWetPreset;
+    z.restartMode = d.restartMode;
+    if (z.enableDryWetPreset < 0.5f) z.mots[motzone::DRY_WET_LEVEL] = d.mots[motzone::DRY_WET_LEVEL];
+    CopieMots(z, d, 3, 18);
+    CopieMots(z, d, 23, 105);
+    for (int m = 0; m < 4; ++m) {
+        CopieSequence(z, d, m);
+        CopieMots(z, d, motzone::Masque(m, 113), motzone::Masque(m, 123));
+    }
+}
+
+void CTembrix::PresetDefault() {
+    const bool zoneA = zoneChunk->zoneSelector < 0.5f;
+    ParamProgramme_1_0& zone = ZoneActive();
+    qsys::formatText(zone.programName, "%s%.6d%c", kNomEffet, numInstance, zoneA ? 'A' : 'B');
+    PresetDefaultZone(&zone);
+    DefaultSequencer(0);
+    DefaultSequencer(1);
+    DefaultSequencer(2);
+    DefaultMidi();
+}
+
+void CTembrix::DefaultSequencer(int mask) {
+    if (mask < 0 || mask > 3) return;
+    CopieSequence(ZoneActive(), defaultZone, mask);
+}
+
+void CTembrix::DefaultMidi() {
+    ParamProgramme_1_0& zone = ZoneActive();
+    CopieMots(zone, defaultZone, 63, 74);
+    CopieMots(zone, defaultZone, 93, 105);
+}
+
+void CTembrix::InitDefautInfo(int zone) {
+    InfoParDefaut(zone == 0 ? zoneChunk->zoneA.info : zoneChunk->zoneB.info);
+}
+
+void CTembrix::InitTotalePresetDefault(int) {
+    zoneChunk->version = 1.0f;
+    zoneChunk->sortChoiceLevel2 = 0.0f;
+    zoneChunk->sortChoiceLevel1 = 1.0f;
+    InitValeurDefaut();
+    InitDefautInfo(0);
+    InitDefautInfo(1);
+    zoneChunk->zoneSelector = 1.0f;
+    PresetDefault();
+    zoneChunk->zoneSelector = 0.0f;
+    PresetDefault();
+    // Bytes 8988..9111 of the chunk.
+    std::memset(zoneChunk->reservedTail, 0, 124);
+}
