@@ -557,9 +557,9 @@ void CTembrix::setProgram(vst2::VstInt32 program) {
     const double longueur = 0.5 * static_cast<double>(sampleRateEffect);
     const int n = longueur >= 2147483647.0 ? 2147483647 : static_cast<int>(longueur);
     fadeLength = n;
-    fadeOutGain = 1.0f;
-    fadeInGain = 0.0f;
-    fadeStep = static_cast<float>(1.0 / n);
+    fadeOutGain = 1.0;
+    fadeInGain = 0.0;
+    fadeStep = 1.0 / n;
     fadeActive = 1;
 }
 

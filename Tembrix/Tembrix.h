@@ -190,9 +190,11 @@ protected:
     std::atomic<int> fadeActive{0};
     std::atomic<int> reprogramPending{0};
     std::atomic<int> fadeLength{0};
-    std::atomic<float> fadeOutGain{1.0f};
-    std::atomic<float> fadeInGain{1.0f};
-    std::atomic<float> fadeStep{1.0f};
+    // The fade gains and step are kept in double precision: accumulated in single
+    // precision, a half-second fade at 44.1 kHz would end two samples early.
+    std::atomic<double> fadeOutGain{1.0};
+    std::atomic<double> fadeInGain{1.0};
+    std::atomic<double> fadeStep{1.0};
     std::atomic<int> midiProgramChangePending{0};
     int timeSigDenominator = 4;
     double lastSamplePos = 0.0;

@@ -85,18 +85,18 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
 // One crossfade step over a sub-block that the engine has just written. The gain is
 // moved before it is applied, so the first faded sample already has 1 - fadeStep.
 void CTembrix::Fondu(float* outL, float* outR, int n) {
-    const float pas = fadeStep;
-    float g = fadeOutGain;
-    if (g > 0.0f) {
+    const double pas = fadeStep;
+    double g = fadeOutGain;
+    if (g > 0.0) {
         for (int i = 0; i < n; ++i) {
             g -= pas;
-            if (g < 0.0f) g = 0.0f;
-            outL[i] *= g;
-            if (outR) outR[i] *= g;
+            if (g < 0.0) g = 0.0;
+            outL[i] = static_cast<float>(outL[i] * g);
+            if (outR) outR[i] = static_cast<float>(outR[i] * g);
         }
         fadeOutGain = g;
         // Faded out: the idle timer may now reprogram the engine.
-        if (g <= 0.0f) reprogramPending = 1;
+        if (g <= 0.0) reprogramPending = 1;
         return;
     }
     if (reprogramPending > 0) {
@@ -104,16 +104,16 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
         Zero(outR, n);
         return;
     }
-    float h = fadeInGain;
-    if (h < 1.0f) {
+    double h = fadeInGain;
+    if (h < 1.0) {
         for (int i = 0; i < n; ++i) {
             h += pas;
-            if (h > 1.0f) h = 1.0f;
-            outL[i] *= h;
-            if (outR) outR[i] *= h;
+            if (h > 1.0) h = 1.0;
+            outL[i] = static_cast<float>(outL[i] * h);
+            if (outR) outR[i] = static_cast<float>(outR[i] * h);
         }
         fadeInGain = h;
-        if (h >= 1.0f) fadeActive = 0;
+        if (h >= 1.0) fadeActive = 0;
     }
 }
 
@@ -184,9 +184,9 @@ float CTembrix::getVu() { return 0.5f; }
 // MIDI intake.
 
 void CTembrix::Enfile(int note, int velocity, int offset, int channel) {
-    evenements[nombreEvenements] = {0, note, velocity, offset, channel};
-    // A full queue keeps overwriting its last entry for the rest of the block.
-    if (++nombreEvenements >= kTailleFile) nombreEvenements = kTailleFile - 1;
+    // A full queue keeps its first 127 events and the block's latest one in its last entry.
+    const int place = nombreEvenements < kTailleFile ? nombreEvenements++ : kTailleFile - 1;
+    evenements[place] = {0, note, velocity, offset, channel};
 }
 
 vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {

@@ -1,0 +1,366 @@
+// Tembrix's effect object from inside: what the binary interface cannot show (the
+// construction steps, the hand-off of queued events, the idle timer, the zone words).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace tembrix_test;
+
+namespace {
+
+// Sees what the processing loop hands on: events (E + note) and sub-block starts (L).
+class Observed : public CTembrix {
+public:
+    using CTembrix::CTembrix;
+    using CTembrix::fadeActive;
+    using CTembrix::fadeInGain;
+    using CTembrix::fadeLength;
+    using CTembrix::fadeOutGain;
+    using CTembrix::fadeStep;
+    using CTembrix::lastTempo;
+    using CTembrix::nombreEtapesConstruction;
+    using CTembrix::reprogramPending;
+    using CTembrix::etapesConstruction;
+    using CTembrix::effectReady;
+
+    std::vector<std::string> trace;
+
+protected:
+    int TraitEvenement(int note, int velocity, int channel, int type) override {
+        trace.push_back("E" + std::to_string(note));
+        return CTembrix::TraitEvenement(note, velocity, channel, type);
+    }
+    void LissageControlMIDI() override {
+        trace.push_back("L");
+        CTembrix::LissageControlMIDI();
+    }
+};
+
+class TembrixEffect : public ::testing::Test {
+protected:
+    void SetUp() override { hostLog().reset(); }
+    std::unique_ptr<Observed> make(const char* timer, bool presets) {
+        setEnvironment(timer, prefs.path(), presets ? builtSupportFolder() : emptySupport.path());
+        return std::make_unique<Observed>(hostCallback);
+    }
+    TempFolder prefs;
+    TempFolder emptySupport;
+};
+
+std::vector<int> steps(const Observed& fx) {
+    return std::vector<int>(fx.etapesConstruction, fx.etapesConstruction + fx.nombreEtapesConstruction);
+}
+
+std::vector<int> range(int first, int last) {
+    std::vector<int> v;
+    for (int i = first; i <= last; ++i) v.push_back(i);
+    return v;
+}
+
+TEST_F(TembrixEffect, ConstructionStepsInOrder) {
+    auto ready = make("manual", true);
+    EXPECT_EQ(steps(*ready), range(1, 24));
+    EXPECT_EQ(ready->effectReady, 1);
+    EXPECT_TRUE(ready->idleTimer().installed());
+    EXPECT_EQ(ready->getProgram(), 0);
+    EXPECT_EQ(ready->reprogramPending, 1);
+    EXPECT_EQ(ready->fadeActive, 1);
+    EXPECT_EQ(ready->fadeLength, 22050);
+    // The sort choices that a construction with presets leaves.
+    EXPECT_EQ(ready->Chunk()->sortChoiceLevel1, 3.0f);
+    EXPECT_EQ(ready->Chunk()->sortChoiceLevel2, 0.0f);
+    // Both zones hold preset 0, named after their zone.
+    EXPECT_EQ(ready->Chunk()->zoneA.info.numero, 0);
+    const std::string a = ready->Chunk()->zoneA.programName, b = ready->Chunk()->zoneB.programName;
+    EXPECT_EQ(a.back(), 'A');
+    EXPECT_EQ(b.back(), 'B');
+    EXPECT_EQ(a.substr(0, 13), b.substr(0, 13));
+
+    auto silent = make("manual", false);
+    EXPECT_EQ(steps(*silent), range(1, 17));
+    EXPECT_EQ(silent->effectReady, 0);
+    EXPECT_FALSE(silent->idleTimer().installed());
+    EXPECT_EQ(silent->Chunk()->sortChoiceLevel1, 1.0f);
+    // Options keep their construction values through the reset to defaults.
+    EXPECT_EQ(silent->Chunk()->popUpActive, 1.0f);
+    EXPECT_EQ(silent->Chunk()->outputFollowPreset, 1.0f);
+    EXPECT_EQ(silent->Chunk()->gainOutOn, 0.0f);
+}
+
+TEST_F(TembrixEffect, SilentInstanceNeverTicks) {
+    auto fx = make("audio", false);
+    std::vector<float> in(512, 0.5f), out(512, 1.0f);
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {out.data(), out.data()};
+    for (int i = 0; i < 200; ++i) {
+        fx->idleTimer().advanceAudio(512, 44100.0);
+        fx->processReplacing(ins, outs, 512);
+    }
+    EXPECT_EQ(fx->idleTimer().ticks(), 0u);
+    EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST_F(TembrixEffect, NullHostCallbackSkipsTheHostSetUp) {
+    setEnvironment("manual", prefs.path(), builtSupportFolder());
+    Observed fx(nullptr);
+    EXPECT_EQ(fx.getAeffect()->numInputs, 1);  // the base's, untouched
+    EXPECT_FALSE(fx.getAeffect()->flags & vst2::effFlagsProgramChunks);
+    EXPECT_EQ(fx.effectReady, 1);
+}
+
+TEST_F(TembrixEffect, MissingPreferencesFolderResetsTheChunkAndBuildsNoPath) {
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setEnvironment("manual", "relative/is/ignored", builtSupportFolder());
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    Observed fx(hostCallback);
+    if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(fx.Repertoires().utilisateur[0], 0);
+    EXPECT_EQ(fx.Repertoires().usine[0], 0);
+    EXPECT_EQ(fx.effectReady, 0);  // no folder, no preset
+    EXPECT_EQ(fx.Chunk()->version, 1.0f);
+}
+
+// Queued events reach the per-event hook when the block reaches their offsets; the
+// last sub-block takes the rest.
+TEST_F(TembrixEffect, EventsHandedOnBySubBlock) {
+    auto fx = make("manual", true);
+    auto block = [&](int n, std::vector<int> offsets) {
+        std::vector<vst2::VstMidiEvent> midi(offsets.size());
+        std::vector<vst2::VstEvent*> pointers;
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            midi[i] = {};
+            midi[i].type = vst2::kVstMidiType;
+            midi[i].byteSize = sizeof(vst2::VstMidiEvent);
+            midi[i].deltaFrames = offsets[i];
+            midi[i].midiData[0] = static_cast<char>(0x90);
+            midi[i].midiData[1] = static_cast<char>(i % 120 + 1);  // note: position in the list, from 1
+            midi[i].midiData[2] = 100;
+            pointers.push_back(reinterpret_cast<vst2::VstEvent*>(&midi[i]));
+        }
+        std::vector<char> storage(sizeof(vst2::VstEvents) + sizeof(void*) * pointers.size());
+        auto* events = reinterpret_cast<vst2::VstEvents*>(storage.data());
+        events->numEvents = static_cast<int>(pointers.size());
+        for (std::size_t i = 0; i < pointers.size(); ++i) events->events[i] = pointers[i];
+        EXPECT_EQ(fx->processEvents(events), 1);
+        std::vector<float> in(n > 0 ? n : 1, 0.0f), out(n > 0 ? n : 1, 0.0f);
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {out.data(), out.data()};
+        fx->trace.clear();
+        fx->processReplacing(ins, outs, n);
+        return fx->trace;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(block(100, {0, 10, 90, 500}), (V{"E1", "L", "E2", "L", "E3", "E4", "L"}));
+    EXPECT_EQ(block(44, {}), (V{"L"}));
+    EXPECT_EQ(block(10, {5}), (V{"E1", "L"}));
+    EXPECT_EQ(block(45, {44}), (V{"L", "E1", "L"}));
+    // Nothing processed: the events are dropped without reaching the hook.
+    EXPECT_EQ(block(0, {0, 1}), V{});
+    EXPECT_EQ(block(44, {}), (V{"L"}));
+    // A full queue keeps its first 127 events and the block's latest one.
+    std::vector<int> many(130, 0);
+    const V handed = block(44, many);
+    ASSERT_EQ(handed.size(), 129u);  // 128 events and the sub-block
+    EXPECT_EQ(handed[126], "E7");   // the 127th event
+    EXPECT_EQ(handed[127], "E10");  // the 130th
+    EXPECT_EQ(handed[128], "L");
+    // Notes set the velocity and note parameters.
+    EXPECT_FLOAT_EQ(fx->getParameter(12), 100.0f / 127.0f);
+}
+
+TEST_F(TembrixEffect, NotReadyDropsEvents) {
+    auto fx = make("manual", false);
+    vst2::VstMidiEvent note{};
+    note.type = vst2::kVstMidiType;
+    note.midiData[0] = static_cast<char>(0x90);
+    note.midiData[1] = 60;
+    note.midiData[2] = 1;
+    vst2::VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<vst2::VstEvent*>(&note);
+    fx->processEvents(&events);
+    float buffer[64] = {};
+    float* ins[2] = {buffer, buffer};
+    float* outs[2] = {buffer, buffer};
+    fx->processReplacing(ins, outs, 64);
+    EXPECT_TRUE(fx->trace.empty());
+}
+
+// At a sample rate of 1 a fade lasts no sample: each completes on its first sample.
+TEST_F(TembrixEffect, SampleRateOfOneFadesAtOnce) {
+    auto fx = make("manual", true);
+    fx->setParameter(68, 0.0f);
+    fx->idleTimer().fireNow();  // the construction's reprogramming
+    fx->setSampleRate(1.0f);
+    fx->setProgram(3);
+    EXPECT_EQ(fx->fadeLength, 0);
+    float in[4] = {1, 1, 1, 1}, outL[4], outR[4];
+    float* ins[2] = {in, in};
+    float* outs[2] = {outL, outR};
+    fx->processReplacing(ins, outs, 1);
+    EXPECT_EQ(outL[0], 0.0f);
+    EXPECT_EQ(fx->reprogramPending, 1);
+    fx->processReplacing(ins, outs, 4);
+    for (float v : outL) EXPECT_EQ(v, 0.0f);
+    fx->idleTimer().fireNow();
+    EXPECT_EQ(fx->reprogramPending, 0);
+    fx->processReplacing(ins, outs, 4);
+    for (float v : outL) EXPECT_EQ(v, 1.0f);
+    EXPECT_EQ(fx->fadeActive, 0);
+    // Below 1 is taken as 1, and so is a rate that is no number.
+    fx->setSampleRate(0.25f);
+    fx->setProgram(4);
+    EXPECT_EQ(fx->fadeLength, 0);
+    fx->setSampleRate(std::nanf(""));
+    fx->setProgram(5);
+    EXPECT_EQ(fx->fadeLength, 0);
+}
+
+TEST_F(TembrixEffect, ProgramChangeRestartsTheFadeAndWaitsForTheTimer) {
+    auto fx = make("manual", true);
+    fx->setParameter(68, 0.0f);
+    // The same program changes nothing, also during a fade.
+    fx->fadeOutGain = 0.3f;
+    fx->setProgram(0);
+    EXPECT_EQ(fx->fadeOutGain, 0.3f);
+    fx->setProgram(1);
+    EXPECT_EQ(fx->fadeOutGain, 1.0f);
+    EXPECT_EQ(fx->fadeInGain, 0.0f);
+    EXPECT_EQ(fx->fadeStep, 1.0 / 22050);
+    // No tick ever runs in manual mode: after the fade-out the output stays at zero.
+    std::vector<float> in(30000, 1.0f), out(30000, 1.0f), outR(30000, 1.0f);
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {out.data(), outR.data()};
+    fx->processReplacing(ins, outs, 30000);
+    EXPECT_EQ(fx->reprogramPending, 1);
+    EXPECT_GT(out[22048], 0.0f);
+    for (int i = 22049; i < 30000; ++i) ASSERT_EQ(out[i], 0.0f);
+    fx->idleTimer().fireNow();
+    fx->processReplacing(ins, outs, 100);
+    EXPECT_EQ(out[0], static_cast<float>(1.0 / 22050));
+    EXPECT_EQ(outR[1], static_cast<float>(2.0 / 22050));
+}
+
+TEST_F(TembrixEffect, TempoClampedAndKept) {
+    auto fx = make("manual", true);
+    float buffer[8] = {};
+    float* io[2] = {buffer, buffer};
+    struct Case {
+        double host;
+        double kept;
+    };
+    for (const Case& c : {Case{0.5, 1.0}, Case{400.0, 350.0}, Case{120.0, 120.0}}) {
+        {
+            std::lock_guard<std::mutex> guard(hostLog().mutex);
+            hostLog().time.tempo = c.host;
+        }
+        fx->processReplacing(io, io, 8);
+        EXPECT_EQ(fx->lastTempo, c.kept);
+    }
+    // No tempo from the host: the last one stays.
+    {
+        std::lock_guard<std::mutex> guard(hostLog().mutex);
+        hostLog().answerTime = false;
+    }
+    fx->processReplacing(io, io, 8);
+    EXPECT_EQ(fx->lastTempo, 120.0);
+}
+
+TEST_F(TembrixEffect, ZoneWordsOfParameters) {
+    struct Case {
+        int index;
+        int word;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{68, 2}, Case{3, 3}, Case{83, 6}, Case{6, 7}, Case{90, 11},
+                          Case{14, 17}, Case{16, 23}, Case{84, 30}, Case{23, 33}, Case{30, 43}, Case{69, 46},
+                          Case{33, 53}, Case{76, 56}, Case{48, 63}, Case{67, 82}, Case{96, 83}, Case{118, 105},
+                          Case{36, 258}, Case{47, 573}, Case{119, 251}, Case{123, 257}, Case{133, 569},
+                          Case{134, 139}, Case{153, 206}, Case{373, 530}, Case{394, 255}, Case{401, 724},
+                          Case{95, 765}, Case{402, 762}, Case{520, 21}, Case{523, 20}, Case{528, 771},
+                          Case{529, 768}, Case{539, 779}, Case{577, 767}, Case{0, -1}, Case{92, -1}, Case{374, -1},
+                          Case{578, -1}, Case{-1, -1}}) {
+        EXPECT_EQ(CTembrix::MotDuParametre(c.index), c.word) << c.index;
+    }
+}
+
+TEST_F(TembrixEffect, DefaultsAndStore) {
+    auto fx = make("manual", false);
+    struct Case {
+        int index;
+        float value;
+    };
+    for (const Case& c : {Case{3, 0.7f}, Case{68, 1.0f}, Case{20, 0.2f}, Case{123, 1.0f}, Case{577, 1.0f},
+                          Case{0, 0.0f}, Case{374, 0.0f}, Case{153, 0.5f}, Case{148, 0.5f}, Case{158, 0.5f}}) {
+        EXPECT_EQ(fx->GetValeurDefaut(c.index), c.value) << c.index;
+    }
+    // Both zones hold the default program, named after the instance.
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Tembrix%.6dB", fx->NumeroInstance());
+    EXPECT_STREQ(fx->Chunk()->zoneB.programName, expected);
+    EXPECT_STREQ(fx->Chunk()->zoneA.info.commentaires, "Enjoy");
+    EXPECT_STREQ(fx->Chunk()->zoneB.info.nomPreset, "default");
+    EXPECT_LT(fx->NumeroInstance(), 262144);
+
+    fx->setParameter(522, 0.2f);
+    EXPECT_FLOAT_EQ(fx->getParameter(522), 0.2f);
+    EXPECT_FLOAT_EQ(fx->getParameter(523), 0.8f);
+    EXPECT_FLOAT_EQ(fx->getParameter(15), 0.6f);
+    fx->setParameter(523, 0.8f);
+    EXPECT_FLOAT_EQ(fx->getParameter(522), 0.2f);
+    EXPECT_FLOAT_EQ(fx->getParameter(15), 0.6f);
+    fx->setParameter(14, 0.5f);
+    EXPECT_FLOAT_EQ(fx->getParameter(521), 0.6f);
+    fx->setParameter(14, 0.0f);
+    EXPECT_FLOAT_EQ(fx->getParameter(521), 0.0f);
+    fx->setParameter(200, 0.75f);
+    EXPECT_EQ(fx->getParameter(200), 0.0f);  // locator edits come with the locator editing
+    // A construction without presets ends with zone B selected.
+    EXPECT_EQ(fx->getParameter(374), 1.0f);
+    fx->setParameter(374, 0.0f);
+    fx->setParameter(5, 0.25f);
+    EXPECT_EQ(fx->getParameter(5), 0.25f);
+    fx->setParameter(374, 0.5f);
+    EXPECT_EQ(fx->getParameter(500), 1.0f);
+    EXPECT_EQ(fx->getParameter(499), 0.0f);
+    EXPECT_EQ(fx->getParameter(5), 0.0f);  // zone B has its own words
+    fx->setParameter(499, 1.0f);
+    EXPECT_EQ(fx->getParameter(5), 0.25f);
+    EXPECT_EQ(fx->getParameter(92), 0.0f);
+    EXPECT_EQ(fx->getParameter(573), 0.0f);
+    fx->setParameter(384, 1.0f);
+    EXPECT_EQ(fx->Chunk()->meterRefresh, 1.0f);
+    EXPECT_EQ(fx->getVu(), 0.5f);
+    // Out-of-range indices are ignored.
+    fx->setParameter(-7, 1.0f);
+    fx->setParameter(100000, 1.0f);
+    EXPECT_EQ(fx->getParameter(-7), 0.0f);
+}
+
+TEST_F(TembrixEffect, AutomationReachesTheHostForHostParametersOnly) {
+    auto fx = make("manual", false);
+    fx->setParameterAutomated(3, 0.4f);
+    fx->setParameterAutomated(95, 0.3f);
+    std::lock_guard<std::mutex> guard(hostLog().mutex);
+    ASSERT_EQ(hostLog().automate.size(), 1u);
+    EXPECT_EQ(hostLog().automate[0].first, 3);
+    EXPECT_FLOAT_EQ(hostLog().automate[0].second, 0.4f);
+}
+
+TEST_F(TembrixEffect, SuccessiveInstancesDrawDifferentNumbers) {
+    auto a = make("manual", false);
+    auto b = make("manual", false);
+    EXPECT_NE(a->NumeroInstance(), b->NumeroInstance());
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "tests/Tembrix/test_host.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace tembrix_test {
+
+void HostLog::reset() {
+    std::lock_guard<std::mutex> guard(mutex);
+    updateDisplay = 0;
+    getTime = 0;
+    automate.clear();
+    time = {};
+    time.sampleRate = 44100.0;
+    time.tempo = 120.0;
+    time.timeSigNumerator = 4;
+    time.timeSigDenominator = 4;
+    time.flags = vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTimeSigValid;
+    answerTime = true;
+}
+
+HostLog& hostLog() {
+    static HostLog log;
+    return log;
+}
+
+vst2::VstIntPtr hostCallback(vst2::AEffect* /*effect*/, vst2::VstInt32 opcode, vst2::VstInt32 index,
+                             vst2::VstIntPtr /*value*/, void* /*ptr*/, float opt) {
+    HostLog& log = hostLog();
+    std::lock_guard<std::mutex> guard(log.mutex);
+    switch (opcode) {
+        case vst2::audioMasterVersion:
+            return 2400;
+        case vst2::audioMasterGetTime:
+            ++log.getTime;
+            return log.answerTime ? reinterpret_cast<vst2::VstIntPtr>(&log.time) : 0;
+        case vst2::audioMasterUpdateDisplay:
+            ++log.updateDisplay;
+            return 1;
+        case vst2::audioMasterAutomate:
+            log.automate.emplace_back(index, opt);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/tembrix-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    path_ = made ? made : "";
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+void setEnvironment(const char* timerMode, const std::string& preferences, const std::string& support) {
+    setenv("QUARVIN_TIMER", timerMode, 1);
+    setenv("QUARVIN_PREFERENCES_DIR", preferences.c_str(), 1);
+    setenv("QUARVIN_SUPPORT_DIR", support.c_str(), 1);
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool folderExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+    }
+}
+
+std::string builtSupportFolder() {
+    const char* build = std::getenv("QUARVIN_BUILD_DIR");
+    return std::string(build ? build : TEMBRIX_TEST_BUILD_DIR) + "/support";
+}
+
+}  // namespace tembrix_test

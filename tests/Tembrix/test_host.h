@@ -1,0 +1,55 @@
+// A small host of the tests' own: a callback that answers as a 2.4 host, hands out a
+// fixed time record and logs what the effect asks of it, and fresh folders per test
+// for the effect's preferences and support files.
+#pragma once
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/vst2/vst2_abi.h"
+
+namespace tembrix_test {
+
+struct HostLog {
+    std::mutex mutex;
+    int updateDisplay = 0;
+    int getTime = 0;
+    std::vector<std::pair<int, float>> automate;
+    vst2::VstTimeInfo time{};
+    bool answerTime = true;
+
+    void reset();
+};
+
+HostLog& hostLog();
+
+// The callback a host gives VSTPluginMain.
+vst2::VstIntPtr hostCallback(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
+                             vst2::VstIntPtr value, void* ptr, float opt);
+
+// A fresh folder under the system's temporary folder, removed with its content when
+// the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Sets the environment an instance reads at construction: timer mode, preferences and
+// support folders (an empty support path means a fresh empty folder of the caller's).
+void setEnvironment(const char* timerMode, const std::string& preferences, const std::string& support);
+
+bool fileExists(const std::string& path);
+bool folderExists(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
+
+// The factory folder the build lays out (<build>/support).
+std::string builtSupportFolder();
+
+}  // namespace tembrix_test
