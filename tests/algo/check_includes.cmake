@@ -8,7 +8,7 @@ endif()
 set(STANDARD
   algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono cinttypes climits
   cmath compare complex concepts cstddef cstdint cstdio cstdlib cstring ctime cwchar deque exception
-  functional initializer_list iterator limits list map memory new numbers numeric optional queue random
+  functional initializer_list iterator limits list map memory mutex new numbers numeric optional queue random
   ratio set span stdexcept string string_view tuple type_traits typeinfo unordered_map unordered_set
   utility variant vector)
 

@@ -1,6 +1,7 @@
 #include "Communs/Synthese/src/Tables.h"
 
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "Communs/OptimFunction.h"
@@ -22,84 +23,107 @@ double* stTablePow96 = nullptr;
 double* stTablePow4 = nullptr;
 int sCptInstance = 0;
 
+// Instances may come and go on different host threads: the count, the build and
+// the free are serialised here. Reads of built tables take no lock.
+std::mutex& VerrouTables() {
+  static std::mutex verrou;
+  return verrou;
+}
+
 constexpr int kTailleSinus = 8192;
 constexpr int kTailleFonction = 16385;
 constexpr int kCentre = 8192;
 constexpr double kPi = 3.141592653589793;
 
-enum class Forme { Atan, AtanDecalee, Pow };
+enum class Forme { Sinus, Atan, AtanDecalee, Pow };
 
-// One table of a function over -R..+R: size + 1 doubles, the last one unwritten
-// (left at zero).
-double* ConstruitFonction(stTable& d, Forme forme, double range, double offset,
-                          double low, double high) {
-  double* t = new (std::nothrow) double[kTailleFonction + 1]();
-  if (t == nullptr) return nullptr;
-  for (int i = 0; i < kTailleFonction; ++i) {
-    const double x = static_cast<double>(i - kCentre) * range / kCentre;
-    switch (forme) {
-      case Forme::Atan: t[i] = std::atan(x); break;
-      case Forme::AtanDecalee: t[i] = std::atan(x + offset); break;
-      case Forme::Pow: t[i] = std::pow(kDemiTon, x); break;
-    }
+struct Definition {
+  stTable* descripteur;
+  double** tableau;
+  Forme forme;
+  int size;
+  double range;
+  double offset;
+};
+
+// In build order. Only the sine's guard point (values[size]) is written; the
+// function tables' extra element stays at zero.
+const Definition kDefinitions[kNbrTables] = {
+    {&stSinus, &stTableSinus, Forme::Sinus, kTailleSinus, 0.0, 0.0},
+    {&stAtan, &stTableAtan, Forme::Atan, kTailleFonction, 14.0, 0.0},
+    {&stAtanFaible, &stTableAtanFaible, Forme::AtanDecalee, kTailleFonction, 0.5, 0.2},
+    {&stPow48, &stTablePow48, Forme::Pow, kTailleFonction, 96.0, 0.0},
+    {&stPow96, &stTablePow96, Forme::Pow, kTailleFonction, 192.0, 0.0},
+    {&stPow4, &stTablePow4, Forme::Pow, kTailleFonction, 8.0, 0.0},
+};
+
+double Point(const Definition& d, int i) {
+  if (d.forme == Forme::Sinus) return std::sin(2.0 * i * kPi / kTailleSinus);
+  const double x = static_cast<double>(i - kCentre) * d.range / kCentre;
+  switch (d.forme) {
+    case Forme::Atan: return std::atan(x);
+    case Forme::AtanDecalee: return std::atan(x + d.offset);
+    default: return std::pow(kDemiTon, x);
   }
-  d = stTable{kTailleFonction, kTailleFonction - 1, t, range, 1.0 / (2.0 * range), low, high, offset};
-  return t;
 }
 
-double* ConstruitPuissance(stTable& d, double range) {
-  return ConstruitFonction(d, Forme::Pow, range, 0.0, std::pow(kDemiTon, -range), std::pow(kDemiTon, range));
+void Construit(const Definition& d) {
+  double* t = new (std::nothrow) double[static_cast<unsigned>(d.size) + 1]();
+  *d.tableau = t;
+  if (t == nullptr) {
+    // Left unbuilt: the descriptor reads as empty and the lookups answer 0.
+    *d.descripteur = stTable{};
+    return;
+  }
+  for (int i = 0; i < d.size; ++i) t[i] = Point(d, i);
+  stTable desc{d.size, d.size - 1, t, d.range, 0.0, 0.0, 0.0, d.offset};
+  switch (d.forme) {
+    case Forme::Sinus:
+      t[d.size] = t[0];  // guard point for the last interval
+      break;
+    case Forme::Atan:
+      // The wide arctangent stands for out-of-range inputs with -1 and +1, not its end values.
+      desc.lowValue = -1.0;
+      desc.highValue = 1.0;
+      break;
+    case Forme::AtanDecalee:
+      desc.lowValue = std::atan(d.offset - d.range);
+      desc.highValue = std::atan(d.offset + d.range);
+      break;
+    case Forme::Pow:
+      desc.lowValue = std::pow(kDemiTon, -d.range);
+      desc.highValue = std::pow(kDemiTon, d.range);
+      break;
+  }
+  if (d.forme != Forme::Sinus) desc.scale = 1.0 / (2.0 * d.range);
+  *d.descripteur = desc;
 }
 
-void Construit() {
-  stTableSinus = new (std::nothrow) double[kTailleSinus + 1]();
-  if (stTableSinus != nullptr) {
-    for (int i = 0; i < kTailleSinus; ++i) stTableSinus[i] = std::sin(2.0 * i * kPi / kTailleSinus);
-    stTableSinus[kTailleSinus] = stTableSinus[0];  // guard point for the last interval
-  }
-  stSinus = stTable{kTailleSinus, kTailleSinus - 1, stTableSinus, 0.0, 0.0, 0.0, 0.0, 0.0};
-  // The wide arctangent stands for out-of-range inputs with -1 and +1, not its end values.
-  stTableAtan = ConstruitFonction(stAtan, Forme::Atan, 14.0, 0.0, -1.0, 1.0);
-  stTableAtanFaible = ConstruitFonction(stAtanFaible, Forme::AtanDecalee, 0.5, 0.2, std::atan(0.2 - 0.5),
-                                        std::atan(0.2 + 0.5));
-  stTablePow48 = ConstruitPuissance(stPow48, 96.0);
-  stTablePow96 = ConstruitPuissance(stPow96, 192.0);
-  stTablePow4 = ConstruitPuissance(stPow4, 8.0);
-}
-
-void Libere() {
-  double** tables[] = {&stTableSinus, &stTableAtan, &stTableAtanFaible,
-                       &stTablePow48, &stTablePow96, &stTablePow4};
-  for (double** t : tables) {
-    delete[] *t;
-    *t = nullptr;
-  }
-  stTable* descripteurs[] = {&stSinus, &stAtan, &stAtanFaible, &stPow48, &stPow96, &stPow4};
-  for (stTable* d : descripteurs) *d = stTable{};
+void Libere(const Definition& d) {
+  delete[] *d.tableau;
+  *d.tableau = nullptr;
+  *d.descripteur = stTable{};
 }
 
 }  // namespace
 
 CTablesStatiques::CTablesStatiques() {
-  if (sCptInstance < 1) Construit();
+  const std::lock_guard<std::mutex> verrou(VerrouTables());
+  if (sCptInstance < 1) {
+    for (const Definition& d : kDefinitions) Construit(d);
+  }
   ++sCptInstance;
 }
 
 CTablesStatiques::~CTablesStatiques() {
+  const std::lock_guard<std::mutex> verrou(VerrouTables());
   if (--sCptInstance < 1) {
     sCptInstance = 0;
-    Libere();
+    for (const Definition& d : kDefinitions) Libere(d);
   }
 }
 
 stTable* CTablesStatiques::GetPtrTable(int n) {
-  switch (n) {
-    case kTableSinus: return &stSinus;
-    case kTableAtan: return &stAtan;
-    case kTableAtanFaible: return &stAtanFaible;
-    case kTablePow48: return &stPow48;
-    case kTablePow96: return &stPow96;
-    case kTablePow4: return &stPow4;
-    default: return nullptr;
-  }
+  if (n < 0 || n >= kNbrTables) return nullptr;
+  return kDefinitions[n].descripteur;
 }
