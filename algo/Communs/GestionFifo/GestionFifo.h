@@ -1,49 +1,94 @@
-// Interpolating delay line: a mirrored buffer of doubles written one sample at a
-// time and read at a delay in milliseconds, so that reads never wrap.
+// Interpolating delay line: a first-in first-out store of doubles written one
+// sample at a time and read at a delay in milliseconds, with a choice of
+// interpolation, plus four bucket-brigade reads (sample and hold of the delayed
+// signal at the clock rate of a device with `stages` stages).
 //
-// Working shape: set-up, writes, the linear, spline and truncation reads are in
-// place; the all-pass and bucket-brigade reads are to be completed.
+// Every sample is written twice, in the upper half of a buffer of 2C samples and
+// at the same place in the lower half, so the sample k steps before the newest
+// is always at newest - k (k < C) and reads never test for a wrap.
+//
+// Every read keeps its whole-sample delay inside the line (a delay beyond the
+// line reads the longest one, a negative or NaN delay reads the newest sample).
+// A line whose buffer could not be allocated stays uninitialised: its reads
+// answer 0 and its writes do nothing.
 #ifndef QUARVIN_ALGO_GESTIONFIFO_H
 #define QUARVIN_ALGO_GESTIONFIFO_H
 
 class CGestionFifo {
  public:
+  // Read types of SortieFifo; any other value reads linearly.
+  enum {
+    kInterpLineaire = 1,
+    kInterpPasseTout = 2,
+    kInterpSpline = 3,
+    kInterpSplineInverse = 4,
+    kInterpTronc = 5
+  };
+  static constexpr int kNbrBBD = 4;
+
   CGestionFifo() = default;
   ~CGestionFifo() = default;
   CGestionFifo(const CGestionFifo&) = delete;
   CGestionFifo& operator=(const CGestionFifo&) = delete;
 
-  int Init(float sampleRate, float maxDelayMs);
-  void ChgtFreq(float sampleRate);
+  // Room for maxDelayMs at up to 96 kHz: C = int(96 * maxDelayMs) samples (at
+  // least 3). Frees a buffer still held first. Returns 0.
+  int Init(float rate, float maxDelayMs);
+  // New rate; the buffer, its capacity and its contents stay.
+  void ChgtFreq(float rate);
+  // Zeroes the samples and re-seeds the bucket-brigade clocks.
   void ReInitFifo();
+  // Allocates the buffer (zeroed) if none is held.
   void AllocationFifo();
   void Fin();
   void LiberationFifo() { Fin(); }
 
-  void SetTypeInterp(int type) { interpType_ = type; }
+  void SetTypeInterp(int type) { interpType = type; }
+  void SetTaileBBD(int nbrStages) { stages = nbrStages; }
+
   void EntreeFifo(double sample);
   double SortieFifo(float delayMs);
   double SortieFifoLineaire(float delayMs);
+  // Shares one state over all reads of the line: read it once per written sample.
+  double SortieFifoPasseTout(float delayMs);
+  // Quadratic B-spline centred half a sample after the delay, with inverted
+  // polarity (its weights sum to -1): the delays' own sound.
   double SortieFifoSpline(float delayMs);
+  // The same spline with positive polarity.
   double SortieFifoSplineInverse(float delayMs);
   double SortieFifoTronc(float delayMs);
+  double SortieFifoBBD1(float delayMs) { return SortieBBD(0, delayMs); }
+  double SortieFifoBBD2(float delayMs) { return SortieBBD(1, delayMs); }
+  double SortieFifoBBD3(float delayMs) { return SortieBBD(2, delayMs); }
+  double SortieFifoBBD4(float delayMs) { return SortieBBD(3, delayMs); }
 
-  int Capacite() const { return capacity_; }
+  // C, the longest delay plus one, in samples; 0 while no buffer is held.
+  int Capacite() const { return buffer != nullptr ? capacity : 0; }
+  double PhaseBBD(int channel) const;
 
  private:
-  // Whole and fractional delay in samples, the whole part kept inside the line.
+  // Whole and fractional delay in samples, the whole part kept within
+  // 0..limit (the fraction is 0 when the delay had to be clamped).
   void Position(float delayMs, int limit, int* whole, double* frac) const;
+  double Spline(float delayMs, double sign) const;
+  double SortieBBD(int channel, float delayMs);
+  void SetFreq(float rate);
+  void SemeHorloges();
 
-  double* buffer_ = nullptr;
-  int capacity_ = 0;
-  int length_ = 0;
-  int newest_ = 0;
-  int writePos_ = 0;
-  int mirrorPos_ = 0;
-  float sampleRate_ = 44100.0f;
-  float samplesPerMs_ = 44.1f;
-  double samplePeriod_ = 1.0 / 44100.0;
-  int interpType_ = 3;
+  double* buffer = nullptr;
+  int capacity = 0;
+  int length = 0;
+  int newest = 0;
+  int writePos = 0;
+  int mirrorPos = 0;
+  float sampleRate = 44100.0f;
+  float samplesPerMs = 44.1f;
+  double allpassState = 0.0;
+  double samplePeriod = 1.0 / 44100.0;
+  int interpType = kInterpSpline;
+  double bbdHeld[kNbrBBD] = {};
+  double bbdPhase[kNbrBBD] = {};
+  int stages = 512;
 };
 
 #endif
