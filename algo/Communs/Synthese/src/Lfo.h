@@ -1,8 +1,13 @@
 // LFO: sine, triangle, ramps, square and random shapes, free or tempo-synced,
 // with three modulation inputs, two trigger links and five outputs.
 //
-// Working shape for the engine: life cycle, ports, use counting and setters are
-// in place; the shape computation is to be completed and the outputs stay silent.
+// The sine is read from the shared sine table; triangle, ramp, square and the
+// held random value all come from one phase accumulator, so they stay locked
+// together whatever the width. Ports:
+//   inputs   0 rate (semitones), 1 amount, 2 width (5 slots each, 4 counted)
+//   triggers 3 phase restart, 4 gate (one source each)
+//   outputs  5 sum of the shapes that are on, 6 sine, 7 square, 8 triangle, 9 ramp
+// Sources are read at their first sample only.
 #ifndef QUARVIN_ALGO_SYNTHESE_LFO_H
 #define QUARVIN_ALGO_SYNTHESE_LFO_H
 
@@ -14,20 +19,50 @@ class CLfo {
   static constexpr int kNbrSlots = kNbrSlotsLfo;
   static constexpr int kPremiereSortie = 5;  // 5 sum, 6 sine, 7 square, 8 triangle, 9 ramp
   static constexpr int kNbrSorties = 5;
+  static constexpr int kSortieSomme = 5;
+  static constexpr int kSortieSinus = 6;
+  static constexpr int kSortieCarre = 7;
+  static constexpr int kSortieTriangle = 8;
+  static constexpr int kSortieRampe = 9;
+  static constexpr int kEntreeRate = 0;
+  static constexpr int kEntreeAmount = 1;
+  static constexpr int kEntreeWidth = 2;
+  static constexpr int kTriggRestart = 3;
+  static constexpr int kTriggGate = 4;
 
-  CLfo() = default;
-  ~CLfo() = default;
+  // Draws this instance's seed from the process-wide generator.
+  CLfo();
+  // Frees whatever Fin has not freed yet.
+  ~CLfo();
   CLfo(const CLfo&) = delete;
   CLfo& operator=(const CLfo&) = delete;
 
+  // Sets every member and allocates every buffer; buffers from an earlier Init
+  // are freed first. When memory is short (or frameLength < 1) the LFO stays
+  // silent and computes nothing. Connections made before Init are forgotten.
   int Init(float sampleRate, stTable* sineTable, int frameLength, int triangleBipolar, int sineFullRate);
   void ChgtFreq(float sampleRate);
   void Fin();
 
+  // Setters: they only store values; the next frame derives the working rate.
   void LfoFrequence(float hz, double syncFactor);
   void LfoFrequenceSynchro(int syncOn, float bpm);
+  void SetReglage(float trimAmount);
+  void LfoWidth(float width);
   void LfoWave(int sine, int triangle, int rampFalling, int rampRising, int square, int random);
+  void LfoOutLevel(float level) { outLevel_ = level; }
+  void LfoDelay(float delayMs, float fadeMs);
+  int OnOff() const { return running_; }
+  void SetTrameComplete(int) {}
+
+  // One frame of n samples (at most the frame length), one value every sample.
   void TraitementTrame(int n);
+  // One frame of frameLength samples, one value per frame.
+  void Traitement();
+  void TraitementEntreeLfo(int n);
+  void TraitementModulation(int n);
+  void TraitementLfo();
+  void TraitementTrameLfo(int n);
 
   int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
   void AmountConnectionEntree(int identifier, int input, int spare, float amount);
@@ -37,30 +72,105 @@ class CLfo {
   stEchangeAudio* GetStructureEchangeSortie(int output);
   void LibereStructureEchangeSortie(int output);
 
-  int OnOff() const { return running_; }
+  static void FlushDenormalFloat(float* value) {
+    if (*value < 1e-37f && *value > -1e-37f) *value = 0.0f;
+  }
+
+  // This instance's value of the process-wide generator, in (0, 1).
+  double Graine() const { return seed_; }
+  // For tests only: puts the process-wide seed generator back to its start so
+  // that the seeds of the next instances are known. Never call it while other
+  // threads may be creating LFOs.
+  static void ReinitGenerateurPourTests();
 
  private:
-  float sampleRate_ = 44100.0f;
+  // The phase accumulator shared by ramp, triangle, square and random, with the
+  // slopes and bounds of its current rate and width.
+  struct stPhase {
+    double rampPhase;
+    double trianglePhase;
+    double switchPoint;
+    double lowBound;
+    double fallSlope;
+    double riseSlope;
+    float squareState;
+    int rising;
+    int widthChanged;
+  };
+
+  void Pentes(stPhase& p) const;
+  // One step of dt seconds; answers whether a cycle started at this step.
+  bool PasPhase(stPhase& p, double dt) const;
+  float ValeurSinus(float phase, float a, float f) const;
+  float ValeurTriangle(double trianglePhase, float a, float f) const;
+  void EtageGate(bool parEchantillon);
+  void Remplit(int output, float value, int n);
+  void Copie(int output, const float* values, int n);
+  int Utilisateurs(int output);
+  void LiberationTampons();
+  void RegleSwitchs(int output, int delta);
+
   float samplesPerMs_ = 44.1f;
+  float sampleRate_ = 44100.0f;
   int frameLength_ = 0;
-  const double* table_ = nullptr;
-  int tableSize_ = 0;
+  float samplePeriod_ = 1.0f / 44100.0f;
+  double seed_ = 0.5;
   int triangleBipolar_ = 1;
   int sineFullRate_ = 1;
-  float freeRateHz_ = 1.0f;
+  float rateTrim_ = 1.0f;
+  int perSampleMode_ = 0;
+  float amount_ = 0.0f;
+  float sumRate_ = 0.0f;
+  float sumAmount_ = 0.0f;
+  float sumWidth_ = 0.0f;
+  float freeRateHz_ = 0.1f;
+  float freeRate_ = 0.1f;
+  float rate_ = 0.1f;
+  float ratePeriod_ = 10.0f;
+  float width_ = 0.5f;
+  float effectiveWidth_ = 0.5f;
+  int rateDirty_ = 0;
+  int rateModulated_ = 0;
+  float tempoBpm_ = 120.0f;
   double syncFactor_ = 1.0;
   int syncOn_ = 0;
-  float tempoBpm_ = 120.0f;
-  int rateDirty_ = 1;
-  int sineOn_ = 0, triangleOn_ = 0, rampOn_ = 0, rampSign_ = 1, squareOn_ = 0, randomOn_ = 0;
+  float amountCoef_ = 0.0f;
+  int sineOn_ = 0, phaseShapesOn_ = 0, squareOn_ = 0, rampOn_ = 0, triangleOn_ = 0, randomOn_ = 0;
+  float rampSign_ = 1.0f;
+  stPhase phase_{};
+  float sinePhase_ = 0.0f;
+  float rampOut_ = 0.0f, squareOut_ = 0.0f, triangleOut_ = 0.0f, sineOut_ = 0.0f, randomHeld_ = 0.0f;
+  // Per-sample work buffers: ramp, square, triangle, sine, random.
+  float* travailRampe_ = nullptr;
+  float* travailCarre_ = nullptr;
+  float* travailTriangle_ = nullptr;
+  float* travailSinus_ = nullptr;
+  float* travailAleat_ = nullptr;
+  float delayMs_ = 0.0f;
+  float fadeMs_ = 1.0f;
+  float fadeCoef_ = 1.0f;
+  float slowCoef_ = 0.0f;
+  int delayFrames_ = 0;
+  float fade_ = 1.0f;
+  float outLevel_ = 1.0f;
+  int gateOpen_ = 0;
+  int framesSinceGate_ = 0;
+  int gateNext_ = 0;
   int running_ = 0;
+  int clearPending_ = 0;
+  int pret_ = 0;  // 1 once Init has every buffer
+  int tableSize_ = 0;
+  const double* table_ = nullptr;
+  double randomState_ = 0.5;
+  double randomFactor_ = 0.999999999999999;
   stEchangeAudio* restartSource_ = nullptr;
   stEchangeAudio* gateSource_ = nullptr;
 
+  // 5 sum, 6 sine, 7 square, 8 triangle, 9 ramp; their total is the count of
+  // connections over all outputs.
   CSortiesEchange<kNbrSorties> sorties_{kPremiereSortie};
   stSortieEchange silentOutput_;
-  // 0 rate, 1 amount, 2 width.
-  CPortsEntree<kNbrSlots, 3> entrees_{{0, 1, 2}};
+  CPortsEntree<kNbrSlots, 3> entrees_{{kEntreeRate, kEntreeAmount, kEntreeWidth}};
 };
 
 #endif
