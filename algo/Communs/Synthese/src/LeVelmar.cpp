@@ -1,106 +1,282 @@
 #include "Communs/Synthese/src/LeVelmar.h"
 
+#include <cmath>
+
 namespace {
+
 // Modes of outputs 1..7: triggers, gate and raw levels are control values,
 // the smoothed levels (5 and 7) are per sample.
 constexpr int kModeSortie[CLeVelmar::kNbrSorties] = {kModeControle, kModeControle, kModeControle, kModeControle,
                                                      kModeParEchantillon, kModeControle, kModeParEchantillon};
+
+// A trigger or gate input counts as on above this sum.
+constexpr float kSeuilTrigg = 0.4f;
+// Shortest modulated smoothing time, ms.
+constexpr float kTempsMinMs = 0.1f;
+
+// Per-sample one-pole coefficient for a time of ms; a time of no length jumps at once.
+float Coefficient(float ms, float samplesPerMs) {
+  const double echantillons = static_cast<double>(ms) * samplesPerMs;
+  return echantillons > 0.0 ? static_cast<float>(1.0 - std::exp(-1.0 / echantillons)) : 1.0f;
+}
+
+// Sum of the sources' first floats, amounts ignored: how trigger inputs read.
+template <int N>
+float SommeTrigg(const stListeEntrees<N>* liste) {
+  float somme = 0.0f;
+  for (int k = 0; k < liste->count; ++k) {
+    const stEchangeAudio* source = liste->slot[k].source;
+    if (source != nullptr && source->buffer != nullptr) somme += source->buffer[0];
+  }
+  return somme;
+}
+
 }  // namespace
 
 int CLeVelmar::Init(float sampleRate, int frameLength) {
+  initialise_ = 0;
   frameLength_ = frameLength;
-  tempo_ = hostTempo_ = 120.0;
-  fixedTempo_ = 120.0f;
-  tempoType_ = kTempoHote;
-  playPosition_ = 0.0;
+  sampleRate_ = sampleRate;
+  samplesPerMs_ = sampleRate / 1000.0f;
+  horloge_.Init(sampleRate, 4, 1);
+  for (int j = 0; j < kNbrLocators; ++j) {
+    locStart_[j] = locEnd_[j] = -1.0;
+    // Positions of the start fractions at the initial loop length: a locator
+    // never programmed then never bounds an inverted window.
+    locStartSamples_[j] = locEndSamples_[j] = -1.0 * horloge_.LongueurMasque();
+    locLevel1_[j] = 0.75f;
+    locLevel2_[j] = 0.25f;
+    locOn_[j] = 0;
+    locOpen_[j] = 0;
+  }
   invert_ = 0;
-  beatsPerBar_ = 4;
-  bars_ = 1;
-  maskOn_ = 0;
-  startStopState_ = -1;
-  for (auto& l : locators_) l = stLocator{};
-  ChgtFreq(sampleRate);
+  maskOn_ = 1;
+  attack1_.ms = attack2_.ms = 5.0f;
+  release1_.ms = release2_.ms = 10.0f;
+  Coefficients();
+  level1Smoothed_ = 0.75f;
+  level2Smoothed_ = 0.25f;
+
   silentOutput_.Init(kModeParEchantillon, frameLength);
   sorties_.Init(kModeSortie, frameLength);
   entrees_.Vide(&silentOutput_.record);
+  bool complet = silentOutput_.buffer != nullptr;
+  for (int s = 1; s <= kNbrSorties; ++s) complet = complet && sorties_.Sortie(s)->buffer != nullptr;
+  if (!complet) {
+    Fin();
+    return 1;
+  }
+  initialise_ = 1;
   return 0;
 }
 
-void CLeVelmar::ChgtFreq(float sampleRate) {
-  sampleRate_ = sampleRate;
-  samplesPerMs_ = sampleRate * 0.001f;
-  MiseAJourGeometrie();
-  // Lane coefficients: to be completed with the locator logic.
-}
-
-void CLeVelmar::MiseAJourGeometrie() {
-  samplesPerBeat_ = tempo_ > 0.0 ? sampleRate_ * 60.0 / tempo_ : 0.0;
-  maskLength_ = samplesPerBeat_ * beatsPerBar_ * bars_;
-}
-
-void CLeVelmar::Restart() { startStopState_ = -1; }
-
 void CLeVelmar::Fin() {
+  initialise_ = 0;
   sorties_.Fin();
   silentOutput_.Fin();
 }
 
+void CLeVelmar::ChgtFreq(float sampleRate) {
+  sampleRate_ = sampleRate;
+  samplesPerMs_ = sampleRate / 1000.0f;
+  Coefficients();
+  // The loop keeps its tempo, so its length in samples follows the rate.
+  if (horloge_.ChgtFreq(sampleRate)) PlaceLocators();
+}
+
+void CLeVelmar::Coefficients() {
+  stTempsLane* const lanes[] = {&attack1_, &release1_, &attack2_, &release2_};
+  for (stTempsLane* lane : lanes) {
+    lane->coef = Coefficient(lane->ms, samplesPerMs_);
+    lane->coefMod = lane->coef;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Locators and loop
+
+void CLeVelmar::PlaceLocators() {
+  const double L = horloge_.LongueurMasque();
+  for (int j = 0; j < kNbrLocators; ++j) {
+    if (locOn_[j] == 0) continue;
+    locStartSamples_[j] = locStart_[j] * L;
+    locEndSamples_[j] = locEnd_[j] * L;
+  }
+}
+
 void CLeVelmar::SetLocator(int index, int on, float start, float end, float level1, float level2) {
   if (index < 0 || index >= kNbrLocators) return;
-  locators_[index] = stLocator{on, start, end, level1, level2};
+  const double L = horloge_.LongueurMasque();
+  locStart_[index] = start;
+  locEnd_[index] = end;
+  locLevel1_[index] = level1;
+  locLevel2_[index] = level2;
+  locStartSamples_[index] = locStart_[index] * L;
+  locEndSamples_[index] = locEnd_[index] * L;
+  locOn_[index] = on;
 }
 
 void CLeVelmar::SetMask(int invert, int beatsPerBar, int bars) {
   invert_ = invert;
-  beatsPerBar_ = beatsPerBar;
-  bars_ = bars;
-  MiseAJourGeometrie();
+  if (horloge_.SetForme(beatsPerBar, bars)) PlaceLocators();
 }
 
 void CLeVelmar::MaskOnOff(int on) { maskOn_ = on; }
 
 void CLeVelmar::SetAttackReleaseLocator(float attack1, float release1, float attack2, float release2) {
-  attack1_ = attack1;
-  release1_ = release1;
-  attack2_ = attack2;
-  release2_ = release2;
+  // A negative (or NaN) time would give a coefficient above 1 and a lane that overshoots.
+  auto temps = [](float ms) { return ms > 0.0f ? ms : 0.0f; };
+  attack1_.ms = temps(attack1);
+  release1_.ms = temps(release1);
+  attack2_.ms = temps(attack2);
+  release2_.ms = temps(release2);
+  Coefficients();
 }
 
-float CLeVelmar::GetTempsCourant() {
-  if (maskLength_ <= 0.0) return 0.0f;
-  const double t = playPosition_ / maskLength_;
-  return static_cast<float>(t > 1.0 ? 1.0 : t);
+// ---------------------------------------------------------------------------
+// Tempo
+
+void CLeVelmar::SetTempoInterne(double bpm) {
+  if (horloge_.SetTempoInterne(bpm)) PlaceLocators();
 }
-
-void CLeVelmar::SetTempoDAW(double bpm, double) {
-  hostTempo_ = bpm;
-  if (tempoType_ != kTempoHote) return;
-  tempo_ = bpm;
-  MiseAJourGeometrie();
+void CLeVelmar::SetTempoDAW(double bpm, double positionLimit) {
+  if (horloge_.SetTempoDAW(bpm, positionLimit)) PlaceLocators();
 }
-
-void CLeVelmar::SetTempoFix(float bpm) { fixedTempo_ = bpm; }
-void CLeVelmar::SetTypeTempo(int type) { tempoType_ = type; }
-float CLeVelmar::GetCurrentTempo() { return static_cast<float>(tempo_); }
-
+void CLeVelmar::SetTempoFix(float bpm) {
+  if (horloge_.SetTempoFix(bpm)) PlaceLocators();
+}
+void CLeVelmar::SetTypeTempo(int type) {
+  if (horloge_.SetTypeTempo(type)) PlaceLocators();
+}
+void CLeVelmar::SetRate(float rateHz, double factor, float bpm, int sync) {
+  if (horloge_.SetRate(rateHz, factor, bpm, sync)) PlaceLocators();
+}
 void CLeVelmar::TapTempo() {
-  // Tap tempo to be completed.
+  if (horloge_.TapTempo()) PlaceLocators();
+}
+void CLeVelmar::DetectTempo() {
+  if (horloge_.DetectTempo()) PlaceLocators();
 }
 
-void CLeVelmar::StartStop(int state, double) { startStopState_ = state; }
-
-void CLeVelmar::ManualStartStop(int, double, int) {
-  // Quantised manual start and stop to be completed.
+void CLeVelmar::TraitTriggTap() {
+  const stListeEntrees<kNbrSlots>* l = entrees_.Liste(0);
+  if (l->count > 0 && SommeTrigg(l) > kSeuilTrigg) DetectTempo();
 }
 
-void CLeVelmar::Traitement() {
-  // Loop clock and locator windows to be completed: the outputs stay silent.
+void CLeVelmar::LectureTrigStartStop() {
+  const stListeEntrees<kNbrSlots>* l = entrees_.Liste(8);
+  if (l->count > 0) StartStop(SommeTrigg(l) > kSeuilTrigg ? 1 : 0, 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+void CLeVelmar::TraitementModulation() {
+  struct stModulation {
+    int entree;
+    stTempsLane CLeVelmar::*lane;
+  };
+  static constexpr stModulation kModulations[4] = {{9, &CLeVelmar::attack1_},
+                                                   {11, &CLeVelmar::attack2_},
+                                                   {10, &CLeVelmar::release1_},
+                                                   {12, &CLeVelmar::release2_}};
+  for (const stModulation& m : kModulations) {
+    stTempsLane& lane = this->*m.lane;
+    const stListeEntrees<kNbrSlots>* l = entrees_.Liste(m.entree);
+    const float somme = l->count > 0 ? static_cast<float>(l->SommeControle(false)) : 0.0f;
+    if (somme == 0.0f) {
+      lane.coefMod = lane.coef;
+      continue;
+    }
+    // Each unit of modulation stretches the time by 2^8.
+    float t = static_cast<float>(lane.ms * std::pow(2.0, 8.0 * somme));
+    if (t < kTempsMinMs) t = kTempsMinMs;
+    lane.coefMod = Coefficient(t, samplesPerMs_);
+  }
+}
+
+void CLeVelmar::Traitement(int n) {
+  if (initialise_ == 0) return;
+  if (n > frameLength_) n = frameLength_;
+  if (n < 0) n = 0;
+
+  LectureTrigStartStop();
+  TraitementModulation();
+  horloge_.TraitementManualStartStop();
+  if (horloge_.TraitementRedemarrageHorloge()) PlaceLocators();
+  if (horloge_.TypeTempo() == CHorlogeMasque::kTempoDetection) TraitTriggTap();
+
+  float* trigg = sorties_.Sortie(1)->buffer;
+  float* gate = sorties_.Sortie(2)->buffer;
+  float* cycle = sorties_.Sortie(3)->buffer;
+  float* level1 = sorties_.Sortie(4)->buffer;
+  float* lisse1 = sorties_.Sortie(5)->buffer;
+  float* level2 = sorties_.Sortie(6)->buffer;
+  float* lisse2 = sorties_.Sortie(7)->buffer;
+
+  const double L = horloge_.LongueurMasque();
+  // A loop of no length (no bar, no beat) opens no window.
+  const bool boucle = L > 0.0;
+  const int invert = invert_;
+  const float a1 = attack1_.coefMod;
+  const float r1 = release1_.coefMod;
+  const float a2 = attack2_.coefMod;
+  const float r2 = release2_.coefMod;
+  float l1 = level1Smoothed_;
+  float l2 = level2Smoothed_;
+
+  for (int i = 0; i < n; ++i) {
+    if (horloge_.Avance()) cycle[0] = 1.0f;
+    const double position = horloge_.Position();
+    bool ouvert = false;
+    for (int j = 0; j < kNbrLocators; ++j) {
+      if (locOn_[j] == 0) continue;
+      if (!(boucle && Ouvert(j, position, L, invert))) {
+        locOpen_[j] = 0;
+        continue;
+      }
+      ouvert = true;
+      if (locOpen_[j] == 0) {
+        locOpen_[j] = 1;
+        trigg[i] = 1.0f;
+        trigg[0] = 1.0f;
+      }
+      gate[i] = 1.0f;
+      gate[0] = 1.0f;
+      const float v1 = locLevel1_[j];
+      const float v2 = locLevel2_[j];
+      level1[i] = v1;
+      level2[i] = v2;
+      // Overlapping windows each take their smoothing step, in index order.
+      l1 -= (l1 - v1) * a1;
+      lisse1[i] = l1;
+      l2 -= (l2 - v2) * a2;
+      lisse2[i] = l2;
+    }
+    if (!ouvert) {
+      l1 -= l1 * r1;
+      l2 -= l2 * r2;
+      lisse1[i] = l1;
+      lisse2[i] = l2;
+      level1[i] = 0.0f;
+      level2[i] = 0.0f;
+      gate[i] = 0.0f;
+      gate[0] = 0.0f;
+    }
+  }
+  FlushDenormalFloat(&l1);
+  FlushDenormalFloat(&l2);
+  level1Smoothed_ = l1;
+  level2Smoothed_ = l2;
 }
 
 void CLeVelmar::ReInitTrigg() {
   sorties_.Sortie(1)->Efface(frameLength_);
   sorties_.Sortie(3)->Efface(frameLength_);
 }
+
+// ---------------------------------------------------------------------------
+// Ports
 
 int CLeVelmar::ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
   return entrees_.Connecte(input, source, identifier, type, algorithm);

@@ -1,85 +1,149 @@
 // Mask: a loop of bars x beats at the current tempo over which 16 locators
-// open time windows; publishes triggers, a gate and two levels per frame.
+// open time windows. Per frame it publishes a trigger when a window opens, a
+// gate inside the windows, a trigger when the loop starts over, the two
+// levels of the open locator and the same levels after attack/release
+// smoothing. In invert mode the windows run between the locators instead.
 //
-// Working shape for the engine: life cycle, ports, setters and the frame calls
-// are in place; the loop clock and locator logic are to be completed and the
-// outputs stay silent.
+// Outputs (all type 3, frame-long buffers owned by the mask):
+//   1 locator trigger   control   1.0 at the opening sample and in the first float
+//   2 gate              control   1.0 inside a window; the first float holds the last sample's state
+//   3 cycle trigger     control   first float 1.0 when the loop wrapped during the frame
+//   4 level 1           control   open locator's level 1 per sample, 0 outside
+//   5 smoothed level 1  per sample
+//   6 level 2           control   as 4 for level 2
+//   7 smoothed level 2  per sample
+// Inputs: 0 tempo-detection trigger, 8 start/stop gate (sums of first floats,
+// amounts ignored), 9..12 modulation of lane 1 attack, lane 1 release, lane 2
+// attack and lane 2 release (sums of first float x amount).
+//
+// Calling order: Init; setters at any time; per sub-block Traitement(n), then
+// the users read the outputs, then ReInitTrigg; Fin.
 #ifndef QUARVIN_ALGO_SYNTHESE_LEVELMAR_H
 #define QUARVIN_ALGO_SYNTHESE_LEVELMAR_H
 
 #include "Communs/EchangeAudio.h"
-#include "Communs/OptimFunction.h"
+#include "Communs/Synthese/src/HorlogeMasque.h"
 
 class CLeVelmar {
  public:
   static constexpr int kNbrSlots = kNbrSlotsModule;
   static constexpr int kNbrLocators = 16;
   static constexpr int kNbrSorties = 7;  // outputs 1..7
-  static constexpr int kTempoHote = 13;
+  static constexpr int kTempoHote = CHorlogeMasque::kTempoHote;
 
   CLeVelmar() = default;
-  ~CLeVelmar() = default;
+  ~CLeVelmar() { Fin(); }
   CLeVelmar(const CLeVelmar&) = delete;
   CLeVelmar& operator=(const CLeVelmar&) = delete;
 
+  // Answers 0; 1 when a buffer could not be had (the mask then stays silent).
   int Init(float sampleRate, int frameLength);
   void ChgtFreq(float sampleRate);
-  void Restart();
   void Fin();
 
+  // Locators and loop.
   void SetLocator(int index, int on, float start, float end, float level1, float level2);
   void SetMask(int invert, int beatsPerBar, int bars);
   void MaskOnOff(int on);
+  // Smoothing times in ms; a negative time counts as 0 (the lane jumps).
   void SetAttackReleaseLocator(float attack1, float release1, float attack2, float release2);
-  float GetTempsCourant();
+  float GetTempsCourant() const { return horloge_.GetTempsCourant(); }
 
+  // Tempo and transport; a tempo that is not a positive number is ignored.
+  void SetTempoInterne(double bpm);
   void SetTempoDAW(double bpm, double positionLimit);
   void SetTempoFix(float bpm);
   void SetTypeTempo(int type);
-  float GetCurrentTempo();
+  void SetRate(float rateHz, double factor, float bpm, int sync);
+  float GetCurrentTempo() const { return horloge_.GetCurrentTempo(); }
   void TapTempo();
-  void StartStop(int state, double beats);
-  void ManualStartStop(int command, double beats, int offset);
+  void DetectTempo();
+  void StartStop(int state, double beats) { horloge_.StartStop(state, beats); }
+  void ManualStartStop(int command, double beats, int offset) { horloge_.ManualStartStop(command, beats, offset); }
+  // The next StartStop is applied whatever its state.
+  void Restart() { horloge_.Restart(); }
 
-  void Traitement();
+  // Processes the next n samples (at most one frame): the clock advances by
+  // exactly n, so that sub-blocks shorter than a frame keep the host's bars.
+  void Traitement(int n);
+  void TraitementModulation();
   void ReInitTrigg();
 
+  static void FlushDenormalFloat(float* value) {
+    if (*value > -1e-37f && *value < 1e-37f) *value = 0.0f;
+  }
+  void AllocationFifo() {}
+  void LiberationFifo() {}
+
+  // Ports.
   int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
   void AmountConnectionEntree(int identifier, int input, int spare, float amount);
   void DeconnectionEntree(int input, int identifier);
   stEchangeAudio* GetStructureEchangeSortie(int output);
   void LibereStructureEchangeSortie(int output);
 
+  // Read-back for checks and displays.
+  const CHorlogeMasque& Horloge() const { return horloge_; }
+
  private:
-  struct stLocator {
-    int on;
-    float start, end, level1, level2;
+  // One smoothing time: its length, its coefficient and the coefficient in
+  // force for the current frame once modulated.
+  struct stTempsLane {
+    float ms;
+    float coef;
+    float coefMod;
   };
-  void MiseAJourGeometrie();
+
+  // Sample positions of the locators that are on, at the clock's loop length.
+  void PlaceLocators();
+  void TraitTriggTap();
+  void LectureTrigStartStop();
+  void Coefficients();
+  // Whether locator j's window holds the position (loop length L).
+  bool Ouvert(int j, double position, double L, int invert) const {
+    double s;
+    double e;
+    if (invert == 0) {
+      s = locStartSamples_[j];
+      e = locEndSamples_[j];
+    } else {
+      // From this locator's end to the start of the next index, over the loop's end when needed.
+      s = locEndSamples_[j];
+      e = locStartSamples_[(j + 1) % kNbrLocators];
+      if (s > e) {
+        if (position > s) {
+          e += L;
+        } else {
+          s -= L;
+        }
+      }
+    }
+    return s <= position && position < e;
+  }
 
   float sampleRate_ = 44100.0f;
   float samplesPerMs_ = 44.1f;
   int frameLength_ = 0;
-  double tempo_ = 120.0;
-  double hostTempo_ = 120.0;
-  float fixedTempo_ = 120.0f;
-  int tempoType_ = kTempoHote;
-  double samplesPerBeat_ = 0.0;
-  double maskLength_ = 0.0;
-  double playPosition_ = 0.0;
-  int invert_ = 0;
-  int beatsPerBar_ = 4;
-  int bars_ = 1;
-  int maskOn_ = 0;
-  int startStopState_ = -1;
-  float attack1_ = 0.0f, release1_ = 0.0f, attack2_ = 0.0f, release2_ = 0.0f;
-  stLocator locators_[kNbrLocators]{};
-  COptimFunction maths_;
+  int initialise_ = 0;
+  CHorlogeMasque horloge_;
 
-  // Outputs 1..7; the total of users is kept and read by nobody: masks always compute.
+  double locStart_[kNbrLocators] = {};
+  double locEnd_[kNbrLocators] = {};
+  double locStartSamples_[kNbrLocators] = {};
+  double locEndSamples_[kNbrLocators] = {};
+  float locLevel1_[kNbrLocators] = {};
+  float locLevel2_[kNbrLocators] = {};
+  int invert_ = 0;
+  int maskOn_ = 1;  // kept for the caller; the processing does not read it
+  stTempsLane attack1_{}, release1_{}, attack2_{}, release2_{};
+  float level1Smoothed_ = 0.75f;
+  float level2Smoothed_ = 0.25f;
+  int locOn_[kNbrLocators] = {};
+  int locOpen_[kNbrLocators] = {};
+
   CSortiesEchange<kNbrSorties> sorties_{1};
   stSortieEchange silentOutput_;
-  // 0 tap/detection trigger, 8 start/stop gate, 9..12 modulation.
+  // 0 detection trigger, 8 start/stop gate, 9..12 lane time modulation.
   CPortsEntree<kNbrSlots, 6> entrees_{{0, 8, 9, 10, 11, 12}};
 };
 

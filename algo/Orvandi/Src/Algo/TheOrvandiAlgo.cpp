@@ -337,7 +337,7 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   if (demandeRestart_ != 0) Restart();
   // 2..6. Modulation sources of the frame.
   TraitementControleurs(n);
-  for (auto& m : masque_) m.Traitement();
+  for (auto& m : masque_) m.Traitement(n);
   for (auto& e : enveloppe_) e.TraitementTrame(n);
   for (auto& l : lfo_) l.TraitementTrame(n);
   TraitModulation();
