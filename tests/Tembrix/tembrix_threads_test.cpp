@@ -1,0 +1,136 @@
+// Tembrix under a host's threads, as a real host drives it: several instances whose
+// lives overlap, the idle timer on its own thread, an audio thread processing blocks
+// while a UI thread queries and sets parameters. Run under the sanitizers, this shows
+// that no instance reads or frees what another one still uses.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/vst2/vst2_abi.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace tembrix_test;
+using namespace vst2;
+
+namespace {
+
+AEffect* newInstance() {
+    static void* handle = dlopen(TEMBRIX_BUNDLE, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    auto main = reinterpret_cast<PluginMainProc>(dlsym(handle, kPluginMainName));
+    AEffect* e = main ? main(hostCallback) : nullptr;
+    if (e) {
+        e->dispatcher(e, effOpen, 0, 0, nullptr, 0);
+        e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        e->dispatcher(e, effSetBlockSize, 0, 1024, nullptr, 0);
+        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
+    }
+    return e;
+}
+
+void close(AEffect* e) {
+    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0);
+}
+
+// Processes `blocks` blocks of 1024 noise frames; answers whether every output sample
+// was finite.
+bool process(AEffect* e, int blocks) {
+    std::vector<float> inL(1024), inR(1024), outL(1024), outR(1024);
+    unsigned seed = 1;
+    bool finite = true;
+    for (int b = 0; b < blocks; ++b) {
+        for (int i = 0; i < 1024; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            inL[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+            inR[i] = -inL[i];
+        }
+        float* in[2] = {inL.data(), inR.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        e->processReplacing(e, in, out, 1024);
+        for (int i = 0; i < 1024; ++i) finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
+    }
+    return finite;
+}
+
+class TembrixThreads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hostLog().reset();
+        setEnvironment("thread", prefs.path(), builtSupportFolder());
+    }
+    TempFolder prefs;
+};
+
+TEST_F(TembrixThreads, InstancesWithOverlappingLives) {
+    AEffect* a = newInstance();
+    ASSERT_NE(a, nullptr);
+    AEffect* b = newInstance();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(process(a, 20));
+    EXPECT_TRUE(process(b, 20));
+    close(a);  // b must still have everything it shares with a
+    EXPECT_TRUE(process(b, 20));
+    AEffect* c = newInstance();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(process(c, 20));
+    close(b);
+    EXPECT_TRUE(process(c, 20));
+    close(c);
+}
+
+TEST_F(TembrixThreads, InstancesBuiltAndClosedOnSeveralThreads) {
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&failures] {
+            for (int round = 0; round < 3; ++round) {
+                AEffect* e = newInstance();
+                if (!e || !process(e, 10)) ++failures;
+                if (e) close(e);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST_F(TembrixThreads, AudioUiAndTimerThreadsTogether) {
+    AEffect* e = newInstance();
+    ASSERT_NE(e, nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        // About a second of wall-clock time, so that several timer ticks fall inside.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!process(e, 4)) finite = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        done = true;
+    });
+    // The UI thread: parameter reads and writes, names, chunks, as a host's views do.
+    char text[256];
+    while (!done) {
+        for (int i = 0; i < e->numParams; ++i) {
+            e->setParameter(e, i, e->getParameter(e, i));
+            e->dispatcher(e, effGetParamDisplay, i, 0, text, 0);
+            e->dispatcher(e, effGetParamName, i, 0, text, 0);
+        }
+        void* chunk = nullptr;
+        e->dispatcher(e, effGetChunk, 0, 0, &chunk, 0);
+        e->dispatcher(e, effGetProgramName, 0, 0, text, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    audio.join();
+    EXPECT_TRUE(finite.load());
+    close(e);
+}
+
+}  // namespace
