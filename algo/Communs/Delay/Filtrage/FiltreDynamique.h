@@ -1,13 +1,16 @@
-// Dynamic analog-modelled filter (low-pass 12/24 dB, band-pass 6/12 dB,
-// high-pass 12 dB with drive). The engine holds two, run once per frame.
+// Dynamic analog-modelled filter in the manner of the CEM3320: a loop of two
+// second-order sections with saturated feedback, five modes (8 LP24, 9 LP12,
+// 10 HP12, 11 BP12, 12 BP6), a drive stage split at 504 Hz, resonance noise, a
+// slow chaotic cutoff drift and 8x (or 2x) oversampling. Each engine owns two.
 //
-// This is the frame's working shape: the life cycle, the four modulation
-// inputs, the output record with its user count and the on/off logic are in
-// place; the filter kernels are to be completed, and until then the output is
-// the input times the entry gain times the output level.
+// Two roads: a block at a time (TraitementBuffer, the first plug-in) and a
+// sample at a time inside a delay line (InitTraitementFiltre,
+// TraitementFiltreEch, FinTraitementFiltre, the second plug-in). The per-mode
+// work is in FiltreCEM3320.cpp, the correction tables in FiltreCEM3320Tables.
 #ifndef QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 #define QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 
+#include "Communs/Delay/Filtrage/FiltreCEM3320.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/OptimFunction.h"
 #include "Communs/Synthese/src/Tables.h"
@@ -15,20 +18,40 @@
 class CFiltreDynamique {
  public:
   static constexpr int kNbrSlots = kNbrSlotsModule;
+  static constexpr int kNbrEntrees = 4;
+  // Quality: 0 runs the loop at 8x, any other value at 2x.
+  static constexpr int kQualite8x = 0;
 
-  CFiltreDynamique();
+  // slots: capacity of each input list (16 in the first plug-in, 8 in the
+  // second), at most kNbrSlots.
+  explicit CFiltreDynamique(int slots = kNbrSlots);
   ~CFiltreDynamique();
   CFiltreDynamique(const CFiltreDynamique&) = delete;
   CFiltreDynamique& operator=(const CFiltreDynamique&) = delete;
 
+  // Answers 0. A failed allocation or a missing table leaves the filter silent.
   int Init(float sampleRate, int frameLength, stTable* atanTable, stTable* powerTable);
   void ChgtFreq(float sampleRate);
   void Restart();
   void Fin();
 
   void Actif(int on);
+  int OnOff() const { return enUsage_; }
+  // drive 0..1 (held there); the third argument is not used.
   void SetFiltre(float cutoffHz, float resonance, float spare, int model, float level, float drive, int driveFlag);
+  void SetTune(float factor);
+  void SetQuality(int quality) { qualite_ = quality; }
+  void SetCompatibiliteV111(int on) { compatibiliteV111_ = on; }
+
+  // Block road: n samples (at most the Init length) of input x gain into the
+  // output buffer; a positive n becomes the frame length.
   void TraitementBuffer(float* input, float gain, int n);
+  // Block road on the sum of input 1's connections.
+  void Traitement();
+  // Per-sample road: once a frame, then each sample i of the frame, then once.
+  void InitTraitementFiltre();
+  float TraitementFiltreEch(float x, int i);
+  void FinTraitementFiltre();
 
   int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
   void AmountConnectionEntree(int identifier, int input, int spare, float amount);
@@ -39,32 +62,152 @@ class CFiltreDynamique {
   // Number of filters alive in the process.
   static int NombreInstances();
 
+  static void FlushDenormalFloat(float* x) {
+    if (*x < 1e-37f && *x > -1e-37f) *x = 0.0f;
+  }
+  static void FlushDenormalDouble(double* x) {
+    if (*x < 1e-38 && *x > -1e-38) *x = 0.0;
+  }
+
+  // The drive split at 504 Hz: a1, a2 shared, band-pass b0 (b1 = 0, b2 = -b0),
+  // band-reject r0, r1 (= a1), r2 (= r0). The two add up to the identity.
+  struct stCoeffDrive {
+    double a1, a2, b0, b2, r0, r1, r2;
+  };
+  // Readings for tests and tools.
+  const stCoeffDrive& CoeffDrive() const { return drive_; }
+  double CoeffLissage(int which) const;  // 0: k 2 ms, 1: k 10 ms, 2: K 10 ms, 3: K 30 ms
+  int CompteurVeille() const { return compteurVeille_; }
+  float CutoffCourant() const { return cutoff_; }
+  float ResonanceCourante() const { return resonance_; }
+  double ResonanceEffective() const { return resonanceEffective_; }
+  double DriveLisse() const { return driveLisse_; }
+  float Derive() const { return derive_; }
+  int LongueurTrame() const { return longueurTrame_; }
+  const float* BufferModulation(int input) const;
+  // The loop's coefficients for a modulated cutoff fc and resonance c in the
+  // current mode and quality (what the per-sample step computes).
+  CEM3320::stCoeffBoucle Coefficients(double fc, double c) const;
+  // Largest magnitude among the recursive states (loop, extra section,
+  // upsampler, drive split, DC blocker).
+  double EtatMax() const;
+  double AtanL(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
+
  private:
-  float sampleRate_ = 44100.0f;
-  float samplesPerMs_ = 44.1f;
-  int frameLength_ = 0;
-  stTable* atanTable_ = nullptr;
-  stTable* powerTable_ = nullptr;
-  COptimFunction maths_;
+  struct stEntrees {
+    stEntree slot[kNbrSlots];
+    float courant[kNbrSlots];  // running amounts
+    int count;
+  };
+  struct stEtatBoucle {
+    double v1, v2;        // first section input
+    double y11, y12;      // first section output
+    double y21, y22;      // second section output
+    double ein1, ein2;    // extra section input
+    double e1, e2;        // extra section output
+    double x1, x2;        // upsampler history
+  };
+  struct stEtatDrive {
+    double bpIn1, bpIn2, bpOut1, bpOut2;
+    double brIn1, brIn2, brOut1, brOut2;
+  };
 
-  float cutoffTarget_ = 1000.0f;
-  float cutoff_ = 1000.0f;
-  float resonanceTarget_ = 0.707f;
-  float resonance_ = 0.707f;
-  float levelTarget_ = 1.0f;
-  float level_ = 1.0f;
-  float drive_ = 0.1f;
-  int model_ = 9;
-  int driveFlag_ = 1;
+  stEntrees* Entree(int input);
+  bool Modulation(stEntrees& e, float* buffer, float* lisse);
+  bool TraitementModulation();
+  bool Pret() const;
+  float BloqueurDC(double s);
+  bool EffaceSiArrete();
+  void TraitementFiltre();
+  void PasDeBloc();
+  void ChienDeGarde();
+  void EffaceEtats();
+  void RafraichitChemin12dB();
+  void ReprendReglages();
+
+  // Per-mode work (FiltreCEM3320.cpp).
+  void CalculCoeffFiltreDrive();
+  double Drive(double s);
+  void InitCalculEM3320();
+  void CalculFiltreCEM3320();
+  float CalculFiltreCEM3320_Ech(float x, int i);
+  template <int kMode, int kSurEch>
+  float CalculFiltreCEM3320_Ech(float x, int i);
+  template <int kMode, int kSurEch>
+  void CalculParametre(double m, double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
+  double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
+
+  // 1. Rate and frame.
+  float spms_ = 44.1f;
+  float fs_ = 44100.0f;
+  double demiT_ = 0.5 / 44100.0;
+  double demiT2_ = demiT_ * demiT_;
+  float periode_ = 1.0f / 44100.0f;
+  int longueurTrame_ = 0;
+  int longueurMax_ = 0;  // the length given to Init: no road goes past it
+  float rapport44_ = 1.0f;
+  float tune_ = 1.0f;
+  int compatibiliteV111_ = 0;
+  int qualite_ = kQualite8x;
+  // 2. Inputs 1 audio, 2 cutoff (semitones), 3 resonance, 4 drive.
+  int nbrSlots_;
+  stEntrees entrees_[kNbrEntrees];
+  // 3. Silent record.
+  stSortieEchange silence_;
+  // 4. Smoothing.
+  float k2_ = 0.0f, k10_ = 0.0f, K10_ = 0.0f, K30_ = 0.0f;
+  // 5. Flags.
   int actif_ = 0;
-  int enUsage_ = 0;       // the output has at least one user
-  int etatEfface_ = 0;    // the idle output has been cleared once
-  double poleEntree_ = 0.0;
-
+  int enUsage_ = 0;
+  int aTourne_ = 0;
+  // 6. Output record and block buffer.
   stSortieEchange sortie_;
-  stSortieEchange silentOutput_;
-  // 1 (not read by the processing), 2 cutoff in semitones, 3 resonance, 4 drive.
-  CPortsEntree<kNbrSlots, 4> entrees_{{1, 2, 3, 4}};
+  // 8. Settings and running values.
+  float resonance_ = 0.707f, resonanceCible_ = 0.707f;
+  float cutoffCible_ = 1000.0f, cutoff_ = 1000.0f;
+  float level_ = 1.0f, levelCible_ = 1.0f;
+  double levelLisse_ = 1.0;
+  float etatDC_ = 0.0f;
+  float poleDC_ = 0.0f, unMoinsPoleDC_ = 1.0f;
+  // 9-10. The 12 dB path's hook (its states are cleared and flushed with the
+  // others), the block's effective resonance, the watchdog and the loop.
+  double resonanceEffective_ = 0.0;
+  double etat12dB_[4] = {};
+  int compteurVeille_ = 0;
+  stEtatBoucle boucle_{};
+  double bruitModulation_ = 0.0, bruitQuartique_ = 0.0;
+  stCoeffDrive drive_{};
+  stEtatDrive etatDrive_{};
+  // 11. Modulation buffers of inputs 2, 3, 4 and their smoothed control sums.
+  float* modulation_[3] = {nullptr, nullptr, nullptr};
+  float lisseControle_[3] = {0.0f, 0.0f, 0.0f};
+  int cutoffParEchantillon_ = 0;
+  // 12. Mode and noise.
+  int mode_ = CEM3320::kModeLP12;
+  int modeBloc_ = CEM3320::kModeLP12;
+  int qualiteBloc_ = kQualite8x;
+  double bruit_ = 0.1;
+  double facteurBruit_ = 0.999;
+  // 13. Drift.
+  float coeffDerive_ = 2e-6f;
+  float profondeurDerive_ = 1.0f;
+  double chaos_ = 0.1;
+  double mu_ = 1.0;
+  float derive_ = 0.0f;
+  // 14. Drive.
+  float driveCible_ = 0.1f;
+  float driveReglage_ = 0.1f;
+  double driveLisse_ = 0.1;
+  int driveAvant_ = 1;
+  // 15. Tables.
+  const double* tableAtan_ = nullptr;
+  const double* tablePow_ = nullptr;
+  int tablePowPoints_ = 0;
+  double tablePowRange_ = 0.0, tablePowScale_ = 0.0, tablePowBas_ = 0.0, tablePowHaut_ = 0.0;
+  // 16. Normalisers of the block.
+  double invAtanDrive_ = 1.0, invAtan01_ = 1.0;
+  // 17.
+  COptimFunction maths_;
 };
 
 #endif

@@ -1,0 +1,215 @@
+// The five modes of the dynamic filter: per-block preparation, coefficient
+// derivation from the modulated cutoff, the drive stage and the oversampled
+// loop. One step serves every mode and rate; the mode's row of CEM3320::kModes
+// picks its damping, extra section, tap and factors at compile time.
+#include <cmath>
+#include <type_traits>
+
+#include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
+#include "Communs/Delay/Filtrage/FiltreDynamique.h"
+
+using namespace CEM3320;
+
+namespace {
+
+double Borne(double x, double lo, double hi) {
+  if (!(x >= lo)) return lo;
+  return x > hi ? hi : x;
+}
+
+// Calls f.template operator()<mode, rate>() for a valid mode; answers false otherwise.
+template <class F>
+bool ParMode(int mode, int qualite, F&& f) {
+  const bool huit = qualite == CFiltreDynamique::kQualite8x;
+  auto rate = [&]<int M>(std::integral_constant<int, M>) {
+    if (huit) {
+      f.template operator()<M, 8>();
+    } else {
+      f.template operator()<M, 2>();
+    }
+  };
+  switch (mode) {
+    case kModeLP24: rate(std::integral_constant<int, kModeLP24>{}); return true;
+    case kModeLP12: rate(std::integral_constant<int, kModeLP12>{}); return true;
+    case kModeHP12: rate(std::integral_constant<int, kModeHP12>{}); return true;
+    case kModeBP12: rate(std::integral_constant<int, kModeBP12>{}); return true;
+    case kModeBP6: rate(std::integral_constant<int, kModeBP6>{}); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void CFiltreDynamique::CalculCoeffFiltreDrive() {
+  const double a = demiT_ * 2.0 * kPi * 504.0;
+  const double n = 1.0 / (1.0 + kRacine2 * a + a * a);
+  drive_.a1 = 2.0 * (a * a - 1.0) * n;
+  drive_.a2 = 1.0 - 2.828427124 * a * n;
+  drive_.b0 = kRacine2 * a * n;
+  drive_.b2 = -drive_.b0;
+  drive_.r0 = (1.0 + a * a) * n;
+  drive_.r1 = drive_.a1;
+  drive_.r2 = drive_.r0;
+}
+
+// The band around 504 Hz is saturated by the drive, the rest only gently.
+double CFiltreDynamique::Drive(double s) {
+  stEtatDrive& h = etatDrive_;
+  const stCoeffDrive& k = drive_;
+  const double bp = k.b0 * s + k.b2 * h.bpIn2 - k.a1 * h.bpOut1 - k.a2 * h.bpOut2;
+  h.bpIn2 = h.bpIn1;
+  h.bpIn1 = s;
+  h.bpOut2 = h.bpOut1;
+  h.bpOut1 = bp;
+  const double br = k.r0 * s + k.r1 * h.brIn1 + k.r2 * h.brIn2 - k.a1 * h.brOut1 - k.a2 * h.brOut2;
+  h.brIn2 = h.brIn1;
+  h.brIn1 = s;
+  h.brOut2 = h.brOut1;
+  h.brOut1 = br;
+  return lookup_table_Curtis_Borne14_1(bp * driveLisse_) * invAtanDrive_ +
+         lookup_table_Curtis_Borne14_1(0.1 * br) * invAtan01_;
+}
+
+void CFiltreDynamique::InitCalculEM3320() {
+  if (modeBloc_ < kPremierMode || modeBloc_ >= kPremierMode + kNbrModes) return;
+  // Drive: the setting, moved by input 4 and then held within [0.1, 10].
+  const float m4 = modulation_[2][0];
+  float t = driveReglage_;
+  if (m4 != 0.0f) t = static_cast<float>(Borne(driveReglage_ + 10.0 * m4, 0.1, 10.0));
+  driveCible_ = t;
+  // Resonance: the last hundredth below 4 is stretched so that a setting of 4
+  // reaches 4.14, past the loop's oscillation threshold.
+  const float m3 = modulation_[1][0];
+  double c = resonance_;
+  if (m3 != 0.0f) c = resonance_ + 4.0 * m3;
+  if (!(c > 0.0)) {
+    c = 0.0;
+    bruitModulation_ = bruitQuartique_ = 0.0;
+  } else {
+    if (c >= 3.99) {
+      if (c > 4.0) c = 4.0;
+      c = 3.99 + (c - 3.99) * 15.0;
+    }
+    bruitModulation_ = 0.00125 * c;
+    bruitQuartique_ = 5e-5 * c * c * c * c * kModes[modeBloc_ - kPremierMode].facteurBruit;
+  }
+  driveLisse_ += (driveCible_ - driveLisse_) * K10_;
+  invAtanDrive_ = 1.0 / lookup_table_Curtis_Borne14_1(driveLisse_);
+  invAtan01_ = 1.0 / lookup_table_Curtis_Borne14_1(0.1);
+  resonanceEffective_ = c;
+}
+
+template <int kMode, int kSurEch>
+void CFiltreDynamique::CalculParametre(double m, double& x, double fc, double c, stCoeffBoucle& k) const {
+  constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
+  if constexpr (kMode == kModeBP12) fc = static_cast<float>(fc);
+  double cBoucle = c;
+  const double d = Amortissement(M.amortissementResonance, &cBoucle);
+  double w;
+  double correctionC = 1.0;
+  k.L = 1.0;
+  if constexpr (kSurEch == 8) {
+    const double f = Borne(fc / 8.0, 1.0, 2500.0);
+    if (f < 50.0) {
+      w = demiT_ * 2.0 * kPi * f;
+    } else {
+      const stCellule z = CelluleSurEch8(f, c);
+      w = demiT_ * FreqSprt8(z.row, z.col, z.a, z.b);
+      k.L = L_Sprt8(z.row, z.col, z.a, z.b);
+      correctionC = C_Sprt8(z.row, z.col, z.a, z.b);
+    }
+  } else {
+    const double f = Borne(fc / 2.0, 4.0, 10000.0);
+    const stCellule z = CelluleSurEch2(f, c);
+    w = demiT_ * FreqSprt2(z.row, z.col, z.a, z.b);
+    k.L = L_Sprt2(z.row, z.col, z.a, z.b);
+    correctionC = C_Sprt2(z.row, z.col, z.a, z.b);
+  }
+  Sections(w, d, M.numerateur, &k);
+  if (cBoucle != 0.0) {
+    k.C = 0.5 * cBoucle * correctionC;
+    x += bruitQuartique_ * (2.0 * bruit_ - 1.0) + bruitModulation_ * Borne(m, -1.0, 1.0);
+  } else {
+    k.C = 0.0;
+  }
+}
+
+template <int kMode, int kSurEch>
+float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i) {
+  constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
+  constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
+  // 1-3. Noise, modulated cutoff and this sample's coefficients.
+  bruit_ = 4.0 * facteurBruit_ * bruit_ * (1.0 - bruit_);
+  const double m = modulation_[0][i];
+  const double fc = maths_.PowDouziemeDeux(m) * cutoff_;
+  double x = entree;
+  stCoeffBoucle k;
+  CalculParametre<kMode, kSurEch>(m, x, fc, resonanceEffective_, k);
+  // 4-5. Level and drive before the loop.
+  levelLisse_ += (level_ - levelLisse_) * k10_;
+  if (driveAvant_ != 0) x = Drive(x);
+  // 6-7. Upsampled sub-samples through the loop.
+  stEtatBoucle s = boucle_;
+  double somme = 0.0;
+  for (int j = 0; j < kSurEch; ++j) {
+    const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
+    // At 2x the feedback comes from two sub-samples back.
+    const double retour = kSurEch == 8 ? s.y21 : s.y22;
+    const double v = k.L * u - k.C * lookup_table_Curtis_Borne14_1(retour);
+    const double y1 = k.b0 * v + k.b1 * s.v1 + k.b2 * s.v2 - k.a1 * s.y11 - k.a2 * s.y12;
+    double e = 0.0;
+    if constexpr (M.extra != Section::Aucune) {
+      const double in = M.extra == Section::SurEntreeBoucle ? v : y1;
+      e = k.e0 * in + k.e1 * s.ein1 + k.e2 * s.ein2 - k.a1 * s.e1 - k.a2 * s.e2;
+      s.ein2 = s.ein1;
+      s.ein1 = in;
+      s.e2 = s.e1;
+      s.e1 = e;
+    }
+    const double y2 = k.b0 * y1 + k.b1 * s.y11 + k.b2 * s.y12 - k.a1 * s.y21 - k.a2 * s.y22;
+    const double o = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
+    s.v2 = s.v1;
+    s.v1 = v;
+    s.y12 = s.y11;
+    s.y11 = y1;
+    s.y22 = s.y21;
+    s.y21 = y2;
+    somme += lookup_table_Curtis_Borne14_1(0.1 * o);
+  }
+  s.x2 = s.x1;
+  s.x1 = x;
+  // 8-10. Soft-clipped sum, drive after the loop, mode factor.
+  double y = levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * invAtan01_;
+  if (driveAvant_ == 0) y = Drive(y);
+  y *= kModes[kMode - kPremierMode].facteurSortie;
+  // 11. Bounds that keep the loop finite.
+  bruit_ = Borne(bruit_, 1e-16, 0.9999999999999999);
+  s.y11 = Borne(s.y11, -20.0, 20.0);
+  s.y12 = Borne(s.y12, -20.0, 20.0);
+  s.y21 = Borne(s.y21, -20.0, 20.0);
+  s.y22 = Borne(s.y22, -20.0, 20.0);
+  boucle_ = s;
+  return static_cast<float>(y);
+}
+
+void CFiltreDynamique::CalculFiltreCEM3320() {
+  InitCalculEM3320();
+  float* buf = sortie_.buffer;
+  const int n = longueurTrame_;
+  ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
+    for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i);
+  });
+}
+
+float CFiltreDynamique::CalculFiltreCEM3320_Ech(float x, int i) {
+  float y = 0.0f;
+  ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch>(x, i); });
+  return y;
+}
+
+stCoeffBoucle CFiltreDynamique::Coefficients(double fc, double c) const {
+  stCoeffBoucle k{};
+  double x = 0.0;
+  ParMode(mode_, qualite_, [&]<int kMode, int kSurEch>() { CalculParametre<kMode, kSurEch>(0.0, x, fc, c, k); });
+  return k;
+}

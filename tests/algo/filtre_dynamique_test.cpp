@@ -1,0 +1,402 @@
+// Dynamic filter: constants, table lookups, the block and per-sample roads,
+// the watchdog, and measurements on rendered sines (gain, cutoff,
+// self-oscillation, robustness to wild inputs).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
+#include "Communs/Delay/Filtrage/FiltreDynamique.h"
+#include "Communs/Synthese/src/Tables.h"
+
+namespace {
+
+constexpr int kTrame = 44;
+constexpr double kPi = 3.141592653589793;
+constexpr float kFs = 44100.0f;
+
+const char* NomMode(int mode) {
+  static const char* noms[] = {"LP24", "LP12", "HP12", "BP12", "BP6"};
+  return mode >= 8 && mode <= 12 ? noms[mode - 8] : "other";
+}
+
+// One filter over the shared tables, active, with its output in use.
+class Banc {
+ public:
+  explicit Banc(int mode = CEM3320::kModeLP24, float cutoff = 1000.0f, float resonance = 0.0f, int quality = 0,
+                float drive = 0.0f, int driveFlag = 1, int slots = CFiltreDynamique::kNbrSlots)
+      : f_(std::make_unique<CFiltreDynamique>(slots)) {
+    f_->Init(kFs, kTrame, tables_.GetPtrTable(kTableAtan), tables_.GetPtrTable(kTablePow96));
+    f_->Actif(1);
+    sortie_ = f_->GetStructureEchangeSortie();
+    f_->SetQuality(quality);
+    Regle(mode, cutoff, resonance, drive, driveFlag);
+    f_->Restart();
+  }
+  ~Banc() { f_->Fin(); }
+  void Regle(int mode, float cutoff, float resonance, float drive = 0.0f, int driveFlag = 1) {
+    f_->SetFiltre(cutoff, resonance, 0.0f, mode, 1.0f, drive, driveFlag);
+  }
+  CFiltreDynamique* operator->() { return f_.get(); }
+  const float* Buffer() const { return sortie_->buffer; }
+
+  // Block road over the whole signal, frame by frame.
+  std::vector<float> Rend(const std::vector<float>& in, float gain = 1.0f) {
+    std::vector<float> out(in.size());
+    std::vector<float> bloc(kTrame);
+    for (size_t p = 0; p < in.size(); p += kTrame) {
+      const int n = static_cast<int>(std::min<size_t>(kTrame, in.size() - p));
+      for (int i = 0; i < n; ++i) bloc[i] = in[p + i];
+      f_->TraitementBuffer(bloc.data(), gain, n);
+      for (int i = 0; i < n; ++i) out[p + i] = sortie_->buffer[i];
+    }
+    return out;
+  }
+
+ private:
+  CTablesStatiques tables_;
+  std::unique_ptr<CFiltreDynamique> f_;
+  stEchangeAudio* sortie_ = nullptr;
+};
+
+std::vector<float> Sinus(double hz, double amplitude, int n) {
+  std::vector<float> s(n);
+  for (int i = 0; i < n; ++i) s[i] = static_cast<float>(amplitude * std::sin(2.0 * kPi * hz * i / kFs));
+  return s;
+}
+
+// Amplitude of the hz component over the second half of a rendered sine.
+double Amplitude(const std::vector<float>& y, double hz) {
+  const size_t debut = y.size() / 2;
+  double c = 0.0, s = 0.0;
+  for (size_t i = debut; i < y.size(); ++i) {
+    const double ph = 2.0 * kPi * hz * i / kFs;
+    c += y[i] * std::cos(ph);
+    s += y[i] * std::sin(ph);
+  }
+  return 2.0 * std::hypot(c, s) / static_cast<double>(y.size() - debut);
+}
+
+// Gain of the filter's input DC blocker g (1 - z^-1) / (1 - g z^-1) at hz.
+double GainBloqueurDC(double hz) {
+  const double g = static_cast<float>(std::pow(10.0, -48.0 / kFs));
+  const double w = 2.0 * kPi * hz / kFs;
+  return g * std::sqrt(2.0 - 2.0 * std::cos(w)) / std::sqrt(1.0 - 2.0 * g * std::cos(w) + g * g);
+}
+
+// Gain, relative to its passband gain of 2, of the oversampling chain alone
+// (upsampler weights and tap sum around a transparent loop): 2.148 - 0.422
+// z^-1 + 0.273 z^-2 at 8x, a lift of 1.35 dB at 15 kHz.
+double GainChaine(int quality, double hz) {
+  const double w = 2.0 * kPi * hz / kFs;
+  const CEM3320::stPoids* p = quality == 0 ? CEM3320::kPoidsSurEch8 : CEM3320::kPoidsSurEch2;
+  const int n = quality == 0 ? 8 : 2;
+  double re = 0.0, im = 0.0;
+  for (int k = 0; k < n; ++k) {
+    re += p[k].x0 + p[k].x1 * std::cos(w) + p[k].x2 * std::cos(2.0 * w);
+    im -= p[k].x1 * std::sin(w) + p[k].x2 * std::sin(2.0 * w);
+  }
+  return std::hypot(re, im) / n;
+}
+
+// Small-signal gain of the filter at hz (fresh filter, settled settings).
+double Gain(int mode, float cutoff, float resonance, int quality, double hz) {
+  Banc b(mode, cutoff, resonance, quality);
+  const int n = static_cast<int>(std::max(4096.0, 24.0 * kFs / hz));
+  const double a = 0.01;
+  return Amplitude(b.Rend(Sinus(hz, a, n)), hz) / a;
+}
+
+// The gain without the input DC blocker's (which would move the 50 Hz cutoffs).
+double GainSansDC(int mode, float cutoff, float resonance, int quality, double hz) {
+  return Gain(mode, cutoff, resonance, quality, hz) / GainBloqueurDC(hz);
+}
+
+// ---------------------------------------------------------------------------
+// Constants
+
+TEST(FiltreDynamique, SmoothingConstantsAndDriveSplitAt44k) {
+  Banc b;
+  // Per sample 2 and 10 ms, per frame of 44 samples 10 and 30 ms.
+  EXPECT_NEAR(b->CoeffLissage(0), 1.0 - std::exp(-1.0 / 88.2), 1e-7);
+  EXPECT_NEAR(b->CoeffLissage(1), 1.0 - std::exp(-1.0 / 441.0), 1e-8);
+  EXPECT_NEAR(b->CoeffLissage(2), 1.0 - std::exp(-44.0 / 441.0), 1e-7);
+  EXPECT_NEAR(b->CoeffLissage(3), 1.0 - std::exp(-44.0 / 1323.0), 1e-7);
+  EXPECT_NEAR(b->CoeffLissage(0), 0.0112741, 1e-6);
+  EXPECT_NEAR(b->CoeffLissage(3), 0.0327115, 1e-6);
+  // The 504 Hz split: a = pi 504 / 44100.
+  const auto& d = b->CoeffDrive();
+  EXPECT_NEAR(d.b0, 0.0482630, 1e-7);
+  EXPECT_NEAR(d.a1, -1.8985728, 1e-7);
+  EXPECT_NEAR(d.a2, 0.9034740, 1e-7);
+  EXPECT_NEAR(d.r0, 0.9517370, 1e-7);
+  // Band-pass and band-reject add up to the identity: numerators sum to the denominator.
+  EXPECT_NEAR(d.b0 + d.r0, 1.0, 1e-12);
+  EXPECT_DOUBLE_EQ(d.r1, d.a1);
+  EXPECT_NEAR(d.b2 + d.r2, d.a2, 1e-12);
+  EXPECT_DOUBLE_EQ(d.b2, -d.b0);
+}
+
+TEST(FiltreDynamique, UpsamplerWeights) {
+  const double attendu[8][3] = {{0, 0.5, 0.5},
+                                {0.0078125, 0.359375, 0.6328125},
+                                {0.03125, 0.1875, 0.78125},
+                                {0.0703125, -0.015625, 0.9453125},
+                                {0.125, -0.25, 1.125},
+                                {0.1953125, -0.515625, 1.3203125},
+                                {0.28125, -0.8125, 1.53125},
+                                {0.3828125, -1.140625, 1.7578125}};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(CEM3320::kPoidsSurEch8[k].x2, attendu[k][0]) << k;
+    EXPECT_EQ(CEM3320::kPoidsSurEch8[k].x1, attendu[k][1]) << k;
+    EXPECT_EQ(CEM3320::kPoidsSurEch8[k].x0, attendu[k][2]) << k;
+  }
+  EXPECT_EQ(CEM3320::kPoidsSurEch2[0].x1, 0.5);
+  EXPECT_EQ(CEM3320::kPoidsSurEch2[1].x0, 1.125);
+}
+
+TEST(FiltreDynamique, AtanLookupStepsToOneBeyondFourteen) {
+  CTablesStatiques t;
+  const double* v = t.GetPtrTable(kTableAtan)->values;
+  EXPECT_EQ(CEM3320::AtanTable(14.0001, v), 1.0);
+  EXPECT_EQ(CEM3320::AtanTable(-14.0001, v), -1.0);
+  EXPECT_EQ(CEM3320::AtanTable(1e300, v), 1.0);
+  // At the ends the last point itself, not a read past it.
+  EXPECT_DOUBLE_EQ(CEM3320::AtanTable(14.0, v), std::atan(14.0));
+  EXPECT_DOUBLE_EQ(CEM3320::AtanTable(-14.0, v), -std::atan(14.0));
+  EXPECT_EQ(CEM3320::AtanTable(std::numeric_limits<double>::quiet_NaN(), v), 0.0);
+  for (double x : {-13.9, -3.3, -0.1, 0.0, 0.05, 1.0, 7.7}) EXPECT_NEAR(CEM3320::AtanTable(x, v), std::atan(x), 2e-7);
+}
+
+// ---------------------------------------------------------------------------
+// Correction tables
+
+TEST(FiltreDynamique, TableCellSelection) {
+  struct Cas {
+    int surEch;
+    double f, c;
+    int row, col;
+    float a, b;
+  };
+  const Cas cas[] = {
+      {8, 2325.0, 0.0, 0, 18, 0.0f, 0.0f},   {8, 150.0, 0.0, 0, 5, 0.0f, 0.5f},
+      {8, 100.0, 3.98f, 18, 5, 0.0f, 0.0f},  {8, 2249.0, 4.14, 18, 16, 1.0f, 0.996f},
+      {8, 2500.0, 2.25, 5, 18, 0.5f, 1.0f},  // the last column is reached with fraction 1, not read past
+      {8, 10.0, -1.0, 0, 0, 0.0f, 0.0f},     {2, 10000.0, 0.0, 0, 27, 0.0f, 0.0f},
+      {2, 5.0, 1.0, 3, 0, 0.0f, -0.5f},      {2, 3.0, 4.14, 12, 0, 1.0f, -0.6f},
+      {2, 1e9, 0.5, 2, 27, 0.0f, 0.0f},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(::testing::Message() << c.surEch << "x f " << c.f << " c " << c.c);
+    const stCellule k = c.surEch == 8 ? CelluleSurEch8(c.f, c.c) : CelluleSurEch2(c.f, c.c);
+    EXPECT_EQ(k.row, c.row);
+    EXPECT_EQ(k.col, c.col);
+    EXPECT_NEAR(k.a, c.a, 1e-4);
+    EXPECT_NEAR(k.b, c.b, 1e-3);
+  }
+  // NaN counts as the low end.
+  const stCellule n = CelluleSurEch8(std::nan(""), std::nan(""));
+  EXPECT_EQ(n.row, 0);
+  EXPECT_EQ(n.col, 0);
+}
+
+TEST(FiltreDynamique, TableLookupsKeepTheGivenRowsAndInterpolate) {
+  // Given rows: 8x Freq at c = 4 ends on 2868.5, 8x L at 4 on 0.869, 8x C at 3.98 on 0.801 and at 4 is 1.
+  const stCellule fin = CelluleSurEch8(2500.0, 4.14);
+  EXPECT_NEAR(FreqSprt8(fin.row, fin.col, fin.a, fin.b), 2.0 * kPi * 2868.5, 1e-2);
+  EXPECT_NEAR(L_Sprt8(fin.row, fin.col, fin.a, fin.b), 0.869, 1e-6);
+  EXPECT_NEAR(C_Sprt8(fin.row, fin.col, fin.a, fin.b), 1.0, 1e-6);
+  EXPECT_NEAR(C_Sprt8(18, 19, 0.0f, 0.0f), 0.801, 1e-6);
+  EXPECT_NEAR(FreqSprt8(5, 13, 0.0f, 0.0f), 2.0 * kPi * 932.1, 1e-3);
+  for (int col = 0; col < 20; ++col) EXPECT_EQ(C_Sprt8(19, col, 0.0f, 0.0f), 1.0) << col;
+  // 2x given rows: Freq at 0 and 4, L at 4, C at 0.
+  EXPECT_NEAR(FreqSprt2(0, 27, 0.0f, 0.0f), 2.0 * kPi * 11000.0, 1e-2);
+  EXPECT_NEAR(FreqSprt2(13, 27, 0.0f, 0.0f), 2.0 * kPi * 21600.0, 1e-2);
+  EXPECT_NEAR(L_Sprt2(13, 24, 0.0f, 0.0f), 0.74, 1e-6);
+  EXPECT_NEAR(C_Sprt2(0, 20, 0.0f, 0.0f), 0.86, 1e-6);
+  // Halfway between columns and rows.
+  const double v00 = L_Sprt8(3, 6, 0.0f, 0.0f), v01 = L_Sprt8(3, 7, 0.0f, 0.0f);
+  const double v10 = L_Sprt8(4, 6, 0.0f, 0.0f), v11 = L_Sprt8(4, 7, 0.0f, 0.0f);
+  EXPECT_NEAR(L_Sprt8(3, 6, 0.5f, 0.5f), 0.25 * (v00 + v01 + v10 + v11), 1e-9);
+  // Extrapolation below 10 Hz at 2x: 1.5 T[0] - 0.5 T[1].
+  EXPECT_NEAR(FreqSprt2(4, 0, 0.0f, -0.5f), 1.5 * FreqSprt2(4, 0, 0.0f, 0.0f) - 0.5 * FreqSprt2(4, 1, 0.0f, 0.0f),
+              1e-6);
+  // Out-of-range corners stay inside the tables.
+  EXPECT_TRUE(std::isfinite(FreqSprt8(99, 99, 1.0f, 1.0f)));
+  EXPECT_TRUE(std::isfinite(C_Sprt2(-5, -5, 0.0f, 0.0f)));
+}
+
+TEST(FiltreDynamique, CalibratedTablesStayInTheirRanges) {
+  // Neutral at resonance 0 and low frequencies; Freq rises above the axis and
+  // L and C fall below 1 as frequency and resonance rise.
+  struct Jeu {
+    int nbrRes, nbrFreq, derniere;
+    const float* freqs;
+    const float* const* F;
+    const float* const* L;
+    const float* const* C;
+  };
+  const Jeu jeux[] = {{20, 20, 19, sTableSurEch8ListeFreq, sTableSurEch8AdrFreqSeparationTable,
+                       sTableSurEch8AdrLSeparationTable, sTableSurEch8AdrCSeparationTable},
+                      {14, 30, 27, sTableSurEch2ListeFreq, sTableSurEch2AdrFreqSeparationTable,
+                       sTableSurEch2AdrLSeparationTable, sTableSurEch2AdrCSeparationTable}};
+  for (const Jeu& j : jeux) {
+    for (int r = 0; r < j.nbrRes; ++r) {
+      for (int k = 0; k <= j.derniere; ++k) {
+        SCOPED_TRACE(::testing::Message() << j.nbrRes << " rows, row " << r << " col " << k);
+        EXPECT_GE(j.F[r][k], j.freqs[k] * 0.999f);
+        EXPECT_LE(j.F[r][k], j.freqs[k] * 2.5f);
+        EXPECT_GT(j.L[r][k], 0.6f);
+        EXPECT_LE(j.L[r][k], 1.0f);
+        EXPECT_GT(j.C[r][k], 0.45f);
+        EXPECT_LE(j.C[r][k], 1.0f);
+        if (k > 0) {
+          EXPECT_GT(j.F[r][k], j.F[r][k - 1]);
+        }
+      }
+      EXPECT_NEAR(j.F[r][0], j.freqs[0], 0.005f * j.freqs[0]);
+      EXPECT_NEAR(j.L[r][0], 1.0f, 0.005f);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Coefficients and per-block preparation
+
+TEST(FiltreDynamique, CoefficientDerivationCases) {
+  Banc b(CEM3320::kModeLP24);
+  // fc = 200 Hz at 8x: f = 25 < 50, plain design, L = 1, C = 0.5 c.
+  const double w = 0.5 / kFs * 2.0 * kPi * 25.0;
+  CEM3320::stCoeffBoucle k = b->Coefficients(200.0, 1.0);
+  const double n = 1.0 / (1.0 + 1.414213562 * w + w * w);
+  EXPECT_NEAR(k.b0, w * w * n, 1e-15);
+  EXPECT_NEAR(k.a1, 2.0 * (w * w - 1.0) * n, 1e-12);
+  EXPECT_EQ(k.L, 1.0);
+  EXPECT_EQ(k.C, 0.5);
+  // 100 kHz is held at f = 2500, the same as 20 kHz.
+  const CEM3320::stCoeffBoucle haut = b->Coefficients(1e5, 1.0);
+  const CEM3320::stCoeffBoucle vingt = b->Coefficients(20000.0, 1.0);
+  EXPECT_EQ(haut.b0, vingt.b0);
+  EXPECT_EQ(haut.C, vingt.C);
+  // Resonance 0: no feedback.
+  EXPECT_EQ(b->Coefficients(1000.0, 0.0).C, 0.0);
+  // BP6 and BP12 at 8x with resonance 0: damping 10, C = 0.05 (row 0 of C is 1).
+  for (int mode : {CEM3320::kModeBP6, CEM3320::kModeBP12}) {
+    b.Regle(mode, 1000.0f, 0.0f);
+    const CEM3320::stCoeffBoucle bp = b->Coefficients(200.0, 0.0);
+    EXPECT_NEAR(bp.C, 0.05, 1e-12) << NomMode(mode);
+    EXPECT_NEAR(bp.a2, 1.0 - 2.0 * 10.0 * w / (1.0 + 10.0 * w + w * w), 1e-12) << NomMode(mode);
+  }
+  // HP12 extra numerator (n, -2n, n).
+  b.Regle(CEM3320::kModeHP12, 1000.0f, 0.0f);
+  const CEM3320::stCoeffBoucle hp = b->Coefficients(200.0, 0.0);
+  EXPECT_NEAR(hp.e0, n, 1e-15);
+  EXPECT_NEAR(hp.e1, -2.0 * n, 1e-15);
+}
+
+TEST(FiltreDynamique, ResonanceStretchAboveThreeNinetyNine) {
+  struct Cas {
+    float setting;
+    double effective;
+  };
+  for (const Cas c : {Cas{4.0f, 4.14}, Cas{3.9f, 3.9}, Cas{9.0f, 4.14}, Cas{-2.0f, 0.0}, Cas{3.995f, 4.065}}) {
+    Banc b(CEM3320::kModeLP24, 1000.0f, c.setting);
+    b.Rend(std::vector<float>(kTrame, 0.0f));
+    EXPECT_NEAR(b->ResonanceEffective(), c.effective, 1e-5) << c.setting;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Rendered behaviour
+
+TEST(FiltreDynamique, SmallSignalGainOfLp24At8xIsTwo) {
+  // Drive 0, resonance 0, level 1: each of the eight taps follows the input and
+  // the soft clip is near unity, so eight taps times 0.25 make 2.
+  // The drive stage and the soft clip each add 0.1 / atan(0.1) = 1.0033.
+  EXPECT_NEAR(Gain(CEM3320::kModeLP24, 8000.0f, 0.0f, 0, 500.0), 2.0, 0.04);
+  // At 2x the two taps are summed with no further factor: also 2.
+  EXPECT_NEAR(Gain(CEM3320::kModeLP24, 8000.0f, 0.0f, 1, 500.0), 2.0, 0.04);
+  // The chain alone lifts the top of the band.
+  EXPECT_NEAR(20.0 * std::log10(GainChaine(0, 15000.0)), 1.35, 0.02);
+  EXPECT_NEAR(GainChaine(0, 0.0), 1.0, 1e-12);
+}
+
+// Frequency where the measured gain crosses ratio x reference, searched
+// geometrically between lo and hi (gain falling for rising frequency when
+// descending is true).
+template <class G>
+double Croisement(G gain, double seuil, double lo, double hi, bool descendant) {
+  for (int i = 0; i < 14; ++i) {
+    const double m = std::sqrt(lo * hi);
+    ((gain(m) > seuil) == descendant ? lo : hi) = m;
+  }
+  return std::sqrt(lo * hi);
+}
+
+// The cutoff of a mode as the product sets it: the -3 dB point of the sections
+// (LP12, HP12: the output itself; LP24: two sections, so -6 dB), and the peak
+// of the band-pass modes.
+double CutoffMesure(int mode, float cutoff, float resonance, int quality) {
+  auto g = [&](double hz) { return GainSansDC(mode, cutoff, resonance, quality, hz); };
+  // The passband gain of the low- and high-pass modes is 2 (see above).
+  switch (mode) {
+    case CEM3320::kModeLP24: return Croisement(g, 0.5 * 2.0, cutoff / 3.0, cutoff * 2.0, true);
+    case CEM3320::kModeLP12: return Croisement(g, std::sqrt(0.5) * 2.0, cutoff / 3.0, cutoff * 2.0, true);
+    case CEM3320::kModeHP12: return Croisement(g, std::sqrt(0.5) * 2.0, cutoff / 3.0, cutoff * 2.0, false);
+    default: {
+      // Peak: golden-section search on the log frequency.
+      double lo = std::log(cutoff / 3.0), hi = std::log(std::min(cutoff * 3.0, 21000.0));
+      for (int i = 0; i < 24; ++i) {
+        const double m1 = hi - 0.618 * (hi - lo), m2 = lo + 0.618 * (hi - lo);
+        if (g(std::exp(m1)) < g(std::exp(m2))) {
+          lo = m1;
+        } else {
+          hi = m2;
+        }
+      }
+      return std::exp(0.5 * (lo + hi));
+    }
+  }
+}
+
+TEST(FiltreDynamique, CutoffLandsOnTheSettingAt8x) {
+  // Low resonance (0): the low- and high-pass modes on rendered sines.
+  for (int mode : {CEM3320::kModeLP24, CEM3320::kModeLP12, CEM3320::kModeHP12}) {
+    for (float cutoff : {50.0f, 400.0f, 3000.0f}) {
+      EXPECT_NEAR(CutoffMesure(mode, cutoff, 0.0f, 0) / cutoff, 1.0, 0.05) << NomMode(mode) << " at " << cutoff;
+    }
+  }
+  // At the top of the band the oversampling chain shows (its upsampler lifts
+  // the top octave and its images fold back at the tap sum): LP24 still lands,
+  // LP12 lands 7.5 % low at 8 kHz and 12 % high at 15 kHz, HP12 21 % low at 15 kHz.
+  struct Cas {
+    int mode;
+    float cutoff;
+    double rapport;
+  };
+  for (const Cas c : {Cas{CEM3320::kModeLP24, 8000.0f, 0.963}, Cas{CEM3320::kModeLP24, 15000.0f, 0.997},
+                      Cas{CEM3320::kModeLP12, 8000.0f, 0.925}, Cas{CEM3320::kModeLP12, 15000.0f, 1.125},
+                      Cas{CEM3320::kModeHP12, 8000.0f, 1.0}, Cas{CEM3320::kModeHP12, 15000.0f, 0.79}}) {
+    EXPECT_NEAR(CutoffMesure(c.mode, c.cutoff, 0.0f, 0) / c.cutoff, c.rapport, 0.02)
+        << NomMode(c.mode) << " at " << c.cutoff;
+  }
+}
+
+TEST(FiltreDynamique, BandPassPeaksSitJustBelowTheCutoff) {
+  // The band-pass peaks need some resonance (at 0 the damping is 10, a band two
+  // decades wide). By the model's structure they sit below the loop's cutoff:
+  // BP12 at 8x is a low-pass times a band-pass section, BP6 a band-pass on the
+  // fed-back loop input.
+  for (int mode : {CEM3320::kModeBP12, CEM3320::kModeBP6}) {
+    for (float cutoff : {400.0f, 3000.0f}) {
+      const double mesure = CutoffMesure(mode, cutoff, 2.0f, 0);
+      EXPECT_GT(mesure / cutoff, 0.85) << NomMode(mode) << " at " << cutoff;
+      EXPECT_LT(mesure / cutoff, 1.0) << NomMode(mode) << " at " << cutoff;
+    }
+  }
+}
+
+}  // namespace
