@@ -399,4 +399,293 @@ TEST(FiltreDynamique, BandPassPeaksSitJustBelowTheCutoff) {
   }
 }
 
+TEST(FiltreDynamique, SelfOscillatesStablyAtResonanceFour) {
+  // From silence: the resonance noise starts the loop, the saturated feedback holds it.
+  for (int quality : {0, 1}) {
+    for (int mode : {CEM3320::kModeLP24, CEM3320::kModeLP12, CEM3320::kModeBP6}) {
+      SCOPED_TRACE(::testing::Message() << NomMode(mode) << " quality " << quality);
+      Banc b(mode, 1000.0f, 4.0f, quality);
+      const std::vector<float> y = b.Rend(std::vector<float>(44100, 0.0f));
+      auto rms = [&](size_t a, size_t n) {
+        double e = 0.0;
+        for (size_t i = a; i < a + n; ++i) e += static_cast<double>(y[i]) * y[i];
+        return std::sqrt(e / n);
+      };
+      const double r1 = rms(22050, 8820), r2 = rms(35280, 8820);
+      EXPECT_GT(r1, 0.05);
+      EXPECT_NEAR(r2 / r1, 1.0, 0.1);
+      // Its pitch: zero crossings over the last 0.2 s, near the cutoff.
+      int passages = 0;
+      for (size_t i = 35281; i < 44100; ++i) passages += (y[i - 1] < 0.0f) != (y[i] < 0.0f);
+      EXPECT_NEAR(passages / 2.0 / 0.2, 1000.0, 150.0);
+      for (float v : y) ASSERT_TRUE(std::isfinite(v));
+    }
+  }
+  // Just below, at 3.9, an impulse rings and dies away to the resonance noise.
+  auto niveau = [](float resonance, float impulsion) {
+    Banc b(CEM3320::kModeLP24, 1000.0f, resonance);
+    std::vector<float> in(44100, 0.0f);
+    in[100] = impulsion;
+    const std::vector<float> y = b.Rend(in);
+    double e = 0.0;
+    for (size_t i = 35280; i < y.size(); ++i) e += static_cast<double>(y[i]) * y[i];
+    return std::sqrt(e / 8820.0);
+  };
+  EXPECT_LT(niveau(3.9f, 0.5f), 0.2 * niveau(4.0f, 0.0f));
+}
+
+TEST(FiltreDynamique, WildInputsKeepEveryModeFinite) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int quality : {0, 1}) {
+    for (int mode = 8; mode <= 12; ++mode) {
+      for (int driveFlag : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << NomMode(mode) << " quality " << quality << " flag " << driveFlag);
+        Banc b(mode, 2000.0f, 3.5f, quality, 1.0f, driveFlag);
+        std::vector<float> in = Sinus(300.0, 1e6, 4400);
+        for (int i = 1000; i < 1100; ++i) in[i] = (i % 3 == 0) ? nan : (i % 3 == 1 ? inf : -inf);
+        for (int i = 2000; i < 2050; ++i) in[i] = -1e6f;
+        for (int i = 3000; i < 4400; ++i) in[i] = 1e-40f * static_cast<float>(i % 7);
+        const std::vector<float> y = b.Rend(in, 4.0f);
+        for (float v : y) ASSERT_TRUE(std::isfinite(v));
+        EXPECT_TRUE(std::isfinite(b->EtatMax()));
+      }
+    }
+  }
+  // A burst of NaN and infinities is a gap of silence: the sine goes on.
+  for (int mode = 8; mode <= 12; ++mode) {
+    Banc propre(mode, 2000.0f, 1.0f), b(mode, 2000.0f, 1.0f);
+    std::vector<float> in = Sinus(300.0, 0.2, 17640);
+    const double attendu = Amplitude(propre.Rend(in), 300.0);
+    for (int i = 1000; i < 1100; ++i) in[i] = (i % 3 == 0) ? nan : (i % 3 == 1 ? inf : -inf);
+    EXPECT_NEAR(Amplitude(b.Rend(in), 300.0) / attendu, 1.0, 0.01) << NomMode(mode);
+  }
+}
+
+TEST(FiltreDynamique, DenormalTailLeavesNoDenormal) {
+  // Resonance 0 (no noise): after a sine, a tail of denormal input. The soft
+  // clip's table answers exactly 0 for anything below about 1e-15, so the
+  // output falls to exact zeros; no output sample and no state is ever denormal.
+  for (int quality : {0, 1}) {
+    for (int driveFlag : {0, 1}) {
+      Banc b(CEM3320::kModeLP24, 1000.0f, 0.0f, quality, 0.3f, driveFlag);
+      b.Rend(Sinus(440.0, 0.1, 10 * kTrame));
+      std::vector<float> y;
+      for (int k = 0; k < 400; ++k) {
+        y = b.Rend(std::vector<float>(kTrame, 1e-40f));
+        for (float v : y) ASSERT_TRUE(v == 0.0f || std::fabs(v) >= 1.1754944e-38f) << k;
+        const double m = b->EtatMax();
+        ASSERT_TRUE(m == 0.0 || m >= 2.2250738585072014e-308) << k;
+      }
+      for (float v : y) EXPECT_EQ(v, 0.0f);
+    }
+  }
+}
+
+// Mode 7 passes the DC-blocked input times the gain: the buffer's first sample is under control.
+TEST(FiltreDynamique, WatchdogCountsTinyFirstSamplesOnly) {
+  Banc b(7);
+  auto bloc = [&](float premier, float second) {
+    std::vector<float> in(kTrame, 0.0f);
+    in[0] = premier;
+    in[1] = second;
+    return b.Rend(in);
+  };
+  for (int k = 1; k <= 20; ++k) {
+    const std::vector<float> y = bloc(-1e-36f, 1e-38f);
+    EXPECT_EQ(b->CompteurVeille(), k);
+    EXPECT_NE(y[1], 0.0f) << k;
+  }
+  // The 21st: counter held at 20 and the buffer flushed.
+  // (A negative first sample counts like a tiny one.)
+  std::vector<float> y = bloc(-1e-36f, 1e-38f);
+  EXPECT_EQ(b->CompteurVeille(), 20);
+  EXPECT_EQ(y[1], 0.0f);
+  EXPECT_EQ(y[0], -1e-36f);  // above the flush threshold: kept
+  // Exactly 0 leaves the counter; a normal sample resets it; a negative one counts.
+  bloc(0.0f, 0.0f);
+  EXPECT_EQ(b->CompteurVeille(), 20);
+  bloc(1e-3f, 0.0f);
+  EXPECT_EQ(b->CompteurVeille(), 0);
+  bloc(-0.5f, 0.0f);
+  EXPECT_EQ(b->CompteurVeille(), 1);
+}
+
+TEST(FiltreDynamique, BlockRoadFrameLengthDcBlockerAndIdleClearing) {
+  Banc b(7);
+  // Mode 7: DC-blocked input times the gain; a constant settles with the pole 10^(-48/fs).
+  const std::vector<float> y = b.Rend(std::vector<float>(kTrame, 0.5f), 2.0f);
+  const double g = std::pow(10.0, -48.0 / kFs);
+  for (int i = 1; i < kTrame; ++i) EXPECT_NEAR(y[i] / y[i - 1], g, 1e-6);
+  EXPECT_NEAR(y[0], 1.0 * g, 1e-6);
+  // n = 12 keeps N = 12 and the per-frame coefficients follow it at the next rate change.
+  std::vector<float> in(kTrame, 0.0f);
+  b->TraitementBuffer(in.data(), 1.0f, 12);
+  EXPECT_EQ(b->LongueurTrame(), 12);
+  b->TraitementBuffer(in.data(), 1.0f, 0);
+  EXPECT_EQ(b->LongueurTrame(), 12);
+  b->ChgtFreq(kFs);
+  EXPECT_NEAR(b->CoeffLissage(3), 1.0 - std::exp(-12.0 / 1323.0), 1e-7);
+  // Longer than the Init length: held at it (never a write past the buffer).
+  std::vector<float> grand(500, 0.25f);
+  b->TraitementBuffer(grand.data(), 1.0f, 500);
+  EXPECT_EQ(b->LongueurTrame(), kTrame);
+  // Released output: the next block zeroes the buffer once, later blocks leave it.
+  b->LibereStructureEchangeSortie();
+  EXPECT_EQ(b->OnOff(), 0);
+  b->TraitementBuffer(grand.data(), 1.0f, kTrame);
+  for (int i = 0; i < kTrame; ++i) ASSERT_EQ(b.Buffer()[i], 0.0f);
+  const_cast<float*>(b.Buffer())[3] = 7.0f;
+  b->TraitementBuffer(grand.data(), 1.0f, kTrame);
+  EXPECT_EQ(b.Buffer()[3], 7.0f);
+  // Switched off: the buffer is zeroed at once.
+  b->GetStructureEchangeSortie();
+  b->Actif(0);
+  EXPECT_EQ(b.Buffer()[3], 0.0f);
+}
+
+TEST(FiltreDynamique, PerSampleRoadMatchesTheBlockRoad) {
+  for (int quality : {0, 1}) {
+    for (int mode = 8; mode <= 12; ++mode) {
+      Banc a(mode, 1500.0f, 3.0f, quality, 0.5f), b(mode, 1500.0f, 3.0f, quality, 0.5f);
+      const std::vector<float> in = Sinus(220.0, 0.3, 10 * kTrame);
+      const std::vector<float> ya = a.Rend(in);
+      std::vector<float> yb;
+      for (int p = 0; p < 10 * kTrame; p += kTrame) {
+        b->InitTraitementFiltre();
+        for (int i = 0; i < kTrame; ++i) yb.push_back(b->TraitementFiltreEch(in[p + i], i));
+        b->FinTraitementFiltre();
+      }
+      for (size_t i = 0; i < ya.size(); ++i) ASSERT_EQ(ya[i], yb[i]) << NomMode(mode) << " " << i;
+      // An index outside the frame reads its last modulation sample, nothing past it.
+      EXPECT_TRUE(std::isfinite(b->TraitementFiltreEch(0.1f, 1000)));
+      EXPECT_TRUE(std::isfinite(b->TraitementFiltreEch(0.1f, -3)));
+    }
+  }
+  // Another mode number gives silence on this road.
+  Banc c(3);
+  c->InitTraitementFiltre();
+  EXPECT_EQ(c->TraitementFiltreEch(0.7f, 0), 0.0f);
+}
+
+TEST(FiltreDynamique, ModulationInputsSumAndGlide) {
+  Banc b(CEM3320::kModeLP24);
+  // With nothing connected the buffers are zero.
+  b.Rend(std::vector<float>(kTrame, 0.0f));
+  for (int input : {2, 3, 4}) {
+    for (int i = 0; i < kTrame; ++i) ASSERT_EQ(b->BufferModulation(input)[i], 0.0f);
+  }
+  // A control source stepping to 1 with amount 12 glides the cutoff buffer toward 12 semitones in 2 ms.
+  float valeur[kTrame] = {};
+  stEchangeAudio controle{3, kModeControle, valeur, 0, 1.0f, 1.0f};
+  EXPECT_EQ(b->ConnectionEntree(2, &controle, 5, 0, 0), 0);
+  b->AmountConnectionEntree(5, 2, 0, 12.0f);
+  valeur[0] = 1.0f;
+  b.Rend(std::vector<float>(kTrame, 0.0f));
+  const double k2 = b->CoeffLissage(0);
+  for (int i = 0; i < kTrame; ++i) {
+    EXPECT_NEAR(b->BufferModulation(2)[i], 12.0 * (1.0 - std::pow(1.0 - k2, i + 1)), 1e-4) << i;
+  }
+  // A per-sample source adds to it.
+  float rampe[kTrame];
+  for (int i = 0; i < kTrame; ++i) rampe[i] = 0.01f * i;
+  stEchangeAudio audio{3, kModeParEchantillon, rampe, 0, 1.0f, 1.0f};
+  b->ConnectionEntree(2, &audio, 6, 0, 0);
+  b->AmountConnectionEntree(6, 2, 0, 2.0f);
+  const float avant = b->BufferModulation(2)[kTrame - 1];
+  b.Rend(std::vector<float>(kTrame, 0.0f));
+  EXPECT_NEAR(b->BufferModulation(2)[0], avant + (12.0f - avant) * k2, 1e-4);
+  EXPECT_NEAR(b->BufferModulation(2)[10] - b->BufferModulation(2)[9], 0.02 + (12.0 - avant) * std::pow(1.0 - k2, 10) * k2,
+              1e-4);
+  // Resonance modulation: resonance + 4 x the first value.
+  float r[kTrame] = {0.25f};
+  stEchangeAudio res{3, kModeControle, r, 0, 1.0f, 1.0f};
+  b->ConnectionEntree(3, &res, 7, 0, 0);
+  b->AmountConnectionEntree(7, 3, 0, 1.0f);
+  for (int k = 0; k < 400; ++k) b.Rend(std::vector<float>(kTrame, 0.0f));
+  EXPECT_NEAR(b->ResonanceEffective(), 1.0, 1e-3);
+  b->DeconnectionEntree(3, 7);
+  b.Rend(std::vector<float>(kTrame, 0.0f));
+  EXPECT_EQ(b->ResonanceEffective(), 0.0);
+}
+
+TEST(FiltreDynamique, ConnectionListsHoldFifteenOrSeven) {
+  float buf[kTrame] = {};
+  stEchangeAudio src{3, kModeControle, buf, 0, 1.0f, 1.0f};
+  for (int slots : {16, 8}) {
+    Banc b(CEM3320::kModeLP24, 1000.0f, 0.0f, 0, 0.0f, 1, slots);
+    for (int k = 1; k < slots; ++k) EXPECT_EQ(b->ConnectionEntree(4, &src, k, 0, 0), 0) << slots;
+    // The next one lands uncounted in the last slot: full.
+    EXPECT_EQ(b->ConnectionEntree(4, &src, 99, 0, 0), 1) << slots;
+    EXPECT_EQ(b->ConnectionEntree(4, &src, 100, 0, 0), 1) << slots;
+    // Unknown inputs do nothing.
+    EXPECT_EQ(b->ConnectionEntree(5, &src, 1, 0, 0), 0);
+    EXPECT_EQ(b->ConnectionEntree(0, &src, 1, 0, 0), 0);
+  }
+  // Removing an identifier present twice removes both.
+  Banc b;
+  buf[0] = 0.05f;
+  b->ConnectionEntree(4, &src, 3, 0, 0);
+  b->ConnectionEntree(4, &src, 3, 0, 0);
+  b->AmountConnectionEntree(3, 4, 0, 1.0f);
+  b.Rend(std::vector<float>(kTrame, 0.0f));
+  EXPECT_NEAR(b->BufferModulation(4)[0], 0.1 * b->CoeffLissage(0), 1e-6);
+  b->DeconnectionEntree(4, 3);
+  b.Rend(std::vector<float>(kTrame, 0.0f));
+  EXPECT_EQ(b->BufferModulation(4)[0], 0.0f);
+}
+
+TEST(FiltreDynamique, SettingsAreHeldAndInitLeavesNothingUnset) {
+  CTablesStatiques t;
+  // No SetFiltre at all: level 1 and the first smoothed drive are set by Init.
+  CFiltreDynamique f;
+  f.Init(kFs, kTrame, t.GetPtrTable(kTableAtan), t.GetPtrTable(kTablePow96));
+  f.Actif(1);
+  const float* out = f.GetStructureEchangeSortie()->buffer;
+  std::vector<float> in = Sinus(200.0, 0.1, kTrame);
+  f.TraitementBuffer(in.data(), 1.0f, kTrame);
+  EXPECT_NE(out[kTrame - 1], 0.0f);
+  EXPECT_DOUBLE_EQ(f.DriveLisse(), 0.1f);
+  f.Fin();
+  f.Fin();
+  // A negative drive is drive 0; NaN settings fall back to 0.
+  Banc a(CEM3320::kModeLP24, 1000.0f, 1.0f, 0, 0.0f), b(CEM3320::kModeLP24, 1000.0f, 1.0f, 0, -3.0f);
+  const std::vector<float> s = Sinus(300.0, 0.2, 20 * kTrame);
+  EXPECT_EQ(a.Rend(s), b.Rend(s));
+  b.Regle(CEM3320::kModeLP24, std::nanf(""), std::nanf(""), std::nanf(""));
+  b->SetTune(std::nanf(""));
+  for (float v : b.Rend(s)) ASSERT_TRUE(std::isfinite(v));
+  EXPECT_TRUE(std::isfinite(b->CutoffCourant()));
+  // Missing tables or a zero frame length: silent, no crash.
+  CFiltreDynamique g;
+  g.Init(kFs, kTrame, nullptr, nullptr);
+  g.Actif(1);
+  EXPECT_EQ(g.GetStructureEchangeSortie()->buffer, nullptr);
+  g.TraitementBuffer(in.data(), 1.0f, kTrame);
+  EXPECT_EQ(g.TraitementFiltreEch(0.5f, 0), 0.0f);
+  g.Fin();
+}
+
+TEST(FiltreDynamique, InstanceCountAndRestart) {
+  const int avant = CFiltreDynamique::NombreInstances();
+  {
+    CFiltreDynamique a, b;
+    EXPECT_EQ(CFiltreDynamique::NombreInstances(), avant + 2);
+  }
+  EXPECT_EQ(CFiltreDynamique::NombreInstances(), avant);
+  // Restart snaps the glides to the settings and clears the buffer.
+  Banc b(CEM3320::kModeLP24, 1000.0f, 0.0f);
+  b.Rend(Sinus(100.0, 0.3, kTrame));
+  b.Regle(CEM3320::kModeLP24, 5000.0f, 2.0f);
+  b.Rend(std::vector<float>(kTrame, 0.0f));
+  EXPECT_LT(b->CutoffCourant(), 1500.0f);
+  b->Restart();
+  EXPECT_EQ(b->CutoffCourant(), 5000.0f);
+  EXPECT_EQ(b->ResonanceCourante(), 2.0f);
+  for (int i = 0; i < kTrame; ++i) ASSERT_EQ(b.Buffer()[i], 0.0f);
+  // The drift is slow: a few parts per thousand at most after many blocks.
+  for (int k = 0; k < 2000; ++k) b.Rend(std::vector<float>(kTrame, 0.0f));
+  EXPECT_LT(std::fabs(b->Derive()), 0.01f);
+}
+
 }  // namespace

@@ -7,12 +7,12 @@ namespace {
 
 int sCptInstance = 0;
 
-// Input samples outside this magnitude (and infinities) are held at it, and a
-// NaN counts as 0: one bad sample must not poison the recursive states.
+// A NaN or an infinite input sample counts as 0 and finite ones are held
+// within this magnitude: one bad sample must not poison the recursive states.
 constexpr double kEntreeMax = 1e30;
 
 double Assainit(double s) {
-  if (!(s == s)) return 0.0;
+  if (!std::isfinite(s)) return 0.0;
   if (s > kEntreeMax) return kEntreeMax;
   if (s < -kEntreeMax) return -kEntreeMax;
   return s;
