@@ -21,8 +21,24 @@ fail() { echo "FAILED: $*"; echo "--- logs kept in $work"; tail -n 40 "$work"/*.
 LD_LIBRARY_PATH="$lib" "$lib/ardour-vst-scanner" -f "$so" >"$work/scan.log" 2>&1 || fail "the VST scanner refused $so"
 grep -q "Found Plugin" "$work/scan.log" || fail "the VST scanner found no plug-in in $so"
 
-OUT="$work/out" PLUGIN="$name" SECONDS_TO_RENDER="$seconds" PARAMS="$params" LXVST_PATH="$(dirname "$so")" \
-  timeout 300 ardour7-lua "$(dirname "$0")/render.lua" >"$work/render.log" 2>&1 || fail "ardour7-lua failed"
+# Ardour 7.3's headless session aborts now and then in its export teardown when a
+# plug-in has many parameters (a trivial 95-parameter plug-in does it too, about one
+# run in three): such an abort is retried, and every attempt's log is kept.
+attempt=1
+while :; do
+  rm -rf "$work/out"; mkdir -p "$work/out"
+  OUT="$work/out" PLUGIN="$name" SECONDS_TO_RENDER="$seconds" PARAMS="$params" LXVST_PATH="$(dirname "$so")" \
+    timeout 300 ardour7-lua "$(dirname "$0")/render.lua" >"$work/render.log" 2>&1
+  status=$?
+  cp "$work/render.log" "$work/render-attempt$attempt.log"
+  [[ $status -eq 0 ]] && break
+  if [[ $status -ge 128 && $status -ne 137 && $attempt -lt 5 ]]; then
+    echo "ardour7-lua died by signal $((status - 128)) on attempt $attempt: retrying"
+    attempt=$((attempt + 1))
+    continue
+  fi
+  fail "ardour7-lua failed with status $status"
+done
 grep -q "run_export:.*true" "$work/render.log" || fail "the export did not run"
 [[ -f "$work/out/render.wav" ]] || fail "no rendered file"
 "$wavstat" "$work/out/render.wav" "$@" >"$work/check.log" 2>&1 || fail "the rendered file does not pass: $(cat "$work/check.log")"
