@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the demo render need, when
 # they are missing. With --with-ardour it also installs Ardour, the real host that the
-# integration test loads our plug-ins in.
+# integration test loads our plug-ins in; with --with-locale a comma-decimal locale
+# (de_DE.UTF-8), so that the tests can show that files are written and read the same
+# way whatever the locale.
 set -euo pipefail
 
+want_locale=0
 pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev)
 for arg in "$@"; do
   case "$arg" in
     --with-ardour) pkgs+=(ardour) ;;
+    --with-locale) pkgs+=(locales); want_locale=1 ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
@@ -22,4 +26,10 @@ if ((${#missing[@]})); then
   echo "setup.sh: installing ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if ((want_locale)) && ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo=sudo
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
