@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Tembrix/TembrixKeys.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
@@ -331,11 +332,17 @@ int CTembrix::isRunningRTAS() {
 
 float CTembrix::GetDelay() { return algo.GetDelay(); }
 
-// Parameter texts come with the parameter tables; until then they are empty.
-char* CTembrix::GetParamIdent(int /*index*/) {
+// The preset-file key of an index for the host, cut to 31 characters; empty for an
+// index without a key.
+char* CTembrix::GetParamIdent(int index) {
+    char cle[tembrixcles::kTailleCle];
+    float valeur = 0.0f;
     sharedText[0] = 0;
+    if (GetNomParametre(&ZoneActive(), cle, &valeur, index, 0, -1)) qsys::copyText(sharedText, 32, cle);
     return sharedText;
 }
+
+// Parameter texts come with the parameter tables; until then they are empty.
 
 const char* CTembrix::ParamToUnit(int /*index*/) {
     sharedText[0] = 0;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -147,6 +148,17 @@ public:
     int GetFichierModif();
     void ChangeGroupePreset(int first, int second, int position);
     int GetIndexVST(const char* key);
+
+    // Key table and parameter files. GetNomParametre copies the key of an index (into a
+    // buffer of tembrixcles::kTailleCle bytes) with the value of its word in zone;
+    // AffecteParametre stores a file's value into the word its key names (VOLUME_GENERAL
+    // only while the output level follows presets); the trailing ints are not read.
+    int GetNomParametre(ParamProgramme_1_0* zone, char* key, float* value, int index, int, int);
+    int AffecteParametre(ParamProgramme_1_0* zone, const char* key, float value, int);
+    void EcritureParametreFichier(ParamProgramme_1_0* zone, int index, std::FILE* file);
+    void EcritureParametres(ParamProgramme_1_0* zone, std::FILE* file);
+    void LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* file);
+    void EcritureFichierDefaut();
 
     // The zone that zoneSelector designates, determined afresh on each call.
     ParamProgramme_1_0& ZoneActive();
