@@ -10,53 +10,40 @@ namespace qpresets {
 
 namespace {
 
-bool FinDeJeton(int c) { return c == '#' || c == '\r' || c == '\n'; }
-
 // Keeps one byte of a token while the caller's buffer has room for it and the zero.
 void Garde(char* dst, std::size_t size, std::size_t& gardes, int c) {
     if (gardes + 1 < size) dst[gardes++] = static_cast<char>(c);
 }
 
-}  // namespace
-
-int LectureChaine(std::FILE* file, char* token, std::size_t size) {
+// The one reading loop of tokens and comments. A token ends at '#', carriage return or
+// line feed and at a zero byte; a comment ends only at '#' and keeps the other bytes.
+int LectureJeton(std::FILE* file, char* dst, std::size_t size, bool commentaire) {
     std::size_t gardes = 0;
     int lus = 0;
     int resultat = 0;
     while (true) {
         const int c = file ? std::getc(file) : EOF;
-        if (c == EOF || c == 0) {
+        if (c == EOF || (c == 0 && !commentaire)) {
             resultat = 1;
             break;
         }
-        if (lus > 0 && FinDeJeton(c)) break;
-        if (!FinDeJeton(c) && c != '!') {
-            Garde(token, size, gardes, c);
+        const bool separateur = c == '#' || (!commentaire && (c == '\r' || c == '\n'));
+        if (lus > 0 && separateur) break;
+        if (!separateur && c != '!') {
+            Garde(dst, size, gardes, c);
             if (++lus == kLongueurJeton) break;
         }
     }
-    if (size > 0) token[gardes] = 0;
+    if (size > 0) dst[gardes] = 0;
     return resultat;
 }
 
+}  // namespace
+
+int LectureChaine(std::FILE* file, char* token, std::size_t size) { return LectureJeton(file, token, size, false); }
+
 int LectureChaineCommentaires(std::FILE* file, char* text, std::size_t size) {
-    std::size_t gardes = 0;
-    int lus = 0;
-    int resultat = 0;
-    while (true) {
-        const int c = file ? std::getc(file) : EOF;
-        if (c == EOF) {
-            resultat = 1;
-            break;
-        }
-        if (lus > 0 && c == '#') break;
-        if (c != '#' && c != '!') {
-            Garde(text, size, gardes, c);
-            if (++lus == kLongueurJeton) break;
-        }
-    }
-    if (size > 0) text[gardes] = 0;
-    return resultat;
+    return LectureJeton(file, text, size, true);
 }
 
 int EntierDuJeton(const char* token) {

@@ -110,18 +110,13 @@ void Joue(const Cas& cas) {
         const Pas& p = cas.pas[i];
         SCOPED_TRACE("step " + std::to_string(i));
         switch (p.lecture) {
-            case Lecture::Chaine: {
+            case Lecture::Chaine:
+            case Lecture::Commentaire: {
                 char jeton[kTailleJeton];
                 std::memset(jeton, '?', sizeof jeton);
-                EXPECT_EQ(LectureChaine(f, jeton), p.resultat);
+                const int r = p.lecture == Lecture::Chaine ? LectureChaine(f, jeton) : LectureChaineCommentaires(f, jeton);
+                EXPECT_EQ(r, p.resultat);
                 EXPECT_EQ(std::string(jeton), p.texte);
-                break;
-            }
-            case Lecture::Commentaire: {
-                char texte[kTailleJeton];
-                std::memset(texte, '?', sizeof texte);
-                EXPECT_EQ(LectureChaineCommentaires(f, texte), p.resultat);
-                EXPECT_EQ(std::string(texte), p.texte);
                 break;
             }
             case Lecture::Entier: {
