@@ -507,6 +507,11 @@ void CTembrix::MemorisationParametre(int index, float value) {
         case 499:
             zoneChunk->zoneSelector = value < 0.5f ? 1.0f : 0.0f;
             break;
+        case 573:
+        case 574:
+            // A manual start (573) or stop (574) of the masks, one pending at a time.
+            if (value > 0.5f) DemandeStartStopManuel(index - 573);
+            break;
         default:
             // Page, mask-length and locator actions and the requests of the host-time
             // handling come with the editor-side parameter actions.

@@ -176,6 +176,11 @@ protected:
 
     void initProcess();
     void TraitementTimeInfo(int offset, int sampleFrames);
+    // Host time and transport: the tempo the effect programs with (the host's, 120 BPM
+    // until the host has sent one) and the manual start (0) or stop (1) of the masks,
+    // raised by parameters 573 and 574 and executed by TraitementTimeInfo.
+    double TempoProgrammation() const;
+    void DemandeStartStopManuel(int command);
     void ProgrammationControler(int controller, int value, int channel);
     void Enfile(int note, int velocity, int offset, int channel);
     void Fondu(float* outL, float* outR, int n);
@@ -208,15 +213,17 @@ protected:
     std::atomic<double> fadeInGain{1.0};
     std::atomic<double> fadeStep{1.0};
     std::atomic<int> midiProgramChangePending{0};
-    int timeSigDenominator = 4;
+    // Host time. The audio thread writes the bar position, the signature and the tempo
+    // that the parameter road reads; the manual requests go the other way.
+    std::atomic<int> timeSigDenominator{4};
     double lastSamplePos = 0.0;
     double ppqAtLastSamplePos = 0.0;
-    int startRequest = 0;
-    int stopRequest = 0;
-    int requestBar = -1;
+    std::atomic<int> startRequest{0};
+    std::atomic<int> stopRequest{0};
+    int requestBar = -1;  // written before a request's flag, read after it
     float requestPosition = -1.0f;
-    int currentBar = -1;
-    double positionInBar = -1.0;
+    std::atomic<int> currentBar{-1};
+    std::atomic<double> positionInBar{-1.0};
     ZoneChunk_1_0* zoneChunk = nullptr;
     int numInstance = 0;
     int idleTickCount = 0;
@@ -228,7 +235,7 @@ protected:
     float invSampleRate = 1.0f / 44100.0f;
     std::atomic<int> effectReady{0};
     int programmeEnCours = 1;
-    double lastTempo = -1.0;
+    std::atomic<double> lastTempo{-1.0};  // -1 until the host sends a valid tempo
     std::atomic<int> mute{0};
     CAlgoOrvandi algo;
     int eventReadIndex = 0;

@@ -153,16 +153,6 @@ void CTembrix::InitImageDisquePresetsMidi() {
 
 void CTembrix::InitImageDisqueRecherchePreset() { InitImageDisquePresets(); }
 
-void CTembrix::MiseAJourIndexCourant(int /*number*/) {
-    // The browser position follows the group tree, which comes with the preset browser.
-}
-
-void CTembrix::ChangeGroupePreset(int first, int second, int /*position*/) {
-    lastGroupSelection1 = first;
-    lastGroupSelection2 = second;
-    // Choosing the preset at that position comes with the preset browser.
-}
-
 int CTembrix::GetFichierModif() {
     // The notification between instances comes with preset saving.
     return 0;

@@ -34,7 +34,7 @@ public:
     void MiseAJourSettings(float page);
     void MiseAJourGrid(int grid, int bars, int division, int beatsPerBar, int snap);
     void ZoomGrid(int grid, float zoom, float offset);
-    void MiseAJourTempsGrid(int mask, float position, float level);
+    virtual void MiseAJourTempsGrid(int mask, float position, float level);
     void CheckMenuGroupe2();
     void OpenCloseFenetreMIDI(int open, int index);
 

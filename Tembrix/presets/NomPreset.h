@@ -1,0 +1,33 @@
+// The one character set of preset texts (names, banks, authors, projects, genres,
+// types, feelings, dates, program names). Every place that produces such a text (the
+// name entry, the preset-file reader, a bank import) and every place that checks one
+// (the state-chunk restore) uses this set, so that a text the plug-in wrote itself is
+// never refused when it comes back.
+#pragma once
+
+#include <cstddef>
+
+namespace qpresets {
+
+// Letters A to Z and a to z, digits, and _ ( ) + - . space / & (no byte of 128 or more).
+constexpr bool CaractereDeNom(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    switch (c) {
+        case '_': case '(': case ')': case '+': case '-': case '.': case ' ': case '/': case '&':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The length of the text in field[0..size) when it is terminated inside the field and
+// made of name characters only (an empty text counts); -1 otherwise.
+constexpr int LongueurTexteDeNom(const char* field, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (field[i] == 0) return static_cast<int>(i);
+        if (!CaractereDeNom(field[i])) return -1;
+    }
+    return -1;
+}
+
+}  // namespace qpresets

@@ -1,0 +1,230 @@
+// Tembrix's slow work: the idle timer (MIDI program change, reprogramming of the engine,
+// the notification check) and the editor's idle (grid feed, engine idle hook, pitch-bend
+// spring-back).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/ui/TembrixEdit.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace tembrix_test;
+
+namespace {
+
+// An editor object that records what the effect feeds it.
+class RecordingEdit : public TembrixEdit {
+public:
+    using TembrixEdit::TembrixEdit;
+    int gridFeeds = 0;
+    std::vector<int> tags;
+    void MiseAJourTempsGrid(int, float, float) override { ++gridFeeds; }
+    void MiseAjourComposantGraphique(int tag, float) override { tags.push_back(tag); }
+};
+
+class Observed : public CTembrix {
+public:
+    using CTembrix::CTembrix;
+    using CTembrix::boutonSouris;
+    using CTembrix::engineIdleCount;
+    using CTembrix::fadeActive;
+    using CTembrix::fadeInGain;
+    using CTembrix::fadeOutGain;
+    using CTembrix::guiRefreshCount;
+    using CTembrix::idleTickCount;
+    using CTembrix::lastGroupSelection1;
+    using CTembrix::lastGroupSelection2;
+    using CTembrix::midiProgramChangePending;
+    using CTembrix::midiProgramNumber;
+    using CTembrix::rappelPitchBend;
+    using CTembrix::reprogramPending;
+    using CTembrix::reprogrammingActive;
+
+    RecordingEdit* recording() {
+        if (!recorder) {
+            delete editor;
+            recorder = new RecordingEdit(this, 0);
+            setEditor(recorder);
+        }
+        return recorder;
+    }
+
+    // The indices the effect sets itself, outside of nested calls.
+    bool recordSets = false;
+    std::vector<int> sets;
+    void setParameter(vst2::VstInt32 index, float value) override {
+        if (recordSets && depth == 0) sets.push_back(index);
+        ++depth;
+        CTembrix::setParameter(index, value);
+        --depth;
+    }
+
+private:
+    RecordingEdit* recorder = nullptr;
+    int depth = 0;
+};
+
+class TembrixIdle : public ::testing::Test {
+protected:
+    void SetUp() override { hostLog().reset(); }
+    std::unique_ptr<Observed> make(const char* timer = "manual") {
+        setEnvironment(timer, prefs.path(), builtSupportFolder());
+        return std::make_unique<Observed>(hostCallback);
+    }
+    TempFolder prefs;
+};
+
+TEST_F(TembrixIdle, GridFeedAndEngineIdleFollowTheRefreshOption) {
+    struct Case {
+        float option;
+        int period;
+    };
+    for (const Case c : {Case{0.0f, 10}, Case{1.0f, 5}, Case{2.0f, 2}, Case{0.5f, 2}}) {
+        SCOPED_TRACE(c.option);
+        auto fx = make();
+        fx->idleTimer().fireNow();  // the construction's reprogramming ends the preset load
+        RecordingEdit* ed = fx->recording();
+        fx->Chunk()->meterRefresh = c.option;
+        EXPECT_EQ(fx->RetourneRaffraichissementVumetre(), c.period);
+        for (int call = 1; call <= 160; ++call) {
+            fx->IdleFunction();
+            ASSERT_EQ(ed->gridFeeds, 3 * (call / c.period)) << call;
+            ASSERT_EQ(fx->guiRefreshCount, call % c.period) << call;
+            // The engine's idle hook runs at the grid refresh on which more than 79 editor
+            // idles have passed: every 80th with each of these periods.
+            ASSERT_EQ(fx->engineIdleCount, call % 80) << call;
+        }
+    }
+}
+
+TEST_F(TembrixIdle, EngineIdleWaitsForTheEndOfAReprogramming) {
+    auto fx = make();
+    fx->idleTimer().fireNow();
+    for (int call = 1; call < 80; ++call) fx->IdleFunction();
+    fx->reprogrammingActive = 1;
+    fx->IdleFunction();
+    EXPECT_EQ(fx->engineIdleCount, 80);
+    fx->reprogrammingActive = 0;
+    for (int call = 81; call < 90; ++call) fx->IdleFunction();
+    EXPECT_EQ(fx->engineIdleCount, 89);
+    fx->IdleFunction();  // the next grid refresh
+    EXPECT_EQ(fx->engineIdleCount, 0);
+}
+
+TEST_F(TembrixIdle, PitchBendSpringsBackToItsCentre) {
+    auto fx = make();
+    fx->setParameter(11, 1.0f);
+    fx->rappelPitchBend = 1;
+    fx->boutonSouris = 1;  // held: nothing moves
+    fx->IdleFunction();
+    EXPECT_EQ(fx->getParameter(11), 1.0f);
+    fx->boutonSouris = 0;
+    for (int call = 1; call <= 13; ++call) fx->IdleFunction();
+    EXPECT_GT(fx->getParameter(11), 0.5f);  // 1/2^13 is still above 1e-4
+    fx->IdleFunction();
+    EXPECT_EQ(fx->getParameter(11), 0.5f);
+    EXPECT_EQ(fx->rappelPitchBend, 1);
+    fx->IdleFunction();
+    EXPECT_EQ(fx->rappelPitchBend, 0);
+    EXPECT_EQ(fx->getParameter(11), 0.5f);
+}
+
+TEST_F(TembrixIdle, ReprogrammingOrders) {
+    auto fx = make();
+    fx->recordSets = true;
+    fx->ReprogrammationSynchrone();
+    std::vector<int> expected = {402, 403, 404};
+    for (int i = 0; i <= 373; ++i) expected.push_back(i);
+    EXPECT_EQ(fx->sets, expected);
+    EXPECT_EQ(fx->reprogramPending, 0);
+    EXPECT_EQ(fx->reprogrammingActive, 0);
+
+    RecordingEdit* ed = fx->recording();
+    fx->ReprogrammationGUI();
+    std::vector<int> tags;
+    for (int i = 0; i <= 387; ++i) tags.push_back(i);
+    EXPECT_EQ(ed->tags, tags);
+}
+
+TEST_F(TembrixIdle, TenTicksMakeOneNotificationCheck) {
+    auto fx = make();
+    for (int tick = 1; tick <= 25; ++tick) {
+        fx->idleTimer().fireNow();
+        ASSERT_EQ(fx->idleTickCount, tick % 10) << tick;
+    }
+    // The construction's reprogramming ran at the first tick.
+    EXPECT_EQ(fx->reprogramPending, 0);
+}
+
+TEST_F(TembrixIdle, MidiProgramChangeLoadsThePresetAtThatPosition) {
+    auto fx = make();
+    fx->idleTimer().fireNow();
+    fx->fadeActive = 0;
+    // No preset at position 5: the zone stays, no fade.
+    fx->Chunk()->zoneA.info.numero = 77;
+    fx->midiProgramNumber = 5;
+    fx->midiProgramChangePending = 1;
+    fx->idleTimer().fireNow();
+    EXPECT_EQ(fx->midiProgramChangePending, 0);
+    EXPECT_EQ(fx->fadeActive, 0);
+    EXPECT_EQ(fx->Chunk()->zoneA.info.numero, 77);
+    // Position 0 holds the factory preset 0: it is loaded and the crossfade starts.
+    fx->midiProgramNumber = 0;
+    fx->midiProgramChangePending = 1;
+    fx->idleTimer().fireNow();
+    EXPECT_EQ(fx->Chunk()->zoneA.info.numero, 0);
+    EXPECT_EQ(fx->fadeActive, 1);
+    EXPECT_EQ(fx->getProgram(), 0);
+    // The load asked for a reprogramming, which the same tick carried out.
+    EXPECT_EQ(fx->reprogramPending, 0);
+    EXPECT_EQ(fx->reprogrammingActive, 0);
+    EXPECT_EQ(fx->lastGroupSelection1, 0);
+    EXPECT_EQ(fx->lastGroupSelection2, 0);
+}
+
+// At 44.1 kHz with the timer on the audio clock (a tick every 8820 samples): the tick that
+// takes the program change starts 22050 samples of fade-out, the output stays at zero
+// until the tick after it, which reprograms the engine, and 22050 samples of fade-in follow.
+TEST_F(TembrixIdle, ProgramChangeFadesOutHoldsAndFadesIn) {
+    auto fx = make("audio");
+    constexpr int kBlock = 441;
+    std::vector<float> in(kBlock, 0.25f), outL(kBlock), outR(kBlock);
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    long frame = 0;
+    const auto block = [&] {
+        fx->idleTimer().advanceAudio(kBlock, 44100.0);
+        fx->processReplacing(ins, outs, kBlock);
+        frame += kBlock;
+    };
+    while (frame < 4 * 44100) block();
+    ASSERT_EQ(fx->fadeActive, 0);
+    const std::uint64_t ticks = fx->idleTimer().ticks();
+
+    fx->midiProgramNumber = 0;
+    fx->midiProgramChangePending = 1;
+    while (fx->idleTimer().ticks() == ticks) block();
+    // The tick ran before the block that just ended, at its first frame.
+    const long start = frame - kBlock;
+    ASSERT_EQ(start % 8820, 0);
+    EXPECT_EQ(fx->fadeActive, 1);
+    while (fx->fadeOutGain > 0.0) block();
+    EXPECT_EQ(frame - start, 22050);
+    EXPECT_EQ(fx->reprogramPending, 1);
+    while (fx->reprogramPending > 0) {
+        block();
+        for (int i = 0; i < kBlock; ++i) ASSERT_EQ(outL[i], 0.0f);
+    }
+    const long restart = frame - kBlock;
+    EXPECT_EQ(restart, start + 26460);  // the first tick after the fade-out's end
+    EXPECT_NEAR(fx->fadeInGain, static_cast<double>(kBlock) / 22050.0, 1e-12);
+    while (fx->fadeActive) block();
+    EXPECT_EQ(frame - restart, 22050);
+    EXPECT_GE(fx->fadeInGain, 1.0);
+}
+
+}  // namespace
