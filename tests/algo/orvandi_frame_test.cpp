@@ -435,14 +435,16 @@ TEST(OrvandiFrame, LevelInputScalesTheFilteredSignal) {
       ASSERT_NEAR(sa.l[i] / sb.l[i], 1.5, 1e-3) << i;
     }
   }
-  // Disconnected: unit level again from the next frame.
+  // Disconnected: unit level again from the next frame; the stereo image still
+  // holds reflections of the louder past for some tens of ms, so the level is
+  // compared once they have died out.
   a->DeconnectionEntree(8, 42);
-  const Sortie sa2 = a.Rend(1, 1, 2, Sinus);
-  const Sortie sb2 = b.Rend(1, 1, 2, Sinus);
+  const Sortie sa2 = a.Rend(100, 1, 2, Sinus);
+  const Sortie sb2 = b.Rend(100, 1, 2, Sinus);
   // Same input position in both engines, but their DC states differ; compare
   // the level through the ratio of frame energies, which the DC state barely moves.
   double ea = 0.0, eb = 0.0;
-  for (int i = 0; i < kTrame; ++i) {
+  for (size_t i = sa2.l.size() - kTrame; i < sa2.l.size(); ++i) {
     ea += sa2.l[i] * sa2.l[i];
     eb += sb2.l[i] * sb2.l[i];
   }

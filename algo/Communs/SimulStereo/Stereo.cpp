@@ -1,88 +1,587 @@
+// The simulator's life cycle, setters, per-frame smoothing and per-sample
+// rendering of the taps.
 #include "Communs/SimulStereo/Stereo.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
+
+constexpr float kPi = 3.1415927f;
+constexpr float kDemiPi = 1.5707964f;
+constexpr float kProche = 0.001f;  // a difference below this is near: the value jumps
+constexpr float kLoin = 3.0f;      // above this it is far: the slow glide
+constexpr float kEcartVitesse = 3.0f;
+
+float Abs(float v) { return v < 0.0f ? -v : v; }
+
+// Within -7..7; a value that is not a number goes to the centre.
+float DansLePlan(float v) {
+  if (v != v) return 0.0f;
+  return v < -CStereo::kLimitePlan ? -CStereo::kLimitePlan : (v > CStereo::kLimitePlan ? CStereo::kLimitePlan : v);
 }
 
-int CStereo::Init(float sampleRate, int frameLength) {
-  frameLength_ = frameLength;
-  InitialisationCoefficients();
-  int result = 0;
-  for (auto& f : fifo_) {
-    f.Init(sampleRate, kFifoMs);
-    f.SetTypeInterp(4);
-    if (f.Capacite() == 0) result = 1;
+}  // namespace
+
+CStereo::~CStereo() { Fin(); }
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+float CStereo::Coefficient(float tMs, float n) const {
+  return static_cast<float>(1.0 - std::exp(-static_cast<double>(n) / (static_cast<double>(tMs) * samplesPerMs)));
+}
+
+void CStereo::CalculCoefficients() {
+  const float trame = static_cast<float>(frameLength);
+  coef100 = Coefficient(100.0f, 1.0f);
+  coef80 = Coefficient(80.0f, trame);
+  coef200 = Coefficient(200.0f, trame);
+  coef1 = Coefficient(1.0f, trame);
+  coef300 = Coefficient(300.0f, 1.0f);
+  coef60 = Coefficient(60.0f, trame);
+  coef30 = Coefficient(30.0f, trame);
+}
+
+void CStereo::LiberationImages() {
+  for (PointImage*& p : images) {
+    delete[] p;
+    p = nullptr;
   }
-  ChgtFreq(sampleRate);
-  return result;
+}
+
+int CStereo::Init(float rate, int trame) {
+  Fin();
+  if (!(rate > 0.0f)) rate = 44100.0f;
+  if (trame < 1) trame = 1;
+  silenceCount = 0;
+  sampleRate = rate;
+  samplesPerMs = rate / 1000.0f;
+  samplePeriod = 1.0 / rate;
+  frameLength = trame;
+
+  int echec = 0;
+  for (CGestionFifo& f : fifo) {
+    f.Init(rate, kFifoMs);
+    f.SetTypeInterp(CGestionFifo::kInterpSplineInverse);
+    if (f.Capacite() == 0) echec = 1;
+  }
+  constexpr int kTailles[kMaxOrdre + 1] = {kMaxMurs, kMaxMurs * kMaxMurs, kMaxMurs * kMaxMurs * kMaxMurs};
+  for (int p = 0; p <= kMaxOrdre && echec == 0; ++p) {
+    images[p] = new (std::nothrow) PointImage[kTailles[p]]();
+    if (images[p] == nullptr) echec = 1;
+  }
+  if (echec == 0 && diffusion.Init(rate, trame) != 0) echec = 1;
+  if (echec != 0) {
+    Fin();
+    return 1;
+  }
+  initialised = 1;
+  InitialisationCoefficients();
+
+  // Diffusion send.
+  diffusionLevel = 0.5f;
+  highPassChanged = 1;
+  highPassFrequency = 80.0f;
+  highPassGain = 1.0f;
+  highPassMinusGain = 0.0f;
+  highPassMinusPole = 0.0f;
+  highPassOutL = highPassOutR = highPassInL = highPassInR = 0.0;
+  // Pending changes: idle, the send at full gain so that the first change fades it out.
+  glueState = 0;
+  glueGain = 1.0f;
+  sendGain = 1.0f;
+  pendingDiffusionType = pendingRoom = pendingStudioSize = 0;
+  diffusionDamping = diffusionFeedback = 0.1f;
+  poleTarget = poleCurrent = feedbackTarget = feedbackCurrent = 0.1f;
+  diffusionChanged = 0;
+  diffusionType = diffusion.RetourneType();
+  attenuationCount = 10;
+  attenuation = 1.0f;
+  return 0;
 }
 
 void CStereo::InitialisationCoefficients() {
-  bypass_ = 0;
-  levelA_ = levelB_ = 1.0f;
-  normalise_ = 0;
-  for (int& a : active_) a = 0;
+  bypass = 0;
+  bypassDiffusion = 1;
+  modified = 1;
+  moving = 1;
+  CalculCoefficients();
+  glueCoef = coef60;
+  levelA = levelACurrent = levelB = levelBCurrent = levelLast = levelLastCurrent = 1.0f;
+  normalise = 1;
+  searchMinDelay = 1;
+  fixedMinDelay = 0.0f;
+  polarMode = 0;
+  minDelay = 0.0f;
+  normGain = 1.0f;
+  for (int i = 0; i < kNbrSources; ++i) {
+    active[i] = 0;
+    panMode[i] = 0;
+    pan[i] = panTarget[i] = 0.5f;
+    resetSmoothing[i] = 1;
+    positionChanged[i] = 0;
+    for (int m = 0; m < kNbrMicros; ++m) {
+      tapCount[m][i] = 0;
+      for (int t = 0; t < kMaxTaps; ++t) {
+        taps[m][i][t] = Reflexion{0.0f, 0, 0.0f, 0};
+        tapGain[m][i][t] = 0.0f;
+        tapDelay[m][i][t] = 0.0f;
+      }
+    }
+    sourceCurrent[i] = sourceTarget[i] = Coord{0.0f, 1.0f, 1.0f, kDemiPi};
+  }
+  InitialisationSalles();
+  roomType = 3;
+  SalleCourante();
+  roomType = 0;
+  reflectionOrder = kMaxOrdre;
+  soundSpeedCurrent = soundSpeedTarget = 330.0f;
+  microAngle[0][0] = microAngle[0][1] = kPi;
+  microAngle[1][0] = microAngle[1][1] = 0.0f;
+  micro[0][0] = micro[0][1] = Coord{-0.5f, 0.0f, 0.0f, 0.0f};
+  micro[1][0] = micro[1][1] = Coord{0.5f, 0.0f, 0.0f, 0.0f};
+  pendingStudio = studioGlide = 0.0f;
+  CalculPosition();
 }
 
-void CStereo::ChgtFreq(float sampleRate) {
-  sampleRate_ = sampleRate;
-  samplesPerMs_ = sampleRate / 1000.0f;
-  for (auto& f : fifo_) f.ChgtFreq(sampleRate);
-  // Smoothing coefficients: to be completed with the room model.
+void CStereo::ChgtFreq(float rate) {
+  if (!(rate > 0.0f)) return;
+  sampleRate = rate;
+  samplesPerMs = rate / 1000.0f;
+  samplePeriod = 1.0 / rate;
+  for (CGestionFifo& f : fifo) f.ChgtFreq(rate);
+  CalculCoefficients();
+  glueCoef = coef60;
+  CalculPosition();
+  diffusion.ChgtFreq(rate);
 }
 
 void CStereo::ReStart() {
-  // Diffusion send and network states: to be completed with the diffusion.
+  highPassOutL = highPassOutR = highPassInL = highPassInR = 0.0;
+  diffusion.ReStart();
 }
 
 void CStereo::Fin() {
-  for (auto& f : fifo_) f.Fin();
+  initialised = 0;
+  for (CGestionFifo& f : fifo) f.Fin();
+  LiberationImages();
+  diffusion.Fin();
 }
 
-void CStereo::SetLeveldB(float a, float b, int normalise) {
-  levelA_ = static_cast<float>(std::pow(10.0, a / 20.0));
-  levelB_ = static_cast<float>(std::pow(10.0, b / 20.0));
-  normalise_ = normalise;
+// ---------------------------------------------------------------------------
+// Setters
+
+void CStereo::SetLeveldB(float a, float b, int norm) {
+  levelA = static_cast<float>(std::pow(10.0, a / 20.0));
+  levelB = static_cast<float>(std::pow(10.0, b / 20.0));
+  normalise = norm;
+  modified = 1;
+}
+
+void CStereo::SetLevelLastdB(float c) {
+  levelLast = static_cast<float>(std::pow(10.0, c / 20.0));
+  modified = 1;
 }
 
 void CStereo::ActivationSource(int source, int on) {
-  if (SourceValide(source)) active_[source] = on;
-}
-
-void CStereo::SetPositionSourcePolaire(float r, float angle, int source) {
   if (!SourceValide(source)) return;
-  Coord& c = sourceTarget_[source];
-  c.radius = 7.0f * r;
-  c.angle = angle;
-  c.x = static_cast<float>(std::cos(angle) * c.radius);
-  c.y = static_cast<float>(std::sin(angle) * c.radius);
-}
-
-void CStereo::SetPositionMicro(float x0, float y0, float x1, float y1, float e) {
-  microTarget_[0] = Coord{14.0f * x0 - 7.0f, 14.0f * y0 - 7.0f, 0.0f, 0.0f};
-  microTarget_[1] = Coord{14.0f * x1 - 7.0f, 14.0f * y1 - 7.0f, 0.0f, 0.0f};
-  microAngleTarget_[0] = static_cast<float>(kPi / 2.0 + e / 2.0);
-  microAngleTarget_[1] = static_cast<float>(kPi / 2.0 - e / 2.0);
-}
-
-void CStereo::SetRoom(int type, float soundSpeed, int searchMinDelay, float fixedMinDelay, int polarMode) {
-  roomType_ = type;
-  soundSpeed_ = soundSpeed;
-  searchMinDelay_ = searchMinDelay;
-  fixedMinDelay_ = fixedMinDelay;
-  polarMode_ = polarMode;
-}
-
-void CStereo::Traitement(float** inputs, float* outL, float* outR, float*, float*, float*, float*, int n) {
-  // Room rendering to be completed: a plain two-channel image.
-  const float* left = (active_[0] != 0) ? inputs[0] : nullptr;
-  const float* right = (active_[1] != 0 && inputs[1] != nullptr) ? inputs[1] : left;
-  for (int i = 0; i < n; ++i) {
-    outL[i] = left != nullptr ? left[i] : 0.0f;
-    if (outR != nullptr) outR[i] = right != nullptr ? right[i] : 0.0f;
+  const int avant = active[source];
+  active[source] = on;
+  // A source coming back may have missed room or sound-speed changes while it
+  // was off: its taps are brought up to date, and the smoothing looks again.
+  if (avant == 0 && on != 0 && initialised != 0) {
+    if (panMode[source] == 0) CalculPointsImage(source);
+    modified = 1;
   }
 }
 
-float CStereo::AngleSource(int source) const { return SourceValide(source) ? sourceTarget_[source].angle : 0.0f; }
+void CStereo::ActivationSourcePr(int code) {
+  if (code >= 5 && code <= 12) {
+    ActivationSource(code - 5, 1);
+  } else if (code >= 13 && code <= 20) {
+    ActivationSource(code - 13, 0);
+  }
+}
+
+void CStereo::EloigneDesMicros(int i) {
+  Coord& t = sourceTarget[i];
+  const Coord& c = sourceCurrent[i];
+  for (int m = 0; m < kNbrMicros; ++m) {
+    const float mx = micro[m][1].x, my = micro[m][1].y;
+    if (Abs(t.x - mx) < kEcartSourceMicro && Abs(t.y - my) < kEcartSourceMicro) {
+      t.x = c.x > mx ? mx + kEcartSourceMicro : mx - kEcartSourceMicro;
+      t.y = c.y > my ? my + kEcartSourceMicro : my - kEcartSourceMicro;
+    }
+  }
+}
+
+void CStereo::PlaceCible(int i) {
+  Coord& t = sourceTarget[i];
+  const float x = t.x, y = t.y;
+  t.x = DansLePlan(t.x);
+  t.y = DansLePlan(t.y);
+  EloigneDesMicros(i);
+  // A polar glide runs on radius and angle: a moved point carries its polar
+  // form along, so the glide ends where the point was put.
+  if (t.x != x || t.y != y) {
+    t.radius = std::sqrt(t.x * t.x + t.y * t.y);
+    t.angle = std::atan2(t.y, t.x);
+  }
+}
+
+void CStereo::SetPositionSourcePolaire(float r, float angle, int i) {
+  if (!SourceValide(i)) return;
+  modified = 1;
+  positionChanged[i] = 1;
+  Coord& t = sourceTarget[i];
+  t.radius = kLimitePlan * r;
+  t.angle = angle;
+  t.x = std::cos(angle) * t.radius;
+  t.y = std::sin(angle) * t.radius;
+  PlaceCible(i);
+}
+
+void CStereo::SetPositionSource(float px, float py, int i) {
+  if (!SourceValide(i)) return;
+  modified = 1;
+  positionChanged[i] = 1;
+  sourceTarget[i] = Coord{14.0f * px - kLimitePlan, 14.0f * py - kLimitePlan, 0.0f, 0.0f};
+  PlaceCible(i);
+}
+
+void CStereo::SetPositionMicro(float x0, float y0, float x1, float y1, float e) {
+  attenuationDirty = 1;
+  attenuationArmed = 0;
+  modified = 1;
+  const float xs[kNbrMicros] = {x0, x1};
+  const float ys[kNbrMicros] = {y0, y1};
+  for (int m = 0; m < kNbrMicros; ++m) {
+    micro[m][1] = Coord{DansLePlan(14.0f * xs[m] - kLimitePlan), DansLePlan(14.0f * ys[m] - kLimitePlan), 0.0f, 0.0f};
+  }
+  microAngle[0][1] = kDemiPi + e / 2.0f;
+  microAngle[1][1] = kDemiPi - e / 2.0f;
+  for (int i = 0; i < kNbrSources; ++i) PlaceCible(i);
+}
+
+void CStereo::SetPanPot(int mode, float p, int i) {
+  if (!SourceValide(i)) return;
+  panTarget[i] = p;
+  panMode[i] = mode;
+  positionChanged[i] = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Smoothing
+
+void CStereo::GlisseCoord(float* cx, float* cy, float tx, float ty) const {
+  const float dx = tx - *cx, dy = ty - *cy;
+  if (Abs(dx) < kProche || Abs(dy) < kProche) {
+    *cx = tx;
+    *cy = ty;
+  } else {
+    const float k = (Abs(dx) > kLoin || Abs(dy) > kLoin) ? coef200 : coef1;
+    *cx += dx * k;
+    *cy += dy * k;
+  }
+}
+
+void CStereo::CalculPosition() {
+  if (initialised == 0) return;
+  // 1. Sources.
+  bool unePlacee = false;
+  for (int i = 0; i < kNbrSources; ++i) {
+    if (active[i] == 0 || panMode[i] != 0) continue;
+    unePlacee = true;
+    Coord& c = sourceCurrent[i];
+    const Coord& t = sourceTarget[i];
+    if (polarMode == 0) {
+      GlisseCoord(&c.x, &c.y, t.x, t.y);
+    } else {
+      GlisseCoord(&c.radius, &c.angle, t.radius, t.angle);
+      if (c.radius == t.radius && c.angle == t.angle) {
+        c.x = t.x;
+        c.y = t.y;
+      } else {
+        c.x = std::cos(c.angle) * c.radius;
+        c.y = std::sin(c.angle) * c.radius;
+      }
+    }
+  }
+  if (!unePlacee) return;
+  // 2. and 3. Microphones and their angles.
+  for (int m = 0; m < kNbrMicros; ++m) {
+    GlisseCoord(&micro[m][0].x, &micro[m][0].y, micro[m][1].x, micro[m][1].y);
+    const float d = microAngle[m][1] - microAngle[m][0];
+    if (Abs(d) > kProche) {
+      microAngle[m][0] += d * coef80;
+    } else {
+      microAngle[m][0] = microAngle[m][1];
+    }
+  }
+  // 4. Sound speed.
+  const float d = soundSpeedTarget - soundSpeedCurrent;
+  if (Abs(d) > kEcartVitesse) {
+    soundSpeedCurrent += d * coef80;
+  } else {
+    soundSpeedCurrent = soundSpeedTarget;
+  }
+  if (attenuationArmed == 0) {
+    if (soundSpeedCurrent == soundSpeedTarget) attenuationDirty = 1;
+    attenuationArmed = 1;
+  }
+  // 5. and 6. Room and taps.
+  SalleCourante();
+  for (int i = 0; i < kNbrSources; ++i) {
+    if (active[i] != 0 && panMode[i] == 0) CalculPointsImage(i);
+  }
+  // 7. Minimum delay and normalisation.
+  if (searchMinDelay == 0) {
+    normGain = 1.0f;
+    minDelay = fixedMinDelay;
+    return;
+  }
+  float best[kNbrMicros] = {200.0f, 200.0f};
+  float found[kNbrMicros] = {400.0f, 400.0f};
+  float g[kNbrMicros] = {1.0f, 1.0f};
+  float foundGain[kNbrMicros] = {1.0f, 1.0f};
+  for (int i = 0; i < kNbrSources; ++i) {
+    if (active[i] == 0 || panMode[i] != 0) continue;
+    for (int m = 0; m < kNbrMicros; ++m) {
+      for (int t = 0; t < tapCount[m][i]; ++t) {
+        if (taps[m][i][t].gain > 0.0f) {
+          found[m] = taps[m][i][t].delayMs;
+          foundGain[m] = taps[m][i][t].gain;
+          break;
+        }
+      }
+      if (best[m] > found[m]) {
+        best[m] = found[m];
+        g[m] = foundGain[m];
+      }
+    }
+  }
+  const int m = best[0] > best[1] ? 1 : 0;
+  minDelay = best[m];
+  normGain = 1.0f / g[m];
+  if (normalise == 0 || fixedMinDelay > minDelay) normGain = 1.0f;
+}
+
+void CStereo::LissagePosition() {
+  if (moving == 0 && modified == 0) return;
+  moving = modified = 0;
+  for (int i = 0; i < kNbrSources; ++i) {
+    if (active[i] == 0 || panMode[i] != 0) continue;
+    if (sourceCurrent[i].x != sourceTarget[i].x || sourceCurrent[i].y != sourceTarget[i].y) moving = 1;
+  }
+  for (int m = 0; m < kNbrMicros; ++m) {
+    if (micro[m][0].x != micro[m][1].x || micro[m][0].y != micro[m][1].y) moving = 1;
+    if (microAngle[m][0] != microAngle[m][1]) moving = 1;
+  }
+  if (soundSpeedCurrent != soundSpeedTarget) moving = 1;
+  if (moving != 0) CalculPosition();
+  float* courants[3] = {&levelACurrent, &levelBCurrent, &levelLastCurrent};
+  const float cibles[3] = {levelA, levelB, levelLast};
+  for (int k = 0; k < 3; ++k) {
+    if (Abs(*courants[k] - cibles[k]) > kProche) moving = 1;
+  }
+  for (int k = 0; k < 3; ++k) *courants[k] += (cibles[k] - *courants[k]) * coef200;
+  if (moving == 0) {
+    for (int k = 0; k < 3; ++k) *courants[k] = cibles[k];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Audio
+
+void CStereo::Traitement(float** inputs, float* outL, float* outR, float* workL, float* workR, float* sendL,
+                         float* sendR, int n) {
+  if (n < 0) n = 0;
+  const bool pret = initialised != 0 && outL != nullptr && workL != nullptr && sendL != nullptr;
+  if (!pret || bypass != 0) {
+    for (int j = 0; j < n; ++j) {
+      if (outL != nullptr) outL[j] = 0.0f;
+      if (outR != nullptr) outR[j] = 0.0f;
+    }
+    if (!pret || inputs == nullptr) return;
+    // Bypass: the plain sum of the active inputs on each output (on the one
+    // output when there is no right one).
+    for (int i = 0; i < kNbrSources; ++i) {
+      const float* in = inputs[i];
+      if (active[i] == 0 || in == nullptr) continue;
+      for (int j = 0; j < n; ++j) {
+        outL[j] += in[j];
+        if (outR != nullptr) outR[j] += in[j];
+      }
+    }
+    return;
+  }
+  // The right-hand side runs only with all three of its buffers.
+  const bool droite = outR != nullptr && workR != nullptr && sendR != nullptr;
+  float* wR = droite ? workR : nullptr;
+  float* sR = droite ? sendR : nullptr;
+  for (int j = 0; j < n; ++j) {
+    workL[j] = 0.0f;
+    sendL[j] = 0.0f;
+    if (droite) workR[j] = sendR[j] = 0.0f;
+  }
+  TraitementGlueModif();
+  LissagePosition();
+  for (int i = 0; i < kNbrSources; ++i) {
+    const float* in = inputs != nullptr ? inputs[i] : nullptr;
+    if (active[i] != 0 && in != nullptr) {
+      for (int j = 0; j < n; ++j) {
+        TraiteStereoSource(in + j, i, workL + j, droite ? wR + j : nullptr, sendL + j, droite ? sR + j : nullptr);
+      }
+      resetSmoothing[i] = 0;
+      continue;
+    }
+    if (active[i] != 0) resetSmoothing[i] = 1;
+    if (positionChanged[i] != 0) {
+      positionChanged[i] = 0;
+      pan[i] = panTarget[i];
+      sourceCurrent[i] = sourceTarget[i];
+      CalculPointsImage(i);
+    }
+  }
+  if (bypassDiffusion == 0) TraitementDiffusion(sendL, sR, workL, wR, n);
+  for (int j = 0; j < n; ++j) outL[j] = workL[j];
+  if (droite) {
+    for (int j = 0; j < n; ++j) outR[j] = workR[j];
+  } else if (outR != nullptr) {
+    for (int j = 0; j < n; ++j) outR[j] = 0.0f;
+  }
+}
+
+void CStereo::TraiteStereoSource(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR) {
+  if (in == nullptr || !SourceValide(i) || workL == nullptr || sendL == nullptr) return;
+  float x = *in;
+  if (panMode[i] != 0) {
+    float p = pan[i];
+    const float t = panTarget[i];
+    if (Abs(t - p) < kProche) {
+      p = t;
+    } else {
+      p += (t - p) * coef100;
+    }
+    pan[i] = p;
+    *workL += x * (1.0f - p) * 1.5f;
+    if (workR != nullptr) *workR += x * p * 1.5f;
+    return;
+  }
+  FlushDenormalFloat(&x);
+  fifo[i].EntreeFifo(x);
+  TraiteMicro(0, i, workL, sendL);
+  if (workR != nullptr && sendR != nullptr) TraiteMicro(1, i, workR, sendR);
+}
+
+void CStereo::TraiteMicro(int m, int i, float* work, float* send) {
+  double acc[kMaxOrdre + 1] = {};
+  const int count = tapCount[m][i];
+  const Reflexion* t = taps[m][i];
+  float* gains = tapGain[m][i];
+  float* delais = tapDelay[m][i];
+  const bool reset = resetSmoothing[i] != 0;
+  const float ng = normGain, md = minDelay, k100 = coef100, k300 = coef300;
+  CGestionFifo& f = fifo[i];
+  for (int k = 0; k < count; ++k) {
+    const float G = ng * t[k].gain;
+    float g = gains[k];
+    if (G > 0.0f) {
+      const float D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+      float d = delais[k];
+      if (reset) {
+        g = G;
+        d = D;
+      } else {
+        g += (G - g) * k100;
+        d += (D - d) * k300;
+        if (d < 1e-20f) d = 0.0f;
+      }
+      gains[k] = g;
+      delais[k] = d;
+    } else if (g > 0.0f) {
+      // A tap fading out keeps its delay.
+      if (reset) {
+        g = G;
+      } else {
+        g += (G - g) * k100;
+        FlushDenormalFloat(&g);
+      }
+      gains[k] = g;
+    } else {
+      continue;
+    }
+    acc[t[k].order] += g * f.SortieFifoSplineInverse(delais[k]);
+  }
+  double reflexions = 0.0;
+  for (int o = 1; o <= reflectionOrder; ++o) reflexions += acc[o];
+  *send += static_cast<float>(levelLastCurrent * reflexions);
+  *work += static_cast<float>(levelBCurrent * levelACurrent * (reflexions + acc[0]));
+}
+
+float CStereo::GetMicroSourceAttenuation(int i) {
+  if (!SourceValide(i)) return attenuation;
+  if (++attenuationCount < 10) return attenuation;
+  attenuationCount = 0;
+  if (attenuationDirty == 0) return attenuation;
+  attenuationDirty = 0;
+  float m = 0.0f;
+  if (active[i] != 0) {
+    for (int mic = 0; mic < kNbrMicros; ++mic) {
+      for (int t = 0; t < tapCount[mic][i]; ++t) {
+        if (taps[mic][i][t].gain > m) m = taps[mic][i][t].gain;
+      }
+    }
+  }
+  if (m == 0.0f) m = 1.0f;
+  const float a = 1.0f + static_cast<float>(std::log(1.0 / m));
+  attenuation = a < 6.0f ? a : 6.0f;
+  return attenuation;
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+float CStereo::AngleSource(int source) const { return SourceValide(source) ? sourceTarget[source].angle : 0.0f; }
+
+int CStereo::RetourneNbrTaps(int m, int source) const {
+  return MicroValide(m) && SourceValide(source) ? tapCount[m][source] : 0;
+}
+
+CStereo::Reflexion CStereo::RetourneTap(int m, int source, int tap) const {
+  if (!MicroValide(m) || !SourceValide(source) || tap < 0 || tap >= tapCount[m][source]) return Reflexion{};
+  return taps[m][source][tap];
+}
+
+float CStereo::RetourneTapGain(int m, int source, int tap) const {
+  if (!MicroValide(m) || !SourceValide(source) || tap < 0 || tap >= kMaxTaps) return 0.0f;
+  return tapGain[m][source][tap];
+}
+
+float CStereo::RetourneTapDelay(int m, int source, int tap) const {
+  if (!MicroValide(m) || !SourceValide(source) || tap < 0 || tap >= kMaxTaps) return 0.0f;
+  return tapDelay[m][source][tap];
+}
+
+CStereo::Coord CStereo::PositionSource(int source, int target) const {
+  if (!SourceValide(source)) return Coord{};
+  return target != 0 ? sourceTarget[source] : sourceCurrent[source];
+}
+
+CStereo::Coord CStereo::PositionMicro(int m, int target) const {
+  return MicroValide(m) ? micro[m][target != 0 ? 1 : 0] : Coord{};
+}
+
+float CStereo::AngleMicro(int m, int target) const {
+  return MicroValide(m) ? microAngle[m][target != 0 ? 1 : 0] : 0.0f;
+}
+
+float CStereo::Level(int which, int target) const {
+  switch (which) {
+    case 0: return target != 0 ? levelA : levelACurrent;
+    case 1: return target != 0 ? levelB : levelBCurrent;
+    case 2: return target != 0 ? levelLast : levelLastCurrent;
+    default: return 0.0f;
+  }
+}

@@ -1,0 +1,404 @@
+// The simulator's room model: the built-in rooms and the image-source expansion
+// that turns one source and one microphone into a list of taps.
+#include <cmath>
+
+#include "Communs/SimulStereo/Stereo.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kDemiPi = 1.5707964f;
+constexpr double kMsParMetre = 3.030303;  // 1000 / 330: sound at 330 m/s
+constexpr float kVitesseSon = 330.0f;
+
+// One wall of a built-in room; each coordinate is base + k·s for the studio
+// size s (k is 0 for the fixed rooms 5 to 7).
+struct stMurSalle {
+  float x1, kx1, y1, ky1, x2, kx2, y2, ky2;
+  int side;
+};
+struct stSalle {
+  int wallCount;
+  int noObstruction;
+  stMurSalle walls[CStereo::kMaxMurs];
+};
+
+// Room 3 is a trapezoid open toward -y: slanted side walls and a back wall;
+// room 4 closes it with a front wall that reflects the inside.
+constexpr stMurSalle kMursTrapeze[3] = {{-20.0f, -10.0f, -10.0f, 0.0f, -7.0f, -10.0f, 10.0f, 10.0f, 1},
+                                        {-7.0f, -10.0f, 10.0f, 10.0f, 7.0f, 10.0f, 10.0f, 10.0f, 0},
+                                        {7.0f, 10.0f, 10.0f, 10.0f, 20.0f, 10.0f, -10.0f, 0.0f, 0}};
+constexpr stMurSalle kMurFace = {-20.0f, -10.0f, -10.0f, 0.0f, 20.0f, 10.0f, -10.0f, 0.0f, 1};
+
+constexpr stSalle Trapeze(bool ferme) {
+  stSalle s{ferme ? 4 : 3, 1, {}};
+  for (int k = 0; k < 3; ++k) s.walls[k] = kMursTrapeze[k];
+  if (ferme) s.walls[3] = kMurFace;
+  return s;
+}
+
+constexpr stSalle sSalles[CStereo::kNbrSalles] = {
+    // 0: free field.
+    {0, 1, {}},
+    // 1: one back wall.
+    {1, 1, {{-20.0f, 0.0f, 7.5f, 10.0f, 20.0f, 0.0f, 7.5f, 10.0f, 0}}},
+    // 2: two walls meeting at the back.
+    {2,
+     1,
+     {{-18.0f, -10.0f, -7.0f, 0.0f, 0.0f, 0.0f, 10.0f, 10.0f, 1},
+      {0.0f, 0.0f, 10.0f, 10.0f, 18.0f, 11.0f, 7.0f, 0.0f, 0}}},
+    // 3 and 4: the trapezoid, open and closed.
+    Trapeze(false),
+    Trapeze(true),
+    // 5: a corner.
+    {2, 1, {{-3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 0}, {3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, -1.0f, 0.0f, 0}}},
+    // 6: a small splayed room.
+    {3,
+     1,
+     {{-3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 0},
+      {3.0f, 0.0f, 3.0f, 0.0f, 2.0f, 0.0f, -3.0f, 0.0f, 0},
+      {-3.0f, 0.0f, 3.0f, 0.0f, -2.0f, 0.0f, -3.0f, 0.0f, 1}}},
+    // 7: a corner with a partition reflecting on both faces; paths are
+    // tested against the other walls.
+    {4,
+     0,
+     {{-3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 0},
+      {3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, -1.0f, 0.0f, 0},
+      {-3.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1},
+      {-3.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0}}},
+};
+
+// Rooms below this index depend on the studio size.
+constexpr int kSallesStudio = 5;
+
+}  // namespace
+
+void CStereo::CalculCoeffMurs(Mur* w) {
+  if (w == nullptr) return;
+  const float x1 = w->start.x, y1 = w->start.y;
+  const float x2 = w->end.x, y2 = w->end.y;
+  if (y1 == y2) {
+    w->line = Droite{0.0f, 1.0f, -y1};
+    w->axisX = 0.0f;
+    w->angle = 0.0f;
+  } else if (x1 == x2) {
+    w->line = Droite{1.0f, 0.0f, -x1};
+    w->axisX = x1;
+    w->angle = kDemiPi;
+  } else {
+    const float a = (y1 - y2) / (x2 - x1);
+    w->line = Droite{a, 1.0f, -a * x1 - y1};
+    w->angle = std::atan(-a);
+    w->axisX = -w->line.c / a;
+  }
+}
+
+namespace {
+
+void PoseSalle(CStereo* stereo, CStereo::Salle* salle, const stSalle& modele, float s) {
+  salle->wallCount = modele.wallCount;
+  salle->noObstruction = modele.noObstruction;
+  for (int k = 0; k < modele.wallCount; ++k) {
+    const stMurSalle& m = modele.walls[k];
+    CStereo::Mur& w = salle->walls[k];
+    w.start = CStereo::Coord{m.x1 + m.kx1 * s, m.y1 + m.ky1 * s, 0.0f, 0.0f};
+    w.end = CStereo::Coord{m.x2 + m.kx2 * s, m.y2 + m.ky2 * s, 0.0f, 0.0f};
+    w.side = m.side;
+    stereo->CalculCoeffMurs(&w);
+  }
+}
+
+}  // namespace
+
+void CStereo::CalculStudio() {
+  for (int r = 0; r < kSallesStudio; ++r) PoseSalle(this, &rooms[r], sSalles[r], studioSize);
+}
+
+void CStereo::InitialisationSalles() {
+  studioSize = 0.0f;
+  CalculStudio();
+  for (int r = kSallesStudio; r < kNbrSalles; ++r) PoseSalle(this, &rooms[r], sSalles[r], 0.0f);
+}
+
+void CStereo::SetStudioSize(float s) {
+  if (s == studioSize || s != s) return;
+  studioSize = s;
+  CalculStudio();
+  CalculPosition();
+}
+
+void CStereo::SalleCourante() {
+  if (roomType < 0 || roomType >= kNbrSalles) return;
+  walls = rooms[roomType].walls;
+  wallCount = rooms[roomType].wallCount;
+  noObstruction = rooms[roomType].noObstruction;
+}
+
+void CStereo::SetRoom(int type, float soundSpeed, int search, float fixedDelay, int polar) {
+  searchMinDelay = search;
+  fixedMinDelay = fixedDelay;
+  polarMode = polar;
+  soundSpeedTarget = soundSpeed >= kSpeedMin ? soundSpeed : kSpeedMin;
+  modified = 1;
+  if (type == roomType) return;
+  roomType = type;
+  soundSpeedCurrent = soundSpeedTarget;
+  for (int i = 0; i < kNbrSources; ++i) {
+    sourceCurrent[i].x = sourceTarget[i].x;
+    sourceCurrent[i].y = sourceTarget[i].y;
+  }
+  for (int m = 0; m < kNbrMicros; ++m) {
+    micro[m][0].x = micro[m][1].x;
+    micro[m][0].y = micro[m][1].y;
+    microAngle[m][0] = microAngle[m][1];
+  }
+  CalculPosition();
+}
+
+void CStereo::CalculPointsImage(int source) {
+  if (!SourceValide(source)) return;
+  for (int m = 0; m < kNbrMicros; ++m) {
+    tapCount[m][source] = CalculPoints(sourceCurrent[source], micro[m][0], microAngle[m][0], wallCount,
+                                       reflectionOrder, taps[m][source], walls);
+  }
+}
+
+int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle, int nbrWalls, int order,
+                          Reflexion* out, const Mur*) {
+  // The walls are always the current room's: the visibility tests read them
+  // from the members.
+  if (out == nullptr || images[0] == nullptr || images[1] == nullptr || images[2] == nullptr) return 0;
+  const int n = nbrWalls < 0 ? 0 : (nbrWalls > kMaxMurs ? kMaxMurs : nbrWalls);
+  if (n > 0 && walls == nullptr) return 0;
+  const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
+
+  PointImage& reel = images[0][0];
+  reel = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
+  Reflexion direct{0.0f, 0, 0.0f, -1};
+  CalculDelai(&reel, &direct, microphone, microphoneAngle);
+  if (VerificationVisibilite(&reel, microphone, 0) == 0) direct.gain = 0.0f;
+  out[0] = direct;
+  int count = 1;
+
+  int parents = 1;
+  for (int p = 1; p <= k; ++p) {
+    int running = 0;
+    for (int j = 0; j < parents; ++j) {
+      PointImage& parent = images[p - 1][j];
+      for (int l = 0; l < n; ++l) {
+        PointImage& child = images[p][running];
+        child = PointImage{running, l, parent.index, parent.position, 0};
+        Reflexion tap{0.0f, p, 0.0f, l};
+        if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l) != 0) {
+          child.valid = 1;
+          if (VerificationVisibilite(&child, microphone, p) != 0) {
+            CalculDelai(&child, &tap, microphone, microphoneAngle);
+          } else {
+            child.valid = 0;  // an unheard image has no children
+          }
+        }
+        out[count++] = tap;
+        ++running;
+      }
+    }
+    parents = running;
+  }
+  return count;
+}
+
+int CStereo::CalculImage(const PointImage* from, PointImage* to, int l) {
+  if (from == nullptr || to == nullptr) return 0;
+  if (walls == nullptr || l < 0 || l >= wallCount) {
+    to->valid = 0;
+    return 0;
+  }
+  const Mur& w = walls[l];
+  const float px = from->position.x, py = from->position.y;
+  const float a = w.line.a, b = w.line.b, c = w.line.c;
+  const float x1 = w.start.x, y1 = w.start.y;
+  const float yw = -a * px - c;
+  bool reflechit;
+  if (b == 0.0f) {
+    reflechit = w.side == 0 ? px <= x1 : px >= x1;
+  } else if (a < 0.0f) {
+    reflechit = w.side == 0 ? py >= yw : py <= yw;
+  } else {
+    reflechit = w.side == 0 ? py <= yw : py >= yw;
+  }
+  if (!reflechit) {
+    to->valid = 0;
+    return 0;
+  }
+  Coord& q = to->position;
+  q.radius = q.angle = 0.0f;
+  if (a == 0.0f) {
+    q.x = px;
+    q.y = 2.0f * y1 - py;
+  } else if (b == 0.0f) {
+    q.x = 2.0f * x1 - px;
+    q.y = py;
+  } else {
+    // Polar form around the point where the wall's line crosses y = 0.
+    const double x0 = w.axisX;
+    double phi, rho;
+    if (std::fabs(px - x0) < 1e-6) {
+      phi = kDemiPi;
+      rho = py;
+    } else {
+      phi = std::atan(py / (x0 - px));
+      rho = (x0 - px) / std::cos(phi);
+    }
+    const double psi = 2.0 * w.angle + phi - kPi;
+    q.x = static_cast<float>(x0 + rho * std::cos(psi));
+    q.y = static_cast<float>(rho * std::sin(psi));
+  }
+  return 1;
+}
+
+void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, float mu) const {
+  if (image == nullptr || tap == nullptr) return;
+  const double px = image->position.x, py = image->position.y;
+  double theta, d;
+  if (m.x == image->position.x) {
+    theta = kDemiPi;
+    d = std::fabs(py - m.y);
+  } else {
+    theta = std::atan((m.y - py) / (m.x - px));
+    d = std::fabs((px - m.x) / std::cos(theta));
+    if (theta < 0.0) {
+      theta += kPi;
+    } else if (theta == 0.0 && m.x > px) {
+      theta = kPi;
+    }
+  }
+  double delta = theta - mu;
+  if (m.y > py) delta = delta > 0.0 ? kPi - delta : delta + kPi;
+  // The angle between axis and path is taken within -pi..pi, so that a
+  // microphone turned beyond 0..pi still weights every path by a positive
+  // cos(delta / 2) (no change for axes within 0..pi).
+  delta = std::remainder(delta, 2.0 * kPi);
+  const double r = d * kVitesseSon / soundSpeedCurrent;
+  if (r == 0.0) {
+    tap->gain = 1.0f;
+    tap->delayMs = 0.0f;
+    return;
+  }
+  double g = std::cos(delta / 2.0);
+  if (g > 0.99) g = 0.99;
+  tap->gain = static_cast<float>(g / r);
+  tap->delayMs = static_cast<float>(r * kMsParMetre);
+}
+
+int CStereo::VerificationVisibilite(PointImage* image, Coord end, int order) {
+  if (image == nullptr) return 0;
+  Coord hit;
+  Droite line;
+  int ok;
+  if (image->wall < 0) {
+    CalculDroite(&line, end, image->position);
+    hit = image->position;
+    ok = 1;
+  } else {
+    ok = VerificationValidite(image, &end, &hit, &line, image->wall);
+    if (ok == 0) image->valid = 0;
+  }
+  if (ok != 0 && noObstruction == 0) ok = VerificationObstruction(&line, &hit, &end, image->wall);
+  if (ok != 0 && order - 1 >= 0 && order <= kMaxOrdre && images[order - 1] != nullptr) {
+    const int parent = image->parentIndex;
+    const int capacite = order - 1 == 0 ? 1 : kMaxMurs;  // records in use at the parent's order
+    if (parent < 0 || parent >= capacite) return 0;
+    return VerificationVisibilite(&images[order - 1][parent], hit, order - 1);
+  }
+  return ok;
+}
+
+int CStereo::VerificationValidite(const PointImage* image, const Coord* end, Coord* hit, Droite* line,
+                                  int wall) const {
+  if (image == nullptr || end == nullptr || hit == nullptr || line == nullptr) return 0;
+  if (walls == nullptr || wall < 0 || wall >= wallCount) return 0;
+  const Mur& w = walls[wall];
+  CalculDroite(line, *end, image->position);
+  if (IntersectionDeuxDroites(line, hit, &w.line) == 0) return 0;
+  if (PointElementSegment(hit, &w.start, &w.end) == 0) return 0;
+  return PointElementSegment(hit, &image->position, end);
+}
+
+int CStereo::VerificationObstruction(const Droite* line, const Coord* from, const Coord* to, int skip) const {
+  if (walls == nullptr) return 1;
+  for (int k = 0; k < wallCount; ++k) {
+    if (k == skip) continue;
+    const Mur& w = walls[k];
+    Coord x;
+    if (IntersectionDeuxDroites(line, &x, &w.line) != 0 && PointElementSegment(&x, &w.start, &w.end) != 0 &&
+        PointElementSegment(&x, from, to) != 0) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void CStereo::CalculDroite(Droite* out, Coord p1, Coord p2) {
+  if (p1.x == p2.x) {
+    *out = Droite{1.0f, 0.0f, -p1.x};
+  } else {
+    const float a = (p2.y - p1.y) / (p1.x - p2.x);
+    *out = Droite{a, 1.0f, -a * p1.x - p1.y};
+  }
+}
+
+int CStereo::IntersectionDeuxDroites(const Droite* d1, Coord* out, const Droite* d2) {
+  float x, y;
+  if (d1->b == 0.0f && d2->b == 0.0f) return 0;
+  if (d1->b == 0.0f) {
+    x = -d1->c / d1->a;
+    y = -d2->c - d2->a * x;
+  } else if (d2->b == 0.0f) {
+    x = -d2->c / d2->a;
+    y = -d1->c - d1->a * x;
+  } else {
+    const float da = d2->a - d1->a;
+    if (da == 0.0f) return 0;
+    x = (d1->c - d2->c) / da;
+    y = -d1->c - d1->a * x;
+  }
+  out->x = x;
+  out->y = y;
+  return 1;
+}
+
+int CStereo::PointElementSegment(const Coord* p, const Coord* a, const Coord* b) {
+  float v, u, w;
+  if (a->x == b->x) {
+    v = p->y, u = a->y, w = b->y;
+  } else {
+    v = p->x, u = a->x, w = b->x;
+  }
+  return (u < v && v < w) || (w < v && v < u) ? 1 : 0;
+}
+
+int CStereo::RetournePointsMur(int wall, Coord* start, Coord* end) const {
+  if (walls == nullptr || wall < 0 || wall >= wallCount || start == nullptr || end == nullptr) return 1;
+  const Mur& w = walls[wall];
+  *start = Coord{PositionToMetre(w.start.x), PositionToMetre(w.start.y), 0.0f, 0.0f};
+  *end = Coord{PositionToMetre(w.end.x), PositionToMetre(w.end.y), 0.0f, 0.0f};
+  return 0;
+}
+
+float CStereo::PositionToMetre(float x) const { return x * kVitesseSon / soundSpeedTarget; }
+
+float CStereo::MetreToPosition(float x) const { return x * soundSpeedTarget / kVitesseSon; }
+
+int CStereo::Verification(float x, float y) const {
+  if (walls == nullptr) return 0;
+  for (int k = 0; k < wallCount; ++k) {
+    const Droite& d = walls[k].line;
+    if (d.b == 0.0f) {
+      const float xw = -d.c / d.a;
+      if (xw - kEcartMinimum < x && x < xw + kEcartMinimum) return 1;
+    } else {
+      const float yw = -d.a * x - d.c;
+      if (yw - kEcartMinimum < y && y < yw + kEcartMinimum) return 1;
+    }
+  }
+  return 0;
+}
