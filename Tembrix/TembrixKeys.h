@@ -235,12 +235,12 @@ inline constexpr std::array<EntreeCle, kDernierIndexCle + 1> kParIndex = [] {
     return table;
 }();
 
-// The key of an index, or null when it has none.
-constexpr const char* CleDuParametre(int index) {
-    return index >= 0 && index <= kDernierIndexCle ? kParIndex[index].cle : nullptr;
-}
+// (Whether an index has a key is told by its word: a compile-time test of the key
+// pointer against null is not a constant expression in every build.)
+constexpr bool AUneCle(int index) { return index >= 0 && index <= kDernierIndexCle && kParIndex[index].mot >= 0; }
 
-constexpr bool AUneCle(int index) { return CleDuParametre(index) != nullptr; }
+// The key of an index, or null when it has none.
+constexpr const char* CleDuParametre(int index) { return AUneCle(index) ? kParIndex[index].cle : nullptr; }
 
 // The zone word of a keyed index, -1 for an index without a key.
 constexpr int MotDeCle(int index) { return AUneCle(index) ? kParIndex[index].mot : -1; }
