@@ -307,11 +307,6 @@ vst2::VstIntPtr CTembrix::vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lA
     return vst2::AudioEffectX::vendorSpecific(lArg, lArg2, ptrArg, floatArg);
 }
 
-vst2::VstInt32 CTembrix::getChunk(void** data, bool /*isPreset*/) {
-    *data = zoneChunk;
-    return static_cast<vst2::VstInt32>(sizeof(ZoneChunk_1_0));
-}
-
 int CTembrix::isRunningLogic() {
     char texte[vst2::kVstMaxProductStrLen];
     getHostProductString(texte);

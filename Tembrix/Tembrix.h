@@ -35,6 +35,20 @@ struct ChampElement {
     char texte[64];
 };
 
+// The pending texts of the preset-information dialog, taken from a loaded or restored
+// preset and edited in the dialog until the next save.
+struct ChampsInfoPreset {
+    char nom[64];
+    char auteur[64];
+    char banque[64];
+    char type[64];
+    char projet[64];
+    char genre[64];
+    char feeling[64];
+    char lignesCommentaire[5][51];  // the comment as the dialog shows it, 50 characters a line
+    char commentaire[500];
+};
+
 // What the engine was last told about one modulation source group.
 struct EtatConnexion {
     int source;
@@ -168,6 +182,23 @@ public:
 
     // The zone word that parameter index names, -1 for none.
     static int MotDuParametre(int index);
+
+    // State chunk: save and checked restore.
+    vst2::VstInt32 setChunk(void* data, vst2::VstInt32 byteSize, bool isPreset = false) override;
+    int CopieChunk(int kind, int version, ZoneChunk_1_0* destination, const void* source);
+    int Copie1_1(ZoneChunk_1_0* destination, const void* source);
+    void CopieMem1_1(ZoneChunk_1_0* destination, const void* source, int zone, int* status);
+    float CopieVerifFloat(float raw, int* status, float min, float max, int counted);
+    int CopieVerifInt(int raw, int* status, int min, int max, int counted);
+    void CopieVerifChaine(char* destination, const char* source, int* status, unsigned size);
+    int EndianSwapInt(int value);
+    float EndianSwapFloat(float value);
+
+    // Preset browser queries the restore and the MIDI program change use.
+    int SelectionPreset(int subgroup, int group, int position);
+    int RetourneGroupeCourant(int which);
+    virtual void RechercheNumeroEnCours();
+    void CopieCommentaireLigne(const char* comments);
 
 protected:
     // The per-event and per-sub-block steps of the processing loop.
@@ -309,4 +340,9 @@ protected:
     int choixUsine = 1;
     int browserPosition[3] = {};
     qpresets::RepertoiresPresets repertoires = {};
+    // State chunk restore: while set, every 4-byte field of the host's block is read
+    // byte-reversed. Kept as the last restore left it.
+    int swapBytes = 0;
+    // Pending texts of the preset-information dialog (what the next save writes).
+    ChampsInfoPreset presetInfoEditFields = {};
 };

@@ -1,5 +1,6 @@
 // Tembrix's audio side: the processing loop in engine frames with the program-change
 // crossfade, the processing set-up, MIDI intake and the host's time information.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -253,28 +254,150 @@ void CTembrix::LissageControlMIDI() {
 // ---------------------------------------------------------------------------------
 // Host time.
 
-void CTembrix::TraitementTimeInfo(int /*offset*/, int sampleFrames) {
+namespace {
+
+// Tempo from the host, in BPM: the masks and the synced times work within this range.
+constexpr double kTempoMin = 1.0;
+constexpr double kTempoMax = 350.0;
+// Until the host has sent a tempo, the effect programs its tempo-synced values with this.
+constexpr double kTempoSansHote = 120.0;
+
+// The signature that bar positions are counted in. A host may report nonsense (a
+// numerator or denominator of 0, or 1/8 whose bar rounds to no beat at all): the bar
+// would then have no length, so such a signature counts as 4/4.
+struct Signature {
+    int denominateur;
+    int temps;  // bar length in quarter notes
+};
+
+Signature SignatureHote(const vst2::VstTimeInfo& info) {
+    Signature s{4, 4};
+    if (!(info.flags & vst2::kVstTimeSigValid)) return s;
+    const int num = info.timeSigNumerator;
+    const int den = info.timeSigDenominator;
+    const int temps = den == 8 ? num / 2 : num;
+    if (num < 1 || den < 1 || temps < 1) return s;
+    return {den, temps};
+}
+
+// When a pending manual start or stop runs, by restart mode, while the transport plays.
+struct Execution {
+    bool maintenant;
+    double temps;  // beats handed to the masks
+};
+
+}  // namespace
+
+double CTembrix::TempoProgrammation() const {
+    const double t = lastTempo;
+    return t >= kTempoMin ? t : kTempoSansHote;
+}
+
+// Raised from the parameter road (573 start, 574 stop): one request at a time, stamped
+// with the bar position it was made at so that the quantisation can wait for the next
+// bar or half bar.
+void CTembrix::DemandeStartStopManuel(int command) {
+    if (command != 0 && command != 1) return;
+    if (startRequest || stopRequest) return;
+    requestBar = currentBar;
+    requestPosition = static_cast<float>(positionInBar);
+    (command == 0 ? startRequest : stopRequest) = 1;
+}
+
+void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     const vst2::VstTimeInfo* info =
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
-    if (!info) return;
-    const double p = info->ppqPos;
-    if (info->flags & vst2::kVstTempoValid) {
-        double t = info->tempo;
-        if (!(t >= 1.0)) t = 1.0;
-        if (t > 350.0) t = 350.0;
-        if (t != lastTempo) {
-            // Samples of the previous block (taken as this one's length) still at the old tempo.
-            const double n = sampleFrames;
-            const double x = (60.0 * sampleRateEffect * (p - ppqAtLastSamplePos) - n * t) / (lastTempo - t);
-            lastTempo = t;
-            algo.SetTempo(t, n - x);
-            for (int i : kParametresTempo) setParameter(i, getParameter(i));
+    const float mode = ZoneActive().restartMode;
+    Execution arret{false, 0.0};
+    Execution depart{false, 0.0};
+
+    if (info) {
+        // A position that is not a number tells nothing; it counts as the song's start.
+        const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
+
+        // Tempo; a tempo that is not a number is no tempo.
+        if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
+            const double t = std::clamp(info->tempo, kTempoMin, kTempoMax);
+            const double avant = lastTempo;
+            if (t != avant) {
+                // Samples of the previous block (taken as this one's length) that still
+                // ran at the old tempo: the masks move their position by one beat when
+                // they wrapped within them.
+                const double n = sampleFrames;
+                const double x = (60.0 * sampleRateEffect * (P - ppqAtLastSamplePos) - n * t) / (avant - t);
+                lastTempo = t;
+                algo.SetTempo(t, n - x);
+                for (int i : kParametresTempo) setParameter(i, getParameter(i));
+            }
+        }
+
+        if (info->samplePos != lastSamplePos) {
+            lastSamplePos = info->samplePos;
+            ppqAtLastSamplePos = P;
+        }
+
+        if (info->flags & vst2::kVstTransportPlaying) {
+            const Signature sig = SignatureHote(*info);
+            timeSigDenominator = sig.denominateur;
+            const double b = sig.temps;
+            double p = 0.0;
+            int mesure = 0;
+            double dansMesure = 0.0;
+            // A bar number beyond an int's range is no position either.
+            if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
+                p = P;
+                mesure = static_cast<int>(p / b);
+                dansMesure = (p - mesure * b) / b;
+            }
+            currentBar = mesure;
+            positionInBar = dansMesure;
+            // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
+            const double versMesure = p - (mesure + 1) * b;
+            algo.StartStop(1, dansMesure <= 0.0 ? b * dansMesure : versMesure);
+
+            if (startRequest || stopRequest) {
+                // Truncated as an int; a mode out of any int's range waits like the others.
+                const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
+                const bool autreMesure = mesure != requestBar;
+                const bool premiereMoitie = requestPosition < 0.5f;
+                switch (m) {
+                    case 0:
+                        arret = depart = {true, 0.0};
+                        break;
+                    case 1:
+                        arret = {autreMesure, 0.0};
+                        depart = {true, versMesure};
+                        break;
+                    case 2:
+                        if (premiereMoitie) {
+                            arret = {dansMesure >= 0.5, b * (dansMesure - 0.5)};
+                            depart = {true, (p - mesure * b) - 0.5 * b};
+                        } else {
+                            arret = {autreMesure, b * dansMesure};
+                            depart = {true, versMesure};
+                        }
+                        break;
+                    default:
+                        break;
+                }
+            }
+        } else {
+            algo.StartStop(0, 0.0);
         }
     }
-    if (info->samplePos != lastSamplePos) {
-        lastSamplePos = info->samplePos;
-        ppqAtLastSamplePos = p;
+
+    // Restart mode 0 runs a request on the next block, transport or not.
+    if (mode == 0.0f) {
+        arret = depart = {true, 0.0};
+        offset = 0;
     }
-    // The transport, the bar position and the manual start and stop of the masks come
-    // with the host-time handling.
+    // A stop runs before a start; a start still behind a waiting stop waits with it.
+    if (stopRequest && arret.maintenant) {
+        algo.ManualStartStop(1, arret.temps, offset);
+        stopRequest = 0;
+    }
+    if (startRequest && !stopRequest && depart.maintenant) {
+        algo.ManualStartStop(0, depart.temps, offset);
+        startRequest = 0;
+    }
 }

@@ -1,0 +1,70 @@
+// Per-frame (44 samples) cost of the whole Tembrix engine with every module running:
+// three masks of sixteen locators on a running clock, both envelopes and LFOs, both
+// dynamic filters, the stereo simulator, the tempo-synced delay, and the level and
+// balance inputs fed by a mask and an LFO.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
+
+namespace {
+
+constexpr int kTrame = CAlgoOrvandi::kLongueurTrame;
+
+void Programme(CAlgoOrvandi& a, int model) {
+  a.Init(44100.0f);
+  a.SetGainOut(1.0f);
+  a.SetDryWet(0.7f);
+  a.SetDelayStereoSpray(0.5f);
+  a.SetBalanceWidth(0.4f, 0.8f);
+  a.SetFiltreDynamique(1200.0f, 0.6f, 0.0f, model, 1.0f, 0.3f, 1);
+  a.SetDelayLevel(0.5f);
+  a.SetDelayTemps(250.0f, 10.0f, 1.0f, 1.0f, 0, 0);
+  for (int e = 0; e < 2; ++e) {
+    a.SetEnveloppeAttaque(e, 5.0f);
+    a.SetEnveloppeDecay(e, 80.0f);
+    a.SetEnveloppeSustain(e, 0.5f);
+    a.SetEnveloppeRelease(e, 200.0f);
+    a.SetEnveloppeLoop(e, 1);
+    a.SetLfoWave(e, 0, 1, 0, 0, 0, 0);
+    a.SetLfoRate(e, 3.0f, 1.0f, 120.0f, 0);
+  }
+  a.SetTempo(120.0, 0.0);
+  for (int m = 0; m < 3; ++m) {
+    a.SetMask(m, m == 2 ? 1 : 0, 4, 1);
+    a.SetAttackReleaseLocator(m, 5.0f, 10.0f, 5.0f, 10.0f);
+    for (int j = 0; j < 16; ++j) a.SetLocator(m, j, 1, j / 16.0f, (j + 0.5f) / 16.0f, 0.5f, -0.5f);
+  }
+  a.StartStop(1, 0.0);
+  // Level from mask 0's smoothed level, balance from LFO 0.
+  a.ConnectionEntree(8, 1, a.RechercheStructureEchange(9, 0, 0), 2, 0);
+  a.AmountConnectionEntree(8, 1, 0.5f, 0, 0);
+  a.ConnectionEntree(7, 2, a.RechercheStructureEchange(4, 0, 0), 1, 0);
+  a.AmountConnectionEntree(7, 2, 0.5f, 0, 0);
+}
+
+void BM_OrvandiTrame(benchmark::State& state) {
+  const int voies = static_cast<int>(state.range(0));
+  const int model = static_cast<int>(state.range(1));
+  auto a = std::make_unique<CAlgoOrvandi>();
+  Programme(*a, model);
+  std::vector<float> inL(kTrame), inR(kTrame), outL(kTrame), outR(kTrame);
+  for (int i = 0; i < kTrame; ++i) {
+    inL[i] = static_cast<float>(0.5 * std::sin(0.05 * i));
+    inR[i] = static_cast<float>(0.5 * std::cos(0.07 * i));
+  }
+  for (auto _ : state) {
+    a->Replace(inL.data(), voies == 2 ? inR.data() : nullptr, outL.data(), voies == 2 ? outR.data() : nullptr,
+               kTrame, voies, voies);
+    benchmark::DoNotOptimize(outL[kTrame - 1]);
+  }
+  state.SetItemsProcessed(state.iterations() * kTrame);
+  a->Fin();
+}
+// Stereo and mono roads; low-pass 24 dB (8) and band-pass 6 dB (12).
+BENCHMARK(BM_OrvandiTrame)->ArgNames({"voies", "filtre"})->Args({2, 8})->Args({1, 8})->Args({2, 12});
+
+}  // namespace

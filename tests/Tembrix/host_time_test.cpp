@@ -1,0 +1,557 @@
+// Host time and transport: what the effect makes of the host's tempo, bar position,
+// transport and time signature, and when it runs the masks' manual start and stop.
+//
+// The engine's masks are read back through the effect's engine: their tempo, and their
+// play position as a fraction of a one-bar 4/4 loop (88200 samples at 120 BPM), which
+// shows every start, stop and restart offset to the sample. The last tests load the
+// bundle as a host does and feed it scripted time records.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace tembrix_test;
+
+namespace {
+
+constexpr double kFs = 44100.0;
+constexpr double kBeat120 = 22050.0;  // samples per beat at 120 BPM
+constexpr double kBar120 = 88200.0;   // one 4/4 bar at 120 BPM
+constexpr int kBlock = 441;           // 0.02 beat at 120 BPM
+constexpr int kFlagsPlaying = vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstPpqPosValid |
+                              vst2::kVstTimeSigValid;
+constexpr int kResent[] = {119, 124, 129, 86, 89, 74, 81, 90};
+
+// The time record the host hands out on the next getTime, and the filters asked with.
+struct ScriptedTime {
+    std::mutex mutex;
+    vst2::VstTimeInfo time{};
+    bool answer = true;
+    std::vector<vst2::VstIntPtr> filters;
+};
+
+ScriptedTime& scripted() {
+    static ScriptedTime s;
+    return s;
+}
+
+vst2::VstIntPtr scriptedHost(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
+                             vst2::VstIntPtr value, void* ptr, float opt) {
+    if (opcode == vst2::audioMasterGetTime) {
+        ScriptedTime& s = scripted();
+        std::lock_guard<std::mutex> guard(s.mutex);
+        s.filters.push_back(value);
+        return s.answer ? reinterpret_cast<vst2::VstIntPtr>(&s.time) : 0;
+    }
+    return hostCallback(effect, opcode, index, value, ptr, opt);
+}
+
+void setTime(double ppq, double samplePos, double tempo = 120.0, int flags = kFlagsPlaying, int num = 4,
+             int den = 4) {
+    ScriptedTime& s = scripted();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.time = {};
+    s.time.sampleRate = kFs;
+    s.time.ppqPos = ppq;
+    s.time.samplePos = samplePos;
+    s.time.tempo = tempo;
+    s.time.timeSigNumerator = num;
+    s.time.timeSigDenominator = den;
+    s.time.flags = flags;
+    s.answer = true;
+}
+
+// The effect from inside: its host-time members, its engine, and the parameters it
+// re-sends. Re-sent parameters are recorded and not passed on, so that the masks keep
+// the shape each test gives them.
+class Timed : public CTembrix {
+public:
+    using CTembrix::algo;
+    using CTembrix::currentBar;
+    using CTembrix::DemandeStartStopManuel;
+    using CTembrix::lastTempo;
+    using CTembrix::positionInBar;
+    using CTembrix::requestBar;
+    using CTembrix::requestPosition;
+    using CTembrix::startRequest;
+    using CTembrix::stopRequest;
+    using CTembrix::TempoProgrammation;
+    using CTembrix::timeSigDenominator;
+
+    explicit Timed(vst2::HostCallback host) : CTembrix(host) {}
+
+    std::vector<int> resent;
+
+    void setParameter(vst2::VstInt32 index, float value) override {
+        for (int i : kResent) {
+            if (i == index) {
+                resent.push_back(index);
+                return;
+            }
+        }
+        CTembrix::setParameter(index, value);
+    }
+
+    void setRestartMode(float mode) { ZoneActive().restartMode = mode; }
+
+    // Runs one host block of n samples (silent input, stereo).
+    void block(int n) {
+        std::vector<float> in(static_cast<std::size_t>(n), 0.0f), outL(in), outR(in);
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {outL.data(), outR.data()};
+        processReplacing(ins, outs, n);
+    }
+
+    // Mask 0's play position in samples of a loop of the given length.
+    long position(double loop = kBar120) {
+        return std::lround(static_cast<double>(algo.GetTempsCourant(0)) * loop);
+    }
+};
+
+class HostTime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hostLog().reset();
+        setTime(0.0, 0.0);
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        fx = std::make_unique<Timed>(scriptedHost);
+        // Engine on (not bypassed), mask 0 one bar of four beats.
+        fx->setParameter(CTembrix::kParametreActifGeneral, 1.0f);
+        fx->algo.SetMask(0, 0, 4, 1);
+        fx->setRestartMode(0.0f);
+    }
+
+    // A block at musical position ppq (120 BPM, 4/4 unless given).
+    void playAt(double ppq, int flags = kFlagsPlaying, int n = kBlock) {
+        setTime(ppq, ppq * kBeat120 + 1.0, 120.0, flags);
+        fx->block(n);
+    }
+
+    TempFolder prefs;
+    std::unique_ptr<Timed> fx;
+};
+
+// ---------------------------------------------------------------------------------
+// Tempo.
+
+TEST_F(HostTime, TempoClampedToTheMasksRangeAndOnlyNumbersCount) {
+    struct Case {
+        double host;
+        double kept;  // lastTempo afterwards and the masks' tempo
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : {Case{0.5, 1.0}, Case{400.0, 350.0}, Case{-20.0, 1.0}, Case{inf, 350.0},
+                          Case{97.5, 97.5}, Case{nan, 97.5}, Case{1.0, 1.0}, Case{350.0, 350.0}}) {
+        setTime(0.0, 0.0, c.host);
+        fx->block(64);
+        EXPECT_EQ(fx->lastTempo, c.kept) << c.host;
+        EXPECT_EQ(fx->algo.GetCurrentTempo(), static_cast<float>(c.kept)) << c.host;
+        EXPECT_EQ(fx->TempoProgrammation(), c.kept) << c.host;
+    }
+}
+
+TEST_F(HostTime, WithoutAHostTempoTheEffectProgramsWith120) {
+    EXPECT_EQ(fx->TempoProgrammation(), 120.0);
+    // Time records without a valid tempo, then no record at all.
+    setTime(0.0, 0.0, 90.0, vst2::kVstTransportPlaying | vst2::kVstPpqPosValid);
+    fx->block(64);
+    EXPECT_EQ(fx->lastTempo, -1.0);
+    EXPECT_EQ(fx->TempoProgrammation(), 120.0);
+    scripted().answer = false;
+    fx->block(64);
+    EXPECT_EQ(fx->TempoProgrammation(), 120.0);
+    EXPECT_TRUE(fx->resent.empty());
+    EXPECT_EQ(fx->algo.GetCurrentTempo(), 120.0f);
+    // The first valid tempo replaces it.
+    setTime(0.0, 64.0, 90.0);
+    fx->block(64);
+    EXPECT_EQ(fx->TempoProgrammation(), 90.0);
+}
+
+TEST_F(HostTime, ATempoChangeResendsTheEightSyncedParametersOnce) {
+    setTime(0.0, 0.0, 120.0);
+    fx->block(64);
+    EXPECT_EQ(fx->resent, std::vector<int>(std::begin(kResent), std::end(kResent)));
+    fx->resent.clear();
+    for (int k = 1; k <= 5; ++k) {
+        setTime(k * 64 / kBeat120, k * 64.0, 120.0);
+        fx->block(64);
+    }
+    EXPECT_TRUE(fx->resent.empty());
+    setTime(6 * 64 / kBeat120, 6 * 64.0, 121.0);
+    fx->block(64);
+    EXPECT_EQ(fx->resent, std::vector<int>(std::begin(kResent), std::end(kResent)));
+}
+
+// The masks move one beat (at the old tempo) when they wrapped within the part of the
+// previous block that already ran at the new tempo, and stay put otherwise.
+TEST_F(HostTime, TempoChangeOffsetFromTheHostsMusicalPosition) {
+    struct Case {
+        const char* name;
+        bool previousBlockAtNewTempo;
+        long expected;  // position after the block at 140 BPM
+    };
+    for (const Case& c : {Case{"old", false, 220 + kBlock}, Case{"new", true, 220 + 22050 + kBlock}}) {
+        SetUp();
+        long g = 0;
+        for (int k = 0; k < 200; ++k, g += kBlock) playAt(g / kBeat120);
+        // A short block just after the loop's wrap: the mask stands at 220.
+        const double previous = g / kBeat120;
+        setTime(previous, static_cast<double>(g), 120.0);
+        fx->block(220);
+        g += 220;
+        ASSERT_EQ(fx->position(), 220) << c.name;
+        const double beats = c.previousBlockAtNewTempo ? kBlock * 140.0 / 60.0 / kFs : kBlock / kBeat120;
+        setTime(previous + beats, static_cast<double>(g), 140.0);
+        fx->block(kBlock);
+        const double loop140 = 4.0 * kFs * 60.0 / 140.0;  // 75600
+        EXPECT_EQ(fx->position(loop140), c.expected) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Signature and bar position.
+
+TEST_F(HostTime, SignatureGivesBeatsPerBarAndBarLength) {
+    struct Case {
+        int num, den;
+        bool valid;
+        int denominator;  // timeSigDenominator afterwards
+        int bar;          // at P = 7.5
+        double inBar;
+    };
+    // A bar of 3 beats puts 7.5 in bar 2 at its half; a bar of 4 in bar 1 at 7/8.
+    for (const Case& c : {Case{6, 8, true, 8, 2, 0.5}, Case{7, 8, true, 8, 2, 0.5}, Case{3, 4, true, 4, 2, 0.5},
+                          Case{3, 2, true, 2, 2, 0.5}, Case{5, 4, true, 4, 1, 0.5},
+                          Case{3, 4, false, 4, 1, 0.875}, Case{0, 4, true, 4, 1, 0.875},
+                          Case{4, 0, true, 4, 1, 0.875}, Case{1, 8, true, 4, 1, 0.875},
+                          Case{-3, 4, true, 4, 1, 0.875}, Case{3, -8, true, 4, 1, 0.875}}) {
+        const int flags = c.valid ? kFlagsPlaying : kFlagsPlaying & ~vst2::kVstTimeSigValid;
+        setTime(7.5, 7.5 * kBeat120, 120.0, flags, c.num, c.den);
+        fx->block(64);
+        EXPECT_EQ(fx->timeSigDenominator, c.denominator) << c.num << "/" << c.den;
+        EXPECT_EQ(fx->currentBar, c.bar) << c.num << "/" << c.den;
+        EXPECT_DOUBLE_EQ(fx->positionInBar, c.inBar) << c.num << "/" << c.den;
+    }
+}
+
+// The transport's start hands the masks the distance to the next bar line: a stopped
+// mask restarts there (a negative distance waits that long before the loop's start).
+TEST_F(HostTime, TransportStartsAndStopsTheMasksOnTheHostsBars) {
+    struct Case {
+        double ppq;
+        int flags;
+        int bar;
+        double inBar;
+        long restart;  // position the mask restarts at, in samples
+    };
+    const int noPosition = kFlagsPlaying & ~vst2::kVstPpqPosValid;
+    for (const Case& c : {Case{9.0, kFlagsPlaying, 2, 0.25, -3 * 22050}, Case{8.0, kFlagsPlaying, 2, 0.0, 0},
+                          Case{-1.0, kFlagsPlaying, 0, -0.25, -22050}, Case{9.0, noPosition, 0, 0.0, 0},
+                          Case{1e30, kFlagsPlaying, 0, 0.0, 0}}) {
+        SetUp();
+        // Stopped: the masks hold their position and arm a restart.
+        playAt(0.0);
+        playAt(0.02, vst2::kVstTempoValid | vst2::kVstPpqPosValid);
+        const long held = fx->position();
+        playAt(0.04, vst2::kVstTempoValid | vst2::kVstPpqPosValid);
+        EXPECT_EQ(fx->position(), held);
+        playAt(c.ppq, c.flags);
+        EXPECT_EQ(fx->currentBar, c.bar) << c.ppq;
+        EXPECT_DOUBLE_EQ(fx->positionInBar, c.inBar) << c.ppq;
+        EXPECT_EQ(fx->position(), c.restart + kBlock) << c.ppq;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Manual start and stop.
+
+TEST_F(HostTime, RequestsAreRaisedOneAtATime) {
+    playAt(9.0);
+    fx->setRestartMode(3.0f);  // never executes while playing
+    fx->setParameter(573, 0.5f);
+    EXPECT_EQ(fx->startRequest, 0);
+    fx->setParameter(573, 1.0f);
+    EXPECT_EQ(fx->startRequest, 1);
+    EXPECT_EQ(fx->requestBar, 2);
+    EXPECT_EQ(fx->requestPosition, 0.25f);
+    playAt(10.0);
+    fx->setParameter(574, 1.0f);  // refused: a start is pending
+    fx->setParameter(573, 1.0f);
+    EXPECT_EQ(fx->stopRequest, 0);
+    EXPECT_EQ(fx->requestPosition, 0.25f);
+    EXPECT_EQ(fx->getParameter(573), 0.0f);
+    EXPECT_EQ(fx->getParameter(574), 0.0f);
+}
+
+// Each case: the mode, the request, the musical position it is made at, the blocks
+// that follow (the last of them executes it) and where the mask then stands.
+struct Quantisation {
+    const char* name;
+    float mode;
+    int request;  // 573 start, 574 stop
+    double madeAt;
+    std::vector<double> blocks;
+    long expected;  // mask position after the executing block (a start)
+};
+
+// A stop is applied at the executing block's first frame: the mask holds where the
+// block before left it, one block of 441 samples after each earlier block.
+constexpr long kHeld = -1;
+
+class Quantised : public HostTime, public ::testing::WithParamInterface<Quantisation> {};
+
+TEST_P(Quantised, RunsAtTheModesMoment) {
+    const Quantisation& q = GetParam();
+    fx->setRestartMode(q.mode);
+    playAt(0.0);
+    playAt(q.madeAt);
+    fx->setParameter(q.request, 1.0f);
+    for (std::size_t k = 0; k < q.blocks.size(); ++k) {
+        const long before = fx->position();
+        playAt(q.blocks[k]);
+        const bool last = k + 1 == q.blocks.size();
+        EXPECT_EQ(fx->startRequest + fx->stopRequest, last ? 0 : 1) << q.name << " block " << k;
+        if (!last) {
+            EXPECT_EQ(fx->position(), before + kBlock) << q.name << " block " << k;
+        }
+    }
+    if (q.request == 573) {
+        EXPECT_EQ(fx->position(), q.expected) << q.name;
+    } else {
+        // Stopped at the next frame, so the executing block ran its first sub-block only.
+        const long stopped = fx->position();
+        playAt(q.blocks.back() + 0.02);
+        EXPECT_EQ(fx->position(), stopped) << q.name;
+        EXPECT_EQ(stopped, kBlock * static_cast<long>(q.blocks.size() + 1)) << q.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Quantised,
+    ::testing::Values(
+        Quantisation{"mode0_start", 0.0f, 573, 9.0, {9.02}, kBlock},
+        Quantisation{"mode0_stop", 0.0f, 574, 9.0, {9.02}, kHeld},
+        // Mode 1: a start waits for the next bar line, a stop for the next bar.
+        Quantisation{"mode1_start", 1.0f, 573, 9.0, {9.02}, -std::lround(2.98 * kBeat120) + kBlock},
+        Quantisation{"mode1_stop", 1.0f, 574, 9.0, {9.5, 11.98, 12.0}, kHeld},
+        Quantisation{"mode1_7_truncates", 1.7f, 574, 9.0, {11.98, 12.0}, kHeld},
+        // Mode 2: the next half bar.
+        Quantisation{"mode2_start_first_half", 2.0f, 573, 9.0, {9.02}, -std::lround(0.98 * kBeat120) + kBlock},
+        Quantisation{"mode2_start_second_half", 2.0f, 573, 10.5, {10.52}, -std::lround(1.48 * kBeat120) + kBlock},
+        Quantisation{"mode2_stop_first_half", 2.0f, 574, 9.0, {9.5, 9.98, 10.0}, kHeld},
+        Quantisation{"mode2_stop_second_half", 2.0f, 574, 10.5, {11.0, 11.98, 12.0}, kHeld},
+        // A fractional mode below 1 truncates to 0 while playing.
+        Quantisation{"mode0_5_playing", 0.5f, 573, 9.0, {9.02}, kBlock}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostTime, OtherModesWaitAndOnlyModeZeroRunsWhileStopped) {
+    const int stopped = vst2::kVstTempoValid | vst2::kVstPpqPosValid;
+    for (float mode : {3.0f, 30.0f, 0.5f, 1.0f, -7.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SetUp();
+        fx->setRestartMode(mode);
+        playAt(9.0);
+        fx->setParameter(573, 1.0f);
+        for (double p : {9.02, 12.0, 14.0}) playAt(p, stopped);
+        EXPECT_EQ(fx->startRequest, 1) << mode;
+        if (mode >= 2.0f || mode < -1.0f || std::isnan(mode)) {
+            for (double p : {14.0, 16.0, 18.0}) playAt(p);
+            EXPECT_EQ(fx->startRequest, 1) << mode;
+        }
+    }
+    // Mode 0 with the transport stopped: the next block, beats 0, and the mask runs.
+    SetUp();
+    playAt(9.0);
+    playAt(9.02, stopped);
+    fx->setParameter(573, 1.0f);
+    playAt(9.04, stopped);
+    EXPECT_EQ(fx->startRequest, 0);
+    EXPECT_EQ(fx->position(), kBlock);
+    playAt(9.06, stopped);
+    EXPECT_EQ(fx->position(), 2 * kBlock);
+    // And with no time information at all.
+    fx->setParameter(574, 1.0f);
+    scripted().answer = false;
+    fx->block(kBlock);
+    EXPECT_EQ(fx->stopRequest, 0);
+}
+
+// A stop and a start pending together: the stop runs first, so the start's quantised
+// offset is the one the masks keep; under mode 1 the start waits with the stop for the
+// next bar.
+TEST_F(HostTime, StopRunsBeforeStartInOneBlock) {
+    playAt(9.0);
+    fx->setRestartMode(1.0f);
+    fx->requestBar = 2;
+    fx->requestPosition = 0.25f;
+    fx->stopRequest = 1;
+    fx->startRequest = 1;
+    playAt(9.02);
+    EXPECT_EQ(fx->startRequest, 1);
+    EXPECT_EQ(fx->stopRequest, 1);
+    playAt(12.0);
+    EXPECT_EQ(fx->startRequest, 0);
+    EXPECT_EQ(fx->stopRequest, 0);
+    // Started from 12.0 toward the bar line four beats on.
+    EXPECT_EQ(fx->position(), -4 * 22050 + kBlock);
+
+    fx->setRestartMode(0.0f);
+    fx->stopRequest = 1;
+    fx->startRequest = 1;
+    playAt(12.02);
+    EXPECT_EQ(fx->startRequest + fx->stopRequest, 0);
+    EXPECT_EQ(fx->position(), kBlock);  // running, restarted at 0
+}
+
+// ---------------------------------------------------------------------------------
+// The mask keeps the host's bars through the whole effect.
+
+// Mask 0 with one locator from 0.25 to 0.5 of a one-bar loop at 120 BPM: its window
+// opens on sample 22050 + k x 88200 (samples counted from 1, as the mask counts them:
+// it advances before it looks) and its position is the host's bar phase at every
+// sub-block, whatever the host's block sizes.
+class GateWatch : public Timed {
+public:
+    using Timed::Timed;
+    const float* gate = nullptr;  // mask 0's smoothed level 1: 0.5 in the window, 0 outside
+    std::vector<int> lengths;     // sub-blocks of the current host block
+    std::size_t next = 0;
+    long sample = 0;              // samples checked so far
+    long opened = 0;
+    long failures = 0;
+    float last = 0.0f;
+
+    void check(int n) {
+        for (int i = 0; i < n; ++i) {
+            ++sample;
+            const long pos = sample % 88200;
+            const float expected = pos >= 22050 && pos < 44100 ? 0.5f : 0.0f;
+            if (gate[i] != expected && failures++ < 5) ADD_FAILURE() << "sample " << sample;
+            if (last == 0.0f && gate[i] == 0.5f) {
+                ++opened;
+                if (pos != 22050 && failures++ < 5) ADD_FAILURE() << "opened at " << sample;
+            }
+            last = gate[i];
+        }
+        // The play position is the host's phase in the bar, to the sample.
+        const long phase = std::lround(static_cast<double>(algo.GetTempsCourant(0)) * kBar120);
+        if (phase != sample % 88200 && failures++ < 5) ADD_FAILURE() << "phase " << phase << " at " << sample;
+    }
+
+protected:
+    // Runs before each sub-block: the previous sub-block's output is still there.
+    void LissageControlMIDI() override {
+        if (next > 0) check(lengths[next - 1]);
+        ++next;
+        Timed::LissageControlMIDI();
+    }
+};
+
+TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
+    for (unsigned seed : {1u, 2u}) {
+        hostLog().reset();
+        TempFolder prefs;
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        auto fx = std::make_unique<GateWatch>(scriptedHost);
+        fx->setParameter(CTembrix::kParametreActifGeneral, 1.0f);
+        fx->setRestartMode(0.0f);
+        fx->algo.SetMask(0, 0, 4, 1);
+        fx->algo.SetAttackReleaseLocator(0, 0.0f, 0.0f, 0.0f, 0.0f);
+        fx->algo.SetLocator(0, 0, 1, 0.25f, 0.5f, 0.5f, -0.5f);
+        fx->gate = fx->algo.RechercheStructureEchange(9, 0, 0)->buffer;
+
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> size(1, 4096);
+        const long total = 60L * 44100L;
+        long g = 0;
+        while (g < total) {
+            const int n = static_cast<int>(std::min<long>(size(random), total - g));
+            setTime(g / kBeat120, static_cast<double>(g), 120.0);
+            fx->lengths.clear();
+            for (int r = n; r > 0; r -= 44) fx->lengths.push_back(std::min(r, 44));
+            fx->next = 0;
+            fx->block(n);
+            fx->check(fx->lengths.back());
+            g += n;
+        }
+        EXPECT_EQ(fx->sample, total) << seed;
+        EXPECT_EQ(fx->opened, 30) << seed;  // 22050 + k x 88200 within 60 s
+        EXPECT_EQ(fx->failures, 0) << seed;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Through the bundle, as a host loads it.
+
+vst2::PluginMainProc pluginMain() {
+    static void* handle = dlopen(TEMBRIX_BUNDLE, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    return reinterpret_cast<vst2::PluginMainProc>(dlsym(handle, vst2::kPluginMainName));
+}
+
+// The effect asks for the time once per processed block, with tempo, musical position
+// and transport, and survives any record a host may send.
+TEST(HostTimeBundle, AsksOncePerBlockAndTakesAnyRecord) {
+    hostLog().reset();
+    TempFolder prefs;
+    setEnvironment("manual", prefs.path(), builtSupportFolder());
+    vst2::PluginMainProc main = pluginMain();
+    ASSERT_NE(main, nullptr);
+    vst2::AEffect* e = main(scriptedHost);
+    ASSERT_NE(e, nullptr);
+    e->setParameter(e, 68, 0.0f);  // bypassed: the output is the input, faded by the program change
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Record {
+        double ppq, tempo;
+        int flags, num, den;
+    };
+    const int all = kFlagsPlaying;
+    const std::vector<Record> records = {
+        {0.0, 120.0, all, 4, 4},    {1.0, 0.0, all, 0, 0},      {2.0, 1e12, all, 1, 8},
+        {nan, nan, all, 4, 4},      {inf, -inf, all, -5, -5},   {-1e300, 60.0, all, 2147483647, 8},
+        {1e300, 60.0, all, 3, 4},   {4.0, 90.0, 0, 4, 4},       {5.0, 90.0, all, 7, 8},
+    };
+    std::vector<float> inL(512, 0.25f), inR(512, -0.25f), outL(512), outR(512);
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    {
+        std::lock_guard<std::mutex> guard(scripted().mutex);
+        scripted().filters.clear();
+    }
+    int blocks = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const Record& r : records) {
+            setTime(r.ppq, blocks * 512.0, r.tempo, r.flags, r.num, r.den);
+            if (round == 2) scripted().answer = false;
+            e->processReplacing(e, ins, outs, 512);
+            ++blocks;
+            for (int i = 0; i < 512; ++i) {
+                ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i])) << blocks;
+                ASSERT_LE(std::fabs(outL[i]), 0.25f);
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(scripted().mutex);
+        ASSERT_EQ(static_cast<int>(scripted().filters.size()), blocks);
+        for (vst2::VstIntPtr f : scripted().filters) EXPECT_EQ(f, 0x602);
+    }
+    // The bypassed input comes through, fading out for the construction's program change.
+    EXPECT_GT(outL[511], 0.0f);
+    e->dispatcher(e, vst2::effClose, 0, 0, nullptr, 0);
+}
+
+}  // namespace
