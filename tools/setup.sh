@@ -3,7 +3,8 @@
 # they are missing. With --with-ardour it also installs Ardour, the real host that the
 # integration test loads our plug-ins in; with --with-locale a comma-decimal locale
 # (de_DE.UTF-8), so that the tests can show that files are written and read the same
-# way whatever the locale.
+# way whatever the locale; with --with-fuzz clang and its sanitizer and libFuzzer
+# runtimes, for tools/fuzz.sh.
 set -euo pipefail
 
 want_locale=0
@@ -12,6 +13,7 @@ for arg in "$@"; do
   case "$arg" in
     --with-ardour) pkgs+=(ardour) ;;
     --with-locale) pkgs+=(locales); want_locale=1 ;;
+    --with-fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

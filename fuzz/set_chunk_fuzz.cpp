@@ -1,0 +1,205 @@
+// Tembrix's state-chunk restore on arbitrary bytes, as a host could hand them back.
+// Two effects live for the whole run, one that found the factory presets and one that
+// found none, each in its own temporary preferences folder. After every input:
+//  - a block shorter than the record is refused (answer 1) and changes nothing;
+//  - otherwise the answer is 0, the restore leaves no reprogramming or fade running,
+//    every checked field is in range and every text valid (the checked copy of the
+//    effect's own record counts no correction), restoring the record again gives it back
+//    byte for byte, and the zones are either the block's (corrected within the allowed
+//    ranges) or the defaults with preset 0 and zone B active.
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+
+namespace {
+
+using Octets = std::vector<unsigned char>;
+constexpr std::size_t kTaille = sizeof(ZoneChunk_1_0);
+
+class Effet : public CTembrix {
+public:
+    using CTembrix::CTembrix;
+    using CTembrix::defaultZone;
+    using CTembrix::fadeActive;
+    using CTembrix::reprogramPending;
+    using CTembrix::reprogrammingActive;
+    using CTembrix::swapBytes;
+
+    Octets Etat() {
+        void* data = nullptr;
+        const int n = getChunk(&data);
+        const auto* p = static_cast<const unsigned char*>(data);
+        return Octets(p, p + n);
+    }
+};
+
+void Exige(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::filesystem::path gDossier;
+Effet* gAvecPresets = nullptr;
+Effet* gSansPreset = nullptr;
+std::string gNomPresetZero;
+
+void Termine() {
+    delete gAvecPresets;
+    delete gSansPreset;
+    std::error_code ignore;
+    std::filesystem::remove_all(gDossier, ignore);
+}
+
+float Flottant(const unsigned char* p, bool inverse) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if (inverse) v = __builtin_bswap32(v);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+float Borne(float v, float min, float max) { return std::isnan(v) || v < min ? min : (v > max ? max : v); }
+
+// Runs of zone words the restore copies, with their accepted ranges.
+struct Plage {
+    int premier;
+    int nombre;
+    float min;
+    float max;
+};
+constexpr Plage kPlages[] = {
+    {0, 19, 0, 1}, {23, 60, 0, 1}, {83, 22, 0, 50}, {105, 1, 0, 130}, {762, 3, 0, 1}, {765, 1, 0, 30},
+    {766, 2, 0, 1}, {138, 1, 0, 32}, {139, 80, 0, 1}, {251, 11, 0, 1}, {294, 1, 0, 32}, {295, 80, 0, 1},
+    {407, 11, 0, 1}, {450, 1, 0, 32}, {451, 80, 0, 1}, {563, 11, 0, 1}, {606, 1, 0, 32}, {607, 80, 0, 1},
+    {719, 11, 0, 1},
+};
+// Texts under the name rule (zone offset, size).
+constexpr std::pair<std::size_t, std::size_t> kTextes[] = {
+    {4400, 32}, {3248, 64}, {3312, 64}, {3376, 64}, {3440, 64}, {3504, 64}, {3568, 64}, {3632, 64},
+    {3700, 16}, {3716, 16},
+};
+
+// The state is the block's: every copied word is the block's value within its range, every
+// text the block's text, the selector the block's.
+bool EstLeBloc(const Octets& bloc, const Octets& etat) {
+    const float version = Flottant(bloc.data(), false);
+    const bool inverse = !(std::isfinite(version) && version >= 1.0f && version < 2.0f);
+    const float selecteur = Borne(Flottant(bloc.data() + 8884, inverse), 0, 1) < 0.5f ? 0.0f : 1.0f;
+    if (Flottant(etat.data() + 8884, false) != selecteur) return false;
+    for (std::size_t zone : {std::size_t{4}, std::size_t{4444}}) {
+        for (const Plage& p : kPlages) {
+            for (int k = p.premier; k < p.premier + p.nombre; ++k) {
+                const std::size_t at = zone + 4 * static_cast<std::size_t>(k);
+                const float attendu = Borne(Flottant(bloc.data() + at, inverse), p.min, p.max);
+                if (std::memcmp(&attendu, etat.data() + at, 4) != 0) return false;
+            }
+        }
+        for (auto [offset, taille] : kTextes) {
+            const char* a = reinterpret_cast<const char*>(bloc.data() + zone + offset);
+            const char* b = reinterpret_cast<const char*>(etat.data() + zone + offset);
+            if (std::strncmp(a, b, taille) != 0) return false;
+        }
+        const char* a = reinterpret_cast<const char*>(bloc.data() + zone + 3732);
+        const char* b = reinterpret_cast<const char*>(etat.data() + zone + 3732);
+        if (std::strncmp(a, b, 499) != 0) return false;
+    }
+    return true;
+}
+
+// The state is the fall-back: zone B active, both zones at the defaults (the effect
+// without presets) or holding preset 0.
+bool EstLeDefaut(Effet& fx, bool avecPresets) {
+    const ZoneChunk_1_0& c = *fx.Chunk();
+    if (c.zoneSelector != 1.0f) return false;
+    for (const ParamProgramme_1_0* zone : {&c.zoneA, &c.zoneB}) {
+        if (avecPresets) {
+            if (zone->info.numero != 0 || gNomPresetZero != zone->info.nomPreset) return false;
+            continue;
+        }
+        if (std::strcmp(zone->info.nomPreset, "default") != 0 || std::strcmp(zone->info.commentaires, "Enjoy") != 0)
+            return false;
+        for (int k = 3; k <= 105; ++k) {
+            if (k >= 19 && k <= 22) continue;  // derived words, not part of a reset
+            if (LitMot(*zone, k) != LitMot(fx.defaultZone, k)) return false;
+        }
+        for (int m = 0; m < 4; ++m) {
+            for (int k = 0; k <= 80; ++k) {
+                const int mot = motzone::Masque(m, k);
+                if (LitMot(*zone, mot) != LitMot(fx.defaultZone, mot)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Verifie(Effet& fx, const std::uint8_t* data, std::size_t size, bool avecPresets) {
+    const Octets avant = fx.Etat();
+    Octets bloc(data, data + size);  // the host's copy: the effect may not keep or change it
+    const Octets original = bloc;
+    const int reponse = fx.setChunk(bloc.empty() ? nullptr : bloc.data(), static_cast<vst2::VstInt32>(size));
+    Exige(bloc == original);
+    const Octets apres = fx.Etat();
+    Exige(apres.size() == kTaille);
+    if (size < kTaille) {
+        Exige(reponse == 1);
+        Exige(apres == avant);
+        return;
+    }
+    Exige(reponse == 0);
+    Exige(fx.reprogrammingActive == 0 && fx.fadeActive == 0 && fx.reprogramPending == 1 && fx.getProgram() == 0);
+    Exige(fx.Chunk()->version == 1.0f);
+    Exige(fx.Chunk()->zoneSelector == 0.0f || fx.Chunk()->zoneSelector == 1.0f);
+
+    // The effect's own record passes the restore's checks without a single correction.
+    ZoneChunk_1_0 copie;
+    std::memcpy(&copie, fx.Chunk(), sizeof copie);
+    fx.swapBytes = 0;
+    Exige(fx.Copie1_1(&copie, fx.Chunk()) == 1);
+
+    Exige(EstLeBloc(bloc, apres) || EstLeDefaut(fx, avecPresets));
+
+    // Restoring what the effect now holds gives it back unchanged.
+    Octets encore = apres;
+    Exige(fx.setChunk(encore.data(), static_cast<vst2::VstInt32>(kTaille)) == 0);
+    Exige(fx.Etat() == apres);
+}
+
+Effet* Construit(const char* nom, const std::string& support) {
+    const std::filesystem::path preferences = gDossier / nom;
+    std::filesystem::create_directories(preferences);
+    ::setenv("QUARVIN_PREFERENCES_DIR", preferences.c_str(), 1);
+    ::setenv("QUARVIN_SUPPORT_DIR", support.c_str(), 1);
+    return new Effet(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    char modele[] = "/tmp/quarvin-chunk-fuzz-XXXXXX";
+    if (!::mkdtemp(modele)) std::abort();
+    gDossier = modele;
+    std::filesystem::create_directories(gDossier / "empty-support");
+    ::setenv("QUARVIN_TIMER", "manual", 1);
+    gAvecPresets = Construit("with-presets", QUARVIN_FACTORY_SUPPORT_DIR);
+    gSansPreset = Construit("without-presets", (gDossier / "empty-support").string());
+    std::atexit(Termine);
+    // The name of preset 0, as a refused block brings it into both zones.
+    Octets zero(kTaille, 0);
+    gAvecPresets->setChunk(zero.data(), static_cast<vst2::VstInt32>(kTaille));
+    gNomPresetZero = gAvecPresets->Chunk()->zoneA.info.nomPreset;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Verifie(*gAvecPresets, data, size, true);
+    Verifie(*gSansPreset, data, size, false);
+    return 0;
+}
