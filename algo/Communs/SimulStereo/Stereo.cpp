@@ -125,8 +125,8 @@ void CStereo::InitialisationCoefficients() {
       tapCount[m][i] = 0;
       for (int t = 0; t < kMaxTaps; ++t) {
         taps[m][i][t] = Reflexion{0.0f, 0, 0.0f, 0};
-        tapGain[m][i][t] = 0.0f;
-        tapDelay[m][i][t] = 0.0f;
+        tapGain[m][i][t] = 0.0;
+        tapDelay[m][i][t] = 0.0;
       }
     }
     sourceCurrent[i] = sourceTarget[i] = Coord{0.0f, 1.0f, 1.0f, kDemiPi};
@@ -479,40 +479,44 @@ void CStereo::TraiteMicro(int m, int i, float* work, float* send) {
   double acc[kMaxOrdre + 1] = {};
   const int count = tapCount[m][i];
   const Reflexion* t = taps[m][i];
-  float* gains = tapGain[m][i];
-  float* delais = tapDelay[m][i];
+  double* gains = tapGain[m][i];
+  double* delais = tapDelay[m][i];
   const bool reset = resetSmoothing[i] != 0;
-  const float ng = normGain, md = minDelay, k100 = coef100, k300 = coef300;
+  const double ng = normGain, k100 = coef100, k300 = coef300;
+  const float md = minDelay;
   CGestionFifo& f = fifo[i];
   for (int k = 0; k < count; ++k) {
-    const float G = ng * t[k].gain;
-    float g = gains[k];
-    if (G > 0.0f) {
-      const float D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
-      float d = delais[k];
+    const double G = ng * t[k].gain;
+    double g = gains[k];
+    if (G > 0.0) {
+      const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+      double d = delais[k];
       if (reset) {
         g = G;
         d = D;
       } else {
-        g += (G - g) * k100;
-        d += (D - d) * k300;
-        if (d < 1e-20f) d = 0.0f;
+        // A step too small to change the value ends the glide on its target.
+        const double gn = g + (G - g) * k100;
+        g = gn == g ? G : gn;
+        const double dn = d + (D - d) * k300;
+        d = dn == d ? D : dn;
+        if (d < 1e-20) d = 0.0;
       }
       gains[k] = g;
       delais[k] = d;
-    } else if (g > 0.0f) {
+    } else if (g > 0.0) {
       // A tap fading out keeps its delay.
       if (reset) {
         g = G;
       } else {
         g += (G - g) * k100;
-        FlushDenormalFloat(&g);
+        FlushDenormalDouble(&g);
       }
       gains[k] = g;
     } else {
       continue;
     }
-    acc[t[k].order] += g * f.SortieFifoSplineInverse(delais[k]);
+    acc[t[k].order] += g * f.SortieFifoSplineInverse(static_cast<float>(delais[k]));
   }
   double reflexions = 0.0;
   for (int o = 1; o <= reflectionOrder; ++o) reflexions += acc[o];
@@ -556,12 +560,12 @@ CStereo::Reflexion CStereo::RetourneTap(int m, int source, int tap) const {
 
 float CStereo::RetourneTapGain(int m, int source, int tap) const {
   if (!MicroValide(m) || !SourceValide(source) || tap < 0 || tap >= kMaxTaps) return 0.0f;
-  return tapGain[m][source][tap];
+  return static_cast<float>(tapGain[m][source][tap]);
 }
 
 float CStereo::RetourneTapDelay(int m, int source, int tap) const {
   if (!MicroValide(m) || !SourceValide(source) || tap < 0 || tap >= kMaxTaps) return 0.0f;
-  return tapDelay[m][source][tap];
+  return static_cast<float>(tapDelay[m][source][tap]);
 }
 
 CStereo::Coord CStereo::PositionSource(int source, int target) const {

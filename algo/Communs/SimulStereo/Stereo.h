@@ -238,8 +238,11 @@ class CStereo {
   Reflexion taps[kNbrMicros][kNbrSources][kMaxTaps] = {};
 
   // Processing.
-  float tapGain[kNbrMicros][kNbrSources][kMaxTaps] = {};
-  float tapDelay[kNbrMicros][kNbrSources][kMaxTaps] = {};
+  // Smoothed gain and delay of every tap. Held in double: a float glide with
+  // these small per-sample coefficients stops short of its target (a delay by
+  // up to half a sample) at a place that depends on where it came from.
+  double tapGain[kNbrMicros][kNbrSources][kMaxTaps] = {};
+  double tapDelay[kNbrMicros][kNbrSources][kMaxTaps] = {};
   int resetSmoothing[kNbrSources] = {};
   int positionChanged[kNbrSources] = {};
   float minDelay = 0.0f;

@@ -66,7 +66,9 @@ int CAlgoOrvandi::Init(float sampleRate) {
   stereo_.ActivationSource(1, 1);
   SetSourcePolaireStereoSim(0.5f, 2.6703537f, 0);
   SetSourcePolaireStereoSim(0.5f, 0.4712389f, 1);
-  SetMicroStereoSim(0.45f, 0.5f, 0.55f, 0.5f, 1.0f);
+  // The microphones follow the width alone: the starting width 0.5 places
+  // them as any later return to 0.5 does.
+  MiseAJourWidth(0.5f);
   SetRoomStereoSim(990.0f, 3, 2.5f);
   // 8. Balance and width.
   balanceBase_ = balance_ = 0.5f;
