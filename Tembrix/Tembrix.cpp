@@ -22,10 +22,11 @@ int EntierDe(float v) {
     return static_cast<int>(v);
 }
 
-// Copies a zone's program name (31 characters at most) into dst, whatever the stored
-// bytes hold: a restored chunk need not terminate it.
+// Copies a zone's program name into a host's buffer: at most 23 characters and the
+// terminator, the size hosts give a program name, although the zone keeps 32 bytes.
+// Whatever the stored bytes hold: a restored chunk need not terminate it.
 void CopieNomProgramme(char* dst, const ParamProgramme_1_0& zone) {
-    const std::size_t n = strnlen(zone.programName, sizeof zone.programName - 1);
+    const std::size_t n = strnlen(zone.programName, vst2::kVstMaxProgNameLen - 1);
     std::memcpy(dst, zone.programName, n);
     dst[n] = 0;
 }
@@ -337,12 +338,7 @@ char* CTembrix::GetParamIdent(int index) {
     return sharedText;
 }
 
-// Parameter texts come with the parameter tables; until then they are empty.
-
-const char* CTembrix::ParamToUnit(int /*index*/) {
-    sharedText[0] = 0;
-    return sharedText;
-}
+// Value texts come with the parameter tables; until then they are empty.
 
 const char* CTembrix::ConvertParamToValue(int /*index*/, float /*value*/) {
     sharedText[0] = 0;
@@ -401,34 +397,6 @@ constexpr int kMotsReglageMasque[5] = {113, 114, 115, 116, 119};
 
 bool Dans(int i, int a, int b) { return i >= a && i <= b; }
 
-// Indices whose value is written as it is into its zone word.
-bool StockageSimple(int i) {
-    if (Dans(i, 1, 13) || Dans(i, 16, 89) || Dans(i, 96, 118) || Dans(i, 394, 401)) return true;
-    switch (i) {
-        case 120: case 122: case 123: case 125: case 127: case 128: case 130: case 132: case 133:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Indices read back from their zone word.
-bool LectureMot(int i) {
-    return Dans(i, 1, 133) || Dans(i, 134, 373) || Dans(i, 394, 404) || Dans(i, 520, 523) || Dans(i, 528, 539) ||
-           i == 577;
-}
-
-// The option floats of the chunk, indices 375..386 in order.
-float ZoneChunk_1_0::* const kOptions[] = {
-    &ZoneChunk_1_0::gainOutOn,         &ZoneChunk_1_0::wheelIncrement,  &ZoneChunk_1_0::guiFollowPreset,
-    &ZoneChunk_1_0::outputFollowPreset, &ZoneChunk_1_0::popUpActive,     &ZoneChunk_1_0::popUpSwitchActive,
-    &ZoneChunk_1_0::namePopUpActive,    &ZoneChunk_1_0::freqAsBpm,       &ZoneChunk_1_0::dualKnob,
-    &ZoneChunk_1_0::meterRefresh,       &ZoneChunk_1_0::sortChoiceLevel1, &ZoneChunk_1_0::sortChoiceLevel2,
-};
-constexpr int kPremiereOption = 375;
-constexpr int kDerniereOption = 386;
-static_assert(sizeof kOptions / sizeof kOptions[0] == kDerniereOption - kPremiereOption + 1);
-
 }  // namespace
 
 int CTembrix::MotDuParametre(int index) {
@@ -452,98 +420,6 @@ int CTembrix::MotDuParametre(int index) {
     return -1;
 }
 
-void CTembrix::MemorisationParametre(int index, float value) {
-    ParamProgramme_1_0& zone = ZoneActive();
-    if (StockageSimple(index)) {
-        EcritMot(zone, MotDuParametre(index), value);
-        return;
-    }
-    if (Dans(index, kPremiereOption, kDerniereOption)) {
-        zoneChunk->*kOptions[index - kPremiereOption] = value;
-        return;
-    }
-    switch (index) {
-        case 14:
-        case 520: {
-            zone.mots[17] = value;
-            zone.mots[motzone::balancePadX] = value;
-            const double d = value - 0.5;
-            zone.mots[motzone::balancePadY] = static_cast<float>(std::sqrt(0.36 * (1.0 - d * d / 0.25)));
-            break;
-        }
-        case 15:
-            zone.mots[18] = value;
-            zone.mots[motzone::stereoWidthLeft] = 0.5f - 0.5f * value;
-            zone.mots[motzone::stereoWidthRight] = 0.5f + 0.5f * value;
-            break;
-        case 522:
-        case 523:
-            if (value < 0.5f) {
-                zone.mots[motzone::stereoWidthLeft] = value;
-                zone.mots[motzone::stereoWidthRight] = 1.0f - value;
-            } else {
-                zone.mots[motzone::stereoWidthRight] = value;
-                zone.mots[motzone::stereoWidthLeft] = 1.0f - value;
-            }
-            zone.mots[18] = (0.5f - zone.mots[motzone::stereoWidthLeft]) * 2.0f;
-            break;
-        case 90:
-            synchroDelaiPrecedente = zone.mots[11];
-            zone.mots[11] = value;
-            break;
-        case 91:
-            synchroOffsetPrecedente = zone.mots[12];
-            zone.mots[12] = value;
-            break;
-        case 374:
-        case 500:
-            zoneChunk->zoneSelector = value < 0.5f ? 0.0f : 1.0f;
-            break;
-        case 499:
-            zoneChunk->zoneSelector = value < 0.5f ? 1.0f : 0.0f;
-            break;
-        case 573:
-        case 574:
-            // A manual start (573) or stop (574) of the masks, one pending at a time.
-            if (value > 0.5f) DemandeStartStopManuel(index - 573);
-            break;
-        default:
-            // Page, mask-length and locator actions and the requests of the host-time
-            // handling come with the editor-side parameter actions.
-            break;
-    }
-}
-
-void CTembrix::setParameter(vst2::VstInt32 index, float value) {
-    MemorisationParametre(index, value);
-    // The editor-side actions (while programmeEnCours is 0) and the refresh of the
-    // editor's widgets come with the editor.
-    ProgLibrairieParametre(index, value);
-}
-
-float CTembrix::getParameter(vst2::VstInt32 index) {
-    const ParamProgramme_1_0& zone = ZoneActive();
-    if (LectureMot(index)) {
-        const int mot = MotDuParametre(index);
-        return mot >= 0 ? LitMot(zone, mot) : 0.0f;
-    }
-    if (index == 374) return zoneChunk->zoneSelector;
-    if (Dans(index, kPremiereOption, kDerniereOption)) return zoneChunk->*kOptions[index - kPremiereOption];
-    if (index == 499) return zoneChunk->zoneSelector > 0.5f ? 0.0f : 1.0f;
-    if (index == 500) return zoneChunk->zoneSelector > 0.5f ? 1.0f : 0.0f;
-    return 0.0f;
-}
-
-void CTembrix::setParameterAutomated(vst2::VstInt32 index, float value) {
-    programmeEnCours = 0;
-    if (index <= 94) {
-        vst2::AudioEffectX::setParameterAutomated(index, value);
-    } else {
-        setParameter(index, value);
-    }
-    programmeEnCours = 1;
-}
-
 void CTembrix::ProgLibrairieParametre(int index, float /*value*/) {
     // The engine setters of the other parameters come with the value conversions.
     if (index == kParametreActifGeneral) {
@@ -562,7 +438,9 @@ void CTembrix::setProgram(vst2::VstInt32 program) {
     if (program == curProgram) return;
     curProgram = program;
     const double longueur = 0.5 * static_cast<double>(sampleRateEffect);
-    const int n = longueur >= 2147483647.0 ? 2147483647 : static_cast<int>(longueur);
+    // At least one sample: at a rate below 2 Hz half a second would round to none, and
+    // the fade's step would divide by zero.
+    const int n = longueur >= 2147483647.0 ? 2147483647 : longueur >= 1.0 ? static_cast<int>(longueur) : 1;
     fadeLength = n;
     fadeOutGain = 1.0;
     fadeInGain = 0.0;

@@ -140,6 +140,8 @@ public:
     // Defaults.
     void InitValeurDefaut();
     float GetValeurDefaut(int index);
+    void SetValeurDefaut(int index, float value);
+    void MiseAJourTableValeurDefaut(int writeFile);
     void PresetDefaultZone(ParamProgramme_1_0* zone);
     void PresetDefault();
     void DefaultSequencer(int mask);
@@ -183,6 +185,15 @@ public:
     // The zone word that parameter index names, -1 for none.
     static int MotDuParametre(int index);
 
+    // Parameter names, units and store (host parameters 0..94, internal indices up to 579).
+    void getParameterName(vst2::VstInt32 index, char* text) override;
+    bool getParameterProperties(vst2::VstInt32 index, vst2::VstParameterProperties* properties) override;
+    const char* ParamName(int index, int kind);
+    virtual void setParameterAutomatedTexte(int index, char* text);
+    void controlBeginEdit(int index);
+    void controlEndEdit(int index);
+    int GetControlMidi(int index);
+
     // State chunk: save and checked restore.
     vst2::VstInt32 setChunk(void* data, vst2::VstInt32 byteSize, bool isPreset = false) override;
     int CopieChunk(int kind, int version, ZoneChunk_1_0* destination, const void* source);
@@ -217,6 +228,11 @@ protected:
     void Fondu(float* outL, float* outR, int n);
     void ProgLibrairieParametre(int index, float value);
     void MemorisationParametre(int index, float value);
+    void ActionParticuliereGUIParametre(int index, float value);
+    void RenvoiParametre(int index);
+    void RenvoiReglagesMasque(int mask);
+    void BoutonPage(int index, float value);
+    void BoutonMasque(int index, float value);
     int GetNumInstance();
     TembrixEdit* Editeur();
 
@@ -268,6 +284,9 @@ protected:
     int programmeEnCours = 1;
     std::atomic<double> lastTempo{-1.0};  // -1 until the host sends a valid tempo
     std::atomic<int> mute{0};
+    // Raised by processReplacing for the whole block: a sample-rate change waits until it
+    // is down (the audio thread itself never waits).
+    std::atomic<int> blocEnCours{0};
     CAlgoOrvandi algo;
     int eventReadIndex = 0;
 
@@ -340,6 +359,7 @@ protected:
     int choixUsine = 1;
     int browserPosition[3] = {};
     qpresets::RepertoiresPresets repertoires = {};
+
     // State chunk restore: while set, every 4-byte field of the host's block is read
     // byte-reversed. Kept as the last restore left it.
     int swapBytes = 0;

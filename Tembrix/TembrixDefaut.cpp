@@ -3,33 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Tembrix/ParametresHote.h"
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixKeys.h"
 #include "platform/sys/text.h"
 
 namespace {
-
-// Built-in defaults of host parameters 1..91 (index 0 has none).
-constexpr float kDefautsHote[92] = {
-    0.0f,                                                        // 0
-    0.5f, 0.5f, 0.7f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f,        // 1..9
-    0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,                          // 10..15
-    0.0f, 0.0f, 0.0f, 1.0f, 0.2f, 0.5f, 0.5f,                    // 16..22 filter envelope
-    0.0f, 0.0f, 0.0f, 1.0f, 0.2f, 0.5f, 0.5f,                    // 23..29 pan/level envelope
-    0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,                          // 30..35 LFOs
-    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,  // 36..47 mask smoothing
-    0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,  // 48..57 modulation amounts
-    0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,  // 58..67
-    1.0f,                                                        // 68 effect on
-    1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,                    // 69..75 filter LFO waves and sync
-    1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,                    // 76..82 pan/level LFO
-    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,        // 83..91
-};
-
-// Indices that have a preset-file key, and so a default of their own.
-bool AUneCle(int index) {
-    return (index >= 1 && index <= 91) || (index >= 95 && index <= 373) || (index >= 394 && index <= 401) ||
-           index == 577;
-}
 
 void CopieMots(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int premier, int dernier) {
     for (int k = premier; k <= dernier; ++k) EcritMot(dst, k, LitMot(src, k));
@@ -38,6 +17,11 @@ void CopieMots(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int premi
 // The header and the 80 locator words of one mask block.
 void CopieSequence(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
     CopieMots(dst, src, motzone::Masque(m, 0), motzone::Masque(m, 80));
+}
+
+// The mask settings from CHOIX_MESURE to RELEASE2 of one block.
+void CopieReglagesMasque(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
+    CopieMots(dst, src, motzone::Masque(m, 113), motzone::Masque(m, 123));
 }
 
 void InfoParDefaut(InfoPreset& info) {
@@ -55,7 +39,7 @@ void InfoParDefaut(InfoPreset& info) {
 
 void CTembrix::InitValeurDefaut() {
     ParamProgramme_1_0& d = defaultZone;
-    for (int i = 1; i <= 91; ++i) EcritMot(d, MotDuParametre(i), kDefautsHote[i]);
+    for (int i = 1; i <= 91; ++i) EcritMot(d, MotDuParametre(i), tembrix::kParametresHote[i].defaut);
     for (int k = 83; k <= 105; ++k) d.mots[k] = 0.0f;
     for (MaskBlock& b : d.masques) {
         b.maskHeader = 0.0f;
@@ -76,7 +60,27 @@ void CTembrix::InitValeurDefaut() {
 }
 
 float CTembrix::GetValeurDefaut(int index) {
-    return AUneCle(index) ? LitMot(defaultZone, MotDuParametre(index)) : 0.0f;
+    return tembrixcles::AUneCle(index) ? LitMot(defaultZone, MotDuParametre(index)) : 0.0f;
+}
+
+void CTembrix::SetValeurDefaut(int index, float value) {
+    if (tembrixcles::AUneCle(index)) EcritMot(defaultZone, MotDuParametre(index), value);
+    EcritureFichierDefaut();
+}
+
+// The current settings become the defaults: every word a zone reset takes from the
+// defaults, the output level and the dry/wet mix included.
+void CTembrix::MiseAJourTableValeurDefaut(int writeFile) {
+    ParamProgramme_1_0& d = defaultZone;
+    const ParamProgramme_1_0& zone = ZoneActive();
+    CopieMots(d, zone, 0, 18);
+    CopieMots(d, zone, 23, 105);
+    for (int m = 0; m < 4; ++m) {
+        CopieSequence(d, zone, m);
+        CopieReglagesMasque(d, zone, m);
+    }
+    CopieMots(d, zone, motzone::SELECT_CHOIX_SETTINGS, motzone::ENABLE_DRY_WET_PRESET);
+    if (writeFile) EcritureFichierDefaut();
 }
 
 void CTembrix::PresetDefaultZone(ParamProgramme_1_0* zone) {
@@ -95,7 +99,7 @@ void CTembrix::PresetDefaultZone(ParamProgramme_1_0* zone) {
     CopieMots(z, d, 23, 105);
     for (int m = 0; m < 4; ++m) {
         CopieSequence(z, d, m);
-        CopieMots(z, d, motzone::Masque(m, 113), motzone::Masque(m, 123));
+        CopieReglagesMasque(z, d, m);
     }
 }
 

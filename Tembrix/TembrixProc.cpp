@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "Tembrix/Tembrix.h"
 
@@ -17,6 +18,18 @@ int Donnee(char octet) { return static_cast<unsigned char>(octet) & 127; }
 
 constexpr float kUnSur127 = 1.0f / 127.0f;
 
+// Holds the in-process flag up for the whole of one processReplacing call.
+class BlocEnCours {
+public:
+    explicit BlocEnCours(std::atomic<int>& drapeau) : drapeau_(drapeau) { drapeau_.store(1); }
+    ~BlocEnCours() { drapeau_.store(0); }
+    BlocEnCours(const BlocEnCours&) = delete;
+    BlocEnCours& operator=(const BlocEnCours&) = delete;
+
+private:
+    std::atomic<int>& drapeau_;
+};
+
 // Parameters whose values depend on the tempo, re-sent on each tempo change.
 constexpr int kParametresTempo[] = {119, 124, 129, 86, 89, 74, 81, 90};
 
@@ -29,6 +42,9 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     float* inR = inputs ? inputs[1] : nullptr;
     const int n = sampleFrames;
 
+    // Raised before mute is read: a sample-rate change that raises mute first waits for
+    // this block, and one that comes later finds this block muted.
+    const BlocEnCours enCours(blocEnCours);
     if (mute) {
         // Queued events wait for the next processed block.
         Zero(outL, n);
@@ -161,7 +177,10 @@ void CTembrix::initProcess() {
 }
 
 void CTembrix::setSampleRate(float sampleRate) {
+    // Blocks that start from now on are muted; a block already in process finishes at
+    // the old rate before the engine changes under it.
     mute = 1;
+    while (blocEnCours) std::this_thread::yield();
     vst2::AudioEffectX::setSampleRate(sampleRate);
     // At least 1, and a number: a NaN or endless rate from a host counts as 1.
     sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;

@@ -197,14 +197,15 @@ TEST_F(TembrixEffect, NotReadyDropsEvents) {
     EXPECT_TRUE(fx->trace.empty());
 }
 
-// At a sample rate of 1 a fade lasts no sample: each completes on its first sample.
+// At a sample rate of 1 a fade lasts its minimum of one sample: each completes on its
+// first sample.
 TEST_F(TembrixEffect, SampleRateOfOneFadesAtOnce) {
     auto fx = make("manual", true);
     fx->setParameter(68, 0.0f);
     fx->idleTimer().fireNow();  // the construction's reprogramming
     fx->setSampleRate(1.0f);
     fx->setProgram(3);
-    EXPECT_EQ(fx->fadeLength, 0);
+    EXPECT_EQ(fx->fadeLength, 1);
     float in[4] = {1, 1, 1, 1}, outL[4], outR[4];
     float* ins[2] = {in, in};
     float* outs[2] = {outL, outR};
@@ -221,10 +222,10 @@ TEST_F(TembrixEffect, SampleRateOfOneFadesAtOnce) {
     // Below 1 is taken as 1, and so is a rate that is no number.
     fx->setSampleRate(0.25f);
     fx->setProgram(4);
-    EXPECT_EQ(fx->fadeLength, 0);
+    EXPECT_EQ(fx->fadeLength, 1);
     fx->setSampleRate(std::nanf(""));
     fx->setProgram(5);
-    EXPECT_EQ(fx->fadeLength, 0);
+    EXPECT_EQ(fx->fadeLength, 1);
 }
 
 TEST_F(TembrixEffect, ProgramChangeRestartsTheFadeAndWaitsForTheTimer) {
@@ -324,7 +325,7 @@ TEST_F(TembrixEffect, DefaultsAndStore) {
     fx->setParameter(14, 0.0f);
     EXPECT_FLOAT_EQ(fx->getParameter(521), 0.0f);
     fx->setParameter(200, 0.75f);
-    EXPECT_EQ(fx->getParameter(200), 0.0f);  // locator edits come with the locator editing
+    EXPECT_EQ(fx->getParameter(200), 0.75f);
     // A construction without presets ends with zone B selected.
     EXPECT_EQ(fx->getParameter(374), 1.0f);
     fx->setParameter(374, 0.0f);
