@@ -1,48 +1,215 @@
 #include "Communs/Delay/Delai.h"
 
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+inline float Glisse(float v, float cible, float coef) { return v + coef * (cible - v); }
+
+inline float Borne01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+
+// Delay times after modulation: 1 to 10000 ms (a NaN reads as the shortest).
+inline float BorneTemps(float t) {
+  if (!(t >= CDelai::kDelaiMinMs)) return CDelai::kDelaiMinMs;
+  return t > CDelai::kDelaiMaxMs ? CDelai::kDelaiMaxMs : t;
+}
+
+// What enters the loop: tiny values become 0, and so does a NaN, which would
+// otherwise circulate in the line for as long as the feedback lasts.
+inline double GardeBoucle(double x) { return std::fabs(x) >= 1e-38 ? x : 0.0; }
+
+// Beat-synced time: the beat times the factor, or divided by minus a negative factor.
+inline double TempsSynchro(float beat, double factor) {
+  return factor >= 0.0 ? beat * factor : -beat / factor;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Line with its restart mask
+
+int CDelai::CLigne::Init(float sampleRate) {
+  samplesPerMs_ = sampleRate * 0.001f;
+  fifo_.Init(sampleRate, kDelaiMaxMs);
+  // The spline read: the interpolated value with inverted polarity.
+  fifo_.SetTypeInterp(CGestionFifo::kInterpSpline);
+  fifo_.AllocationFifo();
+  ecrits_ = 0;
+  masque_ = false;
+  premier_ = second_ = 0.0;
+  return fifo_.Capacite() > 0 ? 1 : 0;
+}
+
+void CDelai::CLigne::ChgtFreq(float sampleRate) {
+  samplesPerMs_ = sampleRate * 0.001f;
+  fifo_.ChgtFreq(sampleRate);
+}
+
+void CDelai::CLigne::Oublie() {
+  ecrits_ = 0;
+  premier_ = second_ = 0.0;
+  masque_ = fifo_.Capacite() > 0;
+}
+
+void CDelai::CLigne::Ecrit(double x) {
+  fifo_.EntreeFifo(x);
+  if (!masque_) return;
+  if (ecrits_ == 0) {
+    premier_ = x;
+  } else if (ecrits_ == 1) {
+    second_ = x;
+  }
+  // Once a whole line length has been written since the restart, every place a
+  // read can reach holds new content.
+  if (++ecrits_ >= fifo_.Capacite()) masque_ = false;
+}
+
+double CDelai::CLigne::Lit(float delayMs) {
+  if (!masque_) return fifo_.SortieFifo(delayMs);
+  // The spline read's own position: whole delay i kept within 0..C - 3, the
+  // fraction f, and the three samples i, i + 1 and i + 2 before the newest.
+  const int limite = fifo_.Capacite() - 3;
+  const float d = samplesPerMs_ * delayMs;
+  int i = 0;
+  double f = 0.0;
+  if (!(d > 0.0f)) {
+    i = 0;
+  } else if (static_cast<double>(d) >= limite + 1.0) {
+    i = limite;
+  } else {
+    i = static_cast<int>(d);
+    f = static_cast<double>(d) - i;
+  }
+  // Samples 0 .. ecrits_ - 1 before the newest were written since the restart.
+  if (i + 2 < ecrits_) return fifo_.SortieFifo(delayMs);
+  if (i >= ecrits_) return 0.0;
+  // The read straddles the boundary: the forgotten samples count as 0, the new
+  // ones are the first (or first two) written since the restart. Same weights,
+  // same order of operations as the line's spline read.
+  double p0 = premier_;
+  double p1 = 0.0;
+  if (i == ecrits_ - 2) {
+    p0 = second_;
+    p1 = premier_;
+  }
+  const double p2 = 0.0;
+  const double sign = -1.0;
+  const double g = 1.0 - f;
+  const double h = f + 1.0;
+  return sign * 0.5 * g * g * p0 + sign * (0.5 * h * h - 1.5 * f * f) * p1 + sign * 0.5 * f * f * p2;
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
 int CDelai::Init(float sampleRate, int frameLength) {
+  Fin();
+  if (!(sampleRate > 0.0f) || frameLength < 1) return 0;
+  // 1. Rate, frame, mix, glide coefficients.
   frameLength_ = frameLength;
-  wet_ = 1.0f;
+  wet_ = lisse_.wet = 1.0f;
+  Coefficients(sampleRate);
+  // 2. Lines of 10 s read with the spline.
+  bool ok = lineL_.Init(sampleRate) != 0;
+  ok = (lineR_.Init(sampleRate) != 0) && ok;
+  // 3. Times.
+  readTimeL_ = readTimeR_ = 1000.0;
+  monoTimeL_ = monoTimeR_ = 1000.0f;
   timeL_ = timeR_ = 1000.0f;
   offsetMs_ = 0.0f;
-  feedbackL_ = feedbackR_ = crossIntoL_ = crossIntoR_ = 1.0f;
-  lineL_.Init(sampleRate, kDelaiMaxMs);
-  lineR_.Init(sampleRate, kDelaiMaxMs);
-  // The spline read: interpolated value with inverted polarity.
-  lineL_.SetTypeInterp(3);
-  lineR_.SetTypeInterp(3);
+  // 4. The damping filter starts as a plain gain of 0.5.
+  dampA_ = 0.0f;
+  dampB_ = 0.0f;
+  dampC_ = 0.5f;
+  dampStateL1_ = dampStateL2_ = dampStateR1_ = dampStateR2_ = 0.0f;
+  // 5. Levels: no feedback and no cross-feedback until the first SetLevel (a
+  // loop gain above 1 before the owner sets its level would run away).
+  feedbackL_ = feedbackR_ = crossIntoL_ = crossIntoR_ = 0.0f;
+  lisse_.feedbackL = lisse_.feedbackR = lisse_.crossIntoL = lisse_.crossIntoR = 0.0f;
+  // 6. Silent record and empty inputs.
   silentOutput_.Init(kModeParEchantillon, frameLength);
-  for (auto& m : modulation_) m.Init(kModeParEchantillon, frameLength + 1);
   entrees_.Vide(&silentOutput_.record);
-  ChgtFreq(sampleRate);
+  ok = ok && silentOutput_.buffer != nullptr;
+  // 7. Modulation buffers and the sink.
+  for (stBlocModulation* b : {&offsetMod_, &timeModR_, &timeModL_, &mixMod_, &feedbackMod_}) {
+    b->buffer = EchangeAudio::AllocationTrame(frameLength + 1);
+    b->connected = 0;
+    b->lisse = 0.0f;
+    ok = ok && b->buffer != nullptr;
+  }
+  puits_ = EchangeAudio::AllocationTrame(frameLength);
+  ok = ok && puits_ != nullptr;
+  if (!ok) {
+    Fin();
+    return 0;
+  }
+  initialise_ = 1;
   return 0;
 }
 
-void CDelai::ChgtFreq(float sampleRate) {
+void CDelai::Coefficients(float sampleRate) {
   sampleRate_ = sampleRate;
   samplesPerMs_ = sampleRate / 1000.0f;
+  // 30 ms for levels, mix and control-rate modulation, 100 ms for the read times.
+  modCoef_ = static_cast<float>(1.0 - std::exp(-1.0 / (30.0 * samplesPerMs_)));
+  timeCoef_ = static_cast<float>(1.0 - std::exp(-1.0 / (100.0 * samplesPerMs_)));
+}
+
+void CDelai::ChgtFreq(float sampleRate) {
+  if (!(sampleRate > 0.0f)) return;
+  Coefficients(sampleRate);
   lineL_.ChgtFreq(sampleRate);
   lineR_.ChgtFreq(sampleRate);
 }
 
 void CDelai::Restart() {
-  lineL_.ReInitFifo();
-  lineR_.ReInitFifo();
-  for (auto& m : modulation_) m.Efface(frameLength_ + 1);
+  // Forgetting costs nothing here: the lines read their old content as silence
+  // and overwrite it as they go.
+  lineL_.Oublie();
+  lineR_.Oublie();
+  for (stBlocModulation* b : {&offsetMod_, &timeModR_, &timeModL_, &mixMod_, &feedbackMod_}) {
+    if (b->buffer != nullptr) {
+      for (int k = 0; k <= frameLength_; ++k) b->buffer[k] = 0.0f;
+    }
+    b->lisse = 0.0f;
+  }
 }
 
 void CDelai::Fin() {
+  initialise_ = 0;
   lineL_.Fin();
   lineR_.Fin();
-  for (auto& m : modulation_) m.Fin();
+  for (stBlocModulation* b : {&offsetMod_, &timeModR_, &timeModL_, &mixMod_, &feedbackMod_}) {
+    EchangeAudio::LiberationTrame(b->buffer);
+    b->connected = 0;
+  }
+  EchangeAudio::LiberationTrame(puits_);
   silentOutput_.Fin();
 }
 
-void CDelai::SetTemps(float timeL, float timeR, float offsetMs, double, double, double, float, int, int) {
-  // Tempo-synced times to be completed: the free times are kept.
+// ---------------------------------------------------------------------------
+// Setters
+
+void CDelai::SetTemps(float timeL, float timeR, float offsetMs, double factorL, double factorR, double factorOffset,
+                      float bpm, int syncTimes, int syncOffset) {
   timeL_ = timeL;
   timeR_ = timeR;
   offsetMs_ = offsetMs;
+  const float beat = bpm != 0.0f ? 60000.0f / bpm : 0.0f;
+  if (syncTimes != 0 && bpm != 0.0f) {
+    timeL_ = static_cast<float>(TempsSynchro(beat, factorL));
+    timeR_ = static_cast<float>(TempsSynchro(beat, factorR));
+  }
+  if (timeL_ > kDelaiMaxMs) timeL_ = kDelaiMaxMs;
+  if (timeR_ > kDelaiMaxMs) timeR_ = kDelaiMaxMs;
+  if (syncOffset != 0 && bpm != 0.0f) {
+    // A synced offset follows the tempo (the division of the factor) and keeps
+    // the side of the free offset: positive lengthens the right time, negative
+    // shortens the left one, none stays none.
+    const float ecart = static_cast<float>(std::fabs(TempsSynchro(beat, factorOffset)));
+    offsetMs_ = offsetMs > 0.0f ? ecart : (offsetMs < 0.0f ? -ecart : 0.0f);
+  }
 }
 
 void CDelai::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL) {
@@ -50,19 +217,267 @@ void CDelai::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float 
   feedbackR_ = feedbackR;
   crossIntoR_ = crossIntoR;
   crossIntoL_ = crossIntoL;
+  if (feedbackL_ > 0.99f) feedbackL_ = 0.99f;
+  if (feedbackR_ > 0.99f) feedbackR_ = 0.99f;
+  if (feedbackL_ + crossIntoL_ > 0.99f) crossIntoL_ = 0.99f - feedbackL_;
+  if (feedbackR_ + crossIntoR_ > 0.99f) crossIntoR_ = 0.99f - feedbackR_;
 }
 
-void CDelai::SetDamp(float damping) { damping_ = damping; }
+void CDelai::SetDamp(float damping) {
+  // 0 passes the signal, 1 puts the double pole at 0.96; beyond 0..1 the pole
+  // would leave the unit circle.
+  const float x = Borne01(damping);
+  const float p = x < 0.8f ? x : 0.8f + (x - 0.8f) * 0.8f;
+  dampA_ = 2.0f * p;
+  dampB_ = p * p;
+  dampC_ = p * p - 2.0f * p + 1.0f;
+}
 
 void CDelai::SetDryWet(float wet) { wet_ = wet; }
 
-void CDelai::TraitementStereo(float*, float*, float*, float*, float* outL, float* outR, int n, int) {
-  // Delay loop to be completed: the wet output is silent.
-  for (int i = 0; i < n; ++i) {
-    outL[i] = 0.0f;
-    outR[i] = 0.0f;
+// ---------------------------------------------------------------------------
+// Modulation stage
+
+void CDelai::CopieModulationTemps(stBlocModulation& b, const float* mod) {
+  if (mod == nullptr) {
+    b.connected = 0;
+    for (int k = 0; k <= frameLength_; ++k) b.buffer[k] = 0.0f;
+  } else {
+    b.connected = 1;
+    for (int k = 0; k < frameLength_; ++k) b.buffer[k] = mod[k];
   }
 }
+
+void CDelai::TraitModulation(int input, stBlocModulation& b) {
+  const int n = frameLength_;
+  float* buffer = b.buffer;
+  // The time blocks start from the caller's modulation; the others from zero.
+  if (input != kEntreeTempsL && input != kEntreeTempsR) {
+    b.connected = 0;
+    for (int k = 0; k <= n; ++k) buffer[k] = 0.0f;
+  }
+  const stListeEntrees<kNbrSlots>* liste = entrees_.Liste(input);
+  if (liste == nullptr || liste->count <= 0) {
+    b.lisse = buffer[n - 1];
+    return;
+  }
+  b.connected = 1;
+  double somme = 0.0;
+  bool controle = false;
+  for (int j = 0; j < liste->count; ++j) {
+    const stEchangeAudio* source = liste->slot[j].source;
+    if (source == nullptr || source->buffer == nullptr) continue;
+    const float a = liste->slot[j].amount;
+    if (source->mode == kModeControle) {
+      somme += static_cast<double>(a) * source->buffer[0];
+      controle = true;
+    } else {
+      for (int k = 0; k < n; ++k) buffer[k] += a * source->buffer[k];
+    }
+  }
+  if (controle) {
+    float s = b.lisse;
+    FlushDenormalFloat(&s);
+    const float cible = static_cast<float>(somme);
+    for (int k = 0; k < n; ++k) {
+      s = Glisse(s, cible, modCoef_);
+      buffer[k] += s;
+    }
+    FlushDenormalFloat(&s);
+    b.lisse = s;
+  } else {
+    b.lisse = static_cast<float>(somme);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+void CDelai::Silence(float* out, long n) {
+  if (out == nullptr) return;
+  for (long k = 0; k < n; ++k) out[k] = 0.0f;
+}
+
+void CDelai::TraitementStereo(float* modL, float* modR, float* inL, float* inR, float* outL, float* outR, int n,
+                              int scaleWetByFeedback) {
+  if (initialise_ == 0) {
+    Silence(outL, n);
+    Silence(outR, n);
+    return;
+  }
+  ParMorceaux(n, [&](long debut, int m) {
+    Trame(modL, modR, Entree(inL, debut), Entree(inR, debut), Sortie(outL, debut), Sortie(outR, debut), m,
+          scaleWetByFeedback);
+  });
+}
+
+void CDelai::EtageModulation(const float* modL, const float* modR, bool avecOffset) {
+  CopieModulationTemps(timeModL_, modL);
+  CopieModulationTemps(timeModR_, modR);
+  TraitModulationL(timeModL_.buffer);
+  TraitModulationR(timeModR_.buffer);
+  TraitModulationMix();
+  TraitModulationFeed();
+  if (avecOffset) TraitModulationOffset();
+}
+
+void CDelai::stNiveaux::Glisse(const stNiveaux& cible, float coef) {
+  wet = ::Glisse(wet, cible.wet, coef);
+  feedbackL = ::Glisse(feedbackL, cible.feedbackL, coef);
+  feedbackR = ::Glisse(feedbackR, cible.feedbackR, coef);
+  crossIntoL = ::Glisse(crossIntoL, cible.crossIntoL, coef);
+  crossIntoR = ::Glisse(crossIntoR, cible.crossIntoR, coef);
+}
+
+void CDelai::stNiveaux::Garde() {
+  FlushDenormalFloat(&crossIntoR);
+  FlushDenormalFloat(&crossIntoL);
+  FlushDenormalFloat(&feedbackR);
+  FlushDenormalFloat(&feedbackL);
+  FlushDenormalFloat(&wet);
+}
+
+void CDelai::Trame(const float* modL, const float* modR, const float* inL, const float* inR, float* outL,
+                   float* outR, int n, int scaleWetByFeedback) {
+  // 1, 2. Caller's time modulation and the modulation stage.
+  EtageModulation(modL, modR, true);
+
+  const float modCoef = modCoef_, timeCoef = timeCoef_;
+  const float dampA = dampA_, dampB = dampB_, dampC = dampC_;
+  const float* tempsL = timeModL_.connected != 0 ? timeModL_.buffer : nullptr;
+  const float* tempsR = timeModR_.connected != 0 ? timeModR_.buffer : nullptr;
+  const float* decalage = offsetMod_.connected != 0 ? offsetMod_.buffer : nullptr;
+  const float* mix = mixMod_.connected != 0 ? mixMod_.buffer : nullptr;
+  const float* feedback = feedbackMod_.connected != 0 ? feedbackMod_.buffer : nullptr;
+  stNiveaux v = lisse_;
+  double readL = readTimeL_, readR = readTimeR_;
+  float dampL1 = dampStateL1_, dampL2 = dampStateL2_, dampR1 = dampStateR1_, dampR2 = dampStateR2_;
+  for (int k = 0; k < n; ++k) {
+    // 3.1, 3.2. Targets and level glides.
+    stNiveaux cible = Cibles(wet_, feedbackL_, feedbackR_);
+    if (mix != nullptr) cible.wet = Borne01(wet_ + mix[k]);
+    if (feedback != nullptr) {
+      cible.feedbackL = Borne01(feedbackL_ + feedback[k]);
+      cible.feedbackR = Borne01(feedbackR_ + feedback[k]);
+    }
+    v.Glisse(cible, modCoef);
+    // 3.3. Times: a modulation of +1 divides the time by about 4.
+    float tL = timeL_, tR = timeR_, off = offsetMs_;
+    if (tempsL != nullptr) tL = static_cast<float>(timeL_ * maths_.PowDouziemeDeux(-24.0 * tempsL[k]));
+    if (tempsR != nullptr) tR = static_cast<float>(timeR_ * maths_.PowDouziemeDeux(-24.0 * tempsR[k]));
+    if (decalage != nullptr) off = static_cast<float>(offsetMs_ * maths_.PowDouziemeDeux(-24.0 * decalage[k]));
+    // 3.4. A positive offset lengthens the right time, a negative one shortens the left.
+    if (off > 0.0f) tR += off;
+    if (off < 0.0f) tL += off;
+    // 3.5 to 3.7.
+    tR = BorneTemps(tR);
+    tL = BorneTemps(tL);
+    readL += timeCoef * (tL - readL);
+    readR += timeCoef * (tR - readR);
+    v.Garde();
+    // 3.8. Read before write: a read time of d samples returns what was written d + 1 samples ago.
+    double dL = lineL_.Lit(static_cast<float>(readL));
+    double dR = lineR_.Lit(static_cast<float>(readR));
+    // 3.9. Feedback.
+    const double xL = GardeBoucle(inL[k] + v.feedbackL * dL);
+    const double xR = GardeBoucle(inR[k] + v.feedbackR * dR);
+    // 3.10. Damping.
+    const double yL = dampC * xL + (dampL1 * dampA) - (dampL2 * dampB);
+    dampL2 = dampL1;
+    dampL1 = static_cast<float>(yL);
+    const double yR = dampC * xR + (dampR1 * dampA) - (dampR2 * dampB);
+    dampR2 = dampR1;
+    dampR1 = static_cast<float>(yR);
+    // 3.11. Writes with the cross-feedback.
+    lineL_.Ecrit(yL + v.crossIntoL * dR);
+    lineR_.Ecrit(yR + v.crossIntoR * dL);
+    // 3.12, 3.13. Wet scaling and outputs.
+    if (scaleWetByFeedback != 0) {
+      dL *= v.feedbackL;
+      dR *= v.feedbackR;
+    }
+    outL[k] = static_cast<float>(inL[k] * (1.0f - v.wet) + dL * v.wet);
+    outR[k] = static_cast<float>(inR[k] * (1.0f - v.wet) + dR * v.wet);
+  }
+  for (float* e : {&dampL1, &dampL2, &dampR1, &dampR2}) FlushDenormalFloat(e);
+  dampStateL1_ = dampL1;
+  dampStateL2_ = dampL2;
+  dampStateR1_ = dampR1;
+  dampStateR2_ = dampR2;
+  readTimeL_ = readL;
+  readTimeR_ = readR;
+  lisse_ = v;
+}
+
+float CDelai::TempsMono(float time, const stBlocModulation& b, int k) const {
+  if (b.connected == 0) return time;
+  return BorneTemps(static_cast<float>(time * maths_.PowDouziemeDeux(-48.0 * b.buffer[k])));
+}
+
+void CDelai::TraitementMonoStereo(float* modL, float* modR, float* in, float* outL, float* outR, long n) {
+  if (initialise_ == 0) {
+    Silence(outL, n);
+    Silence(outR, n);
+    return;
+  }
+  ParMorceaux(n, [&](long debut, int m) {
+    const float* x = Entree(in, debut);
+    float* oL = Sortie(outL, debut);
+    float* oR = Sortie(outR, debut);
+    // The mix and feedback modulation are summed but this road does not apply them.
+    EtageModulation(modL, modR, false);
+    stNiveaux v = lisse_;
+    for (int k = 0; k < m; ++k) {
+      v.Glisse(Cibles(wet_, feedbackL_, feedbackR_), modCoef_);
+      monoTimeL_ = TempsMono(timeL_, timeModL_, k);
+      monoTimeR_ = TempsMono(timeR_, timeModR_, k);
+      readTimeL_ += timeCoef_ * (monoTimeL_ - readTimeL_);
+      readTimeR_ += timeCoef_ * (monoTimeR_ - readTimeR_);
+      const double dL = lineL_.Lit(static_cast<float>(readTimeL_));
+      const double dR = lineR_.Lit(static_cast<float>(readTimeR_));
+      // Feedback and cross-feedback, no damping.
+      lineL_.Ecrit(GardeBoucle(x[k] + v.feedbackL * dL + v.crossIntoL * dR));
+      lineR_.Ecrit(GardeBoucle(x[k] + v.feedbackR * dR + v.crossIntoR * dL));
+      oL[k] = static_cast<float>(x[k] * (1.0f - v.wet) + v.wet * dL);
+      oR[k] = static_cast<float>(x[k] * (1.0f - v.wet) + v.wet * dR);
+    }
+    v.Garde();
+    lisse_ = v;
+  });
+}
+
+void CDelai::TraitementMono(float* mod, float* in, float* out, long n) {
+  if (initialise_ == 0) {
+    Silence(out, n);
+    return;
+  }
+  ParMorceaux(n, [&](long debut, int m) {
+    const float* x = Entree(in, debut);
+    float* o = Sortie(out, debut);
+    // The caller's modulation (or zeros) without touching the block's flag.
+    const int connected = timeModL_.connected;
+    CopieModulationTemps(timeModL_, mod);
+    timeModL_.connected = connected;
+    TraitModulationL(timeModL_.buffer);
+    for (int k = 0; k < m; ++k) {
+      // Only the left line's levels move on this road.
+      lisse_.wet = Glisse(lisse_.wet, wet_, modCoef_);
+      lisse_.feedbackL = Glisse(lisse_.feedbackL, feedbackL_, modCoef_);
+      lisse_.crossIntoL = Glisse(lisse_.crossIntoL, crossIntoL_, modCoef_);
+      monoTimeL_ = TempsMono(timeL_, timeModL_, k);
+      readTimeL_ += timeCoef_ * (monoTimeL_ - readTimeL_);
+      const double dL = lineL_.Lit(static_cast<float>(readTimeL_));
+      // Feedback only: no damping, no cross-feedback, no dry part.
+      lineL_.Ecrit(GardeBoucle(x[k] + lisse_.feedbackL * dL));
+      o[k] = static_cast<float>(lisse_.wet * dL);
+    }
+    FlushDenormalFloat(&lisse_.wet);
+    FlushDenormalFloat(&lisse_.crossIntoL);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Ports
 
 int CDelai::ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
   return entrees_.Connecte(input, source, identifier, type, algorithm);

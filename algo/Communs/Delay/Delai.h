@@ -1,9 +1,19 @@
-// Tempo-synced stereo delay: two 10-second lines with feedback, cross-feedback,
-// damping and five modulation inputs (left time, right time, wet mix, feedback,
-// offset).
+// Tempo-synced stereo delay: two 10-second lines with feedback, cross-feedback
+// from each line into the other, a two-pole damping low-pass inside the loop,
+// free or beat-synced times, a signed left/right offset and five modulation
+// inputs (0 left time, 1 right time, 2 wet mix, 3 feedback, 4 offset). Every
+// level, time and mix change is glided per sample.
 //
-// Working shape for the engine: life cycle, lines, ports and setters are in
-// place; the delay loop is to be completed and the wet output is silent.
+// The lines are read with the inverted spline and the damping filter starts as
+// a plain gain of 0.5, so each pass through the loop multiplies the signal by
+// -0.5 x feedback: successive echoes alternate in sign. That is this delay's
+// sound and is kept on purpose.
+//
+// Restart does not clear the 30 MB of the two lines at once (a few milliseconds
+// of memset, more than one 44-sample frame is allowed): each line counts the
+// samples written since the restart and reads everything older as silence. The
+// writes themselves overwrite the old content, the whole line within one line
+// length, after which the count is no longer consulted.
 #ifndef QUARVIN_ALGO_DELAY_DELAI_H
 #define QUARVIN_ALGO_DELAY_DELAI_H
 
@@ -15,47 +25,160 @@ class CDelai {
  public:
   static constexpr int kNbrSlots = kNbrSlotsModule;
   static constexpr float kDelaiMaxMs = 10000.0f;
+  static constexpr float kDelaiMinMs = 1.0f;
+  // Modulation inputs.
+  enum { kEntreeTempsL = 0, kEntreeTempsR = 1, kEntreeMix = 2, kEntreeFeedback = 3, kEntreeOffset = 4 };
+  static constexpr int kNbrEntrees = 5;
 
   CDelai() = default;
-  ~CDelai() = default;
+  // Owners call Fin; an owner that forgot it leaks nothing either.
+  ~CDelai() { Fin(); }
   CDelai(const CDelai&) = delete;
   CDelai& operator=(const CDelai&) = delete;
 
+  // Allocates both lines and the frame buffers. When any allocation fails the
+  // delay stays uninitialised: its frames write silence. Returns 0.
   int Init(float sampleRate, int frameLength);
   void ChgtFreq(float sampleRate);
+  // The lines and the modulation buffers are forgotten; levels, times, glided
+  // values, read times and damping states stay.
   void Restart();
   void Fin();
 
   void SetTemps(float timeL, float timeR, float offsetMs, double factorL, double factorR, double factorOffset,
                 float bpm, int syncTimes, int syncOffset);
+  // Feedbacks at most 0.99, and each feedback plus the cross-feedback into its
+  // line at most 0.99.
   void SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL);
   void SetDamp(float damping);
   void SetDryWet(float wet);
+  void AllocationFifo() {}
+  void LiberationFifo() {}
 
-  // inL, inR, outL and outR must each hold n samples; modL and modR may be absent.
+  // One frame. inL, inR, outL and outR must each hold n samples; modL and modR
+  // may be absent, else hold frameLength samples. Frames longer than the frame
+  // length are processed in frame-length pieces.
   void TraitementStereo(float* modL, float* modR, float* inL, float* inR, float* outL, float* outR, int n,
                         int scaleWetByFeedback);
+  // Mono in, stereo out: both lines fed from the one input, no damping.
+  void TraitementMonoStereo(float* modL, float* modR, float* in, float* outL, float* outR, long n);
+  // Mono on the left line, wet only.
+  void TraitementMono(float* mod, float* in, float* out, long n);
 
   int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
   void AmountConnectionEntree(int identifier, int input, int spare, float amount);
   void DeconnectionEntree(int input, int identifier);
 
+  static void FlushDenormalFloat(float* x) {
+    if (*x > -1e-37f && *x < 1e-37f) *x = 0.0f;
+  }
+  static void FlushDenormalDouble(double* x) {
+    if (*x > -1e-38 && *x < 1e-38) *x = 0.0;
+  }
+
+  int Initialise() const { return initialise_; }
+
  private:
+  // One line and what its reads may see since the last restart.
+  class CLigne {
+   public:
+    int Init(float sampleRate);
+    void ChgtFreq(float sampleRate);
+    // The content written so far now reads as silence.
+    void Oublie();
+    void Fin() { fifo_.Fin(); }
+    int Capacite() const { return fifo_.Capacite(); }
+    double Lit(float delayMs);
+    void Ecrit(double x);
+
+   private:
+    CGestionFifo fifo_;
+    float samplesPerMs_ = 44.1f;
+    // Samples written since the restart while the mask applies; the mask is off
+    // once a whole line length has been rewritten.
+    int ecrits_ = 0;
+    bool masque_ = false;
+    // The first two samples written since the restart, for reads that straddle
+    // the boundary between new and forgotten content.
+    double premier_ = 0.0, second_ = 0.0;
+  };
+
+  // The glided levels, or their targets.
+  struct stNiveaux {
+    float wet;
+    float feedbackL, feedbackR;
+    float crossIntoL, crossIntoR;
+    void Glisse(const stNiveaux& cible, float coef);
+    void Garde();
+  };
+
+  // The summed modulation of one input: caller's buffer and connections.
+  struct stBlocModulation {
+    float lisse = 0.0f;
+    int connected = 0;
+    float* buffer = nullptr;
+  };
+
+  void Trame(const float* modL, const float* modR, const float* inL, const float* inR, float* outL, float* outR,
+             int n, int scaleWetByFeedback);
+  // Runs f(start, count) over n samples in pieces of at most one frame.
+  template <class F>
+  void ParMorceaux(long n, F&& f) {
+    for (long debut = 0; debut < n; debut += frameLength_) {
+      f(debut, static_cast<int>(n - debut < frameLength_ ? n - debut : frameLength_));
+    }
+  }
+  // An absent input reads silence; an absent output goes to the sink.
+  const float* Entree(const float* in, long debut) const { return in != nullptr ? in + debut : silentOutput_.buffer; }
+  float* Sortie(float* out, long debut) const { return out != nullptr ? out + debut : puits_; }
+  // The caller's time modulation, then the stage of inputs 0 to 3 (and 4).
+  void EtageModulation(const float* modL, const float* modR, bool avecOffset);
+  void CopieModulationTemps(stBlocModulation& b, const float* mod);
+  void TraitModulation(int input, stBlocModulation& b);
+  void TraitModulationL(float*) { TraitModulation(kEntreeTempsL, timeModL_); }
+  void TraitModulationR(float*) { TraitModulation(kEntreeTempsR, timeModR_); }
+  void TraitModulationMix() { TraitModulation(kEntreeMix, mixMod_); }
+  void TraitModulationFeed() { TraitModulation(kEntreeFeedback, feedbackMod_); }
+  void TraitModulationOffset() { TraitModulation(kEntreeOffset, offsetMod_); }
+  stNiveaux Cibles(float wet, float feedbackL, float feedbackR) const {
+    return stNiveaux{wet, feedbackL, feedbackR, crossIntoL_, crossIntoR_};
+  }
+  void Coefficients(float sampleRate);
+  // Time of a mono variant: the set time, or scaled by c^(-48 m) and limited.
+  float TempsMono(float time, const stBlocModulation& b, int k) const;
+  static void Silence(float* out, long n);
+
   float sampleRate_ = 44100.0f;
   float samplesPerMs_ = 44.1f;
   int frameLength_ = 0;
+  float modCoef_ = 0.0f;
+  float timeCoef_ = 0.0f;
   float wet_ = 1.0f;
-  float feedbackL_ = 1.0f, feedbackR_ = 1.0f, crossIntoL_ = 1.0f, crossIntoR_ = 1.0f;
-  float timeL_ = 1000.0f, timeR_ = 1000.0f, offsetMs_ = 0.0f;
-  float damping_ = 0.0f;
-  CGestionFifo lineL_;
-  CGestionFifo lineR_;
-  COptimFunction maths_;
-  stSortieEchange silentOutput_;
-  // Frame buffers of the summed modulation of inputs 0..4 (frame length + 1 floats).
-  stSortieEchange modulation_[5];
+  CLigne lineL_;
+  CLigne lineR_;
+  // Glided wet share, feedbacks and cross-feedbacks. The loop starts open (no
+  // feedback, no cross-feedback) until the first SetLevel.
+  stNiveaux lisse_{1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  float feedbackL_ = 0.0f, feedbackR_ = 0.0f;
+  float crossIntoL_ = 0.0f;  // share of the right line's output fed into the left line
+  float crossIntoR_ = 0.0f;  // share of the left line's output fed into the right line
+  // Glided read times in ms. Held in double: a float one-pole with a 100 ms
+  // coefficient stops moving up to 0.07 ms short of 500 ms (2 ms short of
+  // 10 s), so a synced delay would never reach its time.
+  double readTimeL_ = 1000.0, readTimeR_ = 1000.0;
+  float monoTimeL_ = 1000.0f, monoTimeR_ = 1000.0f;
+  float timeL_ = 1000.0f, timeR_ = 1000.0f;
+  float offsetMs_ = 0.0f;
   // 0 left time, 1 right time, 2 wet mix, 3 feedback, 4 offset.
-  CPortsEntree<kNbrSlots, 5> entrees_{{0, 1, 2, 3, 4}};
+  CPortsEntree<kNbrSlots, kNbrEntrees> entrees_{{0, 1, 2, 3, 4}};
+  stSortieEchange silentOutput_;
+  // Where a frame without a right output (or left) writes: frame-length floats.
+  float* puits_ = nullptr;
+  stBlocModulation offsetMod_, timeModR_, timeModL_, mixMod_, feedbackMod_;
+  COptimFunction maths_;
+  float dampA_ = 0.0f, dampB_ = 0.0f, dampC_ = 0.5f;
+  float dampStateL1_ = 0.0f, dampStateL2_ = 0.0f, dampStateR1_ = 0.0f, dampStateR2_ = 0.0f;
+  int initialise_ = 0;
 };
 
 #endif
