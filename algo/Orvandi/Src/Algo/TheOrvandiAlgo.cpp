@@ -397,7 +397,9 @@ void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* ou
     if (sortieFiltre_[1] != nullptr) fR = sortieFiltre_[1];
     AppliqueLevel(sortieFiltre_[1], n);
   }
-  float* sources[2] = {fL, inR != nullptr ? fR : nullptr};
+  // The simulator reads one pointer per source it can hold; the ones this engine
+  // does not feed stay empty.
+  float* sources[CStereo::kNbrSources] = {fL, inR != nullptr ? fR : nullptr};
   stereo_.Traitement(sources, imageL_, imageR_, wetL_, wetR_, delaiL_, delaiR_, n);
   delai_.TraitementStereo(nullptr, nullptr, imageL_, imageR_, delaiL_, delaiR_, n, 1);
   const double s = spray_;
