@@ -37,16 +37,6 @@ constexpr MotsSansCle kMotsSansCle[] = {
     {536, 539, motzone::snapValueButton},
 };
 
-// The zone word an index reads and writes: its key's word, or one of the words above;
-// -1 for none.
-int MotDe(int index) {
-    const int mot = tembrixcles::MotDeCle(index);
-    if (mot >= 0) return mot;
-    for (const MotsSansCle& p : kMotsSansCle) {
-        if (Dans(index, p.premier, p.dernier)) return p.mot + (index - p.premier);
-    }
-    return -1;
-}
 
 // Indices whose value goes as it is into their key's zone word.
 bool StockageSimple(int i) {
@@ -153,6 +143,17 @@ float HauteurBalance(float x) {
 
 }  // namespace
 
+// The zone word an index reads and writes: its key's word (the key table is the one map of
+// index, key and word), or one of the words without a key above; -1 for none.
+int CTembrix::MotDuParametre(int index) {
+    const int mot = tembrixcles::MotDeCle(index);
+    if (mot >= 0) return mot;
+    for (const MotsSansCle& p : kMotsSansCle) {
+        if (Dans(index, p.premier, p.dernier)) return p.mot + (index - p.premier);
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------------------------
 // Names and units.
 
@@ -240,7 +241,7 @@ void CTembrix::RenvoiReglagesMasque(int mask) {
 void CTembrix::MemorisationParametre(int index, float value) {
     ParamProgramme_1_0& zone = ZoneActive();
     if (StockageSimple(index)) {
-        EcritMot(zone, MotDe(index), value);
+        EcritMot(zone, MotDuParametre(index), value);
         return;
     }
     if (Dans(index, kPremiereOption, kDerniereOption)) {
@@ -249,7 +250,7 @@ void CTembrix::MemorisationParametre(int index, float value) {
     }
     if (Dans(index, 134, 373)) {
         // Snapping, gaps and the moves of selected locators come with locator editing.
-        EcritMot(zone, MotDe(index), value);
+        EcritMot(zone, MotDuParametre(index), value);
         return;
     }
     if (Dans(index, 528, 531)) {
@@ -331,7 +332,7 @@ void CTembrix::MemorisationParametre(int index, float value) {
         case 404:
             // The selections these modes make come with locator editing; the mode's own
             // word ends with the value either way.
-            EcritMot(zone, MotDe(index), value);
+            EcritMot(zone, MotDuParametre(index), value);
             break;
         case 573:
         case 574:
@@ -383,7 +384,7 @@ void CTembrix::BoutonMasque(int index, float value) {
 
 float CTembrix::getParameter(vst2::VstInt32 index) {
     if (LectureMot(index)) {
-        const int mot = MotDe(index);
+        const int mot = MotDuParametre(index);
         return mot >= 0 ? LitMot(ZoneActive(), mot) : 0.0f;
     }
     if (index == 374) return zoneChunk->zoneSelector;
