@@ -518,6 +518,14 @@ TEST(StereoTraitement, AbsentBuffersAndWildArguments) {
   float* in[CStereo::kNbrSources] = {x, x};
   for (int f = 0; f < 5; ++f) b.s->Traitement(in, b.outL, b.outR, b.workL, nullptr, b.sendL, b.sendR, kTrame);
   for (int i = 0; i < kTrame; ++i) EXPECT_EQ(b.outR[i], 0.0f);
+  // A caller with two sources passes two entries (the engine does): no other
+  // entry is read, processed or bypassed (the sanitizer build sees a read past them).
+  std::vector<float*> deux = {x, x};
+  b.s->Traitement(deux.data(), b.outL, b.outR, b.workL, b.workR, b.sendL, b.sendR, kTrame);
+  b.s->SetByPass(1);
+  b.s->Traitement(deux.data(), b.outL, b.outR, b.workL, b.workR, b.sendL, b.sendR, kTrame);
+  EXPECT_FLOAT_EQ(b.outL[0], 0.6f);
+  b.s->SetByPass(0);
   // Missing left buffers: nothing runs, the given outputs are cleared.
   b.outL[0] = 9.0f;
   b.s->Traitement(in, b.outL, b.outR, nullptr, b.workR, b.sendL, b.sendR, kTrame);

@@ -407,8 +407,10 @@ void CStereo::Traitement(float** inputs, float* outL, float* outR, float* workL,
     // Bypass: the plain sum of the active inputs on each output (on the one
     // output when there is no right one).
     for (int i = 0; i < kNbrSources; ++i) {
+      // A caller passes entries for its active sources only: no other is read.
+      if (active[i] == 0) continue;
       const float* in = inputs[i];
-      if (active[i] == 0 || in == nullptr) continue;
+      if (in == nullptr) continue;
       for (int j = 0; j < n; ++j) {
         outL[j] += in[j];
         if (outR != nullptr) outR[j] += in[j];
@@ -428,8 +430,8 @@ void CStereo::Traitement(float** inputs, float* outL, float* outR, float* workL,
   TraitementGlueModif();
   LissagePosition();
   for (int i = 0; i < kNbrSources; ++i) {
-    const float* in = inputs != nullptr ? inputs[i] : nullptr;
-    if (active[i] != 0 && in != nullptr) {
+    const float* in = active[i] != 0 && inputs != nullptr ? inputs[i] : nullptr;
+    if (in != nullptr) {
       for (int j = 0; j < n; ++j) {
         TraiteStereoSource(in + j, i, workL + j, droite ? wR + j : nullptr, sendL + j, droite ? sR + j : nullptr);
       }
