@@ -3,6 +3,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Communs/Filtrage/src/Recherche12dB.h"
+#include "Communs/Filtrage/src/TablesFiltre12db.h"
+
 namespace {
 
 int sCptInstance = 0;
@@ -80,6 +83,21 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
     tablePowHaut_ = powerTable->highValue;
   }
   longueurTrame_ = longueurMax_ = frameLength > 0 ? frameLength : 0;
+  // The table-driven 12 dB filter is carried set up; a failed allocation
+  // there leaves it passing its input, and nothing here runs it.
+  filtre12dB_.Init(sampleRate, longueurMax_);
+  filtre12dB_.SetTypeFiltre(10);
+  filtre12dB_.SetTableOn(1);
+  filtre12dB_.SetCorrection(1);
+  filtre12dB_.SetActif(1);
+  filtre12dB_.SetParamFiltre(2000.0f, 0.0f, 0.707f);
+  // The 12 dB path's wanted and table values.
+  q12Voulu_ = 0.7f;
+  freq12Voulue_ = 1000.0f;
+  gainDefaut12_ = 0.0f;
+  jeuTable12_ = stJeuParam12dB{0.7f, 0.7f, 1000.0f, 1.0f, 7};
+  indexFreq12_ = indexRes12_ = 0;
+  fracFreq12_ = fracRes12_ = 0.0f;
   ChgtFreq(sampleRate);
   // Buffers.
   sortie_.Init(kModeParEchantillon, longueurMax_);
@@ -92,6 +110,8 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
     EchangeAudio::VideListe(e.slot, &e.count, kNbrSlots, &silence_.record);
     for (float& c : e.courant) c = 0.0f;
   }
+  CConception12dB::InitCoeff(&coeff12dB_);
+  CalculCoeffIIR(0);
   RafraichitChemin12dB();
   EffaceEtats();
   etatDC_ = 0.0f;
@@ -120,6 +140,7 @@ void CFiltreDynamique::ChgtFreq(float sampleRate) {
   K10_ = static_cast<float>(1.0 - std::exp(-n / (10.0 * spms)));
   K30_ = static_cast<float>(1.0 - std::exp(-n / (30.0 * spms)));
   poleDC_ = static_cast<float>(std::pow(10.0, -48.0 / static_cast<double>(sampleRate)));
+  filtre12dB_.ChgtFreq(sampleRate);
   unMoinsPoleDC_ = 1.0f - poleDC_;
   CalculCoeffFiltreDrive();
 }
@@ -150,6 +171,7 @@ void CFiltreDynamique::Restart() {
 }
 
 void CFiltreDynamique::Fin() {
+  filtre12dB_.Fin();
   sortie_.Fin();
   silence_.Fin();
   for (float*& m : modulation_) EchangeAudio::LiberationTrame(m);
@@ -304,8 +326,12 @@ void CFiltreDynamique::EffaceEtats() {
 }
 
 void CFiltreDynamique::RafraichitChemin12dB() {
-  // The 12 dB path designs its coefficients here and restarts its states; it is
-  // not built yet, so only its states are restarted.
+  // The running coefficients start from the designed section, the states from 0.
+  coeff12Courant_[0] = coeff12dB_.a1;
+  coeff12Courant_[1] = coeff12dB_.a2;
+  coeff12Courant_[2] = coeff12dB_.b0;
+  coeff12Courant_[3] = coeff12dB_.b1;
+  coeff12Courant_[4] = coeff12dB_.b2;
   for (double& e : etat12dB_) e = 0.0;
 }
 
@@ -444,4 +470,123 @@ double CFiltreDynamique::EtatMax() const {
     if (!(std::fabs(d) <= m)) m = std::fabs(d);
   }
   return m;
+}
+
+// ---------------------------------------------------------------------------
+// 12 dB path
+
+double CFiltreDynamique::lookup_table(double x, const double* values, int count, double range, double scale,
+                                      double low, double high) {
+  if (values == nullptr || count < 2) return 1.0;
+  if (x != x) x = 0.0;
+  if (x < -range) return low;
+  if (x > range) return high;
+  const double p = (count - 1) * (x + range) * scale;
+  const int i = static_cast<int>(p);
+  if (i >= count - 1) return values[count - 1];
+  const float f = static_cast<float>(p - i);
+  return (1.0 - f) * values[i] + f * values[i + 1];
+}
+
+double CFiltreDynamique::LookupPuissance(double x) const {
+  return lookup_table(x, tablePow_, tablePowPoints_, tablePowRange_, tablePowScale_, tablePowBas_, tablePowHaut_);
+}
+
+void CFiltreDynamique::CalculCoefficientIIR(float frequency, float q1, float q2, float gainDb, int designType,
+                                            Coefficients12dB* c) {
+  conception12dB_.formeNormalisee = 0;
+  conception12dB_.Prend(frequency, q1, q2, gainDb, designType, fs_);
+  if (designType == kConceptionPasseBas) {
+    conception12dB_.PasseBas(c);
+  } else if (designType >= kConceptionPlateauHautDecale && designType <= kConceptionPlateauBas) {
+    conception12dB_.FiltrePlateau(c);
+  }
+}
+
+void CFiltreDynamique::RechercheInterpolation2D(const int* type, const float* freq, const float* gain,
+                                                const float* q2, const float* q1, int resCount, int freqCount) {
+  const int base = indexFreq12_ * resCount + indexRes12_;
+  if (type[base] != 0) jeuTable12_.type = type[base];
+  const Recherche12dB::stPosition p[2] = {{indexFreq12_, fracFreq12_}, {indexRes12_, fracRes12_}};
+  const int stride[2] = {resCount, 1};
+  const int count[2] = {freqCount, resCount};
+  const Recherche12dB::stCoins c = Recherche12dB::Coins(p, stride, count, 2);
+  const Recherche12dB::stManquant positif{false, 0.0f};
+  jeuTable12_.frequence = Recherche12dB::Interpole(freq, c, positif, freq12Voulue_);
+  jeuTable12_.q1 = Recherche12dB::Interpole(q1, c, positif, q12Voulu_);
+  jeuTable12_.q2 = Recherche12dB::Interpole(q2, c, positif, q12Voulu_);
+  jeuTable12_.gain = Recherche12dB::Interpole(gain, c, Recherche12dB::stManquant{false, kGainManquant12}, gainDefaut12_);
+}
+
+void CFiltreDynamique::InitParamTableLp() {
+  jeuTable12_.type = kConceptionPasseBas;
+  if (freq12Voulue_ < rapport44_ * sTableFreqLp[0]) {
+    jeuTable12_ = stJeuParam12dB{q12Voulu_, q12Voulu_, freq12Voulue_, gainDefaut12_, kConceptionPasseBas};
+    return;
+  }
+  const Recherche12dB::stPosition pf = Recherche12dB::Position(sTableFreqLp, kNbrFreqLp, rapport44_, freq12Voulue_);
+  const Recherche12dB::stPosition pr = Recherche12dB::Position(sTableResLp, kNbrResLp, 1.0f, q12Voulu_);
+  indexFreq12_ = pf.index;
+  fracFreq12_ = pf.fraction;
+  indexRes12_ = pr.index;
+  fracRes12_ = pr.fraction;
+  RechercheInterpolation2D(sTableTypeIIR_Lp, sTableFreqIIR_Lp, sTableGainIIR_Lp, sTableRes2IIR_Lp, sTableRes1IIR_Lp,
+                           kNbrResLp, kNbrFreqLp);
+}
+
+int CFiltreDynamique::CalculCoeffIIR(int i) {
+  const bool modulation = i >= 0 && i <= longueurMax_;
+  const double m2 = modulation && modulation_[0] != nullptr ? modulation_[0][i] : 0.0;
+  const double m3 = modulation && modulation_[1] != nullptr ? modulation_[1][i] : 0.0;
+  float f = static_cast<float>(LookupPuissance(m2) * static_cast<double>(cutoff_));
+  if (!(f >= 20.0f)) f = f > 20000.0f ? 20000.0f : 20.0f;
+  if (f > 20000.0f) f = 20000.0f;
+  float q = static_cast<float>(static_cast<double>(resonance_) + 40.0 * m3);
+  if (!(q >= 0.5f)) q = q > 40.0f ? 40.0f : 0.5f;
+  if (q > 40.0f) q = 40.0f;
+  freq12Voulue_ = f;
+  q12Voulu_ = q;
+  InitParamTableLp();
+  CalculCoefficientIIR(jeuTable12_.frequence, jeuTable12_.q1, jeuTable12_.q2, jeuTable12_.gain, jeuTable12_.type,
+                       &coeff12dB_);
+  return cutoffParEchantillon_;
+}
+
+void CFiltreDynamique::Filtre12Db() {
+  if (!Pret()) return;
+  int recalcul = CalculCoeffIIR(0);
+  for (double& c : coeff12Courant_) FlushDenormalDouble(&c);
+  float* buf = sortie_.buffer;
+  const int n = longueurTrame_;
+  const double niveau = level_;
+  const bool glisseNiveau = std::fabs(niveau - levelLisse_) > 1e-4;
+  if (!glisseNiveau) levelLisse_ = niveau;
+  double lisse = levelLisse_;
+  double c[5];
+  for (int j = 0; j < 5; ++j) c[j] = coeff12Courant_[j];
+  double x1 = etat12dB_[0], x2 = etat12dB_[1], y1 = etat12dB_[2], y2 = etat12dB_[3];
+  const double k2 = k2_, k10 = k10_;
+  for (int i = 0; i < n; ++i) {
+    if (glisseNiveau) lisse += (niveau - lisse) * k10;
+    const double cible[5] = {coeff12dB_.a1, coeff12dB_.a2, coeff12dB_.b0, coeff12dB_.b1, coeff12dB_.b2};
+    for (int j = 0; j < 5; ++j) c[j] += (cible[j] - c[j]) * k2;
+    const double x = buf[i];
+    const double y = c[2] * x + c[3] * x1 + c[4] * x2 - c[0] * y1 - c[1] * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    float s = static_cast<float>(lisse * y);
+    if (recalcul != 0) recalcul = CalculCoeffIIR(i + 1);
+    if (!(s >= -1.5f)) s = -1.5f;  // also a NaN
+    if (s > 1.5f) s = 1.5f;
+    buf[i] = s;
+  }
+  etat12dB_[0] = x1;
+  etat12dB_[1] = x2;
+  etat12dB_[2] = y1;
+  etat12dB_[3] = y2;
+  levelLisse_ = lisse;
+  for (int j = 0; j < 5; ++j) coeff12Courant_[j] = c[j];
+  for (double& v : coeff12Courant_) FlushDenormalDouble(&v);
 }

@@ -12,6 +12,8 @@
 
 #include "Communs/Delay/Filtrage/FiltreCEM3320.h"
 #include "Communs/EchangeAudio.h"
+#include "Communs/Filtrage/src/Conception12dB.h"
+#include "Communs/Filtrage/src/Filtre12db.h"
 #include "Communs/OptimFunction.h"
 #include "Communs/Synthese/src/Tables.h"
 
@@ -93,6 +95,31 @@ class CFiltreDynamique {
   double EtatMax() const;
   double AtanL(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
+  // The plain 12 dB path: one second-order section designed from the
+  // table-driven low-pass (a shelf fitted to it, looked up by frequency and
+  // resonance), run over the block buffer with gliding coefficients. No mode
+  // runs it; it is complete all the same.
+  void Filtre12Db();
+  // Designs the section for sample i of the block; answers whether input 2 has
+  // a per-sample source (the design then follows every sample).
+  int CalculCoeffIIR(int i);
+  void InitParamTableLp();
+  void RechercheInterpolation2D(const int* type, const float* freq, const float* gain, const float* q2,
+                                const float* q1, int resCount, int freqCount);
+  void CalculCoefficientIIR(float frequency, float q1, float q2, float gainDb, int designType, Coefficients12dB* c);
+  // Power-table lookup over -range..range, never past the last point.
+  static double lookup_table(double x, const double* values, int count, double range, double scale, double low,
+                             double high);
+  double LookupPuissance(double x) const;
+  const Coefficients12dB& Section12dB() const { return coeff12dB_; }
+  const double* CoefficientsCourants12dB() const { return coeff12Courant_; }
+  float FrequenceVoulue12dB() const { return freq12Voulue_; }
+  float QVoulu12dB() const { return q12Voulu_; }
+  int IndexResonance12dB() const { return indexRes12_; }
+  float FractionResonance12dB() const { return fracRes12_; }
+  const stJeuParam12dB& JeuTable12dB() const { return jeuTable12_; }
+  const CFiltrage12dB& Filtrage12dB() const { return filtre12dB_; }
+
  private:
   struct stEntrees {
     stEntree slot[kNbrSlots];
@@ -169,10 +196,22 @@ class CFiltreDynamique {
   double levelLisse_ = 1.0;
   float etatDC_ = 0.0f;
   float poleDC_ = 0.0f, unMoinsPoleDC_ = 1.0f;
-  // 9-10. The 12 dB path's hook (its states are cleared and flushed with the
-  // others), the block's effective resonance, the watchdog and the loop.
+  // 7. The table-driven 12 dB filter, set up and handed the rate, never run.
+  CFiltrage12dB filtre12dB_;
+  // 9. The 12 dB path: lookup state, wanted values, the design values found in
+  // the tables, the designed section, the working design set; the block's
+  // effective resonance.
+  int indexFreq12_ = 0, indexRes12_ = 0;
+  float fracFreq12_ = 0.0f, fracRes12_ = 0.0f;
+  float q12Voulu_ = 0.7f, freq12Voulue_ = 1000.0f, gainDefaut12_ = 0.0f;
+  stJeuParam12dB jeuTable12_{0.7f, 0.7f, 1000.0f, 1.0f, 7};
+  Coefficients12dB coeff12dB_{};
+  CConception12dB conception12dB_;
   double resonanceEffective_ = 0.0;
+  // 10. The 12 dB path's states x1, x2, y1, y2 and running a1, a2, b0, b1, b2;
+  // the watchdog and the loop.
   double etat12dB_[4] = {};
+  double coeff12Courant_[5] = {0.0, 0.0, 1.0, 0.0, 0.0};
   int compteurVeille_ = 0;
   stEtatBoucle boucle_{};
   double bruitModulation_ = 0.0, bruitQuartique_ = 0.0;
