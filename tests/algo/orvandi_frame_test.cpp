@@ -21,7 +21,17 @@ struct Sortie {
 // One engine, initialised at a rate and ended on destruction.
 class Moteur {
  public:
-  explicit Moteur(float fs = 44100.0f) : a_(std::make_unique<CAlgoOrvandi>()) { a_->Init(fs); }
+  // The fixed modulation patch starts with amounts on the envelopes and LFOs
+  // (envelope 1 at rest even pulls the level down to silence); these frames are
+  // measured without modulation, so their amounts are set to 0 as the effect
+  // does for unused envelopes and LFOs.
+  explicit Moteur(float fs = 44100.0f) : a_(std::make_unique<CAlgoOrvandi>()) {
+    a_->Init(fs);
+    for (int k = 0; k < 2; ++k) {
+      a_->SetAmountADSR(k, 0.0f, 0.0f);
+      a_->SetAmountLFO(k, 0.0f, 0.0f);
+    }
+  }
   ~Moteur() { a_->Fin(); }
   CAlgoOrvandi* operator->() { return a_.get(); }
   CAlgoOrvandi& operator*() { return *a_; }
@@ -125,20 +135,16 @@ std::vector<double> Modele(const std::vector<float>& in, double fs) {
   return out;
 }
 
-// The dry path at full weight: one output with dry/wet 1, or two outputs with
-// dry/wet 0. The mix glides there over silence first.
+// The dry path at full weight: dry/wet 0 on both roads. The mix glides there
+// over silence first.
 TEST(OrvandiFrame, GainRampsWithK70OnTheDryRoad) {
-  struct Cas {
-    int outputs;
-    float dryWet;
-  };
-  for (const Cas c : {Cas{1, 1.0f}, Cas{2, 0.0f}}) {
-    SCOPED_TRACE(c.outputs);
+  for (const int outputs : {1, 2}) {
+    SCOPED_TRACE(outputs);
     Moteur m;
-    m->SetDryWet(c.dryWet);
-    m.Silence(kConvergence, 1, c.outputs);
+    m->SetDryWet(0.0f);
+    m.Silence(kConvergence, 1, outputs);
     m->SetGainOut(1.0f);
-    const Sortie s = m.Rend(10, 1, c.outputs, Sinus);
+    const Sortie s = m.Rend(10, 1, outputs, Sinus);
     std::vector<float> in;
     for (int i = 0; i < 10 * kTrame; ++i) in.push_back(Sinus(i));
     const std::vector<double> attendu = Modele(in, 44100.0);
@@ -147,7 +153,7 @@ TEST(OrvandiFrame, GainRampsWithK70OnTheDryRoad) {
       // the wet road (the input x 4 through the filter, about x 8) leaks
       // through the rest of the mix: 1e-6 absolute.
       ASSERT_NEAR(s.l[i], attendu[i], 3e-5 * std::fabs(attendu[i]) + 1e-6) << i;
-      if (c.outputs == 2) {
+      if (outputs == 2) {
         ASSERT_NEAR(s.r[i], attendu[i], 3e-5 * std::fabs(attendu[i]) + 1e-6) << i;
       }
     }
@@ -155,7 +161,7 @@ TEST(OrvandiFrame, GainRampsWithK70OnTheDryRoad) {
   // The first step of the ramp is k70 = 0.000324 at 44.1 kHz: a constant input x
   // comes out first as x * pole * k70.
   Moteur m;
-  m->SetDryWet(1.0f);
+  m->SetDryWet(0.0f);
   m.Silence(kConvergence, 1, 1);
   m->SetGainOut(1.0f);
   const Sortie s = m.Rend(1, 1, 1, [](int) { return 1.0f; });
@@ -165,7 +171,8 @@ TEST(OrvandiFrame, GainRampsWithK70OnTheDryRoad) {
 
 TEST(OrvandiFrame, DryWetWeightsOnBothRoads) {
   // Output is linear in the mix: at 0.5 (its value after Init) it is the mean
-  // of the outputs at 0 and 1; the dry end is the input itself.
+  // of the outputs at 0 and 1; the dry end (0) is the input itself on both
+  // roads, so a mono host hears the mix a stereo host hears.
   for (int outputs : {1, 2}) {
     SCOPED_TRACE(outputs);
     Moteur m0, m5, m1;
@@ -181,8 +188,8 @@ TEST(OrvandiFrame, DryWetWeightsOnBothRoads) {
     std::vector<float> in;
     for (int i = 0; i < 20 * kTrame; ++i) in.push_back(Sinus(i));
     const std::vector<double> sec = Modele(in, 44100.0);
-    const Sortie& dry = outputs == 1 ? s1 : s0;
-    const Sortie& wet = outputs == 1 ? s0 : s1;
+    const Sortie& dry = s0;
+    const Sortie& wet = s1;
     double ecartWet = 0.0;
     for (size_t i = 0; i < sec.size(); ++i) {
       // The wet road, about 8 x the input through the filter, leaks through the
@@ -270,7 +277,7 @@ TEST(OrvandiFrame, BypassLeavesGlidesWhereTheyStand) {
   // The gain ramp does not advance in bypass: after it, the ramp starts at its first step.
   Moteur a, b;
   for (Moteur* m : {&a, &b}) {
-    (*m)->SetDryWet(1.0f);
+    (*m)->SetDryWet(0.0f);
     m->Silence(kConvergence, 1, 1);
     (*m)->SetGainOut(1.0f);
   }
@@ -290,7 +297,7 @@ TEST(OrvandiFrame, DcBlockerPoleAndRemovalAtBothRates) {
   for (const Cas c : {Cas{44100.0f, 0.99749692}, Cas{48000.0f, 0.99770006}}) {
     SCOPED_TRACE(c.fs);
     Moteur m(c.fs);
-    m->SetDryWet(1.0f);
+    m->SetDryWet(0.0f);
     m->SetGainOut(1.0f);
     m.Silence(kConvergence, 1, 1);  // the gain settles; the DC state stays at rest
     const int frames = static_cast<int>(2.0f * c.fs / kTrame);
@@ -435,12 +442,12 @@ TEST(OrvandiFrame, LevelInputScalesTheFilteredSignal) {
       ASSERT_NEAR(sa.l[i] / sb.l[i], 1.5, 1e-3) << i;
     }
   }
-  // Disconnected: unit level again from the next frame; the stereo image still
-  // holds reflections of the louder past for some tens of ms, so the level is
-  // compared once they have died out.
+  // Disconnected: the fixed patch keeps input 8 connected, so its control sum
+  // glides back to 0 with the same 70 ms, and the stereo image still holds
+  // reflections of the louder past; the level is compared once both have died out.
   a->DeconnectionEntree(8, 42);
-  const Sortie sa2 = a.Rend(100, 1, 2, Sinus);
-  const Sortie sb2 = b.Rend(100, 1, 2, Sinus);
+  const Sortie sa2 = a.Rend(700, 1, 2, Sinus);
+  const Sortie sb2 = b.Rend(700, 1, 2, Sinus);
   // Same input position in both engines, but their DC states differ; compare
   // the level through the ratio of frame energies, which the DC state barely moves.
   double ea = 0.0, eb = 0.0;
@@ -500,7 +507,10 @@ TEST(OrvandiFrame, EveryRoadWithAbsentBuffersStaysFinite) {
       SCOPED_TRACE(::testing::Message() << inputs << " in " << outputs << " out");
       Moteur m;
       // Resonance 0 from the start: the filter then adds no resonance noise of its own.
+      // The masks' smoothed levels (which the fixed patch sends to the resonance)
+      // jump to 0 at once with lane times of 0.
       m->SetFiltreDynamique(1000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 1);
+      for (int k = 0; k < 3; ++k) m->SetAttackReleaseLocator(k, 0.0f, 0.0f, 0.0f, 0.0f);
       m->Restart();
       m->SetGainOut(2.0f);
       m->SetDryWet(0.3f);

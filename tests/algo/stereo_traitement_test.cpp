@@ -568,6 +568,12 @@ struct Moteur {
     a->Init(kFs);
     a->SetGainOut(1.0f);
     a->SetDryWet(1.0f);
+    // The fixed modulation patch would move the balance and level with the
+    // LFOs and envelopes: the width alone is compared here.
+    for (int k = 0; k < 2; ++k) {
+      a->SetAmountADSR(k, 0.0f, 0.0f);
+      a->SetAmountLFO(k, 0.0f, 0.0f);
+    }
   }
   ~Moteur() { a->Fin(); }
   std::vector<float> Rend(int frames, float amplitude) {

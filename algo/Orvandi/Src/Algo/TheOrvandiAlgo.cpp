@@ -19,12 +19,7 @@ float Glisse(float courant, float cible, float k) { return courant - (courant - 
 
 }  // namespace
 
-CAlgoOrvandi::CAlgoOrvandi() {
-  for (auto& ligne : matriceDemandee_)
-    for (int& c : ligne) c = -1;
-  for (auto& ligne : matriceAppliquee_)
-    for (int& c : ligne) c = -1;
-}
+CAlgoOrvandi::CAlgoOrvandi() { VideMatrice(); }
 
 CAlgoOrvandi::~CAlgoOrvandi() = default;
 
@@ -107,11 +102,8 @@ int CAlgoOrvandi::Init(float sampleRate) {
     c.sortie.Init(kModeControle, longueurTrame_);
     c.actif = 0;
   }
-  // 16. User matrices.
-  for (auto& ligne : matriceDemandee_)
-    for (int& c : ligne) c = -1;
-  for (auto& ligne : matriceAppliquee_)
-    for (int& c : ligne) c = -1;
+  // 16. User matrix: no slot stands for a cell.
+  VideMatrice();
   // 17. Fixed modulation patch.
   InitConnectionsFixes();
   // 18. Work buffers.
@@ -374,11 +366,12 @@ void CAlgoOrvandi::MixUneSortie(float* inL, float* outL, int n) {
   // Only the left side of the delay is heard on this road; its right side runs
   // on silence into a sink.
   delai_.TraitementStereo(nullptr, nullptr, f, silence_, delaiL_, puits_, n, 1);
-  // One output: mix = 1 gives the unprocessed input, mix = 0 the processed signal.
+  // Weighted as on the two-output road: mix = 1 gives the processed signal only,
+  // so a mono host hears the same mix as a stereo one.
   const float mix = dryWet_;
   for (int i = 0; i < n; ++i) {
     const float w = delaiL_[i] + f[i];
-    outL[i] = w * (1.0f - mix) + inL[i] * mix;
+    outL[i] = w * mix + inL[i] * (1.0f - mix);
   }
 }
 
@@ -502,53 +495,6 @@ void CAlgoOrvandi::TraitModulation() {
 }
 
 // ---------------------------------------------------------------------------
-// Modulation routing
-
-stEchangeAudio* CAlgoOrvandi::RechercheStructureEchange(int source, int, int) {
-  // Mask outputs behind sources 6..20, five per mask.
-  static constexpr int kSortieMasque[5] = {1, 2, 3, 5, 7};
-  if (source == 0 || source == 1) return filtre_[source].GetStructureEchangeSortie();
-  if (source == 2 || source == 3) return enveloppe_[source - 2].GetStructureEchangeSortie(22);
-  if (source == 4 || source == 5) return lfo_[source - 4].GetStructureEchangeSortie(5);
-  if (source >= 6 && source <= 20) {
-    return masque_[(source - 6) / 5].GetStructureEchangeSortie(kSortieMasque[(source - 6) % 5]);
-  }
-  if (source >= 21 && source <= 26) return GetStructureSortie(source - 20);
-  return nullptr;
-}
-
-void CAlgoOrvandi::LibereStructureEchangeSortie(int source, int, int) {
-  static constexpr int kSortieMasque[5] = {1, 2, 3, 5, 7};
-  if (source == 0 || source == 1) {
-    filtre_[source].LibereStructureEchangeSortie();
-  } else if (source == 2 || source == 3) {
-    enveloppe_[source - 2].LibereStructureEchangeSortie(22);
-  } else if (source == 4 || source == 5) {
-    lfo_[source - 4].LibereStructureEchangeSortie(5);
-  } else if (source >= 6 && source <= 20) {
-    masque_[(source - 6) / 5].LibereStructureEchangeSortie(kSortieMasque[(source - 6) % 5]);
-  } else if (source >= 21 && source <= 26) {
-    LibereStructureSortie(source - 20);
-  }
-}
-
-// The destination numbering, the fixed patch, the trigger wiring and the user
-// matrix are to be completed.
-void CAlgoOrvandi::InitStructureEchange(int, int, stEchangeAudio*, int, int, int, int) {}
-void CAlgoOrvandi::InitAmountStructureEchange(int, int, int, float, int, int, int, int) {}
-void CAlgoOrvandi::LibereStructureEchangeEntree(int, int, int, int) {}
-int CAlgoOrvandi::ConnectionModule(int, int, int, int, int, int, int, int) { return 0; }
-void CAlgoOrvandi::DeconnectionModule(int, int, int, int, int, int) {}
-void CAlgoOrvandi::GestionConnection(int, int, int, float, int, int, int, int, int) {}
-void CAlgoOrvandi::SetAmountADSR(int, float, float) {}
-void CAlgoOrvandi::SetAmountLFO(int, float, float) {}
-void CAlgoOrvandi::SetEnvelopeTrigg(int, int) {}
-void CAlgoOrvandi::SetLfoTrigg(int, int) {}
-void CAlgoOrvandi::SetConnectionModulation(int, int, int, int, float) {}
-void CAlgoOrvandi::SetAmountModulation(int, int, int, float) {}
-void CAlgoOrvandi::InitConnectionsFixes() {}
-
-// ---------------------------------------------------------------------------
 // Controller sources
 
 void CAlgoOrvandi::SetMolette(float value, int) { controleur_[kMolette].cible = value; }
@@ -614,6 +560,8 @@ void CAlgoOrvandi::SetFiltreDynamique(float cutoffHz, float resonance, float spa
 }
 
 void CAlgoOrvandi::SetDelayLevel(float feedback) {
+  // A feedback that is not a number would fill the lines with it for good.
+  if (std::isnan(feedback)) feedback = 0.0f;
   if (static_cast<double>(feedback) > 0.99) feedback = 0.99f;
   delai_.SetLevel(feedback, feedback, 0.0f, 0.0f);
 }

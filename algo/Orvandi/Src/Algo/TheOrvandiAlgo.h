@@ -29,7 +29,25 @@ class CAlgoOrvandi {
   static constexpr int kNbrEntrees = 5;
   // Own outputs 1..6: modulation wheel, pitch bend, velocity, aftertouch, learned controller, keyboard.
   static constexpr int kNbrSortiesControleur = 6;
+  // Routing numbers: engine sources 0..26, engine destinations 0..28, user
+  // sources and destinations 0..23 (0 is "none" on both sides).
+  static constexpr int kNbrSourcesMoteur = 27;
+  static constexpr int kNbrDestinationsMoteur = 29;
   static constexpr int kNbrUser = 24;
+  // Connection slots of the user matrix (two per connection group of the effect).
+  static constexpr int kNbrSlotsUtilisateur = 20;
+  // Identifier of a user connection: engine source + (slot + 1) x 1000. The fixed
+  // patch and the trigger wiring use the bare source number, so the two families
+  // never share an identifier on one input.
+  static constexpr int kPasBaseUtilisateur = 1000;
+  static constexpr int BaseUtilisateur(int slot) { return (slot + 1) * kPasBaseUtilisateur; }
+
+  // User-matrix tables, indexed by user number.
+  static const int sTableIndexSource[kNbrUser];
+  static const int sTableTypeSource[kNbrUser];
+  static const int sTableAlgoSource[kNbrUser];
+  static const int sTableIndexDestination[kNbrUser];
+  static const float sTableAmountSource[kNbrUser];
 
   CAlgoOrvandi();
   ~CAlgoOrvandi();
@@ -85,6 +103,19 @@ class CAlgoOrvandi {
   void SetLfoTrigg(int lfo, int type);
   void SetConnectionModulation(int slot, int userSource, int userDestination, int on, float amount);
   void SetAmountModulation(int slot, int userSource, int userDestination, float amount);
+
+  // One module input behind an engine destination (the routing tables hold them).
+  struct stCible;
+
+  // Readings for tests and tools.
+  // 1 when the slot's connection is in place, 0 when it is not (switched off,
+  // or refused for want of room), -1 when the slot was never asked for.
+  int ConnexionUtilisateurAppliquee(int slot) const;
+  // The engine's own input list 7..11, none for other numbers.
+  const stListeEntrees<kNbrSlotsModule>* ListeEntreeMoteur(int input) const;
+  const CFiltreDynamique& Filtre(int k) const { return filtre_[k == 1 ? 1 : 0]; }
+  const CEnveloppe& Enveloppe(int e) const { return enveloppe_[e == 1 ? 1 : 0]; }
+  const CStereo& Stereo() const { return stereo_; }
 
   // Controller sources (the channel argument is ignored).
   void SetMolette(float value, int channel);
@@ -176,6 +207,15 @@ class CAlgoOrvandi {
   void AlloueTravail();
   void LibereTravail();
   void InitConnectionsFixes();
+  // Routing: the operations on one module input behind a destination.
+  int ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm);
+  void AmountCible(const stCible& c, int identifier, float amount);
+  void DeconnecteCible(const stCible& c, int identifier);
+  // Connects a record to every input of a destination; answers 1 (and leaves
+  // nothing behind) when an input has no room or the destination is unknown.
+  int ConnecteDestination(int destination, int identifier, stEchangeAudio* source, int type, int algorithm);
+  void AmountPatchFixe(int source, int paire, float a, float b);
+  void CableTrigg(int* typeStocke, bool enveloppe, int k, int type);
   static void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
   static void SuitScope(float x, float* v);
 
@@ -257,8 +297,19 @@ class CAlgoOrvandi {
   // Routing memory.
   int typeTriggEnveloppe_[2] = {-1, -1};
   int typeTriggLfo_[2] = {0, 0};
-  int matriceDemandee_[kNbrUser][kNbrUser];
-  int matriceAppliquee_[kNbrUser][kNbrUser];
+  // The user matrix, one record per slot: the cell (user source and destination)
+  // the slot stands for, what was last asked of it (-1 never, 0 off, 1 on) and
+  // whether its connection is in place (0 or 1). Each slot makes and removes its
+  // own connection, so two slots on one cell never undo each other, and a
+  // source's user is given back only for a connection that was made.
+  struct stConnexionUtilisateur {
+    int source;
+    int destination;
+    int demande;
+    int applique;
+  };
+  stConnexionUtilisateur connexion_[kNbrSlotsUtilisateur];
+  void VideMatrice();
 };
 
 #endif
