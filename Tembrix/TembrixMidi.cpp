@@ -1,0 +1,375 @@
+// Tembrix's MIDI side: the events the host sends before each block, controller learning
+// and binding, the glide of learned controllers, the "ControlMIDI" assignment file, and
+// the queue that carries the audio thread's editor refreshes to the editor's idle.
+//
+// processEvents and LissageControlMIDI run on the audio thread: they take no lock and
+// allocate nothing. Learning and binding come from the editor's thread; the tables are
+// plain arrays whose every index is checked, so a binding changed during a block takes
+// effect at the next controller move or glide step.
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/presets/TokenReader.h"
+#include "Tembrix/ui/TembrixEdit.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+// A MIDI data byte, 0..127, whatever the host put in the top bit.
+int Donnee(char octet) { return static_cast<unsigned char>(octet) & 127; }
+
+constexpr float kUnSur127 = 1.0f / 127.0f;
+constexpr int kBanqueSelect = 0;
+constexpr int kPedaleSustain = 64;
+constexpr int kParametreControleurSource = 392;
+constexpr int kModulationWheel = 1;
+constexpr int kPremierToutesNotesOff = 123;
+
+constexpr const char* kFichierControlMidi = "ControlMIDI";
+constexpr const char* kCleParametre = "PARAM";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// The audio thread's editor refreshes.
+
+// The thread inside processReplacing or processEvents is recorded by its id (a
+// thread-local flag would make the loader allocate on that thread's first use).
+CTembrix::ThreadAudio::ThreadAudio(CTembrix& effect)
+    : effet_(effect), precedent_(effect.threadAudio.exchange(std::this_thread::get_id())) {}
+CTembrix::ThreadAudio::~ThreadAudio() { effet_.threadAudio.store(precedent_); }
+
+bool CTembrix::SurThreadAudio() const { return threadAudio.load() == std::this_thread::get_id(); }
+
+void CTembrix::DiffereRafraichissement(int index, float value, int direct) {
+    const unsigned ecrit = rafraichissementEcrit.load(std::memory_order_relaxed);
+    const unsigned lu = rafraichissementLu.load(std::memory_order_acquire);
+    if (ecrit - lu >= static_cast<unsigned>(kTailleRafraichissements)) {
+        // Full: the editor will redraw everything from the effect's values instead.
+        rafraichissementComplet.store(1, std::memory_order_release);
+        return;
+    }
+    rafraichissements[ecrit % kTailleRafraichissements] = {index, value, direct};
+    rafraichissementEcrit.store(ecrit + 1, std::memory_order_release);
+}
+
+void CTembrix::RafraichitComposant(int tag, float value) {
+    if (SurThreadAudio()) {
+        DiffereRafraichissement(tag, value, 1);
+    } else if (TembrixEdit* ed = Editeur()) {
+        ed->MiseAjourComposantGraphique(tag, value);
+    }
+}
+
+void CTembrix::AppliqueRafraichissements() {
+    const unsigned ecrit = rafraichissementEcrit.load(std::memory_order_acquire);
+    unsigned lu = rafraichissementLu.load(std::memory_order_relaxed);
+    while (lu != ecrit) {
+        const RafraichissementDiffere r = rafraichissements[lu % kTailleRafraichissements];
+        ++lu;
+        rafraichissementLu.store(lu, std::memory_order_release);
+        if (!r.direct) {
+            MajGUIParametre(r.index, r.valeur);
+        } else if (TembrixEdit* ed = Editeur()) {
+            ed->MiseAjourComposantGraphique(r.index, r.valeur);
+        }
+    }
+    if (rafraichissementComplet.exchange(0, std::memory_order_acq_rel)) ReprogrammationGUI();
+}
+
+// ---------------------------------------------------------------------------------
+// Events of a block.
+
+void CTembrix::Enfile(int note, int velocity, int offset, int channel) {
+    // A full queue keeps its first 127 events and the block's latest one in its last entry.
+    const int place = nombreEvenements < kTailleFile ? nombreEvenements++ : kTailleFile - 1;
+    evenements[place] = {0, note, velocity, offset, channel};
+}
+
+vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
+    if (!events) return 1;
+    const ThreadAudio audio(*this);
+    for (vst2::VstInt32 i = 0; i < events->numEvents; ++i) {
+        const vst2::VstEvent* e = events->events[i];
+        if (!e || e->type != vst2::kVstMidiType) continue;
+        const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(e);
+        const int statut = static_cast<unsigned char>(midi->midiData[0]);
+        const int d1 = Donnee(midi->midiData[1]);
+        const int d2 = Donnee(midi->midiData[2]);
+        const int canal = statut & 15;
+        const int genre = statut == 0xF8 ? statut : (statut & 0xF0);
+        switch (genre) {
+            case 0x90:
+            case 0x80: {
+                const int velocite = genre == 0x80 ? 0 : d2;
+                setParameter(12, static_cast<float>(velocite) * kUnSur127);
+                setParameter(13, static_cast<float>(d1) * kUnSur127);
+                Enfile(d1, velocite, midi->deltaFrames, canal);
+                break;
+            }
+            case 0xB0:
+                if (d1 >= kPremierToutesNotesOff) {
+                    Enfile(-1, 0, midi->deltaFrames, canal);
+                    break;
+                }
+                if (d1 == kModulationWheel) setParameter(10, static_cast<float>(d2) * kUnSur127);
+                if (d1 == numeroControleurSource) {
+                    // The learned-controller modulation source follows this controller.
+                    algo.SetCtrlMidi(static_cast<float>(d2) * kUnSur127, -1);
+                    setParameter(kParametreControleurSource, static_cast<float>(d2) * kUnSur127);
+                }
+                ProgrammationControler(d1, d2, canal);
+                break;
+            case 0xA0:
+                algo.SetAfterTouch(2.0f * (static_cast<float>(d2) * kUnSur127 - 0.5f), -1);
+                break;
+            case 0xD0:
+                algo.SetAfterTouch(2.0f * (static_cast<float>(d1) * kUnSur127 - 0.5f), -1);
+                break;
+            case 0xE0: {
+                const int b = ((d2 << 7) & 0x3F80) | d1;
+                setParameter(11, static_cast<float>(b) / 16384.0f);
+                break;
+            }
+            case 0xC0:
+                midiProgramNumber = d1;
+                midiProgramChangePending = 1;
+                break;
+            default:
+                break;
+        }
+    }
+    return 1;
+}
+
+int CTembrix::TraitEvenement(int /*note*/, int /*velocity*/, int /*channel*/, int /*type*/) { return 0; }
+
+void CTembrix::EnregistrementMidi(int, float) {}
+
+// The bank and program a MIDI program change asked for, applied on the idle tick: only
+// a bank that names a group with presets is taken, and only a program that names a
+// preset of the group is loaded.
+void CTembrix::ChangementProgrammeMidi() {
+    const int banque = midiBankPending.exchange(-1);
+    if (banque >= 0 && SelectionPreset(banque, 0, 0) >= 0) {
+        lastGroupSelection1 = banque;
+        lastGroupSelection2 = 0;
+    }
+    if (!midiProgramChangePending.exchange(0)) return;
+    const int programme = midiProgramNumber;
+    if (SelectionPreset(lastGroupSelection1, lastGroupSelection2, programme) < 0) return;
+    ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, programme);
+}
+
+// ---------------------------------------------------------------------------------
+// Controllers.
+
+bool CTembrix::ControleurLibre(int controller) const {
+    for (int parametre : parametresControleur[controller]) {
+        if (parametre != -1) return false;
+    }
+    return true;
+}
+
+void CTembrix::ProgrammationControler(int controller, int value, int /*channel*/) {
+    if (controller < 0 || controller > 127) return;
+    if (controller == kBanqueSelect) {
+        // The idle tick checks it against the preset groups.
+        midiBankPending = value;
+        return;
+    }
+    if (controller == kPedaleSustain) return;
+
+    if (apprentissageActif) {
+        apprentissageActif = 0;
+        const int n = nombreApprentissage < 16 ? nombreApprentissage : 16;
+        for (int i = 0; i < n; ++i) SetControlMidi(listeApprentissage[i], controller);
+        nombreApprentissage = 0;
+        for (int& index : listeApprentissage) index = 0;
+        if (Editeur()) {
+            // The MIDI window's learn switch goes off and shows the bound controller.
+            RafraichitComposant(506, 0.0f);
+            RafraichitComposant(505, getParameter(505));
+        }
+    }
+    if (ControleurLibre(controller)) return;
+
+    const float t = static_cast<float>(value) * kUnSur127;
+    bool trouve = false;
+    for (int k = 0; k < nombreLissages; ++k) {
+        if (lissages[k].controleur == controller) {
+            lissages[k].cible = t;
+            trouve = true;
+        }
+    }
+    if (trouve) return;
+
+    int k = 0;
+    while (k < nombreLissages && lissages[k].controleur != -1) ++k;
+    if (k == nombreLissages) {
+        if (nombreLissages >= 128) return;  // every controller already glides
+        ++nombreLissages;
+    }
+    lissages[k] = {controller, t, t};
+}
+
+void CTembrix::LissageControlMIDI() {
+    const ThreadAudio audio(*this);
+    for (int k = 0; k < nombreLissages; ++k) {
+        LissageMidi& l = lissages[k];
+        const int c = l.controleur;
+        if (c < 0 || c > 127) continue;
+        float courant = l.courant;
+        const float d = courant - l.cible;
+        const float coef = (d > 0.2f || d < -0.2f) ? coefRapide : coefLent;
+        courant -= d * coef;
+        const float reste = courant - l.cible;
+        if (reste < 0.01f && reste > -0.01f) {
+            courant = l.cible;
+            l.controleur = -1;
+        }
+        for (int index : parametresControleur[c]) {
+            if (index < 0 || index >= kNombreParametresHote) continue;
+            // As a move of the user in the editor.
+            EcritureParametre(index, courant, OrigineParametre::Editeur);
+        }
+        l.courant = courant;
+    }
+    RetireLissages(-1);
+}
+
+// Drops the finished glides and those of one controller (none for -1), keeping the
+// order of the others.
+void CTembrix::RetireLissages(int controller) {
+    int n = 0;
+    for (int k = 0; k < nombreLissages; ++k) {
+        const int c = lissages[k].controleur;
+        if (c == -1 || c == controller) continue;
+        lissages[n++] = lissages[k];
+    }
+    for (int k = n; k < nombreLissages; ++k) lissages[k] = {-1, 0.0f, 0.0f};
+    nombreLissages = n;
+}
+
+// ---------------------------------------------------------------------------------
+// Learning and binding.
+
+void CTembrix::ApprentissageControlMIDI(int index) {
+    if (index < 0 || index >= kNombreParametresHote) return;
+    listeApprentissage[nombreApprentissage] = index;
+    if (++nombreApprentissage >= 16) nombreApprentissage = 15;
+    apprentissageActif = 1;
+}
+
+void CTembrix::ArretApprentissageControlMIDI() {
+    apprentissageActif = 0;
+    nombreApprentissage = 0;
+    for (int& index : listeApprentissage) index = 0;
+}
+
+void CTembrix::setMIDI_Index(int index) { indexMidiEnCours = index; }
+
+void CTembrix::SetControlMidi(int index, int controller) {
+    if (index < 0 || index >= kNombreParametresHote) return;
+    const int ancien = controleurParametre[index];
+    if (controller < 0) {
+        if (ancien >= 0 && ancien <= 127) {
+            for (int& slot : parametresControleur[ancien]) {
+                if (slot == index) slot = -1;
+            }
+            RetireLissages(ancien);
+        }
+        controleurParametre[index] = -1;
+        return;
+    }
+    if (controller > 127 || ancien == controller) return;
+    // A 17th parameter on one controller is refused: it keeps its old binding.
+    int* libre = nullptr;
+    for (int& slot : parametresControleur[controller]) {
+        if (slot == -1) {
+            libre = &slot;
+            break;
+        }
+    }
+    if (!libre) return;
+    if (ancien >= 0 && ancien <= 127) {
+        for (int& slot : parametresControleur[ancien]) {
+            if (slot == index) {
+                slot = -1;
+                break;
+            }
+        }
+    }
+    *libre = index;
+    controleurParametre[index] = controller;
+}
+
+void CTembrix::LiberationControlMidi(int controller) {
+    if (controller < 0 || controller > 127) return;
+    for (int& slot : parametresControleur[controller]) {
+        if (slot >= 0 && slot < kNombreParametresHote) controleurParametre[slot] = -1;
+        slot = -1;
+    }
+    RetireLissages(controller);
+}
+
+void CTembrix::DeAllocationControlMIDI() {
+    for (int& c : controleurParametre) c = -1;
+    for (auto& slots : parametresControleur) {
+        for (int& slot : slots) slot = -1;
+    }
+    for (LissageMidi& l : lissages) l = {-1, 0.0f, 0.0f};
+    nombreLissages = 0;
+}
+
+// ---------------------------------------------------------------------------------
+// The controller-assignment file: "PARAM<index>#<controller>#<long name>#" a line.
+
+void CTembrix::LectureFichierMIDI() {
+    DeAllocationControlMIDI();
+    char chemin[qpresets::kTailleChemin + 32];
+    if (repertoires.utilisateur[0] == 0 ||
+        !qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierControlMidi))
+        return;
+    std::FILE* fichier = std::fopen(chemin, "rb");
+    if (!fichier) return;
+    int lus[kNombreParametresHote];
+    for (int& c : lus) c = -1;
+    const std::size_t lgCle = std::strlen(kCleParametre);
+    char jeton[qpresets::kTailleJeton];
+    char valeur[qpresets::kTailleJeton];
+    // A "PARAM<index>" token and the controller after it; the name after that is only
+    // for the reader's eyes and is skipped with any other token.
+    int fin = 0;
+    while (!fin) {
+        fin = qpresets::LectureChaine(fichier, jeton);
+        if (std::strncmp(jeton, kCleParametre, lgCle) != 0 || jeton[lgCle] < '0' || jeton[lgCle] > '9') continue;
+        if (fin) break;
+        fin = qpresets::LectureChaine(fichier, valeur);
+        const int index = qpresets::EntierDuJeton(jeton + lgCle);
+        const int controleur = qpresets::EntierDuJeton(valeur);
+        if (index >= 0 && index < kNombreParametresHote && controleur >= 0 && controleur <= 127)
+            lus[index] = controleur;
+    }
+    std::fclose(fichier);
+    // In ascending parameter order, so that a 17th parameter of one controller is the
+    // one dropped.
+    for (int i = 0; i < kNombreParametresHote; ++i) {
+        if (lus[i] >= 0) SetControlMidi(i, lus[i]);
+    }
+}
+
+void CTembrix::EcritureFichierMIDI() {
+    char chemin[qpresets::kTailleChemin + 32];
+    if (repertoires.utilisateur[0] == 0 ||
+        !qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierControlMidi))
+        return;
+    std::FILE* fichier = std::fopen(chemin, "wb+");
+    if (!fichier) return;
+    for (int i = 0; i < kNombreParametresHote; ++i) {
+        std::fprintf(fichier, "%s%d#%d#%s#\n", kCleParametre, i, controleurParametre[i], ParamName(i, 0));
+    }
+    std::fclose(fichier);
+}

@@ -1,0 +1,294 @@
+// The texts a user reads for a parameter value: levels, times, frequencies or note
+// names, tempo divisions, filter names, and the texts of the preset browser and its
+// dialogs. Every text is built in sharedText and valid until the next text request.
+#include <cstring>
+
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixConversions.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+// How a row turns the value into its text.
+enum class Texte : unsigned char {
+    Vide,
+    Pourcent,          // 100 v
+    PourcentBorne,     // 100 v, v clamped to 0..1
+    Bipolaire,         // 200 v - 100
+    Gain,              // output gain 0..4
+    Coupure,           // frequency or note name
+    Resonance,
+    TempsDelai,        // ms, or a tempo division while the delay follows the tempo
+    OffsetLR,
+    DelaiEnveloppe,
+    Attaque,
+    Release,
+    FrequenceLfo,
+    TypeFiltre,
+    Tempo,
+    ControleurMidi,
+    NomParametreMidi,
+    Version,
+    DemarrageMasques,
+    InfoPreset,        // the pending texts of the preset-information dialog
+};
+
+struct Plage {
+    int premier;
+    int dernier;
+    Texte texte;
+};
+
+constexpr Plage kPlages[] = {
+    {1, 1, Texte::Gain},
+    {2, 2, Texte::Pourcent},
+    {3, 3, Texte::Coupure},
+    {4, 4, Texte::Resonance},
+    {5, 5, Texte::Pourcent},
+    {6, 6, Texte::TempsDelai},
+    {7, 7, Texte::PourcentBorne},
+    {8, 8, Texte::OffsetLR},
+    {9, 9, Texte::PourcentBorne},
+    {10, 11, Texte::Pourcent},
+    {16, 16, Texte::DelaiEnveloppe},
+    {17, 18, Texte::Attaque},
+    {19, 19, Texte::Pourcent},
+    {20, 20, Texte::Release},
+    {21, 22, Texte::Bipolaire},
+    {23, 23, Texte::DelaiEnveloppe},
+    {24, 25, Texte::Attaque},
+    {26, 26, Texte::Pourcent},
+    {27, 27, Texte::Release},
+    {28, 29, Texte::Bipolaire},
+    {30, 30, Texte::FrequenceLfo},
+    {31, 32, Texte::Bipolaire},
+    {33, 33, Texte::FrequenceLfo},
+    {34, 35, Texte::Bipolaire},
+    {36, 47, Texte::Attaque},
+    {48, 67, Texte::Bipolaire},
+    {83, 83, Texte::TypeFiltre},
+    {387, 387, Texte::Tempo},
+    {459, 465, Texte::InfoPreset},
+    {498, 498, Texte::Version},
+    {505, 505, Texte::ControleurMidi},
+    {507, 507, Texte::NomParametreMidi},
+    {513, 518, Texte::InfoPreset},
+    {579, 579, Texte::DemarrageMasques},
+};
+
+Texte TexteDe(int index) {
+    for (const Plage& p : kPlages) {
+        if (index >= p.premier && index <= p.dernier) return p.texte;
+    }
+    return Texte::Vide;
+}
+
+// Room a caller of AfficheFreqNotes gives: the longest text, a flat note below 1000 Hz
+// with its mark and "(18000.00 Hz)", takes 22 characters.
+constexpr std::size_t kTailleTexteFrequence = 32;
+
+constexpr double kVersion = 1.0;
+constexpr const char* kDateVersion = "Oct 20 2013";
+
+}  // namespace
+
+const char* CTembrix::ConvertParamToValue(int index, float value) {
+    char* t = sharedText;
+    constexpr std::size_t n = sizeof sharedText;
+    t[0] = 0;
+    const float v = value;
+    switch (TexteDe(index)) {
+        case Texte::Vide:
+            break;
+        case Texte::Pourcent:
+            qsys::formatText(t, n, "%.2f", 100.0 * v);
+            break;
+        case Texte::PourcentBorne:
+            qsys::formatText(t, n, "%.2f", 100.0 * (v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v));
+            break;
+        case Texte::Bipolaire:
+            qsys::formatText(t, n, "%.2f", static_cast<double>(200.0f * v - 100.0f));
+            break;
+        case Texte::TypeFiltre: {
+            const double d = v;
+            qsys::copyText(t, n, d < 0.2 ? "LP12" : d < 0.4 ? "LP24" : d < 0.6 ? "BP6" : d < 0.9 ? "BP12" : "HP12");
+            break;
+        }
+        case Texte::Tempo:
+            qsys::formatText(t, n, "%.2f", static_cast<double>(algo.GetCurrentTempo()));
+            break;
+        case Texte::ControleurMidi: {
+            const float c = getParameter(505);
+            if (c < 0.0f) {
+                qsys::copyText(t, n, "None");
+            } else {
+                qsys::formatText(t, n, "%d", static_cast<int>(c));
+            }
+            break;
+        }
+        case Texte::NomParametreMidi:
+            // ParamName writes sharedText itself; an index outside the host parameters
+            // has an empty name.
+            ParamName(indexMidiEnCours, 0);
+            break;
+        case Texte::Version: {
+            const int majeur = static_cast<int>(kVersion);
+            const int mineur = static_cast<int>(10.0 * (kVersion - majeur));
+            const int patch = static_cast<int>(1000.0 * ((kVersion - majeur) - 0.1 * mineur) + 0.5);
+            qsys::formatText(t, n, "V%d.%d.%.2d %s", majeur, mineur, patch, kDateVersion);
+            break;
+        }
+        case Texte::InfoPreset:
+            TexteInfoPreset(index);
+            break;
+        case Texte::DemarrageMasques:
+            qsys::copyText(t, n, v == 0.0f ? "Free" : v == 1.0f ? "Next Bar" : "Next 1/2 Bar");
+            break;
+        default:
+            TexteConversion(index, v);
+            break;
+    }
+    return sharedText;
+}
+
+// The dialog's fields, each read no further than its own size.
+void CTembrix::TexteInfoPreset(int index) {
+    const ChampsInfoPreset& c = presetInfoEditFields;
+    const char* champ = c.commentaire;
+    std::size_t taille = sizeof c.commentaire;
+    if (index >= 459 && index <= 465) {
+        const char* const champs[] = {c.nom, c.banque, c.auteur, c.genre, c.type, c.feeling, c.projet};
+        champ = champs[index - 459];
+        taille = sizeof c.nom;
+    } else if (index >= 513 && index <= 517) {
+        champ = c.lignesCommentaire[index - 513];
+        taille = sizeof c.lignesCommentaire[0];
+    }
+    const std::size_t l = strnlen(champ, taille);
+    std::memcpy(sharedText, champ, l);
+    sharedText[l] = 0;
+}
+
+const char* CTembrix::ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }
+
+void CTembrix::getParameterDisplay(vst2::VstInt32 index, char* text) {
+    qsys::copyText(text, vst2::kVstMaxParamStrLen + 1, ParamToValue(index));
+}
+
+void CTembrix::getParameterLabel(vst2::VstInt32 index, char* label) {
+    qsys::copyText(label, vst2::kVstMaxParamStrLen + 1, ParamToUnit(index));
+}
+
+// The rows made from the value conversions, written into sharedText.
+void CTembrix::TexteConversion(int index, float value) {
+    using namespace tembrixconv;
+    char* t = sharedText;
+    constexpr std::size_t n = sizeof sharedText;
+    const float v = value;
+    // The sync switch of each tempo-following row: delay time and offset, the two
+    // envelope delays, the two LFO rates.
+    const auto synchro = [this](int parametre) { return getParameter(parametre) > 0.5f; };
+    switch (TexteDe(index)) {
+        case Texte::Gain:
+            qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersNiveau(v, kTableNiv40, nullptr, 0)));
+            break;
+        case Texte::Coupure:
+            AfficheFreqNotes(ParamVersTable(v, kTableFreqFiltreDynamique), noteDisplayModifier, t);
+            break;
+        case Texte::Resonance:
+            qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTable(v, TableResonance(0.0f))));
+            break;
+        case Texte::TempsDelai:
+            if (synchro(90)) {
+                ParamToDecompositionTempoDelay(t, n, v);
+            } else {
+                qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(v)));
+            }
+            break;
+        case Texte::OffsetLR: {
+            const float w = static_cast<float>(2.0 * (static_cast<double>(v) - 0.5));
+            if (v == 0.5f) {
+                qsys::copyText(t, n, "Center");
+            } else if (synchro(91)) {
+                ParamToDecompositionTempoDelay(t, n, w);
+                const std::size_t l = std::strlen(t);
+                qsys::copyText(t + l, n - l, v < 0.5f ? "->Left" : "->Right");
+            } else {
+                const float ms = ParamVersTempsDelay(w);
+                if (ms < 0.0f) {
+                    qsys::formatText(t, n, "%.2f->Left", static_cast<double>(-ms));
+                } else {
+                    qsys::formatText(t, n, "%.2f->Right", static_cast<double>(ms));
+                }
+            }
+            break;
+        }
+        case Texte::DelaiEnveloppe:
+            if (synchro(index == 16 ? 86 : 89)) {
+                ParamToDecompositionTempoDelay(t, n, 1.0f - v);
+            } else {
+                qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(v)));
+            }
+            break;
+        case Texte::Attaque:
+            qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTable(v, kTableTempsAttack)));
+            break;
+        case Texte::Release:
+            qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTable(v, kTableTempsRelease)));
+            break;
+        case Texte::FrequenceLfo:
+            if (synchro(index == 30 ? 74 : 81)) {
+                // The division the LFO runs at, as the delay shows its own.
+                ParamToDecompositionTempoDelay(t, n, v);
+            } else {
+                // Snapping to a whole BPM changes the copy only.
+                float copie = v;
+                FrequenceAccrochee(&copie, kTableFreqLfo, freqAsBpmFlag != 0, freeBpmModifier != 0, t, n);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CTembrix::AfficheFreqNotes(float hz, int noteMode, char* text) {
+    using namespace tembrixconv;
+    if (!text) return;
+    constexpr std::size_t n = kTailleTexteFrequence;
+    if (noteMode == 0) {
+        qsys::formatText(text, n, "%.2f", static_cast<double>(hz));
+        return;
+    }
+    int p = 0;
+    const float note = AccrochageTable(hz, sTableFreqNote, kNombreNotes, &p);
+    if (p < 0 || p >= kNombreNotes) p = 0;
+    const char* marque = "";
+    if (static_cast<double>(hz) > 1.029 * static_cast<double>(note)) {
+        if (p < kNombreNotes - 1) {
+            ++p;
+            marque = "-";
+        } else {
+            marque = "+";
+        }
+    } else if (static_cast<double>(hz) > 1.005 * static_cast<double>(note)) {
+        marque = "+";
+    }
+    qsys::formatText(text, n, "%.4s%s(%.2f Hz)", sTableNameNote[p], marque, static_cast<double>(hz));
+}
+
+void CTembrix::AffichePan(float value, char* text) {
+    if (!text) return;
+    // The longest pan text, "L:100.00%", takes 9 characters.
+    constexpr std::size_t n = 16;
+    if (value == 0.5f) {
+        qsys::copyText(text, n, " C ");
+    } else if (value == 0.0f) {
+        qsys::copyText(text, n, "L ");
+    } else if (value == 1.0f) {
+        qsys::copyText(text, n, "R ");
+    } else if (value < 0.5f) {
+        qsys::formatText(text, n, "L:%.2f%%", static_cast<double>(200.0f * (0.5f - value)));
+    } else {
+        qsys::formatText(text, n, "R:%.2f%%", static_cast<double>(200.0f * (value - 0.5f)));
+    }
+}

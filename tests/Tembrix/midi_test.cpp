@@ -1,0 +1,463 @@
+// Tembrix's MIDI intake from inside: notes, wheel, bend and the all-notes-off
+// controllers, learning and binding with the 16-slot limit, the glides of learned
+// controllers, bank and program changes taken at the idle tick, the assignment file,
+// and the editor refreshes the audio thread leaves for the editor's idle.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/ui/TembrixEdit.h"
+#include "tests/Tembrix/test_host.h"
+
+extern char** environ;
+
+using namespace tembrix_test;
+
+namespace {
+
+class Midi : public CTembrix {
+public:
+    using CTembrix::CTembrix;
+    using CTembrix::apprentissageActif;
+    using CTembrix::ChangementProgrammeMidi;
+    using CTembrix::coefLent;
+    using CTembrix::coefRapide;
+    using CTembrix::controleurParametre;
+    using CTembrix::evenements;
+    using CTembrix::fadeActive;
+    using CTembrix::lissages;
+    using CTembrix::LissageControlMIDI;
+    using CTembrix::midiBankPending;
+    using CTembrix::midiProgramChangePending;
+    using CTembrix::midiProgramNumber;
+    using CTembrix::nombreApprentissage;
+    using CTembrix::nombreEvenements;
+    using CTembrix::nombreLissages;
+    using CTembrix::numeroControleurSource;
+    using CTembrix::parametresControleur;
+    using CTembrix::listeApprentissage;
+};
+
+// Records every refresh with the thread it came on.
+class Enregistreur : public TembrixEdit {
+public:
+    using TembrixEdit::TembrixEdit;
+    void MiseAjourComposantGraphique(int tag, float value) override {
+        log.emplace_back(tag, value, std::this_thread::get_id());
+    }
+    std::vector<std::tuple<int, float, std::thread::id>> log;
+};
+
+constexpr float k127 = 1.0f / 127.0f;
+
+class TembrixMidi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hostLog().reset();
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        fx = std::make_unique<Midi>(hostCallback);
+        fx->fadeActive = 0;
+    }
+
+    // One block's events, handed over as a host does.
+    void send(std::vector<std::vector<int>> messages, int offset = 0) {
+        std::vector<vst2::VstMidiEvent> midi(messages.size());
+        std::vector<char> storage(sizeof(vst2::VstEvents) + messages.size() * sizeof(vst2::VstEvent*));
+        auto* list = reinterpret_cast<vst2::VstEvents*>(storage.data());
+        list->numEvents = static_cast<int>(messages.size());
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            midi[i] = {};
+            midi[i].type = vst2::kVstMidiType;
+            midi[i].byteSize = sizeof(vst2::VstMidiEvent);
+            midi[i].deltaFrames = offset;
+            for (std::size_t b = 0; b < 3 && b < messages[i].size(); ++b)
+                midi[i].midiData[b] = static_cast<char>(messages[i][b]);
+            list->events[i] = reinterpret_cast<vst2::VstEvent*>(&midi[i]);
+        }
+        fx->processEvents(list);
+    }
+
+    std::string controlMidiPath() const { return prefs.path() + "/Quarvin/Tembrix/User/ControlMIDI"; }
+
+    TempFolder prefs;
+    std::unique_ptr<Midi> fx;
+};
+
+TEST_F(TembrixMidi, NotesSetVelocityAndNoteAndQueue) {
+    send({{0x90, 60, 100}}, 17);
+    EXPECT_EQ(fx->getParameter(12), 100 * k127);
+    EXPECT_EQ(fx->getParameter(13), 60 * k127);
+    send({{0x80, 60, 90}});
+    EXPECT_EQ(fx->getParameter(12), 0.0f);
+    ASSERT_EQ(fx->nombreEvenements, 2);
+    EXPECT_EQ(fx->evenements[0].note, 60);
+    EXPECT_EQ(fx->evenements[0].velocity, 100);
+    EXPECT_EQ(fx->evenements[0].offset, 17);
+    EXPECT_EQ(fx->evenements[1].velocity, 0);
+    // Data bytes with their top bit set are masked to 7 bits.
+    send({{0x93, 0x80 | 61, 0x80 | 5}});
+    EXPECT_EQ(fx->getParameter(12), 5 * k127);
+    EXPECT_EQ(fx->getParameter(13), 61 * k127);
+    EXPECT_EQ(fx->evenements[2].channel, 3);
+}
+
+TEST_F(TembrixMidi, AllNotesOffControllersOnlyQueue) {
+    const float wheel = fx->getParameter(10);
+    for (int c = 123; c <= 127; ++c) send({{0xB0, c, 99}});
+    ASSERT_EQ(fx->nombreEvenements, 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(fx->evenements[i].note, -1);
+        EXPECT_EQ(fx->evenements[i].velocity, 0);
+    }
+    EXPECT_EQ(fx->getParameter(10), wheel);
+}
+
+TEST_F(TembrixMidi, QueueKeepsLatestEventInLastEntry) {
+    for (int i = 0; i < 130; ++i) send({{0x90, i & 127, 1}});
+    EXPECT_EQ(fx->nombreEvenements, 128);
+    EXPECT_EQ(fx->evenements[127].note, 129 & 127);
+}
+
+TEST_F(TembrixMidi, WheelAndPitchBend) {
+    send({{0xB0, 1, 127}});
+    EXPECT_EQ(fx->getParameter(10), 1.0f);
+    send({{0xE0, 0, 64}});
+    EXPECT_EQ(fx->getParameter(11), 0.5f);
+    send({{0xE0, 127, 127}});
+    EXPECT_EQ(fx->getParameter(11), 16383.0f / 16384.0f);
+    send({{0xE0, 0x80, 0xC0}});  // top bits masked: 0 and 64
+    EXPECT_EQ(fx->getParameter(11), 0.5f);
+}
+
+TEST_F(TembrixMidi, LearningBindsTheNextControllerAndSetsOnNextStep) {
+    fx->ApprentissageControlMIDI(3);
+    fx->ApprentissageControlMIDI(4);
+    EXPECT_EQ(fx->apprentissageActif, 1);
+    send({{0xB0, 0, 1}});  // bank select does not end learning
+    send({{0xB0, 64, 1}});  // nor the sustain pedal
+    EXPECT_EQ(fx->apprentissageActif, 1);
+    send({{0xB0, 20, 64}});
+    EXPECT_EQ(fx->apprentissageActif, 0);
+    EXPECT_EQ(fx->nombreApprentissage, 0);
+    EXPECT_EQ(fx->GetControlMidi(3), 20);
+    EXPECT_EQ(fx->GetControlMidi(4), 20);
+    EXPECT_EQ(fx->parametresControleur[20][0], 3);
+    EXPECT_EQ(fx->parametresControleur[20][1], 4);
+    ASSERT_EQ(fx->nombreLissages, 1);
+    EXPECT_EQ(fx->lissages[0].cible, 64 * k127);
+    fx->LissageControlMIDI();
+    EXPECT_EQ(fx->getParameter(3), 64 * k127);
+    EXPECT_EQ(fx->getParameter(4), 64 * k127);
+    EXPECT_EQ(fx->nombreLissages, 0);
+}
+
+TEST_F(TembrixMidi, LearnListKeepsSixteenTheLastReplaced) {
+    for (int i = 1; i <= 17; ++i) fx->ApprentissageControlMIDI(i);
+    EXPECT_EQ(fx->nombreApprentissage, 15);
+    EXPECT_EQ(fx->listeApprentissage[15], 17);
+    fx->ApprentissageControlMIDI(-1);
+    fx->ApprentissageControlMIDI(95);
+    EXPECT_EQ(fx->listeApprentissage[15], 17);
+    fx->ArretApprentissageControlMIDI();
+    EXPECT_EQ(fx->apprentissageActif, 0);
+    EXPECT_EQ(fx->nombreApprentissage, 0);
+}
+
+// The glide of one step, in the effect's own float arithmetic.
+float Pas(float courant, float cible, float rapide, float lent, bool* fini) {
+    const float d = courant - cible;
+    courant -= d * ((d > 0.2f || d < -0.2f) ? rapide : lent);
+    const float r = courant - cible;
+    *fini = r < 0.01f && r > -0.01f;
+    return *fini ? cible : courant;
+}
+
+TEST_F(TembrixMidi, JumpGlidesFastThenSlowAndLandsExactly) {
+    EXPECT_NEAR(fx->coefRapide, 0.0224206f, 1e-7);
+    EXPECT_NEAR(fx->coefLent, 0.0028305f, 1e-7);
+    fx->SetControlMidi(5, 21);
+    send({{0xB0, 21, 0}, {0xB0, 21, 127}});
+    float attendu = 0.0f;
+    bool fini = false;
+    int rapides = 0;
+    int pas = 0;
+    while (!fini) {
+        if (1.0f - attendu > 0.2f) ++rapides;
+        attendu = Pas(attendu, 1.0f, fx->coefRapide, fx->coefLent, &fini);
+        fx->LissageControlMIDI();
+        ASSERT_EQ(fx->getParameter(5), attendu) << "step " << pas;
+        ++pas;
+        ASSERT_LT(pas, 5000);
+    }
+    EXPECT_EQ(fx->getParameter(5), 1.0f);
+    EXPECT_EQ(fx->nombreLissages, 0);
+    // About 71 fast steps, then the slow ones down to 0.01.
+    EXPECT_GT(rapides, 60);
+    EXPECT_LT(rapides, 80);
+    EXPECT_GT(pas - rapides, 900);
+}
+
+TEST_F(TembrixMidi, FinishedGlidesAreCompactedInOrder) {
+    fx->SetControlMidi(2, 30);
+    fx->SetControlMidi(5, 31);
+    fx->SetControlMidi(7, 32);
+    fx->SetControlMidi(8, 33);
+    // A new entry starts at its target; a second move in the same block makes it glide.
+    send({{0xB0, 30, 10}, {0xB0, 32, 0}, {0xB0, 32, 127}, {0xB0, 31, 10}, {0xB0, 33, 127}, {0xB0, 33, 0}});
+    ASSERT_EQ(fx->nombreLissages, 4);
+    // 30 and 31 finish in the first step; 32 and 33 go on, in their order.
+    fx->LissageControlMIDI();
+    ASSERT_EQ(fx->nombreLissages, 2);
+    EXPECT_EQ(fx->lissages[0].controleur, 32);
+    EXPECT_EQ(fx->lissages[1].controleur, 33);
+    EXPECT_EQ(fx->lissages[2].controleur, -1);
+    EXPECT_EQ(fx->getParameter(2), 10 * k127);
+    EXPECT_EQ(fx->getParameter(5), 10 * k127);
+    EXPECT_LT(fx->getParameter(7), 0.1f);
+    EXPECT_GT(fx->getParameter(8), 0.9f);
+    // A later move of a gliding controller retargets its entry.
+    send({{0xB0, 33, 127}});
+    EXPECT_EQ(fx->nombreLissages, 2);
+    EXPECT_EQ(fx->lissages[1].cible, 1.0f);
+}
+
+TEST_F(TembrixMidi, SeventeenthParameterOfAControllerIsRefused) {
+    for (int i = 1; i <= 16; ++i) fx->SetControlMidi(i, 40);
+    fx->SetControlMidi(17, 40);
+    EXPECT_EQ(fx->GetControlMidi(17), -1);
+    fx->SetControlMidi(18, 41);
+    fx->SetControlMidi(18, 40);
+    EXPECT_EQ(fx->GetControlMidi(18), 41);  // keeps the binding it had
+    EXPECT_EQ(fx->parametresControleur[41][0], 18);
+    // A parameter that moves to another controller leaves its old slot.
+    fx->SetControlMidi(16, 42);
+    EXPECT_EQ(fx->GetControlMidi(16), 42);
+    EXPECT_EQ(fx->parametresControleur[40][15], -1);
+    fx->SetControlMidi(17, 40);
+    EXPECT_EQ(fx->GetControlMidi(17), 40);
+}
+
+TEST_F(TembrixMidi, UnbindingDropsTheControllersGlides) {
+    fx->SetControlMidi(3, 50);
+    fx->SetControlMidi(4, 50);
+    fx->SetControlMidi(6, 51);
+    send({{0xB0, 51, 0}, {0xB0, 50, 0}});
+    send({{0xB0, 51, 127}, {0xB0, 50, 127}});
+    ASSERT_EQ(fx->nombreLissages, 2);
+    fx->SetControlMidi(3, -1);
+    EXPECT_EQ(fx->GetControlMidi(3), -1);
+    EXPECT_EQ(fx->GetControlMidi(4), 50);
+    ASSERT_EQ(fx->nombreLissages, 1);
+    EXPECT_EQ(fx->lissages[0].controleur, 51);
+    fx->LiberationControlMidi(51);
+    EXPECT_EQ(fx->GetControlMidi(6), -1);
+    EXPECT_EQ(fx->nombreLissages, 0);
+}
+
+TEST_F(TembrixMidi, TableIndicesAreChecked) {
+    // Before any learning the MIDI panel shows no parameter.
+    EXPECT_EQ(fx->getParameter(505), -1.0f);
+    EXPECT_STREQ(fx->ConvertParamToValue(505, 0.0f), "None");
+    fx->setMIDI_Index(500);
+    EXPECT_EQ(fx->getParameter(505), -1.0f);
+    fx->setMIDI_Index(-7);
+    EXPECT_EQ(fx->getParameter(505), -1.0f);
+    EXPECT_EQ(fx->GetControlMidi(-1), -1);
+    EXPECT_EQ(fx->GetControlMidi(95), -1);
+    fx->SetControlMidi(-1, 3);
+    fx->SetControlMidi(95, 3);
+    fx->SetControlMidi(2, 128);
+    for (int c = 0; c < 128; ++c)
+        for (int s = 0; s < 16; ++s) ASSERT_EQ(fx->parametresControleur[c][s], -1);
+    fx->SetControlMidi(2, 7);
+    fx->setMIDI_Index(2);
+    EXPECT_EQ(fx->getParameter(505), 7.0f);
+    EXPECT_STREQ(fx->ConvertParamToValue(505, 0.0f), "7");
+    fx->LiberationControlMidi(-1);
+    fx->LiberationControlMidi(128);
+    EXPECT_EQ(fx->GetControlMidi(2), 7);
+}
+
+TEST_F(TembrixMidi, BankAndProgramChangesWaitForTheIdleTick) {
+    send({{0xC7, 0x80 | 7, 0}});
+    EXPECT_EQ(fx->midiProgramNumber, 7);
+    EXPECT_EQ(fx->midiProgramChangePending, 1);
+    // The one factory group has one preset: program 7 names none and loads nothing.
+    fx->ChangementProgrammeMidi();
+    EXPECT_EQ(fx->midiProgramChangePending, 0);
+    EXPECT_EQ(fx->fadeActive, 0);
+    // A bank beyond the groups is ignored, and the program is taken from group 0.
+    send({{0xB0, 0, 5}, {0xC0, 0, 0}});
+    fx->ChangementProgrammeMidi();
+    EXPECT_EQ(fx->midiBankPending, -1);
+    EXPECT_EQ(fx->fadeActive, 1);  // preset 0 loaded with its fade
+}
+
+TEST_F(TembrixMidi, LearnedControllerSourceIsForwarded) {
+    fx->numeroControleurSource = 7;
+    Enregistreur* rec = new Enregistreur(fx.get(), 0);
+    delete fx->getEditor();
+    fx->setEditor(rec);
+    send({{0xB0, 7, 127}});
+    fx->AppliqueRafraichissements();
+    bool vu = false;
+    for (const auto& [tag, value, id] : rec->log) vu = vu || (tag == 392 && value == 1.0f);
+    EXPECT_TRUE(vu);
+}
+
+TEST_F(TembrixMidi, AudioThreadRefreshesWaitForTheEditorsIdle) {
+    Enregistreur* rec = new Enregistreur(fx.get(), 0);
+    delete fx->getEditor();
+    fx->setEditor(rec);
+    fx->ApprentissageControlMIDI(9);
+    std::thread audio([this] { send({{0xB0, 1, 64}, {0xB0, 22, 127}}); });
+    audio.join();
+    EXPECT_TRUE(rec->log.empty());
+    fx->AppliqueRafraichissements();
+    std::vector<int> tags;
+    for (const auto& [tag, value, id] : rec->log) {
+        tags.push_back(tag);
+        EXPECT_EQ(id, std::this_thread::get_id());
+    }
+    // The wheel's refresh, then the MIDI window: learn switch off, bound controller.
+    const std::vector<int> debut(tags.begin(), tags.begin() + std::min<std::size_t>(tags.size(), 3));
+    EXPECT_EQ(debut, (std::vector<int>{10, 506, 505}));
+    // A UI-thread write refreshes at once.
+    rec->log.clear();
+    fx->setParameter(2, 0.25f);
+    ASSERT_FALSE(rec->log.empty());
+}
+
+TEST_F(TembrixMidi, AssignmentFileRoundTrip) {
+    fx->SetControlMidi(3, 20);
+    fx->SetControlMidi(94, 127);
+    fx.reset();
+    std::ifstream in(controlMidiPath());
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 95u);
+    EXPECT_EQ(lines[0], "PARAM0#-1##");
+    EXPECT_EQ(lines[3], "PARAM3#20#Filter Cutoff#");
+    EXPECT_EQ(lines[94].rfind("PARAM94#127#", 0), 0u);
+
+    fx = std::make_unique<Midi>(hostCallback);
+    EXPECT_EQ(fx->GetControlMidi(3), 20);
+    EXPECT_EQ(fx->GetControlMidi(94), 127);
+    EXPECT_EQ(fx->GetControlMidi(4), -1);
+}
+
+TEST_F(TembrixMidi, AssignmentFileEntriesOutOfRangeAndSeventeenthDropped) {
+    std::ostringstream text;
+    text << "PARAM95#3#x#\nPARAM-1#3#x#\nPARAM2#128#x#\nPARAM4#-5#x#\nPARAM1#8#x#\n";
+    for (int i = 10; i <= 26; ++i) text << "PARAM" << i << "#60#name " << i << "#\n";
+    fx.reset();
+    writeFile(controlMidiPath(), text.str());
+    fx = std::make_unique<Midi>(hostCallback);
+    EXPECT_EQ(fx->GetControlMidi(1), 8);
+    EXPECT_EQ(fx->GetControlMidi(2), -1);
+    EXPECT_EQ(fx->GetControlMidi(4), -1);
+    for (int i = 10; i <= 25; ++i) EXPECT_EQ(fx->GetControlMidi(i), 60) << i;
+    EXPECT_EQ(fx->GetControlMidi(26), -1);
+    for (int c = 0; c < 128; ++c) {
+        if (c != 8 && c != 60) {
+            EXPECT_EQ(fx->parametresControleur[c][0], -1) << c;
+        }
+    }
+}
+
+// A scripted stream rendered by the command-line host in 44-sample blocks (one glide
+// step each), the state saved after the render: notes, wheel and bend leave their
+// values, and a learned controller jumping 0 to 127 has glided exactly as many steps as
+// blocks followed its move.
+TEST(TembrixMidiHost, ScriptedStreamLeavesValuesAndGlides) {
+    TempFolder prefs;
+    const std::string user = prefs.path() + "/Quarvin/Tembrix/User/";
+    std::string assignments;
+    for (int i = 0; i < 95; ++i) {
+        assignments += "PARAM" + std::to_string(i) + "#" + (i == 2 || i == 19 ? "20" : "-1") + "#x#\n";
+    }
+    const std::string input = prefs.path() + "/in.wav";
+    const std::string output = prefs.path() + "/out.wav";
+    const std::string chunk = prefs.path() + "/state.bin";
+    constexpr int kBlocs = 700;
+    {
+        // Silence of exactly kBlocs blocks.
+        std::string wav = "RIFF";
+        auto put = [&wav](std::uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        const std::uint32_t data = kBlocs * 44 * 4;
+        put(36 + data, 4);
+        wav += "WAVEfmt ";
+        put(16, 4);
+        put(1, 2);
+        put(2, 2);
+        put(44100, 4);
+        put(44100 * 4, 4);
+        put(4, 2);
+        put(16, 2);
+        wav += "data";
+        put(data, 4);
+        wav.append(data, '\0');
+        writeFile(input, wav);
+    }
+    // The user folder exists once an instance has run; the file goes in before the render.
+    {
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        Midi first(hostCallback);
+    }
+    writeFile(user + "ControlMIDI", assignments);
+
+    std::vector<std::string> args = {QHOST_BINARY, "--preferences", prefs.path(), "--support", builtSupportFolder(),
+                                     "--block", "44", "--save-chunk", chunk,
+                                     "--midi", "0.1:0x90,60,100", "--midi", "0.2:0xB0,1,127", "--midi", "0.25:0xE0,0,96",
+                                     "--midi", "0.3:0xD0,127,0", "--midi", "0.35:0x80,60,0", "--midi", "0.4:0x91,72,90",
+                                     "--midi", "0.5:0xB0,20,0", "--midi", "0.5:0xB0,20,127",
+                                     TEMBRIX_BUNDLE, input, output};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::FILE* f = std::fopen(chunk.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ZoneChunk_1_0 etat{};
+    const std::size_t lu = std::fread(&etat, 1, sizeof etat, f);
+    std::fclose(f);
+    ASSERT_EQ(lu, sizeof etat);
+    ASSERT_LT(etat.zoneSelector, 0.5f);
+    const auto valeur = [&etat](int index) { return LitMot(etat.zoneA, CTembrix::MotDuParametre(index)); };
+    EXPECT_EQ(valeur(10), 1.0f);
+    EXPECT_EQ(valeur(11), static_cast<float>(96 << 7) / 16384.0f);
+    EXPECT_EQ(valeur(12), 90 * k127);
+    EXPECT_EQ(valeur(13), 72 * k127);
+
+    // The move comes in block 501 (sample 22050), whose glide step is the first.
+    const float rapide = static_cast<float>(1.0 - std::exp(-1000.0 / 44100.0));
+    const float lent = static_cast<float>(1.0 - std::exp(-125.0 / 44100.0));
+    float attendu = 0.0f;
+    bool fini = false;
+    for (int pas = 0; pas < kBlocs - 22050 / 44 && !fini; ++pas) attendu = Pas(attendu, 1.0f, rapide, lent, &fini);
+    EXPECT_FALSE(fini);
+    EXPECT_EQ(valeur(2), attendu);
+    EXPECT_EQ(valeur(19), attendu);
+}
+
+}  // namespace
