@@ -1,0 +1,61 @@
+// The effect's side of the editors' interface: the click report with its modifier
+// latches, the option queries, the LEDs, the widget kinds and the parameters that take
+// MIDI controllers. (The preset-browser operations are in TembrixFonctionsPresets.cpp.)
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/ui/TembrixEdit.h"
+
+// ---------------------------------------------------------------------------------
+// Clicks and options.
+
+void CTembrix::IndiqueBoutons(int buttons, int index) {
+    // Modifiers held when a click starts stay in force until the release.
+    if (noteDisplayModifier == 0) noteDisplayModifier = buttons & 0xC0;
+    if (freeBpmModifier == 0) freeBpmModifier = buttons & 0x18;
+    boutonSouris = (buttons & 0x0A) ? 1 : 0;
+    if (boutonSouris == 0) noteDisplayModifier = freeBpmModifier = 0;
+    if ((buttons & 0x80) && (buttons & 0x20)) {
+        // Control and Command: the MIDI assignment window for this parameter.
+        noteDisplayModifier = freeBpmModifier = boutonSouris = 0;
+        indexMidiEnCours = index;
+        if (TembrixEdit* ed = Editeur()) {
+            ed->OpenCloseFenetreMIDI(1, index);
+            ed->MiseAjourComposantGraphique(505, getParameter(505));
+            ed->MiseAjourComposantGraphique(506, getParameter(506));
+        }
+    } else {
+        indexEnEdition = index <= 67 || index == 83 ? index : -1;
+    }
+    if (index == 11) rappelPitchBend = 1;
+}
+
+void CTembrix::SetProgramEnCours(int value) { programmeEnCours = value; }
+
+float CTembrix::RetourneIncrementMolette() {
+    if (zoneChunk->wheelIncrement == 0.0f) return 0.01f;
+    if (zoneChunk->wheelIncrement == 1.0f) return 0.05f;
+    return 0.1f;
+}
+
+int CTembrix::RetourneModeDualKnob() { return zoneChunk->dualKnob >= 0.5f ? 1 : 0; }
+int CTembrix::RetourneIndexEnCours() { return indexEnEdition; }
+float CTembrix::GetEtatLed(int) { return 0.0f; }
+void CTembrix::SetEtatLed(int, float) {}
+int CTembrix::GetNbrVoiesEntreeSortie(int which) { return which == 0 ? nbrVoiesEntree : nbrVoiesSortie; }
+
+int CTembrix::GetTypeComposantGraphique(int index) {
+    // The save button looks disabled on a factory preset.
+    return index == 454 && ZoneActive().info.usine == 1 ? 1 : 0;
+}
+
+void CTembrix::SetMatriceFloat(int, float*, int) {}
+void CTembrix::GetMatriceFloat(int, float*, int) {}
+int CTembrix::TestParametreMidifiable(int index) { return index <= 94 ? 1 : 0; }
+void CTembrix::controlBeginEdit(CControl*) {}
+void CTembrix::controlEndEdit(CControl*) {}
+
+float CTembrix::ClipValue(float x) {
+    if (x < 0.0f) return 0.0f;
+    if (x > 1.0f) return 1.0f;
+    return x;
+}
+

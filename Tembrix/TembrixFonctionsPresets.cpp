@@ -1,0 +1,117 @@
+// The preset-browser, sequencer-preset and MIDI-preset operations of the editors'
+// interface, in their least forms: one group holding every preset on disk, in ascending
+// number. The preset manager replaces each of them as it comes (remove the function here
+// when it does); the ones that write preset files do nothing until preset saving exists.
+#include <cstring>
+
+#include "Tembrix/Tembrix.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+constexpr int kTailleTexte = 64;  // every text the editor hands us or gets back
+
+// The editor's text, bounded: an unterminated or oversized text is cut.
+void CopieTexte(char (&destination)[kTailleTexte], const char* source) {
+    if (!source) return;
+    const std::size_t n = strnlen(source, kTailleTexte - 1);
+    std::memcpy(destination, source, n);
+    destination[n] = 0;
+}
+
+void Tiret(char* texte) {
+    if (texte) qsys::copyText(texte, kTailleTexte, "-");
+}
+
+int Tri(float choix) { return choix >= 0.0f && choix <= 6.0f ? static_cast<int>(choix) : 6; }
+
+}  // namespace
+
+int CTembrix::RetourneUseFactory() { return 1; }
+int CTembrix::RetourneTriCourant(int level) {
+    return Tri(level == 8 ? zoneChunk->sortChoiceLevel2 : zoneChunk->sortChoiceLevel1);
+}
+int CTembrix::RetourneUsineCourant() { return ZoneActive().info.usine; }
+int CTembrix::RetournePresetCourant() { return browserPosition[2]; }
+int CTembrix::RetourneNombreGroupe(int, int) { return nombrePresets > 0 ? 1 : 0; }
+int CTembrix::RetourneNombreSousGroupe(int, int) { return nombrePresets > 0 ? 1 : 0; }
+
+int CTembrix::RetourneNombrePreset(int, int subgroup, int group) {
+    if (nombrePresets <= 0 || imageDisquePresets.empty()) return -1;
+    return subgroup == 0 && group == 0 ? static_cast<int>(imageDisquePresets.size()) : 0;
+}
+
+void CTembrix::RetourneNomPreset(char* groupText, char* subgroupText, char* presetText, int subgroup, int group,
+                                 int position) {
+    Tiret(groupText);
+    Tiret(subgroupText);
+    Tiret(presetText);
+    const int numero = SelectionPreset(subgroup, group, position);
+    const auto it = imageDisquePresets.find(numero);
+    if (numero < 0 || it == imageDisquePresets.end()) return;
+    if (groupText) qsys::copyText(groupText, kTailleTexte, it->second.nomBanque);
+    if (subgroupText) qsys::copyText(subgroupText, kTailleTexte, it->second.nomAuteur);
+    if (presetText) qsys::copyText(presetText, kTailleTexte, it->second.nomPreset);
+}
+
+void CTembrix::RetourneNomGroupe(char* groupText, char* subgroupText, int subgroup, int group) {
+    RetourneNomPreset(groupText, subgroupText, nullptr, subgroup, group, 0);
+}
+
+int CTembrix::RetourneNbrListeChamp(int) { return 0; }
+void CTembrix::RetourneNomListeChamp(int, char* text, int) {
+    if (text) text[0] = 0;
+}
+
+void CTembrix::ChangePreset(int position) { ChangeGroupePreset(browserPosition[0], browserPosition[1], position); }
+void CTembrix::ChangementUsine() {}
+
+// The texts of the preset-information dialog, saved with the next preset save.
+void CTembrix::ChangeNomPreset(char* name) { CopieTexte(presetInfoEditFields.nom, name); }
+void CTembrix::ChangeNomBanque(char* text) { CopieTexte(presetInfoEditFields.banque, text); }
+void CTembrix::ChangeNomAuteur(char* text) { CopieTexte(presetInfoEditFields.auteur, text); }
+void CTembrix::ChangeNomProjet(char* text) { CopieTexte(presetInfoEditFields.projet, text); }
+void CTembrix::ChangeNomGenre(char* text) { CopieTexte(presetInfoEditFields.genre, text); }
+void CTembrix::ChangeNomType(char* text) { CopieTexte(presetInfoEditFields.type, text); }
+void CTembrix::ChangeNomFeeling(char* text) { CopieTexte(presetInfoEditFields.feeling, text); }
+
+void CTembrix::ChangeCommentaires(char* text) {
+    if (!text) return;
+    const std::size_t n = strnlen(text, sizeof presetInfoEditFields.commentaire - 1);
+    std::memcpy(presetInfoEditFields.commentaire, text, n);
+    presetInfoEditFields.commentaire[n] = 0;
+}
+
+void CTembrix::EcritureOptions() {}
+void CTembrix::EcriturePreset(int) {}
+void CTembrix::NouveauPreset(int) { modeSauvegarde = 1; }
+void CTembrix::EffacePreset(int, int, int) {}
+void CTembrix::EffaceBanque(int, int) {}
+void CTembrix::ChangeAllNomGroupe(int, char*) {}
+void CTembrix::ImportBanque(char*) {}
+void CTembrix::ExportBanque(char*, char*) {}
+void CTembrix::ExportPreset(char*, char*) {}
+void CTembrix::PresetCurrentToFactory() {}
+void CTembrix::MajAPartirNom() { RechercheNumeroEnCours(); }
+
+// Sequencer and MIDI-modulation presets: none are listed yet.
+void CTembrix::RetourneNomPresetSequencer(char* name, int) { Tiret(name); }
+int CTembrix::RetourneNombrePresetSequencer() { return nombrePresetsSequencer; }
+int CTembrix::RetourneUsineSequencerCourant(int) { return 0; }
+int CTembrix::RetournePresetSequencerCourant(int mask) {
+    return mask >= 0 && mask < 3 ? ZoneActive().sequencerPresetNumber[mask] : -1;
+}
+void CTembrix::ChangeNomPresetSequencer(char*) {}
+void CTembrix::NouveauPresetSequencer(int) {}
+void CTembrix::EcriturePresetSequencer(int, int) {}
+void CTembrix::ChangePresetSequencer(int) {}
+void CTembrix::EffacePresetSequencer(int) {}
+void CTembrix::RetourneNomPresetMidi(char* name, int) { Tiret(name); }
+int CTembrix::RetourneNombrePresetMidi() { return nombrePresetsMidi; }
+int CTembrix::RetourneUsineMidiCourant() { return 0; }
+int CTembrix::RetournePresetMidiCourant() { return ZoneActive().midiPresetNumber; }
+void CTembrix::ChangeNomPresetMidi(char*) {}
+void CTembrix::NouveauPresetMidi(int) {}
+void CTembrix::EcriturePresetMidi(int, int) {}
+void CTembrix::ChangePresetMidi(int) {}
+void CTembrix::EffacePresetMidi(int) {}

@@ -1,0 +1,251 @@
+// Locator editing in the mask grids. The editor moves one field of one locator at a
+// time (start, end, on flag, two levels) and clicks selection buttons; the store runs
+// each such change through here: positions snap to the mask's grid, an end keeps a
+// minimum gap after its start, and every other selected locator of all three masks
+// moves by the same amount. The effect keeps mirrors of the starts and on flags so that
+// the active locators' order (for the even/odd selections) never has to be read back
+// from the zone.
+#include <cmath>
+
+#include "Tembrix/Tembrix.h"
+
+namespace {
+
+// The five words of a locator, in the order of its parameter indices.
+using RangeeLocators = float (MaskBlock::*)[16];
+constexpr RangeeLocators kChamps[5] = {&MaskBlock::locatorOn, &MaskBlock::locatorOff, &MaskBlock::locatorActive,
+                                       &MaskBlock::locatorLevel1, &MaskBlock::locatorLevel2};
+enum Champ { kOn = 0, kOff = 1, kActif = 2, kLevel1 = 3, kLevel2 = 4 };
+
+constexpr int kPremierLocator = 134;
+constexpr int kIndicesParMasque = 80;
+constexpr int kPremiereSelection = 405;
+constexpr int kPremierMode = 402;
+// Without a grid an end stays this far after its start.
+constexpr double kEcartLibre = 0.04;
+
+// A float truncated toward zero as an int would be, without leaving the int range.
+bool EntierNonNul(float v) { return std::trunc(v) != 0.0f; }
+
+// The mask that the editor page shows: -1 for the overview page, which shows all three.
+int MasqueDeLaPage(float page) {
+    if (page < 0.25f) return -1;
+    if (page < 0.5f) return 0;
+    if (page < 0.75f) return 1;
+    return 2;
+}
+
+}  // namespace
+
+float CTembrix::AppliqueSnap(int snap, float step, float value, int nearest) {
+    // A grid without a positive step has nothing to snap to.
+    if (snap == 0 || !(step > 0.0f)) return value;
+    const float q = value / step;
+    return std::trunc(nearest ? q + 0.5f : q) * step;
+}
+
+void CTembrix::MiseAJourIndirectionLocators(int j, int fieldIndex, int m, float value) {
+    if (m < 0 || m > 2) return;
+    if (j >= 0 && j < 16) {
+        if (fieldIndex == kPremierLocator + kIndicesParMasque * m + kOn) positionLocator[m][j] = value;
+        if (fieldIndex == kPremierLocator + kIndicesParMasque * m + kActif) actifLocator[m][j] = value;
+    }
+    // The active locators by ascending start; on equal starts the lower number first.
+    bool pris[16] = {};
+    for (int r = 0; r < 16; ++r) {
+        ordreLocator[m][r] = -1;
+        float meilleure = 3.0f;
+        int choix = -1;
+        for (int i = 0; i < 16; ++i) {
+            if (pris[i] || actifLocator[m][i] == 0.0f) continue;
+            if (positionLocator[m][i] < meilleure) {
+                meilleure = positionLocator[m][i];
+                choix = i;
+            }
+        }
+        if (choix < 0) continue;
+        pris[choix] = true;
+        ordreLocator[m][r] = choix;
+    }
+}
+
+// Moves one field of the selected, active locators of mask m by -delta; the edited
+// locator j only with includeEdited. Starts snap to the nearest grid line and both ends
+// keep their gap; levels move freely.
+void CTembrix::DeplaceSelectionLocators(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited,
+                                        int champ) {
+    if (delta == 0.0f || !zone || m < 0 || m > 2) return;
+    MaskBlock& b = zone->masques[m];
+    const int snap = snapGrille[m];
+    const double ecart = snap ? pasGrille[m] : kEcartLibre;
+    for (int i = 0; i < 16; ++i) {
+        if (!selectionLocator[m][i] || (i == j && !includeEdited) || actifLocator[m][i] == 0.0f) continue;
+        if (champ == kOn) {
+            float s = AppliqueSnap(snap, static_cast<float>(pasGrille[m]), b.locatorOn[i] - delta, 1);
+            const double e = b.locatorOff[i];
+            if (e - s < ecart) s = static_cast<float>(e - ecart);
+            b.locatorOn[i] = s;
+        } else if (champ == kOff) {
+            float e = b.locatorOff[i] - delta;
+            const double s = b.locatorOn[i];
+            if (e - s < ecart) e = static_cast<float>(s + ecart);
+            b.locatorOff[i] = e;
+        } else {
+            (b.*kChamps[champ])[i] -= delta;
+        }
+    }
+}
+
+void CTembrix::MemorisationMultipleLocatorOn(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited) {
+    DeplaceSelectionLocators(zone, m, j, delta, includeEdited, kOn);
+}
+void CTembrix::MemorisationMultipleLocatorOff(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited) {
+    DeplaceSelectionLocators(zone, m, j, delta, includeEdited, kOff);
+}
+void CTembrix::MemorisationMultipleLocatorLevel1(ParamProgramme_1_0* zone, int m, int j, float delta,
+                                                 int includeEdited) {
+    DeplaceSelectionLocators(zone, m, j, delta, includeEdited, kLevel1);
+}
+void CTembrix::MemorisationMultipleLocatorLevel2(ParamProgramme_1_0* zone, int m, int j, float delta,
+                                                 int includeEdited) {
+    DeplaceSelectionLocators(zone, m, j, delta, includeEdited, kLevel2);
+}
+
+// The same move for the selection of the edited mask (without the edited locator,
+// which has its value already), then for the other two masks in ascending order.
+void CTembrix::PropageSelectionLocators(int m, int j, float delta, int champ) {
+    ParamProgramme_1_0* zone = &ZoneActive();
+    DeplaceSelectionLocators(zone, m, j, delta, 0, champ);
+    for (int autre = 0; autre < 3; ++autre) {
+        if (autre != m) DeplaceSelectionLocators(zone, autre, j, delta, 1, champ);
+    }
+}
+
+void CTembrix::EditionLocator(int index, float v) {
+    const int r = index - kPremierLocator;
+    if (r < 0 || r >= 3 * kIndicesParMasque) return;
+    const int m = r / kIndicesParMasque;
+    const int j = (r % kIndicesParMasque) / 5;
+    const int champ = r % 5;
+    MaskBlock& b = ZoneActive().masques[m];
+    const int snap = snapGrille[m];
+    const float pas = static_cast<float>(pasGrille[m]);
+    const double ecart = snap ? pasGrille[m] : kEcartLibre;
+    // Positions of an active locator round to the nearest grid line, of an inactive one
+    // down to it; an end in mask 0 always goes down.
+    const int proche = EntierNonNul(actifLocator[m][j]) ? 1 : 0;
+    const int premier = kPremierLocator + kIndicesParMasque * m;
+
+    switch (champ) {
+        case kOn: {
+            v = AppliqueSnap(snap, pas, v, proche);
+            if (actifLocator[m][j] != 0.0f) {
+                const double e = b.locatorOff[j];
+                if (e - v < ecart) v = static_cast<float>(e - ecart);
+            }
+            MiseAJourIndirectionLocators(j, premier + kOn, m, v);
+            const float delta = b.locatorOn[j] - v;
+            b.locatorOn[j] = v;
+            PropageSelectionLocators(m, j, delta, kOn);
+            break;
+        }
+        case kOff: {
+            v = AppliqueSnap(snap, pas, v, m == 0 ? 0 : proche);
+            const double s = b.locatorOn[j];
+            if (v - s < ecart) v = static_cast<float>(s + ecart);
+            const float delta = b.locatorOff[j] - v;
+            b.locatorOff[j] = v;
+            PropageSelectionLocators(m, j, delta, kOff);
+            break;
+        }
+        case kActif: {
+            MiseAJourIndirectionLocators(j, premier + kActif, m, v);
+            const float ancien = b.locatorActive[j];
+            // A locator switched on with its ends crossed covers the whole mask.
+            if (ancien < 0.5f && b.locatorOn[j] >= b.locatorOff[j]) {
+                b.locatorOff[j] = 1.0f;
+                b.locatorOn[j] = 0.0f;
+            }
+            b.locatorActive[j] = v;
+            // Switching off takes the mask's selection along. A store of the value the
+            // word already holds (the reprogramming after a preset load stores every
+            // word again) switches nothing else off.
+            if (v < 0.5f && v != ancien) {
+                for (int i = 0; i < 16; ++i) {
+                    if (!selectionLocator[m][i]) continue;
+                    actifLocator[m][i] = v;
+                    b.locatorActive[i] = v;
+                }
+                MiseAJourIndirectionLocators(0, premier + kOff, m, v);
+            }
+            break;
+        }
+        default: {
+            float& mot = (b.*kChamps[champ])[j];
+            const float delta = mot - v;
+            mot = v;
+            PropageSelectionLocators(m, j, delta, champ);
+            break;
+        }
+    }
+}
+
+void CTembrix::EffaceSelectionLocators(int m) {
+    for (int& s : selectionLocator[m]) s = 0;
+}
+
+// Selects the locators of mask m that a selection mode takes: every active one (mode 0),
+// or those at the even (1) or odd (2) ranks of the start order.
+void CTembrix::SelectionModeLocators(int m, int mode) {
+    if (mode == 0) {
+        for (int i = 0; i < 16; ++i) {
+            if (actifLocator[m][i] != 0.0f) selectionLocator[m][i] = 1;
+        }
+        return;
+    }
+    for (int r = mode - 1; r < 16; r += 2) {
+        const int i = ordreLocator[m][r];
+        if (i >= 0 && i < 16 && actifLocator[m][i] != 0.0f) selectionLocator[m][i] = 1;
+    }
+}
+
+void CTembrix::MarqueSelectionLocator(int index, float v) {
+    const int r = index - kPremiereSelection;
+    if (r < 0 || r >= 48) return;
+    const int m = r / 16;
+    const int j = r % 16;
+    if (v < 0.5f) {
+        EffaceSelectionLocators(m);
+        const ParamProgramme_1_0& zone = ZoneActive();
+        const float modes[3] = {zone.selectAllMode, zone.selectEvenMode, zone.selectOddMode};
+        for (int mode = 0; mode < 3; ++mode) {
+            if (modes[mode] > 0.5f) SelectionModeLocators(m, mode);
+        }
+    } else if (actifLocator[m][j] != 0.0f) {
+        // An inactive locator cannot be selected.
+        selectionLocator[m][j] = 1;
+    }
+}
+
+void CTembrix::ModeSelectionLocators(int index, float v) {
+    const int mode = index - kPremierMode;
+    if (mode < 0 || mode > 2) return;
+    ParamProgramme_1_0& zone = ZoneActive();
+    float* const mots[3] = {&zone.selectAllMode, &zone.selectEvenMode, &zone.selectOddMode};
+    // The reprogramming stores the three modes with 0 before it stores every locator
+    // again: the zone may hold another preset by then, so a selection left from before
+    // (on any page) must go, lest it move or switch off the new preset's locators.
+    const int page = reprogrammingActive ? -1 : MasqueDeLaPage(zone.selectChoixSettings);
+    const int premier = page < 0 ? 0 : page;
+    const int dernier = page < 0 ? 2 : page;
+    for (int m = premier; m <= dernier; ++m) {
+        EffaceSelectionLocators(m);
+        if (v > 0.5f) SelectionModeLocators(m, mode);
+    }
+    if (v > 0.5f) {
+        for (int autre = 0; autre < 3; ++autre) {
+            if (autre != mode) *mots[autre] = 0.0f;
+        }
+    }
+    *mots[mode] = v;
+}
