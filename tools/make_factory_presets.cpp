@@ -1,0 +1,510 @@
+// Writes Tembrix's factory presets: each one is the default program with a few words
+// changed, written with the effect's own parameter writer and an information file of
+// twelve key lines. Run by hand after a change here, then commit what it wrote:
+//   build/tools/tembrix-make-factory-presets resources/presets/Tembrix
+// The output is the same byte for byte on every run (fixed dates, no locale).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixKeys.h"
+#include "Tembrix/presets/TokenReader.h"
+
+namespace {
+
+using Zone = ParamProgramme_1_0;
+
+// Parameter indices used below.
+enum : int {
+    kVolume = 1,
+    kDryWet = 2,
+    kCutoff = 3,
+    kResonance = 4,
+    kDrive = 5,
+    kDelayTime = 6,
+    kDelayLevel = 7,
+    kDelayOffset = 8,
+    kDelaySpray = 9,
+    kBalance = 14,
+    kWidth = 15,
+    kEnvFiltreAttaque = 17,
+    kEnvFiltreDecay = 18,
+    kEnvFiltreSustain = 19,
+    kEnvFiltreRelease = 20,
+    kEnvFiltreAmountFreq = 21,
+    kEnvFiltreAmountRes = 22,
+    kLfoFiltreFreq = 30,
+    kLfoFiltreAmountRes = 31,
+    kLfoFiltreAmountFreq = 32,
+    kLfoPanFreq = 33,
+    kLfoPanAmountPan = 34,
+    kLfoPanAmountLev = 35,
+    kAttack1Filtre = 36,
+    kRelease1Filtre = 37,
+    kAttack1Avance = 44,
+    kRelease1Avance = 45,
+    kAmountAvance1Dest1 = 60,
+    kLfoFiltreTriangle = 69,
+    kLfoFiltreRampe = 71,
+    kLfoFiltreSaw = 72,
+    kLfoFiltreSynchro = 74,
+    kLfoFiltreModeSynchro = 75,
+    kLfoPanTriangle = 76,
+    kLfoPanSynchro = 81,
+    kLfoPanModeSynchro = 82,
+    kTypeFiltre = 83,
+    kEnvFiltreTrig = 85,
+    kDelaySynchro = 90,
+    kDelayOffsetSynchro = 91,
+    kDestAvance1Modul1 = 96,
+};
+
+// Values of the choice words.
+constexpr float kLp12 = 0.1f, kLp24 = 0.3f, kBp12 = 0.75f, kHp12 = 0.95f;
+constexpr float kTriggLocators = 0.5f;  // envelope: locator starts and gate
+constexpr float kRestartMesure = 0.5f;  // LFO: restart at the mask's loop start
+constexpr float kRestartAucun = 1.0f;
+// User destinations of the modulation matrix.
+constexpr float kDestLevel = 23.0f;
+constexpr float kDestFeedback = 17.0f;
+
+// The normalised value of beat division i (of 37).
+constexpr float Division(int i) { return static_cast<float>(i) / 36.0f; }
+// Divisions as the delay reads them (a time) and as an LFO reads them (cycles).
+constexpr int kDelaiHuitiemePointe = 17;  // "*1.33 (1/8.)": a dotted eighth
+constexpr int kDelaiHuitieme = 13;        // "*2 (1/8)"
+constexpr int kDelaiSeiziemeTriolet = 5;  // "*6 (1/16T)"
+constexpr int kLfoUneMesure = 9;          // one cycle every 4 beats
+constexpr int kLfoDeuxMesures = 3;        // one cycle every 8 beats
+constexpr int kLfoHuitieme = 25;          // two cycles a beat
+
+void Ecrit(Zone& z, int index, float v) { EcritMot(z, tembrixcles::MotDeCle(index), v); }
+
+// Mask m over `bars` bars, its windows inverted or not.
+void Masque(Zone& z, int m, int bars, bool inverse = false) {
+    Ecrit(z, 119 + 5 * m, 0.125f + 0.25f * static_cast<float>(bars - 1));
+    Ecrit(z, 122 + 5 * m, inverse ? 1.0f : 0.0f);
+}
+
+// Locator j of mask m: a window from `on` to `off` (fractions of the mask) with its two
+// stored levels (0.5 neutral; the engine reads 0 as +1 and 1 as -1).
+void Locator(Zone& z, int m, int j, float on, float off, float level1, float level2) {
+    const int base = 134 + 80 * m + 5 * j;
+    Ecrit(z, base, on);
+    Ecrit(z, base + 1, off);
+    Ecrit(z, base + 2, 1.0f);
+    Ecrit(z, base + 3, level1);
+    Ecrit(z, base + 4, level2);
+}
+
+// A level-2 window silences the pan/level mask's signal (stored 1: level -1).
+constexpr float kMuet = 1.0f;
+constexpr float kNeutre = 0.5f;
+
+// A gate of `pas` steps over the mask, each step open for `ouvert` of its length and
+// silent for the rest; steps [premier, dernier) on mask m, locators from j0.
+void Porte(Zone& z, int m, int pas, float ouvert, int premier, int dernier, int j0 = 0) {
+    for (int k = premier; k < dernier; ++k) {
+        const float debut = static_cast<float>(k) / static_cast<float>(pas);
+        const float fin = static_cast<float>(k + 1) / static_cast<float>(pas);
+        Locator(z, m, j0 + k - premier, debut + ouvert / static_cast<float>(pas), fin, kNeutre, kMuet);
+    }
+}
+
+// Mask 2's first level drives a destination of the matrix with amount a (-1..+1).
+void Avance1Vers(Zone& z, float destination, float a) {
+    Ecrit(z, kDestAvance1Modul1, destination);
+    Ecrit(z, kAmountAvance1Dest1, (a + 1.0f) / 2.0f);
+}
+
+// The clean starting point of the gates and chops: fully wet, unity gain, the filter wide
+// open, no delay.
+void Net(Zone& z) {
+    Ecrit(z, kDryWet, 1.0f);
+    Ecrit(z, kVolume, 0.6f);
+    Ecrit(z, kCutoff, 1.0f);
+    Ecrit(z, kTypeFiltre, kLp12);
+    Ecrit(z, kDelayLevel, 0.0f);
+}
+
+struct Preset {
+    const char* nom;
+    const char* banque;
+    const char* genre;
+    const char* type;
+    const char* feeling;
+    const char* commentaire;
+    std::function<void(Zone&)> regle;
+};
+
+const std::vector<Preset>& Presets() {
+    static const std::vector<Preset> presets = {
+        {"Init", "Factory", "-Init-", "-Init-", "-Init-", "The plain starting point: every control at its default.",
+         [](Zone&) {}},
+
+        // Gates: the pan/level mask silences part of each step.
+        {"Straight Eighths", "Gates", "Electronic", "Gate", "Tight", "A 1/8 gate, half of each eighth open.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 1);
+             Porte(z, 1, 8, 0.5f, 0, 8);
+         }},
+        {"Straight Sixteenths", "Gates", "Electronic", "Gate", "Tight", "A 1/16 gate, half of each sixteenth open.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 1);
+             Porte(z, 1, 16, 0.5f, 0, 16);
+         }},
+        {"Dotted Eighths", "Gates", "House", "Gate", "Bouncy", "Dotted 1/8 steps across three bars.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 3);
+             Porte(z, 1, 16, 0.5f, 0, 16);
+         }},
+        {"Dotted Sixteenths", "Gates", "House", "Gate", "Bouncy",
+         "Dotted 1/16 steps across three bars: the pan/level mask plays the first half, the advanced mask the second.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 3);
+             Masque(z, 2, 3);
+             Porte(z, 1, 32, 0.5f, 0, 16);
+             for (int k = 16; k < 32; ++k) {
+                 const float debut = static_cast<float>(k) / 32.0f;
+                 Locator(z, 2, k - 16, debut + 0.5f / 32.0f, static_cast<float>(k + 1) / 32.0f, kMuet, kNeutre);
+             }
+             Avance1Vers(z, kDestLevel, 1.0f);
+         }},
+        {"Eighth Triplets", "Gates", "Hip-Hop", "Gate", "Swinging", "A 1/8 triplet gate.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 1);
+             Porte(z, 1, 12, 0.5f, 0, 12);
+         }},
+        {"Sixteenth Triplets", "Gates", "Hip-Hop", "Gate", "Swinging",
+         "A 1/16 triplet gate: the pan/level mask plays the first half bar, the advanced mask the second.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 1);
+             Masque(z, 2, 1);
+             Porte(z, 1, 24, 0.5f, 0, 12);
+             for (int k = 12; k < 24; ++k) {
+                 const float debut = static_cast<float>(k) / 24.0f;
+                 Locator(z, 2, k - 12, debut + 0.5f / 24.0f, static_cast<float>(k + 1) / 24.0f, kMuet, kNeutre);
+             }
+             Avance1Vers(z, kDestLevel, 1.0f);
+         }},
+
+        // Chops: rhythmic patterns rather than even steps.
+        {"Trance Chop", "Chops", "Trance", "Chop", "Driving", "The classic sixteenth pattern with a resonant low-pass.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kCutoff, 0.78f);
+             Ecrit(z, kResonance, 0.35f);
+             Ecrit(z, kTypeFiltre, kLp24);
+             Masque(z, 1, 1);
+             // x.xx.x.xx.x.xx.x: the dots are silent.
+             const char* motif = "x.xx.x.xx.x.xx.x";
+             int j = 0;
+             for (int k = 0; k < 16; ++k) {
+                 if (motif[k] == '.') Locator(z, 1, j++, k / 16.0f, (k + 1) / 16.0f, kNeutre, kMuet);
+             }
+         }},
+        {"Stutter Chop", "Chops", "Electronic", "Chop", "Nervous",
+         "Thirty-second stutters on beats two and four of both bars.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 2);
+             int j = 0;
+             for (int temps = 1; temps < 8; temps += 2) {
+                 // Every other thirty-second of the beat is silent.
+                 const float debut = temps / 8.0f;
+                 for (int s = 0; s < 4; ++s) {
+                     const float a = debut + (2 * s + 1) / 64.0f;
+                     Locator(z, 1, j++, a, a + 1.0f / 64.0f, kNeutre, kMuet);
+                 }
+             }
+         }},
+        {"Half-Time Chop", "Chops", "Dubstep", "Chop", "Heavy",
+         "Long chops over two bars with a band-pass bite and a dotted echo.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kTypeFiltre, kBp12);
+             Ecrit(z, kCutoff, 0.72f);
+             Ecrit(z, kResonance, 0.3f);
+             Ecrit(z, kDrive, 0.4f);
+             Ecrit(z, kDelaySynchro, 1.0f);
+             Ecrit(z, kDelayTime, Division(kDelaiHuitiemePointe));
+             Ecrit(z, kDelayLevel, 0.25f);
+             Masque(z, 1, 2);
+             const float fenetres[][2] = {{0.1875f, 0.25f}, {0.375f, 0.5f}, {0.6875f, 0.75f}, {0.8125f, 1.0f}};
+             int j = 0;
+             for (const auto& f : fenetres) Locator(z, 1, j++, f[0], f[1], kNeutre, kMuet);
+         }},
+
+        // Filter: sweeps in time with the bar.
+        {"Bar Sweep Up", "Filter", "Trance", "Filter Sweep", "Rising",
+         "A rising saw opens the resonant low-pass over every bar.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kTypeFiltre, kLp24);
+             Ecrit(z, kCutoff, 0.45f);
+             Ecrit(z, kResonance, 0.45f);
+             Ecrit(z, kLfoFiltreTriangle, 0.0f);
+             Ecrit(z, kLfoFiltreSaw, 1.0f);
+             Ecrit(z, kLfoFiltreSynchro, 1.0f);
+             Ecrit(z, kLfoFiltreFreq, Division(kLfoUneMesure));
+             Ecrit(z, kLfoFiltreModeSynchro, kRestartMesure);
+             Ecrit(z, kLfoFiltreAmountFreq, 0.9f);
+         }},
+        {"Two-Bar Fall", "Filter", "House", "Filter Sweep", "Falling",
+         "A falling ramp closes the low-pass over two bars, restarting with the mask.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kTypeFiltre, kLp12);
+             Ecrit(z, kCutoff, 0.6f);
+             Ecrit(z, kResonance, 0.3f);
+             Ecrit(z, kLfoFiltreTriangle, 0.0f);
+             Ecrit(z, kLfoFiltreRampe, 1.0f);
+             Ecrit(z, kLfoFiltreSynchro, 1.0f);
+             Ecrit(z, kLfoFiltreFreq, Division(kLfoDeuxMesures));
+             Ecrit(z, kLfoFiltreModeSynchro, kRestartMesure);
+             Ecrit(z, kLfoFiltreAmountFreq, 0.85f);
+             Masque(z, 0, 2);
+         }},
+        {"Stepped Filter", "Filter", "Techno", "Filter Sequence", "Hypnotic",
+         "The filter mask steps the cutoff through eight eighths of a bar.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kTypeFiltre, kLp24);
+             Ecrit(z, kCutoff, 0.5f);
+             Ecrit(z, kResonance, 0.5f);
+             Ecrit(z, kAttack1Filtre, 0.2f);
+             Ecrit(z, kRelease1Filtre, 0.2f);
+             Masque(z, 0, 1);
+             // Level 1 of the filter mask moves the cutoff by up to 96 semitones.
+             const float niveaux[8] = {0.5f, 0.3f, 0.42f, 0.25f, 0.45f, 0.2f, 0.35f, 0.28f};
+             for (int k = 0; k < 8; ++k) Locator(z, 0, k, k / 8.0f, (k + 1) / 8.0f, niveaux[k], kNeutre);
+         }},
+        {"Eighth Wobble", "Filter", "Dubstep", "Filter Sweep", "Dark",
+         "A triangle wobbles a driven low-pass twice a beat.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kTypeFiltre, kLp24);
+             Ecrit(z, kCutoff, 0.5f);
+             Ecrit(z, kResonance, 0.55f);
+             Ecrit(z, kDrive, 0.5f);
+             Ecrit(z, kLfoFiltreSynchro, 1.0f);
+             Ecrit(z, kLfoFiltreFreq, Division(kLfoHuitieme));
+             Ecrit(z, kLfoFiltreModeSynchro, kRestartMesure);
+             Ecrit(z, kLfoFiltreAmountFreq, 0.8f);
+         }},
+
+        // Pan and level.
+        {"Ping-Pong Eighths", "Pan & Level", "Pop", "Pan Pattern", "Playful",
+         "Each eighth jumps between left and right.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 1);
+             for (int k = 0; k < 8; ++k) Locator(z, 1, k, k / 8.0f, (k + 1) / 8.0f, k % 2 ? 0.0f : 1.0f, kNeutre);
+         }},
+        {"Accent Pulse", "Pan & Level", "Electronic", "Level Pattern", "Groovy",
+         "Sixteenths at three levels: accents on the beat, ghosts between.",
+         [](Zone& z) {
+             Net(z);
+             Masque(z, 1, 1);
+             for (int k = 0; k < 16; ++k) {
+                 const float niveau = k % 4 == 0 ? 0.5f : k % 2 == 0 ? 0.7f : 0.85f;
+                 Locator(z, 1, k, k / 16.0f, (k + 1) / 16.0f, kNeutre, niveau);
+             }
+         }},
+        {"Bar Auto-Pan", "Pan & Level", "Ambient", "Pan Pattern", "Floating",
+         "A triangle pans the signal once a bar, restarting with the mask.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kLfoPanTriangle, 1.0f);
+             Ecrit(z, kLfoPanSynchro, 1.0f);
+             Ecrit(z, kLfoPanFreq, Division(kLfoUneMesure));
+             Ecrit(z, kLfoPanModeSynchro, kRestartMesure);
+             Ecrit(z, kLfoPanAmountPan, 1.0f);
+             Ecrit(z, kLfoPanAmountLev, 0.4f);
+         }},
+
+        // Plucks: the filter envelope fires at every locator of the filter mask.
+        {"Eighth Plucks", "Plucks", "Electronic", "Envelope Filter", "Bright",
+         "Each eighth plucks a resonant low-pass open and lets it close.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kTypeFiltre, kLp24);
+             Ecrit(z, kCutoff, 0.42f);
+             Ecrit(z, kResonance, 0.5f);
+             Ecrit(z, kEnvFiltreTrig, kTriggLocators);
+             Ecrit(z, kEnvFiltreAttaque, 0.0f);
+             Ecrit(z, kEnvFiltreDecay, 0.48f);
+             Ecrit(z, kEnvFiltreSustain, 0.0f);
+             Ecrit(z, kEnvFiltreRelease, 0.1f);
+             Ecrit(z, kEnvFiltreAmountFreq, 0.9f);
+             Masque(z, 0, 1);
+             for (int k = 0; k < 8; ++k) Locator(z, 0, k, k / 8.0f, k / 8.0f + 1.0f / 32.0f, kNeutre, kNeutre);
+         }},
+        {"Offbeat Plucks", "Plucks", "House", "Envelope Filter", "Bouncy",
+         "Plucks on the offbeats through a band-pass, with a short echo.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kTypeFiltre, kBp12);
+             Ecrit(z, kCutoff, 0.5f);
+             Ecrit(z, kResonance, 0.4f);
+             Ecrit(z, kEnvFiltreTrig, kTriggLocators);
+             Ecrit(z, kEnvFiltreDecay, 0.45f);
+             Ecrit(z, kEnvFiltreSustain, 0.1f);
+             Ecrit(z, kEnvFiltreRelease, 0.1f);
+             Ecrit(z, kEnvFiltreAmountFreq, 0.85f);
+             Ecrit(z, kEnvFiltreAmountRes, 0.6f);
+             Ecrit(z, kDelaySynchro, 1.0f);
+             Ecrit(z, kDelayTime, Division(kDelaiSeiziemeTriolet));
+             Ecrit(z, kDelayLevel, 0.2f);
+             Masque(z, 0, 1);
+             for (int k = 0; k < 4; ++k) {
+                 const float debut = k / 4.0f + 1.0f / 8.0f;
+                 Locator(z, 0, k, debut, debut + 1.0f / 32.0f, kNeutre, kNeutre);
+             }
+         }},
+
+        // Delay throws: the advanced mask opens the echo's feedback for chosen hits.
+        {"Dotted Throw", "Delay", "Pop", "Delay Throw", "Spacious",
+         "The last beat of every two bars is thrown into a dotted-eighth echo.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kDelaySynchro, 1.0f);
+             Ecrit(z, kDelayTime, Division(kDelaiHuitiemePointe));
+             Ecrit(z, kDelayLevel, 0.05f);
+             Ecrit(z, kAttack1Avance, 0.2f);
+             Ecrit(z, kRelease1Avance, 0.75f);
+             Masque(z, 2, 2);
+             Locator(z, 2, 0, 0.875f, 1.0f, 0.0f, kNeutre);
+             Avance1Vers(z, kDestFeedback, 0.75f);
+         }},
+        {"Backbeat Throw", "Delay", "Rock", "Delay Throw", "Spacious",
+         "Beats two and four echo in eighths while the rest stays dry.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kDelaySynchro, 1.0f);
+             Ecrit(z, kDelayTime, Division(kDelaiHuitieme));
+             Ecrit(z, kDelayLevel, 0.05f);
+             Ecrit(z, kDelaySpray, 0.2f);
+             Ecrit(z, kAttack1Avance, 0.2f);
+             Ecrit(z, kRelease1Avance, 0.6f);
+             Masque(z, 2, 1);
+             Locator(z, 2, 0, 0.25f, 0.3125f, 0.0f, kNeutre);
+             Locator(z, 2, 1, 0.75f, 0.8125f, 0.0f, kNeutre);
+             Avance1Vers(z, kDestFeedback, 0.7f);
+         }},
+
+        // Stereo images.
+        {"Wide Gate", "Stereo", "Electronic", "Stereo Image", "Wide",
+         "A 1/16 gate spread wide, with offset echoes between the sides.",
+         [](Zone& z) {
+             Net(z);
+             Ecrit(z, kWidth, 1.0f);
+             Ecrit(z, kDelaySynchro, 1.0f);
+             Ecrit(z, kDelayTime, Division(kDelaiHuitieme));
+             Ecrit(z, kDelayOffsetSynchro, 1.0f);
+             Ecrit(z, kDelayOffset, 0.45f);
+             Ecrit(z, kDelayLevel, 0.2f);
+             Ecrit(z, kDelaySpray, 0.0f);
+             Masque(z, 1, 1);
+             Porte(z, 1, 16, 0.6f, 0, 16);
+         }},
+        {"Spread Drift", "Stereo", "Ambient", "Stereo Image", "Dreamy",
+         "A wide image that drifts slowly from side to side, with a soft high-pass.",
+         [](Zone& z) {
+             Ecrit(z, kDryWet, 0.8f);
+             Ecrit(z, kVolume, 0.6f);
+             Ecrit(z, kTypeFiltre, kHp12);
+             Ecrit(z, kCutoff, 0.35f);
+             Ecrit(z, kWidth, 1.0f);
+             Ecrit(z, kBalance, 0.5f);
+             Ecrit(z, kDelayTime, 0.52f);
+             Ecrit(z, kDelayOffset, 0.6f);
+             Ecrit(z, kDelayLevel, 0.3f);
+             Ecrit(z, kDelaySpray, 0.0f);
+             Ecrit(z, kLfoPanSynchro, 1.0f);
+             Ecrit(z, kLfoPanFreq, Division(kLfoDeuxMesures));
+             Ecrit(z, kLfoPanModeSynchro, kRestartAucun);
+             Ecrit(z, kLfoPanAmountPan, 0.8f);
+         }},
+    };
+    return presets;
+}
+
+bool EcritInformation(const std::string& chemin, const Preset& p, int numero) {
+    std::FILE* f = std::fopen(chemin.c_str(), "wb");
+    if (!f) return false;
+    char numeroTexte[8];
+    std::snprintf(numeroTexte, sizeof numeroTexte, "%.4d", numero);
+    const char* const lignes[12][2] = {
+        {"NOM_PRESET", p.nom},         {"NOM_BANQUE", p.banque},          {"NOM_AUTEUR", "Quarvin"},
+        {"NOM_PROJET", "Factory"},     {"NOM_GENRE", p.genre},            {"NOM_TYPE", p.type},
+        {"NOM_FEELING", p.feeling},    {"DATE_CREATION", " 01/01/2025"},  {"COMMENTAIRES", p.commentaire},
+        {"DATE_MODIFICATION", " 01/01/2025"}, {"USINE", "01"},            {"NUMERO_PRESET", numeroTexte},
+    };
+    bool ok = true;
+    for (const auto& l : lignes) ok = qpresets::EcritureCleTexte(f, l[0], l[1]) && ok;
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string dossier = std::string(argv[1]) + "/";
+    // The effect instance only lends its default program: its folders are a scratch
+    // folder, never the user's own.
+    char modele[] = "/tmp/tembrix-presets-XXXXXX";
+    const char* scratch = mkdtemp(modele);
+    if (!scratch) return 3;
+    setenv("QUARVIN_PREFERENCES_DIR", scratch, 1);
+    setenv("QUARVIN_SUPPORT_DIR", scratch, 1);
+    setenv("QUARVIN_TIMER", "manual", 1);
+    int resultat = 0;
+    {
+        CTembrix effet(nullptr);
+        Zone defaut{};
+        for (int i = 1; i <= tembrixcles::kDernierIndexCle; ++i) {
+            if (tembrixcles::AUneCle(i)) EcritMot(defaut, tembrixcles::MotDeCle(i), effet.GetValeurDefaut(i));
+        }
+        const auto& presets = Presets();
+        for (std::size_t n = 0; n < presets.size(); ++n) {
+            const int numero = static_cast<int>(n);
+            Zone z = defaut;
+            presets[n].regle(z);
+            char base[32];
+            std::snprintf(base, sizeof base, "preset%.4d", numero);
+            std::FILE* f = std::fopen((dossier + base + ".prt").c_str(), "wb");
+            if (!f) {
+                std::fprintf(stderr, "cannot write %s%s.prt\n", dossier.c_str(), base);
+                resultat = 3;
+                break;
+            }
+            qpresets::EcritureCleFloat(f, "VERSION_PRESET", 1.0);
+            effet.EcritureParametres(&z, f);
+            if (std::fclose(f) != 0 || !EcritInformation(dossier + base + ".inf", presets[n], numero)) {
+                std::fprintf(stderr, "cannot write %s%s\n", dossier.c_str(), base);
+                resultat = 3;
+                break;
+            }
+            std::printf("%s  %-20s %s\n", base, presets[n].nom, presets[n].banque);
+        }
+    }
+    std::error_code erreur;
+    std::filesystem::remove_all(scratch, erreur);
+    return resultat;
+}
