@@ -30,6 +30,15 @@ constexpr int kPremierToutesNotesOff = 123;
 constexpr const char* kFichierControlMidi = "ControlMIDI";
 constexpr const char* kCleParametre = "PARAM";
 
+// The assignment file of the user folder; none without a user folder.
+std::FILE* OuvreControlMidi(const qpresets::RepertoiresPresets& repertoires, const char* mode) {
+    char chemin[qpresets::kTailleChemin + 32];
+    if (repertoires.utilisateur[0] == 0 ||
+        !qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierControlMidi))
+        return nullptr;
+    return std::fopen(chemin, mode);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -148,17 +157,19 @@ int CTembrix::TraitEvenement(int /*note*/, int /*velocity*/, int /*channel*/, in
 
 void CTembrix::EnregistrementMidi(int, float) {}
 
-// The bank and program a MIDI program change asked for, applied on the idle tick: only
-// a bank that names a group with presets is taken, and only a program that names a
-// preset of the group is loaded.
+// The bank and program a MIDI program change asked for, applied on the idle tick: a bank
+// is taken only below the number of first-level groups (and starts at the group's first
+// subgroup), a program only when it names a preset of the group; the load never sees a
+// position without a preset.
 void CTembrix::ChangementProgrammeMidi() {
     const int banque = midiBankPending.exchange(-1);
-    if (banque >= 0 && SelectionPreset(banque, 0, 0) >= 0) {
+    if (banque >= 0 && banque < RetourneNombreGroupe(8, -1)) {
         lastGroupSelection1 = banque;
         lastGroupSelection2 = 0;
     }
     if (!midiProgramChangePending.exchange(0)) return;
     const int programme = midiProgramNumber;
+    if (programme < 0 || programme >= RetourneNombrePreset(7, lastGroupSelection1, lastGroupSelection2)) return;
     if (SelectionPreset(lastGroupSelection1, lastGroupSelection2, programme) < 0) return;
     ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, programme);
 }
@@ -329,11 +340,7 @@ void CTembrix::DeAllocationControlMIDI() {
 
 void CTembrix::LectureFichierMIDI() {
     DeAllocationControlMIDI();
-    char chemin[qpresets::kTailleChemin + 32];
-    if (repertoires.utilisateur[0] == 0 ||
-        !qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierControlMidi))
-        return;
-    std::FILE* fichier = std::fopen(chemin, "rb");
+    std::FILE* fichier = OuvreControlMidi(repertoires, "rb");
     if (!fichier) return;
     int lus[kNombreParametresHote];
     for (int& c : lus) c = -1;
@@ -362,11 +369,7 @@ void CTembrix::LectureFichierMIDI() {
 }
 
 void CTembrix::EcritureFichierMIDI() {
-    char chemin[qpresets::kTailleChemin + 32];
-    if (repertoires.utilisateur[0] == 0 ||
-        !qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierControlMidi))
-        return;
-    std::FILE* fichier = std::fopen(chemin, "wb+");
+    std::FILE* fichier = OuvreControlMidi(repertoires, "wb+");
     if (!fichier) return;
     for (int i = 0; i < kNombreParametresHote; ++i) {
         std::fprintf(fichier, "%s%d#%d#%s#\n", kCleParametre, i, controleurParametre[i], ParamName(i, 0));

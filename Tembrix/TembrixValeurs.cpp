@@ -31,6 +31,7 @@ enum class Texte : unsigned char {
     Version,
     DemarrageMasques,
     InfoPreset,        // the pending texts of the preset-information dialog
+    Navigateur,        // group, subgroup and preset name at the browser's position
 };
 
 struct Plage {
@@ -68,7 +69,9 @@ constexpr Plage kPlages[] = {
     {48, 67, Texte::Bipolaire},
     {83, 83, Texte::TypeFiltre},
     {387, 387, Texte::Tempo},
+    {457, 458, Texte::Navigateur},
     {459, 465, Texte::InfoPreset},
+    {473, 473, Texte::Navigateur},
     {498, 498, Texte::Version},
     {505, 505, Texte::ControleurMidi},
     {507, 507, Texte::NomParametreMidi},
@@ -141,6 +144,20 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
         case Texte::InfoPreset:
             TexteInfoPreset(index);
             break;
+        case Texte::Navigateur: {
+            // The browser writes at most 64 bytes a text, "-" without a preset there.
+            char groupe[64] = "-";
+            char sousGroupe[64] = "-";
+            char nom[64] = "-";
+            if (index == 473) {
+                RetourneNomPreset(groupe, sousGroupe, nom, browserPosition[0], browserPosition[1], browserPosition[2]);
+                qsys::formatText(t, n, "%s%s", nom, ZoneActive().modifiedMark ? "*" : "");
+            } else {
+                RetourneNomGroupe(groupe, sousGroupe, browserPosition[0], browserPosition[1]);
+                qsys::copyText(t, n, index == 457 ? groupe : sousGroupe);
+            }
+            break;
+        }
         case Texte::DemarrageMasques:
             qsys::copyText(t, n, v == 0.0f ? "Free" : v == 1.0f ? "Next Bar" : "Next 1/2 Bar");
             break;

@@ -30,7 +30,9 @@ namespace {
 class Midi : public CTembrix {
 public:
     using CTembrix::CTembrix;
+    using CTembrix::algo;
     using CTembrix::apprentissageActif;
+    using CTembrix::browserPosition;
     using CTembrix::ChangementProgrammeMidi;
     using CTembrix::coefLent;
     using CTembrix::coefRapide;
@@ -294,15 +296,51 @@ TEST_F(TembrixMidi, BankAndProgramChangesWaitForTheIdleTick) {
     send({{0xC7, 0x80 | 7, 0}});
     EXPECT_EQ(fx->midiProgramNumber, 7);
     EXPECT_EQ(fx->midiProgramChangePending, 1);
-    // The one factory group has one preset: program 7 names none and loads nothing.
+    // Program 127 lies beyond the group: nothing is loaded, the browser stays.
+    send({{0xC0, 127, 0}});
+    fx->browserPosition[2] = 0;
     fx->ChangementProgrammeMidi();
     EXPECT_EQ(fx->midiProgramChangePending, 0);
     EXPECT_EQ(fx->fadeActive, 0);
+    EXPECT_EQ(fx->browserPosition[2], 0);
     // A bank beyond the groups is ignored, and the program is taken from group 0.
     send({{0xB0, 0, 5}, {0xC0, 0, 0}});
     fx->ChangementProgrammeMidi();
     EXPECT_EQ(fx->midiBankPending, -1);
     EXPECT_EQ(fx->fadeActive, 1);  // preset 0 loaded with its fade
+}
+
+// The engine's learned-controller source, after one block, for a move of controller 7
+// with that controller chosen as the source or not.
+float SourceApresBloc(Midi& fx, int choisi) {
+    fx.numeroControleurSource = choisi;
+    // Held as a connection would hold it, so that the engine fills it.
+    stEchangeAudio* sortie = fx.algo.GetStructureSortie(5);
+    vst2::VstMidiEvent e{};
+    e.type = vst2::kVstMidiType;
+    e.byteSize = sizeof e;
+    e.midiData[0] = static_cast<char>(0xB0);
+    e.midiData[1] = 7;
+    e.midiData[2] = 127;
+    char storage[sizeof(vst2::VstEvents) + sizeof(vst2::VstEvent*)];
+    auto* list = reinterpret_cast<vst2::VstEvents*>(storage);
+    list->numEvents = 1;
+    list->events[0] = reinterpret_cast<vst2::VstEvent*>(&e);
+    fx.processEvents(list);
+    std::vector<float> in(441, 0.0f), outL(441), outR(441);
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    for (int b = 0; b < 10; ++b) fx.processReplacing(ins, outs, 441);
+    const float v = sortie && sortie->buffer ? sortie->buffer[0] : -100.0f;
+    fx.algo.LibereStructureSortie(5);
+    return v;
+}
+
+TEST_F(TembrixMidi, LearnedControllerFeedsTheEngineSource) {
+    const float repos = SourceApresBloc(*fx, -1);
+    EXPECT_NEAR(repos, 0.5f, 1e-6f);
+    const float choisi = SourceApresBloc(*fx, 7);
+    EXPECT_GT(choisi, 0.75f);  // gliding from its rest toward 1
 }
 
 TEST_F(TembrixMidi, LearnedControllerSourceIsForwarded) {

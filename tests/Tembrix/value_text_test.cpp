@@ -24,6 +24,7 @@ namespace {
 class Textes : public CTembrix {
 public:
     using CTembrix::CTembrix;
+    using CTembrix::browserPosition;
     using CTembrix::freqAsBpmFlag;
     using CTembrix::noteDisplayModifier;
     using CTembrix::presetInfoEditFields;
@@ -146,6 +147,20 @@ TEST_F(TembrixValueText, DialogTextsAndMidiPanel) {
     EXPECT_EQ(text(507, 0.0f), "Filter Cutoff");
     fx->SetControlMidi(3, 7);
     EXPECT_EQ(text(505, 0.0f), "7");
+}
+
+TEST_F(TembrixValueText, BrowserTexts) {
+    const std::string nom = text(473, 0.0f);
+    ASSERT_FALSE(nom.empty());
+    ASSERT_NE(nom.back(), '*');
+    EXPECT_NE(text(457, 0.0f), "");
+    fx->ZoneActive().modifiedMark = 1;
+    EXPECT_EQ(text(473, 0.0f), nom + "*");
+    fx->ZoneActive().modifiedMark = 0;
+    fx->browserPosition[0] = fx->browserPosition[1] = fx->browserPosition[2] = -1;
+    EXPECT_EQ(text(473, 0.0f), "-");
+    EXPECT_EQ(text(457, 0.0f), "-");
+    EXPECT_EQ(text(458, 0.0f), "-");
 }
 
 TEST_F(TembrixValueText, PanText) {
