@@ -36,9 +36,12 @@ int CTembrix::RetournePresetCourant() { return browserPosition[2]; }
 int CTembrix::RetourneNombreGroupe(int, int) { return nombrePresets > 0 ? 1 : 0; }
 int CTembrix::RetourneNombreSousGroupe(int, int) { return nombrePresets > 0 ? 1 : 0; }
 
+// The positions of the group that hold a preset, as the browser's selection answers them.
 int CTembrix::RetourneNombrePreset(int, int subgroup, int group) {
     if (nombrePresets <= 0 || imageDisquePresets.empty()) return -1;
-    return subgroup == 0 && group == 0 ? static_cast<int>(imageDisquePresets.size()) : 0;
+    int n = 0;
+    while (n < nombrePresets && SelectionPreset(subgroup, group, n) >= 0) ++n;
+    return n;
 }
 
 void CTembrix::RetourneNomPreset(char* groupText, char* subgroupText, char* presetText, int subgroup, int group,
