@@ -25,13 +25,6 @@ constexpr int kTagA = 499;
 constexpr int kTagB = 500;
 constexpr int kTagNomPreset = 473;
 
-int MasqueDeLaPage(float page) {
-    if (page < 0.25f) return -1;
-    if (page < 0.5f) return 0;
-    if (page < 0.75f) return 1;
-    return 2;
-}
-
 // A float from outside as an int, without undefined behaviour for NaN or huge values.
 int Entier(float v) {
     if (!(v == v)) return 0;

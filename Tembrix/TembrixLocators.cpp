@@ -27,15 +27,14 @@ constexpr double kEcartLibre = 0.04;
 // A float truncated toward zero as an int would be, without leaving the int range.
 bool EntierNonNul(float v) { return std::trunc(v) != 0.0f; }
 
-// The mask that the editor page shows: -1 for the overview page, which shows all three.
-int MasqueDeLaPage(float page) {
+}  // namespace
+
+int CTembrix::MasqueDeLaPage(float page) {
     if (page < 0.25f) return -1;
     if (page < 0.5f) return 0;
     if (page < 0.75f) return 1;
     return 2;
 }
-
-}  // namespace
 
 float CTembrix::AppliqueSnap(int snap, float step, float value, int nearest) {
     // A grid without a positive step has nothing to snap to.
