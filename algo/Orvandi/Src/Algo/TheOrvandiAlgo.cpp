@@ -65,8 +65,9 @@ int CAlgoOrvandi::Init(float sampleRate) {
   // them as any later return to 0.5 does.
   MiseAJourWidth(0.5f);
   SetRoomStereoSim(990.0f, 3, 2.5f);
-  // 8. Balance and width.
+  // 8. Balance and width; the sources are placed for two inputs.
   balanceBase_ = balance_ = 0.5f;
+  modeBalance_ = 0;
   widthBase_ = width_ = 0.5f;
   // 9. Filters; fetching their outputs counts a user on each, so both compute.
   for (int k = 0; k < 2; ++k) {
@@ -669,6 +670,13 @@ float CibleModulee(const stListeEntrees<kNbrSlotsModule>& liste, float base) {
 }  // namespace
 
 void CAlgoOrvandi::TraitementBalance(int mode) {
+  // One input places one source, two inputs two: when the input count changes,
+  // the sources are placed again for the balance where it stands (else a mono
+  // input would stay where the stereo placement left source 0).
+  if (mode != modeBalance_) {
+    modeBalance_ = mode;
+    MiseAJourBalance(balance_, mode);
+  }
   const float tb = CibleModulee(entree_[kEntreeBalance - kPremiereEntree].liste, balanceBase_);
   const float tw = CibleModulee(entree_[kEntreeWidth - kPremiereEntree].liste, widthBase_);
   // The simulator is re-placed every frame while a glide runs and once when it settles.

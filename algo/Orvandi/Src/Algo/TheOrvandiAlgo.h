@@ -260,6 +260,8 @@ class CAlgoOrvandi {
   float sprayCible_ = 1.0f, spray_ = 1.0f;
   float balanceBase_ = 0.5f, balance_ = 0.5f;
   float widthBase_ = 0.5f, width_ = 0.5f;
+  // Input mode (0 two inputs, 1 one) the sources were last placed for.
+  int modeBalance_ = 0;
 
   // Output gain, linear.
   float gainCible_ = 0.0f, gain_ = 0.0f;
