@@ -343,9 +343,11 @@ double CutoffMesure(int mode, float cutoff, float resonance, int quality) {
   auto g = [&](double hz) { return GainSansDC(mode, cutoff, resonance, quality, hz); };
   // The passband gain of the low- and high-pass modes is 2 (see above).
   switch (mode) {
-    case CEM3320::kModeLP24: return Croisement(g, 0.5 * 2.0, cutoff / 3.0, cutoff * 2.0, true);
-    case CEM3320::kModeLP12: return Croisement(g, std::sqrt(0.5) * 2.0, cutoff / 3.0, cutoff * 2.0, true);
-    case CEM3320::kModeHP12: return Croisement(g, std::sqrt(0.5) * 2.0, cutoff / 3.0, cutoff * 2.0, false);
+    case CEM3320::kModeLP24: return Croisement(g, 0.5 * 2.0, cutoff / 3.0, std::min(cutoff * 2.0, 21000.0), true);
+    case CEM3320::kModeLP12:
+      return Croisement(g, std::sqrt(0.5) * 2.0, cutoff / 3.0, std::min(cutoff * 2.0, 21000.0), true);
+    case CEM3320::kModeHP12:
+      return Croisement(g, std::sqrt(0.5) * 2.0, cutoff / 3.0, std::min(cutoff * 2.0, 21000.0), false);
     default: {
       // Peak: golden-section search on the log frequency.
       double lo = std::log(cutoff / 3.0), hi = std::log(std::min(cutoff * 3.0, 21000.0));
@@ -362,26 +364,64 @@ double CutoffMesure(int mode, float cutoff, float resonance, int quality) {
   }
 }
 
-TEST(FiltreDynamique, CutoffLandsOnTheSettingAt8x) {
-  // Low resonance (0): the low- and high-pass modes on rendered sines.
-  for (int mode : {CEM3320::kModeLP24, CEM3320::kModeLP12, CEM3320::kModeHP12}) {
-    for (float cutoff : {50.0f, 400.0f, 3000.0f}) {
-      EXPECT_NEAR(CutoffMesure(mode, cutoff, 0.0f, 0) / cutoff, 1.0, 0.05) << NomMode(mode) << " at " << cutoff;
+// Cutoffs at resonance 0 that land more than 5 % off the setting, as measured.
+// LP24, LP12 and HP12 share one design row, and the oversampling chain bends
+// them apart at the top of the band: the upsampler's images pass the loop and
+// fold back at the tap sum, and it lifts the top octave, so LP12's cutoff rises
+// against HP12's (LP24, -6 dB at two sections, stays between).
+// - 8x: where LP12 and HP12 stand more than 10 % apart no row holds both within
+//   5 % (apart by 12 % at 6 kHz, 20 % at 12 kHz, 37 % at 15 kHz); the row keeps
+//   their errors near the smallest and LP24 within 5 %.
+// - 2x: the resonance-0 row is given with the model and stays; it leaves LP24
+//   7 to 14 % low from 8 kHz up and LP12 and HP12 8 to 25 % off from 6 kHz up.
+//   A row of our own could bring LP24 within 5 %, not LP12 and HP12 (20 to 30 %
+//   apart from 6 kHz up).
+struct stExceptionCoupure {
+  int quality;
+  int mode;
+  float cutoff;
+  double rapport;  // measured cutoff / setting
+};
+constexpr stExceptionCoupure kExceptionsCoupure[] = {
+    // 8x: the shared row, LP12 against HP12.
+    {0, CEM3320::kModeLP12, 6000.0f, 0.943},
+    {0, CEM3320::kModeHP12, 6000.0f, 1.059},
+    {0, CEM3320::kModeLP12, 12000.0f, 1.093},
+    {0, CEM3320::kModeHP12, 12000.0f, 0.887},
+    {0, CEM3320::kModeLP12, 15000.0f, 1.194},
+    {0, CEM3320::kModeHP12, 15000.0f, 0.816},
+    // 2x: the given row.
+    {1, CEM3320::kModeLP24, 8000.0f, 0.932},
+    {1, CEM3320::kModeLP24, 10000.0f, 0.895},
+    {1, CEM3320::kModeLP24, 12000.0f, 0.875},
+    {1, CEM3320::kModeLP24, 15000.0f, 0.858},
+    {1, CEM3320::kModeLP12, 6000.0f, 0.921},
+    {1, CEM3320::kModeLP12, 8000.0f, 0.874},
+    {1, CEM3320::kModeLP12, 10000.0f, 0.821},
+    {1, CEM3320::kModeLP12, 12000.0f, 0.784},
+    {1, CEM3320::kModeLP12, 15000.0f, 0.748},
+    {1, CEM3320::kModeHP12, 6000.0f, 1.121},
+    {1, CEM3320::kModeHP12, 8000.0f, 1.169},
+    {1, CEM3320::kModeHP12, 10000.0f, 1.114},
+};
+
+TEST(FiltreDynamique, CutoffLandsWithinFivePercentOfTheSetting) {
+  // Low resonance (0), rendered sines, 50 Hz to 15 kHz, both rates.
+  for (int quality : {0, 1}) {
+    for (int mode : {CEM3320::kModeLP24, CEM3320::kModeLP12, CEM3320::kModeHP12}) {
+      for (float cutoff : {50.0f, 400.0f, 1000.0f, 2000.0f, 4000.0f, 6000.0f, 8000.0f, 10000.0f, 12000.0f, 15000.0f}) {
+        const double rapport = CutoffMesure(mode, cutoff, 0.0f, quality) / cutoff;
+        const stExceptionCoupure* exception = nullptr;
+        for (const stExceptionCoupure& e : kExceptionsCoupure) {
+          if (e.quality == quality && e.mode == mode && e.cutoff == cutoff) exception = &e;
+        }
+        if (exception != nullptr) {
+          EXPECT_NEAR(rapport, exception->rapport, 0.02) << NomMode(mode) << " at " << cutoff << " quality " << quality;
+        } else {
+          EXPECT_NEAR(rapport, 1.0, 0.05) << NomMode(mode) << " at " << cutoff << " quality " << quality;
+        }
+      }
     }
-  }
-  // At the top of the band the oversampling chain shows (its upsampler lifts
-  // the top octave and its images fold back at the tap sum): LP24 still lands,
-  // LP12 lands 7.5 % low at 8 kHz and 12 % high at 15 kHz, HP12 21 % low at 15 kHz.
-  struct Cas {
-    int mode;
-    float cutoff;
-    double rapport;
-  };
-  for (const Cas c : {Cas{CEM3320::kModeLP24, 8000.0f, 0.963}, Cas{CEM3320::kModeLP24, 15000.0f, 0.997},
-                      Cas{CEM3320::kModeLP12, 8000.0f, 0.925}, Cas{CEM3320::kModeLP12, 15000.0f, 1.125},
-                      Cas{CEM3320::kModeHP12, 8000.0f, 1.0}, Cas{CEM3320::kModeHP12, 15000.0f, 0.79}}) {
-    EXPECT_NEAR(CutoffMesure(c.mode, c.cutoff, 0.0f, 0) / c.cutoff, c.rapport, 0.02)
-        << NomMode(c.mode) << " at " << c.cutoff;
   }
 }
 
@@ -432,6 +472,30 @@ TEST(FiltreDynamique, SelfOscillatesStablyAtResonanceFour) {
     return std::sqrt(e / 8820.0);
   };
   EXPECT_LT(niveau(3.9f, 0.5f), 0.2 * niveau(4.0f, 0.0f));
+}
+
+TEST(FiltreDynamique, BelowFourNoCutoffSelfOscillates) {
+  // The feedback factors follow the loop as it runs (at 2x the feedback comes
+  // from two sub-samples back, which oscillates at a lower feedback near the
+  // top of the band): just below 4 an impulse dies away to the resonance noise
+  // at every cutoff and rate, and 4 oscillates.
+  auto niveau = [](int quality, float cutoff, float resonance, float impulsion) {
+    Banc b(CEM3320::kModeLP24, cutoff, resonance, quality);
+    std::vector<float> in(44100, 0.0f);
+    in[100] = impulsion;
+    const std::vector<float> y = b.Rend(in);
+    double e = 0.0;
+    for (size_t i = 35280; i < y.size(); ++i) e += static_cast<double>(y[i]) * y[i];
+    return std::sqrt(e / 8820.0);
+  };
+  for (int quality : {0, 1}) {
+    for (float cutoff : {1000.0f, 8000.0f, 15000.0f, 20000.0f}) {
+      SCOPED_TRACE(::testing::Message() << cutoff << " Hz, quality " << quality);
+      const double oscille = niveau(quality, cutoff, 4.0f, 0.0f);
+      EXPECT_GT(oscille, 0.3);
+      EXPECT_LT(niveau(quality, cutoff, 3.9f, 0.5f), 0.1 * oscille);
+    }
+  }
 }
 
 TEST(FiltreDynamique, WildInputsKeepEveryModeFinite) {
