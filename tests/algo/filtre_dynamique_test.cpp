@@ -439,6 +439,17 @@ TEST(FiltreDynamique, BandPassPeaksSitJustBelowTheCutoff) {
   }
 }
 
+// RMS level of LP24 over the last 0.2 s of one second that starts with an impulse.
+double NiveauFinal(int quality, float cutoff, float resonance, float impulsion) {
+  Banc b(CEM3320::kModeLP24, cutoff, resonance, quality);
+  std::vector<float> in(44100, 0.0f);
+  in[100] = impulsion;
+  const std::vector<float> y = b.Rend(in);
+  double e = 0.0;
+  for (size_t i = 35280; i < y.size(); ++i) e += static_cast<double>(y[i]) * y[i];
+  return std::sqrt(e / 8820.0);
+}
+
 TEST(FiltreDynamique, SelfOscillatesStablyAtResonanceFour) {
   // From silence: the resonance noise starts the loop, the saturated feedback holds it.
   for (int quality : {0, 1}) {
@@ -462,16 +473,7 @@ TEST(FiltreDynamique, SelfOscillatesStablyAtResonanceFour) {
     }
   }
   // Just below, at 3.9, an impulse rings and dies away to the resonance noise.
-  auto niveau = [](float resonance, float impulsion) {
-    Banc b(CEM3320::kModeLP24, 1000.0f, resonance);
-    std::vector<float> in(44100, 0.0f);
-    in[100] = impulsion;
-    const std::vector<float> y = b.Rend(in);
-    double e = 0.0;
-    for (size_t i = 35280; i < y.size(); ++i) e += static_cast<double>(y[i]) * y[i];
-    return std::sqrt(e / 8820.0);
-  };
-  EXPECT_LT(niveau(3.9f, 0.5f), 0.2 * niveau(4.0f, 0.0f));
+  EXPECT_LT(NiveauFinal(0, 1000.0f, 3.9f, 0.5f), 0.2 * NiveauFinal(0, 1000.0f, 4.0f, 0.0f));
 }
 
 TEST(FiltreDynamique, BelowFourNoCutoffSelfOscillates) {
@@ -479,21 +481,12 @@ TEST(FiltreDynamique, BelowFourNoCutoffSelfOscillates) {
   // from two sub-samples back, which oscillates at a lower feedback near the
   // top of the band): just below 4 an impulse dies away to the resonance noise
   // at every cutoff and rate, and 4 oscillates.
-  auto niveau = [](int quality, float cutoff, float resonance, float impulsion) {
-    Banc b(CEM3320::kModeLP24, cutoff, resonance, quality);
-    std::vector<float> in(44100, 0.0f);
-    in[100] = impulsion;
-    const std::vector<float> y = b.Rend(in);
-    double e = 0.0;
-    for (size_t i = 35280; i < y.size(); ++i) e += static_cast<double>(y[i]) * y[i];
-    return std::sqrt(e / 8820.0);
-  };
   for (int quality : {0, 1}) {
     for (float cutoff : {1000.0f, 8000.0f, 15000.0f, 20000.0f}) {
       SCOPED_TRACE(::testing::Message() << cutoff << " Hz, quality " << quality);
-      const double oscille = niveau(quality, cutoff, 4.0f, 0.0f);
+      const double oscille = NiveauFinal(quality, cutoff, 4.0f, 0.0f);
       EXPECT_GT(oscille, 0.3);
-      EXPECT_LT(niveau(quality, cutoff, 3.9f, 0.5f), 0.1 * oscille);
+      EXPECT_LT(NiveauFinal(quality, cutoff, 3.9f, 0.5f), 0.1 * oscille);
     }
   }
 }
