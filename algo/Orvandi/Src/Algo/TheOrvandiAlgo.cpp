@@ -113,10 +113,29 @@ int CAlgoOrvandi::Init(float sampleRate) {
   etatDC_[0] = etatDC_[1] = 0.0f;
   poleDC_ = static_cast<float>(std::pow(10.0, (-16.0 / fs_) * 3.0));
   unMoinsPoleDC_ = 1.0f - poleDC_;
-  // 20. Ready.
+  // 20. Ready, when every buffer the frame writes could be had; otherwise the engine
+  // stays uninitialised and its outputs silent rather than writing through a null.
+  if (!TamponsPresents()) {
+    Fin();
+    return 1;
+  }
   initialise_ = 1;
   ChgtFreq(fs_);
   return 0;
+}
+
+bool CAlgoOrvandi::TamponsPresents() const {
+  for (const float* b : {imageL_, imageR_, delaiL_, delaiR_, wetL_, wetR_, copieL_, copieR_, silence_, puits_}) {
+    if (b == nullptr) return false;
+  }
+  for (int k = 0; k < kNbrEntrees; ++k) {
+    const int numero = kPremiereEntree + k;
+    if ((numero == kEntreeLevel || numero == 10 || numero == 11) && entree_[k].buffer == nullptr) return false;
+  }
+  for (const auto& c : controleur_) {
+    if (c.sortie.buffer == nullptr) return false;
+  }
+  return true;
 }
 
 void CAlgoOrvandi::AlloueTravail() {

@@ -204,6 +204,7 @@ class CAlgoOrvandi {
   void MixUneSortie(float* inL, float* outL, int n);
   void MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n);
   void AppliqueLevel(float* f, int n);
+  bool TamponsPresents() const;
   void AlloueTravail();
   void LibereTravail();
   void InitConnectionsFixes();
