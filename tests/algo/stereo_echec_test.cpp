@@ -1,26 +1,10 @@
 // A stereo simulator whose allocations fail stays uninitialised and silent,
 // whichever allocation fails, and comes to life with a later successful Init.
-// The failure is injected by replacing the non-throwing array allocation of
-// this test executable.
+// The failure is injected through the test support's allocation refusal.
 #include <gtest/gtest.h>
 
-#include <new>
-
 #include "Communs/SimulStereo/Stereo.h"
-
-namespace {
-int sRefuse = -1;  // index of the non-throwing array allocation to refuse
-int sCompte = 0;
-}  // namespace
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (sCompte++ == sRefuse) return nullptr;
-  try {
-    return ::operator new[](size);
-  } catch (...) {
-    return nullptr;
-  }
-}
+#include "tests/support/refuse_alloc.h"
 
 namespace {
 
@@ -31,18 +15,17 @@ TEST(StereoEchec, AnyFailedAllocationLeavesTheSimulatorSilent) {
   int total;
   {
     CStereo s;
-    sCompte = 0;
+    refuse_alloc::refuse(-1);
     ASSERT_EQ(s.Init(44100.0f, kTrame), 0);
-    total = sCompte;
+    total = refuse_alloc::count;
     s.Fin();
   }
   EXPECT_EQ(total, 19);
   for (int k = 0; k < total; ++k) {
     auto* s = new CStereo;
-    sCompte = 0;
-    sRefuse = k;
+    refuse_alloc::refuse(k);
     EXPECT_EQ(s->Init(44100.0f, kTrame), 1) << k;
-    sRefuse = -1;
+    refuse_alloc::refuse(-1);
     EXPECT_EQ(s->Initialise(), 0) << k;
     // Everything a caller does afterwards is harmless and the outputs are silent.
     s->SetByPass(0);
@@ -83,10 +66,9 @@ TEST(StereoEchec, AnyFailedAllocationLeavesTheSimulatorSilent) {
 
 TEST(StereoEchec, ANetworkWithoutItsBuffersIsSilent) {
   CDiffusion d;
-  sCompte = 0;
-  sRefuse = 3;
+  refuse_alloc::refuse(3);
   EXPECT_EQ(d.Init(44100.0f, kTrame), 1);
-  sRefuse = -1;
+  refuse_alloc::refuse(-1);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(d.Etage(k).Initialise(), 0);
   for (int n = 0; n < 1000; ++n) {
     d.EntreeFifo0(1.0f);
