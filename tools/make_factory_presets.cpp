@@ -1,8 +1,11 @@
 // Writes Tembrix's factory presets: each one is the default program with a few words
 // changed, written with the effect's own parameter writer and an information file of
-// twelve key lines. Run by hand after a change here, then commit what it wrote:
+// twelve key lines. Preset 0, which a new instance starts on, is the straight eighths
+// gate; the plain default program comes last. Run by hand after a change here, then commit what it wrote:
 //   build/tools/tembrix-make-factory-presets resources/presets/Tembrix
 // The output is the same byte for byte on every run (fixed dates, no locale).
+// With --state it writes instead the state a host would save with one factory preset
+// loaded, for the host's --load-chunk (tools/render.sh, bench/compare_peers.sh).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -123,11 +126,13 @@ void Avance1Vers(Zone& z, float destination, float a) {
     Ecrit(z, kAmountAvance1Dest1, (a + 1.0f) / 2.0f);
 }
 
-// The clean starting point of the gates and chops: fully wet, unity gain, the filter wide
-// open, no delay.
+// The clean starting point of the gates and chops: fully wet, the filter wide open, no
+// delay. The stereo image sums the direct paths and reflections of both sources, some
+// 15 dB above the input: the output gain (0.14) brings it back near the input's level.
+constexpr float kVolumeImage = 0.32f;
 void Net(Zone& z) {
     Ecrit(z, kDryWet, 1.0f);
-    Ecrit(z, kVolume, 0.6f);
+    Ecrit(z, kVolume, kVolumeImage);
     Ecrit(z, kCutoff, 1.0f);
     Ecrit(z, kTypeFiltre, kLp12);
     Ecrit(z, kDelayLevel, 0.0f);
@@ -145,9 +150,6 @@ struct Preset {
 
 const std::vector<Preset>& Presets() {
     static const std::vector<Preset> presets = {
-        {"Init", "Factory", "-Init-", "-Init-", "-Init-", "The plain starting point: every control at its default.",
-         [](Zone&) {}},
-
         // Gates: the pan/level mask silences part of each step.
         {"Straight Eighths", "Gates", "Electronic", "Gate", "Tight", "A 1/8 gate, half of each eighth open.",
          [](Zone& z) {
@@ -424,7 +426,7 @@ const std::vector<Preset>& Presets() {
          "A wide image that drifts slowly from side to side, with a soft high-pass.",
          [](Zone& z) {
              Ecrit(z, kDryWet, 0.8f);
-             Ecrit(z, kVolume, 0.6f);
+             Ecrit(z, kVolume, kVolumeImage);
              Ecrit(z, kTypeFiltre, kHp12);
              Ecrit(z, kCutoff, 0.35f);
              Ecrit(z, kWidth, 1.0f);
@@ -438,6 +440,10 @@ const std::vector<Preset>& Presets() {
              Ecrit(z, kLfoPanModeSynchro, kRestartAucun);
              Ecrit(z, kLfoPanAmountPan, 0.8f);
          }},
+
+        // The plain starting point, last so that an instance starts on a sound.
+        {"Init", "Factory", "-Init-", "-Init-", "-Init-", "The plain starting point: every control at its default.",
+         [](Zone&) {}},
     };
     return presets;
 }
@@ -460,9 +466,50 @@ bool EcritInformation(const std::string& chemin, const Preset& p, int numero) {
 
 }  // namespace
 
+// The state a host would save with factory preset `numero` loaded in both zones, from the
+// factory folder under support: what the render script and the benchmark hand the host.
+int EcritEtat(const char* support, int numero, const char* sortie) {
+    char modele[] = "/tmp/tembrix-presets-XXXXXX";
+    const char* scratch = mkdtemp(modele);
+    if (!scratch) return 3;
+    setenv("QUARVIN_PREFERENCES_DIR", scratch, 1);
+    setenv("QUARVIN_SUPPORT_DIR", support, 1);
+    setenv("QUARVIN_TIMER", "manual", 1);
+    int resultat = 0;
+    {
+        CTembrix effet(nullptr);
+        ZoneChunk_1_0* etat = effet.Chunk();
+        for (const float zone : {1.0f, 0.0f}) {
+            etat->zoneSelector = zone;
+            if (effet.LecturePreset(numero) != 0) {
+                std::fprintf(stderr, "no factory preset %d under %s\n", numero, support);
+                resultat = 2;
+                break;
+            }
+        }
+        if (resultat == 0) {
+            std::FILE* f = std::fopen(sortie, "wb");
+            if (!f || std::fwrite(etat, sizeof *etat, 1, f) != 1) resultat = 3;
+            if (f && std::fclose(f) != 0) resultat = 3;
+        }
+    }
+    std::error_code erreur;
+    std::filesystem::remove_all(scratch, erreur);
+    return resultat;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--state") {
+        char* fin = nullptr;
+        const long numero = std::strtol(argv[3], &fin, 10);
+        if (!fin || *fin || numero < 0 || numero > 999) {
+            std::fprintf(stderr, "%s: a factory preset number is 0 to 999\n", argv[0]);
+            return 2;
+        }
+        return EcritEtat(argv[2], static_cast<int>(numero), argv[4]);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER\n       %s --state SUPPORT_DIR N OUTPUT.chunk\n", argv[0], argv[0]);
         return 2;
     }
     const std::string dossier = std::string(argv[1]) + "/";

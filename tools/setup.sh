@@ -4,7 +4,8 @@
 # integration test loads our plug-ins in; with --with-locale a comma-decimal locale
 # (de_DE.UTF-8), so that the tests can show that files are written and read the same
 # way whatever the locale; with --with-fuzz clang and its sanitizer and libFuzzer
-# runtimes, for tools/fuzz.sh.
+# runtimes, for tools/fuzz.sh; with --with-peers the VST2 plug-ins that bench/compare_peers.sh
+# measures ours against (LSP and ZAM plug-ins).
 set -euo pipefail
 
 want_locale=0
@@ -14,6 +15,7 @@ for arg in "$@"; do
     --with-ardour) pkgs+=(ardour) ;;
     --with-locale) pkgs+=(locales); want_locale=1 ;;
     --with-fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
+    --with-peers) pkgs+=(lsp-plugins-vst zam-plugins) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

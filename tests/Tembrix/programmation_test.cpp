@@ -346,8 +346,8 @@ TEST_F(Programmation, ReprogrammingSoundsLikeTheSameValuesSetOneByOne) {
     std::mt19937 alea(7);
     const int nombre = make()->nombrePresets;
     ASSERT_GE(nombre, 2);
-    // A gate, two that use the advanced mask through the matrix, and the last one.
-    for (int preset : {1, 4, 19, nombre - 1}) {
+    // A gate, two that use the advanced mask through the matrix, and a wide image.
+    for (int preset : {0, 3, 18, nombre - 2}) {
         SCOPED_TRACE(preset);
         auto zone = make();
         ASSERT_EQ(zone->LecturePreset(preset), 0);

@@ -1,0 +1,194 @@
+// Every factory preset, loaded through the bundle, renders finite, audible audio that is
+// not the dry input; and the factory set itself is complete: named, filed in banks,
+// described. A preset reaches the instance as a host hands it a saved state: the
+// instance's own chunk with the preset file's values in both zones, restored and
+// reprogrammed by the next idle tick.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Tembrix/TembrixKeys.h"
+#include "platform/vst2/vst2_abi.h"
+#include "tests/Tembrix/factory_presets.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace tembrix_test;
+using namespace vst2;
+
+namespace {
+
+PluginMainProc pluginMain() {
+    static void* handle = dlopen(TEMBRIX_BUNDLE, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    return reinterpret_cast<PluginMainProc>(dlsym(handle, kPluginMainName));
+}
+
+std::string DossierUsine() { return builtSupportFolder() + "/Quarvin/Tembrix"; }
+
+// One instance, opened and closed as a host does.
+class Instance {
+public:
+    Instance() {
+        if (PluginMainProc main = pluginMain()) effect_ = main(hostCallback);
+        if (effect_) {
+            call(effOpen);
+            call(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+            call(effSetBlockSize, 0, 512);
+            call(effMainsChanged, 0, 1);
+        }
+    }
+    ~Instance() {
+        if (!effect_) return;
+        call(effMainsChanged, 0, 0);
+        call(effClose);
+    }
+    AEffect* get() const { return effect_; }
+    VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) {
+        return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+    }
+    // Both zones of the instance's state take the values of a preset file, and the host
+    // hands the state back.
+    bool charge(const PresetUsine& p) {
+        void* donnees = nullptr;
+        const VstIntPtr taille = call(effGetChunk, 0, 0, &donnees);
+        if (taille != 9120 || !donnees) return false;
+        std::vector<unsigned char> etat(static_cast<const unsigned char*>(donnees),
+                                        static_cast<const unsigned char*>(donnees) + taille);
+        for (const auto& [cle, valeur] : p.valeurs) {
+            const int mot = tembrixcles::MotDeCle(tembrixcles::IndexDeCle(cle.c_str()));
+            if (mot < 0) continue;
+            for (const std::size_t zone : {std::size_t{4}, std::size_t{4444}}) {
+                std::memcpy(&etat[zone + 4 * static_cast<std::size_t>(mot)], &valeur, 4);
+            }
+        }
+        return call(effSetChunk, 0, taille, etat.data()) == 0;
+    }
+
+private:
+    AEffect* effect_ = nullptr;
+};
+
+// Our test input: a beat of noise bursts over two detuned tones, different per channel.
+struct Signal {
+    std::vector<float> l, r;
+    explicit Signal(int n) : l(n), r(n) {
+        std::uint32_t x = 22222u;
+        for (int i = 0; i < n; ++i) {
+            x = x * 1664525u + 1013904223u;
+            const float bruit = static_cast<float>(x >> 8) / 16777216.0f - 0.5f;
+            const float t = static_cast<float>(i) / 44100.0f;
+            const float coup = std::exp(-static_cast<float>(i % 11025) / 1500.0f);
+            l[i] = 0.5f * coup * bruit + 0.15f * std::sin(6.2831853f * 110.0f * t);
+            r[i] = 0.4f * coup * bruit + 0.15f * std::sin(6.2831853f * 165.5f * t);
+        }
+    }
+};
+
+// Renders the whole signal in 512-sample blocks with the host's song position moving.
+void Rend(Instance& fx, const Signal& in, std::vector<float>& outL, std::vector<float>& outR) {
+    const int n = static_cast<int>(in.l.size());
+    outL.assign(n, 0.0f);
+    outR.assign(n, 0.0f);
+    AEffect* e = fx.get();
+    for (int p = 0; p < n; p += 512) {
+        const int m = std::min(512, n - p);
+        VstTimeInfo& t = hostLog().time;
+        t.samplePos = p;
+        t.ppqPos = p / 22050.0;
+        t.flags |= kVstTransportPlaying;
+        float* ins[2] = {const_cast<float*>(in.l.data()) + p, const_cast<float*>(in.r.data()) + p};
+        float* outs[2] = {outL.data() + p, outR.data() + p};
+        e->processReplacing(e, ins, outs, m);
+    }
+}
+
+double Rms(const std::vector<float>& v, int debut, int fin) {
+    double e = 0;
+    for (int i = debut; i < fin; ++i) e += static_cast<double>(v[i]) * v[i];
+    return std::sqrt(e / (fin - debut));
+}
+
+double RmsDifference(const std::vector<float>& a, const std::vector<float>& b, int debut, int fin) {
+    double e = 0;
+    for (int i = debut; i < fin; ++i) {
+        const double d = static_cast<double>(a[i]) - b[i];
+        e += d * d;
+    }
+    return std::sqrt(e / (fin - debut));
+}
+
+class FactoryPresets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(pluginMain(), nullptr) << dlerror();
+        hostLog().reset();
+        presets = LitPresetsUsine(DossierUsine());
+    }
+    TempFolder prefs;
+    std::vector<PresetUsine> presets;
+};
+
+TEST_F(FactoryPresets, ASetOfBanksNamedAndDescribed) {
+    ASSERT_GE(presets.size(), 17u);  // the plain starting point and at least 16 sounds
+    std::set<std::string> noms, banques;
+    for (const PresetUsine& p : presets) {
+        SCOPED_TRACE(p.numero);
+        for (const char* cle : {"NOM_PRESET", "NOM_BANQUE", "NOM_AUTEUR", "NOM_PROJET", "NOM_GENRE", "NOM_TYPE",
+                                "NOM_FEELING", "DATE_CREATION", "COMMENTAIRES", "DATE_MODIFICATION", "USINE",
+                                "NUMERO_PRESET"}) {
+            ASSERT_TRUE(p.information.count(cle)) << cle;
+            EXPECT_FALSE(p.information.at(cle).empty()) << cle;
+            EXPECT_LE(p.information.at(cle).size(), std::string(cle) == "COMMENTAIRES" ? 250u : 63u) << cle;
+        }
+        EXPECT_EQ(p.information.at("NOM_AUTEUR"), "Quarvin");
+        EXPECT_EQ(p.information.at("USINE"), "01");
+        EXPECT_EQ(std::atoi(p.information.at("NUMERO_PRESET").c_str()), p.numero);
+        EXPECT_TRUE(noms.insert(p.nom()).second) << "two presets named " << p.nom();
+        banques.insert(p.nomBanque());
+        // The version line and the 370 keys of indices 1 to 387, as the writer writes them.
+        EXPECT_EQ(p.valeurs.size(), 371u);
+        for (const auto& [cle, valeur] : p.valeurs) {
+            if (cle != "VERSION_PRESET") {
+                EXPECT_GE(tembrixcles::IndexDeCle(cle.c_str()), 0) << cle;
+            }
+            EXPECT_TRUE(std::isfinite(valeur)) << cle;
+        }
+    }
+    EXPECT_GE(banques.size(), 6u);
+}
+
+// Each preset through the bundle: its host parameters read back as its file has them, and
+// once it plays the output is finite, audible and not the dry input.
+TEST_F(FactoryPresets, EveryPresetLoadsThroughTheBundleAndShapesTheSound) {
+    const int n = 3 * 88200;  // three bars at 120 BPM
+    const Signal in(n);
+    const double rmsEntree = Rms(in.l, n / 2, n);
+    for (const PresetUsine& p : presets) {
+        SCOPED_TRACE(p.nom());
+        setEnvironment("audio", prefs.path(), builtSupportFolder());
+        hostLog().reset();
+        Instance fx;
+        ASSERT_NE(fx.get(), nullptr);
+        ASSERT_TRUE(fx.charge(p));
+        std::vector<float> l, r;
+        Rend(fx, in, l, r);
+        for (int i = 1; i < 92; ++i) {
+            const char* cle = tembrixcles::CleDuParametre(i);
+            if (!cle || !p.valeurs.count(cle)) continue;
+            EXPECT_EQ(fx.get()->getParameter(fx.get(), i), p.valeurs.at(cle)) << cle;
+        }
+        // Once it plays: the last half of the render.
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << i;
+        }
+        EXPECT_GT(Rms(l, n / 2, n) + Rms(r, n / 2, n), 0.05 * rmsEntree);
+        EXPECT_GT(RmsDifference(l, in.l, n / 2, n) + RmsDifference(r, in.r, n / 2, n), 0.05 * rmsEntree);
+    }
+}
+
+}  // namespace
