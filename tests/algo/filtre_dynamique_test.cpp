@@ -625,6 +625,33 @@ TEST(FiltreDynamique, PerSampleRoadMatchesTheBlockRoad) {
   EXPECT_EQ(c->TraitementFiltreEch(0.7f, 0), 0.0f);
 }
 
+TEST(FiltreDynamique, BlockRoadUnderCutoffModulationMatchesThePerSampleRoad) {
+  // The block road derives the coefficients once for a block whose cutoff
+  // modulation holds one value, per sample otherwise; the per-sample road always
+  // per sample. Blocks of both kinds, resonance on (noise in the input).
+  for (int quality : {0, 1}) {
+    for (int mode = 8; mode <= 12; ++mode) {
+      Banc a(mode, 1500.0f, 3.0f, quality), b(mode, 1500.0f, 3.0f, quality);
+      float source[kTrame];
+      stEchangeAudio modulation{3, kModeParEchantillon, source, 0, 1.0f, 1.0f};
+      for (Banc* f : {&a, &b}) {
+        (*f)->ConnectionEntree(2, &modulation, 7, 0, 0);
+        (*f)->AmountConnectionEntree(7, 2, 0, 1.0f);
+      }
+      const std::vector<float> in = Sinus(330.0, 0.3, kTrame);
+      for (int p = 0; p < 8; ++p) {
+        for (int i = 0; i < kTrame; ++i) source[i] = p % 2 == 0 ? 3.0f * p : 0.25f * i - 6.0f;
+        const std::vector<float> ya = a.Rend(in);
+        b->InitTraitementFiltre();
+        for (int i = 0; i < kTrame; ++i) {
+          ASSERT_EQ(ya[i], b->TraitementFiltreEch(in[i], i)) << NomMode(mode) << " quality " << quality << " block " << p;
+        }
+        b->FinTraitementFiltre();
+      }
+    }
+  }
+}
+
 TEST(FiltreDynamique, ModulationInputsSumAndGlide) {
   Banc b(CEM3320::kModeLP24);
   // With nothing connected the buffers are zero.

@@ -99,8 +99,19 @@ void CFiltreDynamique::InitCalculEM3320() {
   resonanceEffective_ = c;
 }
 
+// Resonance noise and a trace of the cutoff modulation, added to the input of a fed-back loop.
+double CFiltreDynamique::BruitEntree(double m) const {
+  return bruitQuartique_ * (2.0 * bruit_ - 1.0) + bruitModulation_ * Borne(m, -1.0, 1.0);
+}
+
 template <int kMode, int kSurEch>
 void CFiltreDynamique::CalculParametre(double m, double& x, double fc, double c, stCoeffBoucle& k) const {
+  if (CalculCoefficients<kMode, kSurEch>(fc, c, k)) x += BruitEntree(m);
+}
+
+// The coefficients of one sample; answers whether the loop is fed back.
+template <int kMode, int kSurEch>
+bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k) const {
   constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
   if constexpr (kMode == kModeBP12) fc = static_cast<float>(fc);
   double cBoucle = c;
@@ -126,25 +137,25 @@ void CFiltreDynamique::CalculParametre(double m, double& x, double fc, double c,
     correctionC = C_Sprt2(z.row, z.col, z.a, z.b);
   }
   Sections(w, d, M.numerateur, &k);
-  if (cBoucle != 0.0) {
-    k.C = 0.5 * cBoucle * correctionC;
-    x += bruitQuartique_ * (2.0 * bruit_ - 1.0) + bruitModulation_ * Borne(m, -1.0, 1.0);
-  } else {
-    k.C = 0.0;
-  }
+  k.C = cBoucle != 0.0 ? 0.5 * cBoucle * correctionC : 0.0;
+  return cBoucle != 0.0;
 }
 
 template <int kMode, int kSurEch>
-float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i) {
+float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
   constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
   constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
   // 1-3. Noise, modulated cutoff and this sample's coefficients.
   bruit_ = 4.0 * facteurBruit_ * bruit_ * (1.0 - bruit_);
   const double m = modulation_[0][i];
-  const double fc = maths_.PowDouziemeDeux(m) * cutoff_;
   double x = entree;
   stCoeffBoucle k;
-  CalculParametre<kMode, kSurEch>(m, x, fc, resonanceEffective_, k);
+  if (bloc != nullptr) {
+    k = bloc->k;
+    if (bloc->bruit) x += BruitEntree(m);
+  } else {
+    CalculParametre<kMode, kSurEch>(m, x, maths_.PowDouziemeDeux(m) * cutoff_, resonanceEffective_, k);
+  }
   // 4-5. Level and drive before the loop.
   levelLisse_ += (level_ - levelLisse_) * k10_;
   if (driveAvant_ != 0) x = Drive(x);
@@ -196,14 +207,28 @@ void CFiltreDynamique::CalculFiltreCEM3320() {
   InitCalculEM3320();
   float* buf = sortie_.buffer;
   const int n = longueurTrame_;
+  // A cutoff modulation that holds one value over the block (none connected, or
+  // a control that has settled) gives every sample the same coefficients: they
+  // are derived once, the same values the per-sample derivation would give.
+  const float* mod = modulation_[0];
+  bool constante = true;
+  for (int i = 1; i < n && constante; ++i) constante = mod[i] == mod[0];
   ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
-    for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i);
+    stCoeffBloc bloc{};
+    const stCoeffBloc* fixes = nullptr;
+    if (constante) {
+      const double m = mod[0];
+      bloc.bruit = CalculCoefficients<kMode, kSurEch>(maths_.PowDouziemeDeux(m) * cutoff_, resonanceEffective_, bloc.k);
+      fixes = &bloc;
+    }
+    for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);
   });
 }
 
 float CFiltreDynamique::CalculFiltreCEM3320_Ech(float x, int i) {
   float y = 0.0f;
-  ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch>(x, i); });
+  ParMode(modeBloc_, qualiteBloc_,
+          [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch>(x, i, nullptr); });
   return y;
 }
 

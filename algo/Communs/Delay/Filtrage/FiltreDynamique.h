@@ -158,10 +158,18 @@ class CFiltreDynamique {
   void InitCalculEM3320();
   void CalculFiltreCEM3320();
   float CalculFiltreCEM3320_Ech(float x, int i);
+  // Coefficients derived once for a block whose cutoff modulation holds one value.
+  struct stCoeffBloc {
+    CEM3320::stCoeffBoucle k;
+    bool bruit;  // the loop is fed back: the resonance noise goes into the input
+  };
   template <int kMode, int kSurEch>
-  float CalculFiltreCEM3320_Ech(float x, int i);
+  float CalculFiltreCEM3320_Ech(float x, int i, const stCoeffBloc* bloc);
   template <int kMode, int kSurEch>
   void CalculParametre(double m, double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
+  template <int kMode, int kSurEch>
+  bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k) const;
+  double BruitEntree(double m) const;
   double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
   // 1. Rate and frame.
