@@ -466,15 +466,36 @@ bool EcritInformation(const std::string& chemin, const Preset& p, int numero) {
 
 }  // namespace
 
+// A scratch folder for the effect instance's own folders (never the user's), removed
+// with the object; the instance reads the environment when it is built.
+class Scratch {
+public:
+    explicit Scratch(const char* support) {
+        if (!mkdtemp(chemin_)) {
+            chemin_[0] = 0;
+            return;
+        }
+        setenv("QUARVIN_PREFERENCES_DIR", chemin_, 1);
+        setenv("QUARVIN_SUPPORT_DIR", support ? support : chemin_, 1);
+        setenv("QUARVIN_TIMER", "manual", 1);
+    }
+    ~Scratch() {
+        std::error_code erreur;
+        if (chemin_[0]) std::filesystem::remove_all(chemin_, erreur);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    bool ok() const { return chemin_[0] != 0; }
+
+private:
+    char chemin_[32] = "/tmp/tembrix-presets-XXXXXX";
+};
+
 // The state a host would save with factory preset `numero` loaded in both zones, from the
 // factory folder under support: what the render script and the benchmark hand the host.
 int EcritEtat(const char* support, int numero, const char* sortie) {
-    char modele[] = "/tmp/tembrix-presets-XXXXXX";
-    const char* scratch = mkdtemp(modele);
-    if (!scratch) return 3;
-    setenv("QUARVIN_PREFERENCES_DIR", scratch, 1);
-    setenv("QUARVIN_SUPPORT_DIR", support, 1);
-    setenv("QUARVIN_TIMER", "manual", 1);
+    const Scratch scratch(support);
+    if (!scratch.ok()) return 3;
     int resultat = 0;
     {
         CTembrix effet(nullptr);
@@ -493,8 +514,6 @@ int EcritEtat(const char* support, int numero, const char* sortie) {
             if (f && std::fclose(f) != 0) resultat = 3;
         }
     }
-    std::error_code erreur;
-    std::filesystem::remove_all(scratch, erreur);
     return resultat;
 }
 
@@ -513,14 +532,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dossier = std::string(argv[1]) + "/";
-    // The effect instance only lends its default program: its folders are a scratch
-    // folder, never the user's own.
-    char modele[] = "/tmp/tembrix-presets-XXXXXX";
-    const char* scratch = mkdtemp(modele);
-    if (!scratch) return 3;
-    setenv("QUARVIN_PREFERENCES_DIR", scratch, 1);
-    setenv("QUARVIN_SUPPORT_DIR", scratch, 1);
-    setenv("QUARVIN_TIMER", "manual", 1);
+    // The effect instance only lends its default program.
+    const Scratch scratch(nullptr);
+    if (!scratch.ok()) return 3;
     int resultat = 0;
     {
         CTembrix effet(nullptr);
@@ -551,7 +565,5 @@ int main(int argc, char** argv) {
             std::printf("%s  %-20s %s\n", base, presets[n].nom, presets[n].banque);
         }
     }
-    std::error_code erreur;
-    std::filesystem::remove_all(scratch, erreur);
     return resultat;
 }

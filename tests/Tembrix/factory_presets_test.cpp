@@ -3,7 +3,6 @@
 // described. A preset reaches the instance as a host hands it a saved state: the
 // instance's own chunk with the preset file's values in both zones, restored and
 // reprogrammed by the next idle tick.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,11 +21,7 @@ using namespace vst2;
 
 namespace {
 
-PluginMainProc pluginMain() {
-    static void* handle = dlopen(TEMBRIX_BUNDLE, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return nullptr;
-    return reinterpret_cast<PluginMainProc>(dlsym(handle, kPluginMainName));
-}
+PluginMainProc pluginMain() { return bundleMain(TEMBRIX_BUNDLE); }
 
 std::string DossierUsine() { return builtSupportFolder() + "/Quarvin/Tembrix"; }
 
@@ -125,7 +120,7 @@ double RmsDifference(const std::vector<float>& a, const std::vector<float>& b, i
 class FactoryPresets : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(pluginMain(), nullptr) << dlerror();
+        ASSERT_NE(pluginMain(), nullptr);
         hostLog().reset();
         presets = LitPresetsUsine(DossierUsine());
     }

@@ -6,8 +6,6 @@
 // the same state into both (so that both start alike), with the gate's locators switched
 // off, or the cutoff lowered, in one of them.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdint>
@@ -16,12 +14,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tembrix/TembrixKeys.h"
 #include "tests/Tembrix/test_host.h"
-
-extern char** environ;
 
 namespace {
 
@@ -96,16 +93,7 @@ double Puissance(const std::vector<float>& x, int debut, int fin, double hz) {
 
 class RenderGate : public ::testing::Test {
 protected:
-    int Lance(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    static int Lance(std::vector<std::string> args) { return tembrix_test::runProgram(std::move(args)); }
     // Renders the demo loop at 120 BPM from a saved state (or as a new instance starts)
     // and returns the channels.
     std::vector<std::vector<float>> Rend(const std::string& nom, const Octets* etat, double secondes) {

@@ -1,10 +1,15 @@
 #include "tests/Tembrix/test_host.h"
 
+#include <dlfcn.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+extern char** environ;
 
 namespace tembrix_test {
 
@@ -86,6 +91,22 @@ void writeFile(const std::string& path, const std::string& content) {
 std::string builtSupportFolder() {
     const char* build = std::getenv("QUARVIN_BUILD_DIR");
     return std::string(build ? build : TEMBRIX_TEST_BUILD_DIR) + "/support";
+}
+
+vst2::PluginMainProc bundleMain(const char* path) {
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    return handle ? reinterpret_cast<vst2::PluginMainProc>(dlsym(handle, vst2::kPluginMainName)) : nullptr;
+}
+
+int runProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (argv.size() < 2 || posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace tembrix_test

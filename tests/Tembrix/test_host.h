@@ -52,4 +52,11 @@ void writeFile(const std::string& path, const std::string& content);
 // The factory folder the build lays out (<build>/support).
 std::string builtSupportFolder();
 
+// The VST entry of a bundle, loaded as a host loads it (null when it cannot be).
+vst2::PluginMainProc bundleMain(const char* path);
+
+// Runs a program (args[0] is its path) with the test's environment and waits for it: its
+// exit code, or 128 + the signal that ended it, or -1 when it could not start.
+int runProgram(std::vector<std::string> args);
+
 }  // namespace tembrix_test
