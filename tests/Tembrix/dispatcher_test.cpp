@@ -1,7 +1,6 @@
 // Tembrix's private dispatcher requests as a host or wrapper reaches them: through the
 // bundle's AEffect record. Texts handed out by pointer stay intact until the same
 // thread asks again, whatever other threads ask meanwhile; a null pointer is refused.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,18 +15,12 @@ using namespace vst2;
 
 namespace {
 
-PluginMainProc pluginMain() {
-    static void* handle = dlopen(TEMBRIX_BUNDLE, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return nullptr;
-    return reinterpret_cast<PluginMainProc>(dlsym(handle, kPluginMainName));
-}
-
 class TembrixDispatcher : public ::testing::Test {
 protected:
     void SetUp() override {
         hostLog().reset();
         setEnvironment("manual", prefs.path(), builtSupportFolder());
-        PluginMainProc main = pluginMain();
+        PluginMainProc main = bundleMain(TEMBRIX_BUNDLE);
         ASSERT_NE(main, nullptr);
         effect = main(hostCallback);
         ASSERT_NE(effect, nullptr);

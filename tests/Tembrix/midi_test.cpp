@@ -3,8 +3,6 @@
 // controllers, bank and program changes taken at the idle tick, the assignment file,
 // and the editor refreshes the audio thread leaves for the editor's idle.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstring>
@@ -20,8 +18,6 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/test_host.h"
-
-extern char** environ;
 
 using namespace tembrix_test;
 
@@ -465,14 +461,7 @@ TEST(TembrixMidiHost, ScriptedStreamLeavesValuesAndGlides) {
                                      "--midi", "0.3:0xD0,127,0", "--midi", "0.35:0x80,60,0", "--midi", "0.4:0x91,72,90",
                                      "--midi", "0.5:0xB0,20,0", "--midi", "0.5:0xB0,20,127",
                                      TEMBRIX_BUNDLE, input, output};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(runProgram(args), 0);
 
     std::FILE* f = std::fopen(chunk.c_str(), "rb");
     ASSERT_NE(f, nullptr);
