@@ -1,7 +1,8 @@
-// Locator editing from inside the effect: snapping of starts and ends, the minimum gap,
-// group moves of the selection across the three masks, the switch-off cascade, the
-// start order with its tie rule, the selection buttons and modes, and a reprogramming
-// after a preset load that must not act through a selection left from before.
+// Locator editing as the editor drives it (every edit takes the editor's road): snapping
+// of starts and ends, the minimum gap, group moves of the selection across the three
+// masks, the switch-off cascade, the start order with its tie rule, the selection
+// buttons and modes, and a reprogramming after a preset load that must not act through
+// a selection left from before.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,10 +41,10 @@ protected:
     MaskBlock& Masque(int m) { return fx->ZoneActive().masques[m]; }
     // A locator switched on (or left off) with the given ends, stored as the editor does.
     void Pose(int m, int j, bool actif, float debut, float fin) {
-        fx->setParameter(Ix(m, j, 2), actif ? 1.0f : 0.0f);
-        fx->setParameter(Ix(m, j, 0), 0.0f);
-        fx->setParameter(Ix(m, j, 1), fin);
-        fx->setParameter(Ix(m, j, 0), debut);
+        fx->setParameterAutomated(Ix(m, j, 2), actif ? 1.0f : 0.0f);
+        fx->setParameterAutomated(Ix(m, j, 0), 0.0f);
+        fx->setParameterAutomated(Ix(m, j, 1), fin);
+        fx->setParameterAutomated(Ix(m, j, 0), debut);
     }
     void Grille(double pas) {
         for (int m = 0; m < 3; ++m) {
@@ -73,7 +74,7 @@ TEST_F(EditionLocators, SnapNearestForActiveTruncatedOtherwiseAndMaskZeroEndsAlw
         // The other end far away: a start with its end at 0.9375, an end with its start at 0.
         Pose(c.m, 5, c.actif, 0.0f, 0.9375f);
         Grille(1.0 / 16.0);
-        fx->setParameter(Ix(c.m, 5, c.champ), 0.30f);
+        fx->setParameterAutomated(Ix(c.m, 5, c.champ), 0.30f);
         const MaskBlock& b = Masque(c.m);
         EXPECT_EQ(c.champ == 0 ? b.locatorOn[5] : b.locatorOff[5], c.attendu)
             << "mask " << c.m << " active " << c.actif << " field " << c.champ;
@@ -83,28 +84,28 @@ TEST_F(EditionLocators, SnapNearestForActiveTruncatedOtherwiseAndMaskZeroEndsAlw
 TEST_F(EditionLocators, GapsWithoutSnapAndWithSnap) {
     // A start of an active locator keeps 0.04 before its end; an inactive one does not.
     Pose(0, 0, true, 0.1f, 0.5f);
-    fx->setParameter(Ix(0, 0, 0), 0.49f);
+    fx->setParameterAutomated(Ix(0, 0, 0), 0.49f);
     EXPECT_EQ(Masque(0).locatorOn[0], static_cast<float>(0.5 - 0.04));
     EXPECT_EQ(Masque(0).locatorOn[0], 0.46f);
     Pose(0, 1, false, 0.1f, 0.5f);
-    fx->setParameter(Ix(0, 1, 0), 0.49f);
+    fx->setParameterAutomated(Ix(0, 1, 0), 0.49f);
     EXPECT_EQ(Masque(0).locatorOn[1], 0.49f);
     // An end keeps its gap after its start, active or not.
     for (bool actif : {true, false}) {
         Pose(1, 2, actif, 0.5f, 0.9f);
-        fx->setParameter(Ix(1, 2, 1), 0.51f);
+        fx->setParameterAutomated(Ix(1, 2, 1), 0.51f);
         EXPECT_EQ(Masque(1).locatorOff[2], 0.54f) << actif;
     }
     // The gap is compared in double: 0.54 - 0.5 in floats is a hair above 0.04 and stays.
     Pose(1, 3, true, 0.5f, 0.9f);
-    fx->setParameter(Ix(1, 3, 1), 0.54f);
+    fx->setParameterAutomated(Ix(1, 3, 1), 0.54f);
     EXPECT_EQ(Masque(1).locatorOff[3], 0.54f);
     // With a grid the gap is one grid step.
     Pose(2, 4, true, 0.25f, 0.9375f);
     Grille(0.125);
-    fx->setParameter(Ix(2, 4, 1), 0.3f);  // nearest line 0.25 is the start itself
+    fx->setParameterAutomated(Ix(2, 4, 1), 0.3f);  // nearest line 0.25 is the start itself
     EXPECT_EQ(Masque(2).locatorOff[4], 0.375f);
-    fx->setParameter(Ix(2, 4, 0), 0.36f);  // nearest 0.375 meets the end
+    fx->setParameterAutomated(Ix(2, 4, 0), 0.36f);  // nearest 0.375 meets the end
     EXPECT_EQ(Masque(2).locatorOn[4], 0.25f);
 }
 
@@ -114,37 +115,37 @@ TEST_F(EditionLocators, GroupMoveCarriesToSelectedLocatorsOfAllMasks) {
     Pose(1, 2, true, 0.1f, 0.9f);
     Pose(1, 1, true, 0.2f, 0.9f);  // active, not selected
     Pose(2, 6, false, 0.3f, 0.9f);
-    fx->setParameter(Sel(0, 1), 1.0f);
-    fx->setParameter(Sel(0, 4), 1.0f);
-    fx->setParameter(Sel(1, 2), 1.0f);
-    fx->setParameter(Sel(2, 6), 1.0f);  // inactive: cannot be selected
+    fx->setParameterAutomated(Sel(0, 1), 1.0f);
+    fx->setParameterAutomated(Sel(0, 4), 1.0f);
+    fx->setParameterAutomated(Sel(1, 2), 1.0f);
+    fx->setParameterAutomated(Sel(2, 6), 1.0f);  // inactive: cannot be selected
     EXPECT_EQ(fx->getParameter(Sel(2, 6)), 0.0f);
 
-    fx->setParameter(Ix(0, 1, 0), 0.30f);
+    fx->setParameterAutomated(Ix(0, 1, 0), 0.30f);
     EXPECT_EQ(Masque(0).locatorOn[1], 0.30f);
     EXPECT_NEAR(Masque(0).locatorOn[4], 0.55f, 1e-6);
     EXPECT_NEAR(Masque(1).locatorOn[2], 0.15f, 1e-6);
     EXPECT_EQ(Masque(1).locatorOn[1], 0.2f);
     EXPECT_EQ(Masque(2).locatorOn[6], 0.3f);
     // Ends and levels follow the same way; levels are not clamped.
-    fx->setParameter(Ix(0, 1, 1), 0.8f);
+    fx->setParameterAutomated(Ix(0, 1, 1), 0.8f);
     EXPECT_NEAR(Masque(0).locatorOff[4], 0.8f, 1e-6);
     EXPECT_NEAR(Masque(1).locatorOff[2], 0.8f, 1e-6);
     EXPECT_EQ(Masque(1).locatorOff[1], 0.9f);
-    fx->setParameter(Ix(1, 2, 3), 0.5f);  // level 1 of the selected locator of mask 1
+    fx->setParameterAutomated(Ix(1, 2, 3), 0.5f);  // level 1 of the selected locator of mask 1
     const float a1 = Masque(0).locatorLevel1[1], a4 = Masque(0).locatorLevel1[4], b1 = Masque(1).locatorLevel1[1];
-    fx->setParameter(Ix(1, 2, 3), 1.2f);
+    fx->setParameterAutomated(Ix(1, 2, 3), 1.2f);
     EXPECT_EQ(Masque(1).locatorLevel1[2], 1.2f);
     EXPECT_NEAR(Masque(0).locatorLevel1[1], a1 + 0.7f, 1e-6);
     EXPECT_NEAR(Masque(0).locatorLevel1[4], a4 + 0.7f, 1e-6);
     EXPECT_EQ(Masque(1).locatorLevel1[1], b1);
     // A group pushed past the end of the mask keeps its ends beyond 1.
-    fx->setParameter(Ix(0, 1, 1), 0.9f);
-    fx->setParameter(Ix(0, 1, 0), 0.6f);
+    fx->setParameterAutomated(Ix(0, 1, 1), 0.9f);
+    fx->setParameterAutomated(Ix(0, 1, 0), 0.6f);
     EXPECT_GT(Masque(0).locatorOn[4], 0.8f);
     // A store of the same value moves nothing.
     const float avant = Masque(0).locatorOn[4];
-    fx->setParameter(Ix(0, 1, 0), Masque(0).locatorOn[1]);
+    fx->setParameterAutomated(Ix(0, 1, 0), Masque(0).locatorOn[1]);
     EXPECT_EQ(Masque(0).locatorOn[4], avant);
 }
 
@@ -153,8 +154,8 @@ TEST_F(EditionLocators, SwitchOffCascadeStaysInItsMaskAndCrossedLocatorOpensWhol
     Pose(0, 2, true, 0.3f, 0.4f);
     Pose(0, 3, true, 0.5f, 0.6f);
     Pose(1, 3, true, 0.5f, 0.6f);
-    for (int s : {Sel(0, 1), Sel(0, 2), Sel(1, 3)}) fx->setParameter(s, 1.0f);
-    fx->setParameter(Ix(0, 1, 2), 0.0f);
+    for (int s : {Sel(0, 1), Sel(0, 2), Sel(1, 3)}) fx->setParameterAutomated(s, 1.0f);
+    fx->setParameterAutomated(Ix(0, 1, 2), 0.0f);
     EXPECT_EQ(Masque(0).locatorActive[1], 0.0f);
     EXPECT_EQ(Masque(0).locatorActive[2], 0.0f);
     EXPECT_EQ(fx->actifLocator[0][2], 0.0f);
@@ -166,14 +167,14 @@ TEST_F(EditionLocators, SwitchOffCascadeStaysInItsMaskAndCrossedLocatorOpensWhol
     // Switched on with its start after its end, a locator covers the whole mask.
     Masque(2).locatorOn[7] = 0.8f;
     Masque(2).locatorOff[7] = 0.2f;
-    fx->setParameter(Ix(2, 7, 2), 1.0f);
+    fx->setParameterAutomated(Ix(2, 7, 2), 1.0f);
     EXPECT_EQ(Masque(2).locatorOn[7], 0.0f);
     EXPECT_EQ(Masque(2).locatorOff[7], 1.0f);
     EXPECT_EQ(Masque(2).locatorActive[7], 1.0f);
 }
 
 TEST_F(EditionLocators, OrderTieRuleAndSelectionModesByRank) {
-    fx->setParameter(95, 0.375f);  // the filter mask's page
+    fx->setParameterAutomated(95, 0.375f);  // the filter mask's page
     Pose(0, 5, true, 0.6f, 0.9f);
     Pose(0, 2, true, 0.2f, 0.9f);
     Pose(0, 9, true, 0.4f, 0.9f);
@@ -188,33 +189,33 @@ TEST_F(EditionLocators, OrderTieRuleAndSelectionModesByRank) {
         }
         return v;
     };
-    fx->setParameter(403, 1.0f);  // even ranks
+    fx->setParameterAutomated(403, 1.0f);  // even ranks
     EXPECT_EQ(selection(0), (std::vector<int>{2, 9}));
-    fx->setParameter(404, 1.0f);  // odd ranks; clears the even mode's word
+    fx->setParameterAutomated(404, 1.0f);  // odd ranks; clears the even mode's word
     EXPECT_EQ(selection(0), (std::vector<int>{0, 5}));
     EXPECT_EQ(fx->ZoneActive().selectEvenMode, 0.0f);
     EXPECT_EQ(fx->ZoneActive().selectOddMode, 1.0f);
     // Taking one locator out of a mode's selection clears it and applies the mode again.
-    fx->setParameter(Sel(0, 5), 0.0f);
+    fx->setParameterAutomated(Sel(0, 5), 0.0f);
     EXPECT_EQ(selection(0), (std::vector<int>{0, 5}));
-    fx->setParameter(404, 0.0f);
+    fx->setParameterAutomated(404, 0.0f);
     EXPECT_EQ(selection(0), std::vector<int>{});
     EXPECT_EQ(fx->ZoneActive().selectOddMode, 0.0f);
-    fx->setParameter(Sel(0, 7), 1.0f);  // inactive
+    fx->setParameterAutomated(Sel(0, 7), 1.0f);  // inactive
     EXPECT_EQ(selection(0), std::vector<int>{});
 
     // On the overview page select-all takes exactly the active locators of all three masks.
     Pose(1, 3, true, 0.1f, 0.2f);
     Pose(2, 15, true, 0.1f, 0.2f);
     Pose(2, 14, false, 0.1f, 0.2f);
-    fx->setParameter(95, 0.1f);
-    fx->setParameter(402, 1.0f);
+    fx->setParameterAutomated(95, 0.1f);
+    fx->setParameterAutomated(402, 1.0f);
     EXPECT_EQ(selection(0), (std::vector<int>{0, 2, 5, 9}));
     EXPECT_EQ(selection(1), (std::vector<int>{3}));
     EXPECT_EQ(selection(2), (std::vector<int>{15}));
     // On a mask's page a mode touches only that mask.
-    fx->setParameter(95, 0.625f);
-    fx->setParameter(402, 0.0f);
+    fx->setParameterAutomated(95, 0.625f);
+    fx->setParameterAutomated(402, 0.0f);
     EXPECT_EQ(selection(1), std::vector<int>{});
     EXPECT_EQ(selection(0), (std::vector<int>{0, 2, 5, 9}));
 }
@@ -223,8 +224,8 @@ TEST_F(EditionLocators, ReprogrammingAfterALoadActsThroughNoLeftoverSelection) {
     Pose(0, 1, true, 0.1f, 0.2f);
     Pose(0, 2, true, 0.3f, 0.4f);
     Pose(1, 4, true, 0.3f, 0.4f);
-    for (int s : {Sel(0, 1), Sel(0, 2), Sel(1, 4)}) fx->setParameter(s, 1.0f);
-    fx->setParameter(95, 0.875f);  // a page whose mode reset alone would clear mask 2 only
+    for (int s : {Sel(0, 1), Sel(0, 2), Sel(1, 4)}) fx->setParameterAutomated(s, 1.0f);
+    fx->setParameterAutomated(95, 0.875f);  // a page whose mode reset alone would clear mask 2 only
     // A preset read straight into the zone: locator 1 off, the others elsewhere.
     MaskBlock& b0 = Masque(0);
     b0.locatorActive[1] = 0.0f;
