@@ -164,9 +164,9 @@ TEST_F(TembrixIdle, MidiProgramChangeLoadsThePresetAtThatPosition) {
     auto fx = make();
     fx->idleTimer().fireNow();
     fx->fadeActive = 0;
-    // No preset at position 5: the zone stays, no fade.
+    // No preset at position 120: the zone stays, no fade.
     fx->Chunk()->zoneA.info.numero = 77;
-    fx->midiProgramNumber = 5;
+    fx->midiProgramNumber = 120;
     fx->midiProgramChangePending = 1;
     fx->idleTimer().fireNow();
     EXPECT_EQ(fx->midiProgramChangePending, 0);
