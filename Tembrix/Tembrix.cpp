@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Tembrix/TembrixKeys.h"
+#include "Tembrix/presets/NotificationModif.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
@@ -29,6 +30,16 @@ void CopieNomProgramme(char* dst, const ParamProgramme_1_0& zone) {
     const std::size_t n = strnlen(zone.programName, vst2::kVstMaxProgNameLen - 1);
     std::memcpy(dst, zone.programName, n);
     dst[n] = 0;
+}
+
+// The private text requests hand out a pointer that the caller reads after the call
+// has returned and the UI lock is released. The text is copied, still under the lock,
+// into a buffer of the calling thread: another thread's request, or the editor's, cannot
+// overwrite it before it is read; only the same thread's next request does.
+const char* TexteDuThread(const char* text) {
+    thread_local char tampon[504];
+    qsys::copyText(tampon, text ? text : "");
+    return tampon;
 }
 
 }  // namespace
@@ -112,8 +123,8 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     Etape(14);
 
     nombrePresets = 0;
-    triNiveau1 = triNiveau2 = 6;
-    choixUsine = 1;
+    navigateur.modeGroupe = navigateur.modeSousGroupe = qpresets::kChampType;
+    navigateur.choixUsine = 1;
     Etape(15);
 
     InitImageDisquePresets();
@@ -168,27 +179,8 @@ CTembrix::~CTembrix() {
 
 int CTembrix::GetNumInstance() {
     // A notification file left by earlier instances is marked removed and deleted.
-    if (repertoires.utilisateur[0] && qsys::formatText(sharedText, "%sModif", repertoires.utilisateur)) {
-        if (std::FILE* sonde = std::fopen(sharedText, "rb")) {
-            std::fclose(sonde);
-            if (std::FILE* f = std::fopen(sharedText, "wb")) {
-                std::fwrite("!removed#", 1, 9, f);
-                std::fclose(f);
-                std::remove(sharedText);
-            }
-        }
-    }
-    // The millisecond in which the tick count moves on, mixed with the C library's
-    // generator (never seeded, so that successive instances draw successive values).
-    const std::uint32_t t0 = qsys::tickCountMs();
-    std::uint32_t t = t0;
-    for (int i = 0; i < 100000; ++i) {
-        t = qsys::tickCountMs();
-        if (t > t0) break;
-    }
-    long long n = static_cast<long long>(t & 0xFFFF) + std::rand();
-    if (n < 0) n = 0;
-    return static_cast<int>(n & 0x3FFFF);
+    qpresets::EffaceFichierModif(repertoires.utilisateur);
+    return qpresets::TireNumeroInstance();
 }
 
 TembrixEdit* CTembrix::Editeur() { return static_cast<TembrixEdit*>(editor); }
@@ -209,7 +201,7 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
                 if (ed) ed->SetCocoaMode(EntierDe(opt));
                 return 0;
             case 15: {
-                if (!ptr) return -1;
+                if (!ptr) return 0;
                 char cle[64];
                 const std::size_t n = strnlen(static_cast<const char*>(ptr), sizeof cle - 1);
                 std::memcpy(cle, ptr, n);
@@ -217,15 +209,15 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
                 return GetIndexVST(cle);
             }
             case 14:
-                if (ptr) *static_cast<char**>(ptr) = GetParamIdent(index);
+                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(GetParamIdent(index));
                 return 0;
             case 13:
                 return ed ? ed->GetIndexVST(index, EntierDe(opt)) : 0;
             case 12:
-                if (ptr) *static_cast<const char**>(ptr) = ParamToUnit(index);
+                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ParamToUnit(index));
                 return 0;
             case 11:
-                if (ptr) *static_cast<const char**>(ptr) = ConvertParamToValue(index, opt);
+                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ConvertParamToValue(index, opt));
                 return 0;
             case 10:
                 if (ptr) *static_cast<float*>(ptr) = GetDelay();
@@ -238,14 +230,14 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
             case 2:
                 return ed ? ed->mouse(index, static_cast<int>(value)) : 0;
             case 1:
-                if (ed) ed->draw(static_cast<vst2::ERect*>(ptr));
+                if (ed && ptr) ed->draw(static_cast<vst2::ERect*>(ptr));
                 return 0;
             default:
                 return 0;
         }
     }
     if (opcode == vst2::effEditDraw) {
-        if (ed) ed->draw(static_cast<vst2::ERect*>(ptr));
+        if (ed && ptr) ed->draw(static_cast<vst2::ERect*>(ptr));
         return 0;
     }
     if (opcode == vst2::effEditMouse) return ed ? ed->mouse(index, static_cast<int>(value)) : 0;
@@ -338,25 +330,15 @@ char* CTembrix::GetParamIdent(int index) {
     return sharedText;
 }
 
-// Value texts come with the parameter tables; until then they are empty.
-
-const char* CTembrix::ConvertParamToValue(int /*index*/, float /*value*/) {
-    sharedText[0] = 0;
-    return sharedText;
-}
-
 // ---------------------------------------------------------------------------------
 // Parameter store and read-back.
 
-void CTembrix::ProgLibrairieParametre(int index, float /*value*/) {
-    // The engine setters of the other parameters come with the value conversions.
-    if (index == kParametreActifGeneral) {
-        algo.SetByPass(ZoneActive().mots[motzone::ACTIF_GENERAL] < 0.5f ? 1 : 0);
-    }
-}
-
 void CTembrix::MajGUIParametre(int index, float value) {
-    if (TembrixEdit* ed = Editeur()) ed->MiseAjourComposantGraphique(index, value);
+    if (SurThreadAudio()) {
+        DiffereRafraichissement(index, value, 0);
+        return;
+    }
+    if (TembrixEdit* ed = Editeur()) RafraichissementEditeur(ed, index, value);
 }
 
 // ---------------------------------------------------------------------------------
@@ -396,10 +378,7 @@ void CTembrix::setTimerIdle() {
 void CTembrix::removeTimerIdle() { idleTimer().remove(); }
 
 void CTembrix::IdleFunctionNonGUI() {
-    if (midiProgramChangePending) {
-        midiProgramChangePending = 0;
-        ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, midiProgramNumber);
-    }
+    ChangementProgrammeMidi();
     if (reprogramPending > 0) ReprogrammationSynchrone();
     if (++idleTickCount > 9) {
         idleTickCount = 0;
@@ -434,6 +413,7 @@ int CTembrix::RetourneRaffraichissementVumetre() {
 
 void CTembrix::IdleFunction() {
     TembrixEdit* ed = Editeur();
+    AppliqueRafraichissements();
     if (ed && ed->MustUpdateComposants()) ReprogrammationGUI();
     if (demandeRedessin) {
         demandeRedessin = 0;

@@ -12,42 +12,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
+#include "Tembrix/FonctionsVST.h"
+#include "Tembrix/presets/PresetBrowser.h"
 #include "Tembrix/presets/PresetFolders.h"
 #include "platform/vst2/audioeffectx.h"
 
 class TembrixEdit;
 
-// The effect-side interface through which an editor reaches its effect. Its operations
-// come with the editor; neither class holds data.
-class CFonctionsVST {
-public:
-    virtual ~CFonctionsVST() = default;
-};
-
-class CTembrixFonctions : public CFonctionsVST {};
-
-// One value of a field list of the preset browser (bank, author, ...).
-struct ChampElement {
-    char texte[64];
-};
-
-// The pending texts of the preset-information dialog, taken from a loaded or restored
-// preset and edited in the dialog until the next save.
-struct ChampsInfoPreset {
-    char nom[64];
-    char auteur[64];
-    char banque[64];
-    char type[64];
-    char projet[64];
-    char genre[64];
-    char feeling[64];
-    char lignesCommentaire[5][51];  // the comment as the dialog shows it, 50 characters a line
-    char commentaire[500];
-};
 
 // What the engine was last told about one modulation source group.
 struct EtatConnexion {
@@ -162,6 +138,27 @@ public:
     void MiseAJourIndexCourant(int number);
     int LecturePreset(int number);
     int GetFichierModif();
+
+    // Preset files, numbering and the browser model (the plug-in-independent work is
+    // quarvin_presets'). Folders are the effect's; an unknown folder finds nothing and
+    // writes nothing. Presets below 1000 live in the factory folder, the others in the
+    // user folder.
+    int ExisteInformationPreset(int kind, int number, const char* folder);
+    int RenameInformationPreset(int number, const char* folder);
+    int ChangeNumFichierPreset(int from, int to, const char* folder);
+    int RechercheNumeroLibre();
+    int RechercheNumeroFactoryLibre();
+    // Writes record's information file into the folder of folderNumber (of the record's
+    // own number when folderNumber is negative) and announces the change; 0 written, 1 not.
+    int EcritureInformationPreset(InfoPreset* record, int folderNumber);
+    int LectureParametresInformation(std::FILE* file, InfoPreset* record);
+    int LectureInformationPreset(int number, InfoPreset* record, const char* folder);
+    void IndiqueModificationDisque();
+    void InitVecteurPresetTries();
+    void TriListePresets();
+    int MiseAJourListeGroupe();
+    int BanqueExiste(const char* bank);
+    int checkName(const char* text, int len);
     void ChangeGroupePreset(int first, int second, int position);
     int GetIndexVST(const char* key);
 
@@ -211,6 +208,98 @@ public:
     virtual void RechercheNumeroEnCours();
     void CopieCommentaireLigne(const char* comments);
 
+    // MIDI: controller learning and binding (editor thread), the controller-assignment
+    // file, and the editor refreshes the audio thread leaves for the editor's idle.
+    void ApprentissageControlMIDI(int index);
+    void ArretApprentissageControlMIDI();
+    void setMIDI_Index(int index);
+    // Binds host parameter index to controller 0..127, or unbinds it for a negative
+    // controller. A controller holds at most 16 parameters: a 17th is refused and keeps
+    // whatever binding it had.
+    void SetControlMidi(int index, int controller);
+    void DeAllocationControlMIDI();
+    void LiberationControlMidi(int controller);
+    void EnregistrementMidi(int, float);
+    void AppliqueRafraichissements();
+    void RafraichitComposant(int tag, float value);
+    bool SurThreadAudio() const;
+
+    // Value texts (in sharedText, like every text answer).
+    void getParameterDisplay(vst2::VstInt32 index, char* text) override;
+    void getParameterLabel(vst2::VstInt32 index, char* label) override;
+    const char* ParamToValue(int index);
+    void AfficheFreqNotes(float hz, int noteMode, char* text);
+    void AffichePan(float value, char* text);
+
+    // The editors' interface (TembrixFonctions.cpp): clicks and options, widget kinds,
+    // the preset browser's queries and edits, sequencer and MIDI presets.
+    void IndiqueBoutons(int buttons, int index) override;
+    void SetProgramEnCours(int value) override;
+    float RetourneIncrementMolette() override;
+    int RetourneModeDualKnob() override;
+    int RetourneIndexEnCours() override;
+    float GetEtatLed(int index) override;
+    void SetEtatLed(int index, float value) override;
+    int GetNbrVoiesEntreeSortie(int which) override;
+    int GetTypeComposantGraphique(int index) override;
+    void SetMatriceFloat(int index, float* values, int size) override;
+    void GetMatriceFloat(int index, float* values, int size) override;
+    int TestParametreMidifiable(int index) override;
+    void controlBeginEdit(CControl* control) override;
+    void controlEndEdit(CControl* control) override;
+    float ClipValue(float x);
+    int RetourneUseFactory() override;
+    int RetourneTriCourant(int level) override;
+    int RetourneUsineCourant() override;
+    int RetournePresetCourant() override;
+    int RetourneNombreGroupe(int level, int group) override;
+    int RetourneNombreSousGroupe(int level, int group) override;
+    int RetourneNombrePreset(int level, int subgroup, int group) override;
+    void RetourneNomPreset(char* groupText, char* subgroupText, char* presetText, int subgroup, int group,
+                           int position) override;
+    void RetourneNomGroupe(char* groupText, char* subgroupText, int subgroup, int group) override;
+    int RetourneNbrListeChamp(int field) override;
+    void RetourneNomListeChamp(int field, char* text, int position) override;
+    void NouveauPreset(int reset) override;
+    void EffacePreset(int subgroup, int group, int position) override;
+    void EffaceBanque(int subgroup, int group) override;
+    void ChangementUsine() override;
+    void ChangeAllNomGroupe(int field, char* text) override;
+    void ChangeNomPreset(char* name) override;
+    void ChangePreset(int position) override;
+    void ImportBanque(char* path) override;
+    void ExportBanque(char* path, char* name) override;
+    void ExportPreset(char* path, char* name) override;
+    void ChangeNomBanque(char* text) override;
+    void ChangeNomAuteur(char* text) override;
+    void ChangeNomProjet(char* text) override;
+    void ChangeNomGenre(char* text) override;
+    void ChangeNomType(char* text) override;
+    void ChangeNomFeeling(char* text) override;
+    void EcritureOptions() override;
+    void ChangeCommentaires(char* text) override;
+    void RetourneNomPresetSequencer(char* name, int position) override;
+    int RetourneNombrePresetSequencer() override;
+    int RetourneUsineSequencerCourant(int mask) override;
+    int RetournePresetSequencerCourant(int mask) override;
+    void ChangeNomPresetSequencer(char* name) override;
+    void NouveauPresetSequencer(int mask) override;
+    void EcriturePresetSequencer(int mask, int number) override;
+    void ChangePresetSequencer(int position) override;
+    void EffacePresetSequencer(int position) override;
+    void RetourneNomPresetMidi(char* name, int position) override;
+    int RetourneNombrePresetMidi() override;
+    int RetourneUsineMidiCourant() override;
+    int RetournePresetMidiCourant() override;
+    void ChangeNomPresetMidi(char* name) override;
+    void NouveauPresetMidi(int reset) override;
+    void EcriturePresetMidi(int reset, int number) override;
+    void ChangePresetMidi(int position) override;
+    void EffacePresetMidi(int position) override;
+    void EcriturePreset(int reset);
+    void PresetCurrentToFactory();
+    void MajAPartirNom();
+
 protected:
     // The per-event and per-sub-block steps of the processing loop.
     virtual int TraitEvenement(int note, int velocity, int channel, int type);
@@ -226,7 +315,17 @@ protected:
     void ProgrammationControler(int controller, int value, int channel);
     void Enfile(int note, int velocity, int offset, int channel);
     void Fondu(float* outL, float* outR, int n);
+    // Where a parameter write comes from travels with it: the editor and learned MIDI
+    // controllers run the editor-side actions, the host and the effect's own re-sends
+    // (preset road, reprogramming) never do. setParameter is the host's road.
+    enum class OrigineParametre { Hote, Editeur };
+    virtual void EcritureParametre(int index, float value, OrigineParametre origine);
     void ProgLibrairieParametre(int index, float value);
+    // One user-matrix source group: switches the engine's connections from the state
+    // that the three pointers hold to what the zone asks for, and sends both amounts.
+    void ProgrammationConnection(float source, float destination1, float destination2, float amount1, float amount2,
+                                 int* sourceState, int* destination1State, int* destination2State, int slot1,
+                                 int slot2);
     void MemorisationParametre(int index, float value);
     void ActionParticuliereGUIParametre(int index, float value);
     void RenvoiParametre(int index);
@@ -323,6 +422,36 @@ protected:
     int popUpSwitchActiveFlag = 1;
     int namePopUpActiveFlag = 1;
 
+    // Editor-side actions and the editor refresh (TembrixActions.cpp).
+    void DemandeReprogrammation();
+    void BasculeSynchroDelai(int which);
+    void EtireLocators(int m);
+    double TirageAleatoire();
+    void MotifAleatoire(int m);
+    void PresetVoisin(int sens);
+    void RafraichitGrille(TembrixEdit* ed, int m);
+    void RafraichissementEditeur(TembrixEdit* ed, int index, float value);
+    float pressePapier[motzone::kMotsMasque] = {};
+
+    // Locator editing: snap, gaps, moves of the selection in all three masks, the
+    // selection buttons and modes (TembrixLocators.cpp).
+    static float AppliqueSnap(int snap, float step, float value, int nearest);
+    // The mask whose settings page the page word selects: -1 for the overview page,
+    // which shows all three.
+    static int MasqueDeLaPage(float page);
+    void MiseAJourIndirectionLocators(int j, int fieldIndex, int m, float value);
+    void MemorisationMultipleLocatorOn(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited);
+    void MemorisationMultipleLocatorOff(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited);
+    void MemorisationMultipleLocatorLevel1(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited);
+    void MemorisationMultipleLocatorLevel2(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited);
+    void DeplaceSelectionLocators(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited, int champ);
+    void PropageSelectionLocators(int m, int j, float delta, int champ);
+    void EditionLocator(int index, float value);
+    void MarqueSelectionLocator(int index, float value);
+    void ModeSelectionLocators(int index, float value);
+    void SelectionModeLocators(int m, int mode);
+    void EffaceSelectionLocators(int m);
+
     // Locator editing.
     int selectionLocator[4][16] = {};
     int ordreLocator[4][16] = {};
@@ -338,6 +467,40 @@ protected:
     double facteurAleatoire = 0.999999999999999;
     EtatConnexion etatsConnexion[10] = {};
 
+    // MIDI: the bank a bank select asked for (-1 none), taken by the idle tick with the
+    // program change; the audio thread's editor refreshes, a single-producer queue that
+    // the editor's idle empties.
+    std::atomic<int> midiBankPending{-1};
+    void ChangementProgrammeMidi();
+    void TexteConversion(int index, float value);
+    void TexteInfoPreset(int index);
+    bool ControleurLibre(int controller) const;
+    void RetireLissages(int controller);
+    struct RafraichissementDiffere {
+        int index;
+        float valeur;
+        int direct;  // 1: a widget tag for the editor itself, 0: a parameter refresh
+    };
+    static constexpr int kTailleRafraichissements = 1024;
+    RafraichissementDiffere rafraichissements[kTailleRafraichissements] = {};
+    std::atomic<unsigned> rafraichissementEcrit{0};
+    std::atomic<unsigned> rafraichissementLu{0};
+    std::atomic<int> rafraichissementComplet{0};
+    void DiffereRafraichissement(int index, float value, int direct);
+    // Marks the calling thread as the audio thread for the life of the object.
+    class ThreadAudio {
+    public:
+        explicit ThreadAudio(CTembrix& effect);
+        ~ThreadAudio();
+        ThreadAudio(const ThreadAudio&) = delete;
+        ThreadAudio& operator=(const ThreadAudio&) = delete;
+
+    private:
+        CTembrix& effet_;
+        std::thread::id precedent_;
+    };
+    std::atomic<std::thread::id> threadAudio{};
+
     // Default values of every word, shaped like a zone.
     ParamProgramme_1_0 defaultZone = {};
 
@@ -346,18 +509,22 @@ protected:
 
     // Preset manager: the presets on disk and the browser's lists.
     std::map<int, InfoPreset> imageDisquePresets;
-    std::vector<InfoPreset> presetsTries;
-    std::vector<ChampElement> listesChamps[6];
+    // The sorted presets, the group tree, the field lists, the sort modes and the
+    // show-factory flag.
+    qpresets::Navigateur navigateur;
+    // The names the browser's queries know them by: the sort modes of levels 7
+    // (subgroups) and 8 (groups), the show-factory flag, the field lists by field code.
+    int& triNiveau1 = navigateur.modeSousGroupe;
+    int& triNiveau2 = navigateur.modeGroupe;
+    int& choixUsine = navigateur.choixUsine;
+    std::vector<ChampElement> (&listesChamps)[qpresets::kNombreChamps] = navigateur.listes;
     std::map<int, InfoPreset> imageDisqueSequencer;
     std::map<int, InfoPreset> imageDisqueMidi;
     int modeSauvegarde = 0;
     int nombrePresets = 0;
     int nombrePresetsSequencer = 0;
     int nombrePresetsMidi = 0;
-    int triNiveau1 = 6;
-    int triNiveau2 = 6;
-    int choixUsine = 1;
-    int browserPosition[3] = {};
+    int browserPosition[3] = {};  // subgroup, group, position in the subgroup
     qpresets::RepertoiresPresets repertoires = {};
 
     // State chunk restore: while set, every 4-byte field of the host's block is read

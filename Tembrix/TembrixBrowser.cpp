@@ -1,48 +1,62 @@
-// The preset browser as far as the effect core needs it: the browser position, the
-// choice of a preset by position (MIDI program changes), and the preset-information
-// dialog's comment lines. Until presets are sorted and grouped, the browser holds one
-// group with one subgroup: every preset on disk in ascending number.
-#include <cstddef>
-#include <cstring>
-#include <iterator>
-
+// The preset browser on Tembrix: the sorted presets and their group tree (built by
+// quarvin_presets from the disk image), the selection by preset number or by position,
+// and the preset-information dialog's comment lines.
 #include "Tembrix/Tembrix.h"
-#include "platform/sys/text.h"
+#include "Tembrix/presets/NomPreset.h"
+
+void CTembrix::InitVecteurPresetTries() {
+    navigateur.presetsTries.clear();
+    // The image, not the scan's count, tells whether there are presets: presets saved or
+    // imported since the last scan are in the image too.
+    if (imageDisquePresets.empty()) return;
+    qpresets::RemplitPresetsTries(navigateur, imageDisquePresets);
+    TriListePresets();
+}
+
+void CTembrix::TriListePresets() {
+    if (qpresets::TriListePresets(navigateur)) return;
+    // Nothing shown (all hidden, or none): no selection, and the zone's record says so.
+    browserPosition[0] = browserPosition[1] = browserPosition[2] = -1;
+    qpresets::InformationVide(&ZoneActive().info);
+}
+
+int CTembrix::MiseAJourListeGroupe() { return qpresets::MiseAJourListeGroupe(navigateur); }
+
+int CTembrix::BanqueExiste(const char* bank) { return qpresets::BanqueExiste(imageDisquePresets, bank); }
+
+int CTembrix::checkName(const char* text, int len) { return qpresets::NomPresetValide(text, len); }
 
 void CTembrix::MiseAJourIndexCourant(int number) {
     browserPosition[0] = browserPosition[1] = browserPosition[2] = 0;
     if (number < 0) {
-        if (nombrePresets <= 0) browserPosition[0] = browserPosition[1] = browserPosition[2] = -1;
+        if (navigateur.nombreGroupes < 0) browserPosition[0] = browserPosition[1] = browserPosition[2] = -1;
         return;
     }
-    int position = 0;
-    for (const auto& [numero, info] : imageDisquePresets) {
-        if (numero == number) {
-            browserPosition[2] = position;
-            return;
-        }
-        ++position;
+    int groupe = 0, sousGroupe = 0, position = 0;
+    if (qpresets::PositionDuPreset(navigateur, number, &groupe, &sousGroupe, &position)) {
+        browserPosition[0] = sousGroupe;
+        browserPosition[1] = groupe;
+        browserPosition[2] = position;
     }
 }
 
 int CTembrix::SelectionPreset(int subgroup, int group, int position) {
-    if (subgroup < 0 || group < 0 || position < 0 || nombrePresets <= 0) return -1;
-    if (subgroup != 0 || group != 0 || static_cast<std::size_t>(position) >= imageDisquePresets.size()) return -1;
-    auto it = imageDisquePresets.begin();
-    std::advance(it, position);
-    return it->first;
+    return qpresets::PresetALaPosition(navigateur, group, subgroup, position);
 }
 
 int CTembrix::RetourneGroupeCourant(int which) { return which == 8 ? browserPosition[1] : browserPosition[0]; }
 
 void CTembrix::ChangeGroupePreset(int first, int second, int position) {
+    // A position without a preset (from a MIDI program change or a stale menu) is
+    // ignored: neither the selection nor the zone changes.
+    const int numero = SelectionPreset(first, second, position);
+    if (numero < 0) return;
     browserPosition[0] = first;
     browserPosition[1] = second;
     browserPosition[2] = position;
     lastGroupSelection1 = first;
     lastGroupSelection2 = second;
-    // A position without a preset gives -1, which the load refuses: the zone stays.
-    LecturePreset(SelectionPreset(first, second, position));
+    LecturePreset(numero);
     // The editor's preset controls and menu are refreshed once the editor has them.
 }
 
@@ -52,23 +66,5 @@ void CTembrix::RechercheNumeroEnCours() {
 }
 
 void CTembrix::CopieCommentaireLigne(const char* comments) {
-    constexpr std::size_t kLigne = 50;
-    constexpr std::size_t kTaille = sizeof(InfoPreset::commentaires);
-    auto& lignes = presetInfoEditFields.lignesCommentaire;
-    for (char* ligne : lignes) ligne[0] = 0;
-    if (!comments) return;
-    // The text ends at its terminator or at the end of a comment field, whichever comes first.
-    const std::size_t fin = strnlen(comments, kTaille);
-    const auto finDeLigne = [](char c) { return c == '\r' || c == '\n'; };
-    std::size_t pos = 0;
-    for (char* ligne : lignes) {
-        std::size_t n = 0;
-        while (n < kLigne && pos + n < fin && !finDeLigne(comments[pos + n])) ++n;
-        std::memcpy(ligne, comments + pos, n);
-        ligne[n] = 0;
-        if (pos + n >= fin) return;  // the text ended on this line: the later ones stay empty
-        pos += n;
-        if (finDeLigne(comments[pos])) ++pos;
-        if (pos < fin && finDeLigne(comments[pos])) ++pos;
-    }
+    qpresets::CopieCommentaireLigne(comments, sizeof(InfoPreset::commentaires), presetInfoEditFields.lignesCommentaire);
 }

@@ -72,14 +72,6 @@ constexpr int ReglageMasque(int m, int k) { return kReglagesMasque + 5 * m + k; 
 constexpr int kChoixMesure = 0;
 constexpr int kValeurGrille = 2;
 
-// The mask whose settings page is shown: -1 for the overview page.
-int MasqueDeLaPage(float page) {
-    if (page < 0.25f) return -1;
-    if (page < 0.5f) return 0;
-    if (page < 0.75f) return 1;
-    return 2;
-}
-
 // Whether the page of mask m is on screen; the bounds themselves belong to no page.
 bool PageMontree(float page, int m) {
     switch (m) {
@@ -197,23 +189,21 @@ bool CTembrix::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterPr
 // ---------------------------------------------------------------------------------
 // Store.
 
-void CTembrix::setParameter(vst2::VstInt32 index, float value) {
+void CTembrix::setParameter(vst2::VstInt32 index, float value) { EcritureParametre(index, value, OrigineParametre::Hote); }
+
+void CTembrix::EcritureParametre(int index, float value, OrigineParametre origine) {
     MemorisationParametre(index, value);
-    if (programmeEnCours == 0) ActionParticuliereGUIParametre(index, value);
+    if (origine == OrigineParametre::Editeur) ActionParticuliereGUIParametre(index, value);
     ProgLibrairieParametre(index, value);
     if (Editeur()) MajGUIParametre(index, value);
 }
 
 void CTembrix::setParameterAutomated(vst2::VstInt32 index, float value) {
-    programmeEnCours = 0;
-    if (index <= 94) {
-        // Stores, then tells the host of the automation.
-        vst2::AudioEffectX::setParameterAutomated(index, value);
-    } else {
-        // Internal indices never reach the host.
-        setParameter(index, value);
-    }
-    programmeEnCours = 1;
+    // The editor's write: the origin goes with the call, so that a host or a MIDI glide
+    // writing at the same time on another thread keeps its own.
+    EcritureParametre(index, value, OrigineParametre::Editeur);
+    // Internal indices never reach the host.
+    if (index <= 94 && audioMaster) audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
 }
 
 void CTembrix::setParameterAutomatedTexte(int /*index*/, char* /*text*/) { programmeEnCours = 1; }
@@ -223,11 +213,6 @@ void CTembrix::controlEndEdit(int index) { endEdit(index); }
 
 int CTembrix::GetControlMidi(int index) {
     return index >= 0 && index < kNombreParametresHote ? controleurParametre[index] : -1;
-}
-
-void CTembrix::ActionParticuliereGUIParametre(int /*index*/, float /*value*/) {
-    // The editor-side actions (zone copies, preset saves, mask clipboard, random
-    // patterns) come with the editor.
 }
 
 void CTembrix::RenvoiParametre(int index) { setParameter(index, getParameter(index)); }
@@ -249,8 +234,11 @@ void CTembrix::MemorisationParametre(int index, float value) {
         return;
     }
     if (Dans(index, 134, 373)) {
-        // Snapping, gaps and the moves of selected locators come with locator editing.
-        EcritMot(zone, MotDuParametre(index), value);
+        EditionLocator(index, value);
+        return;
+    }
+    if (Dans(index, 405, 452)) {
+        MarqueSelectionLocator(index, value);
         return;
     }
     if (Dans(index, 528, 531)) {
@@ -330,9 +318,7 @@ void CTembrix::MemorisationParametre(int index, float value) {
         case 402:
         case 403:
         case 404:
-            // The selections these modes make come with locator editing; the mode's own
-            // word ends with the value either way.
-            EcritMot(zone, MotDuParametre(index), value);
+            ModeSelectionLocators(index, value);
             break;
         case 573:
         case 574:
@@ -340,8 +326,8 @@ void CTembrix::MemorisationParametre(int index, float value) {
             if (value > 0.5f) DemandeStartStopManuel(index - 573);
             break;
         default:
-            // Selection marks (405..452) come with locator editing, the preset dialog's
-            // lists (467..472) with the preset browser; every other index stores nothing.
+            // The preset dialog's lists (467..472) come with the preset browser; every
+            // other index stores nothing.
             break;
     }
 }

@@ -1,5 +1,6 @@
-// The preset manager's operations on Tembrix: its folders, the scans of its presets,
-// and the loading of one preset into the active zone.
+// The preset manager's operations on Tembrix: its folders, the default-settings file,
+// the key table and the key lines of parameter files. (Preset files, the scan and the
+// change notification are in TembrixFichiersPresets.cpp.)
 #include <cstdio>
 #include <cstring>
 
@@ -10,16 +11,6 @@
 #include "platform/sys/text.h"
 
 namespace {
-
-// Tag of the preset-information dialog's save button, whose skin follows the factory flag.
-constexpr int kTagSauvegarde = 454;
-
-void AjoutePreset(int numero, void* user) {
-    InfoPreset info{};
-    info.numero = numero;
-    info.usine = numero < qpresets::kPremierPresetUtilisateur ? 1 : 0;
-    static_cast<std::map<int, InfoPreset>*>(user)->insert_or_assign(numero, info);
-}
 
 // The file's version line: every parameter and default-settings file starts with it.
 constexpr const char* kCleVersion = "VERSION_PRESET";
@@ -120,27 +111,6 @@ void CTembrix::LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* fil
     }
 }
 
-void CTembrix::LectureFichierMIDI() {
-    // Controller assignments are read once controllers can be learned.
-}
-
-void CTembrix::EcritureFichierMIDI() {
-    // Controller assignments are written once controllers can be learned.
-}
-
-void CTembrix::InitImageDisquePresets() {
-    imageDisquePresets.clear();
-    presetsTries.clear();
-    nombrePresets = qpresets::ScanPresets(repertoires.usine, 0, qpresets::kPremierPresetUtilisateur, &AjoutePreset,
-                                          &imageDisquePresets);
-    nombrePresets += qpresets::ScanPresets(repertoires.utilisateur, qpresets::kPremierPresetUtilisateur, 2147483647,
-                                           &AjoutePreset, &imageDisquePresets);
-    if (nombrePresets == 0) {
-        browserPosition[0] = browserPosition[1] = browserPosition[2] = -1;
-    }
-    // The sorted list and the group tree come with the preset browser.
-}
-
 void CTembrix::InitImageDisquePresetsSequencer() {
     // Sequencer presets come with the preset browser.
     nombrePresetsSequencer = 0;
@@ -149,53 +119,4 @@ void CTembrix::InitImageDisquePresetsSequencer() {
 void CTembrix::InitImageDisquePresetsMidi() {
     // MIDI-modulation presets come with the preset browser.
     nombrePresetsMidi = 0;
-}
-
-void CTembrix::InitImageDisqueRecherchePreset() { InitImageDisquePresets(); }
-
-int CTembrix::GetFichierModif() {
-    // The notification between instances comes with preset saving.
-    return 0;
-}
-
-int CTembrix::LecturePreset(int number) {
-    ParamProgramme_1_0& zone = ZoneActive();
-    reprogrammingActive = 1;
-    const char* repertoire = qpresets::RepertoireDuPreset(repertoires, number);
-
-    char chemin[qpresets::kTailleChemin + 32];
-    std::FILE* information = nullptr;
-    if (number >= 0 && qpresets::NomFichierPreset(chemin, sizeof chemin, repertoire, number, "inf")) {
-        information = std::fopen(chemin, "rb");
-    }
-    if (!information) {
-        reprogrammingActive = 0;
-        return 1;
-    }
-    // The information keys are read once the preset file reader exists; the number of
-    // a preset is its file name.
-    std::fclose(information);
-    zone.info.numero = number;
-
-    int resultat = 1;
-    std::FILE* parametres = nullptr;
-    if (qpresets::NomFichierPreset(chemin, sizeof chemin, repertoire, number, "prt")) {
-        parametres = std::fopen(chemin, "rb");
-    }
-    if (parametres) {
-        // Keys missing from the file keep their defaults.
-        PresetDefault();
-        LectureParametresFichier(&zone, parametres);
-        std::fclose(parametres);
-        curProgram = -1;
-        programmeEnCours = 1;
-        reprogramPending = 1;
-        setProgram(0);
-        resultat = 0;
-    }
-    if (TembrixEdit* ed = Editeur()) ed->ChangementTypeComposant(kTagSauvegarde, zone.info.usine == 1 ? 1 : 0);
-    zone.modifiedMark = 0;
-    zone.modifiedMarkShown = 0;
-    updateDisplay();
-    return resultat;
 }

@@ -13,11 +13,6 @@ void Zero(float* buffer, int n) {
     if (buffer && n > 0) std::memset(buffer, 0, sizeof(float) * static_cast<std::size_t>(n));
 }
 
-// A MIDI data byte, 0..127.
-int Donnee(char octet) { return static_cast<unsigned char>(octet) & 127; }
-
-constexpr float kUnSur127 = 1.0f / 127.0f;
-
 // Holds the in-process flag up for the whole of one processReplacing call.
 class BlocEnCours {
 public:
@@ -45,6 +40,8 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     // Raised before mute is read: a sample-rate change that raises mute first waits for
     // this block, and one that comes later finds this block muted.
     const BlocEnCours enCours(blocEnCours);
+    // The editor refreshes this block causes wait for the editor's idle.
+    const ThreadAudio audio(*this);
     if (mute) {
         // Queued events wait for the next processed block.
         Zero(outL, n);
@@ -199,76 +196,6 @@ bool CTembrix::setBypass(bool onOff) {
 }
 
 float CTembrix::getVu() { return 0.5f; }
-
-// ---------------------------------------------------------------------------------
-// MIDI intake.
-
-void CTembrix::Enfile(int note, int velocity, int offset, int channel) {
-    // A full queue keeps its first 127 events and the block's latest one in its last entry.
-    const int place = nombreEvenements < kTailleFile ? nombreEvenements++ : kTailleFile - 1;
-    evenements[place] = {0, note, velocity, offset, channel};
-}
-
-vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
-    if (!events) return 1;
-    for (vst2::VstInt32 i = 0; i < events->numEvents; ++i) {
-        const vst2::VstEvent* e = events->events[i];
-        if (!e || e->type != vst2::kVstMidiType) continue;
-        const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(e);
-        const int statut = static_cast<unsigned char>(midi->midiData[0]);
-        const int d1 = Donnee(midi->midiData[1]);
-        const int d2 = Donnee(midi->midiData[2]);
-        const int canal = statut & 15;
-        const int genre = statut == 0xF8 ? statut : (statut & 0xF0);
-        switch (genre) {
-            case 0x90:
-            case 0x80: {
-                const int velocite = genre == 0x80 ? 0 : d2;
-                setParameter(12, static_cast<float>(velocite) * kUnSur127);
-                setParameter(13, static_cast<float>(d1) * kUnSur127);
-                Enfile(d1, velocite, midi->deltaFrames, canal);
-                break;
-            }
-            case 0xB0:
-                if (d1 >= 123) {
-                    Enfile(-1, 0, midi->deltaFrames, canal);
-                    break;
-                }
-                if (d1 == 1) setParameter(10, static_cast<float>(d2) * kUnSur127);
-                if (d1 == numeroControleurSource) setParameter(392, static_cast<float>(d2) * kUnSur127);
-                ProgrammationControler(d1, d2, canal);
-                break;
-            case 0xA0:
-                algo.SetAfterTouch(2.0f * (static_cast<float>(d2) * kUnSur127 - 0.5f), -1);
-                break;
-            case 0xD0:
-                algo.SetAfterTouch(2.0f * (static_cast<float>(d1) * kUnSur127 - 0.5f), -1);
-                break;
-            case 0xE0: {
-                const int b = ((d2 << 7) & 0x3F80) | d1;
-                setParameter(11, static_cast<float>(b) / 16384.0f);
-                break;
-            }
-            case 0xC0:
-                midiProgramNumber = d1;
-                midiProgramChangePending = 1;
-                break;
-            default:
-                break;
-        }
-    }
-    return 1;
-}
-
-void CTembrix::ProgrammationControler(int /*controller*/, int /*value*/, int /*channel*/) {
-    // Bank select and learned controllers come with controller learning.
-}
-
-int CTembrix::TraitEvenement(int /*note*/, int /*velocity*/, int /*channel*/, int /*type*/) { return 0; }
-
-void CTembrix::LissageControlMIDI() {
-    // Learned controllers glide here once they can be learned; none can yet.
-}
 
 // ---------------------------------------------------------------------------------
 // Host time.

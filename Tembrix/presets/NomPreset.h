@@ -30,4 +30,20 @@ constexpr int LongueurTexteDeNom(const char* field, std::size_t size) {
     return -1;
 }
 
+// The characters of a preset name: those of CaractereDeNom except the full stop, which
+// a preset name never holds (the files' first-token check refuses it).
+constexpr bool CaractereDeNomPreset(char c) { return c != '.' && CaractereDeNom(c); }
+
+// 1 when text holds 1 to len - 1 characters, each one of A-Z, a-z, 0-9 and _ ( ) + -
+// space / &, else 0. At most len bytes of text are looked at, so an unterminated field
+// of len bytes is refused without reading past it.
+constexpr int NomPresetValide(const char* text, int len) {
+    if (!text || len < 2) return 0;
+    for (int i = 0; i < len; ++i) {
+        if (text[i] == 0) return i > 0 ? 1 : 0;
+        if (!CaractereDeNomPreset(text[i])) return 0;
+    }
+    return 0;
+}
+
 }  // namespace qpresets

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+
+#include "Tembrix/presets/InfoPreset.h"
 
 namespace qpresets {
 
@@ -32,21 +35,55 @@ bool ConstruitRepertoires(const char* fabricant, const char* produit, Repertoire
 // skipped. Returns true when all three exist afterwards.
 bool CreeRepertoiresUtilisateur(const RepertoiresPresets& repertoires);
 
-// "<folder>preset%.4d.<extension>" into dst; false (and dst empty) when folder is empty
-// or the name does not fit.
+// Buffers of full file paths: a folder path and a file name.
+constexpr std::size_t kTailleCheminFichier = 256;
+
+// "<folder>preset%.4d.<extension>" into dst; false (and dst empty) when folder is empty,
+// numero is negative or the name does not fit.
 bool NomFichierPreset(char* dst, std::size_t taille, const char* repertoire, int numero, const char* extension);
 
 // The folder of a preset number: the factory folder below kPremierPresetUtilisateur,
 // the user folder from it on.
 const char* RepertoireDuPreset(const RepertoiresPresets& repertoires, int numero);
 
-// A preset is present when its information file exists.
-bool PresetPresent(const char* repertoire, int numero);
+// Renames the ".init" file of numero in folder to its ".inf" name. The result of the
+// rename: 0 done, -1 not done (also when a path does not fit).
+int RenameInformationPreset(int numero, const char* repertoire);
 
-// Scans numbers upward from premier, below limite, calling trouve(numero, user) for
-// each present preset, and stops after three missing numbers in a row. An empty folder
-// path finds nothing. Returns the number of presets found.
-using PresetTrouve = void (*)(int numero, void* user);
-int ScanPresets(const char* repertoire, int premier, int limite, PresetTrouve trouve, void* user);
+// True when a new preset may take numero in folder: its information file is absent or
+// holds exactly "!removed#". Any other information file, valid or not, is never
+// overwritten. An empty folder has no free number.
+bool NumeroLibreSurDisque(const char* repertoire, int numero);
+
+// Renames both files of preset de in folder to the names of preset vers (information
+// file first). Refuses (-1) when vers is not free on disk; a parameter file that cannot
+// follow takes its information file back. The result of the last rename: 0 done.
+int ChangeNumFichierPreset(int de, int vers, const char* repertoire);
+
+// A number for a new user preset. From the numbers in image (the presets found on disk
+// and those added since): 1000 when there is none; else, walking the numbers above 1000
+// upward, the number just below the first one that does not directly follow the
+// previous one (the first counts as following nothing) when that number is above 1000;
+// else one above the highest number, at least 1001. A number whose information file in
+// the user folder is not free (NumeroLibreSurDisque) is taken as well, and the rule is
+// applied again. An empty folder is not looked at. -1 when no number is left.
+int RechercheNumeroLibre(const std::map<int, InfoPreset>& image, const char* repertoireUtilisateur);
+
+// A number for a new factory preset: one above the highest factory number in image (0
+// when there is none), moved up past numbers not free in the factory folder; -1 when
+// that leaves no number below kPremierPresetUtilisateur.
+int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoireUsine);
+
+// The existence test a scan uses: kind 1 ".inf", kind 0 ".init"; kPresetPresent,
+// kPresetManquant or kPresetSupprime.
+using TestExistence = int (*)(int kind, int numero, const char* repertoire);
+
+// Builds the disk image: numbers upward from 0 in the factory folder, then from
+// kPremierPresetUtilisateur in the user folder; a missing ".inf" with a present ".init"
+// has it renamed (or, when the rename fails, read in place); a present preset whose
+// record reads is inserted; three missing numbers in a row end a folder (tombstones and
+// invalid files count as taken, not missing). Returns the number of presets found.
+int ScanPresets(const RepertoiresPresets& repertoires, std::map<int, InfoPreset>* image,
+                TestExistence test = nullptr);
 
 }  // namespace qpresets

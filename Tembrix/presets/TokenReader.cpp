@@ -15,9 +15,15 @@ void Garde(char* dst, std::size_t size, std::size_t& gardes, int c) {
     if (gardes + 1 < size) dst[gardes++] = static_cast<char>(c);
 }
 
-// The one reading loop of tokens and comments. A token ends at '#', carriage return or
-// line feed and at a zero byte; a comment ends only at '#' and keeps the other bytes.
-int LectureJeton(std::FILE* file, char* dst, std::size_t size, bool commentaire) {
+// The one reading loop of tokens, comments and values. A token ends at '#', carriage
+// return or line feed and at a zero byte; a comment ends only at '#' and keeps the other
+// bytes. A value ends at its first separator even before any byte, and runs on past its
+// 250 kept characters to its end.
+enum class Lecture { Jeton, Commentaire, Valeur, ValeurCommentaire };
+
+int LectureJeton(std::FILE* file, char* dst, std::size_t size, Lecture mode) {
+    const bool commentaire = mode == Lecture::Commentaire || mode == Lecture::ValeurCommentaire;
+    const bool valeur = mode == Lecture::Valeur || mode == Lecture::ValeurCommentaire;
     std::size_t gardes = 0;
     int lus = 0;
     int resultat = 0;
@@ -28,10 +34,12 @@ int LectureJeton(std::FILE* file, char* dst, std::size_t size, bool commentaire)
             break;
         }
         const bool separateur = c == '#' || (!commentaire && (c == '\r' || c == '\n'));
-        if (lus > 0 && separateur) break;
+        if ((lus > 0 || valeur) && separateur) break;
         if (!separateur && c != '!') {
-            Garde(dst, size, gardes, c);
-            if (++lus == kLongueurJeton) break;
+            if (lus < kLongueurJeton) {
+                Garde(dst, size, gardes, c);
+                if (++lus == kLongueurJeton && !valeur) break;
+            }
         }
     }
     if (size > 0) dst[gardes] = 0;
@@ -40,10 +48,16 @@ int LectureJeton(std::FILE* file, char* dst, std::size_t size, bool commentaire)
 
 }  // namespace
 
-int LectureChaine(std::FILE* file, char* token, std::size_t size) { return LectureJeton(file, token, size, false); }
+int LectureChaine(std::FILE* file, char* token, std::size_t size) {
+    return LectureJeton(file, token, size, Lecture::Jeton);
+}
 
 int LectureChaineCommentaires(std::FILE* file, char* text, std::size_t size) {
-    return LectureJeton(file, text, size, true);
+    return LectureJeton(file, text, size, Lecture::Commentaire);
+}
+
+int LectureValeur(std::FILE* file, char* value, std::size_t size, bool commentaire) {
+    return LectureJeton(file, value, size, commentaire ? Lecture::ValeurCommentaire : Lecture::Valeur);
 }
 
 int EntierDuJeton(const char* token) {

@@ -43,6 +43,20 @@ int LectureChaineCommentaires(std::FILE* file, char (&text)[N]) {
     return LectureChaineCommentaires(file, text, N);
 }
 
+// Reads the value that follows a key whose token ended at its '#': like LectureChaine
+// (or, with commentaire, like LectureChaineCommentaires), except that a separator before
+// the first byte ends an empty value instead of being skipped, and that the value is read
+// up to its end whatever its length: the first 250 characters are kept (at most size - 1
+// of them), the rest is dropped. So "!KEY##" reads as an empty value, and a value that
+// is too long never shifts the pairing of keys and values. Returns 1 when the end of the
+// file (or, outside a comment, a zero byte) ended it.
+int LectureValeur(std::FILE* file, char* value, std::size_t size, bool commentaire = false);
+
+template <std::size_t N>
+int LectureValeur(std::FILE* file, char (&value)[N], bool commentaire = false) {
+    return LectureValeur(file, value, N, commentaire);
+}
+
 // Reads one token and stores its leading decimal integer (blanks skipped, optional
 // sign; 0 when it does not begin with one; clamped to the int range) into *value.
 // Returns what LectureChaine returned.

@@ -31,12 +31,12 @@ public:
     // Refreshes of an open window.
     virtual void MiseAjourComposantGraphique(int tag, float value);
     virtual void ChangementTypeComposant(int tag, int kind);
-    void MiseAJourSettings(float page);
-    void MiseAJourGrid(int grid, int bars, int division, int beatsPerBar, int snap);
-    void ZoomGrid(int grid, float zoom, float offset);
+    virtual void MiseAJourSettings(float page);
+    virtual void MiseAJourGrid(int grid, int bars, int division, int beatsPerBar, int snap);
+    virtual void ZoomGrid(int grid, float zoom, float offset);
     virtual void MiseAJourTempsGrid(int mask, float position, float level);
-    void CheckMenuGroupe2();
-    void OpenCloseFenetreMIDI(int open, int index);
+    virtual void CheckMenuGroupe2();
+    virtual void OpenCloseFenetreMIDI(int open, int index);
 
     int knobMode() const { return knobMode_; }
 

@@ -206,9 +206,11 @@ public:
     };
     std::vector<Store> stores;
 
-    void setParameter(vst2::VstInt32 index, float value) override {
-        stores.push_back({index, value, programmeEnCours});
-        CTembrix::setParameter(index, value);
+    // Every write reaches the store through here with its origin; the gate is down
+    // (the editor-side actions run) for the editor's writes only.
+    void EcritureParametre(int index, float value, OrigineParametre origine) override {
+        stores.push_back({index, value, origine == OrigineParametre::Hote ? 1 : 0});
+        CTembrix::EcritureParametre(index, value, origine);
     }
     std::vector<int> storedIndices() const {
         std::vector<int> v;
@@ -725,10 +727,13 @@ TEST_F(Params, DefaultSequencerAndMidiResetTheirWordsOnly) {
     fx->setParameter(374, 0.0f);
     for (int i = 1; i <= 373; ++i) fx->setParameter(i, 0.9f);
     const ZoneChunk_1_0 rempli = *fx->Chunk();
+    // Locator ends keep their gap after their starts: what the store left is the reference.
+    std::vector<float> avant(374);
+    for (int i = 134; i <= 373; ++i) avant[i] = fx->getParameter(i);
     fx->DefaultSequencer(1);
     for (int i = 134; i <= 373; ++i) {
         const bool masque1 = i >= 214 && i < 294;
-        EXPECT_EQ(fx->getParameter(i), masque1 ? fx->GetValeurDefaut(i) : 0.9f) << i;
+        EXPECT_EQ(fx->getParameter(i), masque1 ? fx->GetValeurDefaut(i) : avant[i]) << i;
     }
     EXPECT_EQ(fx->getParameter(124), 0.9f);  // settings are not the sequence
     *fx->Chunk() = rempli;

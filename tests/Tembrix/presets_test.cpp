@@ -1,6 +1,8 @@
 // The preset manager's folders, file names and scans.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,22 +63,26 @@ TEST(PresetFolders, FileNames) {
 
 TEST(PresetFolders, ScanStopsAfterThreeMissingInARow) {
     TempFolder folder;
-    const std::string dir = folder.path() + "/";
+    RepertoiresPresets r{};
+    std::snprintf(r.usine, sizeof r.usine, "%s/", folder.path().c_str());
+    const std::string dir = r.usine;
     for (int n : {0, 1, 3, 6, 11}) {
         char name[32];
-        std::snprintf(name, sizeof name, "preset%.4d.inf", n);
-        writeFile(dir + name, "!NOM_PRESET#x#\n");
+        std::snprintf(name, sizeof name, "preset%.4d", n);
+        writeFile(dir + name + ".inf", "!NOM_PRESET#x#\n");
+        writeFile(dir + name + ".prt", "!VERSION_PRESET#1.000000e+00#\n");
     }
     // A parameter file alone is no preset.
     writeFile(dir + "preset0002.prt", "!VERSION_PRESET#1.000000e+00#\n");
+    std::map<int, InfoPreset> image;
+    EXPECT_EQ(ScanPresets(r, &image), 4);
     std::vector<int> found;
-    auto collect = [](int n, void* user) { static_cast<std::vector<int>*>(user)->push_back(n); };
-    EXPECT_EQ(ScanPresets(dir.c_str(), 0, 1000, collect, &found), 4);
+    for (const auto& entry : image) found.push_back(entry.first);
     EXPECT_EQ(found, (std::vector<int>{0, 1, 3, 6}));
-    found.clear();
-    EXPECT_EQ(ScanPresets(dir.c_str(), 0, 4, collect, &found), 3);
-    EXPECT_EQ(ScanPresets("", 0, 1000, collect, &found), 0);
-    EXPECT_EQ(ScanPresets(dir.c_str(), 1000, 2000, nullptr, nullptr), 0);
+    // Without folders nothing is found, and the image is emptied.
+    RepertoiresPresets none{};
+    EXPECT_EQ(ScanPresets(none, &image), 0);
+    EXPECT_TRUE(image.empty());
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+// The preset files' readers on arbitrary bytes, as another program or a broken disk could
+// leave them. One effect lives for the whole run in its own temporary folders (no
+// factory presets).
+// Each input is read as:
+//  - an information file, key after key in memory: every call ends, the loop ends with
+//    the file, the record's texts stay terminated in their fields and its number stays;
+//  - the information file of user preset 1000 beside a valid parameter file: the
+//    existence test and the reader agree, the reader keeps the number asked for and a
+//    record that is not present is left alone; the scan lists the preset exactly when
+//    it is present;
+//  - the parameter file of user preset 1001 beside a valid information file: the load
+//    answers 0 and leaves the zone's metadata that of the information file;
+//  - the "Modif" notification file: the answer is 0 or 1, an answer of 1 leaves the
+//    file with this instance's line appended, and nothing is appended otherwise unless
+//    the change was this instance's own.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/presets/InformationPreset.h"
+#include "Tembrix/presets/NotificationModif.h"
+
+namespace {
+
+class Effet : public CTembrix {
+public:
+    using CTembrix::CTembrix;
+    using CTembrix::imageDisquePresets;
+};
+
+void Exige(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::filesystem::path gDossier;
+Effet* gEffet = nullptr;
+std::string gUtilisateur;
+
+void Termine() {
+    delete gEffet;
+    std::error_code ignore;
+    std::filesystem::remove_all(gDossier, ignore);
+}
+
+void Ecrit(const std::string& chemin, const std::uint8_t* data, std::size_t size) {
+    std::FILE* f = std::fopen(chemin.c_str(), "wb");
+    Exige(f != nullptr);
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+void Ecrit(const std::string& chemin, const std::string& texte) {
+    Ecrit(chemin, reinterpret_cast<const std::uint8_t*>(texte.data()), texte.size());
+}
+
+std::string Lit(const std::string& chemin) {
+    std::ifstream in(chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool TexteTermine(const char* champ, std::size_t taille) { return strnlen(champ, taille) < taille; }
+
+void VerifieTextes(const InfoPreset& r) {
+    for (const char* champ : {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
+        Exige(TexteTermine(champ, 64));
+    }
+    Exige(TexteTermine(r.dateCreation, sizeof r.dateCreation));
+    Exige(TexteTermine(r.dateModification, sizeof r.dateModification));
+    Exige(TexteTermine(r.commentaires, sizeof r.commentaires));
+}
+
+void EnMemoire(std::vector<char>& octets) {
+    if (octets.empty()) return;
+    std::FILE* f = fmemopen(octets.data(), octets.size(), "rb");
+    Exige(f != nullptr);
+    InfoPreset r;
+    qpresets::InformationParDefaut(&r, 1000);
+    std::size_t appels = 0;
+    while (!std::feof(f) && !std::ferror(f)) {
+        const int resultat = gEffet->LectureParametresInformation(f, &r);
+        Exige(resultat >= -1 && resultat <= 3);
+        Exige(++appels <= octets.size() + 1);
+    }
+    std::fclose(f);
+    Exige(r.numero == 1000);
+    VerifieTextes(r);
+}
+
+const char* const kInformation = "!NOM_PRESET#Fuzz#\n!NOM_BANQUE#Bank#\n";
+
+void Information(const std::uint8_t* data, std::size_t size) {
+    Ecrit(gUtilisateur + "preset1000.inf", data, size);
+    Ecrit(gUtilisateur + "preset1000.prt", "!VERSION_PRESET#1.000000e+00#\n");
+    const int etat = gEffet->ExisteInformationPreset(1, 1000, gUtilisateur.c_str());
+    Exige(etat == qpresets::kPresetPresent || etat == qpresets::kPresetSupprime);
+    InfoPreset r;
+    std::memset(&r, 0x5A, sizeof r);
+    const InfoPreset avant = r;
+    Exige(gEffet->LectureInformationPreset(1000, &r, gUtilisateur.c_str()) == etat);
+    if (etat == qpresets::kPresetPresent) {
+        Exige(r.numero == 1000);
+        VerifieTextes(r);
+    } else {
+        Exige(std::memcmp(&r, &avant, sizeof r) == 0);
+    }
+    gEffet->InitImageDisquePresets();
+    Exige((gEffet->imageDisquePresets.count(1000) == 1) == (etat == qpresets::kPresetPresent));
+    std::remove((gUtilisateur + "preset1000.inf").c_str());
+    std::remove((gUtilisateur + "preset1000.prt").c_str());
+}
+
+void Parametres(const std::uint8_t* data, std::size_t size) {
+    Ecrit(gUtilisateur + "preset1001.inf", kInformation);
+    Ecrit(gUtilisateur + "preset1001.prt", data, size);
+    Exige(gEffet->LecturePreset(1001) == 0);
+    const InfoPreset& r = gEffet->ZoneActive().info;
+    Exige(r.numero == 1001 && std::strcmp(r.nomPreset, "Fuzz") == 0 && std::strcmp(r.nomBanque, "Bank") == 0);
+    std::remove((gUtilisateur + "preset1001.inf").c_str());
+    std::remove((gUtilisateur + "preset1001.prt").c_str());
+}
+
+void Modif(const std::uint8_t* data, std::size_t size) {
+    const std::string chemin = gUtilisateur + "Modif";
+    Ecrit(chemin, data, size);
+    const std::string avant(reinterpret_cast<const char*>(data), size);
+    const int resultat = gEffet->GetFichierModif();
+    Exige(resultat == 0 || resultat == 1);
+    char ligne[32];
+    std::snprintf(ligne, sizeof ligne, "!NUM_INSTANCE#%.6d#\n", gEffet->NumeroInstance());
+    if (resultat == 1) Exige(Lit(chemin) == avant + ligne);
+    std::remove(chemin.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    char modele[] = "/tmp/preset-files-fuzz-XXXXXX";
+    Exige(mkdtemp(modele) != nullptr);
+    gDossier = modele;
+    ::setenv("QUARVIN_TIMER", "manual", 1);
+    ::setenv("QUARVIN_PREFERENCES_DIR", (gDossier / "preferences").c_str(), 1);
+    // No factory presets: each input's scan then looks at the user folder only.
+    std::filesystem::create_directories(gDossier / "support");
+    ::setenv("QUARVIN_SUPPORT_DIR", (gDossier / "support").c_str(), 1);
+    gEffet = new Effet(nullptr);
+    gUtilisateur = gEffet->Repertoires().utilisateur;
+    Exige(!gUtilisateur.empty());
+    std::atexit(Termine);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<char> octets(data, data + size);
+    EnMemoire(octets);
+    Information(data, size);
+    Parametres(data, size);
+    Modif(data, size);
+    return 0;
+}
