@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "host/errors.h"
 #include "host/options.h"
@@ -15,11 +18,20 @@ namespace {
 
 using namespace vst2;
 
+// The plug-ins take only absolute folder roots (a relative one would depend on the host's
+// working folder), so a folder given on the command line is made absolute here.
+void setFolder(const char* variable, const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    ::setenv(variable, error ? folder.c_str() : absolute.c_str(), 1);
+}
+
 // The plug-ins read these while they load: they must be in place before dlopen.
 void setEnvironment(const Options& options) {
     ::setenv("QUARVIN_TIMER", options.timerMode.c_str(), 1);
-    if (!options.preferencesDir.empty()) ::setenv("QUARVIN_PREFERENCES_DIR", options.preferencesDir.c_str(), 1);
-    if (!options.supportDir.empty()) ::setenv("QUARVIN_SUPPORT_DIR", options.supportDir.c_str(), 1);
+    setFolder("QUARVIN_PREFERENCES_DIR", options.preferencesDir);
+    setFolder("QUARVIN_SUPPORT_DIR", options.supportDir);
 }
 
 std::string fourCCText(VstInt32 id) {

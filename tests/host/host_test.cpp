@@ -243,6 +243,16 @@ TEST_F(QuarvinHost, AnswersTheHostQueriesAndSetsTheEnvironmentBeforeLoading) {
                 path("in.wav"), path("out.wav")});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(logged("main ").at(0).second, "main version 2400 timer manual prefs " + path("p2") + " support " + path("s2"));
+
+    // Folders given relative to the working folder reach the plug-in as absolute ones
+    // (the plug-ins ignore relative roots).
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    run = host({"--timer", "manual", "--preferences", "p3", "--support", "s3", QHOST_GAIN_PLUGIN, path("in.wav"),
+                path("out.wav")});
+    fs::current_path(before);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(logged("main ").at(0).second, "main version 2400 timer manual prefs " + path("p3") + " support " + path("s3"));
 }
 
 TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
