@@ -207,6 +207,19 @@ public:
     int RetourneGroupeCourant(int which);
     virtual void RechercheNumeroEnCours();
     void CopieCommentaireLigne(const char* comments);
+    // The fields of the preset at a browser position, each into text (room for 64
+    // bytes): "-" when subgroup or group is negative or no preset stands there.
+    void RetourneNomBanque(char* text, int subgroup, int group, int position);
+    void RetourneNomAuteur(char* text, int subgroup, int group, int position);
+    void RetourneNomProjet(char* text, int subgroup, int group, int position);
+    void RetourneNomGenre(char* text, int subgroup, int group, int position);
+    void RetourneNomType(char* text, int subgroup, int group, int position);
+    void RetourneNomFeeling(char* text, int subgroup, int group, int position);
+    void RetourneDateCreation(char* text, int subgroup, int group, int position);
+    void RetourneDateModification(char* text, int subgroup, int group, int position);
+    void RetourneType(char* text, int subgroup, int group, int position);
+    void RetourneNomFichier(char* text, int subgroup, int group, int position);
+    const InfoPreset* PresetAuNavigateur(int subgroup, int group, int position) const;
 
     // MIDI: controller learning and binding (editor thread), the controller-assignment
     // file, and the editor refreshes the audio thread leaves for the editor's idle.
@@ -474,6 +487,7 @@ protected:
     void ChangementProgrammeMidi();
     void TexteConversion(int index, float value);
     void TexteInfoPreset(int index);
+    void TextePresetNavigateur(int index);
     bool ControleurLibre(int controller) const;
     void RetireLissages(int controller);
     struct RafraichissementDiffere {

@@ -1,8 +1,44 @@
 // The preset browser on Tembrix: the sorted presets and their group tree (built by
 // quarvin_presets from the disk image), the selection by preset number or by position,
-// and the preset-information dialog's comment lines.
+// the fields of the preset at a position, and the preset-information dialog's comment
+// lines.
+#include <algorithm>
+#include <cstring>
+
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/NomPreset.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+// Room of every browser text a caller hands us.
+constexpr std::size_t kTailleTexteNavigateur = 64;
+
+// A field of the record (not necessarily terminated) into text, read no further than
+// the field and cut to the caller's room; "-" without a preset.
+template <std::size_t N>
+void CopieChampPreset(char* text, const InfoPreset* record, const char (InfoPreset::*champ)[N]) {
+    if (!text) return;
+    if (!record) {
+        qsys::copyText(text, kTailleTexteNavigateur, "-");
+        return;
+    }
+    const std::size_t n = strnlen(record->*champ, std::min(N, kTailleTexteNavigateur - 1));
+    std::memcpy(text, record->*champ, n);
+    text[n] = 0;
+}
+
+// An integer of the preset with format, or "-" without a preset.
+void EcritEntierPreset(char* text, bool present, const char* format, int value) {
+    if (!text) return;
+    if (present) {
+        qsys::formatText(text, kTailleTexteNavigateur, format, value);
+    } else {
+        qsys::copyText(text, kTailleTexteNavigateur, "-");
+    }
+}
+
+}  // namespace
 
 void CTembrix::InitVecteurPresetTries() {
     navigateur.presetsTries.clear();
@@ -67,4 +103,48 @@ void CTembrix::RechercheNumeroEnCours() {
 
 void CTembrix::CopieCommentaireLigne(const char* comments) {
     qpresets::CopieCommentaireLigne(comments, sizeof(InfoPreset::commentaires), presetInfoEditFields.lignesCommentaire);
+}
+
+const InfoPreset* CTembrix::PresetAuNavigateur(int subgroup, int group, int position) const {
+    const int numero = qpresets::PresetALaPosition(navigateur, group, subgroup, position);
+    if (numero < 0) return nullptr;
+    const auto it = imageDisquePresets.find(numero);
+    return it == imageDisquePresets.end() ? nullptr : &it->second;
+}
+
+void CTembrix::RetourneNomBanque(char* text, int subgroup, int group, int position) {
+    CopieChampPreset(text, PresetAuNavigateur(subgroup, group, position), &InfoPreset::nomBanque);
+}
+void CTembrix::RetourneNomAuteur(char* text, int subgroup, int group, int position) {
+    CopieChampPreset(text, PresetAuNavigateur(subgroup, group, position), &InfoPreset::nomAuteur);
+}
+void CTembrix::RetourneNomProjet(char* text, int subgroup, int group, int position) {
+    CopieChampPreset(text, PresetAuNavigateur(subgroup, group, position), &InfoPreset::nomProjet);
+}
+void CTembrix::RetourneNomGenre(char* text, int subgroup, int group, int position) {
+    CopieChampPreset(text, PresetAuNavigateur(subgroup, group, position), &InfoPreset::nomGenre);
+}
+void CTembrix::RetourneNomType(char* text, int subgroup, int group, int position) {
+    CopieChampPreset(text, PresetAuNavigateur(subgroup, group, position), &InfoPreset::nomType);
+}
+void CTembrix::RetourneNomFeeling(char* text, int subgroup, int group, int position) {
+    CopieChampPreset(text, PresetAuNavigateur(subgroup, group, position), &InfoPreset::nomFeeling);
+}
+void CTembrix::RetourneDateCreation(char* text, int subgroup, int group, int position) {
+    CopieChampPreset(text, PresetAuNavigateur(subgroup, group, position), &InfoPreset::dateCreation);
+}
+void CTembrix::RetourneDateModification(char* text, int subgroup, int group, int position) {
+    CopieChampPreset(text, PresetAuNavigateur(subgroup, group, position), &InfoPreset::dateModification);
+}
+
+// The factory flag as two digits.
+void CTembrix::RetourneType(char* text, int subgroup, int group, int position) {
+    const InfoPreset* record = PresetAuNavigateur(subgroup, group, position);
+    EcritEntierPreset(text, record != nullptr, "%.2d", record ? record->usine : 0);
+}
+
+// The file base name, from the number the browser lists the preset under.
+void CTembrix::RetourneNomFichier(char* text, int subgroup, int group, int position) {
+    EcritEntierPreset(text, PresetAuNavigateur(subgroup, group, position) != nullptr, "preset%.4d",
+                      qpresets::PresetALaPosition(navigateur, group, subgroup, position));
 }

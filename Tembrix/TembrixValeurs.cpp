@@ -32,6 +32,7 @@ enum class Texte : unsigned char {
     DemarrageMasques,
     InfoPreset,        // the pending texts of the preset-information dialog
     Navigateur,        // group, subgroup and preset name at the browser's position
+    PresetNavigateur,  // a field of the preset at the browser's position
 };
 
 struct Plage {
@@ -72,6 +73,7 @@ constexpr Plage kPlages[] = {
     {457, 458, Texte::Navigateur},
     {459, 465, Texte::InfoPreset},
     {473, 473, Texte::Navigateur},
+    {474, 483, Texte::PresetNavigateur},
     {498, 498, Texte::Version},
     {505, 505, Texte::ControleurMidi},
     {507, 507, Texte::NomParametreMidi},
@@ -158,6 +160,9 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             }
             break;
         }
+        case Texte::PresetNavigateur:
+            TextePresetNavigateur(index);
+            break;
         case Texte::DemarrageMasques:
             qsys::copyText(t, n, v == 0.0f ? "Free" : v == 1.0f ? "Next Bar" : "Next 1/2 Bar");
             break;
@@ -184,6 +189,21 @@ void CTembrix::TexteInfoPreset(int index) {
     const std::size_t l = strnlen(champ, taille);
     std::memcpy(sharedText, champ, l);
     sharedText[l] = 0;
+}
+
+// 474 to 483: bank, author, genre, type, feeling, factory flag, project, creation and
+// modification dates, file name. Each writes at most 64 bytes, well inside sharedText.
+void CTembrix::TextePresetNavigateur(int index) {
+    using Champ = void (CTembrix::*)(char*, int, int, int);
+    static constexpr Champ kChamps[] = {
+        &CTembrix::RetourneNomBanque,   &CTembrix::RetourneNomAuteur,    &CTembrix::RetourneNomGenre,
+        &CTembrix::RetourneNomType,     &CTembrix::RetourneNomFeeling,   &CTembrix::RetourneType,
+        &CTembrix::RetourneNomProjet,   &CTembrix::RetourneDateCreation, &CTembrix::RetourneDateModification,
+        &CTembrix::RetourneNomFichier,
+    };
+    static_assert(sizeof kChamps / sizeof kChamps[0] == 483 - 474 + 1);
+    static_assert(sizeof sharedText >= 64);
+    (this->*kChamps[index - 474])(sharedText, browserPosition[0], browserPosition[1], browserPosition[2]);
 }
 
 const char* CTembrix::ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }

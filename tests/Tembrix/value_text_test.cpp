@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/presets/InformationPreset.h"
+#include "platform/sys/text.h"
+#include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 
 extern char** environ;
@@ -26,6 +30,7 @@ public:
     using CTembrix::CTembrix;
     using CTembrix::browserPosition;
     using CTembrix::freqAsBpmFlag;
+    using CTembrix::imageDisquePresets;
     using CTembrix::noteDisplayModifier;
     using CTembrix::presetInfoEditFields;
 };
@@ -161,6 +166,106 @@ TEST_F(TembrixValueText, BrowserTexts) {
     EXPECT_EQ(text(473, 0.0f), "-");
     EXPECT_EQ(text(457, 0.0f), "-");
     EXPECT_EQ(text(458, 0.0f), "-");
+}
+
+// The fields of the preset at the browser's position (474 to 483), from a fixture
+// installation of one factory and one user preset with every field distinct (numbers
+// near the start of each folder, which the scan reaches).
+class TembrixPresetFieldTexts : public ::testing::Test {
+protected:
+    struct Champs {
+        int numero;
+        const char *banque, *auteur, *projet, *genre, *type, *feeling, *creation, *modification;
+    };
+    static constexpr Champs kPresets[] = {
+        {2, "FactBank", "FactAuthor", "FactProject", "FactGenre", "FactType", "FactFeel", "2013-10-20", "2013-10-21"},
+        {1001, "UserBank", "UserAuthor", "UserProject", "UserGenre", "UserType", "UserFeel", "2020-01-02",
+         "2021-03-04"},
+    };
+    void SetUp() override {
+        hostLog().reset();
+        for (const Champs& c : kPresets) {
+            InfoPreset r;
+            qpresets::InformationParDefaut(&r, c.numero);
+            qsys::copyText(r.nomPreset, "Name");
+            qsys::copyText(r.nomBanque, c.banque);
+            qsys::copyText(r.nomAuteur, c.auteur);
+            qsys::copyText(r.nomProjet, c.projet);
+            qsys::copyText(r.nomGenre, c.genre);
+            qsys::copyText(r.nomType, c.type);
+            qsys::copyText(r.nomFeeling, c.feeling);
+            qsys::copyText(r.dateCreation, c.creation);
+            qsys::copyText(r.dateModification, c.modification);
+            r.usine = c.numero < 1000;
+            const std::string dir = c.numero < 1000 ? support.path() + "/Quarvin/Tembrix/"
+                                                    : prefs.path() + "/Quarvin/Tembrix/User/";
+            std::FILE* f = std::tmpfile();
+            qpresets::EcritureInformation(f, r);
+            std::string contents;
+            std::rewind(f);
+            for (int ch = std::getc(f); ch != EOF; ch = std::getc(f)) contents.push_back(static_cast<char>(ch));
+            std::fclose(f);
+            writeFile(dir + presets_test::PresetName(c.numero, "inf"), contents);
+            writeFile(dir + presets_test::PresetName(c.numero, "prt"), "!VERSION_PRESET#1.000000e+00#\n");
+        }
+        setEnvironment("manual", prefs.path(), support.path());
+        fx = std::make_unique<Textes>(hostCallback);
+    }
+    std::vector<std::string> texts() {
+        std::vector<std::string> v;
+        for (int index = 474; index <= 483; ++index) v.emplace_back(fx->ConvertParamToValue(index, 0.0f));
+        return v;
+    }
+    TempFolder prefs, support;
+    std::unique_ptr<Textes> fx;
+};
+
+TEST_F(TembrixPresetFieldTexts, EachIndexShowsItsFieldOfThePresetAtThePosition) {
+    ASSERT_EQ(fx->imageDisquePresets.size(), 2u);
+    for (const Champs& c : kPresets) {
+        fx->MiseAJourIndexCourant(c.numero);
+        ASSERT_EQ(fx->SelectionPreset(fx->browserPosition[0], fx->browserPosition[1], fx->browserPosition[2]),
+                  c.numero);
+        char fichier[16];
+        std::snprintf(fichier, sizeof fichier, "preset%.4d", c.numero);
+        const std::vector<std::string> expected = {c.banque, c.auteur,  c.genre,        c.type,
+                                                   c.feeling, c.numero < 1000 ? "01" : "00",
+                                                   c.projet, c.creation, c.modification, fichier};
+        EXPECT_EQ(texts(), expected) << c.numero;
+    }
+}
+
+TEST_F(TembrixPresetFieldTexts, DashWithoutAPresetThere) {
+    const std::vector<std::string> dashes(10, "-");
+    ASSERT_EQ(fx->imageDisquePresets.size(), 2u);
+    fx->MiseAJourIndexCourant(kPresets[0].numero);
+    const int sous = fx->browserPosition[0], groupe = fx->browserPosition[1];
+    const int positions[][3] = {{-1, groupe, 0}, {sous, -1, 0}, {sous, groupe, -1}, {sous, groupe, 50},
+                                {sous, groupe + 50, 0}, {-1, -1, -1}};
+    for (const auto& p : positions) {
+        std::copy(p, p + 3, fx->browserPosition);
+        EXPECT_EQ(texts(), dashes) << p[0] << " " << p[1] << " " << p[2];
+    }
+    // Nothing on disk any more: every position is empty.
+    fx->MiseAJourIndexCourant(kPresets[0].numero);
+    fx->imageDisquePresets.clear();
+    EXPECT_EQ(texts(), dashes);
+}
+
+TEST_F(TembrixPresetFieldTexts, FullFieldsAreCutAtTheirOwnSize) {
+    fx->MiseAJourIndexCourant(kPresets[1].numero);
+    InfoPreset& r = fx->imageDisquePresets.at(kPresets[1].numero);
+    // Unterminated fields: a creation date of all 16 bytes runs into the modification
+    // date, a bank of all 64 bytes into the author.
+    std::memset(r.dateCreation, '1', sizeof r.dateCreation);
+    std::memset(r.nomBanque, 'B', sizeof r.nomBanque);
+    EXPECT_EQ(fx->ConvertParamToValue(481, 0.0f), std::string(16, '1'));
+    EXPECT_EQ(fx->ConvertParamToValue(474, 0.0f), std::string(63, 'B'));
+    char t[64];
+    fx->RetourneNomBanque(t, fx->browserPosition[0], fx->browserPosition[1], fx->browserPosition[2]);
+    EXPECT_EQ(std::string(t), std::string(63, 'B'));
+    fx->RetourneDateModification(t, fx->browserPosition[0], fx->browserPosition[1], fx->browserPosition[2]);
+    EXPECT_STREQ(t, kPresets[1].modification);
 }
 
 TEST_F(TembrixValueText, PanText) {
