@@ -194,16 +194,22 @@ void CTembrix::TexteInfoPreset(int index) {
 // 474 to 483: bank, author, genre, type, feeling, factory flag, project, creation and
 // modification dates, file name. Each writes at most 64 bytes, well inside sharedText.
 void CTembrix::TextePresetNavigateur(int index) {
-    using Champ = void (CTembrix::*)(char*, int, int, int);
-    static constexpr Champ kChamps[] = {
-        &CTembrix::RetourneNomBanque,   &CTembrix::RetourneNomAuteur,    &CTembrix::RetourneNomGenre,
-        &CTembrix::RetourneNomType,     &CTembrix::RetourneNomFeeling,   &CTembrix::RetourneType,
-        &CTembrix::RetourneNomProjet,   &CTembrix::RetourneDateCreation, &CTembrix::RetourneDateModification,
-        &CTembrix::RetourneNomFichier,
-    };
-    static_assert(sizeof kChamps / sizeof kChamps[0] == 483 - 474 + 1);
     static_assert(sizeof sharedText >= 64);
-    (this->*kChamps[index - 474])(sharedText, browserPosition[0], browserPosition[1], browserPosition[2]);
+    char* t = sharedText;
+    const int sous = browserPosition[0], groupe = browserPosition[1], position = browserPosition[2];
+    switch (index) {
+        case 474: RetourneNomBanque(t, sous, groupe, position); break;
+        case 475: RetourneNomAuteur(t, sous, groupe, position); break;
+        case 476: RetourneNomGenre(t, sous, groupe, position); break;
+        case 477: RetourneNomType(t, sous, groupe, position); break;
+        case 478: RetourneNomFeeling(t, sous, groupe, position); break;
+        case 479: RetourneType(t, sous, groupe, position); break;
+        case 480: RetourneNomProjet(t, sous, groupe, position); break;
+        case 481: RetourneDateCreation(t, sous, groupe, position); break;
+        case 482: RetourneDateModification(t, sous, groupe, position); break;
+        case 483: RetourneNomFichier(t, sous, groupe, position); break;
+        default: break;
+    }
 }
 
 const char* CTembrix::ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }
