@@ -187,11 +187,11 @@ const OptionSpec* findOption(const std::string& arg, std::string& inlineValue, b
             hasInline = true;
             name.resize(eq);
         }
-        for (const auto& spec : kOptions)
-            if (name == spec.name) return &spec;
+        for (const auto& entry : kOptions)
+            if (name == entry.name) return &entry;
     } else if (arg.size() == 2 && arg[0] == '-') {
-        for (const auto& spec : kOptions)
-            if (spec.shortName != 0 && arg[1] == spec.shortName) return &spec;
+        for (const auto& entry : kOptions)
+            if (entry.shortName != 0 && arg[1] == entry.shortName) return &entry;
     }
     return nullptr;
 }
@@ -227,11 +227,11 @@ void printUsage(std::FILE* to) {
                  "usage: quarvin-host [options] PLUGIN.so INPUT OUTPUT.wav\n"
                  "       quarvin-host --info|--list-params PLUGIN.so\n"
                  "Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through a VST2 plug-in.\n\n");
-    for (const auto& spec : kOptions) {
-        std::string left = spec.shortName ? std::string("-") + spec.shortName + ", " : std::string("    ");
-        left += std::string("--") + spec.name;
-        if (spec.valueName) left += std::string(" ") + spec.valueName;
-        std::fprintf(to, "  %-34s %s\n", left.c_str(), spec.help);
+    for (const auto& entry : kOptions) {
+        std::string left = entry.shortName ? std::string("-") + entry.shortName + ", " : std::string("    ");
+        left += std::string("--") + entry.name;
+        if (entry.valueName) left += std::string(" ") + entry.valueName;
+        std::fprintf(to, "  %-34s %s\n", left.c_str(), entry.help);
     }
     std::fprintf(to, "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error.\n");
 }
@@ -252,19 +252,19 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         }
         std::string value;
         bool hasInline = false;
-        const OptionSpec* spec = findOption(arg, value, hasInline);
-        if (!spec) usageError("unknown option '" + arg + "' (see --help)");
-        if (!spec->apply) {
+        const OptionSpec* entry = findOption(arg, value, hasInline);
+        if (!entry) usageError("unknown option '" + arg + "' (see --help)");
+        if (!entry->apply) {
             printUsage(stdout);
             return std::nullopt;
         }
-        if (spec->valueName && !hasInline) {
-            if (i + 1 >= argc) usageError("option --" + std::string(spec->name) + " needs a value " + spec->valueName);
+        if (entry->valueName && !hasInline) {
+            if (i + 1 >= argc) usageError("option --" + std::string(entry->name) + " needs a value " + entry->valueName);
             value = argv[++i];
-        } else if (!spec->valueName && hasInline) {
-            usageError("option --" + std::string(spec->name) + " takes no value");
+        } else if (!entry->valueName && hasInline) {
+            usageError("option --" + std::string(entry->name) + " takes no value");
         }
-        spec->apply(options, value);
+        entry->apply(options, value);
     }
 
     const bool query = options.info || options.listParams;
