@@ -160,6 +160,8 @@ public:
     int BanqueExiste(const char* bank);
     int checkName(const char* text, int len);
     void ChangeGroupePreset(int first, int second, int position);
+    // Refreshes the editor's preset menus and displays (the argument is not read).
+    void MiseAJourAffichePreset(int);
     int GetIndexVST(const char* key);
 
     // Key table and parameter files. GetNomParametre copies the key of an index (into a

@@ -96,11 +96,6 @@ void CTembrix::ChangeGroupePreset(int first, int second, int position) {
     // The editor's preset controls and menu are refreshed once the editor has them.
 }
 
-void CTembrix::RechercheNumeroEnCours() {
-    // Matching the zone's preset to the presets on disk, and saving it as a new user
-    // preset when it is not there, come with preset saving.
-}
-
 void CTembrix::CopieCommentaireLigne(const char* comments) {
     qpresets::CopieCommentaireLigne(comments, sizeof(InfoPreset::commentaires), presetInfoEditFields.lignesCommentaire);
 }

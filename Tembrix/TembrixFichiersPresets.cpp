@@ -70,11 +70,6 @@ void CTembrix::InitImageDisquePresets() {
     qpresets::VideModele(navigateur);
 }
 
-void CTembrix::InitImageDisqueRecherchePreset() {
-    InitImageDisquePresets();
-    MiseAJourIndexCourant(ZoneActive().info.numero);
-}
-
 int CTembrix::LecturePreset(int number) {
     ParamProgramme_1_0& zone = ZoneActive();
     reprogrammingActive = 1;

@@ -1,6 +1,7 @@
 // The effect's side of the editors' interface: the click report with its modifier
 // latches, the option queries, the LEDs, the widget kinds and the parameters that take
-// MIDI controllers. (The preset-browser operations are in TembrixFonctionsPresets.cpp.)
+// MIDI controllers. (The preset operations are in TembrixNavigation.cpp, TembrixSauvegarde.cpp,
+// TembrixBanques.cpp and TembrixPresetsPartiels.cpp.)
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/ui/TembrixEdit.h"
 

@@ -42,6 +42,8 @@ void CTembrix::LectureOptions() {
     // options keep the values the constructor gave them.
 }
 
+void CTembrix::EcritureOptions() {}
+
 int CTembrix::LectureFichierDefaut() {
     InitValeurDefaut();
     char chemin[qpresets::kTailleChemin + 32];
@@ -109,14 +111,4 @@ void CTembrix::LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* fil
         if (std::strcmp(cle, kCleVersion) != 0) AffecteParametre(zone, cle, qpresets::FloatDuJeton(valeur), 0);
         if (fin) break;
     }
-}
-
-void CTembrix::InitImageDisquePresetsSequencer() {
-    // Sequencer presets come with the preset browser.
-    nombrePresetsSequencer = 0;
-}
-
-void CTembrix::InitImageDisquePresetsMidi() {
-    // MIDI-modulation presets come with the preset browser.
-    nombrePresetsMidi = 0;
 }

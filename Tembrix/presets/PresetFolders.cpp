@@ -89,6 +89,22 @@ bool NumeroLibreSurDisque(const char* repertoire, int numero) {
     return lus == longueur && std::memcmp(debut, kTombe, longueur) == 0;
 }
 
+bool EffaceFichiersPreset(const char* repertoire, int numero) {
+    char inf[kTailleCheminFichier];
+    char prt[kTailleCheminFichier];
+    if (!NomFichierPreset(inf, sizeof inf, repertoire, numero, ExtensionInformation(1)) ||
+        !NomFichierPreset(prt, sizeof prt, repertoire, numero, "prt")) {
+        return false;
+    }
+    bool tombe = false;
+    if (std::FILE* f = std::fopen(inf, "wb")) {
+        tombe = std::fputs(kTombe, f) >= 0;
+        tombe = std::fclose(f) == 0 && tombe;
+    }
+    std::remove(prt);
+    return tombe;
+}
+
 int ChangeNumFichierPreset(int de, int vers, const char* repertoire) {
     char infDe[kTailleCheminFichier], infVers[kTailleCheminFichier];
     char prtDe[kTailleCheminFichier], prtVers[kTailleCheminFichier];

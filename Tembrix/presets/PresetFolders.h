@@ -60,6 +60,12 @@ bool NumeroLibreSurDisque(const char* repertoire, int numero);
 // follow takes its information file back. The result of the last rename: 0 done.
 int ChangeNumFichierPreset(int de, int vers, const char* repertoire);
 
+// Deletes preset numero from folder: its information file is overwritten with
+// "!removed#" (when it can be opened), so that other instances and later scans see the
+// number as deleted and free, and its parameter file is removed. False when a path does
+// not fit or the tombstone could not be written.
+bool EffaceFichiersPreset(const char* repertoire, int numero);
+
 // A number for a new user preset. From the numbers in image (the presets found on disk
 // and those added since): 1000 when there is none; else, walking the numbers above 1000
 // upward, the number just below the first one that does not directly follow the

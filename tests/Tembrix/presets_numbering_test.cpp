@@ -77,6 +77,17 @@ TEST(FreeNumbers, UserNumberFillsAGapFromItsTop) {
     }
 }
 
+// Deleting leaves the tombstone the scans and the free-number search read as deleted.
+TEST_F(Folder, DeletedPresetLeavesATombstoneAndNoParameterFile) {
+    preset(1004);
+    EXPECT_TRUE(EffaceFichiersPreset(dir.c_str(), 1004));
+    EXPECT_EQ(ReadAll(file(1004, "inf")), "!removed#");
+    EXPECT_FALSE(fileExists(file(1004, "prt")));
+    EXPECT_TRUE(NumeroLibreSurDisque(dir.c_str(), 1004));
+    EXPECT_FALSE(EffaceFichiersPreset("", 1004));
+    EXPECT_FALSE(EffaceFichiersPreset((dir + "missing/").c_str(), 1004));
+}
+
 TEST(FreeNumbers, FactoryNumberIsOneAboveTheHighest) {
     EXPECT_EQ(RechercheNumeroFactoryLibre(Image(Range(0, 7)), nullptr), 8);
     EXPECT_EQ(RechercheNumeroFactoryLibre(Image({2, 5, 1000, 1003}), nullptr), 6);  // gaps are not reused

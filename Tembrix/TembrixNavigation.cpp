@@ -1,7 +1,7 @@
-// The preset-browser, sequencer-preset and MIDI-preset operations of the editors'
-// interface, in their least forms: one group holding every preset on disk, in ascending
-// number. The preset manager replaces each of them as it comes (remove the function here
-// when it does); the ones that write preset files do nothing until preset saving exists.
+// The preset browser's queries and commands as the editor and the host reach them:
+// counts and names of groups, subgroups and presets, the selection, sort modes, the
+// factory visibility and the pending edits of the preset-information dialog. Least
+// forms for now: one group holding every preset on disk, in ascending number.
 #include <cstring>
 
 #include "Tembrix/Tembrix.h"
@@ -85,36 +85,5 @@ void CTembrix::ChangeCommentaires(char* text) {
     presetInfoEditFields.commentaire[n] = 0;
 }
 
-void CTembrix::EcritureOptions() {}
-void CTembrix::EcriturePreset(int) {}
-void CTembrix::NouveauPreset(int) { modeSauvegarde = 1; }
-void CTembrix::EffacePreset(int, int, int) {}
-void CTembrix::EffaceBanque(int, int) {}
-void CTembrix::ChangeAllNomGroupe(int, char*) {}
-void CTembrix::ImportBanque(char*) {}
-void CTembrix::ExportBanque(char*, char*) {}
-void CTembrix::ExportPreset(char*, char*) {}
-void CTembrix::PresetCurrentToFactory() {}
-void CTembrix::MajAPartirNom() { RechercheNumeroEnCours(); }
 
-// Sequencer and MIDI-modulation presets: none are listed yet.
-void CTembrix::RetourneNomPresetSequencer(char* name, int) { Tiret(name); }
-int CTembrix::RetourneNombrePresetSequencer() { return nombrePresetsSequencer; }
-int CTembrix::RetourneUsineSequencerCourant(int) { return 0; }
-int CTembrix::RetournePresetSequencerCourant(int mask) {
-    return mask >= 0 && mask < 3 ? ZoneActive().sequencerPresetNumber[mask] : -1;
-}
-void CTembrix::ChangeNomPresetSequencer(char*) {}
-void CTembrix::NouveauPresetSequencer(int) {}
-void CTembrix::EcriturePresetSequencer(int, int) {}
-void CTembrix::ChangePresetSequencer(int) {}
-void CTembrix::EffacePresetSequencer(int) {}
-void CTembrix::RetourneNomPresetMidi(char* name, int) { Tiret(name); }
-int CTembrix::RetourneNombrePresetMidi() { return nombrePresetsMidi; }
-int CTembrix::RetourneUsineMidiCourant() { return 0; }
-int CTembrix::RetournePresetMidiCourant() { return ZoneActive().midiPresetNumber; }
-void CTembrix::ChangeNomPresetMidi(char*) {}
-void CTembrix::NouveauPresetMidi(int) {}
-void CTembrix::EcriturePresetMidi(int, int) {}
-void CTembrix::ChangePresetMidi(int) {}
-void CTembrix::EffacePresetMidi(int) {}
+void CTembrix::MiseAJourAffichePreset(int) {}
