@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,15 @@ constexpr int kLfoHuitieme = 25;          // two cycles a beat
 
 void Ecrit(Zone& z, int index, float v) { EcritMot(z, tembrixcles::MotDeCle(index), v); }
 
+// Several words at once, in the order given.
+struct Reglage {
+    int index;
+    float valeur;
+};
+void Regle(Zone& z, std::initializer_list<Reglage> reglages) {
+    for (const Reglage& r : reglages) Ecrit(z, r.index, r.valeur);
+}
+
 // Mask m over `bars` bars, its windows inverted or not.
 void Masque(Zone& z, int m, int bars, bool inverse = false) {
     Ecrit(z, 119 + 5 * m, 0.125f + 0.25f * static_cast<float>(bars - 1));
@@ -111,12 +121,15 @@ constexpr float kMuet = 1.0f;
 constexpr float kNeutre = 0.5f;
 
 // A gate of `pas` steps over the mask, each step open for `ouvert` of its length and
-// silent for the rest; steps [premier, dernier) on mask m, locators from j0.
-void Porte(Zone& z, int m, int pas, float ouvert, int premier, int dernier, int j0 = 0) {
+// silent for the rest; steps [premier, dernier) on mask m, locators from 0. The windows
+// carry the two levels given: on the pan/level mask the second one silences; on the
+// advanced mask, whose first level drives the matrix, the first one does.
+void Porte(Zone& z, int m, int pas, float ouvert, int premier, int dernier, float level1 = kNeutre,
+           float level2 = kMuet) {
     for (int k = premier; k < dernier; ++k) {
         const float debut = static_cast<float>(k) / static_cast<float>(pas);
         const float fin = static_cast<float>(k + 1) / static_cast<float>(pas);
-        Locator(z, m, j0 + k - premier, debut + ouvert / static_cast<float>(pas), fin, kNeutre, kMuet);
+        Locator(z, m, k - premier, debut + ouvert / static_cast<float>(pas), fin, level1, level2);
     }
 }
 
@@ -131,11 +144,7 @@ void Avance1Vers(Zone& z, float destination, float a) {
 // 15 dB above the input: the output gain (0.14) brings it back near the input's level.
 constexpr float kVolumeImage = 0.32f;
 void Net(Zone& z) {
-    Ecrit(z, kDryWet, 1.0f);
-    Ecrit(z, kVolume, kVolumeImage);
-    Ecrit(z, kCutoff, 1.0f);
-    Ecrit(z, kTypeFiltre, kLp12);
-    Ecrit(z, kDelayLevel, 0.0f);
+    Regle(z, {{kDryWet, 1.0f}, {kVolume, kVolumeImage}, {kCutoff, 1.0f}, {kTypeFiltre, kLp12}, {kDelayLevel, 0.0f}});
 }
 
 struct Preset {
@@ -176,10 +185,7 @@ const std::vector<Preset>& Presets() {
              Masque(z, 1, 3);
              Masque(z, 2, 3);
              Porte(z, 1, 32, 0.5f, 0, 16);
-             for (int k = 16; k < 32; ++k) {
-                 const float debut = static_cast<float>(k) / 32.0f;
-                 Locator(z, 2, k - 16, debut + 0.5f / 32.0f, static_cast<float>(k + 1) / 32.0f, kMuet, kNeutre);
-             }
+             Porte(z, 2, 32, 0.5f, 16, 32, kMuet, kNeutre);
              Avance1Vers(z, kDestLevel, 1.0f);
          }},
         {"Eighth Triplets", "Gates", "Hip-Hop", "Gate", "Swinging", "A 1/8 triplet gate.",
@@ -195,10 +201,7 @@ const std::vector<Preset>& Presets() {
              Masque(z, 1, 1);
              Masque(z, 2, 1);
              Porte(z, 1, 24, 0.5f, 0, 12);
-             for (int k = 12; k < 24; ++k) {
-                 const float debut = static_cast<float>(k) / 24.0f;
-                 Locator(z, 2, k - 12, debut + 0.5f / 24.0f, static_cast<float>(k + 1) / 24.0f, kMuet, kNeutre);
-             }
+             Porte(z, 2, 24, 0.5f, 12, 24, kMuet, kNeutre);
              Avance1Vers(z, kDestLevel, 1.0f);
          }},
 
@@ -206,9 +209,7 @@ const std::vector<Preset>& Presets() {
         {"Trance Chop", "Chops", "Trance", "Chop", "Driving", "The classic sixteenth pattern with a resonant low-pass.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kCutoff, 0.78f);
-             Ecrit(z, kResonance, 0.35f);
-             Ecrit(z, kTypeFiltre, kLp24);
+             Regle(z, {{kCutoff, 0.78f}, {kResonance, 0.35f}, {kTypeFiltre, kLp24}});
              Masque(z, 1, 1);
              // x.xx.x.xx.x.xx.x: the dots are silent.
              const char* motif = "x.xx.x.xx.x.xx.x";
@@ -236,13 +237,8 @@ const std::vector<Preset>& Presets() {
          "Long chops over two bars with a band-pass bite and a dotted echo.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kTypeFiltre, kBp12);
-             Ecrit(z, kCutoff, 0.72f);
-             Ecrit(z, kResonance, 0.3f);
-             Ecrit(z, kDrive, 0.4f);
-             Ecrit(z, kDelaySynchro, 1.0f);
-             Ecrit(z, kDelayTime, Division(kDelaiHuitiemePointe));
-             Ecrit(z, kDelayLevel, 0.25f);
+             Regle(z, {{kTypeFiltre, kBp12}, {kCutoff, 0.72f}, {kResonance, 0.3f}, {kDrive, 0.4f},
+                       {kDelaySynchro, 1.0f}, {kDelayTime, Division(kDelaiHuitiemePointe)}, {kDelayLevel, 0.25f}});
              Masque(z, 1, 2);
              const float fenetres[][2] = {{0.1875f, 0.25f}, {0.375f, 0.5f}, {0.6875f, 0.75f}, {0.8125f, 1.0f}};
              int j = 0;
@@ -254,40 +250,26 @@ const std::vector<Preset>& Presets() {
          "A rising saw opens the resonant low-pass over every bar.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kTypeFiltre, kLp24);
-             Ecrit(z, kCutoff, 0.45f);
-             Ecrit(z, kResonance, 0.45f);
-             Ecrit(z, kLfoFiltreTriangle, 0.0f);
-             Ecrit(z, kLfoFiltreSaw, 1.0f);
-             Ecrit(z, kLfoFiltreSynchro, 1.0f);
-             Ecrit(z, kLfoFiltreFreq, Division(kLfoUneMesure));
-             Ecrit(z, kLfoFiltreModeSynchro, kRestartMesure);
-             Ecrit(z, kLfoFiltreAmountFreq, 0.9f);
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.45f}, {kResonance, 0.45f}, {kLfoFiltreTriangle, 0.0f},
+                       {kLfoFiltreSaw, 1.0f}, {kLfoFiltreSynchro, 1.0f}, {kLfoFiltreFreq, Division(kLfoUneMesure)},
+                       {kLfoFiltreModeSynchro, kRestartMesure}, {kLfoFiltreAmountFreq, 0.9f}});
          }},
         {"Two-Bar Fall", "Filter", "House", "Filter Sweep", "Falling",
          "A falling ramp closes the low-pass over two bars, restarting with the mask.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kTypeFiltre, kLp12);
-             Ecrit(z, kCutoff, 0.6f);
-             Ecrit(z, kResonance, 0.3f);
-             Ecrit(z, kLfoFiltreTriangle, 0.0f);
-             Ecrit(z, kLfoFiltreRampe, 1.0f);
-             Ecrit(z, kLfoFiltreSynchro, 1.0f);
-             Ecrit(z, kLfoFiltreFreq, Division(kLfoDeuxMesures));
-             Ecrit(z, kLfoFiltreModeSynchro, kRestartMesure);
-             Ecrit(z, kLfoFiltreAmountFreq, 0.85f);
+             Regle(z, {{kTypeFiltre, kLp12}, {kCutoff, 0.6f}, {kResonance, 0.3f}, {kLfoFiltreTriangle, 0.0f},
+                       {kLfoFiltreRampe, 1.0f}, {kLfoFiltreSynchro, 1.0f},
+                       {kLfoFiltreFreq, Division(kLfoDeuxMesures)}, {kLfoFiltreModeSynchro, kRestartMesure},
+                       {kLfoFiltreAmountFreq, 0.85f}});
              Masque(z, 0, 2);
          }},
         {"Stepped Filter", "Filter", "Techno", "Filter Sequence", "Hypnotic",
          "The filter mask steps the cutoff through eight eighths of a bar.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kTypeFiltre, kLp24);
-             Ecrit(z, kCutoff, 0.5f);
-             Ecrit(z, kResonance, 0.5f);
-             Ecrit(z, kAttack1Filtre, 0.2f);
-             Ecrit(z, kRelease1Filtre, 0.2f);
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.5f}, {kResonance, 0.5f}, {kAttack1Filtre, 0.2f},
+                       {kRelease1Filtre, 0.2f}});
              Masque(z, 0, 1);
              // Level 1 of the filter mask moves the cutoff by up to 96 semitones.
              const float niveaux[8] = {0.5f, 0.3f, 0.42f, 0.25f, 0.45f, 0.2f, 0.35f, 0.28f};
@@ -297,14 +279,9 @@ const std::vector<Preset>& Presets() {
          "A triangle wobbles a driven low-pass twice a beat.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kTypeFiltre, kLp24);
-             Ecrit(z, kCutoff, 0.5f);
-             Ecrit(z, kResonance, 0.55f);
-             Ecrit(z, kDrive, 0.5f);
-             Ecrit(z, kLfoFiltreSynchro, 1.0f);
-             Ecrit(z, kLfoFiltreFreq, Division(kLfoHuitieme));
-             Ecrit(z, kLfoFiltreModeSynchro, kRestartMesure);
-             Ecrit(z, kLfoFiltreAmountFreq, 0.8f);
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.5f}, {kResonance, 0.55f}, {kDrive, 0.5f},
+                       {kLfoFiltreSynchro, 1.0f}, {kLfoFiltreFreq, Division(kLfoHuitieme)},
+                       {kLfoFiltreModeSynchro, kRestartMesure}, {kLfoFiltreAmountFreq, 0.8f}});
          }},
 
         // Pan and level.
@@ -329,12 +306,8 @@ const std::vector<Preset>& Presets() {
          "A triangle pans the signal once a bar, restarting with the mask.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kLfoPanTriangle, 1.0f);
-             Ecrit(z, kLfoPanSynchro, 1.0f);
-             Ecrit(z, kLfoPanFreq, Division(kLfoUneMesure));
-             Ecrit(z, kLfoPanModeSynchro, kRestartMesure);
-             Ecrit(z, kLfoPanAmountPan, 1.0f);
-             Ecrit(z, kLfoPanAmountLev, 0.4f);
+             Regle(z, {{kLfoPanTriangle, 1.0f}, {kLfoPanSynchro, 1.0f}, {kLfoPanFreq, Division(kLfoUneMesure)},
+                       {kLfoPanModeSynchro, kRestartMesure}, {kLfoPanAmountPan, 1.0f}, {kLfoPanAmountLev, 0.4f}});
          }},
 
         // Plucks: the filter envelope fires at every locator of the filter mask.
@@ -342,15 +315,9 @@ const std::vector<Preset>& Presets() {
          "Each eighth plucks a resonant low-pass open and lets it close.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kTypeFiltre, kLp24);
-             Ecrit(z, kCutoff, 0.42f);
-             Ecrit(z, kResonance, 0.5f);
-             Ecrit(z, kEnvFiltreTrig, kTriggLocators);
-             Ecrit(z, kEnvFiltreAttaque, 0.0f);
-             Ecrit(z, kEnvFiltreDecay, 0.48f);
-             Ecrit(z, kEnvFiltreSustain, 0.0f);
-             Ecrit(z, kEnvFiltreRelease, 0.1f);
-             Ecrit(z, kEnvFiltreAmountFreq, 0.9f);
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.42f}, {kResonance, 0.5f}, {kEnvFiltreTrig, kTriggLocators},
+                       {kEnvFiltreAttaque, 0.0f}, {kEnvFiltreDecay, 0.48f}, {kEnvFiltreSustain, 0.0f},
+                       {kEnvFiltreRelease, 0.1f}, {kEnvFiltreAmountFreq, 0.9f}});
              Masque(z, 0, 1);
              for (int k = 0; k < 8; ++k) Locator(z, 0, k, k / 8.0f, k / 8.0f + 1.0f / 32.0f, kNeutre, kNeutre);
          }},
@@ -358,18 +325,10 @@ const std::vector<Preset>& Presets() {
          "Plucks on the offbeats through a band-pass, with a short echo.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kTypeFiltre, kBp12);
-             Ecrit(z, kCutoff, 0.5f);
-             Ecrit(z, kResonance, 0.4f);
-             Ecrit(z, kEnvFiltreTrig, kTriggLocators);
-             Ecrit(z, kEnvFiltreDecay, 0.45f);
-             Ecrit(z, kEnvFiltreSustain, 0.1f);
-             Ecrit(z, kEnvFiltreRelease, 0.1f);
-             Ecrit(z, kEnvFiltreAmountFreq, 0.85f);
-             Ecrit(z, kEnvFiltreAmountRes, 0.6f);
-             Ecrit(z, kDelaySynchro, 1.0f);
-             Ecrit(z, kDelayTime, Division(kDelaiSeiziemeTriolet));
-             Ecrit(z, kDelayLevel, 0.2f);
+             Regle(z, {{kTypeFiltre, kBp12}, {kCutoff, 0.5f}, {kResonance, 0.4f}, {kEnvFiltreTrig, kTriggLocators},
+                       {kEnvFiltreDecay, 0.45f}, {kEnvFiltreSustain, 0.1f}, {kEnvFiltreRelease, 0.1f},
+                       {kEnvFiltreAmountFreq, 0.85f}, {kEnvFiltreAmountRes, 0.6f}, {kDelaySynchro, 1.0f},
+                       {kDelayTime, Division(kDelaiSeiziemeTriolet)}, {kDelayLevel, 0.2f}});
              Masque(z, 0, 1);
              for (int k = 0; k < 4; ++k) {
                  const float debut = k / 4.0f + 1.0f / 8.0f;
@@ -382,11 +341,8 @@ const std::vector<Preset>& Presets() {
          "The last beat of every two bars is thrown into a dotted-eighth echo.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kDelaySynchro, 1.0f);
-             Ecrit(z, kDelayTime, Division(kDelaiHuitiemePointe));
-             Ecrit(z, kDelayLevel, 0.05f);
-             Ecrit(z, kAttack1Avance, 0.2f);
-             Ecrit(z, kRelease1Avance, 0.75f);
+             Regle(z, {{kDelaySynchro, 1.0f}, {kDelayTime, Division(kDelaiHuitiemePointe)}, {kDelayLevel, 0.05f},
+                       {kAttack1Avance, 0.2f}, {kRelease1Avance, 0.75f}});
              Masque(z, 2, 2);
              Locator(z, 2, 0, 0.875f, 1.0f, 0.0f, kNeutre);
              Avance1Vers(z, kDestFeedback, 0.75f);
@@ -395,12 +351,8 @@ const std::vector<Preset>& Presets() {
          "Beats two and four echo in eighths while the rest stays dry.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kDelaySynchro, 1.0f);
-             Ecrit(z, kDelayTime, Division(kDelaiHuitieme));
-             Ecrit(z, kDelayLevel, 0.05f);
-             Ecrit(z, kDelaySpray, 0.2f);
-             Ecrit(z, kAttack1Avance, 0.2f);
-             Ecrit(z, kRelease1Avance, 0.6f);
+             Regle(z, {{kDelaySynchro, 1.0f}, {kDelayTime, Division(kDelaiHuitieme)}, {kDelayLevel, 0.05f},
+                       {kDelaySpray, 0.2f}, {kAttack1Avance, 0.2f}, {kRelease1Avance, 0.6f}});
              Masque(z, 2, 1);
              Locator(z, 2, 0, 0.25f, 0.3125f, 0.0f, kNeutre);
              Locator(z, 2, 1, 0.75f, 0.8125f, 0.0f, kNeutre);
@@ -412,33 +364,19 @@ const std::vector<Preset>& Presets() {
          "A 1/16 gate spread wide, with offset echoes between the sides.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kWidth, 1.0f);
-             Ecrit(z, kDelaySynchro, 1.0f);
-             Ecrit(z, kDelayTime, Division(kDelaiHuitieme));
-             Ecrit(z, kDelayOffsetSynchro, 1.0f);
-             Ecrit(z, kDelayOffset, 0.45f);
-             Ecrit(z, kDelayLevel, 0.2f);
-             Ecrit(z, kDelaySpray, 0.0f);
+             Regle(z, {{kWidth, 1.0f}, {kDelaySynchro, 1.0f}, {kDelayTime, Division(kDelaiHuitieme)},
+                       {kDelayOffsetSynchro, 1.0f}, {kDelayOffset, 0.45f}, {kDelayLevel, 0.2f}, {kDelaySpray, 0.0f}});
              Masque(z, 1, 1);
              Porte(z, 1, 16, 0.6f, 0, 16);
          }},
         {"Spread Drift", "Stereo", "Ambient", "Stereo Image", "Dreamy",
          "A wide image that drifts slowly from side to side, with a soft high-pass.",
          [](Zone& z) {
-             Ecrit(z, kDryWet, 0.8f);
-             Ecrit(z, kVolume, kVolumeImage);
-             Ecrit(z, kTypeFiltre, kHp12);
-             Ecrit(z, kCutoff, 0.35f);
-             Ecrit(z, kWidth, 1.0f);
-             Ecrit(z, kBalance, 0.5f);
-             Ecrit(z, kDelayTime, 0.52f);
-             Ecrit(z, kDelayOffset, 0.6f);
-             Ecrit(z, kDelayLevel, 0.3f);
-             Ecrit(z, kDelaySpray, 0.0f);
-             Ecrit(z, kLfoPanSynchro, 1.0f);
-             Ecrit(z, kLfoPanFreq, Division(kLfoDeuxMesures));
-             Ecrit(z, kLfoPanModeSynchro, kRestartAucun);
-             Ecrit(z, kLfoPanAmountPan, 0.8f);
+             Regle(z, {{kDryWet, 0.8f}, {kVolume, kVolumeImage}, {kTypeFiltre, kHp12}, {kCutoff, 0.35f},
+                       {kWidth, 1.0f}, {kBalance, 0.5f}, {kDelayTime, 0.52f}, {kDelayOffset, 0.6f},
+                       {kDelayLevel, 0.3f}, {kDelaySpray, 0.0f}, {kLfoPanSynchro, 1.0f},
+                       {kLfoPanFreq, Division(kLfoDeuxMesures)}, {kLfoPanModeSynchro, kRestartAucun},
+                       {kLfoPanAmountPan, 0.8f}});
          }},
 
         // The plain starting point, last so that an instance starts on a sound.
