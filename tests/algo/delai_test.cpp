@@ -7,26 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <new>
 #include <vector>
 
 #include "Communs/Delay/Delai.h"
-
-namespace {
-// Allocation refusal for this executable: from the n-th non-throwing array
-// allocation on, every one fails (-1: none does).
-int sRefuseDans = -1;
-}  // namespace
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (sRefuseDans == 0) return nullptr;
-  if (sRefuseDans > 0) --sRefuseDans;
-  try {
-    return ::operator new[](size);
-  } catch (...) {
-    return nullptr;
-  }
-}
+#include "tests/support/refuse_alloc.h"
 
 namespace {
 
@@ -584,9 +568,9 @@ TEST_F(DelaiTest, NaNInputDoesNotPoisonTheLine) {
 TEST(DelaiEchec, RefusedAllocationLeavesTheDelaySilent) {
   for (int refus = 0; refus < 9; ++refus) {
     CDelai e;
-    sRefuseDans = refus;
+    refuse_alloc::refuseFrom(refus);
     e.Init(kFs, kTrame);
-    sRefuseDans = -1;
+    refuse_alloc::refuse(-1);
     EXPECT_EQ(e.Initialise(), 0) << refus;
     std::vector<float> in(200, 0.5f), l(200, 9.0f), r(200, 9.0f);
     e.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);

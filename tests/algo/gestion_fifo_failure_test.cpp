@@ -3,32 +3,17 @@
 // non-throwing array allocation of this test executable.
 #include <gtest/gtest.h>
 
-#include <new>
-
 #include "Communs/GestionFifo/GestionFifo.h"
 #include "Communs/Synthese/src/Tables.h"
-
-namespace {
-bool sRefuse = false;
-}
-
-// Other allocations go to the ordinary array new, so the ordinary delete[] matches.
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (sRefuse) return nullptr;
-  try {
-    return ::operator new[](size);
-  } catch (...) {
-    return nullptr;
-  }
-}
+#include "tests/support/refuse_alloc.h"
 
 namespace {
 
 TEST(GestionFifoEchec, RefusedBufferLeavesTheLineSilent) {
   CGestionFifo l;
-  sRefuse = true;
+  refuse_alloc::refuseFrom(0);
   EXPECT_EQ(l.Init(44100.0f, 100.0f), 0);
-  sRefuse = false;
+  refuse_alloc::refuse(-1);
   EXPECT_EQ(l.Capacite(), 0);
   for (int n = 0; n < 100; ++n) l.EntreeFifo(1.0);
   for (int type = 0; type <= 6; ++type) {
@@ -57,9 +42,9 @@ namespace {
 // Tables that could not be built read as silence; the next first instance builds them.
 TEST(GestionFifoEchec, RefusedTablesReadAsSilence) {
   {
-    sRefuse = true;
+    refuse_alloc::refuseFrom(0);
     CTablesStatiques t;
-    sRefuse = false;
+    refuse_alloc::refuse(-1);
     ASSERT_NE(t.GetPtrTable(kTableAtan), nullptr);
     EXPECT_EQ(t.GetPtrTable(kTableAtan)->values, nullptr);
     EXPECT_EQ(LectureTable(t.GetPtrTable(kTableAtan), 1.0), 0.0);
