@@ -300,7 +300,7 @@ TEST_F(TembrixMidi, BankAndProgramChangesWaitForTheIdleTick) {
     EXPECT_EQ(fx->fadeActive, 0);
     EXPECT_EQ(fx->browserPosition[2], 0);
     // A bank beyond the groups is ignored, and the program is taken from group 0.
-    send({{0xB0, 0, 5}, {0xC0, 0, 0}});
+    send({{0xB0, 0, 127}, {0xC0, 0, 0}});
     fx->ChangementProgrammeMidi();
     EXPECT_EQ(fx->midiBankPending, -1);
     EXPECT_EQ(fx->fadeActive, 1);  // preset 0 loaded with its fade
