@@ -84,13 +84,6 @@ const Meta kFixture[] = {
     {1001, "Also", "User", "Bert", "Demo", "Techno", "Pad", "Loose"},
 };
 
-std::string Contents(std::FILE* f) {
-    std::rewind(f);
-    std::string s;
-    for (int c = std::getc(f); c != EOF; c = std::getc(f)) s.push_back(static_cast<char>(c));
-    return s;
-}
-
 class Navigation : public ::testing::Test {
 protected:
     void SetUp() override { hostLog().reset(); }
@@ -110,11 +103,7 @@ protected:
         std::strcpy(r.dateCreation, "01/02/2025");
         std::strcpy(r.dateModification, "03/04/2025");
         r.usine = m.number < 1000;
-        std::FILE* f = std::tmpfile();
-        qpresets::EcritureInformation(f, r);
-        writeFile(folder + PresetName(m.number, "inf"), Contents(f));
-        std::fclose(f);
-        writeFile(folder + PresetName(m.number, "prt"), "!VERSION_PRESET#1.000000e+00#\n");
+        InstallPreset(folder, r);
     }
     std::unique_ptr<Sonde> make(bool factoryOnly = false) {
         for (const Meta& m : kFixture) {
@@ -123,19 +112,8 @@ protected:
         setEnvironment("manual", prefs.path(), support.path());
         return std::make_unique<Sonde>(hostCallback);
     }
-    static std::string Tree(const Sonde& fx) {
-        std::string s;
-        for (const auto& [g, group] : fx.navigateur.groupes) {
-            s += std::string(group.nom) + "{";
-            for (const auto& [k, sub] : group.sousGroupes) {
-                s += std::string(sub.nom) + "[";
-                for (const auto& [p, leaf] : sub.presets) s += std::to_string(leaf.numero) + " ";
-                s += "]";
-            }
-            s += "}";
-        }
-        return s;
-    }
+    static std::string Tree(const Sonde& fx) { return presets_test::Tree(fx.navigateur); }
+
     static std::vector<std::string> Names(Sonde& fx, int subgroup, int group, int position) {
         char s[64], g[64], n[64];
         fx.RetourneNomPreset(s, g, n, subgroup, group, position);
@@ -496,18 +474,8 @@ protected:
         fx = std::make_unique<Sonde>(hostCallback);
     }
     void send(std::vector<std::vector<int>> messages) {
-        std::vector<vst2::VstMidiEvent> midi(messages.size());
-        std::vector<char> storage(sizeof(vst2::VstEvents) + messages.size() * sizeof(vst2::VstEvent*));
-        auto* list = reinterpret_cast<vst2::VstEvents*>(storage.data());
-        list->numEvents = static_cast<int>(messages.size());
-        for (std::size_t i = 0; i < messages.size(); ++i) {
-            midi[i] = {};
-            midi[i].type = vst2::kVstMidiType;
-            midi[i].byteSize = sizeof(vst2::VstMidiEvent);
-            for (std::size_t b = 0; b < 3; ++b) midi[i].midiData[b] = static_cast<char>(messages[i][b]);
-            list->events[i] = reinterpret_cast<vst2::VstEvent*>(&midi[i]);
-        }
-        fx->processEvents(list);
+        MidiBlock block(messages);
+        fx->processEvents(block.events());
     }
     TempFolder prefs;
     std::unique_ptr<Sonde> fx;

@@ -200,14 +200,7 @@ protected:
             r.usine = c.numero < 1000;
             const std::string dir = c.numero < 1000 ? support.path() + "/Quarvin/Tembrix/"
                                                     : prefs.path() + "/Quarvin/Tembrix/User/";
-            std::FILE* f = std::tmpfile();
-            qpresets::EcritureInformation(f, r);
-            std::string contents;
-            std::rewind(f);
-            for (int ch = std::getc(f); ch != EOF; ch = std::getc(f)) contents.push_back(static_cast<char>(ch));
-            std::fclose(f);
-            writeFile(dir + presets_test::PresetName(c.numero, "inf"), contents);
-            writeFile(dir + presets_test::PresetName(c.numero, "prt"), "!VERSION_PRESET#1.000000e+00#\n");
+            presets_test::InstallPreset(dir, r);
         }
         setEnvironment("manual", prefs.path(), support.path());
         fx = std::make_unique<Textes>(hostCallback);
