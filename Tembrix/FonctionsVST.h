@@ -40,11 +40,11 @@ public:
     virtual int RetourneNombreGroupe(int level, int group) = 0;
     virtual int RetourneNombreSousGroupe(int level, int group) = 0;
     virtual int RetourneNombrePreset(int level, int subgroup, int group) = 0;
-    // Writes three texts of 64 bytes: group, subgroup and preset name.
-    virtual void RetourneNomPreset(char* groupText, char* subgroupText, char* presetText, int subgroup, int group,
+    // Writes three texts of 64 bytes: subgroup, group and preset name.
+    virtual void RetourneNomPreset(char* subgroupText, char* groupText, char* presetText, int subgroup, int group,
                                    int position) = 0;
-    // Writes two texts of 64 bytes.
-    virtual void RetourneNomGroupe(char* groupText, char* subgroupText, int subgroup, int group) = 0;
+    // Writes two texts of 64 bytes: subgroup and group name.
+    virtual void RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group) = 0;
     virtual int RetourneNbrListeChamp(int field) = 0;
     // Writes a text of 64 bytes.
     virtual void RetourneNomListeChamp(int field, char* text, int position) = 0;
@@ -55,7 +55,7 @@ public:
     virtual void ChangeAllNomGroupe(int field, char* text) = 0;
     virtual void ChangeNomPreset(char* name) = 0;
     virtual void ChangePreset(int position) = 0;
-    virtual void ChangeGroupePreset(int group, int subgroup, int preset) = 0;
+    virtual void ChangeGroupePreset(int subgroup, int group, int position) = 0;
     virtual void ImportBanque(char* path) = 0;
     virtual void ExportBanque(char* path, char* name) = 0;
     virtual void ExportPreset(char* path, char* name) = 0;

@@ -379,6 +379,8 @@ void CTembrix::removeTimerIdle() { idleTimer().remove(); }
 
 void CTembrix::IdleFunctionNonGUI() {
     ChangementProgrammeMidi();
+    // Whatever changed a zone's preset or the browser since, host threads see it now.
+    PublieNavigateur();
     if (reprogramPending > 0) ReprogrammationSynchrone();
     if (++idleTickCount > 9) {
         idleTickCount = 0;

@@ -48,6 +48,21 @@ struct LissageMidi {
     float courant;
 };
 
+// What host threads read of the preset browser, published by the UI thread after every
+// change of the model, the selection or a zone's preset: the positions that list
+// parameters 467..472 answer for each zone (A, B), the value texts of 474..483 and the
+// subgroup, group and preset names of 457, 458 and 473, all for the current selection.
+constexpr int kNombreListes = 6;
+constexpr int kPremierTexteNavigateur = 474;
+constexpr int kDernierTexteNavigateur = 483;
+struct AffichageNavigateur {
+    int indexListes[2][kNombreListes];
+    char textes[kDernierTexteNavigateur - kPremierTexteNavigateur + 1][64];
+    char nomSousGroupe[64];
+    char nomGroupe[64];
+    char nomPreset[64];
+};
+
 class CTembrix : public vst2::AudioEffectX, public CTembrixFonctions {
 public:
     static constexpr int kNombreParametresHote = 95;
@@ -159,9 +174,19 @@ public:
     int MiseAJourListeGroupe();
     int BanqueExiste(const char* bank);
     int checkName(const char* text, int len);
-    void ChangeGroupePreset(int first, int second, int position);
+    // Preset browser navigation (TembrixNavigation.cpp): selection and loading, the sort
+    // modes (a menu choice 0..6: bank, author, project, type, genre, feeling, none; level 7
+    // the subgroups, any other the groups) and what host threads read of the browser.
+    void ChangeGroupePreset(int subgroup, int group, int position) override;
+    void ChangementTriGroupe(int level, int choice);
+    int RetourneIndexListeChamp(int code, const char* text);
     // Refreshes the editor's preset menus and displays (the argument is not read).
     void MiseAJourAffichePreset(int);
+    bool NavigateurVide() const;
+    void PublieNavigateur();
+    AffichageNavigateur AffichageNavigateurPublie() const;
+    // Parameters 467..472 from the published lists, for the active zone.
+    float ValeurListeNavigateur(int index) const;
     int GetIndexVST(const char* key);
 
     // Key table and parameter files. GetNomParametre copies the key of an index (into a
@@ -270,9 +295,9 @@ public:
     int RetourneNombreGroupe(int level, int group) override;
     int RetourneNombreSousGroupe(int level, int group) override;
     int RetourneNombrePreset(int level, int subgroup, int group) override;
-    void RetourneNomPreset(char* groupText, char* subgroupText, char* presetText, int subgroup, int group,
+    void RetourneNomPreset(char* subgroupText, char* groupText, char* presetText, int subgroup, int group,
                            int position) override;
-    void RetourneNomGroupe(char* groupText, char* subgroupText, int subgroup, int group) override;
+    void RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group) override;
     int RetourneNbrListeChamp(int field) override;
     void RetourneNomListeChamp(int field, char* text, int position) override;
     void NouveauPreset(int reset) override;
@@ -541,6 +566,7 @@ protected:
     int nombrePresetsSequencer = 0;
     int nombrePresetsMidi = 0;
     int browserPosition[3] = {};  // subgroup, group, position in the subgroup
+    qpresets::Publication<AffichageNavigateur> affichageNavigateur;
     qpresets::RepertoiresPresets repertoires = {};
 
     // State chunk restore: while set, every 4-byte field of the host's block is read

@@ -57,6 +57,11 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
         EcritureOptions();
         return;
     }
+    if (index == 385 || index == 386) {
+        // The sort menus: 385 the subgroups, 386 the groups, by the stored choice.
+        ChangementTriGroupe(index == 385 ? 7 : 8, Entier(getParameter(index)));
+        return;
+    }
     if (index >= 532 && index <= 535) {
         const int m = MasqueDeLaPage(zone.selectChoixSettings);
         if (value > 0.6f && m >= 0) EtireLocators(m);

@@ -50,10 +50,12 @@ void CTembrix::InitVecteurPresetTries() {
 }
 
 void CTembrix::TriListePresets() {
-    if (qpresets::TriListePresets(navigateur)) return;
-    // Nothing shown (all hidden, or none): no selection, and the zone's record says so.
-    browserPosition[0] = browserPosition[1] = browserPosition[2] = -1;
-    qpresets::InformationVide(&ZoneActive().info);
+    if (!qpresets::TriListePresets(navigateur)) {
+        // Nothing shown (all hidden, or none): no selection, and the zone's record says so.
+        browserPosition[0] = browserPosition[1] = browserPosition[2] = -1;
+        qpresets::InformationVide(&ZoneActive().info);
+    }
+    PublieNavigateur();
 }
 
 int CTembrix::MiseAJourListeGroupe() { return qpresets::MiseAJourListeGroupe(navigateur); }
@@ -66,6 +68,7 @@ void CTembrix::MiseAJourIndexCourant(int number) {
     browserPosition[0] = browserPosition[1] = browserPosition[2] = 0;
     if (number < 0) {
         if (navigateur.nombreGroupes < 0) browserPosition[0] = browserPosition[1] = browserPosition[2] = -1;
+        PublieNavigateur();
         return;
     }
     int groupe = 0, sousGroupe = 0, position = 0;
@@ -74,26 +77,11 @@ void CTembrix::MiseAJourIndexCourant(int number) {
         browserPosition[1] = groupe;
         browserPosition[2] = position;
     }
+    PublieNavigateur();
 }
 
 int CTembrix::SelectionPreset(int subgroup, int group, int position) {
     return qpresets::PresetALaPosition(navigateur, group, subgroup, position);
-}
-
-int CTembrix::RetourneGroupeCourant(int which) { return which == 8 ? browserPosition[1] : browserPosition[0]; }
-
-void CTembrix::ChangeGroupePreset(int first, int second, int position) {
-    // A position without a preset (from a MIDI program change or a stale menu) is
-    // ignored: neither the selection nor the zone changes.
-    const int numero = SelectionPreset(first, second, position);
-    if (numero < 0) return;
-    browserPosition[0] = first;
-    browserPosition[1] = second;
-    browserPosition[2] = position;
-    lastGroupSelection1 = first;
-    lastGroupSelection2 = second;
-    LecturePreset(numero);
-    // The editor's preset controls and menu are refreshed once the editor has them.
 }
 
 void CTembrix::CopieCommentaireLigne(const char* comments) {

@@ -100,6 +100,7 @@ int CTembrix::LecturePreset(int number) {
     if (TembrixEdit* ed = Editeur()) ed->ChangementTypeComposant(kTagSauvegarde, zone.info.usine == 1 ? 1 : 0);
     zone.modifiedMark = 0;
     zone.modifiedMarkShown = 0;
+    PublieNavigateur();
     updateDisplay();
     return resultat;
 }

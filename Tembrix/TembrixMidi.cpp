@@ -157,21 +157,15 @@ int CTembrix::TraitEvenement(int /*note*/, int /*velocity*/, int /*channel*/, in
 
 void CTembrix::EnregistrementMidi(int, float) {}
 
-// The bank and program a MIDI program change asked for, applied on the idle tick: a bank
-// is taken only below the number of first-level groups (and starts at the group's first
-// subgroup), a program only when it names a preset of the group; the load never sees a
-// position without a preset.
+// The bank and program a MIDI program change asked for, applied on the idle tick. A bank
+// select makes its value the target group when there is such a group (the target
+// subgroup stays); a program change loads the preset at the program's position in the
+// target subgroup, and a position without a preset loads nothing.
 void CTembrix::ChangementProgrammeMidi() {
     const int banque = midiBankPending.exchange(-1);
-    if (banque >= 0 && banque < RetourneNombreGroupe(8, -1)) {
-        lastGroupSelection1 = banque;
-        lastGroupSelection2 = 0;
-    }
+    if (banque >= 0 && banque < RetourneNombreGroupe(8, -1)) lastGroupSelection2 = banque;
     if (!midiProgramChangePending.exchange(0)) return;
-    const int programme = midiProgramNumber;
-    if (programme < 0 || programme >= RetourneNombrePreset(7, lastGroupSelection1, lastGroupSelection2)) return;
-    if (SelectionPreset(lastGroupSelection1, lastGroupSelection2, programme) < 0) return;
-    ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, programme);
+    ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, midiProgramNumber);
 }
 
 // ---------------------------------------------------------------------------------

@@ -326,8 +326,8 @@ void CTembrix::MemorisationParametre(int index, float value) {
             if (value > 0.5f) DemandeStartStopManuel(index - 573);
             break;
         default:
-            // The preset dialog's lists (467..472) come with the preset browser; every
-            // other index stores nothing.
+            // The preset dialog's lists (467..472) answer from the browser and store
+            // nothing; neither does any other index.
             break;
     }
 }
@@ -382,5 +382,6 @@ float CTembrix::getParameter(vst2::VstInt32 index) {
     if (index == 499) return zoneChunk->zoneSelector > 0.5f ? 0.0f : 1.0f;
     if (index == 500) return zoneChunk->zoneSelector > 0.5f ? 1.0f : 0.0f;
     if (index == 505) return static_cast<float>(GetControlMidi(indexMidiEnCours));
+    if (Dans(index, 467, 472)) return ValeurListeNavigateur(index);
     return 0.0f;
 }

@@ -377,8 +377,8 @@ void CTembrix::ProgLibrairieParametre(int index, float value) {
             if (value > 0.5f) algo.TapTempo();
             break;
         default:
-            // 385 and 386 (the browser's sort choices) regroup the preset list, which
-            // comes with the preset browser; every other index programs nothing.
+            // 385 and 386 (the browser's sort choices) regroup the preset list as an
+            // editor-side action; they and every other index program nothing.
             break;
     }
 }

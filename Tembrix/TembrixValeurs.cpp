@@ -147,16 +147,12 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             TexteInfoPreset(index);
             break;
         case Texte::Navigateur: {
-            // The browser writes at most 64 bytes a text, "-" without a preset there.
-            char groupe[64] = "-";
-            char sousGroupe[64] = "-";
-            char nom[64] = "-";
+            // Read from what the UI thread published: the host may ask from any thread.
+            const AffichageNavigateur a = AffichageNavigateurPublie();
             if (index == 473) {
-                RetourneNomPreset(groupe, sousGroupe, nom, browserPosition[0], browserPosition[1], browserPosition[2]);
-                qsys::formatText(t, n, "%s%s", nom, ZoneActive().modifiedMark ? "*" : "");
+                qsys::formatText(t, n, "%.63s%s", a.nomPreset, ZoneActive().modifiedMark ? "*" : "");
             } else {
-                RetourneNomGroupe(groupe, sousGroupe, browserPosition[0], browserPosition[1]);
-                qsys::copyText(t, n, index == 457 ? groupe : sousGroupe);
+                qsys::formatText(t, n, "%.63s", index == 457 ? a.nomSousGroupe : a.nomGroupe);
             }
             break;
         }
@@ -192,24 +188,11 @@ void CTembrix::TexteInfoPreset(int index) {
 }
 
 // 474 to 483: bank, author, genre, type, feeling, factory flag, project, creation and
-// modification dates, file name. Each writes at most 64 bytes, well inside sharedText.
+// modification dates, file name of the selected preset, as the UI thread published them.
 void CTembrix::TextePresetNavigateur(int index) {
-    static_assert(sizeof sharedText >= 64);
-    char* t = sharedText;
-    const int sous = browserPosition[0], groupe = browserPosition[1], position = browserPosition[2];
-    switch (index) {
-        case 474: RetourneNomBanque(t, sous, groupe, position); break;
-        case 475: RetourneNomAuteur(t, sous, groupe, position); break;
-        case 476: RetourneNomGenre(t, sous, groupe, position); break;
-        case 477: RetourneNomType(t, sous, groupe, position); break;
-        case 478: RetourneNomFeeling(t, sous, groupe, position); break;
-        case 479: RetourneType(t, sous, groupe, position); break;
-        case 480: RetourneNomProjet(t, sous, groupe, position); break;
-        case 481: RetourneDateCreation(t, sous, groupe, position); break;
-        case 482: RetourneDateModification(t, sous, groupe, position); break;
-        case 483: RetourneNomFichier(t, sous, groupe, position); break;
-        default: break;
-    }
+    if (index < kPremierTexteNavigateur || index > kDernierTexteNavigateur) return;
+    const AffichageNavigateur a = AffichageNavigateurPublie();
+    qsys::formatText(sharedText, sizeof sharedText, "%.63s", a.textes[index - kPremierTexteNavigateur]);
 }
 
 const char* CTembrix::ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }

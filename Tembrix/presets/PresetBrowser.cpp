@@ -175,15 +175,53 @@ bool PositionDuPreset(const Navigateur& n, int numero, int* groupe, int* sousGro
     return false;
 }
 
-int PresetALaPosition(const Navigateur& n, int groupe, int sousGroupe, int position) {
-    if (groupe < 0 || sousGroupe < 0 || position < 0 || groupe >= n.nombreGroupes) return -1;
+const Groupe2* GroupeDuNavigateur(const Navigateur& n, int groupe) {
+    if (groupe < 0 || groupe >= n.nombreGroupes) return nullptr;
     const auto ig = n.groupes.find(groupe);
-    if (ig == n.groupes.end()) return -1;
-    const auto is = ig->second.sousGroupes.find(sousGroupe);
-    if (is == ig->second.sousGroupes.end()) return -1;
-    const auto ip = is->second.presets.find(position);
-    if (ip == is->second.presets.end()) return -1;
-    return ip->second.numero;
+    return ig == n.groupes.end() ? nullptr : &ig->second;
+}
+
+const Groupe1* SousGroupeDuNavigateur(const Navigateur& n, int groupe, int sousGroupe) {
+    const Groupe2* g = GroupeDuNavigateur(n, groupe);
+    if (!g || sousGroupe < 0) return nullptr;
+    const auto is = g->sousGroupes.find(sousGroupe);
+    return is == g->sousGroupes.end() ? nullptr : &is->second;
+}
+
+namespace {
+
+// The leaf at a place; none while nothing is shown (the tree may still hold an earlier
+// sort's groups).
+const Preset* FeuilleDuNavigateur(const Navigateur& n, int groupe, int sousGroupe, int position) {
+    if (n.presetsTries.empty()) return nullptr;
+    const Groupe1* s = SousGroupeDuNavigateur(n, groupe, sousGroupe);
+    if (!s || position < 0) return nullptr;
+    const auto ip = s->presets.find(position);
+    return ip == s->presets.end() ? nullptr : &ip->second;
+}
+
+}  // namespace
+
+int PresetALaPosition(const Navigateur& n, int groupe, int sousGroupe, int position) {
+    const Preset* p = FeuilleDuNavigateur(n, groupe, sousGroupe, position);
+    return p ? p->numero : -1;
+}
+
+const InfoPreset* PresetTrieALaPosition(const Navigateur& n, int groupe, int sousGroupe, int position) {
+    const Preset* p = FeuilleDuNavigateur(n, groupe, sousGroupe, position);
+    if (!p || p->index < 0 || static_cast<std::size_t>(p->index) >= n.presetsTries.size()) return nullptr;
+    return &n.presetsTries[static_cast<std::size_t>(p->index)];
+}
+
+bool CodeListeChamp(int code) { return code >= 0 && code < kNombreChamps && kChampsParCode[code]; }
+
+int IndexListeChamp(const Navigateur& n, int code, const char* texte) {
+    if (!CodeListeChamp(code)) return 0;
+    const std::vector<ChampElement>& liste = n.listes[code];
+    for (std::size_t i = 0; texte && i < liste.size(); ++i) {
+        if (CompareChamps(liste[i].texte, texte) == 0) return static_cast<int>(i);
+    }
+    return static_cast<int>(liste.size());
 }
 
 void RemplitChampsEdition(ChampsInfoPreset* c, const InfoPreset& r) {

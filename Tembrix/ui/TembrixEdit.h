@@ -36,6 +36,10 @@ public:
     virtual void ZoomGrid(int grid, float zoom, float offset);
     virtual void MiseAJourTempsGrid(int mask, float position, float level);
     virtual void CheckMenuGroupe2();
+    // The preset menus rebuilt at the next idle; the information dialog's list menus set
+    // from parameters 467..472.
+    virtual void MiseAjourMenuPreset();
+    virtual void MiseAJourInfoPresets();
     virtual void OpenCloseFenetreMIDI(int open, int index);
 
     int knobMode() const { return knobMode_; }

@@ -71,20 +71,8 @@ protected:
 
     // One block's events, handed over as a host does.
     void send(std::vector<std::vector<int>> messages, int offset = 0) {
-        std::vector<vst2::VstMidiEvent> midi(messages.size());
-        std::vector<char> storage(sizeof(vst2::VstEvents) + messages.size() * sizeof(vst2::VstEvent*));
-        auto* list = reinterpret_cast<vst2::VstEvents*>(storage.data());
-        list->numEvents = static_cast<int>(messages.size());
-        for (std::size_t i = 0; i < messages.size(); ++i) {
-            midi[i] = {};
-            midi[i].type = vst2::kVstMidiType;
-            midi[i].byteSize = sizeof(vst2::VstMidiEvent);
-            midi[i].deltaFrames = offset;
-            for (std::size_t b = 0; b < 3 && b < messages[i].size(); ++b)
-                midi[i].midiData[b] = static_cast<char>(messages[i][b]);
-            list->events[i] = reinterpret_cast<vst2::VstEvent*>(&midi[i]);
-        }
-        fx->processEvents(list);
+        MidiBlock block(messages, offset);
+        fx->processEvents(block.events());
     }
 
     std::string controlMidiPath() const { return prefs.path() + "/Quarvin/Tembrix/User/ControlMIDI"; }
@@ -300,7 +288,7 @@ TEST_F(TembrixMidi, BankAndProgramChangesWaitForTheIdleTick) {
     EXPECT_EQ(fx->fadeActive, 0);
     EXPECT_EQ(fx->browserPosition[2], 0);
     // A bank beyond the groups is ignored, and the program is taken from group 0.
-    send({{0xB0, 0, 5}, {0xC0, 0, 0}});
+    send({{0xB0, 0, 127}, {0xC0, 0, 0}});
     fx->ChangementProgrammeMidi();
     EXPECT_EQ(fx->midiBankPending, -1);
     EXPECT_EQ(fx->fadeActive, 1);  // preset 0 loaded with its fade

@@ -71,13 +71,6 @@ private:
     RecordingEdit* recorder = nullptr;
 };
 
-std::string Contents(std::FILE* f) {
-    std::rewind(f);
-    std::string s;
-    for (int c = std::getc(f); c != EOF; c = std::getc(f)) s.push_back(static_cast<char>(c));
-    return s;
-}
-
 struct Meta {
     const char* name;
     const char* bank = "Bank";
@@ -121,19 +114,7 @@ protected:
         for (const auto& [n, info] : fx.imageDisquePresets) v.push_back(n);
         return v;
     }
-    static std::string Tree(const Sonde& fx) {
-        std::string s;
-        for (const auto& [g, group] : fx.navigateur.groupes) {
-            s += std::string(group.nom) + "{";
-            for (const auto& [k, sub] : group.sousGroupes) {
-                s += std::string(sub.nom) + "[";
-                for (const auto& [p, leaf] : sub.presets) s += std::to_string(leaf.numero) + " ";
-                s += "]";
-            }
-            s += "}";
-        }
-        return s;
-    }
+    static std::string Tree(const Sonde& fx) { return presets_test::Tree(fx.navigateur); }
     TempFolder prefs, support;
     std::string factoryDir, userDir;
 };

@@ -70,6 +70,21 @@ void setEnvironment(const char* timerMode, const std::string& preferences, const
     setenv("QUARVIN_SUPPORT_DIR", support.c_str(), 1);
 }
 
+MidiBlock::MidiBlock(const std::vector<std::vector<int>>& messages, int offset)
+    : midi_(messages.size()), storage_(sizeof(vst2::VstEvents) + messages.size() * sizeof(vst2::VstEvent*)) {
+    vst2::VstEvents* list = events();
+    list->numEvents = static_cast<int>(messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        midi_[i] = {};
+        midi_[i].type = vst2::kVstMidiType;
+        midi_[i].byteSize = sizeof(vst2::VstMidiEvent);
+        midi_[i].deltaFrames = offset;
+        for (std::size_t b = 0; b < 3 && b < messages[i].size(); ++b)
+            midi_[i].midiData[b] = static_cast<char>(messages[i][b]);
+        list->events[i] = reinterpret_cast<vst2::VstEvent*>(&midi_[i]);
+    }
+}
+
 bool fileExists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);

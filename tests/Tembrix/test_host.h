@@ -45,6 +45,18 @@ private:
 // support folders (an empty support path means a fresh empty folder of the caller's).
 void setEnvironment(const char* timerMode, const std::string& preferences, const std::string& support);
 
+// One block's MIDI messages (status, data 1, data 2; missing bytes are 0), each at the
+// same sample offset, as a host hands them to processEvents.
+class MidiBlock {
+public:
+    explicit MidiBlock(const std::vector<std::vector<int>>& messages, int offset = 0);
+    vst2::VstEvents* events() { return reinterpret_cast<vst2::VstEvents*>(storage_.data()); }
+
+private:
+    std::vector<vst2::VstMidiEvent> midi_;
+    std::vector<char> storage_;
+};
+
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);

@@ -163,6 +163,7 @@ TEST_F(TembrixValueText, BrowserTexts) {
     EXPECT_EQ(text(473, 0.0f), nom + "*");
     fx->ZoneActive().modifiedMark = 0;
     fx->browserPosition[0] = fx->browserPosition[1] = fx->browserPosition[2] = -1;
+    fx->PublieNavigateur();  // what the UI thread does after every change of the selection
     EXPECT_EQ(text(473, 0.0f), "-");
     EXPECT_EQ(text(457, 0.0f), "-");
     EXPECT_EQ(text(458, 0.0f), "-");
@@ -199,14 +200,7 @@ protected:
             r.usine = c.numero < 1000;
             const std::string dir = c.numero < 1000 ? support.path() + "/Quarvin/Tembrix/"
                                                     : prefs.path() + "/Quarvin/Tembrix/User/";
-            std::FILE* f = std::tmpfile();
-            qpresets::EcritureInformation(f, r);
-            std::string contents;
-            std::rewind(f);
-            for (int ch = std::getc(f); ch != EOF; ch = std::getc(f)) contents.push_back(static_cast<char>(ch));
-            std::fclose(f);
-            writeFile(dir + presets_test::PresetName(c.numero, "inf"), contents);
-            writeFile(dir + presets_test::PresetName(c.numero, "prt"), "!VERSION_PRESET#1.000000e+00#\n");
+            presets_test::InstallPreset(dir, r);
         }
         setEnvironment("manual", prefs.path(), support.path());
         fx = std::make_unique<Textes>(hostCallback);
@@ -244,11 +238,13 @@ TEST_F(TembrixPresetFieldTexts, DashWithoutAPresetThere) {
                                 {sous, groupe + 50, 0}, {-1, -1, -1}};
     for (const auto& p : positions) {
         std::copy(p, p + 3, fx->browserPosition);
+        fx->PublieNavigateur();
         EXPECT_EQ(texts(), dashes) << p[0] << " " << p[1] << " " << p[2];
     }
     // Nothing on disk any more: every position is empty.
     fx->MiseAJourIndexCourant(kPresets[0].numero);
     fx->imageDisquePresets.clear();
+    fx->PublieNavigateur();
     EXPECT_EQ(texts(), dashes);
 }
 
@@ -259,6 +255,7 @@ TEST_F(TembrixPresetFieldTexts, FullFieldsAreCutAtTheirOwnSize) {
     // date, a bank of all 64 bytes into the author.
     std::memset(r.dateCreation, '1', sizeof r.dateCreation);
     std::memset(r.nomBanque, 'B', sizeof r.nomBanque);
+    fx->PublieNavigateur();
     EXPECT_EQ(fx->ConvertParamToValue(481, 0.0f), std::string(16, '1'));
     EXPECT_EQ(fx->ConvertParamToValue(474, 0.0f), std::string(63, 'B'));
     char t[64];
