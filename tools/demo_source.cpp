@@ -25,7 +25,7 @@ struct Noise {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    if (argc < 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s OUTPUT.wav [SECONDS]\n", argv[0]);
         return 2;
     }

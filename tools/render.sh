@@ -21,6 +21,8 @@ while (($#)); do
     --preset) preset=${2:?--preset takes a number}; shift 2 ;;
     --tempo) tempo=${2:?--tempo takes a BPM}; shift 2 ;;
     --) shift; extra=("$@"); break ;;
+    -h|--help) sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "render.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
   esac
 done
