@@ -43,4 +43,8 @@ void TembrixEdit::MiseAJourGrid(int /*grid*/, int /*bars*/, int /*division*/, in
 void TembrixEdit::ZoomGrid(int /*grid*/, float /*zoom*/, float /*offset*/) {}
 void TembrixEdit::MiseAJourTempsGrid(int /*mask*/, float /*position*/, float /*level*/) {}
 void TembrixEdit::CheckMenuGroupe2() {}
+void TembrixEdit::MiseAjourMenuPresetSequencer() {}
+void TembrixEdit::MiseAjourMenuPresetMidi() {}
+void TembrixEdit::CheckMenuSequencer() {}
+void TembrixEdit::CheckMenuMidi() {}
 void TembrixEdit::OpenCloseFenetreMIDI(int /*open*/, int /*index*/) {}

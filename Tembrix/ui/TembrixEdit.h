@@ -36,6 +36,12 @@ public:
     virtual void ZoomGrid(int grid, float zoom, float offset);
     virtual void MiseAJourTempsGrid(int mask, float position, float level);
     virtual void CheckMenuGroupe2();
+    // The sequencer- and MIDI-preset menus: a rebuild at the next idle call, and the
+    // check marks of the current presets.
+    virtual void MiseAjourMenuPresetSequencer();
+    virtual void MiseAjourMenuPresetMidi();
+    virtual void CheckMenuSequencer();
+    virtual void CheckMenuMidi();
     virtual void OpenCloseFenetreMIDI(int open, int index);
 
     int knobMode() const { return knobMode_; }
