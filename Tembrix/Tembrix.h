@@ -147,8 +147,6 @@ public:
     void LectureFichierMIDI();
     void EcritureFichierMIDI();
     void InitImageDisquePresets();
-    void InitImageDisquePresetsSequencer();
-    void InitImageDisquePresetsMidi();
     void InitImageDisqueRecherchePreset();
     void MiseAJourIndexCourant(int number);
     int LecturePreset(int number);
@@ -318,6 +316,10 @@ public:
     void ChangeNomFeeling(char* text) override;
     void EcritureOptions() override;
     void ChangeCommentaires(char* text) override;
+    // Sequencer presets (the 16 locators of one mask) and MIDI-modulation presets
+    // (TembrixPresetsPartiels.cpp). Positions are list positions, 0 the factory preset;
+    // a position, mask (0..2) or name from outside is checked before use: a position
+    // outside the list answers "-" or -1 and changes nothing. Names are 64-byte fields.
     void RetourneNomPresetSequencer(char* name, int position) override;
     int RetourneNombrePresetSequencer() override;
     int RetourneUsineSequencerCourant(int mask) override;
@@ -336,6 +338,18 @@ public:
     void EcriturePresetMidi(int reset, int number) override;
     void ChangePresetMidi(int position) override;
     void EffacePresetMidi(int position) override;
+    void InitImageDisquePresetsSequencer();
+    void InitImageDisquePresetsMidi();
+    // Loads preset number into the selected mask (the MIDI-modulation words): 0 read, 1 not.
+    int LecturePresetSequencer(int number);
+    int LecturePresetMidi(int number);
+    // Writes the three-line information file of number into the user folder of the kind
+    // and announces the change: 0 written, 1 not (the previous file is then untouched).
+    int EcritureInformationPresetSequencer(char* name, int number);
+    int EcritureInformationPresetMidi(char* name, int number);
+    // The first user number free on disk (information file absent or a tombstone); -1 none.
+    int RechercheNumeroSequencerLibre();
+    int RechercheNumeroMidiLibre();
     void EcriturePreset(int reset);
     void PresetCurrentToFactory();
     void MajAPartirNom();
@@ -559,15 +573,41 @@ protected:
     int& triNiveau2 = navigateur.modeGroupe;
     int& choixUsine = navigateur.choixUsine;
     std::vector<ChampElement> (&listesChamps)[qpresets::kNombreChamps] = navigateur.listes;
-    std::map<int, InfoPreset> imageDisqueSequencer;
-    std::map<int, InfoPreset> imageDisqueMidi;
     int modeSauvegarde = 0;
     int nombrePresets = 0;
-    int nombrePresetsSequencer = 0;
-    int nombrePresetsMidi = 0;
     int browserPosition[3] = {};  // subgroup, group, position in the subgroup
     qpresets::Publication<AffichageNavigateur> affichageNavigateur;
     qpresets::RepertoiresPresets repertoires = {};
+
+    // Sequencer and MIDI-modulation presets: one family of operations over the two
+    // kinds, which differ only by the descriptor of their kind (TembrixPresetsPartiels.cpp).
+    enum GenrePartiel { kPartielSequencer = 0, kPartielMidi = 1, kNombreGenresPartiels = 2 };
+    // A kind's list: list position (0, 1, 2, ... without gaps) to the preset's record,
+    // of which the name and the number are used.
+    struct ListePartielle {
+        std::map<int, InfoPreset> image;
+        int nombre = 0;
+    };
+    ListePartielle listesPartielles[kNombreGenresPartiels];
+    // The mask whose settings page is shown (0..2): sequencer presets act on it.
+    int MasqueSelectionne();
+    // The zone word holding the kind's current position (of mask for sequencer presets);
+    // null for a mask outside 0..2.
+    int* PositionPartielle(int genre, int mask);
+    const InfoPreset* PresetPartiel(int genre, int position) const;
+    void NomPartiel(int genre, char* name, int position);
+    int UsinePartielCourant(int genre, int mask);
+    void ScanPartiel(int genre);
+    int NumeroPartielLibre(int genre);
+    int LecturePartiel(int genre, int number);
+    int EcritureInformationPartiel(int genre, const char* name, int number);
+    // Saves over the current preset, or as a new one; false when nothing was saved (the
+    // previous files are then as they were).
+    bool EcriturePartiel(int genre, int initDefaults, int asNew);
+    void NouveauPartiel(int genre, int initDefaults);
+    void ChangePartiel(int genre, int position);
+    void ChangeNomPartiel(int genre, char* name);
+    void EffacePartiel(int genre, int position);
 
     // State chunk restore: while set, every 4-byte field of the host's block is read
     // byte-reversed. Kept as the last restore left it.

@@ -45,4 +45,8 @@ void TembrixEdit::MiseAJourTempsGrid(int /*mask*/, float /*position*/, float /*l
 void TembrixEdit::CheckMenuGroupe2() {}
 void TembrixEdit::MiseAjourMenuPreset() {}
 void TembrixEdit::MiseAJourInfoPresets() {}
+void TembrixEdit::MiseAjourMenuPresetSequencer() {}
+void TembrixEdit::MiseAjourMenuPresetMidi() {}
+void TembrixEdit::CheckMenuSequencer() {}
+void TembrixEdit::CheckMenuMidi() {}
 void TembrixEdit::OpenCloseFenetreMIDI(int /*open*/, int /*index*/) {}

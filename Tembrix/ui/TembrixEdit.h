@@ -40,6 +40,12 @@ public:
     // from parameters 467..472.
     virtual void MiseAjourMenuPreset();
     virtual void MiseAJourInfoPresets();
+    // The sequencer- and MIDI-preset menus: a rebuild at the next idle call, and the
+    // check marks of the current presets.
+    virtual void MiseAjourMenuPresetSequencer();
+    virtual void MiseAjourMenuPresetMidi();
+    virtual void CheckMenuSequencer();
+    virtual void CheckMenuMidi();
     virtual void OpenCloseFenetreMIDI(int open, int index);
 
     int knobMode() const { return knobMode_; }
