@@ -68,10 +68,11 @@ struct BilanImport {
 
 // Reads the bank file at chemin into new user presets in repertoireUtilisateur, each
 // entered into image with its whole record (user preset, the unique bank name, today's
-// modification date). Every number comes from RechercheNumeroLibre. A block cut short by
-// the end of the file, or whose parameter file cannot be written, leaves no file behind
-// (its number is a tombstone again); the end of the file stops the import. annonce is
-// called after each information file written and after files were taken back.
+// modification date). Every number comes from RechercheNumeroLibre. A block whose files
+// cannot be created is passed over; a block cut short by the end of the file, or whose
+// parameter lines cannot be written, stops the import. Either way the block leaves no
+// file behind (its number is a tombstone again). annonce is called after each
+// information file written and after files were taken back.
 BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const char* repertoireUtilisateur,
                                 std::map<int, InfoPreset>& image, const std::function<void()>& annonce);
 

@@ -163,6 +163,19 @@ TEST_F(Banks, ExportOfASubgroupIsByteForByte) {
     EXPECT_EQ(ReadAll(a.userDir + "presetDummy.inf"), InfoLines(last, 1001));
     // No preset file changed.
     EXPECT_EQ(ReadAll(a.file(1000, "inf")), InfoLines(beta, 1000));
+
+    // The scratch writer on its own: today's date into the record too, nothing announced.
+    auto fx = a.make();
+    std::remove((a.userDir + "Modif").c_str());
+    InfoPreset r;
+    qpresets::InformationParDefaut(&r, 1234);
+    ASSERT_EQ(fx->EcritureInformationPresetDummy(&r), 0);
+    EXPECT_STREQ(r.dateModification, Today().c_str());
+    EXPECT_EQ(ReadAll(a.userDir + "presetDummy.inf").substr(0, 26), "!NOM_PRESET#PresetDefault#");
+    EXPECT_FALSE(fileExists(a.userDir + "Modif"));
+    fs::remove(a.userDir + "presetDummy.inf");
+    fs::create_directories(a.userDir + "presetDummy.inf");
+    EXPECT_EQ(fx->EcritureInformationPresetDummy(&r), 1);
 }
 
 TEST_F(Banks, ExportOfOnePresetAndOfNothing) {
