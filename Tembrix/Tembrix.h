@@ -187,6 +187,13 @@ public:
     float ValeurListeNavigateur(int index) const;
     int GetIndexVST(const char* key);
 
+    // Bank files (TembrixBanques.cpp; the file format is quarvin_presets'). The export
+    // writes the browser's current subgroup (ExportBanque) or preset (ExportPreset); the
+    // import adds the file's presets as user presets and re-selects the current preset.
+    // The scratch file of an export: record as "presetDummy.inf" in the user folder, with
+    // today's modification date, not announced; 0 written, 1 not.
+    int EcritureInformationPresetDummy(InfoPreset* record);
+
     // Key table and parameter files. GetNomParametre copies the key of an index (into a
     // buffer of tembrixcles::kTailleCle bytes) with the value of its word in zone;
     // AffecteParametre stores a file's value into the word its key names (VOLUME_GENERAL

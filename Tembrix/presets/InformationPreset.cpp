@@ -1,11 +1,14 @@
 #include "Tembrix/presets/InformationPreset.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
 #include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/PresetFolders.h"
 #include "Tembrix/presets/TokenReader.h"
+#include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 
 namespace qpresets {
@@ -41,6 +44,8 @@ constexpr const char* kCleUsine = "USINE";
 constexpr const char* kCleNumero = "NUMERO_PRESET";
 constexpr const char* kCleDebut = "DEBUT_INFORMATION_PRESET";
 constexpr const char* kCleFin = "FIN_INFORMATION_PRESET";
+constexpr const char* kCleTypeIntegrite = "TYPE_PRO_BANQUE";
+constexpr const char* kCleCodeIntegrite = "RESULT_PRO_BANQUE";
 
 char* Champ(InfoPreset* r, const ChampTexte& c) { return reinterpret_cast<char*>(r) + c.decalage; }
 const char* Champ(const InfoPreset& r, const ChampTexte& c) {
@@ -93,6 +98,24 @@ int OuvrePreset(int kind, int numero, const char* repertoire, std::FILE** inform
     return kPresetPresent;
 }
 
+// The integrity keys, once "TYPE_PRO_BANQUE" was read: -1 at the end of the file, -2 when
+// the code is missing, is no 32-bit number or does not give the bank's size, else 0.
+int TestIntegrite(std::FILE* file, std::int64_t tailleBanque) {
+    char jeton[kTailleJeton];
+    if (LectureValeur(file, jeton) != 0) return -1;
+    const int type = EntierDuJeton(jeton);
+    if (LectureChaine(file, jeton) != 0) return -1;
+    if (std::strcmp(jeton, kCleCodeIntegrite) != 0) return -2;
+    if (LectureValeur(file, jeton) != 0) return -1;
+    const char* fin = nullptr;
+    const long lu = qsys::readLong(jeton, &fin);
+    // Producers write the code signed or unsigned: both spellings of 32 bits are taken.
+    if (fin == jeton || lu < INT32_MIN || lu > static_cast<long>(UINT32_MAX)) return -2;
+    std::uint32_t code = static_cast<std::uint32_t>(lu);
+    if (type >= 0 && type < 3) code ^= kConstantesIntegrite[type];
+    return static_cast<std::int64_t>(code) == tailleBanque ? 0 : -2;
+}
+
 }  // namespace
 
 const char* ExtensionInformation(int kind) { return kind ? "inf" : "init"; }
@@ -132,9 +155,10 @@ bool EcritureInformation(std::FILE* file, const InfoPreset& r) {
     return ok;
 }
 
-int LectureParametresInformation(std::FILE* file, InfoPreset* r) {
+int LectureParametresInformation(std::FILE* file, InfoPreset* r, const std::int64_t* tailleBanque) {
     char cle[kTailleJeton];
     if (LectureChaine(file, cle) != 0) return -1;
+    if (tailleBanque && std::strcmp(cle, kCleTypeIntegrite) == 0) return TestIntegrite(file, *tailleBanque);
     char valeur[kTailleJeton];
     for (const ChampTexte& c : kChamps) {
         if (std::strcmp(cle, c.cle) != 0) continue;
@@ -154,7 +178,7 @@ int LectureParametresInformation(std::FILE* file, InfoPreset* r) {
     }
     if (std::strcmp(cle, kCleFin) == 0) return 3;
     if (std::strcmp(cle, kCleDebut) == 0) return 2;
-    // Any other token is passed over; the bank integrity keys are the bank import's.
+    // Any other token is passed over, and so are the integrity keys outside a bank import.
     return 0;
 }
 
@@ -179,6 +203,11 @@ int EcritureInformationPreset(InfoPreset* record, const char* repertoire) {
     if (!record) return 1;
     char chemin[kTailleCheminFichier];
     if (!NomFichierPreset(chemin, sizeof chemin, repertoire, record->numero, "inf")) return 1;
+    return EcritureInformationChemin(record, chemin);
+}
+
+int EcritureInformationChemin(InfoPreset* record, const char* chemin) {
+    if (!record || !chemin || !chemin[0]) return 1;
     std::FILE* f = std::fopen(chemin, "wb+");
     if (!f) return 1;
     DateDuJour(record->dateModification);

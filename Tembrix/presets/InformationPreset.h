@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "Tembrix/presets/InfoPreset.h"
@@ -51,12 +52,22 @@ void DateDuJour(char (&date)[16]);
 // Writes record's twelve lines as the record stands. false when the stream refused one.
 bool EcritureInformation(std::FILE* file, const InfoPreset& record);
 
+// The integrity keys a bank file's information block may carry: "TYPE_PRO_BANQUE" with
+// a type, directly followed by "RESULT_PRO_BANQUE" with a 32-bit code. The code, combined
+// by exclusive-or with the constant of its type (types 0 to 2; any other type combines
+// with nothing), gives the size in bytes of the bank file.
+constexpr std::uint32_t kConstantesIntegrite[3] = {0x5A3C96E1u, 0x1F7B2D48u, 0xC4E9063Bu};
+
 // Reads one key and its value into record. 0 for a key read (or a token that is no
 // key), 1 when "NUMERO_PRESET" differs from record's number (which stays), 2 on
-// "DEBUT_INFORMATION_PRESET", 3 on "FIN_INFORMATION_PRESET", and -1, before all others,
-// when the key or its value ended at the end of the file (or at a zero byte). A value
-// cut off by the end of the file before its first byte is not stored.
-int LectureParametresInformation(std::FILE* file, InfoPreset* record);
+// "DEBUT_INFORMATION_PRESET", 3 on "FIN_INFORMATION_PRESET", -2 when the integrity keys
+// do not give tailleBanque (or "TYPE_PRO_BANQUE" is not directly followed by
+// "RESULT_PRO_BANQUE" with a number of 32 bits), and -1, before all others, when the key
+// or its value ended at the end of the file (or at a zero byte). A value cut off by the
+// end of the file before its first byte is not stored. tailleBanque is the size of the
+// bank file being imported; without it (files on disk, which never carry the integrity
+// keys) those keys are passed over like any other token.
+int LectureParametresInformation(std::FILE* file, InfoPreset* record, const std::int64_t* tailleBanque = nullptr);
 
 // The state of preset numero's files in folder: the information file (".inf", or
 // ".init" when kind is 0) and the parameter file must both open, and the information
@@ -72,5 +83,8 @@ int LectureInformationPreset(int kind, int numero, InfoPreset* record, const cha
 // to today (in the record too, once the file is open). 0 written; 1 when the path does
 // not fit, the file cannot be created or a write fails.
 int EcritureInformationPreset(InfoPreset* record, const char* repertoire);
+
+// The same into the file at chemin ("wb+"), whatever its name.
+int EcritureInformationChemin(InfoPreset* record, const char* chemin);
 
 }  // namespace qpresets
