@@ -71,7 +71,7 @@ float OptionValide(const LigneOption& l, float v) {
     if (!std::isfinite(v)) return l.defaut;
     const float entier = l.interrupteur ? std::trunc(v) : std::round(v);
     const float maximum = l.interrupteur ? 1.0f : 2.0f;
-    return entier < 0.0f ? 0.0f : (entier > maximum ? maximum : entier);
+    return entier <= 0.0f ? 0.0f : (entier > maximum ? maximum : entier);  // -0 written as 0
 }
 
 }  // namespace
