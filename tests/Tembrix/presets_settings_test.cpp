@@ -333,6 +333,7 @@ TEST_F(Reglages, FailedWritesLeaveThePreviousFile) {
         writeFile(chemin, "previous\n");
         ASSERT_EQ(::symlink("/dev/full", temporaire.c_str()), 0);
         (fx.get()->*c.ecriture)();
+        ASSERT_FALSE(std::filesystem::is_symlink(chemin)) << "the failed file was renamed over the old one";
         EXPECT_EQ(ReadAll(chemin), "previous\n");
         EXPECT_FALSE(std::filesystem::is_symlink(temporaire));
 
