@@ -396,6 +396,18 @@ protected:
     int GetNumInstance();
     TembrixEdit* Editeur();
 
+    // The settings files of the user folder ("options", "InitSettings", "ControlMIDI").
+    // OuvreFichierUtilisateur opens one for reading (null without a user folder or file).
+    // EcritureFichierUtilisateur has lines write the file into a temporary file beside it
+    // and renames that over it: false, with the old file intact, when there is no user
+    // folder or a write, the close or the rename failed. The line writers answer false
+    // when the stream refused a line.
+    std::FILE* OuvreFichierUtilisateur(const char* name);
+    bool EcritureFichierUtilisateur(const char* name, bool (CTembrix::*lines)(std::FILE*));
+    bool EcritureLignesOptions(std::FILE* file);
+    bool EcritureLignesDefaut(std::FILE* file);
+    bool EcritureLignesMIDI(std::FILE* file);
+
     // Construction steps passed, in order (1..24); a construction that found no preset
     // stops after 17.
     static constexpr int kEtapesConstruction = 24;

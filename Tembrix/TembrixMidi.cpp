@@ -30,15 +30,6 @@ constexpr int kPremierToutesNotesOff = 123;
 constexpr const char* kFichierControlMidi = "ControlMIDI";
 constexpr const char* kCleParametre = "PARAM";
 
-// The assignment file of the user folder; none without a user folder.
-std::FILE* OuvreControlMidi(const qpresets::RepertoiresPresets& repertoires, const char* mode) {
-    char chemin[qpresets::kTailleChemin + 32];
-    if (repertoires.utilisateur[0] == 0 ||
-        !qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierControlMidi))
-        return nullptr;
-    return std::fopen(chemin, mode);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -334,7 +325,7 @@ void CTembrix::DeAllocationControlMIDI() {
 
 void CTembrix::LectureFichierMIDI() {
     DeAllocationControlMIDI();
-    std::FILE* fichier = OuvreControlMidi(repertoires, "rb");
+    std::FILE* fichier = OuvreFichierUtilisateur(kFichierControlMidi);
     if (!fichier) return;
     int lus[kNombreParametresHote];
     for (int& c : lus) c = -1;
@@ -342,7 +333,9 @@ void CTembrix::LectureFichierMIDI() {
     char jeton[qpresets::kTailleJeton];
     char valeur[qpresets::kTailleJeton];
     // A "PARAM<index>" token and the controller after it; the name after that is only
-    // for the reader's eyes and is skipped with any other token.
+    // for the reader's eyes and is skipped with any other token. A later line of the same
+    // index replaces the earlier one; -1 is "none", other controllers outside 0..127 and
+    // indices outside the host parameters are ignored.
     int fin = 0;
     while (!fin) {
         fin = qpresets::LectureChaine(fichier, jeton);
@@ -351,7 +344,7 @@ void CTembrix::LectureFichierMIDI() {
         fin = qpresets::LectureChaine(fichier, valeur);
         const int index = qpresets::EntierDuJeton(jeton + lgCle);
         const int controleur = qpresets::EntierDuJeton(valeur);
-        if (index >= 0 && index < kNombreParametresHote && controleur >= 0 && controleur <= 127)
+        if (index >= 0 && index < kNombreParametresHote && controleur >= -1 && controleur <= 127)
             lus[index] = controleur;
     }
     std::fclose(fichier);
@@ -362,11 +355,13 @@ void CTembrix::LectureFichierMIDI() {
     }
 }
 
-void CTembrix::EcritureFichierMIDI() {
-    std::FILE* fichier = OuvreControlMidi(repertoires, "wb+");
-    if (!fichier) return;
+void CTembrix::EcritureFichierMIDI() { EcritureFichierUtilisateur(kFichierControlMidi, &CTembrix::EcritureLignesMIDI); }
+
+bool CTembrix::EcritureLignesMIDI(std::FILE* file) {
+    bool ecrit = true;
     for (int i = 0; i < kNombreParametresHote; ++i) {
-        std::fprintf(fichier, "%s%d#%d#%s#\n", kCleParametre, i, controleurParametre[i], ParamName(i, 0));
+        ecrit = std::fprintf(file, "%s%d#%d#%s#\n", kCleParametre, i, controleurParametre[i], ParamName(i, 0)) >= 0 &&
+                ecrit;
     }
-    std::fclose(fichier);
+    return ecrit;
 }

@@ -1,6 +1,8 @@
-// The preset manager's operations on Tembrix: its folders, the default-settings file,
-// the key table and the key lines of parameter files. (Preset files, the scan and the
-// change notification are in TembrixFichiersPresets.cpp.)
+// The preset manager's operations on Tembrix: its folders, the settings files of the
+// user folder ("options", "InitSettings"; "ControlMIDI" is read and written in
+// TembrixMidi.cpp), the key table and the key lines of parameter files. (Preset files,
+// the scan and the change notification are in TembrixFichiersPresets.cpp.)
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +10,7 @@
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/presets/TokenReader.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -16,14 +19,59 @@ namespace {
 constexpr const char* kCleVersion = "VERSION_PRESET";
 
 constexpr const char* kFichierDefaut = "InitSettings";
+constexpr const char* kFichierOptions = "options";
 
-// "<user folder><name>" into dst; false when the user folder is unknown (an empty path:
-// no preferences folder, or a folder path too long for its buffer) or the name does not
-// fit.
-template <std::size_t N>
-bool CheminUtilisateur(char (&dst)[N], const qpresets::RepertoiresPresets& repertoires, const char* nom) {
+// Room for the user folder and a settings file's name with the temporary suffix.
+constexpr std::size_t kTailleCheminReglages = qpresets::kTailleChemin + 32;
+
+// "<user folder><name><suffix>" into dst; false when the user folder is unknown (an
+// empty path: no preferences folder, or a folder path too long for its buffer) or the
+// name does not fit.
+bool CheminUtilisateur(char (&dst)[kTailleCheminReglages], const qpresets::RepertoiresPresets& repertoires,
+                       const char* nom, const char* suffixe = "") {
     if (repertoires.utilisateur[0] == 0) return false;
-    return qsys::formatText(dst, "%s%s", repertoires.utilisateur, nom);
+    return qsys::formatText(dst, "%s%s%s", repertoires.utilisateur, nom, suffixe);
+}
+
+// Lines 1 to 10 of the options file, in file order: the key, the option float of the
+// chunk, its option parameter, the value the constructor gives it, and whether it is a
+// switch (0 or 1, written "%d") or a step (0, 1 or 2, written "%e"). Line 11 is
+// "SAVE_IN_PROJECT", always 0, never read.
+struct LigneOption {
+    const char* cle;
+    float ZoneChunk_1_0::*option;
+    int parametre;
+    float defaut;
+    bool interrupteur;
+};
+constexpr LigneOption kLignesOptions[] = {
+    {"GAIN_OUT_ON", &ZoneChunk_1_0::gainOutOn, 375, 0.0f, true},
+    {"POP_UP_ACTIVE", &ZoneChunk_1_0::popUpActive, 379, 1.0f, true},
+    {"POP_UP_SWITCH_ACTIVE", &ZoneChunk_1_0::popUpSwitchActive, 380, 1.0f, true},
+    {"NOM_POP_UP_ACTIVE", &ZoneChunk_1_0::namePopUpActive, 381, 1.0f, true},
+    {"GUI_FOLLOW_PRESET", &ZoneChunk_1_0::guiFollowPreset, 377, 1.0f, true},
+    {"OUTPUT_LEVEL_FOLLOW_PRESET", &ZoneChunk_1_0::outputFollowPreset, 378, 1.0f, true},
+    {"FREQ_AS_BPM", &ZoneChunk_1_0::freqAsBpm, 382, 0.0f, true},
+    {"DUAL_KNOB_QUARVIN", &ZoneChunk_1_0::dualKnob, 383, 0.0f, true},
+    {"INCR_WHEEL", &ZoneChunk_1_0::wheelIncrement, 376, 0.0f, false},
+    {"RAFRAICHISSEMENT_VUMETRE", &ZoneChunk_1_0::meterRefresh, 384, 0.0f, false},
+};
+constexpr const char* kCleSauvegardeProjet = "SAVE_IN_PROJECT";
+
+const LigneOption* LigneDeCle(const char* cle) {
+    for (const LigneOption& l : kLignesOptions) {
+        if (std::strcmp(cle, l.cle) == 0) return &l;
+    }
+    return nullptr;
+}
+
+// A value brought into its line's set: a switch is its integer part held to 0..1, a
+// step the nearest whole number held to 0..2; a NaN or an infinity is the default.
+float OptionValide(const LigneOption& l, float v) {
+    if (!std::isfinite(v)) return l.defaut;
+    const float entier = l.interrupteur ? std::trunc(v) : std::round(v);
+    const float maximum = l.interrupteur ? 1.0f : 2.0f;
+    return entier <= 0.0f ? 0.0f : (entier > maximum ? maximum : entier);  // -0 written as 0
 }
 
 }  // namespace
@@ -37,32 +85,89 @@ void CTembrix::LectureRepertoireInstall() {
     qpresets::CreeRepertoiresUtilisateur(repertoires);
 }
 
-void CTembrix::LectureOptions() {
-    // The options file is read once the preset file reader exists; until then the
-    // options keep the values the constructor gave them.
+// ---------------------------------------------------------------------------------
+// Settings files.
+
+std::FILE* CTembrix::OuvreFichierUtilisateur(const char* name) {
+    char chemin[kTailleCheminReglages];
+    return CheminUtilisateur(chemin, repertoires, name) ? std::fopen(chemin, "rb") : nullptr;
 }
 
-void CTembrix::EcritureOptions() {}
+bool CTembrix::EcritureFichierUtilisateur(const char* name, bool (CTembrix::*lines)(std::FILE*)) {
+    char chemin[kTailleCheminReglages];
+    char temporaire[kTailleCheminReglages];
+    char suffixe[32];
+    // The instance number in the temporary name keeps two instances' writes apart.
+    if (!qsys::formatText(suffixe, ".%d.tmp", numInstance) || !CheminUtilisateur(chemin, repertoires, name) ||
+        !CheminUtilisateur(temporaire, repertoires, name, suffixe))
+        return false;
+    std::FILE* fichier = std::fopen(temporaire, "wb");
+    if (!fichier) return false;
+    bool ecrit = (this->*lines)(fichier);
+    ecrit = std::fflush(fichier) == 0 && !std::ferror(fichier) && ecrit;
+    ecrit = std::fclose(fichier) == 0 && ecrit;
+    if (ecrit && std::rename(temporaire, chemin) == 0) return true;
+    std::remove(temporaire);
+    return false;
+}
 
+// Every key up to the end of the file; a key cut off by the end or followed by an empty
+// value changes nothing. The values are held to their option's set, and the option
+// parameters then bring their mirrors in line with the options.
+void CTembrix::LectureOptions() {
+    std::FILE* fichier = OuvreFichierUtilisateur(kFichierOptions);
+    if (!fichier) return;
+    char jeton[qpresets::kTailleJeton];
+    int fin = 0;
+    while (!fin) {
+        fin = qpresets::LectureChaine(fichier, jeton);
+        const LigneOption* ligne = LigneDeCle(jeton);
+        if (!ligne || fin) continue;
+        fin = qpresets::LectureValeur(fichier, jeton);
+        if (jeton[0] == 0) continue;
+        const float valeur = ligne->interrupteur ? static_cast<float>(qpresets::EntierDuJeton(jeton))
+                                                 : qpresets::FloatDuJeton(jeton);
+        zoneChunk->*ligne->option = OptionValide(*ligne, valeur);
+    }
+    std::fclose(fichier);
+    for (const LigneOption& ligne : kLignesOptions) ProgLibrairieParametre(ligne.parametre, zoneChunk->*ligne.option);
+}
+
+void CTembrix::EcritureOptions() { EcritureFichierUtilisateur(kFichierOptions, &CTembrix::EcritureLignesOptions); }
+
+bool CTembrix::EcritureLignesOptions(std::FILE* file) {
+    bool ecrit = true;
+    for (const LigneOption& ligne : kLignesOptions) {
+        const float valeur = OptionValide(ligne, zoneChunk->*ligne.option);
+        char nombre[32];
+        if (ligne.interrupteur) {
+            qsys::formatText(nombre, "%d", static_cast<int>(valeur));
+        } else {
+            qsys::writeFloatE(nombre, sizeof nombre, valeur);
+        }
+        ecrit = qpresets::EcritureCleTexte(file, ligne.cle, nombre) && ecrit;
+    }
+    return qpresets::EcritureCleTexte(file, kCleSauvegardeProjet, "0") && ecrit;
+}
+
+// Without a user folder (none, or one whose path is too long) the table stays as it is.
 int CTembrix::LectureFichierDefaut() {
+    if (repertoires.utilisateur[0] == 0) return 0;
     InitValeurDefaut();
-    char chemin[qpresets::kTailleChemin + 32];
-    if (!CheminUtilisateur(chemin, repertoires, kFichierDefaut)) return 0;
-    std::FILE* fichier = std::fopen(chemin, "rb");
+    std::FILE* fichier = OuvreFichierUtilisateur(kFichierDefaut);
     if (!fichier) return 0;
     LectureParametresFichier(&defaultZone, fichier);
     std::fclose(fichier);
     return 1;
 }
 
-void CTembrix::EcritureFichierDefaut() {
-    char chemin[qpresets::kTailleChemin + 32];
-    if (!CheminUtilisateur(chemin, repertoires, kFichierDefaut)) return;
-    std::FILE* fichier = std::fopen(chemin, "wb+");
-    if (!fichier) return;
-    qpresets::EcritureCleFloat(fichier, kCleVersion, 1.0);
-    EcritureParametres(&defaultZone, fichier);
-    std::fclose(fichier);
+void CTembrix::EcritureFichierDefaut() { EcritureFichierUtilisateur(kFichierDefaut, &CTembrix::EcritureLignesDefaut); }
+
+bool CTembrix::EcritureLignesDefaut(std::FILE* file) {
+    const bool ecrit = qpresets::EcritureCleFloat(file, kCleVersion, 1.0);
+    // The key lines' failures show in the stream's error flag.
+    EcritureParametres(&defaultZone, file);
+    return ecrit;
 }
 
 // ---------------------------------------------------------------------------------
