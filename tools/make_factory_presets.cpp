@@ -424,6 +424,7 @@ public:
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     bool ok() const { return chemin_[0] != 0; }
+    const char* chemin() const { return chemin_; }
 
 private:
     char chemin_[32] = "/tmp/tembrix-presets-XXXXXX";
@@ -453,6 +454,43 @@ int EcritEtat(const char* support, int numero, const char* sortie) {
         }
     }
     return resultat;
+}
+
+// The factory preset (number 0) of the sequencer and MIDI-modulation presets: the
+// default locators of a mask and the default MIDI routing, named "Init". The effect
+// writes them as a user's new preset; they are then moved to the factory number.
+int EcritPartiels(CTembrix& effet, const Scratch& scratch, const std::string& dossier) {
+    struct Partiel {
+        const char* sousDossier;
+        void (CTembrix::*sauve)(int, int);
+        int (CTembrix::*information)(char*, int);
+    };
+    const Partiel partiels[] = {
+        {"Sequencer", &CTembrix::EcriturePresetSequencer, &CTembrix::EcritureInformationPresetSequencer},
+        {"Vosk", &CTembrix::EcriturePresetMidi, &CTembrix::EcritureInformationPresetMidi},
+    };
+    char nom[] = "Init";
+    for (const Partiel& p : partiels) {
+        const std::string source = scratch.chemin() + std::string("/Quarvin/Tembrix/User/") + p.sousDossier + "/";
+        const std::string cible = dossier + p.sousDossier + "/";
+        std::filesystem::create_directories(cible);
+        (effet.*p.sauve)(1, 1);  // the defaults, as the first free user number: 1
+        std::error_code erreur;
+        std::filesystem::copy_file(source + "preset0001.prt", cible + "preset0000.prt",
+                                   std::filesystem::copy_options::overwrite_existing, erreur);
+        if (erreur || (effet.*p.information)(nom, 0) != 0) {
+            std::fprintf(stderr, "cannot write the factory %s preset\n", p.sousDossier);
+            return 3;
+        }
+        std::filesystem::copy_file(source + "preset0000.inf", cible + "preset0000.inf",
+                                   std::filesystem::copy_options::overwrite_existing, erreur);
+        if (erreur) {
+            std::fprintf(stderr, "cannot write %spreset0000.inf\n", cible.c_str());
+            return 3;
+        }
+        std::printf("%s/preset0000  Init\n", p.sousDossier);
+    }
+    return 0;
 }
 
 int main(int argc, char** argv) {
@@ -502,6 +540,7 @@ int main(int argc, char** argv) {
             }
             std::printf("%s  %-20s %s\n", base, presets[n].nom, presets[n].banque);
         }
+        if (resultat == 0) resultat = EcritPartiels(effet, scratch, dossier);
     }
     return resultat;
 }

@@ -449,3 +449,34 @@ TEST_F(Partial, FailedSavesKeepThePreviousFiles) {
 }
 
 }  // namespace
+
+// The shipped factory presets of both kinds head their lists, so that presets the user
+// saves are listed after them (a list without its factory preset lists nothing).
+TEST(PartialFactory, ShippedFactoryPresetsHeadTheLists) {
+    TempFolder prefs;
+    setEnvironment("manual", prefs.path(), builtSupportFolder());
+    CTembrix fx(hostCallback);
+    char nom[64] = {};
+    ASSERT_EQ(fx.RetourneNombrePresetSequencer(), 1);
+    fx.RetourneNomPresetSequencer(nom, 0);
+    EXPECT_STREQ(nom, "Init");
+    ASSERT_EQ(fx.RetourneNombrePresetMidi(), 1);
+    fx.RetourneNomPresetMidi(nom, 0);
+    EXPECT_STREQ(nom, "Init");
+
+    fx.NouveauPresetSequencer(0);
+    fx.NouveauPresetMidi(0);
+    EXPECT_EQ(fx.RetourneNombrePresetSequencer(), 2);
+    EXPECT_EQ(fx.RetourneNombrePresetMidi(), 2);
+    fx.RetourneNomPresetSequencer(nom, 1);
+    EXPECT_STREQ(nom, "Preset0001");
+
+    // Loading the factory preset gives a mask its default locators.
+    ParamProgramme_1_0& z = fx.ZoneActive();
+    Motif(z.masques[0], 3);
+    z.selectChoixSettings = kPage[0];
+    fx.ChangePresetSequencer(0);
+    CTembrix reference(hostCallback);
+    reference.DefaultSequencer(0);
+    EXPECT_TRUE(Locators(z.masques[0], reference.ZoneActive().masques[0]));
+}
