@@ -121,7 +121,7 @@ public:
 
     // Texts handed out through sharedText, valid until the next text request.
     char* GetParamIdent(int index);
-    const char* ParamToUnit(int index);
+    const char* ParamToUnit(int index) override;
     const char* ConvertParamToValue(int index, float value);
 
     // Editor refresh.
@@ -130,9 +130,9 @@ public:
 
     // Defaults.
     void InitValeurDefaut();
-    float GetValeurDefaut(int index);
-    void SetValeurDefaut(int index, float value);
-    void MiseAJourTableValeurDefaut(int writeFile);
+    float GetValeurDefaut(int index) override;
+    void SetValeurDefaut(int index, float value) override;
+    void MiseAJourTableValeurDefaut(int writeFile) override;
     void PresetDefaultZone(ParamProgramme_1_0* zone);
     void PresetDefault();
     void DefaultSequencer(int mask);
@@ -142,12 +142,12 @@ public:
 
     // Preset manager.
     void LectureRepertoireInstall();
-    void LectureOptions();
-    int LectureFichierDefaut();
+    void LectureOptions() override;
+    int LectureFichierDefaut() override;
     void LectureFichierMIDI();
     void EcritureFichierMIDI();
     void InitImageDisquePresets();
-    void InitImageDisqueRecherchePreset();
+    void InitImageDisqueRecherchePreset() override;
     void MiseAJourIndexCourant(int number);
     int LecturePreset(int number);
     int GetFichierModif();
@@ -203,7 +203,7 @@ public:
     void EcritureParametreFichier(ParamProgramme_1_0* zone, int index, std::FILE* file);
     void EcritureParametres(ParamProgramme_1_0* zone, std::FILE* file);
     void LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* file);
-    void EcritureFichierDefaut();
+    void EcritureFichierDefaut() override;
 
     // The zone that zoneSelector designates, determined afresh on each call.
     ParamProgramme_1_0& ZoneActive();
@@ -217,11 +217,11 @@ public:
     // Parameter names, units and store (host parameters 0..94, internal indices up to 579).
     void getParameterName(vst2::VstInt32 index, char* text) override;
     bool getParameterProperties(vst2::VstInt32 index, vst2::VstParameterProperties* properties) override;
-    const char* ParamName(int index, int kind);
-    virtual void setParameterAutomatedTexte(int index, char* text);
+    const char* ParamName(int index, int kind) override;
+    void setParameterAutomatedTexte(int index, char* text) override;
     void controlBeginEdit(int index);
     void controlEndEdit(int index);
-    int GetControlMidi(int index);
+    int GetControlMidi(int index) override;
 
     // State chunk: save and checked restore.
     vst2::VstInt32 setChunk(void* data, vst2::VstInt32 byteSize, bool isPreset = false) override;
@@ -236,7 +236,7 @@ public:
 
     // Preset browser queries the restore and the MIDI program change use.
     int SelectionPreset(int subgroup, int group, int position);
-    int RetourneGroupeCourant(int which);
+    int RetourneGroupeCourant(int which) override;
     virtual void RechercheNumeroEnCours();
     void CopieCommentaireLigne(const char* comments);
     // The fields of the preset at a browser position, each into text (room for 64
@@ -255,13 +255,13 @@ public:
 
     // MIDI: controller learning and binding (editor thread), the controller-assignment
     // file, and the editor refreshes the audio thread leaves for the editor's idle.
-    void ApprentissageControlMIDI(int index);
-    void ArretApprentissageControlMIDI();
-    void setMIDI_Index(int index);
+    void ApprentissageControlMIDI(int index) override;
+    void ArretApprentissageControlMIDI() override;
+    void setMIDI_Index(int index) override;
     // Binds host parameter index to controller 0..127, or unbinds it for a negative
     // controller. A controller holds at most 16 parameters: a 17th is refused and keeps
     // whatever binding it had.
-    void SetControlMidi(int index, int controller);
+    void SetControlMidi(int index, int controller) override;
     void DeAllocationControlMIDI();
     void LiberationControlMidi(int controller);
     void EnregistrementMidi(int, float);
@@ -272,7 +272,7 @@ public:
     // Value texts (in sharedText, like every text answer).
     void getParameterDisplay(vst2::VstInt32 index, char* text) override;
     void getParameterLabel(vst2::VstInt32 index, char* label) override;
-    const char* ParamToValue(int index);
+    const char* ParamToValue(int index) override;
     void AfficheFreqNotes(float hz, int noteMode, char* text);
     void AffichePan(float value, char* text);
 
@@ -363,7 +363,7 @@ public:
 
 protected:
     // The per-event and per-sub-block steps of the processing loop.
-    virtual int TraitEvenement(int note, int velocity, int channel, int type);
+    int TraitEvenement(int note, int velocity, int channel, int type) override;
     virtual void LissageControlMIDI();
 
     void initProcess();

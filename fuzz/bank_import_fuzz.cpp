@@ -27,16 +27,14 @@
 
 #include "Tembrix/presets/BanqueFichier.h"
 #include "Tembrix/presets/InformationPreset.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace fuzzsupport;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Exige(bool condition) {
-    if (!condition) std::abort();
-}
-
-fs::path gDossier;
 std::string gUtilisateur;
 std::string gBanque;
 
@@ -46,32 +44,12 @@ const char* const kPreset1000 =
     "!USINE#00#\n!NUMERO_PRESET#1000#\n";
 const char* const kParametres1000 = "!VERSION_PRESET#1.000000e+00#\n!VOLUME_GENERAL#5.000000e-01#\n";
 
-void Termine() {
-    std::error_code ignore;
-    fs::remove_all(gDossier, ignore);
-}
-
-void Ecrit(const std::string& chemin, const void* data, std::size_t size) {
-    std::FILE* f = std::fopen(chemin.c_str(), "wb");
-    Exige(f != nullptr);
-    if (size) Exige(std::fwrite(data, 1, size, f) == size);
-    Exige(std::fclose(f) == 0);
-}
-
-void Ecrit(const std::string& chemin, const std::string& texte) { Ecrit(chemin, texte.data(), texte.size()); }
-
-std::string Lit(const std::string& chemin) {
-    std::ifstream in(chemin, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::map<std::string, std::string> Contenu() {
     std::map<std::string, std::string> fichiers;
     for (const auto& e : fs::directory_iterator(gUtilisateur)) fichiers[e.path().filename().string()] = Lit(e.path());
     return fichiers;
 }
-
-bool TexteTermine(const char* champ, std::size_t taille) { return strnlen(champ, taille) < taille; }
 
 void EnMemoire(std::vector<char>& octets) {
     if (octets.empty()) return;
@@ -137,13 +115,11 @@ void Import(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    char modele[] = "/tmp/bank-import-fuzz-XXXXXX";
-    Exige(mkdtemp(modele) != nullptr);
-    gDossier = modele;
-    gUtilisateur = (gDossier / "User").string() + "/";
+    const auto& dossier = CreeDossier("bank-import-fuzz");
+    gUtilisateur = (dossier / "User").string() + "/";
     fs::create_directories(gUtilisateur);
-    gBanque = (gDossier / "bank.brnd").string();
-    std::atexit(Termine);
+    gBanque = (dossier / "bank.brnd").string();
+    std::atexit(RetireDossier);
     return 0;
 }
 

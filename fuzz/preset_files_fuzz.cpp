@@ -28,6 +28,9 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/InformationPreset.h"
 #include "Tembrix/presets/NotificationModif.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace fuzzsupport;
 
 namespace {
 
@@ -37,37 +40,13 @@ public:
     using CTembrix::imageDisquePresets;
 };
 
-void Exige(bool condition) {
-    if (!condition) std::abort();
-}
-
-std::filesystem::path gDossier;
 Effet* gEffet = nullptr;
 std::string gUtilisateur;
 
 void Termine() {
     delete gEffet;
-    std::error_code ignore;
-    std::filesystem::remove_all(gDossier, ignore);
+    RetireDossier();
 }
-
-void Ecrit(const std::string& chemin, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(chemin.c_str(), "wb");
-    Exige(f != nullptr);
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-void Ecrit(const std::string& chemin, const std::string& texte) {
-    Ecrit(chemin, reinterpret_cast<const std::uint8_t*>(texte.data()), texte.size());
-}
-
-std::string Lit(const std::string& chemin) {
-    std::ifstream in(chemin, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool TexteTermine(const char* champ, std::size_t taille) { return strnlen(champ, taille) < taille; }
 
 void VerifieTextes(const InfoPreset& r) {
     for (const char* champ : {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
@@ -143,14 +122,9 @@ void Modif(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    char modele[] = "/tmp/preset-files-fuzz-XXXXXX";
-    Exige(mkdtemp(modele) != nullptr);
-    gDossier = modele;
-    ::setenv("QUARVIN_TIMER", "manual", 1);
-    ::setenv("QUARVIN_PREFERENCES_DIR", (gDossier / "preferences").c_str(), 1);
+    const auto& dossier = CreeDossier("preset-files-fuzz");
     // No factory presets: each input's scan then looks at the user folder only.
-    std::filesystem::create_directories(gDossier / "support");
-    ::setenv("QUARVIN_SUPPORT_DIR", (gDossier / "support").c_str(), 1);
+    EnvironnementEffet(dossier / "preferences", dossier / "support");
     gEffet = new Effet(nullptr);
     gUtilisateur = gEffet->Repertoires().utilisateur;
     Exige(!gUtilisateur.empty());

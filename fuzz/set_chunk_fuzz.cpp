@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace fuzzsupport;
 
 namespace {
 
@@ -41,11 +44,6 @@ public:
     }
 };
 
-void Exige(bool condition) {
-    if (!condition) std::abort();
-}
-
-std::filesystem::path gDossier;
 Effet* gAvecPresets = nullptr;
 Effet* gSansPreset = nullptr;
 std::string gNomPresetZero;
@@ -53,8 +51,7 @@ std::string gNomPresetZero;
 void Termine() {
     delete gAvecPresets;
     delete gSansPreset;
-    std::error_code ignore;
-    std::filesystem::remove_all(gDossier, ignore);
+    RetireDossier();
 }
 
 float Flottant(const unsigned char* p, bool inverse) {
@@ -172,24 +169,17 @@ void Verifie(Effet& fx, const std::uint8_t* data, std::size_t size, bool avecPre
     Exige(fx.Etat() == apres);
 }
 
-Effet* Construit(const char* nom, const std::string& support) {
-    const std::filesystem::path preferences = gDossier / nom;
-    std::filesystem::create_directories(preferences);
-    ::setenv("QUARVIN_PREFERENCES_DIR", preferences.c_str(), 1);
-    ::setenv("QUARVIN_SUPPORT_DIR", support.c_str(), 1);
+Effet* Construit(const char* nom, const std::filesystem::path& support) {
+    EnvironnementEffet(Dossier() / nom, support);
     return new Effet(nullptr);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    char modele[] = "/tmp/quarvin-chunk-fuzz-XXXXXX";
-    if (!::mkdtemp(modele)) std::abort();
-    gDossier = modele;
-    std::filesystem::create_directories(gDossier / "empty-support");
-    ::setenv("QUARVIN_TIMER", "manual", 1);
+    const auto& dossier = CreeDossier("quarvin-chunk-fuzz");
     gAvecPresets = Construit("with-presets", QUARVIN_FACTORY_SUPPORT_DIR);
-    gSansPreset = Construit("without-presets", (gDossier / "empty-support").string());
+    gSansPreset = Construit("without-presets", dossier / "empty-support");
     std::atexit(Termine);
     // The name of preset 0, as a refused block brings it into both zones.
     Octets zero(kTaille, 0);

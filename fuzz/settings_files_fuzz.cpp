@@ -23,6 +23,9 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace fuzzsupport;
 
 namespace {
 
@@ -41,31 +44,13 @@ public:
     using CTembrix::popUpSwitchActiveFlag;
 };
 
-void Exige(bool condition) {
-    if (!condition) std::abort();
-}
-
-std::filesystem::path gDossier;
 Effet* gEffet = nullptr;
 std::string gUtilisateur;
 bool gMotAvecCle[motzone::kNombreMots] = {};
 
 void Termine() {
     delete gEffet;
-    std::error_code ignore;
-    std::filesystem::remove_all(gDossier, ignore);
-}
-
-void Ecrit(const std::string& chemin, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(chemin.c_str(), "wb");
-    Exige(f != nullptr);
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-std::string Lit(const std::string& chemin) {
-    std::ifstream in(chemin, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    RetireDossier();
 }
 
 int Drapeau(float v) { return v >= 0.5f ? 1 : 0; }
@@ -174,13 +159,8 @@ void ControlMidi(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    char modele[] = "/tmp/settings-files-fuzz-XXXXXX";
-    Exige(mkdtemp(modele) != nullptr);
-    gDossier = modele;
-    ::setenv("QUARVIN_TIMER", "manual", 1);
-    ::setenv("QUARVIN_PREFERENCES_DIR", (gDossier / "preferences").c_str(), 1);
-    std::filesystem::create_directories(gDossier / "support");
-    ::setenv("QUARVIN_SUPPORT_DIR", (gDossier / "support").c_str(), 1);
+    const auto& dossier = CreeDossier("settings-files-fuzz");
+    EnvironnementEffet(dossier / "preferences", dossier / "support");
     gEffet = new Effet(nullptr);
     gUtilisateur = gEffet->Repertoires().utilisateur;
     Exige(!gUtilisateur.empty());

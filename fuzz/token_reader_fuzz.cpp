@@ -9,12 +9,11 @@
 
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/presets/TokenReader.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace fuzzsupport;
 
 namespace {
-
-void Exige(bool condition) {
-    if (!condition) std::abort();
-}
 
 // A stream over a copy of the input; an empty input reads as a null stream, which the
 // readers take for an empty file.

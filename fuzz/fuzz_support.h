@@ -1,0 +1,67 @@
+// What the harnesses share: the abort that reports a broken property, one scratch folder
+// per process (removed at exit), the environment an effect instance reads when it is
+// built, and whole files written and read back.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fuzzsupport {
+
+// A property that does not hold ends the run as a crash, which libFuzzer keeps.
+inline void Exige(bool condition) {
+    if (!condition) std::abort();
+}
+
+inline std::filesystem::path& Dossier() {
+    static std::filesystem::path dossier;
+    return dossier;
+}
+
+// Creates the process's scratch folder under /tmp, named after the harness.
+inline const std::filesystem::path& CreeDossier(const char* harnais) {
+    std::string modele = std::string("/tmp/") + harnais + "-XXXXXX";
+    Exige(::mkdtemp(modele.data()) != nullptr);
+    Dossier() = modele;
+    return Dossier();
+}
+
+// Removes the scratch folder and everything in it.
+inline void RetireDossier() {
+    std::error_code ignore;
+    std::filesystem::remove_all(Dossier(), ignore);
+}
+
+// What an effect built next reads: a manual idle timer, its preferences folder and its
+// factory folder (created empty when it does not exist).
+inline void EnvironnementEffet(const std::filesystem::path& preferences, const std::filesystem::path& support) {
+    std::filesystem::create_directories(support);
+    ::setenv("QUARVIN_TIMER", "manual", 1);
+    ::setenv("QUARVIN_PREFERENCES_DIR", preferences.c_str(), 1);
+    ::setenv("QUARVIN_SUPPORT_DIR", support.c_str(), 1);
+}
+
+inline void Ecrit(const std::string& chemin, const void* data, std::size_t size) {
+    std::FILE* f = std::fopen(chemin.c_str(), "wb");
+    Exige(f != nullptr);
+    if (size) Exige(std::fwrite(data, 1, size, f) == size);
+    Exige(std::fclose(f) == 0);
+}
+
+inline void Ecrit(const std::string& chemin, const std::string& texte) { Ecrit(chemin, texte.data(), texte.size()); }
+
+inline std::string Lit(const std::string& chemin) {
+    std::ifstream in(chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether a fixed-size text field holds its terminating zero.
+inline bool TexteTermine(const char* champ, std::size_t taille) { return ::strnlen(champ, taille) < taille; }
+
+}  // namespace fuzzsupport
