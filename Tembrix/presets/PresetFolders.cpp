@@ -157,13 +157,18 @@ int RechercheNumeroLibre(const std::map<int, InfoPreset>& image, const char* rep
     return -1;
 }
 
-int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoire) {
+int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoire,
+                                const char* repertoireUtilisateur) {
     int n = 0;
     auto it = image.lower_bound(kPremierPresetUtilisateur);
     if (it != image.begin()) n = std::prev(it)->first + 1;
     if (n < 0) n = 0;
     const bool disque = repertoire && repertoire[0];
-    while (n < kPremierPresetUtilisateur && disque && !NumeroLibreSurDisque(repertoire, n)) ++n;
+    const bool utilisateur = repertoireUtilisateur && repertoireUtilisateur[0];
+    while (n < kPremierPresetUtilisateur && ((disque && !NumeroLibreSurDisque(repertoire, n)) ||
+                                             (utilisateur && !NumeroLibreSurDisque(repertoireUtilisateur, n)))) {
+        ++n;
+    }
     return n < kPremierPresetUtilisateur ? n : -1;
 }
 
