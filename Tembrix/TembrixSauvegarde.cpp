@@ -268,6 +268,7 @@ void CTembrix::EffacePreset(int subgroup, int group, int position) {
 }
 
 void CTembrix::EffaceBanque(int level, int index) {
+    if (index < 0) return;
     const std::vector<InfoPreset> presets = level == kNiveauGroupes
                                                 ? PresetsDeLArbre(navigateur, index, -1, -1)
                                                 : PresetsDeLArbre(navigateur, browserPosition[1], index, -1);

@@ -174,8 +174,15 @@ int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const ch
 
 namespace {
 
+// True when numero's information file in folder is a tombstone ("!removed#").
+bool TombeSurDisque(const char* repertoire, int numero) {
+    char chemin[kTailleCheminFichier];
+    return NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1)) &&
+           qsys::fileExists(chemin) && NumeroLibreSurDisque(repertoire, numero);
+}
+
 // One folder of the scan: numbers from premier below limite until three in a row are
-// missing.
+// missing (a tombstone is no gap).
 void ScanRepertoire(const char* repertoire, int premier, int limite, TestExistence test,
                     std::map<int, InfoPreset>* image) {
     int manques = 0;
@@ -192,7 +199,8 @@ void ScanRepertoire(const char* repertoire, int premier, int limite, TestExisten
             etat = LectureInformationPreset(kind, n, &info, repertoire);
             if (etat == kPresetPresent) image->insert_or_assign(n, info);
         }
-        manques = etat == kPresetManquant ? manques + 1 : 0;
+        // A deleted preset has lost its parameter file but keeps its tombstone: taken.
+        manques = etat == kPresetManquant && !TombeSurDisque(repertoire, n) ? manques + 1 : 0;
     }
 }
 

@@ -91,7 +91,8 @@ using TestExistence = int (*)(int kind, int numero, const char* repertoire);
 // kPremierPresetUtilisateur in the user folder; a missing ".inf" with a present ".init"
 // has it renamed (or, when the rename fails, read in place); a present preset whose
 // record reads is inserted; three missing numbers in a row end a folder (tombstones and
-// invalid files count as taken, not missing). Returns the number of presets found.
+// invalid files count as taken, not missing, a tombstone also without its parameter
+// file). Returns the number of presets found.
 int ScanPresets(const RepertoiresPresets& repertoires, std::map<int, InfoPreset>* image,
                 TestExistence test = nullptr);
 
