@@ -257,7 +257,9 @@ void CTembrix::SelectionApresEffacement(int subgroup, int group) {
 void CTembrix::EffacePreset(int subgroup, int group, int position) {
     if (subgroup < 0 || group < 0 || position < 0) return;
     bool efface = false;
-    for (const InfoPreset& r : PresetsDeLArbre(navigateur, group, subgroup, position)) efface |= EffacePresetUtilisateur(r);
+    for (const InfoPreset& r : PresetsDeLArbre(navigateur, group, subgroup, position)) {
+        efface = EffacePresetUtilisateur(r) || efface;
+    }
     if (efface) {
         InitImageDisquePresets();
         const int g = group < navigateur.nombreGroupes ? group : 0;

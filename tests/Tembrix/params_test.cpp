@@ -351,8 +351,8 @@ TEST_F(Params, EveryIndexStoresIntoItsOwnWordsOnly) {
             // The A and B buttons re-find the zone's preset on disk; this instance has no
             // preset, so the zone is saved as a new one: its record (number, dates) may change.
             if (i != 374) {
-                for (std::size_t o = offsetof(ParamProgramme_1_0, info); o < offsetof(ParamProgramme_1_0, info) + sizeof(InfoPreset);
-                     o += 4) {
+                const std::size_t debut = offsetof(ParamProgramme_1_0, info);
+                for (std::size_t o = debut; o < debut + sizeof(InfoPreset); o += 4) {
                     permis.insert(static_cast<int>(kZoneA + o));
                     permis.insert(static_cast<int>(kZoneB + o));
                 }

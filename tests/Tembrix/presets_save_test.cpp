@@ -62,7 +62,8 @@ std::string Today() {
 // Every field of a record, each read no further than its field.
 std::string Describe(const InfoPreset& r) {
     std::string s;
-    for (const char* field : {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
+    for (const char* field :
+         {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
         s += std::string(field, strnlen(field, 64)) + "|";
     }
     s += std::string(r.dateCreation, strnlen(r.dateCreation, 16)) + "|" +
@@ -271,8 +272,8 @@ TEST_F(SavePresets, SavedAsNewAFactoryBankWithItsLeadingSpaceBecomesUser) {
         ASSERT_EQ(fx->EcriturePreset(0), 0);
         const int n = fx->ZoneActive().info.numero;
         EXPECT_STREQ(fx->ZoneActive().info.nomBanque, c.stored) << c.pending;
-        EXPECT_TRUE(StartsWith(ReadAll(file(n, "inf")), std::string("!NOM_PRESET#Copy#\n!NOM_BANQUE#") + c.stored + "#\n"))
-            << c.pending;
+        const std::string start = std::string("!NOM_PRESET#Copy#\n!NOM_BANQUE#") + c.stored + "#\n";
+        EXPECT_TRUE(StartsWith(ReadAll(file(n, "inf")), start)) << c.pending;
         EXPECT_EQ(fx->ZoneActive().info.usine, 0);
     }
 }
