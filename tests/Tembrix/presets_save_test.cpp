@@ -681,10 +681,17 @@ TEST_F(SavePresets, TwoInstancesFollowEachOthersChangesAndLoseNoFile) {
 
     // A renames the bank of its group (sorted by bank): B sees the new bank.
     a->sortBy(qpresets::kChampBanque, qpresets::kChampAuteur);
+    const Files beforeRename = Snapshot(userDir);
     a->ChangeAllNomGroupe(8, const_cast<char*>("Everyone"));
     tick10(*b);
     EXPECT_STREQ(b->imageDisquePresets.at(1003).nomBanque, "Everyone");
     EXPECT_STREQ(b->imageDisquePresets.at(1000).nomBanque, "Mine");
+    Files afterRename = Snapshot(userDir);
+    EXPECT_NE(afterRename.at(PresetName(1003, "inf")), beforeRename.at(PresetName(1003, "inf")));
+    afterRename.erase(PresetName(1003, "inf"));
+    Files restRename = beforeRename;
+    restRename.erase(PresetName(1003, "inf"));
+    EXPECT_EQ(afterRename, restRename);
     tick10(*a);
 
     // A deletes its preset: B drops it; every other file is as it was.
