@@ -307,9 +307,9 @@ public:
     void RetourneNomListeChamp(int field, char* text, int position) override;
     void NouveauPreset(int reset) override;
     void EffacePreset(int subgroup, int group, int position) override;
-    void EffaceBanque(int subgroup, int group) override;
+    void EffaceBanque(int level, int index) override;
     void ChangementUsine() override;
-    void ChangeAllNomGroupe(int field, char* text) override;
+    void ChangeAllNomGroupe(int level, char* name) override;
     void ChangeNomPreset(char* name) override;
     void ChangePreset(int position) override;
     void ImportBanque(char* path) override;
@@ -357,9 +357,18 @@ public:
     // The first user number free on disk (information file absent or a tombstone); -1 none.
     int RechercheNumeroSequencerLibre();
     int RechercheNumeroMidiLibre();
-    void EcriturePreset(int reset);
-    void PresetCurrentToFactory();
+
+    // Saving, deleting and renaming presets (TembrixSauvegarde.cpp). EcriturePreset saves
+    // the active zone over its preset, or as a new user preset while modeSauvegarde is
+    // set; 0 saved, 1 not (nothing changed on disk). PresetCurrentToFactory: 0 converted,
+    // 1 not (a factory preset already, or its files could not move).
+    int EcriturePreset(int initDefaults);
+    int PresetCurrentToFactory();
     void MajAPartirNom();
+    // Deletes a listed user preset's files; false for a factory preset or without a user folder.
+    bool EffacePresetUtilisateur(const InfoPreset& record);
+    // After a delete and its scan: the browser at (subgroup, group, 0) and its preset loaded.
+    void SelectionApresEffacement(int subgroup, int group);
 
 protected:
     // The per-event and per-sub-block steps of the processing loop.

@@ -33,7 +33,7 @@ int CTembrix::ChangeNumFichierPreset(int from, int to, const char* folder) {
 int CTembrix::RechercheNumeroLibre() { return qpresets::RechercheNumeroLibre(imageDisquePresets, repertoires.utilisateur); }
 
 int CTembrix::RechercheNumeroFactoryLibre() {
-    return qpresets::RechercheNumeroFactoryLibre(imageDisquePresets, repertoires.usine);
+    return qpresets::RechercheNumeroFactoryLibre(imageDisquePresets, repertoires.usine, repertoires.utilisateur);
 }
 
 int CTembrix::EcritureInformationPreset(InfoPreset* record, int folderNumber) {

@@ -157,20 +157,32 @@ int RechercheNumeroLibre(const std::map<int, InfoPreset>& image, const char* rep
     return -1;
 }
 
-int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoire) {
+int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoire,
+                                const char* repertoireUtilisateur) {
     int n = 0;
     auto it = image.lower_bound(kPremierPresetUtilisateur);
     if (it != image.begin()) n = std::prev(it)->first + 1;
     if (n < 0) n = 0;
     const bool disque = repertoire && repertoire[0];
-    while (n < kPremierPresetUtilisateur && disque && !NumeroLibreSurDisque(repertoire, n)) ++n;
+    const bool utilisateur = repertoireUtilisateur && repertoireUtilisateur[0];
+    while (n < kPremierPresetUtilisateur && ((disque && !NumeroLibreSurDisque(repertoire, n)) ||
+                                             (utilisateur && !NumeroLibreSurDisque(repertoireUtilisateur, n)))) {
+        ++n;
+    }
     return n < kPremierPresetUtilisateur ? n : -1;
 }
 
 namespace {
 
+// True when numero's information file in folder is a tombstone ("!removed#").
+bool TombeSurDisque(const char* repertoire, int numero) {
+    char chemin[kTailleCheminFichier];
+    return NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1)) &&
+           qsys::fileExists(chemin) && NumeroLibreSurDisque(repertoire, numero);
+}
+
 // One folder of the scan: numbers from premier below limite until three in a row are
-// missing.
+// missing (a tombstone is no gap).
 void ScanRepertoire(const char* repertoire, int premier, int limite, TestExistence test,
                     std::map<int, InfoPreset>* image) {
     int manques = 0;
@@ -187,7 +199,8 @@ void ScanRepertoire(const char* repertoire, int premier, int limite, TestExisten
             etat = LectureInformationPreset(kind, n, &info, repertoire);
             if (etat == kPresetPresent) image->insert_or_assign(n, info);
         }
-        manques = etat == kPresetManquant ? manques + 1 : 0;
+        // A deleted preset has lost its parameter file but keeps its tombstone: taken.
+        manques = etat == kPresetManquant && !TombeSurDisque(repertoire, n) ? manques + 1 : 0;
     }
 }
 

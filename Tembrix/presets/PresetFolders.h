@@ -76,9 +76,12 @@ bool EffaceFichiersPreset(const char* repertoire, int numero);
 int RechercheNumeroLibre(const std::map<int, InfoPreset>& image, const char* repertoireUtilisateur);
 
 // A number for a new factory preset: one above the highest factory number in image (0
-// when there is none), moved up past numbers not free in the factory folder; -1 when
-// that leaves no number below kPremierPresetUtilisateur.
-int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoireUsine);
+// when there is none), moved up past numbers not free in the factory folder, nor in the
+// user folder when one is given (a preset turned into a factory preset waits there
+// under its factory number); -1 when that leaves no number below
+// kPremierPresetUtilisateur.
+int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoireUsine,
+                                const char* repertoireUtilisateur = nullptr);
 
 // The existence test a scan uses: kind 1 ".inf", kind 0 ".init"; kPresetPresent,
 // kPresetManquant or kPresetSupprime.
@@ -88,7 +91,8 @@ using TestExistence = int (*)(int kind, int numero, const char* repertoire);
 // kPremierPresetUtilisateur in the user folder; a missing ".inf" with a present ".init"
 // has it renamed (or, when the rename fails, read in place); a present preset whose
 // record reads is inserted; three missing numbers in a row end a folder (tombstones and
-// invalid files count as taken, not missing). Returns the number of presets found.
+// invalid files count as taken, not missing, a tombstone also without its parameter
+// file). Returns the number of presets found.
 int ScanPresets(const RepertoiresPresets& repertoires, std::map<int, InfoPreset>* image,
                 TestExistence test = nullptr);
 

@@ -122,7 +122,8 @@ TEST_F(Actions, HostWritesRunNoActionEditorWritesDo) {
 }
 
 TEST_F(Actions, ZoneSwitchFadesReprogramsAndRefreshesTheButtons) {
-    auto fx = make();
+    // With presets on disk the zones' preset is found there: the buttons save nothing.
+    auto fx = make(true);
     fx->reprogramPending = 0;
     fx->fadeActive = 0;
     EXPECT_EQ(Journal(*fx, 374, 1.0f), (Log{"K453=1", "V499=0", "V500=1"}));

@@ -152,8 +152,9 @@ TEST_F(TembrixChunk, FreshChunkLayoutAndDefaults) {
     }
     EXPECT_EQ(textAt(b, kZoneA + kNomProgramme, 32).back(), 'A');
     EXPECT_EQ(textAt(b, kZoneB + kNomProgramme, 32).back(), 'B');
-    // The same block whichever zone is active.
-    fx->setParameter(500, 0.0f);
+    // The same block whichever zone is active. (The selector is set directly: the A and B
+    // buttons also re-find the zone's preset on disk and save it when it is not there.)
+    fx->Chunk()->zoneSelector = 0.0f;
     Bytes b2 = fx->bytes();
     EXPECT_EQ(floatAt(b2, kSelecteur), 0.0f);
     setFloat(b2, kSelecteur, 1.0f);

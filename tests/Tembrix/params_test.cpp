@@ -348,6 +348,15 @@ TEST_F(Params, EveryIndexStoresIntoItsOwnWordsOnly) {
         } else if (i == 374 || i == 499 || i == 500) {
             permis.insert(kSelecteur);
             litSaValeur = false;
+            // The A and B buttons re-find the zone's preset on disk; this instance has no
+            // preset, so the zone is saved as a new one: its record (number, dates) may change.
+            if (i != 374) {
+                const std::size_t debut = offsetof(ParamProgramme_1_0, info);
+                for (std::size_t o = debut; o < debut + sizeof(InfoPreset); o += 4) {
+                    permis.insert(static_cast<int>(kZoneA + o));
+                    permis.insert(static_cast<int>(kZoneB + o));
+                }
+            }
         } else if (i == 577 || i == 521 || i == 92 || i == 93 || i == 94 || mot < 0) {
             litSaValeur = false;  // stores nothing
         } else {
