@@ -9,7 +9,7 @@ set(STANDARD
   algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono cinttypes climits
   cmath compare complex concepts cstddef cstdint cstdio cstdlib cstring ctime cwchar deque exception
   functional initializer_list iterator limits list map memory mutex new numbers numeric optional queue random
-  ratio set span stdexcept string string_view tuple type_traits typeinfo unordered_map unordered_set
+  ratio set span stdexcept string string_view thread tuple type_traits typeinfo unordered_map unordered_set
   utility variant vector)
 
 file(GLOB_RECURSE SOURCES "${ALGO_DIR}/*.h" "${ALGO_DIR}/*.hpp" "${ALGO_DIR}/*.cpp" "${ALGO_DIR}/*.c")

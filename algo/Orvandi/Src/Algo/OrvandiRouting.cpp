@@ -3,11 +3,13 @@
 // wiring and the user matrix.
 //
 // Everything here runs on the thread that programs the engine while the audio
-// thread walks the input lists; the lists themselves keep that safe (a slot is
-// written before it is counted, shifted before it is uncounted). Numbers that
-// come from settings (user numbers, slots, engine numbers) are checked against
-// their ranges before they index anything.
+// thread may be running frames: every edit of the input lists and trigger
+// pointers holds a Recablage, so that no frame reads them half rewired. Numbers
+// that come from settings (user numbers, slots, engine numbers) are checked
+// against their ranges before they index anything.
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
+
+#include <thread>
 
 namespace {
 
@@ -311,6 +313,7 @@ int CAlgoOrvandi::ConnecteDestination(int destination, int identifier, stEchange
 
 void CAlgoOrvandi::InitStructureEchange(int destination, int identifier, stEchangeAudio* source, int, int, int type,
                                         int algorithm) {
+  const Recablage edition(*this);
   ConnecteDestination(destination, identifier, source, type, algorithm);
 }
 
@@ -323,14 +326,23 @@ void CAlgoOrvandi::InitAmountStructureEchange(int destination, int source, int b
 
 void CAlgoOrvandi::LibereStructureEchangeEntree(int destination, int identifier, int, int) {
   if (!DestinationValide(destination)) return;
+  const Recablage edition(*this);
   const stDestinationMoteur& d = kDestinations[destination];
   for (int k = 0; k < d.nombre; ++k) DeconnecteCible(d.cible[k], identifier);
 }
+
+CAlgoOrvandi::Recablage::Recablage(CAlgoOrvandi& algo) : algo_(algo) {
+  algo_.recablage_.fetch_add(1);
+  while (algo_.trameEnCours_.load() != 0) std::this_thread::yield();
+}
+
+CAlgoOrvandi::Recablage::~Recablage() { algo_.recablage_.fetch_sub(1); }
 
 // Answers 0 when the connection was made and 1 when it was not (unknown number,
 // a source without a record, or no room on an input); a connection that was not
 // made holds no user of its source.
 int CAlgoOrvandi::ConnectionModule(int destination, int source, int base, int, int, int, int type, int algorithm) {
+  const Recablage edition(*this);
   if (!DestinationValide(destination) || !SourceValide(source)) return 1;
   stEchangeAudio* record = RechercheStructureEchange(source, 0, 0);
   if (record == nullptr) return 1;
@@ -342,6 +354,7 @@ int CAlgoOrvandi::ConnectionModule(int destination, int source, int base, int, i
 }
 
 void CAlgoOrvandi::DeconnectionModule(int destination, int source, int base, int, int, int) {
+  const Recablage edition(*this);
   if (!DestinationValide(destination) || !SourceValide(source)) return;
   LibereStructureEchangeEntree(destination, source + base, 0, 0);
   LibereStructureEchangeSortie(source, 0, 0);
@@ -351,6 +364,7 @@ void CAlgoOrvandi::GestionConnection(int action, int source, int destination, fl
                                      int index, int type, int algorithm) {
   if (source == -1 || destination == -1) return;
   if (action < 0 || action > 2) return;
+  const Recablage edition(*this);
   // A negative index repeats the edit: 4 times for -1, else -index times.
   const long long fois = index >= 0 ? 1 : (index == -1 ? 4 : -static_cast<long long>(index));
   for (long long r = 0; r < fois; ++r) {
@@ -394,6 +408,7 @@ void CAlgoOrvandi::SetAmountLFO(int lfo, float a, float b) {
 // Trigger wiring
 
 void CAlgoOrvandi::CableTrigg(int* typeStocke, bool enveloppe, int k, int type) {
+  const Recablage edition(*this);
   stPaire p[2];
   int n = PairesTrigg(enveloppe, k, *typeStocke, p);
   for (int j = 0; j < n; ++j) GestionConnection(0, p[j].source, p[j].destination, 0.0f, 0, 0, 0, 0, 0);
@@ -441,6 +456,7 @@ bool CelluleValide(int slot, int s, int d) {
 
 void CAlgoOrvandi::SetConnectionModulation(int slot, int s, int d, int on, float amount) {
   if (!CelluleValide(slot, s, d)) return;
+  const Recablage edition(*this);
   const int base = BaseUtilisateur(slot);
   const int S = sTableIndexSource[s];
   const int D = sTableIndexDestination[d];

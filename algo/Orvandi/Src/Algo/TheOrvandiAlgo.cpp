@@ -222,6 +222,21 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   float* oL = outL != nullptr ? outL : puits_;
   const int m = n < longueurTrame_ ? n : longueurTrame_;
 
+  // A routing edit under way on another thread: this frame is silent.
+  trameEnCours_.store(1);
+  if (recablage_.load() != 0) {
+    trameEnCours_.store(0);
+    for (int i = 0; i < m; ++i) {
+      if (outL != nullptr) outL[i] = 0.0f;
+      if (oR != nullptr) oR[i] = 0.0f;
+    }
+    return m;
+  }
+  struct FinTrame {
+    std::atomic<int>& drapeau;
+    ~FinTrame() { drapeau.store(0, std::memory_order_release); }
+  } finTrame{trameEnCours_};
+
   // 2. Meter start: after a read the block peak starts afresh.
   float p = niveauLu_ != 0 ? 0.0f : niveauIn_;
   niveauLu_ = 0;

@@ -4,9 +4,13 @@
 //
 // Threads: Replace and everything below it run on the audio thread; the setters,
 // DemandeRestart, GetLevelInCourant, IdleFonction and GetDelay come from other
-// threads and only write or read plain fields that the next frame picks up.
+// threads and only write or read plain fields that the next frame picks up. The
+// routing edits move pointers the frame reads: they wait for a frame under way to end,
+// and a frame that starts during an edit outputs silence (see Recablage).
 #ifndef QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
 #define QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
+
+#include <atomic>
 
 #include "Communs/Delay/Delai.h"
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
@@ -106,6 +110,21 @@ class CAlgoOrvandi {
 
   // One module input behind an engine destination (the routing tables hold them).
   struct stCible;
+
+  // Held by every routing edit. It waits for a frame already under way on another
+  // thread (at most one frame), and frames that start while it is held output silence
+  // rather than read lists being rewired. Edits nest. On the audio thread, between
+  // frames, no frame is under way and nothing waits.
+  class Recablage {
+   public:
+    explicit Recablage(CAlgoOrvandi& algo);
+    ~Recablage();
+    Recablage(const Recablage&) = delete;
+    Recablage& operator=(const Recablage&) = delete;
+
+   private:
+    CAlgoOrvandi& algo_;
+  };
 
   // Readings for tests and tools.
   // 1 when the slot's connection is in place, 0 when it is not (switched off,
@@ -240,6 +259,8 @@ class CAlgoOrvandi {
 
   // Flags.
   int initialise_ = 0;
+  std::atomic<int> recablage_{0};     // routing edits under way
+  std::atomic<int> trameEnCours_{0};  // a frame runs
   int bypass_ = 0;
   int demandeRestart_ = 0;
 
