@@ -350,6 +350,13 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
   const float* mix = mixMod_.connected != 0 ? mixMod_.buffer : nullptr;
   const float* feedback = feedbackMod_.connected != 0 ? feedbackMod_.buffer : nullptr;
   stNiveaux v = lisse_;
+  // No loop gain anywhere (feedbacks and cross-feedbacks at 0, glided and aimed at,
+  // none modulated) and the wet part scaled by the feedback: what the lines return
+  // is neither fed back nor heard for the whole frame, so they are written (a later
+  // feedback finds them full) and not read.
+  const bool sansRetour = scaleWetByFeedback != 0 && feedback == nullptr && feedbackL_ == 0.0f &&
+                          feedbackR_ == 0.0f && crossIntoL_ == 0.0f && crossIntoR_ == 0.0f && v.feedbackL == 0.0f &&
+                          v.feedbackR == 0.0f && v.crossIntoL == 0.0f && v.crossIntoR == 0.0f;
   double readL = readTimeL_, readR = readTimeR_;
   float dampL1 = dampStateL1_, dampL2 = dampStateL2_, dampR1 = dampStateR1_, dampR2 = dampStateR2_;
   for (int k = 0; k < n; ++k) {
@@ -376,8 +383,12 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
     readR += timeCoef * (tR - readR);
     v.Garde();
     // 3.8. Read before write: a read time of d samples returns what was written d + 1 samples ago.
-    double dL = lineL_.Lit(static_cast<float>(readL));
-    double dR = lineR_.Lit(static_cast<float>(readR));
+    double dL = 0.0;
+    double dR = 0.0;
+    if (!sansRetour) {
+      dL = lineL_.Lit(static_cast<float>(readL));
+      dR = lineR_.Lit(static_cast<float>(readR));
+    }
     // 3.9. Feedback.
     const double xL = GardeBoucle(inL[k] + v.feedbackL * dL);
     const double xR = GardeBoucle(inR[k] + v.feedbackR * dR);
