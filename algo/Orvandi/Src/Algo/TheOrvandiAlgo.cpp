@@ -375,7 +375,7 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
 
 void CAlgoOrvandi::AppliqueLevel(float* f, int n) {
   const float* level = entree_[kEntreeLevel - kPremiereEntree].buffer;
-  if (entree_[kEntreeLevel - kPremiereEntree].connected == 0 || level == nullptr || f == nullptr) return;
+  if (entree_[kEntreeLevel - kPremiereEntree].connected == 0 || levelNul_ || level == nullptr || f == nullptr) return;
   for (int i = 0; i < n; ++i) f[i] = static_cast<float>((1.0 + static_cast<double>(level[i])) * f[i]);
 }
 
@@ -741,7 +741,8 @@ void CAlgoOrvandi::TraitModulationLevel() {
     if (cx.source->mode == kModeControle) {
       c += unipolaire ? cx.amount * (2.0 * r[0] - 1.0) : static_cast<double>(r[0]) * cx.amount;
       controle = true;
-    } else {
+    } else if (cx.amount != 0.0f) {
+      // A per-sample source at amount 0 adds zeros: it is left out.
       for (int i = 0; i < L; ++i) {
         const float v = unipolaire ? cx.amount * (2.0f * r[i] - 1.0f) : r[i] * cx.amount;
         level[i] = parEchantillon ? level[i] + v : v;
@@ -764,6 +765,9 @@ void CAlgoOrvandi::TraitModulationLevel() {
       for (int i = 0; i < L; ++i) level[i] = 0.0f;
     }
   }
+  int nonNul = 0;
+  for (int i = 0; i < L; ++i) nonNul |= level[i] != 0.0f ? 1 : 0;
+  levelNul_ = nonNul == 0;
 }
 
 void CAlgoOrvandi::VariationReglage(float) {}
