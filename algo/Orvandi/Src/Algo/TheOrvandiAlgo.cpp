@@ -268,13 +268,21 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     if (entreeGauche && !stereo) sc[1] = sc[0];
     Traitement(copieL_, stereo ? copieR_ : nullptr, oL, oR, m);
 
-    // 5. Output gain.
+    // 5. Output gain. Once a glide step leaves it where it stands, every step does:
+    // the frame is then scaled by the one value.
     float g = gain_;
     const float cible = gainCible_;
-    for (int i = 0; i < m; ++i) {
-      g = Glisse(g, cible, k70_);
-      oL[i] *= g;
-      if (oR != nullptr) oR[i] *= g;
+    if (Glisse(g, cible, k70_) == g) {
+      for (int i = 0; i < m; ++i) oL[i] *= g;
+      if (oR != nullptr) {
+        for (int i = 0; i < m; ++i) oR[i] *= g;
+      }
+    } else {
+      for (int i = 0; i < m; ++i) {
+        g = Glisse(g, cible, k70_);
+        oL[i] *= g;
+        if (oR != nullptr) oR[i] *= g;
+      }
     }
     FlushDenormalFloat(&g);
     gain_ = g;
@@ -752,9 +760,14 @@ void CAlgoOrvandi::TraitModulationLevel() {
   }
   if (controle) {
     double s = etatLevel_;
-    for (int i = 0; i < L; ++i) {
-      s += k70_ * (c - s);
-      level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
+    if (s + k70_ * (c - s) == s) {
+      // Settled: every step of the smoothing leaves it where it stands.
+      for (int i = 0; i < L; ++i) level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
+    } else {
+      for (int i = 0; i < L; ++i) {
+        s += k70_ * (c - s);
+        level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
+      }
     }
     FlushDenormalDouble(&s);
     etatLevel_ = s;
