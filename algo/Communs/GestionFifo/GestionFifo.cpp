@@ -153,15 +153,90 @@ double CGestionFifo::SortieFifoPasseTout(float delayMs) {
 // -1 is the delays' inverted read, +1 the positive one. The negated weights are
 // written out (not the negated sum) as the inverted read has always computed
 // them; IEEE negation makes both exact mirrors anyway.
-double CGestionFifo::Spline(float delayMs, double sign) const {
-  if (buffer == nullptr) return 0.0;
+CGestionFifo::PoidsSpline CGestionFifo::CalculPoidsSpline(float delayMs, double sign) const {
   int i;
   double f;
   Position(delayMs, capacity - 3, &i, &f);
-  const double* p = buffer + newest - i;
   const double g = 1.0 - f;
   const double h = f + 1.0;
-  return sign * 0.5 * g * g * p[0] + sign * (0.5 * h * h - 1.5 * f * f) * p[-1] + sign * 0.5 * f * f * p[-2];
+  return PoidsSpline{i, sign * 0.5 * g * g, sign * (0.5 * h * h - 1.5 * f * f), sign * 0.5 * f * f};
+}
+
+double CGestionFifo::Spline(float delayMs, double sign) const {
+  if (buffer == nullptr) return 0.0;
+  const PoidsSpline w = CalculPoidsSpline(delayMs, sign);
+  const double* p = buffer + newest - w.whole;
+  return w.w0 * p[0] + w.w1 * p[-1] + w.w2 * p[-2];
+}
+
+int CGestionFifo::BlocLisible(float delayMs) const {
+  if (buffer == nullptr) return 0;
+  int i;
+  double f;
+  Position(delayMs, capacity - 3, &i, &f);
+  return capacity - 2 - i;
+}
+
+namespace {
+
+// Two samples of a block at a time: each lane does the single read's
+// arithmetic in the same order, so the results are those of the single reads.
+typedef double Deux __attribute__((vector_size(2 * sizeof(double))));
+
+Deux Charge(const double* p) {
+  Deux v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+Deux Partout(double x) { return Deux{x, x}; }
+
+// acc[j] += gain(j) * (w0·p[j] + w1·p[j - 1] + w2·p[j - 2]); the gain is
+// gains[j], or `gain` when gains is none.
+template <bool kGainParEchantillon>
+void Bloc(const double* p, const CGestionFifo::PoidsSpline& w, const double* gains, double gain, double* acc,
+          int n) {
+  const Deux w0 = Partout(w.w0), w1 = Partout(w.w1), w2 = Partout(w.w2), g = Partout(gain);
+  int j = 0;
+  for (; j + 2 <= n; j += 2) {
+    const Deux lu = (w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2);
+    Deux a = Charge(acc + j);
+    if constexpr (kGainParEchantillon) {
+      a += Charge(gains + j) * lu;
+    } else {
+      a += g * lu;
+    }
+    std::memcpy(acc + j, &a, sizeof a);
+  }
+  for (; j < n; ++j) {
+    acc[j] += (kGainParEchantillon ? gains[j] : gain) * ((w.w0 * p[j] + w.w1 * p[j - 1]) + w.w2 * p[j - 2]);
+  }
+}
+
+}  // namespace
+
+void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const {
+  if (buffer == nullptr || gains == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
+  if (n > capacity - 2 - w.whole) n = capacity - 2 - w.whole;
+  Bloc<true>(buffer + newest - (n - 1) - w.whole, w, gains, 0.0, acc, n);
+}
+
+void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const {
+  if (buffer == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
+  if (n > capacity - 2 - w.whole) n = capacity - 2 - w.whole;
+  Bloc<false>(buffer + newest - (n - 1) - w.whole, w, nullptr, gain, acc, n);
+}
+
+void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc,
+                                    int n) const {
+  if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
+  for (int j = 0; j < n; ++j) {
+    const PoidsSpline w = CalculPoidsSpline(delaysMs[j], sign);
+    const int recul = n - 1 - j;  // writes after this sample's
+    if (recul + w.whole + 2 > capacity - 1) continue;
+    const double* p = buffer + newest - recul - w.whole;
+    acc[j] += gains[j] * (w.w0 * p[0] + w.w1 * p[-1] + w.w2 * p[-2]);
+  }
 }
 
 double CGestionFifo::SortieFifoSpline(float delayMs) { return Spline(delayMs, -1.0); }

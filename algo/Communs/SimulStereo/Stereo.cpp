@@ -432,8 +432,12 @@ void CStereo::Traitement(float** inputs, float* outL, float* outR, float* workL,
   for (int i = 0; i < kNbrSources; ++i) {
     const float* in = active[i] != 0 && inputs != nullptr ? inputs[i] : nullptr;
     if (in != nullptr) {
-      for (int j = 0; j < n; ++j) {
-        TraiteStereoSource(in + j, i, workL + j, droite ? wR + j : nullptr, sendL + j, droite ? sR + j : nullptr);
+      if (panMode[i] != 0) {
+        for (int j = 0; j < n; ++j) {
+          TraiteStereoSource(in + j, i, workL + j, droite ? wR + j : nullptr, sendL + j, droite ? sR + j : nullptr);
+        }
+      } else {
+        TraiteSourceBloc(in, i, workL, wR, sendL, sR, n);
       }
       resetSmoothing[i] = 0;
       continue;
@@ -524,6 +528,132 @@ void CStereo::TraiteMicro(int m, int i, float* work, float* send) {
   for (int o = 1; o <= reflectionOrder; ++o) reflexions += acc[o];
   *send += static_cast<float>(levelLastCurrent * reflexions);
   *work += static_cast<float>(levelBCurrent * levelACurrent * (reflexions + acc[0]));
+}
+
+double CStereo::RetardMaxBloc(int i, int micros) const {
+  const double ng = normGain;
+  const float md = minDelay;
+  double plusLong = 0.0;
+  for (int m = 0; m < micros; ++m) {
+    const Reflexion* t = taps[m][i];
+    for (int k = 0; k < tapCount[m][i]; ++k) {
+      // A glide moves the delay from where it is toward its target, never beyond.
+      double d = tapDelay[m][i][k];
+      if (ng * t[k].gain > 0.0) {
+        const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+        if (D > d) d = D;
+      } else if (!(tapGain[m][i][k] > 0.0)) {
+        continue;
+      }
+      if (d > plusLong) plusLong = d;
+    }
+  }
+  return plusLong;
+}
+
+void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR,
+                               int n) {
+  const bool droite = workR != nullptr && sendR != nullptr;
+  CGestionFifo& f = fifo[i];
+  // Reads after a block of writes need the block's oldest sample's taps still
+  // in the line: a very long delay shortens the blocks (down to one sample).
+  int lisible = f.BlocLisible(static_cast<float>(RetardMaxBloc(i, droite ? 2 : 1)));
+  if (lisible > kBloc) lisible = kBloc;
+  if (lisible < 1) lisible = 1;
+  for (int j0 = 0; j0 < n;) {
+    const int l = n - j0 < lisible ? n - j0 : lisible;
+    for (int j = j0; j < j0 + l; ++j) {
+      float x = in[j];
+      FlushDenormalFloat(&x);
+      f.EntreeFifo(x);
+    }
+    TraiteMicroBloc(0, i, workL + j0, sendL + j0, l);
+    if (droite) TraiteMicroBloc(1, i, workR + j0, sendR + j0, l);
+    j0 += l;
+  }
+}
+
+void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
+  double acc[kMaxOrdre + 1][kBloc];
+  for (double* a : acc) {
+    for (int j = 0; j < n; ++j) a[j] = 0.0;
+  }
+  const int count = tapCount[m][i];
+  const Reflexion* t = taps[m][i];
+  double* gains = tapGain[m][i];
+  double* delais = tapDelay[m][i];
+  const bool reset = resetSmoothing[i] != 0;
+  const double ng = normGain, k100 = coef100, k300 = coef300;
+  const float md = minDelay;
+  const CGestionFifo& f = fifo[i];
+  double gain[kBloc];
+  float delai[kBloc];
+  for (int k = 0; k < count; ++k) {
+    const double G = ng * t[k].gain;
+    double g = gains[k];
+    double* a = acc[t[k].order];
+    // The glides of TraiteMicro, run ahead over the block: the gain and delay
+    // each sample reads with.
+    if (G > 0.0) {
+      const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+      double d = delais[k];
+      if (reset || ((G - g) == 0.0 && (D - d) == 0.0 && (D == 0.0 || D >= 1e-20))) {
+        // A settled tap (or one starting afresh): one gain and one delay for
+        // the block, the spline's weights computed once.
+        gains[k] = G;
+        delais[k] = D;
+        f.AjouteSplineBloc(f.CalculPoidsSpline(static_cast<float>(D), 1.0), G, a, n);
+        continue;
+      }
+      for (int j = 0; j < n; ++j) {
+        const double gn = g + (G - g) * k100;
+        g = gn == g ? G : gn;
+        const double dn = d + (D - d) * k300;
+        d = dn == d ? D : dn;
+        if (d < 1e-20) d = 0.0;
+        gain[j] = g;
+        delai[j] = static_cast<float>(d);
+      }
+      gains[k] = g;
+      delais[k] = d;
+    } else if (g > 0.0) {
+      // Fading out at its delay; once silent it adds nothing.
+      const float d = static_cast<float>(delais[k]);
+      for (int j = 0; j < n; ++j) {
+        if (g > 0.0) {
+          if (reset) {
+            g = G;
+          } else {
+            g += (G - g) * k100;
+            FlushDenormalDouble(&g);
+          }
+          gain[j] = g;
+        } else {
+          gain[j] = 0.0;
+        }
+        delai[j] = d;
+      }
+      gains[k] = g;
+    } else {
+      continue;
+    }
+    // The read position moves only when the delay, as read, changes within the block.
+    bool fixe = true;
+    for (int j = 1; j < n; ++j) fixe = fixe && delai[j] == delai[0];
+    if (fixe) {
+      f.AjouteSplineBloc(f.CalculPoidsSpline(delai[0], 1.0), gain, a, n);
+    } else {
+      f.AjouteSplineBloc(delai, 1.0, gain, a, n);
+    }
+  }
+  const int ordre = reflectionOrder < kMaxOrdre ? reflectionOrder : kMaxOrdre;
+  const float direct = levelBCurrent * levelACurrent;
+  for (int j = 0; j < n; ++j) {
+    double reflexions = 0.0;
+    for (int o = 1; o <= ordre; ++o) reflexions += acc[o][j];
+    send[j] += static_cast<float>(levelLastCurrent * reflexions);
+    work[j] += static_cast<float>(direct * (reflexions + acc[0][j]));
+  }
 }
 
 float CStereo::GetMicroSourceAttenuation(int i) {

@@ -209,6 +209,16 @@ class CStereo {
   void InitialisationSalles();
   void LiberationImages();
   void TraiteMicro(int micro, int source, float* work, float* send);
+  // Traitement's form of TraiteStereoSource over a block: the source's samples
+  // are written first, then each microphone reads its taps over the whole
+  // block (TraiteMicroBloc), with the same arithmetic per sample.
+  void TraiteSourceBloc(const float* in, int source, float* workL, float* workR, float* sendL, float* sendR, int n);
+  // n (at most kBloc) samples of one microphone; the source's line holds them.
+  void TraiteMicroBloc(int micro, int source, float* work, float* send, int n);
+  // The longest delay the taps of a source may read in the coming block.
+  double RetardMaxBloc(int source, int micros) const;
+
+  static constexpr int kBloc = 64;
 
   int initialised = 0;
 
