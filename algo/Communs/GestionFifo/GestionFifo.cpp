@@ -182,6 +182,7 @@ namespace {
 // Two samples of a block at a time: each lane does the single read's
 // arithmetic in the same order, so the results are those of the single reads.
 typedef double Deux __attribute__((vector_size(2 * sizeof(double))));
+typedef float DeuxFloat __attribute__((vector_size(2 * sizeof(float))));
 
 Deux Charge(const double* p) {
   Deux v;
@@ -230,12 +231,64 @@ void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, double gain, double* a
 void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc,
                                     int n) const {
   if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
-  for (int j = 0; j < n; ++j) {
-    const PoidsSpline w = CalculPoidsSpline(delaysMs[j], sign);
-    const int recul = n - 1 - j;  // writes after this sample's
-    if (recul + w.whole + 2 > capacity - 1) continue;
-    const double* p = buffer + newest - recul - w.whole;
-    acc[j] += gains[j] * (w.w0 * p[0] + w.w1 * p[-1] + w.w2 * p[-2]);
+  // A gliding delay mostly keeps its whole part over a few dozen samples: the
+  // samples are then contiguous, and only the weights change from one to the next.
+  constexpr int kLot = 32;
+  const double demi = sign * 0.5;
+  for (int j0 = 0; j0 < n; j0 += kLot) {
+    const int m = n - j0 < kLot ? n - j0 : kLot;
+    // The lot's whole delay is the first sample's when every sample's delay in
+    // samples lies within [whole, whole + 1): Position then gives that whole
+    // part and the same fraction (d - whole) for each (no clamping applies
+    // inside the line; d = 0 at whole 0 gives fraction 0 either way).
+    int whole;
+    double premiere;
+    Position(delaysMs[j0], capacity - 3, &whole, &premiere);
+    double frac[kLot];
+    const DeuxFloat echantillonsParMs = {samplesPerMs, samplesPerMs};
+    const Deux entier = Partout(whole), zero = Partout(0.0), un = Partout(1.0);
+    Deux dedans = zero;  // samples found within, counted per lane
+    int j = 0;
+    for (; j + 2 <= m; j += 2) {
+      DeuxFloat ms;
+      std::memcpy(&ms, delaysMs + j0 + j, sizeof ms);
+      const Deux f = __builtin_convertvector(echantillonsParMs * ms, Deux) - entier;
+      dedans += (f >= zero) & (f < un) ? un : zero;
+      std::memcpy(frac + j, &f, sizeof f);
+    }
+    bool uniforme = dedans[0] + dedans[1] == j;
+    for (; j < m; ++j) {
+      frac[j] = static_cast<double>(samplesPerMs * delaysMs[j0 + j]) - whole;
+      uniforme = uniforme && frac[j] >= 0.0 && frac[j] < 1.0;
+    }
+    const int recul = n - 1 - j0;  // writes after the lot's first sample
+    if (uniforme && recul + whole + 2 <= capacity - 1) {
+      const double* p = buffer + newest - recul - whole;
+      double* a = acc + j0;
+      const double* g = gains + j0;
+      const Deux moitie = Partout(0.5), unEtDemi = Partout(1.5), d = Partout(demi), s = Partout(sign);
+      j = 0;
+      for (; j + 2 <= m; j += 2) {
+        const Deux f = Charge(frac + j), u = un - f, h = f + un;
+        const Deux w0 = d * u * u, w1 = s * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
+        Deux v = Charge(a + j);
+        v += Charge(g + j) * ((w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2));
+        std::memcpy(a + j, &v, sizeof v);
+      }
+      for (; j < m; ++j) {
+        const double f = frac[j], u = 1.0 - f, h = f + 1.0;
+        const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
+        a[j] += g[j] * ((w0 * p[j] + w1 * p[j - 1]) + w2 * p[j - 2]);
+      }
+      continue;
+    }
+    for (int j = 0; j < m; ++j) {
+      const PoidsSpline w = CalculPoidsSpline(delaysMs[j0 + j], sign);
+      const int r = recul - j;  // writes after this sample's
+      if (r + w.whole + 2 > capacity - 1) continue;
+      const double* q = buffer + newest - r - w.whole;
+      acc[j0 + j] += gains[j0 + j] * (w.w0 * q[0] + w.w1 * q[-1] + w.w2 * q[-2]);
+    }
   }
 }
 

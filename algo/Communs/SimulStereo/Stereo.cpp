@@ -573,6 +573,89 @@ void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* work
   }
 }
 
+namespace {
+
+typedef double Deux __attribute__((vector_size(2 * sizeof(double))));
+typedef float DeuxFloat __attribute__((vector_size(2 * sizeof(float))));
+
+Deux Partout(double x) { return Deux{x, x}; }
+
+// One tap's glide over a block: its gain's and delay's targets and current
+// values, and where the gain and the delay (as read) of each sample go.
+struct Glissement {
+  double G, g, D, d;
+  int tap;
+  double* gain;
+  float* delai;
+};
+
+// TraiteMicro's glides, four taps at a time (two vectors of two lanes) so that
+// their chains of dependent steps overlap; each lane does the scalar steps.
+// Gliding taps (G > 0): the gain moves toward G by k100 and takes G once a
+// step no longer changes it; the delay alike by k300, and is 0 below 1e-20.
+// Fading taps (G <= 0, fondu): while the gain is above 0 it moves toward G by
+// k100 and is 0 below 1e-15 in magnitude; a sample after it reached 0 has gain 0.
+template <bool kFondu>
+struct PasGlissement {
+  Deux k1, k3, zero, seuilDelai, seuilGain;
+  // One sample of two lanes; returns the gains the sample reads with.
+  Deux operator()(Deux G, Deux D, Deux* g, Deux* d) const {
+    if constexpr (kFondu) {
+      const auto actif = *g > zero;
+      Deux gn = *g + (G - *g) * k1;
+      gn = (gn < seuilGain) & (gn > -seuilGain) ? zero : gn;
+      *g = actif ? gn : *g;
+      return actif ? *g : zero;
+    } else {
+      const Deux gn = *g + (G - *g) * k1;
+      *g = gn == *g ? G : gn;
+      const Deux dn = *d + (D - *d) * k3;
+      *d = dn == *d ? D : dn;
+      *d = *d < seuilDelai ? zero : *d;
+      return *g;
+    }
+  }
+};
+
+template <bool kFondu>
+void Glisse(Glissement* t, int count, double k100, double k300, int n) {
+  double gainVide[CStereo::kBloc];
+  float delaiVide[CStereo::kBloc];
+  Glissement vide{0.0, 0.0, 0.0, 0.0, -1, gainVide, delaiVide};
+  const PasGlissement<kFondu> pas{Partout(k100), Partout(k300), Partout(0.0), Partout(1e-20), Partout(1e-15)};
+  for (int k = 0; k < count; k += 4) {
+    Glissement* q[4];
+    for (int l = 0; l < 4; ++l) q[l] = k + l < count ? &t[k + l] : &vide;
+    const Deux G0 = {q[0]->G, q[1]->G}, G1 = {q[2]->G, q[3]->G};
+    const Deux D0 = {q[0]->D, q[1]->D}, D1 = {q[2]->D, q[3]->D};
+    Deux g0 = {q[0]->g, q[1]->g}, g1 = {q[2]->g, q[3]->g};
+    Deux d0 = {q[0]->d, q[1]->d}, d1 = {q[2]->d, q[3]->d};
+    for (int j = 0; j < n; ++j) {
+      const Deux lu0 = pas(G0, D0, &g0, &d0);
+      const Deux lu1 = pas(G1, D1, &g1, &d1);
+      const DeuxFloat f0 = __builtin_convertvector(d0, DeuxFloat), f1 = __builtin_convertvector(d1, DeuxFloat);
+      q[0]->gain[j] = lu0[0];
+      q[1]->gain[j] = lu0[1];
+      q[2]->gain[j] = lu1[0];
+      q[3]->gain[j] = lu1[1];
+      q[0]->delai[j] = f0[0];
+      q[1]->delai[j] = f0[1];
+      q[2]->delai[j] = f1[0];
+      q[3]->delai[j] = f1[1];
+    }
+    q[0]->g = g0[0];
+    q[1]->g = g0[1];
+    q[2]->g = g1[0];
+    q[3]->g = g1[1];
+    q[0]->d = d0[0];
+    q[1]->d = d0[1];
+    q[2]->d = d1[0];
+    q[3]->d = d1[1];
+  }
+}
+
+}  // namespace
+
 void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
   double acc[kMaxOrdre + 1][kBloc];
   for (double* a : acc) {
@@ -586,64 +669,63 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
   const double ng = normGain, k100 = coef100, k300 = coef300;
   const float md = minDelay;
   const CGestionFifo& f = fifo[i];
-  double gain[kBloc];
-  float delai[kBloc];
+
+  // 1. What each tap does over the block. A settled tap (or one starting
+  // afresh) reads at one gain and one delay; the others' glides are run ahead
+  // for the whole block into blocGain and blocDelai.
+  enum Etat : unsigned char { kMuet, kFixe, kParEchantillon };
+  Etat etat[kMaxTaps];
+  Glissement glissants[kMaxTaps], fondus[kMaxTaps];
+  int nbrGlissants = 0, nbrFondus = 0;
   for (int k = 0; k < count; ++k) {
     const double G = ng * t[k].gain;
-    double g = gains[k];
-    double* a = acc[t[k].order];
-    // The glides of TraiteMicro, run ahead over the block: the gain and delay
-    // each sample reads with.
+    const double g = gains[k];
+    etat[k] = kParEchantillon;
     if (G > 0.0) {
       const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
-      double d = delais[k];
+      const double d = delais[k];
       if (reset || ((G - g) == 0.0 && (D - d) == 0.0 && (D == 0.0 || D >= 1e-20))) {
-        // A settled tap (or one starting afresh): one gain and one delay for
-        // the block, the spline's weights computed once.
         gains[k] = G;
         delais[k] = D;
-        f.AjouteSplineBloc(f.CalculPoidsSpline(static_cast<float>(D), 1.0), G, a, n);
-        continue;
+        etat[k] = kFixe;
+      } else {
+        glissants[nbrGlissants++] = Glissement{G, g, D, d, k, blocGain[k], blocDelai[k]};
       }
-      for (int j = 0; j < n; ++j) {
-        const double gn = g + (G - g) * k100;
-        g = gn == g ? G : gn;
-        const double dn = d + (D - d) * k300;
-        d = dn == d ? D : dn;
-        if (d < 1e-20) d = 0.0;
-        gain[j] = g;
-        delai[j] = static_cast<float>(d);
-      }
-      gains[k] = g;
-      delais[k] = d;
-    } else if (g > 0.0) {
-      // Fading out at its delay; once silent it adds nothing.
-      const float d = static_cast<float>(delais[k]);
-      for (int j = 0; j < n; ++j) {
-        if (g > 0.0) {
-          if (reset) {
-            g = G;
-          } else {
-            g += (G - g) * k100;
-            FlushDenormalDouble(&g);
-          }
-          gain[j] = g;
-        } else {
-          gain[j] = 0.0;
-        }
-        delai[j] = d;
-      }
-      gains[k] = g;
+    } else if (!(g > 0.0)) {
+      etat[k] = kMuet;
+    } else if (reset) {
+      // Takes its target at the first sample, then is silent.
+      gains[k] = G;
+      blocGain[k][0] = G;
+      for (int j = 1; j < n; ++j) blocGain[k][j] = 0.0;
+      for (int j = 0; j < n; ++j) blocDelai[k][j] = static_cast<float>(delais[k]);
     } else {
-      continue;
+      fondus[nbrFondus++] = Glissement{G, g, delais[k], delais[k], k, blocGain[k], blocDelai[k]};
     }
-    // The read position moves only when the delay, as read, changes within the block.
-    bool fixe = true;
-    for (int j = 1; j < n; ++j) fixe = fixe && delai[j] == delai[0];
-    if (fixe) {
-      f.AjouteSplineBloc(f.CalculPoidsSpline(delai[0], 1.0), gain, a, n);
-    } else {
-      f.AjouteSplineBloc(delai, 1.0, gain, a, n);
+  }
+  Glisse<false>(glissants, nbrGlissants, k100, k300, n);
+  Glisse<true>(fondus, nbrFondus, k100, k300, n);
+  for (int k = 0; k < nbrGlissants; ++k) {
+    gains[glissants[k].tap] = glissants[k].g;
+    delais[glissants[k].tap] = glissants[k].d;
+  }
+  for (int k = 0; k < nbrFondus; ++k) gains[fondus[k].tap] = fondus[k].g;
+
+  // 2. The reads, in tap order. The read position moves only when the delay,
+  // as read, changes within the block.
+  for (int k = 0; k < count; ++k) {
+    double* a = acc[t[k].order];
+    if (etat[k] == kFixe) {
+      f.AjouteSplineBloc(f.CalculPoidsSpline(static_cast<float>(delais[k]), 1.0), gains[k], a, n);
+    } else if (etat[k] == kParEchantillon) {
+      const float* delai = blocDelai[k];
+      int j = 1;
+      while (j < n && delai[j] == delai[0]) ++j;
+      if (j >= n) {
+        f.AjouteSplineBloc(f.CalculPoidsSpline(delai[0], 1.0), blocGain[k], a, n);
+      } else {
+        f.AjouteSplineBloc(delai, 1.0, blocGain[k], a, n);
+      }
     }
   }
   const int ordre = reflectionOrder < kMaxOrdre ? reflectionOrder : kMaxOrdre;

@@ -29,6 +29,7 @@ class CStereo {
   static constexpr int kMaxMurs = 6;
   static constexpr int kMaxOrdre = 2;  // the image arrays hold orders 0, 1 and 2
   static constexpr int kMaxTaps = 128;
+  static constexpr int kBloc = 64;  // samples Traitement reads a tap for in one go
   static constexpr float kFifoMs = 200.0f;
   static constexpr float kSpeedMin = 155.0f;
   static constexpr float kEcartMinimum = 0.1f;
@@ -218,8 +219,6 @@ class CStereo {
   // The longest delay the taps of a source may read in the coming block.
   double RetardMaxBloc(int source, int micros) const;
 
-  static constexpr int kBloc = 64;
-
   int initialised = 0;
 
   float sampleRate = 44100.0f;
@@ -273,6 +272,9 @@ class CStereo {
   Coord micro[kNbrMicros][2] = {};  // [micro][0 current, 1 target]
   CGestionFifo fifo[kNbrSources];
   CDiffusion diffusion;
+  // TraiteMicroBloc's gain and delay (as read) of each tap over a block.
+  double blocGain[kMaxTaps][kBloc] = {};
+  float blocDelai[kMaxTaps][kBloc] = {};
 
   // Diffusion send and pending changes.
   float diffusionLevel = 0.5f;
