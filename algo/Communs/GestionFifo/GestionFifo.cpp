@@ -1,5 +1,7 @@
 #include "Communs/GestionFifo/GestionFifo.h"
 
+#include "Communs/GestionFifo/Deux.h"
+
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -106,6 +108,11 @@ void CGestionFifo::EntreeFifo(double sample) {
   }
 }
 
+void CGestionFifo::EntreeFifoBloc(const double* samples, int n) {
+  if (samples == nullptr) return;
+  for (int j = 0; j < n; ++j) EntreeFifo(samples[j]);
+}
+
 void CGestionFifo::Position(float delayMs, int limit, int* whole, double* frac) const {
   const float d = samplesPerMs * delayMs;
   if (!(d > 0.0f)) {  // negative, zero or NaN: the newest sample
@@ -153,19 +160,30 @@ double CGestionFifo::SortieFifoPasseTout(float delayMs) {
 // -1 is the delays' inverted read, +1 the positive one. The negated weights are
 // written out (not the negated sum) as the inverted read has always computed
 // them; IEEE negation makes both exact mirrors anyway.
+namespace {
+
+CGestionFifo::PoidsSpline Poids(int i, double f, double sign) {
+  const double g = 1.0 - f;
+  const double h = f + 1.0;
+  return CGestionFifo::PoidsSpline{i, sign * 0.5 * g * g, sign * (0.5 * h * h - 1.5 * f * f), sign * 0.5 * f * f};
+}
+
+}  // namespace
+
 CGestionFifo::PoidsSpline CGestionFifo::CalculPoidsSpline(float delayMs, double sign) const {
   int i;
   double f;
   Position(delayMs, capacity - 3, &i, &f);
-  const double g = 1.0 - f;
-  const double h = f + 1.0;
-  return PoidsSpline{i, sign * 0.5 * g * g, sign * (0.5 * h * h - 1.5 * f * f), sign * 0.5 * f * f};
+  return Poids(i, f, sign);
 }
 
 double CGestionFifo::Spline(float delayMs, double sign) const {
   if (buffer == nullptr) return 0.0;
-  const PoidsSpline w = CalculPoidsSpline(delayMs, sign);
-  const double* p = buffer + newest - w.whole;
+  int i;
+  double f;
+  Position(delayMs, capacity - 3, &i, &f);
+  const PoidsSpline w = Poids(i, f, sign);
+  const double* p = buffer + newest - i;
   return w.w0 * p[0] + w.w1 * p[-1] + w.w2 * p[-2];
 }
 
@@ -179,18 +197,11 @@ int CGestionFifo::BlocLisible(float delayMs) const {
 
 namespace {
 
-// Two samples of a block at a time: each lane does the single read's
-// arithmetic in the same order, so the results are those of the single reads.
-typedef double Deux __attribute__((vector_size(2 * sizeof(double))));
-typedef float DeuxFloat __attribute__((vector_size(2 * sizeof(float))));
-
-Deux Charge(const double* p) {
-  Deux v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-Deux Partout(double x) { return Deux{x, x}; }
+using deux::Charge;
+using deux::Deux;
+using deux::DeuxFloat;
+using deux::Partout;
+using deux::Range;
 
 // acc[j] += gain(j) * (w0·p[j] + w1·p[j - 1] + w2·p[j - 2]); the gain is
 // gains[j], or `gain` when gains is none.
@@ -207,7 +218,7 @@ void Bloc(const double* p, const CGestionFifo::PoidsSpline& w, const double* gai
     } else {
       a += g * lu;
     }
-    std::memcpy(acc + j, &a, sizeof a);
+    Range(acc + j, a);
   }
   for (; j < n; ++j) {
     acc[j] += (kGainParEchantillon ? gains[j] : gain) * ((w.w0 * p[j] + w.w1 * p[j - 1]) + w.w2 * p[j - 2]);
@@ -250,11 +261,9 @@ void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const do
     Deux dedans = zero;  // samples found within, counted per lane
     int j = 0;
     for (; j + 2 <= m; j += 2) {
-      DeuxFloat ms;
-      std::memcpy(&ms, delaysMs + j0 + j, sizeof ms);
-      const Deux f = __builtin_convertvector(echantillonsParMs * ms, Deux) - entier;
+      const Deux f = __builtin_convertvector(echantillonsParMs * Charge(delaysMs + j0 + j), Deux) - entier;
       dedans += (f >= zero) & (f < un) ? un : zero;
-      std::memcpy(frac + j, &f, sizeof f);
+      Range(frac + j, f);
     }
     bool uniforme = dedans[0] + dedans[1] == j;
     for (; j < m; ++j) {
@@ -273,7 +282,7 @@ void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const do
         const Deux w0 = d * u * u, w1 = s * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
         Deux v = Charge(a + j);
         v += Charge(g + j) * ((w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2));
-        std::memcpy(a + j, &v, sizeof v);
+        Range(a + j, v);
       }
       for (; j < m; ++j) {
         const double f = frac[j], u = 1.0 - f, h = f + 1.0;
@@ -282,11 +291,14 @@ void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const do
       }
       continue;
     }
-    for (int j = 0; j < m; ++j) {
-      const PoidsSpline w = CalculPoidsSpline(delaysMs[j0 + j], sign);
+    for (j = 0; j < m; ++j) {
+      int i;
+      double f;
+      Position(delaysMs[j0 + j], capacity - 3, &i, &f);
+      const PoidsSpline w = Poids(i, f, sign);
       const int r = recul - j;  // writes after this sample's
-      if (r + w.whole + 2 > capacity - 1) continue;
-      const double* q = buffer + newest - r - w.whole;
+      if (r + i + 2 > capacity - 1) continue;
+      const double* q = buffer + newest - r - i;
       acc[j0 + j] += gains[j0 + j] * (w.w0 * q[0] + w.w1 * q[-1] + w.w2 * q[-2]);
     }
   }

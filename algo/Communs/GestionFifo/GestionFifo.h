@@ -47,6 +47,8 @@ class CGestionFifo {
   void SetTaileBBD(int nbrStages) { stages = nbrStages; }
 
   void EntreeFifo(double sample);
+  // The n samples written one after the other.
+  void EntreeFifoBloc(const double* samples, int n);
   double SortieFifo(float delayMs);
   double SortieFifoLineaire(float delayMs);
   // Shares one state over all reads of the line: read it once per written sample.

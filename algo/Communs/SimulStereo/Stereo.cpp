@@ -2,6 +2,8 @@
 // rendering of the taps.
 #include "Communs/SimulStereo/Stereo.h"
 
+#include "Communs/GestionFifo/Deux.h"
+
 #include <cmath>
 #include <new>
 
@@ -562,11 +564,13 @@ void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* work
   if (lisible < 1) lisible = 1;
   for (int j0 = 0; j0 < n;) {
     const int l = n - j0 < lisible ? n - j0 : lisible;
-    for (int j = j0; j < j0 + l; ++j) {
-      float x = in[j];
-      FlushDenormalFloat(&x);
-      f.EntreeFifo(x);
+    double x[kBloc];
+    for (int j = 0; j < l; ++j) {
+      float v = in[j0 + j];
+      FlushDenormalFloat(&v);
+      x[j] = v;
     }
+    f.EntreeFifoBloc(x, l);
     TraiteMicroBloc(0, i, workL + j0, sendL + j0, l);
     if (droite) TraiteMicroBloc(1, i, workR + j0, sendR + j0, l);
     j0 += l;
@@ -575,10 +579,11 @@ void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* work
 
 namespace {
 
-typedef double Deux __attribute__((vector_size(2 * sizeof(double))));
-typedef float DeuxFloat __attribute__((vector_size(2 * sizeof(float))));
-
-Deux Partout(double x) { return Deux{x, x}; }
+using deux::Charge;
+using deux::Deux;
+using deux::DeuxFloat;
+using deux::Partout;
+using deux::Range;
 
 // One tap's glide over a block: its gain's and delay's targets and current
 // values, and where the gain and the delay (as read) of each sample go.
@@ -730,7 +735,16 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
   }
   const int ordre = reflectionOrder < kMaxOrdre ? reflectionOrder : kMaxOrdre;
   const float direct = levelBCurrent * levelACurrent;
-  for (int j = 0; j < n; ++j) {
+  const Deux niveauSend = Partout(levelLastCurrent), niveauWork = Partout(direct);
+  int j = 0;
+  for (; j + 2 <= n; j += 2) {
+    Deux reflexions = Partout(0.0);
+    for (int o = 1; o <= ordre; ++o) reflexions += Charge(acc[o] + j);
+    Range(send + j, Charge(send + j) + __builtin_convertvector(niveauSend * reflexions, DeuxFloat));
+    Range(work + j,
+          Charge(work + j) + __builtin_convertvector(niveauWork * (reflexions + Charge(acc[0] + j)), DeuxFloat));
+  }
+  for (; j < n; ++j) {
     double reflexions = 0.0;
     for (int o = 1; o <= ordre; ++o) reflexions += acc[o][j];
     send[j] += static_cast<float>(levelLastCurrent * reflexions);
