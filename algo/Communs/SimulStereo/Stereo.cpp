@@ -125,6 +125,7 @@ void CStereo::InitialisationCoefficients() {
     positionChanged[i] = 0;
     for (int m = 0; m < kNbrMicros; ++m) {
       tapCount[m][i] = 0;
+      tapsAJour[m][i] = 0;
       for (int t = 0; t < kMaxTaps; ++t) {
         taps[m][i][t] = Reflexion{0.0f, 0, 0.0f, 0};
         tapGain[m][i][t] = 0.0;

@@ -245,6 +245,19 @@ class CStereo {
   PointImage* images[kMaxOrdre + 1] = {nullptr, nullptr, nullptr};
   int tapCount[kNbrMicros][kNbrSources] = {};
   Reflexion taps[kNbrMicros][kNbrSources][kMaxTaps] = {};
+  // What a source's taps at a microphone were last expanded from: positions
+  // glide for both sources while often only one moves, and the same inputs
+  // give the same taps. Compared bit for bit; the room's walls change only
+  // with a new generation (studio size, initialisation).
+  struct EntreesTaps {
+    Coord source, microphone;
+    float microphoneAngle, soundSpeed;
+    const Mur* walls;
+    int wallCount, noObstruction, order, generation;
+  };
+  EntreesTaps tapsDe[kNbrMicros][kNbrSources] = {};
+  int tapsAJour[kNbrMicros][kNbrSources] = {};
+  int generationSalles = 0;
 
   // Processing.
   // Smoothed gain and delay of every tap. Held in double: a float glide with
