@@ -227,16 +227,22 @@ void Bloc(const double* p, const CGestionFifo::PoidsSpline& w, const double* gai
 
 }  // namespace
 
+// The first sample of a block of n whose reads at `whole` stay inside the line.
+int CGestionFifo::DebutLisible(int whole, int n) const {
+  const int lisible = capacity - 2 - whole;
+  return n > lisible ? n - lisible : 0;
+}
+
 void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const {
   if (buffer == nullptr || gains == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
-  if (n > capacity - 2 - w.whole) n = capacity - 2 - w.whole;
-  Bloc<true>(buffer + newest - (n - 1) - w.whole, w, gains, 0.0, acc, n);
+  const int d = DebutLisible(w.whole, n);
+  Bloc<true>(buffer + newest - (n - 1) - w.whole + d, w, gains + d, 0.0, acc + d, n - d);
 }
 
 void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const {
   if (buffer == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
-  if (n > capacity - 2 - w.whole) n = capacity - 2 - w.whole;
-  Bloc<false>(buffer + newest - (n - 1) - w.whole, w, nullptr, gain, acc, n);
+  const int d = DebutLisible(w.whole, n);
+  Bloc<false>(buffer + newest - (n - 1) - w.whole + d, w, nullptr, gain, acc + d, n - d);
 }
 
 void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc,

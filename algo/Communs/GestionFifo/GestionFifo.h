@@ -73,8 +73,8 @@ class CGestionFifo {
   };
   PoidsSpline CalculPoidsSpline(float delayMs, double sign) const;
   // acc[j] += gains[j] * (the read at w after the j-th of the last n writes),
-  // the read computed as the single reads compute it. n is cut to what the
-  // line holds (BlocLisible).
+  // the read computed as the single reads compute it. Samples whose reads
+  // would need more than the line holds (n above BlocLisible) are left out.
   void AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const;
   // The same at one gain.
   void AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const;
@@ -95,6 +95,7 @@ class CGestionFifo {
   // 0..limit (the fraction is 0 when the delay had to be clamped).
   void Position(float delayMs, int limit, int* whole, double* frac) const;
   double Spline(float delayMs, double sign) const;
+  int DebutLisible(int whole, int n) const;
   double SortieBBD(int channel, float delayMs);
   void SetFreq(float rate);
   void SemeHorloges();
