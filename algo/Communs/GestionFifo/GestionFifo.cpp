@@ -197,11 +197,7 @@ int CGestionFifo::BlocLisible(float delayMs) const {
 
 namespace {
 
-using deux::Charge;
-using deux::Deux;
-using deux::DeuxFloat;
-using deux::Partout;
-using deux::Range;
+using namespace deux;
 
 // acc[j] += gain(j) * (w0·p[j] + w1·p[j - 1] + w2·p[j - 2]); the gain is
 // gains[j], or `gain` when gains is none.

@@ -580,11 +580,7 @@ void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* work
 
 namespace {
 
-using deux::Charge;
-using deux::Deux;
-using deux::DeuxFloat;
-using deux::Partout;
-using deux::Range;
+using namespace deux;
 
 // One tap's glide over a block: its gain's and delay's targets and current
 // values, and where the gain and the delay (as read) of each sample go.
