@@ -1,5 +1,7 @@
 // Per-frame (44 samples) cost of the delay line: one write and one read of the
-// given type per sample, on a 10 s line (the delays') with a slowly moving delay.
+// given type per sample, on a 10 s line (the delays') with a slowly moving delay;
+// and the stereo simulator's case, 13 taps of a 200 ms line read at fixed
+// delays, one read per tap and sample or one block read per tap.
 #include <benchmark/benchmark.h>
 
 #include "Communs/GestionFifo/GestionFifo.h"
@@ -27,6 +29,48 @@ void BM_EcritureLecture(benchmark::State& state) {
 }
 // 1 linear, 2 all-pass, 3 spline (the delays'), 4 inverse spline (the stereo simulator's), 5 truncation.
 BENCHMARK(BM_EcritureLecture)->DenseRange(1, 5);
+
+constexpr int kTaps = 13;
+constexpr float kRetards[kTaps] = {3.1f, 5.7f, 8.25f, 11.9f, 14.3f, 17.0f, 22.6f,
+                                   27.1f, 33.3f, 41.8f, 47.2f, 55.5f, 61.4f};
+
+void BM_TapsLectureParEchantillon(benchmark::State& state) {
+  CGestionFifo ligne;
+  ligne.Init(44100.0f, 200.0f);
+  ligne.SetTypeInterp(CGestionFifo::kInterpSplineInverse);
+  double x = 0.1, acc[kTrame];
+  for (auto _ : state) {
+    for (int n = 0; n < kTrame; ++n) {
+      ligne.EntreeFifo(x);
+      double a = 0.0;
+      for (float ms : kRetards) a += 0.5 * ligne.SortieFifoSplineInverse(ms);
+      acc[n] = a;
+      x = -x;
+    }
+    benchmark::DoNotOptimize(acc);
+  }
+  ligne.Fin();
+}
+BENCHMARK(BM_TapsLectureParEchantillon);
+
+void BM_TapsLectureParBloc(benchmark::State& state) {
+  CGestionFifo ligne;
+  ligne.Init(44100.0f, 200.0f);
+  double x = 0.1, acc[kTrame];
+  CGestionFifo::PoidsSpline poids[kTaps];
+  for (int t = 0; t < kTaps; ++t) poids[t] = ligne.CalculPoidsSpline(kRetards[t], 1.0);
+  for (auto _ : state) {
+    for (int n = 0; n < kTrame; ++n) {
+      ligne.EntreeFifo(x);
+      acc[n] = 0.0;
+      x = -x;
+    }
+    for (const auto& p : poids) ligne.AjouteSplineBloc(p, 0.5, acc, kTrame);
+    benchmark::DoNotOptimize(acc);
+  }
+  ligne.Fin();
+}
+BENCHMARK(BM_TapsLectureParBloc);
 
 void BM_BucketBrigade(benchmark::State& state) {
   CGestionFifo ligne;

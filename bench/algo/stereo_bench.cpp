@@ -2,8 +2,8 @@
 // number of taps read per sample (one interpolated delay-line read each), shown
 // as the counter taps_par_echantillon: the engine's case (room 3, two sources,
 // two microphones, up to 13 taps each), a single source on one output, sources
-// moving every frame (tap recomputation), larger rooms, ten sources, and the
-// diffusion send.
+// moving every frame (tap recomputation), taps gliding after a move, larger
+// rooms, ten sources, the diffusion send, and the simulator switched off.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -87,6 +87,34 @@ void BM_StereoBalanceEnMouvement(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StereoBalanceEnMouvement);
+
+// A balance jump every 50 frames (about 50 ms): between jumps the taps' gains
+// and delays glide toward their new targets sample by sample.
+void BM_StereoTapsGlissants(benchmark::State& state) {
+  Banc b(2, 3);
+  for (int k = 0; k < 200; ++k) b.Frame(true);
+  int f = 0;
+  for (auto _ : state) {
+    if (f++ % 50 == 0) {
+      const float v = (f / 50) % 2 == 0 ? 0.3f : 0.7f;
+      b.s->SetPositionSourcePolaire(0.5f, (v * 0.7f + 0.15f) * kPi, 0);
+    }
+    b.Frame(true);
+    benchmark::DoNotOptimize(b.outL[kTrame - 1]);
+  }
+}
+BENCHMARK(BM_StereoTapsGlissants);
+
+// Switched off: the outputs are the plain sum of the inputs.
+void BM_StereoByPass(benchmark::State& state) {
+  Banc b(2, 3);
+  b.s->SetByPass(1);
+  for (auto _ : state) {
+    b.Frame(true);
+    benchmark::DoNotOptimize(b.outL[kTrame - 1]);
+  }
+}
+BENCHMARK(BM_StereoByPass);
 
 // The diffusion send on (Large network) over the engine's case.
 void BM_StereoDiffusion(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -207,6 +208,77 @@ TEST_F(Ligne, DelaysOutsideTheLineAreClamped) {
   EXPECT_NEAR(ligne.SortieFifoSplineInverse(kC - 3 + 0.5f),
               0.5 * (1 - f) * (1 - f) * Il(kC - 3) + (0.5 + f - f * f) * Il(kC - 2) + 0.5 * f * f * Il(kC - 1),
               1e-15);
+}
+
+// Block reads after a block of writes give, for each written sample, what the
+// single read right after that write gave: at fixed delays (one gain or a gain
+// per sample) and at a delay per sample, whether its whole part holds over the
+// block or not; at the ends of the line and beyond, where the samples a read
+// would need are no longer in the line it adds nothing.
+TEST_F(Ligne, BlockReadsEqualTheSingleReadsAfterTheirWrite) {
+  constexpr int kN = 8;
+  const float fixes[] = {0.0f, 0.25f, 3.5f, 10.75f, kC - 12.5f, kC - 4.0f, kC - 3.0f, kC + 7.0f, -2.0f, NAN};
+  // Delays per sample: a glide within one sample, one across a whole sample,
+  // odd values, and the end of the line.
+  const float glissants[][kN] = {{5.1f, 5.2f, 5.3f, 5.4f, 5.5f, 5.6f, 5.7f, 5.8f},
+                                 {5.7f, 5.8f, 5.9f, 6.0f, 6.1f, 6.2f, 6.3f, 6.4f},
+                                 {0.0f, -1.0f, NAN, 2.5f, 1e9f, 0.5f, 40.0f, 0.0f},
+                                 {kC - 9.5f, kC - 9.0f, kC - 8.5f, kC - 8.0f, kC - 7.5f, kC - 7.0f, kC - 6.5f, kC - 6.0f}};
+  double gains[kN];
+  for (int j = 0; j < kN; ++j) gains[j] = 0.5 + 0.125 * j;
+  EcritBruit(3 * kC + 11);
+  for (double sign : {1.0, -1.0}) {
+    // The single reads after each write of the block.
+    const int avant = static_cast<int>(histoire.size());
+    std::vector<std::vector<double>> fixe(std::size(fixes)), glisse(std::size(glissants));
+    for (int j = 0; j < kN; ++j) {
+      EcritBruit(1);
+      for (size_t k = 0; k < std::size(fixes); ++k) {
+        fixe[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(fixes[k]) : ligne.SortieFifoSpline(fixes[k]));
+      }
+      for (size_t k = 0; k < std::size(glissants); ++k) {
+        const float d = glissants[k][j];
+        glisse[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(d) : ligne.SortieFifoSpline(d));
+      }
+    }
+    ASSERT_EQ(static_cast<int>(histoire.size()), avant + kN);
+    for (size_t k = 0; k < std::size(fixes); ++k) {
+      SCOPED_TRACE(fixes[k]);
+      const CGestionFifo::PoidsSpline w = ligne.CalculPoidsSpline(fixes[k], sign);
+      // The samples whose reads still find theirs in the line.
+      const int lisible = ligne.BlocLisible(fixes[k]);
+      ASSERT_GE(lisible, 1);
+      const int premier = kN > lisible ? kN - lisible : 0;
+      double un[kN] = {}, parEchantillon[kN] = {};
+      ligne.AjouteSplineBloc(w, 2.0, un, kN);
+      ligne.AjouteSplineBloc(w, gains, parEchantillon, kN);
+      for (int j = 0; j < kN; ++j) {
+        if (j < premier) {
+          EXPECT_EQ(un[j], 0.0) << j;
+          EXPECT_EQ(parEchantillon[j], 0.0) << j;
+        } else {
+          EXPECT_NEAR(un[j], 2.0 * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
+          EXPECT_NEAR(parEchantillon[j], gains[j] * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
+        }
+      }
+    }
+    for (size_t k = 0; k < std::size(glissants); ++k) {
+      SCOPED_TRACE(k);
+      double acc[kN];
+      for (double& a : acc) a = 1.0;  // the reads are added
+      ligne.AjouteSplineBloc(glissants[k], sign, gains, acc, kN);
+      for (int j = 0; j < kN; ++j) {
+        // A read reaching back beyond the line, counted from the block's end, adds nothing.
+        const int whole = kN - 1 - j + (kC - ligne.BlocLisible(glissants[k][j]) - 2);
+        const double attendu = whole + 2 > kC - 1 ? 1.0 : 1.0 + gains[j] * glisse[k][static_cast<size_t>(j)];
+        EXPECT_NEAR(acc[j], attendu, 1e-15) << j;
+      }
+    }
+  }
+  // The lines' longest delays shorten the blocks they can read.
+  EXPECT_EQ(ligne.BlocLisible(0.0f), kC - 2);
+  EXPECT_EQ(ligne.BlocLisible(10.5f), kC - 12);
+  EXPECT_EQ(ligne.BlocLisible(1e9f), 1);
 }
 
 TEST(GestionFifo, CapacityIsNinetySixSamplesAMillisecond) {

@@ -3,6 +3,7 @@
 // helpers and the room queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -431,6 +432,87 @@ TEST_F(Salle, StudioSizeMovesTheBackWall) {
   s->SetStudioSize(0.5f);
   EXPECT_EQ(s->StudioSize(), 0.5f);
   EXPECT_NEAR(s->RetourneTap(0, 0, 2).delayMs, (30.0 - 3.0) * 3.030303, 1e-3);  // back wall at y = 15
+}
+
+// Taps are expanded again only when something they depend on changed. After
+// each change, settled, both sources' taps equal those of a simulator set up
+// with the final values from the start: a source that did not move keeps
+// taps that are still right, and none is left behind when the microphones,
+// their angles, the sound speed, the studio size or the room change.
+TEST(SalleTapsAJour, TapsAfterAChangeEqualThoseOfASimulatorSetUpSo) {
+  struct Reglage {
+    double s0x, s0y, s1x, s1y, m0x, m1x, e;
+    int room;
+    float speed, studio;
+  };
+  auto Regle = [](CStereo* s, const Reglage& r) {
+    s->SetPositionMicro(U(r.m0x), U(0.0), U(r.m1x), U(0.0), static_cast<float>(r.e));
+    s->SetPositionSource(U(r.s0x), U(r.s0y), 0);
+    s->SetPositionSource(U(r.s1x), U(r.s1y), 1);
+    s->SetRoom(r.room, r.speed, 0, 0.0f, 0);
+    s->SetStudioSize(r.studio);
+    for (int k = 0; k < 10000 && s->EnMouvement(); ++k) s->LissagePosition();
+    ASSERT_FALSE(s->EnMouvement());
+  };
+  auto Nouveau = [](int room) {
+    auto s = std::make_unique<CStereo>();
+    EXPECT_EQ(s->Init(44100.0f, 44), 0);
+    s->ActivationSource(0, 1);
+    s->ActivationSource(1, 1);
+    // A room other than the first one set makes the positions jump there.
+    s->SetRoom(room == 4 ? 3 : 4, 330.0f, 0, 0.0f, 0);
+    return s;
+  };
+  const Reglage depart{-2.0, 3.0, 2.0, 3.0, -1.0, 1.0, 0.0, 4, 330.0f, 0.0f};
+  struct Cas {
+    const char* what;
+    Reglage fin;
+  };
+  const Cas cas[] = {
+      {"the other source moves", {-2.0, 3.0, 3.0, 1.5, -1.0, 1.0, 0.0, 4, 330.0f, 0.0f}},
+      {"a microphone moves", {-2.0, 3.0, 2.0, 3.0, -1.0, 1.5, 0.0, 4, 330.0f, 0.0f}},
+      {"the microphones turn", {-2.0, 3.0, 2.0, 3.0, -1.0, 1.0, 1.2, 4, 330.0f, 0.0f}},
+      {"the sound speed", {-2.0, 3.0, 2.0, 3.0, -1.0, 1.0, 0.0, 4, 500.0f, 0.0f}},
+      {"the studio size", {-2.0, 3.0, 2.0, 3.0, -1.0, 1.0, 0.0, 4, 330.0f, 0.4f}},
+      {"the room", {-2.0, 3.0, 2.0, 3.0, -1.0, 1.0, 0.0, 2, 330.0f, 0.0f}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.what);
+    auto change = Nouveau(depart.room);
+    Regle(change.get(), depart);
+    Regle(change.get(), c.fin);
+    auto direct = Nouveau(c.fin.room);
+    Regle(direct.get(), c.fin);
+    int differentes = 0;
+    for (int m = 0; m < 2; ++m) {
+      for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(change->RetourneNbrTaps(m, i), direct->RetourneNbrTaps(m, i));
+        for (int t = 0; t < direct->RetourneNbrTaps(m, i); ++t) {
+          const Reflexion a = change->RetourneTap(m, i, t), b = direct->RetourneTap(m, i, t);
+          EXPECT_EQ(a.delayMs, b.delayMs) << m << " " << i << " " << t;
+          EXPECT_EQ(a.gain, b.gain) << m << " " << i << " " << t;
+          EXPECT_EQ(a.order, b.order);
+          EXPECT_EQ(a.wall, b.wall);
+        }
+      }
+    }
+    // Against the start: the change did change some taps.
+    auto avant = Nouveau(depart.room);
+    Regle(avant.get(), depart);
+    for (int m = 0; m < 2; ++m) {
+      for (int i = 0; i < 2; ++i) {
+        for (int t = 0; t < std::min(avant->RetourneNbrTaps(m, i), direct->RetourneNbrTaps(m, i)); ++t) {
+          const Reflexion a = avant->RetourneTap(m, i, t), b = direct->RetourneTap(m, i, t);
+          differentes += a.delayMs != b.delayMs || a.gain != b.gain ? 1 : 0;
+        }
+        differentes += avant->RetourneNbrTaps(m, i) != direct->RetourneNbrTaps(m, i) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(differentes, 0);
+    change->Fin();
+    direct->Fin();
+    avant->Fin();
+  }
 }
 
 TEST_F(Salle, IndicesOutOfRangeAreIgnored) {

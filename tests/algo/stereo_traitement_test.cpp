@@ -4,7 +4,9 @@
 // indices, and the engine's width placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -623,6 +625,104 @@ TEST(StereoLargeur, TheSameWidthSoundsTheSameAfterConstructionAndAfterAMove) {
   EXPECT_GT(energie, 1.0);
   EXPECT_LT(ecart, 1e-5);
   EXPECT_GT(autre, 0.05);  // while another width does sound different
+}
+
+// Traitement reads every tap over the whole frame (its fixed delays with the
+// spline's weights computed once); TraiteStereoSource, the one-sample operation,
+// reads it sample by sample. The same frames through both give the same output:
+// settled taps, taps starting afresh, gliding gains and delays, fading taps, and
+// at a high rate with a slow sound, delays too long for a frame's reads after
+// its writes (the frame is then cut into shorter blocks).
+TEST(StereoTraitement, FrameReadsEqualTheOneSampleOperation) {
+  struct Cas {
+    float fs;
+    int room;
+    float speed;
+    bool droite;
+  };
+  const Cas cas[] = {{kFs, 3, 990.0f, true}, {kFs, 7, 330.0f, true}, {kFs, 3, 990.0f, false},
+                     {192000.0f, 4, 155.0f, true}, {192000.0f, 4, 418.0f, true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "rate " << c.fs << " room " << c.room << " speed " << c.speed);
+    auto pt = std::make_unique<CStereo>(), pe = std::make_unique<CStereo>();
+    CStereo& trame = *pt;
+    CStereo& echantillon = *pe;
+    for (CStereo* s : {&trame, &echantillon}) {
+      ASSERT_EQ(s->Init(c.fs, kTrame), 0);
+      s->SetByPass(0);
+      s->SetLeveldB(-3.0f, 0.0f, 0);
+      s->SetLevelLastdB(-6.0f);
+      s->ActivationSource(0, 1);
+      s->ActivationSource(1, 1);
+      s->SetPositionSourcePolaire(0.5f, 2.6703537f, 0);
+      s->SetPositionSourcePolaire(0.5f, 0.4712389f, 1);
+      s->SetPositionMicro(0.45f, 0.5f, 0.55f, 0.5f, 0.0f);
+      s->SetRoom(c.room, c.speed, 0, 2.5f, 1);
+      for (int k = 0; k < 10000 && s->EnMouvement(); ++k) s->LissagePosition();
+      ASSERT_FALSE(s->EnMouvement());
+    }
+    float a[kTrame], b[kTrame], out[2][kTrame], work[2][2][kTrame], send[2][2][kTrame];
+    float* in[CStereo::kNbrSources] = {a, b};
+    double pic = 0.0, ecart = 0.0;
+    int fondus = 0, glissants = 0;
+    uint32_t bruit = 12345;
+    // Moves in the first 400 frames; the glides' long tails follow, where a
+    // delay still moves but less than its float's step over a frame.
+    for (int f = 0; f < 3000; ++f) {
+      for (int j = 0; j < kTrame; ++j) {
+        bruit = bruit * 1664525u + 1013904223u;
+        a[j] = static_cast<float>(std::sin(0.05 * (f * kTrame + j)));
+        b[j] = static_cast<float>(bruit >> 8) / 16777216.0f - 0.5f;
+      }
+      // The balance and the width move now and then, as the engine's modulation moves them.
+      if (f < 400 && (f % 97 == 30 || f % 131 == 5)) {
+        const float v = 0.5f + 0.45f * static_cast<float>(std::sin(0.37 * f));
+        for (CStereo* s : {&trame, &echantillon}) {
+          s->SetPositionSourcePolaire(0.5f, (v * 0.7f + 0.15f) * static_cast<float>(kPi), 0);
+          s->SetPositionMicro(0.5f - 0.1f * v, 0.5f, 0.5f + 0.1f * v, 0.5f, (2.0f * v - 1.0f) * static_cast<float>(kPi));
+        }
+      }
+      trame.Traitement(in, out[0], c.droite ? out[1] : nullptr, work[0][0], c.droite ? work[0][1] : nullptr,
+                       send[0][0], c.droite ? send[0][1] : nullptr, kTrame);
+      // Traitement's steps by hand, one sample of one source at a time.
+      for (int k = 0; k < 2; ++k) {
+        for (int j = 0; j < kTrame; ++j) work[1][k][j] = send[1][k][j] = 0.0f;
+      }
+      echantillon.TraitementGlueModif();
+      echantillon.LissagePosition();
+      for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < kTrame; ++j) {
+          echantillon.TraiteStereoSource(in[i] + j, i, work[1][0] + j, c.droite ? work[1][1] + j : nullptr,
+                                         send[1][0] + j, c.droite ? send[1][1] + j : nullptr);
+        }
+      }
+      // The first frame starts every tap afresh; an empty frame then ends that
+      // (nothing moves, so it changes nothing else).
+      if (f == 0) echantillon.Traitement(in, out[1], nullptr, work[1][0], nullptr, send[1][0], nullptr, 0);
+      for (int j = 0; j < kTrame; ++j) {
+        for (int k = 0; k < (c.droite ? 2 : 1); ++k) {
+          const double o = (k == 0 ? out[0] : out[1])[j];
+          pic = std::max(pic, std::fabs(o));
+          ecart = std::max(ecart, static_cast<double>(std::fabs(o - work[1][k][j])));
+          ecart = std::max(ecart, static_cast<double>(std::fabs(send[0][k][j] - send[1][k][j])));
+        }
+      }
+      // What the frames went through.
+      for (int t = 0; t < trame.RetourneNbrTaps(0, 0); ++t) {
+        const Reflexion cible = trame.RetourneTap(0, 0, t);
+        if (cible.gain == 0.0f && trame.RetourneTapGain(0, 0, t) > 0.0f) ++fondus;
+        if (cible.gain > 0.0f && trame.RetourneTapDelay(0, 0, t) != std::max(0.0f, cible.delayMs - 2.5f)) ++glissants;
+      }
+    }
+    EXPECT_GT(pic, 0.05);
+    EXPECT_GT(glissants, 0);
+    if (c.room == 7) {
+      EXPECT_GT(fondus, 0);
+    }
+    EXPECT_LE(ecart, 1e-6 * pic);
+    trame.Fin();
+    echantillon.Fin();
+  }
 }
 
 }  // namespace

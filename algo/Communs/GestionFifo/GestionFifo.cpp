@@ -1,5 +1,7 @@
 #include "Communs/GestionFifo/GestionFifo.h"
 
+#include "Communs/GestionFifo/Deux.h"
+
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -106,6 +108,11 @@ void CGestionFifo::EntreeFifo(double sample) {
   }
 }
 
+void CGestionFifo::EntreeFifoBloc(const double* samples, int n) {
+  if (samples == nullptr) return;
+  for (int j = 0; j < n; ++j) EntreeFifo(samples[j]);
+}
+
 void CGestionFifo::Position(float delayMs, int limit, int* whole, double* frac) const {
   const float d = samplesPerMs * delayMs;
   if (!(d > 0.0f)) {  // negative, zero or NaN: the newest sample
@@ -153,15 +160,150 @@ double CGestionFifo::SortieFifoPasseTout(float delayMs) {
 // -1 is the delays' inverted read, +1 the positive one. The negated weights are
 // written out (not the negated sum) as the inverted read has always computed
 // them; IEEE negation makes both exact mirrors anyway.
+namespace {
+
+CGestionFifo::PoidsSpline Poids(int i, double f, double sign) {
+  const double g = 1.0 - f;
+  const double h = f + 1.0;
+  return CGestionFifo::PoidsSpline{i, sign * 0.5 * g * g, sign * (0.5 * h * h - 1.5 * f * f), sign * 0.5 * f * f};
+}
+
+}  // namespace
+
+CGestionFifo::PoidsSpline CGestionFifo::CalculPoidsSpline(float delayMs, double sign) const {
+  int i;
+  double f;
+  Position(delayMs, capacity - 3, &i, &f);
+  return Poids(i, f, sign);
+}
+
 double CGestionFifo::Spline(float delayMs, double sign) const {
   if (buffer == nullptr) return 0.0;
   int i;
   double f;
   Position(delayMs, capacity - 3, &i, &f);
+  const PoidsSpline w = Poids(i, f, sign);
   const double* p = buffer + newest - i;
-  const double g = 1.0 - f;
-  const double h = f + 1.0;
-  return sign * 0.5 * g * g * p[0] + sign * (0.5 * h * h - 1.5 * f * f) * p[-1] + sign * 0.5 * f * f * p[-2];
+  return w.w0 * p[0] + w.w1 * p[-1] + w.w2 * p[-2];
+}
+
+int CGestionFifo::BlocLisible(float delayMs) const {
+  if (buffer == nullptr) return 0;
+  int i;
+  double f;
+  Position(delayMs, capacity - 3, &i, &f);
+  return capacity - 2 - i;
+}
+
+namespace {
+
+using namespace deux;
+
+// acc[j] += gain(j) * (w0·p[j] + w1·p[j - 1] + w2·p[j - 2]); the gain is
+// gains[j], or `gain` when gains is none.
+template <bool kGainParEchantillon>
+void Bloc(const double* p, const CGestionFifo::PoidsSpline& w, const double* gains, double gain, double* acc,
+          int n) {
+  const Deux w0 = Partout(w.w0), w1 = Partout(w.w1), w2 = Partout(w.w2), g = Partout(gain);
+  int j = 0;
+  for (; j + 2 <= n; j += 2) {
+    const Deux lu = (w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2);
+    Deux a = Charge(acc + j);
+    if constexpr (kGainParEchantillon) {
+      a += Charge(gains + j) * lu;
+    } else {
+      a += g * lu;
+    }
+    Range(acc + j, a);
+  }
+  for (; j < n; ++j) {
+    acc[j] += (kGainParEchantillon ? gains[j] : gain) * ((w.w0 * p[j] + w.w1 * p[j - 1]) + w.w2 * p[j - 2]);
+  }
+}
+
+}  // namespace
+
+// The first sample of a block of n whose reads at `whole` stay inside the line.
+int CGestionFifo::DebutLisible(int whole, int n) const {
+  const int lisible = capacity - 2 - whole;
+  return n > lisible ? n - lisible : 0;
+}
+
+void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const {
+  if (buffer == nullptr || gains == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
+  const int d = DebutLisible(w.whole, n);
+  Bloc<true>(buffer + newest - (n - 1) - w.whole + d, w, gains + d, 0.0, acc + d, n - d);
+}
+
+void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const {
+  if (buffer == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
+  const int d = DebutLisible(w.whole, n);
+  Bloc<false>(buffer + newest - (n - 1) - w.whole + d, w, nullptr, gain, acc + d, n - d);
+}
+
+void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc,
+                                    int n) const {
+  if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
+  // A gliding delay mostly keeps its whole part over a few dozen samples: the
+  // samples are then contiguous, and only the weights change from one to the next.
+  constexpr int kLot = 32;
+  const double demi = sign * 0.5;
+  for (int j0 = 0; j0 < n; j0 += kLot) {
+    const int m = n - j0 < kLot ? n - j0 : kLot;
+    // The lot's whole delay is the first sample's when every sample's delay in
+    // samples lies within [whole, whole + 1): Position then gives that whole
+    // part and the same fraction (d - whole) for each (no clamping applies
+    // inside the line; d = 0 at whole 0 gives fraction 0 either way).
+    int whole;
+    double premiere;
+    Position(delaysMs[j0], capacity - 3, &whole, &premiere);
+    double frac[kLot];
+    const DeuxFloat echantillonsParMs = {samplesPerMs, samplesPerMs};
+    const Deux entier = Partout(whole), zero = Partout(0.0), un = Partout(1.0);
+    Deux dedans = zero;  // samples found within, counted per lane
+    int j = 0;
+    for (; j + 2 <= m; j += 2) {
+      const Deux f = __builtin_convertvector(echantillonsParMs * Charge(delaysMs + j0 + j), Deux) - entier;
+      dedans += (f >= zero) & (f < un) ? un : zero;
+      Range(frac + j, f);
+    }
+    bool uniforme = dedans[0] + dedans[1] == j;
+    for (; j < m; ++j) {
+      frac[j] = static_cast<double>(samplesPerMs * delaysMs[j0 + j]) - whole;
+      uniforme = uniforme && frac[j] >= 0.0 && frac[j] < 1.0;
+    }
+    const int recul = n - 1 - j0;  // writes after the lot's first sample
+    if (uniforme && recul + whole + 2 <= capacity - 1) {
+      const double* p = buffer + newest - recul - whole;
+      double* a = acc + j0;
+      const double* g = gains + j0;
+      const Deux moitie = Partout(0.5), unEtDemi = Partout(1.5), d = Partout(demi), s = Partout(sign);
+      j = 0;
+      for (; j + 2 <= m; j += 2) {
+        const Deux f = Charge(frac + j), u = un - f, h = f + un;
+        const Deux w0 = d * u * u, w1 = s * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
+        Deux v = Charge(a + j);
+        v += Charge(g + j) * ((w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2));
+        Range(a + j, v);
+      }
+      for (; j < m; ++j) {
+        const double f = frac[j], u = 1.0 - f, h = f + 1.0;
+        const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
+        a[j] += g[j] * ((w0 * p[j] + w1 * p[j - 1]) + w2 * p[j - 2]);
+      }
+      continue;
+    }
+    for (j = 0; j < m; ++j) {
+      int i;
+      double f;
+      Position(delaysMs[j0 + j], capacity - 3, &i, &f);
+      const PoidsSpline w = Poids(i, f, sign);
+      const int r = recul - j;  // writes after this sample's
+      if (r + i + 2 > capacity - 1) continue;
+      const double* q = buffer + newest - r - i;
+      acc[j0 + j] += gains[j0 + j] * (w.w0 * q[0] + w.w1 * q[-1] + w.w2 * q[-2]);
+    }
+  }
 }
 
 double CGestionFifo::SortieFifoSpline(float delayMs) { return Spline(delayMs, -1.0); }

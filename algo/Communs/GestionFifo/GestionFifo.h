@@ -47,6 +47,8 @@ class CGestionFifo {
   void SetTaileBBD(int nbrStages) { stages = nbrStages; }
 
   void EntreeFifo(double sample);
+  // The n samples written one after the other.
+  void EntreeFifoBloc(const double* samples, int n);
   double SortieFifo(float delayMs);
   double SortieFifoLineaire(float delayMs);
   // Shares one state over all reads of the line: read it once per written sample.
@@ -57,6 +59,28 @@ class CGestionFifo {
   // The same spline with positive polarity.
   double SortieFifoSplineInverse(float delayMs);
   double SortieFifoTronc(float delayMs);
+  // Block reads at the spline: a caller that writes n samples and then reads
+  // for each of them what a read right after that write would have given.
+  // Reads of up to BlocLisible(delay) samples at delays up to that one find
+  // all their samples still in the line (at least 1; 0 with no buffer).
+  int BlocLisible(float delayMs) const;
+  // Weights of a spline read (sign -1 the delays', +1 the inverse one): the
+  // whole delay in samples and the weights of the samples whole, whole + 1
+  // and whole + 2 before the newest. The single reads above apply them.
+  struct PoidsSpline {
+    int whole;
+    double w0, w1, w2;
+  };
+  PoidsSpline CalculPoidsSpline(float delayMs, double sign) const;
+  // acc[j] += gains[j] * (the read at w after the j-th of the last n writes),
+  // the read computed as the single reads compute it. Samples whose reads
+  // would need more than the line holds (n above BlocLisible) are left out.
+  void AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const;
+  // The same at one gain.
+  void AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const;
+  // The same at a delay per sample (delaysMs[j]).
+  void AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const;
+
   double SortieFifoBBD1(float delayMs) { return SortieBBD(0, delayMs); }
   double SortieFifoBBD2(float delayMs) { return SortieBBD(1, delayMs); }
   double SortieFifoBBD3(float delayMs) { return SortieBBD(2, delayMs); }
@@ -71,6 +95,7 @@ class CGestionFifo {
   // 0..limit (the fraction is 0 when the delay had to be clamped).
   void Position(float delayMs, int limit, int* whole, double* frac) const;
   double Spline(float delayMs, double sign) const;
+  int DebutLisible(int whole, int n) const;
   double SortieBBD(int channel, float delayMs);
   void SetFreq(float rate);
   void SemeHorloges();

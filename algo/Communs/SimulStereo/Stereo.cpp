@@ -2,6 +2,8 @@
 // rendering of the taps.
 #include "Communs/SimulStereo/Stereo.h"
 
+#include "Communs/GestionFifo/Deux.h"
+
 #include <cmath>
 #include <new>
 
@@ -123,6 +125,7 @@ void CStereo::InitialisationCoefficients() {
     positionChanged[i] = 0;
     for (int m = 0; m < kNbrMicros; ++m) {
       tapCount[m][i] = 0;
+      tapsAJour[m][i] = 0;
       for (int t = 0; t < kMaxTaps; ++t) {
         taps[m][i][t] = Reflexion{0.0f, 0, 0.0f, 0};
         tapGain[m][i][t] = 0.0;
@@ -432,8 +435,12 @@ void CStereo::Traitement(float** inputs, float* outL, float* outR, float* workL,
   for (int i = 0; i < kNbrSources; ++i) {
     const float* in = active[i] != 0 && inputs != nullptr ? inputs[i] : nullptr;
     if (in != nullptr) {
-      for (int j = 0; j < n; ++j) {
-        TraiteStereoSource(in + j, i, workL + j, droite ? wR + j : nullptr, sendL + j, droite ? sR + j : nullptr);
+      if (panMode[i] != 0) {
+        for (int j = 0; j < n; ++j) {
+          TraiteStereoSource(in + j, i, workL + j, droite ? wR + j : nullptr, sendL + j, droite ? sR + j : nullptr);
+        }
+      } else {
+        TraiteSourceBloc(in, i, workL, wR, sendL, sR, n);
       }
       resetSmoothing[i] = 0;
       continue;
@@ -524,6 +531,222 @@ void CStereo::TraiteMicro(int m, int i, float* work, float* send) {
   for (int o = 1; o <= reflectionOrder; ++o) reflexions += acc[o];
   *send += static_cast<float>(levelLastCurrent * reflexions);
   *work += static_cast<float>(levelBCurrent * levelACurrent * (reflexions + acc[0]));
+}
+
+double CStereo::RetardMaxBloc(int i, int micros) const {
+  const double ng = normGain;
+  const float md = minDelay;
+  double plusLong = 0.0;
+  for (int m = 0; m < micros; ++m) {
+    const Reflexion* t = taps[m][i];
+    for (int k = 0; k < tapCount[m][i]; ++k) {
+      // A glide moves the delay from where it is toward its target, never beyond.
+      double d = tapDelay[m][i][k];
+      if (ng * t[k].gain > 0.0) {
+        const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+        if (D > d) d = D;
+      } else if (!(tapGain[m][i][k] > 0.0)) {
+        continue;
+      }
+      if (d > plusLong) plusLong = d;
+    }
+  }
+  return plusLong;
+}
+
+void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR,
+                               int n) {
+  const bool droite = workR != nullptr && sendR != nullptr;
+  CGestionFifo& f = fifo[i];
+  // Reads after a block of writes need the block's oldest sample's taps still
+  // in the line: a very long delay shortens the blocks (down to one sample).
+  int lisible = f.BlocLisible(static_cast<float>(RetardMaxBloc(i, droite ? 2 : 1)));
+  if (lisible > kBloc) lisible = kBloc;
+  if (lisible < 1) lisible = 1;
+  for (int j0 = 0; j0 < n;) {
+    const int l = n - j0 < lisible ? n - j0 : lisible;
+    double x[kBloc];
+    for (int j = 0; j < l; ++j) {
+      float v = in[j0 + j];
+      FlushDenormalFloat(&v);
+      x[j] = v;
+    }
+    f.EntreeFifoBloc(x, l);
+    TraiteMicroBloc(0, i, workL + j0, sendL + j0, l);
+    if (droite) TraiteMicroBloc(1, i, workR + j0, sendR + j0, l);
+    j0 += l;
+  }
+}
+
+namespace {
+
+using namespace deux;
+
+// One tap's glide over a block: its gain's and delay's targets and current
+// values, and where the gain and the delay (as read) of each sample go.
+struct Glissement {
+  double G, g, D, d;
+  int tap;
+  double* gain;
+  float* delai;
+};
+
+// TraiteMicro's glides, four taps at a time (two vectors of two lanes) so that
+// their chains of dependent steps overlap; each lane does the scalar steps.
+// Gliding taps (G > 0): the gain moves toward G by k100 and takes G once a
+// step no longer changes it; the delay alike by k300, and is 0 below 1e-20.
+// Fading taps (G <= 0, fondu): while the gain is above 0 it moves toward G by
+// k100 and is 0 below 1e-15 in magnitude; a sample after it reached 0 has gain 0.
+template <bool kFondu>
+struct PasGlissement {
+  Deux k1, k3, zero, seuilDelai, seuilGain;
+  // One sample of two lanes; returns the gains the sample reads with.
+  Deux operator()(Deux G, Deux D, Deux* g, Deux* d) const {
+    if constexpr (kFondu) {
+      const auto actif = *g > zero;
+      Deux gn = *g + (G - *g) * k1;
+      gn = (gn < seuilGain) & (gn > -seuilGain) ? zero : gn;
+      *g = actif ? gn : *g;
+      return actif ? *g : zero;
+    } else {
+      const Deux gn = *g + (G - *g) * k1;
+      *g = gn == *g ? G : gn;
+      const Deux dn = *d + (D - *d) * k3;
+      *d = dn == *d ? D : dn;
+      *d = *d < seuilDelai ? zero : *d;
+      return *g;
+    }
+  }
+};
+
+template <bool kFondu>
+void Glisse(Glissement* t, int count, double k100, double k300, int n) {
+  double gainVide[CStereo::kBloc];
+  float delaiVide[CStereo::kBloc];
+  Glissement vide{0.0, 0.0, 0.0, 0.0, -1, gainVide, delaiVide};
+  const PasGlissement<kFondu> pas{Partout(k100), Partout(k300), Partout(0.0), Partout(1e-20), Partout(1e-15)};
+  for (int k = 0; k < count; k += 4) {
+    Glissement* q[4];
+    for (int l = 0; l < 4; ++l) q[l] = k + l < count ? &t[k + l] : &vide;
+    const Deux G0 = {q[0]->G, q[1]->G}, G1 = {q[2]->G, q[3]->G};
+    const Deux D0 = {q[0]->D, q[1]->D}, D1 = {q[2]->D, q[3]->D};
+    Deux g0 = {q[0]->g, q[1]->g}, g1 = {q[2]->g, q[3]->g};
+    Deux d0 = {q[0]->d, q[1]->d}, d1 = {q[2]->d, q[3]->d};
+    for (int j = 0; j < n; ++j) {
+      const Deux lu0 = pas(G0, D0, &g0, &d0);
+      const Deux lu1 = pas(G1, D1, &g1, &d1);
+      const DeuxFloat f0 = __builtin_convertvector(d0, DeuxFloat), f1 = __builtin_convertvector(d1, DeuxFloat);
+      q[0]->gain[j] = lu0[0];
+      q[1]->gain[j] = lu0[1];
+      q[2]->gain[j] = lu1[0];
+      q[3]->gain[j] = lu1[1];
+      q[0]->delai[j] = f0[0];
+      q[1]->delai[j] = f0[1];
+      q[2]->delai[j] = f1[0];
+      q[3]->delai[j] = f1[1];
+    }
+    q[0]->g = g0[0];
+    q[1]->g = g0[1];
+    q[2]->g = g1[0];
+    q[3]->g = g1[1];
+    q[0]->d = d0[0];
+    q[1]->d = d0[1];
+    q[2]->d = d1[0];
+    q[3]->d = d1[1];
+  }
+}
+
+}  // namespace
+
+void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
+  double acc[kMaxOrdre + 1][kBloc];
+  for (double* a : acc) {
+    for (int j = 0; j < n; ++j) a[j] = 0.0;
+  }
+  const int count = tapCount[m][i];
+  const Reflexion* t = taps[m][i];
+  double* gains = tapGain[m][i];
+  double* delais = tapDelay[m][i];
+  const bool reset = resetSmoothing[i] != 0;
+  const double ng = normGain, k100 = coef100, k300 = coef300;
+  const float md = minDelay;
+  const CGestionFifo& f = fifo[i];
+
+  // 1. What each tap does over the block. A settled tap (or one starting
+  // afresh) reads at one gain and one delay; the others' glides are run ahead
+  // for the whole block into blocGain and blocDelai.
+  enum Etat : unsigned char { kMuet, kFixe, kParEchantillon };
+  Etat etat[kMaxTaps];
+  Glissement glissants[kMaxTaps], fondus[kMaxTaps];
+  int nbrGlissants = 0, nbrFondus = 0;
+  for (int k = 0; k < count; ++k) {
+    const double G = ng * t[k].gain;
+    const double g = gains[k];
+    etat[k] = kParEchantillon;
+    if (G > 0.0) {
+      const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+      const double d = delais[k];
+      if (reset || ((G - g) == 0.0 && (D - d) == 0.0 && (D == 0.0 || D >= 1e-20))) {
+        gains[k] = G;
+        delais[k] = D;
+        etat[k] = kFixe;
+      } else {
+        glissants[nbrGlissants++] = Glissement{G, g, D, d, k, blocGain[k], blocDelai[k]};
+      }
+    } else if (!(g > 0.0)) {
+      etat[k] = kMuet;
+    } else if (reset) {
+      // Takes its target at the first sample, then is silent.
+      gains[k] = G;
+      blocGain[k][0] = G;
+      for (int j = 1; j < n; ++j) blocGain[k][j] = 0.0;
+      for (int j = 0; j < n; ++j) blocDelai[k][j] = static_cast<float>(delais[k]);
+    } else {
+      fondus[nbrFondus++] = Glissement{G, g, delais[k], delais[k], k, blocGain[k], blocDelai[k]};
+    }
+  }
+  Glisse<false>(glissants, nbrGlissants, k100, k300, n);
+  Glisse<true>(fondus, nbrFondus, k100, k300, n);
+  for (int k = 0; k < nbrGlissants; ++k) {
+    gains[glissants[k].tap] = glissants[k].g;
+    delais[glissants[k].tap] = glissants[k].d;
+  }
+  for (int k = 0; k < nbrFondus; ++k) gains[fondus[k].tap] = fondus[k].g;
+
+  // 2. The reads, in tap order. The read position moves only when the delay,
+  // as read, changes within the block.
+  for (int k = 0; k < count; ++k) {
+    double* a = acc[t[k].order];
+    if (etat[k] == kFixe) {
+      f.AjouteSplineBloc(f.CalculPoidsSpline(static_cast<float>(delais[k]), 1.0), gains[k], a, n);
+    } else if (etat[k] == kParEchantillon) {
+      const float* delai = blocDelai[k];
+      int j = 1;
+      while (j < n && delai[j] == delai[0]) ++j;
+      if (j >= n) {
+        f.AjouteSplineBloc(f.CalculPoidsSpline(delai[0], 1.0), blocGain[k], a, n);
+      } else {
+        f.AjouteSplineBloc(delai, 1.0, blocGain[k], a, n);
+      }
+    }
+  }
+  const int ordre = reflectionOrder < kMaxOrdre ? reflectionOrder : kMaxOrdre;
+  const float direct = levelBCurrent * levelACurrent;
+  const Deux niveauSend = Partout(levelLastCurrent), niveauWork = Partout(direct);
+  int j = 0;
+  for (; j + 2 <= n; j += 2) {
+    Deux reflexions = Partout(0.0);
+    for (int o = 1; o <= ordre; ++o) reflexions += Charge(acc[o] + j);
+    Range(send + j, Charge(send + j) + __builtin_convertvector(niveauSend * reflexions, DeuxFloat));
+    Range(work + j,
+          Charge(work + j) + __builtin_convertvector(niveauWork * (reflexions + Charge(acc[0] + j)), DeuxFloat));
+  }
+  for (; j < n; ++j) {
+    double reflexions = 0.0;
+    for (int o = 1; o <= ordre; ++o) reflexions += acc[o][j];
+    send[j] += static_cast<float>(levelLastCurrent * reflexions);
+    work[j] += static_cast<float>(direct * (reflexions + acc[0][j]));
+  }
 }
 
 float CStereo::GetMicroSourceAttenuation(int i) {

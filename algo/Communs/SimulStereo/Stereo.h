@@ -29,6 +29,7 @@ class CStereo {
   static constexpr int kMaxMurs = 6;
   static constexpr int kMaxOrdre = 2;  // the image arrays hold orders 0, 1 and 2
   static constexpr int kMaxTaps = 128;
+  static constexpr int kBloc = 64;  // samples Traitement reads a tap for in one go
   static constexpr float kFifoMs = 200.0f;
   static constexpr float kSpeedMin = 155.0f;
   static constexpr float kEcartMinimum = 0.1f;
@@ -209,6 +210,14 @@ class CStereo {
   void InitialisationSalles();
   void LiberationImages();
   void TraiteMicro(int micro, int source, float* work, float* send);
+  // Traitement's form of TraiteStereoSource over a block: the source's samples
+  // are written first, then each microphone reads its taps over the whole
+  // block (TraiteMicroBloc), with the same arithmetic per sample.
+  void TraiteSourceBloc(const float* in, int source, float* workL, float* workR, float* sendL, float* sendR, int n);
+  // n (at most kBloc) samples of one microphone; the source's line holds them.
+  void TraiteMicroBloc(int micro, int source, float* work, float* send, int n);
+  // The longest delay the taps of a source may read in the coming block.
+  double RetardMaxBloc(int source, int micros) const;
 
   int initialised = 0;
 
@@ -236,6 +245,19 @@ class CStereo {
   PointImage* images[kMaxOrdre + 1] = {nullptr, nullptr, nullptr};
   int tapCount[kNbrMicros][kNbrSources] = {};
   Reflexion taps[kNbrMicros][kNbrSources][kMaxTaps] = {};
+  // What a source's taps at a microphone were last expanded from: positions
+  // glide for both sources while often only one moves, and the same inputs
+  // give the same taps. Compared bit for bit; the room's walls change only
+  // with a new generation (studio size, initialisation).
+  struct EntreesTaps {
+    Coord source, microphone;
+    float microphoneAngle, soundSpeed;
+    const Mur* walls;
+    int wallCount, noObstruction, order, generation;
+  };
+  EntreesTaps tapsDe[kNbrMicros][kNbrSources] = {};
+  int tapsAJour[kNbrMicros][kNbrSources] = {};
+  int generationSalles = 0;
 
   // Processing.
   // Smoothed gain and delay of every tap. Held in double: a float glide with
@@ -263,6 +285,9 @@ class CStereo {
   Coord micro[kNbrMicros][2] = {};  // [micro][0 current, 1 target]
   CGestionFifo fifo[kNbrSources];
   CDiffusion diffusion;
+  // TraiteMicroBloc's gain and delay (as read) of each tap over a block.
+  double blocGain[kMaxTaps][kBloc] = {};
+  float blocDelai[kMaxTaps][kBloc] = {};
 
   // Diffusion send and pending changes.
   float diffusionLevel = 0.5f;

@@ -1,6 +1,7 @@
 // The simulator's room model: the built-in rooms and the image-source expansion
 // that turns one source and one microphone into a list of taps.
 #include <cmath>
+#include <cstring>
 
 #include "Communs/SimulStereo/Stereo.h"
 
@@ -111,6 +112,7 @@ void PoseSalle(CStereo* stereo, CStereo::Salle* salle, const stSalle& modele, fl
 }  // namespace
 
 void CStereo::CalculStudio() {
+  ++generationSalles;
   for (int r = 0; r < kSallesStudio; ++r) PoseSalle(this, &rooms[r], sSalles[r], studioSize);
 }
 
@@ -158,8 +160,22 @@ void CStereo::SetRoom(int type, float soundSpeed, int search, float fixedDelay, 
 void CStereo::CalculPointsImage(int source) {
   if (!SourceValide(source)) return;
   for (int m = 0; m < kNbrMicros; ++m) {
+    EntreesTaps e;
+    std::memset(&e, 0, sizeof e);  // padding included: the records are compared as bytes
+    e.source = sourceCurrent[source];
+    e.microphone = micro[m][0];
+    e.microphoneAngle = microAngle[m][0];
+    e.soundSpeed = soundSpeedCurrent;
+    e.walls = walls;
+    e.wallCount = wallCount;
+    e.noObstruction = noObstruction;
+    e.order = reflectionOrder;
+    e.generation = generationSalles;
+    if (tapsAJour[m][source] != 0 && std::memcmp(&e, &tapsDe[m][source], sizeof e) == 0) continue;
     tapCount[m][source] = CalculPoints(sourceCurrent[source], micro[m][0], microAngle[m][0], wallCount,
                                        reflectionOrder, taps[m][source], walls);
+    tapsDe[m][source] = e;
+    tapsAJour[m][source] = 1;
   }
 }
 
