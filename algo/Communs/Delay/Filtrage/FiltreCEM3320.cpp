@@ -162,12 +162,22 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
   // 6-7. Upsampled sub-samples through the loop.
   stEtatBoucle s = boucle_;
   double somme = 0.0;
+  // The feedback's arctangent enters both sections through b0: with its
+  // products gathered here, the serial path from one sub-sample's feedback to
+  // the next is the lookup and one multiply-add; the rest of each section's sum
+  // is ready before the lookup ends.
+  const double bL = k.b0 * k.L;
+  const double bC = k.b0 * k.C;
+  const double bbC = k.b0 * bC;
   for (int j = 0; j < kSurEch; ++j) {
     const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
     // At 2x the feedback comes from two sub-samples back.
     const double retour = kSurEch == 8 ? s.y21 : s.y22;
-    const double v = k.L * u - k.C * lookup_table_Curtis_Borne14_1(retour);
-    const double y1 = k.b0 * v + k.b1 * s.v1 + k.b2 * s.v2 - k.a1 * s.y11 - k.a2 * s.y12;
+    const double a = lookup_table_Curtis_Borne14_1(retour);
+    const double v = k.L * u - k.C * a;
+    // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
+    const double p1 = bL * u + (k.b1 * s.v1 + k.b2 * s.v2 - k.a1 * s.y11 - k.a2 * s.y12);
+    const double y1 = p1 - bC * a;
     double e = 0.0;
     if constexpr (M.extra != Section::Aucune) {
       const double in = M.extra == Section::SurEntreeBoucle ? v : y1;
@@ -177,7 +187,8 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
       s.e2 = s.e1;
       s.e1 = e;
     }
-    const double y2 = k.b0 * y1 + k.b1 * s.y11 + k.b2 * s.y12 - k.a1 * s.y21 - k.a2 * s.y22;
+    // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
+    const double y2 = (k.b0 * p1 + (k.b1 * s.y11 + k.b2 * s.y12 - k.a1 * s.y21 - k.a2 * s.y22)) - bbC * a;
     const double o = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
     s.v2 = s.v1;
     s.v1 = v;

@@ -117,11 +117,16 @@ constexpr stPoids kPoidsSurEch2[2] = {PoidsSurEch(0), PoidsSurEch(4)};
 inline double AtanTable(double x, const double* t) {
   if (!(x >= -14.0)) return x < -14.0 ? -1.0 : 0.0;
   if (x > 14.0) return 1.0;
-  const double p = 8192.0 + x * 8192.0 / 14.0;
+  // The filter's feedback runs through this lookup on every sub-sample, so its
+  // latency is the loop's: a product by the scale instead of a division, and
+  // the interpolation as one product from the lower point.
+  constexpr double kEchelle = 8192.0 / 14.0;
+  const double p = 8192.0 + x * kEchelle;
   int i = static_cast<int>(p);
   if (i > 16383) i = 16383;
   const double f = p - i;
-  return (1.0 - f) * t[i] + f * t[i + 1];
+  const double t0 = t[i];
+  return t0 + f * (t[i + 1] - t0);
 }
 
 }  // namespace CEM3320
