@@ -12,6 +12,12 @@ using namespace CEM3320;
 
 namespace {
 
+// kDemiTon^m, the modulated cutoff's ratio for m semitones, as the exponential
+// of m ln(kDemiTon): the library power's value to within rounding, at a good
+// deal less cost for a cutoff that moves every sample.
+const double kLnDemiTon = std::log(kDemiTon);
+double DemiTons(double m) { return std::exp(m * kLnDemiTon); }
+
 double Borne(double x, double lo, double hi) {
   if (!(x >= lo)) return lo;
   return x > hi ? hi : x;
@@ -154,7 +160,7 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
     k = bloc->k;
     if (bloc->bruit) x += BruitEntree(m);
   } else {
-    CalculParametre<kMode, kSurEch>(m, x, maths_.PowDouziemeDeux(m) * cutoff_, resonanceEffective_, k);
+    CalculParametre<kMode, kSurEch>(m, x, DemiTons(m) * cutoff_, resonanceEffective_, k);
   }
   // 4-5. Level and drive before the loop.
   levelLisse_ += (level_ - levelLisse_) * k10_;
@@ -181,6 +187,7 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
   const double positionC = kAtanEchelle * bbC;
   double position = kAtanCentre + kAtanEchelle * s.y21;
   double prises[kSurEch];
+#pragma GCC unroll 8
   for (int j = 0; j < kSurEch; ++j) {
     // At 2x the feedback comes from two sub-samples back.
     stAtanPoint r{};
@@ -249,7 +256,7 @@ void CFiltreDynamique::CalculFiltreCEM3320() {
     const stCoeffBloc* fixes = nullptr;
     if (constante) {
       const double m = mod[0];
-      bloc.bruit = CalculCoefficients<kMode, kSurEch>(maths_.PowDouziemeDeux(m) * cutoff_, resonanceEffective_, bloc.k);
+      bloc.bruit = CalculCoefficients<kMode, kSurEch>(DemiTons(m) * cutoff_, resonanceEffective_, bloc.k);
       fixes = &bloc;
     }
     for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);

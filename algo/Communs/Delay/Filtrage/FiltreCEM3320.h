@@ -129,8 +129,11 @@ struct stAtanPoint {
   double t0, f, d;
 };
 inline stAtanPoint AtanPoint(double p, const double* t) {
-  if (!(p >= 0.0)) return {p < 0.0 ? -1.0 : 0.0, 0.0, 0.0};
-  if (!(p < kAtanDernier)) return {p > kAtanDernier ? 1.0 : t[kAtanDernier], 0.0, 0.0};
+  if (!(p >= 0.0 && p < kAtanDernier)) [[unlikely]] {
+    if (p < 0.0) return {-1.0, 0.0, 0.0};
+    if (p > kAtanDernier) return {1.0, 0.0, 0.0};
+    return {p == kAtanDernier ? t[kAtanDernier] : 0.0, 0.0, 0.0};
+  }
   const long i = static_cast<long>(p);
   const double t0 = t[i];
   return {t0, p - static_cast<double>(i), t[i + 1] - t0};
