@@ -830,6 +830,40 @@ TEST(FiltreDynamique, ModulationInputsSumAndGlide) {
   EXPECT_EQ(b->ResonanceEffective(), 0.0);
 }
 
+TEST(FiltreDynamique, SettledControlGlideHoldsExactlyTheRecursionsValue) {
+  // A control glide, followed far past its settling (the smoothed sum reaches
+  // the target or stops one rounding step short), alone and under a per-sample
+  // source: every buffer sample is exactly what the sample-by-sample recursion
+  // gives.
+  for (const float cible : {12.0f, -7.3f, 0.1f}) {
+    for (const bool avecAudio : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "target " << cible << (avecAudio ? " under audio" : ""));
+      Banc b(CEM3320::kModeLP24);
+      float valeur[kTrame] = {1.0f};
+      stEchangeAudio controle{3, kModeControle, valeur, 0, 1.0f, 1.0f};
+      b->ConnectionEntree(2, &controle, 5, 0, 0);
+      b->AmountConnectionEntree(5, 2, 0, cible);
+      float rampe[kTrame];
+      for (int i = 0; i < kTrame; ++i) rampe[i] = 0.01f * i - 0.2f;
+      stEchangeAudio audio{3, kModeParEchantillon, rampe, 0, 1.0f, 1.0f};
+      if (avecAudio) {
+        b->ConnectionEntree(2, &audio, 6, 0, 0);
+        b->AmountConnectionEntree(6, 2, 0, 3.0f);
+      }
+      const float k2 = static_cast<float>(b->CoeffLissage(0));
+      float l = 0.0f;
+      for (int bloc = 0; bloc < 300; ++bloc) {
+        b.Rend(std::vector<float>(kTrame, 0.0f));
+        for (int i = 0; i < kTrame; ++i) {
+          l += (cible - l) * k2;
+          const float attendu = avecAudio ? rampe[i] * 3.0f + l : l;
+          ASSERT_EQ(b->BufferModulation(2)[i], attendu) << "block " << bloc << " sample " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(FiltreDynamique, ConnectionListsHoldFifteenOrSeven) {
   float buf[kTrame] = {};
   stEchangeAudio src{3, kModeControle, buf, 0, 1.0f, 1.0f};
