@@ -1,6 +1,10 @@
 // Dynamic filter: cost of one engine frame (44 samples) per mode and
 // oversampling rate, reported as input samples per second. The first plug-in
 // runs two of these at 8x on every frame.
+//
+// Three cases: settled settings (the coefficients are derived once a frame),
+// a cutoff modulated sample by sample (derived for every sample), and a filter
+// that is switched off (it must cost next to nothing).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,25 +15,45 @@
 
 namespace {
 
-void BM_FiltreTrame(benchmark::State& state) {
+constexpr int kTrame = 44;
+
+enum class Cas { Regle, CutoffModule, Eteint };
+
+void Trame(benchmark::State& state, Cas cas) {
   const int mode = static_cast<int>(state.range(0));
   const int quality = static_cast<int>(state.range(1));
   CTablesStatiques tables;
   CFiltreDynamique f;
-  f.Init(44100.0f, 44, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
+  f.Init(44100.0f, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
   f.Actif(1);
   f.GetStructureEchangeSortie();
   f.SetQuality(quality);
   f.SetFiltre(1500.0f, 2.5f, 0.0f, mode, 1.0f, 0.4f, 1);
-  std::vector<float> in(44);
-  for (int i = 0; i < 44; ++i) in[i] = 0.3f * std::sin(0.05f * i);
+  std::vector<float> in(kTrame);
+  for (int i = 0; i < kTrame; ++i) in[i] = 0.3f * std::sin(0.05f * i);
+  // A per-sample source on the cutoff input: a ramp of a few semitones.
+  std::vector<float> rampe(kTrame);
+  for (int i = 0; i < kTrame; ++i) rampe[i] = 0.1f * i - 2.0f;
+  stEchangeAudio modulation{3, kModeParEchantillon, rampe.data(), 0, 1.0f, 1.0f};
+  if (cas == Cas::CutoffModule) {
+    f.ConnectionEntree(2, &modulation, 1, 0, 0);
+    f.AmountConnectionEntree(1, 2, 0, 1.0f);
+  }
+  if (cas == Cas::Eteint) {
+    f.TraitementBuffer(in.data(), 4.0f, kTrame);
+    f.Actif(0);
+  }
   for (auto _ : state) {
-    f.TraitementBuffer(in.data(), 4.0f, 44);
+    f.TraitementBuffer(in.data(), 4.0f, kTrame);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * 44);
+  state.SetItemsProcessed(state.iterations() * kTrame);
   f.Fin();
 }
+
+void BM_FiltreTrame(benchmark::State& state) { Trame(state, Cas::Regle); }
+void BM_FiltreTrameCutoffModule(benchmark::State& state) { Trame(state, Cas::CutoffModule); }
+void BM_FiltreTrameEteint(benchmark::State& state) { Trame(state, Cas::Eteint); }
 
 // Modes 8 LP24, 9 LP12, 10 HP12, 11 BP12, 12 BP6; quality 0 = 8x, 1 = 2x.
 void Arguments(benchmark::internal::Benchmark* b) {
@@ -40,5 +64,7 @@ void Arguments(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_FiltreTrame)->Apply(Arguments);
+BENCHMARK(BM_FiltreTrameCutoffModule)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
+BENCHMARK(BM_FiltreTrameEteint)->Args({11, 0})->ArgNames({"mode", "quality"});
 
 }  // namespace

@@ -3,6 +3,7 @@
 // self-oscillation, robustness to wild inputs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -169,6 +170,16 @@ TEST(FiltreDynamique, AtanLookupStepsToOneBeyondFourteen) {
   EXPECT_DOUBLE_EQ(CEM3320::AtanTable(-14.0, v), -std::atan(14.0));
   EXPECT_EQ(CEM3320::AtanTable(std::numeric_limits<double>::quiet_NaN(), v), 0.0);
   for (double x : {-13.9, -3.3, -0.1, 0.0, 0.05, 1.0, 7.7}) EXPECT_NEAR(CEM3320::AtanTable(x, v), std::atan(x), 2e-7);
+  // By table position: the end points themselves, the steps beyond them, and
+  // the parts of an inner lookup.
+  EXPECT_EQ(CEM3320::AtanPosition(0.0, v), v[0]);
+  EXPECT_EQ(CEM3320::AtanPosition(16384.0, v), v[16384]);
+  EXPECT_EQ(CEM3320::AtanPosition(16384.5, v), 1.0);
+  EXPECT_EQ(CEM3320::AtanPosition(-0.5, v), -1.0);
+  const CEM3320::stAtanPoint k = CEM3320::AtanPoint(8192.25, v);
+  EXPECT_EQ(k.t0, v[8192]);
+  EXPECT_EQ(k.f, 0.25);
+  EXPECT_EQ(k.d, v[8193] - v[8192]);
 }
 
 // ---------------------------------------------------------------------------
@@ -625,6 +636,132 @@ TEST(FiltreDynamique, PerSampleRoadMatchesTheBlockRoad) {
   EXPECT_EQ(c->TraitementFiltreEch(0.7f, 0), 0.0f);
 }
 
+// The block road's per-sample step written plainly from its definition: the
+// input DC blocker, noise, drive split, upsampler, each loop section's sum in
+// the order of its formula with the feedback value from the arctangent table,
+// soft clip and bounds. The filter's loop gathers and reorders these sums so
+// that its serial path is short; the two must agree to within rounding.
+class Modele {
+ public:
+  Modele(Banc& b, int mode, int quality, int driveFlag) : b_(b), mode_(mode), huit_(quality == 0), avant_(driveFlag) {}
+
+  // One block of n input samples; the filter has just run the same block, so
+  // its running cutoff, effective resonance and smoothed drive are the block's.
+  void Bloc(const float* in, int n, float gain, float* out) {
+    const double c = b_->ResonanceEffective();
+    const CEM3320::stCoeffBoucle k = b_->Coefficients(b_->CutoffCourant(), c);
+    const double bruitB = c > 0.0 ? 5e-5 * c * c * c * c * (mode_ == CEM3320::kModeHP12 ? 0.01 : 1.0) : 0.0;
+    invDrive_ = 1.0 / b_->AtanL(b_->DriveLisse());
+    const double inv01 = 1.0 / b_->AtanL(0.1);
+    const int nbr = huit_ ? 8 : 2;
+    const CEM3320::stPoids* poids = huit_ ? CEM3320::kPoidsSurEch8 : CEM3320::kPoidsSurEch2;
+    const CEM3320::stModeSurEch& m = CEM3320::ModeSurEch(mode_, huit_ ? 8 : 2);
+    for (int i = 0; i < n; ++i) {
+      const double s = static_cast<double>(in[i]) * gain;
+      dc_ = static_cast<float>(unMoinsPole_ * s + pole_ * static_cast<double>(dc_));
+      double x = static_cast<float>(s - dc_);
+      bruit_ = 4.0 * 0.999 * bruit_ * (1.0 - bruit_);
+      // No cutoff modulation here, so the noise is the quartic term alone.
+      if (k.C != 0.0) x += bruitB * (2.0 * bruit_ - 1.0);
+      if (avant_ != 0) x = Drive(x);
+      double somme = 0.0;
+      for (int j = 0; j < nbr; ++j) {
+        const double u = poids[j].x2 * x2_ + poids[j].x1 * x1_ + poids[j].x0 * x;
+        const double v = k.L * u - k.C * b_->AtanL(huit_ ? y21_ : y22_);
+        const double y1 = k.b0 * v + k.b1 * v1_ + k.b2 * v2_ - k.a1 * y11_ - k.a2 * y12_;
+        double e = 0.0;
+        if (m.extra != CEM3320::Section::Aucune) {
+          const double entree = m.extra == CEM3320::Section::SurEntreeBoucle ? v : y1;
+          e = k.e0 * entree + k.e1 * ein1_ + k.e2 * ein2_ - k.a1 * e1_ - k.a2 * e2_;
+          ein2_ = ein1_;
+          ein1_ = entree;
+          e2_ = e1_;
+          e1_ = e;
+        }
+        const double y2 = k.b0 * y1 + k.b1 * y11_ + k.b2 * y12_ - k.a1 * y21_ - k.a2 * y22_;
+        const double o = m.prise == CEM3320::Prise::PremiereSection ? y1
+                         : m.prise == CEM3320::Prise::SecondeSection ? y2
+                                                                      : e;
+        v2_ = v1_;
+        v1_ = v;
+        y12_ = y11_;
+        y11_ = y1;
+        y22_ = y21_;
+        y21_ = y2;
+        somme += b_->AtanL(0.1 * o);
+      }
+      x2_ = x1_;
+      x1_ = x;
+      double y = (huit_ ? 0.25 : 1.0) * somme * inv01;
+      if (avant_ == 0) y = Drive(y);
+      y *= CEM3320::kModes[mode_ - CEM3320::kPremierMode].facteurSortie;
+      bruit_ = std::clamp(bruit_, 1e-16, 0.9999999999999999);
+      for (double* h : {&y11_, &y12_, &y21_, &y22_}) *h = std::clamp(*h, -20.0, 20.0);
+      out[i] = static_cast<float>(y);
+    }
+  }
+
+ private:
+  double Drive(double s) {
+    const CFiltreDynamique::stCoeffDrive& k = b_->CoeffDrive();
+    const double bp = k.b0 * s + k.b2 * bpIn2_ - k.a1 * bpOut1_ - k.a2 * bpOut2_;
+    bpIn2_ = bpIn1_;
+    bpIn1_ = s;
+    bpOut2_ = bpOut1_;
+    bpOut1_ = bp;
+    const double br = k.r0 * s + k.r1 * brIn1_ + k.r2 * brIn2_ - k.a1 * brOut1_ - k.a2 * brOut2_;
+    brIn2_ = brIn1_;
+    brIn1_ = s;
+    brOut2_ = brOut1_;
+    brOut1_ = br;
+    return b_->AtanL(bp * b_->DriveLisse()) * invDrive_ + b_->AtanL(0.1 * br) / b_->AtanL(0.1);
+  }
+
+  Banc& b_;
+  int mode_;
+  bool huit_;
+  int avant_;
+  const float pole_ = static_cast<float>(std::pow(10.0, -48.0 / kFs));
+  const float unMoinsPole_ = 1.0f - pole_;
+  float dc_ = 0.0f;
+  double bruit_ = 0.1, invDrive_ = 1.0;
+  double x1_ = 0, x2_ = 0, v1_ = 0, v2_ = 0, y11_ = 0, y12_ = 0, y21_ = 0, y22_ = 0;
+  double ein1_ = 0, ein2_ = 0, e1_ = 0, e2_ = 0;
+  double bpIn1_ = 0, bpIn2_ = 0, bpOut1_ = 0, bpOut2_ = 0, brIn1_ = 0, brIn2_ = 0, brOut1_ = 0, brOut2_ = 0;
+};
+
+TEST(FiltreDynamique, LoopAgreesWithItsPlainDefinitionOnRenderedAudio) {
+  // Every mode at both rates, strong feedback below self-oscillation, the
+  // drive before and after the loop, and the settings moving mid-render.
+  for (int quality : {0, 1}) {
+    for (int mode = 8; mode <= 12; ++mode) {
+      for (int driveFlag : {1, 0}) {
+        SCOPED_TRACE(::testing::Message() << NomMode(mode) << " quality " << quality << " drive before " << driveFlag);
+        Banc b(mode, 1200.0f, 3.5f, quality, 0.6f, driveFlag);
+        Modele modele(b, mode, quality, driveFlag);
+        std::vector<float> in = Sinus(330.0, 0.25, 300 * kTrame);
+        const std::vector<float> aigu = Sinus(2100.0, 0.1, 300 * kTrame);
+        for (size_t i = 0; i < in.size(); ++i) in[i] += aigu[i];
+        double ecart = 0.0, crete = 0.0;
+        float attendu[kTrame];
+        for (int p = 0; p < 300; ++p) {
+          if (p == 150) b.Regle(mode, 3000.0f, 2.0f, 0.2f, driveFlag);
+          const float* bloc = &in[static_cast<size_t>(p) * kTrame];
+          b->TraitementBuffer(const_cast<float*>(bloc), 4.0f, kTrame);
+          modele.Bloc(bloc, kTrame, 4.0f, attendu);
+          for (int i = 0; i < kTrame; ++i) {
+            ecart = std::max(ecart, std::fabs(static_cast<double>(b.Buffer()[i]) - attendu[i]));
+            crete = std::max(crete, std::fabs(static_cast<double>(attendu[i])));
+          }
+        }
+        EXPECT_GT(crete, 0.1);
+        // Within about two float steps of the output (in practice identical).
+        EXPECT_LE(ecart, 2.5e-7 * crete);
+      }
+    }
+  }
+}
+
 TEST(FiltreDynamique, BlockRoadUnderCutoffModulationMatchesThePerSampleRoad) {
   // The block road derives the coefficients once for a block whose cutoff
   // modulation holds one value, per sample otherwise; the per-sample road always
@@ -691,6 +828,40 @@ TEST(FiltreDynamique, ModulationInputsSumAndGlide) {
   b->DeconnectionEntree(3, 7);
   b.Rend(std::vector<float>(kTrame, 0.0f));
   EXPECT_EQ(b->ResonanceEffective(), 0.0);
+}
+
+TEST(FiltreDynamique, SettledControlGlideHoldsExactlyTheRecursionsValue) {
+  // A control glide, followed far past its settling (the smoothed sum reaches
+  // the target or stops one rounding step short), alone and under a per-sample
+  // source: every buffer sample is exactly what the sample-by-sample recursion
+  // gives.
+  for (const float cible : {12.0f, -7.3f, 0.1f}) {
+    for (const bool avecAudio : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "target " << cible << (avecAudio ? " under audio" : ""));
+      Banc b(CEM3320::kModeLP24);
+      float valeur[kTrame] = {1.0f};
+      stEchangeAudio controle{3, kModeControle, valeur, 0, 1.0f, 1.0f};
+      b->ConnectionEntree(2, &controle, 5, 0, 0);
+      b->AmountConnectionEntree(5, 2, 0, cible);
+      float rampe[kTrame];
+      for (int i = 0; i < kTrame; ++i) rampe[i] = 0.01f * i - 0.2f;
+      stEchangeAudio audio{3, kModeParEchantillon, rampe, 0, 1.0f, 1.0f};
+      if (avecAudio) {
+        b->ConnectionEntree(2, &audio, 6, 0, 0);
+        b->AmountConnectionEntree(6, 2, 0, 3.0f);
+      }
+      const float k2 = static_cast<float>(b->CoeffLissage(0));
+      float l = 0.0f;
+      for (int bloc = 0; bloc < 300; ++bloc) {
+        b.Rend(std::vector<float>(kTrame, 0.0f));
+        for (int i = 0; i < kTrame; ++i) {
+          l += (cible - l) * k2;
+          const float attendu = avecAudio ? rampe[i] * 3.0f + l : l;
+          ASSERT_EQ(b->BufferModulation(2)[i], attendu) << "block " << bloc << " sample " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(FiltreDynamique, ConnectionListsHoldFifteenOrSeven) {

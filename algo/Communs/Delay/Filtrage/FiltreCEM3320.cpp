@@ -12,6 +12,12 @@ using namespace CEM3320;
 
 namespace {
 
+// kDemiTon^m, the modulated cutoff's ratio for m semitones, as the exponential
+// of m ln(kDemiTon): the library power's value to within rounding, at a good
+// deal less cost for a cutoff that moves every sample.
+const double kLnDemiTon = std::log(kDemiTon);
+double DemiTons(double m) { return std::exp(m * kLnDemiTon); }
+
 double Borne(double x, double lo, double hi) {
   if (!(x >= lo)) return lo;
   return x > hi ? hi : x;
@@ -154,39 +160,71 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
     k = bloc->k;
     if (bloc->bruit) x += BruitEntree(m);
   } else {
-    CalculParametre<kMode, kSurEch>(m, x, maths_.PowDouziemeDeux(m) * cutoff_, resonanceEffective_, k);
+    CalculParametre<kMode, kSurEch>(m, x, DemiTons(m) * cutoff_, resonanceEffective_, k);
   }
   // 4-5. Level and drive before the loop.
   levelLisse_ += (level_ - levelLisse_) * k10_;
   if (driveAvant_ != 0) x = Drive(x);
   // 6-7. Upsampled sub-samples through the loop.
   stEtatBoucle s = boucle_;
-  double somme = 0.0;
+  // The sub-samples and their input-gain products first, in a loop without
+  // dependencies between its steps.
+  double entreeL[kSurEch];
+  double entreeBL[kSurEch];
+  const double bL = k.b0 * k.L;
   for (int j = 0; j < kSurEch; ++j) {
     const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
+    entreeL[j] = k.L * u;
+    entreeBL[j] = bL * u;
+  }
+  // The feedback's arctangent a enters both sections through b0: with its
+  // products gathered here, the serial path from one sub-sample's feedback to
+  // the next is the table lookup and one multiply-add, which at 8x gives the
+  // next lookup's table position directly; the rest of each section's sum is
+  // ready before the lookup ends.
+  const double bC = k.b0 * k.C;
+  const double bbC = k.b0 * bC;
+  const double positionC = kAtanEchelle * bbC;
+  double position = kAtanCentre + kAtanEchelle * s.y21;
+  double prises[kSurEch];
+#pragma GCC unroll 8
+  for (int j = 0; j < kSurEch; ++j) {
     // At 2x the feedback comes from two sub-samples back.
-    const double retour = kSurEch == 8 ? s.y21 : s.y22;
-    const double v = k.L * u - k.C * lookup_table_Curtis_Borne14_1(retour);
-    const double y1 = k.b0 * v + k.b1 * s.v1 + k.b2 * s.v2 - k.a1 * s.y11 - k.a2 * s.y12;
+    stAtanPoint r{};
+    if constexpr (kSurEch == 8) {
+      r = AtanPoint(position, tableAtan_);
+    } else {
+      r = AtanPoint(kAtanCentre + kAtanEchelle * s.y22, tableAtan_);
+    }
+    const double a = r.t0 + r.f * r.d;
+    const double v = entreeL[j] - k.C * a;
+    // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
+    const double p1 = ((entreeBL[j] + (k.b2 * s.v2 - k.a2 * s.y12)) + k.b1 * s.v1) - k.a1 * s.y11;
+    const double y1 = p1 - bC * a;
     double e = 0.0;
     if constexpr (M.extra != Section::Aucune) {
       const double in = M.extra == Section::SurEntreeBoucle ? v : y1;
-      e = k.e0 * in + k.e1 * s.ein1 + k.e2 * s.ein2 - k.a1 * s.e1 - k.a2 * s.e2;
+      e = ((k.e2 * s.ein2 - k.a2 * s.e2) + k.e1 * s.ein1 - k.a1 * s.e1) + k.e0 * in;
       s.ein2 = s.ein1;
       s.ein1 = in;
       s.e2 = s.e1;
       s.e1 = e;
     }
-    const double y2 = k.b0 * y1 + k.b1 * s.y11 + k.b2 * s.y12 - k.a1 * s.y21 - k.a2 * s.y22;
-    const double o = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
+    // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
+    const double q = (k.b0 * p1 + ((k.b2 * s.y12 - k.a2 * s.y22) + k.b1 * s.y11)) - k.a1 * s.y21;
+    const double y2 = q - bbC * a;
+    if constexpr (kSurEch == 8) position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+    prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
     s.v2 = s.v1;
     s.v1 = v;
     s.y12 = s.y11;
     s.y11 = y1;
     s.y22 = s.y21;
     s.y21 = y2;
-    somme += lookup_table_Curtis_Borne14_1(0.1 * o);
   }
+  // The soft clip of the taps, summed in order, outside the serial loop.
+  double somme = 0.0;
+  for (int j = 0; j < kSurEch; ++j) somme += lookup_table_Curtis_Borne14_1(0.1 * prises[j]);
   s.x2 = s.x1;
   s.x1 = x;
   // 8-10. Soft-clipped sum, drive after the loop, mode factor.
@@ -218,7 +256,7 @@ void CFiltreDynamique::CalculFiltreCEM3320() {
     const stCoeffBloc* fixes = nullptr;
     if (constante) {
       const double m = mod[0];
-      bloc.bruit = CalculCoefficients<kMode, kSurEch>(maths_.PowDouziemeDeux(m) * cutoff_, resonanceEffective_, bloc.k);
+      bloc.bruit = CalculCoefficients<kMode, kSurEch>(DemiTons(m) * cutoff_, resonanceEffective_, bloc.k);
       fixes = &bloc;
     }
     for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);

@@ -114,15 +114,37 @@ constexpr stPoids kPoidsSurEch2[2] = {PoidsSurEch(0), PoidsSurEch(4)};
 // Arctangent from the shared table t of 16385 points over -14..14: exactly -1
 // and +1 beyond the range (not atan(14): that step is part of the sound), 0 for
 // a NaN, and never a read past the last point.
-inline double AtanTable(double x, const double* t) {
-  if (!(x >= -14.0)) return x < -14.0 ? -1.0 : 0.0;
-  if (x > 14.0) return 1.0;
-  const double p = 8192.0 + x * 8192.0 / 14.0;
-  int i = static_cast<int>(p);
-  if (i > 16383) i = 16383;
-  const double f = p - i;
-  return (1.0 - f) * t[i] + f * t[i + 1];
+//
+// The filter's feedback runs through this lookup on every sub-sample, so its
+// latency is the loop's: the position in the table is a product by the scale
+// (no division), and the loop may take the lookup in its parts (AtanPoint) to
+// form the next position with fewer dependent steps than from the value.
+constexpr double kAtanCentre = 8192.0;
+constexpr double kAtanEchelle = 8192.0 / 14.0;
+constexpr int kAtanDernier = 16384;
+
+// The lookup at position p = kAtanCentre + x * kAtanEchelle (0 at x = -14,
+// 16384 at x = 14) in its parts: the value is t0 + f * d.
+struct stAtanPoint {
+  double t0, f, d;
+};
+inline stAtanPoint AtanPoint(double p, const double* t) {
+  if (!(p >= 0.0 && p < kAtanDernier)) [[unlikely]] {
+    if (p < 0.0) return {-1.0, 0.0, 0.0};
+    if (p > kAtanDernier) return {1.0, 0.0, 0.0};
+    return {p == kAtanDernier ? t[kAtanDernier] : 0.0, 0.0, 0.0};
+  }
+  const long i = static_cast<long>(p);
+  const double t0 = t[i];
+  return {t0, p - static_cast<double>(i), t[i + 1] - t0};
 }
+
+inline double AtanPosition(double p, const double* t) {
+  const stAtanPoint k = AtanPoint(p, t);
+  return k.t0 + k.f * k.d;
+}
+
+inline double AtanTable(double x, const double* t) { return AtanPosition(kAtanCentre + x * kAtanEchelle, t); }
 
 }  // namespace CEM3320
 

@@ -293,9 +293,16 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
     const float cible = static_cast<float>(somme);
     float l = *lisse;
     FlushDenormalFloat(&l);
-    for (int i = 0; i < n; ++i) {
-      l += (cible - l) * k2_;
-      buffer[i] = parEchantillon ? buffer[i] + l : l;
+    // Once a step no longer moves the smoothed sum (it has reached the target,
+    // or the step is below its rounding) no later step will: the block holds
+    // that value, without the sample-by-sample recursion.
+    if (l + (cible - l) * k2_ == l) {
+      for (int i = 0; i < n; ++i) buffer[i] = parEchantillon ? buffer[i] + l : l;
+    } else {
+      for (int i = 0; i < n; ++i) {
+        l += (cible - l) * k2_;
+        buffer[i] = parEchantillon ? buffer[i] + l : l;
+      }
     }
     FlushDenormalFloat(&l);
     *lisse = l;
