@@ -18,10 +18,10 @@ struct Banc {
   stEchangeAudio source{};
   float in[kTrame], outL[kTrame], outR[kTrame];
 
-  explicit Banc(bool module) {
+  explicit Banc(bool module, float feedback = 0.7f) {
     d.Init(44100.0f, kTrame);
     d.SetTemps(500.0f, 500.0f, 20.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
-    d.SetLevel(0.7f, 0.7f, 0.0f, 0.0f);
+    d.SetLevel(feedback, feedback, 0.0f, 0.0f);
     for (int k = 0; k < kTrame; ++k) {
       controle[k] = 0.1f;
       in[k] = (k % 5) * 0.2f - 0.4f;
@@ -40,15 +40,16 @@ struct Banc {
 };
 
 // 0: set values only; 1: time, offset and feedback modulated (a c^m power per
-// sample and time).
+// sample and time); 2: set values with no feedback, the echo switched off (the
+// lines are written, not read).
 void BM_Trame(benchmark::State& state) {
-  Banc b(state.range(0) != 0);
+  Banc b(state.range(0) == 1, state.range(0) == 2 ? 0.0f : 0.7f);
   for (auto _ : state) {
     b.Trame();
     benchmark::DoNotOptimize(b.outL);
   }
 }
-BENCHMARK(BM_Trame)->Arg(0)->Arg(1);
+BENCHMARK(BM_Trame)->Arg(0)->Arg(1)->Arg(2);
 
 // The frame that runs a restart, as the delay does it.
 void BM_TrameAvecRestart(benchmark::State& state) {

@@ -67,4 +67,77 @@ void BM_OrvandiTrame(benchmark::State& state) {
 // Stereo and mono roads; low-pass 24 dB (8) and band-pass 6 dB (12).
 BENCHMARK(BM_OrvandiTrame)->ArgNames({"voies", "filtre"})->Args({2, 8})->Args({1, 8})->Args({2, 12});
 
+// The engine as the effect programs it for two factory presets, on a running clock at
+// 120 BPM: the lightest, Init (every control at its default: envelope and LFO amounts 0,
+// no locator on, an open low-pass, half-wet echo at feedback 0.5), and the heaviest,
+// Offbeat Plucks (four locators of mask 0 trigger envelope 0 onto the band-pass cutoff
+// and resonance, a sixteenth-triplet echo at feedback 0.2, fully wet).
+void ProgrammeEffet(CAlgoOrvandi& a, bool lourd) {
+  a.Init(44100.0f);
+  a.SetTempo(120.0, 0.0);
+  a.SetGainOut(lourd ? 0.14f : 0.7f);
+  a.SetDryWet(lourd ? 1.0f : 0.5f);
+  a.SetDelayStereoSpray(0.5f);
+  a.SetBalanceWidth(0.5f, 0.5f);
+  if (lourd) {
+    a.SetFiltreDynamique(300.0f, 1.0f, 0.0f, 11, 1.0f, 0.0f, 1);
+    a.SetDelayTemps(25.5556f, 0.0f, -6.0f, -32.0f, 1, 0);
+    a.SetDelayLevel(0.2f);
+  } else {
+    a.SetFiltreDynamique(1000.0f, 0.1f, 0.0f, 9, 1.0f, 0.0f, 1);
+    a.SetDelayTemps(300.0f, 0.0f, -1.25f, -32.0f, 0, 0);
+    a.SetDelayLevel(0.5f);
+  }
+  for (int e = 0; e < 2; ++e) {
+    const bool pluck = lourd && e == 0;
+    a.SetEnveloppeDelay(e, 0.0f, 0.0, 120.0f, 0);
+    a.SetEnveloppeAttaque(e, 0.2f);
+    a.SetEnveloppeDecay(e, pluck ? 75.0f : 0.2f);
+    a.SetEnveloppeSustain(e, pluck ? 0.1f : 1.0f);
+    a.SetEnveloppeRelease(e, pluck ? 5.0f : 10.0f);
+    a.SetEnveloppeLoop(e, 0);
+    a.SetAmountADSR(e, pluck ? 0.7f : 0.0f, pluck ? 0.2f : 0.0f);
+    a.SetEnvelopeTrigg(e, pluck ? 2 : 1);
+    a.SetLfoRate(e, 0.3f, -1.25f, 120.0f, 0);
+    a.SetLfoTrigg(e, 2);
+    a.SetLfoWave(e, 0, 1, 0, 0, 0, 0);
+    a.SetAmountLFO(e, 0.0f, 0.0f);
+  }
+  for (int m = 0; m < 3; ++m) {
+    a.SetMask(m, 0, 4, 1);
+    a.SetMaskOnOff(m, 1);
+    a.SetAttackReleaseLocator(m, 0.2f, 0.2f, 0.2f, 0.2f);
+    for (int j = 0; j < 16; ++j) {
+      const bool on = lourd && m == 0 && j < 4;
+      const float debut = j / 4.0f + 0.125f;
+      a.SetLocator(m, j, on ? 1 : 0, debut, debut + 0.04f, 0.0f, 0.0f);
+    }
+  }
+  a.StartStop(1, 0.0);
+}
+
+void BM_OrvandiProgramme(benchmark::State& state) {
+  const bool lourd = state.range(0) != 0;
+  auto a = std::make_unique<CAlgoOrvandi>();
+  ProgrammeEffet(*a, lourd);
+  // A second of a stereo signal, processed frame after frame so that the masks'
+  // windows, the envelopes and the echo all come round.
+  constexpr int kLongueur = 44100 / kTrame * kTrame;
+  std::vector<float> inL(kLongueur), inR(kLongueur), outL(kTrame), outR(kTrame);
+  for (int i = 0; i < kLongueur; ++i) {
+    inL[i] = static_cast<float>(0.3 * std::sin(0.031 * i) + 0.1 * std::sin(0.29 * i));
+    inR[i] = static_cast<float>(0.3 * std::sin(0.037 * i) + 0.1 * std::sin(0.23 * i));
+  }
+  int position = 0;
+  for (auto _ : state) {
+    a->Replace(&inL[position], &inR[position], outL.data(), outR.data(), kTrame, 2, 2);
+    benchmark::DoNotOptimize(outL[kTrame - 1]);
+    position += kTrame;
+    if (position >= kLongueur) position = 0;
+  }
+  state.SetItemsProcessed(state.iterations() * kTrame);
+  a->Fin();
+}
+BENCHMARK(BM_OrvandiProgramme)->ArgName("lourd")->Arg(0)->Arg(1);
+
 }  // namespace

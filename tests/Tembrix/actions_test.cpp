@@ -132,7 +132,8 @@ TEST_F(Actions, ZoneSwitchFadesReprogramsAndRefreshesTheButtons) {
     EXPECT_EQ(fx->programmeEnCours, 1);
     EXPECT_EQ(Journal(*fx, 374, 0.0f), (Log{"K453=0", "V499=1", "V500=0"}));
     // The A button: its own widget, then the preset display follows the zone.
-    EXPECT_EQ(Journal(*fx, 500, 1.0f), (Log{"V500=1"}));
+    EXPECT_EQ(Journal(*fx, 500, 1.0f),
+              (Log{"V500=1", "V389=6", "V390=0", "V391=4", "V458=0", "V457=0", "V473=0"}));
     EXPECT_EQ(fx->getParameter(500), 1.0f);
 }
 

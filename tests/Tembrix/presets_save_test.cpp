@@ -216,7 +216,12 @@ TEST_F(SavePresets, NewPresetTakesTheNextNumberWithTodaysDatesAndBecomesCurrent)
     EXPECT_EQ(fx->imageDisquePresets.size(), 6u);  // no entry beside it
     EXPECT_EQ(fx->nombrePresets, 5);               // a save does not scan
     EXPECT_EQ(fx->current(), 1003);
-    EXPECT_EQ(fx->recording()->log, (std::vector<std::string>{"K454=0", "V454=0", "V473=0"}));
+    // The save's refreshes, the browser display as the save leaves it, then again once the
+    // new preset is the current place.
+    EXPECT_EQ(fx->recording()->log,
+              (std::vector<std::string>{"K454=0", "V454=0", "V473=0", "V389=0", "V390=0", "V391=3", "V458=0",
+                                        "V457=0", "V473=0", "V389=1", "V390=0", "V391=0", "V458=0", "V457=0",
+                                        "V473=0"}));
     // The next scan finds exactly what the save entered.
     InfoPreset read;
     ASSERT_EQ(fx->LectureInformationPreset(1003, &read, userDir.c_str()), 0);

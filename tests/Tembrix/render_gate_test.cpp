@@ -78,6 +78,49 @@ float LitMot(const Octets& etat, int index) {
     return v;
 }
 
+// A stereo 32-bit float WAV at 44.1 kHz of a sine of amplitude 0.25 on the left channel
+// and, when `droite`, the same on the right one (else silence there); silent before
+// `debut` seconds.
+void EcritSinus(const fs::path& chemin, double hz, double secondes, double debut, bool droite) {
+    const auto n = static_cast<std::uint32_t>(secondes * kTaux);
+    std::vector<float> x(2 * static_cast<std::size_t>(n), 0.0f);
+    for (std::uint32_t i = static_cast<std::uint32_t>(debut * kTaux); i < n; ++i) {
+        x[2 * i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * hz * i / kTaux));
+        if (droite) x[2 * i + 1] = x[2 * i];
+    }
+    const std::uint32_t donnees = 8 * n;
+    Octets wav;
+    const auto mot = [&wav](std::uint32_t v, int octets) {
+        for (int k = 0; k < octets; ++k) wav.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
+    };
+    const auto texte = [&wav](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    texte("RIFF");
+    mot(36 + donnees, 4);
+    texte("WAVE");
+    texte("fmt ");
+    mot(16, 4);
+    mot(3, 2);  // float samples
+    mot(2, 2);
+    mot(kTaux, 4);
+    mot(kTaux * 8, 4);
+    mot(8, 2);
+    mot(32, 2);
+    texte("data");
+    mot(donnees, 4);
+    const auto* octets = reinterpret_cast<const char*>(x.data());
+    wav.insert(wav.end(), octets, octets + donnees);
+    Ecrit(chemin, wav);
+}
+
+// Largest magnitude over both channels on [debut, fin).
+double Crete(const std::vector<std::vector<float>>& c, int debut, int fin) {
+    double m = 0;
+    for (const auto& canal : c) {
+        for (int i = debut; i < fin; ++i) m = std::max(m, static_cast<double>(std::fabs(canal[i])));
+    }
+    return m;
+}
+
 // Power of the signal at one frequency over [debut, fin) (Goertzel).
 double Puissance(const std::vector<float>& x, int debut, int fin, double hz) {
     const double w = 2.0 * M_PI * hz / kTaux;
@@ -96,7 +139,8 @@ protected:
     static int Lance(std::vector<std::string> args) { return tembrix_test::runProgram(std::move(args)); }
     // Renders the demo loop at 120 BPM from a saved state (or as a new instance starts)
     // and returns the channels.
-    std::vector<std::vector<float>> Rend(const std::string& nom, const Octets* etat, double secondes) {
+    std::vector<std::vector<float>> Rend(const std::string& nom, const Octets* etat, double secondes,
+                                         const std::string& entree = {}) {
         std::vector<std::string> args = {QHOST_BINARY, "--preferences", prefs.path(), "--support",
                                          tembrix_test::builtSupportFolder(), "--tempo", "120", "--length",
                                          std::to_string(secondes)};
@@ -106,7 +150,7 @@ protected:
             args.insert(args.end(), {"--load-chunk", chemin.string()});
         }
         const fs::path sortie = fs::path(dossier.path()) / (nom + ".wav");
-        args.insert(args.end(), {TEMBRIX_BUNDLE, Demo(), sortie.string()});
+        args.insert(args.end(), {TEMBRIX_BUNDLE, entree.empty() ? Demo() : entree, sortie.string()});
         EXPECT_EQ(Lance(args), 0) << nom;
         return Canaux(Lit(sortie));
     }
@@ -220,6 +264,51 @@ TEST_F(RenderGate, TheFilterCutsTheHighsOfTheDemo) {
         ASSERT_GT(hautA, 0.0);
         EXPECT_GT(basB / basA, 0.1) << c;
         EXPECT_LT((hautB / basB) / (hautA / basA), 1e-2) << c;
+    }
+}
+
+// A sine through the gate: where a window ends, the gate's level lane brings the signal
+// back without a burst of its own. The peak over the first 20 ms after the gate opens is
+// read against the peak over the last 40 ms before it closes again, and against the
+// same reading of the sine starting from silence with the gate's locators off: what
+// stands out at a window's end is the stereo image's own onset. With the sine on one
+// channel the image has one source and nothing stands out. With the same sine on both
+// channels both sources carry it, and at a frequency where their paths to a microphone
+// cancel, the first milliseconds (before the farther path arrives) stand several times
+// above what follows, gate or no gate.
+TEST_F(RenderGate, AWindowEndBringsTheSignalBackAsAnOnsetWould) {
+    const Octets porte = EtatDeDepart();
+    ASSERT_EQ(porte.size(), 9120u);
+    Octets ouvert = porte;
+    for (int j = 0; j < 16; ++j) EcritMot(ouvert, 134 + 80 + 5 * j + 2, 0.0f);
+    struct Cas {
+        double hz;
+        bool deuxCanaux;
+    };
+    for (const Cas c : {Cas{440.0, false}, Cas{220.0, true}, Cas{400.0, true}, Cas{1100.0, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.hz << (c.deuxCanaux ? " Hz on both channels" : " Hz on the left"));
+        const std::string nom = "sinus" + std::to_string(static_cast<int>(c.hz)) + (c.deuxCanaux ? "-lr" : "-l");
+        const fs::path continu = fs::path(dossier.path()) / (nom + ".wav");
+        const fs::path attaque = fs::path(dossier.path()) / (nom + "-attaque.wav");
+        EcritSinus(continu, c.hz, 4.0, 0.0, c.deuxCanaux);
+        // Starts where the gate's sixth eighth opens.
+        EcritSinus(attaque, c.hz, 4.0, 6.0 * kHuitieme / kTaux, c.deuxCanaux);
+        const auto g = Rend(nom, &porte, 4.0, continu.string());
+        const auto a = Rend(nom + "-attaque", &ouvert, 4.0, attaque.string());
+        ASSERT_EQ(g.size(), 2u);
+        ASSERT_EQ(a.size(), 2u);
+        // Each eighth opens at its start and closes at its half; from the sixth on, the
+        // output gain has risen.
+        const auto Rapport = [](const std::vector<std::vector<float>>& x, int o) {
+            const double tenu = Crete(x, o + kHuitieme / 2 - 1800, o + kHuitieme / 2 - 50);
+            EXPECT_GT(tenu, 0.01);
+            return Crete(x, o, o + 882) / tenu;
+        };
+        const double seul = Rapport(a, 6 * kHuitieme);
+        if (!c.deuxCanaux) {
+            EXPECT_LT(seul, 1.1);
+        }
+        for (int k = 6; k < 14; ++k) EXPECT_NEAR(Rapport(g, k * kHuitieme) / seul, 1.0, 0.1) << "eighth " << k;
     }
 }
 

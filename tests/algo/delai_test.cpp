@@ -296,6 +296,44 @@ TEST_F(DelaiTest, FeedbackCappedAt099) {
   EXPECT_NEAR(Somme(o.r, 2 * w, 2 * w + 5) / Somme(o.r, w, w + 3), -0.5 * 0.5, 1e-4);
 }
 
+// With no feedback and the wet scaled by it, nothing the lines hold is heard, yet they
+// keep taking the input: an echo switched on later repeats what went in while it
+// was off, as it does from a feedback too small to hear.
+TEST_F(DelaiTest, AnEchoSwitchedOnRepeatsWhatWentInWhileItWasOff) {
+  const size_t w = 4411;  // 100 ms
+  Rendu sortie;
+  for (const float avant : {0.0f, 1e-30f}) {
+    SCOPED_TRACE(avant);
+    CDelai e;
+    ASSERT_EQ(e.Init(kFs, kTrame), 0);
+    e.SetTemps(100.0f, 100.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+    e.SetLevel(avant, avant, 0.0f, 0.0f);
+    Stabilise(e);
+    // The impulse goes in with the echo off; half a delay later it is switched on.
+    std::vector<float> x = Impulsion(w / 2);
+    const Rendu off = Joue(e, x, x, 1);
+    EXPECT_EQ(Premier(off.l), -1);
+    e.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
+    x.assign(3 * w, 0.0f);
+    const Rendu on = Joue(e, x, x, 1);
+    if (avant == 0.0f) {
+      sortie = on;
+    } else {
+      // The same echoes, to float rounding, from a loop that was never at 0.
+      for (size_t i = 0; i < on.l.size(); ++i) {
+        ASSERT_NEAR(on.l[i], sortie.l[i], 1e-7) << i;
+        ASSERT_NEAR(on.r[i], sortie.r[i], 1e-7) << i;
+      }
+    }
+    e.Fin();
+  }
+  // The first echo (-0.5 a pass, scaled by a feedback gliding in for half a delay)
+  // comes one delay after the impulse.
+  const size_t debut = w - w / 2;
+  EXPECT_EQ(Premier(sortie.l), static_cast<long>(debut));
+  EXPECT_LT(Somme(sortie.l, debut, debut + 3), -0.1);
+}
+
 // Damping: unit gain at 0 Hz once set (0 passes the signal: echoes of -1 per
 // unit), a double pole at x' that smears the echo, and never unstable.
 TEST_F(DelaiTest, DampingFilter) {

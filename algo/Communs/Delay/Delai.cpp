@@ -350,9 +350,15 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
   const float* mix = mixMod_.connected != 0 ? mixMod_.buffer : nullptr;
   const float* feedback = feedbackMod_.connected != 0 ? feedbackMod_.buffer : nullptr;
   stNiveaux v = lisse_;
-  double readL = readTimeL_, readR = readTimeR_;
-  float dampL1 = dampStateL1_, dampL2 = dampStateL2_, dampR1 = dampStateR1_, dampR2 = dampStateR2_;
-  for (int k = 0; k < n; ++k) {
+  // No loop gain anywhere (feedbacks and cross-feedbacks at 0, glided and aimed at,
+  // none modulated) and the wet part scaled by the feedback: what the lines return
+  // is neither fed back nor heard for the whole frame, so they are written (a later
+  // feedback finds them full) and not read.
+  const bool sansRetour = scaleWetByFeedback != 0 && feedback == nullptr && feedbackL_ == 0.0f &&
+                          feedbackR_ == 0.0f && crossIntoL_ == 0.0f && crossIntoR_ == 0.0f && v.feedbackL == 0.0f &&
+                          v.feedbackR == 0.0f && v.crossIntoL == 0.0f && v.crossIntoR == 0.0f;
+  // 3.1 to 3.7, one sample's targets and glides.
+  const auto glisse = [&](int k, stNiveaux& w, double& lectureL, double& lectureR) {
     // 3.1, 3.2. Targets and level glides.
     stNiveaux cible = Cibles(wet_, feedbackL_, feedbackR_);
     if (mix != nullptr) cible.wet = Borne01(wet_ + mix[k]);
@@ -360,7 +366,7 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
       cible.feedbackL = Borne01(feedbackL_ + feedback[k]);
       cible.feedbackR = Borne01(feedbackR_ + feedback[k]);
     }
-    v.Glisse(cible, modCoef);
+    w.Glisse(cible, modCoef);
     // 3.3. Times: a modulation of +1 divides the time by about 4.
     float tL = timeL_, tR = timeR_, off = offsetMs_;
     if (tempsL != nullptr) tL = static_cast<float>(timeL_ * maths_.PowDouziemeDeux(-24.0 * tempsL[k]));
@@ -372,12 +378,32 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
     // 3.5 to 3.7.
     tR = BorneTemps(tR);
     tL = BorneTemps(tL);
-    readL += timeCoef * (tL - readL);
-    readR += timeCoef * (tR - readR);
-    v.Garde();
+    lectureL += timeCoef * (tL - lectureL);
+    lectureR += timeCoef * (tR - lectureR);
+    w.Garde();
+  };
+  double readL = readTimeL_, readR = readTimeR_;
+  // Without modulation the targets hold for the whole frame; once one step of the
+  // glides leaves every level and read time where it stands (a settled glide stops
+  // there, at its target or within rounding of it), every step of the frame does.
+  bool fige = tempsL == nullptr && tempsR == nullptr && decalage == nullptr && mix == nullptr && feedback == nullptr;
+  if (fige) {
+    stNiveaux w = v;
+    double lectureL = readL, lectureR = readR;
+    glisse(0, w, lectureL, lectureR);
+    fige = w.wet == v.wet && w.feedbackL == v.feedbackL && w.feedbackR == v.feedbackR &&
+           w.crossIntoL == v.crossIntoL && w.crossIntoR == v.crossIntoR && lectureL == readL && lectureR == readR;
+  }
+  float dampL1 = dampStateL1_, dampL2 = dampStateL2_, dampR1 = dampStateR1_, dampR2 = dampStateR2_;
+  for (int k = 0; k < n; ++k) {
+    if (!fige) glisse(k, v, readL, readR);
     // 3.8. Read before write: a read time of d samples returns what was written d + 1 samples ago.
-    double dL = lineL_.Lit(static_cast<float>(readL));
-    double dR = lineR_.Lit(static_cast<float>(readR));
+    double dL = 0.0;
+    double dR = 0.0;
+    if (!sansRetour) {
+      dL = lineL_.Lit(static_cast<float>(readL));
+      dR = lineR_.Lit(static_cast<float>(readR));
+    }
     // 3.9. Feedback.
     const double xL = GardeBoucle(inL[k] + v.feedbackL * dL);
     const double xR = GardeBoucle(inR[k] + v.feedbackR * dR);

@@ -224,13 +224,20 @@ void CLeVelmar::Traitement(int n) {
   const float r2 = release2_.coefMod;
   float l1 = level1Smoothed_;
   float l2 = level2Smoothed_;
+  // The locators that are on, in index order, taken once a frame (a setter's
+  // change counts from the next frame).
+  int actifs[kNbrLocators];
+  int nActifs = 0;
+  for (int j = 0; j < kNbrLocators; ++j) {
+    if (locOn_[j] != 0) actifs[nActifs++] = j;
+  }
 
   for (int i = 0; i < n; ++i) {
     if (horloge_.Avance()) cycle[0] = 1.0f;
     const double position = horloge_.Position();
     bool ouvert = false;
-    for (int j = 0; j < kNbrLocators; ++j) {
-      if (locOn_[j] == 0) continue;
+    for (int k = 0; k < nActifs; ++k) {
+      const int j = actifs[k];
       if (!(boucle && Ouvert(j, position, L, invert))) {
         locOpen_[j] = 0;
         continue;

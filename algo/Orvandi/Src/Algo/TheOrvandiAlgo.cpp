@@ -283,13 +283,21 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     if (entreeGauche && !stereo) sc[1] = sc[0];
     Traitement(copieL_, stereo ? copieR_ : nullptr, oL, oR, m);
 
-    // 5. Output gain.
+    // 5. Output gain. Once a glide step leaves it where it stands, every step does:
+    // the frame is then scaled by the one value.
     float g = gain_;
     const float cible = gainCible_;
-    for (int i = 0; i < m; ++i) {
-      g = Glisse(g, cible, k70_);
-      oL[i] *= g;
-      if (oR != nullptr) oR[i] *= g;
+    if (Glisse(g, cible, k70_) == g) {
+      for (int i = 0; i < m; ++i) oL[i] *= g;
+      if (oR != nullptr) {
+        for (int i = 0; i < m; ++i) oR[i] *= g;
+      }
+    } else {
+      for (int i = 0; i < m; ++i) {
+        g = Glisse(g, cible, k70_);
+        oL[i] *= g;
+        if (oR != nullptr) oR[i] *= g;
+      }
     }
     FlushDenormalFloat(&g);
     gain_ = g;
@@ -390,7 +398,7 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
 
 void CAlgoOrvandi::AppliqueLevel(float* f, int n) {
   const float* level = entree_[kEntreeLevel - kPremiereEntree].buffer;
-  if (entree_[kEntreeLevel - kPremiereEntree].connected == 0 || level == nullptr || f == nullptr) return;
+  if (entree_[kEntreeLevel - kPremiereEntree].connected == 0 || levelNul_ || level == nullptr || f == nullptr) return;
   for (int i = 0; i < n; ++i) f[i] = static_cast<float>((1.0 + static_cast<double>(level[i])) * f[i]);
 }
 
@@ -756,7 +764,8 @@ void CAlgoOrvandi::TraitModulationLevel() {
     if (cx.source->mode == kModeControle) {
       c += unipolaire ? cx.amount * (2.0 * r[0] - 1.0) : static_cast<double>(r[0]) * cx.amount;
       controle = true;
-    } else {
+    } else if (cx.amount != 0.0f) {
+      // A per-sample source at amount 0 adds zeros: it is left out.
       for (int i = 0; i < L; ++i) {
         const float v = unipolaire ? cx.amount * (2.0f * r[i] - 1.0f) : r[i] * cx.amount;
         level[i] = parEchantillon ? level[i] + v : v;
@@ -766,9 +775,14 @@ void CAlgoOrvandi::TraitModulationLevel() {
   }
   if (controle) {
     double s = etatLevel_;
-    for (int i = 0; i < L; ++i) {
-      s += k70_ * (c - s);
-      level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
+    if (s + k70_ * (c - s) == s) {
+      // Settled: every step of the smoothing leaves it where it stands.
+      for (int i = 0; i < L; ++i) level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
+    } else {
+      for (int i = 0; i < L; ++i) {
+        s += k70_ * (c - s);
+        level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
+      }
     }
     FlushDenormalDouble(&s);
     etatLevel_ = s;
@@ -779,6 +793,9 @@ void CAlgoOrvandi::TraitModulationLevel() {
       for (int i = 0; i < L; ++i) level[i] = 0.0f;
     }
   }
+  int nonNul = 0;
+  for (int i = 0; i < L; ++i) nonNul |= level[i] != 0.0f ? 1 : 0;
+  levelNul_ = nonNul == 0;
 }
 
 void CAlgoOrvandi::VariationReglage(float) {}

@@ -302,6 +302,8 @@ class CAlgoOrvandi {
   stSortieControleur controleur_[kNbrSortiesControleur]{};
   stEntreeMoteur entree_[kNbrEntrees]{};
   double etatLevel_ = 0.0;
+  // The frame's level buffer holds only zeros: (1 + level) x f would give f back.
+  bool levelNul_ = true;
 
   // Work buffers, one frame each.
   float* imageL_ = nullptr;
