@@ -8,6 +8,7 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
+#include "Tembrix/presets/FichierSur.h"
 #include "Tembrix/presets/TokenReader.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/numbers.h"
@@ -21,16 +22,16 @@ constexpr const char* kCleVersion = "VERSION_PRESET";
 constexpr const char* kFichierDefaut = "InitSettings";
 constexpr const char* kFichierOptions = "options";
 
-// Room for the user folder and a settings file's name with the temporary suffix.
+// Room for the user folder and a settings file's name.
 constexpr std::size_t kTailleCheminReglages = qpresets::kTailleChemin + 32;
 
-// "<user folder><name><suffix>" into dst; false when the user folder is unknown (an
-// empty path: no preferences folder, or a folder path too long for its buffer) or the
-// name does not fit.
+// "<user folder><name>" into dst; false when the user folder is unknown (an empty path:
+// no preferences folder, or a folder path too long for its buffer) or the name does not
+// fit.
 bool CheminUtilisateur(char (&dst)[kTailleCheminReglages], const qpresets::RepertoiresPresets& repertoires,
-                       const char* nom, const char* suffixe = "") {
+                       const char* nom) {
     if (repertoires.utilisateur[0] == 0) return false;
-    return qsys::formatText(dst, "%s%s%s", repertoires.utilisateur, nom, suffixe);
+    return qsys::formatText(dst, "%s%s", repertoires.utilisateur, nom);
 }
 
 // Lines 1 to 10 of the options file, in file order: the key, the option float of the
@@ -95,20 +96,8 @@ std::FILE* CTembrix::OuvreFichierUtilisateur(const char* name) {
 
 bool CTembrix::EcritureFichierUtilisateur(const char* name, bool (CTembrix::*lines)(std::FILE*)) {
     char chemin[kTailleCheminReglages];
-    char temporaire[kTailleCheminReglages];
-    char suffixe[32];
-    // The instance number in the temporary name keeps two instances' writes apart.
-    if (!qsys::formatText(suffixe, ".%d.tmp", numInstance) || !CheminUtilisateur(chemin, repertoires, name) ||
-        !CheminUtilisateur(temporaire, repertoires, name, suffixe))
-        return false;
-    std::FILE* fichier = std::fopen(temporaire, "wb");
-    if (!fichier) return false;
-    bool ecrit = (this->*lines)(fichier);
-    ecrit = std::fflush(fichier) == 0 && !std::ferror(fichier) && ecrit;
-    ecrit = std::fclose(fichier) == 0 && ecrit;
-    if (ecrit && std::rename(temporaire, chemin) == 0) return true;
-    std::remove(temporaire);
-    return false;
+    if (!CheminUtilisateur(chemin, repertoires, name)) return false;
+    return qpresets::EcritureFichierSure(chemin, [&](std::FILE* fichier) { return (this->*lines)(fichier); });
 }
 
 // Every key up to the end of the file; a key cut off by the end or followed by an empty

@@ -15,6 +15,7 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
+#include "Tembrix/presets/FichierSur.h"
 #include "Tembrix/presets/InformationPreset.h"
 #include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/TokenReader.h"
@@ -103,33 +104,6 @@ const Genre kGenres[] = {
         [](TembrixEdit& ed) { ed.CheckMenuMidi(); },
     },
 };
-
-// Files are replaced through a temporary file in the same folder: the old file stays
-// whole until the new one is complete.
-template <std::size_t N>
-bool NomTemporaire(char (&temp)[N], const char* chemin) {
-    return qsys::formatText(temp, "%s.tmp", chemin);
-}
-
-// Writes temp with ecrit; false, and no temporary file left, when a write fails.
-template <typename F>
-bool EcritTemporaire(const char* temp, F&& ecrit) {
-    std::FILE* f = std::fopen(temp, "wb+");
-    if (!f) return false;
-    bool ok = ecrit(f);
-    ok = std::fflush(f) == 0 && ok;
-    ok = !std::ferror(f) && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::remove(temp);
-    return ok;
-}
-
-// Puts temp in place of chemin; on failure temp goes and chemin is untouched.
-bool Installe(const char* temp, const char* chemin) {
-    if (std::rename(temp, chemin) == 0) return true;
-    std::remove(temp);
-    return false;
-}
 
 // The position in the name of its numbered suffix (a '-' followed by a digit, the first
 // one within the field), -1 for none.
@@ -294,10 +268,8 @@ int CTembrix::LecturePartiel(int genre, int number) {
 
 int CTembrix::EcritureInformationPartiel(int genre, const char* name, int number) {
     char chemin[qpresets::kTailleCheminFichier];
-    char temp[qpresets::kTailleCheminFichier + 4];
     if (!name || !qpresets::NomFichierPreset(chemin, sizeof chemin, kGenres[genre].utilisateur(repertoires), number,
-                                             qpresets::ExtensionInformation(1)) ||
-        !NomTemporaire(temp, chemin)) {
+                                             qpresets::ExtensionInformation(1))) {
         return 1;
     }
     // The name as the line format can carry it.
@@ -307,11 +279,11 @@ int CTembrix::EcritureInformationPartiel(int genre, const char* name, int number
         if (std::strchr("#!\r\n", name[i]) == nullptr) nom[n++] = name[i];
     }
     nom[n] = 0;
-    const bool ecrit = EcritTemporaire(temp, [&](std::FILE* f) {
+    const bool ecrit = qpresets::EcritureFichierSure(chemin, [&](std::FILE* f) {
         return std::fprintf(f, "!NOM_PRESET#%s#\n!USINE#%.2d#\n!NUMERO_PRESET#%.4d#\n", nom, number == 0 ? 1 : 0,
                             number) >= 0;
     });
-    if (!ecrit || !Installe(temp, chemin)) return 1;
+    if (!ecrit) return 1;
     IndiqueModificationDisque();
     return 0;
 }
@@ -341,25 +313,19 @@ bool CTembrix::EcriturePartiel(int genre, int initDefaults, int asNew) {
     // parameter file takes its place. A new preset whose parameter file cannot take its
     // place loses the information file it has just received.
     char prt[qpresets::kTailleCheminFichier];
-    char temp[qpresets::kTailleCheminFichier + 4];
-    if (!qpresets::NomFichierPreset(prt, sizeof prt, utilisateur, numero, "prt") || !NomTemporaire(temp, prt)) {
-        return false;
-    }
+    if (!qpresets::NomFichierPreset(prt, sizeof prt, utilisateur, numero, "prt")) return false;
     ParamProgramme_1_0& zone = ZoneActive();
-    const bool ecrit = EcritTemporaire(temp, [&](std::FILE* f) {
-        bool ok = true;
-        for (int v = 0; v < g.lignesVersion; ++v) ok = qpresets::EcritureCleFloat(f, kCleVersion, 1.0) && ok;
-        int indices[kLignesMax];
-        const int n = g.indices(m, indices);
-        for (int i = 0; i < n; ++i) EcritureParametreFichier(&zone, indices[i], f);
-        return ok;
-    });
-    if (!ecrit) return false;
-    if (EcritureInformationPartiel(genre, nom, numero) != 0) {
-        std::remove(temp);
-        return false;
-    }
-    if (!Installe(temp, prt)) {
+    qpresets::FichierTemporaire parametres;
+    if (!parametres.Ouvre(prt)) return false;
+    std::FILE* f = parametres.Fichier();
+    bool ok = true;
+    for (int v = 0; v < g.lignesVersion; ++v) ok = qpresets::EcritureCleFloat(f, kCleVersion, 1.0) && ok;
+    int indices[kLignesMax];
+    const int n = g.indices(m, indices);
+    for (int i = 0; i < n; ++i) EcritureParametreFichier(&zone, indices[i], f);
+    // A temporary file that is not installed goes with its object.
+    if (!parametres.Ferme(ok) || EcritureInformationPartiel(genre, nom, numero) != 0) return false;
+    if (!parametres.Installe()) {
         if (asNew) {
             qpresets::EffaceFichiersPreset(utilisateur, numero);
             char inf[qpresets::kTailleCheminFichier];

@@ -1,9 +1,15 @@
-// Small helpers of the preset manager's tests: whole files, preset file names, presets
-// installed as our writer writes them, and the browser's group tree as one line.
+// Small helpers of the preset manager's tests: whole files, a folder's files, preset file
+// names, presets installed as our writer writes them, the browser's group tree as one
+// line, and a file-size limit that makes writes fail.
 #pragma once
 
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -19,6 +25,50 @@ inline std::string ReadAll(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+using Files = std::map<std::string, std::string>;
+
+// Every file of a folder with its bytes, but the change notification's (sub-folders are
+// left out).
+inline Files Snapshot(const std::string& dir) {
+    Files files;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == ".." || name == "Modif" || tembrix_test::folderExists(dir + name)) continue;
+            files[name] = ReadAll(dir + name);
+        }
+        closedir(d);
+    }
+    return files;
+}
+
+// While it lives, the process may not write past limit bytes of any file: such a write
+// fails (SIGXFSZ is ignored meanwhile) and whatever writes the file sees a failure, the
+// way a full disk shows. The previous limit and handler come back with its end.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = limit;
+        active_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        if (handler_ == SIG_ERR) return;
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*handler_)(int) = SIG_ERR;
+    bool active_ = false;
+};
 
 // "preset%.4d.<ext>"
 inline std::string PresetName(int n, const char* ext) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/presets/FichierSur.h"
 #include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/presets_fixture.h"
@@ -422,28 +423,49 @@ TEST_F(Partial, FailedSavesKeepThePreviousFiles) {
     z.selectChoixSettings = kPage[0];
     fx->ChangePresetSequencer(1);
     Motif(z.masques[0], 9);
-    for (const char* bloque : {"preset0001.prt.tmp", "preset0001.inf.tmp"}) {
-        SCOPED_TRACE(bloque);
-        ASSERT_EQ(mkdir((seq + bloque).c_str(), 0755), 0);
+    const Files avant = Snapshot(seq);
+    // The parameter file cannot be written (the process may not write that much into a
+    // file); then the information file cannot be created (every name its temporary file
+    // may take is another file's).
+    std::vector<std::string> bloquants;
+    for (int essai = 0; essai < qpresets::kEssaisTemporaire; ++essai) {
+        char nom[qpresets::kTailleCheminTemporaire];
+        ASSERT_TRUE(qpresets::NomTemporaire(nom, sizeof nom, (seq + "preset0001.inf").c_str(), essai));
+        bloquants.push_back(nom);
+    }
+    for (const bool parametres : {true, false}) {
+        SCOPED_TRACE(parametres ? "parameter file" : "information file");
+        for (const std::string& b : bloquants) {
+            if (!parametres) writeFile(b, "another writer's");
+        }
+        const Files bloque = Snapshot(seq);
         fx->ed->journal.clear();
-        fx->EcriturePresetSequencer(0, 0);
+        if (parametres) {
+            const FileSizeLimit limite(64);
+            ASSERT_TRUE(limite.active());
+            fx->EcriturePresetSequencer(0, 0);
+        } else {
+            fx->EcriturePresetSequencer(0, 0);
+        }
         EXPECT_EQ(ReadAll(seq + "preset0001.inf"), Information("One", 1));
         EXPECT_EQ(ReadAll(seq + "preset0001.prt"), prt);
-        EXPECT_FALSE(fileExists(seq + "preset0001.prt.tmp"));  // a file; the blocking folder may stand there
+        EXPECT_EQ(Snapshot(seq), bloque);  // no temporary file; the other files untouched
         EXPECT_TRUE(fx->ed->journal.empty());
-        rmdir((seq + bloque).c_str());
+        for (const std::string& b : bloquants) std::remove(b.c_str());
     }
     fx->EcriturePresetSequencer(0, 0);  // unblocked: written
     EXPECT_EQ(ReadAll(seq + "preset0001.prt"), FichierSequencer(0, z.masques[0]));
-    EXPECT_FALSE(fileExists(seq + "preset0001.prt.tmp"));
-    EXPECT_FALSE(fileExists(seq + "preset0001.inf.tmp"));
+    Files apres = Snapshot(seq);
+    apres["preset0001.prt"] = prt;
+    EXPECT_EQ(apres, avant);
 
     // Number 2 is free but its parameter file's name is taken by a folder.
     ASSERT_EQ(mkdir((seq + "preset0002.prt").c_str(), 0755), 0);
     writeFile(seq + "preset0002.prt/keep", "x");
+    const Files avantNouveau = Snapshot(seq);
     fx->NouveauPresetSequencer(0);
     EXPECT_FALSE(fileExists(seq + "preset0002.inf"));
-    EXPECT_FALSE(fileExists(seq + "preset0002.prt.tmp"));
+    EXPECT_EQ(Snapshot(seq), avantNouveau);  // no information file, no temporary file
     EXPECT_EQ(Liste(*fx), (Noms{"Factory", "One"}));
     EXPECT_EQ(fx->RetournePresetSequencerCourant(0), 1);
 }

@@ -6,10 +6,8 @@
 // files, and two instances on one folder that follow each other's changes.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -31,22 +29,6 @@ using namespace presets_test;
 using namespace tembrix_test;
 
 namespace {
-
-using Files = std::map<std::string, std::string>;
-
-// Every file of a folder with its bytes, but the change notification's.
-Files Snapshot(const std::string& dir) {
-    Files files;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name == "." || name == ".." || name == "Modif" || folderExists(dir + name)) continue;
-            files[name] = ReadAll(dir + name);
-        }
-        closedir(d);
-    }
-    return files;
-}
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
@@ -319,9 +301,6 @@ TEST_F(SavePresets, PlainSaveKeepsNumberAndCreationDateAndDatesTheChange) {
 TEST_F(SavePresets, FailedSaveLeavesThePreviousFilesAndReportsIt) {
     standardSet();
     auto fx = make();
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     for (rlim_t limit : {rlim_t{64}, rlim_t{2048}}) {  // the information file, then the parameter file
         for (int asNew : {0, 1}) {
             fx->select(1001);
@@ -330,11 +309,12 @@ TEST_F(SavePresets, FailedSaveLeavesThePreviousFilesAndReportsIt) {
             const auto image = fx->imageDisquePresets;
             const Files before = Snapshot(userDir);
             fx->modeSauvegarde = asNew;
-            rlimit small = saved;
-            small.rlim_cur = limit;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-            const int result = fx->EcriturePreset(0);
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+            int result = 0;
+            {
+                const FileSizeLimit limite(limit);
+                ASSERT_TRUE(limite.active());
+                result = fx->EcriturePreset(0);
+            }
             EXPECT_EQ(result, 1) << limit << " " << asNew;
             EXPECT_EQ(Snapshot(userDir), before) << limit << " " << asNew;
             EXPECT_EQ(std::memcmp(&fx->ZoneActive().info, &zone, sizeof zone), 0);
@@ -342,7 +322,6 @@ TEST_F(SavePresets, FailedSaveLeavesThePreviousFilesAndReportsIt) {
             EXPECT_STREQ(fx->imageDisquePresets.at(1001).nomPreset, "User B");
         }
     }
-    std::signal(SIGXFSZ, oldHandler);
     // Without a user folder nothing can be saved.
     std::remove((userDir + "Modif").c_str());
     for (const auto& [name, bytes] : Snapshot(userDir)) std::remove((userDir + name).c_str());

@@ -33,7 +33,6 @@ public:
     using CTembrix::dualKnobFlag;
     using CTembrix::freqAsBpmFlag;
     using CTembrix::guiFollowPresetFlag;
-    using CTembrix::numInstance;
     using CTembrix::outputFollowPresetFlag;
     using CTembrix::parametresControleur;
 };
@@ -314,7 +313,7 @@ TEST_F(Reglages, ControllerAssignmentLines) {
     }
 }
 
-// A writer whose stream fails (the temporary file is the full device) leaves the file it
+// A writer whose stream fails (the process may not write into a file) leaves the file it
 // replaces as it was, and no temporary file behind; a writer that succeeds leaves only
 // its file.
 TEST_F(Reglages, FailedWritesLeaveThePreviousFile) {
@@ -329,17 +328,21 @@ TEST_F(Reglages, FailedWritesLeaveThePreviousFile) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         const std::string chemin = User() + c.nom;
-        const std::string temporaire = chemin + "." + std::to_string(fx->numInstance) + ".tmp";
         writeFile(chemin, "previous\n");
-        ASSERT_EQ(::symlink("/dev/full", temporaire.c_str()), 0);
-        (fx.get()->*c.ecriture)();
-        ASSERT_FALSE(std::filesystem::is_symlink(chemin)) << "the failed file was renamed over the old one";
+        const Files avant = Snapshot(User());
+        {
+            const FileSizeLimit limite(0);
+            ASSERT_TRUE(limite.active());
+            (fx.get()->*c.ecriture)();
+        }
         EXPECT_EQ(ReadAll(chemin), "previous\n");
-        EXPECT_FALSE(std::filesystem::is_symlink(temporaire));
+        EXPECT_EQ(Snapshot(User()), avant);
 
         (fx.get()->*c.ecriture)();
         EXPECT_NE(ReadAll(chemin), "previous\n");
-        EXPECT_FALSE(std::filesystem::exists(temporaire));
+        Files apres = Snapshot(User());
+        apres[c.nom] = "previous\n";
+        EXPECT_EQ(apres, avant);
     }
     std::set<std::string> noms;
     for (const auto& e : std::filesystem::directory_iterator(User())) {
