@@ -8,7 +8,7 @@
 # usage: bench/compare_peers.sh [BUILD_DIR]   (default build/, configured and built here)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(realpath -m "${1:-$root/build}")  # absolute: the effect takes absolute folders only
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
