@@ -5,7 +5,7 @@
 # figure as a ratio to the LSP stereo gate and to the LSP stereo artistic delay.
 # Installs nothing: peers that are missing are skipped (tools/setup.sh --with-peers
 # installs lsp-plugins-vst and zam-plugins). Not run by CI.
-# usage: bench/compare_peers.sh [BUILD_DIR]   (default build/, configured and built here)
+# usage: [REPEAT=N] bench/compare_peers.sh [BUILD_DIR]   (default build/, configured and built here)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")  # absolute: the effect takes absolute folders only
@@ -28,15 +28,21 @@ gate=$(peer lsp-plugins-vst '/gate-stereo.so$')
 artdelay=$(peer lsp-plugins-vst '/art-delay-stereo.so$')
 zamdelay=$(peer zam-plugins '/ZamDelay-vst.so$')
 
-# CPU seconds of one render.
+# CPU seconds of a render: the least of REPEAT runs (default 3), since other work on the
+# machine only ever adds to a run's time.
+repeat=${REPEAT:-3}
 cpu() {
-  /usr/bin/time -f '%U %S' -o "$work/time" "$host" --support "$build/support" --preferences "$work/prefs" \
-    --tempo 120 --block 512 "$@" "$input" "$work/out.wav" >/dev/null 2>"$work/err" || {
-    cat "$work/err" >&2
-    echo nan
-    return
-  }
-  awk '{ printf "%.3f", $1 + $2 }' "$work/time"
+  local best="" r
+  for ((r = 0; r < repeat; ++r)); do
+    /usr/bin/time -f '%U %S' -o "$work/time" "$host" --support "$build/support" --preferences "$work/prefs" \
+      --tempo 120 --block 512 "$@" "$input" "$work/out.wav" >/dev/null 2>"$work/err" || {
+      cat "$work/err" >&2
+      echo nan
+      return
+    }
+    best=$(awk -v b="$best" '{ c = $1 + $2; if (b == "" || c < b) b = c; printf "%.3f", b }' "$work/time")
+  done
+  echo "$best"
 }
 
 names=()
