@@ -35,28 +35,8 @@ constexpr const char* kUsine = "Factory";
 
 constexpr const char* kCleVersion = "VERSION_PRESET";
 
-// A text field into another, read no further than the source field and cut to the
-// destination.
-template <std::size_t N, std::size_t M>
-void CopieChamp(char (&dst)[N], const char (&src)[M]) {
-    const std::size_t n = strnlen(src, (N < M ? N : M) - 1);
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
 bool MemeTexte(const char* a, const char* b) { return std::strncmp(a, b, kTailleNom) == 0; }
 
-// What a save takes from the dialog: the seven texts and the comment.
-void CopieChampsEdition(InfoPreset* r, const ChampsInfoPreset& c) {
-    CopieChamp(r->nomPreset, c.nom);
-    CopieChamp(r->nomAuteur, c.auteur);
-    CopieChamp(r->nomBanque, c.banque);
-    CopieChamp(r->nomType, c.type);
-    CopieChamp(r->nomProjet, c.projet);
-    CopieChamp(r->nomGenre, c.genre);
-    CopieChamp(r->nomFeeling, c.feeling);
-    CopieChamp(r->commentaires, c.commentaire);
-}
 
 // The content of a parameter file: the version line and the key lines of a zone.
 struct ContenuParametres {
@@ -124,13 +104,13 @@ int CTembrix::EcriturePreset(int initDefaults) {
         if (MemeTexte(presetInfoEditFields.banque, kBanqueUsineEdition)) {
             qsys::copyText(presetInfoEditFields.banque, kBanqueUtilisateur);
         }
-        CopieChampsEdition(&zone.info, presetInfoEditFields);
+        qpresets::CopieChampsEdition(&zone.info, presetInfoEditFields);
         qpresets::DateDuJour(zone.info.dateCreation);
         qsys::copyText(zone.info.dateModification, zone.info.dateCreation);
     } else {
         // Saved over: only a user number, whose files are in the user folder.
         if (zone.info.numero < qpresets::kPremierPresetUtilisateur) return 1;
-        CopieChampsEdition(&zone.info, presetInfoEditFields);
+        qpresets::CopieChampsEdition(&zone.info, presetInfoEditFields);
     }
 
     ContenuParametres contenu{this, &zone};

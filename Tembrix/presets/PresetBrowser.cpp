@@ -224,18 +224,34 @@ int IndexListeChamp(const Navigateur& n, int code, const char* texte) {
     return static_cast<int>(liste.size());
 }
 
+// The dialog's seven texts with the record's fields they stand for: one list for both
+// directions of the copy.
+template <typename Champs, typename Record, typename F>
+void PourChaqueTexte(Champs& c, Record& r, F&& f) {
+    f(c.nom, r.nomPreset);
+    f(c.banque, r.nomBanque);
+    f(c.auteur, r.nomAuteur);
+    f(c.type, r.nomType);
+    f(c.genre, r.nomGenre);
+    f(c.projet, r.nomProjet);
+    f(c.feeling, r.nomFeeling);
+}
+
 void RemplitChampsEdition(ChampsInfoPreset* c, const InfoPreset& r) {
-    CopieChamp(c->nom, r.nomPreset);
-    CopieChamp(c->banque, r.nomBanque);
-    CopieChamp(c->auteur, r.nomAuteur);
-    CopieChamp(c->type, r.nomType);
-    CopieChamp(c->genre, r.nomGenre);
-    CopieChamp(c->projet, r.nomProjet);
-    CopieChamp(c->feeling, r.nomFeeling);
+    PourChaqueTexte(*c, r, [](char(&edition)[kTailleChamp], const char* champ) { CopieChamp(edition, champ); });
     CopieCommentaireLigne(r.commentaires, sizeof r.commentaires, c->lignesCommentaire);
     const std::size_t n = strnlen(r.commentaires, sizeof c->commentaire - 1);
     std::memcpy(c->commentaire, r.commentaires, n);
     c->commentaire[n] = 0;
+}
+
+void CopieChampsEdition(InfoPreset* r, const ChampsInfoPreset& c) {
+    PourChaqueTexte(c, *r, [](const char(&edition)[kTailleChamp], char(&champ)[kTailleChamp]) {
+        CopieChamp(champ, edition);
+    });
+    const std::size_t n = strnlen(c.commentaire, sizeof r->commentaires - 1);
+    std::memcpy(r->commentaires, c.commentaire, n);
+    r->commentaires[n] = 0;
 }
 
 void InformationVide(InfoPreset* r) {

@@ -162,6 +162,9 @@ int PresetALaPosition(const Navigateur& navigateur, int groupe, int sousGroupe, 
 // the comment and its display lines.
 void RemplitChampsEdition(ChampsInfoPreset* champs, const InfoPreset& record);
 
+// The other way, for a save: the seven texts and the comment of the dialog into record.
+void CopieChampsEdition(InfoPreset* record, const ChampsInfoPreset& champs);
+
 // The record of an empty browser: "-" texts, number -1, integers 0.
 void InformationVide(InfoPreset* record);
 
