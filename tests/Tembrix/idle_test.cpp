@@ -11,6 +11,7 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace tembrix_test;
@@ -27,9 +28,9 @@ public:
     void MiseAjourComposantGraphique(int tag, float) override { tags.push_back(tag); }
 };
 
-class Observed : public CTembrix {
+class Observed : public EffetEnregistre<RecordingEdit> {
 public:
-    using CTembrix::CTembrix;
+    using EffetEnregistre<RecordingEdit>::EffetEnregistre;
     using CTembrix::boutonSouris;
     using CTembrix::engineIdleCount;
     using CTembrix::fadeActive;
@@ -45,14 +46,6 @@ public:
     using CTembrix::reprogramPending;
     using CTembrix::reprogrammingActive;
 
-    RecordingEdit* recording() {
-        if (!recorder) {
-            delete editor;
-            recorder = new RecordingEdit(this, 0);
-            setEditor(recorder);
-        }
-        return recorder;
-    }
 
     // The indices the effect sets itself, outside of nested calls.
     bool recordSets = false;
@@ -65,7 +58,6 @@ public:
     }
 
 private:
-    RecordingEdit* recorder = nullptr;
     int depth = 0;
 };
 

@@ -24,6 +24,7 @@
 #include "Tembrix/presets/NotificationModif.h"
 #include "Tembrix/presets/TokenReader.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 
@@ -40,9 +41,9 @@ public:
     void ChangementTypeComposant(int tag, int kind) override { kinds.emplace_back(tag, kind); }
 };
 
-class Sonde : public CTembrix {
+class Sonde : public EffetEnregistre<RecordingEdit> {
 public:
-    using CTembrix::CTembrix;
+    using EffetEnregistre<RecordingEdit>::EffetEnregistre;
     using CTembrix::browserPosition;
     using CTembrix::defaultZone;
     using CTembrix::effectReady;
@@ -58,17 +59,8 @@ public:
     int program() const { return curProgram; }
     void setProgramRaw(int p) { curProgram = p; }
 
-    RecordingEdit* recording() {
-        if (!recorder) {
-            delete editor;
-            recorder = new RecordingEdit(this, 0);
-            setEditor(recorder);
-        }
-        return recorder;
-    }
 
 private:
-    RecordingEdit* recorder = nullptr;
 };
 
 struct Meta {

@@ -19,6 +19,7 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/InformationPreset.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 
@@ -40,9 +41,9 @@ public:
     void MiseAJourInfoPresets() override { log.push_back("lists"); }
 };
 
-class Sonde : public CTembrix {
+class Sonde : public EffetEnregistre<RecordingEdit> {
 public:
-    using CTembrix::CTembrix;
+    using EffetEnregistre<RecordingEdit>::EffetEnregistre;
     using CTembrix::browserPosition;
     using CTembrix::ChangementProgrammeMidi;
     using CTembrix::demandeRedessin;
@@ -51,18 +52,9 @@ public:
     using CTembrix::navigateur;
     using CTembrix::presetInfoEditFields;
 
-    RecordingEdit* recording() {
-        if (!recorder) {
-            delete editor;
-            recorder = new RecordingEdit(this, 0);
-            setEditor(recorder);
-        }
-        return recorder;
-    }
     std::vector<int> selection() const { return {browserPosition[0], browserPosition[1], browserPosition[2]}; }
 
 private:
-    RecordingEdit* recorder = nullptr;
 };
 
 struct Meta {

@@ -22,6 +22,7 @@
 #include "Tembrix/presets/PresetFolders.h"
 #include "Tembrix/presets/SauvegardePreset.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 
@@ -67,9 +68,9 @@ public:
     }
 };
 
-class Sonde : public CTembrix {
+class Sonde : public EffetEnregistre<RecordingEdit> {
 public:
-    using CTembrix::CTembrix;
+    using EffetEnregistre<RecordingEdit>::EffetEnregistre;
     using CTembrix::browserPosition;
     using CTembrix::defaultZone;
     using CTembrix::fadeActive;
@@ -82,14 +83,6 @@ public:
     using CTembrix::reprogramPending;
     int program() const { return curProgram; }
 
-    RecordingEdit* recording() {
-        if (!recorder) {
-            delete editor;
-            recorder = new RecordingEdit(this, 0);
-            setEditor(recorder);
-        }
-        return recorder;
-    }
     // Loads a preset and makes it the browser's position, as a selection does.
     void select(int n) {
         ASSERT_EQ(LecturePreset(n), 0) << n;
@@ -104,7 +97,6 @@ public:
     }
 
 private:
-    RecordingEdit* recorder = nullptr;
 };
 
 struct Meta {

@@ -1,0 +1,28 @@
+// An effect of a test with a recording editor of the test's own kind in place of the
+// stand-in editor, put in on first use, so that a test sees the widget refreshes an
+// operation asks for.
+#pragma once
+
+#include "Tembrix/Tembrix.h"
+
+namespace tembrix_test {
+
+template <class Edit>
+class EffetEnregistre : public CTembrix {
+public:
+    using CTembrix::CTembrix;
+
+    Edit* recording() {
+        if (!recorder_) {
+            delete editor;
+            recorder_ = new Edit(this, 0);
+            setEditor(recorder_);
+        }
+        return recorder_;
+    }
+
+private:
+    Edit* recorder_ = nullptr;
+};
+
+}  // namespace tembrix_test
