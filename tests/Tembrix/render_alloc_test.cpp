@@ -1,0 +1,81 @@
+// The effect's whole audio path allocates nothing: processEvents and processReplacing with
+// the host's time and transport moving, MIDI notes, controllers and program changes, a
+// learned controller's glide, parameter changes between blocks, blocks of every length,
+// and a program-change crossfade, on the heaviest factory presets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "tests/Tembrix/test_host.h"
+#include "tests/support/alloc_counter.h"
+
+using namespace tembrix_test;
+
+namespace {
+
+TEST(RenderAllocation, TheAudioPathAllocatesNothing) {
+    TempFolder prefs;
+    setEnvironment("manual", prefs.path(), builtSupportFolder());
+    hostLog().reset();
+    for (const int preset : {16, 17, 21}) {
+        CTembrix fx(hostCallback);
+        vst2::AEffect* e = fx.getAeffect();
+        e->dispatcher(e, vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        e->dispatcher(e, vst2::effSetBlockSize, 0, 512, nullptr, 0.0f);
+        e->dispatcher(e, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+        ASSERT_EQ(fx.LecturePreset(preset), 0);
+        fx.IdleFunctionNonGUI();  // the reprogramming the load asked for
+        fx.SetControlMidi(3, 20);  // a learned controller, so that its glide runs
+
+        std::vector<float> inL(512), inR(512), outL(512), outR(512);
+        float* in[2] = {inL.data(), inR.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        MidiBlock midi({{0x90, 60, 100}, {0xB0, 1, 64}, {0xB0, 20, 90}, {0xE0, 0, 80}, {0xD0, 50, 0}, {0x80, 60, 0}});
+        MidiBlock programme({{0xB0, 0, 1}, {0xC0, 2, 0}});
+        bool finite = true;
+        float peak = 0.0f;
+        long allocations = 0;
+        {
+            alloc_counter::Watch watch;
+            double samples = 0.0;
+            for (int b = 0; b < 600; ++b) {
+                const int n = 1 + (b * 97) % 512;
+                {
+                    std::lock_guard<std::mutex> lock(hostLog().mutex);
+                    vst2::VstTimeInfo& t = hostLog().time;
+                    t.sampleRate = 44100.0;
+                    t.samplePos = samples;
+                    t.tempo = b < 300 ? 120.0 : 96.0;
+                    t.ppqPos = samples / 44100.0 * t.tempo / 60.0;
+                    t.timeSigNumerator = 4;
+                    t.timeSigDenominator = 4;
+                    t.flags = vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstPpqPosValid |
+                              vst2::kVstTimeSigValid | (b == 200 ? vst2::kVstTransportChanged : 0);
+                    if (b >= 400 && b < 420) t.flags &= ~vst2::kVstTransportPlaying;
+                }
+                for (int i = 0; i < n; ++i) {
+                    inL[i] = 0.4f * static_cast<float>(std::sin(0.03 * (samples + i)));
+                    inR[i] = 0.5f * inL[i];
+                }
+                if (b % 50 == 0) e->dispatcher(e, vst2::effProcessEvents, 0, 0, midi.events(), 0.0f);
+                if (b == 250) e->dispatcher(e, vst2::effProcessEvents, 0, 0, programme.events(), 0.0f);
+                if (b % 7 == 0) e->setParameter(e, 3, 0.3f + 0.001f * static_cast<float>(b % 300));
+                e->processReplacing(e, in, out, n);
+                for (int i = 0; i < n; ++i) {
+                    finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
+                    peak = std::fmax(peak, std::fabs(outL[i]));
+                }
+                samples += n;
+            }
+            allocations = watch.allocations();
+        }
+        EXPECT_EQ(allocations, 0) << preset;
+        EXPECT_TRUE(finite) << preset;
+        EXPECT_GT(peak, 0.01f) << preset;  // the effect did process
+        e->dispatcher(e, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
+    }
+}
+
+}  // namespace
