@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -84,14 +85,37 @@ constexpr std::pair<std::size_t, std::size_t> kTextes[] = {
     {3700, 16}, {3716, 16},
 };
 
+// After a restore the effect finds the active zone's preset among the presets on disk, or
+// saves it as a new user preset: the active zone's preset number, factory flag and dates
+// may then differ from the block's, and a bank " Factory" becomes "User".
+constexpr std::size_t kZones[2] = {4, 4444};
+constexpr std::size_t kInfo = 3248;
+constexpr std::size_t kDateCreation = kInfo + offsetof(InfoPreset, dateCreation);
+constexpr std::size_t kDateModification = kInfo + offsetof(InfoPreset, dateModification);
+constexpr std::size_t kBanque = kInfo + offsetof(InfoPreset, nomBanque);
+
+std::size_t ZoneActiveDe(const Octets& etat) { return kZones[Flottant(etat.data() + 8884, false) < 0.5f ? 0 : 1]; }
+
+// The state without what the preset's re-finding may change.
+Octets SansEnregistrement(Octets etat) {
+    const std::size_t zone = ZoneActiveDe(etat);
+    for (std::size_t champ : {offsetof(InfoPreset, dateCreation), offsetof(InfoPreset, dateModification),
+                              offsetof(InfoPreset, usine), offsetof(InfoPreset, numero)}) {
+        const std::size_t taille = champ == offsetof(InfoPreset, usine) || champ == offsetof(InfoPreset, numero) ? 4 : 16;
+        std::memset(etat.data() + zone + kInfo + champ, 0, taille);
+    }
+    return etat;
+}
+
 // The state is the block's: every copied word is the block's value within its range, every
-// text the block's text, the selector the block's.
+// text the block's text (but for the re-finding's changes), the selector the block's.
 bool EstLeBloc(const Octets& bloc, const Octets& etat) {
     const float version = Flottant(bloc.data(), false);
     const bool inverse = !(std::isfinite(version) && version >= 1.0f && version < 2.0f);
     const float selecteur = Borne(Flottant(bloc.data() + 8884, inverse), 0, 1) < 0.5f ? 0.0f : 1.0f;
     if (Flottant(etat.data() + 8884, false) != selecteur) return false;
-    for (std::size_t zone : {std::size_t{4}, std::size_t{4444}}) {
+    const std::size_t active = ZoneActiveDe(etat);
+    for (std::size_t zone : kZones) {
         for (const Plage& p : kPlages) {
             for (int k = p.premier; k < p.premier + p.nombre; ++k) {
                 const std::size_t at = zone + 4 * static_cast<std::size_t>(k);
@@ -102,6 +126,11 @@ bool EstLeBloc(const Octets& bloc, const Octets& etat) {
         for (auto [offset, taille] : kTextes) {
             const char* a = reinterpret_cast<const char*>(bloc.data() + zone + offset);
             const char* b = reinterpret_cast<const char*>(etat.data() + zone + offset);
+            if (zone == active && (offset == kDateCreation || offset == kDateModification)) continue;
+            if (zone == active && offset == kBanque && std::strncmp(a, " Factory", taille) == 0 &&
+                std::strncmp(b, "User", taille) == 0) {
+                continue;
+            }
             if (std::strncmp(a, b, taille) != 0) return false;
         }
         const char* a = reinterpret_cast<const char*>(bloc.data() + zone + 3732);
@@ -163,10 +192,17 @@ void Verifie(Effet& fx, const std::uint8_t* data, std::size_t size, bool avecPre
 
     Exige(EstLeBloc(bloc, apres) || EstLeDefaut(fx, avecPresets));
 
-    // Restoring what the effect now holds gives it back unchanged.
+    // Restoring what the effect now holds gives it back unchanged (but for a new number
+    // and today's dates, when the instance without a scanned preset saves it once more).
     Octets encore = apres;
     Exige(fx.setChunk(encore.data(), static_cast<vst2::VstInt32>(kTaille)) == 0);
-    Exige(fx.Etat() == apres);
+    Exige(SansEnregistrement(fx.Etat()) == SansEnregistrement(apres));
+
+    // The presets the re-finding saved go: the folder stays small over a long run.
+    std::error_code ignore;
+    for (const auto& f : std::filesystem::directory_iterator(fx.Repertoires().utilisateur, ignore)) {
+        if (f.path().filename().string().rfind("preset", 0) == 0) std::filesystem::remove(f.path(), ignore);
+    }
 }
 
 Effet* Construit(const char* nom, const std::filesystem::path& support) {

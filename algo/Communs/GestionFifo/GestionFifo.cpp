@@ -264,7 +264,7 @@ void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const do
     int j = 0;
     for (; j + 2 <= m; j += 2) {
       const Deux f = __builtin_convertvector(echantillonsParMs * Charge(delaysMs + j0 + j), Deux) - entier;
-      dedans += (f >= zero) & (f < un) ? un : zero;
+      dedans += ((f >= zero) & (f < un)) ? un : zero;
       Range(frac + j, f);
     }
     bool uniforme = dedans[0] + dedans[1] == j;

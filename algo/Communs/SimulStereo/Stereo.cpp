@@ -605,7 +605,7 @@ struct PasGlissement {
     if constexpr (kFondu) {
       const auto actif = *g > zero;
       Deux gn = *g + (G - *g) * k1;
-      gn = (gn < seuilGain) & (gn > -seuilGain) ? zero : gn;
+      gn = ((gn < seuilGain) & (gn > -seuilGain)) ? zero : gn;
       *g = actif ? gn : *g;
       return actif ? *g : zero;
     } else {
