@@ -148,53 +148,61 @@ bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k)
 }
 
 template <int kMode, int kSurEch>
-float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
-  constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
-  constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
-  // 1-3. Noise, modulated cutoff and this sample's coefficients.
-  bruit_ = 4.0 * facteurBruit_ * bruit_ * (1.0 - bruit_);
-  const double m = modulation_[0][i];
-  double x = entree;
+struct CFiltreDynamique::stPas {
+  static constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
+
+  CFiltreDynamique& f;
+  stEtatBoucle s;
   stCoeffBoucle k;
-  if (bloc != nullptr) {
-    k = bloc->k;
-    if (bloc->bruit) x += BruitEntree(m);
-  } else {
-    CalculParametre<kMode, kSurEch>(m, x, DemiTons(m) * cutoff_, resonanceEffective_, k);
-  }
-  // 4-5. Level and drive before the loop.
-  levelLisse_ += (level_ - levelLisse_) * k10_;
-  if (driveAvant_ != 0) x = Drive(x);
-  // 6-7. Upsampled sub-samples through the loop.
-  stEtatBoucle s = boucle_;
-  // The sub-samples and their input-gain products first, in a loop without
-  // dependencies between its steps.
+  double x;
   double entreeL[kSurEch];
   double entreeBL[kSurEch];
-  const double bL = k.b0 * k.L;
-  for (int j = 0; j < kSurEch; ++j) {
-    const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
-    entreeL[j] = k.L * u;
-    entreeBL[j] = bL * u;
-  }
-  // The feedback's arctangent a enters both sections through b0: with its
-  // products gathered here, the serial path from one sub-sample's feedback to
-  // the next is the table lookup and one multiply-add, which at 8x gives the
-  // next lookup's table position directly; the rest of each section's sum is
-  // ready before the lookup ends.
-  const double bC = k.b0 * k.C;
-  const double bbC = k.b0 * bC;
-  const double positionC = kAtanEchelle * bbC;
-  double position = kAtanCentre + kAtanEchelle * s.y21;
   double prises[kSurEch];
-#pragma GCC unroll 8
-  for (int j = 0; j < kSurEch; ++j) {
+  double bC, bbC, positionC, position;
+
+  // 1-5 and the sub-samples' inputs.
+  [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
+      : f(filtre), s(filtre.boucle_), x(entree) {
+    constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
+    // 1-3. Noise, modulated cutoff and this sample's coefficients.
+    f.bruit_ = 4.0 * f.facteurBruit_ * f.bruit_ * (1.0 - f.bruit_);
+    const double m = f.modulation_[0][i];
+    if (bloc != nullptr) {
+      k = bloc->k;
+      if (bloc->bruit) x += f.BruitEntree(m);
+    } else {
+      f.CalculParametre<kMode, kSurEch>(m, x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
+    }
+    // 4-5. Level and drive before the loop.
+    f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
+    if (f.driveAvant_ != 0) x = f.Drive(x);
+    // 6. The sub-samples and their input-gain products first, in a loop
+    // without dependencies between its steps.
+    const double bL = k.b0 * k.L;
+    for (int j = 0; j < kSurEch; ++j) {
+      const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
+      entreeL[j] = k.L * u;
+      entreeBL[j] = bL * u;
+    }
+    // The feedback's arctangent a enters both sections through b0: with its
+    // products gathered here, the serial path from one sub-sample's feedback to
+    // the next is the table lookup and one multiply-add, which at 8x gives the
+    // next lookup's table position directly; the rest of each section's sum is
+    // ready before the lookup ends.
+    bC = k.b0 * k.C;
+    bbC = k.b0 * bC;
+    positionC = kAtanEchelle * bbC;
+    position = kAtanCentre + kAtanEchelle * s.y21;
+  }
+
+  // 7. Sub-sample j through the loop.
+  [[gnu::always_inline]] void SousEch(int j) {
     // At 2x the feedback comes from two sub-samples back.
     stAtanPoint r{};
     if constexpr (kSurEch == 8) {
-      r = AtanPoint(position, tableAtan_);
+      r = AtanPoint(position, f.tableAtan_);
     } else {
-      r = AtanPoint(kAtanCentre + kAtanEchelle * s.y22, tableAtan_);
+      r = AtanPoint(kAtanCentre + kAtanEchelle * s.y22, f.tableAtan_);
     }
     const double a = r.t0 + r.f * r.d;
     const double v = entreeL[j] - k.C * a;
@@ -213,7 +221,9 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
     // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
     const double q = (k.b0 * p1 + ((k.b2 * s.y12 - k.a2 * s.y22) + k.b1 * s.y11)) - k.a1 * s.y21;
     const double y2 = q - bbC * a;
-    if constexpr (kSurEch == 8) position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+    if constexpr (kSurEch == 8) {
+      position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+    }
     prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
     s.v2 = s.v1;
     s.v1 = v;
@@ -222,44 +232,88 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
     s.y22 = s.y21;
     s.y21 = y2;
   }
-  // The soft clip of the taps, summed in order, outside the serial loop.
-  double somme = 0.0;
-  for (int j = 0; j < kSurEch; ++j) somme += lookup_table_Curtis_Borne14_1(0.1 * prises[j]);
-  s.x2 = s.x1;
-  s.x1 = x;
-  // 8-10. Soft-clipped sum, drive after the loop, mode factor.
-  double y = levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * invAtan01_;
-  if (driveAvant_ == 0) y = Drive(y);
-  y *= kModes[kMode - kPremierMode].facteurSortie;
-  // 11. Bounds that keep the loop finite.
-  bruit_ = Borne(bruit_, 1e-16, 0.9999999999999999);
-  s.y11 = Borne(s.y11, -20.0, 20.0);
-  s.y12 = Borne(s.y12, -20.0, 20.0);
-  s.y21 = Borne(s.y21, -20.0, 20.0);
-  s.y22 = Borne(s.y22, -20.0, 20.0);
-  boucle_ = s;
-  return static_cast<float>(y);
+
+  // 8-11. The output sample; the loop's state back into the filter.
+  [[gnu::always_inline]] float Fin() {
+    // The soft clip of the taps, summed in order, outside the serial loop.
+    double somme = 0.0;
+    for (int j = 0; j < kSurEch; ++j) somme += f.lookup_table_Curtis_Borne14_1(0.1 * prises[j]);
+    s.x2 = s.x1;
+    s.x1 = x;
+    // 8-10. Soft-clipped sum, drive after the loop, mode factor.
+    double y = f.levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * f.invAtan01_;
+    if (f.driveAvant_ == 0) y = f.Drive(y);
+    y *= kModes[kMode - kPremierMode].facteurSortie;
+    // 11. Bounds that keep the loop finite.
+    f.bruit_ = Borne(f.bruit_, 1e-16, 0.9999999999999999);
+    s.y11 = Borne(s.y11, -20.0, 20.0);
+    s.y12 = Borne(s.y12, -20.0, 20.0);
+    s.y21 = Borne(s.y21, -20.0, 20.0);
+    s.y22 = Borne(s.y22, -20.0, 20.0);
+    f.boucle_ = s;
+    return static_cast<float>(y);
+  }
+};
+
+template <int kMode, int kSurEch>
+float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
+  stPas<kMode, kSurEch> p(*this, entree, i, bloc);
+#pragma GCC unroll 8
+  for (int j = 0; j < kSurEch; ++j) p.SousEch(j);
+  return p.Fin();
+}
+
+template <int kMode, int kSurEch>
+const CFiltreDynamique::stCoeffBloc* CFiltreDynamique::CoeffBloc(stCoeffBloc& bloc) const {
+  // A cutoff modulation that holds one value over the block (none connected, or
+  // a control that has settled) gives every sample the same coefficients: they
+  // are derived once, the same values the per-sample derivation would give.
+  const float* mod = modulation_[0];
+  const int n = longueurTrame_;
+  for (int i = 1; i < n; ++i) {
+    if (mod[i] != mod[0]) return nullptr;
+  }
+  const double m = mod[0];
+  bloc.bruit = CalculCoefficients<kMode, kSurEch>(DemiTons(m) * cutoff_, resonanceEffective_, bloc.k);
+  return &bloc;
 }
 
 void CFiltreDynamique::CalculFiltreCEM3320() {
   InitCalculEM3320();
   float* buf = sortie_.buffer;
   const int n = longueurTrame_;
-  // A cutoff modulation that holds one value over the block (none connected, or
-  // a control that has settled) gives every sample the same coefficients: they
-  // are derived once, the same values the per-sample derivation would give.
-  const float* mod = modulation_[0];
-  bool constante = true;
-  for (int i = 1; i < n && constante; ++i) constante = mod[i] == mod[0];
   ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
     stCoeffBloc bloc{};
-    const stCoeffBloc* fixes = nullptr;
-    if (constante) {
-      const double m = mod[0];
-      bloc.bruit = CalculCoefficients<kMode, kSurEch>(DemiTons(m) * cutoff_, resonanceEffective_, bloc.k);
-      fixes = &bloc;
-    }
+    const stCoeffBloc* fixes = CoeffBloc<kMode, kSurEch>(bloc);
     for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);
+  });
+}
+
+// Two filters in the same mode and rate over blocks of the same length: each
+// sample's sub-samples alternate between the two, whose loops are independent,
+// so that the processor overlaps the two serial chains. Each filter's
+// arithmetic is the same, in the same order, as on its own.
+void CFiltreDynamique::CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b) {
+  a.InitCalculEM3320();
+  b.InitCalculEM3320();
+  float* bufA = a.sortie_.buffer;
+  float* bufB = b.sortie_.buffer;
+  const int n = a.longueurTrame_;
+  ParMode(a.modeBloc_, a.qualiteBloc_, [&]<int kMode, int kSurEch>() {
+    stCoeffBloc blocA{}, blocB{};
+    const stCoeffBloc* fixesA = a.CoeffBloc<kMode, kSurEch>(blocA);
+    const stCoeffBloc* fixesB = b.CoeffBloc<kMode, kSurEch>(blocB);
+    for (int i = 0; i < n; ++i) {
+      stPas<kMode, kSurEch> pa(a, bufA[i], i, fixesA);
+      stPas<kMode, kSurEch> pb(b, bufB[i], i, fixesB);
+#pragma GCC unroll 8
+      for (int j = 0; j < kSurEch; ++j) {
+        pa.SousEch(j);
+        pb.SousEch(j);
+      }
+      bufA[i] = pa.Fin();
+      bufB[i] = pb.Fin();
+    }
   });
 }
 
