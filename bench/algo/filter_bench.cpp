@@ -7,8 +7,9 @@
 // that is switched off (it must cost next to nothing).
 //
 // The stereo pair (the engine's left and right filters, the right one with its
-// cutoff modulated): the two run one after the other, or side by side through
-// TraitementBufferPaire; items are the frames' samples of both channels.
+// cutoff modulated or both settled): the two run one after the other, or side
+// by side through TraitementBufferPaire; items are the frames' samples of both
+// channels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -55,7 +56,7 @@ void Trame(benchmark::State& state, Cas cas) {
   f.Fin();
 }
 
-void Paire(benchmark::State& state, bool ensemble) {
+void Paire(benchmark::State& state, bool ensemble, bool droitModule) {
   const int mode = static_cast<int>(state.range(0));
   const int quality = static_cast<int>(state.range(1));
   CTablesStatiques tables;
@@ -75,8 +76,10 @@ void Paire(benchmark::State& state, bool ensemble) {
     c.SetQuality(quality);
     c.SetFiltre(1500.0f, 2.5f, 0.0f, mode, 1.0f, 0.4f, 1);
   }
-  f[1].ConnectionEntree(2, &modulation, 1, 0, 0);
-  f[1].AmountConnectionEntree(1, 2, 0, 1.0f);
+  if (droitModule) {
+    f[1].ConnectionEntree(2, &modulation, 1, 0, 0);
+    f[1].AmountConnectionEntree(1, 2, 0, 1.0f);
+  }
   for (auto _ : state) {
     if (ensemble) {
       CFiltreDynamique::TraitementBufferPaire(f[0], in[0].data(), f[1], in[1].data(), 4.0f, kTrame);
@@ -91,8 +94,10 @@ void Paire(benchmark::State& state, bool ensemble) {
 }
 
 void BM_FiltreTrame(benchmark::State& state) { Trame(state, Cas::Regle); }
-void BM_FiltrePaireSeparee(benchmark::State& state) { Paire(state, false); }
-void BM_FiltrePaire(benchmark::State& state) { Paire(state, true); }
+void BM_FiltrePaireSeparee(benchmark::State& state) { Paire(state, false, true); }
+void BM_FiltrePaire(benchmark::State& state) { Paire(state, true, true); }
+void BM_FiltrePaireRegleeSeparee(benchmark::State& state) { Paire(state, false, false); }
+void BM_FiltrePaireReglee(benchmark::State& state) { Paire(state, true, false); }
 void BM_FiltreTrameCutoffModule(benchmark::State& state) { Trame(state, Cas::CutoffModule); }
 void BM_FiltreTrameEteint(benchmark::State& state) { Trame(state, Cas::Eteint); }
 
@@ -108,6 +113,8 @@ BENCHMARK(BM_FiltreTrame)->Apply(Arguments);
 BENCHMARK(BM_FiltreTrameCutoffModule)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltrePaireSeparee)->Apply(Arguments);
 BENCHMARK(BM_FiltrePaire)->Apply(Arguments);
+BENCHMARK(BM_FiltrePaireRegleeSeparee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
+BENCHMARK(BM_FiltrePaireReglee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltreTrameEteint)->Args({11, 0})->ArgNames({"mode", "quality"});
 
 }  // namespace

@@ -147,26 +147,109 @@ bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k)
   return cBoucle != 0.0;
 }
 
+namespace {
+
+// Two doubles side by side: the left and right filters' values of the pair
+// road, one per lane. Lane-wise sums and products are the same operations the
+// scalar road does, so each filter gets the same values.
+using Double2 = double __attribute__((vector_size(16)));
+
+struct stAtanPoint2 {
+  Double2 t0, f, d;
+};
+
+[[gnu::always_inline]] inline stAtanPoint AtanPoints(double p, const double* t) { return AtanPoint(p, t); }
+
+// The arctangent lookup of both lanes, each part as AtanPoint gives it.
+[[gnu::always_inline]] inline stAtanPoint2 AtanPoints(Double2 p, const double* t) {
+  if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
+    const long i0 = static_cast<long>(p[0]);
+    const long i1 = static_cast<long>(p[1]);
+    const Double2 t0 = {t[i0], t[i1]};
+    const Double2 t1 = {t[i0 + 1], t[i1 + 1]};
+    const Double2 base = {static_cast<double>(i0), static_cast<double>(i1)};
+    return {t0, p - base, t1 - t0};
+  }
+  const stAtanPoint g = AtanPoint(p[0], t);
+  const stAtanPoint d = AtanPoint(p[1], t);
+  return {Double2{g.t0, d.t0}, Double2{g.f, d.f}, Double2{g.d, d.d}};
+}
+
+// What the loop's sub-samples read and write, for one filter (double) or two
+// (Double2).
+template <class T, int kSurEch>
+struct stChaine {
+  T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state
+  T b0, b1, b2, a1, a2, C, e0, e1k, e2k;              // coefficients
+  T bC, bbC, positionC, position;
+  T entreeL[kSurEch], entreeBL[kSurEch], prises[kSurEch];
+
+  // f(value here, value in g, value in d) over every field.
+  template <class U, class F>
+  void ParChamp(stChaine<U, kSurEch>& g, stChaine<U, kSurEch>& d, F&& f) {
+    f(v1, g.v1, d.v1), f(v2, g.v2, d.v2), f(y11, g.y11, d.y11), f(y12, g.y12, d.y12), f(y21, g.y21, d.y21);
+    f(y22, g.y22, d.y22), f(ein1, g.ein1, d.ein1), f(ein2, g.ein2, d.ein2), f(e1, g.e1, d.e1), f(e2, g.e2, d.e2);
+    f(b0, g.b0, d.b0), f(b1, g.b1, d.b1), f(b2, g.b2, d.b2), f(a1, g.a1, d.a1), f(a2, g.a2, d.a2), f(C, g.C, d.C);
+    f(e0, g.e0, d.e0), f(e1k, g.e1k, d.e1k), f(e2k, g.e2k, d.e2k), f(bC, g.bC, d.bC), f(bbC, g.bbC, d.bbC);
+    f(positionC, g.positionC, d.positionC), f(position, g.position, d.position);
+    for (int j = 0; j < kSurEch; ++j) {
+      f(entreeL[j], g.entreeL[j], d.entreeL[j]);
+      f(entreeBL[j], g.entreeBL[j], d.entreeBL[j]);
+      f(prises[j], g.prises[j], d.prises[j]);
+    }
+  }
+
+  // 7. Sub-sample j through the loop.
+  template <const stModeSurEch& M>
+  [[gnu::always_inline]] void SousEch(int j, const double* table) {
+    // At 2x the feedback comes from two sub-samples back.
+    const auto r = AtanPoints(kSurEch == 8 ? position : kAtanCentre + kAtanEchelle * y22, table);
+    const T a = r.t0 + r.f * r.d;
+    const T v = entreeL[j] - C * a;
+    // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
+    const T p1 = ((entreeBL[j] + (b2 * v2 - a2 * y12)) + b1 * v1) - a1 * y11;
+    const T y1 = p1 - bC * a;
+    T e{};
+    if constexpr (M.extra != Section::Aucune) {
+      const T in = M.extra == Section::SurEntreeBoucle ? v : y1;
+      e = ((e2k * ein2 - a2 * e2) + e1k * ein1 - a1 * e1) + e0 * in;
+      ein2 = ein1;
+      ein1 = in;
+      e2 = e1;
+      e1 = e;
+    }
+    // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
+    const T q = (b0 * p1 + ((b2 * y12 - a2 * y22) + b1 * y11)) - a1 * y21;
+    const T y2 = q - bbC * a;
+    if constexpr (kSurEch == 8) position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+    prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
+    v2 = v1;
+    v1 = v;
+    y12 = y11;
+    y11 = y1;
+    y22 = y21;
+    y21 = y2;
+  }
+};
+
+}  // namespace
+
 template <int kMode, int kSurEch>
 struct CFiltreDynamique::stPas {
   static constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
 
   CFiltreDynamique& f;
-  stEtatBoucle s;
-  stCoeffBoucle k;
   double x;
-  double entreeL[kSurEch];
-  double entreeBL[kSurEch];
-  double prises[kSurEch];
-  double bC, bbC, positionC, position;
+  stChaine<double, kSurEch> c;
 
   // 1-5 and the sub-samples' inputs.
   [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
-      : f(filtre), s(filtre.boucle_), x(entree) {
+      : f(filtre), x(entree) {
     constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
     // 1-3. Noise, modulated cutoff and this sample's coefficients.
     f.bruit_ = 4.0 * f.facteurBruit_ * f.bruit_ * (1.0 - f.bruit_);
     const double m = f.modulation_[0][i];
+    stCoeffBoucle k;
     if (bloc != nullptr) {
       k = bloc->k;
       if (bloc->bruit) x += f.BruitEntree(m);
@@ -178,66 +261,34 @@ struct CFiltreDynamique::stPas {
     if (f.driveAvant_ != 0) x = f.Drive(x);
     // 6. The sub-samples and their input-gain products first, in a loop
     // without dependencies between its steps.
+    const stEtatBoucle& s = f.boucle_;
     const double bL = k.b0 * k.L;
     for (int j = 0; j < kSurEch; ++j) {
       const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
-      entreeL[j] = k.L * u;
-      entreeBL[j] = bL * u;
+      c.entreeL[j] = k.L * u;
+      c.entreeBL[j] = bL * u;
     }
+    c.v1 = s.v1, c.v2 = s.v2, c.y11 = s.y11, c.y12 = s.y12, c.y21 = s.y21, c.y22 = s.y22;
+    c.ein1 = s.ein1, c.ein2 = s.ein2, c.e1 = s.e1, c.e2 = s.e2;
+    c.b0 = k.b0, c.b1 = k.b1, c.b2 = k.b2, c.a1 = k.a1, c.a2 = k.a2, c.C = k.C;
+    c.e0 = k.e0, c.e1k = k.e1, c.e2k = k.e2;
     // The feedback's arctangent a enters both sections through b0: with its
     // products gathered here, the serial path from one sub-sample's feedback to
     // the next is the table lookup and one multiply-add, which at 8x gives the
     // next lookup's table position directly; the rest of each section's sum is
     // ready before the lookup ends.
-    bC = k.b0 * k.C;
-    bbC = k.b0 * bC;
-    positionC = kAtanEchelle * bbC;
-    position = kAtanCentre + kAtanEchelle * s.y21;
-  }
-
-  // 7. Sub-sample j through the loop.
-  [[gnu::always_inline]] void SousEch(int j) {
-    // At 2x the feedback comes from two sub-samples back.
-    stAtanPoint r{};
-    if constexpr (kSurEch == 8) {
-      r = AtanPoint(position, f.tableAtan_);
-    } else {
-      r = AtanPoint(kAtanCentre + kAtanEchelle * s.y22, f.tableAtan_);
-    }
-    const double a = r.t0 + r.f * r.d;
-    const double v = entreeL[j] - k.C * a;
-    // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
-    const double p1 = ((entreeBL[j] + (k.b2 * s.v2 - k.a2 * s.y12)) + k.b1 * s.v1) - k.a1 * s.y11;
-    const double y1 = p1 - bC * a;
-    double e = 0.0;
-    if constexpr (M.extra != Section::Aucune) {
-      const double in = M.extra == Section::SurEntreeBoucle ? v : y1;
-      e = ((k.e2 * s.ein2 - k.a2 * s.e2) + k.e1 * s.ein1 - k.a1 * s.e1) + k.e0 * in;
-      s.ein2 = s.ein1;
-      s.ein1 = in;
-      s.e2 = s.e1;
-      s.e1 = e;
-    }
-    // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
-    const double q = (k.b0 * p1 + ((k.b2 * s.y12 - k.a2 * s.y22) + k.b1 * s.y11)) - k.a1 * s.y21;
-    const double y2 = q - bbC * a;
-    if constexpr (kSurEch == 8) {
-      position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
-    }
-    prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
-    s.v2 = s.v1;
-    s.v1 = v;
-    s.y12 = s.y11;
-    s.y11 = y1;
-    s.y22 = s.y21;
-    s.y21 = y2;
+    c.bC = k.b0 * k.C;
+    c.bbC = k.b0 * c.bC;
+    c.positionC = kAtanEchelle * c.bbC;
+    c.position = kAtanCentre + kAtanEchelle * s.y21;
   }
 
   // 8-11. The output sample; the loop's state back into the filter.
   [[gnu::always_inline]] float Fin() {
     // The soft clip of the taps, summed in order, outside the serial loop.
     double somme = 0.0;
-    for (int j = 0; j < kSurEch; ++j) somme += f.lookup_table_Curtis_Borne14_1(0.1 * prises[j]);
+    for (int j = 0; j < kSurEch; ++j) somme += f.lookup_table_Curtis_Borne14_1(0.1 * c.prises[j]);
+    stEtatBoucle& s = f.boucle_;
     s.x2 = s.x1;
     s.x1 = x;
     // 8-10. Soft-clipped sum, drive after the loop, mode factor.
@@ -246,11 +297,11 @@ struct CFiltreDynamique::stPas {
     y *= kModes[kMode - kPremierMode].facteurSortie;
     // 11. Bounds that keep the loop finite.
     f.bruit_ = Borne(f.bruit_, 1e-16, 0.9999999999999999);
-    s.y11 = Borne(s.y11, -20.0, 20.0);
-    s.y12 = Borne(s.y12, -20.0, 20.0);
-    s.y21 = Borne(s.y21, -20.0, 20.0);
-    s.y22 = Borne(s.y22, -20.0, 20.0);
-    f.boucle_ = s;
+    s.v1 = c.v1, s.v2 = c.v2, s.ein1 = c.ein1, s.ein2 = c.ein2, s.e1 = c.e1, s.e2 = c.e2;
+    s.y11 = Borne(c.y11, -20.0, 20.0);
+    s.y12 = Borne(c.y12, -20.0, 20.0);
+    s.y21 = Borne(c.y21, -20.0, 20.0);
+    s.y22 = Borne(c.y22, -20.0, 20.0);
     return static_cast<float>(y);
   }
 };
@@ -259,7 +310,7 @@ template <int kMode, int kSurEch>
 float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
   stPas<kMode, kSurEch> p(*this, entree, i, bloc);
 #pragma GCC unroll 8
-  for (int j = 0; j < kSurEch; ++j) p.SousEch(j);
+  for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<stPas<kMode, kSurEch>::M>(j, tableAtan_);
   return p.Fin();
 }
 
@@ -290,9 +341,9 @@ void CFiltreDynamique::CalculFiltreCEM3320() {
 }
 
 // Two filters in the same mode and rate over blocks of the same length: each
-// sample's sub-samples alternate between the two, whose loops are independent,
-// so that the processor overlaps the two serial chains. Each filter's
-// arithmetic is the same, in the same order, as on its own.
+// sample's sub-samples run for both at once, one filter per lane, so that the
+// two independent serial chains overlap. Each filter's arithmetic is the same,
+// in the same order, as on its own.
 void CFiltreDynamique::CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b) {
   a.InitCalculEM3320();
   b.InitCalculEM3320();
@@ -306,11 +357,14 @@ void CFiltreDynamique::CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDyna
     for (int i = 0; i < n; ++i) {
       stPas<kMode, kSurEch> pa(a, bufA[i], i, fixesA);
       stPas<kMode, kSurEch> pb(b, bufB[i], i, fixesB);
+      stChaine<Double2, kSurEch> c;
+      c.ParChamp(pa.c, pb.c, [](Double2& v, double g, double d) { v = Double2{g, d}; });
 #pragma GCC unroll 8
-      for (int j = 0; j < kSurEch; ++j) {
-        pa.SousEch(j);
-        pb.SousEch(j);
-      }
+      for (int j = 0; j < kSurEch; ++j) c.template SousEch<stPas<kMode, kSurEch>::M>(j, a.tableAtan_);
+      c.ParChamp(pa.c, pb.c, [](Double2& v, double& g, double& d) {
+        g = v[0];
+        d = v[1];
+      });
       bufA[i] = pa.Fin();
       bufB[i] = pb.Fin();
     }
