@@ -175,28 +175,47 @@ struct stAtanPoint2 {
   return {Double2{g.t0, d.t0}, Double2{g.f, d.f}, Double2{g.d, d.d}};
 }
 
+double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
+
+// Borne lane by lane (a NaN lane gives the low bound).
+Double2 Bornes20(Double2 x) {
+  const Double2 bas = {-20.0, -20.0};
+  const Double2 haut = {20.0, 20.0};
+  const Double2 r = x > haut ? haut : x;
+  return x >= bas ? r : bas;
+}
+
 // What the loop's sub-samples read and write, for one filter (double) or two
 // (Double2).
 template <class T, int kSurEch>
 struct stChaine {
-  T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state
+  T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state, as in the filter's stEtatBoucle
   T b0, b1, b2, a1, a2, C, e0, e1k, e2k;              // coefficients
   T bC, bbC, positionC, position;
   T entreeL[kSurEch], entreeBL[kSurEch], prises[kSurEch];
 
-  // f(value here, value in g, value in d) over every field.
-  template <class U, class F>
-  void ParChamp(stChaine<U, kSurEch>& g, stChaine<U, kSurEch>& d, F&& f) {
-    f(v1, g.v1, d.v1), f(v2, g.v2, d.v2), f(y11, g.y11, d.y11), f(y12, g.y12, d.y12), f(y21, g.y21, d.y21);
-    f(y22, g.y22, d.y22), f(ein1, g.ein1, d.ein1), f(ein2, g.ein2, d.ein2), f(e1, g.e1, d.e1), f(e2, g.e2, d.e2);
-    f(b0, g.b0, d.b0), f(b1, g.b1, d.b1), f(b2, g.b2, d.b2), f(a1, g.a1, d.a1), f(a2, g.a2, d.a2), f(C, g.C, d.C);
-    f(e0, g.e0, d.e0), f(e1k, g.e1k, d.e1k), f(e2k, g.e2k, d.e2k), f(bC, g.bC, d.bC), f(bbC, g.bbC, d.bbC);
-    f(positionC, g.positionC, d.positionC), f(position, g.position, d.position);
-    for (int j = 0; j < kSurEch; ++j) {
-      f(entreeL[j], g.entreeL[j], d.entreeL[j]);
-      f(entreeBL[j], g.entreeBL[j], d.entreeBL[j]);
-      f(prises[j], g.prises[j], d.prises[j]);
-    }
+  // f over the loop state of every object given (chains or filter states).
+  template <class F, class... E>
+  static void ParEtat(F&& f, E&... e) {
+    f(e.v1...), f(e.v2...), f(e.y11...), f(e.y12...), f(e.y21...), f(e.y22...);
+    f(e.ein1...), f(e.ein2...), f(e.e1...), f(e.e2...);
+  }
+  // f over one sample's coefficients and inputs of every chain given.
+  template <class F, class... E>
+  static void ParEntree(F&& f, E&... e) {
+    f(e.b0...), f(e.b1...), f(e.b2...), f(e.a1...), f(e.a2...), f(e.C...), f(e.e0...), f(e.e1k...), f(e.e2k...);
+    f(e.bC...), f(e.bbC...), f(e.positionC...);
+    for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
+  }
+
+  // The first lookup position of a sample, from the second section's output.
+  void Position() { position = kAtanCentre + kAtanEchelle * y21; }
+  // 11. Bounds that keep the loop finite.
+  void Bornes() {
+    y11 = Bornes20(y11);
+    y12 = Bornes20(y12);
+    y21 = Bornes20(y21);
+    y22 = Bornes20(y22);
   }
 
   // 7. Sub-sample j through the loop.
@@ -268,8 +287,6 @@ struct CFiltreDynamique::stPas {
       c.entreeL[j] = k.L * u;
       c.entreeBL[j] = bL * u;
     }
-    c.v1 = s.v1, c.v2 = s.v2, c.y11 = s.y11, c.y12 = s.y12, c.y21 = s.y21, c.y22 = s.y22;
-    c.ein1 = s.ein1, c.ein2 = s.ein2, c.e1 = s.e1, c.e2 = s.e2;
     c.b0 = k.b0, c.b1 = k.b1, c.b2 = k.b2, c.a1 = k.a1, c.a2 = k.a2, c.C = k.C;
     c.e0 = k.e0, c.e1k = k.e1, c.e2k = k.e2;
     // The feedback's arctangent a enters both sections through b0: with its
@@ -280,10 +297,19 @@ struct CFiltreDynamique::stPas {
     c.bC = k.b0 * k.C;
     c.bbC = k.b0 * c.bC;
     c.positionC = kAtanEchelle * c.bbC;
-    c.position = kAtanCentre + kAtanEchelle * s.y21;
   }
 
-  // 8-11. The output sample; the loop's state back into the filter.
+  // The loop state into the chain of the one-filter road, and back bounded.
+  void Charge() {
+    stChaine<double, kSurEch>::ParEtat([](double& v, const double& e) { v = e; }, c, f.boucle_);
+    c.Position();
+  }
+  void Range() {
+    c.Bornes();
+    stChaine<double, kSurEch>::ParEtat([](const double& v, double& e) { e = v; }, c, f.boucle_);
+  }
+
+  // 8-11. The output sample (the loop's state is the caller's).
   [[gnu::always_inline]] float Fin() {
     // The soft clip of the taps, summed in order, outside the serial loop.
     double somme = 0.0;
@@ -297,11 +323,6 @@ struct CFiltreDynamique::stPas {
     y *= kModes[kMode - kPremierMode].facteurSortie;
     // 11. Bounds that keep the loop finite.
     f.bruit_ = Borne(f.bruit_, 1e-16, 0.9999999999999999);
-    s.v1 = c.v1, s.v2 = c.v2, s.ein1 = c.ein1, s.ein2 = c.ein2, s.e1 = c.e1, s.e2 = c.e2;
-    s.y11 = Borne(c.y11, -20.0, 20.0);
-    s.y12 = Borne(c.y12, -20.0, 20.0);
-    s.y21 = Borne(c.y21, -20.0, 20.0);
-    s.y22 = Borne(c.y22, -20.0, 20.0);
     return static_cast<float>(y);
   }
 };
@@ -309,9 +330,12 @@ struct CFiltreDynamique::stPas {
 template <int kMode, int kSurEch>
 float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
   stPas<kMode, kSurEch> p(*this, entree, i, bloc);
+  p.Charge();
 #pragma GCC unroll 8
   for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<stPas<kMode, kSurEch>::M>(j, tableAtan_);
-  return p.Fin();
+  const float y = p.Fin();
+  p.Range();
+  return y;
 }
 
 template <int kMode, int kSurEch>
@@ -354,20 +378,31 @@ void CFiltreDynamique::CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDyna
     stCoeffBloc blocA{}, blocB{};
     const stCoeffBloc* fixesA = a.CoeffBloc<kMode, kSurEch>(blocA);
     const stCoeffBloc* fixesB = b.CoeffBloc<kMode, kSurEch>(blocB);
+    // The loop states stay in the lanes over the whole block.
+    using Chaine = stChaine<Double2, kSurEch>;
+    Chaine c;
+    Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
     for (int i = 0; i < n; ++i) {
       stPas<kMode, kSurEch> pa(a, bufA[i], i, fixesA);
       stPas<kMode, kSurEch> pb(b, bufB[i], i, fixesB);
-      stChaine<Double2, kSurEch> c;
-      c.ParChamp(pa.c, pb.c, [](Double2& v, double g, double d) { v = Double2{g, d}; });
+      Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
+      c.Position();
 #pragma GCC unroll 8
       for (int j = 0; j < kSurEch; ++j) c.template SousEch<stPas<kMode, kSurEch>::M>(j, a.tableAtan_);
-      c.ParChamp(pa.c, pb.c, [](Double2& v, double& g, double& d) {
-        g = v[0];
-        d = v[1];
-      });
+      for (int j = 0; j < kSurEch; ++j) {
+        pa.c.prises[j] = c.prises[j][0];
+        pb.c.prises[j] = c.prises[j][1];
+      }
+      c.Bornes();
       bufA[i] = pa.Fin();
       bufB[i] = pb.Fin();
     }
+    Chaine::ParEtat(
+        [](Double2 v, double& g, double& d) {
+          g = v[0];
+          d = v[1];
+        },
+        c, a.boucle_, b.boucle_);
   });
 }
 
