@@ -240,7 +240,9 @@ struct stChaine {
     // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
     const T q = (b0 * p1 + ((b2 * y12 - a2 * y22) + b1 * y11)) - a1 * y21;
     const T y2 = q - bbC * a;
-    if constexpr (kSurEch == 8) position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+    if constexpr (kSurEch == 8) {
+      position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+    }
     prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
     v2 = v1;
     v1 = v;

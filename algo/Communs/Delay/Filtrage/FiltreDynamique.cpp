@@ -402,7 +402,7 @@ void CFiltreDynamique::TraitementBufferPaire(CFiltreDynamique& a, float* inputA,
   const bool tourneA = a.DebutBuffer(inputA, gain, n);
   const bool tourneB = b.DebutBuffer(inputB, gain, n);
   if (tourneA && tourneB && a.modeBloc_ == b.modeBloc_ && a.qualiteBloc_ == b.qualiteBloc_ &&
-      a.driveAvant_ == b.driveAvant_ && a.longueurTrame_ == b.longueurTrame_) {
+      a.driveAvant_ == b.driveAvant_ && a.longueurTrame_ == b.longueurTrame_ && a.tableAtan_ == b.tableAtan_) {
     a.level_ = a.levelCible_;
     b.level_ = b.levelCible_;
     CalculFiltreCEM3320Paire(a, b);

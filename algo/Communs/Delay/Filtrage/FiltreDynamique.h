@@ -50,9 +50,10 @@ class CFiltreDynamique {
   void TraitementBuffer(float* input, float gain, int n);
   // The block road of two filters at once (the left and right channels):
   // each gets exactly what its own TraitementBuffer gives. When both run the
-  // block in the same mode, rate and drive placement, their loops run side by
-  // side, sub-sample by sub-sample, so that the two serial chains overlap;
-  // otherwise each runs on its own.
+  // block in the same mode, rate and drive placement (over the same block
+  // length and arctangent table), their loops run side by side, sub-sample by
+  // sub-sample, so that the two serial chains overlap; otherwise each runs on
+  // its own.
   static void TraitementBufferPaire(CFiltreDynamique& a, float* inputA, CFiltreDynamique& b, float* inputB,
                                     float gain, int n);
   // Whether b's modulation inputs read a's output: b must then wait for a's
@@ -177,8 +178,8 @@ class CFiltreDynamique {
   };
   template <int kMode, int kSurEch>
   float CalculFiltreCEM3320_Ech(float x, int i, const stCoeffBloc* bloc);
-  // One sample through the loop in three steps (before, each sub-sample,
-  // after), so that two filters can run their sub-samples side by side.
+  // One sample through the loop in steps (before, the sub-samples, after), so
+  // that two filters can run their sub-samples side by side.
   template <int kMode, int kSurEch>
   struct stPas;
   // The block's fixed coefficients into bloc when its cutoff modulation holds
