@@ -5,6 +5,11 @@
 // Three cases: settled settings (the coefficients are derived once a frame),
 // a cutoff modulated sample by sample (derived for every sample), and a filter
 // that is switched off (it must cost next to nothing).
+//
+// The stereo pair (the engine's left and right filters, the right one with its
+// cutoff modulated or both settled): the two run one after the other, or side
+// by side through TraitementBufferPaire; items are the frames' samples of both
+// channels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -51,7 +56,48 @@ void Trame(benchmark::State& state, Cas cas) {
   f.Fin();
 }
 
+void Paire(benchmark::State& state, bool ensemble, bool droitModule) {
+  const int mode = static_cast<int>(state.range(0));
+  const int quality = static_cast<int>(state.range(1));
+  CTablesStatiques tables;
+  CFiltreDynamique f[2];
+  std::vector<float> in[2] = {std::vector<float>(kTrame), std::vector<float>(kTrame)};
+  std::vector<float> rampe(kTrame);
+  for (int i = 0; i < kTrame; ++i) {
+    in[0][i] = 0.3f * std::sin(0.05f * i);
+    in[1][i] = 0.3f * std::cos(0.07f * i);
+    rampe[i] = 0.1f * i - 2.0f;
+  }
+  stEchangeAudio modulation{3, kModeParEchantillon, rampe.data(), 0, 1.0f, 1.0f};
+  for (CFiltreDynamique& c : f) {
+    c.Init(44100.0f, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
+    c.Actif(1);
+    c.GetStructureEchangeSortie();
+    c.SetQuality(quality);
+    c.SetFiltre(1500.0f, 2.5f, 0.0f, mode, 1.0f, 0.4f, 1);
+  }
+  if (droitModule) {
+    f[1].ConnectionEntree(2, &modulation, 1, 0, 0);
+    f[1].AmountConnectionEntree(1, 2, 0, 1.0f);
+  }
+  for (auto _ : state) {
+    if (ensemble) {
+      CFiltreDynamique::TraitementBufferPaire(f[0], in[0].data(), f[1], in[1].data(), 4.0f, kTrame);
+    } else {
+      f[0].TraitementBuffer(in[0].data(), 4.0f, kTrame);
+      f[1].TraitementBuffer(in[1].data(), 4.0f, kTrame);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kTrame);
+  for (CFiltreDynamique& c : f) c.Fin();
+}
+
 void BM_FiltreTrame(benchmark::State& state) { Trame(state, Cas::Regle); }
+void BM_FiltrePaireSeparee(benchmark::State& state) { Paire(state, false, true); }
+void BM_FiltrePaire(benchmark::State& state) { Paire(state, true, true); }
+void BM_FiltrePaireRegleeSeparee(benchmark::State& state) { Paire(state, false, false); }
+void BM_FiltrePaireReglee(benchmark::State& state) { Paire(state, true, false); }
 void BM_FiltreTrameCutoffModule(benchmark::State& state) { Trame(state, Cas::CutoffModule); }
 void BM_FiltreTrameEteint(benchmark::State& state) { Trame(state, Cas::Eteint); }
 
@@ -65,6 +111,10 @@ void Arguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FiltreTrame)->Apply(Arguments);
 BENCHMARK(BM_FiltreTrameCutoffModule)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
+BENCHMARK(BM_FiltrePaireSeparee)->Apply(Arguments);
+BENCHMARK(BM_FiltrePaire)->Apply(Arguments);
+BENCHMARK(BM_FiltrePaireRegleeSeparee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
+BENCHMARK(BM_FiltrePaireReglee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltreTrameEteint)->Args({11, 0})->ArgNames({"mode", "quality"});
 
 }  // namespace

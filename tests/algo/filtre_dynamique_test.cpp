@@ -42,6 +42,7 @@ class Banc {
     f_->SetFiltre(cutoff, resonance, 0.0f, mode, 1.0f, drive, driveFlag);
   }
   CFiltreDynamique* operator->() { return f_.get(); }
+  CFiltreDynamique& operator*() { return *f_; }
   const float* Buffer() const { return sortie_->buffer; }
 
   // Block road over the whole signal, frame by frame.
@@ -786,6 +787,119 @@ TEST(FiltreDynamique, BlockRoadUnderCutoffModulationMatchesThePerSampleRoad) {
         b->FinTraitementFiltre();
       }
     }
+  }
+}
+
+TEST(FiltreDynamique, StereoPairMatchesTwoSeparateFilters) {
+  // The left and right filters through the pair road against two more run one
+  // after the other, on the same inputs and modulations: every output sample
+  // the same. The right channel's cutoff follows its own per-sample source and
+  // its drive a control, the left's resonance a control; the settings change
+  // mid-render, among them changes that send the pair down the separate roads
+  // (the right one in another mode, drive placements apart, the left one
+  // switched off) and back.
+  struct stEvenement {
+    int bloc;
+    enum { Reglage, ModeDroit, DriveDroit, Qualite, GaucheEteint, GaucheAllume } quoi;
+  };
+  const stEvenement evenements[] = {{12, stEvenement::Reglage},      {20, stEvenement::ModeDroit},
+                                    {26, stEvenement::Reglage},      {30, stEvenement::DriveDroit},
+                                    {36, stEvenement::Reglage},      {40, stEvenement::GaucheEteint},
+                                    {46, stEvenement::GaucheAllume}, {52, stEvenement::Qualite}};
+  constexpr int kBlocs = 64;
+  for (int quality : {0, 1}) {
+    for (int mode = 8; mode <= 12; ++mode) {
+      SCOPED_TRACE(::testing::Message() << NomMode(mode) << " quality " << quality);
+      // 0, 1: the pair; 2, 3: left and right on their own.
+      Banc f[4] = {Banc(mode, 900.0f, 2.0f, quality, 0.3f), Banc(mode, 900.0f, 2.0f, quality, 0.3f),
+                   Banc(mode, 900.0f, 2.0f, quality, 0.3f), Banc(mode, 900.0f, 2.0f, quality, 0.3f)};
+      float rampe[kTrame];
+      float resonance[kTrame] = {0.2f};
+      float drive[kTrame] = {0.05f};
+      stEchangeAudio cutoffDroit{3, kModeParEchantillon, rampe, 0, 1.0f, 1.0f};
+      stEchangeAudio resonanceGauche{3, kModeControle, resonance, 0, 1.0f, 1.0f};
+      stEchangeAudio driveDroit{3, kModeControle, drive, 0, 1.0f, 1.0f};
+      for (int c = 0; c < 4; ++c) {
+        if (c % 2 == 0) {
+          f[c]->ConnectionEntree(3, &resonanceGauche, 4, 0, 0);
+          f[c]->AmountConnectionEntree(4, 3, 0, 1.0f);
+        } else {
+          f[c]->ConnectionEntree(2, &cutoffDroit, 5, 0, 0);
+          f[c]->AmountConnectionEntree(5, 2, 0, 1.0f);
+          f[c]->ConnectionEntree(4, &driveDroit, 6, 0, 0);
+          f[c]->AmountConnectionEntree(6, 4, 0, 1.0f);
+        }
+      }
+      EXPECT_FALSE(f[1]->LitSortieDe(*f[0]));
+      const std::vector<float> gauche = Sinus(220.0, 0.4, kBlocs * kTrame);
+      const std::vector<float> droit = Sinus(347.0, 0.3, kBlocs * kTrame);
+      std::vector<float> in[4] = {std::vector<float>(kTrame), std::vector<float>(kTrame), std::vector<float>(kTrame),
+                                  std::vector<float>(kTrame)};
+      int modeGauche = mode, modeDroit = mode, flagDroit = 1, q = quality;
+      for (int p = 0; p < kBlocs; ++p) {
+        for (const stEvenement& e : evenements) {
+          if (e.bloc != p) continue;
+          for (int c = 0; c < 4; ++c) {
+            const bool aDroite = c % 2 == 1;
+            switch (e.quoi) {
+              case stEvenement::Reglage: break;
+              case stEvenement::ModeDroit: modeDroit = mode == 12 ? 8 : mode + 1; break;
+              case stEvenement::DriveDroit: flagDroit = 0; break;
+              case stEvenement::Qualite: q = 1 - quality; break;
+              case stEvenement::GaucheEteint:
+                if (!aDroite) f[c]->Actif(0);
+                break;
+              case stEvenement::GaucheAllume:
+                if (!aDroite) f[c]->Actif(1);
+                modeDroit = modeGauche;
+                flagDroit = 1;
+                break;
+            }
+            f[c]->SetQuality(q);
+            const float cutoff = 900.0f + 37.0f * p;
+            if (aDroite) {
+              f[c]->SetFiltre(cutoff, 3.2f, 0.0f, modeDroit, 0.8f, 0.6f, flagDroit);
+            } else {
+              f[c]->SetFiltre(cutoff, 3.2f, 0.0f, modeGauche, 0.8f, 0.6f, 1);
+            }
+          }
+        }
+        for (int i = 0; i < kTrame; ++i) {
+          rampe[i] = 0.2f * static_cast<float>(i) - 4.0f + static_cast<float>(p % 5);
+          in[0][i] = in[2][i] = gauche[p * kTrame + i];
+          in[1][i] = in[3][i] = droit[p * kTrame + i];
+        }
+        resonance[0] = 0.05f * static_cast<float>(p % 7);
+        drive[0] = 0.02f * static_cast<float>(p % 3);
+        CFiltreDynamique::TraitementBufferPaire(*f[0], in[0].data(), *f[1], in[1].data(), 4.0f, kTrame);
+        f[2]->TraitementBuffer(in[2].data(), 4.0f, kTrame);
+        f[3]->TraitementBuffer(in[3].data(), 4.0f, kTrame);
+        for (int c = 0; c < 2; ++c) {
+          for (int i = 0; i < kTrame; ++i) {
+            ASSERT_EQ(f[c].Buffer()[i], f[c + 2].Buffer()[i]) << (c == 0 ? "left" : "right") << " block " << p
+                                                               << " sample " << i;
+          }
+          ASSERT_EQ(f[c]->EtatMax(), f[c + 2]->EtatMax());
+        }
+      }
+      // The right filter's output is heard: the pair road did run it.
+      EXPECT_GT(f[1]->EtatMax(), 0.0);
+    }
+  }
+}
+
+TEST(FiltreDynamique, PairReadsWhetherOneFilterModulatesTheOther) {
+  Banc a, b;
+  EXPECT_FALSE(b->LitSortieDe(*a));
+  stEchangeAudio* sortieA = a->GetStructureEchangeSortie();
+  b->ConnectionEntree(1, sortieA, 3, 0, 0);  // the audio input is not a modulation
+  EXPECT_FALSE(b->LitSortieDe(*a));
+  for (int input : {2, 3, 4}) {
+    b->ConnectionEntree(input, sortieA, 4, 0, 0);
+    EXPECT_TRUE(b->LitSortieDe(*a)) << input;
+    EXPECT_FALSE(a->LitSortieDe(*b)) << input;
+    b->DeconnectionEntree(input, 4);
+    EXPECT_FALSE(b->LitSortieDe(*a)) << input;
   }
 }
 

@@ -147,119 +147,264 @@ bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k)
   return cBoucle != 0.0;
 }
 
-template <int kMode, int kSurEch>
-float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
-  constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
-  constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
-  // 1-3. Noise, modulated cutoff and this sample's coefficients.
-  bruit_ = 4.0 * facteurBruit_ * bruit_ * (1.0 - bruit_);
-  const double m = modulation_[0][i];
-  double x = entree;
-  stCoeffBoucle k;
-  if (bloc != nullptr) {
-    k = bloc->k;
-    if (bloc->bruit) x += BruitEntree(m);
-  } else {
-    CalculParametre<kMode, kSurEch>(m, x, DemiTons(m) * cutoff_, resonanceEffective_, k);
+namespace {
+
+// Two doubles side by side: the left and right filters' values of the pair
+// road, one per lane. Lane-wise sums and products are the same operations the
+// scalar road does, so each filter gets the same values.
+using Double2 = double __attribute__((vector_size(16)));
+
+struct stAtanPoint2 {
+  Double2 t0, f, d;
+};
+
+[[gnu::always_inline]] inline stAtanPoint AtanPoints(double p, const double* t) { return AtanPoint(p, t); }
+
+// The arctangent lookup of both lanes, each part as AtanPoint gives it.
+[[gnu::always_inline]] inline stAtanPoint2 AtanPoints(Double2 p, const double* t) {
+  if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
+    const long i0 = static_cast<long>(p[0]);
+    const long i1 = static_cast<long>(p[1]);
+    const Double2 t0 = {t[i0], t[i1]};
+    const Double2 t1 = {t[i0 + 1], t[i1 + 1]};
+    const Double2 base = {static_cast<double>(i0), static_cast<double>(i1)};
+    return {t0, p - base, t1 - t0};
   }
-  // 4-5. Level and drive before the loop.
-  levelLisse_ += (level_ - levelLisse_) * k10_;
-  if (driveAvant_ != 0) x = Drive(x);
-  // 6-7. Upsampled sub-samples through the loop.
-  stEtatBoucle s = boucle_;
-  // The sub-samples and their input-gain products first, in a loop without
-  // dependencies between its steps.
-  double entreeL[kSurEch];
-  double entreeBL[kSurEch];
-  const double bL = k.b0 * k.L;
-  for (int j = 0; j < kSurEch; ++j) {
-    const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
-    entreeL[j] = k.L * u;
-    entreeBL[j] = bL * u;
+  const stAtanPoint g = AtanPoint(p[0], t);
+  const stAtanPoint d = AtanPoint(p[1], t);
+  return {Double2{g.t0, d.t0}, Double2{g.f, d.f}, Double2{g.d, d.d}};
+}
+
+double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
+
+// Borne lane by lane (a NaN lane gives the low bound).
+Double2 Bornes20(Double2 x) {
+  const Double2 bas = {-20.0, -20.0};
+  const Double2 haut = {20.0, 20.0};
+  const Double2 r = x > haut ? haut : x;
+  return x >= bas ? r : bas;
+}
+
+// What the loop's sub-samples read and write, for one filter (double) or two
+// (Double2).
+template <class T, int kSurEch>
+struct stChaine {
+  T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state, as in the filter's stEtatBoucle
+  T b0, b1, b2, a1, a2, C, e0, e1k, e2k;              // coefficients
+  T bC, bbC, positionC, position;
+  T entreeL[kSurEch], entreeBL[kSurEch], prises[kSurEch];
+
+  // f over the loop state of every object given (chains or filter states).
+  template <class F, class... E>
+  static void ParEtat(F&& f, E&... e) {
+    f(e.v1...), f(e.v2...), f(e.y11...), f(e.y12...), f(e.y21...), f(e.y22...);
+    f(e.ein1...), f(e.ein2...), f(e.e1...), f(e.e2...);
   }
-  // The feedback's arctangent a enters both sections through b0: with its
-  // products gathered here, the serial path from one sub-sample's feedback to
-  // the next is the table lookup and one multiply-add, which at 8x gives the
-  // next lookup's table position directly; the rest of each section's sum is
-  // ready before the lookup ends.
-  const double bC = k.b0 * k.C;
-  const double bbC = k.b0 * bC;
-  const double positionC = kAtanEchelle * bbC;
-  double position = kAtanCentre + kAtanEchelle * s.y21;
-  double prises[kSurEch];
-#pragma GCC unroll 8
-  for (int j = 0; j < kSurEch; ++j) {
+  // f over one sample's coefficients and inputs of every chain given.
+  template <class F, class... E>
+  static void ParEntree(F&& f, E&... e) {
+    f(e.b0...), f(e.b1...), f(e.b2...), f(e.a1...), f(e.a2...), f(e.C...), f(e.e0...), f(e.e1k...), f(e.e2k...);
+    f(e.bC...), f(e.bbC...), f(e.positionC...);
+    for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
+  }
+
+  // The first lookup position of a sample, from the second section's output.
+  void Position() { position = kAtanCentre + kAtanEchelle * y21; }
+  // 11. Bounds that keep the loop finite.
+  void Bornes() {
+    y11 = Bornes20(y11);
+    y12 = Bornes20(y12);
+    y21 = Bornes20(y21);
+    y22 = Bornes20(y22);
+  }
+
+  // 7. Sub-sample j through the loop.
+  template <const stModeSurEch& M>
+  [[gnu::always_inline]] void SousEch(int j, const double* table) {
     // At 2x the feedback comes from two sub-samples back.
-    stAtanPoint r{};
-    if constexpr (kSurEch == 8) {
-      r = AtanPoint(position, tableAtan_);
-    } else {
-      r = AtanPoint(kAtanCentre + kAtanEchelle * s.y22, tableAtan_);
-    }
-    const double a = r.t0 + r.f * r.d;
-    const double v = entreeL[j] - k.C * a;
+    const auto r = AtanPoints(kSurEch == 8 ? position : kAtanCentre + kAtanEchelle * y22, table);
+    const T a = r.t0 + r.f * r.d;
+    const T v = entreeL[j] - C * a;
     // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
-    const double p1 = ((entreeBL[j] + (k.b2 * s.v2 - k.a2 * s.y12)) + k.b1 * s.v1) - k.a1 * s.y11;
-    const double y1 = p1 - bC * a;
-    double e = 0.0;
+    const T p1 = ((entreeBL[j] + (b2 * v2 - a2 * y12)) + b1 * v1) - a1 * y11;
+    const T y1 = p1 - bC * a;
+    T e{};
     if constexpr (M.extra != Section::Aucune) {
-      const double in = M.extra == Section::SurEntreeBoucle ? v : y1;
-      e = ((k.e2 * s.ein2 - k.a2 * s.e2) + k.e1 * s.ein1 - k.a1 * s.e1) + k.e0 * in;
-      s.ein2 = s.ein1;
-      s.ein1 = in;
-      s.e2 = s.e1;
-      s.e1 = e;
+      const T in = M.extra == Section::SurEntreeBoucle ? v : y1;
+      e = ((e2k * ein2 - a2 * e2) + e1k * ein1 - a1 * e1) + e0 * in;
+      ein2 = ein1;
+      ein1 = in;
+      e2 = e1;
+      e1 = e;
     }
     // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
-    const double q = (k.b0 * p1 + ((k.b2 * s.y12 - k.a2 * s.y22) + k.b1 * s.y11)) - k.a1 * s.y21;
-    const double y2 = q - bbC * a;
-    if constexpr (kSurEch == 8) position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+    const T q = (b0 * p1 + ((b2 * y12 - a2 * y22) + b1 * y11)) - a1 * y21;
+    const T y2 = q - bbC * a;
+    if constexpr (kSurEch == 8) {
+      position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+    }
     prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
-    s.v2 = s.v1;
-    s.v1 = v;
-    s.y12 = s.y11;
-    s.y11 = y1;
-    s.y22 = s.y21;
-    s.y21 = y2;
+    v2 = v1;
+    v1 = v;
+    y12 = y11;
+    y11 = y1;
+    y22 = y21;
+    y21 = y2;
   }
-  // The soft clip of the taps, summed in order, outside the serial loop.
-  double somme = 0.0;
-  for (int j = 0; j < kSurEch; ++j) somme += lookup_table_Curtis_Borne14_1(0.1 * prises[j]);
-  s.x2 = s.x1;
-  s.x1 = x;
-  // 8-10. Soft-clipped sum, drive after the loop, mode factor.
-  double y = levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * invAtan01_;
-  if (driveAvant_ == 0) y = Drive(y);
-  y *= kModes[kMode - kPremierMode].facteurSortie;
-  // 11. Bounds that keep the loop finite.
-  bruit_ = Borne(bruit_, 1e-16, 0.9999999999999999);
-  s.y11 = Borne(s.y11, -20.0, 20.0);
-  s.y12 = Borne(s.y12, -20.0, 20.0);
-  s.y21 = Borne(s.y21, -20.0, 20.0);
-  s.y22 = Borne(s.y22, -20.0, 20.0);
-  boucle_ = s;
-  return static_cast<float>(y);
+};
+
+}  // namespace
+
+template <int kMode, int kSurEch>
+struct CFiltreDynamique::stPas {
+  static constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
+
+  CFiltreDynamique& f;
+  double x;
+  stChaine<double, kSurEch> c;
+
+  // 1-5 and the sub-samples' inputs.
+  [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
+      : f(filtre), x(entree) {
+    constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
+    // 1-3. Noise, modulated cutoff and this sample's coefficients.
+    f.bruit_ = 4.0 * f.facteurBruit_ * f.bruit_ * (1.0 - f.bruit_);
+    const double m = f.modulation_[0][i];
+    stCoeffBoucle k;
+    if (bloc != nullptr) {
+      k = bloc->k;
+      if (bloc->bruit) x += f.BruitEntree(m);
+    } else {
+      f.CalculParametre<kMode, kSurEch>(m, x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
+    }
+    // 4-5. Level and drive before the loop.
+    f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
+    if (f.driveAvant_ != 0) x = f.Drive(x);
+    // 6. The sub-samples and their input-gain products first, in a loop
+    // without dependencies between its steps.
+    const stEtatBoucle& s = f.boucle_;
+    const double bL = k.b0 * k.L;
+    for (int j = 0; j < kSurEch; ++j) {
+      const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
+      c.entreeL[j] = k.L * u;
+      c.entreeBL[j] = bL * u;
+    }
+    c.b0 = k.b0, c.b1 = k.b1, c.b2 = k.b2, c.a1 = k.a1, c.a2 = k.a2, c.C = k.C;
+    c.e0 = k.e0, c.e1k = k.e1, c.e2k = k.e2;
+    // The feedback's arctangent a enters both sections through b0: with its
+    // products gathered here, the serial path from one sub-sample's feedback to
+    // the next is the table lookup and one multiply-add, which at 8x gives the
+    // next lookup's table position directly; the rest of each section's sum is
+    // ready before the lookup ends.
+    c.bC = k.b0 * k.C;
+    c.bbC = k.b0 * c.bC;
+    c.positionC = kAtanEchelle * c.bbC;
+  }
+
+  // The loop state into the chain of the one-filter road, and back bounded.
+  void Charge() {
+    stChaine<double, kSurEch>::ParEtat([](double& v, const double& e) { v = e; }, c, f.boucle_);
+    c.Position();
+  }
+  void Range() {
+    c.Bornes();
+    stChaine<double, kSurEch>::ParEtat([](const double& v, double& e) { e = v; }, c, f.boucle_);
+  }
+
+  // 8-11. The output sample (the loop's state is the caller's).
+  [[gnu::always_inline]] float Fin() {
+    // The soft clip of the taps, summed in order, outside the serial loop.
+    double somme = 0.0;
+    for (int j = 0; j < kSurEch; ++j) somme += f.lookup_table_Curtis_Borne14_1(0.1 * c.prises[j]);
+    stEtatBoucle& s = f.boucle_;
+    s.x2 = s.x1;
+    s.x1 = x;
+    // 8-10. Soft-clipped sum, drive after the loop, mode factor.
+    double y = f.levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * f.invAtan01_;
+    if (f.driveAvant_ == 0) y = f.Drive(y);
+    y *= kModes[kMode - kPremierMode].facteurSortie;
+    // 11. Bounds that keep the loop finite.
+    f.bruit_ = Borne(f.bruit_, 1e-16, 0.9999999999999999);
+    return static_cast<float>(y);
+  }
+};
+
+template <int kMode, int kSurEch>
+float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
+  stPas<kMode, kSurEch> p(*this, entree, i, bloc);
+  p.Charge();
+#pragma GCC unroll 8
+  for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<stPas<kMode, kSurEch>::M>(j, tableAtan_);
+  const float y = p.Fin();
+  p.Range();
+  return y;
+}
+
+template <int kMode, int kSurEch>
+const CFiltreDynamique::stCoeffBloc* CFiltreDynamique::CoeffBloc(stCoeffBloc& bloc) const {
+  // A cutoff modulation that holds one value over the block (none connected, or
+  // a control that has settled) gives every sample the same coefficients: they
+  // are derived once, the same values the per-sample derivation would give.
+  const float* mod = modulation_[0];
+  const int n = longueurTrame_;
+  for (int i = 1; i < n; ++i) {
+    if (mod[i] != mod[0]) return nullptr;
+  }
+  const double m = mod[0];
+  bloc.bruit = CalculCoefficients<kMode, kSurEch>(DemiTons(m) * cutoff_, resonanceEffective_, bloc.k);
+  return &bloc;
 }
 
 void CFiltreDynamique::CalculFiltreCEM3320() {
   InitCalculEM3320();
   float* buf = sortie_.buffer;
   const int n = longueurTrame_;
-  // A cutoff modulation that holds one value over the block (none connected, or
-  // a control that has settled) gives every sample the same coefficients: they
-  // are derived once, the same values the per-sample derivation would give.
-  const float* mod = modulation_[0];
-  bool constante = true;
-  for (int i = 1; i < n && constante; ++i) constante = mod[i] == mod[0];
   ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
     stCoeffBloc bloc{};
-    const stCoeffBloc* fixes = nullptr;
-    if (constante) {
-      const double m = mod[0];
-      bloc.bruit = CalculCoefficients<kMode, kSurEch>(DemiTons(m) * cutoff_, resonanceEffective_, bloc.k);
-      fixes = &bloc;
-    }
+    const stCoeffBloc* fixes = CoeffBloc<kMode, kSurEch>(bloc);
     for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);
+  });
+}
+
+// Two filters in the same mode and rate over blocks of the same length: each
+// sample's sub-samples run for both at once, one filter per lane, so that the
+// two independent serial chains overlap. Each filter's arithmetic is the same,
+// in the same order, as on its own.
+void CFiltreDynamique::CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b) {
+  a.InitCalculEM3320();
+  b.InitCalculEM3320();
+  float* bufA = a.sortie_.buffer;
+  float* bufB = b.sortie_.buffer;
+  const int n = a.longueurTrame_;
+  ParMode(a.modeBloc_, a.qualiteBloc_, [&]<int kMode, int kSurEch>() {
+    stCoeffBloc blocA{}, blocB{};
+    const stCoeffBloc* fixesA = a.CoeffBloc<kMode, kSurEch>(blocA);
+    const stCoeffBloc* fixesB = b.CoeffBloc<kMode, kSurEch>(blocB);
+    // The loop states stay in the lanes over the whole block.
+    using Chaine = stChaine<Double2, kSurEch>;
+    Chaine c;
+    Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
+    for (int i = 0; i < n; ++i) {
+      stPas<kMode, kSurEch> pa(a, bufA[i], i, fixesA);
+      stPas<kMode, kSurEch> pb(b, bufB[i], i, fixesB);
+      Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
+      c.Position();
+#pragma GCC unroll 8
+      for (int j = 0; j < kSurEch; ++j) c.template SousEch<stPas<kMode, kSurEch>::M>(j, a.tableAtan_);
+      for (int j = 0; j < kSurEch; ++j) {
+        pa.c.prises[j] = c.prises[j][0];
+        pb.c.prises[j] = c.prises[j][1];
+      }
+      c.Bornes();
+      bufA[i] = pa.Fin();
+      bufB[i] = pb.Fin();
+    }
+    Chaine::ParEtat(
+        [](Double2 v, double& g, double& d) {
+          g = v[0];
+          d = v[1];
+        },
+        c, a.boucle_, b.boucle_);
   });
 }
 

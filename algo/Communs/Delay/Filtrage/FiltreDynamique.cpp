@@ -376,17 +376,56 @@ bool CFiltreDynamique::EffaceSiArrete() {
   return true;
 }
 
-void CFiltreDynamique::TraitementBuffer(float* input, float gain, int n) {
-  if (!Pret()) return;
+// The block road up to the loop: answers whether the filter runs this block.
+bool CFiltreDynamique::DebutBuffer(float* input, float gain, int n) {
+  if (!Pret()) return false;
   if (n > 0) longueurTrame_ = n < longueurMax_ ? n : longueurMax_;
-  if (EffaceSiArrete()) return;
+  if (EffaceSiArrete()) return false;
   PasDeBloc();
   float* buf = sortie_.buffer;
   for (int i = 0; i < longueurTrame_; ++i) {
     const double x = input != nullptr ? static_cast<double>(input[i]) : 0.0;
     buf[i] = BloqueurDC(Assainit(x * gain));
   }
-  TraitementFiltre();
+  return true;
+}
+
+void CFiltreDynamique::TraitementBuffer(float* input, float gain, int n) {
+  if (DebutBuffer(input, gain, n)) TraitementFiltre();
+}
+
+void CFiltreDynamique::TraitementBufferPaire(CFiltreDynamique& a, float* inputA, CFiltreDynamique& b, float* inputB,
+                                             float gain, int n) {
+  // Each filter's block preparation touches only its own state (b's
+  // modulation sources are not a's output: see LitSortieDe), so preparing both
+  // before either loop runs changes nothing for either.
+  const bool tourneA = a.DebutBuffer(inputA, gain, n);
+  const bool tourneB = b.DebutBuffer(inputB, gain, n);
+  if (tourneA && tourneB && a.modeBloc_ == b.modeBloc_ && a.qualiteBloc_ == b.qualiteBloc_ &&
+      a.driveAvant_ == b.driveAvant_ && a.longueurTrame_ == b.longueurTrame_ && a.tableAtan_ == b.tableAtan_) {
+    a.level_ = a.levelCible_;
+    b.level_ = b.levelCible_;
+    CalculFiltreCEM3320Paire(a, b);
+    a.FinFiltre();
+    b.FinFiltre();
+    return;
+  }
+  if (tourneA) a.TraitementFiltre();
+  if (tourneB) b.TraitementFiltre();
+}
+
+bool CFiltreDynamique::LitSortieDe(const CFiltreDynamique& a) const {
+  const float* sortie = a.sortie_.buffer;
+  for (int e = 1; e < kNbrEntrees; ++e) {
+    const stEntrees& entree = entrees_[e];
+    for (int j = 0; j < entree.count && j < kNbrSlots; ++j) {
+      const stEchangeAudio* source = entree.slot[j].source;
+      if (source == &a.sortie_.record || (source != nullptr && source->buffer == sortie && sortie != nullptr)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void CFiltreDynamique::Traitement() {
@@ -421,6 +460,10 @@ void CFiltreDynamique::Traitement() {
 void CFiltreDynamique::TraitementFiltre() {
   level_ = levelCible_;
   CalculFiltreCEM3320();
+  FinFiltre();
+}
+
+void CFiltreDynamique::FinFiltre() {
   ChienDeGarde();
   aTourne_ = 1;
 }
@@ -463,9 +506,7 @@ float CFiltreDynamique::TraitementFiltreEch(float x, int i) {
 }
 
 void CFiltreDynamique::FinTraitementFiltre() {
-  if (!Pret()) return;
-  ChienDeGarde();
-  aTourne_ = 1;
+  if (Pret()) FinFiltre();
 }
 
 double CFiltreDynamique::EtatMax() const {

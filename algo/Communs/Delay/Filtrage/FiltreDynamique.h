@@ -48,6 +48,17 @@ class CFiltreDynamique {
   // Block road: n samples (at most the Init length) of input x gain into the
   // output buffer; a positive n becomes the frame length.
   void TraitementBuffer(float* input, float gain, int n);
+  // The block road of two filters at once (the left and right channels):
+  // each gets exactly what its own TraitementBuffer gives. When both run the
+  // block in the same mode, rate and drive placement (over the same block
+  // length and arctangent table), their loops run side by side, sub-sample by
+  // sub-sample, so that the two serial chains overlap; otherwise each runs on
+  // its own.
+  static void TraitementBufferPaire(CFiltreDynamique& a, float* inputA, CFiltreDynamique& b, float* inputB,
+                                    float gain, int n);
+  // Whether b's modulation inputs read a's output: b must then wait for a's
+  // whole block, and the two cannot run side by side.
+  bool LitSortieDe(const CFiltreDynamique& a) const;
   // Block road on the sum of input 1's connections.
   void Traitement();
   // Per-sample road: once a frame, then each sample i of the frame, then once.
@@ -145,7 +156,9 @@ class CFiltreDynamique {
   bool Pret() const;
   float BloqueurDC(double s);
   bool EffaceSiArrete();
+  bool DebutBuffer(float* input, float gain, int n);
   void TraitementFiltre();
+  void FinFiltre();
   void PasDeBloc();
   void ChienDeGarde();
   void EffaceEtats();
@@ -165,6 +178,15 @@ class CFiltreDynamique {
   };
   template <int kMode, int kSurEch>
   float CalculFiltreCEM3320_Ech(float x, int i, const stCoeffBloc* bloc);
+  // One sample through the loop in steps (before, the sub-samples, after), so
+  // that two filters can run their sub-samples side by side.
+  template <int kMode, int kSurEch>
+  struct stPas;
+  // The block's fixed coefficients into bloc when its cutoff modulation holds
+  // one value; answers &bloc then, nullptr when they follow every sample.
+  template <int kMode, int kSurEch>
+  const stCoeffBloc* CoeffBloc(stCoeffBloc& bloc) const;
+  static void CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b);
   template <int kMode, int kSurEch>
   void CalculParametre(double m, double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
   template <int kMode, int kSurEch>

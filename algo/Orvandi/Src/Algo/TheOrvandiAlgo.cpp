@@ -424,12 +424,21 @@ float CAlgoOrvandi::MixSpray(float d, float other, float image, double spray) {
 }
 
 void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n) {
-  filtre_[0].TraitementBuffer(inL, kGainFiltre, n);
   float* fL = sortieFiltre_[0] != nullptr ? sortieFiltre_[0] : silence_;
   float* fR = silence_;
-  AppliqueLevel(sortieFiltre_[0], n);
+  if (inR != nullptr && !filtre_[1].LitSortieDe(filtre_[0])) {
+    // The two filters are independent: they run side by side, and the level
+    // applies to each output once both are done.
+    CFiltreDynamique::TraitementBufferPaire(filtre_[0], inL, filtre_[1], inR, kGainFiltre, n);
+    AppliqueLevel(sortieFiltre_[0], n);
+  } else {
+    // The right filter reads the left one's finished output (level applied) as
+    // a modulation, or there is no right input.
+    filtre_[0].TraitementBuffer(inL, kGainFiltre, n);
+    AppliqueLevel(sortieFiltre_[0], n);
+    if (inR != nullptr) filtre_[1].TraitementBuffer(inR, kGainFiltre, n);
+  }
   if (inR != nullptr) {
-    filtre_[1].TraitementBuffer(inR, kGainFiltre, n);
     if (sortieFiltre_[1] != nullptr) fR = sortieFiltre_[1];
     AppliqueLevel(sortieFiltre_[1], n);
   }
