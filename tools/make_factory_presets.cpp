@@ -147,6 +147,22 @@ void Net(Zone& z) {
     Regle(z, {{kDryWet, 1.0f}, {kVolume, kVolumeImage}, {kCutoff, 1.0f}, {kTypeFiltre, kLp12}, {kDelayLevel, 0.0f}});
 }
 
+// A gate of `pas` steps over `mesures` bars, half of each step open. Past sixteen steps (a
+// mask's locators) the advanced mask plays the second half, its first level driving the
+// output level.
+void Gate(Zone& z, int mesures, int pas) {
+    Net(z);
+    Masque(z, 1, mesures);
+    if (pas <= 16) {
+        Porte(z, 1, pas, 0.5f, 0, pas);
+        return;
+    }
+    Masque(z, 2, mesures);
+    Porte(z, 1, pas, 0.5f, 0, pas / 2);
+    Porte(z, 2, pas, 0.5f, pas / 2, pas, kMuet, kNeutre);
+    Avance1Vers(z, kDestLevel, 1.0f);
+}
+
 struct Preset {
     const char* nom;
     const char* banque;
@@ -161,49 +177,19 @@ const std::vector<Preset>& Presets() {
     static const std::vector<Preset> presets = {
         // Gates: the pan/level mask silences part of each step.
         {"Straight Eighths", "Gates", "Electronic", "Gate", "Tight", "A 1/8 gate, half of each eighth open.",
-         [](Zone& z) {
-             Net(z);
-             Masque(z, 1, 1);
-             Porte(z, 1, 8, 0.5f, 0, 8);
-         }},
+         [](Zone& z) { Gate(z, 1, 8); }},
         {"Straight Sixteenths", "Gates", "Electronic", "Gate", "Tight", "A 1/16 gate, half of each sixteenth open.",
-         [](Zone& z) {
-             Net(z);
-             Masque(z, 1, 1);
-             Porte(z, 1, 16, 0.5f, 0, 16);
-         }},
+         [](Zone& z) { Gate(z, 1, 16); }},
         {"Dotted Eighths", "Gates", "House", "Gate", "Bouncy", "Dotted 1/8 steps across three bars.",
-         [](Zone& z) {
-             Net(z);
-             Masque(z, 1, 3);
-             Porte(z, 1, 16, 0.5f, 0, 16);
-         }},
+         [](Zone& z) { Gate(z, 3, 16); }},
         {"Dotted Sixteenths", "Gates", "House", "Gate", "Bouncy",
          "Dotted 1/16 steps across three bars: the pan/level mask plays the first half, the advanced mask the second.",
-         [](Zone& z) {
-             Net(z);
-             Masque(z, 1, 3);
-             Masque(z, 2, 3);
-             Porte(z, 1, 32, 0.5f, 0, 16);
-             Porte(z, 2, 32, 0.5f, 16, 32, kMuet, kNeutre);
-             Avance1Vers(z, kDestLevel, 1.0f);
-         }},
+         [](Zone& z) { Gate(z, 3, 32); }},
         {"Eighth Triplets", "Gates", "Hip-Hop", "Gate", "Swinging", "A 1/8 triplet gate.",
-         [](Zone& z) {
-             Net(z);
-             Masque(z, 1, 1);
-             Porte(z, 1, 12, 0.5f, 0, 12);
-         }},
+         [](Zone& z) { Gate(z, 1, 12); }},
         {"Sixteenth Triplets", "Gates", "Hip-Hop", "Gate", "Swinging",
          "A 1/16 triplet gate: the pan/level mask plays the first half bar, the advanced mask the second.",
-         [](Zone& z) {
-             Net(z);
-             Masque(z, 1, 1);
-             Masque(z, 2, 1);
-             Porte(z, 1, 24, 0.5f, 0, 12);
-             Porte(z, 2, 24, 0.5f, 12, 24, kMuet, kNeutre);
-             Avance1Vers(z, kDestLevel, 1.0f);
-         }},
+         [](Zone& z) { Gate(z, 1, 24); }},
 
         // Chops: rhythmic patterns rather than even steps.
         {"Trance Chop", "Chops", "Trance", "Chop", "Driving", "The classic sixteenth pattern with a resonant low-pass.",
