@@ -219,8 +219,9 @@ struct stChaine {
   }
 
   // 7. Sub-sample j through the loop.
-  template <const stModeSurEch& M>
+  template <int kMode>
   [[gnu::always_inline]] void SousEch(int j, const double* table) {
+    constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
     // At 2x the feedback comes from two sub-samples back.
     const auto r = AtanPoints(kSurEch == 8 ? position : kAtanCentre + kAtanEchelle * y22, table);
     const T a = r.t0 + r.f * r.d;
@@ -334,7 +335,7 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
   stPas<kMode, kSurEch> p(*this, entree, i, bloc);
   p.Charge();
 #pragma GCC unroll 8
-  for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<stPas<kMode, kSurEch>::M>(j, tableAtan_);
+  for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_);
   const float y = p.Fin();
   p.Range();
   return y;
@@ -390,7 +391,7 @@ void CFiltreDynamique::CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDyna
       Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
       c.Position();
 #pragma GCC unroll 8
-      for (int j = 0; j < kSurEch; ++j) c.template SousEch<stPas<kMode, kSurEch>::M>(j, a.tableAtan_);
+      for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_);
       for (int j = 0; j < kSurEch; ++j) {
         pa.c.prises[j] = c.prises[j][0];
         pb.c.prises[j] = c.prises[j][1];
