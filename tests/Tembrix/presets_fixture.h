@@ -15,6 +15,7 @@
 
 #include "Tembrix/presets/InformationPreset.h"
 #include "Tembrix/presets/PresetBrowser.h"
+#include "platform/sys/text.h"
 #include "tests/Tembrix/test_host.h"
 
 namespace presets_test {
@@ -94,6 +95,38 @@ inline void InstallPreset(const std::string& folder, const InfoPreset& record,
     tembrix_test::writeFile(folder + PresetName(record.numero, "inf"), Contents(f));
     std::fclose(f);
     tembrix_test::writeFile(folder + PresetName(record.numero, "prt"), parameters);
+}
+
+// The texts of a fixture preset.
+struct TextesPreset {
+    int number;
+    const char *name, *bank, *author, *project, *genre, *type, *feeling;
+    const char* creation = "01/02/2025";
+    const char* modification = "03/04/2025";
+};
+
+// Its record: the default record with these texts; a factory preset below 1000.
+inline InfoPreset RecordOf(const TextesPreset& t) {
+    InfoPreset r;
+    qpresets::InformationParDefaut(&r, t.number);
+    qsys::copyText(r.nomPreset, t.name);
+    qsys::copyText(r.nomBanque, t.bank);
+    qsys::copyText(r.nomAuteur, t.author);
+    qsys::copyText(r.nomProjet, t.project);
+    qsys::copyText(r.nomGenre, t.genre);
+    qsys::copyText(r.nomType, t.type);
+    qsys::copyText(r.nomFeeling, t.feeling);
+    qsys::copyText(r.dateCreation, t.creation);
+    qsys::copyText(r.dateModification, t.modification);
+    r.usine = t.number < 1000;
+    return r;
+}
+
+// The preset installed where an effect over these folders looks for its number: the
+// factory folder below 1000, the user folder from 1000.
+inline void InstallFixturePreset(const std::string& preferences, const std::string& support, const TextesPreset& t) {
+    InstallPreset(t.number < 1000 ? support + "/Quarvin/Tembrix/" : preferences + "/Quarvin/Tembrix/User/",
+                  RecordOf(t));
 }
 
 // The group tree: group{subgroup[numbers ]...}...

@@ -57,16 +57,7 @@ public:
 private:
 };
 
-struct Meta {
-    int number;
-    const char* name;
-    const char* bank;
-    const char* author;
-    const char* project;
-    const char* genre;
-    const char* type;
-    const char* feeling;
-};
+using Meta = presets_test::TextesPreset;
 
 // Sorted by type (groups and subgroups alike): Chop{2}, Gate{0 Init, 1000 Mine}, Pad{1001}.
 const Meta kFixture[] = {
@@ -80,26 +71,9 @@ class Navigation : public ::testing::Test {
 protected:
     void SetUp() override { hostLog().reset(); }
 
-    void install(const Meta& m) {
-        const std::string folder =
-            m.number < 1000 ? support.path() + "/Quarvin/Tembrix/" : prefs.path() + "/Quarvin/Tembrix/User/";
-        InfoPreset r;
-        qpresets::InformationParDefaut(&r, m.number);
-        std::strcpy(r.nomPreset, m.name);
-        std::strcpy(r.nomBanque, m.bank);
-        std::strcpy(r.nomAuteur, m.author);
-        std::strcpy(r.nomProjet, m.project);
-        std::strcpy(r.nomGenre, m.genre);
-        std::strcpy(r.nomType, m.type);
-        std::strcpy(r.nomFeeling, m.feeling);
-        std::strcpy(r.dateCreation, "01/02/2025");
-        std::strcpy(r.dateModification, "03/04/2025");
-        r.usine = m.number < 1000;
-        InstallPreset(folder, r);
-    }
     std::unique_ptr<Sonde> make(bool factoryOnly = false) {
         for (const Meta& m : kFixture) {
-            if (!factoryOnly || m.number < 1000) install(m);
+            if (!factoryOnly || m.number < 1000) presets_test::InstallFixturePreset(prefs.path(), support.path(), m);
         }
         setEnvironment("manual", prefs.path(), support.path());
         return std::make_unique<Sonde>(hostCallback);

@@ -174,34 +174,16 @@ TEST_F(TembrixValueText, BrowserTexts) {
 // near the start of each folder, which the scan reaches).
 class TembrixPresetFieldTexts : public ::testing::Test {
 protected:
-    struct Champs {
-        int numero;
-        const char *banque, *auteur, *projet, *genre, *type, *feeling, *creation, *modification;
-    };
+    using Champs = presets_test::TextesPreset;
     static constexpr Champs kPresets[] = {
-        {2, "FactBank", "FactAuthor", "FactProject", "FactGenre", "FactType", "FactFeel", "2013-10-20", "2013-10-21"},
-        {1001, "UserBank", "UserAuthor", "UserProject", "UserGenre", "UserType", "UserFeel", "2020-01-02",
+        {2, "Name", "FactBank", "FactAuthor", "FactProject", "FactGenre", "FactType", "FactFeel", "2013-10-20",
+         "2013-10-21"},
+        {1001, "Name", "UserBank", "UserAuthor", "UserProject", "UserGenre", "UserType", "UserFeel", "2020-01-02",
          "2021-03-04"},
     };
     void SetUp() override {
         hostLog().reset();
-        for (const Champs& c : kPresets) {
-            InfoPreset r;
-            qpresets::InformationParDefaut(&r, c.numero);
-            qsys::copyText(r.nomPreset, "Name");
-            qsys::copyText(r.nomBanque, c.banque);
-            qsys::copyText(r.nomAuteur, c.auteur);
-            qsys::copyText(r.nomProjet, c.projet);
-            qsys::copyText(r.nomGenre, c.genre);
-            qsys::copyText(r.nomType, c.type);
-            qsys::copyText(r.nomFeeling, c.feeling);
-            qsys::copyText(r.dateCreation, c.creation);
-            qsys::copyText(r.dateModification, c.modification);
-            r.usine = c.numero < 1000;
-            const std::string dir = c.numero < 1000 ? support.path() + "/Quarvin/Tembrix/"
-                                                    : prefs.path() + "/Quarvin/Tembrix/User/";
-            presets_test::InstallPreset(dir, r);
-        }
+        for (const Champs& c : kPresets) presets_test::InstallFixturePreset(prefs.path(), support.path(), c);
         setEnvironment("manual", prefs.path(), support.path());
         fx = std::make_unique<Textes>(hostCallback);
     }
@@ -217,22 +199,22 @@ protected:
 TEST_F(TembrixPresetFieldTexts, EachIndexShowsItsFieldOfThePresetAtThePosition) {
     ASSERT_EQ(fx->imageDisquePresets.size(), 2u);
     for (const Champs& c : kPresets) {
-        fx->MiseAJourIndexCourant(c.numero);
+        fx->MiseAJourIndexCourant(c.number);
         ASSERT_EQ(fx->SelectionPreset(fx->browserPosition[0], fx->browserPosition[1], fx->browserPosition[2]),
-                  c.numero);
+                  c.number);
         char fichier[16];
-        std::snprintf(fichier, sizeof fichier, "preset%.4d", c.numero);
-        const std::vector<std::string> expected = {c.banque, c.auteur,  c.genre,        c.type,
-                                                   c.feeling, c.numero < 1000 ? "01" : "00",
-                                                   c.projet, c.creation, c.modification, fichier};
-        EXPECT_EQ(texts(), expected) << c.numero;
+        std::snprintf(fichier, sizeof fichier, "preset%.4d", c.number);
+        const std::vector<std::string> expected = {c.bank, c.author,  c.genre,        c.type,
+                                                   c.feeling, c.number < 1000 ? "01" : "00",
+                                                   c.project, c.creation, c.modification, fichier};
+        EXPECT_EQ(texts(), expected) << c.number;
     }
 }
 
 TEST_F(TembrixPresetFieldTexts, DashWithoutAPresetThere) {
     const std::vector<std::string> dashes(10, "-");
     ASSERT_EQ(fx->imageDisquePresets.size(), 2u);
-    fx->MiseAJourIndexCourant(kPresets[0].numero);
+    fx->MiseAJourIndexCourant(kPresets[0].number);
     const int sous = fx->browserPosition[0], groupe = fx->browserPosition[1];
     const int positions[][3] = {{-1, groupe, 0}, {sous, -1, 0}, {sous, groupe, -1}, {sous, groupe, 50},
                                 {sous, groupe + 50, 0}, {-1, -1, -1}};
@@ -242,15 +224,15 @@ TEST_F(TembrixPresetFieldTexts, DashWithoutAPresetThere) {
         EXPECT_EQ(texts(), dashes) << p[0] << " " << p[1] << " " << p[2];
     }
     // Nothing on disk any more: every position is empty.
-    fx->MiseAJourIndexCourant(kPresets[0].numero);
+    fx->MiseAJourIndexCourant(kPresets[0].number);
     fx->imageDisquePresets.clear();
     fx->PublieNavigateur();
     EXPECT_EQ(texts(), dashes);
 }
 
 TEST_F(TembrixPresetFieldTexts, FullFieldsAreCutAtTheirOwnSize) {
-    fx->MiseAJourIndexCourant(kPresets[1].numero);
-    InfoPreset& r = fx->imageDisquePresets.at(kPresets[1].numero);
+    fx->MiseAJourIndexCourant(kPresets[1].number);
+    InfoPreset& r = fx->imageDisquePresets.at(kPresets[1].number);
     // Unterminated fields: a creation date of all 16 bytes runs into the modification
     // date, a bank of all 64 bytes into the author.
     std::memset(r.dateCreation, '1', sizeof r.dateCreation);
