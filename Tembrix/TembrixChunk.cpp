@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/NomPreset.h"
@@ -94,7 +95,11 @@ constexpr EtapeCopie kCopieChunk[] = {
 }  // namespace
 
 vst2::VstInt32 CTembrix::getChunk(void** data, bool /*isPreset*/) {
-    *data = zoneChunk;
+    // Under the UI lock, with what the audio side wrote merged in: a whole state.
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
+    FusionneEcritsAudio();
+    std::memcpy(chunkRemis, zoneChunk, sizeof(ZoneChunk_1_0));
+    *data = chunkRemis;
     return static_cast<vst2::VstInt32>(sizeof(ZoneChunk_1_0));
 }
 

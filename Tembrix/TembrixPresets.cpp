@@ -119,7 +119,7 @@ void CTembrix::LectureOptions() {
         zoneChunk->*ligne->option = OptionValide(*ligne, valeur);
     }
     std::fclose(fichier);
-    for (const LigneOption& ligne : kLignesOptions) ProgLibrairieParametre(ligne.parametre, zoneChunk->*ligne.option);
+    for (const LigneOption& ligne : kLignesOptions) ProgrammationUI(ligne.parametre);
 }
 
 void CTembrix::EcritureOptions() { EcritureFichierUtilisateur(kFichierOptions, &CTembrix::EcritureLignesOptions); }

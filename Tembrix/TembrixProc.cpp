@@ -42,6 +42,7 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     const BlocEnCours enCours(blocEnCours);
     // The editor refreshes this block causes wait for the editor's idle.
     const ThreadAudio audio(*this);
+    threadProcess.store(std::this_thread::get_id());
     if (mute) {
         // Queued events wait for the next processed block.
         Zero(outL, n);
@@ -55,9 +56,13 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         return;
     }
 
-    nbrVoiesEntree = !inL ? 0 : (!inR ? 1 : 2);
-    nbrVoiesSortie = outR ? 2 : 1;
+    const int voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
+    const int voiesSortie = outR ? 2 : 1;
+    nbrVoiesEntree = voiesEntree;
+    nbrVoiesSortie = voiesSortie;
     eventReadIndex = 0;
+    // What the UI side changed since the last block reaches the engine first.
+    AppliqueDemandes();
     int trame = algo.RetourneLongueurTrame();
     if (trame < 1) trame = 1;
     int offset = 0;
@@ -83,11 +88,11 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
 
         float* sL = nullptr;
         float* sR = nullptr;
-        if (nbrVoiesEntree >= 1) sL = inL + offset;
-        if (nbrVoiesEntree == 2) sR = inR + offset;
+        if (voiesEntree >= 1) sL = inL + offset;
+        if (voiesEntree == 2) sR = inR + offset;
         float* dL = outL + offset;
-        float* dR = nbrVoiesSortie == 2 ? outR + offset : nullptr;
-        algo.Replace(sL, sR, dL, dR, longueur, nbrVoiesEntree, nbrVoiesSortie);
+        float* dR = voiesSortie == 2 ? outR + offset : nullptr;
+        algo.Replace(sL, sR, dL, dR, longueur, voiesEntree, voiesSortie);
         if (fadeActive) Fondu(dL, dR, longueur);
 
         offset += longueur;
@@ -113,7 +118,9 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
         if (g <= 0.0) reprogramPending = 1;
         return;
     }
-    if (reprogramPending > 0) {
+    // Silent until the engine has its new program: the idle timer's reprogramming, then
+    // the audio side's taking of it at a block start.
+    if (reprogramPending > 0 || (demandesMoteur.load() & kDemandeRestart)) {
         Zero(outL, n);
         Zero(outR, n);
         return;
@@ -152,7 +159,7 @@ void CTembrix::initProcess() {
     for (LissageMidi& l : lissages) l = {-1, 0.0f, 0.0f};
     nombreLissages = 0;
     for (auto& slots : parametresControleur) {
-        for (int& parametre : slots) parametre = -1;
+        for (std::atomic<int>& parametre : slots) parametre = -1;
     }
     for (int& controleur : controleurParametre) controleur = -1;
     std::memset(listeApprentissage, 0, sizeof listeApprentissage);
@@ -253,7 +260,7 @@ void CTembrix::DemandeStartStopManuel(int command) {
 void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     const vst2::VstTimeInfo* info =
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
-    const float mode = ZoneActive().restartMode;
+    const float mode = zoneAudio.restartMode;
     Execution arret{false, 0.0};
     Execution depart{false, 0.0};
 
@@ -273,7 +280,7 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
                 const double x = (60.0 * sampleRateEffect * (P - ppqAtLastSamplePos) - n * t) / (avant - t);
                 lastTempo = t;
                 algo.SetTempo(t, n - x);
-                for (int i : kParametresTempo) setParameter(i, getParameter(i));
+                for (int i : kParametresTempo) RenvoiAudio(i);
             }
         }
 

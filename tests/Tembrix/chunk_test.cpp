@@ -126,7 +126,10 @@ TEST_F(TembrixChunk, FreshChunkLayoutAndDefaults) {
     auto fx = make(false);
     void* data = nullptr;
     EXPECT_EQ(fx->getChunk(&data, true), 9120);
-    EXPECT_EQ(data, fx->Chunk());
+    // A copy of the state, which the effect does not change after the call.
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(data, fx->Chunk());
+    EXPECT_EQ(std::memcmp(data, fx->Chunk(), 9120), 0);
     const Bytes b = fx->bytes();
     EXPECT_EQ(floatAt(b, 0), 1.0f);
     // Zone B stays active when no preset was found (construction read the default
