@@ -121,6 +121,20 @@ double Crete(const std::vector<std::vector<float>>& c, int debut, int fin) {
     return m;
 }
 
+// Where a gated render parts from the open one: the summed difference of both channels
+// at each sample, and in *crete the open render's peak over both channels.
+std::vector<double> Ecarts(const std::vector<std::vector<float>>& g, const std::vector<std::vector<float>>& r,
+                           double* crete) {
+    const std::size_t n = g[0].size();
+    std::vector<double> ecart(n);
+    *crete = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ecart[i] = std::fabs(g[0][i] - r[0][i]) + std::fabs(g[1][i] - r[1][i]);
+        *crete = std::max(*crete, static_cast<double>(std::fabs(r[0][i]) + std::fabs(r[1][i])));
+    }
+    return ecart;
+}
+
 // Power of the signal at one frequency over [debut, fin) (Goertzel).
 double Puissance(const std::vector<float>& x, int debut, int fin, double hz) {
     const double w = 2.0 * M_PI * hz / kTaux;
@@ -197,12 +211,8 @@ TEST_F(RenderGate, TheStartingPresetGatesEveryEighthToTheSample) {
     ASSERT_EQ(n, static_cast<int>(secondes * kTaux));
 
     // Where the gate acts: the two renders part.
-    std::vector<double> ecart(n);
     double crete = 0;
-    for (int i = 0; i < n; ++i) {
-        ecart[i] = std::fabs(g[0][i] - r[0][i]) + std::fabs(g[1][i] - r[1][i]);
-        crete = std::max(crete, static_cast<double>(std::fabs(r[0][i]) + std::fabs(r[1][i])));
-    }
+    const std::vector<double> ecart = Ecarts(g, r, &crete);
     ASSERT_GT(crete, 0.01);
     // Nothing differs before the first window, the second half of the first eighth.
     int premier = 0;
@@ -350,12 +360,8 @@ TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
         ASSERT_EQ(r.size(), 2u);
         const int n = static_cast<int>(g[0].size());
         ASSERT_EQ(n, static_cast<int>(std::lround(secondes * kTaux)));
-        std::vector<double> ecart(n);
         double crete = 0;
-        for (int i = 0; i < n; ++i) {
-            ecart[i] = std::fabs(g[0][i] - r[0][i]) + std::fabs(g[1][i] - r[1][i]);
-            crete = std::max(crete, static_cast<double>(std::fabs(r[0][i]) + std::fabs(r[1][i])));
-        }
+        const std::vector<double> ecart = Ecarts(g, r, &crete);
         ASSERT_GT(crete, 0.01);
         // Each bar: nothing differs until its window, which opens half a bar in (the
         // stereo image delays it by its direct path, well under 2 ms).
