@@ -441,9 +441,11 @@ protected:
     std::atomic<double> fadeInGain{1.0};
     std::atomic<double> fadeStep{1.0};
     std::atomic<int> midiProgramChangePending{0};
-    // Host time. The audio thread writes the bar position, the signature and the tempo
+    // Host time. The audio thread writes the bar position, the bar length and the tempo
     // that the parameter road reads; the manual requests go the other way.
-    std::atomic<int> timeSigDenominator{4};
+    // The host's bar in quarter notes (from its time signature, 4 until it tells): the
+    // beats per bar of the bar positions, the masks and the editor's mask grids.
+    std::atomic<double> beatsPerBar{4.0};
     double lastSamplePos = 0.0;
     double ppqAtLastSamplePos = 0.0;
     std::atomic<int> startRequest{0};

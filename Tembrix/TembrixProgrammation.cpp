@@ -210,12 +210,12 @@ void CTembrix::ProgLibrairieParametre(int index, float value) {
         index = 119;
     }
     if (index == 119) {
-        const int temps = timeSigDenominator;
+        const double temps = beatsPerBar;
         for (int m = 0; m < 3; ++m) {
             const MaskBlock& b = zone.masques[m];
             const int mesures = Mesures(b.choixMesure);
             snapGrille[m] = Drapeau(b.snapProGrid);
-            pasGrille[m] = 1.0 / static_cast<double>(mesures * DivisionGrille(b.snapProGridValue) * temps);
+            pasGrille[m] = 1.0 / (mesures * DivisionGrille(b.snapProGridValue) * temps);
             algo.SetMask(m, Drapeau(b.toogleMask), temps, mesures);
         }
         return;
