@@ -504,9 +504,11 @@ protected:
     ParamProgramme_1_0 zoneAudio = {};
     // The thread that last ran processReplacing.
     std::atomic<std::thread::id> threadProcess{};
-    // Host time. The audio thread writes the bar position, the signature and the tempo
+    // Host time. The audio thread writes the bar position, the bar length and the tempo
     // that the parameter road reads; the manual requests go the other way.
-    std::atomic<int> timeSigDenominator{4};
+    // The host's bar in quarter notes (from its time signature, 4 until it tells): the
+    // beats per bar of the bar positions, the masks and the editor's mask grids.
+    std::atomic<double> beatsPerBar{4.0};
     double lastSamplePos = 0.0;
     double ppqAtLastSamplePos = 0.0;
     std::atomic<int> startRequest{0};
@@ -606,10 +608,10 @@ protected:
     int ordreLocator[4][16] = {};
     float positionLocator[4][16] = {};
     float actifLocator[4][16] = {};
-    // The locator grids (UI side), and the bar figure they were computed with.
+    // The locator grids (UI side), and the bar they were computed with.
     double pasGrille[4] = {};
     int snapGrille[4] = {};
-    int signatureGrilles = 4;
+    double mesureGrilles = 4.0;
     float mesurePrecedente[3] = {};
     float synchroDelaiPrecedente = -1.0f;
     float synchroOffsetPrecedente = -1.0f;

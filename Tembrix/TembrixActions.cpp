@@ -259,7 +259,7 @@ void CTembrix::PresetVoisin(int sens) {
 void CTembrix::RafraichitGrille(TembrixEdit* ed, int m) {
     const MaskBlock& b = ZoneActive().masques[m];
     ed->MiseAJourGrid(m, tembrixprog::Mesures(b.choixMesure), tembrixprog::DivisionGrille(b.snapProGridValue),
-                      timeSigDenominator.load(), tembrixprog::Drapeau(b.snapProGrid));
+                      beatsPerBar.load(), tembrixprog::Drapeau(b.snapProGrid));
 }
 
 void CTembrix::RafraichissementEditeur(TembrixEdit* ed, int index, float value) {

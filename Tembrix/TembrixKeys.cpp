@@ -32,6 +32,25 @@ constexpr bool TableCoherente() {
     return true;
 }
 
+constexpr bool Egales(const char* a, const char* b) {
+    std::size_t n = 0;
+    while (a[n] && a[n] == b[n]) ++n;
+    return a[n] == b[n];
+}
+
+// An other spelling is no key of its own (else a file's line would have two meanings).
+constexpr bool AutresOrthographesLibres() {
+    for (const AutreOrthographe& o : kAutresOrthographes) {
+        for (const CleNommee& c : kClesNommees) {
+            if (Egales(c.cle, o.autre)) return false;
+        }
+        for (const CleLocator& l : sTableNameLocators) {
+            if (Egales(l.data(), o.autre)) return false;
+        }
+    }
+    return true;
+}
+
 constexpr int NombreCles() {
     int n = 0;
     for (int index = 0; index <= kDernierIndexCle; ++index) n += AUneCle(index) ? 1 : 0;
@@ -39,12 +58,22 @@ constexpr int NombreCles() {
 }
 
 static_assert(TableCoherente());
+static_assert(AutresOrthographesLibres());
 static_assert(NombreCles() == kNombreCles);
 static_assert(Longueur(sTableNameLocators[kNombreLocators - 1].data()) == kTailleCleLocator - 1);
 
 }  // namespace
 
+const char* OrthographeEcrite(const char* cle) {
+    if (!cle) return nullptr;
+    for (const AutreOrthographe& o : kAutresOrthographes) {
+        if (std::strcmp(o.autre, cle) == 0) return o.ecrite;
+    }
+    return cle;
+}
+
 int IndexDeCle(const char* cle) {
+    cle = OrthographeEcrite(cle);
     if (!cle) return -1;
     for (const CleNommee& c : kClesNommees) {
         if (std::strcmp(c.cle, cle) == 0) return c.index;

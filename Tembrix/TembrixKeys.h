@@ -245,8 +245,25 @@ constexpr const char* CleDuParametre(int index) { return AUneCle(index) ? kParIn
 // The zone word of a keyed index, -1 for an index without a key.
 constexpr int MotDeCle(int index) { return AUneCle(index) ? kParIndex[index].mot : -1; }
 
-// The index of a key (exact, case-sensitive, whole-string match), -1 for a text that is
-// no key. A null text is no key.
+// Keys that files carry under two spellings: the first is the one the writers write, the
+// second one that files of other builds carry. Every reader (parameter, preset, bank,
+// default-settings and options files, the host's key-to-index request) takes either, so
+// a value written under the other spelling is not lost.
+struct AutreOrthographe {
+    const char* ecrite;
+    const char* autre;
+};
+inline constexpr AutreOrthographe kAutresOrthographes[] = {
+    {"ADSR_DELAYFILTER_", "ADSR_FILTER_DELAY"},              // index 16
+    {"OUTPUT_LEVEL_FOLLOW_PRESET", "OUTPUT_FOLLOW_PRESET"},  // options file, parameter 378
+};
+
+// The spelling the writers use for a key read from a file: the key itself unless it is
+// the other spelling of one. A null text stays null.
+const char* OrthographeEcrite(const char* cle);
+
+// The index of a key (exact, case-sensitive, whole-string match, either spelling of a key
+// spelled two ways), -1 for a text that is no key. A null text is no key.
 int IndexDeCle(const char* cle);
 
 }  // namespace tembrixcles

@@ -72,8 +72,8 @@ void CTembrix::FusionneEcritsAudio() {
         explicit Garde(bool& d) : drapeau(d) { drapeau = true; }
         ~Garde() { drapeau = false; }
     } garde(fusionEnCours);
-    // The bar figure may have changed under the grids.
-    if (timeSigDenominator != signatureGrilles) MiseAJourGrilles();
+    // The host's bar may have changed under the grids.
+    if (beatsPerBar != mesureGrilles) MiseAJourGrilles();
 
     if (indicesEcritsAudio.UnLeve()) FusionneParametresAudio();
 

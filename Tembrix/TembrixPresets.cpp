@@ -59,7 +59,9 @@ constexpr LigneOption kLignesOptions[] = {
 };
 constexpr const char* kCleSauvegardeProjet = "SAVE_IN_PROJECT";
 
+// The line of a key read from the file, under either spelling of a key spelled two ways.
 const LigneOption* LigneDeCle(const char* cle) {
+    cle = tembrixcles::OrthographeEcrite(cle);
     for (const LigneOption& l : kLignesOptions) {
         if (std::strcmp(cle, l.cle) == 0) return &l;
     }

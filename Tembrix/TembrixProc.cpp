@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <thread>
 
 #include "Tembrix/Tembrix.h"
@@ -25,8 +26,11 @@ private:
     std::atomic<int>& drapeau_;
 };
 
-// Parameters whose values depend on the tempo, re-sent on each tempo change.
+// Parameters whose values depend on the tempo, re-sent on each tempo change. The first
+// three, the masks' lengths, also depend on the bar's length and are re-sent when the
+// host's time signature changes it.
 constexpr int kParametresTempo[] = {119, 124, 129, 86, 89, 74, 81, 90};
+constexpr int kParametresMesure = 3;
 
 }  // namespace
 
@@ -215,22 +219,18 @@ constexpr double kTempoMax = 350.0;
 // Until the host has sent a tempo, the effect programs its tempo-synced values with this.
 constexpr double kTempoSansHote = 120.0;
 
-// The signature that bar positions are counted in. A host may report nonsense (a
-// numerator or denominator of 0, or 1/8 whose bar rounds to no beat at all): the bar
-// would then have no length, so such a signature counts as 4/4.
-struct Signature {
-    int denominateur;
-    int temps;  // bar length in quarter notes
-};
-
-Signature SignatureHote(const vst2::VstTimeInfo& info) {
-    Signature s{4, 4};
-    if (!(info.flags & vst2::kVstTimeSigValid)) return s;
+// The host's bar length in quarter notes, which the bar positions, the masks and their
+// grids all count in: the numerator, or half of it over 8 (6/8 is 3, 7/8 is 3.5: an odd
+// x/8 bar does not round to whole beats, or the masks would drift against the host's
+// bars). No signature from the host counts as 4/4, and so does nonsense (a numerator or
+// denominator below 1), whose bar would have no length.
+double TempsParMesureHote(const vst2::VstTimeInfo& info) {
+    constexpr double kQuatreQuatre = 4.0;
+    if (!(info.flags & vst2::kVstTimeSigValid)) return kQuatreQuatre;
     const int num = info.timeSigNumerator;
     const int den = info.timeSigDenominator;
-    const int temps = den == 8 ? num / 2 : num;
-    if (num < 1 || den < 1 || temps < 1) return s;
-    return {den, temps};
+    if (num < 1 || den < 1) return kQuatreQuatre;
+    return den == 8 ? num / 2.0 : static_cast<double>(num);
 }
 
 // When a pending manual start or stop runs, by restart mode, while the transport plays.
@@ -263,6 +263,10 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     const float mode = zoneAudio.restartMode;
     Execution arret{false, 0.0};
     Execution depart{false, 0.0};
+    // Each value that follows the tempo or the bar is programmed again from its setting.
+    const auto renvoi = [this](std::span<const int> indices) {
+        for (int i : indices) RenvoiAudio(i);
+    };
 
     if (info) {
         // A position that is not a number tells nothing; it counts as the song's start.
@@ -280,7 +284,7 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
                 const double x = (60.0 * sampleRateEffect * (P - ppqAtLastSamplePos) - n * t) / (avant - t);
                 lastTempo = t;
                 algo.SetTempo(t, n - x);
-                for (int i : kParametresTempo) RenvoiAudio(i);
+                renvoi(kParametresTempo);
             }
         }
 
@@ -290,9 +294,12 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
         }
 
         if (info->flags & vst2::kVstTransportPlaying) {
-            const Signature sig = SignatureHote(*info);
-            timeSigDenominator = sig.denominateur;
-            const double b = sig.temps;
+            const double b = TempsParMesureHote(*info);
+            // A new bar length reprograms the masks at once, as a new tempo does.
+            if (b != beatsPerBar) {
+                beatsPerBar = b;
+                renvoi(std::span(kParametresTempo).first<kParametresMesure>());
+            }
             double p = 0.0;
             int mesure = 0;
             double dansMesure = 0.0;

@@ -220,12 +220,12 @@ void CTembrix::ProgrammationUI(int index) {
 // The snap switch and grid step of each mask, as its settings and the bar give them.
 void CTembrix::MiseAJourGrilles() {
     const ParamProgramme_1_0& zone = ZoneActive();
-    const int temps = timeSigDenominator;
-    signatureGrilles = temps;
+    const double temps = beatsPerBar;
+    mesureGrilles = temps;
     for (int m = 0; m < 3; ++m) {
         const MaskBlock& b = zone.masques[m];
         snapGrille[m] = Drapeau(b.snapProGrid);
-        pasGrille[m] = 1.0 / static_cast<double>(Mesures(b.choixMesure) * DivisionGrille(b.snapProGridValue) * temps);
+        pasGrille[m] = 1.0 / (Mesures(b.choixMesure) * DivisionGrille(b.snapProGridValue) * temps);
     }
 }
 
@@ -244,7 +244,7 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
     }
 
     if (ReglageMasques(index)) {
-        const int temps = timeSigDenominator;
+        const double temps = beatsPerBar;
         for (int m = 0; m < 3; ++m) {
             const MaskBlock& b = zone.masques[m];
             algo.SetMask(m, Drapeau(b.toogleMask), temps, Mesures(b.choixMesure));

@@ -1,6 +1,7 @@
 // The preset files' token reader on arbitrary files: every reader ends, consumes the
 // file, never writes past its buffer, and hands back tokens that hold no separator;
-// the key lookup answers -1 or the index whose key is exactly the token.
+// the key lookup answers -1 or the index whose key is the token (or the token is the
+// other spelling of that key).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,10 @@ void ClesValeurs(std::vector<char>& octets) {
         float valeur = 0.0f;
         qpresets::LectureFloat(f, &valeur);
         const int index = tembrixcles::IndexDeCle(cle);
-        if (index >= 0) Exige(std::strcmp(tembrixcles::CleDuParametre(index), cle) == 0);
+        // A key found is the index's own key, or the other spelling of it.
+        if (index >= 0) {
+            Exige(std::strcmp(tembrixcles::CleDuParametre(index), tembrixcles::OrthographeEcrite(cle)) == 0);
+        }
     }
     Ferme(f);
 }

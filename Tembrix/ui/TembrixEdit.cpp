@@ -39,7 +39,7 @@ void TembrixEdit::setDurty() {}
 void TembrixEdit::MiseAjourComposantGraphique(int /*tag*/, float /*value*/) {}
 void TembrixEdit::ChangementTypeComposant(int /*tag*/, int /*kind*/) {}
 void TembrixEdit::MiseAJourSettings(float /*page*/) {}
-void TembrixEdit::MiseAJourGrid(int /*grid*/, int /*bars*/, int /*division*/, int /*beatsPerBar*/, int /*snap*/) {}
+void TembrixEdit::MiseAJourGrid(int /*grid*/, int /*bars*/, int /*division*/, double /*beatsPerBar*/, int /*snap*/) {}
 void TembrixEdit::ZoomGrid(int /*grid*/, float /*zoom*/, float /*offset*/) {}
 void TembrixEdit::MiseAJourTempsGrid(int /*mask*/, float /*position*/, float /*level*/) {}
 void TembrixEdit::CheckMenuGroupe2() {}

@@ -32,7 +32,8 @@ public:
     virtual void MiseAjourComposantGraphique(int tag, float value);
     virtual void ChangementTypeComposant(int tag, int kind);
     virtual void MiseAJourSettings(float page);
-    virtual void MiseAJourGrid(int grid, int bars, int division, int beatsPerBar, int snap);
+    // beatsPerBar counts quarter notes and may be a fraction (3.5 in 7/8).
+    virtual void MiseAJourGrid(int grid, int bars, int division, double beatsPerBar, int snap);
     virtual void ZoomGrid(int grid, float zoom, float offset);
     virtual void MiseAJourTempsGrid(int mask, float position, float level);
     virtual void CheckMenuGroupe2();

@@ -40,8 +40,8 @@ public:
     void MiseAjourComposantGraphique(int tag, float value) override { Note("V%d=%g", tag, value); }
     void ChangementTypeComposant(int tag, int kind) override { Note("K%d=%d", tag, kind); }
     void MiseAJourSettings(float page) override { Note("S%g", page); }
-    void MiseAJourGrid(int grid, int bars, int division, int beatsPerBar, int snap) override {
-        Note("G%d:%d,%d,%d,%d", grid, bars, division, beatsPerBar, snap);
+    void MiseAJourGrid(int grid, int bars, int division, double beatsPerBar, int snap) override {
+        Note("G%d:%d,%d,%g,%d", grid, bars, division, beatsPerBar, snap);
     }
     void ZoomGrid(int grid, float zoom, float offset) override { Note("Z%d:%g,%g", grid, zoom, offset); }
     void CheckMenuGroupe2() override { Note("Menu"); }
@@ -57,6 +57,7 @@ public:
     }
     EditeurEnregistreur* ed;
     using CTembrix::algo;
+    using CTembrix::beatsPerBar;
     using CTembrix::boutonSouris;
     using CTembrix::browserPosition;
     using CTembrix::fadeActive;
@@ -69,7 +70,6 @@ public:
     using CTembrix::programmeEnCours;
     using CTembrix::rappelPitchBend;
     using CTembrix::reprogramPending;
-    using CTembrix::timeSigDenominator;
 };
 
 int Ix(int m, int j, int k) { return 134 + 80 * m + 5 * j + k; }
@@ -331,7 +331,7 @@ TEST_F(Actions, DelaySyncSwitchConvertsTheEnginesTimesAndKeepsTheOffsetsSide) {
 
 TEST_F(Actions, RefreshTableThroughTheRecordingEditor) {
     auto fx = make();
-    fx->timeSigDenominator = 4;
+    fx->beatsPerBar = 4.0;
     fx->setParameter(95, 0.1f);  // the overview page
     ParamProgramme_1_0& z = fx->ZoneActive();
     char t[64];
@@ -358,6 +358,10 @@ TEST_F(Actions, RefreshTableThroughTheRecordingEditor) {
     z.masques[2].snapProGrid = 1.0f;
     EXPECT_EQ(Journal(*fx, Ix(2, 0, 3), 0.5f), (Log{"V527=0"}));
     EXPECT_EQ(Journal(*fx, 405, 0.0f), (Log{"G2:2,3,4,1"}));
+    // The grid counts the host's bar: three and a half quarter notes in 7/8.
+    fx->beatsPerBar = 3.5;
+    EXPECT_EQ(Journal(*fx, 405, 0.0f), (Log{"G2:2,3,3.5,1"}));
+    fx->beatsPerBar = 4.0;
     // Zoom: small, large, and in between nothing.
     z.masques[1].zoomOffset = 0.25f;
     EXPECT_EQ(Journal(*fx, 396, 0.2f), (Log{"Z1:1,0.25", "K397=0", "V397=0"}));

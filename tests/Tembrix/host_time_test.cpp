@@ -77,6 +77,7 @@ void setTime(double ppq, double samplePos, double tempo = 120.0, int flags = kFl
 class Timed : public CTembrix {
 public:
     using CTembrix::algo;
+    using CTembrix::beatsPerBar;
     using CTembrix::currentBar;
     using CTembrix::DemandeStartStopManuel;
     using CTembrix::lastTempo;
@@ -86,17 +87,17 @@ public:
     using CTembrix::startRequest;
     using CTembrix::stopRequest;
     using CTembrix::TempoProgrammation;
-    using CTembrix::timeSigDenominator;
 
     explicit Timed(vst2::HostCallback host) : CTembrix(host) {}
 
     std::vector<int> resent;
+    bool passResent = false;  // program the re-sent parameters as well
 
     void RenvoiAudio(int index) override {
         for (int i : kResent) {
             if (i == index) {
                 resent.push_back(index);
-                return;
+                if (!passResent) return;
             }
         }
         CTembrix::RenvoiAudio(index);
@@ -136,8 +137,8 @@ protected:
     }
 
     // A block at musical position ppq (120 BPM, 4/4 unless given).
-    void playAt(double ppq, int flags = kFlagsPlaying, int n = kBlock) {
-        setTime(ppq, ppq * kBeat120 + 1.0, 120.0, flags);
+    void playAt(double ppq, int flags = kFlagsPlaying, int n = kBlock, int num = 4, int den = 4) {
+        setTime(ppq, ppq * kBeat120 + 1.0, 120.0, flags, num, den);
         fx->block(n);
     }
 
@@ -227,27 +228,62 @@ TEST_F(HostTime, TempoChangeOffsetFromTheHostsMusicalPosition) {
 // ---------------------------------------------------------------------------------
 // Signature and bar position.
 
+// The bar is the host's, counted in quarter notes: the numerator, halved over 8 without
+// rounding (an odd x/8 bar ends on an eighth).
 TEST_F(HostTime, SignatureGivesBeatsPerBarAndBarLength) {
     struct Case {
         int num, den;
         bool valid;
-        int denominator;  // timeSigDenominator afterwards
-        int bar;          // at P = 7.5
+        double beats;  // beatsPerBar afterwards
+        int bar;       // at P = 7.5
         double inBar;
     };
     // A bar of 3 beats puts 7.5 in bar 2 at its half; a bar of 4 in bar 1 at 7/8.
-    for (const Case& c : {Case{6, 8, true, 8, 2, 0.5}, Case{7, 8, true, 8, 2, 0.5}, Case{3, 4, true, 4, 2, 0.5},
-                          Case{3, 2, true, 2, 2, 0.5}, Case{5, 4, true, 4, 1, 0.5},
-                          Case{3, 4, false, 4, 1, 0.875}, Case{0, 4, true, 4, 1, 0.875},
-                          Case{4, 0, true, 4, 1, 0.875}, Case{1, 8, true, 4, 1, 0.875},
-                          Case{-3, 4, true, 4, 1, 0.875}, Case{3, -8, true, 4, 1, 0.875}}) {
+    for (const Case& c : {Case{6, 8, true, 3.0, 2, 0.5}, Case{7, 8, true, 3.5, 2, 0.5 / 3.5},
+                          Case{5, 8, true, 2.5, 3, 0.0}, Case{12, 8, true, 6.0, 1, 0.25},
+                          Case{1, 8, true, 0.5, 15, 0.0}, Case{3, 4, true, 3.0, 2, 0.5},
+                          Case{3, 2, true, 3.0, 2, 0.5}, Case{5, 4, true, 5.0, 1, 0.5},
+                          Case{3, 4, false, 4.0, 1, 0.875}, Case{0, 4, true, 4.0, 1, 0.875},
+                          Case{4, 0, true, 4.0, 1, 0.875}, Case{-3, 4, true, 4.0, 1, 0.875},
+                          Case{3, -8, true, 4.0, 1, 0.875}}) {
         const int flags = c.valid ? kFlagsPlaying : kFlagsPlaying & ~vst2::kVstTimeSigValid;
         setTime(7.5, 7.5 * kBeat120, 120.0, flags, c.num, c.den);
         fx->block(64);
-        EXPECT_EQ(fx->timeSigDenominator, c.denominator) << c.num << "/" << c.den;
+        EXPECT_EQ(fx->beatsPerBar, c.beats) << c.num << "/" << c.den;
         EXPECT_EQ(fx->currentBar, c.bar) << c.num << "/" << c.den;
         EXPECT_DOUBLE_EQ(fx->positionInBar, c.inBar) << c.num << "/" << c.den;
     }
+}
+
+// A new bar length reprograms the three masks on the block that brings it, as a new
+// tempo does; the same length under another signature, or a stopped transport, does not.
+TEST_F(HostTime, ASignatureChangeAloneResendsTheMaskLengths) {
+    const std::vector<int> masks = {119, 124, 129};
+    struct Step {
+        int num, den;
+        bool playing;
+        bool resent;
+    };
+    playAt(0.0);  // the first tempo
+    double ppq = 0.02;
+    for (const Step& s : {Step{4, 4, true, false}, Step{4, 4, true, false}, Step{3, 4, true, true},
+                          Step{3, 4, true, false}, Step{6, 8, true, false}, Step{7, 8, true, true},
+                          Step{7, 8, true, false}, Step{4, 4, false, false}, Step{4, 4, false, false},
+                          Step{4, 4, true, true}, Step{4, 4, true, false}}) {
+        fx->resent.clear();
+        playAt(ppq, s.playing ? kFlagsPlaying : kFlagsPlaying & ~vst2::kVstTransportPlaying, kBlock, s.num, s.den);
+        ppq += 0.02;
+        const std::vector<int> expected = s.resent ? masks : std::vector<int>{};
+        EXPECT_EQ(fx->resent, expected) << s.num << "/" << s.den << (s.playing ? " playing" : " stopped");
+    }
+    // The first block of a host that plays in 3/4 brings a tempo and a bar: the masks get
+    // the tempo's re-send and then the bar's.
+    SetUp();
+    fx->resent.clear();
+    playAt(0.0, kFlagsPlaying, kBlock, 3, 4);
+    std::vector<int> expected(std::begin(kResent), std::end(kResent));
+    expected.insert(expected.end(), masks.begin(), masks.end());
+    EXPECT_EQ(fx->resent, expected);
 }
 
 // The transport's start hands the masks the distance to the next bar line: a stopped
@@ -259,11 +295,15 @@ TEST_F(HostTime, TransportStartsAndStopsTheMasksOnTheHostsBars) {
         int bar;
         double inBar;
         long restart;  // position the mask restarts at, in samples
+        int num = 4, den = 4;
     };
     const int noPosition = kFlagsPlaying & ~vst2::kVstPpqPosValid;
+    // In 7/8 the bar line after 9.0 is at 10.5, one and a half beats on.
     for (const Case& c : {Case{9.0, kFlagsPlaying, 2, 0.25, -3 * 22050}, Case{8.0, kFlagsPlaying, 2, 0.0, 0},
                           Case{-1.0, kFlagsPlaying, 0, -0.25, -22050}, Case{9.0, noPosition, 0, 0.0, 0},
-                          Case{1e30, kFlagsPlaying, 0, 0.0, 0}}) {
+                          Case{1e30, kFlagsPlaying, 0, 0.0, 0},
+                          Case{9.0, kFlagsPlaying, 2, 2.0 / 3.5, -33075, 7, 8},
+                          Case{10.5, kFlagsPlaying, 3, 0.0, 0, 7, 8}}) {
         SetUp();
         // Stopped: the masks hold their position and arm a restart.
         playAt(0.0);
@@ -271,7 +311,7 @@ TEST_F(HostTime, TransportStartsAndStopsTheMasksOnTheHostsBars) {
         const long held = fx->position();
         playAt(0.04, vst2::kVstTempoValid | vst2::kVstPpqPosValid);
         EXPECT_EQ(fx->position(), held);
-        playAt(c.ppq, c.flags);
+        playAt(c.ppq, c.flags, kBlock, c.num, c.den);
         EXPECT_EQ(fx->currentBar, c.bar) << c.ppq;
         EXPECT_DOUBLE_EQ(fx->positionInBar, c.inBar) << c.ppq;
         EXPECT_EQ(fx->position(), c.restart + kBlock) << c.ppq;
@@ -421,14 +461,16 @@ TEST_F(HostTime, StopRunsBeforeStartInOneBlock) {
 // ---------------------------------------------------------------------------------
 // The mask keeps the host's bars through the whole effect.
 
-// Mask 0 with one locator from 0.25 to 0.5 of a one-bar loop at 120 BPM: its window
-// opens on sample 22050 + k x 88200 (samples counted from 1, as the mask counts them:
-// it advances before it looks) and its position is the host's bar phase at every
-// sub-block, whatever the host's block sizes.
+// Mask 0 with one locator from 0.25 to 0.5 of a one-bar loop at 120 BPM, shaped by the
+// effect from its settings and the host's signature: its window opens on the first
+// sample at or after a quarter of each host bar (samples counted from 1, as the mask
+// counts them: it advances before it looks) and its position is the host's bar phase at
+// every sub-block, whatever the host's block sizes.
 class GateWatch : public Timed {
 public:
     using Timed::Timed;
     const float* gate = nullptr;  // mask 0's smoothed level 1: 0.5 in the window, 0 outside
+    long bar = 88200;             // the host's bar in samples
     std::vector<int> lengths;     // sub-blocks of the current host block
     std::size_t next = 0;
     long sample = 0;              // samples checked so far
@@ -436,21 +478,25 @@ public:
     long failures = 0;
     float last = 0.0f;
 
+    // The first position in the bar at which the window is open.
+    long opening() const { return static_cast<long>(std::ceil(0.25 * static_cast<double>(bar))); }
+
     void check(int n) {
         for (int i = 0; i < n; ++i) {
             ++sample;
-            const long pos = sample % 88200;
-            const float expected = pos >= 22050 && pos < 44100 ? 0.5f : 0.0f;
+            const long pos = sample % bar;
+            const double at = static_cast<double>(pos);
+            const float expected = at >= 0.25 * bar && at < 0.5 * bar ? 0.5f : 0.0f;
             if (gate[i] != expected && failures++ < 5) ADD_FAILURE() << "sample " << sample;
             if (last == 0.0f && gate[i] == 0.5f) {
                 ++opened;
-                if (pos != 22050 && failures++ < 5) ADD_FAILURE() << "opened at " << sample;
+                if (pos != opening() && failures++ < 5) ADD_FAILURE() << "opened at " << sample;
             }
             last = gate[i];
         }
         // The play position is the host's phase in the bar, to the sample.
-        const long phase = std::lround(static_cast<double>(algo.GetTempsCourant(0)) * kBar120);
-        if (phase != sample % 88200 && failures++ < 5) ADD_FAILURE() << "phase " << phase << " at " << sample;
+        const long phase = std::lround(static_cast<double>(algo.GetTempsCourant(0)) * static_cast<double>(bar));
+        if (phase != sample % bar && failures++ < 5) ADD_FAILURE() << "phase " << phase << " at " << sample;
     }
 
 protected:
@@ -463,25 +509,40 @@ protected:
 };
 
 TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
-    for (unsigned seed : {1u, 2u}) {
+    struct Case {
+        unsigned seed;
+        int num, den;
+        long bar;     // the host's bar in samples at 120 BPM
+        long total;   // samples rendered: at least 16 bars
+    };
+    for (const Case& c : {Case{1u, 4, 4, 88200, 60L * 44100}, Case{2u, 4, 4, 88200, 60L * 44100},
+                          Case{3u, 3, 4, 66150, 30L * 44100}, Case{4u, 6, 8, 66150, 30L * 44100},
+                          Case{5u, 7, 8, 77175, 30L * 44100}, Case{6u, 5, 8, 55125, 30L * 44100}}) {
+        SCOPED_TRACE(::testing::Message() << c.num << "/" << c.den << " seed " << c.seed);
         hostLog().reset();
         TempFolder prefs;
         setEnvironment("manual", prefs.path(), builtSupportFolder());
         auto fx = std::make_unique<GateWatch>(scriptedHost);
         fx->setParameter(CTembrix::kParametreActifGeneral, 1.0f);
         fx->setRestartMode(0.0f);
-        fx->algo.SetMask(0, 0, 4, 1);
+        // One bar, windows on the locators; the effect programs the loop itself.
+        MaskBlock& shape = fx->ZoneActive().masques[0];
+        shape.choixMesure = 0.0f;
+        shape.toogleMask = 0.0f;
+        fx->passResent = true;
+        fx->setParameter(119, fx->getParameter(119));
         fx->algo.SetAttackReleaseLocator(0, 0.0f, 0.0f, 0.0f, 0.0f);
         fx->algo.SetLocator(0, 0, 1, 0.25f, 0.5f, 0.5f, -0.5f);
         fx->gate = fx->algo.RechercheStructureEchange(9, 0, 0)->buffer;
+        fx->bar = c.bar;
 
-        std::mt19937 random(seed);
+        std::mt19937 random(c.seed);
         std::uniform_int_distribution<int> size(1, 4096);
-        const long total = 60L * 44100L;
+        const long total = c.total;
         long g = 0;
         while (g < total) {
             const int n = static_cast<int>(std::min<long>(size(random), total - g));
-            setTime(g / kBeat120, static_cast<double>(g), 120.0);
+            setTime(g / kBeat120, static_cast<double>(g), 120.0, kFlagsPlaying, c.num, c.den);
             fx->lengths.clear();
             for (int r = n; r > 0; r -= 44) fx->lengths.push_back(std::min(r, 44));
             fx->next = 0;
@@ -489,9 +550,10 @@ TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
             fx->check(fx->lengths.back());
             g += n;
         }
-        EXPECT_EQ(fx->sample, total) << seed;
-        EXPECT_EQ(fx->opened, 30) << seed;  // 22050 + k x 88200 within 60 s
-        EXPECT_EQ(fx->failures, 0) << seed;
+        EXPECT_EQ(fx->sample, total);
+        // One window for every host bar whose opening falls within the 60 s.
+        EXPECT_EQ(fx->opened, (total - fx->opening()) / c.bar + 1);
+        EXPECT_EQ(fx->failures, 0);
     }
 }
 

@@ -206,7 +206,8 @@ TEST_F(Cles, TextsThatAreNoKeys) {
     ParamProgramme_1_0& zone = fx->ZoneActive();
     const ParamProgramme_1_0 avant = zone;
     for (const char* texte : {"", "volume_general", "VOLUME_GENERAL ", " VOLUME_GENERAL", "VOLUME_GENERALX",
-                              "ADSR_FILTER_DELAY", "MASK_FILTER_TOGGLE_MASK", "AMOUNT_AFTERTOUCH_DESTINATION1",
+                              "ADSR_FILTER_DELAY_", "adsr_filter_delay", "OUTPUT_FOLLOW_PRESET",
+                              "OUTPUT_LEVEL_FOLLOW_PRESET", "MASK_FILTER_TOGGLE_MASK", "AMOUNT_AFTERTOUCH_DESTINATION1",
                               "VELMAR0_LOCATOR1_ON", "VELMAR4_LOCATOR1_ON", "VELMAR1_LOCATOR0_ON",
                               "VELMAR1_LOCATOR17_ON", "VELMAR1_LOCATOR01_ON", "VELMAR1_LOCATOR1_LEVEL3",
                               "VERSION_PRESET", "NOM_PRESET", "VELMAR1_LOCATOR1_O"}) {
@@ -317,6 +318,54 @@ TEST_F(Cles, PresetKeysLandInTheActiveZone) {
         EXPECT_EQ(zone.mots[motzone::VOLUME_GENERAL], 0.625f);
         EXPECT_EQ(zone.mots[3], 0.25f);
     }
+}
+
+// Index 16's key under either spelling, in a preset file, in "InitSettings" and in the
+// host's key-to-index request, sets the same word; the writers keep the one spelling.
+TEST_F(Cles, EitherSpellingOfTheFilterEnvelopeDelayKey) {
+    auto fx = Instance();
+    const std::string dossier = fx->Repertoires().utilisateur;
+    ASSERT_FALSE(dossier.empty());
+    writeFile(dossier + "preset1000.inf", "!NOM_PRESET#Spelling#\n!NUMERO_PRESET#1000#\n");
+    // Each spelling with its own value, so that a word left from the case before shows.
+    struct {
+        const char* cle;
+        const char* texte;
+        float valeur;
+    } const kCas[] = {{"ADSR_DELAYFILTER_", "6.250000e-01", 0.625f}, {"ADSR_FILTER_DELAY", "3.750000e-01", 0.375f}};
+    for (const auto& c : kCas) {
+        SCOPED_TRACE(c.cle);
+        EXPECT_EQ(tembrixcles::IndexDeCle(c.cle), 16);
+        EXPECT_EQ(fx->GetIndexVST(c.cle), 16);
+        std::string cle = c.cle;
+        EXPECT_EQ(fx->dispatcher(-15, 0, 0, cle.data(), 0.0f), 16);
+        const std::string fichier = std::string("!VERSION_PRESET#1.000000e+00#\n!") + c.cle + "#" + c.texte + "#\n";
+        const std::string ligneEcrite = std::string("!ADSR_DELAYFILTER_#") + c.texte + "#\n";
+
+        writeFile(dossier + "preset1000.prt", fichier);
+        ASSERT_EQ(fx->LecturePreset(1000), 0);
+        EXPECT_EQ(LitMot(fx->ZoneActive(), 23), c.valeur);
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        fx->EcritureParametres(&fx->ZoneActive(), f);
+        const std::string ecrit = Contenu(f);
+        std::fclose(f);
+        EXPECT_NE(ecrit.find(ligneEcrite), std::string::npos);
+        EXPECT_EQ(ecrit.find("ADSR_FILTER_DELAY#"), std::string::npos);
+
+        writeFile(dossier + "InitSettings", fichier);
+        ASSERT_EQ(fx->LectureFichierDefaut(), 1);
+        EXPECT_EQ(LitMot(fx->defaultZone, 23), c.valeur);
+        fx->EcritureFichierDefaut();
+        const std::string defaut = LitFichier(dossier + "InitSettings");
+        EXPECT_NE(defaut.find(ligneEcrite), std::string::npos);
+        EXPECT_EQ(defaut.find("ADSR_FILTER_DELAY#"), std::string::npos);
+    }
+    // Both spellings name one word: the later line wins.
+    writeFile(dossier + "preset1000.prt", "!ADSR_DELAYFILTER_#2.500000e-01#\n!ADSR_FILTER_DELAY#5.000000e-01#\n");
+    ASSERT_EQ(fx->LecturePreset(1000), 0);
+    EXPECT_EQ(LitMot(fx->ZoneActive(), 23), 0.5f);
+    EXPECT_STREQ(tembrixcles::CleDuParametre(16), "ADSR_DELAYFILTER_");
 }
 
 // "InitSettings" written by one instance is what the next one starts from, whatever

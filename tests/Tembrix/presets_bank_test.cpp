@@ -322,6 +322,28 @@ TEST_F(Banks, ForeignBlocksAreRewritten) {
     EXPECT_STREQ(fx->ZoneActive().info.nomPreset, "First");
 }
 
+// A bank whose presets name the filter envelope's delay under either spelling: each
+// imported preset loads that value.
+TEST_F(Banks, EitherSpellingOfAKeyKeepsItsValueThroughAnImport) {
+    const char* const cles[] = {"ADSR_DELAYFILTER_", "ADSR_FILTER_DELAY"};
+    const char* const textes[] = {"6.250000e-01", "3.750000e-01"};
+    std::string bank = kHeader;
+    for (int i = 0; i < 2; ++i) {
+        bank += Block(InfoLines(beta, 1000 + i),
+                      std::string("!VERSION_PRESET#1.000000e+00#\n!") + cles[i] + "#" + textes[i] + "#\n");
+    }
+    writeFile(bankPath, bank);
+    auto fx = b.make();
+    fx->ImportBanque(bankPath.data());
+    ASSERT_EQ(Numbers(fx->imageDisquePresets), (std::vector<int>{1000, 1001}));
+    const float valeurs[] = {0.625f, 0.375f};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cles[i]);
+        ASSERT_EQ(fx->LecturePreset(1000 + i), 0);
+        EXPECT_EQ(LitMot(fx->ZoneActive(), 23), valeurs[i]);
+    }
+}
+
 // Headers of another product or of no bank, and files that do not open: nothing changes.
 TEST_F(Banks, ForeignHeadersAreRefused) {
     const std::string block = Block(InfoLines(beta, 1000), Parameters("5.000000e-01"));

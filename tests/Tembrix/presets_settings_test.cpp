@@ -179,6 +179,32 @@ TEST_F(Reglages, OptionValuesHeldToTheirSets) {
     }
 }
 
+// The output-level-follows-preset line under either spelling sets the one option and its
+// mirror; the file written back keeps the one spelling.
+TEST_F(Reglages, EitherSpellingOfTheOutputLevelFollowsPresetLine) {
+    struct Cas {
+        const char* texte;
+        float attendu;
+    };
+    const Cas cas[] = {
+        {"!OUTPUT_LEVEL_FOLLOW_PRESET#0#\n", 0},
+        {"!OUTPUT_FOLLOW_PRESET#0#\n", 0},
+        {"!OUTPUT_FOLLOW_PRESET#1#\n!OUTPUT_LEVEL_FOLLOW_PRESET#0#\n", 0},
+        {"!OUTPUT_LEVEL_FOLLOW_PRESET#0#\n!OUTPUT_FOLLOW_PRESET#1#\n", 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte);
+        writeFile(User() + "options", c.texte);
+        auto fx = Instance();
+        Options attendu = kDefauts;
+        attendu.outputFollow = c.attendu;
+        ExpectOptions(*fx, attendu);
+        fx->EcritureOptions();
+        EXPECT_EQ(ReadAll(User() + "options"),
+                  FichierOptions(c.attendu == 0 ? "01111000" : "01111100", "0.000000e+00", "0.000000e+00"));
+    }
+}
+
 // The user's change of an option (the editor's road) writes the file at once; the
 // host's road does not.
 TEST_F(Reglages, ChangingAnOptionWritesTheFile) {

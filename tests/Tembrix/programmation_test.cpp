@@ -177,6 +177,7 @@ public:
     using CTembrix::etatsConnexion;
     using CTembrix::fadeActive;
     using CTembrix::freqAsBpmFlag;
+    using CTembrix::beatsPerBar;
     using CTembrix::dualKnobFlag;
     using CTembrix::guiFollowPresetFlag;
     using CTembrix::namePopUpActiveFlag;
@@ -188,7 +189,6 @@ public:
     using CTembrix::popUpSwitchActiveFlag;
     using CTembrix::reprogramPending;
     using CTembrix::snapGrille;
-    using CTembrix::timeSigDenominator;
 };
 
 // One frame of silence: the audio side takes what the UI side asked for.
@@ -235,13 +235,19 @@ TEST_F(Programmation, MaskGridFollowsBarsDivisionAndSignature) {
     EXPECT_EQ(fx->pasGrille[1], 1.0 / 12);
     EXPECT_EQ(fx->snapGrille[1], 0);
     EXPECT_EQ(fx->pasGrille[2], 1.0 / 16);
-    // In 6/8 the bar counts eight beats.
-    fx->timeSigDenominator = 8;
-    fx->setParameter(536, 0.0f);
-    EXPECT_EQ(fx->pasGrille[0], 1.0 / 64);
+    // The bar is the host's, in quarter notes: 3 in 3/4 and 6/8, 3.5 in 7/8.
+    struct Mesure {
+        double temps;
+        double pas[3];
+    };
+    for (const Mesure& c : {Mesure{3.0, {1.0 / 24, 1.0 / 9, 1.0 / 12}}, Mesure{3.5, {1.0 / 28, 1.0 / 10.5, 1.0 / 14}}}) {
+        fx->beatsPerBar = c.temps;
+        fx->setParameter(536, 0.0f);
+        for (int m = 0; m < 3; ++m) EXPECT_EQ(fx->pasGrille[m], c.pas[m]) << c.temps << " mask " << m;
+    }
     // The enable words alone program no mask.
     for (int i : {123, 128, 133}) fx->setParameter(i, 1.0f);
-    EXPECT_EQ(fx->pasGrille[0], 1.0 / 64);
+    EXPECT_EQ(fx->pasGrille[0], 1.0 / 28);
 }
 
 TEST_F(Programmation, OptionMirrorsControllerSourceAndLfoSnap) {

@@ -121,6 +121,20 @@ double Crete(const std::vector<std::vector<float>>& c, int debut, int fin) {
     return m;
 }
 
+// Where a gated render parts from the open one: the summed difference of both channels
+// at each sample, and in *crete the open render's peak over both channels.
+std::vector<double> Ecarts(const std::vector<std::vector<float>>& g, const std::vector<std::vector<float>>& r,
+                           double* crete) {
+    const std::size_t n = g[0].size();
+    std::vector<double> ecart(n);
+    *crete = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ecart[i] = std::fabs(g[0][i] - r[0][i]) + std::fabs(g[1][i] - r[1][i]);
+        *crete = std::max(*crete, static_cast<double>(std::fabs(r[0][i]) + std::fabs(r[1][i])));
+    }
+    return ecart;
+}
+
 // Power of the signal at one frequency over [debut, fin) (Goertzel).
 double Puissance(const std::vector<float>& x, int debut, int fin, double hz) {
     const double w = 2.0 * M_PI * hz / kTaux;
@@ -137,13 +151,14 @@ double Puissance(const std::vector<float>& x, int debut, int fin, double hz) {
 class RenderGate : public ::testing::Test {
 protected:
     static int Lance(std::vector<std::string> args) { return tembrix_test::runProgram(std::move(args)); }
-    // Renders the demo loop at 120 BPM from a saved state (or as a new instance starts)
-    // and returns the channels.
+    // Renders the demo loop at 120 BPM from a saved state (or as a new instance starts),
+    // with more host options when given, and returns the channels.
     std::vector<std::vector<float>> Rend(const std::string& nom, const Octets* etat, double secondes,
-                                         const std::string& entree = {}) {
+                                         const std::string& entree = {}, const std::vector<std::string>& plus = {}) {
         std::vector<std::string> args = {QHOST_BINARY, "--preferences", prefs.path(), "--support",
                                          tembrix_test::builtSupportFolder(), "--tempo", "120", "--length",
                                          std::to_string(secondes)};
+        args.insert(args.end(), plus.begin(), plus.end());
         if (etat) {
             const fs::path chemin = fs::path(dossier.path()) / (nom + ".chunk");
             Ecrit(chemin, *etat);
@@ -196,12 +211,8 @@ TEST_F(RenderGate, TheStartingPresetGatesEveryEighthToTheSample) {
     ASSERT_EQ(n, static_cast<int>(secondes * kTaux));
 
     // Where the gate acts: the two renders part.
-    std::vector<double> ecart(n);
     double crete = 0;
-    for (int i = 0; i < n; ++i) {
-        ecart[i] = std::fabs(g[0][i] - r[0][i]) + std::fabs(g[1][i] - r[1][i]);
-        crete = std::max(crete, static_cast<double>(std::fabs(r[0][i]) + std::fabs(r[1][i])));
-    }
+    const std::vector<double> ecart = Ecarts(g, r, &crete);
     ASSERT_GT(crete, 0.01);
     // Nothing differs before the first window, the second half of the first eighth.
     int premier = 0;
@@ -309,6 +320,78 @@ TEST_F(RenderGate, AWindowEndBringsTheSignalBackAsAnOnsetWould) {
             EXPECT_LT(seul, 1.1);
         }
         for (int k = 6; k < 14; ++k) EXPECT_NEAR(Rapport(g, k * kHuitieme) / seul, 1.0, 0.1) << "eighth " << k;
+    }
+}
+
+// The host's bars in every metre: one window on the pan/level mask of one bar, silent
+// from the middle of the bar to three quarters of it, over a sine whose cycles fit a beat
+// exactly. The host starts its transport (at its song's start) once the new instance's
+// program change has faded in. Each window must open one host bar after the one before,
+// to the sample, for sixteen bars: a mask that counted its bar differently would slide
+// against the host's.
+TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
+    const Octets depart = EtatDeDepart();
+    ASSERT_EQ(depart.size(), 9120u);
+    ASSERT_LT(LitMot(depart, 124), 0.25f);  // one bar
+    Octets porte = depart;
+    for (int j = 0; j < 16; ++j) EcritMot(porte, 134 + 80 + 5 * j + 2, 0.0f);
+    Octets ouvert = porte;
+    EcritMot(porte, 134 + 80, 0.5f);
+    EcritMot(porte, 134 + 80 + 1, 0.75f);
+    EcritMot(porte, 134 + 80 + 2, 1.0f);
+
+    struct Metre {
+        const char* signature;
+        int mesure;  // the host's bar at 120 BPM, in samples
+    };
+    const int debut = 2 * kTaux;  // where the transport starts
+    const int barres = 16;
+    for (const Metre m : {Metre{"4/4", 4 * 22050}, Metre{"3/4", 3 * 22050}, Metre{"6/8", 6 * 11025},
+                          Metre{"7/8", 7 * 11025}}) {
+        SCOPED_TRACE(m.signature);
+        const std::string nom = std::string("mesure") + m.signature[0] + m.signature[2];
+        const double secondes = (debut + (barres + 0.5) * m.mesure) / kTaux;
+        const fs::path sinus = fs::path(dossier.path()) / (nom + ".wav");
+        EcritSinus(sinus, 440.0, secondes, 0.0, false);
+        const std::vector<std::string> hote = {"--timesig", m.signature, "--start", "2"};
+        const auto g = Rend(nom + "-porte", &porte, secondes, sinus.string(), hote);
+        const auto r = Rend(nom + "-ouvert", &ouvert, secondes, sinus.string(), hote);
+        ASSERT_EQ(g.size(), 2u);
+        ASSERT_EQ(r.size(), 2u);
+        const int n = static_cast<int>(g[0].size());
+        ASSERT_EQ(n, static_cast<int>(std::lround(secondes * kTaux)));
+        double crete = 0;
+        const std::vector<double> ecart = Ecarts(g, r, &crete);
+        ASSERT_GT(crete, 0.01);
+        // Each bar: nothing differs until its window, which opens half a bar in (the
+        // stereo image delays it by its direct path, well under 2 ms).
+        std::vector<int> ouvertures;
+        int depuis = 0;
+        for (int k = 0; k < barres; ++k) {
+            const int milieu = debut + k * m.mesure + m.mesure / 2;
+            int i = depuis;
+            while (i < n && ecart[i] <= 1e-5 * crete) ++i;
+            double avant = 0;
+            for (int j = std::max(depuis, milieu - 2000); j < milieu - 1; ++j) avant = std::max(avant, ecart[j]);
+            EXPECT_LT(avant, 5e-6 * crete) << "bar " << k;
+            EXPECT_GE(i, milieu - 1) << "bar " << k;
+            EXPECT_LE(i, milieu + 88) << "bar " << k;
+            ouvertures.push_back(i);
+            // On past this window, into the quiet part of the bar.
+            depuis = debut + k * m.mesure + m.mesure * 7 / 8;
+        }
+        for (int k = 1; k < barres; ++k) {
+            EXPECT_EQ(ouvertures[k] - ouvertures[0], k * m.mesure) << "bar " << k;
+        }
+        // Inside the windows the gate silences the sine: 30 dB below the open render.
+        double ferme = 0, libre = 0;
+        for (int k = 0; k < barres; ++k) {
+            for (int i = ouvertures[k] + 1500; i < debut + k * m.mesure + m.mesure * 3 / 4 - 100; ++i) {
+                ferme += static_cast<double>(g[0][i]) * g[0][i] + static_cast<double>(g[1][i]) * g[1][i];
+                libre += static_cast<double>(r[0][i]) * r[0][i] + static_cast<double>(r[1][i]) * r[1][i];
+            }
+        }
+        EXPECT_LT(ferme, libre * 1e-3);
     }
 }
 

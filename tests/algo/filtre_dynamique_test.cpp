@@ -275,6 +275,91 @@ TEST(FiltreDynamique, CalibratedTablesStayInTheirRanges) {
   }
 }
 
+TEST(FiltreDynamique, GivenRowsHoldEveryValue) {
+  // The rows that come with the model, column by column over the whole axis.
+  struct Ligne {
+    int surEch;
+    char sorte;  // 'F', 'L', 'C'
+    int row;
+    std::vector<double> valeurs;
+  };
+  const Ligne lignes[] = {
+      {8, 'F', 5, {50, 60, 70, 80, 90, 100, 201, 304, 406, 510, 615, 720, 830, 932.1, 1038.5, 1585.5, 2161.5, 2460.5,
+                   2550.5, 2754.2}},
+      {8, 'F', 19, {50.1, 60, 70, 80, 90, 100, 202, 305, 409, 513, 619, 726, 834, 943, 1054.1, 1624.5, 2228.1, 2543.6,
+                    2639.8, 2868.5}},
+      {8, 'L', 19, {1, 1, 1, 1, 1, 1, 0.99, 0.98, 0.975, 0.97, 0.96, 0.96, 0.95, 0.945, 0.94, 0.914, 0.889, 0.878, 0.876,
+                    0.869}},
+      {8, 'C', 0, std::vector<double>(20, 1.0)},
+      {8, 'C', 18, {1, 1, 1, 0.99, 0.98, 0.98, 0.98, 0.97, 0.96, 0.95, 0.94, 0.932, 0.925, 0.917, 0.908, 0.869, 0.832,
+                    0.816, 0.813, 0.801}},
+      {8, 'C', 19, std::vector<double>(20, 1.0)},
+      {2, 'F', 0, {10,  20,  30,  40,   50,   60,   70,   80,   90,   100,  200,  300,   400,   500,   600,
+                   700, 800, 900, 1000, 2000, 3050, 4100, 5100, 6200, 7500, 8600, 10000, 11000, 20000, 200000}},
+      {2, 'F', 13, {10,  20,  30,  40,   50,   60,   70,   80,   90,   101,   202,   305,   409,   513,   619,
+                    726, 834, 943, 1055, 2230, 3550, 5050, 6770, 8790, 11140, 13980, 17400, 21600, 74700, 200000}},
+      {2, 'L', 13, {1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    0.99, 0.98, 0.975, 0.97, 0.96,
+                    0.96, 0.95, 0.94, 0.94, 0.89, 0.85, 0.81, 0.77, 0.76, 0.74, 0.72, 0.71, 0.69,  0.67, 0.67}},
+      {2, 'C', 0, {1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,    1,
+                   0.99, 0.98, 0.97, 0.94, 0.87, 0.86, 0.75, 0.71, 0.69, 0.67, 0.65, 0.65, 0.61, 0.51, 0.5}},
+  };
+  for (const Ligne& l : lignes) {
+    using Lookup = double (*)(int, int, float, float);
+    const Lookup lookups[2][3] = {{FreqSprt8, L_Sprt8, C_Sprt8}, {FreqSprt2, L_Sprt2, C_Sprt2}};
+    const Lookup lookup = lookups[l.surEch == 8 ? 0 : 1][l.sorte == 'F' ? 0 : (l.sorte == 'L' ? 1 : 2)];
+    const double echelle = l.sorte == 'F' ? 2.0 * kPi : 1.0;
+    ASSERT_EQ(l.valeurs.size(), static_cast<size_t>(l.surEch == 8 ? kSurEch8NbrFreq : kSurEch2NbrFreq));
+    for (size_t col = 0; col < l.valeurs.size(); ++col) {
+      const double attendu = static_cast<float>(l.valeurs[col]);
+      EXPECT_EQ(lookup(l.row, static_cast<int>(col), 0.0f, 0.0f), echelle * attendu)
+          << l.surEch << "x " << l.sorte << " row " << l.row << " col " << col;
+    }
+  }
+}
+
+TEST(FiltreDynamique, FeedbackConstantsHoldAcrossTheWholeTable) {
+  // The feedback gain C where it is fixed, swept over every cutoff the tables
+  // cover: each column, the points between columns, and past the top, where the
+  // cutoff is held.
+  std::vector<double> coupures8;  // fc at 8x: f = fc / 8 from 50 to 2500, then held
+  for (int col = 0; col < kSurEch8NbrFreq; ++col) {
+    coupures8.push_back(8.0 * sTableSurEch8ListeFreq[col]);
+    if (col + 1 < kSurEch8NbrFreq) {
+      coupures8.push_back(4.0 * (sTableSurEch8ListeFreq[col] + sTableSurEch8ListeFreq[col + 1]));
+    }
+  }
+  for (double fc : {21000.0, 1e5}) coupures8.push_back(fc);
+
+  // Resonance 0 at 8x in the band-pass modes: damping 10, resonance taken as
+  // 0.1, and a resonance-0 correction row of 1, so C = 0.05 everywhere.
+  for (int mode : {CEM3320::kModeBP6, CEM3320::kModeBP12}) {
+    Banc b(mode, 1000.0f, 0.0f, 0);
+    for (double fc : coupures8) EXPECT_NEAR(b->Coefficients(fc, 0.0).C, 0.05, 1e-12) << NomMode(mode) << " " << fc;
+  }
+  // Resonance 4 at 8x (4.14 once stretched, or 4 itself): a feedback factor of
+  // 1 from f = 50 up, so C = c / 2, in every mode.
+  for (int mode = CEM3320::kModeLP24; mode <= CEM3320::kModeBP6; ++mode) {
+    Banc b(mode, 1000.0f, 4.0f, 0);
+    for (double fc : coupures8) {
+      for (double c : {4.0, 4.14}) EXPECT_NEAR(b->Coefficients(fc, c).C, 0.5 * c, 1e-12) << NomMode(mode) << " " << fc;
+    }
+  }
+  // Resonance 0 in BP6 at 2x: C = 0.05 x the given resonance-0 row (whose values
+  // GivenRowsHoldEveryValue checks), read at each column (fc = 2 f) and halfway
+  // between them, from 20 Hz to 20 kHz; the 15 and 20 kHz columns never enter.
+  const float* rangee = sTableSurEch2AdrCSeparationTable[0];
+  Banc b2(CEM3320::kModeBP6, 1000.0f, 0.0f, 1);
+  for (int col = 0; col < 28; ++col) {
+    const double f = sTableSurEch2ListeFreq[col];
+    EXPECT_NEAR(b2->Coefficients(2.0 * f, 0.0).C, 0.05 * rangee[col], 1e-12) << f;
+    if (col < 27) {
+      const double milieu = 0.5 * (static_cast<double>(rangee[col]) + rangee[col + 1]);
+      EXPECT_NEAR(b2->Coefficients(f + sTableSurEch2ListeFreq[col + 1], 0.0).C, 0.05 * milieu, 1e-12) << f;
+    }
+  }
+  EXPECT_NEAR(b2->Coefficients(1e5, 0.0).C, 0.05 * rangee[27], 1e-12);
+}
+
 // ---------------------------------------------------------------------------
 // Coefficients and per-block preparation
 

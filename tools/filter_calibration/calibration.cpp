@@ -22,7 +22,11 @@
 //     (1 / |H^2| where the phase of z^-D H^2 reaches -180 degrees), so that the
 //     loop stands as far from oscillation as the analog prototype does (which
 //     oscillates at C = 2, that is c = 4); the row of c = 4 keeps the full
-//     feedback, so that a setting of 4 (4.14 once stretched) always oscillates;
+//     feedback, so that a setting of 4 (4.14 once stretched) always oscillates.
+//     At 8x the row of c = 0 is given as 1 throughout: at resonance 0 only the
+//     band-pass modes feed back (damping 10, the resonance taken as 0.1, far
+//     from the Butterworth loop the threshold is measured on), with C = 0.05 at
+//     every cutoff;
 //   - Freq at c = 0: the design frequency for which the rendered chain's
 //     cutoffs land on F: the -3 dB point of LP12 and HP12 and the -6 dB point
 //     of LP24 (-3 dB per section). The three modes share the row and the chain
@@ -306,6 +310,7 @@ const std::vector<Reference>& References() {
                       0.889f, 0.878f, 0.876f, 0.869f}},
       {8, 'C', 3.98f, {1, 1, 1, 0.99f, 0.98f, 0.98f, 0.98f, 0.97f, 0.96f, 0.95f, 0.94f, 0.932f, 0.925f, 0.917f,
                        0.908f, 0.869f, 0.832f, 0.816f, 0.813f, 0.801f}},
+      {8, 'C', 0.0f, std::vector<float>(20, 1.0f)},
       {8, 'C', 4.0f, std::vector<float>(20, 1.0f)},
       {2, 'F', 0.0f, {10,  20,  30,  40,   50,   60,   70,   80,   90,   100,  200,   300,   400,   500,   600,
                       700, 800, 900, 1000, 2000, 3050, 4100, 5100, 6200, 7500, 8600, 10000, 11000, 20000, 200000}},
@@ -493,8 +498,10 @@ int main(int argc, char** argv) {
                "//   C     the loop's oscillation threshold over 2, so that it stands as far from oscillation as\n"
                "//         the analog prototype; 1 at c = 4, so that the top setting always self-oscillates;\n"
                "//   L     (1 + C0 C) / (1 + C0), C0 = c / 2: the passband gain of the uncorrected design.\n"
-               "// The rows given with the model (8x: Freq at 2 and 4, L at 4, C at 3.98 and 4; 2x: Freq at 0\n"
-               "// and 4, L at 4, C at 0) are kept as they are; the tool reports how close it comes to them.\n\n"
+               "// The rows given with the model (8x: Freq at 2 and 4, L at 4, C at 0, 3.98 and 4; 2x: Freq\n"
+               "// at 0 and 4, L at 4, C at 0) are kept as they are; the tool reports how close it comes to\n"
+               "// them. The 8x C row at 0 is 1 throughout: at resonance 0 only the band-pass modes feed\n"
+               "// back (damping 10, resonance taken as 0.1), with C = 0.05 at every cutoff.\n\n"
                "#include \"Communs/Delay/Filtrage/FiltreCEM3320Tables.h\"\n\n");
   const Jeu jeu8{8, sTableSurEch8ListeFreq, kSurEch8NbrFreq, sTableSurEch8ListeRes, kSurEch8NbrRes,
                  kSurEch8LongueurLigne};

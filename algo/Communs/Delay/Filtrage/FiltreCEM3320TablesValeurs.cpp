@@ -12,8 +12,10 @@
 //   C     the loop's oscillation threshold over 2, so that it stands as far from oscillation as
 //         the analog prototype; 1 at c = 4, so that the top setting always self-oscillates;
 //   L     (1 + C0 C) / (1 + C0), C0 = c / 2: the passband gain of the uncorrected design.
-// The rows given with the model (8x: Freq at 2 and 4, L at 4, C at 3.98 and 4; 2x: Freq at 0
-// and 4, L at 4, C at 0) are kept as they are; the tool reports how close it comes to them.
+// The rows given with the model (8x: Freq at 2 and 4, L at 4, C at 0, 3.98 and 4; 2x: Freq
+// at 0 and 4, L at 4, C at 0) are kept as they are; the tool reports how close it comes to
+// them. The 8x C row at 0 is 1 throughout: at resonance 0 only the band-pass modes feed
+// back (damping 10, resonance taken as 0.1), with C = 0.05 at every cutoff.
 
 #include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
 
@@ -103,7 +105,7 @@ const float* const sTableSurEch8AdrLSeparationTable[20] = {
     sTableSurEch8_L_Separation4_4,
 };
 
-static const float sTableSurEch8_C_Separation4_0[24] = {0.995001f, 0.99401f, 0.993022f, 0.992037f, 0.991055f, 0.990076f, 0.980444f, 0.971093f, 0.962013f, 0.953193f, 0.944623f, 0.936094f, 0.927306f, 0.916995f, 0.909069f, 0.872636f, 0.839624f, 0.824944f, 0.82071f, 0.811119f, 0.0f, 0.0f, 0.0f, 0.0f};
+static const float sTableSurEch8_C_Separation4_0[24] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 static const float sTableSurEch8_C_Separation4_0_1[24] = {0.995f, 0.994009f, 0.993021f, 0.992036f, 0.991054f, 0.990074f, 0.980438f, 0.971078f, 0.961979f, 0.953122f, 0.94448f, 0.936015f, 0.927679f, 0.919416f, 0.91117f, 0.869325f, 0.83028f, 0.815082f, 0.810709f, 0.800824f, 0.0f, 0.0f, 0.0f, 0.0f};
 static const float sTableSurEch8_C_Separation4_0_5[24] = {0.994999f, 0.994007f, 0.993019f, 0.992033f, 0.99105f, 0.990069f, 0.980419f, 0.971037f, 0.96191f, 0.953019f, 0.944341f, 0.935839f, 0.927471f, 0.919184f, 0.910929f, 0.869326f, 0.830377f, 0.815066f, 0.81066f, 0.800692f, 0.0f, 0.0f, 0.0f, 0.0f};
 static const float sTableSurEch8_C_Separation4_1[24] = {0.994997f, 0.994005f, 0.993016f, 0.992029f, 0.991045f, 0.990063f, 0.980395f, 0.970986f, 0.961822f, 0.952889f, 0.944164f, 0.935616f, 0.927207f, 0.91889f, 0.910621f, 0.869325f, 0.830588f, 0.81513f, 0.810677f, 0.8006f, 0.0f, 0.0f, 0.0f, 0.0f};

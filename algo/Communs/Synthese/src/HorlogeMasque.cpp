@@ -13,7 +13,7 @@ constexpr double kFenetreTempo = 40.0;
 
 }  // namespace
 
-void CHorlogeMasque::Init(float sampleRate, int beatsPerBar, int bars) {
+void CHorlogeMasque::Init(float sampleRate, double beatsPerBar, int bars) {
   sampleRate_ = sampleRate;
   beatsPerBar_ = beatsPerBar;
   bars_ = bars;
@@ -44,7 +44,7 @@ bool CHorlogeMasque::ChgtFreq(float sampleRate) {
   return true;
 }
 
-bool CHorlogeMasque::SetForme(int beatsPerBar, int bars) {
+bool CHorlogeMasque::SetForme(double beatsPerBar, int bars) {
   beatsPerBar_ = beatsPerBar;
   bars_ = bars;
   Geometrie();

@@ -25,12 +25,13 @@ class CHorlogeMasque {
   static constexpr int kNbrIntervalles = 4;
 
   // Fresh clock at sampleRate: type host, 120 BPM, stopped at position 0,
-  // loop of beatsPerBar x bars (the owner's current shape).
-  void Init(float sampleRate, int beatsPerBar, int bars);
+  // loop of beatsPerBar x bars (the owner's current shape). A bar is counted in
+  // quarter notes and need not be a whole number of them (7/8 is 3.5).
+  void Init(float sampleRate, double beatsPerBar, int bars);
   // New sample rate: the loop keeps its tempo, so its length in samples follows.
   [[nodiscard]] bool ChgtFreq(float sampleRate);
   // New loop shape; the length follows at once.
-  [[nodiscard]] bool SetForme(int beatsPerBar, int bars);
+  [[nodiscard]] bool SetForme(double beatsPerBar, int bars);
 
   // Tempo. A tempo that is not a finite positive number is ignored.
   [[nodiscard]] bool SetTempoInterne(double bpm);
@@ -98,7 +99,7 @@ class CHorlogeMasque {
   bool Confirme(float b, const double (&ring)[kNbrIntervalles], int* count, double* tempo) const;
 
   float sampleRate_ = 44100.0f;
-  int beatsPerBar_ = 4;
+  double beatsPerBar_ = 4.0;
   int bars_ = 1;
 
   int tempoType_ = kTempoHote;

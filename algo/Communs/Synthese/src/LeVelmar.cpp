@@ -116,7 +116,7 @@ void CLeVelmar::SetLocator(int index, int on, float start, float end, float leve
   locOn_[index] = on;
 }
 
-void CLeVelmar::SetMask(int invert, int beatsPerBar, int bars) {
+void CLeVelmar::SetMask(int invert, double beatsPerBar, int bars) {
   invert_ = invert;
   if (horloge_.SetForme(beatsPerBar, bars)) PlaceLocators();
 }

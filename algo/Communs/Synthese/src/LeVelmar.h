@@ -43,7 +43,8 @@ class CLeVelmar {
 
   // Locators and loop.
   void SetLocator(int index, int on, float start, float end, float level1, float level2);
-  void SetMask(int invert, int beatsPerBar, int bars);
+  // A loop of bars x beatsPerBar quarter notes (a fraction of one for odd x/8 bars).
+  void SetMask(int invert, double beatsPerBar, int bars);
   void MaskOnOff(int on);
   // Smoothing times in ms; a negative time counts as 0 (the lane jumps).
   void SetAttackReleaseLocator(float attack1, float release1, float attack2, float release2);

@@ -644,7 +644,7 @@ void CAlgoOrvandi::GetDelayTemps(float* timeMs, float* offsetMs) {
 void CAlgoOrvandi::SetLocator(int m, int locator, int on, float start, float end, float level1, float level2) {
   if (m >= 0 && m <= 2) masque_[m].SetLocator(locator, on, start, end, level1, level2);
 }
-void CAlgoOrvandi::SetMask(int m, int invert, int beatsPerBar, int bars) {
+void CAlgoOrvandi::SetMask(int m, int invert, double beatsPerBar, int bars) {
   if (m >= 0 && m <= 2) masque_[m].SetMask(invert, beatsPerBar, bars);
 }
 void CAlgoOrvandi::SetMaskOnOff(int m, int on) {

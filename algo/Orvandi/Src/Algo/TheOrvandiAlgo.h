@@ -176,7 +176,7 @@ class CAlgoOrvandi {
 
   // Masks.
   void SetLocator(int m, int locator, int on, float start, float end, float level1, float level2);
-  void SetMask(int m, int invert, int beatsPerBar, int bars);
+  void SetMask(int m, int invert, double beatsPerBar, int bars);
   void SetMaskOnOff(int m, int on);
   void SetAttackReleaseLocator(int m, float attack1, float release1, float attack2, float release2);
   float GetTempsCourant(int m);
