@@ -419,10 +419,10 @@ protected:
     static void StockageMots(ParamProgramme_1_0& zone, int index, float value);
 
     // The hand-over between the two sides (see the note at the top).
-    // Whether a write or read of index acts for the audio side: inside processReplacing or
-    // processEvents, or a host parameter's on the thread that processes, when that thread
-    // holds no UI lock (a host's automation between blocks).
-    bool CoteAudio(int index) const;
+    // Whether a write or read of index may act for the audio side outside a block: a host
+    // parameter's, on the thread that processes, when that thread holds no UI lock (a
+    // host's automation between blocks). It then still has to take the audio side.
+    bool HoteSurThreadProcess(int index) const;
     // UI side: hands the active zone's changed words to the audio side.
     void PublieZone();
     // UI side: asks the audio side to program index (after the zone is published).
@@ -533,9 +533,25 @@ protected:
     int programmeEnCours = 1;
     std::atomic<double> lastTempo{-1.0};  // -1 until the host sends a valid tempo
     std::atomic<int> mute{0};
-    // Raised by processReplacing for the whole block: a sample-rate change waits until it
-    // is down (the audio thread itself never waits).
+    // The audio side is in use: a block in process, the host's MIDI, a host call on the
+    // processing thread, or a sample-rate change, which alone waits for it (the audio
+    // thread never waits: a block that finds it taken is silent).
     std::atomic<int> blocEnCours{0};
+    class PriseCoteAudio {
+    public:
+        explicit PriseCoteAudio(CTembrix& effect)
+            : drapeau_(effect.blocEnCours), prise_(drapeau_.exchange(1, std::memory_order_acquire) == 0) {}
+        ~PriseCoteAudio() {
+            if (prise_) drapeau_.store(0, std::memory_order_release);
+        }
+        PriseCoteAudio(const PriseCoteAudio&) = delete;
+        PriseCoteAudio& operator=(const PriseCoteAudio&) = delete;
+        explicit operator bool() const { return prise_; }
+
+    private:
+        std::atomic<int>& drapeau_;
+        bool prise_;
+    };
     CAlgoOrvandi algo;
     int eventReadIndex = 0;
 

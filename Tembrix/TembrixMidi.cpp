@@ -92,6 +92,10 @@ void CTembrix::Enfile(int note, int velocity, int offset, int channel) {
 
 vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
     if (!events) return 1;
+    // Another thread has the audio side (a host calling from two threads at once): the
+    // events are not taken.
+    const PriseCoteAudio prise(*this);
+    if (!prise) return 0;
     const ThreadAudio audio(*this);
     for (vst2::VstInt32 i = 0; i < events->numEvents; ++i) {
         const vst2::VstEvent* e = events->events[i];

@@ -193,9 +193,17 @@ bool CTembrix::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterPr
 void CTembrix::setParameter(vst2::VstInt32 index, float value) { EcritureParametre(index, value, OrigineParametre::Hote); }
 
 void CTembrix::EcritureParametre(int index, float value, OrigineParametre origine) {
-    if (CoteAudio(index)) {
+    if (SurThreadAudio()) {
         EcritureAudio(index, value, origine);
         return;
+    }
+    if (HoteSurThreadProcess(index)) {
+        const PriseCoteAudio prise(*this);
+        if (prise) {
+            const ThreadAudio audio(*this);
+            EcritureAudio(index, value, origine);
+            return;
+        }
     }
     // A host may call from a thread of its own without the lock.
     std::lock_guard<qsys::UiLock> verrou(uiLock());
@@ -403,10 +411,15 @@ void CTembrix::BoutonMasque(int index, float value) {
 // Read-back.
 
 float CTembrix::getParameter(vst2::VstInt32 index) {
-    if (CoteAudio(index)) {
-        // The audio side answers from its own copy of the zone; it has no other state.
+    // The audio side answers from its own copy of the zone; it has no other state.
+    const auto lectureAudio = [this, index] {
         const int mot = LectureMot(index) ? MotDuParametre(index) : -1;
         return mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
+    };
+    if (SurThreadAudio()) return lectureAudio();
+    if (HoteSurThreadProcess(index)) {
+        const PriseCoteAudio prise(*this);
+        if (prise) return lectureAudio();
     }
     std::lock_guard<qsys::UiLock> verrou(uiLock());
     FusionneEcritsAudio();

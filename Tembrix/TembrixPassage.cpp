@@ -25,10 +25,8 @@ constexpr int kTagApprentissage = 506;
 
 }  // namespace
 
-bool CTembrix::CoteAudio(int index) const {
-    const std::thread::id moi = std::this_thread::get_id();
-    if (threadAudio.load() == moi) return true;
-    return index >= 0 && index < kNombreParametresHote && threadProcess.load() == moi &&
+bool CTembrix::HoteSurThreadProcess(int index) const {
+    return index >= 0 && index < kNombreParametresHote && threadProcess.load() == std::this_thread::get_id() &&
            !uiLock().heldByThisThread();
 }
 

@@ -14,18 +14,6 @@ void Zero(float* buffer, int n) {
     if (buffer && n > 0) std::memset(buffer, 0, sizeof(float) * static_cast<std::size_t>(n));
 }
 
-// Holds the in-process flag up for the whole of one processReplacing call.
-class BlocEnCours {
-public:
-    explicit BlocEnCours(std::atomic<int>& drapeau) : drapeau_(drapeau) { drapeau_.store(1); }
-    ~BlocEnCours() { drapeau_.store(0); }
-    BlocEnCours(const BlocEnCours&) = delete;
-    BlocEnCours& operator=(const BlocEnCours&) = delete;
-
-private:
-    std::atomic<int>& drapeau_;
-};
-
 // Parameters whose values depend on the tempo, re-sent on each tempo change. The first
 // three, the masks' lengths, also depend on the bar's length and are re-sent when the
 // host's time signature changes it.
@@ -41,9 +29,14 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     float* inR = inputs ? inputs[1] : nullptr;
     const int n = sampleFrames;
 
-    // Raised before mute is read: a sample-rate change that raises mute first waits for
-    // this block, and one that comes later finds this block muted.
-    const BlocEnCours enCours(blocEnCours);
+    // The audio side for the whole block. Another thread that has it (a sample-rate change,
+    // a host calling from two threads at once) gets this block silent, never a wait.
+    const PriseCoteAudio prise(*this);
+    if (!prise) {
+        Zero(outL, n);
+        Zero(outR, n);
+        return;
+    }
     // The editor refreshes this block causes wait for the editor's idle.
     const ThreadAudio audio(*this);
     threadProcess.store(std::this_thread::get_id());
@@ -188,12 +181,13 @@ void CTembrix::setSampleRate(float sampleRate) {
     // Blocks that start from now on are muted; a block already in process finishes at
     // the old rate before the engine changes under it.
     mute = 1;
-    while (blocEnCours) std::this_thread::yield();
+    while (blocEnCours.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
     vst2::AudioEffectX::setSampleRate(sampleRate);
     // At least 1, and a number: a NaN or endless rate from a host counts as 1.
     sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;
     invSampleRate = 1.0f / sampleRateEffect;
     algo.ChgtFreq(sampleRateEffect);
+    blocEnCours.store(0, std::memory_order_release);
     mute = 0;
 }
 
