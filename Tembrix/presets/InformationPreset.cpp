@@ -163,7 +163,13 @@ int LectureParametresInformation(std::FILE* file, InfoPreset* r, const std::int6
     for (const ChampTexte& c : kChamps) {
         if (std::strcmp(cle, c.cle) != 0) continue;
         const int fin = LectureValeur(file, valeur, c.commentaire);
-        if (!(fin && valeur[0] == 0)) qsys::copyText(Champ(r, c), c.taille, valeur);
+        if (!(fin && valeur[0] == 0)) {
+            if (c.commentaire) {
+                qsys::copyText(Champ(r, c), c.taille, valeur);
+            } else {
+                CopieTexteChamp(Champ(r, c), c.taille, valeur, sizeof valeur);
+            }
+        }
         return fin ? -1 : 0;
     }
     if (std::strcmp(cle, kCleNumero) == 0) {
