@@ -232,6 +232,14 @@ TEST(InformationFile, TextsAreKeptAsWrittenBoundedToTheirFields) {
     }
 }
 
+// The factory flag is 0 or 1 whatever number a file gives: any but 0 is no user preset.
+TEST(InformationFile, FactoryFlagIsZeroOrOne) {
+    const std::pair<const char*, int> cases[] = {{"00", 0}, {"01", 1}, {"40", 1}, {"-3", 1}, {"x", 0}, {"0.9", 0}};
+    for (const auto& [value, flag] : cases) {
+        EXPECT_EQ(ReadBack(std::string("!USINE#") + value + "#\n!NOM_TYPE#T#\n", 1003).usine, flag) << value;
+    }
+}
+
 TEST(InformationFile, CommentSpanningLinesSurvivesAndBangDoesNot) {
     InfoPreset r = Sample();
     std::strcpy(r.commentaires, "\nA first line,\r\nthen a second!");
