@@ -70,7 +70,8 @@ inline bool TexteTermine(const char* champ, std::size_t taille) { return ::strnl
 // Whether every text of a preset record but its comment is one that the state-chunk
 // restore accepts, so that a project holding the record restores as it was saved.
 inline bool TextesAcceptes(const InfoPreset& r) {
-    for (const char* champ : {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
+    for (const char* champ :
+         {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
         if (qpresets::LongueurTexteStocke(champ, 64) < 0) return false;
     }
     return qpresets::LongueurTexteStocke(r.dateCreation, sizeof r.dateCreation) >= 0 &&

@@ -1,5 +1,7 @@
 // Tembrix's state chunk: the record the host saves, its byte layout, and the checked
-// restore with its byte-swapped retry and its fall-back to the defaults.
+// restore with its byte-swapped retry and its fall-back to the defaults; a state saved
+// after the effect took in texts of every kind restores as saved in a new instance of the
+// bundle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,7 +288,8 @@ const Case kCases[] = {
     {"two corrections", [](Bytes& b) { setFloat(b, kZoneA + Mot(1), 1.5f); setFloat(b, kZoneA + Mot(0), -1.0f); },
      Outcome::FallsBack, true},
     {"a correction after a refused text",
-     [](Bytes& b) { setText(b, kZoneA + kNom, "a\x02" "b"); setFloat(b, kZoneA + Mot(0), -1.0f); }, Outcome::FallsBack, true},
+     [](Bytes& b) { setText(b, kZoneA + kNom, "a\x02" "b"); setFloat(b, kZoneA + Mot(0), -1.0f); },
+     Outcome::FallsBack, true},
     {"selector 2", [](Bytes& b) { setFloat(b, kSelecteur, 2.0f); }, Outcome::FallsBack, false},
     {"modified mark 2", [](Bytes& b) { setInt(b, kZoneB + 4432, 2); }, Outcome::FallsBack, false},
     {"mask header 33", [](Bytes& b) { setFloat(b, kZoneA + MotMasque(3, 0), 33.0f); }, Outcome::FallsBack, false},
@@ -295,16 +298,19 @@ const Case kCases[] = {
     {"version 2.0", [](Bytes& b) { setFloat(b, 0, 2.0f); }, Outcome::FallsBack, true},
     {"version 0.99", [](Bytes& b) { setFloat(b, 0, 0.99f); }, Outcome::FallsBack, true},
     {"version NaN", [](Bytes& b) { setFloat(b, 0, std::nanf("")); }, Outcome::FallsBack, true},
-    {"version infinite", [](Bytes& b) { setFloat(b, 0, std::numeric_limits<float>::infinity()); }, Outcome::FallsBack, true},
+    {"version infinite", [](Bytes& b) { setFloat(b, 0, std::numeric_limits<float>::infinity()); },
+     Outcome::FallsBack, true},
     {"version 1.999", [](Bytes& b) { setFloat(b, 0, 1.999f); }, Outcome::Corrected, true},
     // Uncounted corrections stay in place.
     {"locator start 1.2", [](Bytes& b) { setFloat(b, kZoneA + MotMasque(0, 1), 1.2f); }, Outcome::Corrected, true},
-    {"locator end NaN", [](Bytes& b) { setFloat(b, kZoneB + MotMasque(2, 17 + 5), std::nanf("")); }, Outcome::Corrected, true},
+    {"locator end NaN", [](Bytes& b) { setFloat(b, kZoneB + MotMasque(2, 17 + 5), std::nanf("")); },
+     Outcome::Corrected, true},
     {"page 31", [](Bytes& b) { setFloat(b, kZoneA + Mot(765), 31.0f); }, Outcome::Corrected, true},
     {"preset number 100001", [](Bytes& b) { setInt(b, kZoneA + kNumero, 100001); }, Outcome::Corrected, true},
     {"preset number -5", [](Bytes& b) { setInt(b, kZoneA + kNumero, -5); }, Outcome::Corrected, true},
     {"sequencer preset 5000", [](Bytes& b) { setInt(b, kZoneA + 4244, 5000); }, Outcome::Corrected, true},
-    {"unterminated comment", [](Bytes& b) { std::memset(b.data() + kZoneA + kCommentaires, 'c', 500); }, Outcome::Corrected, true},
+    {"unterminated comment", [](Bytes& b) { std::memset(b.data() + kZoneA + kCommentaires, 'c', 500); },
+     Outcome::Corrected, true},
 };
 
 TEST_F(TembrixChunk, RefusedBlocksFallBackAndAcceptedOnesAreCorrected) {
@@ -457,8 +463,8 @@ std::string InformationWith(const std::string& name, const std::string& text, in
         lines += std::string("!") + key + "#" + text + "#\n";
     }
     char tail[96];
-    std::snprintf(tail, sizeof tail, "!COMMENTAIRES#Two\r\nlines#\n!DATE_MODIFICATION#-#\n!USINE#00#\n!NUMERO_PRESET#%.4d#\n",
-                  number);
+    std::snprintf(tail, sizeof tail,
+                  "!COMMENTAIRES#Two\r\nlines#\n!DATE_MODIFICATION#-#\n!USINE#00#\n!NUMERO_PRESET#%.4d#\n", number);
     return lines + tail;
 }
 

@@ -203,10 +203,11 @@ TEST(InformationFile, LongTextsAreCutToWhatTheFieldsHold) {
 // What the reader keeps is what the state-chunk restore accepts.
 TEST(InformationFile, TextsAreKeptAsWrittenBoundedToTheirFields) {
     const std::string e = "\xc3\xa9", euro = "\xe2\x82\xac";
-    const std::string file = "!NOM_PRESET#Plain#\n!NOM_BANQUE#Hip Hop, Trap#\n!NOM_AUTEUR#O'Brien#\n!NOM_PROJET#a:b; \"c\"#\n"
-                             "!NOM_GENRE#Caf" + e + " \xc3\x91" "and\xc3\xba#\n!NOM_TYPE#tab\there\x01#\n"
-                             "!NOM_FEELING#" + std::string(62, 'f') + e + "#\n!DATE_CREATION#2025-08-01 " + euro + euro +
-                             "#\n!DATE_MODIFICATION#" + std::string(14, 'm') + e + "#\n!COMMENTAIRES#one\ttwo#\n";
+    const std::string file =
+        "!NOM_PRESET#Plain#\n!NOM_BANQUE#Hip Hop, Trap#\n!NOM_AUTEUR#O'Brien#\n!NOM_PROJET#a:b; \"c\"#\n"
+        "!NOM_GENRE#Caf" + e + " \xc3\x91" "and\xc3\xba#\n!NOM_TYPE#tab\there\x01#\n!NOM_FEELING#" +
+        std::string(62, 'f') + e + "#\n!DATE_CREATION#2025-08-01 " + euro + euro + "#\n!DATE_MODIFICATION#" +
+        std::string(14, 'm') + e + "#\n!COMMENTAIRES#one\ttwo#\n";
     const InfoPreset r = ReadBack(file, 1003);
     EXPECT_STREQ(r.nomBanque, "Hip Hop, Trap");
     EXPECT_STREQ(r.nomAuteur, "O'Brien");
