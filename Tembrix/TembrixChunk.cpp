@@ -27,8 +27,8 @@ int VersionDuBloc(float version) { return std::isfinite(version) && version >= 1
 enum class Champ : std::uint8_t {
     Entier,      // ints, `nombre` in a row
     Flottant,    // floats, `nombre` in a row
-    Texte,       // a text of `nombre` bytes under the name rule
-    Commentaire, // the free comment text of `nombre` bytes, copied with a bound
+    Texte,       // a stored text of `nombre` bytes: checked
+    Libre,       // a text of `nombre` bytes that is not checked, copied with a bound
     Masques,     // the four mask blocks
 };
 
@@ -59,11 +59,12 @@ constexpr EtapeCopie kCopieZone[] = {
     {Champ::Texte, ZONE(info.nomPreset), sizeof(InfoPreset::nomPreset), 0, 0, 0},
     {Champ::Texte, ZONE(info.nomProjet), sizeof(InfoPreset::nomProjet), 0, 0, 0},
     // Genre, type, feeling and comments travel with the preset too: kept from the
-    // previous state they would make the next save write a mix of two presets.
-    {Champ::Texte, ZONE(info.nomGenre), sizeof(InfoPreset::nomGenre), 0, 0, 0},
-    {Champ::Texte, ZONE(info.nomType), sizeof(InfoPreset::nomType), 0, 0, 0},
-    {Champ::Texte, ZONE(info.nomFeeling), sizeof(InfoPreset::nomFeeling), 0, 0, 0},
-    {Champ::Commentaire, ZONE(info.commentaires), sizeof(InfoPreset::commentaires), 0, 0, 0},
+    // previous state they would make the next save write a mix of two presets. They
+    // were never checked, so they never refuse a block.
+    {Champ::Libre, ZONE(info.nomGenre), sizeof(InfoPreset::nomGenre), 0, 0, 0},
+    {Champ::Libre, ZONE(info.nomType), sizeof(InfoPreset::nomType), 0, 0, 0},
+    {Champ::Libre, ZONE(info.nomFeeling), sizeof(InfoPreset::nomFeeling), 0, 0, 0},
+    {Champ::Libre, ZONE(info.commentaires), sizeof(InfoPreset::commentaires), 0, 0, 0},
     {Champ::Entier, ZONE(info.numero), 1, 0, kSansBorne, 0},
     {Champ::Entier, ZONE(info.usine), 1, 0, 1, 1},
     {Champ::Flottant, Mot(motzone::SELECT_CHOIX_SETTINGS), 1, 0, 30, 0},
@@ -139,9 +140,11 @@ int CTembrix::CopieVerifInt(int raw, int* status, int min, int max, int counted)
 }
 
 void CTembrix::CopieVerifChaine(char* destination, const char* source, int* status, unsigned size) {
-    const int longueur = qpresets::LongueurTexteDeNom(source, size);
-    if (longueur >= 0) {
-        std::memcpy(destination, source, static_cast<std::size_t>(longueur) + 1);
+    // Every text the effect itself stores passes; what fails can only be damage. The
+    // whole field is copied, the bytes after the terminator too, so that a restored
+    // state is the saved one to the byte.
+    if (qpresets::LongueurTexteStocke(source, size) >= 0) {
+        std::memcpy(destination, source, size);
     } else {
         qsys::copyText(destination, size, "error");
         *status = 0;
@@ -197,12 +200,13 @@ struct Copieur {
                                            reinterpret_cast<const char*>(bloc + offset), status,
                                            static_cast<unsigned>(e.nombre));
                     break;
-                case Champ::Commentaire: {
-                    // Free text (line ends allowed): cut to the field when unterminated.
-                    const char* texte = reinterpret_cast<const char*>(bloc + offset);
-                    const std::size_t longueur = strnlen(texte, static_cast<std::size_t>(e.nombre) - 1);
-                    std::memcpy(dest + offset, texte, longueur);
-                    dest[offset + longueur] = 0;
+                case Champ::Libre: {
+                    // The whole field (line ends allowed), cut when unterminated.
+                    const std::size_t taille = static_cast<std::size_t>(e.nombre);
+                    std::memcpy(dest + offset, bloc + offset, taille);
+                    if (strnlen(reinterpret_cast<const char*>(bloc + offset), taille) == taille) {
+                        dest[offset + taille - 1] = 0;
+                    }
                     break;
                 }
                 case Champ::Masques:

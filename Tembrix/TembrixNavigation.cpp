@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
@@ -25,12 +26,10 @@ constexpr int kTagNomSousGroupe = 457;
 constexpr int kTagNomGroupe = 458;
 constexpr int kTagNomPreset = 473;
 
-// The editor's text, bounded: an unterminated or oversized text is cut.
+// The editor's text as the user wrote it, bounded to the field: an unterminated or
+// oversized text is cut (never inside a character), control bytes are left out.
 void CopieTexte(char (&destination)[kTailleTexte], const char* source) {
-    if (!source) return;
-    const std::size_t n = strnlen(source, kTailleTexte - 1);
-    std::memcpy(destination, source, n);
-    destination[n] = 0;
+    if (source) qpresets::CopieTexteChamp(destination, source);
 }
 
 void Ecrit(char* texte, const char* valeur) {

@@ -10,6 +10,7 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/InformationPreset.h"
+#include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/SauvegardePreset.h"
 #include "Tembrix/presets/TokenReader.h"
 #include "Tembrix/ui/TembrixEdit.h"
@@ -267,11 +268,9 @@ void CTembrix::EffaceBanque(int level, int index) {
 
 void CTembrix::ChangeAllNomGroupe(int level, char* name) {
     if (!name) return;
-    char valeur[kTailleNom] = {};
-    const std::size_t longueur = strnlen(name, sizeof valeur);
-    if (longueur >= sizeof valeur) return;
-    std::memcpy(valeur, name, longueur);
-    if (!checkName(valeur, kTailleNom)) return;
+    // The new value as the user wrote it, bounded to the field; no value, no rename.
+    char valeur[kTailleNom];
+    if (qpresets::CopieTexteChamp(valeur, name) == 0) return;
 
     const char* utilisateur = repertoires.utilisateur;
     const int mode = level == kNiveauGroupes ? navigateur.modeGroupe : navigateur.modeSousGroupe;

@@ -5,8 +5,9 @@
 //  - a refused file changes nothing (no file, no record, no announcement);
 //  - an integrity failure leaves the image as it was, and no preset of the file behind;
 //  - after an import the image is the old one plus exactly the numbers reported, each a
-//    user preset above 1000 under one bank name that is not "Bank", whose files are both
-//    on disk and read back as the record entered;
+//    user preset above 1000 under one bank name that is not "Bank", whose texts the
+//    state-chunk restore accepts and whose files are both on disk and read back as the
+//    record entered;
 //  - preset 1000 is never touched, and every other information file is either a tombstone
 //    or one of the imported presets (nothing half-written stays).
 // The information reader also reads each input key after key with the integrity test on:
@@ -96,7 +97,7 @@ void Import(const std::uint8_t* data, std::size_t size) {
     for (int n : bilan.numeros) {
         Exige(n > 1000 && image.count(n) == 1);
         const InfoPreset& r = image.at(n);
-        Exige(r.numero == n && r.usine == 0 && TexteTermine(r.nomBanque, sizeof r.nomBanque));
+        Exige(r.numero == n && r.usine == 0 && TexteTermine(r.nomBanque, sizeof r.nomBanque) && TextesAcceptes(r));
         Exige(std::strcmp(r.nomBanque, "Bank") != 0);
         if (banque.empty()) banque = r.nomBanque;
         Exige(banque == r.nomBanque);

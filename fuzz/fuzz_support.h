@@ -1,6 +1,6 @@
 // What the harnesses share: the abort that reports a broken property, one scratch folder
 // per process (removed at exit), the environment an effect instance reads when it is
-// built, and whole files written and read back.
+// built, whole files written and read back, and the checks of texts.
 #pragma once
 
 #include <stdlib.h>
@@ -11,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "Tembrix/presets/InfoPreset.h"
+#include "Tembrix/presets/NomPreset.h"
 
 namespace fuzzsupport {
 
@@ -63,5 +66,16 @@ inline std::string Lit(const std::string& chemin) {
 
 // Whether a fixed-size text field holds its terminating zero.
 inline bool TexteTermine(const char* champ, std::size_t taille) { return ::strnlen(champ, taille) < taille; }
+
+// Whether every text of a preset record but its comment is one that the state-chunk
+// restore accepts, so that a project holding the record restores as it was saved.
+inline bool TextesAcceptes(const InfoPreset& r) {
+    for (const char* champ :
+         {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
+        if (qpresets::LongueurTexteStocke(champ, 64) < 0) return false;
+    }
+    return qpresets::LongueurTexteStocke(r.dateCreation, sizeof r.dateCreation) >= 0 &&
+           qpresets::LongueurTexteStocke(r.dateModification, sizeof r.dateModification) >= 0;
+}
 
 }  // namespace fuzzsupport

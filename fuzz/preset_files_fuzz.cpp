@@ -3,11 +3,13 @@
 // factory presets).
 // Each input is read as:
 //  - an information file, key after key in memory: every call ends, the loop ends with
-//    the file, the record's texts stay terminated in their fields and its number stays;
+//    the file, the record's texts stay terminated in their fields (and acceptable to the
+//    state-chunk restore) and its number stays;
 //  - the information file of user preset 1000 beside a valid parameter file: the
 //    existence test and the reader agree, the reader keeps the number asked for and a
 //    record that is not present is left alone; the scan lists the preset exactly when
-//    it is present;
+//    it is present; every text the reader keeps is one the state-chunk restore accepts,
+//    and the state with the preset loaded restores as it was saved;
 //  - the parameter file of user preset 1001 beside a valid information file: the load
 //    answers 0 and leaves the zone's metadata that of the information file;
 //  - the "Modif" notification file: the answer is 0 or 1, an answer of 1 leaves the
@@ -55,6 +57,15 @@ void VerifieTextes(const InfoPreset& r) {
     Exige(TexteTermine(r.dateCreation, sizeof r.dateCreation));
     Exige(TexteTermine(r.dateModification, sizeof r.dateModification));
     Exige(TexteTermine(r.commentaires, sizeof r.commentaires));
+    Exige(TextesAcceptes(r));
+}
+
+// The state of the effect, as a host saves it.
+std::vector<unsigned char> Etat() {
+    void* data = nullptr;
+    const int n = gEffet->getChunk(&data);
+    const auto* p = static_cast<const unsigned char*>(data);
+    return std::vector<unsigned char>(p, p + n);
 }
 
 void EnMemoire(std::vector<char>& octets) {
@@ -93,6 +104,18 @@ void Information(const std::uint8_t* data, std::size_t size) {
     }
     gEffet->InitImageDisquePresets();
     Exige((gEffet->imageDisquePresets.count(1000) == 1) == (etat == qpresets::kPresetPresent));
+    if (etat == qpresets::kPresetPresent) {
+        // Loaded, the preset's texts pass the state-chunk restore without a correction, and
+        // the saved state restores as it was.
+        Exige(gEffet->LecturePreset(1000) == 0);
+        const std::vector<unsigned char> sauve = Etat();
+        ZoneChunk_1_0 copie;
+        std::memcpy(&copie, gEffet->Chunk(), sizeof copie);
+        Exige(gEffet->Copie1_1(&copie, gEffet->Chunk()) == 1);
+        std::vector<unsigned char> bloc = sauve;
+        Exige(gEffet->setChunk(bloc.data(), static_cast<vst2::VstInt32>(bloc.size())) == 0);
+        Exige(Etat() == sauve);
+    }
     std::remove((gUtilisateur + "preset1000.inf").c_str());
     std::remove((gUtilisateur + "preset1000.prt").c_str());
 }

@@ -79,11 +79,13 @@ constexpr Plage kPlages[] = {
     {407, 11, 0, 1}, {450, 1, 0, 32}, {451, 80, 0, 1}, {563, 11, 0, 1}, {606, 1, 0, 32}, {607, 80, 0, 1},
     {719, 11, 0, 1},
 };
-// Texts under the name rule (zone offset, size).
+// Texts the restore checks (zone offset, size): an accepted block's are copied whole,
+// the bytes after the terminator too.
 constexpr std::pair<std::size_t, std::size_t> kTextes[] = {
-    {4400, 32}, {3248, 64}, {3312, 64}, {3376, 64}, {3440, 64}, {3504, 64}, {3568, 64}, {3632, 64},
-    {3700, 16}, {3716, 16},
+    {4400, 32}, {3248, 64}, {3312, 64}, {3376, 64}, {3440, 64}, {3700, 16}, {3716, 16},
 };
+// Texts it copies unchecked (genre, type, feeling, comments): whole, cut when unterminated.
+constexpr std::pair<std::size_t, std::size_t> kTextesLibres[] = {{3504, 64}, {3568, 64}, {3632, 64}, {3732, 500}};
 
 // After a restore the effect finds the active zone's preset among the presets on disk, or
 // saves it as a new user preset: the active zone's preset number, factory flag and dates
@@ -131,11 +133,14 @@ bool EstLeBloc(const Octets& bloc, const Octets& etat) {
                 std::strncmp(b, "User", taille) == 0) {
                 continue;
             }
-            if (std::strncmp(a, b, taille) != 0) return false;
+            if (std::memcmp(a, b, taille) != 0) return false;
         }
-        const char* a = reinterpret_cast<const char*>(bloc.data() + zone + 3732);
-        const char* b = reinterpret_cast<const char*>(etat.data() + zone + 3732);
-        if (std::strncmp(a, b, 499) != 0) return false;
+        for (auto [offset, taille] : kTextesLibres) {
+            const char* a = reinterpret_cast<const char*>(bloc.data() + zone + offset);
+            const char* b = reinterpret_cast<const char*>(etat.data() + zone + offset);
+            if (std::memcmp(a, b, taille - 1) != 0) return false;
+            if (b[taille - 1] != (TexteTermine(a, taille) ? a[taille - 1] : 0)) return false;
+        }
     }
     return true;
 }

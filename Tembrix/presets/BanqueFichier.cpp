@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "Tembrix/presets/InformationPreset.h"
+#include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/PresetBrowser.h"
 #include "Tembrix/presets/TokenReader.h"
 #include "platform/sys/text.h"
@@ -167,7 +167,7 @@ bool ExportBanqueFichier(const char* chemin, const char* produit, const char* ba
     char fichier[kTailleCheminBanque];
     if (!produit || !CopieChemin(fichier, chemin)) return false;
     char nomBanque[64];
-    qsys::copyText(nomBanque, banque ? banque : "");
+    CopieTexteChamp(nomBanque, banque);
     std::FILE* f = std::fopen(fichier, "wb+");
     if (!f) return false;
     char version[32];
@@ -187,16 +187,14 @@ bool NomBanqueImport(char (&nom)[64], const char* banque, const std::map<int, In
     char base[64];
     qsys::copyText(base, banque ? banque : "");
     if (char* extension = std::strstr(base, kExtensionBanque)) *extension = 0;
-    const std::size_t longueur = std::strlen(base);
     // Among the names whose counter has as many digits as one more than the number of
     // banks, all differ, and there are more of them than banks: the search ends there.
     const std::size_t limite = 11 * (image.size() + 1);
     for (std::size_t compteur = 0; compteur <= limite; ++compteur) {
         char suffixe[24] = "";
         if (compteur > 0) qsys::formatText(suffixe, "%zu", compteur);
-        const std::size_t garde = std::min(longueur, sizeof nom - 1 - std::strlen(suffixe));
-        std::memcpy(nom, base, garde);
-        nom[garde] = 0;
+        // The name is shortened, never by half a character, to leave room for the counter.
+        CopieTexteChamp(nom, sizeof nom - std::strlen(suffixe), base, sizeof base);
         qsys::appendText(nom, sizeof nom, suffixe);
         if (!BanqueExiste(image, nom)) return true;
     }

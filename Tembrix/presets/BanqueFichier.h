@@ -43,16 +43,17 @@ void InformationExportParDefaut(InfoPreset* record, int numero);
 int EcritureInformationDummy(InfoPreset* record, const char* repertoireUtilisateur);
 
 // Writes a bank file at chemin holding the presets numeros (each read from the folder of
-// its number), each with its bank set to banque (cut to 63 characters). true when the
-// whole file was written; false when chemin does not fit, the file cannot be created or
-// a write fails, and then no file is left at chemin.
+// its number), each with its bank set to banque (bounded to its field by
+// CopieTexteChamp). true when the whole file was written; false when chemin does not
+// fit, the file cannot be created or a write fails, and then no file is left at chemin.
 bool ExportBanqueFichier(const char* chemin, const char* produit, const char* banque, const std::vector<int>& numeros,
                          const RepertoiresPresets& repertoires);
 
 // The bank name of an import, from the bank of its first block: that bank cut before its
 // first ".brnd", then the first of the name itself, the name followed by 1, 2, 3 ...
 // that no preset of image carries; the name is cut as much as its number needs to fit
-// 63 characters. false when no name is free (not with a finite image).
+// 63 bytes, never inside a UTF-8 character. false when no name is free (not with a
+// finite image).
 bool NomBanqueImport(char (&nom)[64], const char* banque, const std::map<int, InfoPreset>& image);
 
 enum class ResultatImport {

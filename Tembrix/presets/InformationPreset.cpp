@@ -163,7 +163,13 @@ int LectureParametresInformation(std::FILE* file, InfoPreset* r, const std::int6
     for (const ChampTexte& c : kChamps) {
         if (std::strcmp(cle, c.cle) != 0) continue;
         const int fin = LectureValeur(file, valeur, c.commentaire);
-        if (!(fin && valeur[0] == 0)) qsys::copyText(Champ(r, c), c.taille, valeur);
+        if (!(fin && valeur[0] == 0)) {
+            if (c.commentaire) {
+                qsys::copyText(Champ(r, c), c.taille, valeur);
+            } else {
+                CopieTexteChamp(Champ(r, c), c.taille, valeur, sizeof valeur);
+            }
+        }
         return fin ? -1 : 0;
     }
     if (std::strcmp(cle, kCleNumero) == 0) {
@@ -173,7 +179,9 @@ int LectureParametresInformation(std::FILE* file, InfoPreset* r, const std::int6
     }
     if (std::strcmp(cle, kCleUsine) == 0) {
         const int fin = LectureValeur(file, valeur);
-        if (!(fin && valeur[0] == 0)) r->usine = EntierDuJeton(valeur);
+        // A flag: any number but 0 is not a user preset (the delete and save tests read
+        // it so), and is stored as 1, the only other value a state chunk carries back.
+        if (!(fin && valeur[0] == 0)) r->usine = EntierDuJeton(valeur) != 0 ? 1 : 0;
         return fin ? -1 : 0;
     }
     if (std::strcmp(cle, kCleFin) == 0) return 3;

@@ -64,9 +64,11 @@ constexpr std::uint32_t kConstantesIntegrite[3] = {0x5A3C96E1u, 0x1F7B2D48u, 0xC
 // do not give tailleBanque (or "TYPE_PRO_BANQUE" is not directly followed by
 // "RESULT_PRO_BANQUE" with a number of 32 bits), and -1, before all others, when the key
 // or its value ended at the end of the file (or at a zero byte). A value cut off by the
-// end of the file before its first byte is not stored. tailleBanque is the size of the
-// bank file being imported; without it (files on disk, which never carry the integrity
-// keys) those keys are passed over like any other token.
+// end of the file before its first byte is not stored. A text value is kept as it was
+// written, bounded to its field (CopieTexteChamp: no control bytes, no split character);
+// the comment keeps its line ends. The factory flag is 1 for any number but 0.
+// tailleBanque is the size of the bank file being imported; without it (files on disk,
+// which never carry the integrity keys) those keys are passed over like any other token.
 int LectureParametresInformation(std::FILE* file, InfoPreset* record, const std::int64_t* tailleBanque = nullptr);
 
 // The state of preset numero's files in folder: the information file (".inf", or

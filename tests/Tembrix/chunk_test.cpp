@@ -1,11 +1,14 @@
 // Tembrix's state chunk: the record the host saves, its byte layout, and the checked
-// restore with its byte-swapped retry and its fall-back to the defaults.
+// restore with its byte-swapped retry and its fall-back to the defaults; a state saved
+// after the effect took in texts of every kind restores as saved in a new instance of the
+// bundle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "platform/vst2/vst2_abi.h"
+#include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace tembrix_test;
@@ -26,6 +31,7 @@ public:
     using CTembrix::CTembrix;
     using CTembrix::defaultZone;
     using CTembrix::fadeActive;
+    using CTembrix::imageDisquePresets;
     using CTembrix::lastGroupSelection1;
     using CTembrix::lastGroupSelection2;
     using CTembrix::presetInfoEditFields;
@@ -69,7 +75,9 @@ void setText(Bytes& b, std::size_t offset, const std::string& text) {
 }
 
 constexpr std::size_t kZoneA = 4, kZoneB = 4444;
-constexpr std::size_t kNom = 3248, kBanque = 3312, kGenre = 3504, kCommentaires = 3732, kNumero = 4236;
+constexpr std::size_t kNom = 3248, kBanque = 3312, kAuteur = 3376, kProjet = 3440, kGenre = 3504, kType = 3568,
+                      kFeeling = 3632, kDateCreation = 3700, kDateModification = 3716, kCommentaires = 3732,
+                      kNumero = 4236;
 constexpr std::size_t kNomProgramme = 4400, kSelecteur = 8884;
 constexpr std::size_t Mot(int k) { return 4 * static_cast<std::size_t>(k); }
 constexpr std::size_t MotMasque(int m, int k) { return Mot(138 + 156 * m + k); }
@@ -222,49 +230,90 @@ TEST_F(TembrixChunk, ByteReversedBlockRestoresTheSameState) {
 
 // A block that the restore refuses brings back the defaults with preset 0 in both zones
 // and zone B active; an accepted one keeps the block's zones, corrected where allowed.
+enum class Outcome {
+    Exact,      // the block, to the byte (but for the changes of `expected`)
+    Corrected,  // the block's zones, corrected within the allowed ranges
+    FallsBack,  // the defaults
+};
+
 struct Case {
     const char* name;
     std::function<void(Bytes&)> change;
-    bool fallsBack;
+    Outcome outcome;
     bool searches;  // whether the loaded preset is looked up on disk afterwards
+    std::function<void(Bytes&)> expected = [](Bytes&) {};
 };
 
+const std::string kFullBank = std::string(62, '~') + "\x7f";
+
+// Every text the effect can hold passes: any byte from 0x20 up, UTF-8 included. What
+// fails can only be damage: a text without its terminator, or with a control byte.
 const Case kCases[] = {
-    {"unchanged", [](Bytes&) {}, false, true},
-    {"comma in zone A's name", [](Bytes& b) { setText(b, kZoneA + kNom, "Deep, Dub"); }, true, false},
-    {"comma in zone B's name", [](Bytes& b) { setText(b, kZoneB + kNom, "Other,"); }, true, false},
-    {"number sign in the bank", [](Bytes& b) { setText(b, kZoneA + kBanque, "Bank#2"); }, true, false},
-    {"byte above 127 in the name", [](Bytes& b) { setText(b, kZoneA + kNom, "Caf\xc3\xa9"); }, true, false},
-    {"comma in the genre", [](Bytes& b) { setText(b, kZoneB + kGenre, "Dub, Techno"); }, true, false},
-    {"unterminated name", [](Bytes& b) { std::memset(b.data() + kZoneA + kNom, 'x', 64); }, true, false},
-    {"unterminated program name", [](Bytes& b) { std::memset(b.data() + kZoneB + kNomProgramme, 'x', 32); }, true,
+    {"unchanged", [](Bytes&) {}, Outcome::Exact, true},
+    {"comma in zone A's name", [](Bytes& b) { setText(b, kZoneA + kNom, "Deep, Dub"); }, Outcome::Exact, true},
+    {"comma in zone B's name", [](Bytes& b) { setText(b, kZoneB + kNom, "Other,"); }, Outcome::Exact, true},
+    {"apostrophe in the author", [](Bytes& b) { setText(b, kZoneA + kAuteur, "O'Brien"); }, Outcome::Exact, true},
+    {"colon in the project", [](Bytes& b) { setText(b, kZoneB + kProjet, "a:b"); }, Outcome::Exact, true},
+    {"number sign in the bank", [](Bytes& b) { setText(b, kZoneA + kBanque, "Bank#2"); }, Outcome::Exact, true},
+    {"UTF-8 in the name", [](Bytes& b) { setText(b, kZoneA + kNom, "Caf\xc3\xa9 \xc3\x91" "and\xc3\xba"); },
+     Outcome::Exact, true},
+    {"63 bytes and DEL in the bank", [](Bytes& b) { setText(b, kZoneB + kBanque, kFullBank); }, Outcome::Exact, true},
+    {"any text in the dates and the program name",
+     [](Bytes& b) {
+         setText(b, kZoneA + kDateCreation, "le 1er ao\xc3\xbbt");
+         setText(b, kZoneB + kDateModification, "2025-08-01 1:00");
+         setText(b, kZoneA + kNomProgramme, "Ab\xc3\xa9, c'd: e!");
+     },
+     Outcome::Exact, true},
+    {"comma in the genre", [](Bytes& b) { setText(b, kZoneB + kGenre, "Hip Hop, Trap"); }, Outcome::Exact, true},
+    // Genre, type and feeling are never checked: copied, cut to the field.
+    {"control byte in the type", [](Bytes& b) { setText(b, kZoneA + kType, "a\x01" "b"); }, Outcome::Exact, true},
+    {"unterminated feeling", [](Bytes& b) { std::memset(b.data() + kZoneB + kFeeling, 'f', 64); }, Outcome::Exact,
+     true, [](Bytes& b) { b[kZoneB + kFeeling + 63] = 0; }},
+    {"bytes after the terminators", [](Bytes& b) {
+         for (std::size_t offset : {kNom + 60, kAuteur + 60, kGenre + 60, kCommentaires + 490, kNomProgramme + 30}) {
+             b[kZoneA + offset] = 'z';
+         }
+     }, Outcome::Exact, true},
+    {"tab in the author", [](Bytes& b) { setText(b, kZoneA + kAuteur, "O'\tBrien"); }, Outcome::FallsBack, false},
+    {"line feed in the project", [](Bytes& b) { setText(b, kZoneB + kProjet, "a\nb"); }, Outcome::FallsBack, false},
+    {"control byte in a date", [](Bytes& b) { setText(b, kZoneB + kDateCreation, "\x1b[0m"); }, Outcome::FallsBack,
      false},
-    {"DRY_WET 1.5", [](Bytes& b) { setFloat(b, kZoneA + Mot(1), 1.5f); }, true, false},
-    {"DRY_WET NaN", [](Bytes& b) { setFloat(b, kZoneA + Mot(1), std::nanf("")); }, true, false},
+    {"unterminated name", [](Bytes& b) { std::memset(b.data() + kZoneA + kNom, 'x', 64); }, Outcome::FallsBack, false},
+    {"unterminated date", [](Bytes& b) { std::memset(b.data() + kZoneA + kDateModification, '1', 16); },
+     Outcome::FallsBack, false},
+    {"unterminated program name", [](Bytes& b) { std::memset(b.data() + kZoneB + kNomProgramme, 'x', 32); },
+     Outcome::FallsBack, false},
+    {"DRY_WET 1.5", [](Bytes& b) { setFloat(b, kZoneA + Mot(1), 1.5f); }, Outcome::FallsBack, false},
+    {"DRY_WET NaN", [](Bytes& b) { setFloat(b, kZoneA + Mot(1), std::nanf("")); }, Outcome::FallsBack, false},
     {"DRY_WET infinite", [](Bytes& b) { setFloat(b, kZoneB + Mot(1), std::numeric_limits<float>::infinity()); },
-     true, false},
+     Outcome::FallsBack, false},
     {"two corrections", [](Bytes& b) { setFloat(b, kZoneA + Mot(1), 1.5f); setFloat(b, kZoneA + Mot(0), -1.0f); },
-     true, true},
+     Outcome::FallsBack, true},
     {"a correction after a refused text",
-     [](Bytes& b) { setText(b, kZoneA + kNom, "a,b"); setFloat(b, kZoneA + Mot(0), -1.0f); }, true, true},
-    {"selector 2", [](Bytes& b) { setFloat(b, kSelecteur, 2.0f); }, true, false},
-    {"modified mark 2", [](Bytes& b) { setInt(b, kZoneB + 4432, 2); }, true, false},
-    {"mask header 33", [](Bytes& b) { setFloat(b, kZoneA + MotMasque(3, 0), 33.0f); }, true, false},
-    {"routing choice 51", [](Bytes& b) { setFloat(b, kZoneA + Mot(90), 51.0f); }, true, false},
-    {"controller 131", [](Bytes& b) { setFloat(b, kZoneA + Mot(105), 131.0f); }, true, false},
-    {"version 2.0", [](Bytes& b) { setFloat(b, 0, 2.0f); }, true, true},
-    {"version 0.99", [](Bytes& b) { setFloat(b, 0, 0.99f); }, true, true},
-    {"version NaN", [](Bytes& b) { setFloat(b, 0, std::nanf("")); }, true, true},
-    {"version infinite", [](Bytes& b) { setFloat(b, 0, std::numeric_limits<float>::infinity()); }, true, true},
-    {"version 1.999", [](Bytes& b) { setFloat(b, 0, 1.999f); }, false, true},
+     [](Bytes& b) { setText(b, kZoneA + kNom, "a\x02" "b"); setFloat(b, kZoneA + Mot(0), -1.0f); },
+     Outcome::FallsBack, true},
+    {"selector 2", [](Bytes& b) { setFloat(b, kSelecteur, 2.0f); }, Outcome::FallsBack, false},
+    {"modified mark 2", [](Bytes& b) { setInt(b, kZoneB + 4432, 2); }, Outcome::FallsBack, false},
+    {"mask header 33", [](Bytes& b) { setFloat(b, kZoneA + MotMasque(3, 0), 33.0f); }, Outcome::FallsBack, false},
+    {"routing choice 51", [](Bytes& b) { setFloat(b, kZoneA + Mot(90), 51.0f); }, Outcome::FallsBack, false},
+    {"controller 131", [](Bytes& b) { setFloat(b, kZoneA + Mot(105), 131.0f); }, Outcome::FallsBack, false},
+    {"version 2.0", [](Bytes& b) { setFloat(b, 0, 2.0f); }, Outcome::FallsBack, true},
+    {"version 0.99", [](Bytes& b) { setFloat(b, 0, 0.99f); }, Outcome::FallsBack, true},
+    {"version NaN", [](Bytes& b) { setFloat(b, 0, std::nanf("")); }, Outcome::FallsBack, true},
+    {"version infinite", [](Bytes& b) { setFloat(b, 0, std::numeric_limits<float>::infinity()); },
+     Outcome::FallsBack, true},
+    {"version 1.999", [](Bytes& b) { setFloat(b, 0, 1.999f); }, Outcome::Corrected, true},
     // Uncounted corrections stay in place.
-    {"locator start 1.2", [](Bytes& b) { setFloat(b, kZoneA + MotMasque(0, 1), 1.2f); }, false, true},
-    {"locator end NaN", [](Bytes& b) { setFloat(b, kZoneB + MotMasque(2, 17 + 5), std::nanf("")); }, false, true},
-    {"page 31", [](Bytes& b) { setFloat(b, kZoneA + Mot(765), 31.0f); }, false, true},
-    {"preset number 100001", [](Bytes& b) { setInt(b, kZoneA + kNumero, 100001); }, false, true},
-    {"preset number -5", [](Bytes& b) { setInt(b, kZoneA + kNumero, -5); }, false, true},
-    {"sequencer preset 5000", [](Bytes& b) { setInt(b, kZoneA + 4244, 5000); }, false, true},
-    {"unterminated comment", [](Bytes& b) { std::memset(b.data() + kZoneA + kCommentaires, 'c', 500); }, false, true},
+    {"locator start 1.2", [](Bytes& b) { setFloat(b, kZoneA + MotMasque(0, 1), 1.2f); }, Outcome::Corrected, true},
+    {"locator end NaN", [](Bytes& b) { setFloat(b, kZoneB + MotMasque(2, 17 + 5), std::nanf("")); },
+     Outcome::Corrected, true},
+    {"page 31", [](Bytes& b) { setFloat(b, kZoneA + Mot(765), 31.0f); }, Outcome::Corrected, true},
+    {"preset number 100001", [](Bytes& b) { setInt(b, kZoneA + kNumero, 100001); }, Outcome::Corrected, true},
+    {"preset number -5", [](Bytes& b) { setInt(b, kZoneA + kNumero, -5); }, Outcome::Corrected, true},
+    {"sequencer preset 5000", [](Bytes& b) { setInt(b, kZoneA + 4244, 5000); }, Outcome::Corrected, true},
+    {"unterminated comment", [](Bytes& b) { std::memset(b.data() + kZoneA + kCommentaires, 'c', 500); },
+     Outcome::Corrected, true},
 };
 
 TEST_F(TembrixChunk, RefusedBlocksFallBackAndAcceptedOnesAreCorrected) {
@@ -281,7 +330,14 @@ TEST_F(TembrixChunk, RefusedBlocksFallBackAndAcceptedOnesAreCorrected) {
         EXPECT_EQ(fx->fadeActive, 0);
         EXPECT_EQ(fx->reprogramPending, 1);
         EXPECT_EQ(floatAt(b, 0), 1.0f);
-        if (c.fallsBack) {
+        if (c.outcome == Outcome::Exact) {
+            Bytes expected = changed;
+            setFloat(expected, 0, 1.0f);
+            c.expected(expected);
+            EXPECT_EQ(b, expected);
+            continue;
+        }
+        if (c.outcome == Outcome::FallsBack) {
             // Zone B active, both zones at the defaults (no preset 0 to load here).
             EXPECT_EQ(floatAt(b, kSelecteur), 1.0f);
             for (std::size_t zone : {kZoneA, kZoneB}) {
@@ -375,6 +431,169 @@ TEST_F(TembrixChunk, RestoredStateReachesTheEngineAtTheNextTickWithoutFade) {
     float* outs[2] = {outL.data(), outR.data()};
     fx->processReplacing(ins, outs, 4096);
     for (int i = 0; i < 4096; ++i) ASSERT_EQ(outL[i], 0.5f) << i;
+}
+
+// ---------------------------------------------------------------------------------
+// A project saved by the effect restores as saved, whatever texts its presets carry.
+
+// A text as a preset file or the editor gives it, and what a 64-byte field keeps of it.
+struct EnteredText {
+    const char* name;
+    std::string text;
+    std::string kept;
+};
+
+const std::string kUtf8 = "Caf\xc3\xa9 \xc3\x91" "and\xc3\xba";
+const std::string kLongUtf8 = std::string(61, 'y') + "\xe2\x82\xac";  // the euro sign would end at byte 64
+
+const EnteredText kEnteredTexts[] = {
+    {"apostrophe", "O'Brien", "O'Brien"},
+    {"comma", "Hip Hop, Trap", "Hip Hop, Trap"},
+    {"colon", "a:b", "a:b"},
+    {"UTF-8", kUtf8, kUtf8},
+    {"punctuation", "50% \"off\"; x=1 <y> [z] {w} ~`^|\\ ?*$@,.", "50% \"off\"; x=1 <y> [z] {w} ~`^|\\ ?*$@,."},
+    {"tab", "tab\there", "tabhere"},
+    {"cut inside a character", kLongUtf8 + "more", std::string(61, 'y')},
+    {"plain", "Plain Bank", "Plain Bank"},
+};
+
+// An information file holding `text` in every text field but the name (a preset name on
+// disk keeps the narrower set of the files' first token).
+std::string InformationWith(const std::string& name, const std::string& text, int number) {
+    std::string lines = "!NOM_PRESET#" + name + "#\n";
+    for (const char* key : {"NOM_BANQUE", "NOM_AUTEUR", "NOM_PROJET", "NOM_GENRE", "NOM_TYPE", "NOM_FEELING",
+                            "DATE_CREATION"}) {
+        lines += std::string("!") + key + "#" + text + "#\n";
+    }
+    char tail[96];
+    std::snprintf(tail, sizeof tail,
+                  "!COMMENTAIRES#Two\r\nlines#\n!DATE_MODIFICATION#-#\n!USINE#00#\n!NUMERO_PRESET#%.4d#\n", number);
+    return lines + tail;
+}
+
+// Where two states differ: the runs of differing byte offsets, "" when they do not.
+std::string Differences(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    std::string runs;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        std::size_t end = i;
+        while (end + 1 < a.size() && a[end + 1] != b[end + 1]) ++end;
+        runs += std::to_string(i) + (end > i ? ".." + std::to_string(end) : "") + " ";
+        i = end;
+    }
+    return runs;
+}
+
+// The state of an instance built from the bundle, as a host gets it.
+Bytes HostChunk(vst2::AEffect* e) {
+    void* data = nullptr;
+    const vst2::VstIntPtr n = e->dispatcher(e, vst2::effGetChunk, 0, 0, &data, 0.0f);
+    if (n <= 0 || !data) return {};
+    const auto* p = static_cast<const unsigned char*>(data);
+    return Bytes(p, p + n);
+}
+
+class TembrixChunkTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hostLog().reset();
+        ASSERT_NE(bundleMain(TEMBRIX_BUNDLE), nullptr);
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+    }
+    std::string userDir() const { return prefs.path() + "/Quarvin/Tembrix/User/"; }
+
+    // The number of the listed preset called name.
+    int numberOf(Observed& fx, const char* name) {
+        for (const auto& [n, info] : fx.imageDisquePresets) {
+            if (std::strcmp(info.nomPreset, name) == 0) return n;
+        }
+        ADD_FAILURE() << name << " is not listed";
+        return -1;
+    }
+    void select(Observed& fx, int n) {
+        ASSERT_EQ(fx.LecturePreset(n), 0) << n;
+        fx.MiseAJourIndexCourant(n);
+    }
+
+    // The host hands the saved state to a new instance of the bundle: it answers 0 and,
+    // once the idle timer has reprogrammed the engine from it, gives back the same bytes.
+    void restoresAsSaved(const Bytes& saved) {
+        setEnvironment("audio", prefs.path(), builtSupportFolder());
+        vst2::AEffect* fresh = bundleMain(TEMBRIX_BUNDLE)(hostCallback);
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        ASSERT_NE(fresh, nullptr);
+        const auto call = [fresh](vst2::VstInt32 opcode, vst2::VstIntPtr value, void* ptr, float opt) {
+            return fresh->dispatcher(fresh, opcode, 0, value, ptr, opt);
+        };
+        call(vst2::effOpen, 0, nullptr, 0.0f);
+        call(vst2::effSetSampleRate, 0, nullptr, 44100.0f);
+        call(vst2::effSetBlockSize, 512, nullptr, 0.0f);
+        call(vst2::effMainsChanged, 1, nullptr, 0.0f);
+        Bytes block = saved;
+        EXPECT_EQ(call(vst2::effSetChunk, static_cast<vst2::VstIntPtr>(block.size()), block.data(), 0.0f), 0);
+        std::vector<float> in(512, 0.0f), outL(512), outR(512);
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {outL.data(), outR.data()};
+        for (int done = 0; done < 2 * 8820; done += 512) fresh->processReplacing(fresh, ins, outs, 512);
+        EXPECT_EQ(Differences(HostChunk(fresh), saved), "");
+        call(vst2::effMainsChanged, 0, nullptr, 0.0f);
+        call(vst2::effClose, 0, nullptr, 0.0f);
+    }
+
+    TempFolder prefs;
+};
+
+TEST_F(TembrixChunkTexts, EveryTextTheEffectTakesInRestoresAsSavedInANewInstance) {
+    for (const EnteredText& t : kEnteredTexts) {
+        SCOPED_TRACE(t.name);
+        // A user preset whose texts are t, and a bank file of one preset with them.
+        writeFile(userDir() + presets_test::PresetName(1000, "inf"), InformationWith("Texts", t.text, 1000));
+        writeFile(userDir() + presets_test::PresetName(1000, "prt"),
+                  "!VERSION_PRESET#1.000000e+00#\n!DRY_WET_LEVEL#2.500000e-01#\n");
+        const std::string bank = prefs.path() + "/bank.brnd";
+        writeFile(bank, "!TYPE_EXPORT#Tembrix#\n!VERSION#1.00#\n!DEBUT_INFORMATION_PRESET#\n" +
+                            InformationWith("Imported", t.text, 5) +
+                            "!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n!VERSION_PRESET#1.000000e+00#\n"
+                            "!VOLUME_GENERAL#7.500000e-01#\n!FIN_PRESET#\n");
+        auto fx = std::make_unique<Observed>(hostCallback);
+
+        // Zone A: the preset from its files, then texts typed into the information dialog
+        // and saved as a new preset.
+        fx->setParameter(500, 0.0f);
+        select(*fx, 1000);
+        EXPECT_EQ(textAt(fx->bytes(), kZoneA + kAuteur, 64), t.kept);
+        fx->ChangeNomProjet(const_cast<char*>(t.text.c_str()));
+        const std::string typed = "#" + t.text;
+        fx->ChangeNomFeeling(const_cast<char*>(typed.c_str()));
+        fx->NouveauPreset(0);
+        EXPECT_EQ(textAt(fx->bytes(), kZoneA + kProjet, 64), t.kept);
+
+        // Zone B: the imported preset, its bank renamed to the text, and a parameter.
+        fx->setParameter(500, 1.0f);
+        char path[256];
+        qsys::copyText(path, bank.c_str());
+        fx->ImportBanque(path);
+        select(*fx, numberOf(*fx, "Imported"));
+        fx->ChangeAllNomGroupe(8, const_cast<char*>(t.text.c_str()));
+        fx->setParameter(2, 0.3f);
+        fx->setParameter(139, 0.875f);
+
+        // Back to zone A, a parameter changed there too.
+        fx->setParameter(500, 0.0f);
+        fx->setParameter(3, 0.125f);
+        fx->idleTimer().fireNow();
+
+        const Bytes saved = fx->bytes();
+        EXPECT_EQ(textAt(saved, kZoneB + kGenre, 64), t.kept);
+        restoresAsSaved(saved);
+        // And into the instance that saved it, as a host reverting to the saved project does.
+        EXPECT_EQ(fx->restore(saved), 0);
+        EXPECT_EQ(Differences(fx->bytes(), saved), "");
+
+        fx.reset();
+        std::filesystem::remove_all(userDir());
+    }
 }
 
 TEST(TembrixCommentLines, SplitIntoFiveLinesOfFifty) {

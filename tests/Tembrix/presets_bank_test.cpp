@@ -252,8 +252,9 @@ TEST_F(Banks, ImportTakesFreeNumbersAndAUniqueBankName) {
 TEST(BankName, CutsTheExtensionAndCountsUp) {
     std::map<int, InfoPreset> image;
     int n = 1000;
+    const std::string accented = std::string(61, 'E') + "\xc3\xa9";  // 63 bytes
     for (const std::string& bank : std::vector<std::string>{"Live", "Live1", std::string(63, 'A'), "Z", "Z1", "Z2", "Z3", "Z4", "Z5", "Z6",
-                                   "Z7", "Z8", "Z9"}) {
+                                   "Z7", "Z8", "Z9", accented}) {
         InfoPreset r;
         qpresets::InformationParDefaut(&r, n);
         std::strcpy(r.nomBanque, bank.c_str());
@@ -271,6 +272,9 @@ TEST(BankName, CutsTheExtensionAndCountsUp) {
         {"Z", "Z10"},
         {std::string(63, 'A'), std::string(62, 'A') + "1"},
         {std::string(70, 'B'), std::string(63, 'B')},
+        // The name gives way to its counter a whole character at a time.
+        {accented, std::string(61, 'E') + "1"},
+        {"O'Brien: Caf\xc3\xa9, Trap.brnd", "O'Brien: Caf\xc3\xa9, Trap"},
     };
     for (const auto& c : cases) {
         char name[64];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Tembrix/presets/InformationPreset.h"
+#include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/PresetFolders.h"
 #include "Tembrix/presets/TokenReader.h"
 #include "tests/Tembrix/presets_fixture.h"
@@ -195,6 +196,49 @@ TEST(InformationFile, LongTextsAreCutToWhatTheFieldsHold) {
     EXPECT_EQ(std::string(cut.commentaires), std::string(250, 'y'));
     EXPECT_STREQ(cut.nomBanque, "B");
     EXPECT_EQ(cut.usine, 1);
+}
+
+// A text is kept as it was written (any byte from 0x20 up, UTF-8 included), bounded to its
+// field: control bytes are left out, and a character that the cut would split goes whole.
+// What the reader keeps is what the state-chunk restore accepts.
+TEST(InformationFile, TextsAreKeptAsWrittenBoundedToTheirFields) {
+    const std::string e = "\xc3\xa9", euro = "\xe2\x82\xac";
+    const std::string file =
+        "!NOM_PRESET#Plain#\n!NOM_BANQUE#Hip Hop, Trap#\n!NOM_AUTEUR#O'Brien#\n!NOM_PROJET#a:b; \"c\"#\n"
+        "!NOM_GENRE#Caf" + e + " \xc3\x91" "and\xc3\xba#\n!NOM_TYPE#tab\there\x01#\n!NOM_FEELING#" +
+        std::string(62, 'f') + e + "#\n!DATE_CREATION#2025-08-01 " + euro + euro + "#\n!DATE_MODIFICATION#" +
+        std::string(14, 'm') + e + "#\n!COMMENTAIRES#one\ttwo#\n";
+    const InfoPreset r = ReadBack(file, 1003);
+    EXPECT_STREQ(r.nomBanque, "Hip Hop, Trap");
+    EXPECT_STREQ(r.nomAuteur, "O'Brien");
+    EXPECT_STREQ(r.nomProjet, "a:b; \"c\"");
+    EXPECT_EQ(std::string(r.nomGenre), "Caf" + e + " \xc3\x91" "and\xc3\xba");
+    EXPECT_STREQ(r.nomType, "tabhere");
+    EXPECT_EQ(std::string(r.nomFeeling), std::string(62, 'f'));  // the cut falls inside the last character
+    EXPECT_EQ(std::string(r.dateCreation), "2025-08-01 " + euro);
+    EXPECT_EQ(std::string(r.dateModification), std::string(14, 'm'));
+    EXPECT_STREQ(r.commentaires, "one\ttwo");  // the comment is free text
+
+    // A character that ends exactly at the field's end stays.
+    const InfoPreset full = ReadBack("!NOM_TYPE#" + std::string(61, 't') + e + "#\n", 1003);
+    EXPECT_EQ(std::string(full.nomType), std::string(61, 't') + e);
+
+    for (const InfoPreset* record : {&r, &full}) {
+        for (const char* field : {record->nomPreset, record->nomBanque, record->nomAuteur, record->nomProjet,
+                                  record->nomGenre, record->nomType, record->nomFeeling}) {
+            EXPECT_GE(LongueurTexteStocke(field, 64), 0) << field;
+        }
+        EXPECT_GE(LongueurTexteStocke(record->dateCreation, 16), 0);
+        EXPECT_GE(LongueurTexteStocke(record->dateModification, 16), 0);
+    }
+}
+
+// The factory flag is 0 or 1 whatever number a file gives: any but 0 is no user preset.
+TEST(InformationFile, FactoryFlagIsZeroOrOne) {
+    const std::pair<const char*, int> cases[] = {{"00", 0}, {"01", 1}, {"40", 1}, {"-3", 1}, {"x", 0}, {"0.9", 0}};
+    for (const auto& [value, flag] : cases) {
+        EXPECT_EQ(ReadBack(std::string("!USINE#") + value + "#\n!NOM_TYPE#T#\n", 1003).usine, flag) << value;
+    }
 }
 
 TEST(InformationFile, CommentSpanningLinesSurvivesAndBangDoesNot) {

@@ -524,9 +524,8 @@ TEST_F(DeletePresets, RenamingABankRewritesEveryUserPresetOfItAndNoFactoryPreset
     const std::string parameters = ReadAll(file(1002, "prt"));
     const std::string first = ReadAll(file(1000, "inf"));
 
-    // Refused names change nothing.
-    const std::string tooLong(64, 'x');
-    for (const char* name : {"Dotted.bank", "", "Quote'", tooLong.c_str()}) {
+    // No value, no rename: nothing changes.
+    for (const char* name : {"", "\t\r\n"}) {
         fx->ChangeAllNomGroupe(8, const_cast<char*>(name));
         EXPECT_EQ(ReadAll(file(1000, "inf")), first) << name;
     }
@@ -548,6 +547,32 @@ TEST_F(DeletePresets, RenamingABankRewritesEveryUserPresetOfItAndNoFactoryPreset
     EXPECT_STREQ(fx->imageDisquePresets.at(1001).nomBanque, "Renamed bank");
     EXPECT_STREQ(fx->imageDisquePresets.at(0).nomBanque, "Mine");
     EXPECT_EQ(fx->current(), 1000);
+}
+
+TEST_F(DeletePresets, RenamingKeepsTheValueAsWrittenBoundedToTheField) {
+    fx->select(1000);  // bank "Mine"
+    // Each value renames the bank that the one before gave.
+    const std::string cafe = "Caf\xc3\xa9";
+    const std::string longValue = std::string(62, 'x') + "\xc3\xa9";  // the cut falls inside the last character
+    const struct {
+        std::string name, stored;
+    } kValues[] = {
+        {"O'Brien's bank: v1.0, \"live\"", "O'Brien's bank: v1.0, \"live\""},
+        {cafe + " \xc3\x91" "and\xc3\xba", cafe + " \xc3\x91" "and\xc3\xba"},
+        {"Tab\there", "Tabhere"},
+        {longValue + "more", std::string(62, 'x')},
+    };
+    for (const auto& v : kValues) {
+        SCOPED_TRACE(v.name);
+        fx->ChangeAllNomGroupe(8, const_cast<char*>(v.name.c_str()));
+        EXPECT_EQ(fx->ZoneActive().info.nomBanque, v.stored);
+        for (int n : {1000, 1001, 1002}) {
+            EXPECT_NE(ReadAll(file(n, "inf")).find("!NOM_BANQUE#" + v.stored + "#\n"), std::string::npos) << n;
+            EXPECT_EQ(fx->imageDisquePresets.at(n).nomBanque, v.stored) << n;
+        }
+    }
+    EXPECT_STREQ(fx->imageDisquePresets.at(0).nomBanque, "Mine");
+    EXPECT_STREQ(fx->imageDisquePresets.at(1003).nomBanque, "Other");
 }
 
 TEST_F(DeletePresets, RenamingASubgroupValueStaysInTheCurrentGroup) {
