@@ -239,7 +239,11 @@ public:
     int CopieChunk(int kind, int version, ZoneChunk_1_0* destination, const void* source);
     int Copie1_1(ZoneChunk_1_0* destination, const void* source);
     void CopieMem1_1(ZoneChunk_1_0* destination, const void* source, int zone, int* status);
-    float CopieVerifFloat(float raw, int* status, float min, float max, int counted);
+    static float CopieVerifFloat(float raw, int* status, float min, float max, int counted);
+    // A value for zone word mot, held to the bounds the restore checks that word against
+    // (unchanged for a word it does not check): what the effect stores from a file, so
+    // that a state it saves always restores as saved.
+    static float MotDansBornes(int mot, float value);
     int CopieVerifInt(int raw, int* status, int min, int max, int counted);
     void CopieVerifChaine(char* destination, const char* source, int* status, unsigned size);
     int EndianSwapInt(int value);
