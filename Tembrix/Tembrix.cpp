@@ -67,6 +67,7 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     // The chunk exists before the folders are looked up: a missing preferences folder
     // resets it to its defaults.
     zoneChunk = new ZoneChunk_1_0{};
+    chunkRemis = new ZoneChunk_1_0{};
     LectureRepertoireInstall();
     Etape(4);
 
@@ -174,6 +175,8 @@ CTembrix::~CTembrix() {
     EcritureFichierMIDI();
     delete zoneChunk;
     zoneChunk = nullptr;
+    delete chunkRemis;
+    chunkRemis = nullptr;
     algo.Fin();
 }
 
@@ -195,6 +198,8 @@ ParamProgramme_1_0& CTembrix::ZoneActive() {
 vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                                      float opt) {
     TembrixEdit* ed = Editeur();
+    // A UI call (the dispatcher holds the lock for those) sees what the audio side wrote.
+    if (uiLock().heldByThisThread()) FusionneEcritsAudio();
     if (opcode < 0) {
         switch (opcode == INT32_MIN ? 0 : -opcode) {
             case 16:
@@ -223,7 +228,7 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
                 if (ptr) *static_cast<float*>(ptr) = GetDelay();
                 return 0;
             case 4:
-                algo.Restart();
+                DemandeAuMoteur(kRestartImmediat);
                 return 0;
             case 3:
                 return ed && ed->onWheel(opt) ? 1 : 0;
@@ -378,6 +383,7 @@ void CTembrix::setTimerIdle() {
 void CTembrix::removeTimerIdle() { idleTimer().remove(); }
 
 void CTembrix::IdleFunctionNonGUI() {
+    FusionneEcritsAudio();
     ChangementProgrammeMidi();
     // Whatever changed a zone's preset or the browser since, host threads see it now.
     PublieNavigateur();
@@ -390,6 +396,8 @@ void CTembrix::IdleFunctionNonGUI() {
             InitImageDisquePresetsMidi();
         }
     }
+    // Whatever the tick changed in the zone, the audio side's copy follows.
+    PublieZone();
 }
 
 void CTembrix::ReprogrammationSynchrone() {
@@ -398,7 +406,9 @@ void CTembrix::ReprogrammationSynchrone() {
     setParameter(403, 0.0f);
     setParameter(404, 0.0f);
     for (int i = 0; i <= 373; ++i) setParameter(i, getParameter(i));
-    algo.DemandeRestart();
+    // The audio side restarts the engine once it has taken all of the above; the output
+    // stays silent until then.
+    DemandeAuMoteur(kDemandeRestart);
     reprogrammingActive = 0;
     reprogramPending = 0;
 }
@@ -415,6 +425,7 @@ int CTembrix::RetourneRaffraichissementVumetre() {
 
 void CTembrix::IdleFunction() {
     TembrixEdit* ed = Editeur();
+    FusionneEcritsAudio();
     AppliqueRafraichissements();
     if (ed && ed->MustUpdateComposants()) ReprogrammationGUI();
     if (demandeRedessin) {
@@ -438,7 +449,7 @@ void CTembrix::IdleFunction() {
     guiRefreshCount = 0;
     const float niveau = algo.GetLevelInCourant();
     for (int m = 0; m < 3; ++m) {
-        const float position = algo.GetTempsCourant(m);
+        const float position = algo.LectureTempsCourant(m);
         if (ed) ed->MiseAJourTempsGrid(m, position, niveau);
     }
     if (reprogrammingActive == 0 && engineIdleCount > 79) {

@@ -4,8 +4,16 @@
 //
 // Threads: processReplacing, processEvents and the MIDI smoothing run on the host's
 // audio thread; the rest of the dispatcher, the editor and the idle timer run under the
-// effect's UI lock. The fields both sides touch (mute, readiness, the crossfade and the
-// pending reprogramming) are atomics, so neither side ever waits for the other.
+// effect's UI lock. Each side keeps its own state and hands the other what it needs
+// without waiting for it:
+// - the UI side owns the state chunk. What the engine must hear goes to the audio side
+//   as the zone words that changed and the parameter indices to program, and the audio
+//   thread programs the engine at its next block start (the engine has one thread);
+// - the audio side owns the engine and a copy of the active zone. Its own parameter
+//   writes (host automation and MIDI on the audio thread) land in that copy and in the
+//   engine at once, and are merged into the chunk by the UI side at its next call;
+// - the few plain values both read (mute, readiness, the crossfade, the pending
+//   reprogramming, host time, MIDI bindings) are atomics.
 #pragma once
 
 #include <atomic>
@@ -17,6 +25,7 @@
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
+#include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/FonctionsVST.h"
 #include "Tembrix/presets/PresetBrowser.h"
 #include "Tembrix/presets/PresetFolders.h"
@@ -67,6 +76,8 @@ class CTembrix : public vst2::AudioEffectX, public CTembrixFonctions {
 public:
     static constexpr int kNombreParametresHote = 95;
     static constexpr int kParametreActifGeneral = 68;
+    // Parameter indices, host and internal (0..579).
+    static constexpr int kNombreIndices = 580;
     static constexpr int kTailleFile = 128;
     static constexpr const char* kNomEffet = "Tembrix";
     static constexpr const char* kNomFabricant = "Quarvin";
@@ -228,7 +239,11 @@ public:
     int CopieChunk(int kind, int version, ZoneChunk_1_0* destination, const void* source);
     int Copie1_1(ZoneChunk_1_0* destination, const void* source);
     void CopieMem1_1(ZoneChunk_1_0* destination, const void* source, int zone, int* status);
-    float CopieVerifFloat(float raw, int* status, float min, float max, int counted);
+    static float CopieVerifFloat(float raw, int* status, float min, float max, int counted);
+    // A value for zone word mot, held to the bounds the restore checks that word against
+    // (unchanged for a word it does not check): what the effect stores from a file, so
+    // that a state it saves always restores as saved.
+    static float MotDansBornes(int mot, float value);
     int CopieVerifInt(int raw, int* status, int min, int max, int counted);
     void CopieVerifChaine(char* destination, const char* source, int* status, unsigned size);
     int EndianSwapInt(int value);
@@ -390,15 +405,49 @@ protected:
     // (preset road, reprogramming) never do. setParameter is the host's road.
     enum class OrigineParametre { Hote, Editeur };
     virtual void EcritureParametre(int index, float value, OrigineParametre origine);
-    void ProgLibrairieParametre(int index, float value);
+    // Programs the engine for one parameter change from the words of zone (the audio
+    // side's copy): audio side only.
+    void ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value);
+    // What a parameter change sets on the UI side itself: the option mirrors and the
+    // locator grids.
+    void ProgrammationUI(int index);
+    void MiseAJourGrilles();
     // One user-matrix source group: switches the engine's connections from the state
     // that the three pointers hold to what the zone asks for, and sends both amounts.
     void ProgrammationConnection(float source, float destination1, float destination2, float amount1, float amount2,
                                  int* sourceState, int* destination1State, int* destination2State, int slot1,
                                  int slot2);
     void MemorisationParametre(int index, float value);
+    // The zone words a host parameter's value sets (what MemorisationParametre writes for
+    // it, without the effect's own bookkeeping), so that both sides store alike.
+    static void StockageMots(ParamProgramme_1_0& zone, int index, float value);
+
+    // The hand-over between the two sides (see the note at the top).
+    // Whether a write or read of index may act for the audio side outside a block: a host
+    // parameter's, on the thread that processes, when that thread holds no UI lock (a
+    // host's automation between blocks). It then still has to take the audio side.
+    bool HoteSurThreadProcess(int index) const;
+    // UI side: hands the active zone's changed words to the audio side.
+    void PublieZone();
+    // UI side: asks the audio side to program index (after the zone is published).
+    void DemandeProgrammation(int index, float value);
+    // UI side: merges what the audio side wrote (parameters, a learned controller).
+    void FusionneEcritsAudio();
+    void FusionneParametresAudio();
+    // Audio side, at a block start: takes the published words, then programs what was asked.
+    void AppliqueDemandes();
+    // Audio side: a parameter write from the host's automation, MIDI or a controller glide.
+    void EcritureAudio(int index, float value, OrigineParametre origine);
+    // Audio side: tells the UI side of a value the audio side wrote into its zone.
+    void SignaleEcritAudio(int index, float value, OrigineParametre origine);
+    // Requests to the engine that only the audio side may carry out, taken at its next block.
+    enum DemandeMoteur : int { kDemandeRestart = 1, kRestartImmediat = 2 };
+    void DemandeAuMoteur(int demande);
     void ActionParticuliereGUIParametre(int index, float value);
     void RenvoiParametre(int index);
+    // Audio side: programs index again from its copy of the zone (a tempo or bar change
+    // moved what its value means) and lets the UI side refresh it.
+    virtual void RenvoiAudio(int index);
     void RenvoiReglagesMasque(int mask);
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
@@ -441,6 +490,24 @@ protected:
     std::atomic<double> fadeInGain{1.0};
     std::atomic<double> fadeStep{1.0};
     std::atomic<int> midiProgramChangePending{0};
+    // The hand-over between the two sides. UI to audio: the active zone's words as last
+    // published (zonePubliee is the UI side's record of them), the indices to program with
+    // their values, and the engine requests. Audio to UI: the parameters the audio side
+    // wrote (value and origin in one word) and a controller learned on the audio thread.
+    std::atomic<std::uint32_t> motsPublies[motzone::kNombreMots] = {};
+    DrapeauxPartages<motzone::kNombreMots> motsModifies;
+    ParamProgramme_1_0 zonePubliee = {};
+    std::atomic<float> valeursAProgrammer[kNombreIndices] = {};
+    DrapeauxPartages<kNombreIndices> indicesAProgrammer;
+    std::atomic<int> demandesMoteur{0};
+    std::atomic<std::uint64_t> ecritsAudio[kNombreIndices] = {};
+    DrapeauxPartages<kNombreIndices> indicesEcritsAudio;
+    std::atomic<int> controleurAppris{-1};  // controller x 256 + value
+    bool fusionEnCours = false;              // UI side
+    // The audio side's copy of the active zone.
+    ParamProgramme_1_0 zoneAudio = {};
+    // The thread that last ran processReplacing.
+    std::atomic<std::thread::id> threadProcess{};
     // Host time. The audio thread writes the bar position, the bar length and the tempo
     // that the parameter road reads; the manual requests go the other way.
     // The host's bar in quarter notes (from its time signature, 4 until it tells): the
@@ -455,21 +522,40 @@ protected:
     std::atomic<int> currentBar{-1};
     std::atomic<double> positionInBar{-1.0};
     ZoneChunk_1_0* zoneChunk = nullptr;
+    // What getChunk hands the host: a copy of the chunk, which the host may read after the
+    // call while the effect goes on changing its own (valid until the next getChunk).
+    ZoneChunk_1_0* chunkRemis = nullptr;
     int numInstance = 0;
     int idleTickCount = 0;
     int engineIdleCount = 0;
     int guiRefreshCount = 0;
-    int nbrVoiesSortie = 2;
-    int nbrVoiesEntree = 2;
+    std::atomic<int> nbrVoiesSortie{2};
+    std::atomic<int> nbrVoiesEntree{2};
     float sampleRateEffect = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
     std::atomic<int> effectReady{0};
     int programmeEnCours = 1;
     std::atomic<double> lastTempo{-1.0};  // -1 until the host sends a valid tempo
     std::atomic<int> mute{0};
-    // Raised by processReplacing for the whole block: a sample-rate change waits until it
-    // is down (the audio thread itself never waits).
+    // The audio side is in use: a block in process, the host's MIDI, a host call on the
+    // processing thread, or a sample-rate change, which alone waits for it (the audio
+    // thread never waits: a block that finds it taken is silent).
     std::atomic<int> blocEnCours{0};
+    class PriseCoteAudio {
+    public:
+        explicit PriseCoteAudio(CTembrix& effect)
+            : drapeau_(effect.blocEnCours), prise_(drapeau_.exchange(1, std::memory_order_acquire) == 0) {}
+        ~PriseCoteAudio() {
+            if (prise_) drapeau_.store(0, std::memory_order_release);
+        }
+        PriseCoteAudio(const PriseCoteAudio&) = delete;
+        PriseCoteAudio& operator=(const PriseCoteAudio&) = delete;
+        explicit operator bool() const { return prise_; }
+
+    private:
+        std::atomic<int>& drapeau_;
+        bool prise_;
+    };
     CAlgoOrvandi algo;
     int eventReadIndex = 0;
 
@@ -477,10 +563,11 @@ protected:
     EvenementMidi evenements[kTailleFile] = {};
     int nombreEvenements = 0;
     int controleurParametre[kNombreParametresHote] = {};
-    int parametresControleur[128][16] = {};
+    // Written by the UI side, read by the audio thread's controller moves and glides.
+    std::atomic<int> parametresControleur[128][16] = {};
     int listeApprentissage[16] = {};
     int nombreApprentissage = 0;
-    int apprentissageActif = 0;
+    std::atomic<int> apprentissageActif{0};
     int indexMidiEnCours = -1;
     LissageMidi lissages[128] = {};
     int nombreLissages = 0;
@@ -490,21 +577,21 @@ protected:
 
     // Editor clicks and refresh.
     int noteDisplayModifier = 0;
-    int freeBpmModifier = 0;
+    std::atomic<int> freeBpmModifier{0};  // read by the LFO rate's programming
     int boutonSouris = 0;
     int indexEnEdition = -1;
     int verrouBouton = 0;
     int demandeRedessin = 0;
     int rappelPitchBend = 0;
 
-    // Option mirrors.
-    int guiFollowPresetFlag = 1;
-    int outputFollowPresetFlag = 1;
-    int freqAsBpmFlag = 0;
-    int dualKnobFlag = 0;
-    int popUpActiveFlag = 1;
-    int popUpSwitchActiveFlag = 1;
-    int namePopUpActiveFlag = 1;
+    // Option mirrors (freqAsBpmFlag is read by the LFO rate's programming).
+    std::atomic<int> guiFollowPresetFlag{1};
+    std::atomic<int> outputFollowPresetFlag{1};
+    std::atomic<int> freqAsBpmFlag{0};
+    std::atomic<int> dualKnobFlag{0};
+    std::atomic<int> popUpActiveFlag{1};
+    std::atomic<int> popUpSwitchActiveFlag{1};
+    std::atomic<int> namePopUpActiveFlag{1};
 
     // Editor-side actions and the editor refresh (TembrixActions.cpp).
     void DemandeReprogrammation();
@@ -541,8 +628,10 @@ protected:
     int ordreLocator[4][16] = {};
     float positionLocator[4][16] = {};
     float actifLocator[4][16] = {};
+    // The locator grids (UI side), and the bar they were computed with.
     double pasGrille[4] = {};
     int snapGrille[4] = {};
+    double mesureGrilles = 4.0;
     float mesurePrecedente[3] = {};
     float synchroDelaiPrecedente = -1.0f;
     float synchroOffsetPrecedente = -1.0f;

@@ -198,8 +198,8 @@ void CTembrix::EtireLocators(int m) {
         b.locatorOn[j] = static_cast<float>(b.locatorOn[j] * f);
         b.locatorOff[j] = static_cast<float>(b.locatorOff[j] * f);
         const int on = kPremierLocator + 80 * m + 5 * j;
-        ProgLibrairieParametre(on + 1, b.locatorOff[j]);
-        ProgLibrairieParametre(on, b.locatorOn[j]);
+        DemandeProgrammation(on + 1, b.locatorOff[j]);
+        DemandeProgrammation(on, b.locatorOn[j]);
         if (Editeur()) {
             MajGUIParametre(on + 1, b.locatorOff[j]);
             MajGUIParametre(on, b.locatorOn[j]);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/NomPreset.h"
@@ -95,7 +96,11 @@ constexpr EtapeCopie kCopieChunk[] = {
 }  // namespace
 
 vst2::VstInt32 CTembrix::getChunk(void** data, bool /*isPreset*/) {
-    *data = zoneChunk;
+    // Under the UI lock, with what the audio side wrote merged in: a whole state.
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
+    FusionneEcritsAudio();
+    std::memcpy(chunkRemis, zoneChunk, sizeof(ZoneChunk_1_0));
+    *data = chunkRemis;
     return static_cast<vst2::VstInt32>(sizeof(ZoneChunk_1_0));
 }
 
@@ -169,7 +174,7 @@ struct Copieur {
 
     void Masque(unsigned debut) const {
         const auto mot = [debut](int k) { return debut + Mot(k); };
-        Flottant(mot(0), 0.0f, 32.0f, 1);  // maskHeader
+        Flottant(mot(0), 0.0f, 32.0f, 1);  // maskHeader (MotDansBornes holds files to these bounds too)
         for (int j = 0; j < 16; ++j) {
             for (int c = 0; c < 5; ++c) Flottant(mot(kChampsLocator[c] + j), 0.0f, 1.0f, kLocatorCompte[c]);
         }
@@ -213,6 +218,31 @@ struct Copieur {
 };
 
 }  // namespace
+
+float CTembrix::MotDansBornes(int mot, float value) {
+    const auto tient = [value](float min, float max) {
+        int ignore = 1;
+        return CopieVerifFloat(value, &ignore, min, max, 0);
+    };
+    for (const EtapeCopie& e : kCopieZone) {
+        if (e.champ == Champ::Flottant) {
+            const int premier = static_cast<int>(e.offset / 4);
+            if (mot >= premier && mot < premier + e.nombre) return tient(e.min, e.max);
+        } else if (e.champ == Champ::Masques) {
+            const int premier = static_cast<int>(e.offset / 4);
+            if (mot < premier || mot >= premier + e.nombre * motzone::kMotsMasque) continue;
+            const int k = (mot - premier) % motzone::kMotsMasque;
+            if (k == 0) return tient(0.0f, 32.0f);
+            for (int c : kChampsLocator) {
+                if (k >= c && k < c + 16) return tient(0.0f, 1.0f);
+            }
+            for (int r : kReglagesMasque) {
+                if (k == r) return tient(0.0f, 1.0f);
+            }
+        }
+    }
+    return value;
+}
 
 void CTembrix::CopieMem1_1(ZoneChunk_1_0* destination, const void* source, int zone, int* status) {
     const std::size_t debut = zone == 0 ? offsetof(ZoneChunk_1_0, zoneA) : offsetof(ZoneChunk_1_0, zoneB);

@@ -3,9 +3,11 @@
 // the queue that carries the audio thread's editor refreshes to the editor's idle.
 //
 // processEvents and LissageControlMIDI run on the audio thread: they take no lock and
-// allocate nothing. Learning and binding come from the editor's thread; the tables are
-// plain arrays whose every index is checked, so a binding changed during a block takes
-// effect at the next controller move or glide step.
+// allocate nothing. Learning and binding belong to the UI side: a controller heard while
+// learning is handed to it to bind, and the bindings the audio thread reads are atomics
+// whose every index is checked, so a binding changed during a block takes effect at the
+// next controller move or glide step. The glides are the audio thread's own: a glide
+// whose controller lost its parameters meanwhile moves nothing.
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -90,6 +92,10 @@ void CTembrix::Enfile(int note, int velocity, int offset, int channel) {
 
 vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
     if (!events) return 1;
+    // Another thread has the audio side (a host calling from two threads at once): the
+    // events are not taken.
+    const PriseCoteAudio prise(*this);
+    if (!prise) return 0;
     const ThreadAudio audio(*this);
     for (vst2::VstInt32 i = 0; i < events->numEvents; ++i) {
         const vst2::VstEvent* e = events->events[i];
@@ -178,18 +184,8 @@ void CTembrix::ProgrammationControler(int controller, int value, int /*channel*/
     }
     if (controller == kPedaleSustain) return;
 
-    if (apprentissageActif) {
-        apprentissageActif = 0;
-        const int n = nombreApprentissage < 16 ? nombreApprentissage : 16;
-        for (int i = 0; i < n; ++i) SetControlMidi(listeApprentissage[i], controller);
-        nombreApprentissage = 0;
-        for (int& index : listeApprentissage) index = 0;
-        if (Editeur()) {
-            // The MIDI window's learn switch goes off and shows the bound controller.
-            RafraichitComposant(506, 0.0f);
-            RafraichitComposant(505, getParameter(505));
-        }
-    }
+    // The UI side binds the learned controller at its next call.
+    if (apprentissageActif.exchange(0)) controleurAppris.store(controller * 256 + value);
     if (ControleurLibre(controller)) return;
 
     const float t = static_cast<float>(value) * kUnSur127;
@@ -217,6 +213,11 @@ void CTembrix::LissageControlMIDI() {
         LissageMidi& l = lissages[k];
         const int c = l.controleur;
         if (c < 0 || c > 127) continue;
+        if (ControleurLibre(c)) {
+            // Its parameters were all unbound meanwhile: the glide ends here.
+            l.controleur = -1;
+            continue;
+        }
         float courant = l.courant;
         const float d = courant - l.cible;
         const float coef = (d > 0.2f || d < -0.2f) ? coefRapide : coefLent;
@@ -272,18 +273,17 @@ void CTembrix::SetControlMidi(int index, int controller) {
     const int ancien = controleurParametre[index];
     if (controller < 0) {
         if (ancien >= 0 && ancien <= 127) {
-            for (int& slot : parametresControleur[ancien]) {
+            for (std::atomic<int>& slot : parametresControleur[ancien]) {
                 if (slot == index) slot = -1;
             }
-            RetireLissages(ancien);
         }
         controleurParametre[index] = -1;
         return;
     }
     if (controller > 127 || ancien == controller) return;
     // A 17th parameter on one controller is refused: it keeps its old binding.
-    int* libre = nullptr;
-    for (int& slot : parametresControleur[controller]) {
+    std::atomic<int>* libre = nullptr;
+    for (std::atomic<int>& slot : parametresControleur[controller]) {
         if (slot == -1) {
             libre = &slot;
             break;
@@ -291,7 +291,7 @@ void CTembrix::SetControlMidi(int index, int controller) {
     }
     if (!libre) return;
     if (ancien >= 0 && ancien <= 127) {
-        for (int& slot : parametresControleur[ancien]) {
+        for (std::atomic<int>& slot : parametresControleur[ancien]) {
             if (slot == index) {
                 slot = -1;
                 break;
@@ -304,20 +304,18 @@ void CTembrix::SetControlMidi(int index, int controller) {
 
 void CTembrix::LiberationControlMidi(int controller) {
     if (controller < 0 || controller > 127) return;
-    for (int& slot : parametresControleur[controller]) {
-        if (slot >= 0 && slot < kNombreParametresHote) controleurParametre[slot] = -1;
+    for (std::atomic<int>& slot : parametresControleur[controller]) {
+        const int parametre = slot;
+        if (parametre >= 0 && parametre < kNombreParametresHote) controleurParametre[parametre] = -1;
         slot = -1;
     }
-    RetireLissages(controller);
 }
 
 void CTembrix::DeAllocationControlMIDI() {
     for (int& c : controleurParametre) c = -1;
     for (auto& slots : parametresControleur) {
-        for (int& slot : slots) slot = -1;
+        for (std::atomic<int>& slot : slots) slot = -1;
     }
-    for (LissageMidi& l : lissages) l = {-1, 0.0f, 0.0f};
-    nombreLissages = 0;
 }
 
 // ---------------------------------------------------------------------------------

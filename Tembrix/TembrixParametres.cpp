@@ -5,6 +5,7 @@
 // buttons of the editor.
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "Tembrix/ParametresHote.h"
 #include "Tembrix/Tembrix.h"
@@ -192,9 +193,26 @@ bool CTembrix::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterPr
 void CTembrix::setParameter(vst2::VstInt32 index, float value) { EcritureParametre(index, value, OrigineParametre::Hote); }
 
 void CTembrix::EcritureParametre(int index, float value, OrigineParametre origine) {
+    if (SurThreadAudio()) {
+        EcritureAudio(index, value, origine);
+        return;
+    }
+    if (HoteSurThreadProcess(index)) {
+        const PriseCoteAudio prise(*this);
+        if (prise) {
+            const ThreadAudio audio(*this);
+            EcritureAudio(index, value, origine);
+            return;
+        }
+    }
+    // A host may call from a thread of its own without the lock.
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
+    // What the audio side wrote before comes first, so that this write is the later one.
+    FusionneEcritsAudio();
     MemorisationParametre(index, value);
     if (origine == OrigineParametre::Editeur) ActionParticuliereGUIParametre(index, value);
-    ProgLibrairieParametre(index, value);
+    ProgrammationUI(index);
+    DemandeProgrammation(index, value);
     if (Editeur()) MajGUIParametre(index, value);
 }
 
@@ -223,30 +241,9 @@ void CTembrix::RenvoiReglagesMasque(int mask) {
     RenvoiParametre(ReglageMasque(mask, kChoixMesure));
 }
 
-void CTembrix::MemorisationParametre(int index, float value) {
-    ParamProgramme_1_0& zone = ZoneActive();
+void CTembrix::StockageMots(ParamProgramme_1_0& zone, int index, float value) {
     if (StockageSimple(index)) {
         EcritMot(zone, MotDuParametre(index), value);
-        return;
-    }
-    if (Dans(index, kPremiereOption, kDerniereOption)) {
-        zoneChunk->*kOptions[index - kPremiereOption] = value;
-        return;
-    }
-    if (Dans(index, 134, 373)) {
-        EditionLocator(index, value);
-        return;
-    }
-    if (Dans(index, 405, 452)) {
-        MarqueSelectionLocator(index, value);
-        return;
-    }
-    if (Dans(index, 528, 531)) {
-        BoutonPage(index, value);
-        return;
-    }
-    if (Dans(index, 532, 539)) {
-        BoutonMasque(index, value);
         return;
     }
     switch (index) {
@@ -274,12 +271,57 @@ void CTembrix::MemorisationParametre(int index, float value) {
             zone.mots[18] = (0.5f - zone.mots[motzone::stereoWidthLeft]) * 2.0f;
             break;
         case 90:
-            synchroDelaiPrecedente = zone.mots[11];
             zone.mots[11] = value;
             break;
         case 91:
-            synchroOffsetPrecedente = zone.mots[12];
             zone.mots[12] = value;
+            break;
+        default:
+            break;
+    }
+}
+
+void CTembrix::MemorisationParametre(int index, float value) {
+    ParamProgramme_1_0& zone = ZoneActive();
+    if (StockageSimple(index)) {
+        StockageMots(zone, index, value);
+        return;
+    }
+    if (Dans(index, kPremiereOption, kDerniereOption)) {
+        zoneChunk->*kOptions[index - kPremiereOption] = value;
+        return;
+    }
+    if (Dans(index, 134, 373)) {
+        EditionLocator(index, value);
+        return;
+    }
+    if (Dans(index, 405, 452)) {
+        MarqueSelectionLocator(index, value);
+        return;
+    }
+    if (Dans(index, 528, 531)) {
+        BoutonPage(index, value);
+        return;
+    }
+    if (Dans(index, 532, 539)) {
+        BoutonMasque(index, value);
+        return;
+    }
+    switch (index) {
+        case 14:
+        case 520:
+        case 15:
+        case 522:
+        case 523:
+            StockageMots(zone, index, value);
+            break;
+        case 90:
+            synchroDelaiPrecedente = zone.mots[11];
+            StockageMots(zone, index, value);
+            break;
+        case 91:
+            synchroOffsetPrecedente = zone.mots[12];
+            StockageMots(zone, index, value);
             break;
         case 95: {
             zone.selectChoixSettings = value;
@@ -369,6 +411,18 @@ void CTembrix::BoutonMasque(int index, float value) {
 // Read-back.
 
 float CTembrix::getParameter(vst2::VstInt32 index) {
+    // The audio side answers from its own copy of the zone; it has no other state.
+    const auto lectureAudio = [this, index] {
+        const int mot = LectureMot(index) ? MotDuParametre(index) : -1;
+        return mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
+    };
+    if (SurThreadAudio()) return lectureAudio();
+    if (HoteSurThreadProcess(index)) {
+        const PriseCoteAudio prise(*this);
+        if (prise) return lectureAudio();
+    }
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
+    FusionneEcritsAudio();
     if (LectureMot(index)) {
         const int mot = MotDuParametre(index);
         return mot >= 0 ? LitMot(ZoneActive(), mot) : 0.0f;

@@ -121,7 +121,7 @@ void CTembrix::LectureOptions() {
         zoneChunk->*ligne->option = OptionValide(*ligne, valeur);
     }
     std::fclose(fichier);
-    for (const LigneOption& ligne : kLignesOptions) ProgLibrairieParametre(ligne.parametre, zoneChunk->*ligne.option);
+    for (const LigneOption& ligne : kLignesOptions) ProgrammationUI(ligne.parametre);
 }
 
 void CTembrix::EcritureOptions() { EcritureFichierUtilisateur(kFichierOptions, &CTembrix::EcritureLignesOptions); }
@@ -178,7 +178,10 @@ int CTembrix::AffecteParametre(ParamProgramme_1_0* zone, const char* key, float 
     if (index < 0) return 0;
     // While the output level does not follow presets, files leave it alone.
     if (index == 1 && !outputFollowPresetFlag) return 0;
-    EcritMot(*zone, tembrixcles::MotDeCle(index), value);
+    // Held as a state restore would hold it: a damaged or hand-edited file never makes a
+    // state the restore refuses.
+    const int mot = tembrixcles::MotDeCle(index);
+    EcritMot(*zone, mot, MotDansBornes(mot, value));
     return 1;
 }
 

@@ -14,18 +14,6 @@ void Zero(float* buffer, int n) {
     if (buffer && n > 0) std::memset(buffer, 0, sizeof(float) * static_cast<std::size_t>(n));
 }
 
-// Holds the in-process flag up for the whole of one processReplacing call.
-class BlocEnCours {
-public:
-    explicit BlocEnCours(std::atomic<int>& drapeau) : drapeau_(drapeau) { drapeau_.store(1); }
-    ~BlocEnCours() { drapeau_.store(0); }
-    BlocEnCours(const BlocEnCours&) = delete;
-    BlocEnCours& operator=(const BlocEnCours&) = delete;
-
-private:
-    std::atomic<int>& drapeau_;
-};
-
 // Parameters whose values depend on the tempo, re-sent on each tempo change. The first
 // three, the masks' lengths, also depend on the bar's length and are re-sent when the
 // host's time signature changes it.
@@ -41,11 +29,17 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     float* inR = inputs ? inputs[1] : nullptr;
     const int n = sampleFrames;
 
-    // Raised before mute is read: a sample-rate change that raises mute first waits for
-    // this block, and one that comes later finds this block muted.
-    const BlocEnCours enCours(blocEnCours);
+    // The audio side for the whole block. Another thread that has it (a sample-rate change,
+    // a host calling from two threads at once) gets this block silent, never a wait.
+    const PriseCoteAudio prise(*this);
+    if (!prise) {
+        Zero(outL, n);
+        Zero(outR, n);
+        return;
+    }
     // The editor refreshes this block causes wait for the editor's idle.
     const ThreadAudio audio(*this);
+    threadProcess.store(std::this_thread::get_id());
     if (mute) {
         // Queued events wait for the next processed block.
         Zero(outL, n);
@@ -59,9 +53,13 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         return;
     }
 
-    nbrVoiesEntree = !inL ? 0 : (!inR ? 1 : 2);
-    nbrVoiesSortie = outR ? 2 : 1;
+    const int voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
+    const int voiesSortie = outR ? 2 : 1;
+    nbrVoiesEntree = voiesEntree;
+    nbrVoiesSortie = voiesSortie;
     eventReadIndex = 0;
+    // What the UI side changed since the last block reaches the engine first.
+    AppliqueDemandes();
     int trame = algo.RetourneLongueurTrame();
     if (trame < 1) trame = 1;
     int offset = 0;
@@ -87,11 +85,11 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
 
         float* sL = nullptr;
         float* sR = nullptr;
-        if (nbrVoiesEntree >= 1) sL = inL + offset;
-        if (nbrVoiesEntree == 2) sR = inR + offset;
+        if (voiesEntree >= 1) sL = inL + offset;
+        if (voiesEntree == 2) sR = inR + offset;
         float* dL = outL + offset;
-        float* dR = nbrVoiesSortie == 2 ? outR + offset : nullptr;
-        algo.Replace(sL, sR, dL, dR, longueur, nbrVoiesEntree, nbrVoiesSortie);
+        float* dR = voiesSortie == 2 ? outR + offset : nullptr;
+        algo.Replace(sL, sR, dL, dR, longueur, voiesEntree, voiesSortie);
         if (fadeActive) Fondu(dL, dR, longueur);
 
         offset += longueur;
@@ -117,7 +115,9 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
         if (g <= 0.0) reprogramPending = 1;
         return;
     }
-    if (reprogramPending > 0) {
+    // Silent until the engine has its new program: the idle timer's reprogramming, then
+    // the audio side's taking of it at a block start.
+    if (reprogramPending > 0 || (demandesMoteur.load() & kDemandeRestart)) {
         Zero(outL, n);
         Zero(outR, n);
         return;
@@ -156,7 +156,7 @@ void CTembrix::initProcess() {
     for (LissageMidi& l : lissages) l = {-1, 0.0f, 0.0f};
     nombreLissages = 0;
     for (auto& slots : parametresControleur) {
-        for (int& parametre : slots) parametre = -1;
+        for (std::atomic<int>& parametre : slots) parametre = -1;
     }
     for (int& controleur : controleurParametre) controleur = -1;
     std::memset(listeApprentissage, 0, sizeof listeApprentissage);
@@ -181,12 +181,13 @@ void CTembrix::setSampleRate(float sampleRate) {
     // Blocks that start from now on are muted; a block already in process finishes at
     // the old rate before the engine changes under it.
     mute = 1;
-    while (blocEnCours) std::this_thread::yield();
+    while (blocEnCours.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
     vst2::AudioEffectX::setSampleRate(sampleRate);
     // At least 1, and a number: a NaN or endless rate from a host counts as 1.
     sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;
     invSampleRate = 1.0f / sampleRateEffect;
     algo.ChgtFreq(sampleRateEffect);
+    blocEnCours.store(0, std::memory_order_release);
     mute = 0;
 }
 
@@ -253,12 +254,12 @@ void CTembrix::DemandeStartStopManuel(int command) {
 void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     const vst2::VstTimeInfo* info =
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
-    const float mode = ZoneActive().restartMode;
+    const float mode = zoneAudio.restartMode;
     Execution arret{false, 0.0};
     Execution depart{false, 0.0};
     // Each value that follows the tempo or the bar is programmed again from its setting.
     const auto renvoi = [this](std::span<const int> indices) {
-        for (int i : indices) setParameter(i, getParameter(i));
+        for (int i : indices) RenvoiAudio(i);
     };
 
     if (info) {

@@ -1,7 +1,8 @@
 // Tembrix programs its engine from the active settings zone: one parameter change reads
 // back the zone words of its group, converts them and calls the engine's setters, which
-// take effect at the engine's next frame. Runs on whatever thread wrote the parameter
-// (the host's audio thread among them), so it allocates nothing and formats no text.
+// take effect at the engine's next frame. Runs on the audio side only, from its copy of
+// the zone, so it allocates nothing and formats no text; what a change sets on the UI
+// side (option mirrors, locator grids) is ProgrammationUI's.
 #include "Tembrix/TembrixProgrammation.h"
 
 #include <cmath>
@@ -167,6 +168,9 @@ int EntierBorne(float v, int defaut) {
     return static_cast<int>(v);
 }
 
+// The three masks' settings, whichever of them changed, are programmed together.
+bool ReglageMasques(int index) { return (Dans(index, 119, 132) && (index - 119) % 5 != 4) || Dans(index, 532, 539); }
+
 }  // namespace
 
 void CTembrix::ProgrammationConnection(float source, float destination1, float destination2, float amount1,
@@ -188,8 +192,44 @@ void CTembrix::ProgrammationConnection(float source, float destination1, float d
     *destination2State = etat[2];
 }
 
-void CTembrix::ProgLibrairieParametre(int index, float value) {
-    ParamProgramme_1_0& zone = ZoneActive();
+void CTembrix::ProgrammationUI(int index) {
+    if (ReglageMasques(index)) {
+        MiseAJourGrilles();
+        return;
+    }
+    if (Dans(index, kPremierMiroir, kDernierMiroir)) {
+        struct Miroir {
+            float ZoneChunk_1_0::*option;
+            std::atomic<int> CTembrix::*drapeau;
+        };
+        static constexpr Miroir kMiroirs[] = {
+            {&ZoneChunk_1_0::guiFollowPreset, &CTembrix::guiFollowPresetFlag},
+            {&ZoneChunk_1_0::outputFollowPreset, &CTembrix::outputFollowPresetFlag},
+            {&ZoneChunk_1_0::popUpActive, &CTembrix::popUpActiveFlag},
+            {&ZoneChunk_1_0::popUpSwitchActive, &CTembrix::popUpSwitchActiveFlag},
+            {&ZoneChunk_1_0::namePopUpActive, &CTembrix::namePopUpActiveFlag},
+            {&ZoneChunk_1_0::freqAsBpm, &CTembrix::freqAsBpmFlag},
+            {&ZoneChunk_1_0::dualKnob, &CTembrix::dualKnobFlag},
+        };
+        static_assert(sizeof kMiroirs / sizeof kMiroirs[0] == kDernierMiroir - kPremierMiroir + 1);
+        const Miroir& r = kMiroirs[index - kPremierMiroir];
+        (this->*r.drapeau).store(Drapeau(zoneChunk->*r.option));
+    }
+}
+
+// The snap switch and grid step of each mask, as its settings and the bar give them.
+void CTembrix::MiseAJourGrilles() {
+    const ParamProgramme_1_0& zone = ZoneActive();
+    const double temps = beatsPerBar;
+    mesureGrilles = temps;
+    for (int m = 0; m < 3; ++m) {
+        const MaskBlock& b = zone.masques[m];
+        snapGrille[m] = Drapeau(b.snapProGrid);
+        pasGrille[m] = 1.0 / (Mesures(b.choixMesure) * DivisionGrille(b.snapProGridValue) * temps);
+    }
+}
+
+void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
     const auto w = [&zone](int i) { return LitMot(zone, tembrixcles::MotDeCle(i)); };
     const float tempo = static_cast<float>(TempoProgrammation());
 
@@ -203,20 +243,11 @@ void CTembrix::ProgLibrairieParametre(int index, float value) {
         return;
     }
 
-    // The three masks together, whichever setting changed.
-    if (Dans(index, 119, 132) && (index - 119) % 5 != 4) {
-        index = 119;
-    } else if (Dans(index, 532, 539)) {
-        index = 119;
-    }
-    if (index == 119) {
+    if (ReglageMasques(index)) {
         const double temps = beatsPerBar;
         for (int m = 0; m < 3; ++m) {
             const MaskBlock& b = zone.masques[m];
-            const int mesures = Mesures(b.choixMesure);
-            snapGrille[m] = Drapeau(b.snapProGrid);
-            pasGrille[m] = 1.0 / (mesures * DivisionGrille(b.snapProGridValue) * temps);
-            algo.SetMask(m, Drapeau(b.toogleMask), temps, mesures);
+            algo.SetMask(m, Drapeau(b.toogleMask), temps, Mesures(b.choixMesure));
         }
         return;
     }
@@ -264,7 +295,9 @@ void CTembrix::ProgLibrairieParametre(int index, float value) {
             // The rate snaps to a whole BPM while rates are shown in BPM, and the zone word
             // follows, so that the display and a saved preset say what the LFO plays.
             float* mot = &zone.mots[tembrixcles::MotDeCle(p.frequence)];
+            const float avant = *mot;
             const float hz = ParamVersFreqLfo(mot, freqAsBpmFlag != 0, freeBpmModifier != 0, nullptr, 0);
+            if (*mot != avant) SignaleEcritAudio(p.frequence, *mot, OrigineParametre::Hote);
             const float facteur = ParamToDecompositionTempoDelay(nullptr, 0, *mot);
             algo.SetLfoRate(l, hz, facteur, tempo, Drapeau(w(p.synchro)));
             algo.SetLfoTrigg(l, TriggLfo(w(p.mode)));
@@ -287,26 +320,6 @@ void CTembrix::ProgLibrairieParametre(int index, float value) {
         const int premier = 36 + 4 * m;
         algo.SetAttackReleaseLocator(m, ParamVersTempsAttack(w(premier)), ParamVersTempsAttack(w(premier + 1)),
                                      ParamVersTempsAttack(w(premier + 2)), ParamVersTempsAttack(w(premier + 3)));
-        return;
-    }
-
-    if (Dans(index, kPremierMiroir, kDernierMiroir)) {
-        struct Miroir {
-            float ZoneChunk_1_0::*option;
-            int CTembrix::*drapeau;
-        };
-        static constexpr Miroir kMiroirs[] = {
-            {&ZoneChunk_1_0::guiFollowPreset, &CTembrix::guiFollowPresetFlag},
-            {&ZoneChunk_1_0::outputFollowPreset, &CTembrix::outputFollowPresetFlag},
-            {&ZoneChunk_1_0::popUpActive, &CTembrix::popUpActiveFlag},
-            {&ZoneChunk_1_0::popUpSwitchActive, &CTembrix::popUpSwitchActiveFlag},
-            {&ZoneChunk_1_0::namePopUpActive, &CTembrix::namePopUpActiveFlag},
-            {&ZoneChunk_1_0::freqAsBpm, &CTembrix::freqAsBpmFlag},
-            {&ZoneChunk_1_0::dualKnob, &CTembrix::dualKnobFlag},
-        };
-        static_assert(sizeof kMiroirs / sizeof kMiroirs[0] == kDernierMiroir - kPremierMiroir + 1);
-        const Miroir& r = kMiroirs[index - kPremierMiroir];
-        this->*r.drapeau = Drapeau(zoneChunk->*r.option);
         return;
     }
 

@@ -120,7 +120,7 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             break;
         }
         case Texte::Tempo:
-            qsys::formatText(t, n, "%.2f", static_cast<double>(algo.GetCurrentTempo()));
+            qsys::formatText(t, n, "%.2f", static_cast<double>(algo.LectureTempo()));
             break;
         case Texte::ControleurMidi: {
             const float c = getParameter(505);

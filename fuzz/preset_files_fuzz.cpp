@@ -11,7 +11,8 @@
 //    it is present; every text the reader keeps is one the state-chunk restore accepts,
 //    and the state with the preset loaded restores as it was saved;
 //  - the parameter file of user preset 1001 beside a valid information file: the load
-//    answers 0 and leaves the zone's metadata that of the information file;
+//    answers 0 and leaves the zone's metadata that of the information file, and the
+//    state with the preset loaded restores as it was saved (whatever numbers it held);
 //  - the "Modif" notification file: the answer is 0 or 1, an answer of 1 leaves the
 //    file with this instance's line appended, and nothing is appended otherwise unless
 //    the change was this instance's own.
@@ -68,6 +69,18 @@ std::vector<unsigned char> Etat() {
     return std::vector<unsigned char>(p, p + n);
 }
 
+// The state with a preset loaded passes the restore without a correction, and restores
+// as it was saved.
+void RestaureCommeSauve() {
+    const std::vector<unsigned char> sauve = Etat();
+    ZoneChunk_1_0 copie;
+    std::memcpy(&copie, gEffet->Chunk(), sizeof copie);
+    Exige(gEffet->Copie1_1(&copie, gEffet->Chunk()) == 1);
+    std::vector<unsigned char> bloc = sauve;
+    Exige(gEffet->setChunk(bloc.data(), static_cast<vst2::VstInt32>(bloc.size())) == 0);
+    Exige(Etat() == sauve);
+}
+
 void EnMemoire(std::vector<char>& octets) {
     if (octets.empty()) return;
     std::FILE* f = fmemopen(octets.data(), octets.size(), "rb");
@@ -108,13 +121,7 @@ void Information(const std::uint8_t* data, std::size_t size) {
         // Loaded, the preset's texts pass the state-chunk restore without a correction, and
         // the saved state restores as it was.
         Exige(gEffet->LecturePreset(1000) == 0);
-        const std::vector<unsigned char> sauve = Etat();
-        ZoneChunk_1_0 copie;
-        std::memcpy(&copie, gEffet->Chunk(), sizeof copie);
-        Exige(gEffet->Copie1_1(&copie, gEffet->Chunk()) == 1);
-        std::vector<unsigned char> bloc = sauve;
-        Exige(gEffet->setChunk(bloc.data(), static_cast<vst2::VstInt32>(bloc.size())) == 0);
-        Exige(Etat() == sauve);
+        RestaureCommeSauve();
     }
     std::remove((gUtilisateur + "preset1000.inf").c_str());
     std::remove((gUtilisateur + "preset1000.prt").c_str());
@@ -123,9 +130,12 @@ void Information(const std::uint8_t* data, std::size_t size) {
 void Parametres(const std::uint8_t* data, std::size_t size) {
     Ecrit(gUtilisateur + "preset1001.inf", kInformation);
     Ecrit(gUtilisateur + "preset1001.prt", data, size);
+    // Listed, as a preset the user picks is: the restore finds it again by name and bank.
+    gEffet->InitImageDisquePresets();
     Exige(gEffet->LecturePreset(1001) == 0);
     const InfoPreset& r = gEffet->ZoneActive().info;
     Exige(r.numero == 1001 && std::strcmp(r.nomPreset, "Fuzz") == 0 && std::strcmp(r.nomBanque, "Bank") == 0);
+    RestaureCommeSauve();
     std::remove((gUtilisateur + "preset1001.inf").c_str());
     std::remove((gUtilisateur + "preset1001.prt").c_str());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs the whole test suite twice: a normal build
 # (with the real-host check in Ardour) and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer; in between, each fuzzer runs for FUZZ_SECONDS (60).
+# UndefinedBehaviorSanitizer; in between, each fuzzer runs for FUZZ_SECONDS (60). Last,
+# the tests of what runs on several threads, under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -21,3 +22,9 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUARVIN_SANITI
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+echo "== thread sanitizer build"
+cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVIN_TSAN=ON -DQUARVIN_BENCH=OFF >/dev/null
+cmake --build "$root/build-tsan" -j "$jobs" --target thread_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads

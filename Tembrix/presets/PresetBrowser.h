@@ -214,8 +214,8 @@ public:
         Copie& copie = copies_[c];
         const std::uint32_t s = copie.sequence.load(std::memory_order_relaxed);
         copie.sequence.store(s + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        for (std::size_t i = 0; i < kMots; ++i) copie.mots[i].store(mots[i], std::memory_order_relaxed);
+        // Each word's store releases: none is seen before the odd count it follows.
+        for (std::size_t i = 0; i < kMots; ++i) copie.mots[i].store(mots[i], std::memory_order_release);
         copie.sequence.store(s + 2, std::memory_order_release);
         active_.store(c, std::memory_order_release);
     }
@@ -226,8 +226,8 @@ public:
             const Copie& copie = copies_[active_.load(std::memory_order_acquire)];
             const std::uint32_t s = copie.sequence.load(std::memory_order_acquire);
             if (s & 1u) continue;
-            for (std::size_t i = 0; i < kMots; ++i) mots[i] = copie.mots[i].load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+            // Each word's load acquires: the count is read again after all of them.
+            for (std::size_t i = 0; i < kMots; ++i) mots[i] = copie.mots[i].load(std::memory_order_acquire);
             if (copie.sequence.load(std::memory_order_relaxed) == s) break;
         }
         T valeur;

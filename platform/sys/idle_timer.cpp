@@ -38,6 +38,35 @@ constexpr ModeName kModeNames[] = {
 
 }  // namespace
 
+void UiLock::taken() {
+    if (depth_++ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+void UiLock::lock() {
+    mutex_.lock();
+    taken();
+}
+
+bool UiLock::try_lock() {
+    if (!mutex_.try_lock()) return false;
+    taken();
+    return true;
+}
+
+void UiLock::unlock() {
+    if (--depth_ == 0) owner_.store(std::thread::id(), std::memory_order_relaxed);
+    mutex_.unlock();
+}
+
+bool UiLock::try_lock_for(std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        if (try_lock()) return true;
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 IdleTimer::~IdleTimer() { remove(); }
 
 IdleTimer::Mode IdleTimer::modeFromEnvironment() {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -27,7 +28,30 @@
 
 namespace qsys {
 
-using UiLock = std::recursive_timed_mutex;
+// The lock that serialises an effect's UI calls and its timer ticks. Recursive: a tick
+// or a UI call may call back into code that takes it again. Besides the usual lock
+// operations it tells whether the calling thread holds it, which lets code shared by the
+// audio and the UI side know which side it runs on. A timed attempt polls try_lock (the
+// clock-based waits of a timed mutex are invisible to ThreadSanitizer's runtime).
+class UiLock {
+public:
+    UiLock() = default;
+    UiLock(const UiLock&) = delete;
+    UiLock& operator=(const UiLock&) = delete;
+
+    void lock();
+    bool try_lock();
+    void unlock();
+    // Tries until `timeout` has passed, looking again every millisecond at most.
+    bool try_lock_for(std::chrono::milliseconds timeout);
+    bool heldByThisThread() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+
+private:
+    void taken();
+    std::recursive_mutex mutex_;
+    std::atomic<std::thread::id> owner_{};
+    int depth_ = 0;  // only the owner reads and writes it
+};
 
 class IdleTimer {
 public:

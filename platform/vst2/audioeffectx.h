@@ -11,6 +11,8 @@
 // getParameter take no lock: hosts call them from either thread.
 #pragma once
 
+#include <atomic>
+
 #include "platform/sys/idle_timer.h"
 #include "platform/vst2/vst2_abi.h"
 
@@ -111,13 +113,15 @@ public:
 
     // The effect's UI lock and idle timer (see the note at the top of this file).
     qsys::UiLock& uiLock() { return uiLock_; }
+    const qsys::UiLock& uiLock() const { return uiLock_; }
     qsys::IdleTimer& idleTimer() { return idleTimer_; }
 
 protected:
     HostCallback audioMaster;
     AEffEditor* editor = nullptr;
-    float sampleRate = 44100.0f;
-    VstInt32 blockSize = 1024;
+    // Set from the UI thread, read by the audio entry (the audio-time idle timer's clock).
+    std::atomic<float> sampleRate{44100.0f};
+    std::atomic<VstInt32> blockSize{1024};
     VstInt32 numPrograms;
     VstInt32 numParams;
     VstInt32 curProgram = 0;

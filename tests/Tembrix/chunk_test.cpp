@@ -134,7 +134,10 @@ TEST_F(TembrixChunk, FreshChunkLayoutAndDefaults) {
     auto fx = make(false);
     void* data = nullptr;
     EXPECT_EQ(fx->getChunk(&data, true), 9120);
-    EXPECT_EQ(data, fx->Chunk());
+    // A copy of the state, which the effect does not change after the call.
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(data, fx->Chunk());
+    EXPECT_EQ(std::memcmp(data, fx->Chunk(), 9120), 0);
     const Bytes b = fx->bytes();
     EXPECT_EQ(floatAt(b, 0), 1.0f);
     // Zone B stays active when no preset was found (construction read the default
@@ -591,6 +594,35 @@ TEST_F(TembrixChunkTexts, EveryTextTheEffectTakesInRestoresAsSavedInANewInstance
         fx.reset();
         std::filesystem::remove_all(userDir());
     }
+}
+
+// A preset file with values beyond what a state restore accepts (damaged, or written by
+// hand): the load holds each to the restore's bounds, so the project saved with it
+// restores as saved instead of falling back to the defaults.
+TEST_F(TembrixChunkTexts, OutOfRangeValuesFromAFileAreHeldSoTheStateRestoresAsSaved) {
+    struct Valeur {
+        const char* cle;
+        const char* texte;
+        int index;
+        float tenue;
+    };
+    const Valeur valeurs[] = {
+        {"DRY_WET_LEVEL", "1.5", 2, 1.0f},        {"LFO_FILTER_FREQ", "1e40", 30, 1.0f},
+        {"DEST_SOURCE1_MODUL1", "99", 102, 50.0f}, {"SOURCE_CONTRMIDI_MODUL", "-3", 118, 0.0f},
+        {"VELMAR1_LOCATOR1_ON", "-0.5", 134, 0.0f}, {"VELMAR1_LOCATOR1_LEVEL1", "7", 137, 1.0f},
+    };
+    std::string lignes = "!VERSION_PRESET#1.000000e+00#\n";
+    for (const Valeur& v : valeurs) lignes += std::string("!") + v.cle + "#" + v.texte + "#\n";
+    writeFile(userDir() + presets_test::PresetName(1000, "inf"), InformationWith("Wild", "Bank", 1000));
+    writeFile(userDir() + presets_test::PresetName(1000, "prt"), lignes);
+    auto fx = std::make_unique<Observed>(hostCallback);
+    select(*fx, 1000);
+    for (const Valeur& v : valeurs) EXPECT_EQ(fx->getParameter(v.index), v.tenue) << v.cle;
+    fx->idleTimer().fireNow();
+    const Bytes saved = fx->bytes();
+    restoresAsSaved(saved);
+    EXPECT_EQ(fx->restore(saved), 0);
+    EXPECT_EQ(Differences(fx->bytes(), saved), "");
 }
 
 TEST(TembrixCommentLines, SplitIntoFiveLinesOfFifty) {

@@ -93,17 +93,21 @@ public:
     std::vector<int> resent;
     bool passResent = false;  // program the re-sent parameters as well
 
-    void setParameter(vst2::VstInt32 index, float value) override {
+    void RenvoiAudio(int index) override {
         for (int i : kResent) {
             if (i == index) {
                 resent.push_back(index);
                 if (!passResent) return;
             }
         }
-        CTembrix::setParameter(index, value);
+        CTembrix::RenvoiAudio(index);
     }
 
-    void setRestartMode(float mode) { ZoneActive().restartMode = mode; }
+    // The audio side takes it at the next block.
+    void setRestartMode(float mode) {
+        ZoneActive().restartMode = mode;
+        PublieZone();
+    }
 
     // Runs one host block of n samples (silent input, stereo).
     void block(int n) {

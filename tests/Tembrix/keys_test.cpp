@@ -162,8 +162,8 @@ TEST_F(Cles, EveryIndexHasItsKeyAndWord) {
 
         // The key stores into its word and nowhere else.
         ParamProgramme_1_0 avant = zone;
-        EXPECT_EQ(fx->AffecteParametre(&zone, a.cle.c_str(), -1.0f, 0), 1);
-        EXPECT_EQ(LitMot(zone, a.mot), -1.0f);
+        EXPECT_EQ(fx->AffecteParametre(&zone, a.cle.c_str(), 0.25f, 0), 1);
+        EXPECT_EQ(LitMot(zone, a.mot), 0.25f);
         EcritMot(zone, a.mot, LitMot(avant, a.mot));
         EXPECT_EQ(std::memcmp(&zone, &avant, sizeof zone), 0);
     }
@@ -382,10 +382,11 @@ TEST_P(InitSettings, WrittenByOneInstanceReadByTheNext) {
         const std::string chemin = std::string(premier->Repertoires().utilisateur) + "InitSettings";
         EXPECT_FALSE(fileExists(chemin));
         EXPECT_EQ(premier->LectureFichierDefaut(), 0);
-        // Every keyed word gets a value of few binary digits, which "%e" carries exactly.
+        // Every keyed word gets a value of few binary digits, which "%e" carries exactly,
+        // within every word's bounds.
         for (int i = 1; i <= tembrixcles::kDernierIndexCle; ++i) {
             const int mot = tembrixcles::MotDeCle(i);
-            if (mot >= 0) EcritMot(premier->defaultZone, mot, static_cast<float>(i % 61) / 64.0f + 0.25f);
+            if (mot >= 0) EcritMot(premier->defaultZone, mot, static_cast<float>(i % 45) / 64.0f + 0.25f);
         }
         ecrits = premier->defaultZone;
         premier->EcritureFichierDefaut();

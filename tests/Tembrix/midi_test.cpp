@@ -136,16 +136,21 @@ TEST_F(TembrixMidi, LearningBindsTheNextControllerAndSetsOnNextStep) {
     EXPECT_EQ(fx->apprentissageActif, 1);
     send({{0xB0, 20, 64}});
     EXPECT_EQ(fx->apprentissageActif, 0);
+    // The UI side binds it at its next call, and the parameters take its value.
+    EXPECT_EQ(fx->getParameter(3), 64 * k127);
+    EXPECT_EQ(fx->getParameter(4), 64 * k127);
     EXPECT_EQ(fx->nombreApprentissage, 0);
     EXPECT_EQ(fx->GetControlMidi(3), 20);
     EXPECT_EQ(fx->GetControlMidi(4), 20);
     EXPECT_EQ(fx->parametresControleur[20][0], 3);
     EXPECT_EQ(fx->parametresControleur[20][1], 4);
+    // Its next move sets them on the next step.
+    send({{0xB0, 20, 70}});
     ASSERT_EQ(fx->nombreLissages, 1);
-    EXPECT_EQ(fx->lissages[0].cible, 64 * k127);
+    EXPECT_EQ(fx->lissages[0].cible, 70 * k127);
     fx->LissageControlMIDI();
-    EXPECT_EQ(fx->getParameter(3), 64 * k127);
-    EXPECT_EQ(fx->getParameter(4), 64 * k127);
+    EXPECT_EQ(fx->getParameter(3), 70 * k127);
+    EXPECT_EQ(fx->getParameter(4), 70 * k127);
     EXPECT_EQ(fx->nombreLissages, 0);
 }
 
@@ -242,14 +247,24 @@ TEST_F(TembrixMidi, UnbindingDropsTheControllersGlides) {
     send({{0xB0, 51, 0}, {0xB0, 50, 0}});
     send({{0xB0, 51, 127}, {0xB0, 50, 127}});
     ASSERT_EQ(fx->nombreLissages, 2);
+    // Unbound on the UI side: the next glide step moves only what is still bound.
     fx->SetControlMidi(3, -1);
     EXPECT_EQ(fx->GetControlMidi(3), -1);
     EXPECT_EQ(fx->GetControlMidi(4), 50);
-    ASSERT_EQ(fx->nombreLissages, 1);
-    EXPECT_EQ(fx->lissages[0].controleur, 51);
+    const float avant3 = fx->getParameter(3);
+    const float avant4 = fx->getParameter(4);
+    fx->LissageControlMIDI();
+    EXPECT_EQ(fx->getParameter(3), avant3);
+    EXPECT_GT(fx->getParameter(4), avant4);
+    ASSERT_EQ(fx->nombreLissages, 2);
+    // A controller left with no parameter: its glide ends at the next step.
     fx->LiberationControlMidi(51);
     EXPECT_EQ(fx->GetControlMidi(6), -1);
-    EXPECT_EQ(fx->nombreLissages, 0);
+    const float avant6 = fx->getParameter(6);
+    fx->LissageControlMIDI();
+    EXPECT_EQ(fx->getParameter(6), avant6);
+    ASSERT_EQ(fx->nombreLissages, 1);
+    EXPECT_EQ(fx->lissages[0].controleur, 50);
 }
 
 TEST_F(TembrixMidi, TableIndicesAreChecked) {
@@ -333,7 +348,7 @@ TEST_F(TembrixMidi, LearnedControllerSourceIsForwarded) {
     delete fx->getEditor();
     fx->setEditor(rec);
     send({{0xB0, 7, 127}});
-    fx->AppliqueRafraichissements();
+    fx->IdleFunction();
     bool vu = false;
     for (const auto& [tag, value, id] : rec->log) vu = vu || (tag == 392 && value == 1.0f);
     EXPECT_TRUE(vu);
@@ -347,7 +362,7 @@ TEST_F(TembrixMidi, AudioThreadRefreshesWaitForTheEditorsIdle) {
     std::thread audio([this] { send({{0xB0, 1, 64}, {0xB0, 22, 127}}); });
     audio.join();
     EXPECT_TRUE(rec->log.empty());
-    fx->AppliqueRafraichissements();
+    fx->IdleFunction();
     std::vector<int> tags;
     for (const auto& [tag, value, id] : rec->log) {
         tags.push_back(tag);

@@ -331,7 +331,8 @@ TEST_P(ParameterRoundTrip, EveryKeyedWordComesBack) {
     auto fx = make();
     ParamProgramme_1_0& zone = fx->ZoneActive();
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    // Within every word's bounds (the load holds a file's values to them).
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
     std::vector<std::pair<int, float>> stored;
     for (int index = 1; index <= tembrixcles::kDernierIndexEcrit; ++index) {
         const int word = tembrixcles::MotDeCle(index);

@@ -191,6 +191,15 @@ public:
     using CTembrix::snapGrille;
 };
 
+// One frame of silence: the audio side takes what the UI side asked for.
+void UnBloc(CTembrix& fx) {
+    float zeros[2][44] = {};
+    float sortie[2][44];
+    float* ins[2] = {zeros[0], zeros[1]};
+    float* outs[2] = {sortie[0], sortie[1]};
+    fx.processReplacing(ins, outs, 44);
+}
+
 class Programmation : public ::testing::Test {
 protected:
     void SetUp() override { hostLog().reset(); }
@@ -237,7 +246,6 @@ TEST_F(Programmation, MaskGridFollowsBarsDivisionAndSignature) {
         for (int m = 0; m < 3; ++m) EXPECT_EQ(fx->pasGrille[m], c.pas[m]) << c.temps << " mask " << m;
     }
     // The enable words alone program no mask.
-    fx->beatsPerBar = 4.0;
     for (int i : {123, 128, 133}) fx->setParameter(i, 1.0f);
     EXPECT_EQ(fx->pasGrille[0], 1.0 / 28);
 }
@@ -246,7 +254,7 @@ TEST_F(Programmation, OptionMirrorsControllerSourceAndLfoSnap) {
     auto fx = make();
     struct Miroir {
         int index;
-        int Programme::*drapeau;
+        std::atomic<int> Programme::*drapeau;
     };
     const Miroir miroirs[] = {{377, &Programme::guiFollowPresetFlag},  {378, &Programme::outputFollowPresetFlag},
                               {379, &Programme::popUpActiveFlag},      {380, &Programme::popUpSwitchActiveFlag},
@@ -259,14 +267,18 @@ TEST_F(Programmation, OptionMirrorsControllerSourceAndLfoSnap) {
         EXPECT_EQ((*fx).*m.drapeau, 0) << m.index;
     }
 
+    // The engine side takes them at the next block.
     fx->setParameter(118, 74.0f);
+    UnBloc(*fx);
     EXPECT_EQ(fx->numeroControleurSource, 74);
     fx->setParameter(118, std::nanf(""));
+    UnBloc(*fx);
     EXPECT_EQ(fx->numeroControleurSource, -1);
 
     // Rates shown in BPM: programming the LFO snaps its word to a whole BPM.
     fx->setParameter(382, 1.0f);
     fx->setParameter(30, 0.55f);
+    UnBloc(*fx);
     EXPECT_NEAR(fx->getParameter(30), 0.548611f, 1e-6);
     fx->setParameter(382, 0.0f);
     fx->setParameter(33, 0.55f);
@@ -279,14 +291,17 @@ TEST_F(Programmation, ConnectionGroupsKeepWhatTheEngineWasTold) {
     fx->setParameter(102, 18.0f);
     fx->setParameter(103, 21.0f);
     fx->setParameter(100, 3.0f);
+    UnBloc(*fx);
     EXPECT_EQ(fx->etatsConnexion[0].source, 3);
     EXPECT_EQ(fx->etatsConnexion[0].destination1, 18);
     EXPECT_EQ(fx->etatsConnexion[0].destination2, 21);
     // A damaged number goes nowhere, and the state says so.
     fx->setParameter(102, 99.0f);
+    UnBloc(*fx);
     EXPECT_EQ(fx->etatsConnexion[0].destination1, -1);
     // The velocity group (4) has a fixed source, which is not stored.
     fx->setParameter(108, 19.0f);
+    UnBloc(*fx);
     EXPECT_EQ(fx->etatsConnexion[4].destination1, 19);
     EXPECT_EQ(fx->etatsConnexion[4].source, -1);
 }

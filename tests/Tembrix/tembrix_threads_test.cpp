@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -130,6 +131,103 @@ TEST_F(TembrixThreads, AudioUiAndTimerThreadsTogether) {
     }
     audio.join();
     EXPECT_TRUE(finite.load());
+    close(e);
+}
+
+// A host that automates on its audio thread between blocks and sends MIDI there, while its
+// UI thread sets and reads parameters, asks for their texts, saves the state and restores
+// an earlier one, and the timer ticks on its own thread. Under ThreadSanitizer this shows
+// that no value crosses threads unguarded; everywhere it shows that the output stays
+// finite and that, once both threads are quiet, the audio side and the UI side agree on
+// every parameter.
+TEST_F(TembrixThreads, AutomationMidiAndStateCallsOnAllThreadsAgree) {
+    AEffect* e = newInstance();
+    ASSERT_NE(e, nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+        int step = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            // Automation of the mix, the filter and a routing amount, and MIDI.
+            const float v = static_cast<float>(step % 50) / 49.0f;
+            for (int i : {2, 3, 4, 7, 15, 29, 35, 68}) e->setParameter(e, i, i == 68 ? 1.0f : v);
+            (void)e->getParameter(e, 3);
+            MidiBlock midi({{0x90, 60 + step % 12, 100}, {0xB0, 1, step % 128}, {0xE0, 0, step % 128}});
+            e->dispatcher(e, effProcessEvents, 0, 0, midi.events(), 0);
+            if (!process(e, 2)) finite = false;
+            ++step;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done = true;
+    });
+    char text[256];
+    void* saved = nullptr;
+    std::vector<char> earlier;
+    int round = 0;
+    while (!done) {
+        for (int i = 0; i < e->numParams; ++i) {
+            if (i == 68) continue;  // the on/off switch stays on
+            e->setParameter(e, i, e->getParameter(e, i));
+            e->dispatcher(e, effGetParamDisplay, i, 0, text, 0);
+        }
+        const auto size = e->dispatcher(e, effGetChunk, 0, 0, &saved, 0);
+        ASSERT_EQ(size, 9120);
+        if (earlier.empty()) {
+            earlier.assign(static_cast<char*>(saved), static_cast<char*>(saved) + size);
+        } else if (++round % 3 == 0) {
+            e->dispatcher(e, effSetChunk, 0, static_cast<VstIntPtr>(earlier.size()), earlier.data(), 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    audio.join();
+    EXPECT_TRUE(finite.load());
+
+    // Quiet: the UI side merges what the audio side wrote, the audio side takes what the
+    // UI side published at its next block, and then both answer alike.
+    std::vector<float> ui(static_cast<std::size_t>(e->numParams));
+    for (int i = 0; i < e->numParams; ++i) ui[static_cast<std::size_t>(i)] = e->getParameter(e, i);
+    std::vector<float> side(ui.size());
+    std::thread again([&] {
+        process(e, 1);
+        for (int i = 0; i < e->numParams; ++i) side[static_cast<std::size_t>(i)] = e->getParameter(e, i);
+    });
+    again.join();
+    for (int i = 0; i < e->numParams; ++i) EXPECT_EQ(side[static_cast<std::size_t>(i)], ui[static_cast<std::size_t>(i)]) << i;
+    close(e);
+}
+
+// The state a host saves is a copy: what the effect does after getChunk returns (the
+// audio thread's automation and MIDI, the timer's ticks) leaves the saved bytes alone.
+TEST_F(TembrixThreads, SavedStateDoesNotChangeAfterTheCall) {
+    AEffect* e = newInstance();
+    ASSERT_NE(e, nullptr);
+    process(e, 4);
+    void* saved = nullptr;
+    const auto size = e->dispatcher(e, effGetChunk, 0, 0, &saved, 0);
+    ASSERT_EQ(size, 9120);
+    const std::vector<char> copy(static_cast<char*>(saved), static_cast<char*>(saved) + size);
+    std::thread audio([e] {
+        for (int b = 0; b < 50; ++b) {
+            for (int i : {1, 2, 3, 6, 14}) e->setParameter(e, i, static_cast<float>(b % 7) / 7.0f);
+            MidiBlock midi({{0xB0, 1, b}, {0x90, 64, 90}});
+            e->dispatcher(e, effProcessEvents, 0, 0, midi.events(), 0);
+            process(e, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    // Meanwhile the UI side merges what the audio side writes, as a host's views ask.
+    for (int k = 0; k < 40; ++k) {
+        (void)e->getParameter(e, 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    audio.join();
+    (void)e->getParameter(e, 2);
+    EXPECT_EQ(std::memcmp(saved, copy.data(), copy.size()), 0);
+    // The next save holds what changed.
+    void* next = nullptr;
+    e->dispatcher(e, effGetChunk, 0, 0, &next, 0);
+    EXPECT_NE(std::memcmp(next, copy.data(), copy.size()), 0);
     close(e);
 }
 

@@ -135,6 +135,31 @@ void recordLockedTick(void* user) {
     if (probe->lock && heldBySomeone(*probe->lock)) ++probe->lockedByCaller;
 }
 
+// The lock tells its holder that it holds it, through every level of a recursive hold,
+// and tells every other thread that it does not; a timed attempt gives up while another
+// thread holds it and succeeds once it is let go.
+TEST(SysUiLock, KnowsItsHolderAndTimesOut) {
+    qsys::UiLock lock;
+    EXPECT_FALSE(lock.heldByThisThread());
+    lock.lock();
+    lock.lock();
+    EXPECT_TRUE(lock.heldByThisThread());
+    EXPECT_FALSE(std::async(std::launch::async, [&lock] { return lock.heldByThisThread(); }).get());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(std::async(std::launch::async, [&lock] { return lock.try_lock_for(20ms); }).get());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+    lock.unlock();
+    EXPECT_TRUE(lock.heldByThisThread());  // still held once
+    lock.unlock();
+    EXPECT_FALSE(lock.heldByThisThread());
+    EXPECT_TRUE(std::async(std::launch::async, [&lock] {
+                    const bool pris = lock.try_lock_for(20ms);
+                    const bool tenu = lock.heldByThisThread();
+                    if (pris) lock.unlock();
+                    return pris && tenu;
+                }).get());
+}
+
 TEST(SysIdleTimer, ManualTicksRunOnlyOnFireNowUnderTheLock) {
     qsys::UiLock lock;
     LockProbe probe;

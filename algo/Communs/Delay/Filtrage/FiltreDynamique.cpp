@@ -1,5 +1,6 @@
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 
@@ -8,7 +9,8 @@
 
 namespace {
 
-int sCptInstance = 0;
+// Changed by constructors and destructors on whatever threads build and free filters.
+std::atomic<int> sCptInstance{0};
 
 // A NaN or an infinite input sample counts as 0 and finite ones are held
 // within this magnitude: one bad sample must not poison the recursive states.
@@ -35,7 +37,9 @@ CFiltreDynamique::CFiltreDynamique(int slots)
 }
 
 CFiltreDynamique::~CFiltreDynamique() {
-  if (--sCptInstance < 0) sCptInstance = 0;
+  int n = sCptInstance.load();
+  while (n > 0 && !sCptInstance.compare_exchange_weak(n, n - 1)) {
+  }
 }
 
 int CFiltreDynamique::NombreInstances() { return sCptInstance; }

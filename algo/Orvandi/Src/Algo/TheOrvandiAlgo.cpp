@@ -238,9 +238,9 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   } finTrame{trameEnCours_};
 
   // 2. Meter start: after a read the block peak starts afresh.
-  float p = niveauLu_ != 0 ? 0.0f : niveauIn_;
-  niveauLu_ = 0;
-  float sc[2] = {scope_[0], scope_[1]};
+  const float niveau = niveauIn_.load(std::memory_order_relaxed);
+  float p = niveauLu_.exchange(0, std::memory_order_relaxed) != 0 ? 0.0f : niveau;
+  float sc[2] = {scope_[0].load(std::memory_order_relaxed), scope_[1].load(std::memory_order_relaxed)};
 
   if (bypass_ != 0) {
     // 3. Bypass: a plain copy, no gain; the meters keep measuring.
@@ -304,16 +304,16 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   }
 
   // 7. Meter update: holds the highest peak, falls by one kM step after a read.
-  if (p < niveauIn_) {
-    niveauIn_ += (p - niveauIn_) * kM_;
-  } else {
-    niveauIn_ = p;
-  }
-  FlushDenormalFloat(&niveauIn_);
+  float nouveau = p < niveau ? niveau + (p - niveau) * kM_ : p;
+  FlushDenormalFloat(&nouveau);
+  niveauIn_.store(nouveau, std::memory_order_relaxed);
   for (int c = 0; c < 2; ++c) {
-    scope_[c] += (sc[c] - scope_[c]) * kM_;
-    FlushDenormalFloat(&scope_[c]);
+    float v = scope_[c].load(std::memory_order_relaxed);
+    v += (sc[c] - v) * kM_;
+    FlushDenormalFloat(&v);
+    scope_[c].store(v, std::memory_order_relaxed);
   }
+  PublieLectures();
   return bypass_ != 0 ? n : m;
 }
 
@@ -466,11 +466,18 @@ int CAlgoOrvandi::RetourneLongueurTrame() { return longueurTrame_; }
 float CAlgoOrvandi::GetDelay() { return static_cast<float>(longueurTrame_) / spms_; }
 
 float CAlgoOrvandi::GetLevelInCourant() {
-  niveauLu_ = 1;
-  return niveauIn_;
+  niveauLu_.store(1, std::memory_order_relaxed);
+  return niveauIn_.load(std::memory_order_relaxed);
 }
 
-float CAlgoOrvandi::GetValueScopeInCourant(int channel) { return channel == 0 ? scope_[0] : scope_[1]; }
+float CAlgoOrvandi::GetValueScopeInCourant(int channel) {
+  return scope_[channel == 0 ? 0 : 1].load(std::memory_order_relaxed);
+}
+
+void CAlgoOrvandi::PublieLectures() {
+  for (int m = 0; m < 3; ++m) tempsPublie_[m].store(masque_[m].GetTempsCourant(), std::memory_order_relaxed);
+  tempoPublie_.store(masque_[0].GetCurrentTempo(), std::memory_order_relaxed);
+}
 
 void CAlgoOrvandi::IdleFonction() {}
 
@@ -620,15 +627,15 @@ void CAlgoOrvandi::SetDelayLevel(float feedback) {
 
 void CAlgoOrvandi::SetDelayTemps(float timeMs, float offsetMs, float timeFactor, float offsetFactor, int sync,
                                  int offsetSync) {
-  delayTempsMs_ = timeMs;
-  delayOffsetMs_ = offsetMs;
+  delayTempsMs_.store(timeMs, std::memory_order_relaxed);
+  delayOffsetMs_.store(offsetMs, std::memory_order_relaxed);
   delai_.SetTemps(timeMs, timeMs, offsetMs, timeFactor, timeFactor, offsetFactor, static_cast<float>(tempo_), sync,
                   offsetSync);
 }
 
 void CAlgoOrvandi::GetDelayTemps(float* timeMs, float* offsetMs) {
-  if (timeMs != nullptr) *timeMs = static_cast<float>(delayTempsMs_);
-  if (offsetMs != nullptr) *offsetMs = static_cast<float>(delayOffsetMs_);
+  if (timeMs != nullptr) *timeMs = static_cast<float>(delayTempsMs_.load(std::memory_order_relaxed));
+  if (offsetMs != nullptr) *offsetMs = static_cast<float>(delayOffsetMs_.load(std::memory_order_relaxed));
 }
 
 // ---------------------------------------------------------------------------
@@ -647,6 +654,9 @@ void CAlgoOrvandi::SetAttackReleaseLocator(int m, float attack1, float release1,
   if (m >= 0 && m <= 2) masque_[m].SetAttackReleaseLocator(attack1, release1, attack2, release2);
 }
 float CAlgoOrvandi::GetTempsCourant(int m) { return (m >= 0 && m <= 2) ? masque_[m].GetTempsCourant() : 0.0f; }
+float CAlgoOrvandi::LectureTempsCourant(int m) const {
+  return (m >= 0 && m <= 2) ? tempsPublie_[m].load(std::memory_order_relaxed) : 0.0f;
+}
 
 void CAlgoOrvandi::SetTempo(double bpm, double offset) {
   tempo_ = bpm;

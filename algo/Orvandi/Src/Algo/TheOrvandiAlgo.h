@@ -2,11 +2,13 @@
 // stereo simulator and tempo-synced delay in frames of 44 samples, then mixes,
 // removes DC and applies the output gain.
 //
-// Threads: Replace and everything below it run on the audio thread; the setters,
-// DemandeRestart, GetLevelInCourant, IdleFonction and GetDelay come from other
-// threads and only write or read plain fields that the next frame picks up. The
-// routing edits move pointers the frame reads: they wait for a frame under way to end,
-// and a frame that starts during an edit outputs silence (see Recablage).
+// Threads: Replace, the setters and the getters belong to one thread, the one that
+// runs the frames (the effect calls them all from its audio thread). Other threads
+// read what the frames publish: the level meter (GetLevelInCourant, whose read also
+// restarts the peak) and the Lecture... readings, each an atomic the frame or the
+// setter behind it writes. The routing edits, should another thread make them
+// anyway, wait for a frame under way to end, and a frame that starts during an
+// edit outputs silence (see Recablage).
 #ifndef QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
 #define QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
 
@@ -169,6 +171,7 @@ class CAlgoOrvandi {
   // Delay.
   void SetDelayLevel(float feedback);
   void SetDelayTemps(float timeMs, float offsetMs, float timeFactor, float offsetFactor, int sync, int offsetSync);
+  // The delay's time and offset as last set; any thread may ask.
   void GetDelayTemps(float* timeMs, float* offsetMs);
 
   // Masks.
@@ -177,6 +180,8 @@ class CAlgoOrvandi {
   void SetMaskOnOff(int m, int on);
   void SetAttackReleaseLocator(int m, float attack1, float release1, float attack2, float release2);
   float GetTempsCourant(int m);
+  // Mask m's position as the last frame left it, for any thread.
+  float LectureTempsCourant(int m) const;
 
   // Tempo and transport.
   void SetTempo(double bpm, double offset);
@@ -186,6 +191,8 @@ class CAlgoOrvandi {
   void SetTempoFix(float bpm);
   void SetTypeTempo(int type);
   float GetCurrentTempo();
+  // The tempo as the last frame left it, for any thread.
+  float LectureTempo() const { return tempoPublie_.load(std::memory_order_relaxed); }
 
   // Stereo simulator.
   void SetRoomStereoSim(float soundSpeed, int room, float fixedDelay);
@@ -290,13 +297,18 @@ class CAlgoOrvandi {
 
   // Tempo and delay times.
   double tempo_ = 120.0;
-  double delayTempsMs_ = 0.0;
-  double delayOffsetMs_ = 0.0;
+  std::atomic<double> delayTempsMs_{0.0};
+  std::atomic<double> delayOffsetMs_{0.0};
 
-  // Meters.
-  float niveauIn_ = 0.0f;
-  int niveauLu_ = 0;
-  float scope_[2] = {0.0f, 0.0f};
+  // Meters: the frame writes them, any thread reads them; a read of the level asks
+  // the next frame to start its peak afresh.
+  std::atomic<float> niveauIn_{0.0f};
+  std::atomic<int> niveauLu_{0};
+  std::atomic<float> scope_[2] = {0.0f, 0.0f};
+  // What the last frame left for other threads.
+  std::atomic<float> tempsPublie_[3] = {0.0f, 0.0f, 0.0f};
+  std::atomic<float> tempoPublie_{120.0f};
+  void PublieLectures();
 
   // Own ports.
   stSortieControleur controleur_[kNbrSortiesControleur]{};

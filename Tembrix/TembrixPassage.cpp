@@ -1,0 +1,165 @@
+// The hand-over between Tembrix's UI side and its audio side (see the note in Tembrix.h).
+// Nothing here waits: the UI side publishes words and raises flags, the audio side takes
+// them at its next block start, and the other way round.
+#include <bit>
+#include <cstring>
+#include <thread>
+
+#include "Tembrix/Tembrix.h"
+
+namespace {
+
+// A parameter value and where it came from, in one word the audio side writes at once.
+std::uint64_t Emballe(float value, int origine) {
+    return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) |
+           (static_cast<std::uint64_t>(origine) << 32);
+}
+float ValeurDe(std::uint64_t mot) { return std::bit_cast<float>(static_cast<std::uint32_t>(mot)); }
+int OrigineDe(std::uint64_t mot) { return static_cast<int>(mot >> 32); }
+
+unsigned char* Octets(ParamProgramme_1_0& zone) { return reinterpret_cast<unsigned char*>(&zone); }
+
+// Parameters 505 and 506 show the bound controller and the learn switch of the MIDI window.
+constexpr int kTagControleur = 505;
+constexpr int kTagApprentissage = 506;
+
+}  // namespace
+
+bool CTembrix::HoteSurThreadProcess(int index) const {
+    return index >= 0 && index < kNombreParametresHote && threadProcess.load() == std::this_thread::get_id() &&
+           !uiLock().heldByThisThread();
+}
+
+// ---------------------------------------------------------------------------------
+// UI side.
+
+void CTembrix::PublieZone() {
+    const unsigned char* zone = Octets(ZoneActive());
+    unsigned char* publiee = Octets(zonePubliee);
+    if (std::memcmp(zone, publiee, sizeof zonePubliee) == 0) return;
+    for (int k = 0; k < motzone::kNombreMots; ++k) {
+        if (std::memcmp(zone + 4 * k, publiee + 4 * k, 4) == 0) continue;
+        std::uint32_t mot;
+        std::memcpy(&mot, zone + 4 * k, 4);
+        std::memcpy(publiee + 4 * k, &mot, 4);
+        motsPublies[k].store(mot, std::memory_order_relaxed);
+        motsModifies.Leve(k);
+    }
+}
+
+void CTembrix::DemandeProgrammation(int index, float value) {
+    if (index < 0 || index >= kNombreIndices) return;
+    PublieZone();
+    valeursAProgrammer[index].store(value, std::memory_order_relaxed);
+    indicesAProgrammer.Leve(index);
+}
+
+void CTembrix::DemandeAuMoteur(int demande) {
+    // After the indices asked before it: the audio side takes the requests first, then
+    // the indices, so that it carries out a request after what came before it.
+    PublieZone();
+    demandesMoteur.fetch_or(demande);
+}
+
+void CTembrix::FusionneEcritsAudio() {
+    // What a merge calls may come back here (a refresh reads parameters): the merge under
+    // way finishes first, in its order.
+    if (fusionEnCours) return;
+    struct Garde {
+        bool& drapeau;
+        explicit Garde(bool& d) : drapeau(d) { drapeau = true; }
+        ~Garde() { drapeau = false; }
+    } garde(fusionEnCours);
+    // The host's bar may have changed under the grids.
+    if (beatsPerBar != mesureGrilles) MiseAJourGrilles();
+
+    if (indicesEcritsAudio.UnLeve()) FusionneParametresAudio();
+
+    // A controller the audio thread heard while learning: bind it now, and its
+    // parameters take its value as a move in the editor would.
+    const int appris = controleurAppris.exchange(-1);
+    if (appris >= 0) {
+        const int controleur = appris >> 8;
+        const float valeur = static_cast<float>(appris & 127) / 127.0f;
+        int lies[16];
+        const int n = nombreApprentissage < 16 ? nombreApprentissage : 16;
+        for (int i = 0; i < n; ++i) {
+            lies[i] = listeApprentissage[i];
+            SetControlMidi(lies[i], controleur);
+        }
+        nombreApprentissage = 0;
+        for (int& index : listeApprentissage) index = 0;
+        if (Editeur()) {
+            // The MIDI window's learn switch goes off and shows the bound controller.
+            RafraichitComposant(kTagApprentissage, 0.0f);
+            RafraichitComposant(kTagControleur, getParameter(kTagControleur));
+        }
+        for (int i = 0; i < n; ++i) {
+            if (GetControlMidi(lies[i]) == controleur) EcritureParametre(lies[i], valeur, OrigineParametre::Editeur);
+        }
+    }
+}
+
+void CTembrix::FusionneParametresAudio() {
+    const auto pris = indicesEcritsAudio.Prend();
+    // Stored first, all of them, as the audio side did; then what they cause here.
+    pris.PourChacun([this](int i) {
+        MemorisationParametre(i, ValeurDe(ecritsAudio[i].load(std::memory_order_relaxed)));
+    });
+    pris.PourChacun([this](int i) {
+        const std::uint64_t mot = ecritsAudio[i].load(std::memory_order_relaxed);
+        const float v = ValeurDe(mot);
+        ProgrammationUI(i);
+        if (OrigineDe(mot) == static_cast<int>(OrigineParametre::Editeur)) {
+            // A learned controller moves the parameter as the user would: its editor-side
+            // action, then the engine once more with what the action changed.
+            ActionParticuliereGUIParametre(i, v);
+            DemandeProgrammation(i, v);
+        }
+        if (Editeur()) MajGUIParametre(i, v);
+    });
+    // The audio side's copy follows the merged chunk (the same words, unless the UI side
+    // wrote them meanwhile).
+    PublieZone();
+}
+
+// ---------------------------------------------------------------------------------
+// Audio side.
+
+void CTembrix::AppliqueDemandes() {
+    // Requests, then indices, then words: each taken set was raised after what the next
+    // one holds for it.
+    const int demandes = demandesMoteur.exchange(0);
+    const auto aProgrammer = indicesAProgrammer.Prend();
+    const auto mots = motsModifies.Prend();
+    unsigned char* zone = Octets(zoneAudio);
+    mots.PourChacun([this, zone](int k) {
+        const std::uint32_t mot = motsPublies[k].load(std::memory_order_relaxed);
+        std::memcpy(zone + 4 * k, &mot, 4);
+    });
+    aProgrammer.PourChacun([this](int i) {
+        ProgLibrairieParametre(zoneAudio, i, valeursAProgrammer[i].load(std::memory_order_relaxed));
+    });
+    if (demandes & kRestartImmediat) algo.Restart();
+    if (demandes & kDemandeRestart) algo.DemandeRestart();
+}
+
+void CTembrix::EcritureAudio(int index, float value, OrigineParametre origine) {
+    if (index < 0 || index >= kNombreIndices) return;
+    StockageMots(zoneAudio, index, value);
+    ProgLibrairieParametre(zoneAudio, index, value);
+    SignaleEcritAudio(index, value, origine);
+}
+
+void CTembrix::RenvoiAudio(int index) {
+    const int mot = MotDuParametre(index);
+    const float v = mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
+    ProgLibrairieParametre(zoneAudio, index, v);
+    SignaleEcritAudio(index, v, OrigineParametre::Hote);
+}
+
+void CTembrix::SignaleEcritAudio(int index, float value, OrigineParametre origine) {
+    if (index < 0 || index >= kNombreIndices) return;
+    ecritsAudio[index].store(Emballe(value, static_cast<int>(origine)), std::memory_order_relaxed);
+    indicesEcritsAudio.Leve(index);
+}
