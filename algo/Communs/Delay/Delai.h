@@ -48,7 +48,8 @@ class CDelai {
   void SetTemps(float timeL, float timeR, float offsetMs, double factorL, double factorR, double factorOffset,
                 float bpm, int syncTimes, int syncOffset);
   // Feedbacks at most 0.99, and each feedback plus the cross-feedback into its
-  // line at most 0.99.
+  // line at most 0.99. Levels, damping and mix that are not numbers (or absurdly
+  // large) are ignored.
   void SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL);
   void SetDamp(float damping);
   void SetDryWet(float wet);

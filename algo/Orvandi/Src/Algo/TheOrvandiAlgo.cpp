@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Communs/EtatSain.h"
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -299,6 +301,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
         if (oR != nullptr) oR[i] *= g;
       }
     }
+    EtatSain::Recale(&g, cible);
     FlushDenormalFloat(&g);
     gain_ = g;
   }
@@ -309,9 +312,12 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   } else {
     niveauIn_ = p;
   }
+  // An endless input sample leaves the meters where no later block would bring them back.
+  EtatSain::Recale(&niveauIn_, p);
   FlushDenormalFloat(&niveauIn_);
   for (int c = 0; c < 2; ++c) {
     scope_[c] += (sc[c] - scope_[c]) * kM_;
+    EtatSain::Recale(&scope_[c], sc[c]);
     FlushDenormalFloat(&scope_[c]);
   }
   return bypass_ != 0 ? n : m;
@@ -324,6 +330,9 @@ void CAlgoOrvandi::BloqueurDC(float* out, int n, float* state, float g, float un
     s = out[i] * unMoinsG + g * s;
     out[i] -= s;
   }
+  // One bad output sample (a NaN or endless input on the dry road) would stay in the
+  // state for good: it starts again from 0 after this frame.
+  if (!EtatSain::Sain(s)) s = 0.0f;
   FlushDenormalFloat(&s);
   *state = s;
 }
@@ -381,8 +390,10 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   for (auto& m : masque_) m.ReInitTrigg();
   // 7. Dry/wet and spray, once a frame.
   dryWet_ = Glisse(dryWet_, dryWetCible_, k2_);
+  EtatSain::Recale(&dryWet_, dryWetCible_);
   FlushDenormalFloat(&dryWet_);
   spray_ = Glisse(spray_, sprayCible_, k2_);
+  EtatSain::Recale(&spray_, sprayCible_);
   FlushDenormalFloat(&spray_);
   // 8..10. Placement and level.
   stereo_.ActivationSource(1, inR != nullptr ? 1 : 0);
@@ -730,6 +741,15 @@ void CAlgoOrvandi::TraitementBalance(int mode) {
   }
   const float tb = CibleModulee(entree_[kEntreeBalance - kPremiereEntree].liste, balanceBase_);
   const float tw = CibleModulee(entree_[kEntreeWidth - kPremiereEntree].liste, widthBase_);
+  // A balance or width that has gone bad starts again from its target, placed at once.
+  if (!EtatSain::Sain(balance_)) {
+    EtatSain::Recale(&balance_, tb);
+    MiseAJourBalance(balance_, mode);
+  }
+  if (!EtatSain::Sain(width_)) {
+    EtatSain::Recale(&width_, tw);
+    MiseAJourWidth(width_);
+  }
   // The simulator is re-placed every frame while a glide runs and once when it settles.
   const double db = static_cast<double>(tb) - balance_;
   if (std::fabs(db) < 0.01) {
@@ -793,6 +813,7 @@ void CAlgoOrvandi::TraitModulationLevel() {
         level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
       }
     }
+    EtatSain::Recale(&s, c);
     FlushDenormalDouble(&s);
     etatLevel_ = s;
   } else {
