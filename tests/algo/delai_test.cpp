@@ -664,6 +664,23 @@ TEST(DelaiGarde, BadSettingsAreIgnored) {
   }
 }
 
+// Efface: the lines and the damping states back to rest, so silence in gives silence
+// out at once; levels, times and mix stay.
+TEST_F(DelaiTest, EffaceSilencesTheLinesAndTheDamping) {
+  d.SetTemps(10.0f, 12.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+  d.SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
+  d.SetDamp(0.9f);
+  Stabilise(d);
+  Joue(d, std::vector<float>(4410, 0.5f), std::vector<float>(4410, -0.5f));
+  d.Efface();
+  const Rendu o = Joue(d, std::vector<float>(4410), std::vector<float>(4410));
+  EXPECT_EQ(Premier(o.l), -1);
+  EXPECT_EQ(Premier(o.r), -1);
+  // The settings are kept: an impulse echoes at the set time.
+  const Rendu echo = Joue(d, Impulsion(4410), Impulsion(4410));
+  EXPECT_NEAR(static_cast<double>(Premier(echo.l)), 10.0 * 44.1, 2.0);
+}
+
 // Memory running out at any allocation of Init: the delay is uninitialised and
 // writes silence on every road; a later Init brings it back.
 TEST(DelaiEchec, RefusedAllocationLeavesTheDelaySilent) {

@@ -1,7 +1,7 @@
 // Engine frame of Tembrix, measured on rendered frames through its public
 // interface: life cycle, silence, output gain ramp, bypass, mix roads, DC
 // blocker, meters, controller sources, restart latch, the rate constants, and how
-// bad input samples and settings leave the frame.
+// bad input samples and settings and the clearing request leave the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -659,6 +659,28 @@ TEST(OrvandiFrame, BadSettingsLeaveNoTraceOnceTheyAreGood) {
       ASSERT_TRUE(Finie(apres));
       EXPECT_NEAR(Crete(apres), Crete(attendu), 0.01 * Crete(attendu));
     }
+  }
+}
+
+// The clearing request: the next frame starts the filters, the delay lines, the
+// simulator's lines and the DC blocker from rest, so silence in gives silence out at
+// once; an engine without it still sounds its echoes.
+TEST(OrvandiFrame, ClearingRequestStartsTheSignalRoadFromRest) {
+  for (const Road road : kRoads) {
+    SCOPED_TRACE(::testing::Message() << road.inputs << " in " << road.outputs << " out");
+    Moteur essai, temoin;
+    for (Moteur* m : {&essai, &temoin}) {
+      RouteComplete(*m);
+      m->Rend(200, road.inputs, road.outputs, Sinus);
+    }
+    essai->DemandeEffacement();
+    const Sortie efface = essai.Silence(100, road.inputs, road.outputs);
+    const Sortie echos = temoin.Silence(100, road.inputs, road.outputs);
+    EXPECT_EQ(Crete(efface), 0.0);
+    EXPECT_GT(Crete(echos), 0.01);
+    // A one-frame latch: the engine plays on as before.
+    const Sortie ensuite = essai.Rend(200, road.inputs, road.outputs, Sinus);
+    EXPECT_GT(Crete(ensuite), 0.1);
   }
 }
 

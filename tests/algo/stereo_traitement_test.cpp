@@ -508,6 +508,35 @@ TEST(StereoTraitement, ABadMicrophoneAngleLeavesNoTapStuck) {
   }
 }
 
+// Efface zeroes the lines of the active sources (and the send's filter and the
+// network): what follows sounds as in a simulator that never heard anything, where one
+// left as it was still sounds the reflections of what came before.
+TEST(StereoTraitement, EffaceSilencesTheLines) {
+  Banc essai, temoin, neuf;
+  for (Banc* b : {&essai, &temoin, &neuf}) {
+    b->Moteur();
+    b->Settle();
+  }
+  float un[kTrame];
+  for (float& v : un) v = 1.0f;
+  for (Banc* b : {&essai, &temoin}) {
+    b->Frame(un, un);
+    b->l.clear();
+    b->r.clear();
+    b->send.clear();
+  }
+  float zero[kTrame] = {};
+  neuf.Frame(zero, zero);
+  neuf.l.clear();
+  neuf.r.clear();
+  neuf.send.clear();
+  essai.s->Efface();
+  for (Banc* b : {&essai, &temoin, &neuf}) b->Impulsion(0, 5);
+  EXPECT_EQ(essai.l, neuf.l);
+  EXPECT_EQ(essai.r, neuf.r);
+  EXPECT_NE(temoin.l, neuf.l);
+}
+
 TEST(StereoTraitement, AnInactiveSourceFollowsItsPlacementAtOnce) {
   Banc b;
   b.Moteur();

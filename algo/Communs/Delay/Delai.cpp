@@ -182,6 +182,11 @@ void CDelai::Restart() {
   }
 }
 
+void CDelai::Efface() {
+  Restart();
+  dampStateL1_ = dampStateL2_ = dampStateR1_ = dampStateR2_ = 0.0f;
+}
+
 void CDelai::Fin() {
   initialise_ = 0;
   lineL_.Fin();

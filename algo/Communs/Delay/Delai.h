@@ -43,6 +43,8 @@ class CDelai {
   // The lines and the modulation buffers are forgotten; levels, times, glided
   // values, read times and damping states stay.
   void Restart();
+  // Restart, and the damping filter's states back to 0.
+  void Efface();
   void Fin();
 
   void SetTemps(float timeL, float timeR, float offsetMs, double factorL, double factorR, double factorOffset,

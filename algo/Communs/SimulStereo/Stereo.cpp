@@ -170,6 +170,13 @@ void CStereo::ReStart() {
   diffusion.ReStart();
 }
 
+void CStereo::Efface() {
+  ReStart();
+  for (int i = 0; i < kNbrSources; ++i) {
+    if (active[i] != 0) fifo[i].ReInitFifo();
+  }
+}
+
 void CStereo::Fin() {
   initialised = 0;
   for (CGestionFifo& f : fifo) f.Fin();

@@ -85,6 +85,8 @@ class CStereo {
   // Clears the diffusion send's filter and the network; the delay lines and
   // tap states keep their contents.
   void ReStart();
+  // ReStart, and the delay lines of the active sources zeroed.
+  void Efface();
   void Fin();
 
   // ---- Setters (Stereo.cpp)

@@ -182,6 +182,15 @@ void CAlgoOrvandi::Restart() {
 
 void CAlgoOrvandi::DemandeRestart() { demandeRestart_ = 1; }
 
+void CAlgoOrvandi::DemandeEffacement() { demandeEffacement_.store(1); }
+
+void CAlgoOrvandi::EffaceEtats() {
+  for (auto& f : filtre_) f.Efface();
+  delai_.Efface();
+  stereo_.Efface();
+  etatDC_[0] = etatDC_[1] = 0.0f;
+}
+
 void CAlgoOrvandi::Fin() {
   initialise_ = 0;
   LibereTravail();
@@ -379,8 +388,9 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   if (initialise_ == 0) return;
   if (inL == nullptr) inL = silence_;
   if (outL == nullptr) outL = puits_;
-  // 1. Pending restart.
+  // 1. Pending restart, pending clearing of the signal road's states.
   if (demandeRestart_ != 0) Restart();
+  if (demandeEffacement_.load(std::memory_order_relaxed) != 0 && demandeEffacement_.exchange(0) != 0) EffaceEtats();
   // 2..6. Modulation sources of the frame.
   TraitementControleurs(n);
   for (auto& m : masque_) m.Traitement(n);

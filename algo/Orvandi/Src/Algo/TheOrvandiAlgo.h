@@ -63,6 +63,10 @@ class CAlgoOrvandi {
   void ChgtFreq(float sampleRate);
   void Restart();
   void DemandeRestart();
+  // Asks the next frame to clear the running states of the signal road (filters,
+  // delay lines, stereo simulator, DC blocker) before it runs, as a new start after
+  // the host switched the effect off and on. Any thread.
+  void DemandeEffacement();
   void Fin();
 
   // Audio.
@@ -237,6 +241,7 @@ class CAlgoOrvandi {
   void AmountPatchFixe(int source, int paire, float a, float b);
   void CableTrigg(int* typeStocke, bool enveloppe, int k, int type);
   static void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
+  void EffaceEtats();
   static void SuitScope(float x, float* v);
 
   // Members, in construction order.
@@ -263,6 +268,7 @@ class CAlgoOrvandi {
   std::atomic<int> trameEnCours_{0};  // a frame runs
   int bypass_ = 0;
   int demandeRestart_ = 0;
+  std::atomic<int> demandeEffacement_{0};  // written by any thread, taken by the frame
 
   // Smoothing.
   float temps70_ = 70.0f;
