@@ -193,7 +193,12 @@ void CTembrix::setSampleRate(float sampleRate) {
 
 void CTembrix::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
 
-void CTembrix::resume() { vst2::AudioEffectX::resume(); }
+void CTembrix::resume() {
+    vst2::AudioEffectX::resume();
+    // Switched on again: the next frame starts from rest, without the filters', lines'
+    // and DC blocker's old states.
+    algo.DemandeEffacement();
+}
 
 bool CTembrix::setBypass(bool onOff) {
     setParameter(kParametreActifGeneral, onOff ? 0.0f : 1.0f);

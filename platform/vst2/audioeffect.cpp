@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 
@@ -70,9 +72,13 @@ void processDoubleReplacingProc(AEffect* e, double** inputs, double** outputs, V
 
 bool isHostParameter(const AEffect* e, VstInt32 index) { return index >= 0 && index < e->numParams; }
 
+// A host parameter's value lies within 0..1. What a host sends beyond is held at the
+// nearer end, and a value that is not a number (or endless) is no value: it is ignored
+// before anything stores or converts it.
 void setParameterProc(AEffect* e, VstInt32 index, float value) {
     AudioEffect* effect = effectOf(e);
-    if (effect && isHostParameter(e, index)) effect->setParameter(index, value);
+    if (!effect || !isHostParameter(e, index) || !std::isfinite(value)) return;
+    effect->setParameter(index, std::clamp(value, 0.0f, 1.0f));
 }
 
 float getParameterProc(AEffect* e, VstInt32 index) {

@@ -7,6 +7,16 @@
 
 namespace vst2 {
 
+namespace {
+
+// The modifier keys of a key event come as a float: one that no int holds (a NaN, or
+// beyond the range) counts as none.
+VstInt32 modifiersOf(float opt) {
+    return opt >= -2147483648.0f && opt < 2147483648.0f ? static_cast<VstInt32>(opt) : 0;
+}
+
+}  // namespace
+
 AudioEffectX::AudioEffectX(HostCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
     : AudioEffect(audioMaster, numPrograms, numParams) {}
 
@@ -18,7 +28,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effEditKeyUp: {
             if (!editor) return 0;
             const auto virtualKey = static_cast<VstInt32>(value);
-            const auto modifiers = static_cast<VstInt32>(opt);
+            const VstInt32 modifiers = modifiersOf(opt);
             const bool used = opcode == effEditKeyDown ? editor->onKeyDown(index, virtualKey, modifiers)
                                                        : editor->onKeyUp(index, virtualKey, modifiers);
             return used ? 1 : 0;

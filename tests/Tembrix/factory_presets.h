@@ -1,17 +1,24 @@
 // The factory presets as the tests read them from the built factory folder: their
 // information and parameter lines, and where the preset browser places each one when an
 // instance starts (grouped by bank, the banks and the names within a bank in byte order),
-// which is what a MIDI bank select and program change pick.
+// which is what a MIDI bank select and program change pick; how a test hands one to an
+// instance, and the input the tests play through them.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Tembrix/TembrixKeys.h"
+#include "platform/vst2/vst2_abi.h"
 
 namespace tembrix_test {
 
@@ -72,5 +79,40 @@ inline std::vector<PresetUsine> LitPresetsUsine(const std::string& dossier) {
     }
     return presets;
 }
+
+// A preset reaches an instance as a host hands it a saved state: the instance's own
+// chunk with the preset file's values in both zones, restored and programmed by the next
+// idle tick. False when the instance gave no state of the expected size or refused it.
+inline bool ChargePreset(vst2::AEffect* effect, const PresetUsine& p) {
+    void* donnees = nullptr;
+    const vst2::VstIntPtr taille = effect->dispatcher(effect, vst2::effGetChunk, 0, 0, &donnees, 0);
+    if (taille != 9120 || !donnees) return false;
+    std::vector<unsigned char> etat(static_cast<const unsigned char*>(donnees),
+                                    static_cast<const unsigned char*>(donnees) + taille);
+    for (const auto& [cle, valeur] : p.valeurs) {
+        const int mot = tembrixcles::MotDeCle(tembrixcles::IndexDeCle(cle.c_str()));
+        if (mot < 0) continue;
+        for (const std::size_t zone : {std::size_t{4}, std::size_t{4444}}) {
+            std::memcpy(&etat[zone + 4 * static_cast<std::size_t>(mot)], &valeur, 4);
+        }
+    }
+    return effect->dispatcher(effect, vst2::effSetChunk, 0, taille, etat.data(), 0) == 0;
+}
+
+// Our test input: a beat of noise bursts over two detuned tones, different per channel.
+struct Signal {
+    std::vector<float> l, r;
+    explicit Signal(int n) : l(n), r(n) {
+        std::uint32_t x = 22222u;
+        for (int i = 0; i < n; ++i) {
+            x = x * 1664525u + 1013904223u;
+            const float bruit = static_cast<float>(x >> 8) / 16777216.0f - 0.5f;
+            const float t = static_cast<float>(i) / 44100.0f;
+            const float coup = std::exp(-static_cast<float>(i % 11025) / 1500.0f);
+            l[i] = 0.5f * coup * bruit + 0.15f * std::sin(6.2831853f * 110.0f * t);
+            r[i] = 0.4f * coup * bruit + 0.15f * std::sin(6.2831853f * 165.5f * t);
+        }
+    }
+};
 
 }  // namespace tembrix_test

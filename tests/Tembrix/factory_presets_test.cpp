@@ -26,62 +26,10 @@ PluginMainProc pluginMain() { return bundleMain(TEMBRIX_BUNDLE); }
 std::string DossierUsine() { return builtSupportFolder() + "/Quarvin/Tembrix"; }
 
 // One instance, opened and closed as a host does.
-class Instance {
+class Instance : public HostedInstance {
 public:
-    Instance() {
-        if (PluginMainProc main = pluginMain()) effect_ = main(hostCallback);
-        if (effect_) {
-            call(effOpen);
-            call(effSetSampleRate, 0, 0, nullptr, 44100.0f);
-            call(effSetBlockSize, 0, 512);
-            call(effMainsChanged, 0, 1);
-        }
-    }
-    ~Instance() {
-        if (!effect_) return;
-        call(effMainsChanged, 0, 0);
-        call(effClose);
-    }
-    AEffect* get() const { return effect_; }
-    VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) {
-        return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
-    }
-    // Both zones of the instance's state take the values of a preset file, and the host
-    // hands the state back.
-    bool charge(const PresetUsine& p) {
-        void* donnees = nullptr;
-        const VstIntPtr taille = call(effGetChunk, 0, 0, &donnees);
-        if (taille != 9120 || !donnees) return false;
-        std::vector<unsigned char> etat(static_cast<const unsigned char*>(donnees),
-                                        static_cast<const unsigned char*>(donnees) + taille);
-        for (const auto& [cle, valeur] : p.valeurs) {
-            const int mot = tembrixcles::MotDeCle(tembrixcles::IndexDeCle(cle.c_str()));
-            if (mot < 0) continue;
-            for (const std::size_t zone : {std::size_t{4}, std::size_t{4444}}) {
-                std::memcpy(&etat[zone + 4 * static_cast<std::size_t>(mot)], &valeur, 4);
-            }
-        }
-        return call(effSetChunk, 0, taille, etat.data()) == 0;
-    }
-
-private:
-    AEffect* effect_ = nullptr;
-};
-
-// Our test input: a beat of noise bursts over two detuned tones, different per channel.
-struct Signal {
-    std::vector<float> l, r;
-    explicit Signal(int n) : l(n), r(n) {
-        std::uint32_t x = 22222u;
-        for (int i = 0; i < n; ++i) {
-            x = x * 1664525u + 1013904223u;
-            const float bruit = static_cast<float>(x >> 8) / 16777216.0f - 0.5f;
-            const float t = static_cast<float>(i) / 44100.0f;
-            const float coup = std::exp(-static_cast<float>(i % 11025) / 1500.0f);
-            l[i] = 0.5f * coup * bruit + 0.15f * std::sin(6.2831853f * 110.0f * t);
-            r[i] = 0.4f * coup * bruit + 0.15f * std::sin(6.2831853f * 165.5f * t);
-        }
-    }
+    Instance() : HostedInstance(pluginMain(), 512) {}
+    bool charge(const PresetUsine& p) { return ChargePreset(get(), p); }
 };
 
 // Renders the whole signal in 512-sample blocks with the host's song position moving.

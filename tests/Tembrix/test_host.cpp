@@ -113,6 +113,26 @@ vst2::PluginMainProc bundleMain(const char* path) {
     return handle ? reinterpret_cast<vst2::PluginMainProc>(dlsym(handle, vst2::kPluginMainName)) : nullptr;
 }
 
+HostedInstance::HostedInstance(vst2::PluginMainProc main, int blockSize) {
+    if (main) effect_ = main(hostCallback);
+    if (!effect_) return;
+    call(vst2::effOpen);
+    call(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    call(vst2::effSetBlockSize, 0, blockSize);
+    call(vst2::effMainsChanged, 0, 1);
+}
+
+HostedInstance::~HostedInstance() {
+    if (!effect_) return;
+    call(vst2::effMainsChanged, 0, 0);
+    call(vst2::effClose);
+}
+
+vst2::VstIntPtr HostedInstance::call(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
+                                     float opt) {
+    return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+}
+
 int runProgram(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -67,6 +67,23 @@ std::string builtSupportFolder();
 // The VST entry of a bundle, loaded as a host loads it (null when it cannot be).
 vst2::PluginMainProc bundleMain(const char* path);
 
+// An instance as a host runs one: built through the entry with hostCallback, opened,
+// given 44.1 kHz and a block size and switched on; switched off and closed when it goes.
+// get() is null when the entry is or gave none.
+class HostedInstance {
+public:
+    HostedInstance(vst2::PluginMainProc main, int blockSize);
+    ~HostedInstance();
+    HostedInstance(const HostedInstance&) = delete;
+    HostedInstance& operator=(const HostedInstance&) = delete;
+    vst2::AEffect* get() const { return effect_; }
+    vst2::VstIntPtr call(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
+                         void* ptr = nullptr, float opt = 0);
+
+private:
+    vst2::AEffect* effect_ = nullptr;
+};
+
 // Runs a program (args[0] is its path) with the test's environment and waits for it: its
 // exit code, or 128 + the signal that ended it, or -1 when it could not start.
 int runProgram(std::vector<std::string> args);

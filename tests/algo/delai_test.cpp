@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Communs/Delay/Delai.h"
+#include "tests/support/bad_values.h"
 #include "tests/support/refuse_alloc.h"
 
 namespace {
@@ -599,6 +600,85 @@ TEST_F(DelaiTest, NaNInputDoesNotPoisonTheLine) {
   const Rendu o = Joue(d, in, in);
   for (size_t i = 1; i < in.size(); ++i) ASSERT_TRUE(std::isfinite(o.l[i])) << i;
   EXPECT_NE(Premier(o.l, 1001), -1);
+}
+
+// Whatever one bad sample is (not a number, endless, absurdly large), it enters the
+// loop as silence: through damping and cross-feedback the delay sounds, from the next
+// sample on, exactly as with a 0 in its place.
+// Two delays with every part of the loop at work: feedback, cross-feedback, damping
+// and a mix.
+struct PaireGarde {
+  CDelai essai, temoin;
+  PaireGarde() {
+    for (CDelai* d : {&essai, &temoin}) {
+      d->Init(kFs, kTrame);
+      d->SetTemps(10.0f, 12.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+      d->SetLevel(0.6f, 0.6f, 0.3f, 0.3f);
+      d->SetDamp(0.5f);
+      d->SetDryWet(0.7f);
+    }
+  }
+  ~PaireGarde() {
+    essai.Fin();
+    temoin.Fin();
+  }
+  static std::vector<float> Sinus(size_t n) {
+    std::vector<float> in(n);
+    for (size_t i = 0; i < n; ++i) in[i] = 0.3f * std::sin(0.05f * static_cast<float>(i));
+    return in;
+  }
+};
+
+TEST(DelaiGarde, BadInputSamplesEnterTheLoopAsSilence) {
+  for (float x : bad_values::kEchantillons) {
+    SCOPED_TRACE(x);
+    PaireGarde p;
+    const std::vector<float> in = PaireGarde::Sinus(22050);
+    std::vector<float> zero = in, bad = in;
+    zero[500] = 0.0f;
+    bad[500] = x;
+    const Rendu o = Joue(p.essai, bad, bad);
+    const Rendu attendu = Joue(p.temoin, zero, zero);
+    for (size_t i = 501; i < in.size(); ++i) {
+      ASSERT_EQ(o.l[i], attendu.l[i]) << i;
+      ASSERT_EQ(o.r[i], attendu.r[i]) << i;
+    }
+  }
+}
+
+// Levels, damping and mix that are not numbers (or endless) are ignored: the delay goes
+// on as if it never got them.
+TEST(DelaiGarde, BadSettingsAreIgnored) {
+  for (float x : bad_values::kNonFinis) {
+    SCOPED_TRACE(x);
+    PaireGarde p;
+    p.essai.SetLevel(x, 0.5f, 0.0f, 0.0f);
+    p.essai.SetLevel(0.5f, 0.5f, x, 0.0f);
+    p.essai.SetDamp(x);
+    p.essai.SetDryWet(x);
+    const std::vector<float> in = PaireGarde::Sinus(8820);
+    const Rendu o = Joue(p.essai, in, in);
+    const Rendu attendu = Joue(p.temoin, in, in);
+    EXPECT_EQ(o.l, attendu.l);
+    EXPECT_EQ(o.r, attendu.r);
+  }
+}
+
+// Efface: the lines and the damping states back to rest, so silence in gives silence
+// out at once; levels, times and mix stay.
+TEST_F(DelaiTest, EffaceSilencesTheLinesAndTheDamping) {
+  d.SetTemps(10.0f, 12.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+  d.SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
+  d.SetDamp(0.9f);
+  Stabilise(d);
+  Joue(d, std::vector<float>(4410, 0.5f), std::vector<float>(4410, -0.5f));
+  d.Efface();
+  const Rendu o = Joue(d, std::vector<float>(4410), std::vector<float>(4410));
+  EXPECT_EQ(Premier(o.l), -1);
+  EXPECT_EQ(Premier(o.r), -1);
+  // The settings are kept: an impulse echoes at the set time.
+  const Rendu echo = Joue(d, Impulsion(4410), Impulsion(4410));
+  EXPECT_NEAR(static_cast<double>(Premier(echo.l)), 10.0 * 44.1, 2.0);
 }
 
 // Memory running out at any allocation of Init: the delay is uninitialised and

@@ -12,6 +12,7 @@
 #include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/Synthese/src/Tables.h"
+#include "tests/support/bad_values.h"
 
 namespace {
 
@@ -614,6 +615,78 @@ TEST(FiltreDynamique, WildInputsKeepEveryModeFinite) {
     for (int i = 1000; i < 1100; ++i) in[i] = (i % 3 == 0) ? nan : (i % 3 == 1 ? inf : -inf);
     EXPECT_NEAR(Amplitude(b.Rend(in), 300.0) / attendu, 1.0, 0.01) << NomMode(mode);
   }
+}
+
+// An absurdly large sample is held at the input's bound and then fills the input DC
+// blocker's state: the filter would sound pinned at full level for most of a second
+// while it decays. The states are looked at after every block: the filter starts again
+// from rest, and the next block sounds as one that never got the sample does.
+TEST(FiltreDynamique, AnAbsurdSampleLeavesNoTraceAfterItsBlock) {
+  for (float x : {1e30f, -std::numeric_limits<float>::max(), 1e12f}) {
+    for (int mode = 8; mode <= 12; ++mode) {
+      SCOPED_TRACE(::testing::Message() << NomMode(mode) << " " << x);
+      Banc essai(mode, 2000.0f, 1.0f, 0, 0.5f), temoin(mode, 2000.0f, 1.0f, 0, 0.5f);
+      std::vector<float> in = Sinus(300.0, 0.2, 100 * kTrame);
+      essai.Rend(in, 4.0f);
+      temoin.Rend(in, 4.0f);
+      std::vector<float> bloc = Sinus(300.0, 0.2, kTrame);
+      temoin.Rend(bloc, 4.0f);
+      bloc[20] = x;
+      essai.Rend(bloc, 4.0f);
+      EXPECT_LT(essai->EtatMax(), 10.0);
+      const std::vector<float> y = essai.Rend(in, 4.0f);
+      const std::vector<float> attendu = temoin.Rend(in, 4.0f);
+      double crete = 0.0, creteTemoin = 0.0;
+      for (size_t i = 0; i < y.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(y[i]));
+        crete = std::max(crete, static_cast<double>(std::fabs(y[i])));
+        creteTemoin = std::max(creteTemoin, static_cast<double>(std::fabs(attendu[i])));
+      }
+      EXPECT_LT(crete, 1.2 * creteTemoin);
+      EXPECT_NEAR(Amplitude(y, 300.0), Amplitude(attendu, 300.0), 0.01 * Amplitude(attendu, 300.0));
+    }
+  }
+}
+
+// Settings that are endless (a cutoff, resonance, level, drive or tune beyond any
+// number) for a few blocks leave no glide stuck: back at their values, the filter
+// sounds as one that never got them once the glides are over.
+TEST(FiltreDynamique, EndlessSettingsLeaveNoGlideStuck) {
+  for (float x : {bad_values::kInf, -bad_values::kInf}) {
+    for (int mode = 8; mode <= 12; ++mode) {
+      SCOPED_TRACE(::testing::Message() << NomMode(mode) << " " << x);
+      Banc essai(mode, 2000.0f, 1.0f), temoin(mode, 2000.0f, 1.0f);
+      const std::vector<float> in = Sinus(300.0, 0.2, 8820);
+      essai.Rend(in);
+      temoin.Rend(in);
+      essai->SetFiltre(x, x, 0.0f, mode, x, x, 1);
+      essai->SetTune(x);
+      essai.Rend(Sinus(300.0, 0.2, 5 * kTrame));
+      temoin.Rend(Sinus(300.0, 0.2, 5 * kTrame));
+      essai.Regle(mode, 2000.0f, 1.0f);
+      essai->SetTune(1.0f);
+      // The cutoff glides back with 30 ms.
+      const std::vector<float> retour = Sinus(300.0, 0.2, 22050);
+      for (float v : essai.Rend(retour)) ASSERT_TRUE(std::isfinite(v));
+      temoin.Rend(retour);
+      const std::vector<float> y = essai.Rend(in);
+      const std::vector<float> attendu = temoin.Rend(in);
+      EXPECT_NEAR(Amplitude(y, 300.0), Amplitude(attendu, 300.0), 0.001 * Amplitude(attendu, 300.0));
+      EXPECT_NEAR(essai->CutoffCourant(), temoin->CutoffCourant(), 0.01);
+    }
+  }
+}
+
+// Efface: every running state back to rest and the output buffer silent; a silent
+// block then stays silent.
+TEST(FiltreDynamique, EffaceLeavesEveryStateAtRest) {
+  Banc b(CEM3320::kModeLP24, 1000.0f, 0.0f, 0, 0.5f);
+  b.Rend(Sinus(440.0, 0.5, 20 * kTrame), 4.0f);
+  ASSERT_GT(b->EtatMax(), 0.0);
+  b->Efface();
+  EXPECT_EQ(b->EtatMax(), 0.0);
+  for (int i = 0; i < kTrame; ++i) ASSERT_EQ(b.Buffer()[i], 0.0f);
+  for (float v : b.Rend(std::vector<float>(10 * kTrame, 0.0f), 4.0f)) ASSERT_EQ(v, 0.0f);
 }
 
 TEST(FiltreDynamique, DenormalTailLeavesNoDenormal) {

@@ -1,13 +1,17 @@
 // Engine frame of Tembrix, measured on rendered frames through its public
 // interface: life cycle, silence, output gain ramp, bypass, mix roads, DC
-// blocker, meters, controller sources, restart latch and the rate constants.
+// blocker, meters, controller sources, restart latch, the rate constants, and how
+// bad input samples and settings and the clearing request leave the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
+#include "tests/support/bad_values.h"
 
 namespace {
 
@@ -545,6 +549,139 @@ TEST(OrvandiFrame, ChgtFreqAndRestartAnyTimeAndInitFinCycles) {
   const Sortie s = m.Rend(5, 2, 2, Sinus);
   EXPECT_NE(s.l.back(), 0.0f);
   m->IdleFonction();
+}
+
+// ---------------------------------------------------------------------------
+// Bad samples and settings
+
+// Every road of the frame at work: the filter (at resonance 0, without noise of its
+// own), a wide image, the delay with feedback, half dry, half wet.
+void RouteComplete(Moteur& m) {
+  m->SetFiltreDynamique(1500.0f, 0.0f, 0.0f, 9, 1.0f, 0.3f, 1);
+  for (int k = 0; k < 3; ++k) m->SetAttackReleaseLocator(k, 0.0f, 0.0f, 0.0f, 0.0f);
+  m->SetDelayTemps(60.0f, 5.0f, 1.0f, 1.0f, 0, 0);
+  m->SetDelayLevel(0.7f);
+  m->SetDelayStereoSpray(0.3f);
+  m->SetBalanceWidth(0.5f, 0.9f);
+  m->SetDryWet(0.5f);
+  m->SetGainOut(1.0f);
+}
+
+struct Road {
+  int inputs, outputs;
+};
+constexpr Road kRoads[] = {{2, 2}, {1, 2}, {1, 1}};
+
+double Crete(const Sortie& s) {
+  double c = 0.0;
+  for (float v : s.l) c = std::max(c, static_cast<double>(std::fabs(v)));
+  for (float v : s.r) c = std::max(c, static_cast<double>(std::fabs(v)));
+  return c;
+}
+
+bool Finie(const Sortie& s) {
+  return std::all_of(s.l.begin(), s.l.end(), [](float v) { return std::isfinite(v); }) &&
+         std::all_of(s.r.begin(), s.r.end(), [](float v) { return std::isfinite(v); });
+}
+
+// One bad input sample, the last of its frame: the next frame is finite again, and the
+// sound no louder than an engine that never got it. The meters recover as well.
+TEST(OrvandiFrame, BadInputSamplesLeaveNoTraceAfterTheirFrame) {
+  for (const Road road : kRoads) {
+    for (float x : bad_values::kEchantillons) {
+      SCOPED_TRACE(::testing::Message() << road.inputs << " in " << road.outputs << " out, " << x);
+      Moteur essai, temoin;
+      for (Moteur* m : {&essai, &temoin}) {
+        RouteComplete(*m);
+        m->Rend(100, road.inputs, road.outputs, Sinus);
+      }
+      essai.Rend(1, road.inputs, road.outputs, [x](int i) { return i == kTrame - 1 ? x : Sinus(i); });
+      temoin.Rend(1, road.inputs, road.outputs, Sinus);
+      const Sortie apres = essai.Rend(200, road.inputs, road.outputs, Sinus);
+      const Sortie attendu = temoin.Rend(200, road.inputs, road.outputs, Sinus);
+      ASSERT_TRUE(Finie(apres));
+      EXPECT_LT(Crete(apres), 1.2 * Crete(attendu));
+      EXPECT_GT(Crete(attendu), 0.1);
+      EXPECT_TRUE(std::isfinite(essai->GetValueScopeInCourant(0)));
+      EXPECT_TRUE(std::isfinite(essai->GetValueScopeInCourant(1)));
+      // Read every frame, the input meter comes down to the sine's peak.
+      for (int f = 0; f < 20; ++f) {
+        essai->GetLevelInCourant();
+        essai.Rend(1, road.inputs, road.outputs, Sinus);
+      }
+      EXPECT_NEAR(essai->GetLevelInCourant(), 0.5f, 0.01f);
+    }
+  }
+}
+
+// A setter handed a value that is not a number or endless, for a few frames: once it
+// has its value back, the frame after next is finite and no louder than before, and
+// once the glides it set off are over (a bad width puts the microphones in the middle,
+// whence they glide back), the sound is the same as an engine's that never got it.
+TEST(OrvandiFrame, BadSettingsLeaveNoTraceOnceTheyAreGood) {
+  struct Reglage {
+    const char* nom;
+    std::function<void(CAlgoOrvandi&, float)> regle;
+    float bon;
+  };
+  const Reglage reglages[] = {
+      {"dry/wet", [](CAlgoOrvandi& a, float v) { a.SetDryWet(v); }, 0.5f},
+      {"output gain", [](CAlgoOrvandi& a, float v) { a.SetGainOut(v); }, 1.0f},
+      {"spray", [](CAlgoOrvandi& a, float v) { a.SetDelayStereoSpray(v); }, 0.3f},
+      {"balance and width", [](CAlgoOrvandi& a, float v) { a.SetBalanceWidth(v, v); }, 0.5f},
+      {"delay level", [](CAlgoOrvandi& a, float v) { a.SetDelayLevel(v); }, 0.7f},
+      {"envelope amounts", [](CAlgoOrvandi& a, float v) { a.SetAmountADSR(1, v, v); }, 0.0f},
+      {"LFO amounts", [](CAlgoOrvandi& a, float v) { a.SetAmountLFO(0, v, v); }, 0.0f},
+      {"modulation wheel", [](CAlgoOrvandi& a, float v) { a.SetMolette(v, 0); }, 0.0f},
+      {"filter", [](CAlgoOrvandi& a, float v) { a.SetFiltreDynamique(v, v, 0.0f, 9, v, v, 1); }, 0.0f},
+  };
+  for (const Reglage& r : reglages) {
+    for (float x : bad_values::kNonFinis) {
+      SCOPED_TRACE(::testing::Message() << r.nom << " " << x);
+      Moteur essai, temoin;
+      for (Moteur* m : {&essai, &temoin}) {
+        RouteComplete(*m);
+        m->Rend(100, 2, 2, Sinus);
+      }
+      r.regle(*essai, x);
+      essai.Rend(5, 2, 2, Sinus);
+      temoin.Rend(5, 2, 2, Sinus);
+      // The value back (the setters that take several, with the others of the road).
+      r.regle(*essai, r.bon);
+      RouteComplete(essai);
+      essai.Rend(2, 2, 2, Sinus);
+      temoin.Rend(2, 2, 2, Sinus);
+      const Sortie glisse = essai.Rend(2000, 2, 2, Sinus);
+      ASSERT_TRUE(Finie(glisse));
+      EXPECT_LT(Crete(glisse), 1.5 * Crete(temoin.Rend(2000, 2, 2, Sinus)));
+      const Sortie apres = essai.Rend(200, 2, 2, Sinus);
+      const Sortie attendu = temoin.Rend(200, 2, 2, Sinus);
+      ASSERT_TRUE(Finie(apres));
+      EXPECT_NEAR(Crete(apres), Crete(attendu), 0.01 * Crete(attendu));
+    }
+  }
+}
+
+// The clearing request: the next frame starts the filters, the delay lines, the
+// simulator's lines and the DC blocker from rest, so silence in gives silence out at
+// once; an engine without it still sounds its echoes.
+TEST(OrvandiFrame, ClearingRequestStartsTheSignalRoadFromRest) {
+  for (const Road road : kRoads) {
+    SCOPED_TRACE(::testing::Message() << road.inputs << " in " << road.outputs << " out");
+    Moteur essai, temoin;
+    for (Moteur* m : {&essai, &temoin}) {
+      RouteComplete(*m);
+      m->Rend(200, road.inputs, road.outputs, Sinus);
+    }
+    essai->DemandeEffacement();
+    const Sortie efface = essai.Silence(100, road.inputs, road.outputs);
+    const Sortie echos = temoin.Silence(100, road.inputs, road.outputs);
+    EXPECT_EQ(Crete(efface), 0.0);
+    EXPECT_GT(Crete(echos), 0.01);
+    // A one-frame latch: the engine plays on as before.
+    const Sortie ensuite = essai.Rend(200, road.inputs, road.outputs, Sinus);
+    EXPECT_GT(Crete(ensuite), 0.1);
+  }
 }
 
 }  // namespace

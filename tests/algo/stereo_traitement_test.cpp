@@ -12,6 +12,7 @@
 
 #include "Communs/SimulStereo/Stereo.h"
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
+#include "tests/support/bad_values.h"
 
 namespace {
 
@@ -439,6 +440,101 @@ TEST(StereoTraitement, AMissingInputRestartsTheTapsWithoutAGlide) {
   b.Frame(zero, nullptr);
   EXPECT_EQ(b.s->RetourneTapGain(0, 0, 0), b.s->RetourneTap(0, 0, 0).gain);  // at its target
   EXPECT_EQ(b.s->RetourneTapDelay(0, 0, 0), b.s->RetourneTap(0, 0, 0).delayMs);
+}
+
+// One bad input sample (not a number, endless, absurdly large) enters its source's line
+// as 0: the output is, from that very frame on, the one a 0 in its place gives.
+TEST(StereoTraitement, BadInputSamplesEnterTheLinesAsSilence) {
+  for (float x : bad_values::kEchantillons) {
+    SCOPED_TRACE(x);
+    Banc essai, temoin;
+    for (Banc* b : {&essai, &temoin}) {
+      b->Moteur();
+      b->Settle();
+    }
+    for (int f = 0; f < 30; ++f) {
+      float a[kTrame], c[kTrame], bad[kTrame];
+      for (int j = 0; j < kTrame; ++j) {
+        a[j] = bad[j] = static_cast<float>(std::sin(0.05 * (f * kTrame + j)));
+        c[j] = -a[j];
+      }
+      if (f == 3) {
+        a[10] = 0.0f;
+        bad[10] = x;
+      }
+      essai.Frame(bad, c);
+      temoin.Frame(a, c);
+    }
+    EXPECT_EQ(essai.l, temoin.l);
+    EXPECT_EQ(essai.r, temoin.r);
+  }
+}
+
+// Microphones turned to an angle that is not a number for a few frames leave no tap
+// gliding from a bad value: back at their angle, every frame is finite and, once the
+// glides are over, the output is the one of a simulator that never turned.
+TEST(StereoTraitement, ABadMicrophoneAngleLeavesNoTapStuck) {
+  Banc essai, temoin;
+  for (Banc* b : {&essai, &temoin}) {
+    b->Moteur();
+    b->Settle();
+  }
+  float a[kTrame], c[kTrame];
+  const auto frames = [&](int n) {
+    for (int f = 0; f < n; ++f) {
+      for (int j = 0; j < kTrame; ++j) {
+        a[j] = static_cast<float>(std::sin(0.05 * j + f));
+        c[j] = -a[j];
+      }
+      essai.Frame(a, c);
+      temoin.Frame(a, c);
+    }
+  };
+  frames(10);
+  essai.s->SetPositionMicro(0.45f, 0.5f, 0.55f, 0.5f, bad_values::kNaN);
+  frames(3);
+  essai.s->SetPositionMicro(0.45f, 0.5f, 0.55f, 0.5f, 0.0f);
+  essai.l.clear();
+  essai.r.clear();
+  temoin.l.clear();
+  temoin.r.clear();
+  frames(2000);
+  for (float v : essai.l) ASSERT_TRUE(std::isfinite(v));
+  for (float v : essai.r) ASSERT_TRUE(std::isfinite(v));
+  const size_t fin = essai.l.size() - 100 * kTrame;
+  for (size_t i = fin; i < essai.l.size(); ++i) {
+    ASSERT_NEAR(essai.l[i], temoin.l[i], 1e-6) << i;
+    ASSERT_NEAR(essai.r[i], temoin.r[i], 1e-6) << i;
+  }
+}
+
+// Efface zeroes the lines of the active sources (and the send's filter and the
+// network): what follows sounds as in a simulator that never heard anything, where one
+// left as it was still sounds the reflections of what came before.
+TEST(StereoTraitement, EffaceSilencesTheLines) {
+  Banc essai, temoin, neuf;
+  for (Banc* b : {&essai, &temoin, &neuf}) {
+    b->Moteur();
+    b->Settle();
+  }
+  float un[kTrame];
+  for (float& v : un) v = 1.0f;
+  for (Banc* b : {&essai, &temoin}) {
+    b->Frame(un, un);
+    b->l.clear();
+    b->r.clear();
+    b->send.clear();
+  }
+  float zero[kTrame] = {};
+  neuf.Frame(zero, zero);
+  neuf.l.clear();
+  neuf.r.clear();
+  neuf.send.clear();
+  essai.s->Efface();
+  for (Banc* b : {&essai, &temoin, &neuf}) b->Impulsion(0, 5);
+  EXPECT_EQ(essai.l, neuf.l);
+  EXPECT_EQ(essai.r, neuf.r);
+  EXPECT_NE(temoin.l, neuf.l);
 }
 
 TEST(StereoTraitement, AnInactiveSourceFollowsItsPlacementAtOnce) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Communs/EtatSain.h"
+
 namespace {
 
 inline float Glisse(float v, float cible, float coef) { return v + coef * (cible - v); }
@@ -15,9 +17,13 @@ inline float BorneTemps(float t) {
   return t > CDelai::kDelaiMaxMs ? CDelai::kDelaiMaxMs : t;
 }
 
-// What enters the loop: tiny values become 0, and so does a NaN, which would
-// otherwise circulate in the line for as long as the feedback lasts.
-inline double GardeBoucle(double x) { return std::fabs(x) >= 1e-38 ? x : 0.0; }
+// What enters the loop: tiny values become 0, and so does a value no state may hold
+// (a NaN, an endless or absurdly large sample), which would otherwise circulate in
+// the line for as long as the feedback lasts.
+inline double GardeBoucle(double x) {
+  const double a = std::fabs(x);
+  return a >= 1e-38 && a <= EtatSain::kEtatMax ? x : 0.0;
+}
 
 // Beat-synced time: the beat times the factor, or divided by minus a negative factor.
 inline double TempsSynchro(float beat, double factor) {
@@ -176,6 +182,11 @@ void CDelai::Restart() {
   }
 }
 
+void CDelai::Efface() {
+  Restart();
+  dampStateL1_ = dampStateL2_ = dampStateR1_ = dampStateR2_ = 0.0f;
+}
+
 void CDelai::Fin() {
   initialise_ = 0;
   lineL_.Fin();
@@ -213,6 +224,12 @@ void CDelai::SetTemps(float timeL, float timeR, float offsetMs, double factorL, 
 }
 
 void CDelai::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL) {
+  // The glided levels multiply what is written into the lines within the frame: a
+  // level that no state may hold is ignored, as it would stay in the lines for good.
+  if (!EtatSain::Sain(feedbackL) || !EtatSain::Sain(feedbackR) || !EtatSain::Sain(crossIntoR) ||
+      !EtatSain::Sain(crossIntoL)) {
+    return;
+  }
   feedbackL_ = feedbackL;
   feedbackR_ = feedbackR;
   crossIntoR_ = crossIntoR;
@@ -224,6 +241,7 @@ void CDelai::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float 
 }
 
 void CDelai::SetDamp(float damping) {
+  if (!EtatSain::Sain(damping)) return;
   // 0 passes the signal, 1 puts the double pole at 0.96; beyond 0..1 the pole
   // would leave the unit circle.
   const float x = Borne01(damping);
@@ -233,7 +251,9 @@ void CDelai::SetDamp(float damping) {
   dampC_ = p * p - 2.0f * p + 1.0f;
 }
 
-void CDelai::SetDryWet(float wet) { wet_ = wet; }
+void CDelai::SetDryWet(float wet) {
+  if (EtatSain::Sain(wet)) wet_ = wet;
+}
 
 // ---------------------------------------------------------------------------
 // Modulation stage

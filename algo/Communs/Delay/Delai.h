@@ -43,12 +43,15 @@ class CDelai {
   // The lines and the modulation buffers are forgotten; levels, times, glided
   // values, read times and damping states stay.
   void Restart();
+  // Restart, and the damping filter's states back to 0.
+  void Efface();
   void Fin();
 
   void SetTemps(float timeL, float timeR, float offsetMs, double factorL, double factorR, double factorOffset,
                 float bpm, int syncTimes, int syncOffset);
   // Feedbacks at most 0.99, and each feedback plus the cross-feedback into its
-  // line at most 0.99.
+  // line at most 0.99. Levels, damping and mix that are not numbers (or absurdly
+  // large) are ignored.
   void SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL);
   void SetDamp(float damping);
   void SetDryWet(float wet);

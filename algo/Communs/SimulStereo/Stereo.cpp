@@ -2,6 +2,7 @@
 // rendering of the taps.
 #include "Communs/SimulStereo/Stereo.h"
 
+#include "Communs/EtatSain.h"
 #include "Communs/GestionFifo/Deux.h"
 
 #include <cmath>
@@ -16,6 +17,10 @@ constexpr float kLoin = 3.0f;      // above this it is far: the slow glide
 constexpr float kEcartVitesse = 3.0f;
 
 float Abs(float v) { return v < 0.0f ? -v : v; }
+
+// A tap's glide that took a bad target (a microphone or a source placed at no number)
+// would stay there for good: the tap takes its target at once instead.
+bool TapCasse(double gain, double delai) { return !EtatSain::Sain(gain) || !EtatSain::Sain(delai); }
 
 // Within -7..7; a value that is not a number goes to the centre.
 float DansLePlan(float v) {
@@ -163,6 +168,13 @@ void CStereo::ChgtFreq(float rate) {
 void CStereo::ReStart() {
   highPassOutL = highPassOutR = highPassInL = highPassInR = 0.0;
   diffusion.ReStart();
+}
+
+void CStereo::Efface() {
+  ReStart();
+  for (int i = 0; i < kNbrSources; ++i) {
+    if (active[i] != 0) fifo[i].ReInitFifo();
+  }
 }
 
 void CStereo::Fin() {
@@ -479,7 +491,7 @@ void CStereo::TraiteStereoSource(const float* in, int i, float* workL, float* wo
     return;
   }
   FlushDenormalFloat(&x);
-  fifo[i].EntreeFifo(x);
+  fifo[i].EntreeFifo(EtatSain::Garde(x));
   TraiteMicro(0, i, workL, sendL);
   if (workR != nullptr && sendR != nullptr) TraiteMicro(1, i, workR, sendR);
 }
@@ -500,7 +512,7 @@ void CStereo::TraiteMicro(int m, int i, float* work, float* send) {
     if (G > 0.0) {
       const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
       double d = delais[k];
-      if (reset) {
+      if (reset || TapCasse(g, d)) {
         g = G;
         d = D;
       } else {
@@ -569,7 +581,8 @@ void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* work
     for (int j = 0; j < l; ++j) {
       float v = in[j0 + j];
       FlushDenormalFloat(&v);
-      x[j] = v;
+      // A bad sample in the line would be read back at every tap's delay.
+      x[j] = EtatSain::Garde(v);
     }
     f.EntreeFifoBloc(x, l);
     TraiteMicroBloc(0, i, workL + j0, sendL + j0, l);
@@ -686,7 +699,7 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
     if (G > 0.0) {
       const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
       const double d = delais[k];
-      if (reset || ((G - g) == 0.0 && (D - d) == 0.0 && (D == 0.0 || D >= 1e-20))) {
+      if (reset || TapCasse(g, d) || ((G - g) == 0.0 && (D - d) == 0.0 && (D == 0.0 || D >= 1e-20))) {
         gains[k] = G;
         delais[k] = D;
         etat[k] = kFixe;

@@ -12,7 +12,8 @@
 // speed S; angles in radians from +x, counter-clockwise; delays in ms.
 //
 // Indices from callers (sources 0..9, microphones 0..1, taps, walls) are
-// checked; out of range is ignored. If Init cannot allocate what it needs the
+// checked; out of range is ignored. An input sample that is not a number (or
+// absurdly large) enters a line as 0. If Init cannot allocate what it needs the
 // simulator stays uninitialised: Traitement outputs silence and the other
 // operations do nothing.
 #ifndef QUARVIN_ALGO_SIMULSTEREO_STEREO_H
@@ -84,6 +85,8 @@ class CStereo {
   // Clears the diffusion send's filter and the network; the delay lines and
   // tap states keep their contents.
   void ReStart();
+  // ReStart, and the delay lines of the active sources zeroed.
+  void Efface();
   void Fin();
 
   // ---- Setters (Stereo.cpp)

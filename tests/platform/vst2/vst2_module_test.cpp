@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -403,6 +404,59 @@ TEST_F(LoadedEffect, ParameterIndicesOutsideTheHostRangeAreIgnored) {
     EXPECT_EQ(effect->getParameter(effect, kNumParams), 0.0f);
     EXPECT_EQ(effect->getParameter(effect, 0), 0.5f);
     EXPECT_EQ(effect->getParameter(effect, 1), 0.5f);
+}
+
+// What a host sends reaches the effect within 0..1; a value that is not a number, or
+// endless, does not reach it at all.
+TEST_F(LoadedEffect, HostParameterValuesAreHeldWithinZeroToOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Cas {
+        float envoye, lu;
+    };
+    // In order: each row reads back what the rows before it left.
+    const Cas cas[] = {
+        {0.25f, 0.25f},
+        {1.5f, 1.0f},
+        {nan, 1.0f},
+        {-0.5f, 0.0f},
+        {inf, 0.0f},
+        {100.0f, 1.0f},
+        {-inf, 1.0f},
+        {-std::numeric_limits<float>::max(), 0.0f},
+        {1e-45f, 1e-45f},
+        {1.0f, 1.0f},
+        {0.0f, 0.0f},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.envoye);
+        effect->setParameter(effect, 1, c.envoye);
+        EXPECT_EQ(effect->getParameter(effect, 1), c.lu);
+    }
+    EXPECT_EQ(effect->getParameter(effect, 0), 0.5f);
+}
+
+// The modifier keys come as a float: one that no int holds counts as none.
+TEST_F(LoadedEffect, KeyModifiersThatAreNoIntCountAsNone) {
+    struct Cas {
+        float opt, modifiers;
+    };
+    const Cas cas[] = {{2.0f, 2.0f},
+                       {7.9f, 7.0f},
+                       {-1.0f, -1.0f},
+                       {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                       {std::numeric_limits<float>::infinity(), 0.0f},
+                       {-1e20f, 0.0f},
+                       {3e9f, 0.0f}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.opt);
+        for (VstInt32 opcode : {effEditKeyDown, effEditKeyUp}) {
+            host.clear();
+            dispatch(opcode, 'x', 39, nullptr, c.opt);
+            ASSERT_EQ(host.traces.size(), 1u);
+            EXPECT_EQ(host.traces[0].opt, c.modifiers);
+        }
+    }
 }
 
 TEST_F(LoadedEffect, OldAccumulatingProcessLeavesTheHostsMixAlone) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Communs/EtatSain.h"
 #include "Communs/Filtrage/src/Recherche12dB.h"
 #include "Communs/Filtrage/src/TablesFiltre12db.h"
 
@@ -308,6 +309,7 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
         buffer[i] = parEchantillon ? buffer[i] + l : l;
       }
     }
+    EtatSain::Recale(&l, cible);
     FlushDenormalFloat(&l);
     *lisse = l;
   } else {
@@ -354,7 +356,10 @@ void CFiltreDynamique::PasDeBloc() {
   derive_ = static_cast<float>(derive_ - (derive_ - (1.0 - 2.0 * chaos_)) * coeffDerive_);
   FlushDenormalFloat(&derive_);
   resonance_ += (resonanceCible_ - resonance_) * K30_;
-  cutoff_ += ((1.0f + derive_ * profondeurDerive_) * cutoffCible_ * tune_ - cutoff_) * K30_;
+  const float cutoff = (1.0f + derive_ * profondeurDerive_) * cutoffCible_ * tune_;
+  cutoff_ += (cutoff - cutoff_) * K30_;
+  EtatSain::Recale(&resonance_, resonanceCible_);
+  EtatSain::Recale(&cutoff_, cutoff);
   FlushDenormalFloat(&resonance_);
   FlushDenormalFloat(&cutoff_);
   TraitementModulation();
@@ -373,11 +378,15 @@ bool CFiltreDynamique::EffaceSiArrete() {
   if (enUsage_ != 0 && actif_ != 0) return false;
   if (aTourne_ != 0) {
     aTourne_ = 0;
-    sortie_.Efface(longueurMax_);
-    etatDC_ = 0.0f;
-    EffaceEtats();
+    Efface();
   }
   return true;
+}
+
+void CFiltreDynamique::Efface() {
+  sortie_.Efface(longueurMax_);
+  etatDC_ = 0.0f;
+  EffaceEtats();
 }
 
 // The block road up to the loop: answers whether the filter runs this block.
@@ -468,8 +477,18 @@ void CFiltreDynamique::TraitementFiltre() {
 }
 
 void CFiltreDynamique::FinFiltre() {
+  GardeEtats();
   ChienDeGarde();
   aTourne_ = 1;
+}
+
+// A state that has gone bad would hold the output bad for good, or pinned at full level
+// while the input DC blocker's state decays from an absurdly large sample: the filter
+// starts again from rest, and this block's output is silence.
+void CFiltreDynamique::GardeEtats() {
+  EtatSain::Recale<double>(&levelLisse_, level_);
+  EtatSain::Recale<double>(&driveLisse_, driveCible_);
+  if (!EtatSain::Sain(EtatMax())) Efface();
 }
 
 void CFiltreDynamique::ChienDeGarde() {
@@ -519,7 +538,8 @@ double CFiltreDynamique::EtatMax() const {
                    boucle_.ein2, boucle_.e1, boucle_.e2, boucle_.x1, boucle_.x2, etatDrive_.bpIn1, etatDrive_.bpIn2,
                    etatDrive_.bpOut1, etatDrive_.bpOut2, etatDrive_.brIn1, etatDrive_.brIn2, etatDrive_.brOut1,
                    etatDrive_.brOut2}) {
-    if (!(std::fabs(d) <= m)) m = std::fabs(d);
+    // A NaN, once met, is the answer.
+    if (m == m && !(std::fabs(d) <= m)) m = std::fabs(d);
   }
   return m;
 }

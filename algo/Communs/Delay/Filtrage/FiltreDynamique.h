@@ -35,6 +35,9 @@ class CFiltreDynamique {
   int Init(float sampleRate, int frameLength, stTable* atanTable, stTable* powerTable);
   void ChgtFreq(float sampleRate);
   void Restart();
+  // The running states (loop, drive split, DC blocker, output) back to rest, as
+  // after Init; settings and glides stay.
+  void Efface();
   void Fin();
 
   void Actif(int on);
@@ -102,7 +105,7 @@ class CFiltreDynamique {
   // current mode and quality (what the per-sample step computes).
   CEM3320::stCoeffBoucle Coefficients(double fc, double c) const;
   // Largest magnitude among the recursive states (loop, extra section,
-  // upsampler, drive split, DC blocker).
+  // upsampler, drive split, DC blocker); NaN when one is.
   double EtatMax() const;
   double AtanL(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
@@ -161,6 +164,7 @@ class CFiltreDynamique {
   void FinFiltre();
   void PasDeBloc();
   void ChienDeGarde();
+  void GardeEtats();
   void EffaceEtats();
   void RafraichitChemin12dB();
   void ReprendReglages();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Communs/EtatSain.h"
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -180,6 +182,15 @@ void CAlgoOrvandi::Restart() {
 
 void CAlgoOrvandi::DemandeRestart() { demandeRestart_ = 1; }
 
+void CAlgoOrvandi::DemandeEffacement() { demandeEffacement_.store(1); }
+
+void CAlgoOrvandi::EffaceEtats() {
+  for (auto& f : filtre_) f.Efface();
+  delai_.Efface();
+  stereo_.Efface();
+  etatDC_[0] = etatDC_[1] = 0.0f;
+}
+
 void CAlgoOrvandi::Fin() {
   initialise_ = 0;
   LibereTravail();
@@ -299,17 +310,21 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
         if (oR != nullptr) oR[i] *= g;
       }
     }
+    EtatSain::Recale(&g, cible);
     FlushDenormalFloat(&g);
     gain_ = g;
   }
 
   // 7. Meter update: holds the highest peak, falls by one kM step after a read.
   float nouveau = p < niveau ? niveau + (p - niveau) * kM_ : p;
+  // An endless input sample leaves the meters where no later block would bring them back.
+  EtatSain::Recale(&nouveau, p);
   FlushDenormalFloat(&nouveau);
   niveauIn_.store(nouveau, std::memory_order_relaxed);
   for (int c = 0; c < 2; ++c) {
     float v = scope_[c].load(std::memory_order_relaxed);
     v += (sc[c] - v) * kM_;
+    EtatSain::Recale(&v, sc[c]);
     FlushDenormalFloat(&v);
     scope_[c].store(v, std::memory_order_relaxed);
   }
@@ -324,6 +339,9 @@ void CAlgoOrvandi::BloqueurDC(float* out, int n, float* state, float g, float un
     s = out[i] * unMoinsG + g * s;
     out[i] -= s;
   }
+  // One bad output sample (a NaN or endless input on the dry road) would stay in the
+  // state for good: it starts again from 0 after this frame.
+  if (!EtatSain::Sain(s)) s = 0.0f;
   FlushDenormalFloat(&s);
   *state = s;
 }
@@ -370,8 +388,9 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   if (initialise_ == 0) return;
   if (inL == nullptr) inL = silence_;
   if (outL == nullptr) outL = puits_;
-  // 1. Pending restart.
+  // 1. Pending restart, pending clearing of the signal road's states.
   if (demandeRestart_ != 0) Restart();
+  if (demandeEffacement_.load(std::memory_order_relaxed) != 0 && demandeEffacement_.exchange(0) != 0) EffaceEtats();
   // 2..6. Modulation sources of the frame.
   TraitementControleurs(n);
   for (auto& m : masque_) m.Traitement(n);
@@ -381,8 +400,10 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   for (auto& m : masque_) m.ReInitTrigg();
   // 7. Dry/wet and spray, once a frame.
   dryWet_ = Glisse(dryWet_, dryWetCible_, k2_);
+  EtatSain::Recale(&dryWet_, dryWetCible_);
   FlushDenormalFloat(&dryWet_);
   spray_ = Glisse(spray_, sprayCible_, k2_);
+  EtatSain::Recale(&spray_, sprayCible_);
   FlushDenormalFloat(&spray_);
   // 8..10. Placement and level.
   stereo_.ActivationSource(1, inR != nullptr ? 1 : 0);
@@ -740,6 +761,15 @@ void CAlgoOrvandi::TraitementBalance(int mode) {
   }
   const float tb = CibleModulee(entree_[kEntreeBalance - kPremiereEntree].liste, balanceBase_);
   const float tw = CibleModulee(entree_[kEntreeWidth - kPremiereEntree].liste, widthBase_);
+  // A balance or width that has gone bad starts again from its target, placed at once.
+  if (!EtatSain::Sain(balance_)) {
+    EtatSain::Recale(&balance_, tb);
+    MiseAJourBalance(balance_, mode);
+  }
+  if (!EtatSain::Sain(width_)) {
+    EtatSain::Recale(&width_, tw);
+    MiseAJourWidth(width_);
+  }
   // The simulator is re-placed every frame while a glide runs and once when it settles.
   const double db = static_cast<double>(tb) - balance_;
   if (std::fabs(db) < 0.01) {
@@ -803,6 +833,7 @@ void CAlgoOrvandi::TraitModulationLevel() {
         level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
       }
     }
+    EtatSain::Recale(&s, c);
     FlushDenormalDouble(&s);
     etatLevel_ = s;
   } else {

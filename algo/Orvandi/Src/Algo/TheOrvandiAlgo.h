@@ -6,7 +6,8 @@
 // runs the frames (the effect calls them all from its audio thread). Other threads
 // read what the frames publish: the level meter (GetLevelInCourant, whose read also
 // restarts the peak) and the Lecture... readings, each an atomic the frame or the
-// setter behind it writes. The routing edits, should another thread make them
+// setter behind it writes; and they may ask for a clearing (DemandeEffacement), which
+// the next frame carries out. The routing edits, should another thread make them
 // anyway, wait for a frame under way to end, and a frame that starts during an
 // edit outputs silence (see Recablage).
 #ifndef QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
@@ -65,6 +66,10 @@ class CAlgoOrvandi {
   void ChgtFreq(float sampleRate);
   void Restart();
   void DemandeRestart();
+  // Asks the next frame to clear the running states of the signal road (filters,
+  // delay lines, stereo simulator, DC blocker) before it runs, as a new start after
+  // the host switched the effect off and on. Any thread.
+  void DemandeEffacement();
   void Fin();
 
   // Audio.
@@ -244,6 +249,7 @@ class CAlgoOrvandi {
   void AmountPatchFixe(int source, int paire, float a, float b);
   void CableTrigg(int* typeStocke, bool enveloppe, int k, int type);
   static void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
+  void EffaceEtats();
   static void SuitScope(float x, float* v);
 
   // Members, in construction order.
@@ -270,6 +276,7 @@ class CAlgoOrvandi {
   std::atomic<int> trameEnCours_{0};  // a frame runs
   int bypass_ = 0;
   int demandeRestart_ = 0;
+  std::atomic<int> demandeEffacement_{0};  // written by any thread, taken by the frame
 
   // Smoothing.
   float temps70_ = 70.0f;
