@@ -311,16 +311,7 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 
     // The preset-information dialog and the browser follow the active zone's preset.
     const InfoPreset& info = ZoneActive().info;
-    ChampsInfoPreset& champs = presetInfoEditFields;
-    qsys::copyText(champs.nom, info.nomPreset);
-    qsys::copyText(champs.banque, info.nomBanque);
-    qsys::copyText(champs.auteur, info.nomAuteur);
-    qsys::copyText(champs.type, info.nomType);
-    qsys::copyText(champs.genre, info.nomGenre);
-    qsys::copyText(champs.projet, info.nomProjet);
-    qsys::copyText(champs.feeling, info.nomFeeling);
-    CopieCommentaireLigne(info.commentaires);
-    qsys::copyText(champs.commentaire, info.commentaires);
+    qpresets::RemplitChampsEdition(&presetInfoEditFields, info);
     MiseAJourIndexCourant(info.numero);
 
     // The zone selector, the option mirrors and the browser's sort choices follow the
