@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/presets/TokenReader.h"
 
@@ -78,8 +79,8 @@ constexpr float kRestartAucun = 1.0f;
 constexpr float kDestLevel = 23.0f;
 constexpr float kDestFeedback = 17.0f;
 
-// The normalised value of beat division i (of 37).
-constexpr float Division(int i) { return static_cast<float>(i) / 36.0f; }
+// The normalised value of beat division i (of 37), in the middle of its step.
+float Division(int i) { return tembrixconv::CentreDivision(i); }
 // Divisions as the delay reads them (a time) and as an LFO reads them (cycles).
 constexpr int kDelaiHuitiemePointe = 17;  // "*1.33 (1/8.)": a dotted eighth
 constexpr int kDelaiHuitieme = 13;        // "*2 (1/8)"
