@@ -10,6 +10,13 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr float kSeuilControleur = 0.0001f;
 constexpr float kGainFiltre = 4.0f;
+// The filters work on four times the input (their saturation is voiced for that level)
+// and their taps sum to twice their mean, so that the filtered road leaves them eight
+// times (+18 dB) the input in the passband. The wet signal is brought back to the dry
+// road's level at the mix: a clean wet road equals the dry one, and the dry/wet control
+// crossfades two signals of one level. What the filters' outputs hand the modulation
+// matrix keeps their own level.
+constexpr float kRetourFiltre = 1.0f / (kGainFiltre * 2.0f);
 
 // Rest values of the controller sources, outputs 1..6: the modulation wheel
 // rests at 0, the bipolar sources at their centre.
@@ -433,9 +440,10 @@ void CAlgoOrvandi::MixUneSortie(float* inL, float* outL, int n) {
   // Weighted as on the two-output road: mix = 1 gives the processed signal only,
   // so a mono host hears the same mix as a stereo one.
   const float mix = dryWet_;
+  const float humide = mix * kRetourFiltre;
   for (int i = 0; i < n; ++i) {
     const float w = delaiL_[i] + f[i];
-    outL[i] = w * mix + inL[i] * (1.0f - mix);
+    outL[i] = w * humide + inL[i] * (1.0f - mix);
   }
 }
 
@@ -475,10 +483,11 @@ void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* ou
   }
   // Two outputs: mix = 1 gives the processed signal only.
   const float mix = dryWet_;
+  const float humide = mix * kRetourFiltre;
   const float* dry = inR != nullptr ? inR : inL;
   for (int i = 0; i < n; ++i) {
-    outL[i] = wetL_[i] * mix + inL[i] * (1.0f - mix);
-    outR[i] = wetR_[i] * mix + dry[i] * (1.0f - mix);
+    outL[i] = wetL_[i] * humide + inL[i] * (1.0f - mix);
+    outR[i] = wetR_[i] * humide + dry[i] * (1.0f - mix);
   }
 }
 
