@@ -65,7 +65,9 @@ int CAlgoOrvandi::Init(float sampleRate) {
   // 7. Stereo simulator: two sources on a half radius, microphones around the centre.
   stereo_.Init(fs_, longueurTrame_);
   stereo_.SetByPass(0);
-  stereo_.SetLeveldB(0.0f, 0.0f, 0);
+  // The nearest source's direct path is heard on time and at unity, whatever the
+  // placement (see SetRoomStereoSim).
+  stereo_.SetLeveldB(0.0f, 0.0f, 1);
   stereo_.ActivationSource(0, 1);
   stereo_.ActivationSource(1, 1);
   SetSourcePolaireStereoSim(0.5f, 2.6703537f, 0);
@@ -73,7 +75,7 @@ int CAlgoOrvandi::Init(float sampleRate) {
   // The microphones follow the width alone: the starting width 0.5 places
   // them as any later return to 0.5 does.
   MiseAJourWidth(0.5f);
-  SetRoomStereoSim(990.0f, 3, 2.5f);
+  SetRoomStereoSim(990.0f, 3, 0.0f);
   // 8. Balance and width; the sources are placed for two inputs.
   balanceBase_ = balance_ = 0.5f;
   modeBalance_ = 0;
@@ -713,7 +715,12 @@ float CAlgoOrvandi::GetCurrentTempo() { return masque_[0].GetCurrentTempo(); }
 // Stereo simulator, balance, width and level
 
 void CAlgoOrvandi::SetRoomStereoSim(float soundSpeed, int room, float fixedDelay) {
-  stereo_.SetRoom(room, soundSpeed, 0, fixedDelay, 1);
+  // Every tap is shortened by the delay of the nearest direct path (the simulator's
+  // searched minimum delay), not by a fixed one: a fixed 2.5 ms left the image's
+  // direct sound some 0.45 ms (20 samples) behind the dry road, which made the dry/wet
+  // mix a comb filter and the effect late by a latency it cannot report (the dry road
+  // has none). fixedDelay stays a floor under which the direct path is not scaled.
+  stereo_.SetRoom(room, soundSpeed, 1, fixedDelay, 1);
 }
 
 void CAlgoOrvandi::SetMicroStereoSim(float x0, float y0, float x1, float y1, float w) {
