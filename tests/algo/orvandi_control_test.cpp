@@ -266,14 +266,15 @@ TEST(OrvandiControl, BalanceAndWidthSnapBelowOneHundredth) {
   }
 }
 
-// With one input the single source sits at (b x 0.7 + 0.15) pi, also when the
+// With one input the single source sits at ((1 - b) x 0.7 + 0.15) pi, on the side
+// the two sources of a stereo input take for the same balance, also when the
 // balance does not move as the input count changes.
 TEST(OrvandiControl, BalanceWithOneInputPlacesTheSingleSource) {
   struct Cas {
     float b;
     double angle;
   };
-  for (const Cas c : {Cas{0.0f, 0.15 * kPi}, Cas{0.5f, 0.5 * kPi}, Cas{1.0f, 0.85 * kPi}}) {
+  for (const Cas c : {Cas{0.0f, 0.85 * kPi}, Cas{0.25f, 0.675 * kPi}, Cas{0.5f, 0.5 * kPi}, Cas{1.0f, 0.15 * kPi}}) {
     SCOPED_TRACE(c.b);
     Place p;
     p->SetBalanceWidth(c.b, 0.5f);

@@ -742,7 +742,10 @@ void CAlgoOrvandi::MiseAJourBalance(float balance, int mode) {
       SetSourcePolaireStereoSim(0.5f, 0.4712389f, 1);
     }
   } else {
-    SetSourcePolaireStereoSim(0.5f, static_cast<float>((b * 0.7 + 0.15) * kPi), 0);
+    // One input: its source turns the same way as the two of a stereo input, from
+    // the left (0.85 pi, balance 0) to the right (0.15 pi, balance 1). Placed at
+    // (b x 0.7 + 0.15) pi, a mono input went right where a stereo one went left.
+    SetSourcePolaireStereoSim(0.5f, static_cast<float>(((1.0 - b) * 0.7 + 0.15) * kPi), 0);
   }
 }
 
