@@ -80,6 +80,8 @@ int CAlgoOrvandi::Init(float sampleRate) {
   balanceBase_ = balance_ = 0.5f;
   modeBalance_ = 0;
   widthBase_ = width_ = 0.5f;
+  partSimulateur_ = 1.0f;
+  gainDirect_[0] = gainDirect_[1] = 1.0f;
   // 9. Filters; fetching their outputs counts a user on each, so both compute.
   for (int k = 0; k < 2; ++k) {
     filtre_[k].Init(fs_, longueurTrame_, tableAtan_, tablePow96_);
@@ -477,6 +479,7 @@ void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* ou
   // does not feed stay empty.
   float* sources[CStereo::kNbrSources] = {fL, inR != nullptr ? fR : nullptr};
   stereo_.Traitement(sources, imageL_, imageR_, wetL_, wetR_, delaiL_, delaiR_, n);
+  MelangeImage(fL, inR != nullptr ? fR : fL, n);
   delai_.TraitementStereo(nullptr, nullptr, imageL_, imageR_, delaiL_, delaiR_, n, 1);
   const double s = spray_;
   for (int i = 0; i < n; ++i) {
@@ -752,7 +755,38 @@ void CAlgoOrvandi::MiseAJourBalance(float balance, int mode) {
 float CAlgoOrvandi::AngleSourceStereo(int source) const { return stereo_.AngleSource(source); }
 
 void CAlgoOrvandi::MiseAJourWidth(float width) {
-  SetMicroStereoSim(0.5f - 0.1f * width, 0.5f, 0.5f + 0.1f * width, 0.5f, width);
+  // Below 0.5 the microphones keep the placement of 0.5 (side by side, both facing
+  // the sources): turned further in, the left one faced right and the right one left,
+  // until at 0 the image was the input's mirror. There the image gives way to the
+  // input's own instead (MelangeImage).
+  const float w = width < kLargeurSimulateur ? kLargeurSimulateur : width;
+  SetMicroStereoSim(0.5f - 0.1f * w, 0.5f, 0.5f + 0.1f * w, 0.5f, w);
+}
+
+void CAlgoOrvandi::MelangeImage(const float* fL, const float* fR, int n) {
+  // The simulator's share: 0 at width 0, whole from 0.5 up.
+  float part = width_ / kLargeurSimulateur;
+  part = part < 0.0f ? 0.0f : (part > 1.0f ? 1.0f : part);
+  // The input's own image under the balance: the far side fades out, the near one stays.
+  const float b = balance_;
+  const float gainL = b > 0.5f ? 2.0f * (1.0f - b) : 1.0f;
+  const float gainR = b < 0.5f ? 2.0f * b : 1.0f;
+  const float part0 = partSimulateur_, gainL0 = gainDirect_[0], gainR0 = gainDirect_[1];
+  partSimulateur_ = part;
+  gainDirect_[0] = gainL;
+  gainDirect_[1] = gainR;
+  if (part0 >= 1.0f && part >= 1.0f) return;
+  // Each value moves from where the last frame left it, sample by sample, as the
+  // balance and width glides step once a frame.
+  const float pas = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i + 1) * pas;
+    const float p = part0 + (part - part0) * t;
+    const float gl = gainL0 + (gainL - gainL0) * t;
+    const float gr = gainR0 + (gainR - gainR0) * t;
+    imageL_[i] = p * imageL_[i] + (1.0f - p) * gl * fL[i];
+    imageR_[i] = p * imageR_[i] + (1.0f - p) * gr * fR[i];
+  }
 }
 
 namespace {
