@@ -276,15 +276,20 @@ Reponse ReponseImpulsion(const std::vector<float>& sortie, std::size_t impulsion
     return {retard, Db(traine / total + 1e-30)};
 }
 
-TEST_F(RenderLevel, TheCleanRoadHandsAnImpulseBackAloneAndOnTime) {
-    const std::size_t impulsion = kTaux / 2;
+// An impulse at sample `impulsion` of one second, through an instance that reports no
+// latency (its dry road has none).
+Canaux RenduImpulsion(Instance& fx, std::size_t impulsion) {
+    EXPECT_EQ(fx.get()->initialDelay, 0);
     Canaux entree{std::vector<float>(kTaux), std::vector<float>(kTaux)};
     entree.l[impulsion] = entree.r[impulsion] = 0.5f;
+    return fx.joue(entree);
+}
+
+TEST_F(RenderLevel, TheCleanRoadHandsAnImpulseBackAloneAndOnTime) {
+    const std::size_t impulsion = kTaux / 2;
     auto fx = Propre(0.0f);
     ASSERT_TRUE(fx);
-    // No latency is reported: the dry road has none.
-    EXPECT_EQ(fx->get()->initialDelay, 0);
-    const Canaux sortie = fx->joue(entree);
+    const Canaux sortie = RenduImpulsion(*fx, impulsion);
     for (const auto* canal : {&sortie.l, &sortie.r}) {
         const Reponse r = ReponseImpulsion(*canal, impulsion, 8);
         // The filter's own response, at most a sample late (the direct sound came 20
@@ -298,12 +303,9 @@ TEST_F(RenderLevel, TheCleanRoadHandsAnImpulseBackAloneAndOnTime) {
 
 TEST_F(RenderLevel, TheDefaultImagesDirectSoundIsOnTime) {
     const std::size_t impulsion = kTaux / 2;
-    Canaux entree{std::vector<float>(kTaux), std::vector<float>(kTaux)};
-    entree.l[impulsion] = entree.r[impulsion] = 0.5f;
     auto fx = Propre(0.5f);
     ASSERT_TRUE(fx);
-    EXPECT_EQ(fx->get()->initialDelay, 0);
-    const Canaux sortie = fx->joue(entree);
+    const Canaux sortie = RenduImpulsion(*fx, impulsion);
     for (const auto* canal : {&sortie.l, &sortie.r}) {
         // The first sound above a tenth of the largest: within a sample of the input.
         const double crete = Crete(sortie, impulsion, impulsion + kTaux / 10);
