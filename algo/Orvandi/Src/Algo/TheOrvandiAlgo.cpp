@@ -13,8 +13,8 @@ constexpr float kGainFiltre = 4.0f;
 // The filters work on four times the input (their saturation is voiced for that level)
 // and their taps sum to twice their mean, so that the filtered road leaves them eight
 // times (+18 dB) the input in the passband. The wet signal is brought back to the dry
-// road's level at the mix: a clean wet road equals the dry one, and the dry/wet control
-// crossfades two signals of one level. What the filters' outputs hand the modulation
+// road's level at the mix: a clean wet road comes out at the input's level, and the
+// dry/wet control crossfades two signals of one level. What the filters' outputs hand the modulation
 // matrix keeps their own level.
 constexpr float kRetourFiltre = 1.0f / (kGainFiltre * 2.0f);
 
@@ -722,7 +722,8 @@ void CAlgoOrvandi::SetRoomStereoSim(float soundSpeed, int room, float fixedDelay
   // searched minimum delay), not by a fixed one: a fixed 2.5 ms left the image's
   // direct sound some 0.45 ms (20 samples) behind the dry road, which made the dry/wet
   // mix a comb filter and the effect late by a latency it cannot report (the dry road
-  // has none). fixedDelay stays a floor under which the direct path is not scaled.
+  // has none). In this mode fixedDelay only bears on the scaling: a nearest path
+  // shorter than it keeps its own gain (the engine passes 0, so it never does).
   stereo_.SetRoom(room, soundSpeed, 1, fixedDelay, 1);
 }
 
@@ -768,7 +769,7 @@ void CAlgoOrvandi::MelangeImage(const float* fL, const float* fR, int n) {
   float part = width_ / kLargeurSimulateur;
   part = part < 0.0f ? 0.0f : (part > 1.0f ? 1.0f : part);
   // The input's own image under the balance: the far side fades out, the near one stays.
-  const float b = balance_;
+  const float b = balance_ < 0.0f ? 0.0f : (balance_ > 1.0f ? 1.0f : balance_);
   const float gainL = b > 0.5f ? 2.0f * (1.0f - b) : 1.0f;
   const float gainR = b < 0.5f ? 2.0f * b : 1.0f;
   const float part0 = partSimulateur_, gainL0 = gainDirect_[0], gainR0 = gainDirect_[1];
