@@ -36,8 +36,6 @@ enum : int {
     kDelayTime = 6,
     kDelayLevel = 7,
     kDelayOffset = 8,
-    kDelaySpray = 9,
-    kBalance = 14,
     kWidth = 15,
     kEnvFiltreAttaque = 17,
     kEnvFiltreDecay = 18,
@@ -67,7 +65,6 @@ enum : int {
     kTypeFiltre = 83,
     kEnvFiltreTrig = 85,
     kDelaySynchro = 90,
-    kDelayOffsetSynchro = 91,
     kDestAvance1Modul1 = 96,
 };
 
@@ -359,7 +356,9 @@ const std::vector<Preset>& Presets() {
              double energie = 0;
              for (const double db : niveaux) energie += std::pow(10.0, db / 10.0) / 4.0;
              Ecrit(z, kVolume, Niveau(Compense(energie)));
-             for (int k = 0; k < 16; ++k) Locator(z, 1, k, k / 16.0f, (k + 1) / 16.0f, kNeutre, Attenue(niveaux[k % 4]));
+             for (int k = 0; k < 16; ++k) {
+                 Locator(z, 1, k, k / 16.0f, (k + 1) / 16.0f, kNeutre, Attenue(niveaux[k % 4]));
+             }
          }},
         {"Bar Auto-Pan", "Pan & Level", "Ambient", "Pan Pattern", "Floating",
          "A triangle pans the signal once a bar, restarting with the mask.",

@@ -38,7 +38,7 @@ constexpr double kFerme = -1000.0;  // a closed window's level, in dB
 // The inputs peak at -6 dBFS.
 const double kCreteEntree = std::pow(10.0, -6.0 / 20.0);
 // Until then the instance takes its state and fades in: the measures start after it.
-constexpr double kChauffe = 0.6;
+constexpr double kChauffe = 0.5;
 
 // ---------------------------------------------------------------------------------
 // What each preset is designed to do. Times are in beats; a period starts on a bar line
@@ -97,14 +97,12 @@ std::vector<Palier> Porte(double temps, int pas, double ouvert, double penche = 
     return p;
 }
 
-// A pattern of equal steps over `temps` beats: 'x' open, '.' closed, a digit that many
-// dB down.
+// A pattern of equal steps over `temps` beats: 'x' open, '.' closed.
 std::vector<Palier> Motif(const std::string& motif, double temps) {
     std::vector<Palier> p;
     const double d = temps / static_cast<double>(motif.size());
     for (std::size_t k = 0; k < motif.size(); ++k) {
-        const char c = motif[k];
-        const double db = c == 'x' ? 0.0 : c == '.' ? kFerme : -(c - '0');
+        const double db = motif[k] == '.' ? kFerme : 0.0;
         if (!p.empty() && p.back().db == db) {
             p.back().fin = (k + 1) * d;
         } else {
@@ -167,7 +165,12 @@ const std::vector<Conception>& Conceptions() {
         {.nom = "Offbeat Plucks", .periode = 1, .origine = 0.5, .balayage = Balayage::Pince},
         {.nom = "Dotted Throw", .periode = 8, .echo = {0.75, {7}, {2, 3, 4, 5}}, .net = true},
         {.nom = "Backbeat Throw", .periode = 4, .echo = {0.5, {1, 3}, {0, 2}}, .net = true},
-        {.nom = "Wide Gate", .periode = 4, .paliers = Porte(4, 16, 0.75, kPenche), .cotes = PingPong(4, 16), .ecartCote = 6, .net = true},
+        {.nom = "Wide Gate",
+         .periode = 4,
+         .paliers = Porte(4, 16, 0.75, kPenche),
+         .cotes = PingPong(4, 16),
+         .ecartCote = 6,
+         .net = true},
         {.nom = "Spread Drift", .periode = 8, .cotes = {{0, -1}, {4, 1}}, .ecartCote = 6, .correlationMax = 0.7},
         // The default program, which is no design of ours: half its mix passes the default
         // low-pass at 1 kHz, which takes 3 dB off pink noise's loudness (1.5 dB unweighted).
@@ -267,17 +270,19 @@ std::vector<float> Coups(int n, double temps) {
     return x;
 }
 
-// What a resonant filter or a gate makes the most of, one after the other: a 110 Hz
-// sine, a saw chord (A2, C#3, E3) and a click every sixteenth, each part at -6 dBFS.
+// What a resonant filter or a gate makes the most of, one after the other once the
+// instance has settled: a 110 Hz sine, a saw chord (A2, C#3, E3) and a click every
+// sixteenth, each part at -6 dBFS.
 std::vector<float> Dur(int partie, double temps) {
-    std::vector<float> x;
+    std::vector<float> x(static_cast<std::size_t>(kChauffe * kTaux), 0.0f);
     for (int k = 0; k < 3; ++k) {
         std::vector<float> y(partie);
         for (int i = 0; i < partie; ++i) {
             const double t = static_cast<double>(i) / kTaux;
             if (k == 0) y[i] = static_cast<float>(std::sin(2 * M_PI * 110.0 * t));
             if (k == 1) {
-                for (const double f : {110.0, 138.59, 164.81}) y[i] += static_cast<float>(2.0 * (f * t - std::floor(f * t)) - 1.0);
+                for (const double f : {110.0, 138.59, 164.81})
+                    y[i] += static_cast<float>(2.0 * (f * t - std::floor(f * t)) - 1.0);
             }
             if (k == 2) y[i] = std::fmod(i, temps / 4) < 1.0 ? 1.0f : 0.0f;
         }
@@ -358,10 +363,10 @@ std::vector<float> Pondere(const std::vector<float>& x) {
 
 Stereo Pondere(const Stereo& s) { return {Pondere(s.l), Pondere(s.r)}; }
 
-
 double Crete(const Stereo& s) {
     double c = 0;
-    for (std::size_t i = 0; i < s.l.size(); ++i) c = std::max({c, std::fabs(double{s.l[i]}), std::fabs(double{s.r[i]})});
+    for (std::size_t i = 0; i < s.l.size(); ++i)
+        c = std::max({c, std::fabs(double{s.l[i]}), std::fabs(double{s.r[i]})});
     return c;
 }
 
@@ -411,23 +416,42 @@ std::string Texte(const char* format, double a, double b = 0, double c = 0) {
 // One preset at one tempo: where its periods lie, and what misses the design.
 class Audition {
 public:
+    // Whole periods, at least a bar of them, once the instance has settled: from the first
+    // edge of a step after that, for a preset with steps (so that none is cut in two).
     Audition(const Conception& c, double tempo) : c_(c), temps_(60.0 * kTaux / tempo) {
-        // Whole periods, at least a bar of them, from the first period start after the
-        // instance has settled.
-        nombre_ = static_cast<int>(std::ceil(4.0 / c.periode));
-        premier_ = std::ceil((kChauffe * kTaux / temps_ - c.origine) / c.periode) * c.periode + c.origine;
+        const double p = c.periode;
+        debut_ = kChauffe * kTaux / temps_;
+        if (!c.paliers.empty()) {
+            const double p0 = std::floor((debut_ - c.origine) / p) * p + c.origine;
+            double bord = p0 + 2 * p;
+            for (const Palier& s : c.paliers) {
+                for (const double t : {p0 + s.debut, p0 + p + s.debut}) {
+                    if (t >= debut_) bord = std::min(bord, t);
+                }
+            }
+            debut_ = bord;
+        }
+        fin_ = debut_ + std::ceil(4.0 / p) * p;
     }
-    // Samples to render: the measured periods and half a beat more.
-    int longueur() const { return echantillon(premier_ + nombre_ * c_.periode + 0.5); }
-    int debut() const { return echantillon(premier_); }
-    int fin() const { return echantillon(premier_ + nombre_ * c_.periode); }
+    // Samples to render: the measured periods, and the echo or the edge that follows them.
+    int longueur() const { return echantillon(fin_ + (c_.echo.lances.empty() ? 0.1 : c_.echo.retard + 0.25)); }
+    int debut() const { return echantillon(debut_); }
+    int fin() const { return echantillon(fin_); }
     // The sample of a time in beats from the song's start.
     int echantillon(double temps) const { return static_cast<int>(std::lround(temps * temps_)); }
-    // Beats of the period starts measured.
-    std::vector<double> periodes() const {
-        std::vector<double> p;
-        for (int k = 0; k < nombre_; ++k) p.push_back(premier_ + k * c_.periode);
-        return p;
+    // Calls f(p0, a, b) for [debut, fin) (beats within the period) in each period p0 that
+    // the measured span meets, with its first and last samples cut to the span; or, when
+    // `entiers`, only where it lies wholly inside.
+    template <class F>
+    void chaque(double debut, double fin, F f, bool entiers = false) const {
+        const double p = c_.periode;
+        for (double p0 = std::floor((debut_ - c_.origine) / p) * p + c_.origine - p; p0 < fin_; p0 += p) {
+            double a = p0 + debut, b = p0 + fin;
+            if (entiers && (a < debut_ - 1e-9 || b > fin_ + 1e-9)) continue;
+            a = std::max(a, debut_);
+            b = std::min(b, fin_);
+            if (b > a) f(p0, echantillon(a), echantillon(b));
+        }
     }
 
     void ecart(const std::string& texte) { ecarts.push_back(texte); }
@@ -445,9 +469,8 @@ public:
 
 private:
     const Conception& c_;
-    double temps_;  // samples a beat
-    int nombre_;
-    double premier_;
+    double temps_;        // samples a beat
+    double debut_, fin_;  // the measured span, in beats from the song's start
 };
 
 // The level lane against the open render, on white noise (pink noise's weight in the
@@ -470,46 +493,49 @@ void Audition::paliers(const Stereo& g, const Stereo& o) {
         const double f = std::clamp(k - k0, 0.0, 1.0);
         return gain[k0] * (1 - f) + gain[k0 + 1] * f;
     };
-    const double marge = 0.002 * kTaux;
+    const int marge = kTaux / 500;
     double pireBord = 0, pireNiveau = 0, pireFerme = kFerme;
-    for (const double p0 : periodes()) {
-        for (std::size_t k = 0; k < c_.paliers.size(); ++k) {
-            const Palier& s = c_.paliers[k];
-            const int a = static_cast<int>((p0 + s.debut) * temps_ + marge);
-            const int b = static_cast<int>((p0 + s.fin) * temps_ - marge);
-            if (b > a) {
-                const double db = Db(Energie(g, a, b) / Energie(o, a, b));
-                if (s.db == kFerme) {
-                    pireFerme = std::max(pireFerme, db);
-                    if (db > -30.0) ecart(Texte("the window at %.3f beats closes only to %.1f dB", p0 + s.debut, db));
-                } else {
-                    pireNiveau = std::max(pireNiveau, std::fabs(db - s.db));
-                    if (std::fabs(db - s.db) > 1.0) {
-                        ecart(Texte("the step at %.3f beats is at %.1f dB, designed %.1f", p0 + s.debut, db, s.db));
+    for (std::size_t k = 0; k < c_.paliers.size(); ++k) {
+        const Palier& s = c_.paliers[k];
+        chaque(
+            s.debut, s.fin,
+            [&](double p0, int debut, int fin) {
+                const int a = debut + marge, b = fin - marge;
+                if (b > a) {
+                    const double db = Db(Energie(g, a, b) / Energie(o, a, b));
+                    if (s.db == kFerme) {
+                        pireFerme = std::max(pireFerme, db);
+                        if (db > -30.0)
+                            ecart(Texte("the window at %.3f beats closes only to %.1f dB", p0 + s.debut, db));
+                    } else {
+                        pireNiveau = std::max(pireNiveau, std::fabs(db - s.db));
+                        if (std::fabs(db - s.db) > 1.0) {
+                            ecart(Texte("the step at %.3f beats is at %.1f dB, designed %.1f", p0 + s.debut, db, s.db));
+                        }
                     }
                 }
-            }
-            // The edge into the next step, where the level changes by more than 3 dB.
-            const Palier& suivant = c_.paliers[(k + 1) % c_.paliers.size()];
-            if (std::fabs(suivant.db - s.db) < 3.0) continue;
-            const auto Lineaire = [](double db) { return db == kFerme ? 0.0 : std::pow(10.0, db / 20.0); };
-            const double moitie = 0.5 * (Lineaire(s.db) + Lineaire(suivant.db));
-            const double prevu = (p0 + s.fin) * temps_;
-            double trouve = 1e30;
-            for (double x = prevu - 0.005 * kTaux; x < prevu + 0.005 * kTaux; x += 1.0) {
-                const double u = GainA(x), v = GainA(x + 1);
-                if ((u - moitie) * (v - moitie) <= 0 && u != v) {
-                    const double t = x + (moitie - u) / (v - u);
-                    if (std::fabs(t - prevu) < std::fabs(trouve - prevu)) trouve = t;
+                // The edge into the next step, where the level changes by more than 3 dB.
+                const Palier& suivant = c_.paliers[(k + 1) % c_.paliers.size()];
+                if (std::fabs(suivant.db - s.db) < 3.0) return;
+                const auto Lineaire = [](double db) { return db == kFerme ? 0.0 : std::pow(10.0, db / 20.0); };
+                const double moitie = 0.5 * (Lineaire(s.db) + Lineaire(suivant.db));
+                const double prevu = fin;
+                double trouve = 1e30;
+                for (double x = prevu - 0.005 * kTaux; x < prevu + 0.005 * kTaux; x += 1.0) {
+                    const double u = GainA(x), v = GainA(x + 1);
+                    if ((u - moitie) * (v - moitie) <= 0 && u != v) {
+                        const double t = x + (moitie - u) / (v - u);
+                        if (std::fabs(t - prevu) < std::fabs(trouve - prevu)) trouve = t;
+                    }
                 }
-            }
-            const double ms = std::clamp((trouve - prevu) * 1000.0 / kTaux, -99.0, 99.0);
-            pireBord = std::max(pireBord, std::fabs(ms));
-            if (std::fabs(ms) > 1.0) {
-                ecart(std::fabs(ms) > 5.0 ? Texte("no edge within 5 ms of %.3f beats", p0 + s.fin)
-                                          : Texte("the edge at %.3f beats is %.2f ms off", p0 + s.fin, ms));
-            }
-        }
+                const double ms = std::clamp((trouve - prevu) * 1000.0 / kTaux, -99.0, 99.0);
+                pireBord = std::max(pireBord, std::fabs(ms));
+                if (std::fabs(ms) > 1.0) {
+                    ecart(std::fabs(ms) > 5.0 ? Texte("no edge within 5 ms of %.3f beats", p0 + s.fin)
+                                              : Texte("the edge at %.3f beats is %.2f ms off", p0 + s.fin, ms));
+                }
+            },
+            true);
     }
     detail(Texte("edges<=%.2fms", pireBord));
     if (pireFerme > kFerme) detail(Texte("closed<=%.0fdB", pireFerme));
@@ -525,18 +551,20 @@ void Audition::paliers(const Stereo& g, const Stereo& o) {
 void Audition::balayage(const Stereo& s) {
     constexpr int kCases = 16;
     std::vector<Spectre> cases(kCases);
-    for (const double p0 : periodes()) {
-        for (int k = 0; k < kCases; ++k) {
-            cases[k].ajoute(s, echantillon(p0 + k * c_.periode / kCases), echantillon(p0 + (k + 1) * c_.periode / kCases));
-        }
+    for (int k = 0; k < kCases; ++k) {
+        chaque(k * c_.periode / kCases, (k + 1) * c_.periode / kCases,
+               [&](double, int a, int b) { cases[k].ajoute(s, a, b); });
     }
     std::vector<double> hz, rang;
     for (int k = 0; k < kCases; ++k) hz.push_back(cases[k].hz());
-    const double rapport = *std::max_element(hz.begin(), hz.end()) / std::max(1.0, *std::min_element(hz.begin(), hz.end()));
+    const double rapport =
+        *std::max_element(hz.begin(), hz.end()) / std::max(1.0, *std::min_element(hz.begin(), hz.end()));
     if (rapport < std::sqrt(2.0)) ecart(Texte("the brightness moves only from x1 to x%.2f", rapport));
     double sens = 0;
     if (c_.balayage == Balayage::Pince) {
-        const auto Moyenne = [&hz](int a, int b) { return std::accumulate(hz.begin() + a, hz.begin() + b, 0.0) / (b - a); };
+        const auto Moyenne = [&hz](int a, int b) {
+            return std::accumulate(hz.begin() + a, hz.begin() + b, 0.0) / (b - a);
+        };
         sens = Moyenne(0, kCases / 4) / Moyenne(kCases / 2, kCases);
         const int pic = static_cast<int>(std::max_element(hz.begin(), hz.end()) - hz.begin());
         if (pic >= kCases / 4 || sens < std::sqrt(2.0)) {
@@ -568,19 +596,17 @@ void Audition::balayage(const Stereo& s) {
 void Audition::marches(const Stereo& s) {
     const int n = static_cast<int>(c_.marches.size());
     std::vector<Spectre> pas(n);
-    for (const double p0 : periodes()) {
-        for (int k = 0; k < n; ++k) {
-            const double d = c_.periode / n;
-            pas[k].ajoute(s, echantillon(p0 + (k + 0.25) * d), echantillon(p0 + (k + 0.75) * d));
-        }
-    }
+    const double d = c_.periode / n;
+    for (int k = 0; k < n; ++k)
+        chaque((k + 0.25) * d, (k + 0.75) * d, [&](double, int a, int b) { pas[k].ajoute(s, a, b); });
     std::vector<double> hz, voulu;
     for (int k = 0; k < n; ++k) {
         hz.push_back(pas[k].hz());
         voulu.push_back(c_.marches[k]);  // designed in semitones
     }
     const double r = Spearman(hz, voulu);
-    const double rapport = *std::max_element(hz.begin(), hz.end()) / std::max(1.0, *std::min_element(hz.begin(), hz.end()));
+    const double rapport =
+        *std::max_element(hz.begin(), hz.end()) / std::max(1.0, *std::min_element(hz.begin(), hz.end()));
     if (r < 0.9) ecart(Texte("the steps' brightness is out of its designed order (%.2f)", r));
     if (rapport < std::sqrt(2.0)) ecart(Texte("the steps' brightness spans only x%.2f", rapport));
     detail(Texte("steps order %.2f span x%.2f", r, rapport));
@@ -591,15 +617,15 @@ void Audition::cotes(const Stereo& s) {
     double pire = 1e9;
     for (const Cote& c : c_.cotes) {
         double el = 0, er = 0;
-        for (const double p0 : periodes()) {
-            const int a = echantillon(p0 + c.temps - 0.125), b = echantillon(p0 + c.temps + 0.125);
+        chaque(c.temps - 0.125, c.temps + 0.125, [&](double, int a, int b) {
             el += Energie(s.l, a, b);
             er += Energie(s.r, a, b);
-        }
+        });
         const double db = Db(el / er) * c.cote;
         pire = std::min(pire, db);
         if (db < c_.ecartCote) {
-            ecart(Texte(c.cote > 0 ? "at %.3f beats the left side leads by %.1f dB only" : "at %.3f beats the right side leads by %.1f dB only",
+            ecart(Texte(c.cote > 0 ? "at %.3f beats the left side leads by %.1f dB only"
+                                   : "at %.3f beats the right side leads by %.1f dB only",
                         c.temps, db));
         }
     }
@@ -624,11 +650,14 @@ void Audition::correlation(const Stereo& s) {
 void Audition::echos(const Stereo& s) {
     const auto Rapport = [&](double temps) {
         double coup = 0, echo = 0;
-        for (const double p0 : periodes()) {
-            const double t = p0 + temps;
-            coup += Energie(s, echantillon(t), echantillon(t + 0.125));
-            echo += Energie(s, echantillon(t + c_.echo.retard), echantillon(t + c_.echo.retard + 0.125));
-        }
+        chaque(
+            temps, temps + 0.125,
+            [&](double p0, int a, int b) {
+                const double t = p0 + temps;
+                coup += Energie(s, a, b);
+                echo += Energie(s, echantillon(t + c_.echo.retard), echantillon(t + c_.echo.retard + 0.125));
+            },
+            true);
         return Db(echo / coup);
     };
     double lance = 0, sec = -1000;
@@ -735,7 +764,7 @@ TEST(PresetAudition, NoPresetClipsAndTheCleanOnesAreUncoloured) {
     const TempFolder prefs;
     setEnvironment("audio", prefs.path(), builtSupportFolder());
     const double temps = kTaux / 2.0;
-    const std::vector<float> dur = Dur(2 * kTaux, temps);
+    const std::vector<float> dur = Dur(kTaux, temps);
     std::vector<float> clic(kTaux, 0.0f);
     const int instant = static_cast<int>(0.8 * kTaux);
     clic[instant] = static_cast<float>(kCreteEntree);
@@ -750,6 +779,8 @@ TEST(PresetAudition, NoPresetClipsAndTheCleanOnesAreUncoloured) {
             couleur = Coloration(Rend(SansLocators(p), clic, 120.0), instant);
             EXPECT_LE(couleur, 2.0) << "coloured where open: its response spans " << couleur << " dB";
         }
-        if (Rapport()) std::printf("%-20s hard-input peak %+5.1f dBFS  colour %.1f dB\n", p.nom().c_str(), 20 * std::log10(crete + 1e-30), couleur);
+        if (Rapport())
+            std::printf("%-20s hard-input peak %+5.1f dBFS  colour %.1f dB\n", p.nom().c_str(),
+                        20 * std::log10(crete + 1e-30), couleur);
     }
 }
