@@ -2,9 +2,10 @@
 // time (start, end, on flag, two levels) and clicks selection buttons; the store runs
 // each such change through here: positions snap to the mask's grid, an end keeps a
 // minimum gap after its start, and every other selected locator of all three masks
-// moves by the same amount. The grid and the gap are aids for the hand that edits: a
-// reprogramming (a preset, a restored state, a pasted or random pattern) stores every
-// locator word again as the zone holds it, and those positions are kept exactly, however
+// moves by the same amount. The grid and the gap are aids for the hand that edits (the
+// editor's road, and the MIDI controllers learned there): the host's writes and a
+// reprogramming (a preset, a restored state, a pasted or random pattern), which stores
+// every locator word again as the zone holds it, keep their positions exactly, however
 // short a window or a gap between two windows is. The effect keeps mirrors of the starts
 // and on flags so that the active locators' order (for the even/odd selections) never
 // has to be read back from the zone.
@@ -123,7 +124,7 @@ void CTembrix::PropageSelectionLocators(int m, int j, float delta, int champ) {
     }
 }
 
-void CTembrix::EditionLocator(int index, float v) {
+void CTembrix::EditionLocator(int index, float v, bool main) {
     const int r = index - kPremierLocator;
     if (r < 0 || r >= 3 * kIndicesParMasque) return;
     const int m = r / kIndicesParMasque;
@@ -137,8 +138,8 @@ void CTembrix::EditionLocator(int index, float v) {
     // down to it; an end in mask 0 always goes down.
     const int proche = EntierNonNul(actifLocator[m][j]) ? 1 : 0;
     const int premier = kPremierLocator + kIndicesParMasque * m;
-    // A reprogramming hands back the zone's own positions: they stand as they are.
-    const bool tel = reprogrammingActive != 0;
+    // Any other road than the hand's sets a position as it is.
+    const bool tel = !main;
 
     switch (champ) {
         case kOn: {

@@ -255,8 +255,9 @@ TEST_F(EditionLocators, ReprogrammingAfterALoadActsThroughNoLeftoverSelection) {
 
 // A preset, a restored state, a pasted or random pattern reach the locators through a
 // reprogramming that stores every word again: the grid and the gap are for the hand that
-// edits, and the zone's own positions stand as they are, however short a window or the
-// gap between two windows. Off the grid or on it, with the masks' snap on or off.
+// edits (the editor's road), and the zone's own positions, like a host's writes, stand as
+// they are, however short a window or the gap between two windows. Off the grid or on it,
+// with the masks' snap on or off.
 TEST_F(EditionLocators, AReprogrammingKeepsTheZonesPositionsExactly) {
     for (const float snap : {0.0f, 1.0f}) {
         SCOPED_TRACE(snap);
@@ -284,6 +285,9 @@ TEST_F(EditionLocators, AReprogrammingKeepsTheZonesPositionsExactly) {
                 EXPECT_EQ(fx->positionLocator[m][j], charge.masques[m].locatorOn[j]) << m << " " << j;
             }
         }
+        // A host's write is no hand either: a window of 0.002 stays one.
+        fx->setParameter(Ix(1, 4, 1), Masque(1).locatorOn[4] + 0.002f);
+        EXPECT_NEAR(static_cast<double>(Masque(1).locatorOff[4]) - Masque(1).locatorOn[4], 0.002, 1e-6);
         // The editor's hand still keeps its gap.
         fx->setParameterAutomated(Ix(0, 3, 1), Masque(0).locatorOn[3] + 0.01f);
         const double ecart = snap > 0.5f ? fx->pasGrille[0] : 0.04;
