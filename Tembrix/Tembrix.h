@@ -523,6 +523,9 @@ protected:
     float requestPosition = -1.0f;
     std::atomic<int> currentBar{-1};
     std::atomic<double> positionInBar{-1.0};
+    // The host's transport played at the last block (audio side): a playing block after
+    // one that did not is a start.
+    bool transportEnMarche = false;
     ZoneChunk_1_0* zoneChunk = nullptr;
     // What getChunk hands the host: a copy of the chunk, which the host may read after the
     // call while the effect goes on changing its own (valid until the next getChunk).

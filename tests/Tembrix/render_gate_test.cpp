@@ -326,9 +326,9 @@ TEST_F(RenderGate, AWindowEndBringsTheSignalBackAsAnOnsetWould) {
 // The host's bars in every metre: one window on the pan/level mask of one bar, silent
 // from the middle of the bar to three quarters of it, over a sine whose cycles fit a beat
 // exactly. The host starts its transport (at its song's start) once the new instance's
-// program change has faded in. Each window must open one host bar after the one before,
-// to the sample, for sixteen bars: a mask that counted its bar differently would slide
-// against the host's.
+// program change has faded in; until then the mask runs on its own. Each window must
+// open one host bar after the one before, to the sample, for sixteen bars: a mask that
+// counted its bar differently would slide against the host's.
 TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
     const Octets depart = EtatDeDepart();
     ASSERT_EQ(depart.size(), 9120u);
@@ -366,7 +366,7 @@ TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
         // Each bar: nothing differs until its window, which opens half a bar in (the
         // stereo image delays it by its direct path, well under 2 ms).
         std::vector<int> ouvertures;
-        int depuis = 0;
+        int depuis = debut;
         for (int k = 0; k < barres; ++k) {
             const int milieu = debut + k * m.mesure + m.mesure / 2;
             int i = depuis;

@@ -689,6 +689,9 @@ void CAlgoOrvandi::StartStop(int playing, double position) {
 void CAlgoOrvandi::ManualStartStop(int action, double beats, int offset) {
   for (auto& m : masque_) m.ManualStartStop(action, beats, offset);
 }
+void CAlgoOrvandi::CaleSurHote(double beats, bool depart) {
+  for (auto& m : masque_) m.CaleSurHote(beats, depart);
+}
 void CAlgoOrvandi::TapTempo() {
   for (auto& m : masque_) m.TapTempo();
 }

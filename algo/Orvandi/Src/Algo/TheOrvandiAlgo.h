@@ -192,6 +192,9 @@ class CAlgoOrvandi {
   void SetTempo(double bpm, double offset);
   void StartStop(int playing, double position);
   void ManualStartStop(int action, double beats, int offset);
+  // The host plays at musical position `beats` (quarter notes) at the next sample;
+  // `depart` when its transport has just started: the masks take the phase it implies.
+  void CaleSurHote(double beats, bool depart);
   void TapTempo();
   void SetTempoFix(float bpm);
   void SetTypeTempo(int type);
