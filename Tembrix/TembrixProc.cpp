@@ -131,8 +131,8 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
             if (outR) outR[i] = static_cast<float>(outR[i] * h);
         }
         fadeInGain = h;
-        if (h >= 1.0) fadeActive = 0;
     }
+    if (h >= 1.0) fadeActive = 0;
 }
 
 void CTembrix::initProcess() {

@@ -581,12 +581,13 @@ vst2::PluginMainProc pluginMain() {
 TEST(HostTimeBundle, AsksOncePerBlockAndTakesAnyRecord) {
     hostLog().reset();
     TempFolder prefs;
-    setEnvironment("manual", prefs.path(), builtSupportFolder());
+    // The idle timer on rendered audio: the first tick programs the new instance.
+    setEnvironment("audio", prefs.path(), builtSupportFolder());
     vst2::PluginMainProc main = pluginMain();
     ASSERT_NE(main, nullptr);
     vst2::AEffect* e = main(scriptedHost);
     ASSERT_NE(e, nullptr);
-    e->setParameter(e, 68, 0.0f);  // bypassed: the output is the input, faded by the program change
+    e->setParameter(e, 68, 0.0f);  // bypassed: the output is the input once programmed
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -625,8 +626,8 @@ TEST(HostTimeBundle, AsksOncePerBlockAndTakesAnyRecord) {
         ASSERT_EQ(static_cast<int>(scripted().filters.size()), blocks);
         for (vst2::VstIntPtr f : scripted().filters) EXPECT_EQ(f, 0x602);
     }
-    // The bypassed input comes through, fading out for the construction's program change.
-    EXPECT_GT(outL[511], 0.0f);
+    // The bypassed input comes through as it is.
+    EXPECT_EQ(outL[511], 0.25f);
     e->dispatcher(e, vst2::effClose, 0, 0, nullptr, 0);
 }
 
