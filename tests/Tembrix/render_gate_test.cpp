@@ -187,6 +187,11 @@ protected:
                   0);
         return Lit(chemin);
     }
+    // A sine of 997 Hz through the one-output road from preset 0's state with the short
+    // windows of the tests below (the gated render, first) and with them off (the open
+    // one), with more host options; answers the one channel of each.
+    std::pair<std::vector<float>, std::vector<float>> RendFenetres(const std::string& nom, double secondes,
+                                                                   const std::vector<std::string>& plus);
     tembrix_test::TempFolder prefs;
     tembrix_test::TempFolder dossier;
 };
@@ -558,15 +563,28 @@ std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
+std::pair<std::vector<float>, std::vector<float>> RenderGate::RendFenetres(const std::string& nom, double secondes,
+                                                                          const std::vector<std::string>& plus) {
+    const Octets depart = EtatDeDepart();
+    EXPECT_EQ(depart.size(), 9120u);
+    const Octets porte = AvecFenetres(depart, kCourtes);
+    const Octets ouvert = SansFenetres(porte);
+    const fs::path sinus = fs::path(dossier.path()) / "sinus997.wav";
+    EcritSinus(sinus, 997.0, secondes, 0.0, true);
+    const auto hote = Plus(kMono, plus);
+    auto g = Rend(nom, &porte, secondes, sinus.string(), hote);
+    auto o = Rend(nom + "-ouvert", &ouvert, secondes, sinus.string(), hote);
+    EXPECT_EQ(g.size(), 1u);
+    EXPECT_EQ(o.size(), 1u);
+    if (g.size() != 1 || o.size() != 1) return {};
+    return {std::move(g[0]), std::move(o[0])};
+}
+
 // Windows of every length down to 0.002 of the bar, and gaps down to 0.0025, open and
 // close on their design at 90, 120 and 174 BPM, under small, large and random blocks:
 // within a millisecond (the smoothing's 0.2 ms and the reading between two readable
 // samples of the sine make the rest).
 TEST_F(RenderGate, ShortWindowsOpenAndCloseOnTheirDesignAtEveryTempo) {
-    const Octets depart = EtatDeDepart();
-    ASSERT_EQ(depart.size(), 9120u);
-    const Octets porte = AvecFenetres(depart, kCourtes);
-    const Octets ouvert = SansFenetres(porte);
     struct Cas {
         double bpm;
         std::vector<std::string> blocs;
@@ -574,17 +592,11 @@ TEST_F(RenderGate, ShortWindowsOpenAndCloseOnTheirDesignAtEveryTempo) {
     for (const Cas& c : {Cas{90, {"--block", "64"}}, Cas{120, {}}, Cas{174, {"--random-blocks", "5"}}}) {
         SCOPED_TRACE(c.bpm);
         const double barre = Barre(c.bpm);
-        const double secondes = 3.2 * barre / kTaux;
-        const fs::path sinus = fs::path(dossier.path()) / "sinus997.wav";
-        EcritSinus(sinus, 997.0, secondes, 0.0, true);
-        const auto hote = Plus(Plus(kMono, c.blocs), {"--tempo", std::to_string(c.bpm)});
-        const auto g = Rend("courtes", &porte, secondes, sinus.string(), hote);
-        const auto o = Rend("ouvertes", &ouvert, secondes, sinus.string(), hote);
-        ASSERT_EQ(g.size(), 1u);
-        ASSERT_EQ(o.size(), 1u);
-        const int n = static_cast<int>(g[0].size());
+        const auto [g, o] = RendFenetres("courtes", 3.2 * barre / kTaux, Plus(c.blocs, {"--tempo", std::to_string(c.bpm)}));
+        const int n = static_cast<int>(g.size());
+        ASSERT_GT(n, 0);
         int nombre = 0;
-        const double pire = Ecart(BordsMesures(g[0], o[0]), BordsAttendus(kCourtes, {{0, 0.0}}, barre, n), 0, n,
+        const double pire = Ecart(BordsMesures(g, o), BordsAttendus(kCourtes, {{0, 0.0}}, barre, n), 0, n,
                                   0.001 * kTaux, &nombre);
         EXPECT_GE(nombre, 3 * 2 * static_cast<int>(kCourtes.size()) - 2);
         std::printf("%g BPM: %d edges, the farthest %.1f samples from its design\n", c.bpm, nombre, pire);
@@ -597,21 +609,12 @@ TEST_F(RenderGate, ShortWindowsOpenAndCloseOnTheirDesignAtEveryTempo) {
 // stopped. After each of these the gate takes the phase the host's position implies at
 // once, to within a millisecond of its design.
 TEST_F(RenderGate, TheGateFollowsTheHostsPositionThroughStartsLocatesLoopsAndStops) {
-    const Octets depart = EtatDeDepart();
-    ASSERT_EQ(depart.size(), 9120u);
-    const Octets porte = AvecFenetres(depart, kCourtes);
-    const Octets ouvert = SansFenetres(porte);
-    const double secondes = 11.0;
-    const fs::path sinus = fs::path(dossier.path()) / "sinus997.wav";
-    EcritSinus(sinus, 997.0, secondes, 0.0, true);
     const std::vector<std::string> script = {"--start",  "0.5",     "--locate", "0.5:3.37", "--locate", "3.0:8.61",
                                              "--locate", "4.0:7.3", "--locate", "5.7:7.3",  "--locate", "7.4:7.3",
                                              "--stop",   "8.5",     "--start",  "9.5"};
-    const auto g = Rend("transport", &porte, secondes, sinus.string(), Plus(kMono, script));
-    const auto o = Rend("transport-ouvert", &ouvert, secondes, sinus.string(), Plus(kMono, script));
-    ASSERT_EQ(g.size(), 1u);
-    ASSERT_EQ(o.size(), 1u);
-    const int n = static_cast<int>(g[0].size());
+    const auto [g, o] = RendFenetres("transport", 11.0, script);
+    const int n = static_cast<int>(g.size());
+    ASSERT_GT(n, 0);
     const std::vector<Repere> reperes = {
         {0, 0.0},
         {22050, Echantillons(3.37)},
@@ -623,8 +626,8 @@ TEST_F(RenderGate, TheGateFollowsTheHostsPositionThroughStartsLocatesLoopsAndSto
         {418950, Echantillons(7.3) + Echantillons(1.1)},
     };
     int nombre = 0;
-    const double pire = Ecart(BordsMesures(g[0], o[0]), BordsAttendus(kCourtes, reperes, Barre(120), n), 0, n,
-                              0.001 * kTaux, &nombre);
+    const double pire =
+        Ecart(BordsMesures(g, o), BordsAttendus(kCourtes, reperes, Barre(120), n), 0, n, 0.001 * kTaux, &nombre);
     EXPECT_GE(nombre, 100);
     std::printf("%d edges, the farthest %.1f samples from its design\n", nombre, pire);
 }
@@ -634,28 +637,20 @@ TEST_F(RenderGate, TheGateFollowsTheHostsPositionThroughStartsLocatesLoopsAndSto
 // where a switch in one sample jumps from the processed signal to the input); on again,
 // the gate on the host's grid at once.
 TEST_F(RenderGate, TheSwitchCrossesOverWithoutAClickAndComesBackOnTheHostsGrid) {
-    const Octets depart = EtatDeDepart();
-    ASSERT_EQ(depart.size(), 9120u);
-    const Octets porte = AvecFenetres(depart, kCourtes);
-    const Octets ouvert = SansFenetres(porte);
     const double secondes = 7.0;
     // Both switches 0.35 of a bar in, in the middle of an open stretch of 0.2 of a bar.
     const double arret = 2.7, marche = 4.7;
     const std::vector<std::string> script = {"--param", "2.7:68:0", "--param", "4.7:68:1"};
-    const fs::path aigu = fs::path(dossier.path()) / "sinus997.wav";
-    EcritSinus(aigu, 997.0, secondes, 0.0, true);
-    const auto g = Rend("marche", &porte, secondes, aigu.string(), Plus(kMono, script));
-    const auto o = Rend("marche-ouvert", &ouvert, secondes, aigu.string(), Plus(kMono, script));
-    ASSERT_EQ(g.size(), 1u);
-    ASSERT_EQ(o.size(), 1u);
-    const int n = static_cast<int>(g[0].size());
+    const auto [g, o] = RendFenetres("marche", secondes, script);
+    const int n = static_cast<int>(g.size());
+    ASSERT_GT(n, 0);
     // Off: the input itself once the crossover has run.
     const int a = static_cast<int>(Echantillons(arret)), m = static_cast<int>(Echantillons(marche));
     for (int i = a + 441 + 44; i < m; ++i) {
-        ASSERT_EQ(g[0][i], static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * i / kTaux))) << i;
+        ASSERT_EQ(g[i], static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * i / kTaux))) << i;
     }
     // On again: every edge where the host's grid puts it, outside the crossovers.
-    const auto mesures = BordsMesures(g[0], o[0]);
+    const auto mesures = BordsMesures(g, o);
     const auto attendus = BordsAttendus(kCourtes, {{0, 0.0}}, Barre(120), n);
     int avant = 0, apres = 0;
     Ecart(mesures, attendus, 0, a, 0.001 * kTaux, &avant);
@@ -667,6 +662,7 @@ TEST_F(RenderGate, TheSwitchCrossesOverWithoutAClickAndComesBackOnTheHostsGrid) 
     // The click: the largest step from one sample to the next around each switch.
     const fs::path grave = fs::path(dossier.path()) / "sinus110.wav";
     EcritSinus(grave, 110.0, secondes, 0.0, true);
+    const Octets porte = AvecFenetres(EtatDeDepart(), kCourtes);
     const auto b = Rend("marche-grave", &porte, secondes, grave.string(), Plus(kMono, script));
     ASSERT_EQ(b.size(), 1u);
     const double pente = 0.25 * 2.0 * M_PI * 110.0 / kTaux;  // the sine's own largest step
