@@ -644,6 +644,11 @@ TEST(Transport, TheHostsPositionGivesTheLoopItsPhase) {
   k.m.CaleSurHote(17.0, false);
   k.Traite(10);
   EXPECT_NEAR(k.m.Horloge().Position(), kBeat120 + 10.0, 1e-6);
+  // At a fixed tempo of its own the loop keeps its time.
+  k.m.SetTypeTempo(14);
+  k.m.CaleSurHote(18.5, true);
+  k.Traite(10);
+  EXPECT_NEAR(k.m.Horloge().Position(), kBeat120 + 20.0, 1e-6);
 }
 
 TEST(Transport, StartStopGateInput) {

@@ -231,7 +231,8 @@ void CHorlogeMasque::ManualStartStop(int command, double beats, int offset) {
 }
 
 void CHorlogeMasque::CaleSurHote(double beats, bool depart) {
-  if (!std::isfinite(beats)) return;
+  // A loop at a tempo of its own (fixed, tapped, detected) keeps its own time.
+  if (tempoType_ != kTempoHote || !std::isfinite(beats)) return;
   if (depart) {
     ancreHote_ = 0.0;
     running_ = 1;

@@ -54,6 +54,7 @@ class CHorlogeMasque {
   // locate, a loop or cycle wrap), a tempo change. The phase counts from the host's song
   // start, or from where a manual start put the loop's start since; a host start puts
   // the loop back on the host's grid and running, whatever a manual stop did before.
+  // Only a loop at the host's tempo follows it.
   void CaleSurHote(double beats, bool depart);
 
   // Frame steps, at the start of each frame in this order.
