@@ -430,11 +430,11 @@ TEST(OrvandiFrame, BalanceGlidesWithKfAndPlacesTheSources) {
   // After the glide both sources sit at 0.85 pi.
   m.Silence(30, 2, 2);
   EXPECT_NEAR(m->AngleSourceStereo(1), 0.85 * kPi, 1e-6);
-  // With one input the single source sits at 0.15 pi.
+  // With one input the single source sits on the same side, at 0.85 pi.
   Moteur u;
   u->SetBalanceWidth(0.0f, 0.5f);
   u.Silence(30, 1, 2);
-  EXPECT_NEAR(u->AngleSourceStereo(0), 0.15 * kPi, 1e-6);
+  EXPECT_NEAR(u->AngleSourceStereo(0), 0.85 * kPi, 1e-6);
 }
 
 TEST(OrvandiFrame, ControllerSourceGlideAndRelease) {

@@ -210,7 +210,9 @@ class CAlgoOrvandi {
   // The tempo as the last frame left it, for any thread.
   float LectureTempo() const { return tempoPublie_.load(std::memory_order_relaxed); }
 
-  // Stereo simulator.
+  // Stereo simulator. From width 0.5 up the image is the simulator's; below, it
+  // crossfades to the input's own image, balanced, which it is alone at width 0.
+  static constexpr float kLargeurSimulateur = 0.5f;
   void SetRoomStereoSim(float soundSpeed, int room, float fixedDelay);
   void SetMicroStereoSim(float x0, float y0, float x1, float y1, float w);
   void SetSourcePolaireStereoSim(float radius, float angle, int source);
@@ -251,6 +253,9 @@ class CAlgoOrvandi {
   void MixUneSortie(float* inL, float* outL, int n);
   void MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n);
   void AppliqueLevel(float* f, int n);
+  // The stereo image of the frame (imageL_, imageR_) from the simulator's and the
+  // input's own (the filtered channels fL, fR) for the width and balance.
+  void MelangeImage(const float* fL, const float* fR, int n);
   bool TamponsPresents() const;
   void AlloueTravail();
   void LibereTravail();
@@ -322,6 +327,10 @@ class CAlgoOrvandi {
   int modeBalance_ = 0;
   // The next frame starts the level modulation at its target (after a restart).
   bool departGlisses_ = false;
+  // The simulator's share of the image and the gains of the input's own image on the
+  // left and right, as the last frame ended.
+  float partSimulateur_ = 1.0f;
+  float gainDirect_[2] = {1.0f, 1.0f};
 
   // Output gain, linear.
   float gainCible_ = 0.0f, gain_ = 0.0f;
