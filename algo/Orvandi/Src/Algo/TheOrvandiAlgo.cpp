@@ -93,8 +93,10 @@ int CAlgoOrvandi::Init(float sampleRate) {
   tempo_ = 120.0;
   // 11. Masks.
   for (auto& m : masque_) m.Init(fs_, longueurTrame_);
-  // 12. Bypass off, silent until SetGainOut.
+  // 12. Bypass off, silent until SetGainOut; the first frame takes the switch at once.
   InitialisationCoefficients();
+  passe_ = 0.0f;
+  aucuneTrame_ = true;
   // 13. Meters.
   niveauIn_ = 0.0f;
   niveauLu_ = 0;
@@ -138,7 +140,8 @@ int CAlgoOrvandi::Init(float sampleRate) {
 }
 
 bool CAlgoOrvandi::TamponsPresents() const {
-  for (const float* b : {imageL_, imageR_, delaiL_, delaiR_, wetL_, wetR_, copieL_, copieR_, silence_, puits_}) {
+  for (const float* b :
+       {imageL_, imageR_, delaiL_, delaiR_, wetL_, wetR_, copieL_, copieR_, silence_, puits_, passeL_, passeR_}) {
     if (b == nullptr) return false;
   }
   for (int k = 0; k < kNbrEntrees; ++k) {
@@ -153,13 +156,15 @@ bool CAlgoOrvandi::TamponsPresents() const {
 
 void CAlgoOrvandi::AlloueTravail() {
   LibereTravail();
-  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_}) {
+  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_,
+                    &passeL_, &passeR_}) {
     *b = EchangeAudio::AllocationTrame(longueurTrame_);
   }
 }
 
 void CAlgoOrvandi::LibereTravail() {
-  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_}) {
+  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_,
+                    &passeL_, &passeR_}) {
     EchangeAudio::LiberationTrame(*b);
   }
 }
@@ -174,6 +179,8 @@ void CAlgoOrvandi::ChgtFreq(float sampleRate) {
   kF_ = static_cast<float>(1.0 - std::exp(-static_cast<double>(longueurTrame_) / spms_));
   k2_ = static_cast<float>(1.0 - std::exp(-1.0 / (temps2_ * spms_)));
   kM_ = kF_;
+  const float fondu = kFonduBypassMs * spms_;
+  pasBypass_ = fondu > 1.0f ? 1.0f / fondu : 1.0f;
   delai_.ChgtFreq(fs_);
   for (auto& f : filtre_) f.ChgtFreq(fs_);
   for (auto& e : enveloppe_) e.ChgtFreq(fs_);
@@ -188,7 +195,18 @@ void CAlgoOrvandi::Restart() {
   for (auto& e : enveloppe_) e.Restart();
   for (auto& m : masque_) m.Restart();
   stereo_.ReStart();
+  DepartGlisses();
   demandeRestart_ = 0;
+}
+
+void CAlgoOrvandi::DepartGlisses() {
+  gain_ = gainCible_;
+  dryWet_ = dryWetCible_;
+  spray_ = sprayCible_;
+  for (auto& c : controleur_) c.courant = c.cible;
+  // The level modulation's target is the frame's sum of its sources.
+  departGlisses_ = true;
+  passe_ = bypass_ != 0 ? 1.0f : 0.0f;
 }
 
 void CAlgoOrvandi::DemandeRestart() { demandeRestart_ = 1; }
@@ -264,11 +282,19 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   float p = niveauLu_.exchange(0, std::memory_order_relaxed) != 0 ? 0.0f : niveau;
   float sc[2] = {scope_[0].load(std::memory_order_relaxed), scope_[1].load(std::memory_order_relaxed)};
 
-  if (bypass_ != 0) {
+  // Nothing was heard before the first frame: it takes the switch as it stands.
+  if (aucuneTrame_) {
+    aucuneTrame_ = false;
+    passe_ = bypass_ != 0 ? 1.0f : 0.0f;
+  }
+  const float passeCible = bypass_ != 0 ? 1.0f : 0.0f;
+  const bool passeSeule = bypass_ != 0 && passe_ >= 1.0f;
+  if (passeSeule) {
     // 3. Bypass: a plain copy, no gain; the meters keep measuring.
     for (int i = 0; i < n; ++i) {
-      const float l = iL != nullptr ? iL[i] : 0.0f;
-      const float r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : l;
+      float l;
+      float r;
+      EntreePassee(iL, iR, inputs, i, &l, &r);
       if (iL != nullptr) {
         p = std::fmax(p, std::fabs(l));
         SuitScope(l, &sc[0]);
@@ -286,6 +312,11 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     // to the frame (no input, or two inputs with one output) runs on silence.
     const bool entreeGauche = iL != nullptr && (iR == nullptr || oR != nullptr);
     const bool stereo = entreeGauche && iR != nullptr;
+    // While the switch crosses over, the input as the bypass passes it is kept too.
+    const bool fondu = passe_ != passeCible;
+    if (fondu) {
+      for (int i = 0; i < m; ++i) EntreePassee(iL, iR, inputs, i, &passeL_[i], &passeR_[i]);
+    }
     for (int i = 0; i < m; ++i) {
       const float l = entreeGauche ? iL[i] : 0.0f;
       copieL_[i] = l;
@@ -324,6 +355,19 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     EtatSain::Recale(&g, cible);
     FlushDenormalFloat(&g);
     gain_ = g;
+
+    // 6. The on/off switch crosses over, the same weights on both channels.
+    if (fondu) {
+      float w = passe_;
+      const float pas = passeCible > w ? pasBypass_ : -pasBypass_;
+      for (int i = 0; i < m; ++i) {
+        w += pas;
+        if ((pas > 0.0f && w > passeCible) || (pas < 0.0f && w < passeCible)) w = passeCible;
+        oL[i] += (passeL_[i] - oL[i]) * w;
+        if (oR != nullptr) oR[i] += (passeR_[i] - oR[i]) * w;
+      }
+      passe_ = w;
+    }
   }
 
   // 7. Meter update: holds the highest peak, falls by one kM step after a read.
@@ -340,7 +384,12 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     scope_[c].store(v, std::memory_order_relaxed);
   }
   PublieLectures();
-  return bypass_ != 0 ? n : m;
+  return passeSeule ? n : m;
+}
+
+void CAlgoOrvandi::EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r) {
+  *l = iL != nullptr ? iL[i] : 0.0f;
+  *r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : *l;
 }
 
 void CAlgoOrvandi::BloqueurDC(float* out, int n, float* state, float g, float unMoinsG) {
@@ -420,6 +469,7 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   stereo_.ActivationSource(1, inR != nullptr ? 1 : 0);
   TraitementBalance(inR != nullptr ? 0 : 1);
   TraitModulationLevel();
+  departGlisses_ = false;
   // 11. Filters, image, delay and mix.
   if (outR == nullptr) {
     MixUneSortie(inL, outL, n);
@@ -703,6 +753,9 @@ void CAlgoOrvandi::StartStop(int playing, double position) {
 void CAlgoOrvandi::ManualStartStop(int action, double beats, int offset) {
   for (auto& m : masque_) m.ManualStartStop(action, beats, offset);
 }
+void CAlgoOrvandi::CaleSurHote(double beats, bool depart) {
+  for (auto& m : masque_) m.CaleSurHote(beats, depart);
+}
 void CAlgoOrvandi::TapTempo() {
   for (auto& m : masque_) m.TapTempo();
 }
@@ -877,7 +930,7 @@ void CAlgoOrvandi::TraitModulationLevel() {
     }
   }
   if (controle) {
-    double s = etatLevel_;
+    double s = departGlisses_ ? c : etatLevel_;
     if (s + k70_ * (c - s) == s) {
       // Settled: every step of the smoothing leaves it where it stands.
       for (int i = 0; i < L; ++i) level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);
