@@ -111,15 +111,12 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
             if (outR) outR[i] = static_cast<float>(outR[i] * g);
         }
         fadeOutGain = g;
-        // Faded out: the idle timer may now reprogram the engine.
-        if (g <= 0.0) reprogramPending = 1;
-        return;
-    }
-    // Silent until the engine has its new program: the idle timer's reprogramming, then
-    // the audio side's taking of it at a block start.
-    if (reprogramPending > 0 || (demandesMoteur.load() & kDemandeRestart)) {
-        Zero(outL, n);
-        Zero(outR, n);
+        if (g <= 0.0) {
+            // Faded out: the engine takes the new program now, from the next frame on, and
+            // the idle timer brings the UI side in line later.
+            ReprogrammationMoteur();
+            reprogramPending = 1;
+        }
         return;
     }
     double h = fadeInGain;
