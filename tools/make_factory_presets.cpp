@@ -81,7 +81,7 @@ constexpr float kDestBalance = 21.0f;
 // full-range sound's loudness (pink noise, as a listener weighs it), in dB. At most 5 dB:
 // what the filter passes untouched (a bass note) rises by as much, and an input peaking
 // at -6 dBFS must stay below full scale.
-constexpr double kRenduTrance = 3.0;
+constexpr double kRenduTrance = 2.5;
 constexpr double kRenduHalfTime = 4.0;
 constexpr double kRenduSweepUp = 5.0;
 constexpr double kRenduFall = 4.5;
@@ -377,7 +377,7 @@ const std::vector<Preset>& Presets() {
          "Each eighth plucks a resonant low-pass open and lets it close.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.65f}, {kResonance, 0.4f}, {kEnvFiltreTrig, kTriggLocators},
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.7f}, {kResonance, 0.4f}, {kEnvFiltreTrig, kTriggLocators},
                        {kEnvFiltreAttaque, 0.0f}, {kEnvFiltreDecay, 0.5f}, {kEnvFiltreSustain, 0.0f},
                        {kEnvFiltreRelease, 0.1f}, {kEnvFiltreAmountFreq, 0.8f}, {kVolume, Niveau(kRenduPlucks)}});
              Masque(z, 0, 1);
