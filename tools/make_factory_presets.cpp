@@ -205,9 +205,9 @@ void Net(Zone& z) {
               {kWidth, 0.0f}});
 }
 
-// A gate of `pas` steps over `mesures` bars, half of each step open. Past sixteen steps (a
-// mask's locators) the advanced mask plays the second half, its first level driving the
-// output level.
+// A gate of `pas` steps over `mesures` bars, half of each step open, the general level
+// giving back what the closed halves take. Past sixteen steps (a mask's locators) the
+// advanced mask plays the second half, its first level driving the output level.
 void Gate(Zone& z, int mesures, int pas) {
     Net(z);
     Ecrit(z, kVolume, Niveau(Compense(0.5)));
@@ -224,8 +224,8 @@ void Gate(Zone& z, int mesures, int pas) {
     Avance1Vers(z, kDestLevel, 1.0f);
 }
 
-// A delay throw: no echo until the advanced mask's first level opens the feedback; its
-// windows open and close in a few milliseconds.
+// A delay throw: no echo until the advanced mask's first level opens the feedback, in
+// kFrontJet, and closes it again as fast.
 void Jet(Zone& z, int division) {
     Net(z);
     Regle(z, {{kDelaySynchro, 1.0f}, {kDelayTime, Division(division)}, {kDelayLevel, 0.0f}});
