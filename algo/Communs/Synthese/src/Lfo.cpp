@@ -251,8 +251,29 @@ void CLfo::Pentes(stPhase& p) const {
   p.fallSlope = 2.0 * rate_ / (1.0 - w);
   p.riseSlope = 2.0 * rate_ / w;
   p.lowBound = -1.0;
+  p.width = w;
   // 1 - 2w / (1 - w): where the phase stands when the rising part ends.
   p.switchPoint = 1.0 - static_cast<double>(static_cast<float>(p.fallSlope) * ratePeriod_ * effectiveWidth_);
+}
+
+float CLfo::Dent(const stPhase& p) {
+  // The accumulator falls from +1 to -1 during the fall, (1 - w) of the period,
+  // then again from +1 to the switch point during the rise, w of it: read as the
+  // time gone since the cycle's top, the saw spans the whole period, as the
+  // triangle and the square do, whatever the width.
+  const double w = p.width;
+  double u;
+  if (p.rising == 0) {
+    u = (1.0 - p.rampPhase) * 0.5 * (1.0 - w);
+  } else {
+    const double course = 1.0 - p.switchPoint;
+    u = (1.0 - w) + (course > 0.0 ? w * (1.0 - p.rampPhase) / course : 0.0);
+  }
+  // A width or rate change in the middle of a part may leave the accumulator
+  // outside the part's new course for a step.
+  if (!(u >= 0.0)) u = 0.0;
+  if (u > 1.0) u = 1.0;
+  return static_cast<float>(1.0 - 2.0 * u);
 }
 
 bool CLfo::PasPhase(stPhase& p, double dt) const {
@@ -441,7 +462,7 @@ void CLfo::TraitementLfo() {
   if (phaseShapesOn_ != 0) {
     const bool debut = PasPhase(phase_, dt);
     if (rampOn_ != 0) {
-      rampOut_ = rampSign_ * (a * f * static_cast<float>(phase_.rampPhase));
+      rampOut_ = rampSign_ * (a * f * Dent(phase_));
       Remplit(kSortieRampe, rampOut_, n);
     }
     if (squareOn_ != 0) {
@@ -502,7 +523,7 @@ void CLfo::TraitementTrameLfo(int n) {
     for (int i = 0; i < n; ++i) {
       const bool debut = PasPhase(p, dt);
       if (rampe) {
-        ramp = rampSign_ * (af * static_cast<float>(p.rampPhase));
+        ramp = rampSign_ * (af * Dent(p));
         travailRampe_[i] = ramp;
       }
       if (carreOn) {

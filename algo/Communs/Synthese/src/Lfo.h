@@ -93,6 +93,7 @@ class CLfo {
     double lowBound;
     double fallSlope;
     double riseSlope;
+    double width;  // the width the slopes and switch point were derived for
     float squareState;
     int rising;
     int widthChanged;
@@ -101,6 +102,9 @@ class CLfo {
   void Pentes(stPhase& p) const;
   // One step of dt seconds; answers whether a cycle started at this step.
   bool PasPhase(stPhase& p, double dt) const;
+  // The saw of the phase: +1 at the cycle's top (where a restart puts it),
+  // falling evenly to -1 over the whole period.
+  static float Dent(const stPhase& p);
   float ValeurSinus(float phase, float a, float f) const;
   float ValeurTriangle(double trianglePhase, float a, float f) const;
   void EtageGate(bool parEchantillon);
