@@ -534,6 +534,53 @@ TEST_F(LfoTest, RestartHeldHighRestartsEveryFrame) {
   EXPECT_LT(v[3][kTrame], v[3][kTrame - 1]);
 }
 
+// A placement puts every shape where a restart that long ago would have left it.
+TEST_F(LfoTest, PlacementMatchesARestartThatLongAgo) {
+  struct Cas {
+    float width;
+    int frames;  // time since the restart, in frames
+  };
+  const Cas cas[] = {{0.5f, 1}, {0.5f, 300}, {0.5f, 1000}, {0.3f, 700}, {0.8f, 900}, {0.8f, 3000}, {0.5f, 5011}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.frames);
+    LfoCas a(tables_), b(tables_);
+    Courbes va, vb;
+    for (LfoCas* l : {&a, &b}) {
+      l->lfo.LfoWave(1, 1, 0, 0, 1, 0);
+      l->lfo.LfoFrequenceSynchro(1, 60.0f);  // one cycle a second
+      l->lfo.LfoFrequence(1.0f, 1.0);
+      l->lfo.LfoWidth(c.width);
+    }
+    std::vector<stEchangeAudio*> sa, sb;
+    for (int k = 6; k <= 9; ++k) {
+      sa.push_back(a.Sortie(k));
+      sb.push_back(b.Sortie(k));
+    }
+    // a: restarted by its trigger, then run.
+    Source restart(1.0f);
+    a.lfo.ConnectionTrigg(3, &restart.record);
+    Rend(a.lfo, {sa[0]}, kTrame * 2);  // the shapes settle on the width first
+    a.lfo.TraitementTrame(kTrame);
+    restart.Set(0.0f);
+    Rend(a.lfo, {sa[0]}, kTrame * (c.frames - 1));
+    va = Rend(a.lfo, {sa[0], sa[1], sa[2], sa[3]}, kTrame);
+    // b: wherever it stands, placed.
+    Rend(b.lfo, {sb[0]}, kTrame * 37);
+    b.lfo.LfoPlace(static_cast<double>(kTrame) * c.frames / kFs);
+    vb = Rend(b.lfo, {sb[0], sb[1], sb[2], sb[3]}, kTrame);
+    // The sine's table position is a float summed step by step: over thousands of
+    // steps it drifts from the exact phase by a few thousandths of a cycle. The
+    // triangle may start its rise a step of the fall below -1, and end it a step late.
+    const double pas = 2.0 / std::min(c.width, 1.0f - c.width) / kFs;
+    for (int k = 0; k < 4; ++k) {
+      const double tolerance = k == 0 ? 2e-2 : 2.0 * pas + 1e-5;
+      for (int i = 0; i < kTrame; ++i) {
+        ASSERT_NEAR(va[k][i], vb[k][i], tolerance) << "output " << 6 + k << " at " << i;
+      }
+    }
+  }
+}
+
 // Per-frame gate fade as the module computes it: above 0.4 the gate opens,
 // below 0.1 it closes, between the two it keeps its state. The per-frame form
 // starts each opening from silence; the per-sample form lets the level sink

@@ -39,6 +39,9 @@ int CLeVelmar::Init(float sampleRate, int frameLength) {
   sampleRate_ = sampleRate;
   samplesPerMs_ = sampleRate / 1000.0f;
   horloge_.Init(sampleRate, 4, 1);
+  placement_ = -1.0;
+  positionFin_ = horloge_.Position();
+  tournait_ = horloge_.Running();
   for (int j = 0; j < kNbrLocators; ++j) {
     locStart_[j] = locEnd_[j] = -1.0;
     // Positions of the start fractions at the initial loop length: a locator
@@ -205,6 +208,9 @@ void CLeVelmar::Traitement(int n) {
   horloge_.TraitementManualStartStop();
   if (horloge_.TraitementRedemarrageHorloge()) PlaceLocators();
   if (horloge_.TypeTempo() == CHorlogeMasque::kTempoDetection) TraitTriggTap();
+  const int tourne = horloge_.Running();
+  const double depart = horloge_.Position();
+  placement_ = (tourne != 0 && (tournait_ == 0 || depart != positionFin_) && depart >= 0.0) ? depart : -1.0;
 
   float* trigg = sorties_.Sortie(1)->buffer;
   float* gate = sorties_.Sortie(2)->buffer;
@@ -233,8 +239,11 @@ void CLeVelmar::Traitement(int n) {
   }
 
   for (int i = 0; i < n; ++i) {
+    const double avant = horloge_.Position();
     if (horloge_.Avance()) cycle[0] = 1.0f;
     const double position = horloge_.Position();
+    // A start placed before the loop's start begins the loop when it gets there.
+    if (avant < 0.0 && position >= 0.0) cycle[0] = 1.0f;
     bool ouvert = false;
     for (int k = 0; k < nActifs; ++k) {
       const int j = actifs[k];
@@ -275,6 +284,8 @@ void CLeVelmar::Traitement(int n) {
   FlushDenormalFloat(&l2);
   level1Smoothed_ = l1;
   level2Smoothed_ = l2;
+  positionFin_ = horloge_.Position();
+  tournait_ = horloge_.Running();
 }
 
 void CLeVelmar::ReInitTrigg() {

@@ -394,6 +394,13 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   // 2..6. Modulation sources of the frame.
   TraitementControleurs(n);
   for (auto& m : masque_) m.Traitement(n);
+  // An LFO restarted at its mask's loop start, when the loop starts playing part-way
+  // through (a start or a move of the transport inside the loop), goes where the
+  // loop's start would have left it.
+  for (int l = 0; l < 2; ++l) {
+    const double p = masque_[l].Placement();
+    if (typeTriggLfo_[l] == 1 && p >= 0.0) lfo_[l].LfoPlace(p / fs_);
+  }
   for (auto& e : enveloppe_) e.TraitementTrame(n);
   for (auto& l : lfo_) l.TraitementTrame(n);
   TraitModulation();
