@@ -90,13 +90,12 @@ void CFiltreDynamique::InitCalculEM3320() {
   if (m3 != 0.0f) c = resonance_ + 4.0 * m3;
   if (!(c > 0.0)) {
     c = 0.0;
-    bruitModulation_ = bruitQuartique_ = 0.0;
+    bruitQuartique_ = 0.0;
   } else {
     if (c >= 3.99) {
       if (c > 4.0) c = 4.0;
       c = 3.99 + (c - 3.99) * 15.0;
     }
-    bruitModulation_ = 0.00125 * c;
     bruitQuartique_ = 5e-5 * c * c * c * c * kModes[modeBloc_ - kPremierMode].facteurBruit;
   }
   driveLisse_ += (driveCible_ - driveLisse_) * K10_;
@@ -105,14 +104,15 @@ void CFiltreDynamique::InitCalculEM3320() {
   resonanceEffective_ = c;
 }
 
-// Resonance noise and a trace of the cutoff modulation, added to the input of a fed-back loop.
-double CFiltreDynamique::BruitEntree(double m) const {
-  return bruitQuartique_ * (2.0 * bruit_ - 1.0) + bruitModulation_ * Borne(m, -1.0, 1.0);
-}
+// Resonance noise, added to the input of a fed-back loop. It carries no trace of the
+// cutoff modulation: held to a semitone, such a trace is a step of the input's DC at each
+// turn of the modulation, which the resonant loop and the DC blockers make a tick of,
+// heard with nothing coming in.
+double CFiltreDynamique::BruitEntree() const { return bruitQuartique_ * (2.0 * bruit_ - 1.0); }
 
 template <int kMode, int kSurEch>
-void CFiltreDynamique::CalculParametre(double m, double& x, double fc, double c, stCoeffBoucle& k) const {
-  if (CalculCoefficients<kMode, kSurEch>(fc, c, k)) x += BruitEntree(m);
+void CFiltreDynamique::CalculParametre(double& x, double fc, double c, stCoeffBoucle& k) const {
+  if (CalculCoefficients<kMode, kSurEch>(fc, c, k)) x += BruitEntree();
 }
 
 // The coefficients of one sample; answers whether the loop is fed back.
@@ -274,9 +274,9 @@ struct CFiltreDynamique::stPas {
     stCoeffBoucle k;
     if (bloc != nullptr) {
       k = bloc->k;
-      if (bloc->bruit) x += f.BruitEntree(m);
+      if (bloc->bruit) x += f.BruitEntree();
     } else {
-      f.CalculParametre<kMode, kSurEch>(m, x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
+      f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
     }
     // 4-5. Level and drive before the loop.
     f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
@@ -419,6 +419,6 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float x, int i) {
 stCoeffBoucle CFiltreDynamique::Coefficients(double fc, double c) const {
   stCoeffBoucle k{};
   double x = 0.0;
-  ParMode(mode_, qualite_, [&]<int kMode, int kSurEch>() { CalculParametre<kMode, kSurEch>(0.0, x, fc, c, k); });
+  ParMode(mode_, qualite_, [&]<int kMode, int kSurEch>() { CalculParametre<kMode, kSurEch>(x, fc, c, k); });
   return k;
 }

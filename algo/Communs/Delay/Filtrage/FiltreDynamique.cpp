@@ -68,7 +68,7 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
   mu_ = 1.0;
   derive_ = 0.0f;
   resonanceEffective_ = 0.0;
-  bruitModulation_ = bruitQuartique_ = 0.0;
+  bruitQuartique_ = 0.0;
   for (float& l : lisseControle_) l = 0.0f;
   cutoffParEchantillon_ = 0;
   // Tables: the arctangent of 16385 points over -14..14 and the semitone power.

@@ -192,10 +192,10 @@ class CFiltreDynamique {
   const stCoeffBloc* CoeffBloc(stCoeffBloc& bloc) const;
   static void CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b);
   template <int kMode, int kSurEch>
-  void CalculParametre(double m, double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
+  void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
   template <int kMode, int kSurEch>
   bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k) const;
-  double BruitEntree(double m) const;
+  double BruitEntree() const;
   double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
   // 1. Rate and frame.
@@ -248,7 +248,7 @@ class CFiltreDynamique {
   double coeff12Courant_[5] = {0.0, 0.0, 1.0, 0.0, 0.0};
   int compteurVeille_ = 0;
   stEtatBoucle boucle_{};
-  double bruitModulation_ = 0.0, bruitQuartique_ = 0.0;
+  double bruitQuartique_ = 0.0;
   stCoeffDrive drive_{};
   stEtatDrive etatDrive_{};
   // 11. Modulation buffers of inputs 2, 3, 4 and their smoothed control sums.
