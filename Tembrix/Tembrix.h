@@ -391,7 +391,11 @@ protected:
     virtual void LissageControlMIDI();
 
     void initProcess();
-    void TraitementTimeInfo(int offset, int sampleFrames);
+    // avance: samples of the block before the first engine frame that begins in it, where
+    // the host's time is taken (the host's record is for the block's first sample).
+    void TraitementTimeInfo(int offset, int sampleFrames, int avance = 0);
+    // One sub-block of the processing loop: the engine, then the crossfade.
+    void SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur);
     // Host time and transport: the tempo the effect programs with (the host's, 120 BPM
     // until the host has sent one) and the manual start (0) or stop (1) of the masks,
     // raised by parameters 573 and 574 and executed by TraitementTimeInfo.

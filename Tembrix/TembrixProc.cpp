@@ -58,14 +58,25 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     nbrVoiesEntree = voiesEntree;
     nbrVoiesSortie = voiesSortie;
     eventReadIndex = 0;
-    // What the UI side changed since the last block reaches the engine first.
-    AppliqueDemandes();
     int trame = algo.RetourneLongueurTrame();
     if (trame < 1) trame = 1;
     int offset = 0;
     int reste = n;
 
-    TraitementTimeInfo(0, n);
+    // The engine's frames run on from block to block, whatever the host's block size: the
+    // frame the last block left part-way ends first, on what it began with. The events,
+    // the controllers' smoothing, what the UI side changed and the host's time reach the
+    // engine as frames begin.
+    const int restant = algo.RestantTrame();
+    const int avance = restant > 0 && restant < trame ? restant : 0;
+    if (avance > 0 && reste > 0) {
+        const int longueur = std::min(avance, reste);
+        SousBloc(inL, inR, outL, outR, offset, longueur);
+        offset += longueur;
+        reste -= longueur;
+    }
+    AppliqueDemandes();
+    TraitementTimeInfo(0, n, avance);
 
     while (reste > 0) {
         while (eventReadIndex < nombreEvenements && evenements[eventReadIndex].offset <= offset) {
@@ -82,20 +93,27 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
             }
         }
         LissageControlMIDI();
-
-        float* sL = nullptr;
-        float* sR = nullptr;
-        if (voiesEntree >= 1) sL = inL + offset;
-        if (voiesEntree == 2) sR = inR + offset;
-        float* dL = outL + offset;
-        float* dR = voiesSortie == 2 ? outR + offset : nullptr;
-        algo.Replace(sL, sR, dL, dR, longueur, voiesEntree, voiesSortie);
-        if (fadeActive) Fondu(dL, dR, longueur);
-
+        SousBloc(inL, inR, outL, outR, offset, longueur);
         offset += longueur;
         reste -= longueur;
     }
+    // A block in which no frame begins hands its events on as it ends.
+    while (n > 0 && eventReadIndex < nombreEvenements) {
+        const EvenementMidi& e = evenements[eventReadIndex++];
+        TraitEvenement(e.note, e.velocity, e.channel, e.type);
+    }
     nombreEvenements = 0;
+}
+
+void CTembrix::SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur) {
+    float* sL = nullptr;
+    float* sR = nullptr;
+    if (nbrVoiesEntree >= 1) sL = inL + offset;
+    if (nbrVoiesEntree == 2) sR = inR + offset;
+    float* dL = outL + offset;
+    float* dR = nbrVoiesSortie == 2 ? outR + offset : nullptr;
+    algo.Replace(sL, sR, dL, dR, longueur, nbrVoiesEntree, nbrVoiesSortie);
+    if (fadeActive) Fondu(dL, dR, longueur);
 }
 
 // One crossfade step over a sub-block that the engine has just written. The gain is
@@ -256,7 +274,7 @@ void CTembrix::DemandeStartStopManuel(int command) {
     (command == 0 ? startRequest : stopRequest) = 1;
 }
 
-void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
+void CTembrix::TraitementTimeInfo(int offset, int sampleFrames, int avance) {
     const vst2::VstTimeInfo* info =
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
     const float mode = zoneAudio.restartMode;
@@ -270,6 +288,13 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     if (info) {
         // A position that is not a number tells nothing; it counts as the song's start.
         const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
+        // The engine takes what follows as the block's first frame begins, `avance`
+        // samples into the block: the masks then stand that much further on.
+        const double tempoAvance = (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin &&
+                                           info->tempo <= kTempoMax
+                                       ? info->tempo
+                                       : TempoProgrammation();
+        const double beatsAvance = avance * tempoAvance / (60.0 * sampleRateEffect);
 
         // Tempo; a tempo that is not a number is no tempo.
         if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
@@ -282,7 +307,8 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
                 const double n = sampleFrames;
                 const double x = (60.0 * sampleRateEffect * (P - ppqAtLastSamplePos) - n * t) / (avant - t);
                 lastTempo = t;
-                algo.SetTempo(t, n - x);
+                // The masks stand `avance` samples on from the block's start.
+                algo.SetTempo(t, n - x + avance);
                 renvoi(kParametresTempo);
             }
         }
@@ -312,7 +338,7 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
             positionInBar = dansMesure;
             // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
             const double versMesure = p - (mesure + 1) * b;
-            algo.StartStop(1, dansMesure <= 0.0 ? b * dansMesure : versMesure);
+            algo.StartStop(1, (dansMesure <= 0.0 ? b * dansMesure : versMesure) + beatsAvance);
 
             if (startRequest || stopRequest) {
                 // Truncated as an int; a mode out of any int's range waits like the others.
@@ -350,6 +376,9 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
         arret = depart = {true, 0.0};
         offset = 0;
     }
+    // A start runs as the engine's next frame begins, `avance` samples on from the block's
+    // start where its distances were taken: the masks start that much further on.
+    offset += avance;
     // A stop runs before a start; a start still behind a waiting stop waits with it.
     if (stopRequest && arret.maintenant) {
         algo.ManualStartStop(1, arret.temps, offset);

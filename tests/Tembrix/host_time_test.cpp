@@ -350,8 +350,9 @@ struct Quantisation {
     long expected;  // mask position after the executing block (a start)
 };
 
-// A stop is applied at the executing block's first frame: the mask holds where the
-// block before left it, one block of 441 samples after each earlier block.
+// A stop is applied as the first engine frame of the executing block begins: the mask
+// holds there, one block of 441 samples after each earlier block and the samples that
+// end the frame the block before left part-way (the frames run on from block to block).
 constexpr long kHeld = -1;
 
 class Quantised : public HostTime, public ::testing::WithParamInterface<Quantisation> {};
@@ -374,11 +375,13 @@ TEST_P(Quantised, RunsAtTheModesMoment) {
     if (q.request == 573) {
         EXPECT_EQ(fx->position(), q.expected) << q.name;
     } else {
-        // Stopped at the next frame, so the executing block ran its first sub-block only.
+        // Stopped as the frame begins: the executing block ran only the end of the frame
+        // under way.
         const long stopped = fx->position();
         playAt(q.blocks.back() + 0.02);
         EXPECT_EQ(fx->position(), stopped) << q.name;
-        EXPECT_EQ(stopped, kBlock * static_cast<long>(q.blocks.size() + 1)) << q.name;
+        const long avant = kBlock * static_cast<long>(q.blocks.size() + 1);
+        EXPECT_EQ(stopped, avant + (44 - avant % 44) % 44) << q.name;
     }
 }
 
@@ -465,14 +468,14 @@ TEST_F(HostTime, StopRunsBeforeStartInOneBlock) {
 // effect from its settings and the host's signature: its window opens on the first
 // sample at or after a quarter of each host bar (samples counted from 1, as the mask
 // counts them: it advances before it looks) and its position is the host's bar phase at
-// every sub-block, whatever the host's block sizes.
+// every engine frame, whatever the host's block sizes (the frames run on from block to
+// block).
 class GateWatch : public Timed {
 public:
     using Timed::Timed;
     const float* gate = nullptr;  // mask 0's smoothed level 1: 0.5 in the window, 0 outside
     long bar = 88200;             // the host's bar in samples
-    std::vector<int> lengths;     // sub-blocks of the current host block
-    std::size_t next = 0;
+    bool started = false;         // a frame has begun
     long sample = 0;              // samples checked so far
     long opened = 0;
     long failures = 0;
@@ -499,11 +502,17 @@ public:
         if (phase != sample % bar && failures++ < 5) ADD_FAILURE() << "phase " << phase << " at " << sample;
     }
 
+    // What the last block left of the frame under way.
+    void checkEnd() {
+        const int left = algo.RestantTrame();
+        check(left == 44 ? 44 : 44 - left);
+    }
+
 protected:
-    // Runs before each sub-block: the previous sub-block's output is still there.
+    // Runs as each engine frame begins: the frame before is whole in the mask's buffer.
     void LissageControlMIDI() override {
-        if (next > 0) check(lengths[next - 1]);
-        ++next;
+        if (started) check(44);
+        started = true;
         Timed::LissageControlMIDI();
     }
 };
@@ -543,13 +552,10 @@ TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
         while (g < total) {
             const int n = static_cast<int>(std::min<long>(size(random), total - g));
             setTime(g / kBeat120, static_cast<double>(g), 120.0, kFlagsPlaying, c.num, c.den);
-            fx->lengths.clear();
-            for (int r = n; r > 0; r -= 44) fx->lengths.push_back(std::min(r, 44));
-            fx->next = 0;
             fx->block(n);
-            fx->check(fx->lengths.back());
             g += n;
         }
+        fx->checkEnd();
         EXPECT_EQ(fx->sample, total);
         // One window for every host bar whose opening falls within the 60 s.
         EXPECT_EQ(fx->opened, (total - fx->opening()) / c.bar + 1);

@@ -202,7 +202,9 @@ TEST_F(TembrixIdle, MidiProgramChangeLoadsThePresetAtThatPosition) {
 
 // At 44.1 kHz with the timer on the audio clock (a tick every 8820 samples): the tick that
 // takes the program change starts 22050 samples of fade-out, the output stays at zero
-// until the tick after it, which reprograms the engine, and 22050 samples of fade-in follow.
+// until the tick after it, which reprograms the engine, and 22050 samples of fade-in follow
+// from the first engine frame that has the new program (the frames run on from block to
+// block: the end of the frame under way, still on the old program, stays at zero).
 TEST_F(TembrixIdle, ProgramChangeFadesOutHoldsAndFadesIn) {
     auto fx = make("audio");
     constexpr int kBlock = 441;
@@ -238,9 +240,13 @@ TEST_F(TembrixIdle, ProgramChangeFadesOutHoldsAndFadesIn) {
     }
     const long restart = frame - kBlock;
     EXPECT_EQ(restart, start + 26460);  // the first tick after the fade-out's end
-    EXPECT_NEAR(fx->fadeInGain, static_cast<double>(kBlock) / 22050.0, 1e-12);
+    const long suite = (44 - restart % 44) % 44;
+    EXPECT_NEAR(fx->fadeInGain, static_cast<double>(kBlock - suite) / 22050.0, 1e-12);
+    for (long i = 0; i < suite; ++i) ASSERT_EQ(outL[i], 0.0f);
+    EXPECT_GT(outL[suite], 0.0f);
     while (fx->fadeActive) block();
-    EXPECT_EQ(frame - restart, 22050);
+    // Over in the block that holds the fade-in's last sample.
+    EXPECT_EQ(frame - restart, (suite + 22050 + kBlock - 1) / kBlock * kBlock);
     EXPECT_GE(fx->fadeInGain, 1.0);
 }
 

@@ -356,36 +356,42 @@ const CFiltreDynamique::stCoeffBloc* CFiltreDynamique::CoeffBloc(stCoeffBloc& bl
   return &bloc;
 }
 
-void CFiltreDynamique::CalculFiltreCEM3320() {
+void CFiltreDynamique::PreparationCEM3320() {
   InitCalculEM3320();
-  float* buf = sortie_.buffer;
-  const int n = longueurTrame_;
+  blocTrameFixe_ = 0;
   ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
-    stCoeffBloc bloc{};
-    const stCoeffBloc* fixes = CoeffBloc<kMode, kSurEch>(bloc);
-    for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);
+    blocTrameFixe_ = CoeffBloc<kMode, kSurEch>(blocTrame_) != nullptr ? 1 : 0;
   });
 }
 
-// Two filters in the same mode and rate over blocks of the same length: each
+void CFiltreDynamique::BoucleCEM3320(int debut, int len) {
+  float* buf = sortie_.buffer;
+  const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
+  ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
+    for (int i = debut; i < debut + len; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);
+  });
+}
+
+void CFiltreDynamique::CalculFiltreCEM3320() {
+  PreparationCEM3320();
+  BoucleCEM3320(0, longueurTrame_);
+}
+
+// Two filters in the same mode and rate over frames of the same length: each
 // sample's sub-samples run for both at once, one filter per lane, so that the
 // two independent serial chains overlap. Each filter's arithmetic is the same,
-// in the same order, as on its own.
-void CFiltreDynamique::CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b) {
-  a.InitCalculEM3320();
-  b.InitCalculEM3320();
+// in the same order, as on its own. Both have made their frame's preparation.
+void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len) {
   float* bufA = a.sortie_.buffer;
   float* bufB = b.sortie_.buffer;
-  const int n = a.longueurTrame_;
+  const stCoeffBloc* fixesA = a.blocTrameFixe_ != 0 ? &a.blocTrame_ : nullptr;
+  const stCoeffBloc* fixesB = b.blocTrameFixe_ != 0 ? &b.blocTrame_ : nullptr;
   ParMode(a.modeBloc_, a.qualiteBloc_, [&]<int kMode, int kSurEch>() {
-    stCoeffBloc blocA{}, blocB{};
-    const stCoeffBloc* fixesA = a.CoeffBloc<kMode, kSurEch>(blocA);
-    const stCoeffBloc* fixesB = b.CoeffBloc<kMode, kSurEch>(blocB);
-    // The loop states stay in the lanes over the whole block.
+    // The loop states stay in the lanes over the whole part.
     using Chaine = stChaine<Double2, kSurEch>;
     Chaine c;
     Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
-    for (int i = 0; i < n; ++i) {
+    for (int i = debut; i < debut + len; ++i) {
       stPas<kMode, kSurEch> pa(a, bufA[i], i, fixesA);
       stPas<kMode, kSurEch> pb(b, bufB[i], i, fixesB);
       Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);

@@ -211,6 +211,8 @@ void CLeVelmar::Traitement(int n) {
   const int tourne = horloge_.Running();
   const double depart = horloge_.Position();
   placement_ = (tourne != 0 && (tournait_ == 0 || depart != positionFin_) && depart >= 0.0) ? depart : -1.0;
+  positionDebut_ = depart;
+  tournaitDebut_ = tourne;
 
   float* trigg = sorties_.Sortie(1)->buffer;
   float* gate = sorties_.Sortie(2)->buffer;
@@ -286,6 +288,15 @@ void CLeVelmar::Traitement(int n) {
   level2Smoothed_ = l2;
   positionFin_ = horloge_.Position();
   tournait_ = horloge_.Running();
+}
+
+float CLeVelmar::GetTempsDansTrame(int k) const {
+  const double L = horloge_.LongueurMasque();
+  if (!(L > 0.0)) return 0.0f;
+  double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
+  if (positionDebut_ < L && position >= L) position -= L;
+  const double t = position / L;
+  return static_cast<float>(t > 1.0 ? 1.0 : t);
 }
 
 void CLeVelmar::ReInitTrigg() {

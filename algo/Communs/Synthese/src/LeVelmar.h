@@ -50,6 +50,9 @@ class CLeVelmar {
   // Smoothing times in ms; a negative time counts as 0 (the lane jumps).
   void SetAttackReleaseLocator(float attack1, float release1, float attack2, float release2);
   float GetTempsCourant() const { return horloge_.GetTempsCourant(); }
+  // The play position, as GetTempsCourant gives it, k samples into the last frame
+  // (whose samples the clock has all run at its start).
+  float GetTempsDansTrame(int k) const;
   // Where the last frame found its clock when the clock had not simply run on from
   // the frame before (it started, restarted or was moved): samples from the loop's
   // start at the frame's start. -1 when it ran on, is stopped or stands before the
@@ -146,6 +149,8 @@ class CLeVelmar {
   float level1Smoothed_ = 0.75f;
   float level2Smoothed_ = 0.25f;
   double placement_ = -1.0;
+  double positionDebut_ = 0.0;  // the clock at the last frame's start, and whether it ran
+  int tournaitDebut_ = 0;
   double positionFin_ = 0.0;  // the clock's position at the end of the last frame
   int tournait_ = 0;          // and whether it was running then
   int locOn_[kNbrLocators] = {};

@@ -72,11 +72,25 @@ class CAlgoOrvandi {
   void DemandeEffacement();
   void Fin();
 
-  // Audio.
+  // Audio. The engine works in frames of 44 samples that run on from one call to the
+  // next: a call of n samples (at most a frame's length; Replace answers how many it
+  // took) may end a frame that an earlier call began and begin one that a later call
+  // ends. The frame's control (masks, envelopes, LFOs, modulation, the filters' and
+  // the delay's settings) is computed as the frame begins, for all of it, so the
+  // sound does not depend on how the samples are cut into calls.
   int Replace(float* inL, float* inR, float* outL, float* outR, int n, int inputs, int outputs);
+  // The next n samples of the frame under way (no further than its end); the
+  // buffers point at those samples.
   void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
   void Synthese(float* inL, float* inR, float* outL, float* outR, int n);
   int RetourneLongueurTrame();
+  // Samples up to the end of the frame under way: the frame's length when the next
+  // sample begins a frame.
+  // A clearing asked for (DemandeEffacement) drops what is left of the frame under way:
+  // the next sample begins a frame, from rest.
+  int RestantTrame() const {
+    return demandeEffacement_.load(std::memory_order_relaxed) != 0 ? longueurTrame_ : longueurTrame_ - positionTrame_;
+  }
   float GetDelay();
   float GetLevelInCourant();
   float GetValueScopeInCourant(int channel);
@@ -232,6 +246,10 @@ class CAlgoOrvandi {
   stEntreeMoteur* Entree(int input);
   stSortieControleur* SortieControleur(int output);
   void TraitementControleurs(int n);
+  // What a frame does as it begins (the control of the whole frame) and as it ends.
+  void DebutTrame(bool stereo, bool deuxSorties);
+  void FinTrame();
+  void GainSortie(float* oL, float* oR, int n);
   void MixUneSortie(float* inL, float* outL, int n);
   void MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n);
   void AppliqueLevel(float* f, int n);
@@ -265,6 +283,11 @@ class CAlgoOrvandi {
   float fs_ = 44100.0f;
   float spms_ = 44.1f;
   int longueurTrame_ = kLongueurTrame;
+  // Samples of the frame under way already done (0: the next sample begins a frame),
+  // the filters that run it and whether it began with two outputs.
+  int positionTrame_ = 0;
+  bool filtreEnCours_[2] = {false, false};
+  bool deuxSorties_ = false;
   stTable* tableSinus_ = nullptr;
   stTable* tableAtan_ = nullptr;
   stTable* tablePow48_ = nullptr;
