@@ -1,0 +1,144 @@
+// The host's block size does not reach the sound. Every factory preset, restored by the
+// command-line host as a saved state and played with the host's song position moving,
+// renders the same samples, to the bit, in blocks of 441, 512 or 1024 samples or in
+// blocks of random sizes: the engine's frames, where its control is computed, run on
+// from block to block instead of starting again with each block. Each render is a
+// process of its own, so that every instance's LFOs start from the same seeds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Tembrix/TembrixKeys.h"
+#include "tests/Tembrix/factory_presets.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace tembrix_test;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Octets = std::vector<char>;
+
+constexpr int kTaux = 44100;
+constexpr double kTempo = 174.0;
+constexpr std::size_t kZones[2] = {4, 4444};
+
+Octets Lit(const fs::path& chemin) {
+    std::ifstream in(chemin, std::ios::binary);
+    return Octets(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Ecrit(const fs::path& chemin, const Octets& octets) {
+    std::ofstream out(chemin, std::ios::binary);
+    out.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+}
+
+// The tests' signal as a stereo 32-bit float WAV at 44.1 kHz.
+void EcritSignal(const fs::path& chemin, const Signal& s) {
+    const auto n = static_cast<std::uint32_t>(s.l.size());
+    Octets wav;
+    const auto mot = [&wav](std::uint32_t v, int octets) {
+        for (int k = 0; k < octets; ++k) wav.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
+    };
+    const auto texte = [&wav](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    const auto echantillon = [&wav](float x) {
+        char o[4];
+        std::memcpy(o, &x, 4);
+        wav.insert(wav.end(), o, o + 4);
+    };
+    texte("RIFF");
+    mot(36 + 8 * n, 4);
+    texte("WAVE");
+    texte("fmt ");
+    mot(16, 4);
+    mot(3, 2);  // float samples
+    mot(2, 2);
+    mot(kTaux, 4);
+    mot(kTaux * 8, 4);
+    mot(8, 2);
+    mot(32, 2);
+    texte("data");
+    mot(8 * n, 4);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        echantillon(s.l[i]);
+        echantillon(s.r[i]);
+    }
+    Ecrit(chemin, wav);
+}
+
+// The samples of the host's 32-bit float stereo output, one channel after the other.
+std::vector<float> Echantillons(const Octets& wav) {
+    const std::string texte(wav.begin(), wav.end());
+    const auto donnees = texte.find("data");
+    if (donnees == std::string::npos || donnees + 8 > wav.size()) return {};
+    std::vector<float> x((wav.size() - donnees - 8) / 4);
+    std::memcpy(x.data(), wav.data() + donnees + 8, 4 * x.size());
+    return x;
+}
+
+class RenderBlocks : public ::testing::Test {
+protected:
+    // Renders the signal through a saved state with the host options given.
+    std::vector<float> Rend(const fs::path& etat, const std::vector<std::string>& blocs) {
+        std::vector<std::string> args = {QHOST_BINARY, "--preferences", prefs.path(), "--support", builtSupportFolder(),
+                                         "--tempo", "174", "--load-chunk", etat.string()};
+        args.insert(args.end(), blocs.begin(), blocs.end());
+        const fs::path sortie = fs::path(dossier.path()) / "sortie.wav";
+        args.insert(args.end(), {TEMBRIX_BUNDLE, entree.string(), sortie.string()});
+        EXPECT_EQ(runProgram(args), 0);
+        return Echantillons(Lit(sortie));
+    }
+    TempFolder prefs;
+    TempFolder dossier;
+    fs::path entree;
+};
+
+TEST_F(RenderBlocks, EveryFactoryPresetSoundsTheSameInAnyBlockSizes) {
+    const std::vector<PresetUsine> presets = LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix");
+    ASSERT_GE(presets.size(), 20u);
+    // A bar at 174 BPM and a little more.
+    entree = fs::path(dossier.path()) / "entree.wav";
+    EcritSignal(entree, Signal(static_cast<int>(4.5 * kTaux * 60.0 / kTempo)));
+    // The state a new instance saves, for each preset's words to go into.
+    const fs::path depart = fs::path(dossier.path()) / "depart.chunk";
+    ASSERT_EQ(runProgram({QHOST_BINARY, "--preferences", prefs.path(), "--support", builtSupportFolder(), "--length",
+                          "0.05", "--save-chunk", depart.string(), TEMBRIX_BUNDLE, entree.string(),
+                          (fs::path(dossier.path()) / "court.wav").string()}),
+              0);
+    const Octets vierge = Lit(depart);
+    ASSERT_EQ(vierge.size(), 9120u);
+    for (const PresetUsine& p : presets) {
+        SCOPED_TRACE(p.nom());
+        Octets etat = vierge;
+        for (const auto& [cle, valeur] : p.valeurs) {
+            const int mot = tembrixcles::MotDeCle(tembrixcles::IndexDeCle(cle.c_str()));
+            if (mot < 0) continue;
+            for (std::size_t zone : kZones) std::memcpy(&etat[zone + 4 * static_cast<std::size_t>(mot)], &valeur, 4);
+        }
+        const fs::path chemin = fs::path(dossier.path()) / "preset.chunk";
+        Ecrit(chemin, etat);
+        const std::vector<float> reference = Rend(chemin, {"--block", "441"});
+        ASSERT_GT(reference.size(), 100000u);
+        double crete = 0.0;
+        for (float x : reference) crete = std::max(crete, static_cast<double>(std::fabs(x)));
+        EXPECT_GT(crete, 0.01);
+        for (const std::vector<std::string>& blocs : std::vector<std::vector<std::string>>{
+                 {"--block", "512"}, {"--block", "1024"}, {"--random-blocks", std::to_string(p.numero + 1)}}) {
+            const std::vector<float> r = Rend(chemin, blocs);
+            ASSERT_EQ(r.size(), reference.size()) << blocs[0] << " " << blocs[1];
+            const auto ecart = std::mismatch(reference.begin(), reference.end(), r.begin());
+            EXPECT_TRUE(ecart.first == reference.end())
+                << blocs[0] << " " << blocs[1] << ": parts at sample " << (ecart.first - reference.begin()) / 2;
+        }
+    }
+}
+
+}  // namespace
