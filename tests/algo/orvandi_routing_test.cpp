@@ -295,7 +295,7 @@ TEST(OrvandiRouting, LfoRestartedAtTheLoopStartFollowsTheLoopFromTheFirstBar) {
   Scenario ref;
   ref->SetLfoWave(0, 0, 1, 0, 0, 0, 0);
   ref->SetLfoTrigg(0, 1);
-  const Trace r = ref.Rend(3 * barre);
+  const Trace r = ref.Rend(2 * barre + 501);
   // The triangle (1.3 Hz) starts at its top, falling: not where its seed had put it.
   EXPECT_GT(r.lfo[0][0], 0.99f);
   EXPECT_LT(r.lfo[0][1], r.lfo[0][0]);
