@@ -8,16 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Tembrix/TembrixKeys.h"
 #include "tests/Tembrix/factory_presets.h"
+#include "tests/Tembrix/fichiers_rendu.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace tembrix_test;
@@ -25,53 +23,15 @@ using namespace tembrix_test;
 namespace {
 
 namespace fs = std::filesystem;
-using Octets = std::vector<char>;
-
 constexpr int kTaux = 44100;
 constexpr double kTempo = 174.0;
 constexpr std::size_t kZones[2] = {4, 4444};
 
-Octets Lit(const fs::path& chemin) {
-    std::ifstream in(chemin, std::ios::binary);
-    return Octets(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Ecrit(const fs::path& chemin, const Octets& octets) {
-    std::ofstream out(chemin, std::ios::binary);
-    out.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-}
-
-// The tests' signal as a stereo 32-bit float WAV at 44.1 kHz.
+// The tests' signal as a stereo 32-bit float WAV.
 void EcritSignal(const fs::path& chemin, const Signal& s) {
-    const auto n = static_cast<std::uint32_t>(s.l.size());
-    Octets wav;
-    const auto mot = [&wav](std::uint32_t v, int octets) {
-        for (int k = 0; k < octets; ++k) wav.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
-    };
-    const auto texte = [&wav](const char* t) { wav.insert(wav.end(), t, t + 4); };
-    const auto echantillon = [&wav](float x) {
-        char o[4];
-        std::memcpy(o, &x, 4);
-        wav.insert(wav.end(), o, o + 4);
-    };
-    texte("RIFF");
-    mot(36 + 8 * n, 4);
-    texte("WAVE");
-    texte("fmt ");
-    mot(16, 4);
-    mot(3, 2);  // float samples
-    mot(2, 2);
-    mot(kTaux, 4);
-    mot(kTaux * 8, 4);
-    mot(8, 2);
-    mot(32, 2);
-    texte("data");
-    mot(8 * n, 4);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        echantillon(s.l[i]);
-        echantillon(s.r[i]);
-    }
-    Ecrit(chemin, wav);
+    std::vector<float> x;
+    for (std::size_t i = 0; i < s.l.size(); ++i) x.insert(x.end(), {s.l[i], s.r[i]});
+    EcritWavStereo(chemin, x);
 }
 
 // The samples of the host's 32-bit float stereo output, one channel after the other.
@@ -94,7 +54,7 @@ protected:
         const fs::path sortie = fs::path(dossier.path()) / "sortie.wav";
         args.insert(args.end(), {TEMBRIX_BUNDLE, entree.string(), sortie.string()});
         EXPECT_EQ(runProgram(args), 0);
-        return Echantillons(Lit(sortie));
+        return Echantillons(LitFichier(sortie));
     }
     TempFolder prefs;
     TempFolder dossier;
@@ -113,7 +73,7 @@ TEST_F(RenderBlocks, EveryFactoryPresetSoundsTheSameInAnyBlockSizes) {
                           "0.05", "--save-chunk", depart.string(), TEMBRIX_BUNDLE, entree.string(),
                           (fs::path(dossier.path()) / "court.wav").string()}),
               0);
-    const Octets vierge = Lit(depart);
+    const Octets vierge = LitFichier(depart);
     ASSERT_EQ(vierge.size(), 9120u);
     for (const PresetUsine& p : presets) {
         SCOPED_TRACE(p.nom());
@@ -124,7 +84,7 @@ TEST_F(RenderBlocks, EveryFactoryPresetSoundsTheSameInAnyBlockSizes) {
             for (std::size_t zone : kZones) std::memcpy(&etat[zone + 4 * static_cast<std::size_t>(mot)], &valeur, 4);
         }
         const fs::path chemin = fs::path(dossier.path()) / "preset.chunk";
-        Ecrit(chemin, etat);
+        EcritFichier(chemin, etat);
         const std::vector<float> reference = Rend(chemin, {"--block", "441"});
         ASSERT_GT(reference.size(), 100000u);
         double crete = 0.0;
