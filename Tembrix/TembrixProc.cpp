@@ -66,7 +66,12 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     // The engine's frames run on from block to block, whatever the host's block size: the
     // frame the last block left part-way ends first, on what it began with. The events,
     // the controllers' smoothing, what the UI side changed and the host's time reach the
-    // engine as frames begin.
+    // engine as frames begin. A jump of the host's position (a start, a locate, a loop's
+    // return) begins a frame with the block, so that the masks take the new phase on its
+    // first sample.
+    const vst2::VstTimeInfo* info =
+        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+    if (SautDuTransport(info, n)) algo.RecommenceTrame();
     const int restant = algo.RestantTrame();
     const int avance = restant > 0 && restant < trame ? restant : 0;
     if (avance > 0 && reste > 0) {
@@ -76,7 +81,7 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         reste -= longueur;
     }
     AppliqueDemandes();
-    TraitementTimeInfo(0, n, avance);
+    TraitementTimeInfo(info, 0, n, avance);
 
     while (reste > 0) {
         while (eventReadIndex < nombreEvenements && evenements[eventReadIndex].offset <= offset) {
@@ -149,8 +154,8 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
             if (outR) outR[i] = static_cast<float>(outR[i] * h);
         }
         fadeInGain = h;
-        if (h >= 1.0) fadeActive = 0;
     }
+    if (h >= 1.0) fadeActive = 0;
 }
 
 void CTembrix::initProcess() {
@@ -193,6 +198,9 @@ void CTembrix::initProcess() {
     requestPosition = -1.0f;
     currentBar = -1;
     positionInBar = -1.0;
+    transportEnMarche = false;
+    ppqSuivant = 0.0;
+    ppqSuivantValide = false;
 }
 
 void CTembrix::setSampleRate(float sampleRate) {
@@ -274,12 +282,36 @@ void CTembrix::DemandeStartStopManuel(int command) {
     (command == 0 ? startRequest : stopRequest) = 1;
 }
 
-void CTembrix::TraitementTimeInfo(int offset, int sampleFrames, int avance) {
-    const vst2::VstTimeInfo* info =
-        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) {
+    const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
+    const bool position = joue && (info->flags & vst2::kVstPpqPosValid) && std::isfinite(info->ppqPos);
+    const bool tempo = info && (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin &&
+                       info->tempo <= kTempoMax;
+    bool saut = false;
+    if (position) {
+        // More than a sample away from where the last block's position and tempo lead.
+        const double beat = tempo ? 60.0 * sampleRateEffect / info->tempo : 0.0;
+        saut = !transportEnMarche || !ppqSuivantValide ||
+               (beat > 0.0 && std::fabs(info->ppqPos - ppqSuivant) * beat > 1.0);
+    }
+    ppqSuivantValide = position && tempo;
+    if (ppqSuivantValide) ppqSuivant = info->ppqPos + sampleFrames * info->tempo / (60.0 * sampleRateEffect);
+    return saut;
+}
+
+void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int sampleFrames, int avance) {
     const float mode = zoneAudio.restartMode;
     Execution arret{false, 0.0};
     Execution depart{false, 0.0};
+    // Where the host plays, for the masks' phase: its musical position when it plays and
+    // tells it, its song start when it starts without telling it.
+    bool joue = false;
+    bool demarre = false;
+    bool positionConnue = false;
+    double position = 0.0;
+    // The engine takes what follows as its next frame begins, `avance` samples into the
+    // block, where the masks then stand: that many samples on, in beats.
+    double beatsAvance = 0.0;
     // Each value that follows the tempo or the bar is programmed again from its setting.
     const auto renvoi = [this](std::span<const int> indices) {
         for (int i : indices) RenvoiAudio(i);
@@ -288,13 +320,11 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames, int avance) {
     if (info) {
         // A position that is not a number tells nothing; it counts as the song's start.
         const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
-        // The engine takes what follows as the block's first frame begins, `avance`
-        // samples into the block: the masks then stand that much further on.
         const double tempoAvance = (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin &&
                                            info->tempo <= kTempoMax
                                        ? info->tempo
                                        : TempoProgrammation();
-        const double beatsAvance = avance * tempoAvance / (60.0 * sampleRateEffect);
+        beatsAvance = avance * tempoAvance / (60.0 * sampleRateEffect);
 
         // Tempo; a tempo that is not a number is no tempo.
         if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
@@ -319,6 +349,8 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames, int avance) {
         }
 
         if (info->flags & vst2::kVstTransportPlaying) {
+            joue = true;
+            demarre = !transportEnMarche;
             const double b = TempsParMesureHote(*info);
             // A new bar length reprograms the masks at once, as a new tempo does.
             if (b != beatsPerBar) {
@@ -333,7 +365,9 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames, int avance) {
                 p = P;
                 mesure = static_cast<int>(p / b);
                 dansMesure = (p - mesure * b) / b;
+                positionConnue = true;
             }
+            position = p;
             currentBar = mesure;
             positionInBar = dansMesure;
             // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
@@ -367,9 +401,16 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames, int avance) {
                 }
             }
         } else {
-            algo.StartStop(0, 0.0);
+            // Stopped, the masks keep running at the tempo in force from where they stand,
+            // so that the gate goes on as designed rather than frozen open or closed;
+            // the next start puts them on the host's position.
+            algo.StartStop(1, 0.0);
         }
+    } else {
+        // No time from the host: the masks run on at the tempo in force.
+        algo.StartStop(1, 0.0);
     }
+    transportEnMarche = joue;
 
     // Restart mode 0 runs a request on the next block, transport or not.
     if (mode == 0.0f) {
@@ -388,4 +429,9 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames, int avance) {
         algo.ManualStartStop(0, depart.temps, offset);
         startRequest = 0;
     }
+    // After the requests, so that a manual start places its own loop start: the masks
+    // take the phase of the host's position at once, at a start inside a bar as after
+    // any jump of it (a locate, a loop wrap). A host that plays without telling its
+    // position starts from its song's start.
+    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position + beatsAvance, demarre);
 }

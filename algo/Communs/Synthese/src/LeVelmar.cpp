@@ -299,6 +299,18 @@ float CLeVelmar::GetTempsDansTrame(int k) const {
   return static_cast<float>(t > 1.0 ? 1.0 : t);
 }
 
+void CLeVelmar::CoupeTrame(int k) {
+  if (initialise_ == 0 || k < 1 || k >= frameLength_) return;
+  level1Smoothed_ = sorties_.Sortie(5)->buffer[k - 1];
+  level2Smoothed_ = sorties_.Sortie(7)->buffer[k - 1];
+  const double L = horloge_.LongueurMasque();
+  double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
+  if (L > 0.0 && positionDebut_ < L && position >= L) position -= L;
+  for (int j = 0; j < kNbrLocators; ++j) {
+    locOpen_[j] = locOn_[j] != 0 && L > 0.0 && Ouvert(j, position, L, invert_) ? 1 : 0;
+  }
+}
+
 void CLeVelmar::ReInitTrigg() {
   sorties_.Sortie(1)->Efface(frameLength_);
   sorties_.Sortie(3)->Efface(frameLength_);

@@ -53,6 +53,11 @@ class CLeVelmar {
   // The play position, as GetTempsCourant gives it, k samples into the last frame
   // (whose samples the clock has all run at its start).
   float GetTempsDansTrame(int k) const;
+  // The last frame is cut short after its k-th sample, the rest of it unheard: the
+  // smoothing lanes and the windows' open states go back to where that sample left
+  // them. The clock stays where the whole frame took it (a caller that cuts a frame
+  // short places it again).
+  void CoupeTrame(int k);
   // Where the last frame found its clock when the clock had not simply run on from
   // the frame before (it started, restarted or was moved): samples from the loop's
   // start at the frame's start. -1 when it ran on, is stopped or stands before the
@@ -72,6 +77,8 @@ class CLeVelmar {
   void ManualStartStop(int command, double beats, int offset) { horloge_.ManualStartStop(command, beats, offset); }
   // The next StartStop is applied whatever its state.
   void Restart() { horloge_.Restart(); }
+  // The loop takes the phase the host's musical position implies (CHorlogeMasque).
+  void CaleSurHote(double beats, bool depart) { horloge_.CaleSurHote(beats, depart); }
 
   // Processes the next n samples (at most one frame): the clock advances by
   // exactly n, so that sub-blocks shorter than a frame keep the host's bars.
