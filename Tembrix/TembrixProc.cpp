@@ -289,10 +289,11 @@ bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) 
                        info->tempo <= kTempoMax;
     bool saut = false;
     if (position) {
-        // More than a sample away from where the last block's position and tempo lead.
+        // Just started, or more than a sample away from where the last block's position
+        // and tempo lead (a host without a tempo gives nothing to compare).
         const double beat = tempo ? 60.0 * sampleRateEffect / info->tempo : 0.0;
-        saut = !transportEnMarche || !ppqSuivantValide ||
-               (beat > 0.0 && std::fabs(info->ppqPos - ppqSuivant) * beat > 1.0);
+        saut = !transportEnMarche ||
+               (ppqSuivantValide && beat > 0.0 && std::fabs(info->ppqPos - ppqSuivant) * beat > 1.0);
     }
     ppqSuivantValide = position && tempo;
     if (ppqSuivantValide) ppqSuivant = info->ppqPos + sampleFrames * info->tempo / (60.0 * sampleRateEffect);

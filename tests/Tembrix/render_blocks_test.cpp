@@ -1,9 +1,10 @@
 // The host's block size does not reach the sound. Every factory preset, restored by the
-// command-line host as a saved state and played with the host's song position moving,
-// renders the same samples, to the bit, in blocks of 441, 512 or 1024 samples or in
-// blocks of random sizes: the engine's frames, where its control is computed, run on
-// from block to block instead of starting again with each block. Each render is a
-// process of its own, so that every instance's LFOs start from the same seeds.
+// command-line host as a saved state and played with the host's song position moving
+// (and jumping: a locate, a stop and a start again), renders the same samples, to the
+// bit, in blocks of 441, 512 or 1024 samples or in blocks of random sizes: the engine's
+// frames, where its control is computed, run on from block to block instead of starting
+// again with each block. Each render is a process of its own, so that every instance's
+// LFOs start from the same seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +50,8 @@ protected:
     // Renders the signal through a saved state with the host options given.
     std::vector<float> Rend(const fs::path& etat, const std::vector<std::string>& blocs) {
         std::vector<std::string> args = {QHOST_BINARY, "--preferences", prefs.path(), "--support", builtSupportFolder(),
-                                         "--tempo", "174", "--load-chunk", etat.string()};
+                                         "--tempo", "174", "--load-chunk", etat.string(), "--locate", "0.6:3.1",
+                                         "--stop", "1.0", "--start", "1.2"};
         args.insert(args.end(), blocs.begin(), blocs.end());
         const fs::path sortie = fs::path(dossier.path()) / "sortie.wav";
         args.insert(args.end(), {TEMBRIX_BUNDLE, entree.string(), sortie.string()});
