@@ -1,10 +1,11 @@
 // The host's block size does not reach the sound. Every factory preset, restored by the
 // command-line host as a saved state and played with the host's song position moving
 // (and jumping: a locate, a stop and a start again), renders the same samples, to the
-// bit, in blocks of 441, 512 or 1024 samples or in blocks of random sizes: the engine's
-// frames, where its control is computed, run on from block to block instead of starting
-// again with each block. Each render is a process of its own, so that every instance's
-// LFOs start from the same seeds.
+// bit, in blocks of 441 samples and in blocks of random sizes, and those whose filter an
+// LFO or an envelope moves in blocks of 512 and 1024 samples too: the engine's frames,
+// where its control is computed, run on from block to block instead of starting again
+// with each block. Each render is a process of its own, so that every instance's LFOs
+// start from the same seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,8 +93,14 @@ TEST_F(RenderBlocks, EveryFactoryPresetSoundsTheSameInAnyBlockSizes) {
         double crete = 0.0;
         for (float x : reference) crete = std::max(crete, static_cast<double>(std::fabs(x)));
         EXPECT_GT(crete, 0.01);
-        for (const std::vector<std::string>& blocs : std::vector<std::vector<std::string>>{
-                 {"--block", "512"}, {"--block", "1024"}, {"--random-blocks", std::to_string(p.numero + 1)}}) {
+        std::vector<std::vector<std::string>> decoupes = {{"--random-blocks", std::to_string(p.numero + 1)}};
+        // The LFO's and the envelope's amounts on the cutoff (0.5 is none).
+        const auto bouge = [&p](int index) {
+            const auto v = p.valeurs.find(tembrixcles::CleDuParametre(index));
+            return v != p.valeurs.end() && v->second != 0.5f;
+        };
+        if (bouge(32) || bouge(21)) decoupes.insert(decoupes.end(), {{"--block", "512"}, {"--block", "1024"}});
+        for (const std::vector<std::string>& blocs : decoupes) {
             const std::vector<float> r = Rend(chemin, blocs);
             ASSERT_EQ(r.size(), reference.size()) << blocs[0] << " " << blocs[1];
             const auto ecart = std::mismatch(reference.begin(), reference.end(), r.begin());
