@@ -71,7 +71,11 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     // first sample.
     const vst2::VstTimeInfo* info =
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
-    if (SautDuTransport(info, n)) algo.RecommenceTrame();
+    // A whole program waiting (a restored state, a zone switch) begins one too.
+    const int demandes = demandesMoteur.load();
+    const bool programme = (demandes & kRestartImmediat) ||
+                           ((demandes & kReprogrammation) && !(fadeActive && fadeOutGain > 0.0));
+    if (SautDuTransport(info, n) || programme) algo.RecommenceTrame();
     const int restant = algo.RestantTrame();
     const int avance = restant > 0 && restant < trame ? restant : 0;
     if (avance > 0 && reste > 0) {
@@ -83,21 +87,25 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     AppliqueDemandes();
     TraitementTimeInfo(info, 0, n, avance);
 
+    // Sub-blocks as the engine's frames lie (a whole program taken at a fade-out's end
+    // begins one at once).
     while (reste > 0) {
-        while (eventReadIndex < nombreEvenements && evenements[eventReadIndex].offset <= offset) {
-            const EvenementMidi& e = evenements[eventReadIndex++];
-            TraitEvenement(e.note, e.velocity, e.channel, e.type);
-        }
-        int longueur = trame;
-        if (reste <= trame) {
-            // The block's last sub-block takes every event still queued.
-            longueur = reste;
-            while (eventReadIndex < nombreEvenements) {
+        const int avantFin = algo.RestantTrame();
+        const int longueur = std::min(avantFin < 1 ? trame : avantFin, reste);
+        if (avantFin >= trame) {
+            while (eventReadIndex < nombreEvenements && evenements[eventReadIndex].offset <= offset) {
                 const EvenementMidi& e = evenements[eventReadIndex++];
                 TraitEvenement(e.note, e.velocity, e.channel, e.type);
             }
+            if (reste <= longueur) {
+                // The block's last sub-block takes every event still queued.
+                while (eventReadIndex < nombreEvenements) {
+                    const EvenementMidi& e = evenements[eventReadIndex++];
+                    TraitEvenement(e.note, e.velocity, e.channel, e.type);
+                }
+            }
+            LissageControlMIDI();
         }
-        LissageControlMIDI();
         SousBloc(inL, inR, outL, outR, offset, longueur);
         offset += longueur;
         reste -= longueur;
@@ -134,15 +142,13 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
             if (outR) outR[i] = static_cast<float>(outR[i] * g);
         }
         fadeOutGain = g;
-        // Faded out: the idle timer may now reprogram the engine.
-        if (g <= 0.0) reprogramPending = 1;
-        return;
-    }
-    // Silent until the engine has its new program: the idle timer's reprogramming, then
-    // the audio side's taking of it at a block start.
-    if (reprogramPending > 0 || (demandesMoteur.load() & kDemandeRestart)) {
-        Zero(outL, n);
-        Zero(outR, n);
+        if (g <= 0.0) {
+            // Faded out: the engine takes the new program now, in a frame that begins with
+            // the next sample, and the idle timer brings the UI side in line later.
+            ReprogrammationMoteur();
+            algo.RecommenceTrame();
+            reprogramPending = 1;
+        }
         return;
     }
     double h = fadeInGain;

@@ -83,6 +83,7 @@ void setTime(double ppq, double samplePos, double tempo = 120.0, int flags = kFl
 class Timed : public CTembrix {
 public:
     using CTembrix::algo;
+    using CTembrix::AppliqueDemandes;
     using CTembrix::beatsPerBar;
     using CTembrix::currentBar;
     using CTembrix::DemandeStartStopManuel;
@@ -551,6 +552,9 @@ TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
         shape.toogleMask = 0.0f;
         fx->passResent = true;
         fx->setParameter(119, fx->getParameter(119));
+        // The engine takes its program from the zone (as at the first block), then the
+        // locator gets the exact shape this test watches.
+        fx->AppliqueDemandes();
         fx->algo.SetAttackReleaseLocator(0, 0.0f, 0.0f, 0.0f, 0.0f);
         fx->algo.SetLocator(0, 0, 1, 0.25f, 0.5f, 0.5f, -0.5f);
         fx->gate = fx->algo.RechercheStructureEchange(9, 0, 0)->buffer;
