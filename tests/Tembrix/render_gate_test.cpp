@@ -199,7 +199,7 @@ TEST_F(RenderGate, TheStartingPresetGatesEveryEighthToTheSample) {
     int premier = 0;
     while (premier < n && ecart[premier] == 0.0) ++premier;
     EXPECT_GE(premier, kHuitieme / 2);
-    // The stereo image delays what it hears by its direct path: well under 2 ms.
+    // Well under 2 ms late, if at all (the starting preset hears the input's own image).
     EXPECT_LE(premier, kHuitieme / 2 + 88);
 
     // Every window opens one eighth after the one before, to the sample: the first
@@ -263,11 +263,12 @@ TEST_F(RenderGate, TheFilterCutsTheHighsOfTheDemo) {
 // back without a burst of its own. The peak over the first 20 ms after the gate opens is
 // read against the peak over the last 40 ms before it closes again, and against the
 // same reading of the sine starting from silence with the gate's locators off: what
-// stands out at a window's end is the stereo image's own onset. With the sine on one
-// channel the image has one source and nothing stands out. With the same sine on both
-// channels both sources carry it, and at a frequency where their paths to a microphone
-// cancel, the first milliseconds (before the farther path arrives) stand several times
-// above what follows, gate or no gate.
+// stands out at a window's end is the stereo image's own onset. The starting preset
+// passes the input's own image (stereo width 0), where nothing stands out; a simulated
+// room with the same sine on both channels would have both its sources carry it, and at
+// a frequency where their paths to a microphone cancel, the first milliseconds (before
+// the farther path arrives) would stand several times above what follows, gate or no
+// gate.
 TEST_F(RenderGate, AWindowEndBringsTheSignalBackAsAnOnsetWould) {
     const Octets porte = EtatDeDepart();
     ASSERT_EQ(porte.size(), 9120u);
@@ -345,7 +346,7 @@ TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
         const std::vector<double> ecart = Ecarts(g, r, &crete);
         ASSERT_GT(crete, 0.01);
         // Each bar: nothing differs until its window, which opens half a bar in (the
-        // stereo image delays it by its direct path, well under 2 ms).
+        // input's own image passes it on time; 2 ms at most).
         std::vector<int> ouvertures;
         int depuis = debut;
         for (int k = 0; k < barres; ++k) {
