@@ -240,8 +240,16 @@ std::vector<char> Plugin::getChunk() {
     return std::vector<char>(bytes, bytes + size);
 }
 
-void Plugin::setChunk(std::vector<char>& bytes) {
-    dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
+std::optional<std::vector<char>> Plugin::chunkIfAny() {
+    try {
+        return getChunk();
+    } catch (const HostError&) {
+        return std::nullopt;
+    }
+}
+
+VstIntPtr Plugin::setChunk(std::vector<char>& bytes) {
+    return dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
 }
 
 void Plugin::requireReplacing() const {
