@@ -1,6 +1,9 @@
 #include "Tembrix/TembrixKeys.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace tembrixcles {
 
@@ -57,7 +60,64 @@ constexpr int NombreCles() {
     return n;
 }
 
+// Every key and every other spelling with its index, sorted by text: a lookup is a binary
+// search of about nine comparisons, built once at compile time (no allocation, so any
+// thread may look a key up).
+struct CleIndex {
+    const char* cle;
+    short index;
+};
+
+constexpr int Compare(const char* a, const char* b) {
+    std::size_t n = 0;
+    while (a[n] && a[n] == b[n]) ++n;
+    return static_cast<unsigned char>(a[n]) - static_cast<unsigned char>(b[n]);
+}
+
+constexpr int IndexParParcours(const char* cle) {
+    for (const CleNommee& c : kClesNommees) {
+        if (Egales(c.cle, cle)) return c.index;
+    }
+    for (int p = 0; p < kNombreLocators; ++p) {
+        if (Egales(sTableNameLocators[p].data(), cle)) return kPremierLocator + p;
+    }
+    return -1;
+}
+
+// Other spellings of keys of this table (the options file has one of its own).
+constexpr std::size_t NombreAutresCles() {
+    std::size_t n = 0;
+    for (const AutreOrthographe& o : kAutresOrthographes) n += IndexParParcours(o.ecrite) >= 0 ? 1 : 0;
+    return n;
+}
+
+constexpr std::size_t kNombreEntrees = kNombreCles + NombreAutresCles();
+
+constexpr std::array<CleIndex, kNombreEntrees> kClesTriees = [] {
+    std::array<CleIndex, kNombreEntrees> table{};
+    std::size_t n = 0;
+    for (const CleNommee& c : kClesNommees) table[n++] = {c.cle, c.index};
+    for (int p = 0; p < kNombreLocators; ++p) {
+        table[n++] = {sTableNameLocators[p].data(), static_cast<short>(kPremierLocator + p)};
+    }
+    for (const AutreOrthographe& o : kAutresOrthographes) {
+        if (IndexParParcours(o.ecrite) >= 0) table[n++] = {o.autre, static_cast<short>(IndexParParcours(o.ecrite))};
+    }
+    std::sort(table.begin(), table.end(), [](const CleIndex& a, const CleIndex& b) { return Compare(a.cle, b.cle) < 0; });
+    return table;
+}();
+
+// No text twice, and no other spelling without its key.
+constexpr bool TableTrieeCoherente() {
+    for (std::size_t i = 0; i < kClesTriees.size(); ++i) {
+        if (kClesTriees[i].index < 0) return false;
+        if (i > 0 && Compare(kClesTriees[i - 1].cle, kClesTriees[i].cle) >= 0) return false;
+    }
+    return true;
+}
+
 static_assert(TableCoherente());
+static_assert(TableTrieeCoherente());
 static_assert(AutresOrthographesLibres());
 static_assert(NombreCles() == kNombreCles);
 static_assert(Longueur(sTableNameLocators[kNombreLocators - 1].data()) == kTailleCleLocator - 1);
@@ -73,15 +133,10 @@ const char* OrthographeEcrite(const char* cle) {
 }
 
 int IndexDeCle(const char* cle) {
-    cle = OrthographeEcrite(cle);
     if (!cle) return -1;
-    for (const CleNommee& c : kClesNommees) {
-        if (std::strcmp(c.cle, cle) == 0) return c.index;
-    }
-    for (int p = 0; p < kNombreLocators; ++p) {
-        if (std::strcmp(sTableNameLocators[p].data(), cle) == 0) return kPremierLocator + p;
-    }
-    return -1;
+    const auto it = std::lower_bound(kClesTriees.begin(), kClesTriees.end(), cle,
+                                     [](const CleIndex& e, const char* t) { return std::strcmp(e.cle, t) < 0; });
+    return it != kClesTriees.end() && std::strcmp(it->cle, cle) == 0 ? it->index : -1;
 }
 
 }  // namespace tembrixcles
