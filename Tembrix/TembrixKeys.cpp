@@ -1,7 +1,7 @@
 #include "Tembrix/TembrixKeys.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -60,19 +60,13 @@ constexpr int NombreCles() {
     return n;
 }
 
-// Every key and every other spelling with its index, sorted by text: a lookup is a binary
-// search of about nine comparisons, built once at compile time (no allocation, so any
-// thread may look a key up).
+// Every key and every other spelling with its index, in an open-addressed hash table
+// built at compile time: a lookup hashes the text once and compares it with one key,
+// rarely two (no allocation, so any thread may look a key up).
 struct CleIndex {
     const char* cle;
     short index;
 };
-
-constexpr int Compare(const char* a, const char* b) {
-    std::size_t n = 0;
-    while (a[n] && a[n] == b[n]) ++n;
-    return static_cast<unsigned char>(a[n]) - static_cast<unsigned char>(b[n]);
-}
 
 constexpr int IndexParParcours(const char* cle) {
     for (const CleNommee& c : kClesNommees) {
@@ -84,40 +78,57 @@ constexpr int IndexParParcours(const char* cle) {
     return -1;
 }
 
-// Other spellings of keys of this table (the options file has one of its own).
-constexpr std::size_t NombreAutresCles() {
-    std::size_t n = 0;
-    for (const AutreOrthographe& o : kAutresOrthographes) n += IndexParParcours(o.ecrite) >= 0 ? 1 : 0;
-    return n;
+// FNV-1a.
+constexpr std::uint32_t Hache(const char* texte) {
+    std::uint32_t h = 2166136261u;
+    for (; *texte; ++texte) h = (h ^ static_cast<unsigned char>(*texte)) * 16777619u;
+    return h;
 }
 
-constexpr std::size_t kNombreEntrees = kNombreCles + NombreAutresCles();
+constexpr std::size_t kTailleTable = 1024;  // a power of two, under half full
+constexpr std::size_t kMasque = kTailleTable - 1;
 
-constexpr std::array<CleIndex, kNombreEntrees> kClesTriees = [] {
-    std::array<CleIndex, kNombreEntrees> table{};
-    std::size_t n = 0;
-    for (const CleNommee& c : kClesNommees) table[n++] = {c.cle, c.index};
-    for (int p = 0; p < kNombreLocators; ++p) {
-        table[n++] = {sTableNameLocators[p].data(), static_cast<short>(kPremierLocator + p)};
-    }
+constexpr std::array<CleIndex, kTailleTable> kTableCles = [] {
+    std::array<CleIndex, kTailleTable> table{};
+    for (CleIndex& c : table) c = {nullptr, -1};
+    auto ajoute = [&table](const char* cle, int index) {
+        std::size_t i = Hache(cle) & kMasque;
+        while (table[i].cle) i = (i + 1) & kMasque;
+        table[i] = {cle, static_cast<short>(index)};
+    };
+    for (const CleNommee& c : kClesNommees) ajoute(c.cle, c.index);
+    for (int p = 0; p < kNombreLocators; ++p) ajoute(sTableNameLocators[p].data(), kPremierLocator + p);
+    // Other spellings of keys of this table (the options file has one of its own).
     for (const AutreOrthographe& o : kAutresOrthographes) {
-        if (IndexParParcours(o.ecrite) >= 0) table[n++] = {o.autre, static_cast<short>(IndexParParcours(o.ecrite))};
+        if (IndexParParcours(o.ecrite) >= 0) ajoute(o.autre, IndexParParcours(o.ecrite));
     }
-    std::sort(table.begin(), table.end(), [](const CleIndex& a, const CleIndex& b) { return Compare(a.cle, b.cle) < 0; });
     return table;
 }();
 
-// No text twice, and no other spelling without its key.
-constexpr bool TableTrieeCoherente() {
-    for (std::size_t i = 0; i < kClesTriees.size(); ++i) {
-        if (kClesTriees[i].index < 0) return false;
-        if (i > 0 && Compare(kClesTriees[i - 1].cle, kClesTriees[i].cle) >= 0) return false;
+// The slot of a text in the table, or the empty slot where its search ends.
+constexpr std::size_t Case(const char* cle, bool (*egales)(const char*, const char*)) {
+    std::size_t i = Hache(cle) & kMasque;
+    while (kTableCles[i].cle && !egales(kTableCles[i].cle, cle)) i = (i + 1) & kMasque;
+    return i;
+}
+
+// Every key and other spelling found at its own slot (so none is there twice), and the
+// table under half full. (That each finds its own index, the tests show.)
+constexpr bool TableHacheeCoherente() {
+    std::size_t pleines = 0;
+    for (std::size_t i = 0; i < kTailleTable; ++i) {
+        const CleIndex& c = kTableCles[i];
+        if (!c.cle) continue;
+        ++pleines;
+        if (Case(c.cle, Egales) != i || c.index < 0) return false;
     }
-    return true;
+    std::size_t autres = 0;
+    for (const AutreOrthographe& o : kAutresOrthographes) autres += IndexParParcours(o.ecrite) >= 0 ? 1 : 0;
+    return pleines == kNombreCles + autres && 2 * pleines < kTailleTable;
 }
 
 static_assert(TableCoherente());
-static_assert(TableTrieeCoherente());
+static_assert(TableHacheeCoherente());
 static_assert(AutresOrthographesLibres());
 static_assert(NombreCles() == kNombreCles);
 static_assert(Longueur(sTableNameLocators[kNombreLocators - 1].data()) == kTailleCleLocator - 1);
@@ -134,9 +145,8 @@ const char* OrthographeEcrite(const char* cle) {
 
 int IndexDeCle(const char* cle) {
     if (!cle) return -1;
-    const auto it = std::lower_bound(kClesTriees.begin(), kClesTriees.end(), cle,
-                                     [](const CleIndex& e, const char* t) { return std::strcmp(e.cle, t) < 0; });
-    return it != kClesTriees.end() && std::strcmp(it->cle, cle) == 0 ? it->index : -1;
+    const CleIndex& c = kTableCles[Case(cle, [](const char* a, const char* b) { return std::strcmp(a, b) == 0; })];
+    return c.cle ? c.index : -1;
 }
 
 }  // namespace tembrixcles
