@@ -1,12 +1,15 @@
 // What the harnesses share: the abort that reports a broken property, one scratch folder
-// per process (removed at exit), the environment an effect instance reads when it is
-// built, whole files written and read back, and the checks of texts.
+// per process (in memory where possible, removed at exit), the environment an effect
+// instance reads when it is built, whole files written and read back, and the checks of
+// texts.
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,9 +30,11 @@ inline std::filesystem::path& Dossier() {
     return dossier;
 }
 
-// Creates the process's scratch folder under /tmp, named after the harness.
+// Creates the process's scratch folder, named after the harness: in memory (/dev/shm)
+// where the system has it, so that the files of every input cost no disk, else in /tmp.
 inline const std::filesystem::path& CreeDossier(const char* harnais) {
-    std::string modele = std::string("/tmp/") + harnais + "-XXXXXX";
+    const char* racine = ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm/" : "/tmp/";
+    std::string modele = std::string(racine) + harnais + "-XXXXXX";
     Exige(::mkdtemp(modele.data()) != nullptr);
     Dossier() = modele;
     return Dossier();
