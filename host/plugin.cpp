@@ -101,12 +101,6 @@ std::string boundedText(const void* ptr) {
     return std::string(text, strnlen(text, kMaxCallbackText));
 }
 
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return text;
-}
-
 VstIntPtr writeText(void* ptr, std::size_t size, const char* text) {
     if (!ptr) return 0;
     char* out = static_cast<char*>(ptr);

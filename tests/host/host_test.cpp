@@ -556,6 +556,11 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
         std::ofstream midi(path("bad-midi.txt"));
         midi << "0 0x90 60\n0.1 banana\n";
     }
+    {
+        // A zero byte in a token: the message is shown whole, with its line.
+        std::ofstream midi(path("zero-midi.txt"), std::ios::binary);
+        midi << "0 0x90 60\n0.5 0x80 6" << std::string(1, '\0') << "\x01 0\n";
+    }
     const std::string in = path("in.wav"), out = path("out.wav");
     struct Case {
         std::vector<std::string> args;
@@ -579,6 +584,8 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
         {{"--midi", "0:0x90,200", QHOST_GAIN_PLUGIN, in, out}, 2, "data bytes are 0 to 127"},
         {{"--midi-file", path("none.txt"), QHOST_GAIN_PLUGIN, in, out}, 3, "cannot read the MIDI file"},
         {{"--midi-file", path("bad-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "bad-midi.txt:2"},
+        {{"--midi-file", path("zero-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "bad MIDI byte '6?" "?' in "},
+        {{"--midi-file", path("zero-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "zero-midi.txt:2\n"},
         {{"--load-chunk", path("none.bin"), QHOST_GAIN_PLUGIN, in, out}, 3, "cannot read the chunk file"},
         {{path("missing.so"), in, out}, 3, "not found"},
         {{QHOST_TEXT_FILE, in, out}, 4, "cannot load"},
