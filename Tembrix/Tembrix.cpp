@@ -250,7 +250,9 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
 }
 
 vst2::VstInt32 CTembrix::canDo(char* text) {
-    static constexpr const char* kOui[] = {"receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out"};
+    // "bypass": the host's soft bypass is the effect's own on/off switch (setBypass).
+    static constexpr const char* kOui[] = {"receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out",
+                                           "bypass"};
     if (text) {
         for (const char* oui : kOui) {
             if (std::strcmp(text, oui) == 0) return 1;

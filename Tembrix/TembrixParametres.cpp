@@ -178,6 +178,9 @@ const char* CTembrix::ParamToUnit(int index) {
 
 bool CTembrix::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterProperties* properties) {
     if (!properties) return false;
+    // The whole record: a host that does not clear it first would read its flags, ranges
+    // and steps from whatever it held (no flag set: a plain float from 0 to 1).
+    std::memset(properties, 0, sizeof *properties);
     qsys::copyText(properties->label, ParamName(index, 0));
     char court[vst2::kVstMaxParamStrLen + 1];
     getParameterName(index, court);

@@ -5,7 +5,8 @@
 # (de_DE.UTF-8), so that the tests can show that files are written and read the same
 # way whatever the locale; with --with-fuzz clang and its sanitizer and libFuzzer
 # runtimes, for tools/fuzz.sh; with --with-peers the VST2 plug-ins that bench/compare_peers.sh
-# measures ours against (LSP and ZAM plug-ins).
+# measures ours against (LSP and ZAM plug-ins); with --with-muse MusE, whose plug-in
+# scanner the integration tests also load our plug-ins in.
 set -euo pipefail
 
 want_locale=0
@@ -13,6 +14,7 @@ pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsn
 for arg in "$@"; do
   case "$arg" in
     --with-ardour) pkgs+=(ardour) ;;
+    --with-muse) pkgs+=(muse) ;;
     --with-locale) pkgs+=(locales); want_locale=1 ;;
     --with-fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
     --with-peers) pkgs+=(lsp-plugins-vst zam-plugins) ;;

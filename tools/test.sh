@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/tools/setup.sh" --with-ardour --with-locale --with-fuzz
+"$root/tools/setup.sh" --with-ardour --with-muse --with-locale --with-fuzz
 
 echo "== normal build"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -279,7 +279,7 @@ TEST_F(Params, UnitsThatFollowTheEffectsState) {
     EXPECT_STREQ(fx->ParamToUnit(4), "%");
 }
 
-TEST_F(Params, PropertiesFillTheLabelsAndLeaveTheRest) {
+TEST_F(Params, PropertiesClearTheRecordAndFillTheLabels) {
     auto fx = make();
     struct Case {
         int index;
@@ -296,11 +296,14 @@ TEST_F(Params, PropertiesFillTheLabelsAndLeaveTheRest) {
         EXPECT_EQ(fx->getParameterProperties(c.index, &p) ? 1 : 0, c.result) << c.index;
         EXPECT_STREQ(p.label, c.label);
         EXPECT_EQ(std::memcmp(p.shortLabel, c.court, c.octets), 0) << c.index;
-        // Nothing else is written: the bytes after the short name and the other fields
-        // keep what the host passed.
-        for (std::size_t k = c.octets; k < sizeof p.shortLabel; ++k) EXPECT_EQ(p.shortLabel[k], 0x5A);
-        EXPECT_EQ(p.flags, 0x5A5A5A5A);
-        EXPECT_EQ(static_cast<unsigned char>(p.categoryLabel[0]), 0x5Au);
+        // Everything else is cleared, whatever the host passed: no flag, so a plain float
+        // from 0 to 1, and no ranges, steps or category.
+        for (std::size_t k = c.octets; k < sizeof p.shortLabel; ++k) EXPECT_EQ(p.shortLabel[k], 0);
+        vst2::VstParameterProperties vide;
+        std::memset(&vide, 0, sizeof vide);
+        std::memcpy(vide.label, p.label, sizeof vide.label);
+        std::memcpy(vide.shortLabel, p.shortLabel, sizeof vide.shortLabel);
+        EXPECT_EQ(std::memcmp(&p, &vide, sizeof p), 0) << c.index;
     }
 }
 

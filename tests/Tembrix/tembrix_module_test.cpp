@@ -305,11 +305,23 @@ TEST_F(TembrixModule, HostIdentityAnswers) {
         VstIntPtr answer;
     };
     for (const CanDo& c : {CanDo{"receiveVstEvents", 1}, CanDo{"receiveVstMidiEvent", 1}, CanDo{"2in2out", 1},
-                           CanDo{"1in1out", 1}, CanDo{"1in2out", 1}, CanDo{"sendVstEvents", -1}, CanDo{"bypass", -1},
+                           CanDo{"1in1out", 1}, CanDo{"1in2out", 1}, CanDo{"sendVstEvents", -1}, CanDo{"bypass", 1},
                            CanDo{"", -1}}) {
         char text[64];
         std::strcpy(text, c.text);
         EXPECT_EQ(fx.call(effCanDo, 0, 0, text), c.answer) << c.text;
+    }
+    // A host that does not clear the properties record (as MusE's scanner) reads every
+    // parameter as a plain float from 0 to 1, whatever the record held before.
+    for (int i = 0; i < 95; ++i) {
+        VstParameterProperties p;
+        std::memset(&p, 0xA7, sizeof p);
+        EXPECT_EQ(fx.call(effGetParameterProperties, i, 0, &p), 1) << i;
+        EXPECT_EQ(p.flags, 0) << i;
+        EXPECT_EQ(p.minInteger, 0) << i;
+        EXPECT_EQ(p.maxInteger, 0) << i;
+        EXPECT_EQ(p.stepFloat, 0.0f) << i;
+        EXPECT_EQ(p.category, 0) << i;
     }
     EXPECT_EQ(fx.call(effGetPlugCategory), kPlugCategEffect);
     EXPECT_EQ(fx.call(effGetVendorVersion), 1);
