@@ -20,9 +20,12 @@
 
 namespace fuzzsupport {
 
-// A property that does not hold ends the run as a crash, which libFuzzer keeps.
-inline void Exige(bool condition) {
-    if (!condition) std::abort();
+// A property that does not hold ends the run as a crash, which libFuzzer keeps, after
+// naming the file and line of the check.
+inline void Exige(bool condition, const char* fichier = __builtin_FILE(), int ligne = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "property of %s:%d does not hold\n", fichier, ligne);
+    std::abort();
 }
 
 inline std::filesystem::path& Dossier() {

@@ -1,0 +1,111 @@
+// Tembrix processing what a host hands it with each block: MIDI events (any bytes, at
+// any offset within the block, a SysEx event among them now and then), the host's time
+// information (any tempo, position, bar start, time signature and flags, NaN and
+// endless values included) and host parameter values (any float, for indices in and
+// beyond the 95 host parameters), over a few blocks of 1 to 512 frames. Each input
+// starts from the running instance's state. Nothing may crash or leak, and every output
+// sample is a number.
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz/instance_support.h"
+
+using namespace fuzzsupport;
+
+namespace {
+
+Instance* gInstance = nullptr;
+
+constexpr int kBlocsParEntree = 6;
+constexpr int kBlocLong = 512;
+constexpr int kEvenementsMax = 8;
+
+// A SysEx event as hosts lay it out (the interface header has no use for it).
+struct SysEx {
+    vst2::VstInt32 type;
+    vst2::VstInt32 byteSize;
+    vst2::VstInt32 deltaFrames;
+    vst2::VstInt32 flags;
+    vst2::VstInt32 dumpBytes;
+    vst2::VstIntPtr resvd1;
+    char* sysexDump;
+    vst2::VstIntPtr resvd2;
+};
+
+struct Evenements {
+    vst2::VstEvents liste{};
+    vst2::VstEvent* suite[kEvenementsMax - 2] = {};  // the list's pointers go on here
+    vst2::VstMidiEvent midi[kEvenementsMax] = {};
+    SysEx sysex{};
+    char octetsSysex[16] = {};
+};
+static_assert(offsetof(Evenements, suite) == offsetof(vst2::VstEvents, events) + 2 * sizeof(void*));
+
+void Evenement(Octets& o, Evenements& e, int i, int n) {
+    const std::uint8_t genre = o.octet();
+    vst2::VstEvent** pointeurs = &e.liste.events[0];
+    if (genre == 0xF0) {
+        e.sysex = SysEx{};
+        e.sysex.type = vst2::kVstSysExType;
+        e.sysex.byteSize = sizeof e.sysex;
+        e.sysex.deltaFrames = o.octet() % n;
+        e.sysex.dumpBytes = sizeof e.octetsSysex;
+        e.sysex.sysexDump = e.octetsSysex;
+        pointeurs[i] = reinterpret_cast<vst2::VstEvent*>(&e.sysex);
+        return;
+    }
+    vst2::VstMidiEvent& m = e.midi[i];
+    m = vst2::VstMidiEvent{};
+    m.type = vst2::kVstMidiType;
+    m.byteSize = sizeof m;
+    m.deltaFrames = o.octet() % n;
+    for (int b = 0; b < 3; ++b) m.midiData[b] = static_cast<char>(o.octet());
+    pointeurs[i] = reinterpret_cast<vst2::VstEvent*>(&m);
+}
+
+// The time information of the next block: the playing transport where it would be, or
+// each field as the input says.
+void Temps(Octets& o) {
+    TempsOrdinaire(gInstance->position());
+    const std::uint8_t champs = o.octet();
+    vst2::VstTimeInfo& t = TempsHote();
+    if (champs & 1) t.tempo = o.valeur<float>();
+    if (champs & 2) t.ppqPos = o.valeur<float>();
+    if (champs & 4) t.barStartPos = o.valeur<float>();
+    if (champs & 8) t.samplePos = o.valeur<float>();
+    if (champs & 16) {
+        t.timeSigNumerator = static_cast<std::int8_t>(o.octet());
+        t.timeSigDenominator = static_cast<std::int8_t>(o.octet());
+    }
+    if (champs & 32) t.flags = o.valeur<std::int32_t>();
+    if (champs & 64) t.sampleRate = o.valeur<float>();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    gInstance = new Instance("processing-fuzz");
+    std::atexit([] { delete gInstance; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    gInstance->remet();
+    Octets o(data, size);
+    vst2::AEffect* e = gInstance->effet();
+    static Evenements evenements;
+    for (int bloc = 0; bloc < kBlocsParEntree && !o.fini(); ++bloc) {
+        const int n = 1 + o.valeur<std::uint16_t>() % kBlocLong;
+        for (int p = o.octet() % 4; p > 0; --p) {
+            const vst2::VstInt32 index = o.octet();
+            e->setParameter(e, index, o.valeur<float>());
+        }
+        const int nombre = o.octet() % (kEvenementsMax + 1);
+        evenements.liste.numEvents = nombre;
+        for (int i = 0; i < nombre; ++i) Evenement(o, evenements, i, n);
+        if (nombre > 0) gInstance->appel(vst2::effProcessEvents, 0, 0, &evenements.liste);
+        Temps(o);
+        gInstance->traite(n, false);
+    }
+    return 0;
+}
