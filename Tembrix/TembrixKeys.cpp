@@ -91,9 +91,11 @@ constexpr std::size_t kMasque = kTailleTable - 1;
 constexpr std::array<CleIndex, kTailleTable> kTableCles = [] {
     std::array<CleIndex, kTailleTable> table{};
     for (CleIndex& c : table) c = {nullptr, -1};
+    // (A slot is told empty by its index: a compile-time test of a key pointer against
+    // null is not a constant expression in every build.)
     auto ajoute = [&table](const char* cle, int index) {
         std::size_t i = Hache(cle) & kMasque;
-        while (table[i].cle) i = (i + 1) & kMasque;
+        while (table[i].index >= 0) i = (i + 1) & kMasque;
         table[i] = {cle, static_cast<short>(index)};
     };
     for (const CleNommee& c : kClesNommees) ajoute(c.cle, c.index);
@@ -108,7 +110,7 @@ constexpr std::array<CleIndex, kTailleTable> kTableCles = [] {
 // The slot of a text in the table, or the empty slot where its search ends.
 constexpr std::size_t Case(const char* cle, bool (*egales)(const char*, const char*)) {
     std::size_t i = Hache(cle) & kMasque;
-    while (kTableCles[i].cle && !egales(kTableCles[i].cle, cle)) i = (i + 1) & kMasque;
+    while (kTableCles[i].index >= 0 && !egales(kTableCles[i].cle, cle)) i = (i + 1) & kMasque;
     return i;
 }
 
@@ -118,9 +120,9 @@ constexpr bool TableHacheeCoherente() {
     std::size_t pleines = 0;
     for (std::size_t i = 0; i < kTailleTable; ++i) {
         const CleIndex& c = kTableCles[i];
-        if (!c.cle) continue;
+        if (c.index < 0) continue;
         ++pleines;
-        if (Case(c.cle, Egales) != i || c.index < 0) return false;
+        if (Case(c.cle, Egales) != i) return false;
     }
     std::size_t autres = 0;
     for (const AutreOrthographe& o : kAutresOrthographes) autres += IndexParParcours(o.ecrite) >= 0 ? 1 : 0;
@@ -145,8 +147,7 @@ const char* OrthographeEcrite(const char* cle) {
 
 int IndexDeCle(const char* cle) {
     if (!cle) return -1;
-    const CleIndex& c = kTableCles[Case(cle, [](const char* a, const char* b) { return std::strcmp(a, b) == 0; })];
-    return c.cle ? c.index : -1;
+    return kTableCles[Case(cle, [](const char* a, const char* b) { return std::strcmp(a, b) == 0; })].index;
 }
 
 }  // namespace tembrixcles
