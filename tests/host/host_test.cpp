@@ -58,6 +58,8 @@ float signal(long frame, int channel) {
     return static_cast<float>(x % 65536u) / 65536.0f - 0.5f;
 }
 
+// Written a second at a time: the test keeps no long file in memory (the largest memory
+// of a host it starts counts the test's own until the host's program replaces it).
 void writeAudio(const fs::path& path, int format, int channels, long frames,
                 const std::function<float(long, int)>& sample = signal) {
     SF_INFO info{};
@@ -66,10 +68,13 @@ void writeAudio(const fs::path& path, int format, int channels, long frames,
     info.format = format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr);
-    std::vector<float> data(static_cast<std::size_t>(frames) * channels);
-    for (long i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) data[i * channels + c] = sample(i, c);
-    sf_writef_float(file, data.data(), frames);
+    std::vector<float> data(static_cast<std::size_t>(kRate) * channels);
+    for (long start = 0; start < frames; start += kRate) {
+        const long n = std::min<long>(kRate, frames - start);
+        for (long i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c) data[i * channels + c] = sample(start + i, c);
+        sf_writef_float(file, data.data(), n);
+    }
     sf_close(file);
 }
 
