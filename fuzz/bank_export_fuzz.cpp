@@ -34,13 +34,6 @@ std::string gUtilisateur;
 std::string gImport;
 std::string gBanque;
 
-std::string Piece(Octets& o) {
-    const std::size_t n = o.valeur<std::uint16_t>() % 2048;
-    std::string texte;
-    for (std::size_t i = 0; i < n && !o.fini(); ++i) texte += static_cast<char>(o.octet());
-    return texte;
-}
-
 std::string Chemin(const std::string& dossier, int numero, const char* extension) {
     char nom[32];
     std::snprintf(nom, sizeof nom, "preset%.4d.%s", numero, extension);
@@ -98,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<int> numeros;
     for (int i = 0; i < nombre; ++i) {
         const int numero = 1000 + i;
-        Ecrit(Chemin(gUtilisateur, numero, "inf"), Piece(o));
-        Ecrit(Chemin(gUtilisateur, numero, "prt"), Piece(o));
+        Ecrit(Chemin(gUtilisateur, numero, "inf"), o.piece(2047));
+        Ecrit(Chemin(gUtilisateur, numero, "prt"), o.piece(2047));
         numeros.push_back(numero);
     }
     char banque[64];

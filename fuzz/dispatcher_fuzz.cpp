@@ -34,16 +34,9 @@ constexpr int kBlocLong = 256;
 
 constexpr std::size_t kTampon = 65536;
 
-struct Evenements {
-    vst2::VstEvents liste{};
-    vst2::VstEvent* suite[6] = {};  // the list's pointers go on here
-    vst2::VstMidiEvent midi[8] = {};
-};
-static_assert(offsetof(Evenements, suite) == offsetof(vst2::VstEvents, events) + 2 * sizeof(void*));
-
 void Appel(Octets& o) {
     static std::unique_ptr<char[]> tampon(new char[kTampon]);
-    static Evenements evenements;
+    static ListeEvenements evenements;
     std::memset(tampon.get(), 0, kTampon);
     const vst2::VstInt32 opcode = static_cast<std::int8_t>(o.octet());
     const vst2::VstInt32 index = o.valeur<std::int16_t>();
@@ -64,21 +57,11 @@ void Appel(Octets& o) {
             ptr = etat.data();
             break;
         }
-        case vst2::effProcessEvents: {
-            const int n = o.octet() % 9;
-            evenements.liste.numEvents = n;
-            for (int i = 0; i < n; ++i) {
-                vst2::VstMidiEvent& m = evenements.midi[i];
-                m = vst2::VstMidiEvent{};
-                m.type = vst2::kVstMidiType;
-                m.byteSize = sizeof m;
-                m.deltaFrames = o.octet() % kBlocHote;
-                for (int b = 0; b < 3; ++b) m.midiData[b] = static_cast<char>(o.octet());
-                (&evenements.liste.events[0])[i] = reinterpret_cast<vst2::VstEvent*>(&m);
-            }
-            ptr = &evenements.liste;
+        case vst2::effProcessEvents:
+            evenements.vide();
+            for (int n = o.octet() % (ListeEvenements::kMax + 1); n > 0; --n) evenements.ajouteMidi(o, kBlocHote);
+            ptr = evenements.liste();
             break;
-        }
         case vst2::effSetSpeakerArrangement:
         case vst2::effGetSpeakerArrangement:
             // Both take a record (or its address) in value and in ptr.

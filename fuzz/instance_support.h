@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -67,6 +70,14 @@ public:
         std::memcpy(&v, octets, sizeof v);
         return v;
     }
+    // A piece of the input: a length of two bytes (modulo `plusLong` + 1), then as many
+    // bytes as there are left up to it.
+    std::string piece(std::size_t plusLong) {
+        const std::size_t n = valeur<std::uint16_t>() % (plusLong + 1);
+        std::string texte;
+        for (std::size_t i = 0; i < n && !fini(); ++i) texte += static_cast<char>(octet());
+        return texte;
+    }
     // Up to `taille` bytes of text into `texte`, which is then terminated.
     void texte(char* texte, std::size_t taille) {
         const std::size_t n = std::min<std::size_t>(octet(), taille - 1);
@@ -78,6 +89,63 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
+};
+
+// A block's events as a host hands them over: a VstEvents record whose pointer list runs
+// on past its two declared slots, MIDI events of the input's bytes at offsets within
+// the block, and now and then a SysEx event.
+class ListeEvenements {
+public:
+    static constexpr int kMax = 8;
+    ListeEvenements() = default;
+    ListeEvenements(const ListeEvenements&) = delete;
+    ListeEvenements& operator=(const ListeEvenements&) = delete;
+    void vide() { liste_->numEvents = 0; }
+    void ajouteMidi(Octets& o, int bloc) {
+        if (liste_->numEvents >= kMax) return;
+        vst2::VstMidiEvent& m = midi_[liste_->numEvents];
+        m = vst2::VstMidiEvent{};
+        m.type = vst2::kVstMidiType;
+        m.byteSize = sizeof m;
+        m.deltaFrames = o.octet() % bloc;
+        for (int b = 0; b < 3; ++b) m.midiData[b] = static_cast<char>(o.octet());
+        ajoute(reinterpret_cast<vst2::VstEvent*>(&m));
+    }
+    void ajouteSysEx(Octets& o, int bloc) {
+        if (liste_->numEvents >= kMax) return;
+        sysex_ = SysEx{};
+        sysex_.type = vst2::kVstSysExType;
+        sysex_.byteSize = sizeof sysex_;
+        sysex_.deltaFrames = o.octet() % bloc;
+        sysex_.dumpBytes = sizeof octetsSysex_;
+        sysex_.sysexDump = octetsSysex_;
+        ajoute(reinterpret_cast<vst2::VstEvent*>(&sysex_));
+    }
+    vst2::VstEvents* liste() { return liste_; }
+
+private:
+    // A SysEx event as hosts lay it out (the interface header has no use for it).
+    struct SysEx {
+        vst2::VstInt32 type;
+        vst2::VstInt32 byteSize;
+        vst2::VstInt32 deltaFrames;
+        vst2::VstInt32 flags;
+        vst2::VstInt32 dumpBytes;
+        vst2::VstIntPtr resvd1;
+        char* sysexDump;
+        vst2::VstIntPtr resvd2;
+    };
+    void ajoute(vst2::VstEvent* e) {
+        vst2::VstEvent** pointeurs = liste_->events;
+        pointeurs[liste_->numEvents++] = e;
+    }
+
+    // The record in a buffer of its real size, as hosts extend it.
+    alignas(vst2::VstEvents) std::byte octets_[offsetof(vst2::VstEvents, events) + kMax * sizeof(vst2::VstEvent*)] = {};
+    vst2::VstEvents* liste_ = new (octets_) vst2::VstEvents{};
+    vst2::VstMidiEvent midi_[kMax] = {};
+    SysEx sysex_{};
+    char octetsSysex_[16] = {};
 };
 
 // A Tembrix instance as a host runs one, for a whole run.

@@ -39,13 +39,6 @@ Effet* gEffet = nullptr;
 ZoneChunk_1_0 gEtat;
 std::string gDossiers[2];
 
-std::string Piece(Octets& o) {
-    const std::size_t n = o.valeur<std::uint16_t>() % 4096;
-    std::string texte;
-    for (std::size_t i = 0; i < n && !o.fini(); ++i) texte += static_cast<char>(o.octet());
-    return texte;
-}
-
 // The words of a kind: a mask's sequence block, or the MIDI sources' destinations and
 // amounts.
 bool MotDuGenre(int genre, int masque, int mot) {
@@ -86,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zone.selectChoixSettings = static_cast<float>(o.octet() % 31);
     const int masque = gEffet->MasqueSelectionne();
     Vide(genre);
-    Ecrit(gDossiers[genre] + "preset0001.inf", Piece(o));
-    Ecrit(gDossiers[genre] + "preset0001.prt", Piece(o));
+    Ecrit(gDossiers[genre] + "preset0001.inf", o.piece(4095));
+    Ecrit(gDossiers[genre] + "preset0001.prt", o.piece(4095));
 
     gEffet->ScanPartiel(genre);
     const auto& liste = gEffet->listesPartielles[genre];

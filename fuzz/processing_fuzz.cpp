@@ -18,50 +18,6 @@ Instance* gInstance = nullptr;
 
 constexpr int kBlocsParEntree = 6;
 constexpr int kBlocLong = 512;
-constexpr int kEvenementsMax = 8;
-
-// A SysEx event as hosts lay it out (the interface header has no use for it).
-struct SysEx {
-    vst2::VstInt32 type;
-    vst2::VstInt32 byteSize;
-    vst2::VstInt32 deltaFrames;
-    vst2::VstInt32 flags;
-    vst2::VstInt32 dumpBytes;
-    vst2::VstIntPtr resvd1;
-    char* sysexDump;
-    vst2::VstIntPtr resvd2;
-};
-
-struct Evenements {
-    vst2::VstEvents liste{};
-    vst2::VstEvent* suite[kEvenementsMax - 2] = {};  // the list's pointers go on here
-    vst2::VstMidiEvent midi[kEvenementsMax] = {};
-    SysEx sysex{};
-    char octetsSysex[16] = {};
-};
-static_assert(offsetof(Evenements, suite) == offsetof(vst2::VstEvents, events) + 2 * sizeof(void*));
-
-void Evenement(Octets& o, Evenements& e, int i, int n) {
-    const std::uint8_t genre = o.octet();
-    vst2::VstEvent** pointeurs = &e.liste.events[0];
-    if (genre == 0xF0) {
-        e.sysex = SysEx{};
-        e.sysex.type = vst2::kVstSysExType;
-        e.sysex.byteSize = sizeof e.sysex;
-        e.sysex.deltaFrames = o.octet() % n;
-        e.sysex.dumpBytes = sizeof e.octetsSysex;
-        e.sysex.sysexDump = e.octetsSysex;
-        pointeurs[i] = reinterpret_cast<vst2::VstEvent*>(&e.sysex);
-        return;
-    }
-    vst2::VstMidiEvent& m = e.midi[i];
-    m = vst2::VstMidiEvent{};
-    m.type = vst2::kVstMidiType;
-    m.byteSize = sizeof m;
-    m.deltaFrames = o.octet() % n;
-    for (int b = 0; b < 3; ++b) m.midiData[b] = static_cast<char>(o.octet());
-    pointeurs[i] = reinterpret_cast<vst2::VstEvent*>(&m);
-}
 
 // The time information of the next block: the playing transport where it would be, or
 // each field as the input says.
@@ -93,17 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gInstance->remet();
     Octets o(data, size);
     vst2::AEffect* e = gInstance->effet();
-    static Evenements evenements;
+    static ListeEvenements evenements;
     for (int bloc = 0; bloc < kBlocsParEntree && !o.fini(); ++bloc) {
         const int n = 1 + o.valeur<std::uint16_t>() % kBlocLong;
         for (int p = o.octet() % 4; p > 0; --p) {
             const vst2::VstInt32 index = o.octet();
             e->setParameter(e, index, o.valeur<float>());
         }
-        const int nombre = o.octet() % (kEvenementsMax + 1);
-        evenements.liste.numEvents = nombre;
-        for (int i = 0; i < nombre; ++i) Evenement(o, evenements, i, n);
-        if (nombre > 0) gInstance->appel(vst2::effProcessEvents, 0, 0, &evenements.liste);
+        evenements.vide();
+        for (int k = o.octet() % (ListeEvenements::kMax + 1); k > 0; --k) {
+            if (o.octet() == 0xF0) {
+                evenements.ajouteSysEx(o, n);
+            } else {
+                evenements.ajouteMidi(o, n);
+            }
+        }
+        if (evenements.liste()->numEvents > 0) gInstance->appel(vst2::effProcessEvents, 0, 0, evenements.liste());
         Temps(o);
         gInstance->traite(n, false);
     }
