@@ -27,7 +27,8 @@ inline constexpr int kNombreParametresHote = 95;
 
 inline constexpr ParametreHote kParametresHote[kNombreParametresHote] = {
     {"none", "", Unite::Aucune, 0.0f},                                        // 0
-    {"Gen Lev ", "General Output Level", Unite::Aucune, 0.5f},                 // 1
+    // The general level starts at its table's unity point (gain 1.00).
+    {"Gen Lev ", "General Output Level", Unite::Aucune, 0.6f},                 // 1
     {"Dry/Wet ", "Dry/Wet Mix Level", Unite::Aucune, 0.5f},                    // 2
     {"FilterFr", "Filter Cutoff", Unite::Coupure, 0.7f},                       // 3
     {"FilterRe", "Filter Resonance", Unite::Pourcent, 0.0f},                   // 4

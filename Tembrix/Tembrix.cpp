@@ -163,6 +163,11 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     reprogramPending = 1;
     Etape(21);
     setProgram(0);
+    // Nothing was heard before: no fade-out, no fade-in. The new instance stays silent
+    // until its engine has the first program, then sounds at once, its first bar as every
+    // later one.
+    fadeOutGain = 0.0;
+    fadeInGain = 1.0;
     Etape(22);
     updateDisplay();
     Etape(23);

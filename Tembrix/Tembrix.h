@@ -417,7 +417,9 @@ protected:
     void ProgrammationConnection(float source, float destination1, float destination2, float amount1, float amount2,
                                  int* sourceState, int* destination1State, int* destination2State, int slot1,
                                  int slot2);
-    void MemorisationParametre(int index, float value);
+    // Stores a parameter's value; a locator's position edited by hand (the editor's road)
+    // takes the grid and the gap (TembrixLocators.cpp), any other write is stored as it is.
+    void MemorisationParametre(int index, float value, OrigineParametre origine = OrigineParametre::Hote);
     // The zone words a host parameter's value sets (what MemorisationParametre writes for
     // it, without the effect's own bookkeeping), so that both sides store alike.
     static void StockageMots(ParamProgramme_1_0& zone, int index, float value);
@@ -521,6 +523,9 @@ protected:
     float requestPosition = -1.0f;
     std::atomic<int> currentBar{-1};
     std::atomic<double> positionInBar{-1.0};
+    // The host's transport played at the last block (audio side): a playing block after
+    // one that did not is a start.
+    bool transportEnMarche = false;
     ZoneChunk_1_0* zoneChunk = nullptr;
     // What getChunk hands the host: a copy of the chunk, which the host may read after the
     // call while the effect goes on changing its own (valid until the next getChunk).
@@ -617,7 +622,7 @@ protected:
     void MemorisationMultipleLocatorLevel2(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited);
     void DeplaceSelectionLocators(ParamProgramme_1_0* zone, int m, int j, float delta, int includeEdited, int champ);
     void PropageSelectionLocators(int m, int j, float delta, int champ);
-    void EditionLocator(int index, float value);
+    void EditionLocator(int index, float value, bool main);
     void MarqueSelectionLocator(int index, float value);
     void ModeSelectionLocators(int index, float value);
     void SelectionModeLocators(int m, int mode);

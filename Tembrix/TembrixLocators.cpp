@@ -2,9 +2,13 @@
 // time (start, end, on flag, two levels) and clicks selection buttons; the store runs
 // each such change through here: positions snap to the mask's grid, an end keeps a
 // minimum gap after its start, and every other selected locator of all three masks
-// moves by the same amount. The effect keeps mirrors of the starts and on flags so that
-// the active locators' order (for the even/odd selections) never has to be read back
-// from the zone.
+// moves by the same amount. The grid and the gap are aids for the hand that edits (the
+// editor's road, and the MIDI controllers learned there): the host's writes and a
+// reprogramming (a preset, a restored state, a pasted or random pattern), which stores
+// every locator word again as the zone holds it, keep their positions exactly, however
+// short a window or a gap between two windows is. The effect keeps mirrors of the starts
+// and on flags so that the active locators' order (for the even/odd selections) never
+// has to be read back from the zone.
 #include <cmath>
 
 #include "Tembrix/Tembrix.h"
@@ -120,7 +124,7 @@ void CTembrix::PropageSelectionLocators(int m, int j, float delta, int champ) {
     }
 }
 
-void CTembrix::EditionLocator(int index, float v) {
+void CTembrix::EditionLocator(int index, float v, bool main) {
     const int r = index - kPremierLocator;
     if (r < 0 || r >= 3 * kIndicesParMasque) return;
     const int m = r / kIndicesParMasque;
@@ -134,13 +138,17 @@ void CTembrix::EditionLocator(int index, float v) {
     // down to it; an end in mask 0 always goes down.
     const int proche = EntierNonNul(actifLocator[m][j]) ? 1 : 0;
     const int premier = kPremierLocator + kIndicesParMasque * m;
+    // Any other road than the hand's sets a position as it is.
+    const bool tel = !main;
 
     switch (champ) {
         case kOn: {
-            v = AppliqueSnap(snap, pas, v, proche);
-            if (actifLocator[m][j] != 0.0f) {
-                const double e = b.locatorOff[j];
-                if (e - v < ecart) v = static_cast<float>(e - ecart);
+            if (!tel) {
+                v = AppliqueSnap(snap, pas, v, proche);
+                if (actifLocator[m][j] != 0.0f) {
+                    const double e = b.locatorOff[j];
+                    if (e - v < ecart) v = static_cast<float>(e - ecart);
+                }
             }
             MiseAJourIndirectionLocators(j, premier + kOn, m, v);
             const float delta = b.locatorOn[j] - v;
@@ -149,9 +157,11 @@ void CTembrix::EditionLocator(int index, float v) {
             break;
         }
         case kOff: {
-            v = AppliqueSnap(snap, pas, v, m == 0 ? 0 : proche);
-            const double s = b.locatorOn[j];
-            if (v - s < ecart) v = static_cast<float>(s + ecart);
+            if (!tel) {
+                v = AppliqueSnap(snap, pas, v, m == 0 ? 0 : proche);
+                const double s = b.locatorOn[j];
+                if (v - s < ecart) v = static_cast<float>(s + ecart);
+            }
             const float delta = b.locatorOff[j] - v;
             b.locatorOff[j] = v;
             PropageSelectionLocators(m, j, delta, kOff);

@@ -212,7 +212,7 @@ void CTembrix::EcritureParametre(int index, float value, OrigineParametre origin
     std::lock_guard<qsys::UiLock> verrou(uiLock());
     // What the audio side wrote before comes first, so that this write is the later one.
     FusionneEcritsAudio();
-    MemorisationParametre(index, value);
+    MemorisationParametre(index, value, origine);
     if (origine == OrigineParametre::Editeur) ActionParticuliereGUIParametre(index, value);
     ProgrammationUI(index);
     DemandeProgrammation(index, value);
@@ -284,7 +284,7 @@ void CTembrix::StockageMots(ParamProgramme_1_0& zone, int index, float value) {
     }
 }
 
-void CTembrix::MemorisationParametre(int index, float value) {
+void CTembrix::MemorisationParametre(int index, float value, OrigineParametre origine) {
     ParamProgramme_1_0& zone = ZoneActive();
     if (StockageSimple(index)) {
         StockageMots(zone, index, value);
@@ -295,7 +295,7 @@ void CTembrix::MemorisationParametre(int index, float value) {
         return;
     }
     if (Dans(index, 134, 373)) {
-        EditionLocator(index, value);
+        EditionLocator(index, value, origine == OrigineParametre::Editeur);
         return;
     }
     if (Dans(index, 405, 452)) {

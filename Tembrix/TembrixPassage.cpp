@@ -104,7 +104,8 @@ void CTembrix::FusionneParametresAudio() {
     const auto pris = indicesEcritsAudio.Prend();
     // Stored first, all of them, as the audio side did; then what they cause here.
     pris.PourChacun([this](int i) {
-        MemorisationParametre(i, ValeurDe(ecritsAudio[i].load(std::memory_order_relaxed)));
+        const std::uint64_t mot = ecritsAudio[i].load(std::memory_order_relaxed);
+        MemorisationParametre(i, ValeurDe(mot), static_cast<OrigineParametre>(OrigineDe(mot)));
     });
     pris.PourChacun([this](int i) {
         const std::uint64_t mot = ecritsAudio[i].load(std::memory_order_relaxed);

@@ -131,8 +131,8 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
             if (outR) outR[i] = static_cast<float>(outR[i] * h);
         }
         fadeInGain = h;
-        if (h >= 1.0) fadeActive = 0;
     }
+    if (h >= 1.0) fadeActive = 0;
 }
 
 void CTembrix::initProcess() {
@@ -175,6 +175,7 @@ void CTembrix::initProcess() {
     requestPosition = -1.0f;
     currentBar = -1;
     positionInBar = -1.0;
+    transportEnMarche = false;
 }
 
 void CTembrix::setSampleRate(float sampleRate) {
@@ -262,6 +263,12 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     const float mode = zoneAudio.restartMode;
     Execution arret{false, 0.0};
     Execution depart{false, 0.0};
+    // Where the host plays, for the masks' phase: its musical position when it plays and
+    // tells it, its song start when it starts without telling it.
+    bool joue = false;
+    bool demarre = false;
+    bool positionConnue = false;
+    double position = 0.0;
     // Each value that follows the tempo or the bar is programmed again from its setting.
     const auto renvoi = [this](std::span<const int> indices) {
         for (int i : indices) RenvoiAudio(i);
@@ -293,6 +300,8 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
         }
 
         if (info->flags & vst2::kVstTransportPlaying) {
+            joue = true;
+            demarre = !transportEnMarche;
             const double b = TempsParMesureHote(*info);
             // A new bar length reprograms the masks at once, as a new tempo does.
             if (b != beatsPerBar) {
@@ -307,7 +316,9 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
                 p = P;
                 mesure = static_cast<int>(p / b);
                 dansMesure = (p - mesure * b) / b;
+                positionConnue = true;
             }
+            position = p;
             currentBar = mesure;
             positionInBar = dansMesure;
             // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
@@ -341,9 +352,16 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
                 }
             }
         } else {
-            algo.StartStop(0, 0.0);
+            // Stopped, the masks keep running at the tempo in force from where they stand,
+            // so that the gate goes on as designed rather than frozen open or closed;
+            // the next start puts them on the host's position.
+            algo.StartStop(1, 0.0);
         }
+    } else {
+        // No time from the host: the masks run on at the tempo in force.
+        algo.StartStop(1, 0.0);
     }
+    transportEnMarche = joue;
 
     // Restart mode 0 runs a request on the next block, transport or not.
     if (mode == 0.0f) {
@@ -359,4 +377,9 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
         algo.ManualStartStop(0, depart.temps, offset);
         startRequest = 0;
     }
+    // After the requests, so that a manual start places its own loop start: the masks
+    // take the phase of the host's position at once, at a start inside a bar as after
+    // any jump of it (a locate, a loop wrap). A host that plays without telling its
+    // position starts from its song's start.
+    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position, demarre);
 }

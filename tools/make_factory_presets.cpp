@@ -140,9 +140,8 @@ void Avance1Vers(Zone& z, float destination, float a) {
 }
 
 // The clean starting point of the gates and chops: fully wet, the filter wide open, no
-// delay. The stereo image sums the direct paths and reflections of both sources, some
-// 15 dB above the input: the output gain (0.14) brings it back near the input's level.
-constexpr float kVolumeImage = 0.32f;
+// delay, at the output gain of 1.00 (the wet road comes out at the input's level).
+constexpr float kVolumeImage = 0.6f;
 void Net(Zone& z) {
     Regle(z, {{kDryWet, 1.0f}, {kVolume, kVolumeImage}, {kCutoff, 1.0f}, {kTypeFiltre, kLp12}, {kDelayLevel, 0.0f}});
 }

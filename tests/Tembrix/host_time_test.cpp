@@ -32,6 +32,12 @@ constexpr int kFlagsPlaying = vst2::kVstTransportPlaying | vst2::kVstTempoValid 
                               vst2::kVstTimeSigValid;
 constexpr int kResent[] = {119, 124, 129, 86, 89, 74, 81, 90};
 
+// The phase of a host position (quarter notes) in a one-bar 4/4 loop at 120 BPM, in samples.
+long phaseOf(double ppq) {
+    const double phase = std::fmod(ppq, 4.0);
+    return std::lround((phase < 0.0 ? phase + 4.0 : phase) * kBeat120);
+}
+
 // The time record the host hands out on the next getTime, and the filters asked with.
 struct ScriptedTime {
     std::mutex mutex;
@@ -199,29 +205,28 @@ TEST_F(HostTime, ATempoChangeResendsTheEightSyncedParametersOnce) {
     EXPECT_EQ(fx->resent, std::vector<int>(std::begin(kResent), std::end(kResent)));
 }
 
-// The masks move one beat (at the old tempo) when they wrapped within the part of the
-// previous block that already ran at the new tempo, and stay put otherwise.
-TEST_F(HostTime, TempoChangeOffsetFromTheHostsMusicalPosition) {
-    struct Case {
-        const char* name;
-        bool previousBlockAtNewTempo;
-        long expected;  // position after the block at 140 BPM
-    };
-    for (const Case& c : {Case{"old", false, 220 + kBlock}, Case{"new", true, 220 + 22050 + kBlock}}) {
+// Through a tempo change the masks keep the host's phase to the sample: after the change
+// their position is the host's position at the new tempo, whether the host's previous
+// block ran at the old tempo or already at the new one, and it stays so as the host plays
+// on at the new tempo.
+TEST_F(HostTime, ATempoChangeKeepsTheMasksOnTheHostsPosition) {
+    const double loop140 = 4.0 * kFs * 60.0 / 140.0;  // 75600
+    const double beat140 = kFs * 60.0 / 140.0;        // 18900
+    for (const bool previousAtNewTempo : {false, true}) {
+        SCOPED_TRACE(previousAtNewTempo ? "previous block at the new tempo" : "previous block at the old tempo");
         SetUp();
+        double ppq = 0.0;
         long g = 0;
-        for (int k = 0; k < 200; ++k, g += kBlock) playAt(g / kBeat120);
-        // A short block just after the loop's wrap: the mask stands at 220.
-        const double previous = g / kBeat120;
-        setTime(previous, static_cast<double>(g), 120.0);
-        fx->block(220);
-        g += 220;
-        ASSERT_EQ(fx->position(), 220) << c.name;
-        const double beats = c.previousBlockAtNewTempo ? kBlock * 140.0 / 60.0 / kFs : kBlock / kBeat120;
-        setTime(previous + beats, static_cast<double>(g), 140.0);
-        fx->block(kBlock);
-        const double loop140 = 4.0 * kFs * 60.0 / 140.0;  // 75600
-        EXPECT_EQ(fx->position(loop140), c.expected) << c.name;
+        for (int k = 0; k < 203; ++k, g += kBlock, ppq += kBlock / kBeat120) playAt(ppq);
+        ASSERT_EQ(fx->position(), phaseOf(ppq));
+        // The host's previous block (taken as this one's length) ran at one tempo or the other.
+        if (previousAtNewTempo) ppq += kBlock / beat140 - kBlock / kBeat120;
+        for (int k = 0; k < 20; ++k, g += kBlock, ppq += kBlock / beat140) {
+            setTime(ppq, static_cast<double>(g), 140.0);
+            fx->block(kBlock);
+            double phase = std::fmod(ppq + kBlock / beat140, 4.0) * beat140;
+            EXPECT_NEAR(fx->position(loop140), phase, 1.0) << "block " << k;
+        }
     }
 }
 
@@ -286,35 +291,37 @@ TEST_F(HostTime, ASignatureChangeAloneResendsTheMaskLengths) {
     EXPECT_EQ(fx->resent, expected);
 }
 
-// The transport's start hands the masks the distance to the next bar line: a stopped
-// mask restarts there (a negative distance waits that long before the loop's start).
-TEST_F(HostTime, TransportStartsAndStopsTheMasksOnTheHostsBars) {
+// Stopped, the masks run on at the tempo in force from where they stand. A start puts them
+// at once at the phase of the host's position, inside a bar as on a bar line (a count-in
+// before the song's start counts as the bars before it); a host that tells no position,
+// or one beyond any bar count, starts from its song's start.
+TEST_F(HostTime, TheTransportsStartPutsTheMasksOnTheHostsPositionAtOnce) {
     struct Case {
         double ppq;
         int flags;
         int bar;
         double inBar;
-        long restart;  // position the mask restarts at, in samples
+        long phase;  // the mask's position in samples at the start
         int num = 4, den = 4;
     };
     const int noPosition = kFlagsPlaying & ~vst2::kVstPpqPosValid;
-    // In 7/8 the bar line after 9.0 is at 10.5, one and a half beats on.
-    for (const Case& c : {Case{9.0, kFlagsPlaying, 2, 0.25, -3 * 22050}, Case{8.0, kFlagsPlaying, 2, 0.0, 0},
-                          Case{-1.0, kFlagsPlaying, 0, -0.25, -22050}, Case{9.0, noPosition, 0, 0.0, 0},
-                          Case{1e30, kFlagsPlaying, 0, 0.0, 0},
-                          Case{9.0, kFlagsPlaying, 2, 2.0 / 3.5, -33075, 7, 8},
-                          Case{10.5, kFlagsPlaying, 3, 0.0, 0, 7, 8}}) {
+    // The mask is one 4/4 bar here whatever the host's signature (the test does not pass
+    // the re-sent mask lengths on): its phase is the host's position modulo four beats.
+    for (const Case& c : {Case{9.0, kFlagsPlaying, 2, 0.25, 22050}, Case{8.0, kFlagsPlaying, 2, 0.0, 0},
+                          Case{-1.0, kFlagsPlaying, 0, -0.25, 3 * 22050}, Case{9.0, noPosition, 0, 0.0, 0},
+                          Case{1e30, kFlagsPlaying, 0, 0.0, 0}, Case{9.7, kFlagsPlaying, 2, 1.7 / 4, 37485},
+                          Case{9.0, kFlagsPlaying, 2, 2.0 / 3.5, 22050, 7, 8}}) {
         SetUp();
-        // Stopped: the masks hold their position and arm a restart.
         playAt(0.0);
-        playAt(0.02, vst2::kVstTempoValid | vst2::kVstPpqPosValid);
-        const long held = fx->position();
-        playAt(0.04, vst2::kVstTempoValid | vst2::kVstPpqPosValid);
-        EXPECT_EQ(fx->position(), held);
+        const int stopped = vst2::kVstTempoValid | vst2::kVstPpqPosValid;
+        playAt(0.02, stopped);
+        EXPECT_EQ(fx->position(), 2 * kBlock) << c.ppq;
+        playAt(0.02, stopped);
+        EXPECT_EQ(fx->position(), 3 * kBlock) << c.ppq;
         playAt(c.ppq, c.flags, kBlock, c.num, c.den);
         EXPECT_EQ(fx->currentBar, c.bar) << c.ppq;
         EXPECT_DOUBLE_EQ(fx->positionInBar, c.inBar) << c.ppq;
-        EXPECT_EQ(fx->position(), c.restart + kBlock) << c.ppq;
+        EXPECT_EQ(fx->position(), (c.phase + kBlock) % 88200) << c.ppq;
     }
 }
 
@@ -350,9 +357,10 @@ struct Quantisation {
     long expected;  // mask position after the executing block (a start)
 };
 
-// A stop is applied at the executing block's first frame: the mask holds where the
-// block before left it, one block of 441 samples after each earlier block.
+// A stop is applied at the executing block's first frame: the mask holds at the phase of
+// the host's position at that block's start.
 constexpr long kHeld = -1;
+
 
 class Quantised : public HostTime, public ::testing::WithParamInterface<Quantisation> {};
 
@@ -363,22 +371,24 @@ TEST_P(Quantised, RunsAtTheModesMoment) {
     playAt(q.madeAt);
     fx->setParameter(q.request, 1.0f);
     for (std::size_t k = 0; k < q.blocks.size(); ++k) {
-        const long before = fx->position();
         playAt(q.blocks[k]);
         const bool last = k + 1 == q.blocks.size();
         EXPECT_EQ(fx->startRequest + fx->stopRequest, last ? 0 : 1) << q.name << " block " << k;
+        // Until then the mask runs on the host's position, wherever the host jumps: at a
+        // block's end it stands at the phase of the block's start and 441 samples (0.02 beat).
         if (!last) {
-            EXPECT_EQ(fx->position(), before + kBlock) << q.name << " block " << k;
+            EXPECT_EQ(fx->position(), phaseOf(q.blocks[k] + 0.02)) << q.name << " block " << k;
         }
     }
     if (q.request == 573) {
         EXPECT_EQ(fx->position(), q.expected) << q.name;
     } else {
-        // Stopped at the next frame, so the executing block ran its first sub-block only.
+        // Stopped at the executing block's first frame, at the host's phase there; it
+        // holds while the host plays on.
         const long stopped = fx->position();
         playAt(q.blocks.back() + 0.02);
         EXPECT_EQ(fx->position(), stopped) << q.name;
-        EXPECT_EQ(stopped, kBlock * static_cast<long>(q.blocks.size() + 1)) << q.name;
+        EXPECT_EQ(stopped, phaseOf(q.blocks.back())) << q.name;
     }
 }
 
@@ -571,12 +581,13 @@ vst2::PluginMainProc pluginMain() {
 TEST(HostTimeBundle, AsksOncePerBlockAndTakesAnyRecord) {
     hostLog().reset();
     TempFolder prefs;
-    setEnvironment("manual", prefs.path(), builtSupportFolder());
+    // The idle timer on rendered audio: the first tick programs the new instance.
+    setEnvironment("audio", prefs.path(), builtSupportFolder());
     vst2::PluginMainProc main = pluginMain();
     ASSERT_NE(main, nullptr);
     vst2::AEffect* e = main(scriptedHost);
     ASSERT_NE(e, nullptr);
-    e->setParameter(e, 68, 0.0f);  // bypassed: the output is the input, faded by the program change
+    e->setParameter(e, 68, 0.0f);  // bypassed: the output is the input once programmed
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -615,8 +626,8 @@ TEST(HostTimeBundle, AsksOncePerBlockAndTakesAnyRecord) {
         ASSERT_EQ(static_cast<int>(scripted().filters.size()), blocks);
         for (vst2::VstIntPtr f : scripted().filters) EXPECT_EQ(f, 0x602);
     }
-    // The bypassed input comes through, fading out for the construction's program change.
-    EXPECT_GT(outL[511], 0.0f);
+    // The bypassed input comes through as it is.
+    EXPECT_EQ(outL[511], 0.25f);
     e->dispatcher(e, vst2::effClose, 0, 0, nullptr, 0);
 }
 

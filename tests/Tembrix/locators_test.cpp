@@ -253,6 +253,48 @@ TEST_F(EditionLocators, ReprogrammingAfterALoadActsThroughNoLeftoverSelection) {
     EXPECT_EQ(fx->actifLocator[0][1], 0.0f);
 }
 
+// A preset, a restored state, a pasted or random pattern reach the locators through a
+// reprogramming that stores every word again: the grid and the gap are for the hand that
+// edits (the editor's road), and the zone's own positions, like a host's writes, stand as
+// they are, however short a window or the gap between two windows. Off the grid or on it,
+// with the masks' snap on or off.
+TEST_F(EditionLocators, AReprogrammingKeepsTheZonesPositionsExactly) {
+    for (const float snap : {0.0f, 1.0f}) {
+        SCOPED_TRACE(snap);
+        SetUp();
+        for (int m = 0; m < 3; ++m) {
+            MaskBlock& b = Masque(m);
+            b.snapProGrid = snap;
+            for (int j = 0; j < 16; ++j) {
+                // Windows of 0.005 to 0.0425 of the mask, off any grid, each closing 0.001
+                // before the next one opens in mask 1; locator 15 of mask 2 stays off.
+                const float debut = j / 16.0f + 0.0003f * static_cast<float>(m + 1);
+                b.locatorOn[j] = debut;
+                b.locatorOff[j] = m == 1 ? (j + 1) / 16.0f - 0.001f : debut + 0.005f + 0.0025f * static_cast<float>(j);
+                b.locatorActive[j] = m == 2 && j == 15 ? 0.0f : 1.0f;
+            }
+        }
+        const ParamProgramme_1_0 charge = fx->ZoneActive();
+        fx->ReprogrammationSynchrone();
+        const ParamProgramme_1_0& z = fx->ZoneActive();
+        for (int m = 0; m < 3; ++m) {
+            for (int j = 0; j < 16; ++j) {
+                EXPECT_EQ(z.masques[m].locatorOn[j], charge.masques[m].locatorOn[j]) << m << " " << j;
+                EXPECT_EQ(z.masques[m].locatorOff[j], charge.masques[m].locatorOff[j]) << m << " " << j;
+                EXPECT_EQ(z.masques[m].locatorActive[j], charge.masques[m].locatorActive[j]) << m << " " << j;
+                EXPECT_EQ(fx->positionLocator[m][j], charge.masques[m].locatorOn[j]) << m << " " << j;
+            }
+        }
+        // A host's write is no hand either: a window of 0.002 stays one.
+        fx->setParameter(Ix(1, 4, 1), Masque(1).locatorOn[4] + 0.002f);
+        EXPECT_NEAR(static_cast<double>(Masque(1).locatorOff[4]) - Masque(1).locatorOn[4], 0.002, 1e-6);
+        // The editor's hand still keeps its gap.
+        fx->setParameterAutomated(Ix(0, 3, 1), Masque(0).locatorOn[3] + 0.01f);
+        const double ecart = snap > 0.5f ? fx->pasGrille[0] : 0.04;
+        EXPECT_GE(static_cast<double>(Masque(0).locatorOff[3]) - Masque(0).locatorOn[3], ecart - 1e-6);
+    }
+}
+
 TEST(AppliqueSnap, RoundingAndDegenerateGrids) {
     EXPECT_EQ(Locators::AppliqueSnap(0, 0.0625f, 0.30f, 1), 0.30f);
     EXPECT_EQ(Locators::AppliqueSnap(1, 0.0625f, 0.30f, 1), 0.3125f);

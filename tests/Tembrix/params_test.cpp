@@ -129,8 +129,9 @@ const NomAttendu kNoms[95] = {
 };
 
 // Built-in defaults of 1..91 (the value a fresh default zone holds).
+// The general level (1) starts at its table's unity point, gain 1.00.
 const float kDefauts[92] = {
-    0,   0.5, 0.5, 0.7, 0,   0,   0.5, 0.5, 0.5, 0.5, 0,   0.5, 0.5, 0.5, 0.5, 0.5, 0,   0,   0,   1,   0.2, 0.5, 0.5,
+    0,   0.6, 0.5, 0.7, 0,   0,   0.5, 0.5, 0.5, 0.5, 0,   0.5, 0.5, 0.5, 0.5, 0.5, 0,   0,   0,   1,   0.2, 0.5, 0.5,
     0,   0,   0,   1,   0.2, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
     0,   0,   0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1,
     1,   0,   0,   0,   0,   0,   0,   1,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
@@ -709,7 +710,7 @@ TEST_F(Params, ZoneResetKeepsLevelAndMixUnlessTheyFollowPresets) {
     fx->outputFollowPresetFlag = 1;
     fx->defaultZone.enableDryWetPreset = 0.0f;
     fx->PresetDefault();
-    EXPECT_EQ(z.mots[0], 0.5f);
+    EXPECT_EQ(z.mots[0], 0.6f);
     EXPECT_EQ(z.mots[1], 0.5f);
     EXPECT_EQ(z.enableDryWetPreset, 0.0f);
 }

@@ -433,8 +433,9 @@ TEST_F(Programmation, AutomationReachesTheEngineAtItsNextFrame) {
             EXPECT_LT(d, changement + 44);
         }
         if (c.index == 68) {
-            // Bypassed: the input itself, from the next frame on.
-            for (int i = changement; i < changement + 441; ++i) ASSERT_EQ(b.l[i], in.l[i]) << i;
+            // Switched off: crossing over from the next frame on, the input itself once the
+            // 10 ms crossover has run.
+            for (int i = changement + 441 + 44; i < changement + 4410; ++i) ASSERT_EQ(b.l[i], in.l[i]) << i;
         }
     }
 }

@@ -7,12 +7,15 @@
 // off, or the cutoff lowered, in one of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,6 +188,11 @@ protected:
                   0);
         return Lit(chemin);
     }
+    // A sine of 997 Hz through the one-output road from preset 0's state with the short
+    // windows of the tests below (the gated render, first) and with them off (the open
+    // one), with more host options; answers the one channel of each.
+    std::pair<std::vector<float>, std::vector<float>> RendFenetres(const std::string& nom, double secondes,
+                                                                   const std::vector<std::string>& plus);
     tembrix_test::TempFolder prefs;
     tembrix_test::TempFolder dossier;
 };
@@ -326,9 +334,9 @@ TEST_F(RenderGate, AWindowEndBringsTheSignalBackAsAnOnsetWould) {
 // The host's bars in every metre: one window on the pan/level mask of one bar, silent
 // from the middle of the bar to three quarters of it, over a sine whose cycles fit a beat
 // exactly. The host starts its transport (at its song's start) once the new instance's
-// program change has faded in. Each window must open one host bar after the one before,
-// to the sample, for sixteen bars: a mask that counted its bar differently would slide
-// against the host's.
+// program change has faded in; until then the mask runs on its own. Each window must
+// open one host bar after the one before, to the sample, for sixteen bars: a mask that
+// counted its bar differently would slide against the host's.
 TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
     const Octets depart = EtatDeDepart();
     ASSERT_EQ(depart.size(), 9120u);
@@ -366,7 +374,7 @@ TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
         // Each bar: nothing differs until its window, which opens half a bar in (the
         // stereo image delays it by its direct path, well under 2 ms).
         std::vector<int> ouvertures;
-        int depuis = 0;
+        int depuis = debut;
         for (int k = 0; k < barres; ++k) {
             const int milieu = debut + k * m.mesure + m.mesure / 2;
             int i = depuis;
@@ -392,6 +400,305 @@ TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
             }
         }
         EXPECT_LT(ferme, libre * 1e-3);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// The gate's windows against the host's position, to the sample.
+//
+// With one input and one output the engine's road is filter, level, echo and output gain,
+// without the stereo image. With no echo and the processed signal alone, a render with
+// the pan/level mask's windows over the same render with them all off is the gate's gain
+// itself, sample by sample. Its edges (where it crosses one half) are set against the
+// windows the mask is designed with, laid over the host's position at every sample.
+
+// A closed window of a one-bar mask, in fractions of the bar.
+struct Fenetre {
+    double debut, fin;
+};
+
+// Windows as short as 0.002 of the bar, some 0.0025 apart: far below the 0.04 of a bar
+// that the editor keeps between a locator's ends.
+const std::vector<Fenetre> kCourtes = {{0.0625, 0.0675}, {0.1, 0.11},     {0.125, 0.15625}, {0.16, 0.17},
+                                       {0.25, 0.289},    {0.3, 0.302},    {0.5, 0.53},      {0.535, 0.56},
+                                       {0.75, 0.7525},   {0.755, 0.76},   {0.9, 0.98},      {0.985, 1.0}};
+
+// From render sample `rendu` on the host's position is `hote` samples of its song, and it
+// advances with the render: the first block, a start, a locate, a loop's return. A stop
+// is none: the masks run on from where they stand.
+struct Repere {
+    int rendu;
+    double hote;
+};
+
+double Echantillons(double secondes) { return static_cast<double>(std::llround(secondes * kTaux)); }
+
+// An edge of the gate: where its gain crosses one half (between two samples), closing or
+// opening.
+struct Bord {
+    double echantillon;
+    bool ferme;
+};
+
+// Preset 0's state with the pan/level mask's windows replaced by `fenetres` (closed
+// inside, at the levels of preset 0's first window), one bar long, with its shortest
+// smoothing, the processed signal alone and no echo.
+Octets AvecFenetres(const Octets& depart, const std::vector<Fenetre>& fenetres) {
+    Octets etat = depart;
+    const int base = 134 + 80;
+    const float level1 = LitMot(depart, base + 3);
+    const float level2 = LitMot(depart, base + 4);
+    for (int j = 0; j < 16; ++j) {
+        const bool actif = j < static_cast<int>(fenetres.size());
+        EcritMot(etat, base + 5 * j, actif ? static_cast<float>(fenetres[j].debut) : 0.0f);
+        EcritMot(etat, base + 5 * j + 1, actif ? static_cast<float>(fenetres[j].fin) : 0.0f);
+        EcritMot(etat, base + 5 * j + 2, actif ? 1.0f : 0.0f);
+        EcritMot(etat, base + 5 * j + 3, level1);
+        EcritMot(etat, base + 5 * j + 4, level2);
+    }
+    EcritMot(etat, 124, 0.0f);  // one bar
+    EcritMot(etat, 127, 0.0f);  // the windows themselves, not the spaces between them
+    for (int i = 40; i <= 43; ++i) EcritMot(etat, i, 0.0f);
+    EcritMot(etat, 2, 1.0f);  // dry/wet: processed only
+    EcritMot(etat, 7, 0.0f);  // no echo
+    return etat;
+}
+
+Octets SansFenetres(const Octets& etat) {
+    Octets ouvert = etat;
+    for (int j = 0; j < 16; ++j) EcritMot(ouvert, 134 + 80 + 5 * j + 2, 0.0f);
+    return ouvert;
+}
+
+// The edges of the gate in render g against the open render o: its gain is read where o
+// stands clear of zero, and an edge lies where it crosses one half.
+std::vector<Bord> BordsMesures(const std::vector<float>& g, const std::vector<float>& o) {
+    double crete = 0;
+    for (float v : o) crete = std::max(crete, static_cast<double>(std::fabs(v)));
+    std::vector<Bord> bords;
+    double avant = 0;
+    int iAvant = -1;
+    for (int i = 0; i < static_cast<int>(o.size()); ++i) {
+        if (std::fabs(o[i]) < 0.3 * crete) continue;
+        const double gain = static_cast<double>(g[i]) / o[i];
+        if (iAvant >= 0 && (avant >= 0.5) != (gain >= 0.5)) {
+            bords.push_back({iAvant + (i - iAvant) * (avant - 0.5) / (avant - gain), gain < 0.5});
+        }
+        avant = gain;
+        iAvant = i;
+    }
+    return bords;
+}
+
+// The designed edges: the mask's position at render sample i is the host's one sample on
+// (the mask advances before it looks), closed inside a window [debut, fin) of the bar. A
+// state that a jump of the host's position ends within a few samples (shorter than the
+// 0.2 ms smoothing can show) is left out.
+std::vector<Bord> BordsAttendus(const std::vector<Fenetre>& fenetres, const std::vector<Repere>& reperes,
+                                double barre, int n) {
+    const auto ferme = [&](int i) {
+        const Repere* r = &reperes.front();
+        for (const Repere& x : reperes) {
+            if (x.rendu <= i) r = &x;
+        }
+        double phase = std::fmod(r->hote + (i - r->rendu) + 1, barre);
+        if (phase < 0) phase += barre;
+        for (const Fenetre& f : fenetres) {
+            if (phase >= static_cast<float>(f.debut) * barre && phase < static_cast<float>(f.fin) * barre) return true;
+        }
+        return false;
+    };
+    std::vector<Bord> bords;
+    bool avant = ferme(0);
+    for (int i = 1; i < n; ++i) {
+        const bool f = ferme(i);
+        if (f == avant) continue;
+        avant = f;
+        if (!bords.empty() && bords.back().ferme != f && i - bords.back().echantillon < 4) {
+            bords.pop_back();
+        } else {
+            bords.push_back({static_cast<double>(i), f});
+        }
+    }
+    return bords;
+}
+
+// Every designed edge in [debut, fin) is met by a measured one of its kind, and every
+// measured one there by a designed one, within `tolerance` samples; answers the largest
+// distance and counts the designed edges in *nombre.
+double Ecart(const std::vector<Bord>& mesures, const std::vector<Bord>& attendus, double debut, double fin,
+             double tolerance, int* nombre) {
+    const auto proche = [](const std::vector<Bord>& dans, const Bord& b) {
+        double d = std::numeric_limits<double>::infinity();
+        for (const Bord& x : dans) {
+            if (x.ferme == b.ferme) d = std::min(d, std::fabs(x.echantillon - b.echantillon));
+        }
+        return d;
+    };
+    double pire = 0;
+    *nombre = 0;
+    for (const Bord& a : attendus) {
+        if (a.echantillon < debut || a.echantillon >= fin - tolerance) continue;
+        ++*nombre;
+        const double d = proche(mesures, a);
+        EXPECT_LE(d, tolerance) << (a.ferme ? "closing" : "opening") << " designed at sample " << a.echantillon;
+        pire = std::max(pire, d);
+    }
+    for (const Bord& m : mesures) {
+        if (m.echantillon < debut + tolerance || m.echantillon >= fin - tolerance) continue;
+        const double d = proche(attendus, m);
+        EXPECT_LE(d, tolerance) << (m.ferme ? "closing" : "opening") << " measured at sample " << m.echantillon;
+        pire = std::max(pire, d);
+    }
+    return pire;
+}
+
+// One bar of 4/4 at a tempo, in samples.
+double Barre(double bpm) { return 4.0 * 60.0 / bpm * kTaux; }
+
+// The one-output road, a sine on the one input.
+const std::vector<std::string> kMono = {"--inputs", "1", "--outputs", "1"};
+
+std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::pair<std::vector<float>, std::vector<float>> RenderGate::RendFenetres(const std::string& nom, double secondes,
+                                                                          const std::vector<std::string>& plus) {
+    const Octets depart = EtatDeDepart();
+    EXPECT_EQ(depart.size(), 9120u);
+    const Octets porte = AvecFenetres(depart, kCourtes);
+    const Octets ouvert = SansFenetres(porte);
+    const fs::path sinus = fs::path(dossier.path()) / "sinus997.wav";
+    EcritSinus(sinus, 997.0, secondes, 0.0, true);
+    const auto hote = Plus(kMono, plus);
+    auto g = Rend(nom, &porte, secondes, sinus.string(), hote);
+    auto o = Rend(nom + "-ouvert", &ouvert, secondes, sinus.string(), hote);
+    EXPECT_EQ(g.size(), 1u);
+    EXPECT_EQ(o.size(), 1u);
+    if (g.size() != 1 || o.size() != 1) return {};
+    return {std::move(g[0]), std::move(o[0])};
+}
+
+// Windows of every length down to 0.002 of the bar, and gaps down to 0.0025, open and
+// close on their design at 90, 120 and 174 BPM, under small, large and random blocks:
+// within a millisecond (the smoothing's 0.2 ms and the reading between two readable
+// samples of the sine make the rest).
+TEST_F(RenderGate, ShortWindowsOpenAndCloseOnTheirDesignAtEveryTempo) {
+    struct Cas {
+        double bpm;
+        std::vector<std::string> blocs;
+    };
+    for (const Cas& c : {Cas{90, {"--block", "64"}}, Cas{120, {}}, Cas{174, {"--random-blocks", "5"}}}) {
+        SCOPED_TRACE(c.bpm);
+        const double barre = Barre(c.bpm);
+        const auto [g, o] = RendFenetres("courtes", 3.2 * barre / kTaux, Plus(c.blocs, {"--tempo", std::to_string(c.bpm)}));
+        const int n = static_cast<int>(g.size());
+        ASSERT_GT(n, 0);
+        int nombre = 0;
+        const double pire = Ecart(BordsMesures(g, o), BordsAttendus(kCourtes, {{0, 0.0}}, barre, n), 0, n,
+                                  0.001 * kTaux, &nombre);
+        EXPECT_GE(nombre, 3 * 2 * static_cast<int>(kCourtes.size()) - 2);
+        std::printf("%g BPM: %d edges, the farthest %.1f samples from its design\n", c.bpm, nombre, pire);
+    }
+}
+
+// The host's transport, as a musician uses it: stopped at first (the masks run on their
+// own), started inside a bar, located while playing, looped over 1.7 s (not a whole number
+// of bars), stopped (the masks run on from where they stand) and started again where it
+// stopped. After each of these the gate takes the phase the host's position implies at
+// once, to within a millisecond of its design.
+TEST_F(RenderGate, TheGateFollowsTheHostsPositionThroughStartsLocatesLoopsAndStops) {
+    const std::vector<std::string> script = {"--start",  "0.5",     "--locate", "0.5:3.37", "--locate", "3.0:8.61",
+                                             "--locate", "4.0:7.3", "--locate", "5.7:7.3",  "--locate", "7.4:7.3",
+                                             "--stop",   "8.5",     "--start",  "9.5"};
+    const auto [g, o] = RendFenetres("transport", 11.0, script);
+    const int n = static_cast<int>(g.size());
+    ASSERT_GT(n, 0);
+    const std::vector<Repere> reperes = {
+        {0, 0.0},
+        {22050, Echantillons(3.37)},
+        {132300, Echantillons(8.61)},
+        {176400, Echantillons(7.3)},
+        {251370, Echantillons(7.3)},
+        {326340, Echantillons(7.3)},
+        // Stopped at 8.5 s, 1.1 s after the last return to 7.3 s; started there at 9.5 s.
+        {418950, Echantillons(7.3) + Echantillons(1.1)},
+    };
+    int nombre = 0;
+    const double pire =
+        Ecart(BordsMesures(g, o), BordsAttendus(kCourtes, reperes, Barre(120), n), 0, n, 0.001 * kTaux, &nombre);
+    EXPECT_GE(nombre, 100);
+    std::printf("%d edges, the farthest %.1f samples from its design\n", nombre, pire);
+}
+
+// The general on/off switch: off, the input itself; both ways a 10 ms crossover without a
+// click (a 110 Hz sine steps no further from one sample to the next than it does itself,
+// where a switch in one sample jumps from the processed signal to the input); on again,
+// the gate on the host's grid at once.
+TEST_F(RenderGate, TheSwitchCrossesOverWithoutAClickAndComesBackOnTheHostsGrid) {
+    const double secondes = 7.0;
+    // Both switches 0.35 of a bar in, in the middle of an open stretch of 0.2 of a bar.
+    const double arret = 2.7, marche = 4.7;
+    const std::vector<std::string> script = {"--param", "2.7:68:0", "--param", "4.7:68:1"};
+    const auto [g, o] = RendFenetres("marche", secondes, script);
+    const int n = static_cast<int>(g.size());
+    ASSERT_GT(n, 0);
+    // Off: the input itself once the crossover has run.
+    const int a = static_cast<int>(Echantillons(arret)), m = static_cast<int>(Echantillons(marche));
+    for (int i = a + 441 + 44; i < m; ++i) {
+        ASSERT_EQ(g[i], static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * i / kTaux))) << i;
+    }
+    // On again: every edge where the host's grid puts it, outside the crossovers.
+    const auto mesures = BordsMesures(g, o);
+    const auto attendus = BordsAttendus(kCourtes, {{0, 0.0}}, Barre(120), n);
+    int avant = 0, apres = 0;
+    Ecart(mesures, attendus, 0, a, 0.001 * kTaux, &avant);
+    const double pire = Ecart(mesures, attendus, m + 441 + 44, n, 0.001 * kTaux, &apres);
+    EXPECT_GE(avant, 30);
+    EXPECT_GE(apres, 20);
+    std::printf("on again: %d edges, the farthest %.1f samples from its design\n", apres, pire);
+
+    // The click: the largest step from one sample to the next around each switch.
+    const fs::path grave = fs::path(dossier.path()) / "sinus110.wav";
+    EcritSinus(grave, 110.0, secondes, 0.0, true);
+    const Octets porte = AvecFenetres(EtatDeDepart(), kCourtes);
+    const auto b = Rend("marche-grave", &porte, secondes, grave.string(), Plus(kMono, script));
+    ASSERT_EQ(b.size(), 1u);
+    const double pente = 0.25 * 2.0 * M_PI * 110.0 / kTaux;  // the sine's own largest step
+    for (const int t : {a, m}) {
+        double saut = 0;
+        for (int i = t - 882; i < t + 1323; ++i) saut = std::max(saut, static_cast<double>(std::fabs(b[0][i] - b[0][i - 1])));
+        EXPECT_LE(saut, 1.5 * pente) << "switch at sample " << t;
+        std::printf("switch at %d: largest step %.5f (the sine's own %.5f)\n", t, saut, pente);
+    }
+}
+
+// A new instance, and one restored from a saved state, gate their first bar as every later
+// one: no fade-in, no glide of the output gain or of the mix toward the program. A sine of
+// 441 Hz, whose cycles fit the bar, comes out of the first bar as out of the second (after
+// the first 0.1 s, where the output's DC blocker settles on the sine's start).
+TEST_F(RenderGate, TheFirstBarGatesAsTheSecond) {
+    const Octets depart = EtatDeDepart();
+    ASSERT_EQ(depart.size(), 9120u);
+    const Octets porte = AvecFenetres(depart, kCourtes);
+    const fs::path sinus = fs::path(dossier.path()) / "sinus441.wav";
+    EcritSinus(sinus, 441.0, 4.5, 0.0, true);
+    const int barre = static_cast<int>(Barre(120));
+    for (const Octets* etat : {static_cast<const Octets*>(nullptr), &porte}) {
+        SCOPED_TRACE(etat ? "restored" : "new");
+        const auto s = Rend(etat ? "restaure" : "neuf", etat, 4.5, sinus.string(), kMono);
+        ASSERT_EQ(s.size(), 1u);
+        double crete = 0, ecart = 0, ferme = 0;
+        for (int i = barre; i < 2 * barre; ++i) crete = std::max(crete, static_cast<double>(std::fabs(s[0][i])));
+        for (int i = 4410; i < barre; ++i) {
+            ecart = std::max(ecart, static_cast<double>(std::fabs(s[0][i] - s[0][i + barre])));
+            ferme = std::max(ferme, static_cast<double>(std::fabs(s[0][i])));
+        }
+        ASSERT_GT(crete, 0.05);
+        EXPECT_LT(ecart, 1e-4 * crete);
+        EXPECT_GT(ferme, 0.5 * crete);  // the first bar sounds
     }
 }
 

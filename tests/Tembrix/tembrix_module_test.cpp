@@ -3,7 +3,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,13 +50,14 @@ private:
 };
 
 // Renders `total` frames of the stereo input (L = 1, R = -0.5) in blocks of the given
-// sizes (cycled), and returns both outputs.
+// sizes (cycled), and returns both outputs; `events` go to the plug-in before the block
+// that starts at or after frame `at`.
 struct Render {
     std::vector<float> left, right;
     std::vector<int> blockStarts;
 };
 
-Render render(AEffect* e, const std::vector<int>& sizes, int total) {
+Render render(AEffect* e, const std::vector<int>& sizes, int total, VstEvents* events = nullptr, int at = 0) {
     Render r;
     r.left.resize(total);
     r.right.resize(total);
@@ -62,6 +67,10 @@ Render render(AEffect* e, const std::vector<int>& sizes, int total) {
         const int n = std::min(sizes[b % sizes.size()], total - done);
         float* in[2] = {inL.data() + done, inR.data() + done};
         float* out[2] = {r.left.data() + done, r.right.data() + done};
+        if (events && done >= at) {
+            e->dispatcher(e, effProcessEvents, 0, 0, events, 0.0f);
+            events = nullptr;
+        }
         r.blockStarts.push_back(done);
         e->processReplacing(e, in, out, n);
         done += n;
@@ -150,10 +159,9 @@ TEST_F(TembrixModule, WithFactoryPresetBecomesReady) {
     fx->setParameter(fx.get(), 68, 0.0f);
     fx->processReplacing(fx.get(), in, out, 64);
     EXPECT_GE(hostLog().getTime, 1);
-    // The construction's program change fades the bypassed input out from its first sample.
-    EXPECT_FLOAT_EQ(outL[0], 0.5f * static_cast<float>(1.0 - 1.0 / kFade));
-    EXPECT_GT(outL[63], 0.0f);
-    EXPECT_LT(outL[63], outL[0]);
+    // Silent until the idle timer's first tick gives the engine its program (the manual
+    // timer here never ticks): nothing half-programmed is heard.
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(outL[i], 0.0f) << i;
 }
 
 // The crossfade's gain, sample by sample: half-second ramps, the gain moved before use.
@@ -183,8 +191,27 @@ std::vector<float> rampUp() {
 
 class TembrixCrossfade : public TembrixModule, public ::testing::WithParamInterface<std::vector<int>> {};
 
+// The factory presets with the effect switched off in each, so that a program change keeps
+// the output = input x crossfade gain.
+void PresetsEteints(const std::string& dossier) {
+    namespace fs = std::filesystem;
+    fs::copy(builtSupportFolder(), dossier, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string allume = "!ACTIF_GENERAL#1.000000e+00#";
+    for (const auto& f : fs::recursive_directory_iterator(dossier)) {
+        if (f.path().extension() != ".prt") continue;
+        std::ifstream in(f.path(), std::ios::binary);
+        std::string texte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::size_t k = texte.find(allume);
+        if (k == std::string::npos) continue;
+        texte.replace(k, allume.size(), "!ACTIF_GENERAL#0.000000e+00#");
+        writeFile(f.path().string(), texte);
+    }
+}
+
 TEST_P(TembrixCrossfade, BypassedInputFollowsTheFourStatesForAnyBlockCutting) {
-    setEnvironment("audio", prefs.path(), builtSupportFolder());
+    PresetsEteints(emptySupport.path());
+    setEnvironment("audio", prefs.path(), emptySupport.path());
     Instance fx;
     ASSERT_NE(fx.get(), nullptr);
     fx.call(effSetSampleRate, 0, 0, nullptr, 44100.0f);
@@ -195,8 +222,37 @@ TEST_P(TembrixCrossfade, BypassedInputFollowsTheFourStatesForAnyBlockCutting) {
     ASSERT_NEAR(static_cast<int>(down.size()), kFade, 1);
     ASSERT_NEAR(static_cast<int>(up.size()), kFade, 1);
 
+    // A new instance fades nothing: silent until the idle tick that gives its engine the
+    // first program, the input unchanged from that tick's block on.
+    const int debut = 2 * kTickFrames;
+    const Render d = render(fx.get(), GetParam(), debut);
+    int premier = 0;
+    while (premier < debut && d.left[premier] == 0.0f) ++premier;
+    ASSERT_LT(premier, kTickFrames + 4096);
+    EXPECT_NE(std::find(d.blockStarts.begin(), d.blockStarts.end(), premier), d.blockStarts.end());
+    for (int i = premier; i < debut; ++i) {
+        ASSERT_EQ(d.left[i], 1.0f) << "sample " << i;
+        ASSERT_EQ(d.right[i], -0.5f) << "sample " << i;
+    }
+
+    // A program change (MIDI, carried out by the next tick) crosses over: the output fades
+    // out from the tick's block, waits, and fades in.
+    MidiBlock programme({{0xC0, 0, 0}});
     const int total = 3 * kTickFrames + 2 * kFade + 2000;
-    const Render r = render(fx.get(), GetParam(), total);
+    const Render f = render(fx.get(), GetParam(), total, programme.events(), 1000);
+    int depart = 0;
+    while (depart < total && f.left[depart] == 1.0f) ++depart;
+    ASSERT_LT(depart, kTickFrames + 4096);
+    // At the first block boundary at or after a tick (every 8820 frames from the
+    // instance's first block).
+    EXPECT_NE(std::find(f.blockStarts.begin(), f.blockStarts.end(), depart), f.blockStarts.end());
+    EXPECT_LT((debut + depart) % kTickFrames, *std::max_element(GetParam().begin(), GetParam().end()));
+    Render r;
+    r.left.assign(f.left.begin() + depart, f.left.end());
+    r.right.assign(f.right.begin() + depart, f.right.end());
+    for (int s : f.blockStarts) {
+        if (s >= depart) r.blockStarts.push_back(s - depart);
+    }
 
     // Fading out: the gain is moved before it is used.
     EXPECT_EQ(r.left[0], static_cast<float>(1.0 - 1.0 / kFade));
@@ -207,7 +263,8 @@ TEST_P(TembrixCrossfade, BypassedInputFollowsTheFourStatesForAnyBlockCutting) {
     // Waiting: zeros until the next idle tick, due every 8820 frames and run at a block
     // boundary: the first one at or after the end of the fade-out.
     const int fadeOutEnd = static_cast<int>(down.size());
-    const int nextTick = ((fadeOutEnd + kTickFrames - 1) / kTickFrames) * kTickFrames;
+    const int avant = (debut + depart) % kTickFrames;  // frames since the tick that started the fade
+    const int nextTick = ((fadeOutEnd + avant + kTickFrames - 1) / kTickFrames) * kTickFrames - avant;
     int resume = -1;
     for (int start : r.blockStarts) {
         if (start >= nextTick) {
@@ -225,7 +282,7 @@ TEST_P(TembrixCrossfade, BypassedInputFollowsTheFourStatesForAnyBlockCutting) {
         ASSERT_EQ(r.left[resume + j], up[j]) << "fade-in sample " << j;
     }
     EXPECT_EQ(r.left[resume], static_cast<float>(1.0 / kFade));
-    for (int i = resume + static_cast<int>(up.size()); i < total; ++i) {
+    for (int i = resume + static_cast<int>(up.size()); i < total - depart; ++i) {
         ASSERT_EQ(r.left[i], 1.0f) << "sample " << i;
         ASSERT_EQ(r.right[i], -0.5f) << "sample " << i;
     }

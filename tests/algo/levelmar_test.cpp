@@ -578,6 +578,79 @@ TEST(Transport, SameStateTwiceIsIgnoredUntilRestart) {
   EXPECT_EQ(k.m.Horloge().Position(), 150.0);
 }
 
+// The host's musical position puts a running loop on its phase at once: the loop's
+// length in quarter notes (here 2 bars of 4/4, 8 quarter notes) counted from the host's
+// song start, or from where a manual start put the loop's start. Within a sample of it
+// nothing moves; a loop waiting for a quantised start (a negative position) stands on
+// the phase when it is whole loops before it; a manually stopped loop holds until the
+// host starts again.
+TEST(Transport, TheHostsPositionGivesTheLoopItsPhase) {
+  const double L = 2 * kBar120;
+  struct Cas {
+    const char* nom;
+    double avant;   // the loop's position before (samples)
+    double beats;   // the host's position (quarter notes)
+    bool depart;
+    double apres;   // the loop's position after
+  };
+  for (const Cas& c : {Cas{"inside the first bar", 1000.0, 1.5, false, 1.5 * kBeat120},
+                       Cas{"second bar of the loop", 1000.0, 13.25, false, 5.25 * kBeat120},
+                       Cas{"count-in before the song", 1000.0, -1.0, false, 7.0 * kBeat120},
+                       Cas{"half a sample off: stays", 20000.5, 20000.0 / kBeat120, false, 20000.5},
+                       Cas{"a loop ahead: stays", 20000.0 + L, 20000.0 / kBeat120, false, 20000.0 + L},
+                       Cas{"two samples off", 20002.0, 20000.0 / kBeat120, false, 20000.0},
+                       Cas{"waiting a whole loop before", 5000.0 - L, 5000.0 / kBeat120, false, 5000.0 - L},
+                       Cas{"waiting elsewhere", -3000.0, 5000.0 / kBeat120, false, 5000.0},
+                       Cas{"start", 1000.0, 9.0, true, 1.0 * kBeat120}}) {
+    SCOPED_TRACE(c.nom);
+    Masque k;
+    k.m.SetTempoDAW(120.0, 0.0);
+    k.m.SetMask(0, 4.0, 2);
+    k.m.StartStop(1, 0.0);
+    k.m.ManualStartStop(0, c.avant / kBeat120, 0);
+    k.Traite(0);
+    ASSERT_NEAR(k.m.Horloge().Position(), c.avant, 1e-6);
+    k.m.CaleSurHote(c.beats, c.depart);
+    EXPECT_NEAR(k.m.Horloge().Position(), c.apres, 1e-6);
+  }
+  // A manual start places the loop's start: a quantised one two beats on at host
+  // position 9 puts it at 11, and from then on the host's 12 is one beat into the loop.
+  Masque k;
+  k.m.SetTempoDAW(120.0, 0.0);
+  k.m.SetMask(0, 4.0, 1);
+  k.m.StartStop(1, 0.0);
+  k.m.ManualStartStop(0, -2.0, 0);
+  k.m.CaleSurHote(9.0, false);
+  k.Traite(10);
+  EXPECT_EQ(k.m.Horloge().Position(), -2.0 * kBeat120 + 10.0);
+  k.m.CaleSurHote(12.0, false);
+  EXPECT_NEAR(k.m.Horloge().Position(), kBeat120, 1e-6);
+  // Manually stopped, it holds whatever the host says; the host's start puts it back
+  // on the host's grid, running.
+  k.m.ManualStartStop(1, 0.0, 0);
+  k.Traite(10);
+  const double arret = k.m.Horloge().Position();
+  k.m.CaleSurHote(14.5, false);
+  k.Traite(10);
+  EXPECT_EQ(k.m.Horloge().Position(), arret);
+  EXPECT_EQ(k.m.Horloge().Running(), 0);
+  k.m.CaleSurHote(14.5, true);
+  k.Traite(10);
+  EXPECT_EQ(k.m.Horloge().Running(), 1);
+  EXPECT_NEAR(k.m.Horloge().Position(), 2.5 * kBeat120 + 10.0, 1e-6);
+  // A restart armed (a stop by the start/stop input) starts at the host's phase.
+  k.m.StartStop(0, 0.0);
+  k.m.StartStop(1, -1.0);
+  k.m.CaleSurHote(17.0, false);
+  k.Traite(10);
+  EXPECT_NEAR(k.m.Horloge().Position(), kBeat120 + 10.0, 1e-6);
+  // At a fixed tempo of its own the loop keeps its time.
+  k.m.SetTypeTempo(14);
+  k.m.CaleSurHote(18.5, true);
+  k.Traite(10);
+  EXPECT_NEAR(k.m.Horloge().Position(), kBeat120 + 20.0, 1e-6);
+}
+
 TEST(Transport, StartStopGateInput) {
   Masque k;
   k.m.SetTempoDAW(120.0, 0.0);

@@ -240,9 +240,13 @@ TEST(OrvandiControl, WidthModulationPlacesTheMicrophones) {
   p.Rend(60);
   EXPECT_NEAR(p.Largeur(), 1.0f, 1e-5f);
   p->DeconnectionEntree(9, 500);
+  p->SetBalanceWidth(0.5f, 0.6f);
+  p.Rend(60);
+  EXPECT_NEAR(p.Largeur(), 0.6f, 1e-5f);
+  // Below 0.5 the microphones keep the placement of 0.5, facing the sources.
   p->SetBalanceWidth(0.5f, 0.2f);
   p.Rend(60);
-  EXPECT_NEAR(p.Largeur(), 0.2f, 1e-5f);
+  EXPECT_NEAR(p.Largeur(), 0.5f, 1e-5f);
 }
 
 // A move below 0.01 lands in one frame; a larger one takes kF of the distance.
@@ -256,7 +260,7 @@ TEST(OrvandiControl, BalanceAndWidthSnapBelowOneHundredth) {
     SCOPED_TRACE(c.pas);
     Place p;
     const double b = 0.5 + c.pas;
-    const double w = 0.5 - c.pas;
+    const double w = 0.5 + c.pas;
     p->SetBalanceWidth(static_cast<float>(b), static_cast<float>(w));
     p.Rend(1);
     const double bAttendu = c.saut ? static_cast<float>(b) : 0.5 + kF * (static_cast<float>(b) - 0.5);
@@ -266,14 +270,15 @@ TEST(OrvandiControl, BalanceAndWidthSnapBelowOneHundredth) {
   }
 }
 
-// With one input the single source sits at (b x 0.7 + 0.15) pi, also when the
+// With one input the single source sits at ((1 - b) x 0.7 + 0.15) pi, on the side
+// the two sources of a stereo input take for the same balance, also when the
 // balance does not move as the input count changes.
 TEST(OrvandiControl, BalanceWithOneInputPlacesTheSingleSource) {
   struct Cas {
     float b;
     double angle;
   };
-  for (const Cas c : {Cas{0.0f, 0.15 * kPi}, Cas{0.5f, 0.5 * kPi}, Cas{1.0f, 0.85 * kPi}}) {
+  for (const Cas c : {Cas{0.0f, 0.85 * kPi}, Cas{0.25f, 0.675 * kPi}, Cas{0.5f, 0.5 * kPi}, Cas{1.0f, 0.15 * kPi}}) {
     SCOPED_TRACE(c.b);
     Place p;
     p->SetBalanceWidth(c.b, 0.5f);

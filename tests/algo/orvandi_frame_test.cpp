@@ -278,19 +278,95 @@ TEST(OrvandiFrame, BypassCopiesInputsWithoutGainAndKeepsMetering) {
 }
 
 TEST(OrvandiFrame, BypassLeavesGlidesWhereTheyStand) {
-  // The gain ramp does not advance in bypass: after it, the ramp starts at its first step.
+  // The gain ramp does not advance while the input passes alone: however long the
+  // engine stays switched off, it comes back (through the same crossover) to the same
+  // output, the ramp where the switch left it.
   Moteur a, b;
   for (Moteur* m : {&a, &b}) {
     (*m)->SetDryWet(0.0f);
     m->Silence(kConvergence, 1, 1);
     (*m)->SetGainOut(1.0f);
+    (*m)->SetByPass(1);
   }
-  a->SetByPass(1);
   a.Silence(50, 1, 1);
-  a->SetByPass(0);
-  const Sortie sa = a.Rend(2, 1, 1, Sinus);
-  const Sortie sb = b.Rend(2, 1, 1, Sinus);
-  for (size_t i = 0; i < sa.l.size(); ++i) ASSERT_FLOAT_EQ(sa.l[i], sb.l[i]);
+  b.Silence(500, 1, 1);
+  for (Moteur* m : {&a, &b}) (*m)->SetByPass(0);
+  const Sortie sa = a.Rend(30, 1, 1, Sinus);
+  const Sortie sb = b.Rend(30, 1, 1, Sinus);
+  for (size_t i = 0; i < sa.l.size(); ++i) ASSERT_FLOAT_EQ(sa.l[i], sb.l[i]) << i;
+  // The ramp had not settled: the output is still well below the input's 0.5.
+  float crete = 0.0f;
+  for (size_t i = sa.l.size() - 200; i < sa.l.size(); ++i) crete = std::fmax(crete, std::fabs(sa.l[i]));
+  EXPECT_LT(crete, 0.4f);
+}
+
+// The on/off switch crosses over between the processed output and the input in 10 ms,
+// both ways, without a click. Here the processed output is silence (the output gain
+// never set), so that a switch without a crossover would jump by a whole sine peak.
+TEST(OrvandiFrame, TheSwitchCrossesOverInTenMillisecondsWithoutAClick) {
+  for (const float fs : {44100.0f, 96000.0f}) {
+    SCOPED_TRACE(fs);
+    Moteur m(fs);
+    const auto sinus = [fs](int i) { return 0.5f * static_cast<float>(std::sin(2.0 * kPi * 440.0 * i / fs)); };
+    const int fondu = static_cast<int>(std::lround(0.010 * fs));
+    const int trames = 2 * fondu / kTrame + 4;
+    // The sine's own largest step, and what the crossover may add to it.
+    const double pente = 0.5 * 2.0 * kPi * 440.0 / fs;
+    const double borne = pente + 0.5 / fondu * 1.05;
+    std::vector<float> sortie;
+    m.Silence(10, 1, 1);
+    for (const int off : {1, 0}) {
+      SCOPED_TRACE(off);
+      m->SetByPass(off);
+      const int debut = static_cast<int>(sortie.size());
+      const Sortie s = m.Rend(trames, 1, 1, [&](int i) { return sinus(debut + i); });
+      sortie.insert(sortie.end(), s.l.begin(), s.l.end());
+      double saut = std::fabs(s.l[0] - (debut > 0 ? sortie[debut - 1] : 0.0f));
+      for (size_t i = 1; i < s.l.size(); ++i) saut = std::fmax(saut, std::fabs(s.l[i] - s.l[i - 1]));
+      EXPECT_LE(saut, borne);
+      // Done after 10 ms (a sample of slack for the float steps), not before 9.
+      for (size_t i = 0; i < s.l.size(); ++i) {
+        const float cible = off ? sinus(debut + static_cast<int>(i)) : 0.0f;
+        if (static_cast<int>(i) > fondu) {
+          ASSERT_EQ(s.l[i], cible) << i;
+        } else if (static_cast<int>(i) < fondu * 9 / 10 && std::fabs(sinus(debut + static_cast<int>(i))) > 0.1f) {
+          ASSERT_NE(s.l[i], cible) << i;
+        }
+      }
+    }
+  }
+}
+
+// After a restart (the effect's reprogramming, a restored state) the engine's glides
+// start at their targets: its first frame sounds like every later one, at its output
+// gain and dry/wet at once, not fading in from the values Init left.
+TEST(OrvandiFrame, ARestartStartsTheGlidesAtTheirTargets) {
+  for (const int outputs : {1, 2}) {
+    SCOPED_TRACE(outputs);
+    Moteur m;
+    m->SetDryWet(0.0f);  // the input alone, from 0.5 after Init
+    m->SetGainOut(1.0f);
+    m->DemandeRestart();
+    const Sortie s = m.Rend(4, 1, outputs, Sinus);
+    // In -> DC blocker -> gain 1.
+    const double g = static_cast<float>(PoleDC(44100.0));
+    double etat = 0.0;
+    for (size_t i = 0; i < s.l.size(); ++i) {
+      const float x = Sinus(static_cast<int>(i));
+      etat = x * (1.0 - g) + g * etat;
+      ASSERT_NEAR(s.l[i], x - etat, 1e-5) << i;
+    }
+  }
+}
+
+// A restart takes the switch at once too: it follows silence.
+TEST(OrvandiFrame, ARestartTakesTheSwitchAtOnce) {
+  Moteur m;
+  m.Silence(10, 1, 1);
+  m->SetByPass(1);
+  m->DemandeRestart();
+  const Sortie s = m.Rend(2, 1, 1, Sinus);
+  for (size_t i = 0; i < s.l.size(); ++i) ASSERT_EQ(s.l[i], Sinus(static_cast<int>(i))) << i;
 }
 
 TEST(OrvandiFrame, DcBlockerPoleAndRemovalAtBothRates) {
@@ -354,11 +430,11 @@ TEST(OrvandiFrame, BalanceGlidesWithKfAndPlacesTheSources) {
   // After the glide both sources sit at 0.85 pi.
   m.Silence(30, 2, 2);
   EXPECT_NEAR(m->AngleSourceStereo(1), 0.85 * kPi, 1e-6);
-  // With one input the single source sits at 0.15 pi.
+  // With one input the single source sits on the same side, at 0.85 pi.
   Moteur u;
   u->SetBalanceWidth(0.0f, 0.5f);
   u.Silence(30, 1, 2);
-  EXPECT_NEAR(u->AngleSourceStereo(0), 0.15 * kPi, 1e-6);
+  EXPECT_NEAR(u->AngleSourceStereo(0), 0.85 * kPi, 1e-6);
 }
 
 TEST(OrvandiFrame, ControllerSourceGlideAndRelease) {

@@ -11,6 +11,10 @@ bool TempoValide(double bpm) { return std::isfinite(bpm) && bpm > 0.0; }
 // Window, in BPM, within which a tap or trigger confirms the tempo so far.
 constexpr double kFenetreTempo = 40.0;
 
+// How far, in samples, a running loop may stand from the phase the host's position
+// implies before it takes that phase: rounding in a host's position moves nothing.
+constexpr double kEcartCalage = 1.0;
+
 }  // namespace
 
 void CHorlogeMasque::Init(float sampleRate, double beatsPerBar, int bars) {
@@ -32,6 +36,7 @@ void CHorlogeMasque::Init(float sampleRate, double beatsPerBar, int bars) {
   running_ = 0;
   restartPending_ = 0;
   startOffset_ = 0.0;
+  ancreHote_ = 0.0;
   // Until a tempo arrives the loop runs at the initial tempo rather than with
   // no length, which would count every sample as the loop's start. The tempo
   // is not marked locked: it was not given.
@@ -223,6 +228,35 @@ void CHorlogeMasque::ManualStartStop(int command, double beats, int offset) {
     startOffset_ = 0.0;
     stopRequest_ = 1;
   }
+}
+
+void CHorlogeMasque::CaleSurHote(double beats, bool depart) {
+  // A loop at a tempo of its own (fixed, tapped, detected) keeps its own time.
+  if (tempoType_ != kTempoHote || !std::isfinite(beats)) return;
+  if (depart) {
+    ancreHote_ = 0.0;
+    running_ = 1;
+  }
+  if (!(samplesPerBeat_ > 0.0) || !(maskLength_ > 0.0)) return;
+  if (startRequest_ != 0) {
+    // A manual start the next frame carries out places the loop's start itself: its
+    // offset, counted from this position.
+    ancreHote_ = beats - startOffset_ / samplesPerBeat_;
+    return;
+  }
+  if (running_ == 0) return;
+  const double boucle = maskLength_ / samplesPerBeat_;
+  double phase = std::fmod(beats - ancreHote_, boucle);
+  if (phase < 0.0) phase += boucle;
+  const double cible = phase * samplesPerBeat_;
+  if (restartPending_ != 0) {
+    // The restart the next frame makes starts there.
+    startOffset_ = cible;
+    return;
+  }
+  // Compared around the loop: a loop still waiting for a quantised start (a negative
+  // position) stands on the phase when it is a whole number of loops before it.
+  if (std::fabs(std::remainder(playPosition_ - cible, maskLength_)) > kEcartCalage) playPosition_ = cible;
 }
 
 void CHorlogeMasque::TraitementManualStartStop() {

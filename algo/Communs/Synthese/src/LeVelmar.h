@@ -63,6 +63,8 @@ class CLeVelmar {
   void ManualStartStop(int command, double beats, int offset) { horloge_.ManualStartStop(command, beats, offset); }
   // The next StartStop is applied whatever its state.
   void Restart() { horloge_.Restart(); }
+  // The loop takes the phase the host's musical position implies (CHorlogeMasque).
+  void CaleSurHote(double beats, bool depart) { horloge_.CaleSurHote(beats, depart); }
 
   // Processes the next n samples (at most one frame): the clock advances by
   // exactly n, so that sub-blocks shorter than a frame keep the host's bars.

@@ -10,6 +10,13 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr float kSeuilControleur = 0.0001f;
 constexpr float kGainFiltre = 4.0f;
+// The filters work on four times the input (their saturation is voiced for that level)
+// and their taps sum to twice their mean, so that the filtered road leaves them eight
+// times (+18 dB) the input in the passband. The wet signal is brought back to the dry
+// road's level at the mix: a clean wet road comes out at the input's level, and the
+// dry/wet control crossfades two signals of one level. What the filters' outputs hand the modulation
+// matrix keeps their own level.
+constexpr float kRetourFiltre = 1.0f / (kGainFiltre * 2.0f);
 
 // Rest values of the controller sources, outputs 1..6: the modulation wheel
 // rests at 0, the bipolar sources at their centre.
@@ -58,7 +65,9 @@ int CAlgoOrvandi::Init(float sampleRate) {
   // 7. Stereo simulator: two sources on a half radius, microphones around the centre.
   stereo_.Init(fs_, longueurTrame_);
   stereo_.SetByPass(0);
-  stereo_.SetLeveldB(0.0f, 0.0f, 0);
+  // The nearest source's direct path is heard on time and at unity, whatever the
+  // placement (see SetRoomStereoSim).
+  stereo_.SetLeveldB(0.0f, 0.0f, 1);
   stereo_.ActivationSource(0, 1);
   stereo_.ActivationSource(1, 1);
   SetSourcePolaireStereoSim(0.5f, 2.6703537f, 0);
@@ -66,11 +75,13 @@ int CAlgoOrvandi::Init(float sampleRate) {
   // The microphones follow the width alone: the starting width 0.5 places
   // them as any later return to 0.5 does.
   MiseAJourWidth(0.5f);
-  SetRoomStereoSim(990.0f, 3, 2.5f);
+  SetRoomStereoSim(990.0f, 3, 0.0f);
   // 8. Balance and width; the sources are placed for two inputs.
   balanceBase_ = balance_ = 0.5f;
   modeBalance_ = 0;
   widthBase_ = width_ = 0.5f;
+  partSimulateur_ = 1.0f;
+  gainDirect_[0] = gainDirect_[1] = 1.0f;
   // 9. Filters; fetching their outputs counts a user on each, so both compute.
   for (int k = 0; k < 2; ++k) {
     filtre_[k].Init(fs_, longueurTrame_, tableAtan_, tablePow96_);
@@ -82,8 +93,10 @@ int CAlgoOrvandi::Init(float sampleRate) {
   tempo_ = 120.0;
   // 11. Masks.
   for (auto& m : masque_) m.Init(fs_, longueurTrame_);
-  // 12. Bypass off, silent until SetGainOut.
+  // 12. Bypass off, silent until SetGainOut; the first frame takes the switch at once.
   InitialisationCoefficients();
+  passe_ = 0.0f;
+  aucuneTrame_ = true;
   // 13. Meters.
   niveauIn_ = 0.0f;
   niveauLu_ = 0;
@@ -127,7 +140,8 @@ int CAlgoOrvandi::Init(float sampleRate) {
 }
 
 bool CAlgoOrvandi::TamponsPresents() const {
-  for (const float* b : {imageL_, imageR_, delaiL_, delaiR_, wetL_, wetR_, copieL_, copieR_, silence_, puits_}) {
+  for (const float* b :
+       {imageL_, imageR_, delaiL_, delaiR_, wetL_, wetR_, copieL_, copieR_, silence_, puits_, passeL_, passeR_}) {
     if (b == nullptr) return false;
   }
   for (int k = 0; k < kNbrEntrees; ++k) {
@@ -142,13 +156,15 @@ bool CAlgoOrvandi::TamponsPresents() const {
 
 void CAlgoOrvandi::AlloueTravail() {
   LibereTravail();
-  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_}) {
+  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_,
+                    &passeL_, &passeR_}) {
     *b = EchangeAudio::AllocationTrame(longueurTrame_);
   }
 }
 
 void CAlgoOrvandi::LibereTravail() {
-  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_}) {
+  for (float** b : {&imageL_, &imageR_, &delaiL_, &delaiR_, &wetL_, &wetR_, &copieL_, &copieR_, &silence_, &puits_,
+                    &passeL_, &passeR_}) {
     EchangeAudio::LiberationTrame(*b);
   }
 }
@@ -163,6 +179,8 @@ void CAlgoOrvandi::ChgtFreq(float sampleRate) {
   kF_ = static_cast<float>(1.0 - std::exp(-static_cast<double>(longueurTrame_) / spms_));
   k2_ = static_cast<float>(1.0 - std::exp(-1.0 / (temps2_ * spms_)));
   kM_ = kF_;
+  const float fondu = kFonduBypassMs * spms_;
+  pasBypass_ = fondu > 1.0f ? 1.0f / fondu : 1.0f;
   delai_.ChgtFreq(fs_);
   for (auto& f : filtre_) f.ChgtFreq(fs_);
   for (auto& e : enveloppe_) e.ChgtFreq(fs_);
@@ -177,7 +195,18 @@ void CAlgoOrvandi::Restart() {
   for (auto& e : enveloppe_) e.Restart();
   for (auto& m : masque_) m.Restart();
   stereo_.ReStart();
+  DepartGlisses();
   demandeRestart_ = 0;
+}
+
+void CAlgoOrvandi::DepartGlisses() {
+  gain_ = gainCible_;
+  dryWet_ = dryWetCible_;
+  spray_ = sprayCible_;
+  for (auto& c : controleur_) c.courant = c.cible;
+  // The level modulation's target is the frame's sum of its sources.
+  departGlisses_ = true;
+  passe_ = bypass_ != 0 ? 1.0f : 0.0f;
 }
 
 void CAlgoOrvandi::DemandeRestart() { demandeRestart_ = 1; }
@@ -253,11 +282,19 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   float p = niveauLu_.exchange(0, std::memory_order_relaxed) != 0 ? 0.0f : niveau;
   float sc[2] = {scope_[0].load(std::memory_order_relaxed), scope_[1].load(std::memory_order_relaxed)};
 
-  if (bypass_ != 0) {
+  // Nothing was heard before the first frame: it takes the switch as it stands.
+  if (aucuneTrame_) {
+    aucuneTrame_ = false;
+    passe_ = bypass_ != 0 ? 1.0f : 0.0f;
+  }
+  const float passeCible = bypass_ != 0 ? 1.0f : 0.0f;
+  const bool passeSeule = bypass_ != 0 && passe_ >= 1.0f;
+  if (passeSeule) {
     // 3. Bypass: a plain copy, no gain; the meters keep measuring.
     for (int i = 0; i < n; ++i) {
-      const float l = iL != nullptr ? iL[i] : 0.0f;
-      const float r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : l;
+      float l;
+      float r;
+      EntreePassee(iL, iR, inputs, i, &l, &r);
       if (iL != nullptr) {
         p = std::fmax(p, std::fabs(l));
         SuitScope(l, &sc[0]);
@@ -275,6 +312,11 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     // to the frame (no input, or two inputs with one output) runs on silence.
     const bool entreeGauche = iL != nullptr && (iR == nullptr || oR != nullptr);
     const bool stereo = entreeGauche && iR != nullptr;
+    // While the switch crosses over, the input as the bypass passes it is kept too.
+    const bool fondu = passe_ != passeCible;
+    if (fondu) {
+      for (int i = 0; i < m; ++i) EntreePassee(iL, iR, inputs, i, &passeL_[i], &passeR_[i]);
+    }
     for (int i = 0; i < m; ++i) {
       const float l = entreeGauche ? iL[i] : 0.0f;
       copieL_[i] = l;
@@ -313,6 +355,19 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     EtatSain::Recale(&g, cible);
     FlushDenormalFloat(&g);
     gain_ = g;
+
+    // 6. The on/off switch crosses over, the same weights on both channels.
+    if (fondu) {
+      float w = passe_;
+      const float pas = passeCible > w ? pasBypass_ : -pasBypass_;
+      for (int i = 0; i < m; ++i) {
+        w += pas;
+        if ((pas > 0.0f && w > passeCible) || (pas < 0.0f && w < passeCible)) w = passeCible;
+        oL[i] += (passeL_[i] - oL[i]) * w;
+        if (oR != nullptr) oR[i] += (passeR_[i] - oR[i]) * w;
+      }
+      passe_ = w;
+    }
   }
 
   // 7. Meter update: holds the highest peak, falls by one kM step after a read.
@@ -329,7 +384,12 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     scope_[c].store(v, std::memory_order_relaxed);
   }
   PublieLectures();
-  return bypass_ != 0 ? n : m;
+  return passeSeule ? n : m;
+}
+
+void CAlgoOrvandi::EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r) {
+  *l = iL != nullptr ? iL[i] : 0.0f;
+  *r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : *l;
 }
 
 void CAlgoOrvandi::BloqueurDC(float* out, int n, float* state, float g, float unMoinsG) {
@@ -409,6 +469,7 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   stereo_.ActivationSource(1, inR != nullptr ? 1 : 0);
   TraitementBalance(inR != nullptr ? 0 : 1);
   TraitModulationLevel();
+  departGlisses_ = false;
   // 11. Filters, image, delay and mix.
   if (outR == nullptr) {
     MixUneSortie(inL, outL, n);
@@ -433,9 +494,10 @@ void CAlgoOrvandi::MixUneSortie(float* inL, float* outL, int n) {
   // Weighted as on the two-output road: mix = 1 gives the processed signal only,
   // so a mono host hears the same mix as a stereo one.
   const float mix = dryWet_;
+  const float humide = mix * kRetourFiltre;
   for (int i = 0; i < n; ++i) {
     const float w = delaiL_[i] + f[i];
-    outL[i] = w * mix + inL[i] * (1.0f - mix);
+    outL[i] = w * humide + inL[i] * (1.0f - mix);
   }
 }
 
@@ -467,6 +529,7 @@ void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* ou
   // does not feed stay empty.
   float* sources[CStereo::kNbrSources] = {fL, inR != nullptr ? fR : nullptr};
   stereo_.Traitement(sources, imageL_, imageR_, wetL_, wetR_, delaiL_, delaiR_, n);
+  MelangeImage(fL, inR != nullptr ? fR : fL, n);
   delai_.TraitementStereo(nullptr, nullptr, imageL_, imageR_, delaiL_, delaiR_, n, 1);
   const double s = spray_;
   for (int i = 0; i < n; ++i) {
@@ -475,10 +538,11 @@ void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* ou
   }
   // Two outputs: mix = 1 gives the processed signal only.
   const float mix = dryWet_;
+  const float humide = mix * kRetourFiltre;
   const float* dry = inR != nullptr ? inR : inL;
   for (int i = 0; i < n; ++i) {
-    outL[i] = wetL_[i] * mix + inL[i] * (1.0f - mix);
-    outR[i] = wetR_[i] * mix + dry[i] * (1.0f - mix);
+    outL[i] = wetL_[i] * humide + inL[i] * (1.0f - mix);
+    outR[i] = wetR_[i] * humide + dry[i] * (1.0f - mix);
   }
 }
 
@@ -689,6 +753,9 @@ void CAlgoOrvandi::StartStop(int playing, double position) {
 void CAlgoOrvandi::ManualStartStop(int action, double beats, int offset) {
   for (auto& m : masque_) m.ManualStartStop(action, beats, offset);
 }
+void CAlgoOrvandi::CaleSurHote(double beats, bool depart) {
+  for (auto& m : masque_) m.CaleSurHote(beats, depart);
+}
 void CAlgoOrvandi::TapTempo() {
   for (auto& m : masque_) m.TapTempo();
 }
@@ -704,7 +771,13 @@ float CAlgoOrvandi::GetCurrentTempo() { return masque_[0].GetCurrentTempo(); }
 // Stereo simulator, balance, width and level
 
 void CAlgoOrvandi::SetRoomStereoSim(float soundSpeed, int room, float fixedDelay) {
-  stereo_.SetRoom(room, soundSpeed, 0, fixedDelay, 1);
+  // Every tap is shortened by the delay of the nearest direct path (the simulator's
+  // searched minimum delay), not by a fixed one: a fixed 2.5 ms left the image's
+  // direct sound some 0.45 ms (20 samples) behind the dry road, which made the dry/wet
+  // mix a comb filter and the effect late by a latency it cannot report (the dry road
+  // has none). In this mode fixedDelay only bears on the scaling: a nearest path
+  // shorter than it keeps its own gain (the engine passes 0, so it never does).
+  stereo_.SetRoom(room, soundSpeed, 1, fixedDelay, 1);
 }
 
 void CAlgoOrvandi::SetMicroStereoSim(float x0, float y0, float x1, float y1, float w) {
@@ -726,14 +799,48 @@ void CAlgoOrvandi::MiseAJourBalance(float balance, int mode) {
       SetSourcePolaireStereoSim(0.5f, 0.4712389f, 1);
     }
   } else {
-    SetSourcePolaireStereoSim(0.5f, static_cast<float>((b * 0.7 + 0.15) * kPi), 0);
+    // One input: its source turns the same way as the two of a stereo input, from
+    // the left (0.85 pi, balance 0) to the right (0.15 pi, balance 1). Placed at
+    // (b x 0.7 + 0.15) pi, a mono input went right where a stereo one went left.
+    SetSourcePolaireStereoSim(0.5f, static_cast<float>(((1.0 - b) * 0.7 + 0.15) * kPi), 0);
   }
 }
 
 float CAlgoOrvandi::AngleSourceStereo(int source) const { return stereo_.AngleSource(source); }
 
 void CAlgoOrvandi::MiseAJourWidth(float width) {
-  SetMicroStereoSim(0.5f - 0.1f * width, 0.5f, 0.5f + 0.1f * width, 0.5f, width);
+  // Below 0.5 the microphones keep the placement of 0.5 (side by side, both facing
+  // the sources): turned further in, the left one faced right and the right one left,
+  // until at 0 the image was the input's mirror. There the image gives way to the
+  // input's own instead (MelangeImage).
+  const float w = width < kLargeurSimulateur ? kLargeurSimulateur : width;
+  SetMicroStereoSim(0.5f - 0.1f * w, 0.5f, 0.5f + 0.1f * w, 0.5f, w);
+}
+
+void CAlgoOrvandi::MelangeImage(const float* fL, const float* fR, int n) {
+  // The simulator's share: 0 at width 0, whole from 0.5 up.
+  float part = width_ / kLargeurSimulateur;
+  part = part < 0.0f ? 0.0f : (part > 1.0f ? 1.0f : part);
+  // The input's own image under the balance: the far side fades out, the near one stays.
+  const float b = balance_ < 0.0f ? 0.0f : (balance_ > 1.0f ? 1.0f : balance_);
+  const float gainL = b > 0.5f ? 2.0f * (1.0f - b) : 1.0f;
+  const float gainR = b < 0.5f ? 2.0f * b : 1.0f;
+  const float part0 = partSimulateur_, gainL0 = gainDirect_[0], gainR0 = gainDirect_[1];
+  partSimulateur_ = part;
+  gainDirect_[0] = gainL;
+  gainDirect_[1] = gainR;
+  if (part0 >= 1.0f && part >= 1.0f) return;
+  // Each value moves from where the last frame left it, sample by sample, as the
+  // balance and width glides step once a frame.
+  const float pas = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i + 1) * pas;
+    const float p = part0 + (part - part0) * t;
+    const float gl = gainL0 + (gainL - gainL0) * t;
+    const float gr = gainR0 + (gainR - gainR0) * t;
+    imageL_[i] = p * imageL_[i] + (1.0f - p) * gl * fL[i];
+    imageR_[i] = p * imageR_[i] + (1.0f - p) * gr * fR[i];
+  }
 }
 
 namespace {
@@ -823,7 +930,7 @@ void CAlgoOrvandi::TraitModulationLevel() {
     }
   }
   if (controle) {
-    double s = etatLevel_;
+    double s = departGlisses_ ? c : etatLevel_;
     if (s + k70_ * (c - s) == s) {
       // Settled: every step of the smoothing leaves it where it stands.
       for (int i = 0; i < L; ++i) level[i] = static_cast<float>(parEchantillon ? s + level[i] : s);

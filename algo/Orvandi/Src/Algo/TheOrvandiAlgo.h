@@ -64,6 +64,10 @@ class CAlgoOrvandi {
   // Life cycle.
   int Init(float sampleRate);
   void ChgtFreq(float sampleRate);
+  // Clears the running states of the modules and starts the engine's own glides (output
+  // gain, dry/wet, spray, level modulation, controller sources, the on/off switch) at
+  // their targets: the first frame after it sounds as every later frame does. Balance
+  // and width keep their glide of a few frames, which places the stereo image.
   void Restart();
   void DemandeRestart();
   // Asks the next frame to clear the running states of the signal road (filters,
@@ -81,7 +85,11 @@ class CAlgoOrvandi {
   float GetLevelInCourant();
   float GetValueScopeInCourant(int channel);
   void IdleFonction();
+  // On (0) or off (non-zero, the input passes): the output crosses over between the
+  // processed and the passed signal in kFonduBypassMs, without a click; the first frame
+  // after Init or a Restart takes the switch at once (nothing was heard before it).
   void SetByPass(int on);
+  static constexpr float kFonduBypassMs = 10.0f;
   void SetGainOut(float gain);
   void InitialisationCoefficients();
   static void FlushDenormalFloat(float* x);
@@ -192,6 +200,9 @@ class CAlgoOrvandi {
   void SetTempo(double bpm, double offset);
   void StartStop(int playing, double position);
   void ManualStartStop(int action, double beats, int offset);
+  // The host plays at musical position `beats` (quarter notes) at the next sample;
+  // `depart` when its transport has just started: the masks take the phase it implies.
+  void CaleSurHote(double beats, bool depart);
   void TapTempo();
   void SetTempoFix(float bpm);
   void SetTypeTempo(int type);
@@ -199,7 +210,9 @@ class CAlgoOrvandi {
   // The tempo as the last frame left it, for any thread.
   float LectureTempo() const { return tempoPublie_.load(std::memory_order_relaxed); }
 
-  // Stereo simulator.
+  // Stereo simulator. From width 0.5 up the image is the simulator's; below, it
+  // crossfades to the input's own image, balanced, which it is alone at width 0.
+  static constexpr float kLargeurSimulateur = 0.5f;
   void SetRoomStereoSim(float soundSpeed, int room, float fixedDelay);
   void SetMicroStereoSim(float x0, float y0, float x1, float y1, float w);
   void SetSourcePolaireStereoSim(float radius, float angle, int source);
@@ -232,9 +245,17 @@ class CAlgoOrvandi {
   stEntreeMoteur* Entree(int input);
   stSortieControleur* SortieControleur(int output);
   void TraitementControleurs(int n);
+  // The input as the switched-off engine passes it: left, and right (the left one with
+  // one input, silence with none).
+  static void EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r);
+  // Restart: the glides stand at their targets.
+  void DepartGlisses();
   void MixUneSortie(float* inL, float* outL, int n);
   void MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n);
   void AppliqueLevel(float* f, int n);
+  // The stereo image of the frame (imageL_, imageR_) from the simulator's and the
+  // input's own (the filtered channels fL, fR) for the width and balance.
+  void MelangeImage(const float* fL, const float* fR, int n);
   bool TamponsPresents() const;
   void AlloueTravail();
   void LibereTravail();
@@ -275,6 +296,12 @@ class CAlgoOrvandi {
   std::atomic<int> recablage_{0};     // routing edits under way
   std::atomic<int> trameEnCours_{0};  // a frame runs
   int bypass_ = 0;
+  // Weight of the passed input in the output, gliding linearly to bypass_ (0 or 1) by
+  // pasBypass_ a sample; the processed signal has the rest (equal gain: the two are
+  // the same signal, one processed).
+  float passe_ = 0.0f;
+  float pasBypass_ = 1.0f;
+  bool aucuneTrame_ = true;  // no frame since Init
   int demandeRestart_ = 0;
   std::atomic<int> demandeEffacement_{0};  // written by any thread, taken by the frame
 
@@ -298,6 +325,12 @@ class CAlgoOrvandi {
   float widthBase_ = 0.5f, width_ = 0.5f;
   // Input mode (0 two inputs, 1 one) the sources were last placed for.
   int modeBalance_ = 0;
+  // The next frame starts the level modulation at its target (after a restart).
+  bool departGlisses_ = false;
+  // The simulator's share of the image and the gains of the input's own image on the
+  // left and right, as the last frame ended.
+  float partSimulateur_ = 1.0f;
+  float gainDirect_[2] = {1.0f, 1.0f};
 
   // Output gain, linear.
   float gainCible_ = 0.0f, gain_ = 0.0f;
@@ -337,6 +370,9 @@ class CAlgoOrvandi {
   // the host did not give (both zeroed at Init; the sink is written, never read).
   float* silence_ = nullptr;
   float* puits_ = nullptr;
+  // The passed input while the switch crosses over.
+  float* passeL_ = nullptr;
+  float* passeR_ = nullptr;
   float* sortieFiltre_[2] = {nullptr, nullptr};
 
   // Routing memory.
