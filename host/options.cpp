@@ -110,7 +110,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.randomBlocksSeed = parseNumber<std::uint64_t>(v, "--random-blocks"); }},
     {"inputs", 0, "0|1|2", "input channels given to the plug-in (default: the input file's)",
      [](Options& o, const std::string& v) { o.inputs = parseInRange<int>(v, 0, 2, "--inputs"); }},
-    {"outputs", 0, "1|2", "output channels taken from the plug-in (default 2)",
+    {"outputs", 0, "1|2", "output channels written (default 2; 1: the first, or the plug-in's one if it can)",
      [](Options& o, const std::string& v) { o.outputs = parseInRange<int>(v, 1, 2, "--outputs"); }},
     {"bits", 0, "16|24|32", "output samples: 16- or 24-bit PCM, 32-bit float (default; FLAC: 24)",
      [](Options& o, const std::string& v) {

@@ -251,6 +251,11 @@ void Plugin::requireReplacing() const {
         throw HostError(kExitPlugin, "the plug-in does not offer processReplacing");
 }
 
+bool Plugin::canDo(const std::string& what) {
+    std::string text = what;
+    return dispatch(effCanDo, 0, 0, text.data()) == 1;
+}
+
 void Plugin::setParameter(int index, float value) {
     if (effect_->setParameter) effect_->setParameter(effect_, index, value);
 }

@@ -51,6 +51,7 @@ public:
     vst2::VstIntPtr setChunk(std::vector<char>& bytes);  // the plug-in's answer
 
     void requireReplacing() const;  // throws HostError(kExitPlugin) when it cannot render
+    bool canDo(const std::string& what);  // the plug-in answers 1 to effCanDo
     void setParameter(int index, float value);
     void processEvents(vst2::VstEvents* events);
     void process(float** inputs, float** outputs, int frames);

@@ -205,8 +205,10 @@ void render(const Options& options) {
     // The input file's channels, then the plug-in's inputs: a mono file feeds both, a
     // stereo file given to one input is mixed down. Two pointers at least on each side,
     // as every plug-in may read both. Every output the plug-in has gets a buffer of its
-    // own (a null one would tell it to write one channel only); the file takes the first
-    // `outputs`. Plug-ins with more inputs get silence there.
+    // own, and the file takes the first `outputs`; a null second one asks the plug-in for
+    // one output only, which only a plug-in that says it can (canDo "1in1out" for one
+    // input) is asked for. Plug-ins with more inputs get silence there.
+    const bool oneOutput = outputs == 1 && plugin.canDo(std::to_string(inputs) + "in1out");
     const auto largest = static_cast<std::size_t>(blocks.largest());
     std::vector<float> fileL(largest), fileR(largest), inL(largest), inR(largest), spareIn(largest);
     float* const filePlanes[2] = {fileL.data(), fileR.data()};
@@ -216,6 +218,7 @@ void render(const Options& options) {
     for (auto& plane : out) outPtrs.push_back(plane.data());
     inPtrs[0] = inputs >= 1 ? inL.data() : spareIn.data();
     inPtrs[1] = inputs == 2 ? inR.data() : nullptr;
+    if (oneOutput) outPtrs[1] = nullptr;
     const float* outPlanes[2] = {out[0].data(), out[1].data()};
     EventList events(midi.size());
     Progress progress(options.progress || (::isatty(2) && total > rate * kProgressMinSeconds), total);

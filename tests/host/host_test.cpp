@@ -416,10 +416,11 @@ TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
     }
 }
 
-// Inputs as the user asks (a null second input pointer: one input channel); every output
-// the plug-in has gets a buffer of its own, whatever the file takes (a null one would tell
-// the plug-in to make one channel only, which is not what --outputs asks).
-TEST_F(QuarvinHost, RoutesMonoAndStereoInputsAndGivesEveryOutputABuffer) {
+// Inputs as the user asks (a null second input pointer: one input channel). Every output
+// the plug-in has gets a buffer of its own, whatever the file takes, but where the plug-in
+// says it can make one output from the inputs it is given (this one: from one input):
+// there a null second output asks it for one.
+TEST_F(QuarvinHost, RoutesMonoAndStereoAndAsksForOneOutputOnlyWhereThePluginCan) {
     writeWav(path("stereo.wav"), 2, 1000);
     writeWav(path("mono.wav"), 1, 1000);
     struct Case {
@@ -440,7 +441,9 @@ TEST_F(QuarvinHost, RoutesMonoAndStereoInputsAndGivesEveryOutputABuffer) {
         {"stereo.wav", {"--inputs", "0", "--outputs", "1"}, "in 0 out 2", {zero}},
         {"mono.wav", {}, "in 1 out 2", {left, left}},
         {"mono.wav", {"--inputs", "2"}, "in 2 out 2", {left, left}},
-        {"mono.wav", {"--inputs", "1", "--outputs", "1"}, "in 1 out 2", {left}},
+        {"mono.wav", {"--inputs", "1", "--outputs", "1"}, "in 1 out 1", {left}},
+        {"mono.wav", {"--outputs", "1"}, "in 1 out 1", {left}},
+        {"stereo.wav", {"--inputs", "1", "--outputs", "1"}, "in 1 out 1", {mix}},
     };
     for (const Case& c : cases) {
         std::string name = c.file;
