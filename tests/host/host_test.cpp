@@ -58,8 +58,7 @@ float signal(long frame, int channel) {
     return static_cast<float>(x % 65536u) / 65536.0f - 0.5f;
 }
 
-// Written a second at a time: the test keeps no long file in memory (the largest memory
-// of a host it starts counts the test's own until the host's program replaces it).
+// Written a second at a time: the test keeps no long file in memory.
 void writeAudio(const fs::path& path, int format, int channels, long frames,
                 const std::function<float(long, int)>& sample = signal) {
     SF_INFO info{};
@@ -117,9 +116,11 @@ protected:
 
     // Starts quarvin-host with these arguments, its output to files; the plug-in's log
     // starts empty. With `fileSizeLimit` the host may write no file larger than that.
-    pid_t launch(const std::vector<std::string>& args, long fileSizeLimit = 0) {
+    pid_t launch(const std::vector<std::string>& args, long fileSizeLimit = 0,
+                 const std::vector<std::string>& before = {}) {
         fs::remove(dir_ / "plugin.log");
-        std::vector<std::string> all = {QHOST_BINARY};
+        std::vector<std::string> all = before;
+        all.push_back(QHOST_BINARY);
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -140,11 +141,10 @@ protected:
         return pid;
     }
 
-    HostRun finish(pid_t pid, rusage* usage = nullptr) {
+    HostRun finish(pid_t pid) {
         HostRun run;
         int status = 0;
-        rusage ignored{};
-        if (pid > 0 && ::wait4(pid, &status, 0, usage ? usage : &ignored) == pid)
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
             run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.out = readText(dir_ / "stdout.txt");
         run.err = readText(dir_ / "stderr.txt");
@@ -789,7 +789,7 @@ TEST_F(QuarvinHost, WarnsWhenTheOutputIsSilentAndTheInputIsNot) {
 }
 
 // The input is read block by block, as the output is written: a render of a minute takes
-// no more memory than one of a second.
+// no more memory than one of a second (each measured from a small process of its own).
 TEST_F(QuarvinHost, MemoryDoesNotGrowWithTheInput) {
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
     long peakKb[2] = {};
@@ -797,10 +797,11 @@ TEST_F(QuarvinHost, MemoryDoesNotGrowWithTheInput) {
     for (int k = 0; k < 2; ++k) {
         const std::string name = "in" + std::to_string(seconds[k]) + ".wav";
         writeAudio(path(name), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, seconds[k] * kRate);
-        rusage usage{};
-        const HostRun run = finish(launch({"--block", "4096", QHOST_GAIN_PLUGIN, path(name), path("out.wav")}), &usage);
+        const HostRun run =
+            finish(launch({"--block", "4096", QHOST_GAIN_PLUGIN, path(name), path("out.wav")}, 0, {QHOST_PEAK_MEMORY}));
         ASSERT_EQ(run.code, 0) << run.err;
-        peakKb[k] = usage.ru_maxrss;
+        peakKb[k] = std::atol(run.out.c_str());
+        ASSERT_GT(peakKb[k], 0) << run.out;
     }
     ::setenv("QUARVIN_TEST_PLUGIN_LOG", (dir_ / "plugin.log").c_str(), 1);
     // Holding a minute of stereo input as floats would take 21 MB, twice that as before.
