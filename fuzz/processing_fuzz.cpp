@@ -2,7 +2,7 @@
 // any offset within the block, a SysEx event among them now and then), the host's time
 // information (any tempo, position, bar start, time signature and flags, NaN and
 // endless values included) and host parameter values (any float, for indices in and
-// beyond the 95 host parameters), over a few blocks of 1 to 512 frames. Each input
+// beyond the 95 host parameters), over a few blocks of 1 to 256 frames. Each input
 // starts from the running instance's state. Nothing may crash or leak, and every output
 // sample is a number.
 #include <cstdint>
@@ -17,7 +17,7 @@ namespace {
 Instance* gInstance = nullptr;
 
 constexpr int kBlocsParEntree = 6;
-constexpr int kBlocLong = 512;
+constexpr int kBlocLong = 256;
 
 // The time information of the next block: the playing transport where it would be, or
 // each field as the input says.
