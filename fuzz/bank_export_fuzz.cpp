@@ -61,10 +61,6 @@ InfoPreset Information(const std::string& chemin, int numero) {
     return r;
 }
 
-void Vide(const std::string& dossier) {
-    for (const auto& e : fs::directory_iterator(dossier)) fs::remove_all(e.path());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -86,8 +82,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Octets o(data, size);
     const int nombre = 1 + o.octet() % 3;
-    Vide(gUtilisateur);
-    Vide(gImport);
+    VideDossier(gUtilisateur);
+    VideDossier(gImport);
     std::vector<int> numeros;
     for (int i = 0; i < nombre; ++i) {
         const int numero = 1000 + i;

@@ -21,7 +21,6 @@ using namespace fuzzsupport;
 
 namespace {
 
-namespace fs = std::filesystem;
 
 class Effet : public CTembrix {
 public:
@@ -49,8 +48,7 @@ bool MotDuGenre(int genre, int masque, int mot) {
 bool Proches(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::fmax(std::fabs(a), std::fabs(b)) + 1e-30f; }
 
 void Vide(int genre) {
-    std::error_code ignore;
-    for (const auto& e : fs::directory_iterator(gDossiers[genre], ignore)) fs::remove_all(e.path(), ignore);
+    VideDossier(gDossiers[genre]);
     gEffet->ScanPartiel(genre);
 }
 
