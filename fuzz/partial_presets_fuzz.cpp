@@ -21,7 +21,6 @@ using namespace fuzzsupport;
 
 namespace {
 
-
 class Effet : public CTembrix {
 public:
     using CTembrix::CTembrix;
