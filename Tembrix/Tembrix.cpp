@@ -160,7 +160,7 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
 
     curProgram = -1;
     programmeEnCours = 1;
-    reprogramPending = 1;
+    ReprogrammationDemandee();
     Etape(21);
     setProgram(0);
     // Nothing was heard before: no fade-out, no fade-in. The new instance stays silent
@@ -368,6 +368,9 @@ void CTembrix::setProgram(vst2::VstInt32 program) {
     fadeInGain = 0.0;
     fadeStep = 1.0 / n;
     fadeActive = 1;
+    // The program the fade-out ends on (a preset just read into the zone) is the audio
+    // side's to program then.
+    PublieZone();
 }
 
 void CTembrix::setProgramName(char* /*name*/) {
@@ -407,15 +410,19 @@ void CTembrix::IdleFunctionNonGUI() {
     PublieZone();
 }
 
+// The UI side's part of a reprogramming: the audio side programs the engine from the
+// published zone (ReprogrammationMoteur); here the selection modes are reset and every
+// index is written again, which brings the words derived from it, the grids, the option
+// mirrors and the editor in line, without asking the engine for anything.
 void CTembrix::ReprogrammationSynchrone() {
     reprogrammingActive = 1;
+    sansDemandesMoteur = true;
     setParameter(402, 0.0f);
     setParameter(403, 0.0f);
     setParameter(404, 0.0f);
-    for (int i = 0; i <= 373; ++i) setParameter(i, getParameter(i));
-    // The audio side restarts the engine once it has taken all of the above; the output
-    // stays silent until then.
-    DemandeAuMoteur(kDemandeRestart);
+    for (int i = 0; i <= kDernierIndexProgramme; ++i) setParameter(i, getParameter(i));
+    sansDemandesMoteur = false;
+    PublieZone();
     reprogrammingActive = 0;
     reprogramPending = 0;
 }

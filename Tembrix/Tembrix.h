@@ -78,6 +78,8 @@ public:
     static constexpr int kParametreActifGeneral = 68;
     // Parameter indices, host and internal (0..579).
     static constexpr int kNombreIndices = 580;
+    // A whole reprogramming walks the indices 0..373 (the sound and the masks).
+    static constexpr int kDernierIndexProgramme = 373;
     static constexpr int kTailleFile = 128;
     static constexpr const char* kNomEffet = "Tembrix";
     static constexpr const char* kNomFabricant = "Quarvin";
@@ -391,7 +393,15 @@ protected:
     virtual void LissageControlMIDI();
 
     void initProcess();
-    void TraitementTimeInfo(int offset, int sampleFrames);
+    // info: the host's record for the block's first sample (null without one); avance:
+    // samples of the block before the first engine frame that begins in it, where the
+    // engine takes what this programs.
+    void TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int sampleFrames, int avance);
+    // Whether the host's position has jumped since the last block (a start, a locate, a
+    // loop's return): more than a sample from where that block's position and tempo led.
+    bool SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames);
+    // One sub-block of the processing loop: the engine, then the crossfade.
+    void SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur);
     // Host time and transport: the tempo the effect programs with (the host's, 120 BPM
     // until the host has sent one) and the manual start (0) or stop (1) of the masks,
     // raised by parameters 573 and 574 and executed by TraitementTimeInfo.
@@ -443,8 +453,17 @@ protected:
     // Audio side: tells the UI side of a value the audio side wrote into its zone.
     void SignaleEcritAudio(int index, float value, OrigineParametre origine);
     // Requests to the engine that only the audio side may carry out, taken at its next block.
-    enum DemandeMoteur : int { kDemandeRestart = 1, kRestartImmediat = 2 };
+    enum DemandeMoteur : int { kDemandeRestart = 1, kRestartImmediat = 2, kReprogrammation = 4 };
     void DemandeAuMoteur(int demande);
+    // Audio side: programs the engine with the whole published zone and restarts it. A
+    // program change's fade-out ends with it, and a reprogramming asked without a fade
+    // (a restored state, a new instance, a zone switch or a pasted mask) runs it at the next
+    // block start: so the program a render hears depends only on the audio it rendered,
+    // never on how fast the host renders against the idle timer.
+    void ReprogrammationMoteur();
+    // UI side: the whole zone is to be programmed again (published, asked of the audio side,
+    // and the UI side's own part left for the next idle tick).
+    void ReprogrammationDemandee();
     void ActionParticuliereGUIParametre(int index, float value);
     void RenvoiParametre(int index);
     // Audio side: programs index again from its copy of the zone (a tempo or bar change
@@ -506,6 +525,7 @@ protected:
     DrapeauxPartages<kNombreIndices> indicesEcritsAudio;
     std::atomic<int> controleurAppris{-1};  // controller x 256 + value
     bool fusionEnCours = false;              // UI side
+    bool sansDemandesMoteur = false;         // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.
     ParamProgramme_1_0 zoneAudio = {};
     // The thread that last ran processReplacing.
@@ -526,6 +546,9 @@ protected:
     // The host's transport played at the last block (audio side): a playing block after
     // one that did not is a start.
     bool transportEnMarche = false;
+    // Where the host's position should stand at the next block, when it plays and tells it.
+    double ppqSuivant = 0.0;
+    bool ppqSuivantValide = false;
     ZoneChunk_1_0* zoneChunk = nullptr;
     // What getChunk hands the host: a copy of the chunk, which the host may read after the
     // call while the effect goes on changing its own (valid until the next getChunk).

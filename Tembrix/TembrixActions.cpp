@@ -156,7 +156,7 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
 void CTembrix::DemandeReprogrammation() {
     curProgram = 1;
     programmeEnCours = 1;
-    reprogramPending = 1;
+    ReprogrammationDemandee();
 }
 
 // The delay time (which 0) or the left/right offset (which 1) follows a switch of its sync

@@ -322,9 +322,9 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     lastGroupSelection2 = RetourneGroupeCourant(8);
     updateDisplay();
 
-    // No fade after a restore: the next idle tick reprograms the engine at once.
+    // No fade after a restore: the audio side reprograms the engine at its next block.
     fadeActive = 0;
-    reprogramPending = 1;
+    ReprogrammationDemandee();
     IdleFunction();
     reprogrammingActive = 0;
     return 0;

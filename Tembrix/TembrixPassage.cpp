@@ -50,6 +50,7 @@ void CTembrix::PublieZone() {
 void CTembrix::DemandeProgrammation(int index, float value) {
     if (index < 0 || index >= kNombreIndices) return;
     PublieZone();
+    if (sansDemandesMoteur) return;
     valeursAProgrammer[index].store(value, std::memory_order_relaxed);
     indicesAProgrammer.Leve(index);
 }
@@ -143,6 +144,21 @@ void CTembrix::AppliqueDemandes() {
     });
     if (demandes & kRestartImmediat) algo.Restart();
     if (demandes & kDemandeRestart) algo.DemandeRestart();
+    // A program change's fade-out under way reprograms the engine at its end anyway.
+    if ((demandes & kReprogrammation) && !(fadeActive && fadeOutGain > 0.0)) ReprogrammationMoteur();
+}
+
+void CTembrix::ReprogrammationMoteur() {
+    for (int i = 0; i <= kDernierIndexProgramme; ++i) {
+        const int mot = MotDuParametre(i);
+        ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
+    }
+    algo.DemandeRestart();
+}
+
+void CTembrix::ReprogrammationDemandee() {
+    reprogramPending = 1;
+    DemandeAuMoteur(kReprogrammation);
 }
 
 void CTembrix::EcritureAudio(int index, float value, OrigineParametre origine) {

@@ -203,7 +203,7 @@ TEST_F(TembrixIdle, MidiProgramChangeLoadsThePresetAtThatPosition) {
 // At 44.1 kHz with the timer on the audio clock (a tick every 8820 samples): the tick that
 // takes the program change starts 22050 samples of fade-out, the output stays at zero
 // until the tick after it, which reprograms the engine, and 22050 samples of fade-in follow.
-TEST_F(TembrixIdle, ProgramChangeFadesOutHoldsAndFadesIn) {
+TEST_F(TembrixIdle, ProgramChangeFadesOutAndStraightBackIn) {
     auto fx = make("audio");
     constexpr int kBlock = 441;
     std::vector<float> in(kBlock, 0.25f), outL(kBlock), outR(kBlock);
@@ -228,16 +228,11 @@ TEST_F(TembrixIdle, ProgramChangeFadesOutHoldsAndFadesIn) {
     EXPECT_EQ(fx->fadeActive, 1);
     while (fx->fadeOutGain > 0.0) block();
     EXPECT_EQ(frame - start, 22050);
+    // The UI side's part of the reprogramming waits for a tick; the engine's does not.
     EXPECT_EQ(fx->reprogramPending, 1);
-    while (fx->reprogramPending > 0) {
-        const std::uint64_t avant = fx->idleTimer().ticks();
-        block();
-        // The block that began with the reprogramming tick already fades back in.
-        if (fx->idleTimer().ticks() != avant) break;
-        for (int i = 0; i < kBlock; ++i) ASSERT_EQ(outL[i], 0.0f);
-    }
-    const long restart = frame - kBlock;
-    EXPECT_EQ(restart, start + 26460);  // the first tick after the fade-out's end
+    const long restart = frame;
+    block();
+    // The next engine frame has the new program and fades it in: no hold for a tick.
     EXPECT_NEAR(fx->fadeInGain, static_cast<double>(kBlock) / 22050.0, 1e-12);
     while (fx->fadeActive) block();
     EXPECT_EQ(frame - restart, 22050);

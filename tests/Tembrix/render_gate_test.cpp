@@ -21,26 +21,20 @@
 #include <vector>
 
 #include "Tembrix/TembrixKeys.h"
+#include "tests/Tembrix/fichiers_rendu.h"
 #include "tests/Tembrix/test_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Octets = std::vector<char>;
+using Octets = tembrix_test::Octets;
 
 constexpr int kTaux = 44100;
 constexpr int kHuitieme = 11025;  // samples of an eighth note at 120 BPM
 constexpr std::size_t kZones[2] = {4, 4444};
 
-Octets Lit(const fs::path& chemin) {
-    std::ifstream in(chemin, std::ios::binary);
-    return Octets(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Ecrit(const fs::path& chemin, const Octets& octets) {
-    std::ofstream out(chemin, std::ios::binary);
-    out.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-}
+Octets Lit(const fs::path& chemin) { return tembrix_test::LitFichier(chemin); }
+void Ecrit(const fs::path& chemin, const Octets& octets) { tembrix_test::EcritFichier(chemin, octets); }
 
 // The float samples of a 32-bit float WAV written by the host, per channel.
 std::vector<std::vector<float>> Canaux(const Octets& wav) {
@@ -91,28 +85,7 @@ void EcritSinus(const fs::path& chemin, double hz, double secondes, double debut
         x[2 * i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * hz * i / kTaux));
         if (droite) x[2 * i + 1] = x[2 * i];
     }
-    const std::uint32_t donnees = 8 * n;
-    Octets wav;
-    const auto mot = [&wav](std::uint32_t v, int octets) {
-        for (int k = 0; k < octets; ++k) wav.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
-    };
-    const auto texte = [&wav](const char* t) { wav.insert(wav.end(), t, t + 4); };
-    texte("RIFF");
-    mot(36 + donnees, 4);
-    texte("WAVE");
-    texte("fmt ");
-    mot(16, 4);
-    mot(3, 2);  // float samples
-    mot(2, 2);
-    mot(kTaux, 4);
-    mot(kTaux * 8, 4);
-    mot(8, 2);
-    mot(32, 2);
-    texte("data");
-    mot(donnees, 4);
-    const auto* octets = reinterpret_cast<const char*>(x.data());
-    wav.insert(wav.end(), octets, octets + donnees);
-    Ecrit(chemin, wav);
+    tembrix_test::EcritWavStereo(chemin, x);
 }
 
 // Largest magnitude over both channels on [debut, fin).

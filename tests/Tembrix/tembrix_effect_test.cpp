@@ -131,8 +131,10 @@ TEST_F(TembrixEffect, MissingPreferencesFolderResetsTheChunkAndBuildsNoPath) {
     EXPECT_EQ(fx.Chunk()->version, 1.0f);
 }
 
-// Queued events reach the per-event hook when the block reaches their offsets; the
-// last sub-block takes the rest.
+// Queued events reach the per-event hook when the block reaches their offsets, as the
+// engine's frames begin (the frames run on from block to block); the last sub-block
+// takes the rest, and a block in which no frame begins hands them on as it ends. The
+// controllers' smoothing steps once a frame.
 TEST_F(TembrixEffect, EventsHandedOnBySubBlock) {
     auto fx = make("manual", true);
     auto block = [&](int n, std::vector<int> offsets) {
@@ -162,9 +164,9 @@ TEST_F(TembrixEffect, EventsHandedOnBySubBlock) {
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(block(100, {0, 10, 90, 500}), (V{"E1", "L", "E2", "L", "E3", "E4", "L"}));
-    EXPECT_EQ(block(44, {}), (V{"L"}));
-    EXPECT_EQ(block(10, {5}), (V{"E1", "L"}));
-    EXPECT_EQ(block(45, {44}), (V{"L", "E1", "L"}));
+    EXPECT_EQ(block(44, {}), (V{"L"}));        // 32 samples end the frame begun at 88, one begins
+    EXPECT_EQ(block(10, {5}), (V{"E1"}));      // within the frame begun at 32
+    EXPECT_EQ(block(45, {44}), (V{"E1", "L"}));  // 22 samples end it; the event comes with the next
     // Nothing processed: the events are dropped without reaching the hook.
     EXPECT_EQ(block(0, {0, 1}), V{});
     EXPECT_EQ(block(44, {}), (V{"L"}));
@@ -211,14 +213,13 @@ TEST_F(TembrixEffect, SampleRateOfOneFadesAtOnce) {
     float* outs[2] = {outL, outR};
     fx->processReplacing(ins, outs, 1);
     EXPECT_EQ(outL[0], 0.0f);
-    EXPECT_EQ(fx->reprogramPending, 1);
-    fx->processReplacing(ins, outs, 4);
-    for (float v : outL) EXPECT_EQ(v, 0.0f);
-    fx->idleTimer().fireNow();
-    EXPECT_EQ(fx->reprogramPending, 0);
+    EXPECT_EQ(fx->reprogramPending, 1);  // the UI side's part, for the next tick
+    // Faded out, the engine took the new program at once: the fade-in needs no tick.
     fx->processReplacing(ins, outs, 4);
     for (float v : outL) EXPECT_EQ(v, 1.0f);
     EXPECT_EQ(fx->fadeActive, 0);
+    fx->idleTimer().fireNow();
+    EXPECT_EQ(fx->reprogramPending, 0);
     // Below 1 is taken as 1, and so is a rate that is no number.
     fx->setSampleRate(0.25f);
     fx->setProgram(4);
@@ -228,7 +229,7 @@ TEST_F(TembrixEffect, SampleRateOfOneFadesAtOnce) {
     EXPECT_EQ(fx->fadeLength, 1);
 }
 
-TEST_F(TembrixEffect, ProgramChangeRestartsTheFadeAndWaitsForTheTimer) {
+TEST_F(TembrixEffect, ProgramChangeRestartsTheFadeAndNeedsNoTimer) {
     auto fx = make("manual", true);
     fx->setParameter(68, 0.0f);
     // The same program changes nothing, also during a fade.
@@ -239,18 +240,18 @@ TEST_F(TembrixEffect, ProgramChangeRestartsTheFadeAndWaitsForTheTimer) {
     EXPECT_EQ(fx->fadeOutGain, 1.0f);
     EXPECT_EQ(fx->fadeInGain, 0.0f);
     EXPECT_EQ(fx->fadeStep, 1.0 / 22050);
-    // No tick ever runs in manual mode: after the fade-out the output stays at zero.
+    // No tick ever runs in manual mode, and none is needed: the fade-out ends on sample
+    // 22049, the engine takes the new program for its next frame (at 22088, the frames
+    // being 44-sample cuts of the block), and the fade-in starts there.
     std::vector<float> in(30000, 1.0f), out(30000, 1.0f), outR(30000, 1.0f);
     float* ins[2] = {in.data(), in.data()};
     float* outs[2] = {out.data(), outR.data()};
     fx->processReplacing(ins, outs, 30000);
     EXPECT_EQ(fx->reprogramPending, 1);
     EXPECT_GT(out[22048], 0.0f);
-    for (int i = 22049; i < 30000; ++i) ASSERT_EQ(out[i], 0.0f);
-    fx->idleTimer().fireNow();
-    fx->processReplacing(ins, outs, 100);
-    EXPECT_EQ(out[0], static_cast<float>(1.0 / 22050));
-    EXPECT_EQ(outR[1], static_cast<float>(2.0 / 22050));
+    for (int i = 22049; i < 22088; ++i) ASSERT_EQ(out[i], 0.0f) << i;
+    EXPECT_EQ(out[22088], static_cast<float>(1.0 / 22050));
+    EXPECT_EQ(outR[22089], static_cast<float>(2.0 / 22050));
 }
 
 TEST_F(TembrixEffect, TempoClampedAndKept) {

@@ -159,9 +159,12 @@ TEST_F(TembrixModule, WithFactoryPresetBecomesReady) {
     fx->setParameter(fx.get(), 68, 0.0f);
     fx->processReplacing(fx.get(), in, out, 64);
     EXPECT_GE(hostLog().getTime, 1);
-    // Silent until the idle timer's first tick gives the engine its program (the manual
-    // timer here never ticks): nothing half-programmed is heard.
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(outL[i], 0.0f) << i;
+    // The engine has its program from the first block, whatever the idle timer does (the
+    // manual timer here never ticks): the switched-off effect passes its input at once.
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(outL[i], 0.5f) << i;
+        ASSERT_EQ(outR[i], 0.5f) << i;
+    }
 }
 
 // The crossfade's gain, sample by sample: half-second ramps, the gain moved before use.
@@ -222,15 +225,11 @@ TEST_P(TembrixCrossfade, BypassedInputFollowsTheFourStatesForAnyBlockCutting) {
     ASSERT_NEAR(static_cast<int>(down.size()), kFade, 1);
     ASSERT_NEAR(static_cast<int>(up.size()), kFade, 1);
 
-    // A new instance fades nothing: silent until the idle tick that gives its engine the
-    // first program, the input unchanged from that tick's block on.
+    // A new instance fades nothing and waits for nothing: its engine takes the first
+    // program at the first block, and the input comes through unchanged from then on.
     const int debut = 2 * kTickFrames;
     const Render d = render(fx.get(), GetParam(), debut);
-    int premier = 0;
-    while (premier < debut && d.left[premier] == 0.0f) ++premier;
-    ASSERT_LT(premier, kTickFrames + 4096);
-    EXPECT_NE(std::find(d.blockStarts.begin(), d.blockStarts.end(), premier), d.blockStarts.end());
-    for (int i = premier; i < debut; ++i) {
+    for (int i = 0; i < debut; ++i) {
         ASSERT_EQ(d.left[i], 1.0f) << "sample " << i;
         ASSERT_EQ(d.right[i], -0.5f) << "sample " << i;
     }
@@ -260,24 +259,27 @@ TEST_P(TembrixCrossfade, BypassedInputFollowsTheFourStatesForAnyBlockCutting) {
         ASSERT_EQ(r.left[i], down[i]) << "fade-out sample " << i;
         ASSERT_EQ(r.right[i], -0.5f * down[i]) << "fade-out sample " << i;
     }
-    // Waiting: zeros until the next idle tick, due every 8820 frames and run at a block
-    // boundary: the first one at or after the end of the fade-out.
+    // Faded out, the engine takes the new program at once, whatever the idle timer does:
+    // zeros only until the next engine frame (a 44-sample cut of the host's block), from
+    // which the fade-in starts.
     const int fadeOutEnd = static_cast<int>(down.size());
-    const int avant = (debut + depart) % kTickFrames;  // frames since the tick that started the fade
-    const int nextTick = ((fadeOutEnd + avant + kTickFrames - 1) / kTickFrames) * kTickFrames - avant;
     int resume = -1;
-    for (int start : r.blockStarts) {
-        if (start >= nextTick) {
-            resume = start;
-            break;
+    for (std::size_t b = 0; b < r.blockStarts.size() && resume < 0; ++b) {
+        const int fin = b + 1 < r.blockStarts.size() ? r.blockStarts[b + 1] : total - depart;
+        for (int s = r.blockStarts[b]; s < fin; s += 44) {
+            if (s >= fadeOutEnd) {
+                resume = s;
+                break;
+            }
         }
     }
-    ASSERT_GE(resume, nextTick);
+    ASSERT_GE(resume, fadeOutEnd);
+    ASSERT_LT(resume, fadeOutEnd + 44);
     for (int i = fadeOutEnd; i < resume; ++i) {
         ASSERT_EQ(r.left[i], 0.0f) << "waiting sample " << i;
         ASSERT_EQ(r.right[i], 0.0f) << "waiting sample " << i;
     }
-    // Fading in from the tick's block on, then off: the input unchanged.
+    // Fading in from that frame on, then off: the input unchanged.
     for (std::size_t j = 0; j < up.size(); ++j) {
         ASSERT_EQ(r.left[resume + j], up[j]) << "fade-in sample " << j;
     }

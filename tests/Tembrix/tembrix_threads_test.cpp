@@ -231,4 +231,84 @@ TEST_F(TembrixThreads, SavedStateDoesNotChangeAfterTheCall) {
     close(e);
 }
 
+// A host bounces faster than real time, with the idle timer on its own thread as in any
+// host: the render must sound exactly as the same render paced like playback. A new
+// instance takes its first program, a restored state its program and a program change
+// its fade, all within the audio timeline, never waiting for a timer tick.
+std::vector<float> Rendu(bool auRythme, const std::vector<char>& etat) {
+    AEffect* e = newInstance();
+    if (!e) return {};
+    if (!etat.empty()) {
+        std::vector<char> bloc = etat;
+        e->dispatcher(e, effSetChunk, 0, static_cast<VstIntPtr>(bloc.size()), bloc.data(), 0);
+    }
+    constexpr int kBloc = 512;
+    constexpr int kBlocs = 200;  // 2.3 s
+    std::vector<float> inL(kBloc), inR(kBloc), outL(kBloc), outR(kBloc), tout;
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    unsigned graine = 7;
+    const auto debut = std::chrono::steady_clock::now();
+    for (int b = 0; b < kBlocs; ++b) {
+        for (int i = 0; i < kBloc; ++i) {
+            graine = graine * 1664525u + 1013904223u;
+            const double t = static_cast<double>(b * kBloc + i) / 44100.0;
+            inL[i] = 0.3f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 220.0 * t)) +
+                     0.1f * (static_cast<float>(graine >> 8) / 16777216.0f - 0.5f);
+            inR[i] = inL[i];
+        }
+        {
+            std::lock_guard<std::mutex> garde(hostLog().mutex);
+            VstTimeInfo& t = hostLog().time;
+            t.samplePos = static_cast<double>(b * kBloc);
+            t.ppqPos = t.samplePos / 22050.0;
+            t.flags |= kVstTransportPlaying;
+        }
+        // A program change from the host at 0.6 s: a fade-out, the new program, a fade-in.
+        if (b == 52) e->dispatcher(e, effSetProgram, 0, 1, nullptr, 0);
+        e->processReplacing(e, ins, outs, kBloc);
+        for (int i = 0; i < kBloc; ++i) {
+            tout.push_back(outL[i]);
+            tout.push_back(outR[i]);
+        }
+        if (auRythme) std::this_thread::sleep_until(debut + std::chrono::microseconds((b + 1) * 11610));
+    }
+    close(e);
+    return tout;
+}
+
+TEST_F(TembrixThreads, ABounceSoundsLikePlaybackWhateverItsSpeed) {
+    // A state saved from an instance whose sound differs from the default program.
+    std::vector<char> etat;
+    {
+        AEffect* e = newInstance();
+        ASSERT_NE(e, nullptr);
+        for (int i : {2, 3, 4, 15}) e->setParameter(e, i, 0.8f);
+        void* data = nullptr;
+        const auto n = e->dispatcher(e, effGetChunk, 0, 0, &data, 0);
+        ASSERT_EQ(n, 9120);
+        etat.assign(static_cast<char*>(data), static_cast<char*>(data) + n);
+        close(e);
+    }
+    for (const std::vector<char>& depart : {std::vector<char>{}, etat}) {
+        SCOPED_TRACE(depart.empty() ? "new instance" : "restored state");
+        hostLog().reset();
+        const std::vector<float> rapide = Rendu(false, depart);
+        hostLog().reset();
+        const std::vector<float> lent = Rendu(true, depart);
+        ASSERT_EQ(rapide.size(), lent.size());
+        ASSERT_FALSE(rapide.empty());
+        std::size_t premiere = rapide.size();
+        for (std::size_t i = 0; i < rapide.size() && premiere == rapide.size(); ++i) {
+            if (rapide[i] != lent[i]) premiere = i;
+        }
+        EXPECT_EQ(premiere, rapide.size()) << "first difference at frame " << premiere / 2;
+        // It sounds from the first block on, and after the program change.
+        double energie[2] = {0.0, 0.0};
+        for (std::size_t i = 0; i < rapide.size(); ++i) energie[i < rapide.size() / 2 ? 0 : 1] += rapide[i] * rapide[i];
+        EXPECT_GT(energie[0], 1.0);
+        EXPECT_GT(energie[1], 1.0);
+    }
+}
+
 }  // namespace
