@@ -133,7 +133,7 @@ void warnWhenSilent(const Options& options, const Peaks& peaks) {
     if (options.timerMode == "manual")
         std::fprintf(stderr, "  - --timer manual: the plug-in's idle timer never runs, and a plug-in that programs its "
                              "engine on it stays silent (leave out --timer)\n");
-    else if (options.supportDir.empty() && !std::getenv("QUARVIN_SUPPORT_DIR"))
+    if (options.supportDir.empty() && !std::getenv("QUARVIN_SUPPORT_DIR"))
         std::fprintf(stderr, "  - no --support folder: a plug-in that finds no presets stays silent (give --support "
                              "with the folder of its factory presets; tools/render.sh gives build/support)\n");
     else if (!options.supportDir.empty())

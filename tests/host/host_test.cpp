@@ -765,6 +765,7 @@ TEST_F(QuarvinHost, WarnsWhenTheOutputIsSilentAndTheInputIsNot) {
         {{"--param", "0:0:0"}, false, nullptr},  // the right channel still sounds
         {mute, false, "the plug-in may have found no presets in the --support folder"},
         {{"--timer", "manual", "--param", "0:0:0", "--param", "0:1:0"}, false, "--timer manual: the plug-in's idle timer never runs"},
+        {{"--timer", "manual", "--param", "0:0:0", "--param", "0:1:0"}, true, "no --support folder"},
         {mute, true, "no --support folder: a plug-in that finds no presets stays silent"},
     };
     for (const Case& c : cases) {
@@ -828,8 +829,8 @@ TEST_F(QuarvinHost, ASignalTakesAwayTheOutputBeingMade) {
 }
 
 // Tembrix as a user renders it: one output channel is the first of its stereo output (it
-// was silent when the host handed it a null second buffer), and the silent renders of a
-// new user say why.
+// was silent when the host handed it a null second buffer), a render with the idle timer
+// stopped sounds, and a render that finds no presets says why it is silent.
 TEST_F(QuarvinHost, TembrixRendersOneOutputAndSaysWhyItIsSilent) {
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
     writeWav(path("in.wav"), 2, 2 * kRate);
@@ -855,10 +856,11 @@ TEST_F(QuarvinHost, TembrixRendersOneOutputAndSaysWhyItIsSilent) {
     }
     EXPECT_GT(peak, 0.1f);
 
+    // Its engine takes its program on the audio side: a timer that never ticks no longer
+    // silences it.
     r = run({"--support", TEMBRIX_SUPPORT, "--timer", "manual"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.err.find("warning: the output is silent"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("--timer manual"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "");
     // No factory presets anywhere: not in the folder of installed ones either.
     ::unsetenv("QUARVIN_SUPPORT_DIR");
     const char* data = std::getenv("XDG_DATA_HOME");
