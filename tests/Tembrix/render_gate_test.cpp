@@ -140,7 +140,7 @@ protected:
             Ecrit(chemin, *etat);
             args.insert(args.end(), {"--load-chunk", chemin.string()});
         }
-        const fs::path sortie = fs::path(dossier.path()) / (nom + ".wav");
+        const fs::path sortie = fs::path(dossier.path()) / (nom + "-rendu.wav");
         args.insert(args.end(), {TEMBRIX_BUNDLE, entree.empty() ? Demo() : entree, sortie.string()});
         EXPECT_EQ(Lance(args), 0) << nom;
         return Canaux(Lit(sortie));
