@@ -460,26 +460,33 @@ TEST_F(DelaiTest, PortsTakeInputsZeroToFourWith16Slots) {
 }
 
 // ---------------------------------------------------------------------------
-// Capacity: 96 samples per millisecond of the 10 s lines.
+// Capacity: the lines hold 10 s at the rate they run at.
 
-TEST(DelaiCapacite, TenSecondsFitUpTo96kHzAndTheSplineLimitsAbove) {
+// The longest delay at each rate, set up at that rate or (as a plug-in is: made at
+// 44.1 kHz, then told the host's rate) at another and then changed: an impulse comes
+// back 10 s later, the spline's one sample after a read time of whole samples.
+TEST(DelaiCapacite, TenSecondsAtEveryRateUpTo192kHzWhereverTheLinesWereMade) {
   struct Cas {
-    float fs;
-    double premierEcho;
+    float init, fs;
   };
-  // At 96 kHz 10 s needs 960000 samples: the read stops at C - 3 = 959997.
-  for (const Cas c : {Cas{48000.0f, 480001.0}, Cas{96000.0f, 959998.0}}) {
+  for (const Cas c : {Cas{44100.0f, 44100.0f}, Cas{48000.0f, 48000.0f}, Cas{96000.0f, 96000.0f},
+                      Cas{192000.0f, 192000.0f}, Cas{44100.0f, 192000.0f}, Cas{192000.0f, 44100.0f},
+                      Cas{44100.0f, 96000.0f}}) {
+    SCOPED_TRACE(::testing::Message() << c.init << " Hz then " << c.fs << " Hz");
     CDelai e;
-    e.Init(c.fs, kTrame);
+    e.Init(c.init, kTrame);
+    if (c.fs != c.init) e.ChgtFreq(c.fs);
     e.SetTemps(10000.0f, 10000.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
-    const size_t settle = static_cast<size_t>(3 * c.fs), n = settle + 961000;
+    const long dix = std::lround(10.0 * c.fs);
+    const size_t settle = static_cast<size_t>(3 * c.fs), n = settle + static_cast<size_t>(dix) + 1000;
     std::vector<float> in(n), outL(n), outR(n);
     in[settle] = 1.0f;
     for (size_t s = 0; s < n; s += kTrame) {
       const int m = static_cast<int>(std::min<size_t>(kTrame, n - s));
       e.TraitementStereo(nullptr, nullptr, &in[s], &in[s], &outL[s], &outR[s], m, 0);
     }
-    EXPECT_EQ(Premier(outL, settle) - static_cast<long>(settle), static_cast<long>(c.premierEcho)) << c.fs;
+    EXPECT_EQ(Premier(outL, settle) - static_cast<long>(settle), dix + 1);
+    EXPECT_EQ(Premier(outR, settle) - static_cast<long>(settle), dix + 1);
     e.Fin();
   }
 }

@@ -37,7 +37,7 @@ inline double TempsSynchro(float beat, double factor) {
 
 int CDelai::CLigne::Init(float sampleRate) {
   samplesPerMs_ = sampleRate * 0.001f;
-  fifo_.Init(sampleRate, kDelaiMaxMs);
+  fifo_.InitAuTaux(sampleRate, kDelaiMaxMs);
   // The spline read: the interpolated value with inverted polarity.
   fifo_.SetTypeInterp(CGestionFifo::kInterpSpline);
   fifo_.AllocationFifo();
@@ -49,7 +49,13 @@ int CDelai::CLigne::Init(float sampleRate) {
 
 void CDelai::CLigne::ChgtFreq(float sampleRate) {
   samplesPerMs_ = sampleRate * 0.001f;
+  const int avant = fifo_.Capacite();
   fifo_.ChgtFreq(sampleRate);
+  if (fifo_.Capacite() == avant) return;
+  // Re-sized for the new rate: the line starts empty.
+  ecrits_ = 0;
+  masque_ = false;
+  premier_ = second_ = 0.0;
 }
 
 void CDelai::CLigne::Oublie() {

@@ -9,8 +9,12 @@
 // -0.5 x feedback: successive echoes alternate in sign. That is this delay's
 // sound and is kept on purpose.
 //
-// Restart does not clear the 30 MB of the two lines at once (a few milliseconds
-// of memset, more than one 44-sample frame is allowed): each line counts the
+// The lines hold 10 s at the rate they run at, whatever it is: Init and ChgtFreq
+// size them for it (14 MB for the two at 44.1 kHz, 61 MB at 192 kHz), so both
+// allocate and are not for the audio thread.
+//
+// Restart does not clear the lines at once (a few milliseconds of memset, more
+// than one 44-sample frame is allowed): each line counts the
 // samples written since the restart and reads everything older as silence. The
 // writes themselves overwrite the old content, the whole line within one line
 // length, after which the count is no longer consulted.
@@ -39,6 +43,8 @@ class CDelai {
   // Allocates both lines and the frame buffers. When any allocation fails the
   // delay stays uninitialised: its frames write silence. Returns 0.
   int Init(float sampleRate, int frameLength);
+  // New rate: the lines are sized for it anew (then empty) when their length in
+  // samples changes; a line that cannot have its new size keeps the old one.
   void ChgtFreq(float sampleRate);
   // The lines and the modulation buffers are forgotten; levels, times, glided
   // values, read times and damping states stay.

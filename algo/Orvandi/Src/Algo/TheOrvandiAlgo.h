@@ -61,7 +61,8 @@ class CAlgoOrvandi {
   CAlgoOrvandi(const CAlgoOrvandi&) = delete;
   CAlgoOrvandi& operator=(const CAlgoOrvandi&) = delete;
 
-  // Life cycle.
+  // Life cycle. Both size the delay lines for the rate (ChgtFreq when it changes
+  // their length): they allocate, so they are not for the audio thread.
   int Init(float sampleRate);
   void ChgtFreq(float sampleRate);
   // Clears the running states of the modules and starts the engine's own glides (output
