@@ -119,6 +119,10 @@ class CStereo {
   void Morceau(float* const* inputs, float* outL, float* outR, float* workL, float* workR, float* sendL,
                float* sendR, int n);
   void FinTrame();
+  // Every glide (source and microphone places and angles, sound speed, levels, pans and
+  // the taps' gains and delays) takes its target at once, as after frames enough for all
+  // of them to settle: for an owner that stopped running the simulator a while.
+  void Rejoint();
   void TraiteStereoSource(const float* in, int source, float* workL, float* workR, float* sendL, float* sendR);
   void CalculPosition();
   void LissagePosition();
@@ -178,6 +182,8 @@ class CStereo {
 
   // ---- Queries
   int Initialise() const { return initialised; }
+  // The longest a source's sample stays in its line (its length in samples).
+  int EchantillonsRetenus() const { return fifo[0].Capacite(); }
   // Target angle of a source (polar placement), 0 for an unknown source.
   float AngleSource(int source) const;
   int RetourneNbrTaps(int micro, int source) const;
