@@ -27,8 +27,8 @@
 #include "Tembrix/Chunk.h"
 #include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/FonctionsVST.h"
-#include "Tembrix/presets/PresetBrowser.h"
-#include "Tembrix/presets/PresetFolders.h"
+#include "presets/PresetBrowser.h"
+#include "presets/PresetFolders.h"
 #include "platform/vst2/audioeffectx.h"
 
 class TembrixEdit;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/BanqueFichier.h"
+#include "presets/BanqueFichier.h"
 
 int CTembrix::EcritureInformationPresetDummy(InfoPreset* record) {
     return qpresets::EcritureInformationDummy(record, repertoires.utilisateur);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/NomPreset.h"
+#include "presets/NomPreset.h"
 #include "platform/sys/text.h"
 
 namespace {

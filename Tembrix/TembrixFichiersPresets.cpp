@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NotificationModif.h"
+#include "presets/InformationPreset.h"
+#include "presets/NotificationModif.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/NomPreset.h"
+#include "presets/NomPreset.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/presets/SauvegardePreset.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
+#include "presets/SauvegardePreset.h"
+#include "presets/TokenReader.h"
 #include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 

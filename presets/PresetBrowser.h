@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Tembrix/presets/InfoPreset.h"
+#include "presets/InfoPreset.h"
 
 // One distinct value of a field.
 struct ChampElement {
