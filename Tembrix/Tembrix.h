@@ -26,10 +26,11 @@
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
 #include "Tembrix/DrapeauxPartages.h"
-#include "Tembrix/FonctionsVST.h"
+#include "interface/FonctionsVST.h"
+#include "platform/sys/publication.h"
+#include "platform/vst2/audioeffectx.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
-#include "platform/vst2/audioeffectx.h"
 
 class TembrixEdit;
 
@@ -723,7 +724,7 @@ protected:
     int modeSauvegarde = 0;
     int nombrePresets = 0;
     int browserPosition[3] = {};  // subgroup, group, position in the subgroup
-    qpresets::Publication<AffichageNavigateur> affichageNavigateur;
+    qsys::Publication<AffichageNavigateur> affichageNavigateur;
     qpresets::RepertoiresPresets repertoires = {};
 
     // Sequencer and MIDI-modulation presets: one family of operations over the two
