@@ -15,7 +15,7 @@ public:
     Edit* recording() {
         if (!recorder_) {
             delete editor;
-            recorder_ = new Edit(this, 0);
+            recorder_ = new Edit(this);
             setEditor(recorder_);
         }
         return recorder_;
