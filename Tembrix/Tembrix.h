@@ -26,14 +26,13 @@
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
 #include "Tembrix/DrapeauxPartages.h"
+#include "Tembrix/TembrixEditeur.h"
 #include "interface/FonctionsVST.h"
 #include "platform/sys/publication.h"
 #include "platform/vst2/audioeffectx.h"
 #include "presets/GestionnairePresets.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
-
-class TembrixEdit;
 
 
 // What the engine was last told about one modulation source group.
@@ -120,7 +119,7 @@ public:
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
-    void IdleFunction();
+    void IdleFunction() override;
     void ReprogrammationSynchrone();
     void ReprogrammationGUI();
 
@@ -131,6 +130,10 @@ public:
     char* GetParamIdent(int index);
     const char* ParamToUnit(int index) override;
     const char* ConvertParamToValue(int index, float value);
+
+    // The editor object, which the effect owns from now on (the one it held goes); its
+    // knob mode becomes linear. The effect holds one from its construction.
+    void InstalleEditeur(CTembrixEditeur* ed);
 
     // Editor refresh.
     void MajGUIParametre(int index, float value);
@@ -457,7 +460,7 @@ protected:
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
     int GetNumInstance();
-    TembrixEdit* Editeur();
+    CTembrixEditeur* Editeur();
 
     // The settings files of the user folder ("options", "InitSettings", "ControlMIDI").
     // OuvreFichierUtilisateur opens one for reading (null without a user folder or file).
@@ -612,8 +615,8 @@ protected:
     double TirageAleatoire();
     void MotifAleatoire(int m);
     void PresetVoisin(int sens);
-    void RafraichitGrille(TembrixEdit* ed, int m);
-    void RafraichissementEditeur(TembrixEdit* ed, int index, float value);
+    void RafraichitGrille(CTembrixEditeur* ed, int m);
+    void RafraichissementEditeur(CTembrixEditeur* ed, int index, float value);
     float pressePapier[motzone::kMotsMasque] = {};
 
     // Locator editing: snap, gaps, moves of the selection in all three masks, the

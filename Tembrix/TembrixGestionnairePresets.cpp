@@ -2,7 +2,6 @@
 // key lines, the fade of a new program, the editor's preset displays), and the effect's
 // preset operations, each the manager's.
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "presets/InformationPreset.h"
 
 const qpresets::DescriptionPresets CTembrix::kDescriptionPresets = {
@@ -67,19 +66,19 @@ bool CTembrix::AdaptateurPresets::EditeurPresent() { return effet_.Editeur() != 
 void CTembrix::AdaptateurPresets::RafraichitComposant(int tag, float value) { effet_.RafraichitComposant(tag, value); }
 
 void CTembrix::AdaptateurPresets::ChangementTypeComposant(int tag, int kind) {
-    if (TembrixEdit* ed = effet_.Editeur()) ed->ChangementTypeComposant(tag, kind);
+    if (CTembrixEditeur* ed = effet_.Editeur()) ed->ChangementTypeComposant(tag, kind);
 }
 
 void CTembrix::AdaptateurPresets::MiseAjourComposantGraphique(int tag, float value) {
-    if (TembrixEdit* ed = effet_.Editeur()) ed->MiseAjourComposantGraphique(tag, value);
+    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAjourComposantGraphique(tag, value);
 }
 
 void CTembrix::AdaptateurPresets::MiseAjourMenuPreset() {
-    if (TembrixEdit* ed = effet_.Editeur()) ed->MiseAjourMenuPreset();
+    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAjourMenuPreset();
 }
 
 void CTembrix::AdaptateurPresets::MiseAJourInfoPresets() {
-    if (TembrixEdit* ed = effet_.Editeur()) ed->MiseAJourInfoPresets();
+    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAJourInfoPresets();
 }
 
 void CTembrix::AdaptateurPresets::DemandeRedessin() { effet_.demandeRedessin = 1; }
