@@ -43,7 +43,7 @@ int IndicesSequencer(int mask, int (&indices)[kLignesMax]) {
     constexpr int kOrdreChamps[5] = {2, 0, 1, 3, 4};
     int n = 0;
     for (int j = 0; j < 16; ++j) {
-        for (int k : kOrdreChamps) indices[n++] = tembrixcles::kPremierLocator + 80 * mask + 5 * j + k;
+        for (int k : kOrdreChamps) indices[n++] = tembrixidx::IndexLocator(mask, j, k);
     }
     return n;
 }
@@ -51,8 +51,10 @@ int IndicesSequencer(int mask, int (&indices)[kLignesMax]) {
 int IndicesMidi(int, int (&indices)[kLignesMax]) {
     // The MIDI sources' destinations and the learned controller's source, then their amounts.
     int n = 0;
-    for (int i = 106; i <= 118; ++i) indices[n++] = i;
-    for (int i = 48; i <= 59; ++i) indices[n++] = i;
+    for (int i = tembrixidx::DEST_MODWHEEL_MODUL1; i <= tembrixidx::SOURCE_CONTRMIDI_MODUL; ++i) indices[n++] = i;
+    for (int i = tembrixidx::AMOUNT_MOD_WHEEL_DESTINATION1; i <= tembrixidx::AMOUNT_CONTR_DESTINATION2; ++i) {
+        indices[n++] = i;
+    }
     return n;
 }
 
@@ -83,9 +85,9 @@ const Genre kGenres[] = {
         [](CTembrix& fx) {
             for (int m = 0; m < 3; ++m) fx.DefaultSequencer(m);
         },
-        545,
-        525,
-        549,
+        tembrixidx::kMenuPresetsSequencer,
+        tembrixidx::kGrilles.first,
+        tembrixidx::kInitPresetSequencer,
         [](TembrixEdit& ed) { ed.MiseAjourMenuPresetSequencer(); },
         [](TembrixEdit& ed) { ed.CheckMenuSequencer(); },
     },
@@ -97,9 +99,9 @@ const Genre kGenres[] = {
         IndicesMidi,
         [](CTembrix& fx, int) { fx.DefaultMidi(); },
         [](CTembrix& fx) { fx.DefaultMidi(); },
-        547,
+        tembrixidx::kMenuPresetsMidi,
         -1,
-        550,
+        tembrixidx::kInitPresetMidi,
         [](TembrixEdit& ed) { ed.MiseAjourMenuPresetMidi(); },
         [](TembrixEdit& ed) { ed.CheckMenuMidi(); },
     },
