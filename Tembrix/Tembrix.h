@@ -25,9 +25,9 @@
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
+#include "Tembrix/TembrixIndices.h"
 #include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/FonctionsVST.h"
-#include "Tembrix/TembrixIndices.h"
 #include "Tembrix/presets/PresetBrowser.h"
 #include "Tembrix/presets/PresetFolders.h"
 #include "platform/vst2/audioeffectx.h"
