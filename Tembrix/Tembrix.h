@@ -28,11 +28,10 @@
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/FonctionsVST.h"
+#include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/presets/PresetBrowser.h"
 #include "Tembrix/presets/PresetFolders.h"
 #include "platform/vst2/audioeffectx.h"
-
-class TembrixEdit;
 
 
 // What the engine was last told about one modulation source group.
@@ -126,7 +125,7 @@ public:
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
-    void IdleFunction();
+    void IdleFunction() override;
     void ReprogrammationSynchrone();
     void ReprogrammationGUI();
 
@@ -137,6 +136,10 @@ public:
     char* GetParamIdent(int index);
     const char* ParamToUnit(int index) override;
     const char* ConvertParamToValue(int index, float value);
+
+    // The editor object, which the effect owns from now on (the one it held goes); its
+    // knob mode becomes linear. The effect holds one from its construction.
+    void InstalleEditeur(CTembrixEditeur* ed);
 
     // Editor refresh.
     void MajGUIParametre(int index, float value);
@@ -474,7 +477,7 @@ protected:
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
     int GetNumInstance();
-    TembrixEdit* Editeur();
+    CTembrixEditeur* Editeur();
 
     // The settings files of the user folder ("options", "InitSettings", "ControlMIDI").
     // OuvreFichierUtilisateur opens one for reading (null without a user folder or file).
@@ -629,8 +632,8 @@ protected:
     double TirageAleatoire();
     void MotifAleatoire(int m);
     void PresetVoisin(int sens);
-    void RafraichitGrille(TembrixEdit* ed, int m);
-    void RafraichissementEditeur(TembrixEdit* ed, int index, float value);
+    void RafraichitGrille(CTembrixEditeur* ed, int m);
+    void RafraichissementEditeur(CTembrixEditeur* ed, int index, float value);
     float pressePapier[motzone::kMotsMasque] = {};
 
     // Locator editing: snap, gaps, moves of the selection in all three masks, the

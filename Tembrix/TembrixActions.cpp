@@ -11,7 +11,6 @@
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/TembrixProgrammation.h"
-#include "Tembrix/ui/TembrixEdit.h"
 
 using namespace tembrixidx;
 
@@ -254,19 +253,19 @@ void CTembrix::PresetVoisin(int sens) {
     if (SelectionPreset(p0, p1, position) < 0) return;
     // The browser moves to the new position and loads its preset.
     ChangeGroupePreset(p0, p1, position);
-    if (TembrixEdit* ed = Editeur()) ed->CheckMenuGroupe2();
+    if (CTembrixEditeur* ed = Editeur()) ed->CheckMenuGroupe2();
 }
 
 // ---------------------------------------------------------------------------------
 // Editor refresh.
 
-void CTembrix::RafraichitGrille(TembrixEdit* ed, int m) {
+void CTembrix::RafraichitGrille(CTembrixEditeur* ed, int m) {
     const MaskBlock& b = ZoneActive().masques[m];
     ed->MiseAJourGrid(m, tembrixprog::Mesures(b.choixMesure), tembrixprog::DivisionGrille(b.snapProGridValue),
                       beatsPerBar.load(), tembrixprog::Drapeau(b.snapProGrid));
 }
 
-void CTembrix::RafraichissementEditeur(TembrixEdit* ed, int index, float value) {
+void CTembrix::RafraichissementEditeur(CTembrixEditeur* ed, int index, float value) {
     ParamProgramme_1_0& zone = ZoneActive();
     const int page = MasqueDeLaPage(zone.selectChoixSettings);
     const auto montre = [&](int tag) { ed->MiseAjourComposantGraphique(tag, getParameter(tag)); };

@@ -8,7 +8,6 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/InformationPreset.h"
 #include "Tembrix/presets/NotificationModif.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -97,7 +96,7 @@ int CTembrix::LecturePreset(int number) {
         setProgram(0);
         resultat = 0;
     }
-    if (TembrixEdit* ed = Editeur()) ed->ChangementTypeComposant(kTagSauvegarde, zone.info.usine == 1 ? 1 : 0);
+    if (CTembrixEditeur* ed = Editeur()) ed->ChangementTypeComposant(kTagSauvegarde, zone.info.usine == 1 ? 1 : 0);
     zone.modifiedMark = 0;
     zone.modifiedMarkShown = 0;
     PublieNavigateur();

@@ -3,7 +3,6 @@
 // MIDI controllers. (The preset operations are in TembrixNavigation.cpp, TembrixSauvegarde.cpp,
 // TembrixBanques.cpp and TembrixPresetsPartiels.cpp.)
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/ui/TembrixEdit.h"
 
 // ---------------------------------------------------------------------------------
 // Clicks and options.
@@ -18,7 +17,7 @@ void CTembrix::IndiqueBoutons(int buttons, int index) {
         // Control and Command: the MIDI assignment window for this parameter.
         noteDisplayModifier = freeBpmModifier = boutonSouris = 0;
         indexMidiEnCours = index;
-        if (TembrixEdit* ed = Editeur()) {
+        if (CTembrixEditeur* ed = Editeur()) {
             ed->OpenCloseFenetreMIDI(1, index);
             ed->MiseAjourComposantGraphique(tembrixidx::kControleurMidi, getParameter(tembrixidx::kControleurMidi));
             ed->MiseAjourComposantGraphique(tembrixidx::kApprentissageMidi,

@@ -14,7 +14,6 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -59,7 +58,7 @@ void CTembrix::DiffereRafraichissement(int index, float value, int direct) {
 void CTembrix::RafraichitComposant(int tag, float value) {
     if (SurThreadAudio()) {
         DiffereRafraichissement(tag, value, 1);
-    } else if (TembrixEdit* ed = Editeur()) {
+    } else if (CTembrixEditeur* ed = Editeur()) {
         ed->MiseAjourComposantGraphique(tag, value);
     }
 }
@@ -73,7 +72,7 @@ void CTembrix::AppliqueRafraichissements() {
         rafraichissementLu.store(lu, std::memory_order_release);
         if (!r.direct) {
             MajGUIParametre(r.index, r.valeur);
-        } else if (TembrixEdit* ed = Editeur()) {
+        } else if (CTembrixEditeur* ed = Editeur()) {
             ed->MiseAjourComposantGraphique(r.index, r.valeur);
         }
     }

@@ -11,7 +11,6 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -188,7 +187,7 @@ void CTembrix::ChangePreset(int position) {
     browserPosition[2] = position;
     LecturePreset(numero);
     PublieNavigateur();
-    if (TembrixEdit* ed = Editeur()) {
+    if (CTembrixEditeur* ed = Editeur()) {
         RafraichitComposant(kTagNomPreset, 0.0f);
         ed->MiseAjourMenuPreset();
     }
@@ -204,7 +203,7 @@ void CTembrix::ChangeGroupePreset(int subgroup, int group, int position) {
     lastGroupSelection2 = group;
     LecturePreset(numero);
     PublieNavigateur();
-    if (TembrixEdit* ed = Editeur()) {
+    if (CTembrixEditeur* ed = Editeur()) {
         RafraichitComposant(kTagNomSousGroupe, 0.0f);
         RafraichitComposant(kTagNomGroupe, 0.0f);
         RafraichitComposant(kTagNomPreset, 0.0f);
@@ -263,7 +262,7 @@ void CTembrix::ChangeCommentaires(char* text) {
 
 void CTembrix::MiseAJourAffichePreset(int) {
     PublieNavigateur();
-    if (TembrixEdit* ed = Editeur()) {
+    if (CTembrixEditeur* ed = Editeur()) {
         ed->MiseAjourMenuPreset();
         RafraichitComposant(kTagGroupe, static_cast<float>(browserPosition[1]));
         RafraichitComposant(kTagSousGroupe, static_cast<float>(browserPosition[0]));

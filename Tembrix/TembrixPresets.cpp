@@ -10,7 +10,6 @@
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/presets/FichierSur.h"
 #include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 

@@ -13,7 +13,6 @@
 #include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/SauvegardePreset.h"
 #include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -123,7 +122,7 @@ int CTembrix::EcriturePreset(int initDefaults) {
         imageDisquePresets[zone.info.numero] = zone.info;
         InitVecteurPresetTries();
         if (!nouveau) MiseAJourIndexCourant(zone.info.numero);
-        TembrixEdit* ed = Editeur();
+        CTembrixEditeur* ed = Editeur();
         if (nouveau && ed) {
             ed->ChangementTypeComposant(kTagSauvegarde, 0);
             ed->MiseAjourComposantGraphique(kTagSauvegarde, 0.0f);
