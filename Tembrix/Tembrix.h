@@ -25,6 +25,7 @@
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
+#include "Tembrix/TembrixIndices.h"
 #include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/FonctionsVST.h"
 #include "Tembrix/TembrixEditeur.h"
@@ -61,8 +62,8 @@ struct LissageMidi {
 // parameters 467..472 answer for each zone (A, B), the value texts of 474..483 and the
 // subgroup, group and preset names of 457, 458 and 473, all for the current selection.
 constexpr int kNombreListes = 6;
-constexpr int kPremierTexteNavigateur = 474;
-constexpr int kDernierTexteNavigateur = 483;
+constexpr int kPremierTexteNavigateur = tembrixidx::kTextesNavigateur.first;
+constexpr int kDernierTexteNavigateur = tembrixidx::kTextesNavigateur.last;
 struct AffichageNavigateur {
     int indexListes[2][kNombreListes];
     char textes[kDernierTexteNavigateur - kPremierTexteNavigateur + 1][64];
@@ -73,12 +74,12 @@ struct AffichageNavigateur {
 
 class CTembrix : public vst2::AudioEffectX, public CTembrixFonctions {
 public:
-    static constexpr int kNombreParametresHote = 95;
-    static constexpr int kParametreActifGeneral = 68;
-    // Parameter indices, host and internal (0..579).
-    static constexpr int kNombreIndices = 580;
-    // A whole reprogramming walks the indices 0..373 (the sound and the masks).
-    static constexpr int kDernierIndexProgramme = 373;
+    static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
+    static constexpr int kParametreActifGeneral = tembrixidx::ACTIF_GENERAL;
+    // Parameter indices, host and internal.
+    static constexpr int kNombreIndices = tembrixidx::kNombreIndices;
+    // A whole reprogramming walks the indices from 0 to this one (the sound and the masks).
+    static constexpr int kDernierIndexProgramme = tembrixidx::kDernierIndexProgramme;
     static constexpr int kTailleFile = 128;
     static constexpr const char* kNomEffet = "Tembrix";
     static constexpr const char* kNomFabricant = "Quarvin";

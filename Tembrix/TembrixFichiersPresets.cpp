@@ -13,7 +13,7 @@
 namespace {
 
 // Tag of the preset-information dialog's save button, whose skin follows the factory flag.
-constexpr int kTagSauvegarde = 454;
+constexpr int kTagSauvegarde = tembrixidx::kSauvePreset;
 
 }  // namespace
 

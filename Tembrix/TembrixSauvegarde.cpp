@@ -19,8 +19,8 @@ namespace {
 
 // The preset-information dialog's save button (its skin follows the factory flag) and
 // the modified mark of the preset display.
-constexpr int kTagSauvegarde = 454;
-constexpr int kTagPresetModifie = 473;
+constexpr int kTagSauvegarde = tembrixidx::kSauvePreset;
+constexpr int kTagPresetModifie = tembrixidx::kNomPreset;
 
 // The browser level of groups; every other level names subgroups.
 constexpr int kNiveauGroupes = 8;
