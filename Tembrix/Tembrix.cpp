@@ -398,9 +398,9 @@ void CTembrix::IdleFunctionNonGUI() {
 void CTembrix::ReprogrammationSynchrone() {
     reprogrammingActive = 1;
     sansDemandesMoteur = true;
-    setParameter(402, 0.0f);
-    setParameter(403, 0.0f);
-    setParameter(404, 0.0f);
+    setParameter(tembrixidx::kSelectionTous, 0.0f);
+    setParameter(tembrixidx::kSelectionPairs, 0.0f);
+    setParameter(tembrixidx::kSelectionImpairs, 0.0f);
     for (int i = 0; i <= kDernierIndexProgramme; ++i) setParameter(i, getParameter(i));
     sansDemandesMoteur = false;
     PublieZone();
@@ -409,7 +409,7 @@ void CTembrix::ReprogrammationSynchrone() {
 }
 
 void CTembrix::ReprogrammationGUI() {
-    for (int i = 0; i <= 387; ++i) MajGUIParametre(i, getParameter(i));
+    for (int i = 0; i <= tembrixidx::kDernierIndexEcrit; ++i) MajGUIParametre(i, getParameter(i));
 }
 
 int CTembrix::RetourneRaffraichissementVumetre() {
@@ -429,11 +429,11 @@ void CTembrix::IdleFunction() {
     }
     // The pitch bend springs back to its centre once the mouse lets go of it.
     if (boutonSouris == 0 && rappelPitchBend) {
-        float d = 2.0f * getParameter(11) - 1.0f;
+        float d = 2.0f * getParameter(tembrixidx::PITCH_BEND) - 1.0f;
         if (d != 0.0f) {
             d = d / 2.0f;
             if (d > -0.0001f && d < 0.0001f) d = 0.0f;
-            setParameter(11, (d + 1.0f) / 2.0f);
+            setParameter(tembrixidx::PITCH_BEND, (d + 1.0f) / 2.0f);
         } else {
             rappelPitchBend = 0;
         }

@@ -25,6 +25,7 @@
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
+#include "Tembrix/TembrixIndices.h"
 #include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/TembrixEditeur.h"
 #include "interface/FonctionsVST.h"
@@ -59,21 +60,24 @@ struct LissageMidi {
 };
 
 // What host threads read of the preset browser (the preset manager's published display):
-// list parameters 467..472 answer the positions of the active zone's preset in the field
-// lists, 474..483 are the value texts of the current selection in the display's order.
-constexpr int kPremiereListeNavigateur = 467;
-constexpr int kPremierTexteNavigateur = 474;
-constexpr int kDernierTexteNavigateur = kPremierTexteNavigateur + qpresets::kNombreTextesNavigateur - 1;
+// the list parameters answer the positions of the active zone's preset in the field
+// lists, the text parameters are the value texts of the current selection in the
+// display's order.
+constexpr int kPremiereListeNavigateur = tembrixidx::kListesInfoPreset.first;
+constexpr int kPremierTexteNavigateur = tembrixidx::kTextesNavigateur.first;
+constexpr int kDernierTexteNavigateur = tembrixidx::kTextesNavigateur.last;
+static_assert(kDernierTexteNavigateur - kPremierTexteNavigateur + 1 == qpresets::kNombreTextesNavigateur);
+static_assert(tembrixidx::kListesInfoPreset.last - kPremiereListeNavigateur + 1 == qpresets::kNombreListes);
 using qpresets::AffichageNavigateur;
 
 class CTembrix : public vst2::AudioEffectX, public CTembrixFonctions {
 public:
-    static constexpr int kNombreParametresHote = 95;
-    static constexpr int kParametreActifGeneral = 68;
-    // Parameter indices, host and internal (0..579).
-    static constexpr int kNombreIndices = 580;
-    // A whole reprogramming walks the indices 0..373 (the sound and the masks).
-    static constexpr int kDernierIndexProgramme = 373;
+    static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
+    static constexpr int kParametreActifGeneral = tembrixidx::ACTIF_GENERAL;
+    // Parameter indices, host and internal.
+    static constexpr int kNombreIndices = tembrixidx::kNombreIndices;
+    // A whole reprogramming walks the indices from 0 to this one (the sound and the masks).
+    static constexpr int kDernierIndexProgramme = tembrixidx::kDernierIndexProgramme;
     static constexpr int kTailleFile = 128;
     static constexpr const char* kNomEffet = "Tembrix";
     static constexpr const char* kNomFabricant = "Quarvin";

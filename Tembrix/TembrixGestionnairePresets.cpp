@@ -6,13 +6,13 @@
 
 const qpresets::DescriptionPresets CTembrix::kDescriptionPresets = {
     CTembrix::kNomEffet,
-    454,  // the information dialog's save button
-    389,  // group, subgroup and position menus
-    390,
-    391,
-    457,  // subgroup, group and preset names
-    458,
-    473,
+    tembrixidx::kSauvePreset,
+    tembrixidx::kNavigateurGroupe,
+    tembrixidx::kNavigateurSousGroupe,
+    tembrixidx::kNavigateurPosition,
+    tembrixidx::kNomSousGroupe,
+    tembrixidx::kNomGroupe,
+    tembrixidx::kNomPreset,
 };
 
 // ---------------------------------------------------------------------------------

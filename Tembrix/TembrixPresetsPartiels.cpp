@@ -42,7 +42,7 @@ int IndicesSequencer(int mask, int (&indices)[kLignesMax]) {
     constexpr int kOrdreChamps[5] = {2, 0, 1, 3, 4};
     int n = 0;
     for (int j = 0; j < 16; ++j) {
-        for (int k : kOrdreChamps) indices[n++] = tembrixcles::kPremierLocator + 80 * mask + 5 * j + k;
+        for (int k : kOrdreChamps) indices[n++] = tembrixidx::IndexLocator(mask, j, k);
     }
     return n;
 }
@@ -50,8 +50,10 @@ int IndicesSequencer(int mask, int (&indices)[kLignesMax]) {
 int IndicesMidi(int, int (&indices)[kLignesMax]) {
     // The MIDI sources' destinations and the learned controller's source, then their amounts.
     int n = 0;
-    for (int i = 106; i <= 118; ++i) indices[n++] = i;
-    for (int i = 48; i <= 59; ++i) indices[n++] = i;
+    for (int i = tembrixidx::DEST_MODWHEEL_MODUL1; i <= tembrixidx::SOURCE_CONTRMIDI_MODUL; ++i) indices[n++] = i;
+    for (int i = tembrixidx::AMOUNT_MOD_WHEEL_DESTINATION1; i <= tembrixidx::AMOUNT_CONTR_DESTINATION2; ++i) {
+        indices[n++] = i;
+    }
     return n;
 }
 
