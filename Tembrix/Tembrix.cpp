@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "Tembrix/TembrixKeys.h"
-#include "Tembrix/presets/NotificationModif.h"
+#include "presets/NotificationModif.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
 
