@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/host/bench_folder.h"
 #include "platform/vst2/vst2_abi.h"
 
 namespace {
@@ -34,22 +35,7 @@ constexpr int kBlock = 512;
 constexpr double kSeconds = 5.0;
 constexpr int kPreset = 21;  // Spread Drift
 
-struct Folder {
-    fs::path path;
-    Folder() {
-        char pattern[] = "/tmp/tembrix-scaling-bench-XXXXXX";
-        if (::mkdtemp(pattern)) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignore;
-        fs::remove_all(path, ignore);
-    }
-};
-
-Folder& folder() {
-    static Folder f;
-    return f;
-}
+using bench_folder::folder;
 
 // The state a host saves with the preset, made once by the factory-preset tool.
 const std::vector<char>& presetChunk() {
