@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/NotificationModif.h"
+#include "presets/NotificationModif.h"
 #include "tests/Tembrix/test_host.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/file_calls_counter.h"
