@@ -142,6 +142,15 @@ class CStereo {
                    const Mur* roomWalls);
   int CalculImage(const PointImage* from, PointImage* to, int wall);
   void CalculDelai(const PointImage* image, Reflexion* tap, Coord microphone, float microphoneAngle) const;
+  // A turn given by the cosine and sine of its angle: a microphone's axis; the turn that
+  // mirrors a point across an oblique wall (twice its direction, less pi: Miroir).
+  struct Axe {
+    double cosinus, sinus;
+  };
+  void CalculDelai(const PointImage* image, Reflexion* tap, Coord microphone, Axe axe) const;
+  static Axe Miroir(const Mur& wall);
+  // CalculImage with the wall's mirror turn given.
+  int CalculImage(const PointImage* from, PointImage* to, int wall, Axe miroir);
   int VerificationVisibilite(PointImage* image, Coord end, int order);
   int VerificationValidite(const PointImage* image, const Coord* end, Coord* hit, Droite* line, int wall) const;
   int VerificationObstruction(const Droite* line, const Coord* from, const Coord* to, int wallToSkip) const;
