@@ -11,6 +11,7 @@
 #define QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 
 #include "Communs/Delay/Filtrage/FiltreCEM3320.h"
+#include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Filtrage/src/Conception12dB.h"
 #include "Communs/Filtrage/src/Filtre12db.h"
@@ -91,12 +92,8 @@ class CFiltreDynamique {
   // Number of filters alive in the process.
   static int NombreInstances();
 
-  static void FlushDenormalFloat(float* x) {
-    if (*x < 1e-37f && *x > -1e-37f) *x = 0.0f;
-  }
-  static void FlushDenormalDouble(double* x) {
-    if (*x < 1e-38 && *x > -1e-38) *x = 0.0;
-  }
+  static void FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37f); }
+  static void FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
 
   // The drive split at 504 Hz: a1, a2 shared, band-pass b0 (b1 = 0, b2 = -b0),
   // band-reject r0, r1 (= a1), r2 (= r0). The two add up to the identity.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Communs/Denormal.h"
 #include "Communs/EtatSain.h"
 
 namespace {
@@ -651,14 +652,10 @@ void CAlgoOrvandi::InitialisationCoefficients() {
   gain_ = 0.0f;
 }
 
-void CAlgoOrvandi::FlushDenormalFloat(float* x) {
-  const double v = *x;
-  if (v > -1e-37 && v < 1e-37) *x = 0.0f;
-}
+// The float is compared as a double: 1e-37f itself, a hair below 1e-37, is flushed too.
+void CAlgoOrvandi::FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37); }
 
-void CAlgoOrvandi::FlushDenormalDouble(double* x) {
-  if (*x > -1e-38 && *x < 1e-38) *x = 0.0;
-}
+void CAlgoOrvandi::FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
 
 // ---------------------------------------------------------------------------
 // Own ports
