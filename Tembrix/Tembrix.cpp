@@ -9,27 +9,17 @@
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/presets/NotificationModif.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "platform/sys/float_int.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
 
 namespace {
 
-// A float from the host turned into an int without undefined behaviour for NaN or
-// values beyond the int range.
-int EntierDe(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 // Copies a zone's program name into a host's buffer: at most 23 characters and the
 // terminator, the size hosts give a program name, although the zone keeps 32 bytes.
 // Whatever the stored bytes hold: a restored chunk need not terminate it.
 void CopieNomProgramme(char* dst, const ParamProgramme_1_0& zone) {
-    const std::size_t n = strnlen(zone.programName, vst2::kVstMaxProgNameLen - 1);
-    std::memcpy(dst, zone.programName, n);
-    dst[n] = 0;
+    qsys::copyField(dst, vst2::kVstMaxProgNameLen, zone.programName, sizeof zone.programName);
 }
 
 // The private text requests hand out a pointer that the caller reads after the call
@@ -208,21 +198,19 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
     if (opcode < 0) {
         switch (opcode == INT32_MIN ? 0 : -opcode) {
             case 16:
-                if (ed) ed->SetCocoaMode(EntierDe(opt));
+                if (ed) ed->SetCocoaMode(qsys::saturatedInt(opt));
                 return 0;
             case 15: {
                 if (!ptr) return 0;
                 char cle[64];
-                const std::size_t n = strnlen(static_cast<const char*>(ptr), sizeof cle - 1);
-                std::memcpy(cle, ptr, n);
-                cle[n] = 0;
+                qsys::copyText(cle, static_cast<const char*>(ptr));
                 return GetIndexVST(cle);
             }
             case 14:
                 if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(GetParamIdent(index));
                 return 0;
             case 13:
-                return ed ? ed->GetIndexVST(index, EntierDe(opt)) : 0;
+                return ed ? ed->GetIndexVST(index, qsys::saturatedInt(opt)) : 0;
             case 12:
                 if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ParamToUnit(index));
                 return 0;

@@ -10,6 +10,7 @@
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixProgrammation.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "platform/sys/float_int.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ constexpr int kTagAB = 453;
 constexpr int kTagA = 499;
 constexpr int kTagB = 500;
 constexpr int kTagNomPreset = 473;
-
-// A float from outside as an int, without undefined behaviour for NaN or huge values.
-int Entier(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -59,7 +52,7 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
     }
     if (index == 385 || index == 386) {
         // The sort menus: 385 the subgroups, 386 the groups, by the stored choice.
-        ChangementTriGroupe(index == 385 ? 7 : 8, Entier(getParameter(index)));
+        ChangementTriGroupe(index == 385 ? 7 : 8, qsys::saturatedInt(getParameter(index)));
         return;
     }
     if (index >= 532 && index <= 535) {
@@ -389,7 +382,7 @@ void CTembrix::RafraichissementEditeur(TembrixEdit* ed, int index, float value) 
                 MajAPartirNom();
                 break;
             case 505:
-                SetControlMidi(indexMidiEnCours, Entier(value));
+                SetControlMidi(indexMidiEnCours, qsys::saturatedInt(value));
                 break;
             case 506:
                 if (value < 0.5f) {

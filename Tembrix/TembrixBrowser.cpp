@@ -23,9 +23,7 @@ void CopieChampPreset(char* text, const InfoPreset* record, const char (InfoPres
         qsys::copyText(text, kTailleTexteNavigateur, "-");
         return;
     }
-    const std::size_t n = strnlen(record->*champ, std::min(N, kTailleTexteNavigateur - 1));
-    std::memcpy(text, record->*champ, n);
-    text[n] = 0;
+    qsys::copyField(text, kTailleTexteNavigateur, record->*champ, N);
 }
 
 // An integer of the preset with format, or "-" without a preset.

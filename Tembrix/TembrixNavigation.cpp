@@ -127,11 +127,7 @@ void CTembrix::RetourneNomPreset(char* subgroupText, char* groupText, char* pres
     if (!record) return;
     Ecrit(subgroupText, TexteNiveau(*record, triNiveau1));
     Ecrit(groupText, TexteNiveau(*record, triNiveau2));
-    if (presetText) {
-        const std::size_t n = strnlen(record->nomPreset, kTailleTexte - 1);
-        std::memcpy(presetText, record->nomPreset, n);
-        presetText[n] = 0;
-    }
+    if (presetText) qsys::copyField(presetText, kTailleTexte, record->nomPreset, sizeof record->nomPreset);
 }
 
 // ---------------------------------------------------------------------------------
@@ -253,9 +249,7 @@ void CTembrix::ChangeNomFeeling(char* text) { CopieTexte(presetInfoEditFields.fe
 void CTembrix::ChangeCommentaires(char* text) {
     if (!text) return;
     CopieCommentaireLigne(text);
-    const std::size_t n = strnlen(text, sizeof presetInfoEditFields.commentaire - 1);
-    std::memcpy(presetInfoEditFields.commentaire, text, n);
-    presetInfoEditFields.commentaire[n] = 0;
+    qsys::copyText(presetInfoEditFields.commentaire, text);
 }
 
 // ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixKeys.h"
+#include "platform/sys/float_int.h"
 
 namespace tembrixprog {
 
@@ -161,12 +162,6 @@ constexpr ParametresLfo kLfos[2] = {
 // Parameters 377..383 mirror these options of the chunk into flags of the effect.
 constexpr int kPremierMiroir = 377;
 constexpr int kDernierMiroir = 383;
-
-// A float from a zone as an int, without undefined behaviour for any bit pattern.
-int EntierBorne(float v, int defaut) {
-    if (!(v > -2147483648.0f && v < 2147483647.0f)) return defaut;
-    return static_cast<int>(v);
-}
 
 // The three masks' settings, whichever of them changed, are programmed together.
 bool ReglageMasques(int index) { return (Dans(index, 119, 132) && (index - 119) % 5 != 4) || Dans(index, 532, 539); }
@@ -386,7 +381,7 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             break;
         }
         case 118:
-            numeroControleurSource = EntierBorne(w(118), -1);
+            numeroControleurSource = qsys::truncatedInt(w(118), -1);
             break;
         case 575:
             if (value > 0.5f) algo.TapTempo();

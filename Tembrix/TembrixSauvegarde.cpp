@@ -287,9 +287,7 @@ void CTembrix::ChangeAllNomGroupe(int level, char* name) {
         presets = PresetsDeLArbre(navigateur, browserPosition[1], -1, -1);
     }
     char ancien[kTailleNom];
-    const std::size_t n = strnlen(champZone, kTailleNom - 1);
-    std::memcpy(ancien, champZone, n);
-    ancien[n] = 0;
+    qsys::copyText(ancien, champZone);
 
     bool change = false;
     for (const InfoPreset& p : presets) {

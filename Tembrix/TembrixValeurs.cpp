@@ -182,9 +182,7 @@ void CTembrix::TexteInfoPreset(int index) {
         champ = c.lignesCommentaire[index - 513];
         taille = sizeof c.lignesCommentaire[0];
     }
-    const std::size_t l = strnlen(champ, taille);
-    std::memcpy(sharedText, champ, l);
-    sharedText[l] = 0;
+    qsys::copyField(sharedText, sizeof sharedText, champ, taille);
 }
 
 // 474 to 483: bank, author, genre, type, feeling, factory flag, project, creation and
