@@ -19,6 +19,7 @@
 
 #include "Tembrix/TembrixKeys.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/Tembrix/test_host.h"
 
 namespace tembrix_test {
 
@@ -97,6 +98,23 @@ inline bool ChargePreset(vst2::AEffect* effect, const PresetUsine& p) {
         }
     }
     return effect->dispatcher(effect, vst2::effSetChunk, 0, taille, etat.data(), 0) == 0;
+}
+
+// Plays n samples of in through an instance at 44.1 kHz in blocks of `bloc`, as a host
+// does with its transport running from the song's start at `tempo`.
+inline void JoueEnBlocs(vst2::AEffect* effect, float* const in[2], float* const out[2], int n, double tempo,
+                        int bloc) {
+    for (int debut = 0; debut < n; debut += bloc) {
+        const int m = std::min(bloc, n - debut);
+        vst2::VstTimeInfo& t = hostLog().time;
+        t.tempo = tempo;
+        t.samplePos = debut;
+        t.ppqPos = debut * tempo / (60.0 * 44100.0);
+        t.flags |= vst2::kVstTransportPlaying;
+        float* ins[2] = {in[0] + debut, in[1] + debut};
+        float* outs[2] = {out[0] + debut, out[1] + debut};
+        effect->processReplacing(effect, ins, outs, m);
+    }
 }
 
 // Our test input: a beat of noise bursts over two detuned tones, different per channel.

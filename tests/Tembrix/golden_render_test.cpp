@@ -103,17 +103,9 @@ Empreinte Rend(const PresetUsine& p, double tempo) {
     }
     Signal entree(kLongueur);
     std::vector<float> l(kLongueur), r(kLongueur);
-    for (int debut = 0; debut < kLongueur; debut += kBloc) {
-        const int m = std::min(kBloc, kLongueur - debut);
-        VstTimeInfo& t = hostLog().time;
-        t.tempo = tempo;
-        t.samplePos = debut;
-        t.ppqPos = debut * tempo / (60.0 * kTaux);
-        t.flags |= kVstTransportPlaying;
-        float* ins[2] = {entree.l.data() + debut, entree.r.data() + debut};
-        float* outs[2] = {l.data() + debut, r.data() + debut};
-        effet->processReplacing(effet, ins, outs, m);
-    }
+    float* const ins[2] = {entree.l.data(), entree.r.data()};
+    float* const outs[2] = {l.data(), r.data()};
+    JoueEnBlocs(effet, ins, outs, kLongueur, tempo, kBloc);
     e.hache = Hache(l, r);
     e.rmsL = Rms(l);
     e.rmsR = Rms(r);

@@ -25,6 +25,18 @@ struct Guarded {
     }
 };
 
+// What a copy of `size` bytes wrote, against what was expected (null: nothing at all).
+void expectCopied(const Guarded& buffer, std::size_t size, std::size_t written, const char* expected) {
+    if (!expected) {
+        EXPECT_EQ(written, 0u);
+        EXPECT_TRUE(buffer.untouchedFrom(0));
+        return;
+    }
+    EXPECT_STREQ(buffer.bytes, expected);
+    EXPECT_EQ(written, std::strlen(expected));
+    EXPECT_TRUE(buffer.untouchedFrom(size));
+}
+
 struct CopyCase {
     std::size_t size;
     const char* src;
@@ -45,15 +57,7 @@ TEST(SysText, CopyTextCutsAtTheBufferEdgesAndAlwaysTerminates) {
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " src " << (c.src ? c.src : "(null)"));
         Guarded buffer;
-        const std::size_t written = qsys::copyText(buffer.bytes, c.size, c.src);
-        if (!c.expected) {
-            EXPECT_EQ(written, 0u);
-            EXPECT_TRUE(buffer.untouchedFrom(0));
-            continue;
-        }
-        EXPECT_STREQ(buffer.bytes, c.expected);
-        EXPECT_EQ(written, std::strlen(c.expected));
-        EXPECT_TRUE(buffer.untouchedFrom(c.size));
+        expectCopied(buffer, c.size, qsys::copyText(buffer.bytes, c.size, c.src), c.expected);
     }
 }
 
@@ -88,15 +92,8 @@ TEST(SysText, CopyFieldStopsAtTheFieldsEndItsTerminatorOrTheBuffer) {
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " expected " << (c.expected ? c.expected : "(null)"));
         Guarded buffer;
-        const std::size_t written = qsys::copyField(buffer.bytes, c.size, c.record.field, sizeof c.record.field);
-        if (!c.expected) {
-            EXPECT_EQ(written, 0u);
-            EXPECT_TRUE(buffer.untouchedFrom(0));
-            continue;
-        }
-        EXPECT_STREQ(buffer.bytes, c.expected);
-        EXPECT_EQ(written, std::strlen(c.expected));
-        EXPECT_TRUE(buffer.untouchedFrom(c.size));
+        expectCopied(buffer, c.size, qsys::copyField(buffer.bytes, c.size, c.record.field, sizeof c.record.field),
+                     c.expected);
     }
     Guarded buffer;
     EXPECT_EQ(qsys::copyField(buffer.bytes, kBuffer, nullptr, 4), 0u);
