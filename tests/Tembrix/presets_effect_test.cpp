@@ -19,11 +19,10 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/presets/NotificationModif.h"
-#include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
+#include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
+#include "presets/NotificationModif.h"
+#include "presets/TokenReader.h"
 #include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
@@ -34,9 +33,9 @@ using namespace tembrix_test;
 namespace {
 
 // An editor object that records the skin changes the effect asks for.
-class RecordingEdit : public TembrixEdit {
+class RecordingEdit : public CTembrixEditeur {
 public:
-    using TembrixEdit::TembrixEdit;
+    using CTembrixEditeur::CTembrixEditeur;
     std::vector<std::pair<int, int>> kinds;
     void ChangementTypeComposant(int tag, int kind) override { kinds.emplace_back(tag, kind); }
 };

@@ -1,0 +1,270 @@
+#include "presets/BanqueFichier.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
+#include "presets/PresetBrowser.h"
+#include "presets/TokenReader.h"
+#include "platform/sys/text.h"
+
+namespace qpresets {
+
+namespace {
+
+constexpr const char* kCleType = "TYPE_EXPORT";
+constexpr const char* kCleVersion = "VERSION";
+constexpr const char* kDebutInformation = "!DEBUT_INFORMATION_PRESET#\n";
+constexpr const char* kFinInformation = "!FIN_INFORMATION_PRESET#\n";
+constexpr const char* kDebutPreset = "!DEBUT_PRESET#\n";
+constexpr const char* kFinPreset = "!FIN_PRESET#\n";
+constexpr const char* kJetonFinPreset = "FIN_PRESET";
+constexpr const char* kExtensionBanque = ".brnd";
+
+// Files are copied into the bank in blocks of this size.
+constexpr std::size_t kTailleBloc = 250;
+
+// A path from the dialog into dst; false when it is missing, empty or does not fit.
+bool CopieChemin(char (&dst)[kTailleCheminBanque], const char* chemin) {
+    if (!chemin) return false;
+    const std::size_t n = strnlen(chemin, kTailleCheminBanque);
+    if (n == 0 || n == kTailleCheminBanque) return false;
+    qsys::copyText(dst, chemin);
+    return true;
+}
+
+bool Ecrit(std::FILE* f, const char* texte) { return std::fputs(texte, f) >= 0; }
+
+// Copies what is left of source into destination. false on a failed read or write.
+bool CopieFichier(std::FILE* source, std::FILE* destination) {
+    char bloc[kTailleBloc];
+    while (true) {
+        const std::size_t lus = std::fread(bloc, 1, sizeof bloc, source);
+        if (lus > 0 && std::fwrite(bloc, 1, lus, destination) != lus) return false;
+        if (lus < sizeof bloc) return !std::ferror(source);
+    }
+}
+
+// A parameter file into its block of an export: its key and value pairs as a preset load
+// reads them (a key, then a value, each skipping the separators before it; a key cut off
+// by the end of the file is dropped), one "!key#value#" line each. The block then loads
+// as the file did, whatever the file holds: its bytes copied as they are, a file cut
+// short in a line ran on into the block's end marker and the presets after it, and the
+// import lost them all. A key that is the end marker is no key of a preset: dropped.
+// false on a failed write.
+bool CopieParametres(std::FILE* prt, std::FILE* banque) {
+    return LecturePaires(prt, [banque](const char* cle, const char* valeur) {
+        return std::strcmp(cle, kJetonFinPreset) == 0 || std::fprintf(banque, "!%s#%s#\n", cle, valeur) >= 0;
+    });
+}
+
+// One preset's block of an export. false when the bank file could not be written (or the
+// scratch file not written and read back); a preset whose files do not open leaves its
+// start line alone and counts as written.
+bool ExportePreset(std::FILE* banque, int numero, const char* nomBanque, const RepertoiresPresets& repertoires) {
+    if (!Ecrit(banque, kDebutInformation)) return false;
+    const char* repertoire = RepertoireDuPreset(repertoires, numero);
+    char chemin[kTailleCheminFichier];
+    std::FILE* inf = nullptr;
+    std::FILE* prt = nullptr;
+    if (NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1))) {
+        inf = std::fopen(chemin, "rb");
+    }
+    if (NomFichierPreset(chemin, sizeof chemin, repertoire, numero, "prt")) prt = std::fopen(chemin, "rb");
+    bool ok = true;
+    if (inf && prt) {
+        InfoPreset record;
+        InformationExportParDefaut(&record, numero);
+        // Every call takes at least one byte, so the loop ends with the file.
+        while (!std::feof(inf) && !std::ferror(inf)) LectureParametresInformation(inf, &record);
+        qsys::copyText(record.nomBanque, nomBanque);
+        std::FILE* dummy = nullptr;
+        ok = EcritureInformationDummy(&record, repertoires.utilisateur) == 0 &&
+             qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierDummy) &&
+             (dummy = std::fopen(chemin, "rb")) != nullptr;
+        ok = ok && CopieFichier(dummy, banque);
+        if (dummy) std::fclose(dummy);
+        ok = ok && Ecrit(banque, kFinInformation) && Ecrit(banque, kDebutPreset) && CopieParametres(prt, banque) &&
+             Ecrit(banque, kFinPreset);
+    }
+    if (inf) std::fclose(inf);
+    if (prt) std::fclose(prt);
+    return ok;
+}
+
+// The size of an open file, then back to its start; -1 when it cannot be told.
+std::int64_t TailleFichier(std::FILE* f) {
+    if (fseeko(f, 0, SEEK_END) != 0) return -1;
+    const off_t taille = ftello(f);
+    if (taille < 0 || fseeko(f, 0, SEEK_SET) != 0) return -1;
+    return static_cast<std::int64_t>(taille);
+}
+
+// The header: "TYPE_EXPORT", the product's name, "VERSION" and a number (not tested).
+bool EnTeteValide(std::FILE* f, const char* produit) {
+    char jeton[kTailleJeton];
+    for (const char* attendu : {kCleType, produit, kCleVersion}) {
+        if (LectureChaine(f, jeton) != 0 || std::strcmp(jeton, attendu) != 0) return false;
+    }
+    float version = 0.0f;
+    LectureFloat(f, &version);
+    return true;
+}
+
+// The parameter block of an import: its start marker, then each key and value written
+// as "!%s#%s#\n" into parametres (or passed over without one) up to "FIN_PRESET". false
+// when the end of the file (or a zero byte) comes first or a write fails.
+bool CopieBlocParametres(std::FILE* banque, std::FILE* parametres) {
+    char cle[kTailleJeton];
+    char valeur[kTailleJeton];
+    if (LectureChaine(banque, cle) != 0) return false;  // "DEBUT_PRESET"
+    while (true) {
+        const int fin = LectureChaine(banque, cle);
+        if (std::strcmp(cle, kJetonFinPreset) == 0) return true;
+        if (fin != 0 || LectureValeur(banque, valeur) != 0) return false;
+        if (parametres && std::fprintf(parametres, "!%s#%s#\n", cle, valeur) < 0) return false;
+    }
+}
+
+// One preset of an import into numero, its record read: the information file, then the
+// parameter file from the block. 1 imported; 0 not (its files are gone again), the block
+// read past; -1 the import stops (the block was cut short or a write failed).
+int ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire,
+                  const std::function<void()>& annonce) {
+    if (EcritureInformationPreset(&record, repertoire) != 0) {
+        EffaceFichiersPreset(repertoire, record.numero);
+        annonce();
+        return CopieBlocParametres(banque, nullptr) ? 0 : -1;
+    }
+    annonce();
+    char chemin[kTailleCheminFichier];
+    std::FILE* parametres = nullptr;
+    if (NomFichierPreset(chemin, sizeof chemin, repertoire, record.numero, "prt")) {
+        parametres = std::fopen(chemin, "wb+");
+    }
+    if (!parametres) {
+        // No information file without its parameter file.
+        EffaceFichiersPreset(repertoire, record.numero);
+        annonce();
+        return CopieBlocParametres(banque, nullptr) ? 0 : -1;
+    }
+    bool complet = CopieBlocParametres(banque, parametres);
+    complet = std::fclose(parametres) == 0 && complet;
+    if (complet) return 1;
+    EffaceFichiersPreset(repertoire, record.numero);
+    annonce();
+    return -1;
+}
+
+}  // namespace
+
+void InformationExportParDefaut(InfoPreset* record, int numero) {
+    InformationParDefaut(record, numero);
+    qsys::copyText(record->commentaires, "Enjoy");
+}
+
+int EcritureInformationDummy(InfoPreset* record, const char* repertoireUtilisateur) {
+    if (!repertoireUtilisateur || !repertoireUtilisateur[0]) return 1;
+    char chemin[kTailleCheminFichier];
+    if (!qsys::formatText(chemin, "%s%s", repertoireUtilisateur, kFichierDummy)) return 1;
+    return EcritureInformationChemin(record, chemin);
+}
+
+bool ExportBanqueFichier(const char* chemin, const char* produit, const char* banque, const std::vector<int>& numeros,
+                         const RepertoiresPresets& repertoires) {
+    char fichier[kTailleCheminBanque];
+    if (!produit || !CopieChemin(fichier, chemin)) return false;
+    char nomBanque[64];
+    CopieTexteChamp(nomBanque, banque);
+    std::FILE* f = std::fopen(fichier, "wb+");
+    if (!f) return false;
+    char version[32];
+    qsys::formatText(version, "%.2f", 1.0);
+    bool ok = EcritureCleTexte(f, kCleType, produit) && EcritureCleTexte(f, kCleVersion, version);
+    for (std::size_t i = 0; ok && i < numeros.size(); ++i) ok = ExportePreset(f, numeros[i], nomBanque, repertoires);
+    ok = std::fflush(f) == 0 && ok;
+    // Only a file of our own making is removed after a failure, never a device.
+    struct stat etat {};
+    const bool ordinaire = fstat(fileno(f), &etat) == 0 && S_ISREG(etat.st_mode);
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok && ordinaire) std::remove(fichier);
+    return ok;
+}
+
+bool NomBanqueImport(char (&nom)[64], const char* banque, const std::map<int, InfoPreset>& image) {
+    char base[64];
+    qsys::copyText(base, banque ? banque : "");
+    if (char* extension = std::strstr(base, kExtensionBanque)) *extension = 0;
+    // Among the names whose counter has as many digits as one more than the number of
+    // banks, all differ, and there are more of them than banks: the search ends there.
+    const std::size_t limite = 11 * (image.size() + 1);
+    for (std::size_t compteur = 0; compteur <= limite; ++compteur) {
+        char suffixe[24] = "";
+        if (compteur > 0) qsys::formatText(suffixe, "%zu", compteur);
+        // The name is shortened, never by half a character, to leave room for the counter.
+        CopieTexteChamp(nom, sizeof nom - std::strlen(suffixe), base, sizeof base);
+        qsys::appendText(nom, sizeof nom, suffixe);
+        if (!BanqueExiste(image, nom)) return true;
+    }
+    nom[0] = 0;
+    return false;
+}
+
+BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const char* repertoire,
+                                std::map<int, InfoPreset>& image, const std::function<void()>& annonce) {
+    BilanImport bilan;
+    char fichier[kTailleCheminBanque];
+    if (!produit || !repertoire || !repertoire[0] || !CopieChemin(fichier, chemin)) return bilan;
+    std::FILE* f = std::fopen(fichier, "rb");
+    if (!f) return bilan;
+    const std::int64_t taille = TailleFichier(f);
+    if (taille < 0 || !EnTeteValide(f, produit)) {
+        std::fclose(f);
+        return bilan;
+    }
+    bilan.resultat = ResultatImport::Importe;
+    char nomBanque[64] = "";
+    bool premier = true;
+    while (!std::feof(f) && !std::ferror(f)) {
+        const int numero = RechercheNumeroLibre(image, repertoire);
+        if (numero < 0) break;
+        // Each block starts from the export's defaults: a key a block lacks never takes
+        // the value of the block before.
+        InfoPreset record;
+        InformationExportParDefaut(&record, numero);
+        int lu = 0;
+        do {
+            lu = LectureParametresInformation(f, &record, &taille);
+        } while (lu != 3 && lu != -1 && lu != -2);
+        if (lu == -1) break;
+        if (lu == -2) {
+            for (int n : bilan.numeros) {
+                EffaceFichiersPreset(repertoire, n);
+                image.erase(n);
+            }
+            if (!bilan.numeros.empty()) annonce();
+            bilan.numeros.clear();
+            bilan.resultat = ResultatImport::Integrite;
+            break;
+        }
+        if (premier && !NomBanqueImport(nomBanque, record.nomBanque, image)) break;
+        premier = false;
+        qsys::copyText(record.nomBanque, nomBanque);
+        record.usine = 0;
+        record.numero = numero;
+        const int importe = ImportePreset(f, record, repertoire, annonce);
+        if (importe < 0) break;
+        if (importe == 1) {
+            image.insert_or_assign(numero, record);
+            bilan.numeros.push_back(numero);
+        }
+    }
+    std::fclose(f);
+    return bilan;
+}
+
+}  // namespace qpresets

@@ -1,0 +1,80 @@
+// Bank files: several presets, information and parameters, in one text file that carries
+// them from one installation to another. Shared by both plug-ins; each passes its
+// product name, which the header carries and the import requires.
+//
+//   !TYPE_EXPORT#<product>#
+//   !VERSION#1.00#
+//   then per preset:
+//   !DEBUT_INFORMATION_PRESET#
+//   <the twelve lines of its information file, with the bank of the export>
+//   !FIN_INFORMATION_PRESET#
+//   !DEBUT_PRESET#
+//   <its parameter file's key and value pairs as a load reads them, "!key#value#" each>
+//   !FIN_PRESET#
+//
+// A preset whose files cannot be opened leaves a lone start line, which the import reads
+// past. The import turns every complete block into a new user preset with a free number,
+// all under one bank name that it makes unique.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "presets/InfoPreset.h"
+#include "presets/PresetFolders.h"
+
+namespace qpresets {
+
+// Room for the path of a bank file, as the bank-file dialog hands it over; a longer
+// path is refused (nothing is read or written).
+constexpr std::size_t kTailleCheminBanque = 1024;
+
+// The scratch file of an export, in the user folder.
+constexpr const char* kFichierDummy = "presetDummy.inf";
+
+// The record an export reads each information file into: the reader's defaults
+// (InformationParDefaut) with the comment "Enjoy".
+void InformationExportParDefaut(InfoPreset* record, int numero);
+
+// Writes record as "presetDummy.inf" in the user folder, with today's modification date
+// (stored into record too). 0 written, 1 not.
+int EcritureInformationDummy(InfoPreset* record, const char* repertoireUtilisateur);
+
+// Writes a bank file at chemin holding the presets numeros (each read from the folder of
+// its number), each with its bank set to banque (bounded to its field by
+// CopieTexteChamp). true when the whole file was written; false when chemin does not
+// fit, the file cannot be created or a write fails, and then no file is left at chemin.
+bool ExportBanqueFichier(const char* chemin, const char* produit, const char* banque, const std::vector<int>& numeros,
+                         const RepertoiresPresets& repertoires);
+
+// The bank name of an import, from the bank of its first block: that bank cut before its
+// first ".brnd", then the first of the name itself, the name followed by 1, 2, 3 ...
+// that no preset of image carries; the name is cut as much as its number needs to fit
+// 63 bytes, never inside a UTF-8 character. false when no name is free (not with a
+// finite image).
+bool NomBanqueImport(char (&nom)[64], const char* banque, const std::map<int, InfoPreset>& image);
+
+enum class ResultatImport {
+    Refuse,     // the file did not open or its header is not the product's: nothing changed
+    Importe,    // the complete blocks before the end of the file (maybe none) were imported
+    Integrite,  // a block's integrity code failed: every preset of this file was taken back
+};
+
+struct BilanImport {
+    ResultatImport resultat = ResultatImport::Refuse;
+    std::vector<int> numeros;  // the presets imported and kept, in file order
+};
+
+// Reads the bank file at chemin into new user presets in repertoireUtilisateur, each
+// entered into image with its whole record (user preset, the unique bank name, today's
+// modification date). Every number comes from RechercheNumeroLibre. A block whose files
+// cannot be created is passed over; a block cut short by the end of the file, or whose
+// parameter lines cannot be written, stops the import. Either way the block leaves no
+// file behind (its number is a tombstone again). annonce is called after each
+// information file written and after files were taken back.
+BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const char* repertoireUtilisateur,
+                                std::map<int, InfoPreset>& image, const std::function<void()>& annonce);
+
+}  // namespace qpresets

@@ -1,0 +1,218 @@
+#include "presets/PresetFolders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <set>
+
+#include "presets/InformationPreset.h"
+#include "platform/sys/folders.h"
+#include "platform/sys/text.h"
+
+namespace qpresets {
+
+namespace {
+
+// Missing numbers in a row that end a scan.
+constexpr int kManquesMax = 3;
+
+void Vide(RepertoiresPresets* r) {
+    r->utilisateur[0] = r->utilisateurSequencer[0] = r->utilisateurMidi[0] = 0;
+    r->usine[0] = r->usineSequencer[0] = r->usineMidi[0] = 0;
+}
+
+// A folder and its two subfolders, all or nothing per path.
+void Branche(char (&racine)[kTailleChemin], char (&sequencer)[kTailleChemin], char (&midi)[kTailleChemin],
+             const char* base, const char* fabricant, const char* produit, const char* fin) {
+    if (!qsys::formatText(racine, "%s/%s/%s/%s", base, fabricant, produit, fin)) racine[0] = 0;
+    if (!racine[0] || !qsys::formatText(sequencer, "%sSequencer/", racine)) sequencer[0] = 0;
+    if (!racine[0] || !qsys::formatText(midi, "%sVosk/", racine)) midi[0] = 0;
+}
+
+}  // namespace
+
+bool ConstruitRepertoires(const char* fabricant, const char* produit, RepertoiresPresets* r) {
+    Vide(r);
+    char preferences[kTailleChemin];
+    if (!qsys::preferencesFolder(preferences, sizeof preferences)) return false;
+    Branche(r->utilisateur, r->utilisateurSequencer, r->utilisateurMidi, preferences, fabricant, produit, "User/");
+    char support[kTailleChemin];
+    if (qsys::applicationSupportFolder(support, sizeof support)) {
+        Branche(r->usine, r->usineSequencer, r->usineMidi, support, fabricant, produit, "");
+    }
+    return true;
+}
+
+bool CreeRepertoiresUtilisateur(const RepertoiresPresets& r) {
+    bool tous = true;
+    for (const char* chemin : {r.utilisateur, r.utilisateurSequencer, r.utilisateurMidi}) {
+        if (!chemin[0] || !qsys::createFolders(chemin)) tous = false;
+    }
+    return tous;
+}
+
+bool NomFichierPreset(char* dst, std::size_t taille, const char* repertoire, int numero, const char* extension) {
+    if (!repertoire || !repertoire[0] || numero < 0 ||
+        !qsys::formatText(dst, taille, "%spreset%.4d.%s", repertoire, numero, extension)) {
+        if (dst && taille > 0) dst[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+const char* RepertoireDuPreset(const RepertoiresPresets& r, int numero) {
+    return numero < kPremierPresetUtilisateur ? r.usine : r.utilisateur;
+}
+
+int RenameInformationPreset(int numero, const char* repertoire) {
+    char init[kTailleCheminFichier];
+    char inf[kTailleCheminFichier];
+    if (!NomFichierPreset(init, sizeof init, repertoire, numero, ExtensionInformation(0)) ||
+        !NomFichierPreset(inf, sizeof inf, repertoire, numero, ExtensionInformation(1))) {
+        return -1;
+    }
+    return std::rename(init, inf) == 0 ? 0 : -1;
+}
+
+bool NumeroLibreSurDisque(const char* repertoire, int numero) {
+    char chemin[kTailleCheminFichier];
+    if (!NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1))) return false;
+    std::FILE* f = std::fopen(chemin, "rb");
+    if (!f) return !qsys::fileExists(chemin);
+    const std::size_t longueur = std::strlen(kTombe);
+    char debut[16];
+    const std::size_t lus = std::fread(debut, 1, longueur + 1, f);
+    std::fclose(f);
+    return lus == longueur && std::memcmp(debut, kTombe, longueur) == 0;
+}
+
+bool EffaceFichiersPreset(const char* repertoire, int numero) {
+    char inf[kTailleCheminFichier];
+    char prt[kTailleCheminFichier];
+    if (!NomFichierPreset(inf, sizeof inf, repertoire, numero, ExtensionInformation(1)) ||
+        !NomFichierPreset(prt, sizeof prt, repertoire, numero, "prt")) {
+        return false;
+    }
+    bool tombe = false;
+    if (std::FILE* f = std::fopen(inf, "wb")) {
+        tombe = std::fputs(kTombe, f) >= 0;
+        tombe = std::fclose(f) == 0 && tombe;
+    }
+    std::remove(prt);
+    return tombe;
+}
+
+int ChangeNumFichierPreset(int de, int vers, const char* repertoire) {
+    char infDe[kTailleCheminFichier], infVers[kTailleCheminFichier];
+    char prtDe[kTailleCheminFichier], prtVers[kTailleCheminFichier];
+    if (!NomFichierPreset(infDe, sizeof infDe, repertoire, de, "inf") ||
+        !NomFichierPreset(infVers, sizeof infVers, repertoire, vers, "inf") ||
+        !NomFichierPreset(prtDe, sizeof prtDe, repertoire, de, "prt") ||
+        !NomFichierPreset(prtVers, sizeof prtVers, repertoire, vers, "prt") || de == vers ||
+        !NumeroLibreSurDisque(repertoire, vers)) {
+        return -1;
+    }
+    if (std::rename(infDe, infVers) != 0) return -1;
+    if (std::rename(prtDe, prtVers) != 0) {
+        std::rename(infVers, infDe);
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+// The numbering rule over a set of taken numbers (see RechercheNumeroLibre).
+long long NumeroSelonRegle(const std::set<int>& pris) {
+    if (pris.empty()) return kPremierPresetUtilisateur;
+    bool premier = true;
+    int precedent = 0;
+    for (auto it = pris.upper_bound(kPremierPresetUtilisateur); it != pris.end(); ++it) {
+        const int a = *it;
+        if ((premier || a != precedent + 1) && a - 1 > kPremierPresetUtilisateur) return a - 1;
+        premier = false;
+        precedent = a;
+    }
+    return std::max<long long>(static_cast<long long>(*pris.rbegin()) + 1, kPremierPresetUtilisateur + 1);
+}
+
+// Bounds the disk probes of one search.
+constexpr int kEssaisMax = 1 << 20;
+
+}  // namespace
+
+int RechercheNumeroLibre(const std::map<int, InfoPreset>& image, const char* repertoire) {
+    std::set<int> pris;
+    for (const auto& entree : image) pris.insert(entree.first);
+    const bool disque = repertoire && repertoire[0];
+    for (int essai = 0; essai < kEssaisMax; ++essai) {
+        const long long n = NumeroSelonRegle(pris);
+        if (n > std::numeric_limits<int>::max()) return -1;
+        if (!disque || NumeroLibreSurDisque(repertoire, static_cast<int>(n))) return static_cast<int>(n);
+        pris.insert(static_cast<int>(n));
+    }
+    return -1;
+}
+
+int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoire,
+                                const char* repertoireUtilisateur) {
+    int n = 0;
+    auto it = image.lower_bound(kPremierPresetUtilisateur);
+    if (it != image.begin()) n = std::prev(it)->first + 1;
+    if (n < 0) n = 0;
+    const bool disque = repertoire && repertoire[0];
+    const bool utilisateur = repertoireUtilisateur && repertoireUtilisateur[0];
+    while (n < kPremierPresetUtilisateur && ((disque && !NumeroLibreSurDisque(repertoire, n)) ||
+                                             (utilisateur && !NumeroLibreSurDisque(repertoireUtilisateur, n)))) {
+        ++n;
+    }
+    return n < kPremierPresetUtilisateur ? n : -1;
+}
+
+namespace {
+
+// True when numero's information file in folder is a tombstone ("!removed#").
+bool TombeSurDisque(const char* repertoire, int numero) {
+    char chemin[kTailleCheminFichier];
+    return NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1)) &&
+           qsys::fileExists(chemin) && NumeroLibreSurDisque(repertoire, numero);
+}
+
+// One folder of the scan: numbers from premier below limite until three in a row are
+// missing (a tombstone is no gap).
+void ScanRepertoire(const char* repertoire, int premier, int limite, TestExistence test,
+                    std::map<int, InfoPreset>* image) {
+    int manques = 0;
+    for (int n = premier; n < limite && manques < kManquesMax; ++n) {
+        int etat = test(1, n, repertoire);
+        int kind = 1;
+        if (etat == kPresetManquant) {
+            etat = test(0, n, repertoire);
+            // A delivered file that cannot take its ".inf" name is read where it is.
+            if (etat == kPresetPresent && RenameInformationPreset(n, repertoire) != 0) kind = 0;
+        }
+        if (etat == kPresetPresent) {
+            InfoPreset info;
+            etat = LectureInformationPreset(kind, n, &info, repertoire);
+            if (etat == kPresetPresent) image->insert_or_assign(n, info);
+        }
+        // A deleted preset has lost its parameter file but keeps its tombstone: taken.
+        manques = etat == kPresetManquant && !TombeSurDisque(repertoire, n) ? manques + 1 : 0;
+    }
+}
+
+}  // namespace
+
+int ScanPresets(const RepertoiresPresets& r, std::map<int, InfoPreset>* image, TestExistence test) {
+    if (!image) return 0;
+    image->clear();
+    if (!test) test = &ExisteInformationPreset;
+    ScanRepertoire(r.usine, 0, kPremierPresetUtilisateur, test, image);
+    ScanRepertoire(r.utilisateur, kPremierPresetUtilisateur, std::numeric_limits<int>::max(), test, image);
+    return static_cast<int>(image->size());
+}
+
+}  // namespace qpresets

@@ -1,0 +1,99 @@
+// Where a plug-in keeps its presets, and which presets are there: the parts of the
+// preset manager that do not depend on the plug-in. Every path lives in a fixed buffer
+// of kTailleChemin bytes; a path that does not fit is left empty rather than cut, so
+// that no file is ever looked for at a wrong place.
+#pragma once
+
+#include <cstddef>
+#include <map>
+
+#include "presets/InfoPreset.h"
+
+namespace qpresets {
+
+constexpr std::size_t kTailleChemin = 200;
+
+// The first user preset number; factory presets are numbered below it.
+constexpr int kPremierPresetUtilisateur = 1000;
+
+// Folder paths, each ending with '/', or empty when unknown or too long.
+struct RepertoiresPresets {
+    char utilisateur[kTailleChemin];       // <preferences>/<maker>/<product>/User/
+    char utilisateurSequencer[kTailleChemin];  // ... User/Sequencer/
+    char utilisateurMidi[kTailleChemin];       // ... User/Vosk/
+    char usine[kTailleChemin];                 // <support>/<maker>/<product>/
+    char usineSequencer[kTailleChemin];        // ... Sequencer/
+    char usineMidi[kTailleChemin];             // ... Vosk/
+};
+
+// Builds every path from the user's preferences folder and the system's support
+// folder. Returns false, with every path empty, when the preferences folder cannot be
+// found. A path that does not fit its buffer stays empty (and so do its subfolders).
+bool ConstruitRepertoires(const char* fabricant, const char* produit, RepertoiresPresets* repertoires);
+
+// Creates the user folder and its two subfolders where missing. Empty paths are
+// skipped. Returns true when all three exist afterwards.
+bool CreeRepertoiresUtilisateur(const RepertoiresPresets& repertoires);
+
+// Buffers of full file paths: a folder path and a file name.
+constexpr std::size_t kTailleCheminFichier = 256;
+
+// "<folder>preset%.4d.<extension>" into dst; false (and dst empty) when folder is empty,
+// numero is negative or the name does not fit.
+bool NomFichierPreset(char* dst, std::size_t taille, const char* repertoire, int numero, const char* extension);
+
+// The folder of a preset number: the factory folder below kPremierPresetUtilisateur,
+// the user folder from it on.
+const char* RepertoireDuPreset(const RepertoiresPresets& repertoires, int numero);
+
+// Renames the ".init" file of numero in folder to its ".inf" name. The result of the
+// rename: 0 done, -1 not done (also when a path does not fit).
+int RenameInformationPreset(int numero, const char* repertoire);
+
+// True when a new preset may take numero in folder: its information file is absent or
+// holds exactly "!removed#". Any other information file, valid or not, is never
+// overwritten. An empty folder has no free number.
+bool NumeroLibreSurDisque(const char* repertoire, int numero);
+
+// Renames both files of preset de in folder to the names of preset vers (information
+// file first). Refuses (-1) when vers is not free on disk; a parameter file that cannot
+// follow takes its information file back. The result of the last rename: 0 done.
+int ChangeNumFichierPreset(int de, int vers, const char* repertoire);
+
+// Deletes preset numero from folder: its information file is overwritten with
+// "!removed#" (when it can be opened), so that other instances and later scans see the
+// number as deleted and free, and its parameter file is removed. False when a path does
+// not fit or the tombstone could not be written.
+bool EffaceFichiersPreset(const char* repertoire, int numero);
+
+// A number for a new user preset. From the numbers in image (the presets found on disk
+// and those added since): 1000 when there is none; else, walking the numbers above 1000
+// upward, the number just below the first one that does not directly follow the
+// previous one (the first counts as following nothing) when that number is above 1000;
+// else one above the highest number, at least 1001. A number whose information file in
+// the user folder is not free (NumeroLibreSurDisque) is taken as well, and the rule is
+// applied again. An empty folder is not looked at. -1 when no number is left.
+int RechercheNumeroLibre(const std::map<int, InfoPreset>& image, const char* repertoireUtilisateur);
+
+// A number for a new factory preset: one above the highest factory number in image (0
+// when there is none), moved up past numbers not free in the factory folder, nor in the
+// user folder when one is given (a preset turned into a factory preset waits there
+// under its factory number); -1 when that leaves no number below
+// kPremierPresetUtilisateur.
+int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoireUsine,
+                                const char* repertoireUtilisateur = nullptr);
+
+// The existence test a scan uses: kind 1 ".inf", kind 0 ".init"; kPresetPresent,
+// kPresetManquant or kPresetSupprime.
+using TestExistence = int (*)(int kind, int numero, const char* repertoire);
+
+// Builds the disk image: numbers upward from 0 in the factory folder, then from
+// kPremierPresetUtilisateur in the user folder; a missing ".inf" with a present ".init"
+// has it renamed (or, when the rename fails, read in place); a present preset whose
+// record reads is inserted; three missing numbers in a row end a folder (tombstones and
+// invalid files count as taken, not missing, a tombstone also without its parameter
+// file). Returns the number of presets found.
+int ScanPresets(const RepertoiresPresets& repertoires, std::map<int, InfoPreset>* image,
+                TestExistence test = nullptr);
+
+}  // namespace qpresets

@@ -1,0 +1,88 @@
+// The preset manager's folders, file names and scans.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "presets/PresetFolders.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace qpresets;
+using namespace tembrix_test;
+
+namespace {
+
+TEST(PresetFolders, BuiltFromTheTwoRoots) {
+    TempFolder prefs, support;
+    setEnvironment("manual", prefs.path(), support.path());
+    RepertoiresPresets r;
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r));
+    EXPECT_EQ(std::string(r.utilisateur), prefs.path() + "/Quarvin/Tembrix/User/");
+    EXPECT_EQ(std::string(r.utilisateurSequencer), prefs.path() + "/Quarvin/Tembrix/User/Sequencer/");
+    EXPECT_EQ(std::string(r.utilisateurMidi), prefs.path() + "/Quarvin/Tembrix/User/Vosk/");
+    EXPECT_EQ(std::string(r.usine), support.path() + "/Quarvin/Tembrix/");
+    EXPECT_EQ(std::string(r.usineSequencer), support.path() + "/Quarvin/Tembrix/Sequencer/");
+    EXPECT_EQ(std::string(r.usineMidi), support.path() + "/Quarvin/Tembrix/Vosk/");
+    EXPECT_STREQ(RepertoireDuPreset(r, 999), r.usine);
+    EXPECT_STREQ(RepertoireDuPreset(r, 1000), r.utilisateur);
+    EXPECT_TRUE(CreeRepertoiresUtilisateur(r));
+    EXPECT_TRUE(folderExists(r.utilisateurMidi));
+    // The factory folder is installed content: never created by an instance.
+    EXPECT_FALSE(folderExists(r.usine));
+}
+
+TEST(PresetFolders, TooLongMeansNoPath) {
+    TempFolder prefs, support;
+    // The root fits, the product folder under it does not.
+    const std::string deep = prefs.path() + "/" + std::string(185 - prefs.path().size(), 'p');
+    setEnvironment("manual", deep, support.path());
+    RepertoiresPresets r;
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r));
+    EXPECT_EQ(r.utilisateur[0], 0);
+    EXPECT_EQ(r.utilisateurSequencer[0], 0);
+    EXPECT_EQ(r.utilisateurMidi[0], 0);
+    EXPECT_NE(r.usine[0], 0);
+    EXPECT_FALSE(CreeRepertoiresUtilisateur(r));
+    char name[64] = "x";
+    EXPECT_FALSE(NomFichierPreset(name, sizeof name, r.utilisateur, 1000, "inf"));
+    EXPECT_STREQ(name, "");
+}
+
+TEST(PresetFolders, FileNames) {
+    char name[64];
+    ASSERT_TRUE(NomFichierPreset(name, sizeof name, "/f/", 7, "inf"));
+    EXPECT_STREQ(name, "/f/preset0007.inf");
+    ASSERT_TRUE(NomFichierPreset(name, sizeof name, "/f/", 1003, "prt"));
+    EXPECT_STREQ(name, "/f/preset1003.prt");
+    char tiny[10];
+    EXPECT_FALSE(NomFichierPreset(tiny, sizeof tiny, "/f/", 7, "inf"));
+    EXPECT_STREQ(tiny, "");
+}
+
+TEST(PresetFolders, ScanStopsAfterThreeMissingInARow) {
+    TempFolder folder;
+    RepertoiresPresets r{};
+    std::snprintf(r.usine, sizeof r.usine, "%s/", folder.path().c_str());
+    const std::string dir = r.usine;
+    for (int n : {0, 1, 3, 6, 11}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "preset%.4d", n);
+        writeFile(dir + name + ".inf", "!NOM_PRESET#x#\n");
+        writeFile(dir + name + ".prt", "!VERSION_PRESET#1.000000e+00#\n");
+    }
+    // A parameter file alone is no preset.
+    writeFile(dir + "preset0002.prt", "!VERSION_PRESET#1.000000e+00#\n");
+    std::map<int, InfoPreset> image;
+    EXPECT_EQ(ScanPresets(r, &image), 4);
+    std::vector<int> found;
+    for (const auto& entry : image) found.push_back(entry.first);
+    EXPECT_EQ(found, (std::vector<int>{0, 1, 3, 6}));
+    // Without folders nothing is found, and the image is emptied.
+    RepertoiresPresets none{};
+    EXPECT_EQ(ScanPresets(none, &image), 0);
+    EXPECT_TRUE(image.empty());
+}
+
+}  // namespace
