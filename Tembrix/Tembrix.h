@@ -123,6 +123,9 @@ public:
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
+    // Takes notice of a change to the preset files that another instance announced:
+    // the images of the folders are read again.
+    void VerificationModifDisque();
     void IdleFunction() override;
     void ReprogrammationSynchrone();
     void ReprogrammationGUI();
@@ -571,6 +574,9 @@ protected:
     ZoneChunk_1_0* chunkRemis = nullptr;
     int numInstance = 0;
     int idleTickCount = 0;
+    // A look at the change notification that a tick following rendered audio left to the
+    // next UI call (both hold the UI lock).
+    bool verificationModifDue = false;
     int engineIdleCount = 0;
     int guiRefreshCount = 0;
     std::atomic<int> nbrVoiesSortie{2};
