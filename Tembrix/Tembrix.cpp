@@ -180,6 +180,9 @@ int CTembrix::GetNumInstance() {
 CTembrixEditeur* CTembrix::Editeur() { return static_cast<CTembrixEditeur*>(editor); }
 
 void CTembrix::InstalleEditeur(CTembrixEditeur* ed) {
+    // The idle timer may tick already (the bundle's entry installs its editor after the
+    // construction): the editor changes hands under the UI lock, which each tick holds.
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
     delete editor;
     setEditor(ed);
     editor->setKnobMode(2);
