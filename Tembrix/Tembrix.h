@@ -393,7 +393,15 @@ protected:
     virtual void LissageControlMIDI();
 
     void initProcess();
-    void TraitementTimeInfo(int offset, int sampleFrames);
+    // info: the host's record for the block's first sample (null without one); avance:
+    // samples of the block before the first engine frame that begins in it, where the
+    // engine takes what this programs.
+    void TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int sampleFrames, int avance);
+    // Whether the host's position has jumped since the last block (a start, a locate, a
+    // loop's return): more than a sample from where that block's position and tempo led.
+    bool SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames);
+    // One sub-block of the processing loop: the engine, then the crossfade.
+    void SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur);
     // Host time and transport: the tempo the effect programs with (the host's, 120 BPM
     // until the host has sent one) and the manual start (0) or stop (1) of the masks,
     // raised by parameters 573 and 574 and executed by TraitementTimeInfo.
@@ -538,6 +546,9 @@ protected:
     // The host's transport played at the last block (audio side): a playing block after
     // one that did not is a start.
     bool transportEnMarche = false;
+    // Where the host's position should stand at the next block, when it plays and tells it.
+    double ppqSuivant = 0.0;
+    bool ppqSuivantValide = false;
     ZoneChunk_1_0* zoneChunk = nullptr;
     // What getChunk hands the host: a copy of the chunk, which the host may read after the
     // call while the effect goes on changing its own (valid until the next getChunk).

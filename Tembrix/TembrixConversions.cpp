@@ -185,6 +185,11 @@ int DivisionDe(float x) {
     return static_cast<int>(p);
 }
 
+float CentreDivision(int i) {
+    if (i >= kNombreDivisions - 1) return 1.0f;
+    return static_cast<float>((std::max(i, 0) + 0.5) / 36.0);
+}
+
 float ParamToDecompositionTempoDelay(char* text, std::size_t size, float x) {
     const int i = DivisionDe(x);
     if (text) {
@@ -208,10 +213,10 @@ float SnapTempoDelayToParam(float multiple) {
         if (multiple > qi) {
             const float auDessus = q(i - 1) - multiple;
             const float auDessous = multiple - qi;
-            return static_cast<float>(auDessus > auDessous ? i : i - 1) / 36.0f;
+            return CentreDivision(auDessus > auDessous ? i : i - 1);
         }
     }
-    return 1.0f;
+    return CentreDivision(kNombreDivisions - 1);
 }
 
 }  // namespace tembrixconv

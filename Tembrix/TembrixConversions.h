@@ -80,12 +80,17 @@ int ParamToSyncLfo(float x);
 // The division index 0..36 of a normalised value (|x| <= 1).
 int DivisionDe(float x);
 
+// The normalised value in the middle of division i's step (1 for the last division,
+// which only 1 selects). Values at a step's lower edge do not survive a preset file's
+// seven significant digits: several read back as the division below.
+float CentreDivision(int i);
+
 // The tempo factor of a normalised value; "Tempo" and the label go to text when given
 // ("Tempo" alone at exactly 1).
 float ParamToDecompositionTempoDelay(char* text, std::size_t size, float x);
 
 // A tempo multiple (1 = a quarter note, 2 = an eighth) to the normalised value of the
-// nearest division; a tie goes to the larger multiple.
+// nearest division, in the middle of its step; a tie goes to the larger multiple.
 float SnapTempoDelayToParam(float multiple);
 
 // The named conversions, each one lookup on its table.

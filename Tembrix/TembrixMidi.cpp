@@ -97,8 +97,10 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
     const PriseCoteAudio prise(*this);
     if (!prise) return 0;
     const ThreadAudio audio(*this);
+    // The host's list runs on past the record's two slots, as far as numEvents.
+    vst2::VstEvent* const* liste = events->events;
     for (vst2::VstInt32 i = 0; i < events->numEvents; ++i) {
-        const vst2::VstEvent* e = events->events[i];
+        const vst2::VstEvent* e = liste[i];
         if (!e || e->type != vst2::kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(e);
         const int statut = static_cast<unsigned char>(midi->midiData[0]);

@@ -201,13 +201,8 @@ void CTembrix::EcritureParametres(ParamProgramme_1_0* zone, std::FILE* file) {
 // the table change nothing. A key whose value is cut off by the end of the file (or by a
 // zero byte) is dropped rather than stored as 0.
 void CTembrix::LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* file) {
-    char cle[qpresets::kTailleJeton];
-    char valeur[qpresets::kTailleJeton];
-    while (file && !std::feof(file)) {
-        if (qpresets::LectureChaine(file, cle) != 0) break;
-        const int fin = qpresets::LectureChaine(file, valeur);
-        if (fin && valeur[0] == 0) break;
+    qpresets::LecturePaires(file, [this, zone](const char* cle, const char* valeur) {
         if (std::strcmp(cle, kCleVersion) != 0) AffecteParametre(zone, cle, qpresets::FloatDuJeton(valeur), 0);
-        if (fin) break;
-    }
+        return true;
+    });
 }

@@ -233,14 +233,9 @@ int CTembrix::LecturePartiel(int genre, int number) {
     g.reinitialiseMasque(*this, m);
     char prefixe[kLongueurPrefixe + 1];
     qsys::formatText(prefixe, "VELMAR%d_", m + 1);
-    char cle[qpresets::kTailleJeton];
-    char valeur[qpresets::kTailleJeton];
     char cible[qpresets::kTailleJeton];
     // A key whose value is cut off by the end of the file is dropped.
-    while (!std::feof(f)) {
-        if (qpresets::LectureChaine(f, cle) != 0) break;
-        const int fin = qpresets::LectureChaine(f, valeur);
-        if (fin && valeur[0] == 0) break;
+    qpresets::LecturePaires(f, [&](const char* cle, const char* valeur) {
         const char* nom = cle;
         if (std::strcmp(cle, kCleVersion) == 0) {
             nom = nullptr;
@@ -252,8 +247,8 @@ int CTembrix::LecturePartiel(int genre, int number) {
                       : nullptr;
         }
         if (nom) AffecteParametre(&zone, nom, qpresets::FloatDuJeton(valeur), 0);
-        if (fin) break;
-    }
+        return true;
+    });
     std::fclose(f);
     zone.spare3[0] = zone.spare3[1] = 0.0f;
     if (TembrixEdit* ed = Editeur()) g.menu(*ed);

@@ -58,44 +58,75 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     nbrVoiesEntree = voiesEntree;
     nbrVoiesSortie = voiesSortie;
     eventReadIndex = 0;
-    // What the UI side changed since the last block reaches the engine first.
-    AppliqueDemandes();
     int trame = algo.RetourneLongueurTrame();
     if (trame < 1) trame = 1;
     int offset = 0;
     int reste = n;
 
-    TraitementTimeInfo(0, n);
-
-    while (reste > 0) {
-        while (eventReadIndex < nombreEvenements && evenements[eventReadIndex].offset <= offset) {
-            const EvenementMidi& e = evenements[eventReadIndex++];
-            TraitEvenement(e.note, e.velocity, e.channel, e.type);
-        }
-        int longueur = trame;
-        if (reste <= trame) {
-            // The block's last sub-block takes every event still queued.
-            longueur = reste;
-            while (eventReadIndex < nombreEvenements) {
-                const EvenementMidi& e = evenements[eventReadIndex++];
-                TraitEvenement(e.note, e.velocity, e.channel, e.type);
-            }
-        }
-        LissageControlMIDI();
-
-        float* sL = nullptr;
-        float* sR = nullptr;
-        if (voiesEntree >= 1) sL = inL + offset;
-        if (voiesEntree == 2) sR = inR + offset;
-        float* dL = outL + offset;
-        float* dR = voiesSortie == 2 ? outR + offset : nullptr;
-        algo.Replace(sL, sR, dL, dR, longueur, voiesEntree, voiesSortie);
-        if (fadeActive) Fondu(dL, dR, longueur);
-
+    // The engine's frames run on from block to block, whatever the host's block size: the
+    // frame the last block left part-way ends first, on what it began with. The events,
+    // the controllers' smoothing, what the UI side changed and the host's time reach the
+    // engine as frames begin. A jump of the host's position (a start, a locate, a loop's
+    // return) begins a frame with the block, so that the masks take the new phase on its
+    // first sample.
+    const vst2::VstTimeInfo* info =
+        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+    // A whole program waiting (a restored state, a zone switch) begins one too.
+    const int demandes = demandesMoteur.load();
+    const bool programme = (demandes & kRestartImmediat) ||
+                           ((demandes & kReprogrammation) && !(fadeActive && fadeOutGain > 0.0));
+    if (SautDuTransport(info, n) || programme) algo.RecommenceTrame();
+    const int restant = algo.RestantTrame();
+    const int avance = restant > 0 && restant < trame ? restant : 0;
+    if (avance > 0 && reste > 0) {
+        const int longueur = std::min(avance, reste);
+        SousBloc(inL, inR, outL, outR, offset, longueur);
         offset += longueur;
         reste -= longueur;
     }
+    AppliqueDemandes();
+    TraitementTimeInfo(info, 0, n, avance);
+
+    // Sub-blocks as the engine's frames lie (a whole program taken at a fade-out's end
+    // begins one at once).
+    while (reste > 0) {
+        const int avantFin = algo.RestantTrame();
+        const int longueur = std::min(avantFin < 1 ? trame : avantFin, reste);
+        if (avantFin >= trame) {
+            while (eventReadIndex < nombreEvenements && evenements[eventReadIndex].offset <= offset) {
+                const EvenementMidi& e = evenements[eventReadIndex++];
+                TraitEvenement(e.note, e.velocity, e.channel, e.type);
+            }
+            if (reste <= longueur) {
+                // The block's last sub-block takes every event still queued.
+                while (eventReadIndex < nombreEvenements) {
+                    const EvenementMidi& e = evenements[eventReadIndex++];
+                    TraitEvenement(e.note, e.velocity, e.channel, e.type);
+                }
+            }
+            LissageControlMIDI();
+        }
+        SousBloc(inL, inR, outL, outR, offset, longueur);
+        offset += longueur;
+        reste -= longueur;
+    }
+    // A block in which no frame begins hands its events on as it ends.
+    while (n > 0 && eventReadIndex < nombreEvenements) {
+        const EvenementMidi& e = evenements[eventReadIndex++];
+        TraitEvenement(e.note, e.velocity, e.channel, e.type);
+    }
     nombreEvenements = 0;
+}
+
+void CTembrix::SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur) {
+    float* sL = nullptr;
+    float* sR = nullptr;
+    if (nbrVoiesEntree >= 1) sL = inL + offset;
+    if (nbrVoiesEntree == 2) sR = inR + offset;
+    float* dL = outL + offset;
+    float* dR = nbrVoiesSortie == 2 ? outR + offset : nullptr;
+    algo.Replace(sL, sR, dL, dR, longueur, nbrVoiesEntree, nbrVoiesSortie);
+    if (fadeActive) Fondu(dL, dR, longueur);
 }
 
 // One crossfade step over a sub-block that the engine has just written. The gain is
@@ -112,9 +143,10 @@ void CTembrix::Fondu(float* outL, float* outR, int n) {
         }
         fadeOutGain = g;
         if (g <= 0.0) {
-            // Faded out: the engine takes the new program now, from the next frame on, and
-            // the idle timer brings the UI side in line later.
+            // Faded out: the engine takes the new program now, in a frame that begins with
+            // the next sample, and the idle timer brings the UI side in line later.
             ReprogrammationMoteur();
+            algo.RecommenceTrame();
             reprogramPending = 1;
         }
         return;
@@ -173,6 +205,8 @@ void CTembrix::initProcess() {
     currentBar = -1;
     positionInBar = -1.0;
     transportEnMarche = false;
+    ppqSuivant = 0.0;
+    ppqSuivantValide = false;
 }
 
 void CTembrix::setSampleRate(float sampleRate) {
@@ -254,9 +288,25 @@ void CTembrix::DemandeStartStopManuel(int command) {
     (command == 0 ? startRequest : stopRequest) = 1;
 }
 
-void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
-    const vst2::VstTimeInfo* info =
-        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) {
+    const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
+    const bool position = joue && (info->flags & vst2::kVstPpqPosValid) && std::isfinite(info->ppqPos);
+    const bool tempo = info && (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin &&
+                       info->tempo <= kTempoMax;
+    bool saut = false;
+    if (position) {
+        // Just started, or more than a sample away from where the last block's position
+        // and tempo lead (a host without a tempo gives nothing to compare).
+        const double beat = tempo ? 60.0 * sampleRateEffect / info->tempo : 0.0;
+        saut = !transportEnMarche ||
+               (ppqSuivantValide && beat > 0.0 && std::fabs(info->ppqPos - ppqSuivant) * beat > 1.0);
+    }
+    ppqSuivantValide = position && tempo;
+    if (ppqSuivantValide) ppqSuivant = info->ppqPos + sampleFrames * info->tempo / (60.0 * sampleRateEffect);
+    return saut;
+}
+
+void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int sampleFrames, int avance) {
     const float mode = zoneAudio.restartMode;
     Execution arret{false, 0.0};
     Execution depart{false, 0.0};
@@ -266,6 +316,9 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     bool demarre = false;
     bool positionConnue = false;
     double position = 0.0;
+    // The engine takes what follows as its next frame begins, `avance` samples into the
+    // block, where the masks then stand: that many samples on, in beats.
+    double beatsAvance = 0.0;
     // Each value that follows the tempo or the bar is programmed again from its setting.
     const auto renvoi = [this](std::span<const int> indices) {
         for (int i : indices) RenvoiAudio(i);
@@ -274,6 +327,11 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     if (info) {
         // A position that is not a number tells nothing; it counts as the song's start.
         const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
+        const double tempoAvance = (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin &&
+                                           info->tempo <= kTempoMax
+                                       ? info->tempo
+                                       : TempoProgrammation();
+        beatsAvance = avance * tempoAvance / (60.0 * sampleRateEffect);
 
         // Tempo; a tempo that is not a number is no tempo.
         if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
@@ -286,7 +344,8 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
                 const double n = sampleFrames;
                 const double x = (60.0 * sampleRateEffect * (P - ppqAtLastSamplePos) - n * t) / (avant - t);
                 lastTempo = t;
-                algo.SetTempo(t, n - x);
+                // The masks stand `avance` samples on from the block's start.
+                algo.SetTempo(t, n - x + avance);
                 renvoi(kParametresTempo);
             }
         }
@@ -320,7 +379,7 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
             positionInBar = dansMesure;
             // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
             const double versMesure = p - (mesure + 1) * b;
-            algo.StartStop(1, dansMesure <= 0.0 ? b * dansMesure : versMesure);
+            algo.StartStop(1, (dansMesure <= 0.0 ? b * dansMesure : versMesure) + beatsAvance);
 
             if (startRequest || stopRequest) {
                 // Truncated as an int; a mode out of any int's range waits like the others.
@@ -365,6 +424,9 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
         arret = depart = {true, 0.0};
         offset = 0;
     }
+    // A start runs as the engine's next frame begins, `avance` samples on from the block's
+    // start where its distances were taken: the masks start that much further on.
+    offset += avance;
     // A stop runs before a start; a start still behind a waiting stop waits with it.
     if (stopRequest && arret.maintenant) {
         algo.ManualStartStop(1, arret.temps, offset);
@@ -378,5 +440,5 @@ void CTembrix::TraitementTimeInfo(int offset, int sampleFrames) {
     // take the phase of the host's position at once, at a start inside a bar as after
     // any jump of it (a locate, a loop wrap). A host that plays without telling its
     // position starts from its song's start.
-    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position, demarre);
+    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position + beatsAvance, demarre);
 }

@@ -304,7 +304,9 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             return;
         }
         if (Dans(index, p.triangle, p.noise)) {
-            // No sine; SAW is the rising ramp, RAMPE the falling one.
+            // No sine. SAW is the falling saw (+1 down to -1 over each cycle) and RAMPE the
+            // rising ramp; with both on the ramp rises. A positive amount takes the cutoff,
+            // pan or level along the shape: a saw on the cutoff sweeps down.
             algo.SetLfoWave(l, 0, Drapeau(w(p.triangle)), Drapeau(w(p.saw)), Drapeau(w(p.rampe)),
                             Drapeau(w(p.square)), Drapeau(w(p.noise)));
             return;

@@ -71,7 +71,7 @@ void EnMemoire(std::vector<char>& octets) {
 }
 
 void Import(const std::uint8_t* data, std::size_t size) {
-    for (const auto& e : fs::directory_iterator(gUtilisateur)) fs::remove_all(e.path());
+    VideDossier(gUtilisateur);
     Ecrit(gUtilisateur + "preset1000.inf", kPreset1000);
     Ecrit(gUtilisateur + "preset1000.prt", kParametres1000);
     Ecrit(gUtilisateur + "preset1001.inf", "!removed#");

@@ -1,12 +1,15 @@
 // What the harnesses share: the abort that reports a broken property, one scratch folder
-// per process (removed at exit), the environment an effect instance reads when it is
-// built, whole files written and read back, and the checks of texts.
+// per process (in memory where possible, removed at exit), the environment an effect
+// instance reads when it is built, whole files written and read back, and the checks of
+// texts.
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,9 +20,12 @@
 
 namespace fuzzsupport {
 
-// A property that does not hold ends the run as a crash, which libFuzzer keeps.
-inline void Exige(bool condition) {
-    if (!condition) std::abort();
+// A property that does not hold ends the run as a crash, which libFuzzer keeps, after
+// naming the file and line of the check.
+inline void Exige(bool condition, const char* fichier = __builtin_FILE(), int ligne = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "property of %s:%d does not hold\n", fichier, ligne);
+    std::abort();
 }
 
 inline std::filesystem::path& Dossier() {
@@ -27,12 +33,20 @@ inline std::filesystem::path& Dossier() {
     return dossier;
 }
 
-// Creates the process's scratch folder under /tmp, named after the harness.
+// Creates the process's scratch folder, named after the harness: in memory (/dev/shm)
+// where the system has it, so that the files of every input cost no disk, else in /tmp.
 inline const std::filesystem::path& CreeDossier(const char* harnais) {
-    std::string modele = std::string("/tmp/") + harnais + "-XXXXXX";
+    const char* racine = ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm/" : "/tmp/";
+    std::string modele = std::string(racine) + harnais + "-XXXXXX";
     Exige(::mkdtemp(modele.data()) != nullptr);
     Dossier() = modele;
     return Dossier();
+}
+
+// Removes everything in a folder, which stays.
+inline void VideDossier(const std::filesystem::path& dossier) {
+    std::error_code ignore;
+    for (const auto& e : std::filesystem::directory_iterator(dossier, ignore)) std::filesystem::remove_all(e.path(), ignore);
 }
 
 // Removes the scratch folder and everything in it.

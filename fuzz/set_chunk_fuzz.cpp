@@ -1,6 +1,7 @@
 // Tembrix's state-chunk restore on arbitrary bytes, as a host could hand them back.
-// Two effects live for the whole run, one that found the factory presets and one that
-// found none, each in its own temporary preferences folder. After every input:
+// Two effects live for the whole run, one that found a factory preset and one that
+// found none, each in its own temporary preferences folder, each input starting from
+// the preset model they were built with. After every input:
 //  - a block shorter than the record is refused (answer 1) and changes nothing;
 //  - otherwise the answer is 0, the restore leaves no reprogramming or fade running,
 //    every checked field is in range and every text valid (the checked copy of the
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,24 @@ constexpr std::size_t kTaille = sizeof(ZoneChunk_1_0);
 class Effet : public CTembrix {
 public:
     using CTembrix::CTembrix;
+
+    // The preset manager's model as the instance built it: each input starts from it
+    // again, so that the presets the restores save and list do not pile up (a list that
+    // grew with every input would be sorted again at every input, ever slower).
+    struct Modele {
+        std::map<int, InfoPreset> image;
+        qpresets::Navigateur navigateur;
+        int nombre = 0;
+        int mode = 0;
+    };
+    Modele Photo() const { return {imageDisquePresets, navigateur, nombrePresets, modeSauvegarde}; }
+    void Remet(const Modele& m) {
+        imageDisquePresets = m.image;
+        navigateur = m.navigateur;
+        nombrePresets = m.nombre;
+        modeSauvegarde = m.mode;
+    }
+
     using CTembrix::defaultZone;
     using CTembrix::fadeActive;
     using CTembrix::reprogramPending;
@@ -47,6 +67,8 @@ public:
 
 Effet* gAvecPresets = nullptr;
 Effet* gSansPreset = nullptr;
+Effet::Modele gModeleAvec;
+Effet::Modele gModeleSans;
 std::string gNomPresetZero;
 
 void Termine() {
@@ -203,11 +225,12 @@ void Verifie(Effet& fx, const std::uint8_t* data, std::size_t size, bool avecPre
     Exige(fx.setChunk(encore.data(), static_cast<vst2::VstInt32>(kTaille)) == 0);
     Exige(SansEnregistrement(fx.Etat()) == SansEnregistrement(apres));
 
-    // The presets the re-finding saved go: the folder stays small over a long run.
+    // The presets the re-finding saved go, from the folder and from the model.
     std::error_code ignore;
     for (const auto& f : std::filesystem::directory_iterator(fx.Repertoires().utilisateur, ignore)) {
         if (f.path().filename().string().rfind("preset", 0) == 0) std::filesystem::remove(f.path(), ignore);
     }
+    fx.Remet(avecPresets ? gModeleAvec : gModeleSans);
 }
 
 Effet* Construit(const char* nom, const std::filesystem::path& support) {
@@ -217,15 +240,33 @@ Effet* Construit(const char* nom, const std::filesystem::path& support) {
 
 }  // namespace
 
+// A factory folder of one preset, the factory preset 0 with its first lines of values:
+// a refused block brings preset 0 into both zones, read from disk each time, and a
+// short file keeps that reading from taking most of each input's time.
+std::filesystem::path UnPreset(const std::filesystem::path& dossier) {
+    const std::filesystem::path usine = std::filesystem::path(QUARVIN_FACTORY_SUPPORT_DIR) / "Quarvin" / "Tembrix";
+    const std::filesystem::path support = dossier / "one-preset";
+    const std::filesystem::path tembrix = support / "Quarvin" / "Tembrix";
+    std::filesystem::create_directories(tembrix);
+    Ecrit((tembrix / "preset0000.inf").string(), Lit((usine / "preset0000.inf").string()));
+    const std::string valeurs = Lit((usine / "preset0000.prt").string());
+    std::size_t fin = 0;
+    for (int ligne = 0; ligne < 40 && fin != std::string::npos; ++ligne) fin = valeurs.find('\n', fin + 1);
+    Ecrit((tembrix / "preset0000.prt").string(), valeurs.substr(0, fin == std::string::npos ? fin : fin + 1));
+    return support;
+}
+
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     const auto& dossier = CreeDossier("quarvin-chunk-fuzz");
-    gAvecPresets = Construit("with-presets", QUARVIN_FACTORY_SUPPORT_DIR);
+    gAvecPresets = Construit("with-presets", UnPreset(dossier));
     gSansPreset = Construit("without-presets", dossier / "empty-support");
     std::atexit(Termine);
     // The name of preset 0, as a refused block brings it into both zones.
     Octets zero(kTaille, 0);
     gAvecPresets->setChunk(zero.data(), static_cast<vst2::VstInt32>(kTaille));
     gNomPresetZero = gAvecPresets->Chunk()->zoneA.info.nomPreset;
+    gModeleAvec = gAvecPresets->Photo();
+    gModeleSans = gSansPreset->Photo();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 //    controller), and written back and read again they are the same tables.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -117,6 +118,15 @@ void Defaut(const std::uint8_t* data, std::size_t size) {
         const auto* lu = reinterpret_cast<const unsigned char*>(&gEffet->defaultZone) + 4 * k;
         if (!gMotAvecCle[k]) Exige(std::memcmp(lu, reinterpret_cast<const unsigned char*>(&avant) + 4 * k, 4) == 0);
     }
+    // The defaults written and read back once are the same file every time: an input
+    // that changed no value repeats that check only once.
+    static bool defautsEcrits = false;
+    const bool change = std::memcmp(&gEffet->defaultZone, &avant, sizeof avant) != 0;
+    if (!change && defautsEcrits) {
+        std::remove(chemin.c_str());
+        return;
+    }
+    defautsEcrits = defautsEcrits || !change;
     gEffet->EcritureFichierDefaut();
     Exige(Lit(chemin).rfind("!VERSION_PRESET#1.000000e+00#\n!VOLUME_GENERAL#", 0) == 0);
     Exige(gEffet->LectureFichierDefaut() == 1);
@@ -149,6 +159,14 @@ void ControlMidi(const std::uint8_t* data, std::size_t size) {
     int controleurs[128][16];
     std::memcpy(parametres, gEffet->controleurParametre, sizeof parametres);
     std::memcpy(controleurs, gEffet->parametresControleur, sizeof controleurs);
+    // Tables without an assignment are written and read back once.
+    static bool videEcrit = false;
+    const bool vide = std::all_of(std::begin(parametres), std::end(parametres), [](int k) { return k < 0; });
+    if (vide && videEcrit) {
+        std::remove(chemin.c_str());
+        return;
+    }
+    videEcrit = videEcrit || vide;
     gEffet->EcritureFichierMIDI();
     gEffet->LectureFichierMIDI();
     Exige(std::memcmp(parametres, gEffet->controleurParametre, sizeof parametres) == 0);

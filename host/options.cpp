@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/errors.h"
+#include "host/files.h"
 
 namespace qhost {
 namespace {
@@ -109,9 +110,9 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.randomBlocksSeed = parseNumber<std::uint64_t>(v, "--random-blocks"); }},
     {"inputs", 0, "0|1|2", "input channels given to the plug-in (default: the input file's)",
      [](Options& o, const std::string& v) { o.inputs = parseInRange<int>(v, 0, 2, "--inputs"); }},
-    {"outputs", 0, "1|2", "output channels taken from the plug-in (default 2)",
+    {"outputs", 0, "1|2", "output channels written (default 2; 1: the first, or the plug-in's one if it can)",
      [](Options& o, const std::string& v) { o.outputs = parseInRange<int>(v, 1, 2, "--outputs"); }},
-    {"bits", 0, "16|24|32", "output sample format: 16- or 24-bit PCM, 32-bit float (default)",
+    {"bits", 0, "16|24|32", "output samples: 16- or 24-bit PCM, 32-bit float (default; FLAC: 24)",
      [](Options& o, const std::string& v) {
          if (v == "16") o.format = SampleFormat::Pcm16;
          else if (v == "24") o.format = SampleFormat::Pcm24;
@@ -144,7 +145,7 @@ const OptionSpec kOptions[] = {
          o.params.push_back({parseTime(f[0], "--param"), parseInRange<int>(f[1], 0, 1 << 30, "parameter index"),
                              static_cast<float>(parseInRange<double>(f[2], 0.0, 1.0, "parameter value"))});
      }},
-    {"program", 0, "SEC:N", "switch to program N at SEC (repeatable)",
+    {"program", 0, "SEC:N", "switch to program N at SEC (repeatable; presets: see below)",
      [](Options& o, const std::string& v) {
          const auto f = fields(v, 2, "--program SEC:N");
          o.programs.push_back({parseTime(f[0], "--program"), parseInRange<int>(f[1], 0, 1 << 30, "program number")});
@@ -167,7 +168,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
-    {"timer", 0, "thread|audio|manual", "the plug-ins' idle timer mode (default audio: repeatable renders)",
+    {"timer", 0, "thread|audio|manual", "the plug-ins' idle timer (default audio: repeatable renders; manual never ticks)",
      [](Options& o, const std::string& v) {
          if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
          o.timerMode = v;
@@ -203,17 +204,24 @@ void parseMidiBytes(const std::string& text, unsigned char (&bytes)[3], const st
 }
 
 std::vector<MidiCommand> readMidiFile(const std::string& path) {
+    requireReadable(path, "the MIDI file");
     std::ifstream in(path);
     if (!in) throw HostError(kExitFile, "cannot read the MIDI file '" + path + "'");
+    auto events = readMidiScript(in, path);
+    if (in.bad()) throw HostError(kExitFile, "cannot read the MIDI file '" + path + "'");
+    return events;
+}
+
+std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& name) {
     std::vector<MidiCommand> events;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    for (long number = 1; std::getline(in, line); ++number) {
         if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         std::vector<std::string> tokens;
         for (std::string word; words >> word;) tokens.push_back(word);
         if (tokens.empty()) continue;
-        const std::string where = path + ":" + std::to_string(number);
+        const std::string where = name + ":" + std::to_string(number);
         MidiCommand m;
         m.time = parseTime(tokens[0], where);
         midiFromTokens(std::vector<std::string>(tokens.begin() + 1, tokens.end()), m.bytes, where);
@@ -224,16 +232,26 @@ std::vector<MidiCommand> readMidiFile(const std::string& path) {
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: quarvin-host [options] PLUGIN.so INPUT OUTPUT.wav\n"
+                 "usage: quarvin-host [options] PLUGIN.so INPUT OUTPUT\n"
                  "       quarvin-host --info|--list-params PLUGIN.so\n"
-                 "Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through a VST2 plug-in.\n\n");
+                 "Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through a VST2 plug-in into OUTPUT,\n"
+                 "whose name's ending gives its format: .wav, .aif or .aiff, .flac. OUTPUT appears when\n"
+                 "the render has succeeded (a file of that name stays as it was until then); it may not\n"
+                 "be a file the render reads.\n\n");
     for (const auto& entry : kOptions) {
         std::string left = entry.shortName ? std::string("-") + entry.shortName + ", " : std::string("    ");
         left += std::string("--") + entry.name;
         if (entry.valueName) left += std::string(" ") + entry.valueName;
         std::fprintf(to, "  %-34s %s\n", left.c_str(), entry.help);
     }
-    std::fprintf(to, "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error.\n");
+    std::fprintf(to,
+                 "\nPresets: a plug-in whose programs are chunks takes a preset as a saved state, with\n"
+                 "--load-chunk FILE; --program only switches among the programs it reports (Tembrix has one).\n"
+                 "tools/render.sh --preset N renders through Tembrix's factory preset N that way.\n"
+                 "A plug-in that finds no presets stays silent: --support DIR names the folder holding its\n"
+                 "factory presets (the build's is build/support).\n"
+                 "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
+                 "silent while its input is not ends with a warning on stderr and its likely causes.\n");
 }
 
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -270,7 +288,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     const bool query = options.info || options.listParams;
     if (positional.empty()) usageError("no plug-in given (see --help)");
     if (query ? positional.size() != 1 : positional.size() != 3)
-        usageError(query ? "--info and --list-params take only the plug-in" : "expected PLUGIN.so INPUT OUTPUT.wav");
+        usageError(query ? "--info and --list-params take only the plug-in" : "expected PLUGIN.so INPUT OUTPUT");
     options.pluginPath = positional[0];
     if (!query) {
         options.inputPath = positional[1];

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ struct Options {
     std::optional<std::uint64_t> randomBlocksSeed;
     int inputs = -1;  // -1: as many as the input file has channels
     int outputs = 2;
-    SampleFormat format = SampleFormat::Float32;
+    std::optional<SampleFormat> format;  // default: 32-bit float, in FLAC 24-bit
 
     double tempo = 120.0;
     int timeSigNumerator = 4;
@@ -81,6 +82,8 @@ void parseMidiBytes(const std::string& text, unsigned char (&bytes)[3], const st
 // Reads a MIDI script: one "TIME B0 B1 B2" per line, '#' starts a comment. Throws
 // HostError(kExitFile) when the file cannot be read, kExitUsage on a bad line.
 std::vector<MidiCommand> readMidiFile(const std::string& path);
+// The same from a stream; `name` stands for it in the messages.
+std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& name);
 
 void printUsage(std::FILE* to);
 

@@ -101,12 +101,6 @@ std::string boundedText(const void* ptr) {
     return std::string(text, strnlen(text, kMaxCallbackText));
 }
 
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return text;
-}
-
 VstIntPtr writeText(void* ptr, std::size_t size, const char* text) {
     if (!ptr) return 0;
     char* out = static_cast<char*>(ptr);
@@ -240,13 +234,26 @@ std::vector<char> Plugin::getChunk() {
     return std::vector<char>(bytes, bytes + size);
 }
 
-void Plugin::setChunk(std::vector<char>& bytes) {
-    dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
+std::optional<std::vector<char>> Plugin::chunkIfAny() {
+    try {
+        return getChunk();
+    } catch (const HostError&) {
+        return std::nullopt;
+    }
+}
+
+VstIntPtr Plugin::setChunk(std::vector<char>& bytes) {
+    return dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
 }
 
 void Plugin::requireReplacing() const {
     if (!(effect_->flags & effFlagsCanReplacing) || !effect_->processReplacing)
         throw HostError(kExitPlugin, "the plug-in does not offer processReplacing");
+}
+
+bool Plugin::canDo(const std::string& what) {
+    std::string text = what;
+    return dispatch(effCanDo, 0, 0, text.data()) == 1;
 }
 
 void Plugin::setParameter(int index, float value) {

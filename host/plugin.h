@@ -1,6 +1,7 @@
 // A VST2 plug-in loaded from its module, and this host's answers to its callbacks.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,11 @@ public:
     std::string text(vst2::VstInt32 opcode, vst2::VstInt32 index = 0);
 
     std::vector<char> getChunk();  // throws HostError(kExitPlugin) when the plug-in gives none
-    void setChunk(std::vector<char>& bytes);
+    std::optional<std::vector<char>> chunkIfAny();  // the same, nothing when it gives none
+    vst2::VstIntPtr setChunk(std::vector<char>& bytes);  // the plug-in's answer
 
     void requireReplacing() const;  // throws HostError(kExitPlugin) when it cannot render
+    bool canDo(const std::string& what);  // the plug-in answers 1 to effCanDo
     void setParameter(int index, float value);
     void processEvents(vst2::VstEvents* events);
     void process(float** inputs, float** outputs, int frames);

@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "host/audio_file.h"
+#include "host/files.h"
 #include "host/errors.h"
 #include "host/plugin.h"
 #include "host/timeline.h"
@@ -78,32 +79,66 @@ private:
     std::vector<VstMidiEvent> midi_;
 };
 
-std::vector<char> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw HostError(kExitFile, "cannot read the chunk file '" + path + "'");
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::vector<char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw HostError(kExitFile, "cannot write the chunk file '" + path + "'");
-}
-
-// The plug-in's input channels over the whole render: a mono file feeds both inputs,
-// a stereo file given to one input is mixed down; cut or padded with silence to `frames`.
-std::vector<std::vector<float>> routeInput(const InputAudio& audio, int inputs, std::int64_t frames) {
-    std::vector<std::vector<float>> planes(std::max(inputs, 1), std::vector<float>(static_cast<std::size_t>(frames)));
-    const std::int64_t n = std::min(frames, audio.frames());
-    for (int c = 0; c < inputs; ++c) {
-        for (std::int64_t i = 0; i < n; ++i) {
-            planes[c][i] = audio.channels == 1 ? audio.planes[0][i]
-                           : inputs == 1       ? 0.5f * (audio.planes[0][i] + audio.planes[1][i])
-                                               : audio.planes[c][i];
+// No file the render writes may be one it reads (nor the output the saved state): the
+// output goes into place over its name at the end, the state after it.
+void keepFilesApart(const Options& options) {
+    const std::pair<const std::string*, const char*> written[] = {{&options.outputPath, "the output"},
+                                                                   {&options.saveChunk, "the chunk file to save"}};
+    const std::pair<const std::string*, const char*> read[] = {{&options.inputPath, "the input"},
+                                                                {&options.midiFile, "the MIDI file"},
+                                                                {&options.loadChunk, "the chunk file to load"},
+                                                                {&options.pluginPath, "the plug-in"}};
+    for (const auto& [w, wWhat] : written) {
+        for (const auto& [r, rWhat] : read) {
+            // Loading a state and saving it back to the same file is a way of working.
+            if (w == &options.saveChunk && r == &options.loadChunk) continue;
+            refuseOverwrite(*w, wWhat, *r, rWhat);
         }
     }
-    return planes;
+    refuseOverwrite(options.saveChunk, "the chunk file to save", options.outputPath, "the output");
+}
+
+// A state restored before the render. A plug-in that refuses it tells so with its answer
+// (which hosts cannot read the same way for every plug-in) and by keeping the state it
+// had: a state that did not change, when the bytes were not that state, is a refusal.
+void restoreState(Plugin& plugin, std::vector<char>& bytes, const std::string& path) {
+    const auto before = plugin.chunkIfAny();
+    const VstIntPtr answer = plugin.setChunk(bytes);
+    const auto after = plugin.chunkIfAny();
+    if (before && after && *after == *before && bytes != *before) {
+        throw HostError(kExitFile, "the plug-in refused the state in the chunk file '" + path + "' (" +
+                                       std::to_string(bytes.size()) + " bytes): it answered " + std::to_string(answer) +
+                                       " and its state did not change");
+    }
+}
+
+// Peak levels at the plug-in's inputs and at the written outputs, to tell a silent render.
+struct Peaks {
+    float in = 0.0f;
+    float out = 0.0f;
+    static float of(const float* samples, int n, float peak) {
+        for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        return peak;
+    }
+};
+constexpr float kSilentOutput = 1.0e-5f;  // -100 dBFS
+constexpr float kAudibleInput = 1.0e-3f;  // -60 dBFS
+
+void warnWhenSilent(const Options& options, const Peaks& peaks) {
+    if (!(peaks.out < kSilentOutput && peaks.in >= kAudibleInput)) return;
+    std::fprintf(stderr,
+                 "quarvin-host: warning: the output is silent (peak below -100 dBFS) while the input is not "
+                 "(peak %.1f dBFS). Likely causes:\n",
+                 20.0 * std::log10(static_cast<double>(peaks.in)));
+    if (options.timerMode == "manual")
+        std::fprintf(stderr, "  - --timer manual: the plug-in's idle timer never runs, and a plug-in that programs its "
+                             "engine on it stays silent (leave out --timer)\n");
+    if (options.supportDir.empty() && !std::getenv("QUARVIN_SUPPORT_DIR"))
+        std::fprintf(stderr, "  - no --support folder: a plug-in that finds no presets stays silent (give --support "
+                             "with the folder of its factory presets; tools/render.sh gives build/support)\n");
+    else if (!options.supportDir.empty())
+        std::fprintf(stderr, "  - the plug-in may have found no presets in the --support folder '%s'\n", options.supportDir.c_str());
+    std::fprintf(stderr, "  - its settings silence it (a preset, --load-chunk, --param, --program)\n");
 }
 
 void checkScript(const Options& options, const AEffect& effect) {
@@ -114,14 +149,19 @@ void checkScript(const Options& options, const AEffect& effect) {
     for (const auto& p : options.programs)
         if (p.program >= effect.numPrograms)
             throw HostError(kExitUsage, "program " + std::to_string(p.program) + " is out of range: the plug-in has " +
-                                            std::to_string(effect.numPrograms) + " programs");
+                                            std::to_string(effect.numPrograms) +
+                                            " program(s); a plug-in whose programs are chunks takes its presets "
+                                            "with --load-chunk (see --help)");
 }
 
 }  // namespace
 
 void render(const Options& options) {
-    const InputAudio audio = readAudio(options.inputPath);
-    const double rate = audio.sampleRate;
+    const int format = outputFormat(options.outputPath, options.format);
+    keepFilesApart(options);
+    prepareForWriting();
+    InputFile input(options.inputPath);
+    const double rate = input.sampleRate();
     if (options.sampleRate && *options.sampleRate != rate)
         throw HostError(kExitUsage, "the input is at " + std::to_string(static_cast<long>(rate)) +
                                         " Hz and this host does not resample: leave out --rate or convert the input");
@@ -131,13 +171,15 @@ void render(const Options& options) {
         midiCommands.insert(midiCommands.end(), fromFile.begin(), fromFile.end());
     }
     std::vector<char> chunk;
-    if (!options.loadChunk.empty()) chunk = readBytes(options.loadChunk);
+    if (!options.loadChunk.empty()) {
+        chunk = readWholeFile(options.loadChunk, "the chunk file");
+        if (chunk.empty()) throw HostError(kExitFile, "the chunk file '" + options.loadChunk + "' is empty");
+    }
 
     const std::int64_t total =
-        options.length ? toSample(*options.length, rate) : audio.frames() + toSample(options.tail.value_or(0.0), rate);
-    const int inputs = options.inputs < 0 ? audio.channels : options.inputs;
+        options.length ? toSample(*options.length, rate) : input.frames() + toSample(options.tail.value_or(0.0), rate);
+    const int inputs = options.inputs < 0 ? input.channels() : options.inputs;
     const int outputs = options.outputs;
-    auto in = routeInput(audio, inputs, total);
 
     BlockSizes blocks(options.blockSize, options.randomBlocksSeed);
     Transport transport(options, rate);
@@ -156,22 +198,31 @@ void render(const Options& options) {
     const AEffect& effect = plugin.effect();
     checkScript(options, effect);
     plugin.open();
-    if (!options.loadChunk.empty()) plugin.setChunk(chunk);
-    OutputFile output(options.outputPath, rate, outputs, options.format);
+    if (!chunk.empty()) restoreState(plugin, chunk, options.loadChunk);
+    OutputFile output(options.outputPath, rate, outputs, format);
     plugin.resume();
 
-    // Two pointers at least, as every plug-in may read both; plug-ins with more channels
-    // get spare buffers for the rest: silence in, ignored out.
+    // The input file's channels, then the plug-in's inputs: a mono file feeds both, a
+    // stereo file given to one input is mixed down. Two pointers at least on each side,
+    // as every plug-in may read both. Every output the plug-in has gets a buffer of its
+    // own, and the file takes the first `outputs`; a null second one asks the plug-in for
+    // one output only, which only a plug-in that says it can (canDo "1in1out" for one
+    // input) is asked for. Plug-ins with more inputs get silence there.
+    const bool oneOutput = outputs == 1 && plugin.canDo(std::to_string(inputs) + "in1out");
     const auto largest = static_cast<std::size_t>(blocks.largest());
-    std::vector<std::vector<float>> out(outputs, std::vector<float>(largest));
-    std::vector<float> spareIn(largest), spareOut(largest);
+    std::vector<float> fileL(largest), fileR(largest), inL(largest), inR(largest), spareIn(largest);
+    float* const filePlanes[2] = {fileL.data(), fileR.data()};
+    std::vector<std::vector<float>> out(std::max(2, effect.numOutputs), std::vector<float>(largest));
     std::vector<float*> inPtrs(std::max(2, effect.numInputs), spareIn.data());
-    std::vector<float*> outPtrs(std::max(2, effect.numOutputs), spareOut.data());
-    outPtrs[0] = out[0].data();
-    outPtrs[1] = outputs == 2 ? out[1].data() : nullptr;
-    const float* outPlanes[2] = {out[0].data(), out[outputs - 1].data()};
+    std::vector<float*> outPtrs;
+    for (auto& plane : out) outPtrs.push_back(plane.data());
+    inPtrs[0] = inputs >= 1 ? inL.data() : spareIn.data();
+    inPtrs[1] = inputs == 2 ? inR.data() : nullptr;
+    if (oneOutput) outPtrs[1] = nullptr;
+    const float* outPlanes[2] = {out[0].data(), out[1].data()};
     EventList events(midi.size());
     Progress progress(options.progress || (::isatty(2) && total > rate * kProgressMinSeconds), total);
+    Peaks peaks;
 
     std::int64_t pos = 0;
     std::int64_t blockEnd = 0;
@@ -191,11 +242,18 @@ void render(const Options& options) {
         transport.describe(host.time, pos);
         if (!events.empty()) plugin.processEvents(events.get());
 
-        inPtrs[0] = inputs >= 1 ? in[0].data() + pos : spareIn.data();
-        inPtrs[1] = inputs == 2 ? in[1].data() + pos : nullptr;
+        input.read(filePlanes, frames);
+        const bool mono = input.channels() == 1;
+        for (int i = 0; i < frames; ++i) {
+            inL[i] = inputs == 1 && !mono ? 0.5f * (fileL[i] + fileR[i]) : fileL[i];
+            inR[i] = mono ? fileL[i] : fileR[i];
+        }
+        if (inputs >= 1) peaks.in = Peaks::of(inL.data(), frames, peaks.in);
+        if (inputs == 2) peaks.in = Peaks::of(inR.data(), frames, peaks.in);
         if (effect.numInputs > 2) std::fill(spareIn.begin(), spareIn.end(), 0.0f);
         for (auto& plane : out) std::fill(plane.begin(), plane.begin() + frames, 0.0f);
         plugin.process(inputs == 0 ? nullptr : inPtrs.data(), outPtrs.data(), frames);
+        for (int c = 0; c < outputs; ++c) peaks.out = Peaks::of(outPlanes[c], frames, peaks.out);
         output.write(outPlanes, frames);
 
         transport.advance(frames);
@@ -204,12 +262,15 @@ void render(const Options& options) {
     }
 
     plugin.suspend();
+    std::vector<char> state;
+    if (!options.saveChunk.empty()) state = plugin.getChunk();
     output.close();
     const std::size_t unused = transport.commandsLeft() + programs.remaining() + params.remaining() + midi.remaining();
     if (unused > 0)
         std::fprintf(stderr, "quarvin-host: note: %zu timed command(s) fall after the end of the render and were not used\n",
                      unused);
-    if (!options.saveChunk.empty()) writeBytes(options.saveChunk, plugin.getChunk());
+    if (!options.saveChunk.empty()) writeWholeFile(options.saveChunk, "the chunk file", state);
+    warnWhenSilent(options, peaks);
 }
 
 }  // namespace qhost

@@ -8,6 +8,7 @@
 // loaded, for the host's --load-chunk (tools/render.sh, bench/compare_peers.sh).
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/presets/TokenReader.h"
 
@@ -34,8 +36,6 @@ enum : int {
     kDelayTime = 6,
     kDelayLevel = 7,
     kDelayOffset = 8,
-    kDelaySpray = 9,
-    kBalance = 14,
     kWidth = 15,
     kEnvFiltreAttaque = 17,
     kEnvFiltreDecay = 18,
@@ -65,7 +65,6 @@ enum : int {
     kTypeFiltre = 83,
     kEnvFiltreTrig = 85,
     kDelaySynchro = 90,
-    kDelayOffsetSynchro = 91,
     kDestAvance1Modul1 = 96,
 };
 
@@ -73,13 +72,31 @@ enum : int {
 constexpr float kLp12 = 0.1f, kLp24 = 0.3f, kBp12 = 0.75f, kHp12 = 0.95f;
 constexpr float kTriggLocators = 0.5f;  // envelope: locator starts and gate
 constexpr float kRestartMesure = 0.5f;  // LFO: restart at the mask's loop start
-constexpr float kRestartAucun = 1.0f;
 // User destinations of the modulation matrix.
 constexpr float kDestLevel = 23.0f;
 constexpr float kDestFeedback = 17.0f;
+constexpr float kDestBalance = 21.0f;
 
-// The normalised value of beat division i (of 37).
-constexpr float Division(int i) { return static_cast<float>(i) / 36.0f; }
+// What each filtering preset's general level gives back of what its filter takes off a
+// full-range sound's loudness (pink noise, as a listener weighs it), in dB. At most 5 dB:
+// what the filter passes untouched (a bass note) rises by as much, and an input peaking
+// at -6 dBFS must stay below full scale.
+constexpr double kRenduTrance = 2.5;
+constexpr double kRenduHalfTime = 4.0;
+constexpr double kRenduSweepUp = 5.0;
+constexpr double kRenduFall = 4.5;
+constexpr double kRenduStepped = 5.0;
+constexpr double kRenduWobble = 4.5;
+constexpr double kRenduPlucks = 5.0;
+constexpr double kRenduOffbeat = 5.0;
+// Wide Gate: a quarter of each step closed, and each open part leaning to a side (-3.6 dB
+// of power together), given back as far as its near side allows.
+constexpr double kRenduWide = 3.3;
+// Spread Drift: its drift and its high-pass.
+constexpr double kRenduSpread = 1.0;
+
+// The normalised value of beat division i (of 37), in the middle of its step.
+float Division(int i) { return tembrixconv::CentreDivision(i); }
 // Divisions as the delay reads them (a time) and as an LFO reads them (cycles).
 constexpr int kDelaiHuitiemePointe = 17;  // "*1.33 (1/8.)": a dotted eighth
 constexpr int kDelaiHuitieme = 13;        // "*2 (1/8)"
@@ -99,6 +116,26 @@ void Regle(Zone& z, std::initializer_list<Reglage> reglages) {
     for (const Reglage& r : reglages) Ecrit(z, r.index, r.valeur);
 }
 
+// The general level that lifts the output by `db` over the input.
+float Niveau(double db) {
+    return tembrixconv::TableVersParam(static_cast<float>(std::pow(10.0, db / 20.0)), tembrixconv::kTableNiv40);
+}
+
+// What a gate open for `part` of the time takes off a steady sound's level, in dB: the
+// general level gives it back.
+double Compense(double part) { return -10.0 * std::log10(part); }
+
+// Both lanes of mask m move in `ms` (their attack and release times).
+void Fronts(Zone& z, int m, float ms) {
+    const float t = tembrixconv::TableVersParam(ms, tembrixconv::kTableTempsAttack);
+    for (int k = 0; k < 4; ++k) Ecrit(z, kAttack1Filtre + 4 * m + k, t);
+}
+// A gate's edges: short enough to keep its windows within a millisecond, long enough not
+// to tick on a low note.
+constexpr float kFrontPorte = 0.8f;
+// A throw's feedback comes and goes in this time.
+constexpr float kFrontJet = 20.0f;
+
 // Mask m over `bars` bars, its windows inverted or not.
 void Masque(Zone& z, int m, int bars, bool inverse = false) {
     Ecrit(z, 119 + 5 * m, 0.125f + 0.25f * static_cast<float>(bars - 1));
@@ -116,9 +153,21 @@ void Locator(Zone& z, int m, int j, float on, float off, float level1, float lev
     Ecrit(z, base + 4, level2);
 }
 
+// The stored first level of a filter-mask window that moves the cutoff by `st` semitones
+// (the mask's first level reaches the cutoff 96 semitones deep).
+float Demitons(double st) { return static_cast<float>(0.5 - st / 192.0); }
+// Stepped Filter's eight steps above its cutoff, in semitones.
+constexpr double kMarchesStepped[8] = {0, 24, 12, 36, 5, 41, 17, 29};
+
 // A level-2 window silences the pan/level mask's signal (stored 1: level -1).
 constexpr float kMuet = 1.0f;
 constexpr float kNeutre = 0.5f;
+// The stored level of a window that brings the pan/level mask's signal `db` down.
+float Attenue(double db) { return static_cast<float>(1.0 - 0.5 * std::pow(10.0, db / 20.0)); }
+// Stored first levels of the pan/level mask: the balance at its left and right ends.
+constexpr float kGauche = 1.0f, kDroite = 0.0f;
+// How far Wide Gate leans its steps (0.6: the far side at 0.4, 8 dB down).
+constexpr float kPenche = 0.6f;
 
 // A gate of `pas` steps over the mask, each step open for `ouvert` of its length and
 // silent for the rest; steps [premier, dernier) on mask m, locators from 0. The windows
@@ -133,33 +182,55 @@ void Porte(Zone& z, int m, int pas, float ouvert, int premier, int dernier, floa
     }
 }
 
+// A pattern of equal steps over mask m: '.' silent, 'x' open; locators from 0.
+void Motif(Zone& z, int m, const char* motif) {
+    const std::string t(motif);
+    const float n = static_cast<float>(t.size());
+    int j = 0;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k] == '.') Locator(z, m, j++, static_cast<float>(k) / n, static_cast<float>(k + 1) / n, kNeutre, kMuet);
+    }
+}
+
 // Mask 2's first level drives a destination of the matrix with amount a (-1..+1).
 void Avance1Vers(Zone& z, float destination, float a) {
     Ecrit(z, kDestAvance1Modul1, destination);
     Ecrit(z, kAmountAvance1Dest1, (a + 1.0f) / 2.0f);
 }
 
-// The clean starting point of the gates and chops: fully wet, the filter wide open, no
-// delay, at the output gain of 1.00 (the wet road comes out at the input's level).
-constexpr float kVolumeImage = 0.6f;
+// The clean starting point of the gates, chops and pans: fully wet, the filter wide
+// open, no delay, the input's own stereo image (no simulated room), at the input's level.
 void Net(Zone& z) {
-    Regle(z, {{kDryWet, 1.0f}, {kVolume, kVolumeImage}, {kCutoff, 1.0f}, {kTypeFiltre, kLp12}, {kDelayLevel, 0.0f}});
+    Regle(z, {{kDryWet, 1.0f}, {kVolume, Niveau(0.0)}, {kCutoff, 1.0f}, {kTypeFiltre, kLp12}, {kDelayLevel, 0.0f},
+              {kWidth, 0.0f}});
 }
 
-// A gate of `pas` steps over `mesures` bars, half of each step open. Past sixteen steps (a
-// mask's locators) the advanced mask plays the second half, its first level driving the
-// output level.
+// A gate of `pas` steps over `mesures` bars, half of each step open, the general level
+// giving back what the closed halves take. Past sixteen steps (a mask's locators) the
+// advanced mask plays the second half, its first level driving the output level.
 void Gate(Zone& z, int mesures, int pas) {
     Net(z);
+    Ecrit(z, kVolume, Niveau(Compense(0.5)));
     Masque(z, 1, mesures);
+    Fronts(z, 1, kFrontPorte);
     if (pas <= 16) {
         Porte(z, 1, pas, 0.5f, 0, pas);
         return;
     }
     Masque(z, 2, mesures);
+    Fronts(z, 2, kFrontPorte);
     Porte(z, 1, pas, 0.5f, 0, pas / 2);
     Porte(z, 2, pas, 0.5f, pas / 2, pas, kMuet, kNeutre);
     Avance1Vers(z, kDestLevel, 1.0f);
+}
+
+// A delay throw: no echo until the advanced mask's first level opens the feedback, in
+// kFrontJet, and closes it again as fast.
+void Jet(Zone& z, int division) {
+    Net(z);
+    Regle(z, {{kDelaySynchro, 1.0f}, {kDelayTime, Division(division)}, {kDelayLevel, 0.0f}});
+    Fronts(z, 2, kFrontJet);
+    Avance1Vers(z, kDestFeedback, 0.9f);
 }
 
 struct Preset {
@@ -194,79 +265,74 @@ const std::vector<Preset>& Presets() {
         {"Trance Chop", "Chops", "Trance", "Chop", "Driving", "The classic sixteenth pattern with a resonant low-pass.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kCutoff, 0.78f}, {kResonance, 0.35f}, {kTypeFiltre, kLp24}});
+             // Ten sixteenths of sixteen open, and what the low-pass takes off a full-range sound.
+             Regle(z, {{kCutoff, 0.9f}, {kResonance, 0.3f}, {kTypeFiltre, kLp24},
+                       {kVolume, Niveau(Compense(10.0 / 16.0) + kRenduTrance)}});
              Masque(z, 1, 1);
-             // x.xx.x.xx.x.xx.x: the dots are silent.
-             const char* motif = "x.xx.x.xx.x.xx.x";
-             int j = 0;
-             for (int k = 0; k < 16; ++k) {
-                 if (motif[k] == '.') Locator(z, 1, j++, k / 16.0f, (k + 1) / 16.0f, kNeutre, kMuet);
-             }
+             Fronts(z, 1, kFrontPorte);
+             Motif(z, 1, "x.xx.x.xx.x.xx.x");
          }},
         {"Stutter Chop", "Chops", "Electronic", "Chop", "Nervous",
          "Thirty-second stutters on beats two and four of both bars.",
          [](Zone& z) {
              Net(z);
+             Ecrit(z, kVolume, Niveau(Compense(6.0 / 8.0)));
              Masque(z, 1, 2);
-             int j = 0;
-             for (int temps = 1; temps < 8; temps += 2) {
-                 // Every other thirty-second of the beat is silent.
-                 const float debut = temps / 8.0f;
-                 for (int s = 0; s < 4; ++s) {
-                     const float a = debut + (2 * s + 1) / 64.0f;
-                     Locator(z, 1, j++, a, a + 1.0f / 64.0f, kNeutre, kMuet);
-                 }
-             }
+             Fronts(z, 1, kFrontPorte);
+             // Every other thirty-second of beats two and four is silent.
+             Motif(z, 1, "xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.");
          }},
         {"Half-Time Chop", "Chops", "Dubstep", "Chop", "Heavy",
-         "Long chops over two bars with a band-pass bite and a dotted echo.",
+         "Long chops over two bars through a driven band-pass.",
          [](Zone& z) {
              Net(z);
              Regle(z, {{kTypeFiltre, kBp12}, {kCutoff, 0.72f}, {kResonance, 0.3f}, {kDrive, 0.4f},
-                       {kDelaySynchro, 1.0f}, {kDelayTime, Division(kDelaiHuitiemePointe)}, {kDelayLevel, 0.25f}});
+                       {kVolume, Niveau(Compense(9.0 / 16.0) + kRenduHalfTime)}});
              Masque(z, 1, 2);
-             const float fenetres[][2] = {{0.1875f, 0.25f}, {0.375f, 0.5f}, {0.6875f, 0.75f}, {0.8125f, 1.0f}};
-             int j = 0;
-             for (const auto& f : fenetres) Locator(z, 1, j++, f[0], f[1], kNeutre, kMuet);
+             Fronts(z, 1, kFrontPorte);
+             Motif(z, 1, "xxx.xx..xxx.x...");
          }},
 
         // Filter: sweeps in time with the bar.
         {"Bar Sweep Up", "Filter", "Trance", "Filter Sweep", "Rising",
-         "A rising saw opens the resonant low-pass over every bar.",
+         "A rising ramp opens the resonant low-pass over every bar.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.45f}, {kResonance, 0.45f}, {kLfoFiltreTriangle, 0.0f},
-                       {kLfoFiltreSaw, 1.0f}, {kLfoFiltreSynchro, 1.0f}, {kLfoFiltreFreq, Division(kLfoUneMesure)},
-                       {kLfoFiltreModeSynchro, kRestartMesure}, {kLfoFiltreAmountFreq, 0.9f}});
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.72f}, {kResonance, 0.35f}, {kLfoFiltreTriangle, 0.0f},
+                       {kLfoFiltreRampe, 1.0f}, {kLfoFiltreSynchro, 1.0f}, {kLfoFiltreFreq, Division(kLfoUneMesure)},
+                       {kLfoFiltreModeSynchro, kRestartMesure}, {kLfoFiltreAmountFreq, 0.8125f},
+                       {kVolume, Niveau(kRenduSweepUp)}});
+             Masque(z, 0, 1);
          }},
         {"Two-Bar Fall", "Filter", "House", "Filter Sweep", "Falling",
-         "A falling ramp closes the low-pass over two bars, restarting with the mask.",
+         "A falling saw closes the low-pass over two bars, restarting with the mask.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp12}, {kCutoff, 0.6f}, {kResonance, 0.3f}, {kLfoFiltreTriangle, 0.0f},
-                       {kLfoFiltreRampe, 1.0f}, {kLfoFiltreSynchro, 1.0f},
+             Regle(z, {{kTypeFiltre, kLp12}, {kCutoff, 0.72f}, {kResonance, 0.3f}, {kLfoFiltreTriangle, 0.0f},
+                       {kLfoFiltreSaw, 1.0f}, {kLfoFiltreSynchro, 1.0f},
                        {kLfoFiltreFreq, Division(kLfoDeuxMesures)}, {kLfoFiltreModeSynchro, kRestartMesure},
-                       {kLfoFiltreAmountFreq, 0.85f}});
+                       {kLfoFiltreAmountFreq, 0.8125f}, {kVolume, Niveau(kRenduFall)}});
              Masque(z, 0, 2);
          }},
         {"Stepped Filter", "Filter", "Techno", "Filter Sequence", "Hypnotic",
          "The filter mask steps the cutoff through eight eighths of a bar.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.5f}, {kResonance, 0.5f}, {kAttack1Filtre, 0.2f},
-                       {kRelease1Filtre, 0.2f}});
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.6f}, {kResonance, 0.4f}, {kAttack1Filtre, 0.2f},
+                       {kRelease1Filtre, 0.2f}, {kVolume, Niveau(kRenduStepped)}});
              Masque(z, 0, 1);
-             // Level 1 of the filter mask moves the cutoff by up to 96 semitones.
-             const float niveaux[8] = {0.5f, 0.3f, 0.42f, 0.25f, 0.45f, 0.2f, 0.35f, 0.28f};
-             for (int k = 0; k < 8; ++k) Locator(z, 0, k, k / 8.0f, (k + 1) / 8.0f, niveaux[k], kNeutre);
+             for (int k = 0; k < 8; ++k) {
+                 Locator(z, 0, k, k / 8.0f, (k + 1) / 8.0f, Demitons(kMarchesStepped[k]), kNeutre);
+             }
          }},
         {"Eighth Wobble", "Filter", "Dubstep", "Filter Sweep", "Dark",
          "A triangle wobbles a driven low-pass twice a beat.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.5f}, {kResonance, 0.55f}, {kDrive, 0.5f},
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.6f}, {kResonance, 0.45f}, {kDrive, 0.5f},
                        {kLfoFiltreSynchro, 1.0f}, {kLfoFiltreFreq, Division(kLfoHuitieme)},
-                       {kLfoFiltreModeSynchro, kRestartMesure}, {kLfoFiltreAmountFreq, 0.8f}});
+                       {kLfoFiltreModeSynchro, kRestartMesure}, {kLfoFiltreAmountFreq, 0.8f},
+                       {kVolume, Niveau(kRenduWobble)}});
          }},
 
         // Pan and level.
@@ -274,25 +340,36 @@ const std::vector<Preset>& Presets() {
          "Each eighth jumps between left and right.",
          [](Zone& z) {
              Net(z);
+             // One side at a time carries the sound.
+             Ecrit(z, kVolume, Niveau(Compense(0.5)));
              Masque(z, 1, 1);
-             for (int k = 0; k < 8; ++k) Locator(z, 1, k, k / 8.0f, (k + 1) / 8.0f, k % 2 ? 0.0f : 1.0f, kNeutre);
+             Fronts(z, 1, kFrontPorte);
+             for (int k = 0; k < 8; ++k) Locator(z, 1, k, k / 8.0f, (k + 1) / 8.0f, k % 2 ? kDroite : kGauche, kNeutre);
          }},
         {"Accent Pulse", "Pan & Level", "Electronic", "Level Pattern", "Groovy",
          "Sixteenths at three levels: accents on the beat, ghosts between.",
          [](Zone& z) {
              Net(z);
              Masque(z, 1, 1);
+             Fronts(z, 1, kFrontPorte);
+             const double niveaux[4] = {0.0, -8.0, -3.0, -8.0};
+             double energie = 0;
+             for (const double db : niveaux) energie += std::pow(10.0, db / 10.0) / 4.0;
+             Ecrit(z, kVolume, Niveau(Compense(energie)));
              for (int k = 0; k < 16; ++k) {
-                 const float niveau = k % 4 == 0 ? 0.5f : k % 2 == 0 ? 0.7f : 0.85f;
-                 Locator(z, 1, k, k / 16.0f, (k + 1) / 16.0f, kNeutre, niveau);
+                 Locator(z, 1, k, k / 16.0f, (k + 1) / 16.0f, kNeutre, Attenue(niveaux[k % 4]));
              }
          }},
         {"Bar Auto-Pan", "Pan & Level", "Ambient", "Pan Pattern", "Floating",
          "A triangle pans the signal once a bar, restarting with the mask.",
          [](Zone& z) {
              Net(z);
+             // Swinging from side to side, each side fades out of the other: two thirds of
+             // the power stay on average.
              Regle(z, {{kLfoPanTriangle, 1.0f}, {kLfoPanSynchro, 1.0f}, {kLfoPanFreq, Division(kLfoUneMesure)},
-                       {kLfoPanModeSynchro, kRestartMesure}, {kLfoPanAmountPan, 1.0f}, {kLfoPanAmountLev, 0.4f}});
+                       {kLfoPanModeSynchro, kRestartMesure}, {kLfoPanAmountPan, 1.0f},
+                       {kVolume, Niveau(Compense(2.0 / 3.0))}});
+             Masque(z, 1, 1);
          }},
 
         // Plucks: the filter envelope fires at every locator of the filter mask.
@@ -300,9 +377,9 @@ const std::vector<Preset>& Presets() {
          "Each eighth plucks a resonant low-pass open and lets it close.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.42f}, {kResonance, 0.5f}, {kEnvFiltreTrig, kTriggLocators},
-                       {kEnvFiltreAttaque, 0.0f}, {kEnvFiltreDecay, 0.48f}, {kEnvFiltreSustain, 0.0f},
-                       {kEnvFiltreRelease, 0.1f}, {kEnvFiltreAmountFreq, 0.9f}});
+             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.7f}, {kResonance, 0.4f}, {kEnvFiltreTrig, kTriggLocators},
+                       {kEnvFiltreAttaque, 0.0f}, {kEnvFiltreDecay, 0.5f}, {kEnvFiltreSustain, 0.0f},
+                       {kEnvFiltreRelease, 0.1f}, {kEnvFiltreAmountFreq, 0.8f}, {kVolume, Niveau(kRenduPlucks)}});
              Masque(z, 0, 1);
              for (int k = 0; k < 8; ++k) Locator(z, 0, k, k / 8.0f, k / 8.0f + 1.0f / 32.0f, kNeutre, kNeutre);
          }},
@@ -310,10 +387,11 @@ const std::vector<Preset>& Presets() {
          "Plucks on the offbeats through a band-pass, with a short echo.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kBp12}, {kCutoff, 0.5f}, {kResonance, 0.4f}, {kEnvFiltreTrig, kTriggLocators},
-                       {kEnvFiltreDecay, 0.45f}, {kEnvFiltreSustain, 0.1f}, {kEnvFiltreRelease, 0.1f},
+             Regle(z, {{kTypeFiltre, kBp12}, {kCutoff, 0.72f}, {kResonance, 0.35f}, {kEnvFiltreTrig, kTriggLocators},
+                       {kEnvFiltreDecay, 0.5f}, {kEnvFiltreSustain, 0.1f}, {kEnvFiltreRelease, 0.1f},
                        {kEnvFiltreAmountFreq, 0.85f}, {kEnvFiltreAmountRes, 0.6f}, {kDelaySynchro, 1.0f},
-                       {kDelayTime, Division(kDelaiSeiziemeTriolet)}, {kDelayLevel, 0.2f}});
+                       {kDelayTime, Division(kDelaiSeiziemeTriolet)}, {kDelayLevel, 0.2f},
+                       {kVolume, Niveau(kRenduOffbeat)}});
              Masque(z, 0, 1);
              for (int k = 0; k < 4; ++k) {
                  const float debut = k / 4.0f + 1.0f / 8.0f;
@@ -321,47 +399,50 @@ const std::vector<Preset>& Presets() {
              }
          }},
 
-        // Delay throws: the advanced mask opens the echo's feedback for chosen hits.
+        // Delay throws: the advanced mask opens the echo's feedback, which also sets how
+        // loud the echo comes back, while the chosen hits' echoes sound; the rest stays dry.
         {"Dotted Throw", "Delay", "Pop", "Delay Throw", "Spacious",
          "The last beat of every two bars is thrown into a dotted-eighth echo.",
          [](Zone& z) {
-             Net(z);
-             Regle(z, {{kDelaySynchro, 1.0f}, {kDelayTime, Division(kDelaiHuitiemePointe)}, {kDelayLevel, 0.05f},
-                       {kAttack1Avance, 0.2f}, {kRelease1Avance, 0.75f}});
+             Jet(z, kDelaiHuitiemePointe);
              Masque(z, 2, 2);
              Locator(z, 2, 0, 0.875f, 1.0f, 0.0f, kNeutre);
-             Avance1Vers(z, kDestFeedback, 0.75f);
          }},
         {"Backbeat Throw", "Delay", "Rock", "Delay Throw", "Spacious",
          "Beats two and four echo in eighths while the rest stays dry.",
          [](Zone& z) {
-             Net(z);
-             Regle(z, {{kDelaySynchro, 1.0f}, {kDelayTime, Division(kDelaiHuitieme)}, {kDelayLevel, 0.05f},
-                       {kDelaySpray, 0.2f}, {kAttack1Avance, 0.2f}, {kRelease1Avance, 0.6f}});
+             Jet(z, kDelaiHuitieme);
              Masque(z, 2, 1);
-             Locator(z, 2, 0, 0.25f, 0.3125f, 0.0f, kNeutre);
-             Locator(z, 2, 1, 0.75f, 0.8125f, 0.0f, kNeutre);
-             Avance1Vers(z, kDestFeedback, 0.7f);
+             Locator(z, 2, 0, 0.25f, 0.46875f, 0.0f, kNeutre);
+             Locator(z, 2, 1, 0.75f, 0.96875f, 0.0f, kNeutre);
          }},
 
-        // Stereo images.
+        // Stereo images: the simulated room around the sources.
         {"Wide Gate", "Stereo", "Electronic", "Stereo Image", "Wide",
-         "A 1/16 gate spread wide, with offset echoes between the sides.",
+         "A 1/16 gate, three quarters of each sixteenth open, whose steps alternate between the sides.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kWidth, 1.0f}, {kDelaySynchro, 1.0f}, {kDelayTime, Division(kDelaiHuitieme)},
-                       {kDelayOffsetSynchro, 1.0f}, {kDelayOffset, 0.45f}, {kDelayLevel, 0.2f}, {kDelaySpray, 0.0f}});
+             Ecrit(z, kVolume, Niveau(kRenduWide));
              Masque(z, 1, 1);
-             Porte(z, 1, 16, 0.6f, 0, 16);
+             Fronts(z, 1, kFrontPorte);
+             Porte(z, 1, 16, 0.75f, 0, 16);
+             // The advanced mask's windows lie over the open parts and lean each one to its side.
+             Masque(z, 2, 1);
+             Fronts(z, 2, kFrontPorte);
+             for (int k = 0; k < 16; ++k) {
+                 Locator(z, 2, k, k / 16.0f, (k + 0.75f) / 16.0f, k % 2 ? kDroite : kGauche, kNeutre);
+             }
+             Avance1Vers(z, kDestBalance, kPenche);
          }},
         {"Spread Drift", "Stereo", "Ambient", "Stereo Image", "Dreamy",
-         "A wide image that drifts slowly from side to side, with a soft high-pass.",
+         "A wide image that drifts from side to side over two bars, with a soft high-pass.",
          [](Zone& z) {
-             Regle(z, {{kDryWet, 0.8f}, {kVolume, kVolumeImage}, {kTypeFiltre, kHp12}, {kCutoff, 0.35f},
-                       {kWidth, 1.0f}, {kBalance, 0.5f}, {kDelayTime, 0.52f}, {kDelayOffset, 0.6f},
-                       {kDelayLevel, 0.3f}, {kDelaySpray, 0.0f}, {kLfoPanSynchro, 1.0f},
-                       {kLfoPanFreq, Division(kLfoDeuxMesures)}, {kLfoPanModeSynchro, kRestartAucun},
-                       {kLfoPanAmountPan, 0.8f}});
+             Net(z);
+             Regle(z, {{kTypeFiltre, kHp12}, {kCutoff, 0.35f}, {kWidth, 0.15f}, {kDelayTime, 0.52f},
+                       {kDelayOffset, 0.6f}, {kDelayLevel, 0.3f}, {kLfoPanSynchro, 1.0f},
+                       {kLfoPanFreq, Division(kLfoDeuxMesures)}, {kLfoPanModeSynchro, kRestartMesure},
+                       {kLfoPanAmountPan, 1.0f}, {kVolume, Niveau(kRenduSpread)}});
+             Masque(z, 1, 2);
          }},
 
         // The plain starting point, last so that an instance starts on a sound.

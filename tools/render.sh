@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds the plug-ins and the command-line host, and
 # renders an audio file through Tembrix.
-# usage: tools/render.sh [--preset N] [--tempo BPM] [INPUT] [OUTPUT.wav] [-- more quarvin-host options]
-#   INPUT defaults to our demo loop (made here), OUTPUT to out/tembrix.wav.
+# usage: tools/render.sh [--preset N] [--tempo BPM] [INPUT] [OUTPUT] [-- more quarvin-host options]
+#   INPUT defaults to our demo loop (made here), OUTPUT (.wav, .aiff or .flac) to out/tembrix.wav.
 #   --preset N  factory preset N (default 0, the straight eighths gate, which a new
 #               instance starts on; the list is resources/presets/Tembrix/preset*.inf). The
-#               host restores it as a saved state (--load-chunk) before the render.
+#               host restores it as a saved state (--load-chunk) before the render: Tembrix
+#               has one program, so the host's --program does not reach its presets.
 #   --tempo BPM the host's tempo (default 120, the demo loop's).
 # The factory presets come from the build; the user folder is out/preferences, so a
 # render never touches your own presets. The idle timer follows rendered audio time,
@@ -21,7 +22,7 @@ while (($#)); do
     --preset) preset=${2:?--preset takes a number}; shift 2 ;;
     --tempo) tempo=${2:?--tempo takes a BPM}; shift 2 ;;
     --) shift; extra=("$@"); break ;;
-    -h|--help) sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '4,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "render.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
   esac

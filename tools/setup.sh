@@ -26,12 +26,31 @@ missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Another package manager (often the system's own updates on a freshly booted machine)
+# may hold apt's locks: installing waits for it (DPkg::Lock::Timeout); the package lists'
+# lock has no such wait, so their update is tried again every 5 s, up to the same 10 minutes.
+lock_wait=600
+update_lists() {
+  local waited=0 out
+  until out=$($sudo apt-get -o DPkg::Lock::Timeout=$lock_wait update 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$out" || ((waited >= lock_wait)); then
+      echo "$out" >&2
+      return 1
+    fi
+    ((waited == 0)) && echo "setup.sh: another package manager is at work; waiting for it (up to $((lock_wait / 60)) minutes)"
+    sleep 5
+    waited=$((waited + 5))
+  done
+  echo "$out"
+}
+
 if ((${#missing[@]})); then
   sudo=""
   [[ $(id -u) -ne 0 ]] && sudo=sudo
   echo "setup.sh: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  update_lists
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=$lock_wait install -y --no-install-recommends \
+    "${missing[@]}"
 fi
 
 if ((want_locale)) && ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs the whole test suite twice: a normal build
 # (with the real-host check in Ardour) and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer; in between, each fuzzer runs for FUZZ_SECONDS (60). Last,
-# the tests of what runs on several threads, under ThreadSanitizer.
+# UndefinedBehaviorSanitizer; in between, each fuzzer runs for FUZZ_SECONDS (30: eleven
+# harnesses, each at least a thousand inputs a second, whose coverage is flat after a
+# minute and which keep what they found for the next run). Last, the tests of what runs
+# on several threads, under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -15,7 +17,7 @@ cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== fuzzers"
-FUZZ_SECONDS=${FUZZ_SECONDS:-60} "$root/tools/fuzz.sh"
+FUZZ_SECONDS=${FUZZ_SECONDS:-30} "$root/tools/fuzz.sh"
 
 echo "== sanitizer build"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUARVIN_SANITIZE=ON -DQUARVIN_BENCH=OFF >/dev/null

@@ -50,6 +50,19 @@ bool CopieFichier(std::FILE* source, std::FILE* destination) {
     }
 }
 
+// A parameter file into its block of an export: its key and value pairs as a preset load
+// reads them (a key, then a value, each skipping the separators before it; a key cut off
+// by the end of the file is dropped), one "!key#value#" line each. The block then loads
+// as the file did, whatever the file holds: its bytes copied as they are, a file cut
+// short in a line ran on into the block's end marker and the presets after it, and the
+// import lost them all. A key that is the end marker is no key of a preset: dropped.
+// false on a failed write.
+bool CopieParametres(std::FILE* prt, std::FILE* banque) {
+    return LecturePaires(prt, [banque](const char* cle, const char* valeur) {
+        return std::strcmp(cle, kJetonFinPreset) == 0 || std::fprintf(banque, "!%s#%s#\n", cle, valeur) >= 0;
+    });
+}
+
 // One preset's block of an export. false when the bank file could not be written (or the
 // scratch file not written and read back); a preset whose files do not open leaves its
 // start line alone and counts as written.
@@ -76,7 +89,7 @@ bool ExportePreset(std::FILE* banque, int numero, const char* nomBanque, const R
              (dummy = std::fopen(chemin, "rb")) != nullptr;
         ok = ok && CopieFichier(dummy, banque);
         if (dummy) std::fclose(dummy);
-        ok = ok && Ecrit(banque, kFinInformation) && Ecrit(banque, kDebutPreset) && CopieFichier(prt, banque) &&
+        ok = ok && Ecrit(banque, kFinInformation) && Ecrit(banque, kDebutPreset) && CopieParametres(prt, banque) &&
              Ecrit(banque, kFinPreset);
     }
     if (inf) std::fclose(inf);

@@ -9,7 +9,7 @@
 //   <the twelve lines of its information file, with the bank of the export>
 //   !FIN_INFORMATION_PRESET#
 //   !DEBUT_PRESET#
-//   <the bytes of its parameter file>
+//   <its parameter file's key and value pairs as a load reads them, "!key#value#" each>
 //   !FIN_PRESET#
 //
 // A preset whose files cannot be opened leaves a lone start line, which the import reads

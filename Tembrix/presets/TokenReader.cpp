@@ -1,7 +1,10 @@
 #include "Tembrix/presets/TokenReader.h"
 
+#include <array>
 #include <cfloat>
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <limits>
 
 #include "platform/sys/numbers.h"
@@ -10,39 +13,59 @@ namespace qpresets {
 
 namespace {
 
-// Keeps one byte of a token while the caller's buffer has room for it and the zero.
-void Garde(char* dst, std::size_t size, std::size_t& gardes, int c) {
-    if (gardes + 1 < size) dst[gardes++] = static_cast<char>(c);
-}
-
 // The one reading loop of tokens, comments and values. A token ends at '#', carriage
 // return or line feed and at a zero byte; a comment ends only at '#' and keeps the other
 // bytes. A value ends at its first separator even before any byte, and runs on past its
 // 250 kept characters to its end.
 enum class Lecture { Jeton, Commentaire, Valeur, ValeurCommentaire };
 
+// What a byte (or the end of the file) does to a token: ends the reading, separates, is
+// skipped ('!'), or is kept. A token ends at a zero byte; a comment keeps zero bytes and
+// line ends. Indexed by the byte + 1, the end of the file (EOF, -1) first.
+enum Classe : unsigned char { kGarde, kFin, kSeparateur, kSaute };
+
+constexpr std::array<Classe, 257> Classes(bool commentaire) {
+    std::array<Classe, 257> classes{};
+    for (Classe& c : classes) c = kGarde;
+    classes[0] = kFin;
+    classes[1 + 0] = commentaire ? kGarde : kFin;
+    classes[1 + '#'] = kSeparateur;
+    classes[1 + '!'] = kSaute;
+    if (!commentaire) classes[1 + '\r'] = classes[1 + '\n'] = kSeparateur;
+    return classes;
+}
+constexpr std::array<Classe, 257> kClassesJeton = Classes(false);
+constexpr std::array<Classe, 257> kClassesCommentaire = Classes(true);
+static_assert(EOF == -1);
+
 int LectureJeton(std::FILE* file, char* dst, std::size_t size, Lecture mode) {
     const bool commentaire = mode == Lecture::Commentaire || mode == Lecture::ValeurCommentaire;
     const bool valeur = mode == Lecture::Valeur || mode == Lecture::ValeurCommentaire;
-    std::size_t gardes = 0;
+    const std::array<Classe, 257>& classes = commentaire ? kClassesCommentaire : kClassesJeton;
+    // The bytes the caller's buffer holds besides the zero.
+    const int place = size == 0 ? 0 : static_cast<int>(std::min<std::size_t>(size - 1, kLongueurJeton));
     int lus = 0;
     int resultat = 0;
-    while (true) {
-        const int c = file ? std::getc(file) : EOF;
-        if (c == EOF || (c == 0 && !commentaire)) {
-            resultat = 1;
-            break;
-        }
-        const bool separateur = c == '#' || (!commentaire && (c == '\r' || c == '\n'));
-        if ((lus > 0 || valeur) && separateur) break;
-        if (!separateur && c != '!') {
-            if (lus < kLongueurJeton) {
-                Garde(dst, size, gardes, c);
-                if (++lus == kLongueurJeton && !valeur) break;
-            }
+    for (bool suite = true; suite;) {
+        // One stream is read by one thread at a time: no lock per byte.
+        const int c = file ? getc_unlocked(file) : EOF;
+        switch (classes[static_cast<std::size_t>(c + 1)]) {
+            case kFin:
+                resultat = 1;
+                suite = false;
+                break;
+            case kSeparateur:
+                suite = lus == 0 && !valeur;
+                break;
+            case kSaute: break;
+            case kGarde:
+                if (lus == kLongueurJeton) break;
+                if (lus < place) dst[lus] = static_cast<char>(c);
+                suite = ++lus < kLongueurJeton || valeur;
+                break;
         }
     }
-    if (size > 0) dst[gardes] = 0;
+    if (size > 0) dst[std::min(lus, place)] = 0;
     return resultat;
 }
 

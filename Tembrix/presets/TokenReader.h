@@ -57,6 +57,24 @@ int LectureValeur(std::FILE* file, char (&value)[N], bool commentaire = false) {
     return LectureValeur(file, value, N, commentaire);
 }
 
+// The key and value pairs of a parameter file, as every load reads them: a key, then a
+// value, each a token (the separators before it skipped); a key cut off by the end of
+// the file, or a value cut off before its first byte, ends the reading. Each pair goes to
+// paire(key, value); false when paire returned false (and the reading stopped there).
+template <typename Paire>
+bool LecturePaires(std::FILE* file, Paire&& paire) {
+    char cle[kTailleJeton];
+    char valeur[kTailleJeton];
+    while (file && !std::feof(file)) {
+        if (LectureChaine(file, cle) != 0) break;
+        const int fin = LectureChaine(file, valeur);
+        if (fin && valeur[0] == 0) break;
+        if (!paire(static_cast<const char*>(cle), static_cast<const char*>(valeur))) return false;
+        if (fin) break;
+    }
+    return true;
+}
+
 // Reads one token and stores its leading decimal integer (blanks skipped, optional
 // sign; 0 when it does not begin with one; clamped to the int range) into *value.
 // Returns what LectureChaine returned.

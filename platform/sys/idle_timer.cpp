@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -155,12 +156,17 @@ void IdleTimer::fireNow() {
 
 std::int64_t IdleTimer::dueFrame(std::uint64_t tick) const {
     const double seconds = segmentOffset_ + static_cast<double>(tick - segmentFirstTick_) * interval_;
-    return std::llround(seconds * audioRate_);
+    // Beyond the frames a count can hold (a rate of 10^30 Hz) a tick is never due.
+    const double frame = std::round(seconds * audioRate_);
+    return frame < 9.0e18 ? static_cast<std::int64_t>(frame) : std::numeric_limits<std::int64_t>::max();
 }
 
 void IdleTimer::advanceAudio(int frames, double sampleRate) {
     if (mode_ != Mode::AudioTime || !installed_) return;
     if (!(sampleRate > 0.0) || !std::isfinite(sampleRate)) return;
+    // Below 1 Hz a rate counts as 1, as the effects take it: near 0 every tick would be
+    // due at the segment's first frame, and a block would run them without end.
+    sampleRate = std::max(sampleRate, 1.0);
     if (sampleRate != audioRate_) {
         if (audioRate_ > 0.0) {
             // Keep the ticks where they are in seconds: the next one falls as far into

@@ -305,7 +305,7 @@ TEST_F(Actions, DelaySyncSwitchConvertsTheEnginesTimesAndKeepsTheOffsetsSide) {
     // Free to synced at 120 BPM: 250 ms is half a beat, the eighth note.
     fx->setParameterAutomated(90, 1.0f);
     EXPECT_EQ(fx->getParameter(6), tembrixconv::SnapTempoDelayToParam(2.0f));
-    EXPECT_EQ(fx->getParameter(6), 13.0f / 36.0f);
+    EXPECT_EQ(tembrixconv::DivisionDe(fx->getParameter(6)), 13);  // "*2 (1/8)"
     // The offset 100 ms to the left stays on the left.
     fx->algo.SetDelayTemps(250.0f, -100.0f, 1.0f, 1.0f, 1, 0);
     fx->setParameterAutomated(91, 1.0f);

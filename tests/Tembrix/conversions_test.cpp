@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Tembrix/TembrixConversions.h"
+#include "platform/sys/numbers.h"
 
 using namespace tembrixconv;
 
@@ -231,20 +232,45 @@ TEST(Conversions, TempoDivisionsFactorsAndLabels) {
 TEST(Conversions, SnapToTheNearestDivisionWithTheTieRuleInFloat) {
     struct Cas {
         float multiple;
-        float attendu;
+        int division;
     };
     const Cas cas[] = {
-        {1.0f, 19.0f / 36}, {2.0f, 13.0f / 36}, {0.95f, 19.0f / 36}, {0.9f, 20.0f / 36}, {0.8f, 20.0f / 36},
-        {0.07f, 1.0f},      {100.0f, 0.0f},     {0.0625f, 1.0f},     {0.01f, 1.0f},      {32.0f, 0.0f},
-        {4.0f, 9.0f / 36},  {3.0f, 11.0f / 36}, {0.25f, 29.0f / 36},
+        {1.0f, 19}, {2.0f, 13},   {0.95f, 19}, {0.9f, 20},  {0.8f, 20}, {0.07f, 36}, {100.0f, 0},
+        {0.0625f, 36}, {0.01f, 36}, {32.0f, 0}, {4.0f, 9}, {3.0f, 11}, {0.25f, 29},
     };
-    for (const Cas& c : cas) EXPECT_EQ(SnapTempoDelayToParam(c.multiple), c.attendu) << c.multiple;
+    // The snap lands in the middle of the division's step.
+    for (const Cas& c : cas) EXPECT_EQ(SnapTempoDelayToParam(c.multiple), CentreDivision(c.division)) << c.multiple;
     // Each division's own multiple snaps back to it.
     for (int i = 0; i < kNombreDivisions; ++i) {
         const float f = sTableDecompTempoDelay[i];
         const float q = f < 0 ? -f : 1.0f / f;
-        EXPECT_EQ(SnapTempoDelayToParam(q), static_cast<float>(i) / 36.0f) << i;
+        EXPECT_EQ(DivisionDe(SnapTempoDelayToParam(q)), i) << i;
     }
+}
+
+// What a division's value becomes in a preset file ("%e", seven significant digits) and
+// back selects the same division, as the delay time, as the signed offset (0.5 plus or
+// minus half the value) and as the envelope delay (one minus the value). The steps'
+// lower edges, i / 36, do not all make the journey.
+TEST(Conversions, ADivisionsCentreSurvivesAPresetFile) {
+    const auto Relu = [](float v) {
+        char texte[32];
+        EXPECT_TRUE(qsys::writeFloatE(texte, sizeof texte, v));
+        return static_cast<float>(qsys::readDouble(texte));
+    };
+    int bords = 0;
+    for (int i = 0; i < kNombreDivisions; ++i) {
+        const float c = CentreDivision(i);
+        EXPECT_EQ(DivisionDe(c), i) << i;
+        EXPECT_EQ(DivisionDe(Relu(c)), i) << i;
+        for (const float signe : {1.0f, -1.0f}) {
+            const float o = Relu(0.5f + signe * 0.5f * c);
+            EXPECT_EQ(DivisionDe(static_cast<float>(2.0 * (static_cast<double>(o) - 0.5))), i) << i << " " << signe;
+        }
+        EXPECT_EQ(DivisionDe(1.0f - Relu(1.0f - c)), i) << i;
+        if (DivisionDe(Relu(static_cast<float>(i) / 36.0f)) != i) ++bords;
+    }
+    EXPECT_GT(bords, 0);  // what the centres are for
 }
 
 TEST(Conversions, NoteTablesFollowEqualTemperament) {

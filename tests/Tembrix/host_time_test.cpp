@@ -358,8 +358,12 @@ struct Quantisation {
     long expected;  // mask position after the executing block (a start)
 };
 
-// A stop is applied at the executing block's first frame: the mask holds at the phase of
-// the host's position at that block's start.
+// A stop is applied as the first engine frame of the executing block begins: the mask
+// holds at the phase of the host's position there. The frames run on from block to block
+// and begin afresh with a block at a jump of the host's position; here the block before
+// the executing one always jumps, so the frame it began ends 43 samples (44 - 441 mod 44)
+// into the executing block.
+constexpr long kFinDeTrame = (44 - kBlock % 44) % 44;
 constexpr long kHeld = -1;
 
 
@@ -384,12 +388,12 @@ TEST_P(Quantised, RunsAtTheModesMoment) {
     if (q.request == 573) {
         EXPECT_EQ(fx->position(), q.expected) << q.name;
     } else {
-        // Stopped at the executing block's first frame, at the host's phase there; it
-        // holds while the host plays on.
+        // Stopped as the executing block's first frame begins, at the host's phase there;
+        // it holds while the host plays on.
         const long stopped = fx->position();
         playAt(q.blocks.back() + 0.02);
         EXPECT_EQ(fx->position(), stopped) << q.name;
-        EXPECT_EQ(stopped, phaseOf(q.blocks.back())) << q.name;
+        EXPECT_EQ(stopped, (phaseOf(q.blocks.back()) + kFinDeTrame) % 88200) << q.name;
     }
 }
 
@@ -476,14 +480,14 @@ TEST_F(HostTime, StopRunsBeforeStartInOneBlock) {
 // effect from its settings and the host's signature: its window opens on the first
 // sample at or after a quarter of each host bar (samples counted from 1, as the mask
 // counts them: it advances before it looks) and its position is the host's bar phase at
-// every sub-block, whatever the host's block sizes.
+// every engine frame, whatever the host's block sizes (the frames run on from block to
+// block).
 class GateWatch : public Timed {
 public:
     using Timed::Timed;
     const float* gate = nullptr;  // mask 0's smoothed level 1: 0.5 in the window, 0 outside
     long bar = 88200;             // the host's bar in samples
-    std::vector<int> lengths;     // sub-blocks of the current host block
-    std::size_t next = 0;
+    bool started = false;         // a frame has begun
     long sample = 0;              // samples checked so far
     long opened = 0;
     long failures = 0;
@@ -510,11 +514,17 @@ public:
         if (phase != sample % bar && failures++ < 5) ADD_FAILURE() << "phase " << phase << " at " << sample;
     }
 
+    // What the last block left of the frame under way.
+    void checkEnd() {
+        const int left = algo.RestantTrame();
+        check(left == 44 ? 44 : 44 - left);
+    }
+
 protected:
-    // Runs before each sub-block: the previous sub-block's output is still there.
+    // Runs as each engine frame begins: the frame before is whole in the mask's buffer.
     void LissageControlMIDI() override {
-        if (next > 0) check(lengths[next - 1]);
-        ++next;
+        if (started) check(44);
+        started = true;
         Timed::LissageControlMIDI();
     }
 };
@@ -557,13 +567,10 @@ TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
         while (g < total) {
             const int n = static_cast<int>(std::min<long>(size(random), total - g));
             setTime(g / kBeat120, static_cast<double>(g), 120.0, kFlagsPlaying, c.num, c.den);
-            fx->lengths.clear();
-            for (int r = n; r > 0; r -= 44) fx->lengths.push_back(std::min(r, 44));
-            fx->next = 0;
             fx->block(n);
-            fx->check(fx->lengths.back());
             g += n;
         }
+        fx->checkEnd();
         EXPECT_EQ(fx->sample, total);
         // One window for every host bar whose opening falls within the 60 s.
         EXPECT_EQ(fx->opened, (total - fx->opening()) / c.bar + 1);

@@ -201,6 +201,25 @@ TEST_F(Cles, OddSpellingsAndLocatorsAsFilesHaveThem) {
     EXPECT_STREQ(tembrixcles::sTableNameLocators[239].data(), "VELMAR3_LOCATOR16_LEVEL2");
 }
 
+// Every key finds its index, and its neighbours in sorted order (the key cut by a
+// character, or with one more) find none.
+TEST(ClesTable, EveryKeyAndNoNeighbour) {
+    int cles = 0;
+    for (int i = 0; i <= tembrixcles::kDernierIndexCle; ++i) {
+        const char* cle = tembrixcles::CleDuParametre(i);
+        if (!cle) continue;
+        ++cles;
+        SCOPED_TRACE(cle);
+        EXPECT_EQ(tembrixcles::IndexDeCle(cle), i);
+        const std::string texte = cle;
+        for (const std::string& voisin : {texte.substr(0, texte.size() - 1), texte + "_", texte + "0", "!" + texte}) {
+            const int index = tembrixcles::IndexDeCle(voisin.c_str());
+            EXPECT_TRUE(index < 0 || tembrixcles::CleDuParametre(index) == voisin) << voisin;
+        }
+    }
+    EXPECT_EQ(cles, tembrixcles::kNombreCles);
+}
+
 TEST_F(Cles, TextsThatAreNoKeys) {
     auto fx = Instance();
     ParamProgramme_1_0& zone = fx->ZoneActive();

@@ -30,6 +30,7 @@ class Sonde : public CTembrix {
 public:
     using CTembrix::CTembrix;
     using CTembrix::browserPosition;
+    using CTembrix::defaultZone;
     using CTembrix::imageDisquePresets;
 };
 
@@ -526,6 +527,66 @@ TEST_F(Banks, EveryCutOfABankImportsTheWholeBlocksOnly) {
             EXPECT_TRUE(fileExists(b.file(n, "prt"))) << name << " cut at " << cut;
         }
         EXPECT_EQ(ReadAll(b.file(1000, "inf")), mine);
+    }
+}
+
+// Parameter files as a cut copy or a hand edit leave them go into the bank as their key
+// and value pairs load: a file cut in a value or in a key, or holding the block's end
+// marker as a key, no longer takes the rest of the bank with it. Each preset imported
+// loads as its original did, and a file of the writer's own lines keeps its bytes.
+TEST_F(Banks, ParameterFilesExportAsTheyLoad) {
+    const std::string head = "!VERSION_PRESET#1.000000e+00#\n!VOLUME_GENERAL#";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string block;  // the lines of its block in the bank
+    } const cases[] = {
+        {"cut in a value", head + "4.5", head + "4.5#\n"},
+        {"cut in a key", head + "2.5e-01#\n!DRY_WE", head + "2.5e-01#\n"},
+        {"cut after a key", head + "2.5e-01#\n!FILTER_CUTOFF#", head + "2.5e-01#\n"},
+        {"the end marker as a key", head + "3e-01#\n!FIN_PRESET#1#\n!FILTER_RES#2e-01#\n",
+         head + "3e-01#\n!FILTER_RES#2e-01#\n"},
+        {"line ends of another system", "!VOLUME_GENERAL#1.5e-01#\r\n!FILTER_RES#5e-01#\r\n",
+         "!VOLUME_GENERAL#1.5e-01#\n!FILTER_RES#5e-01#\n"},
+        {"the writer's lines", Parameters("6.000000e-01"), Parameters("6.000000e-01")},
+    };
+    std::vector<int> numbers;
+    std::string expected = kHeader;
+    const std::string today = Today();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const int n = 1003 + static_cast<int>(i);
+        Fiche f{cases[i].what};
+        a.preset(n, f, cases[i].file);
+        numbers.push_back(n);
+        f.bank = "Cuts";
+        f.modified = today;
+        expected += Block(InfoLines(f, n), cases[i].block);
+    }
+    auto fx = a.make();
+    ASSERT_TRUE(qpresets::ExportBanqueFichier(bankPath.c_str(), "Tembrix", "Cuts", numbers, fx->Repertoires()));
+    if (Today() != today) GTEST_SKIP() << "the date changed during the export";
+    EXPECT_EQ(ReadAll(bankPath), expected);
+
+    std::map<int, InfoPreset> image;
+    const auto bilan = qpresets::ImportBanqueFichier(bankPath.c_str(), "Tembrix", b.userDir.c_str(), image, [] {});
+    ASSERT_EQ(bilan.resultat, qpresets::ResultatImport::Importe);
+    ASSERT_EQ(bilan.numeros.size(), std::size(cases));
+    auto load = [&fx](const std::string& path) {
+        ParamProgramme_1_0 zone = fx->defaultZone;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        EXPECT_NE(file, nullptr) << path;
+        if (file) {
+            fx->LectureParametresFichier(&zone, file);
+            std::fclose(file);
+        }
+        return zone;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_STREQ(image.at(bilan.numeros[i]).nomPreset, cases[i].what);
+        const ParamProgramme_1_0 original = load(a.file(numbers[i], "prt"));
+        const ParamProgramme_1_0 imported = load(b.file(bilan.numeros[i], "prt"));
+        EXPECT_EQ(std::memcmp(&original, &imported, sizeof original), 0);
     }
 }
 

@@ -21,26 +21,20 @@
 #include <vector>
 
 #include "Tembrix/TembrixKeys.h"
+#include "tests/Tembrix/fichiers_rendu.h"
 #include "tests/Tembrix/test_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Octets = std::vector<char>;
+using Octets = tembrix_test::Octets;
 
 constexpr int kTaux = 44100;
 constexpr int kHuitieme = 11025;  // samples of an eighth note at 120 BPM
 constexpr std::size_t kZones[2] = {4, 4444};
 
-Octets Lit(const fs::path& chemin) {
-    std::ifstream in(chemin, std::ios::binary);
-    return Octets(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Ecrit(const fs::path& chemin, const Octets& octets) {
-    std::ofstream out(chemin, std::ios::binary);
-    out.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-}
+Octets Lit(const fs::path& chemin) { return tembrix_test::LitFichier(chemin); }
+void Ecrit(const fs::path& chemin, const Octets& octets) { tembrix_test::EcritFichier(chemin, octets); }
 
 // The float samples of a 32-bit float WAV written by the host, per channel.
 std::vector<std::vector<float>> Canaux(const Octets& wav) {
@@ -91,28 +85,7 @@ void EcritSinus(const fs::path& chemin, double hz, double secondes, double debut
         x[2 * i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * hz * i / kTaux));
         if (droite) x[2 * i + 1] = x[2 * i];
     }
-    const std::uint32_t donnees = 8 * n;
-    Octets wav;
-    const auto mot = [&wav](std::uint32_t v, int octets) {
-        for (int k = 0; k < octets; ++k) wav.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
-    };
-    const auto texte = [&wav](const char* t) { wav.insert(wav.end(), t, t + 4); };
-    texte("RIFF");
-    mot(36 + donnees, 4);
-    texte("WAVE");
-    texte("fmt ");
-    mot(16, 4);
-    mot(3, 2);  // float samples
-    mot(2, 2);
-    mot(kTaux, 4);
-    mot(kTaux * 8, 4);
-    mot(8, 2);
-    mot(32, 2);
-    texte("data");
-    mot(donnees, 4);
-    const auto* octets = reinterpret_cast<const char*>(x.data());
-    wav.insert(wav.end(), octets, octets + donnees);
-    Ecrit(chemin, wav);
+    tembrix_test::EcritWavStereo(chemin, x);
 }
 
 // Largest magnitude over both channels on [debut, fin).
@@ -167,7 +140,7 @@ protected:
             Ecrit(chemin, *etat);
             args.insert(args.end(), {"--load-chunk", chemin.string()});
         }
-        const fs::path sortie = fs::path(dossier.path()) / (nom + ".wav");
+        const fs::path sortie = fs::path(dossier.path()) / (nom + "-rendu.wav");
         args.insert(args.end(), {TEMBRIX_BUNDLE, entree.empty() ? Demo() : entree, sortie.string()});
         EXPECT_EQ(Lance(args), 0) << nom;
         return Canaux(Lit(sortie));
@@ -226,7 +199,7 @@ TEST_F(RenderGate, TheStartingPresetGatesEveryEighthToTheSample) {
     int premier = 0;
     while (premier < n && ecart[premier] == 0.0) ++premier;
     EXPECT_GE(premier, kHuitieme / 2);
-    // The stereo image delays what it hears by its direct path: well under 2 ms.
+    // Well under 2 ms late, if at all (the starting preset hears the input's own image).
     EXPECT_LE(premier, kHuitieme / 2 + 88);
 
     // Every window opens one eighth after the one before, to the sample: the first
@@ -290,11 +263,12 @@ TEST_F(RenderGate, TheFilterCutsTheHighsOfTheDemo) {
 // back without a burst of its own. The peak over the first 20 ms after the gate opens is
 // read against the peak over the last 40 ms before it closes again, and against the
 // same reading of the sine starting from silence with the gate's locators off: what
-// stands out at a window's end is the stereo image's own onset. With the sine on one
-// channel the image has one source and nothing stands out. With the same sine on both
-// channels both sources carry it, and at a frequency where their paths to a microphone
-// cancel, the first milliseconds (before the farther path arrives) stand several times
-// above what follows, gate or no gate.
+// stands out at a window's end is the stereo image's own onset. The starting preset
+// passes the input's own image (stereo width 0), where nothing stands out; a simulated
+// room with the same sine on both channels would have both its sources carry it, and at
+// a frequency where their paths to a microphone cancel, the first milliseconds (before
+// the farther path arrives) would stand several times above what follows, gate or no
+// gate.
 TEST_F(RenderGate, AWindowEndBringsTheSignalBackAsAnOnsetWould) {
     const Octets porte = EtatDeDepart();
     ASSERT_EQ(porte.size(), 9120u);
@@ -372,7 +346,7 @@ TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
         const std::vector<double> ecart = Ecarts(g, r, &crete);
         ASSERT_GT(crete, 0.01);
         // Each bar: nothing differs until its window, which opens half a bar in (the
-        // stereo image delays it by its direct path, well under 2 ms).
+        // input's own image passes it on time; 2 ms at most).
         std::vector<int> ouvertures;
         int depuis = debut;
         for (int k = 0; k < barres; ++k) {

@@ -131,8 +131,10 @@ TEST_F(TembrixEffect, MissingPreferencesFolderResetsTheChunkAndBuildsNoPath) {
     EXPECT_EQ(fx.Chunk()->version, 1.0f);
 }
 
-// Queued events reach the per-event hook when the block reaches their offsets; the
-// last sub-block takes the rest.
+// Queued events reach the per-event hook when the block reaches their offsets, as the
+// engine's frames begin (the frames run on from block to block); the last sub-block
+// takes the rest, and a block in which no frame begins hands them on as it ends. The
+// controllers' smoothing steps once a frame.
 TEST_F(TembrixEffect, EventsHandedOnBySubBlock) {
     auto fx = make("manual", true);
     auto block = [&](int n, std::vector<int> offsets) {
@@ -162,9 +164,9 @@ TEST_F(TembrixEffect, EventsHandedOnBySubBlock) {
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(block(100, {0, 10, 90, 500}), (V{"E1", "L", "E2", "L", "E3", "E4", "L"}));
-    EXPECT_EQ(block(44, {}), (V{"L"}));
-    EXPECT_EQ(block(10, {5}), (V{"E1", "L"}));
-    EXPECT_EQ(block(45, {44}), (V{"L", "E1", "L"}));
+    EXPECT_EQ(block(44, {}), (V{"L"}));        // 32 samples end the frame begun at 88, one begins
+    EXPECT_EQ(block(10, {5}), (V{"E1"}));      // within the frame begun at 32
+    EXPECT_EQ(block(45, {44}), (V{"E1", "L"}));  // 22 samples end it; the event comes with the next
     // Nothing processed: the events are dropped without reaching the hook.
     EXPECT_EQ(block(0, {0, 1}), V{});
     EXPECT_EQ(block(44, {}), (V{"L"}));

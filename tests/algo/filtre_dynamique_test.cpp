@@ -574,6 +574,48 @@ TEST(FiltreDynamique, SelfOscillatesStablyAtResonanceFour) {
   EXPECT_LT(NiveauFinal(0, 1000.0f, 3.9f, 0.5f), 0.2 * NiveauFinal(0, 1000.0f, 4.0f, 0.0f));
 }
 
+// With nothing coming in, a resonant filter whose cutoff modulation jumps from one
+// side of 0 to the other (a square LFO, a saw's return, an envelope's attack) gives
+// its resonance noise and nothing else: no step of DC that follows the modulation's
+// sign, which the DC blockers downstream would turn into a tick at every jump.
+TEST(FiltreDynamique, SilentInputUnderAJumpingCutoffGivesOnlyTheResonanceNoise) {
+  for (int mode : {CEM3320::kModeLP24, CEM3320::kModeLP12, CEM3320::kModeBP12}) {
+    for (float resonance : {1.0f, 1.5f}) {
+      SCOPED_TRACE(::testing::Message() << NomMode(mode) << " resonance " << resonance);
+      Banc b(mode, 800.0f, resonance);
+      float source[kTrame];
+      stEchangeAudio modulation{3, kModeControle, source, 0, 1.0f, 1.0f};
+      b->ConnectionEntree(2, &modulation, 7, 0, 0);
+      b->AmountConnectionEntree(7, 2, 0, 1.0f);
+      // +-12 semitones, a jump every quarter second. In each quarter second after the
+      // first: the mean, and the peak of its first 20 ms against the rest's.
+      const int quart = 11025, debut = 882;
+      const std::vector<float> silence(kTrame, 0.0f);
+      double pireMoyenne = 0.0, pireSaut = 0.0;
+      for (int h = 0; h < 8; ++h) {
+        for (float& v : source) v = h % 2 == 0 ? 12.0f : -12.0f;
+        double somme = 0.0, picDebut = 0.0, picReste = 0.0;
+        int n = 0;
+        for (int p = 0; p < quart; p += kTrame) {
+          const std::vector<float> y = b.Rend(silence);
+          for (int i = 0; i < kTrame; ++i) {
+            const double v = y[i];
+            somme += v;
+            ++n;
+            double& pic = p + i < debut ? picDebut : picReste;
+            pic = std::max(pic, std::fabs(v));
+          }
+        }
+        if (h == 0) continue;
+        pireMoyenne = std::max(pireMoyenne, std::fabs(somme / n));
+        pireSaut = std::max(pireSaut, picDebut / picReste);
+      }
+      EXPECT_LT(pireMoyenne, 2e-5);
+      EXPECT_LT(pireSaut, 2.0);
+    }
+  }
+}
+
 TEST(FiltreDynamique, BelowFourNoCutoffSelfOscillates) {
   // The feedback factors follow the loop as it runs (at 2x the feedback comes
   // from two sub-samples back, which oscillates at a lower feedback near the

@@ -534,6 +534,47 @@ TEST(Transport, NegativeStartPlacesTheLoopStartLater) {
   EXPECT_EQ(ouvre, 44100);  // one second after the restart
 }
 
+// What a frame tells of where its clock was placed, and the loop start of a start
+// that waited before it.
+TEST(Transport, PlacementAndTheWaitingStartsLoopStart) {
+  Masque k;
+  k.m.SetTempoDAW(120.0, 0.0);
+  EXPECT_EQ(k.Traite(kTrame).cycle0, 0.0f);
+  EXPECT_EQ(k.m.Placement(), -1.0);  // stopped
+  k.m.StartStop(1, 0.0);             // the first start: where it stands, the loop's start
+  EXPECT_EQ(k.Traite(kTrame).cycle0, 0.0f);
+  EXPECT_EQ(k.m.Placement(), 0.0);
+  k.Traite(kTrame);
+  EXPECT_EQ(k.m.Placement(), -1.0);  // ran on
+  // A start part-way through the loop.
+  k.m.ManualStartStop(0, 1.0, 100);
+  k.Traite(kTrame);
+  EXPECT_EQ(k.m.Placement(), kBeat120 + 100.0);
+  k.Traite(kTrame);
+  EXPECT_EQ(k.m.Placement(), -1.0);
+  // A stop and a start half a beat before the loop's start: nothing placed until the
+  // loop starts, then the cycle trigger in the frame where the position reaches 0.
+  k.m.StartStop(0, 0.0);
+  k.Traite(kTrame);
+  EXPECT_EQ(k.m.Placement(), -1.0);
+  k.m.StartStop(1, -0.5);
+  long cycle = -1;
+  k.Avance(44100, [&](long s, const Bloc& b, int i) {
+    if (i == 0 && b.cycle0 == 1.0f && cycle < 0) cycle = s;
+    if (i == 0) {
+      EXPECT_EQ(k.m.Placement(), -1.0) << s;
+    }
+  });
+  // Samples 11025 + 1 onwards stand at position 0 and on: the frame holding sample 11025.
+  EXPECT_EQ(cycle, 11025 / kTrame * kTrame + 1);
+  // The next loop start is the usual wrap, one bar later.
+  long suivant = -1;
+  k.Avance(88200, [&](long s, const Bloc& b, int i) {
+    if (i == 0 && b.cycle0 == 1.0f && suivant < 0) suivant = s;
+  });
+  EXPECT_EQ(suivant, (11025 + 88200 - 44100) / kTrame * kTrame + 1);
+}
+
 TEST(Transport, ManualStartRestartsAtItsOffsetAtTheNextFrame) {
   Masque k;
   k.m.SetTempoDAW(120.0, 0.0);

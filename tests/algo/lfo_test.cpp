@@ -65,6 +65,15 @@ std::vector<int> Descentes(const std::vector<float>& v) {
   }
   return r;
 }
+// Indices where a falling saw jumps back up to its top.
+std::vector<int> RetoursDent(const std::vector<float>& v) {
+  std::vector<int> r;
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (v[i] - v[i - 1] > 1.0f) r.push_back(static_cast<int>(i));
+  }
+  return r;
+}
+
 // Mean distance between successive events; -1 when there are fewer than two.
 double PeriodeMoyenne(const std::vector<int>& e) {
   if (e.size() < 2) return -1.0;
@@ -165,14 +174,17 @@ TEST_F(LfoTest, RatesGiveTheirPeriodsOnEveryShape) {
     stEchangeAudio* sinus = l.Sortie(6);
     stEchangeAudio* carre = l.Sortie(7);
     stEchangeAudio* tri = l.Sortie(8);
-    lfo.LfoWave(1, 1, 0, 0, 1, 0);
+    stEchangeAudio* dent = l.Sortie(9);
+    lfo.LfoWave(1, 1, 1, 0, 1, 0);
     lfo.LfoFrequenceSynchro(c.sync, c.bpm);
     lfo.LfoFrequence(c.hz, c.factor);
-    const Courbes v = Rend(lfo, {sinus, carre, tri}, static_cast<int>(c.periode * 5.5));
+    const Courbes v = Rend(lfo, {sinus, carre, tri, dent}, static_cast<int>(c.periode * 5.5));
     // Square: +1 while falling, -1 while rising; its edges are exact to a sample.
     EXPECT_NEAR(PeriodeMoyenne(Montees(v[1])), c.periode, 0.5) << c.hz << " " << c.factor;
     EXPECT_NEAR(PeriodeMoyenne(Descentes(v[1])), c.periode, 0.5) << c.hz << " " << c.factor;
     EXPECT_NEAR(PeriodeMoyenne(Montees(v[2])), c.periode, 1.0) << c.hz << " " << c.factor;
+    // The saw too: one sweep a cycle, not two.
+    EXPECT_NEAR(PeriodeMoyenne(RetoursDent(v[3])), c.periode, 1.0) << c.hz << " " << c.factor;
     // The sine runs on its own table phase at the same rate.
     EXPECT_NEAR(PeriodeMoyenne(Montees(v[0])), c.periode, c.periode * 2e-3 + 1.0) << c.hz << " " << c.factor;
   }
@@ -274,14 +286,8 @@ TEST_F(LfoTest, TrimSlowsTheFreeRateBySeed) {
 // ---------------------------------------------------------------------------
 // Shapes
 
-struct CasLargeur {
-  float width;
-  double basRampe;  // where the phase ends its rising part: 1 - 2w / (1 - w)
-};
-
-TEST_F(LfoTest, WidthShapesTriangleRampAndSquareDuty) {
-  const CasLargeur cas[] = {{0.2f, 0.5}, {0.5f, -1.0}, {0.8f, -7.0}};
-  for (const CasLargeur& c : cas) {
+TEST_F(LfoTest, WidthShapesTriangleAndSquareDutyButNotTheSaw) {
+  for (const float width : {0.2f, 0.5f, 0.8f}) {
     LfoCas l(tables_);
     CLfo& lfo = l.lfo;
     stEchangeAudio* carre = l.Sortie(7);
@@ -290,7 +296,7 @@ TEST_F(LfoTest, WidthShapesTriangleRampAndSquareDuty) {
     lfo.LfoWave(0, 1, 1, 0, 1, 0);
     lfo.LfoFrequenceSynchro(1, 60.0f);  // rate 1: one cycle a second
     lfo.LfoFrequence(1.0f, 1.0);
-    lfo.LfoWidth(c.width);
+    lfo.LfoWidth(width);
     const Courbes v = Rend(lfo, {carre, tri, rampe}, 44100 * 4);
     const std::vector<int> debuts = Descentes(v[0]);
     ASSERT_GE(debuts.size(), 3u);
@@ -306,23 +312,31 @@ TEST_F(LfoTest, WidthShapesTriangleRampAndSquareDuty) {
       tMax = std::max(tMax, v[1][i]);
     }
     // The square is high during the falling part, (1 - w) of the period.
-    EXPECT_NEAR(static_cast<double>(hauts) / (b - a), 1.0 - c.width, 1e-3) << c.width;
-    EXPECT_NEAR(PeriodeMoyenne(debuts), 44100.0, 0.5) << c.width;
-    EXPECT_NEAR(tMax, 1.0, 1e-3) << c.width;
-    EXPECT_NEAR(tMin, -1.0, 1e-3) << c.width;
-    EXPECT_NEAR(rMax, 1.0, 1e-3) << c.width;
-    EXPECT_NEAR(rMin, std::min(c.basRampe, -1.0), 2e-3) << c.width;
+    EXPECT_NEAR(static_cast<double>(hauts) / (b - a), 1.0 - width, 1e-3) << width;
+    EXPECT_NEAR(PeriodeMoyenne(debuts), 44100.0, 0.5) << width;
+    EXPECT_NEAR(tMax, 1.0, 1e-3) << width;
+    EXPECT_NEAR(tMin, -1.0, 1e-3) << width;
+    // The saw runs from +1 to -1 once a period whatever the width (the phase
+    // itself falls to 1 - 2w / (1 - w) during the rise, -7 at 0.8), and falls
+    // evenly: its slope is the same in both parts of the cycle.
+    EXPECT_NEAR(rMax, 1.0, 1e-3) << width;
+    EXPECT_NEAR(rMin, -1.0, 1e-3) << width;
+    EXPECT_NEAR(PeriodeMoyenne(RetoursDent(v[2])), 44100.0, 0.5) << width;
+    for (const double part : {0.5 * width, width + 0.5 * (1.0 - width)}) {
+      const int j = a + static_cast<int>(part * 44100.0);
+      EXPECT_NEAR((v[2][j + 1] - v[2][j]) * 44100.0, -2.0, 1e-3) << width << " " << part;
+    }
     // The triangle falls for (1 - w) of the period: its slope in the middle of
     // the second cycle's fall.
-    const int mi = a + 44100 + static_cast<int>((c.width + (1.0 - c.width) * 0.5) * 44100.0);
-    EXPECT_NEAR((v[1][mi + 1] - v[1][mi]) * 44100.0, -2.0 / (1.0 - c.width), 0.02) << c.width;
+    const int mi = a + 44100 + static_cast<int>((width + (1.0 - width) * 0.5) * 44100.0);
+    EXPECT_NEAR((v[1][mi + 1] - v[1][mi]) * 44100.0, -2.0 / (1.0 - width), 0.02) << width;
   }
 }
 
-TEST_F(LfoTest, RampRestartsTwicePerCycleAtHalfWidthAndRisingRampIsMirrored) {
+TEST_F(LfoTest, RisingRampMirrorsTheSawAndJumpsBackAtTheTriangleTop) {
   stEchangeAudio* tri = Sortie(8);
   stEchangeAudio* rampe = Sortie(9);
-  lfo_.LfoWave(0, 1, 0, 1, 0, 0);  // rising ramp
+  lfo_.LfoWave(0, 1, 1, 1, 0, 0);  // both ramps asked for: the rising one wins
   lfo_.LfoFrequenceSynchro(1, 60.0f);
   lfo_.LfoFrequence(1.0f, 1.0);
   const Courbes v = Rend(lfo_, {tri, rampe}, 44100 * 4);
@@ -332,9 +346,17 @@ TEST_F(LfoTest, RampRestartsTwicePerCycleAtHalfWidthAndRisingRampIsMirrored) {
     EXPECT_LE(std::fabs(v[1][i]), 1.0f + 1e-4f);
     if (v[1][i - 1] - v[1][i] > 1.0f) sauts.push_back(static_cast<int>(i));  // rising ramp falls back
   }
-  EXPECT_NEAR(PeriodeMoyenne(sauts), 22050.0, 1.0);
-  // Rising: the value climbs between the jumps.
-  EXPECT_GT(v[1][sauts[1] + 100], v[1][sauts[1] + 10]);
+  ASSERT_GE(sauts.size(), 3u);
+  EXPECT_NEAR(PeriodeMoyenne(sauts), 44100.0, 0.5);
+  for (int saut : sauts) {
+    // It falls back where the triangle turns at its top, to its own bottom.
+    EXPECT_NEAR(v[0][saut], 1.0, 1e-3) << saut;
+    EXPECT_NEAR(v[1][saut], -1.0, 1e-3) << saut;
+    // And climbs in between: +1 a half period on.
+    if (saut + 22050 < static_cast<int>(v[1].size())) {
+      EXPECT_NEAR(v[1][saut + 22050], 0.0, 1e-3) << saut;
+    }
+  }
 }
 
 TEST_F(LfoTest, RandomValueIsLatchedAtEachCycleStartFromTheMap) {
@@ -498,7 +520,8 @@ TEST_F(LfoTest, RestartHeldHighRestartsEveryFrame) {
     EXPECT_NEAR(v[0][i], std::sin(2.0 * kPi * 2.0 / kFs), 1e-4) << f;
     EXPECT_EQ(v[1][i], 1.0f) << f;
     EXPECT_NEAR(v[2][i], 1.0 - pas, 1e-6) << f;
-    EXPECT_NEAR(v[3][i], 1.0 - pas, 1e-6) << f;
+    // The saw falls over the whole period: half the triangle's fall a step.
+    EXPECT_NEAR(v[3][i], 1.0 - pas / 2.0, 1e-6) << f;
     for (int k = 0; k < 4; ++k) EXPECT_EQ(v[k][i + kTrame - 1], v[k][kTrame - 1]) << f;
   }
   // Between the thresholds nothing restarts; unlinked, nothing either.
@@ -509,6 +532,53 @@ TEST_F(LfoTest, RestartHeldHighRestartsEveryFrame) {
   lfo_.DeconnectionTrigg(3);
   v = Rend(lfo_, {sinus, carre, tri, rampe}, kTrame * 2);
   EXPECT_LT(v[3][kTrame], v[3][kTrame - 1]);
+}
+
+// A placement puts every shape where a restart that long ago would have left it.
+TEST_F(LfoTest, PlacementMatchesARestartThatLongAgo) {
+  struct Cas {
+    float width;
+    int frames;  // time since the restart, in frames
+  };
+  const Cas cas[] = {{0.5f, 1}, {0.5f, 300}, {0.5f, 1000}, {0.3f, 700}, {0.8f, 900}, {0.8f, 3000}, {0.5f, 5011}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.frames);
+    LfoCas a(tables_), b(tables_);
+    Courbes va, vb;
+    for (LfoCas* l : {&a, &b}) {
+      l->lfo.LfoWave(1, 1, 0, 0, 1, 0);
+      l->lfo.LfoFrequenceSynchro(1, 60.0f);  // one cycle a second
+      l->lfo.LfoFrequence(1.0f, 1.0);
+      l->lfo.LfoWidth(c.width);
+    }
+    std::vector<stEchangeAudio*> sa, sb;
+    for (int k = 6; k <= 9; ++k) {
+      sa.push_back(a.Sortie(k));
+      sb.push_back(b.Sortie(k));
+    }
+    // a: restarted by its trigger, then run.
+    Source restart(1.0f);
+    a.lfo.ConnectionTrigg(3, &restart.record);
+    Rend(a.lfo, {sa[0]}, kTrame * 2);  // the shapes settle on the width first
+    a.lfo.TraitementTrame(kTrame);
+    restart.Set(0.0f);
+    Rend(a.lfo, {sa[0]}, kTrame * (c.frames - 1));
+    va = Rend(a.lfo, {sa[0], sa[1], sa[2], sa[3]}, kTrame);
+    // b: wherever it stands, placed.
+    Rend(b.lfo, {sb[0]}, kTrame * 37);
+    b.lfo.LfoPlace(static_cast<double>(kTrame) * c.frames / kFs);
+    vb = Rend(b.lfo, {sb[0], sb[1], sb[2], sb[3]}, kTrame);
+    // The sine's table position is a float summed step by step: over thousands of
+    // steps it drifts from the exact phase by a few thousandths of a cycle. The
+    // triangle may start its rise a step of the fall below -1, and end it a step late.
+    const double pas = 2.0 / std::min(c.width, 1.0f - c.width) / kFs;
+    for (int k = 0; k < 4; ++k) {
+      const double tolerance = k == 0 ? 2e-2 : 2.0 * pas + 1e-5;
+      for (int i = 0; i < kTrame; ++i) {
+        ASSERT_NEAR(va[k][i], vb[k][i], tolerance) << "output " << 6 + k << " at " << i;
+      }
+    }
+  }
 }
 
 // Per-frame gate fade as the module computes it: above 0.4 the gate opens,

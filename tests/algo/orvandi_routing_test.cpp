@@ -278,6 +278,42 @@ TEST(OrvandiRouting, LfoTriggerRestartsThePhaseAtEachWindow) {
   }
 }
 
+// An LFO restarted at its mask's loop start stands where the loop's start puts it
+// from the first bar on, wherever play starts: at the loop's start (at once), part-way
+// through (where a start at the loop's start would have brought it by then) or before
+// it (from the loop's start on).
+TEST(OrvandiRouting, LfoRestartedAtTheLoopStartFollowsTheLoopFromTheFirstBar) {
+  const int barre = static_cast<int>(2.0 * 44100.0 / kTrame + 0.5);
+  struct Cas {
+    const char* nom;
+    double beats;  // manual start: beats and samples from the loop's start
+    int offset;
+    int decalage;  // frame of the reference the first frame stands for (negative: later)
+  };
+  const Cas cas[] = {{"at the start", 0.0, 0, 0}, {"part-way", 0.0, 500 * kTrame, 500}, {"a beat early", -1.0, 0, -501}};
+  // The reference: the transport's first start, at the loop's start.
+  Scenario ref;
+  ref->SetLfoWave(0, 0, 1, 0, 0, 0, 0);
+  ref->SetLfoTrigg(0, 1);
+  const Trace r = ref.Rend(2 * barre + 501);
+  // The triangle (1.3 Hz) starts at its top, falling: not where its seed had put it.
+  EXPECT_GT(r.lfo[0][0], 0.99f);
+  EXPECT_LT(r.lfo[0][1], r.lfo[0][0]);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Scenario s;
+    s->SetLfoWave(0, 0, 1, 0, 0, 0, 0);
+    s->SetLfoTrigg(0, 1);
+    s->ManualStartStop(0, c.beats, c.offset);
+    const Trace t = s.Rend(2 * barre);
+    const int debut = c.decalage < 0 ? -c.decalage : 0;
+    const int decalage = c.decalage > 0 ? c.decalage : 0;
+    double ecart = 0.0;
+    for (int f = debut; f < 2 * barre; ++f) ecart = std::fmax(ecart, std::fabs(t.lfo[0][f] - r.lfo[0][f - debut + decalage]));
+    EXPECT_LT(ecart, 1e-3);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // User matrix
 

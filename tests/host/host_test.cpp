@@ -3,7 +3,8 @@
 // calls, the time information, the events and the state chunk.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <spawn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 
@@ -15,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -54,18 +58,33 @@ float signal(long frame, int channel) {
     return static_cast<float>(x % 65536u) / 65536.0f - 0.5f;
 }
 
-void writeWav(const fs::path& path, int channels, long frames, const std::function<float(long, int)>& sample = signal) {
+// Written a second at a time: the test keeps no long file in memory.
+void writeAudio(const fs::path& path, int format, int channels, long frames,
+                const std::function<float(long, int)>& sample = signal) {
     SF_INFO info{};
     info.samplerate = kRate;
     info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format = format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr);
-    std::vector<float> data(static_cast<std::size_t>(frames) * channels);
-    for (long i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) data[i * channels + c] = sample(i, c);
-    sf_writef_float(file, data.data(), frames);
+    std::vector<float> data(static_cast<std::size_t>(kRate) * channels);
+    for (long start = 0; start < frames; start += kRate) {
+        const long n = std::min<long>(kRate, frames - start);
+        for (long i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c) data[i * channels + c] = sample(start + i, c);
+        sf_writef_float(file, data.data(), n);
+    }
     sf_close(file);
+}
+
+void writeWav(const fs::path& path, int channels, long frames, const std::function<float(long, int)>& sample = signal) {
+    writeAudio(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, frames, sample);
+}
+
+// The first `bytes` bytes of a file, as a copy cut short leaves it.
+void cutFile(const fs::path& from, const fs::path& to, std::size_t bytes) {
+    const std::string text = readText(from);
+    std::ofstream(to, std::ios::binary) << text.substr(0, bytes);
 }
 
 Audio readWav(const fs::path& path) {
@@ -95,30 +114,44 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // Runs quarvin-host with these arguments; the plug-in's log starts empty.
-    HostRun host(const std::vector<std::string>& args) {
+    // Starts quarvin-host with these arguments, its output to files; the plug-in's log
+    // starts empty. With `fileSizeLimit` the host may write no file larger than that.
+    pid_t launch(const std::vector<std::string>& args, long fileSizeLimit = 0,
+                 const std::vector<std::string>& before = {}) {
         fs::remove(dir_ / "plugin.log");
-        std::vector<std::string> all = {QHOST_BINARY};
+        std::vector<std::string> all = before;
+        all.push_back(QHOST_BINARY);
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, path("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        HostRun run;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::string out = path("stdout.txt"), err = path("stderr.txt");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+            if (fileSizeLimit > 0) {
+                const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+            }
+            ::execve(argv[0], argv.data(), environ);
+            ::_exit(127);
         }
-        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    HostRun finish(pid_t pid) {
+        HostRun run;
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+            run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.out = readText(dir_ / "stdout.txt");
         run.err = readText(dir_ / "stderr.txt");
         return run;
     }
+
+    HostRun host(const std::vector<std::string>& args, long fileSizeLimit = 0) { return finish(launch(args, fileSizeLimit)); }
 
     // Renders `in` to `out` through the gain plug-in and expects success.
     void render(const std::string& in, const std::string& out, const std::vector<std::string>& extra = {}) {
@@ -383,7 +416,11 @@ TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
     }
 }
 
-TEST_F(QuarvinHost, RoutesMonoAndStereoWithNullPointers) {
+// Inputs as the user asks (a null second input pointer: one input channel). Every output
+// the plug-in has gets a buffer of its own, whatever the file takes, but where the plug-in
+// says it can make one output from the inputs it is given (this one: from one input):
+// there a null second output asks it for one.
+TEST_F(QuarvinHost, RoutesMonoAndStereoAndAsksForOneOutputOnlyWhereThePluginCan) {
     writeWav(path("stereo.wav"), 2, 1000);
     writeWav(path("mono.wav"), 1, 1000);
     struct Case {
@@ -400,11 +437,13 @@ TEST_F(QuarvinHost, RoutesMonoAndStereoWithNullPointers) {
         {"stereo.wav", {}, "in 2 out 2", {left, right}},
         {"stereo.wav", {"--inputs", "1"}, "in 1 out 2", {mix, mix}},
         {"stereo.wav", {"--inputs", "0"}, "in 0 out 2", {zero, zero}},
-        {"stereo.wav", {"--outputs", "1"}, "in 2 out 1", {left}},
-        {"stereo.wav", {"--inputs", "0", "--outputs", "1"}, "in 0 out 1", {zero}},
+        {"stereo.wav", {"--outputs", "1"}, "in 2 out 2", {left}},
+        {"stereo.wav", {"--inputs", "0", "--outputs", "1"}, "in 0 out 2", {zero}},
         {"mono.wav", {}, "in 1 out 2", {left, left}},
         {"mono.wav", {"--inputs", "2"}, "in 2 out 2", {left, left}},
         {"mono.wav", {"--inputs", "1", "--outputs", "1"}, "in 1 out 1", {left}},
+        {"mono.wav", {"--outputs", "1"}, "in 1 out 1", {left}},
+        {"stereo.wav", {"--inputs", "1", "--outputs", "1"}, "in 1 out 1", {mix}},
     };
     for (const Case& c : cases) {
         std::string name = c.file;
@@ -525,6 +564,11 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
         std::ofstream midi(path("bad-midi.txt"));
         midi << "0 0x90 60\n0.1 banana\n";
     }
+    {
+        // A zero byte in a token: the message is shown whole, with its line.
+        std::ofstream midi(path("zero-midi.txt"), std::ios::binary);
+        midi << "0 0x90 60\n0.5 0x80 6" << std::string(1, '\0') << "\x01 0\n";
+    }
     const std::string in = path("in.wav"), out = path("out.wav");
     struct Case {
         std::vector<std::string> args;
@@ -538,7 +582,7 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
         {{"--block", "0", QHOST_GAIN_PLUGIN, in, out}, 2, "--block must be from 1 to 65536"},
         {{"--block", QHOST_GAIN_PLUGIN, in, out}, 2, "bad number"},
         {{"--timesig", "3/5", QHOST_GAIN_PLUGIN, in, out}, 2, "power of two"},
-        {{QHOST_GAIN_PLUGIN, in}, 2, "expected PLUGIN.so INPUT OUTPUT.wav"},
+        {{QHOST_GAIN_PLUGIN, in}, 2, "expected PLUGIN.so INPUT OUTPUT"},
         {{"--tail", "1", "--length", "1", QHOST_GAIN_PLUGIN, in, out}, 2, "not both"},
         {{"--rate", "48000", QHOST_GAIN_PLUGIN, in, out}, 2, "does not resample"},
         {{"--param", "0:2:0.5", QHOST_GAIN_PLUGIN, in, out}, 2, "parameter index 2 is out of range"},
@@ -548,6 +592,8 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
         {{"--midi", "0:0x90,200", QHOST_GAIN_PLUGIN, in, out}, 2, "data bytes are 0 to 127"},
         {{"--midi-file", path("none.txt"), QHOST_GAIN_PLUGIN, in, out}, 3, "cannot read the MIDI file"},
         {{"--midi-file", path("bad-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "bad-midi.txt:2"},
+        {{"--midi-file", path("zero-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "bad MIDI byte '6?" "?' in "},
+        {{"--midi-file", path("zero-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "zero-midi.txt:2\n"},
         {{"--load-chunk", path("none.bin"), QHOST_GAIN_PLUGIN, in, out}, 3, "cannot read the chunk file"},
         {{path("missing.so"), in, out}, 3, "not found"},
         {{QHOST_TEXT_FILE, in, out}, 4, "cannot load"},
@@ -569,6 +615,263 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
     // A script refused after loading still frees the effect: effClose, and nothing else.
     ASSERT_EQ(host({"--param", "0:9:0.5", QHOST_GAIN_PLUGIN, in, out}).code, 2);
     EXPECT_EQ(lifeCycle(logLines()), (std::vector<std::string>{"dispatch 1 0 0 0"}));
+}
+
+// The names in a folder, to show that a failed render leaves no file behind (but the
+// logs of the test itself).
+std::vector<std::string> names(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "stdout.txt" && name != "stderr.txt" && name != "plugin.log") found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A FLAC file whose header promises 2^35 frames, cut after 116 bytes: a reader that sized
+// its buffer from the header would ask for 256 GiB.
+void writeHugePromise(const fs::path& flac, const fs::path& to) {
+    writeAudio(flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 4096);
+    std::string bytes = readText(flac);
+    ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+    // STREAMINFO starts at byte 8; its 36-bit frame count at bit 4 of its byte 13.
+    bytes[8 + 13] = static_cast<char>((bytes[8 + 13] & 0xF0) | 0x8);
+    for (int i = 14; i < 18; ++i) bytes[8 + i] = 0;
+    std::ofstream(to, std::ios::binary) << bytes.substr(0, 116);
+}
+
+// Every way a render can fail, each with its code and message; after each one the input,
+// an output of the same name from before and the folder are as they were.
+TEST_F(QuarvinHost, FailedRendersLeaveEveryFileAsItWas) {
+    const long frames = 2 * kRate;
+    writeWav(path("in.wav"), 2, frames);
+    writeAudio(path("full.aiff"), SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, frames);
+    writeAudio(path("full.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, frames);
+    cutFile(path("in.wav"), path("cut.wav"), 100 + static_cast<std::size_t>(0.57 * kRate) * 8);
+    cutFile(path("full.aiff"), path("cut.aiff"), 100 + static_cast<std::size_t>(0.57 * kRate) * 4);
+    cutFile(path("full.flac"), path("cut.flac"), readText(path("full.flac")).size() / 2);
+    writeHugePromise(path("small.flac"), path("huge.flac"));
+    fs::create_symlink(path("in.wav"), path("link.wav"));
+    fs::create_hard_link(path("in.wav"), path("hard.wav"));
+    fs::create_directory(path("folder"));
+    std::ofstream(path("half.chunk"), std::ios::binary) << std::string("QGCK\0\0\x80", 7);
+    std::ofstream(path("text.chunk")) << "gain 0.5 0.5\n";
+    std::ofstream(path("other.chunk"), std::ios::binary) << std::string("QGCX\0\0\x80>\0\0\x80>", 12);
+    std::ofstream(path("empty.chunk")).close();
+    std::ofstream(path("out.wav")) << "an earlier render";
+    const std::string in = path("in.wav"), out = path("out.wav");
+    const std::string input = readText(in);
+    const std::vector<std::string> before = names(dir_);
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::vector<std::string> message;  // each a part of it
+        long fileSizeLimit = 0;
+    };
+    const std::vector<Case> cases = {
+        {{QHOST_GAIN_PLUGIN, in, in}, 2, {"the output '" + in + "' is the input '" + in + "'"}},
+        {{QHOST_GAIN_PLUGIN, in, path("link.wav")}, 2, {"the output '" + path("link.wav") + "' is the input"}},
+        {{QHOST_GAIN_PLUGIN, in, path("hard.wav")}, 2, {"the output '" + path("hard.wav") + "' is the input"}},
+        {{"--save-chunk", in, QHOST_GAIN_PLUGIN, in, out}, 2, {"the chunk file to save '" + in + "' is the input"}},
+        {{"--save-chunk", out, QHOST_GAIN_PLUGIN, in, out}, 2, {"the chunk file to save '" + out + "' is the output"}},
+        {{"--midi-file", in, QHOST_GAIN_PLUGIN, in, path("folder/../in.wav")}, 2, {"is the input"}},
+        {{QHOST_GAIN_PLUGIN, in, QHOST_GAIN_PLUGIN}, 2, {"names no format"}},
+        {{QHOST_GAIN_PLUGIN, in, path("out.mp3")}, 2, {"'" + path("out.mp3") + "' names no format", ".wav, .aiff or .flac"}},
+        {{QHOST_GAIN_PLUGIN, in, path("out")}, 2, {"names no format"}},
+        {{"--bits", "32", QHOST_GAIN_PLUGIN, in, path("out.flac")}, 2, {"FLAC holds 16- or 24-bit samples"}},
+        {{QHOST_GAIN_PLUGIN, path("cut.wav"), out}, 3, {"'" + path("cut.wav") + "' is cut short: its header promises 2.000 s, only 0.57"}},
+        {{QHOST_GAIN_PLUGIN, path("cut.aiff"), out}, 3, {"'" + path("cut.aiff") + "' is cut short: its header promises 2.000 s, only 0.57"}},
+        {{QHOST_GAIN_PLUGIN, path("cut.flac"), out}, 3, {"'" + path("cut.flac") + "'", "of its 2.000 s"}},
+        {{QHOST_GAIN_PLUGIN, path("huge.flac"), out}, 3, {"'" + path("huge.flac") + "'"}},
+        {{QHOST_GAIN_PLUGIN, path("folder"), out}, 3, {"cannot read the input '" + path("folder") + "': it is a folder"}},
+        {{QHOST_GAIN_PLUGIN, in, path("folder")}, 3, {"cannot write the output '" + path("folder") + "': it is a folder"}},
+        {{"--midi-file", path("folder"), QHOST_GAIN_PLUGIN, in, out}, 3, {"cannot read the MIDI file '" + path("folder") + "': it is a folder"}},
+        {{"--load-chunk", path("folder"), QHOST_GAIN_PLUGIN, in, out}, 3, {"cannot read the chunk file '" + path("folder") + "': it is a folder"}},
+        {{"--load-chunk", path("empty.chunk"), QHOST_GAIN_PLUGIN, in, out}, 3, {"the chunk file '" + path("empty.chunk") + "' is empty"}},
+        {{"--load-chunk", path("half.chunk"), QHOST_GAIN_PLUGIN, in, out}, 3,
+         {"the plug-in refused the state in the chunk file '" + path("half.chunk") + "' (7 bytes): it answered 1 and its state did not change"}},
+        {{"--load-chunk", path("text.chunk"), QHOST_GAIN_PLUGIN, in, out}, 3, {"refused the state", "(13 bytes)"}},
+        {{"--load-chunk", path("other.chunk"), QHOST_GAIN_PLUGIN, in, out}, 3, {"refused the state", "(12 bytes)"}},
+        {{QHOST_GAIN_PLUGIN, in, out}, 3, {"cannot write the output '" + out + "'"}, 100000},
+        {{QHOST_GAIN_PLUGIN, in, path("out.flac")}, 3, {"cannot write the output '" + path("out.flac") + "'"}, 20000},
+        {{QHOST_GAIN_PLUGIN, in, "/dev/full"}, 3, {"cannot write the output '/dev/full'"}},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& a : c.args) name += a + " ";
+        SCOPED_TRACE(name);
+        const HostRun run = host(c.args, c.fileSizeLimit);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_EQ(run.err.rfind("quarvin-host: error: ", 0), 0u) << run.err;
+        for (const std::string& part : c.message) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+        EXPECT_EQ(readText(in), input);
+        EXPECT_EQ(readText(out), "an earlier render");
+        EXPECT_EQ(names(dir_), before);
+    }
+    // The file-size limit was the only thing in the way: without it the render is made.
+    render("in.wav", "out.wav");
+    EXPECT_EQ(readWav(path("out.wav")).info.frames, frames);
+}
+
+// The output's name gives its format; a file it replaces keeps its permissions.
+TEST_F(QuarvinHost, WritesTheFormatItsNameAsksFor) {
+    writeWav(path("in.wav"), 2, 3000);
+    const Audio in = readWav(path("in.wav"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int format;
+        float step;  // the sample format's quantisation step; 0: exact
+    };
+    const std::vector<Case> cases = {
+        {"out.wav", {}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0f},
+        {"OUT.WAV", {"--bits", "24"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1.0f / 8388608},
+        {"out.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 0.0f},
+        {"out.aif", {"--bits", "16"}, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1.0f / 32768},
+        {"out.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1.0f / 8388608},
+        {"out.Flac", {"--bits", "16"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1.0f / 32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        render("in.wav", c.name, c.args);
+        const Audio out = readWav(path(c.name));
+        EXPECT_EQ(out.info.format, c.format);
+        ASSERT_EQ(out.info.frames, 3000);
+        for (long i = 0; i < 3000; ++i)
+            for (int ch = 0; ch < 2; ++ch) ASSERT_NEAR(out.at(i, ch), in.at(i, ch), c.step) << i;
+    }
+    fs::permissions(path("out.wav"), fs::perms::owner_read | fs::perms::owner_write);
+    render("in.wav", "out.wav", {"--param", "0:0:0.25"});
+    EXPECT_EQ(fs::status(path("out.wav")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readWav(path("out.wav")).at(1, 0), in.at(1, 0) * 0.5f);
+}
+
+// A render whose output is silent while its input is not says so, with the likely cause,
+// and still ends with 0.
+TEST_F(QuarvinHost, WarnsWhenTheOutputIsSilentAndTheInputIsNot) {
+    writeWav(path("in.wav"), 2, 3000);
+    const std::vector<std::string> mute = {"--param", "0:0:0", "--param", "0:1:0"};
+    const std::string warning = "quarvin-host: warning: the output is silent (peak below -100 dBFS) while the input is not";
+    struct Case {
+        std::vector<std::string> args;
+        bool unsetSupport;
+        const char* cause;  // null: no warning at all
+    };
+    const std::vector<Case> cases = {
+        {{}, false, nullptr},
+        {{"--inputs", "0"}, false, nullptr},  // nothing went in
+        {{"--param", "0:0:0"}, false, nullptr},  // the right channel still sounds
+        {mute, false, "the plug-in may have found no presets in the --support folder"},
+        {{"--timer", "manual", "--param", "0:0:0", "--param", "0:1:0"}, false, "--timer manual: the plug-in's idle timer never runs"},
+        {{"--timer", "manual", "--param", "0:0:0", "--param", "0:1:0"}, true, "no --support folder"},
+        {mute, true, "no --support folder: a plug-in that finds no presets stays silent"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& a : c.args) name += a + " ";
+        SCOPED_TRACE(name + (c.unsetSupport ? "(no support)" : ""));
+        std::vector<std::string> args = c.args;
+        if (!c.unsetSupport) args.insert(args.end(), {"--support", path("support")});
+        args.insert(args.end(), {QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
+        if (c.unsetSupport) ::unsetenv("QUARVIN_SUPPORT_DIR");
+        const HostRun run = host(args);
+        ::setenv("QUARVIN_SUPPORT_DIR", path("support").c_str(), 1);
+        EXPECT_EQ(run.code, 0) << run.err;
+        if (!c.cause) {
+            EXPECT_EQ(run.err, "");
+            continue;
+        }
+        EXPECT_EQ(run.err.rfind(warning, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("its settings silence it"), std::string::npos) << run.err;
+    }
+}
+
+// The input is read block by block, as the output is written: a render of a minute takes
+// no more memory than one of a second (each measured from a small process of its own).
+TEST_F(QuarvinHost, MemoryDoesNotGrowWithTheInput) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    long peakKb[2] = {};
+    const long seconds[2] = {1, 60};
+    for (int k = 0; k < 2; ++k) {
+        const std::string name = "in" + std::to_string(seconds[k]) + ".wav";
+        writeAudio(path(name), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, seconds[k] * kRate);
+        const HostRun run =
+            finish(launch({"--block", "4096", QHOST_GAIN_PLUGIN, path(name), path("out.wav")}, 0, {QHOST_PEAK_MEMORY}));
+        ASSERT_EQ(run.code, 0) << run.err;
+        peakKb[k] = std::atol(run.out.c_str());
+        ASSERT_GT(peakKb[k], 0) << run.out;
+    }
+    ::setenv("QUARVIN_TEST_PLUGIN_LOG", (dir_ / "plugin.log").c_str(), 1);
+    // Holding a minute of stereo input as floats would take 21 MB, twice that as before.
+    EXPECT_LT(peakKb[1] - peakKb[0], 4 * 1024) << peakKb[0] << " kB for 1 s, " << peakKb[1] << " kB for 60 s";
+}
+
+// Stopped by a signal, the host takes away the file it was making.
+TEST_F(QuarvinHost, ASignalTakesAwayTheOutputBeingMade) {
+    writeWav(path("in.wav"), 2, 200 * 512);
+    ::setenv("QUARVIN_TEST_PLUGIN_SLOW", "1", 1);
+    const pid_t pid = launch({QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
+    ::unsetenv("QUARVIN_TEST_PLUGIN_SLOW");
+    bool making = false;
+    for (int i = 0; i < 1000 && !making; ++i) {
+        for (const std::string& name : names(dir_)) making = making || name.rfind(".out.wav.", 0) == 0;
+        if (!making) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(making);
+    ::kill(pid, SIGTERM);
+    const HostRun run = finish(pid);
+    EXPECT_EQ(run.code, 128 + SIGTERM);
+    for (const std::string& name : names(dir_)) EXPECT_EQ(name.rfind(".out.wav", 0), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(path("out.wav")));
+}
+
+// Tembrix as a user renders it: one output channel is the first of its stereo output (it
+// was silent when the host handed it a null second buffer), a render with the idle timer
+// stopped sounds, and a render that finds no presets says why it is silent.
+TEST_F(QuarvinHost, TembrixRendersOneOutputAndSaysWhyItIsSilent) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    writeWav(path("in.wav"), 2, 2 * kRate);
+    const std::vector<std::string> files = {TEMBRIX_BUNDLE, path("in.wav"), path("out.wav")};
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), files.begin(), files.end());
+        return host(args);
+    };
+    HostRun r = run({"--support", TEMBRIX_SUPPORT});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Audio stereo = readWav(path("out.wav"));
+    r = run({"--support", TEMBRIX_SUPPORT, "--outputs", "1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Audio mono = readWav(path("out.wav"));
+    ASSERT_EQ(mono.info.channels, 1);
+    ASSERT_EQ(mono.info.frames, stereo.info.frames);
+    float peak = 0.0f;
+    for (long i = 0; i < mono.info.frames; ++i) {
+        ASSERT_EQ(mono.at(i, 0), stereo.at(i, 0)) << i;
+        peak = std::max(peak, std::fabs(mono.at(i, 0)));
+    }
+    EXPECT_GT(peak, 0.1f);
+
+    // Its engine takes its program on the audio side: a timer that never ticks no longer
+    // silences it.
+    r = run({"--support", TEMBRIX_SUPPORT, "--timer", "manual"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    // No factory presets anywhere: not in the folder of installed ones either.
+    ::unsetenv("QUARVIN_SUPPORT_DIR");
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = data ? data : "";
+    ::setenv("XDG_DATA_HOME", path("support").c_str(), 1);
+    r = run({});
+    data ? ::setenv("XDG_DATA_HOME", savedData.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    ::setenv("QUARVIN_SUPPORT_DIR", path("support").c_str(), 1);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("warning: the output is silent"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no --support folder"), std::string::npos) << r.err;
 }
 
 }  // namespace

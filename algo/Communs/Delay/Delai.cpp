@@ -326,9 +326,36 @@ void CDelai::TraitementStereo(float* modL, float* modR, float* inL, float* inR, 
     return;
   }
   ParMorceaux(n, [&](long debut, int m) {
-    Trame(modL, modR, Entree(inL, debut), Entree(inR, debut), Sortie(outL, debut), Sortie(outR, debut), m,
+    EtageModulation(modL, modR, true);
+    Trame(Entree(inL, debut), Entree(inR, debut), Sortie(outL, debut), Sortie(outR, debut), 0, m,
           scaleWetByFeedback);
+    GardeAmortissement();
   });
+}
+
+void CDelai::DebutTrameStereo(const float* modL, const float* modR) {
+  if (initialise_ != 0) EtageModulation(modL, modR, true);
+}
+
+void CDelai::MorceauStereo(const float* inL, const float* inR, float* outL, float* outR, int debut, int len,
+                           int scaleWetByFeedback) {
+  if (initialise_ == 0) {
+    Silence(outL, len);
+    Silence(outR, len);
+    return;
+  }
+  if (debut < 0) debut = 0;
+  if (len > frameLength_ - debut) len = frameLength_ - debut;
+  if (len <= 0) return;
+  Trame(Entree(inL, 0), Entree(inR, 0), Sortie(outL, 0), Sortie(outR, 0), debut, len, scaleWetByFeedback);
+}
+
+void CDelai::FinTrameStereo() {
+  if (initialise_ != 0) GardeAmortissement();
+}
+
+void CDelai::GardeAmortissement() {
+  for (float* e : {&dampStateL1_, &dampStateL2_, &dampStateR1_, &dampStateR2_}) FlushDenormalFloat(e);
 }
 
 void CDelai::EtageModulation(const float* modL, const float* modR, bool avecOffset) {
@@ -357,18 +384,20 @@ void CDelai::stNiveaux::Garde() {
   FlushDenormalFloat(&wet);
 }
 
-void CDelai::Trame(const float* modL, const float* modR, const float* inL, const float* inR, float* outL,
-                   float* outR, int n, int scaleWetByFeedback) {
-  // 1, 2. Caller's time modulation and the modulation stage.
-  EtageModulation(modL, modR, true);
-
+void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR, int debut, int n,
+                   int scaleWetByFeedback) {
+  // 1, 2. The modulation stage has run at the frame's start; this part reads its
+  // buffers from sample debut of the frame on.
   const float modCoef = modCoef_, timeCoef = timeCoef_;
   const float dampA = dampA_, dampB = dampB_, dampC = dampC_;
-  const float* tempsL = timeModL_.connected != 0 ? timeModL_.buffer : nullptr;
-  const float* tempsR = timeModR_.connected != 0 ? timeModR_.buffer : nullptr;
-  const float* decalage = offsetMod_.connected != 0 ? offsetMod_.buffer : nullptr;
-  const float* mix = mixMod_.connected != 0 ? mixMod_.buffer : nullptr;
-  const float* feedback = feedbackMod_.connected != 0 ? feedbackMod_.buffer : nullptr;
+  const auto lu = [debut](const stBlocModulation& b) -> const float* {
+    return b.connected != 0 ? b.buffer + debut : nullptr;
+  };
+  const float* tempsL = lu(timeModL_);
+  const float* tempsR = lu(timeModR_);
+  const float* decalage = lu(offsetMod_);
+  const float* mix = lu(mixMod_);
+  const float* feedback = lu(feedbackMod_);
   stNiveaux v = lisse_;
   // No loop gain anywhere (feedbacks and cross-feedbacks at 0, glided and aimed at,
   // none modulated) and the wet part scaled by the feedback: what the lines return
@@ -445,7 +474,6 @@ void CDelai::Trame(const float* modL, const float* modR, const float* inL, const
     outL[k] = static_cast<float>(inL[k] * (1.0f - v.wet) + dL * v.wet);
     outR[k] = static_cast<float>(inR[k] * (1.0f - v.wet) + dR * v.wet);
   }
-  for (float* e : {&dampL1, &dampL2, &dampR1, &dampR2}) FlushDenormalFloat(e);
   dampStateL1_ = dampL1;
   dampStateL2_ = dampL2;
   dampStateR1_ = dampR1;

@@ -63,6 +63,15 @@ class CDelai {
   // length are processed in frame-length pieces.
   void TraitementStereo(float* modL, float* modR, float* inL, float* inR, float* outL, float* outR, int n,
                         int scaleWetByFeedback);
+  // The same frame cut into parts: DebutTrameStereo once a frame (the modulation
+  // stage), then MorceauStereo over samples debut .. debut + len - 1 of the frame, in
+  // order and as many times as it takes to cover it (the buffers point at the part's
+  // first sample), then FinTrameStereo. Whatever the cutting, the frame sounds as one
+  // TraitementStereo of the frame does.
+  void DebutTrameStereo(const float* modL, const float* modR);
+  void MorceauStereo(const float* inL, const float* inR, float* outL, float* outR, int debut, int len,
+                     int scaleWetByFeedback);
+  void FinTrameStereo();
   // Mono in, stereo out: both lines fed from the one input, no damping.
   void TraitementMonoStereo(float* modL, float* modR, float* in, float* outL, float* outR, long n);
   // Mono on the left line, wet only.
@@ -122,8 +131,10 @@ class CDelai {
     float* buffer = nullptr;
   };
 
-  void Trame(const float* modL, const float* modR, const float* inL, const float* inR, float* outL, float* outR,
-             int n, int scaleWetByFeedback);
+  // Samples debut .. debut + n - 1 of a frame whose modulation stage has run.
+  void Trame(const float* inL, const float* inR, float* outL, float* outR, int debut, int n, int scaleWetByFeedback);
+  // The damping states flushed, once a frame.
+  void GardeAmortissement();
   // Runs f(start, count) over n samples in pieces of at most one frame.
   template <class F>
   void ParMorceaux(long n, F&& f) {

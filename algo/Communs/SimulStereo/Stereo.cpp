@@ -411,6 +411,32 @@ void CStereo::LissagePosition() {
 
 void CStereo::Traitement(float** inputs, float* outL, float* outR, float* workL, float* workR, float* sendL,
                          float* sendR, int n) {
+  DebutTrame(inputs);
+  Morceau(inputs, outL, outR, workL, workR, sendL, sendR, n);
+  FinTrame();
+}
+
+void CStereo::DebutTrame(float* const* inputs) {
+  if (initialised == 0 || bypass != 0) return;
+  TraitementGlueModif();
+  LissagePosition();
+  // A source with no input this frame starts its taps afresh when one comes back,
+  // and takes a new place at once.
+  for (int i = 0; i < kNbrSources; ++i) {
+    if (active[i] != 0 && inputs != nullptr && inputs[i] != nullptr) continue;
+    if (active[i] != 0) resetSmoothing[i] = 1;
+    if (positionChanged[i] != 0) {
+      positionChanged[i] = 0;
+      pan[i] = panTarget[i];
+      sourceCurrent[i] = sourceTarget[i];
+      CalculPointsImage(i);
+    }
+  }
+  if (bypassDiffusion == 0) DebutDiffusion();
+}
+
+void CStereo::Morceau(float* const* inputs, float* outL, float* outR, float* workL, float* workR, float* sendL,
+                      float* sendR, int n) {
   if (n < 0) n = 0;
   const bool pret = initialised != 0 && outL != nullptr && workL != nullptr && sendL != nullptr;
   if (!pret || bypass != 0) {
@@ -442,36 +468,30 @@ void CStereo::Traitement(float** inputs, float* outL, float* outR, float* workL,
     sendL[j] = 0.0f;
     if (droite) workR[j] = sendR[j] = 0.0f;
   }
-  TraitementGlueModif();
-  LissagePosition();
   for (int i = 0; i < kNbrSources; ++i) {
     const float* in = active[i] != 0 && inputs != nullptr ? inputs[i] : nullptr;
-    if (in != nullptr) {
-      if (panMode[i] != 0) {
-        for (int j = 0; j < n; ++j) {
-          TraiteStereoSource(in + j, i, workL + j, droite ? wR + j : nullptr, sendL + j, droite ? sR + j : nullptr);
-        }
-      } else {
-        TraiteSourceBloc(in, i, workL, wR, sendL, sR, n);
+    if (in == nullptr) continue;
+    if (panMode[i] != 0) {
+      for (int j = 0; j < n; ++j) {
+        TraiteStereoSource(in + j, i, workL + j, droite ? wR + j : nullptr, sendL + j, droite ? sR + j : nullptr);
       }
-      resetSmoothing[i] = 0;
-      continue;
+    } else {
+      TraiteSourceBloc(in, i, workL, wR, sendL, sR, n);
     }
-    if (active[i] != 0) resetSmoothing[i] = 1;
-    if (positionChanged[i] != 0) {
-      positionChanged[i] = 0;
-      pan[i] = panTarget[i];
-      sourceCurrent[i] = sourceTarget[i];
-      CalculPointsImage(i);
-    }
+    resetSmoothing[i] = 0;
   }
-  if (bypassDiffusion == 0) TraitementDiffusion(sendL, sR, workL, wR, n);
+  if (bypassDiffusion == 0) BoucleDiffusion(sendL, sR, workL, wR, n);
   for (int j = 0; j < n; ++j) outL[j] = workL[j];
   if (droite) {
     for (int j = 0; j < n; ++j) outR[j] = workR[j];
   } else if (outR != nullptr) {
     for (int j = 0; j < n; ++j) outR[j] = 0.0f;
   }
+}
+
+void CStereo::FinTrame() {
+  if (initialised == 0 || bypass != 0 || bypassDiffusion != 0) return;
+  FinDiffusion();
 }
 
 void CStereo::TraiteStereoSource(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR) {

@@ -111,6 +111,14 @@ class CStereo {
   // workL and sendL are always given.
   void Traitement(float** inputs, float* outL, float* outR, float* workL, float* workR, float* sendL,
                   float* sendR, int n);
+  // The same frame cut into parts: DebutTrame once a frame (inputs says which
+  // sources have an input this frame; they are not read), then Morceau over each
+  // part of the frame in order (every buffer at the part's first sample), then
+  // FinTrame. Whatever the cutting, the frame sounds as one Traitement does.
+  void DebutTrame(float* const* inputs);
+  void Morceau(float* const* inputs, float* outL, float* outR, float* workL, float* workR, float* sendL,
+               float* sendR, int n);
+  void FinTrame();
   void TraiteStereoSource(const float* in, int source, float* workL, float* workR, float* sendL, float* sendR);
   void CalculPosition();
   void LissagePosition();
@@ -156,6 +164,10 @@ class CStereo {
   void SetStudioSizePending(float s);
   void TraitementGlueModif();
   void TraitementDiffusion(float* sendL, float* sendR, float* workL, float* workR, int n);
+  // TraitementDiffusion's three steps: once a frame, over each part, at the frame's end.
+  void DebutDiffusion();
+  void BoucleDiffusion(float* sendL, float* sendR, float* workL, float* workR, int n);
+  void FinDiffusion();
 
   static void FlushDenormalFloat(float* v) {
     if (*v < 1e-15f && *v > -1e-15f) *v = 0.0f;
@@ -315,6 +327,9 @@ class CStereo {
   int pendingDiffusionTypeValue = 0;
   int diffusionType = CDiffusion::kTypeLarge;
   int silenceCount = 0;
+  // What the diffusion's frame sent and gave out last, for its silence test.
+  double sommeDiffusion = 0.0;
+  float sortieDiffusion = 0.0f;
 };
 
 #endif

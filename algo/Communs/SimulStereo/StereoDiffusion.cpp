@@ -160,7 +160,12 @@ void CStereo::TraitementDiffusion(float* sendL, float* sendR, float* workL, floa
     diffusion.ReStart();
     return;
   }
-  if (n < 0) n = 0;
+  DebutDiffusion();
+  BoucleDiffusion(sendL, sendR, workL, workR, n);
+  FinDiffusion();
+}
+
+void CStereo::DebutDiffusion() {
   if (highPassChanged != 0) {
     highPassChanged = 0;
     const double w = highPassFrequency * 3.14159265358979 * samplePeriod - 1.0;
@@ -170,11 +175,6 @@ void CStereo::TraitementDiffusion(float* sendL, float* sendR, float* workL, floa
     highPassMinusGain = static_cast<float>(-g);
     highPassMinusPole = static_cast<float>(-p);
   }
-  // y = g·(x - last input) + p·(last output)
-  const double g = highPassGain, p = -static_cast<double>(highPassMinusPole);
-  if (sendL != nullptr) PasseHaut(sendL, n, g, p, &highPassInL, &highPassOutL);
-  if (sendR != nullptr) PasseHaut(sendR, n, g, p, &highPassInR, &highPassOutR);
-
   if (diffusionChanged != 0) {
     int settled = 0;
     if (std::fabs(feedbackCurrent - feedbackTarget) < 0.01f) {
@@ -191,10 +191,19 @@ void CStereo::TraitementDiffusion(float* sendL, float* sendR, float* workL, floa
     if (settled != 0) diffusionChanged = 0;
   }
   diffusion.SetRetour(poleCurrent, feedbackCurrent);
+  sommeDiffusion = 0.0;
+  sortieDiffusion = 0.0f;
+}
 
+void CStereo::BoucleDiffusion(float* sendL, float* sendR, float* workL, float* workR, int n) {
+  if (n < 0) n = 0;
+  // y = g·(x - last input) + p·(last output)
+  const double g = highPassGain, p = -static_cast<double>(highPassMinusPole);
+  if (sendL != nullptr) PasseHaut(sendL, n, g, p, &highPassInL, &highPassOutL);
+  if (sendR != nullptr) PasseHaut(sendR, n, g, p, &highPassInR, &highPassOutR);
   // An absent send buffer reads as silence.
   const float G = sendGain, niveau = diffusionLevel;
-  double somme = 0.0;
+  double somme = sommeDiffusion;
   float yL = 0.0f, yR = 0.0f;
   for (int j = 0; j < n; ++j) {
     const float xL = sendL != nullptr ? sendL[j] * G : 0.0f;
@@ -208,9 +217,14 @@ void CStereo::TraitementDiffusion(float* sendL, float* sendR, float* workL, floa
     yR = diffusion.SortieDiffusion1() * G;
     if (workR != nullptr) workR[j] += niveau * yR;
   }
+  sommeDiffusion = somme;
+  if (n > 0) sortieDiffusion = yL + yR;
+}
+
+void CStereo::FinDiffusion() {
   // Silence: a send that stays silent clears the network once.
-  if (std::fabs(somme) > kSilence) silenceCount = 0;
-  if (std::fabs(yL + yR) >= kSilence) {
+  if (std::fabs(sommeDiffusion) > kSilence) silenceCount = 0;
+  if (std::fabs(sortieDiffusion) >= kSilence) {
     silenceCount = 0;
   } else {
     if (silenceCount <= kBlocsSilence) ++silenceCount;

@@ -94,6 +94,26 @@ TEST(SysIdleTimer, AudioTicksKeepTheirTimeAcrossASampleRateChange) {
     EXPECT_EQ(probe.firedAt, after);
 }
 
+// A host's rate that is no sample rate: below 1 Hz it counts as 1 (a tick every 0.2 s of
+// it), one beyond any count of frames brings no tick after the first; either way a block
+// ends (near 0 Hz every tick was due at once, and the first block never ended).
+TEST(SysIdleTimer, AudioTicksAtRatesNoHostUses) {
+    // Three blocks of 4 frames: the ticks due by frame 8, where the third block starts,
+    // at 1 Hz those with round(0.2 k) <= 8, k = 0 to 42.
+    const struct {
+        double rate;
+        std::size_t ticks;
+    } cases[] = {{8.6e-41, 43}, {1e-300, 43}, {0.5, 43}, {1.0, 43}, {1e30, 1}, {1e300, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        AudioProbe probe;
+        IdleTimer timer;
+        timer.install(Mode::AudioTime, 0.2, recordAudioTick, &probe, nullptr);
+        render(timer, probe, 4, c.rate, 12);
+        EXPECT_EQ(timer.ticks(), c.ticks);
+    }
+}
+
 TEST(SysIdleTimer, AudioTickThatRemovesItsTimerStopsTheBurst) {
     AudioProbe probe;
     IdleTimer timer;

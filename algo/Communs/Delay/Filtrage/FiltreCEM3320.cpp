@@ -90,13 +90,12 @@ void CFiltreDynamique::InitCalculEM3320() {
   if (m3 != 0.0f) c = resonance_ + 4.0 * m3;
   if (!(c > 0.0)) {
     c = 0.0;
-    bruitModulation_ = bruitQuartique_ = 0.0;
+    bruitQuartique_ = 0.0;
   } else {
     if (c >= 3.99) {
       if (c > 4.0) c = 4.0;
       c = 3.99 + (c - 3.99) * 15.0;
     }
-    bruitModulation_ = 0.00125 * c;
     bruitQuartique_ = 5e-5 * c * c * c * c * kModes[modeBloc_ - kPremierMode].facteurBruit;
   }
   driveLisse_ += (driveCible_ - driveLisse_) * K10_;
@@ -105,14 +104,15 @@ void CFiltreDynamique::InitCalculEM3320() {
   resonanceEffective_ = c;
 }
 
-// Resonance noise and a trace of the cutoff modulation, added to the input of a fed-back loop.
-double CFiltreDynamique::BruitEntree(double m) const {
-  return bruitQuartique_ * (2.0 * bruit_ - 1.0) + bruitModulation_ * Borne(m, -1.0, 1.0);
-}
+// Resonance noise, added to the input of a fed-back loop. It carries no trace of the
+// cutoff modulation: held to a semitone, such a trace is a step of the input's DC at each
+// turn of the modulation, which the resonant loop and the DC blockers make a tick of,
+// heard with nothing coming in.
+double CFiltreDynamique::BruitEntree() const { return bruitQuartique_ * (2.0 * bruit_ - 1.0); }
 
 template <int kMode, int kSurEch>
-void CFiltreDynamique::CalculParametre(double m, double& x, double fc, double c, stCoeffBoucle& k) const {
-  if (CalculCoefficients<kMode, kSurEch>(fc, c, k)) x += BruitEntree(m);
+void CFiltreDynamique::CalculParametre(double& x, double fc, double c, stCoeffBoucle& k) const {
+  if (CalculCoefficients<kMode, kSurEch>(fc, c, k)) x += BruitEntree();
 }
 
 // The coefficients of one sample; answers whether the loop is fed back.
@@ -274,9 +274,9 @@ struct CFiltreDynamique::stPas {
     stCoeffBoucle k;
     if (bloc != nullptr) {
       k = bloc->k;
-      if (bloc->bruit) x += f.BruitEntree(m);
+      if (bloc->bruit) x += f.BruitEntree();
     } else {
-      f.CalculParametre<kMode, kSurEch>(m, x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
+      f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
     }
     // 4-5. Level and drive before the loop.
     f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
@@ -356,36 +356,42 @@ const CFiltreDynamique::stCoeffBloc* CFiltreDynamique::CoeffBloc(stCoeffBloc& bl
   return &bloc;
 }
 
-void CFiltreDynamique::CalculFiltreCEM3320() {
+void CFiltreDynamique::PreparationCEM3320() {
   InitCalculEM3320();
-  float* buf = sortie_.buffer;
-  const int n = longueurTrame_;
+  blocTrameFixe_ = 0;
   ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
-    stCoeffBloc bloc{};
-    const stCoeffBloc* fixes = CoeffBloc<kMode, kSurEch>(bloc);
-    for (int i = 0; i < n; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);
+    blocTrameFixe_ = CoeffBloc<kMode, kSurEch>(blocTrame_) != nullptr ? 1 : 0;
   });
 }
 
-// Two filters in the same mode and rate over blocks of the same length: each
+void CFiltreDynamique::BoucleCEM3320(int debut, int len) {
+  float* buf = sortie_.buffer;
+  const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
+  ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
+    for (int i = debut; i < debut + len; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);
+  });
+}
+
+void CFiltreDynamique::CalculFiltreCEM3320() {
+  PreparationCEM3320();
+  BoucleCEM3320(0, longueurTrame_);
+}
+
+// Two filters in the same mode and rate over frames of the same length: each
 // sample's sub-samples run for both at once, one filter per lane, so that the
 // two independent serial chains overlap. Each filter's arithmetic is the same,
-// in the same order, as on its own.
-void CFiltreDynamique::CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b) {
-  a.InitCalculEM3320();
-  b.InitCalculEM3320();
+// in the same order, as on its own. Both have made their frame's preparation.
+void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len) {
   float* bufA = a.sortie_.buffer;
   float* bufB = b.sortie_.buffer;
-  const int n = a.longueurTrame_;
+  const stCoeffBloc* fixesA = a.blocTrameFixe_ != 0 ? &a.blocTrame_ : nullptr;
+  const stCoeffBloc* fixesB = b.blocTrameFixe_ != 0 ? &b.blocTrame_ : nullptr;
   ParMode(a.modeBloc_, a.qualiteBloc_, [&]<int kMode, int kSurEch>() {
-    stCoeffBloc blocA{}, blocB{};
-    const stCoeffBloc* fixesA = a.CoeffBloc<kMode, kSurEch>(blocA);
-    const stCoeffBloc* fixesB = b.CoeffBloc<kMode, kSurEch>(blocB);
-    // The loop states stay in the lanes over the whole block.
+    // The loop states stay in the lanes over the whole part.
     using Chaine = stChaine<Double2, kSurEch>;
     Chaine c;
     Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
-    for (int i = 0; i < n; ++i) {
+    for (int i = debut; i < debut + len; ++i) {
       stPas<kMode, kSurEch> pa(a, bufA[i], i, fixesA);
       stPas<kMode, kSurEch> pb(b, bufB[i], i, fixesB);
       Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
@@ -419,6 +425,6 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float x, int i) {
 stCoeffBoucle CFiltreDynamique::Coefficients(double fc, double c) const {
   stCoeffBoucle k{};
   double x = 0.0;
-  ParMode(mode_, qualite_, [&]<int kMode, int kSurEch>() { CalculParametre<kMode, kSurEch>(0.0, x, fc, c, k); });
+  ParMode(mode_, qualite_, [&]<int kMode, int kSurEch>() { CalculParametre<kMode, kSurEch>(x, fc, c, k); });
   return k;
 }

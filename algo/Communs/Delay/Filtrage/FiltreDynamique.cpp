@@ -68,7 +68,7 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
   mu_ = 1.0;
   derive_ = 0.0f;
   resonanceEffective_ = 0.0;
-  bruitModulation_ = bruitQuartique_ = 0.0;
+  bruitQuartique_ = 0.0;
   for (float& l : lisseControle_) l = 0.0f;
   cutoffParEchantillon_ = 0;
   // Tables: the arctangent of 16385 points over -14..14 and the semitone power.
@@ -389,42 +389,80 @@ void CFiltreDynamique::Efface() {
   EffaceEtats();
 }
 
-// The block road up to the loop: answers whether the filter runs this block.
-bool CFiltreDynamique::DebutBuffer(float* input, float gain, int n) {
+void CFiltreDynamique::EntreeMorceau(const float* input, float gain, int debut, int len) {
+  float* buf = sortie_.buffer + debut;
+  for (int i = 0; i < len; ++i) {
+    const double x = input != nullptr ? static_cast<double>(input[i]) : 0.0;
+    buf[i] = BloqueurDC(Assainit(x * gain));
+  }
+}
+
+bool CFiltreDynamique::DebutTrame(int n) {
+  trameEnCours_ = 0;
   if (!Pret()) return false;
   if (n > 0) longueurTrame_ = n < longueurMax_ ? n : longueurMax_;
   if (EffaceSiArrete()) return false;
   PasDeBloc();
-  float* buf = sortie_.buffer;
-  for (int i = 0; i < longueurTrame_; ++i) {
-    const double x = input != nullptr ? static_cast<double>(input[i]) : 0.0;
-    buf[i] = BloqueurDC(Assainit(x * gain));
-  }
+  level_ = levelCible_;
+  PreparationCEM3320();
+  trameEnCours_ = 1;
   return true;
 }
 
+void CFiltreDynamique::Morceau(const float* input, float gain, int debut, int len) {
+  if (trameEnCours_ == 0 || debut < 0 || len <= 0 || debut >= longueurTrame_) return;
+  if (len > longueurTrame_ - debut) len = longueurTrame_ - debut;
+  EntreeMorceau(input, gain, debut, len);
+  BoucleCEM3320(debut, len);
+  // States gone bad are caught after every part, so that they reach no later one.
+  GardeEtats();
+}
+
+void CFiltreDynamique::FinTrame() {
+  if (trameEnCours_ == 0) return;
+  trameEnCours_ = 0;
+  ChienDeGarde();
+  aTourne_ = 1;
+}
+
+void CFiltreDynamique::MorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b,
+                                    const float* inputB, float gain, int debut, int len) {
+  if (a.trameEnCours_ != 0 && b.trameEnCours_ != 0 && a.modeBloc_ == b.modeBloc_ &&
+      a.qualiteBloc_ == b.qualiteBloc_ && a.driveAvant_ == b.driveAvant_ && a.longueurTrame_ == b.longueurTrame_ &&
+      a.tableAtan_ == b.tableAtan_ && debut >= 0 && len > 0 && debut < a.longueurTrame_) {
+    if (len > a.longueurTrame_ - debut) len = a.longueurTrame_ - debut;
+    a.EntreeMorceau(inputA, gain, debut, len);
+    b.EntreeMorceau(inputB, gain, debut, len);
+    BoucleCEM3320Paire(a, b, debut, len);
+    a.GardeEtats();
+    b.GardeEtats();
+    return;
+  }
+  a.Morceau(inputA, gain, debut, len);
+  b.Morceau(inputB, gain, debut, len);
+}
+
 void CFiltreDynamique::TraitementBuffer(float* input, float gain, int n) {
-  if (DebutBuffer(input, gain, n)) TraitementFiltre();
+  if (!DebutTrame(n)) return;
+  Morceau(input, gain, 0, longueurTrame_);
+  FinTrame();
 }
 
 void CFiltreDynamique::TraitementBufferPaire(CFiltreDynamique& a, float* inputA, CFiltreDynamique& b, float* inputB,
                                              float gain, int n) {
-  // Each filter's block preparation touches only its own state (b's
-  // modulation sources are not a's output: see LitSortieDe), so preparing both
-  // before either loop runs changes nothing for either.
-  const bool tourneA = a.DebutBuffer(inputA, gain, n);
-  const bool tourneB = b.DebutBuffer(inputB, gain, n);
-  if (tourneA && tourneB && a.modeBloc_ == b.modeBloc_ && a.qualiteBloc_ == b.qualiteBloc_ &&
-      a.driveAvant_ == b.driveAvant_ && a.longueurTrame_ == b.longueurTrame_ && a.tableAtan_ == b.tableAtan_) {
-    a.level_ = a.levelCible_;
-    b.level_ = b.levelCible_;
-    CalculFiltreCEM3320Paire(a, b);
-    a.FinFiltre();
-    b.FinFiltre();
-    return;
+  // Each filter's frame preparation touches only its own state (b's modulation
+  // sources are not a's output: see LitSortieDe), so preparing both before either
+  // loop runs changes nothing for either.
+  a.DebutTrame(n);
+  b.DebutTrame(n);
+  if (a.trameEnCours_ != 0 && b.trameEnCours_ != 0 && a.longueurTrame_ == b.longueurTrame_) {
+    MorceauPaire(a, inputA, b, inputB, gain, 0, a.longueurTrame_);
+  } else {
+    a.Morceau(inputA, gain, 0, a.longueurTrame_);
+    b.Morceau(inputB, gain, 0, b.longueurTrame_);
   }
-  if (tourneA) a.TraitementFiltre();
-  if (tourneB) b.TraitementFiltre();
+  a.FinTrame();
+  b.FinTrame();
 }
 
 bool CFiltreDynamique::LitSortieDe(const CFiltreDynamique& a) const {

@@ -59,6 +59,19 @@ class CFiltreDynamique {
   // its own.
   static void TraitementBufferPaire(CFiltreDynamique& a, float* inputA, CFiltreDynamique& b, float* inputB,
                                     float gain, int n);
+  // The block road cut into parts: DebutTrame once a frame of n samples (the
+  // modulation, the glides and the coefficients that hold for the frame; answers
+  // whether the filter runs it), then Morceau over samples debut .. debut + len - 1
+  // of the frame, in order and as many times as it takes to cover it (input points
+  // at the part's first sample; the output goes to the same samples of the output
+  // buffer), then FinTrame. Whatever the cutting, the frame sounds as one
+  // TraitementBuffer of n samples does.
+  bool DebutTrame(int n);
+  void Morceau(const float* input, float gain, int debut, int len);
+  void FinTrame();
+  // Morceau of two filters at once, side by side when they can (see TraitementBufferPaire).
+  static void MorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
+                           float gain, int debut, int len);
   // Whether b's modulation inputs read a's output: b must then wait for a's
   // whole block, and the two cannot run side by side.
   bool LitSortieDe(const CFiltreDynamique& a) const;
@@ -159,7 +172,8 @@ class CFiltreDynamique {
   bool Pret() const;
   float BloqueurDC(double s);
   bool EffaceSiArrete();
-  bool DebutBuffer(float* input, float gain, int n);
+  // The input of samples debut .. debut + len - 1, DC-blocked, into the output buffer.
+  void EntreeMorceau(const float* input, float gain, int debut, int len);
   void TraitementFiltre();
   void FinFiltre();
   void PasDeBloc();
@@ -174,6 +188,9 @@ class CFiltreDynamique {
   double Drive(double s);
   void InitCalculEM3320();
   void CalculFiltreCEM3320();
+  // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1.
+  void PreparationCEM3320();
+  void BoucleCEM3320(int debut, int len);
   float CalculFiltreCEM3320_Ech(float x, int i);
   // Coefficients derived once for a block whose cutoff modulation holds one value.
   struct stCoeffBloc {
@@ -190,12 +207,12 @@ class CFiltreDynamique {
   // one value; answers &bloc then, nullptr when they follow every sample.
   template <int kMode, int kSurEch>
   const stCoeffBloc* CoeffBloc(stCoeffBloc& bloc) const;
-  static void CalculFiltreCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b);
+  static void BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len);
   template <int kMode, int kSurEch>
-  void CalculParametre(double m, double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
+  void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
   template <int kMode, int kSurEch>
   bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k) const;
-  double BruitEntree(double m) const;
+  double BruitEntree() const;
   double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
   // 1. Rate and frame.
@@ -248,13 +265,18 @@ class CFiltreDynamique {
   double coeff12Courant_[5] = {0.0, 0.0, 1.0, 0.0, 0.0};
   int compteurVeille_ = 0;
   stEtatBoucle boucle_{};
-  double bruitModulation_ = 0.0, bruitQuartique_ = 0.0;
+  double bruitQuartique_ = 0.0;
   stCoeffDrive drive_{};
   stEtatDrive etatDrive_{};
   // 11. Modulation buffers of inputs 2, 3, 4 and their smoothed control sums.
   float* modulation_[3] = {nullptr, nullptr, nullptr};
   float lisseControle_[3] = {0.0f, 0.0f, 0.0f};
   int cutoffParEchantillon_ = 0;
+  // The frame under way (DebutTrame to FinTrame) and, when its cutoff modulation
+  // holds one value, the coefficients every sample of it takes.
+  int trameEnCours_ = 0;
+  stCoeffBloc blocTrame_{};
+  int blocTrameFixe_ = 0;
   // 12. Mode and noise.
   int mode_ = CEM3320::kModeLP12;
   int modeBloc_ = CEM3320::kModeLP12;

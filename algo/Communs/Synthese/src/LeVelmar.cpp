@@ -39,6 +39,9 @@ int CLeVelmar::Init(float sampleRate, int frameLength) {
   sampleRate_ = sampleRate;
   samplesPerMs_ = sampleRate / 1000.0f;
   horloge_.Init(sampleRate, 4, 1);
+  placement_ = -1.0;
+  positionFin_ = horloge_.Position();
+  tournait_ = horloge_.Running();
   for (int j = 0; j < kNbrLocators; ++j) {
     locStart_[j] = locEnd_[j] = -1.0;
     // Positions of the start fractions at the initial loop length: a locator
@@ -205,6 +208,11 @@ void CLeVelmar::Traitement(int n) {
   horloge_.TraitementManualStartStop();
   if (horloge_.TraitementRedemarrageHorloge()) PlaceLocators();
   if (horloge_.TypeTempo() == CHorlogeMasque::kTempoDetection) TraitTriggTap();
+  const int tourne = horloge_.Running();
+  const double depart = horloge_.Position();
+  placement_ = (tourne != 0 && (tournait_ == 0 || depart != positionFin_) && depart >= 0.0) ? depart : -1.0;
+  positionDebut_ = depart;
+  tournaitDebut_ = tourne;
 
   float* trigg = sorties_.Sortie(1)->buffer;
   float* gate = sorties_.Sortie(2)->buffer;
@@ -233,8 +241,11 @@ void CLeVelmar::Traitement(int n) {
   }
 
   for (int i = 0; i < n; ++i) {
+    const double avant = horloge_.Position();
     if (horloge_.Avance()) cycle[0] = 1.0f;
     const double position = horloge_.Position();
+    // A start placed before the loop's start begins the loop when it gets there.
+    if (avant < 0.0 && position >= 0.0) cycle[0] = 1.0f;
     bool ouvert = false;
     for (int k = 0; k < nActifs; ++k) {
       const int j = actifs[k];
@@ -275,6 +286,29 @@ void CLeVelmar::Traitement(int n) {
   FlushDenormalFloat(&l2);
   level1Smoothed_ = l1;
   level2Smoothed_ = l2;
+  positionFin_ = horloge_.Position();
+  tournait_ = horloge_.Running();
+}
+
+float CLeVelmar::GetTempsDansTrame(int k) const {
+  const double L = horloge_.LongueurMasque();
+  if (!(L > 0.0)) return 0.0f;
+  double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
+  if (positionDebut_ < L && position >= L) position -= L;
+  const double t = position / L;
+  return static_cast<float>(t > 1.0 ? 1.0 : t);
+}
+
+void CLeVelmar::CoupeTrame(int k) {
+  if (initialise_ == 0 || k < 1 || k >= frameLength_) return;
+  level1Smoothed_ = sorties_.Sortie(5)->buffer[k - 1];
+  level2Smoothed_ = sorties_.Sortie(7)->buffer[k - 1];
+  const double L = horloge_.LongueurMasque();
+  double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
+  if (L > 0.0 && positionDebut_ < L && position >= L) position -= L;
+  for (int j = 0; j < kNbrLocators; ++j) {
+    locOpen_[j] = locOn_[j] != 0 && L > 0.0 && Ouvert(j, position, L, invert_) ? 1 : 0;
+  }
 }
 
 void CLeVelmar::ReInitTrigg() {

@@ -7,7 +7,8 @@
 // Outputs (all type 3, frame-long buffers owned by the mask):
 //   1 locator trigger   control   1.0 at the opening sample and in the first float
 //   2 gate              control   1.0 inside a window; the first float holds the last sample's state
-//   3 cycle trigger     control   first float 1.0 when the loop wrapped during the frame
+//   3 cycle trigger     control   first float 1.0 when the loop wrapped during the frame, or
+//                                 a start that waited before the loop's start reached it
 //   4 level 1           control   open locator's level 1 per sample, 0 outside
 //   5 smoothed level 1  per sample
 //   6 level 2           control   as 4 for level 2
@@ -49,6 +50,19 @@ class CLeVelmar {
   // Smoothing times in ms; a negative time counts as 0 (the lane jumps).
   void SetAttackReleaseLocator(float attack1, float release1, float attack2, float release2);
   float GetTempsCourant() const { return horloge_.GetTempsCourant(); }
+  // The play position, as GetTempsCourant gives it, k samples into the last frame
+  // (whose samples the clock has all run at its start).
+  float GetTempsDansTrame(int k) const;
+  // The last frame is cut short after its k-th sample, the rest of it unheard: the
+  // smoothing lanes and the windows' open states go back to where that sample left
+  // them. The clock stays where the whole frame took it (a caller that cuts a frame
+  // short places it again).
+  void CoupeTrame(int k);
+  // Where the last frame found its clock when the clock had not simply run on from
+  // the frame before (it started, restarted or was moved): samples from the loop's
+  // start at the frame's start. -1 when it ran on, is stopped or stands before the
+  // loop's start (a waiting start fires the cycle trigger when it gets there).
+  double Placement() const { return placement_; }
 
   // Tempo and transport; a tempo that is not a positive number is ignored.
   void SetTempoInterne(double bpm);
@@ -141,6 +155,11 @@ class CLeVelmar {
   stTempsLane attack1_{}, release1_{}, attack2_{}, release2_{};
   float level1Smoothed_ = 0.75f;
   float level2Smoothed_ = 0.25f;
+  double placement_ = -1.0;
+  double positionDebut_ = 0.0;  // the clock at the last frame's start, and whether it ran
+  int tournaitDebut_ = 0;
+  double positionFin_ = 0.0;  // the clock's position at the end of the last frame
+  int tournait_ = 0;          // and whether it was running then
   int locOn_[kNbrLocators] = {};
   int locOpen_[kNbrLocators] = {};
 

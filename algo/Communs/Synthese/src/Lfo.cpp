@@ -141,6 +141,7 @@ int CLfo::Init(float sampleRate, stTable* sineTable, int frameLength, int triang
   // 7. Shapes and use.
   sineOn_ = phaseShapesOn_ = squareOn_ = rampOn_ = triangleOn_ = randomOn_ = 0;
   running_ = clearPending_ = 0;
+  placement_ = -1.0;
   rampSign_ = 1.0f;
   rampOut_ = squareOut_ = triangleOut_ = sineOut_ = randomHeld_ = 0.0f;
   // 8. Gate.
@@ -235,6 +236,8 @@ void CLfo::LfoWave(int sine, int triangle, int rampFalling, int rampRising, int 
   phaseShapesOn_ = (triangle != 0 || rampOn_ != 0 || square != 0 || random != 0) ? 1 : 0;
 }
 
+void CLfo::LfoPlace(double seconds) { placement_ = seconds >= 0.0 ? seconds : -1.0; }
+
 void CLfo::LfoDelay(float delayMs, float fadeMs) {
   if (!(fadeMs >= 0.01f)) fadeMs = 0.01f;
   fadeMs_ = fadeMs;
@@ -251,8 +254,29 @@ void CLfo::Pentes(stPhase& p) const {
   p.fallSlope = 2.0 * rate_ / (1.0 - w);
   p.riseSlope = 2.0 * rate_ / w;
   p.lowBound = -1.0;
+  p.width = w;
   // 1 - 2w / (1 - w): where the phase stands when the rising part ends.
   p.switchPoint = 1.0 - static_cast<double>(static_cast<float>(p.fallSlope) * ratePeriod_ * effectiveWidth_);
+}
+
+float CLfo::Dent(const stPhase& p) {
+  // The accumulator falls from +1 to -1 during the fall, (1 - w) of the period,
+  // then again from +1 to the switch point during the rise, w of it: read as the
+  // time gone since the cycle's top, the saw spans the whole period, as the
+  // triangle and the square do, whatever the width.
+  const double w = p.width;
+  double u;
+  if (p.rising == 0) {
+    u = (1.0 - p.rampPhase) * 0.5 * (1.0 - w);
+  } else {
+    const double course = 1.0 - p.switchPoint;
+    u = (1.0 - w) + (course > 0.0 ? w * (1.0 - p.rampPhase) / course : 0.0);
+  }
+  // A width or rate change in the middle of a part may leave the accumulator
+  // outside the part's new course for a step.
+  if (!(u >= 0.0)) u = 0.0;
+  if (u > 1.0) u = 1.0;
+  return static_cast<float>(1.0 - 2.0 * u);
 }
 
 bool CLfo::PasPhase(stPhase& p, double dt) const {
@@ -277,6 +301,30 @@ bool CLfo::PasPhase(stPhase& p, double dt) const {
     p.rampPhase += 1.0 - p.switchPoint;
   }
   return false;
+}
+
+void CLfo::Cale(double f) {
+  if (!(f >= 0.0 && f < 1.0)) f = 0.0;
+  // The sine from its restart point, the table's start.
+  const double tours = f * (sineFullRate_ != 0 ? 1.0 : 2.0);
+  sinePhase_ = static_cast<float>((tours - std::floor(tours)) * tableSize_);
+  if (!(sinePhase_ < static_cast<float>(tableSize_))) sinePhase_ = 0.0f;
+  // The others from the top of the fall, which takes (1 - w) of the cycle; the rise
+  // takes the rest, the accumulator falling from +1 to the switch point meanwhile.
+  stPhase& p = phase_;
+  const double w = p.width;
+  if (f < 1.0 - w) {
+    p.rising = 0;
+    p.squareState = 1.0f;
+    p.rampPhase = 1.0 - 2.0 * f / (1.0 - w);
+    p.trianglePhase = p.rampPhase;
+  } else {
+    const double g = (f - (1.0 - w)) / w;
+    p.rising = 1;
+    p.squareState = 0.0f;
+    p.rampPhase = 1.0 - g * (1.0 - p.switchPoint);
+    p.trianglePhase = -1.0 + 2.0 * g;
+  }
 }
 
 float CLfo::ValeurSinus(float phase, float a, float f) const {
@@ -424,6 +472,12 @@ void CLfo::TraitementEntreeLfo(int n) {
     Pentes(phase_);
     rateDirty_ = 0;
   }
+  // 7. A placement asked for, at the rate and slopes now in force.
+  if (placement_ >= 0.0) {
+    const double cycles = placement_ * static_cast<double>(rate_);
+    Cale(std::isfinite(cycles) ? cycles - std::floor(cycles) : 0.0);
+    placement_ = -1.0;
+  }
 }
 
 void CLfo::TraitementLfo() {
@@ -441,7 +495,7 @@ void CLfo::TraitementLfo() {
   if (phaseShapesOn_ != 0) {
     const bool debut = PasPhase(phase_, dt);
     if (rampOn_ != 0) {
-      rampOut_ = rampSign_ * (a * f * static_cast<float>(phase_.rampPhase));
+      rampOut_ = rampSign_ * (a * f * Dent(phase_));
       Remplit(kSortieRampe, rampOut_, n);
     }
     if (squareOn_ != 0) {
@@ -502,7 +556,7 @@ void CLfo::TraitementTrameLfo(int n) {
     for (int i = 0; i < n; ++i) {
       const bool debut = PasPhase(p, dt);
       if (rampe) {
-        ramp = rampSign_ * (af * static_cast<float>(p.rampPhase));
+        ramp = rampSign_ * (af * Dent(p));
         travailRampe_[i] = ramp;
       }
       if (carreOn) {

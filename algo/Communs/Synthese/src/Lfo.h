@@ -52,6 +52,10 @@ class CLfo {
   void LfoWave(int sine, int triangle, int rampFalling, int rampRising, int square, int random);
   void LfoOutLevel(float level) { outLevel_ = level; }
   void LfoDelay(float delayMs, float fadeMs);
+  // At the next frame every phase goes where a restart `seconds` ago would have
+  // brought it at the rate then in force: a loop that starts playing part-way
+  // through finds the LFO it restarts where its start would have left it.
+  void LfoPlace(double seconds);
   int OnOff() const { return running_; }
   void SetTrameComplete(int) {}
 
@@ -93,6 +97,7 @@ class CLfo {
     double lowBound;
     double fallSlope;
     double riseSlope;
+    double width;  // the width the slopes and switch point were derived for
     float squareState;
     int rising;
     int widthChanged;
@@ -101,6 +106,11 @@ class CLfo {
   void Pentes(stPhase& p) const;
   // One step of dt seconds; answers whether a cycle started at this step.
   bool PasPhase(stPhase& p, double dt) const;
+  // The saw of the phase: +1 at the cycle's top (where a restart puts it),
+  // falling evenly to -1 over the whole period.
+  static float Dent(const stPhase& p);
+  // Every phase at fraction f of a cycle from its restart point.
+  void Cale(double f);
   float ValeurSinus(float phase, float a, float f) const;
   float ValeurTriangle(double trianglePhase, float a, float f) const;
   void EtageGate(bool parEchantillon);
@@ -139,6 +149,7 @@ class CLfo {
   float rampSign_ = 1.0f;
   stPhase phase_{};
   float sinePhase_ = 0.0f;
+  double placement_ = -1.0;  // seconds since the restart to place the phases at, when 0 or more
   float rampOut_ = 0.0f, squareOut_ = 0.0f, triangleOut_ = 0.0f, sineOut_ = 0.0f, randomHeld_ = 0.0f;
   // Per-sample work buffers: ramp, square, triangle, sine, random.
   float* travailRampe_ = nullptr;

@@ -82,6 +82,7 @@ int CAlgoOrvandi::Init(float sampleRate) {
   widthBase_ = width_ = 0.5f;
   partSimulateur_ = 1.0f;
   gainDirect_[0] = gainDirect_[1] = 1.0f;
+  for (float& v : melangeDebut_) v = 1.0f;
   // 9. Filters; fetching their outputs counts a user on each, so both compute.
   for (int k = 0; k < 2; ++k) {
     filtre_[k].Init(fs_, longueurTrame_, tableAtan_, tablePow96_);
@@ -124,8 +125,10 @@ int CAlgoOrvandi::Init(float sampleRate) {
   InitConnectionsFixes();
   // 18. Work buffers.
   AlloueTravail();
-  // 19. DC blocker.
+  // 19. DC blocker; the first frame starts with the first sample.
   etatDC_[0] = etatDC_[1] = 0.0f;
+  positionTrame_ = 0;
+  filtreEnCours_[0] = filtreEnCours_[1] = false;
   poleDC_ = static_cast<float>(std::pow(10.0, (-16.0 / fs_) * 3.0));
   unMoinsPoleDC_ = 1.0f - poleDC_;
   // 20. Ready, when every buffer the frame writes could be had; otherwise the engine
@@ -261,8 +264,12 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   }
   float* oL = outL != nullptr ? outL : puits_;
   const int m = n < longueurTrame_ ? n : longueurTrame_;
+  // A clearing waits for no frame: the one under way ends here, and the next begins
+  // from rest with these samples.
+  if (demandeEffacement_.load(std::memory_order_relaxed) != 0) RecommenceTrame();
 
-  // A routing edit under way on another thread: this frame is silent.
+  // A routing edit under way on another thread: these samples are silent (their
+  // frame's time passes all the same).
   trameEnCours_.store(1);
   if (recablage_.load() != 0) {
     trameEnCours_.store(0);
@@ -270,6 +277,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
       if (outL != nullptr) outL[i] = 0.0f;
       if (oR != nullptr) oR[i] = 0.0f;
     }
+    positionTrame_ = (positionTrame_ + m) % longueurTrame_;
     return m;
   }
   struct FinTrame {
@@ -317,44 +325,34 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     if (fondu) {
       for (int i = 0; i < m; ++i) EntreePassee(iL, iR, inputs, i, &passeL_[i], &passeR_[i]);
     }
-    for (int i = 0; i < m; ++i) {
-      const float l = entreeGauche ? iL[i] : 0.0f;
-      copieL_[i] = l;
-      if (entreeGauche) {
-        p = std::fmax(p, std::fabs(l));
-        SuitScope(l, &sc[0]);
+    // The samples go through the engine's frames as they come: a frame that the last
+    // call left part-way goes on where it stopped, and a new one starts when it ends.
+    for (int fait = 0; fait < m;) {
+      const int debut = positionTrame_;
+      const int k = std::min(m - fait, longueurTrame_ - debut);
+      for (int i = 0; i < k; ++i) {
+        const float l = entreeGauche ? iL[fait + i] : 0.0f;
+        copieL_[debut + i] = l;
+        if (entreeGauche) {
+          p = std::fmax(p, std::fabs(l));
+          SuitScope(l, &sc[0]);
+        }
+        if (stereo) {
+          const float r = iR[fait + i];
+          copieR_[debut + i] = r;
+          p = std::fmax(p, std::fabs(r));
+          SuitScope(r, &sc[1]);
+        } else {
+          copieR_[debut + i] = l;
+        }
       }
-      if (stereo) {
-        const float r = iR[i];
-        copieR_[i] = r;
-        p = std::fmax(p, std::fabs(r));
-        SuitScope(r, &sc[1]);
-      } else {
-        copieR_[i] = l;
-      }
+      float* sL = oL + fait;
+      float* sR = oR != nullptr ? oR + fait : nullptr;
+      Traitement(copieL_ + debut, stereo ? copieR_ + debut : nullptr, sL, sR, k);
+      GainSortie(sL, sR, k);
+      fait += k;
     }
     if (entreeGauche && !stereo) sc[1] = sc[0];
-    Traitement(copieL_, stereo ? copieR_ : nullptr, oL, oR, m);
-
-    // 5. Output gain. Once a glide step leaves it where it stands, every step does:
-    // the frame is then scaled by the one value.
-    float g = gain_;
-    const float cible = gainCible_;
-    if (Glisse(g, cible, k70_) == g) {
-      for (int i = 0; i < m; ++i) oL[i] *= g;
-      if (oR != nullptr) {
-        for (int i = 0; i < m; ++i) oR[i] *= g;
-      }
-    } else {
-      for (int i = 0; i < m; ++i) {
-        g = Glisse(g, cible, k70_);
-        oL[i] *= g;
-        if (oR != nullptr) oR[i] *= g;
-      }
-    }
-    EtatSain::Recale(&g, cible);
-    FlushDenormalFloat(&g);
-    gain_ = g;
 
     // 6. The on/off switch crosses over, the same weights on both channels.
     if (fondu) {
@@ -392,28 +390,55 @@ void CAlgoOrvandi::EntreePassee(const float* iL, const float* iR, int inputs, in
   *r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : *l;
 }
 
+void CAlgoOrvandi::GainSortie(float* oL, float* oR, int n) {
+  // 5. Output gain. Once a glide step leaves it where it stands, every step does:
+  // these samples are then scaled by the one value.
+  float g = gain_;
+  const float cible = gainCible_;
+  if (Glisse(g, cible, k70_) == g) {
+    for (int i = 0; i < n; ++i) oL[i] *= g;
+    if (oR != nullptr) {
+      for (int i = 0; i < n; ++i) oR[i] *= g;
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      g = Glisse(g, cible, k70_);
+      oL[i] *= g;
+      if (oR != nullptr) oR[i] *= g;
+    }
+  }
+  EtatSain::Recale(&g, cible);
+  // Flushed as the frame ends, whatever the cutting of the samples.
+  if (positionTrame_ == 0) FlushDenormalFloat(&g);
+  gain_ = g;
+}
+
 void CAlgoOrvandi::BloqueurDC(float* out, int n, float* state, float g, float unMoinsG) {
-  FlushDenormalFloat(state);
   float s = *state;
   for (int i = 0; i < n; ++i) {
     s = out[i] * unMoinsG + g * s;
     out[i] -= s;
   }
   // One bad output sample (a NaN or endless input on the dry road) would stay in the
-  // state for good: it starts again from 0 after this frame.
+  // state for good: it starts again from 0 after these samples.
   if (!EtatSain::Sain(s)) s = 0.0f;
-  FlushDenormalFloat(&s);
   *state = s;
 }
 
 void CAlgoOrvandi::Traitement(float* inL, float* inR, float* outL, float* outR, int n) {
   if (initialise_ == 0) return;
-  if (n > longueurTrame_) n = longueurTrame_;
+  const int reste = longueurTrame_ - positionTrame_;
+  if (n > reste) n = reste;
   if (n < 0) n = 0;
   if (outL == nullptr) outL = puits_;
   Synthese(inL, inR, outL, outR, n);
   BloqueurDC(outL, n, &etatDC_[0], poleDC_, unMoinsPoleDC_);
   if (outR != nullptr) BloqueurDC(outR, n, &etatDC_[1], poleDC_, unMoinsPoleDC_);
+  positionTrame_ += n;
+  if (positionTrame_ >= longueurTrame_) {
+    FinTrame();
+    positionTrame_ = 0;
+  }
 }
 
 void CAlgoOrvandi::TraitementControleurs(int n) {
@@ -446,16 +471,38 @@ void CAlgoOrvandi::TraitementControleurs(int n) {
 
 void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, int n) {
   if (initialise_ == 0) return;
-  if (inL == nullptr) inL = silence_;
+  const int reste = longueurTrame_ - positionTrame_;
+  if (n > reste) n = reste;
+  if (n < 0) n = 0;
+  if (inL == nullptr) inL = silence_ + positionTrame_;
   if (outL == nullptr) outL = puits_;
+  if (positionTrame_ == 0) DebutTrame(inR != nullptr, outR != nullptr);
+  // 11. Filters, image, delay and mix over these samples of the frame.
+  if (outR == nullptr) {
+    MixUneSortie(inL, outL, n);
+  } else {
+    MixDeuxSorties(inL, inR, outL, outR, n);
+  }
+}
+
+void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
+  const int L = longueurTrame_;
   // 1. Pending restart, pending clearing of the signal road's states.
   if (demandeRestart_ != 0) Restart();
   if (demandeEffacement_.load(std::memory_order_relaxed) != 0 && demandeEffacement_.exchange(0) != 0) EffaceEtats();
-  // 2..6. Modulation sources of the frame.
-  TraitementControleurs(n);
-  for (auto& m : masque_) m.Traitement(n);
-  for (auto& e : enveloppe_) e.TraitementTrame(n);
-  for (auto& l : lfo_) l.TraitementTrame(n);
+  // 2..6. Modulation sources of the whole frame: they depend on time and settings
+  // alone, so the frame's control is the same however the host cuts its blocks.
+  TraitementControleurs(L);
+  for (auto& m : masque_) m.Traitement(L);
+  // An LFO restarted at its mask's loop start, when the loop starts playing part-way
+  // through (a start or a move of the transport inside the loop), goes where the
+  // loop's start would have left it.
+  for (int l = 0; l < 2; ++l) {
+    const double p = masque_[l].Placement();
+    if (typeTriggLfo_[l] == 1 && p >= 0.0) lfo_[l].LfoPlace(p / fs_);
+  }
+  for (auto& e : enveloppe_) e.TraitementTrame(L);
+  for (auto& l : lfo_) l.TraitementTrame(L);
   TraitModulation();
   for (auto& m : masque_) m.ReInitTrigg();
   // 7. Dry/wet and spray, once a frame.
@@ -466,37 +513,63 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   EtatSain::Recale(&spray_, sprayCible_);
   FlushDenormalFloat(&spray_);
   // 8..10. Placement and level.
-  stereo_.ActivationSource(1, inR != nullptr ? 1 : 0);
-  TraitementBalance(inR != nullptr ? 0 : 1);
+  stereo_.ActivationSource(1, stereo ? 1 : 0);
+  TraitementBalance(stereo ? 0 : 1);
   TraitModulationLevel();
   departGlisses_ = false;
-  // 11. Filters, image, delay and mix.
-  if (outR == nullptr) {
-    MixUneSortie(inL, outL, n);
-  } else {
-    MixDeuxSorties(inL, inR, outL, outR, n);
+  // 11. What the filters, the image and the delay hold for the whole frame. A filter
+  // whose modulation reads the filtered signal reads the frame before, whole.
+  filtreEnCours_[0] = filtre_[0].DebutTrame(L);
+  filtreEnCours_[1] = stereo && filtre_[1].DebutTrame(L);
+  deuxSorties_ = deuxSorties;
+  if (deuxSorties) {
+    float* sources[CStereo::kNbrSources] = {silence_, stereo ? silence_ : nullptr};
+    stereo_.DebutTrame(sources);
+    DebutMelangeImage();
   }
+  delai_.DebutTrameStereo(nullptr, nullptr);
+}
+
+void CAlgoOrvandi::RecommenceTrame() {
+  if (positionTrame_ == 0) return;
+  // The masks' gate and levels go on from the last sample heard, not from the end of
+  // the frame their control ran ahead to.
+  for (auto& m : masque_) m.CoupeTrame(positionTrame_);
+  FinTrame();
+  positionTrame_ = 0;
+}
+
+void CAlgoOrvandi::FinTrame() {
+  for (int k = 0; k < 2; ++k) {
+    if (filtreEnCours_[k]) filtre_[k].FinTrame();
+    filtreEnCours_[k] = false;
+  }
+  if (deuxSorties_) stereo_.FinTrame();
+  delai_.FinTrameStereo();
+  for (float& e : etatDC_) FlushDenormalFloat(&e);
 }
 
 void CAlgoOrvandi::AppliqueLevel(float* f, int n) {
   const float* level = entree_[kEntreeLevel - kPremiereEntree].buffer;
   if (entree_[kEntreeLevel - kPremiereEntree].connected == 0 || levelNul_ || level == nullptr || f == nullptr) return;
-  for (int i = 0; i < n; ++i) f[i] = static_cast<float>((1.0 + static_cast<double>(level[i])) * f[i]);
+  const int d = positionTrame_;
+  for (int i = d; i < d + n; ++i) f[i] = static_cast<float>((1.0 + static_cast<double>(level[i])) * f[i]);
 }
 
 void CAlgoOrvandi::MixUneSortie(float* inL, float* outL, int n) {
-  filtre_[0].TraitementBuffer(inL, kGainFiltre, n);
-  float* f = sortieFiltre_[0] != nullptr ? sortieFiltre_[0] : silence_;
+  const int d = positionTrame_;
+  filtre_[0].Morceau(inL, kGainFiltre, d, n);
+  float* f = (sortieFiltre_[0] != nullptr ? sortieFiltre_[0] : silence_) + d;
   AppliqueLevel(sortieFiltre_[0], n);
   // Only the left side of the delay is heard on this road; its right side runs
   // on silence into a sink.
-  delai_.TraitementStereo(nullptr, nullptr, f, silence_, delaiL_, puits_, n, 1);
+  delai_.MorceauStereo(f, silence_ + d, delaiL_ + d, puits_ + d, d, n, 1);
   // Weighted as on the two-output road: mix = 1 gives the processed signal only,
   // so a mono host hears the same mix as a stereo one.
   const float mix = dryWet_;
   const float humide = mix * kRetourFiltre;
   for (int i = 0; i < n; ++i) {
-    const float w = delaiL_[i] + f[i];
+    const float w = delaiL_[d + i] + f[i];
     outL[i] = w * humide + inL[i] * (1.0f - mix);
   }
 }
@@ -507,42 +580,44 @@ float CAlgoOrvandi::MixSpray(float d, float other, float image, double spray) {
 }
 
 void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n) {
-  float* fL = sortieFiltre_[0] != nullptr ? sortieFiltre_[0] : silence_;
-  float* fR = silence_;
-  if (inR != nullptr && !filtre_[1].LitSortieDe(filtre_[0])) {
-    // The two filters are independent: they run side by side, and the level
-    // applies to each output once both are done.
-    CFiltreDynamique::TraitementBufferPaire(filtre_[0], inL, filtre_[1], inR, kGainFiltre, n);
-    AppliqueLevel(sortieFiltre_[0], n);
-  } else {
-    // The right filter reads the left one's finished output (level applied) as
-    // a modulation, or there is no right input.
-    filtre_[0].TraitementBuffer(inL, kGainFiltre, n);
-    AppliqueLevel(sortieFiltre_[0], n);
-    if (inR != nullptr) filtre_[1].TraitementBuffer(inR, kGainFiltre, n);
-  }
+  const int d = positionTrame_;
+  float* fL = (sortieFiltre_[0] != nullptr ? sortieFiltre_[0] : silence_) + d;
+  float* fR = silence_ + d;
   if (inR != nullptr) {
-    if (sortieFiltre_[1] != nullptr) fR = sortieFiltre_[1];
+    // The two filters run side by side, and the level applies to each output once
+    // both are done.
+    CFiltreDynamique::MorceauPaire(filtre_[0], inL, filtre_[1], inR, kGainFiltre, d, n);
+    AppliqueLevel(sortieFiltre_[0], n);
+    if (sortieFiltre_[1] != nullptr) fR = sortieFiltre_[1] + d;
     AppliqueLevel(sortieFiltre_[1], n);
+  } else {
+    filtre_[0].Morceau(inL, kGainFiltre, d, n);
+    AppliqueLevel(sortieFiltre_[0], n);
   }
   // The simulator reads one pointer per source it can hold; the ones this engine
   // does not feed stay empty.
   float* sources[CStereo::kNbrSources] = {fL, inR != nullptr ? fR : nullptr};
-  stereo_.Traitement(sources, imageL_, imageR_, wetL_, wetR_, delaiL_, delaiR_, n);
+  float* imageL = imageL_ + d;
+  float* imageR = imageR_ + d;
+  float* wetL = wetL_ + d;
+  float* wetR = wetR_ + d;
+  float* delaiL = delaiL_ + d;
+  float* delaiR = delaiR_ + d;
+  stereo_.Morceau(sources, imageL, imageR, wetL, wetR, delaiL, delaiR, n);
   MelangeImage(fL, inR != nullptr ? fR : fL, n);
-  delai_.TraitementStereo(nullptr, nullptr, imageL_, imageR_, delaiL_, delaiR_, n, 1);
+  delai_.MorceauStereo(imageL, imageR, delaiL, delaiR, d, n, 1);
   const double s = spray_;
   for (int i = 0; i < n; ++i) {
-    wetL_[i] = MixSpray(delaiL_[i], delaiR_[i], imageL_[i], s);
-    wetR_[i] = MixSpray(delaiR_[i], delaiL_[i], imageR_[i], s);
+    wetL[i] = MixSpray(delaiL[i], delaiR[i], imageL[i], s);
+    wetR[i] = MixSpray(delaiR[i], delaiL[i], imageR[i], s);
   }
   // Two outputs: mix = 1 gives the processed signal only.
   const float mix = dryWet_;
   const float humide = mix * kRetourFiltre;
   const float* dry = inR != nullptr ? inR : inL;
   for (int i = 0; i < n; ++i) {
-    outL[i] = wetL_[i] * humide + inL[i] * (1.0f - mix);
-    outR[i] = wetR_[i] * humide + dry[i] * (1.0f - mix);
+    outL[i] = wetL[i] * humide + inL[i] * (1.0f - mix);
+    outR[i] = wetR[i] * humide + dry[i] * (1.0f - mix);
   }
 }
 
@@ -560,7 +635,7 @@ float CAlgoOrvandi::GetValueScopeInCourant(int channel) {
 }
 
 void CAlgoOrvandi::PublieLectures() {
-  for (int m = 0; m < 3; ++m) tempsPublie_[m].store(masque_[m].GetTempsCourant(), std::memory_order_relaxed);
+  for (int m = 0; m < 3; ++m) tempsPublie_[m].store(GetTempsCourant(m), std::memory_order_relaxed);
   tempoPublie_.store(masque_[0].GetCurrentTempo(), std::memory_order_relaxed);
 }
 
@@ -738,7 +813,11 @@ void CAlgoOrvandi::SetMaskOnOff(int m, int on) {
 void CAlgoOrvandi::SetAttackReleaseLocator(int m, float attack1, float release1, float attack2, float release2) {
   if (m >= 0 && m <= 2) masque_[m].SetAttackReleaseLocator(attack1, release1, attack2, release2);
 }
-float CAlgoOrvandi::GetTempsCourant(int m) { return (m >= 0 && m <= 2) ? masque_[m].GetTempsCourant() : 0.0f; }
+float CAlgoOrvandi::GetTempsCourant(int m) {
+  if (m < 0 || m > 2) return 0.0f;
+  // The masks have run the whole frame under way: where they stood at its last sample out.
+  return positionTrame_ == 0 ? masque_[m].GetTempsCourant() : masque_[m].GetTempsDansTrame(positionTrame_);
+}
 float CAlgoOrvandi::LectureTempsCourant(int m) const {
   return (m >= 0 && m <= 2) ? tempsPublie_[m].load(std::memory_order_relaxed) : 0.0f;
 }
@@ -817,29 +896,35 @@ void CAlgoOrvandi::MiseAJourWidth(float width) {
   SetMicroStereoSim(0.5f - 0.1f * w, 0.5f, 0.5f + 0.1f * w, 0.5f, w);
 }
 
-void CAlgoOrvandi::MelangeImage(const float* fL, const float* fR, int n) {
+void CAlgoOrvandi::DebutMelangeImage() {
   // The simulator's share: 0 at width 0, whole from 0.5 up.
   float part = width_ / kLargeurSimulateur;
   part = part < 0.0f ? 0.0f : (part > 1.0f ? 1.0f : part);
   // The input's own image under the balance: the far side fades out, the near one stays.
   const float b = balance_ < 0.0f ? 0.0f : (balance_ > 1.0f ? 1.0f : balance_);
-  const float gainL = b > 0.5f ? 2.0f * (1.0f - b) : 1.0f;
-  const float gainR = b < 0.5f ? 2.0f * b : 1.0f;
-  const float part0 = partSimulateur_, gainL0 = gainDirect_[0], gainR0 = gainDirect_[1];
+  melangeDebut_[0] = partSimulateur_;
+  melangeDebut_[1] = gainDirect_[0];
+  melangeDebut_[2] = gainDirect_[1];
   partSimulateur_ = part;
-  gainDirect_[0] = gainL;
-  gainDirect_[1] = gainR;
+  gainDirect_[0] = b > 0.5f ? 2.0f * (1.0f - b) : 1.0f;
+  gainDirect_[1] = b < 0.5f ? 2.0f * b : 1.0f;
+}
+
+void CAlgoOrvandi::MelangeImage(const float* fL, const float* fR, int n) {
+  const float part0 = melangeDebut_[0], gainL0 = melangeDebut_[1], gainR0 = melangeDebut_[2];
+  const float part = partSimulateur_, gainL = gainDirect_[0], gainR = gainDirect_[1];
   if (part0 >= 1.0f && part >= 1.0f) return;
-  // Each value moves from where the last frame left it, sample by sample, as the
-  // balance and width glides step once a frame.
-  const float pas = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
+  // Each value moves over the frame from where the last frame left it, sample by
+  // sample, as the balance and width glides step once a frame.
+  const int d = positionTrame_;
+  const float pas = 1.0f / static_cast<float>(longueurTrame_);
   for (int i = 0; i < n; ++i) {
-    const float t = static_cast<float>(i + 1) * pas;
+    const float t = static_cast<float>(d + i + 1) * pas;
     const float p = part0 + (part - part0) * t;
     const float gl = gainL0 + (gainL - gainL0) * t;
     const float gr = gainR0 + (gainR - gainR0) * t;
-    imageL_[i] = p * imageL_[i] + (1.0f - p) * gl * fL[i];
-    imageR_[i] = p * imageR_[i] + (1.0f - p) * gr * fR[i];
+    imageL_[d + i] = p * imageL_[d + i] + (1.0f - p) * gl * fL[i];
+    imageR_[d + i] = p * imageR_[d + i] + (1.0f - p) * gr * fR[i];
   }
 }
 

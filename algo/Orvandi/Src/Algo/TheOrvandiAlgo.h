@@ -76,11 +76,28 @@ class CAlgoOrvandi {
   void DemandeEffacement();
   void Fin();
 
-  // Audio.
+  // Audio. The engine works in frames of 44 samples that run on from one call to the
+  // next: a call of n samples (at most a frame's length; Replace answers how many it
+  // took) may end a frame that an earlier call began and begin one that a later call
+  // ends. The frame's control (masks, envelopes, LFOs, modulation, the filters' and
+  // the delay's settings) is computed as the frame begins, for all of it, so the
+  // sound does not depend on how the samples are cut into calls.
   int Replace(float* inL, float* inR, float* outL, float* outR, int n, int inputs, int outputs);
+  // The next n samples of the frame under way (no further than its end); the
+  // buffers point at those samples.
   void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
   void Synthese(float* inL, float* inR, float* outL, float* outR, int n);
   int RetourneLongueurTrame();
+  // Samples up to the end of the frame under way: the frame's length when the next
+  // sample begins a frame.
+  // A clearing asked for (DemandeEffacement) drops what is left of the frame under way:
+  // the next sample begins a frame, from rest.
+  // Ends the frame under way where it stands (what is left of it is not heard): the
+  // next sample begins a frame.
+  void RecommenceTrame();
+  int RestantTrame() const {
+    return demandeEffacement_.load(std::memory_order_relaxed) != 0 ? longueurTrame_ : longueurTrame_ - positionTrame_;
+  }
   float GetDelay();
   float GetLevelInCourant();
   float GetValueScopeInCourant(int channel);
@@ -245,6 +262,10 @@ class CAlgoOrvandi {
   stEntreeMoteur* Entree(int input);
   stSortieControleur* SortieControleur(int output);
   void TraitementControleurs(int n);
+  // What a frame does as it begins (the control of the whole frame) and as it ends.
+  void DebutTrame(bool stereo, bool deuxSorties);
+  void FinTrame();
+  void GainSortie(float* oL, float* oR, int n);
   // The input as the switched-off engine passes it: left, and right (the left one with
   // one input, silence with none).
   static void EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r);
@@ -253,8 +274,10 @@ class CAlgoOrvandi {
   void MixUneSortie(float* inL, float* outL, int n);
   void MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n);
   void AppliqueLevel(float* f, int n);
-  // The stereo image of the frame (imageL_, imageR_) from the simulator's and the
-  // input's own (the filtered channels fL, fR) for the width and balance.
+  // The stereo image (imageL_, imageR_) from the simulator's and the input's own (the
+  // filtered channels fL, fR) for the width and balance: where the frame's crossfade
+  // starts and ends, as it begins, then its n samples from the frame's position.
+  void DebutMelangeImage();
   void MelangeImage(const float* fL, const float* fR, int n);
   bool TamponsPresents() const;
   void AlloueTravail();
@@ -286,6 +309,11 @@ class CAlgoOrvandi {
   float fs_ = 44100.0f;
   float spms_ = 44.1f;
   int longueurTrame_ = kLongueurTrame;
+  // Samples of the frame under way already done (0: the next sample begins a frame),
+  // the filters that run it and whether it began with two outputs.
+  int positionTrame_ = 0;
+  bool filtreEnCours_[2] = {false, false};
+  bool deuxSorties_ = false;
   stTable* tableSinus_ = nullptr;
   stTable* tableAtan_ = nullptr;
   stTable* tablePow48_ = nullptr;
@@ -331,6 +359,8 @@ class CAlgoOrvandi {
   // left and right, as the last frame ended.
   float partSimulateur_ = 1.0f;
   float gainDirect_[2] = {1.0f, 1.0f};
+  // The same three as the frame under way began (share, left gain, right gain).
+  float melangeDebut_[3] = {1.0f, 1.0f, 1.0f};
 
   // Output gain, linear.
   float gainCible_ = 0.0f, gain_ = 0.0f;

@@ -1,0 +1,786 @@
+// The factory presets auditioned as a musician would: each one loaded through the bundle
+// as a host loads it, played at 90, 120 and 174 BPM with the host's transport running from
+// the song's start, and measured against a small table of what it is designed to do: the
+// windows of its gate and the levels of its steps (against the same preset with its
+// locators off: every edge within a millisecond of its design), the direction and period
+// of its filter sweep (the spectrum's brightness over each cycle), where its sound stands
+// between the sides, its echoes, its loudness against the input's (pink noise, within
+// 2 dB, weighted as a listener hears it) and its peak (no sample above full scale for
+// inputs peaking at -6 dBFS). The presets that promise a clean sound pass it uncoloured
+// where they are open. Every factory preset needs a row: a new one without a row fails.
+//
+// TEMBRIX_AUDITION=1 in the environment prints what was measured for every row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Tembrix/TembrixKeys.h"
+#include "platform/vst2/vst2_abi.h"
+#include "tests/Tembrix/factory_presets.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace tembrix_test;
+using namespace vst2;
+
+namespace {
+
+constexpr int kTaux = 44100;
+constexpr int kBloc = 512;
+constexpr double kFerme = -1000.0;  // a closed window's level, in dB
+// The inputs peak at -6 dBFS.
+const double kCreteEntree = std::pow(10.0, -6.0 / 20.0);
+// Until then the instance takes its state and fades in: the measures start after it.
+constexpr double kChauffe = 0.5;
+
+// ---------------------------------------------------------------------------------
+// What each preset is designed to do. Times are in beats; a period starts on a bar line
+// (or `origine` beats after one) and the preset repeats after it.
+
+// A level the preset gives the signal from `debut` to `fin`, in dB against the same
+// preset with its locators off; kFerme for a closed window.
+struct Palier {
+    double debut, fin, db;
+};
+
+// A moment of the period where the sound stands to one side: +1 left, -1 right.
+struct Cote {
+    double temps;
+    int cote;
+};
+
+// Hits on these beats of the period come back `retard` beats later, the others do not.
+struct Echo {
+    double retard = 0;
+    std::vector<double> lances{}, secs{};
+};
+
+// Rising or falling through the period, up and down once in it, or plucked: at its
+// brightest in the period's first quarter and falling back.
+enum class Balayage { Aucun, Monte, Descend, Oscille, Pince };
+
+struct Conception {
+    const char* nom;
+    double periode;
+    double origine = 0;
+    double niveau = 0;                    // its loudness against the input's, in dB (within 2 dB)
+    std::vector<Palier> paliers{};        // its level lane over the period
+    Balayage balayage = Balayage::Aucun;  // its brightness over each period
+    std::vector<double> marches{};        // or its brightness in equal steps over the period, in this order
+    std::vector<Cote> cotes{};            // where it stands to one side
+    double ecartCote = 0;                 // by at least this many dB (the louder side over the other)
+    double correlationMax = 1;            // its sides' correlation for a mono input, at most
+    Echo echo{};                          // which hits it throws into its echo
+    bool net = false;                     // uncoloured where open: flat within 1 dB, 100 Hz to 10 kHz
+};
+
+double Db(double rapport) { return 10.0 * std::log10(std::max(rapport, 1e-30)); }
+
+// A gate of `pas` equal steps over `temps` beats, each open for its first `ouvert` part,
+// where it leans `penche` to a side (0 centred, 1 one side alone: the far side at 1 -
+// penche) and keeps the power that leaves.
+std::vector<Palier> Porte(double temps, int pas, double ouvert, double penche = 0) {
+    std::vector<Palier> p;
+    const double d = temps / pas;
+    const double loin = 1 - penche;
+    for (int k = 0; k < pas; ++k) {
+        p.push_back({k * d, (k + ouvert) * d, Db((1 + loin * loin) / 2)});
+        p.push_back({(k + ouvert) * d, (k + 1) * d, kFerme});
+    }
+    return p;
+}
+
+// A pattern of equal steps over `temps` beats: 'x' open, '.' closed.
+std::vector<Palier> Motif(const std::string& motif, double temps) {
+    std::vector<Palier> p;
+    const double d = temps / static_cast<double>(motif.size());
+    for (std::size_t k = 0; k < motif.size(); ++k) {
+        const double db = motif[k] == '.' ? kFerme : 0.0;
+        if (!p.empty() && p.back().db == db) {
+            p.back().fin = (k + 1) * d;
+        } else {
+            p.push_back({k * d, (k + 1) * d, db});
+        }
+    }
+    return p;
+}
+
+// Equal steps over `temps` beats at the levels given, in dB.
+std::vector<Palier> Niveaux(const std::vector<double>& db, double temps) {
+    std::vector<Palier> p;
+    const double d = temps / static_cast<double>(db.size());
+    for (std::size_t k = 0; k < db.size(); ++k) p.push_back({k * d, (k + 1) * d, db[k]});
+    return p;
+}
+
+std::vector<double> Repete(const std::vector<double>& v, int n) {
+    std::vector<double> r;
+    for (int k = 0; k < n; ++k) r.insert(r.end(), v.begin(), v.end());
+    return r;
+}
+
+std::string Fois(const std::string& s, int n) {
+    std::string r;
+    for (int k = 0; k < n; ++k) r += s;
+    return r;
+}
+
+// How far Wide Gate leans each step.
+constexpr double kPenche = 0.6;
+
+// Pan points in the middle of `pas` equal steps over `temps` beats, from left to right
+// and back.
+std::vector<Cote> PingPong(double temps, int pas) {
+    std::vector<Cote> c;
+    for (int k = 0; k < pas; ++k) c.push_back({(k + 0.5) * temps / pas, k % 2 == 0 ? 1 : -1});
+    return c;
+}
+
+const std::vector<Conception>& Conceptions() {
+    static const std::vector<Conception> table = {
+        {.nom = "Straight Eighths", .periode = 4, .paliers = Porte(4, 8, 0.5), .net = true},
+        {.nom = "Straight Sixteenths", .periode = 4, .paliers = Porte(4, 16, 0.5), .net = true},
+        {.nom = "Dotted Eighths", .periode = 12, .paliers = Porte(12, 16, 0.5), .net = true},
+        {.nom = "Dotted Sixteenths", .periode = 12, .paliers = Porte(12, 32, 0.5), .net = true},
+        {.nom = "Eighth Triplets", .periode = 4, .paliers = Porte(4, 12, 0.5), .net = true},
+        {.nom = "Sixteenth Triplets", .periode = 4, .paliers = Porte(4, 24, 0.5), .net = true},
+        {.nom = "Trance Chop", .periode = 4, .paliers = Motif("x.xx.x.xx.x.xx.x", 4)},
+        {.nom = "Stutter Chop", .periode = 8, .paliers = Motif(Fois("xxxxxxxxx.x.x.x.", 4), 8), .net = true},
+        {.nom = "Half-Time Chop", .periode = 8, .paliers = Motif("xxx.xx..xxx.x...", 8)},
+        {.nom = "Bar Sweep Up", .periode = 4, .balayage = Balayage::Monte},
+        {.nom = "Two-Bar Fall", .periode = 8, .balayage = Balayage::Descend},
+        {.nom = "Stepped Filter", .periode = 4, .marches = {0, 24, 12, 36, 5, 41, 17, 29}},
+        {.nom = "Eighth Wobble", .periode = 0.5, .balayage = Balayage::Oscille},
+        {.nom = "Ping-Pong Eighths", .periode = 4, .cotes = PingPong(4, 8), .ecartCote = 12, .net = true},
+        {.nom = "Accent Pulse", .periode = 4, .paliers = Niveaux(Repete({0, -8, -3, -8}, 4), 4), .net = true},
+        {.nom = "Bar Auto-Pan", .periode = 4, .cotes = {{0, -1}, {2, 1}}, .ecartCote = 6, .net = true},
+        {.nom = "Eighth Plucks", .periode = 0.5, .balayage = Balayage::Pince},
+        {.nom = "Offbeat Plucks", .periode = 1, .origine = 0.5, .balayage = Balayage::Pince},
+        {.nom = "Dotted Throw", .periode = 8, .echo = {0.75, {7}, {2, 3, 4, 5}}, .net = true},
+        {.nom = "Backbeat Throw", .periode = 4, .echo = {0.5, {1, 3}, {0, 2}}, .net = true},
+        {.nom = "Wide Gate",
+         .periode = 4,
+         .paliers = Porte(4, 16, 0.75, kPenche),
+         .cotes = PingPong(4, 16),
+         .ecartCote = 6,
+         .net = true},
+        {.nom = "Spread Drift", .periode = 8, .cotes = {{0, -1}, {4, 1}}, .ecartCote = 6, .correlationMax = 0.7},
+        // The default program, which is no design of ours: half its mix passes the default
+        // low-pass at 1 kHz, which takes 3 dB off pink noise's loudness (1.5 dB unweighted).
+        {.nom = "Init", .periode = 4, .niveau = -3},
+    };
+    return table;
+}
+
+const Conception* ConceptionDe(const std::string& nom) {
+    for (const Conception& c : Conceptions()) {
+        if (nom == c.nom) return &c;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------
+// Inputs and renders.
+
+// A second-order section, normalised by a0.
+struct Biquad {
+    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Biquad(double B0, double B1, double B2, double A0, double A1, double A2)
+        : b0(B0 / A0), b1(B1 / A0), b2(B2 / A0), a1(A1 / A0), a2(A2 / A0) {}
+    double operator()(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// A high-pass of quality q at f Hz.
+Biquad PasseHaut(double f, double q) {
+    const double w = 2 * M_PI * f / kTaux, alpha = std::sin(w) / (2 * q), c = std::cos(w);
+    return Biquad((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+}
+
+void Normalise(std::vector<float>& x) {
+    float crete = 0.0f;
+    for (float v : x) crete = std::max(crete, std::fabs(v));
+    if (crete > 0.0f) {
+        for (float& v : x) v = static_cast<float>(v * kCreteEntree / crete);
+    }
+}
+
+// Pink noise over the audible band: white noise through a sum of first-order low-passes,
+// then a fourth-order high-pass at 30 Hz (what lies below would only measure the
+// output's DC blocker).
+std::vector<float> BruitRose(int n) {
+    std::vector<float> x(n);
+    Biquad h1 = PasseHaut(30.0, 0.5412), h2 = PasseHaut(30.0, 1.3066);
+    std::uint32_t graine = 0x2545F491u;
+    double b[7] = {};
+    for (int i = 0; i < n; ++i) {
+        graine = graine * 1664525u + 1013904223u;
+        const double w = static_cast<double>(graine >> 8) / 8388608.0 - 1.0;
+        b[0] = 0.99886 * b[0] + w * 0.0555179;
+        b[1] = 0.99332 * b[1] + w * 0.0750759;
+        b[2] = 0.96900 * b[2] + w * 0.1538520;
+        b[3] = 0.86650 * b[3] + w * 0.3104856;
+        b[4] = 0.55000 * b[4] + w * 0.5329522;
+        b[5] = -0.7616 * b[5] - w * 0.0168980;
+        x[i] = static_cast<float>(h2(h1(b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362)));
+        b[6] = w * 0.115926;
+    }
+    Normalise(x);
+    return x;
+}
+
+// White noise.
+std::vector<float> BruitBlanc(int n) {
+    std::vector<float> x(n);
+    std::uint32_t graine = 0x9E3779B9u;
+    for (float& v : x) {
+        graine = graine * 1664525u + 1013904223u;
+        v = static_cast<float>(static_cast<double>(graine >> 8) / 8388608.0 - 1.0);
+    }
+    Normalise(x);
+    return x;
+}
+
+// A short noise burst on every beat, silence between.
+std::vector<float> Coups(int n, double temps) {
+    std::vector<float> x(n, 0.0f);
+    std::uint32_t graine = 12345u;
+    for (double b = 0; b * temps < n; b += 1) {
+        const int d = static_cast<int>(std::lround(b * temps));
+        for (int i = 0; i < 220 && d + i < n; ++i) {
+            graine = graine * 1664525u + 1013904223u;
+            const double w = static_cast<double>(graine >> 8) / 8388608.0 - 1.0;
+            x[d + i] = static_cast<float>(w * std::exp(-i / 60.0));
+        }
+    }
+    Normalise(x);
+    return x;
+}
+
+// What a resonant filter or a gate makes the most of, one after the other once the
+// instance has settled: a 110 Hz sine, a saw chord (A2, C#3, E3) and a click every
+// sixteenth, each part at -6 dBFS.
+std::vector<float> Dur(int partie, double temps) {
+    std::vector<float> x(static_cast<std::size_t>(kChauffe * kTaux), 0.0f);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<float> y(partie);
+        for (int i = 0; i < partie; ++i) {
+            const double t = static_cast<double>(i) / kTaux;
+            if (k == 0) y[i] = static_cast<float>(std::sin(2 * M_PI * 110.0 * t));
+            if (k == 1) {
+                for (const double f : {110.0, 138.59, 164.81})
+                    y[i] += static_cast<float>(2.0 * (f * t - std::floor(f * t)) - 1.0);
+            }
+            if (k == 2) y[i] = std::fmod(i, temps / 4) < 1.0 ? 1.0f : 0.0f;
+        }
+        Normalise(y);
+        x.insert(x.end(), y.begin(), y.end());
+    }
+    return x;
+}
+
+PluginMainProc pluginMain() { return bundleMain(TEMBRIX_BUNDLE); }
+
+struct Stereo {
+    std::vector<float> l, r;
+};
+
+// The preset as a host plays it: loaded as a saved state into a new instance, the
+// transport running from the song's start at `tempo`, the input on both channels.
+Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo) {
+    const int n = static_cast<int>(entree.size());
+    Stereo out{std::vector<float>(n), std::vector<float>(n)};
+    hostLog().reset();
+    HostedInstance fx(pluginMain(), kBloc);
+    AEffect* e = fx.get();
+    if (!e || !ChargePreset(e, p)) {
+        ADD_FAILURE() << p.nom() << ": not loaded";
+        return out;
+    }
+    std::vector<float> in = entree;
+    for (int debut = 0; debut < n; debut += kBloc) {
+        const int m = std::min(kBloc, n - debut);
+        VstTimeInfo& t = hostLog().time;
+        t.tempo = tempo;
+        t.samplePos = debut;
+        t.ppqPos = debut * tempo / (60.0 * kTaux);
+        t.flags |= kVstTransportPlaying;
+        float* ins[2] = {in.data() + debut, in.data() + debut};
+        float* outs[2] = {out.l.data() + debut, out.r.data() + debut};
+        e->processReplacing(e, ins, outs, m);
+    }
+    return out;
+}
+
+// The same preset with every locator off: what its windows are measured against.
+PresetUsine SansLocators(PresetUsine p) {
+    for (int i = tembrixcles::kPremierLocator; i < tembrixcles::kPremierLocator + tembrixcles::kNombreLocators; ++i) {
+        if ((i - tembrixcles::kPremierLocator) % 5 == 2) p.valeurs[tembrixcles::CleDuParametre(i)] = 0.0f;
+    }
+    return p;
+}
+
+// ---------------------------------------------------------------------------------
+// Measures.
+
+double Energie(const std::vector<float>& x, int debut, int fin) {
+    double e = 0;
+    for (int i = std::max(debut, 0); i < std::min<int>(fin, static_cast<int>(x.size())); ++i) {
+        e += static_cast<double>(x[i]) * x[i];
+    }
+    return e;
+}
+
+double Energie(const Stereo& s, int debut, int fin) { return Energie(s.l, debut, fin) + Energie(s.r, debut, fin); }
+
+// A signal as a listener weighs it for loudness (the K weighting: a high shelf of +4 dB
+// from about 1.7 kHz and a high-pass at 38 Hz, which leaves out what lies below hearing).
+std::vector<float> Pondere(const std::vector<float>& x) {
+    const double w = 2 * M_PI * 1681.974450955533 / kTaux;
+    const double A = std::pow(10.0, 3.999843853973347 / 40.0);
+    const double alpha = std::sin(w) / (2 * 0.7071752369554196);
+    const double c = std::cos(w), r = 2 * std::sqrt(A) * alpha;
+    Biquad etage(A * ((A + 1) + (A - 1) * c + r), -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - r),
+                 (A + 1) - (A - 1) * c + r, 2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - r);
+    Biquad passeHaut = PasseHaut(38.13547087602444, 0.5003270373238773);
+    std::vector<float> y(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) y[i] = static_cast<float>(passeHaut(etage(x[i])));
+    return y;
+}
+
+Stereo Pondere(const Stereo& s) { return {Pondere(s.l), Pondere(s.r)}; }
+
+double Crete(const Stereo& s) {
+    double c = 0;
+    for (std::size_t i = 0; i < s.l.size(); ++i)
+        c = std::max({c, std::fabs(double{s.l[i]}), std::fabs(double{s.r[i]})});
+    return c;
+}
+
+// The energies of a stretch and of its first difference, both sides: the stretch's
+// brightness is the spectrum's root-mean-square frequency that they give.
+struct Spectre {
+    double e = 0, d = 0;
+    void ajoute(const Stereo& s, int debut, int fin) {
+        for (const auto* c : {&s.l, &s.r}) {
+            for (int i = std::max(debut, 1); i < std::min<int>(fin, static_cast<int>(c->size())); ++i) {
+                const double v = (*c)[i], dv = v - (*c)[i - 1];
+                e += v * v;
+                d += dv * dv;
+            }
+        }
+    }
+    double hz() const { return e > 0 ? kTaux / M_PI * std::asin(std::min(1.0, 0.5 * std::sqrt(d / e))) : 0.0; }
+};
+
+// Rank correlation of two series of one length.
+double Spearman(const std::vector<double>& a, const std::vector<double>& b) {
+    const auto Rangs = [](const std::vector<double>& v) {
+        std::vector<std::size_t> ordre(v.size());
+        std::iota(ordre.begin(), ordre.end(), 0);
+        std::sort(ordre.begin(), ordre.end(), [&v](std::size_t x, std::size_t y) { return v[x] < v[y]; });
+        std::vector<double> r(v.size());
+        for (std::size_t k = 0; k < ordre.size(); ++k) r[ordre[k]] = static_cast<double>(k);
+        return r;
+    };
+    const std::vector<double> ra = Rangs(a), rb = Rangs(b);
+    const double m = (static_cast<double>(a.size()) - 1) / 2;
+    double sab = 0, saa = 0, sbb = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        sab += (ra[k] - m) * (rb[k] - m);
+        saa += (ra[k] - m) * (ra[k] - m);
+        sbb += (rb[k] - m) * (rb[k] - m);
+    }
+    return sab / std::sqrt(saa * sbb);
+}
+
+std::string Texte(const char* format, double a, double b = 0, double c = 0) {
+    char t[160];
+    std::snprintf(t, sizeof t, format, a, b, c);
+    return t;
+}
+
+// One preset at one tempo: where its periods lie, and what misses the design.
+class Audition {
+public:
+    // Whole periods, at least a bar of them, once the instance has settled: from the first
+    // edge of a step after that, for a preset with steps (so that none is cut in two).
+    Audition(const Conception& c, double tempo) : c_(c), temps_(60.0 * kTaux / tempo) {
+        const double p = c.periode;
+        debut_ = kChauffe * kTaux / temps_;
+        if (!c.paliers.empty()) {
+            const double p0 = std::floor((debut_ - c.origine) / p) * p + c.origine;
+            double bord = p0 + 2 * p;
+            for (const Palier& s : c.paliers) {
+                for (const double t : {p0 + s.debut, p0 + p + s.debut}) {
+                    if (t >= debut_) bord = std::min(bord, t);
+                }
+            }
+            debut_ = bord;
+        }
+        fin_ = debut_ + std::ceil(4.0 / p) * p;
+    }
+    // Samples to render: the measured periods, and the echo or the edge that follows them.
+    int longueur() const { return echantillon(fin_ + (c_.echo.lances.empty() ? 0.1 : c_.echo.retard + 0.25)); }
+    int debut() const { return echantillon(debut_); }
+    int fin() const { return echantillon(fin_); }
+    // The sample of a time in beats from the song's start.
+    int echantillon(double temps) const { return static_cast<int>(std::lround(temps * temps_)); }
+    // Calls f(p0, a, b) for [debut, fin) (beats within the period) in each period p0 that
+    // the measured span meets, with its first and last samples cut to the span; or, when
+    // `entiers`, only where it lies wholly inside.
+    template <class F>
+    void chaque(double debut, double fin, F f, bool entiers = false) const {
+        const double p = c_.periode;
+        for (double p0 = std::floor((debut_ - c_.origine) / p) * p + c_.origine - p; p0 < fin_; p0 += p) {
+            double a = p0 + debut, b = p0 + fin;
+            if (entiers && (a < debut_ - 1e-9 || b > fin_ + 1e-9)) continue;
+            a = std::max(a, debut_);
+            b = std::min(b, fin_);
+            if (b > a) f(p0, echantillon(a), echantillon(b));
+        }
+    }
+
+    void ecart(const std::string& texte) { ecarts.push_back(texte); }
+    void detail(const std::string& texte) { details += " " + texte; }
+
+    void paliers(const Stereo& g, const Stereo& o);
+    void balayage(const Stereo& s);
+    void marches(const Stereo& s);
+    void cotes(const Stereo& s);
+    void correlation(const Stereo& s);
+    void echos(const Stereo& s);
+
+    std::vector<std::string> ecarts;
+    std::string details;
+
+private:
+    const Conception& c_;
+    double temps_;        // samples a beat
+    double debut_, fin_;  // the measured span, in beats from the song's start
+};
+
+// The level lane against the open render, on white noise (pink noise's weight in the
+// lowest octaves would have the output's DC blocker ring for some milliseconds where a
+// window closes): each step's level over its middle (2 ms in from each edge), and each
+// edge where the gain crosses halfway between the levels on its
+// two sides, within 1 ms of its design.
+void Audition::paliers(const Stereo& g, const Stereo& o) {
+    constexpr int kCase = 11;  // a quarter of a millisecond
+    std::vector<double> gain(g.l.size() / kCase);
+    for (std::size_t k = 0; k < gain.size(); ++k) {
+        const int d = static_cast<int>(k) * kCase;
+        const double eo = Energie(o, d, d + kCase);
+        gain[k] = eo > 0 ? std::sqrt(Energie(g, d, d + kCase) / eo) : 0.0;
+    }
+    // The gain at a sample, between the middles of the bins around it.
+    const auto GainA = [&](double x) {
+        const double k = x / kCase - 0.5;
+        const int k0 = std::clamp(static_cast<int>(std::floor(k)), 0, static_cast<int>(gain.size()) - 2);
+        const double f = std::clamp(k - k0, 0.0, 1.0);
+        return gain[k0] * (1 - f) + gain[k0 + 1] * f;
+    };
+    const int marge = kTaux / 500;
+    double pireBord = 0, pireNiveau = 0, pireFerme = kFerme;
+    for (std::size_t k = 0; k < c_.paliers.size(); ++k) {
+        const Palier& s = c_.paliers[k];
+        chaque(
+            s.debut, s.fin,
+            [&](double p0, int debut, int fin) {
+                const int a = debut + marge, b = fin - marge;
+                if (b > a) {
+                    const double db = Db(Energie(g, a, b) / Energie(o, a, b));
+                    if (s.db == kFerme) {
+                        pireFerme = std::max(pireFerme, db);
+                        if (db > -30.0)
+                            ecart(Texte("the window at %.3f beats closes only to %.1f dB", p0 + s.debut, db));
+                    } else {
+                        pireNiveau = std::max(pireNiveau, std::fabs(db - s.db));
+                        if (std::fabs(db - s.db) > 1.0) {
+                            ecart(Texte("the step at %.3f beats is at %.1f dB, designed %.1f", p0 + s.debut, db, s.db));
+                        }
+                    }
+                }
+                // The edge into the next step, where the level changes by more than 3 dB.
+                const Palier& suivant = c_.paliers[(k + 1) % c_.paliers.size()];
+                if (std::fabs(suivant.db - s.db) < 3.0) return;
+                const auto Lineaire = [](double db) { return db == kFerme ? 0.0 : std::pow(10.0, db / 20.0); };
+                const double moitie = 0.5 * (Lineaire(s.db) + Lineaire(suivant.db));
+                const double prevu = fin;
+                double trouve = 1e30;
+                for (double x = prevu - 0.005 * kTaux; x < prevu + 0.005 * kTaux; x += 1.0) {
+                    const double u = GainA(x), v = GainA(x + 1);
+                    if ((u - moitie) * (v - moitie) <= 0 && u != v) {
+                        const double t = x + (moitie - u) / (v - u);
+                        if (std::fabs(t - prevu) < std::fabs(trouve - prevu)) trouve = t;
+                    }
+                }
+                const double ms = std::clamp((trouve - prevu) * 1000.0 / kTaux, -99.0, 99.0);
+                pireBord = std::max(pireBord, std::fabs(ms));
+                if (std::fabs(ms) > 1.0) {
+                    ecart(std::fabs(ms) > 5.0 ? Texte("no edge within 5 ms of %.3f beats", p0 + s.fin)
+                                              : Texte("the edge at %.3f beats is %.2f ms off", p0 + s.fin, ms));
+                }
+            },
+            true);
+    }
+    detail(Texte("edges<=%.2fms", pireBord));
+    if (pireFerme > kFerme) detail(Texte("closed<=%.0fdB", pireFerme));
+    if (pireNiveau > 0) detail(Texte("steps<=%.1fdB", pireNiveau));
+}
+
+// The brightness over the period, in sixteen slots summed over the periods measured:
+// rising or falling through it (rank correlation with time, the first and last slots
+// left out for the turn), up and down once (the slots half a period apart move against
+// each other), or plucked (brightest in the first quarter, which stands half an octave
+// above the second half); by at least half an octave from the dullest slot to the
+// brightest.
+void Audition::balayage(const Stereo& s) {
+    constexpr int kCases = 16;
+    std::vector<Spectre> cases(kCases);
+    for (int k = 0; k < kCases; ++k) {
+        chaque(k * c_.periode / kCases, (k + 1) * c_.periode / kCases,
+               [&](double, int a, int b) { cases[k].ajoute(s, a, b); });
+    }
+    std::vector<double> hz, rang;
+    for (int k = 0; k < kCases; ++k) hz.push_back(cases[k].hz());
+    const double rapport =
+        *std::max_element(hz.begin(), hz.end()) / std::max(1.0, *std::min_element(hz.begin(), hz.end()));
+    if (rapport < std::sqrt(2.0)) ecart(Texte("the brightness moves only from x1 to x%.2f", rapport));
+    double sens = 0;
+    if (c_.balayage == Balayage::Pince) {
+        const auto Moyenne = [&hz](int a, int b) {
+            return std::accumulate(hz.begin() + a, hz.begin() + b, 0.0) / (b - a);
+        };
+        sens = Moyenne(0, kCases / 4) / Moyenne(kCases / 2, kCases);
+        const int pic = static_cast<int>(std::max_element(hz.begin(), hz.end()) - hz.begin());
+        if (pic >= kCases / 4 || sens < std::sqrt(2.0)) {
+            ecart(Texte("no pluck at the period's start: brightest in slot %.0f, first quarter x%.2f the second half",
+                        pic, sens));
+        }
+    } else if (c_.balayage == Balayage::Oscille) {
+        std::vector<double> tourne(kCases);
+        for (int k = 0; k < kCases; ++k) tourne[k] = hz[(k + kCases / 2) % kCases];
+        sens = -Spearman(hz, tourne);
+        if (sens < 0.5) ecart(Texte("the brightness does not swing once a period (%.2f)", sens));
+    } else {
+        const std::vector<double> milieu(hz.begin() + 1, hz.end() - 1);
+        for (std::size_t k = 0; k < milieu.size(); ++k) rang.push_back(static_cast<double>(k));
+        sens = Spearman(milieu, rang);
+        const double voulu = c_.balayage == Balayage::Monte ? 1.0 : -1.0;
+        if (sens * voulu < 0.8) {
+            ecart(Texte(c_.balayage == Balayage::Monte ? "the brightness does not rise over the period (%.2f)"
+                                                       : "the brightness does not fall over the period (%.2f)",
+                        sens));
+        }
+    }
+    detail(Texte("brightness %.0f..%.0fHz trend %+.2f", *std::min_element(hz.begin(), hz.end()),
+                 *std::max_element(hz.begin(), hz.end()), sens));
+}
+
+// The brightness of equal steps over the period (their middle halves) in the designed
+// order.
+void Audition::marches(const Stereo& s) {
+    const int n = static_cast<int>(c_.marches.size());
+    std::vector<Spectre> pas(n);
+    const double d = c_.periode / n;
+    for (int k = 0; k < n; ++k)
+        chaque((k + 0.25) * d, (k + 0.75) * d, [&](double, int a, int b) { pas[k].ajoute(s, a, b); });
+    std::vector<double> hz, voulu;
+    for (int k = 0; k < n; ++k) {
+        hz.push_back(pas[k].hz());
+        voulu.push_back(c_.marches[k]);  // designed in semitones
+    }
+    const double r = Spearman(hz, voulu);
+    const double rapport =
+        *std::max_element(hz.begin(), hz.end()) / std::max(1.0, *std::min_element(hz.begin(), hz.end()));
+    if (r < 0.9) ecart(Texte("the steps' brightness is out of its designed order (%.2f)", r));
+    if (rapport < std::sqrt(2.0)) ecart(Texte("the steps' brightness spans only x%.2f", rapport));
+    detail(Texte("steps order %.2f span x%.2f", r, rapport));
+}
+
+// Left against right over a sixteenth around each point.
+void Audition::cotes(const Stereo& s) {
+    double pire = 1e9;
+    for (const Cote& c : c_.cotes) {
+        double el = 0, er = 0;
+        chaque(c.temps - 0.125, c.temps + 0.125, [&](double, int a, int b) {
+            el += Energie(s.l, a, b);
+            er += Energie(s.r, a, b);
+        });
+        const double db = Db(el / er) * c.cote;
+        pire = std::min(pire, db);
+        if (db < c_.ecartCote) {
+            ecart(Texte(c.cote > 0 ? "at %.3f beats the left side leads by %.1f dB only"
+                                   : "at %.3f beats the right side leads by %.1f dB only",
+                        c.temps, db));
+        }
+    }
+    detail(Texte("side>=%.1fdB", pire));
+}
+
+// How alike the two sides are for a mono input.
+void Audition::correlation(const Stereo& s) {
+    double lr = 0, ll = 0, rr = 0;
+    for (int i = debut(); i < fin(); ++i) {
+        lr += double{s.l[i]} * s.r[i];
+        ll += double{s.l[i]} * s.l[i];
+        rr += double{s.r[i]} * s.r[i];
+    }
+    const double c = lr / std::sqrt(ll * rr + 1e-30);
+    if (c > c_.correlationMax) ecart(Texte("its sides correlate at %.2f, above %.2f", c, c_.correlationMax));
+    detail(Texte("correlation %.2f", c));
+}
+
+// Each hit's echo, `retard` after it, against the hit itself: the thrown ones within
+// 12 dB of their hit, the others at least 24 dB below theirs.
+void Audition::echos(const Stereo& s) {
+    const auto Rapport = [&](double temps) {
+        double coup = 0, echo = 0;
+        chaque(
+            temps, temps + 0.125,
+            [&](double p0, int a, int b) {
+                const double t = p0 + temps;
+                coup += Energie(s, a, b);
+                echo += Energie(s, echantillon(t + c_.echo.retard), echantillon(t + c_.echo.retard + 0.125));
+            },
+            true);
+        return Db(echo / coup);
+    };
+    double lance = 0, sec = -1000;
+    for (const double t : c_.echo.lances) {
+        const double r = Rapport(t);
+        lance = std::min(lance, r);
+        if (r < -12.0) ecart(Texte("the hit at %.2f beats echoes only at %.1f dB", t, r));
+    }
+    for (const double t : c_.echo.secs) {
+        const double r = Rapport(t);
+        sec = std::max(sec, r);
+        if (r > -24.0) ecart(Texte("the hit at %.2f beats echoes at %.1f dB", t, r));
+    }
+    detail(Texte("thrown>=%.1fdB dry<=%.1fdB", lance, sec));
+}
+
+// The open render's response to a click, from 100 Hz to 10 kHz: its spread in dB.
+double Coloration(const Stereo& s, int clic) {
+    double bas = 1e9, haut = -1e9;
+    for (double f = 100.0; f <= 10000.0; f *= std::pow(2.0, 1.0 / 6.0)) {
+        double re = 0, im = 0;
+        for (int i = clic - 64; i < clic + 4096; ++i) {
+            const double w = 2 * M_PI * f * (i - clic) / kTaux;
+            const double v = 0.5 * (double{s.l[i]} + s.r[i]);
+            re += v * std::cos(w);
+            im -= v * std::sin(w);
+        }
+        const double db = Db(re * re + im * im);
+        bas = std::min(bas, db);
+        haut = std::max(haut, db);
+    }
+    return haut - bas;
+}
+
+bool Rapport() { return std::getenv("TEMBRIX_AUDITION") != nullptr; }
+
+}  // namespace
+
+// Every factory preset has its row, and every row its preset.
+TEST(PresetAudition, EveryFactoryPresetHasItsDesign) {
+    const std::vector<PresetUsine> presets = LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix");
+    ASSERT_FALSE(presets.empty());
+    std::set<std::string> noms;
+    for (const PresetUsine& p : presets) {
+        noms.insert(p.nom());
+        EXPECT_NE(ConceptionDe(p.nom()), nullptr)
+            << "factory preset " << p.numero << " \"" << p.nom() << "\" has no row in the audition's table";
+    }
+    for (const Conception& c : Conceptions()) EXPECT_TRUE(noms.count(c.nom)) << c.nom << " is no factory preset";
+}
+
+class PresetAudition : public ::testing::TestWithParam<double> {
+protected:
+    void SetUp() override {
+        ASSERT_NE(pluginMain(), nullptr);
+        setEnvironment("audio", prefs.path(), builtSupportFolder());
+    }
+    TempFolder prefs;
+};
+
+TEST_P(PresetAudition, EveryPresetDoesWhatItsNameSays) {
+    const double tempo = GetParam();
+    for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+        const Conception* c = ConceptionDe(p.nom());
+        if (!c) continue;  // the test above says so
+        SCOPED_TRACE(p.nom());
+        Audition a(*c, tempo);
+        const std::vector<float> bruit = BruitRose(a.longueur());
+        const Stereo s = Rend(p, bruit, tempo);
+        const Stereo ps = Pondere(s);
+        const double niveau = Db(Energie(ps, a.debut(), a.fin()) / (2.0 * Energie(Pondere(bruit), a.debut(), a.fin())));
+        const double crete = Crete(s);
+        if (std::fabs(niveau - c->niveau) > 2.0) {
+            a.ecart(Texte("its loudness is %+.1f dB against the input's, designed %+.1f", niveau, c->niveau));
+        }
+        if (crete > 1.0) a.ecart(Texte("it peaks at %+.1f dBFS", 20 * std::log10(crete)));
+        if (!c->paliers.empty()) {
+            const std::vector<float> blanc = BruitBlanc(a.longueur());
+            a.paliers(Rend(p, blanc, tempo), Rend(SansLocators(p), blanc, tempo));
+        }
+        if (c->balayage != Balayage::Aucun) a.balayage(s);
+        if (!c->marches.empty()) a.marches(s);
+        if (!c->cotes.empty()) a.cotes(s);
+        if (c->correlationMax < 1) a.correlation(s);
+        if (!c->echo.lances.empty()) a.echos(Rend(p, Coups(a.longueur(), 60.0 * kTaux / tempo), tempo));
+        if (Rapport()) {
+            std::printf("%-20s %3.0f BPM  level %+5.1f dB  peak %+5.1f dBFS %s\n", p.nom().c_str(), tempo, niveau,
+                        20 * std::log10(crete + 1e-30), a.details.c_str());
+            for (const std::string& e : a.ecarts) std::printf("      %s\n", e.c_str());
+        }
+        for (const std::string& e : a.ecarts) ADD_FAILURE() << e;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tempos, PresetAudition, ::testing::Values(90.0, 120.0, 174.0),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                             return std::to_string(static_cast<int>(i.param)) + "Bpm";
+                         });
+
+// What does not depend on the tempo, at 120 BPM: no preset goes above full scale on the
+// inputs that push it hardest, and the clean ones are uncoloured where they are open.
+TEST(PresetAudition, NoPresetClipsAndTheCleanOnesAreUncoloured) {
+    ASSERT_NE(pluginMain(), nullptr);
+    const TempFolder prefs;
+    setEnvironment("audio", prefs.path(), builtSupportFolder());
+    const double temps = kTaux / 2.0;
+    const std::vector<float> dur = Dur(kTaux, temps);
+    std::vector<float> clic(kTaux, 0.0f);
+    const int instant = static_cast<int>(0.8 * kTaux);
+    clic[instant] = static_cast<float>(kCreteEntree);
+    for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+        const Conception* c = ConceptionDe(p.nom());
+        if (!c) continue;
+        SCOPED_TRACE(p.nom());
+        const double crete = Crete(Rend(p, dur, 120.0));
+        EXPECT_LE(crete, 1.0) << "the sine, chord or clicks peak at " << 20 * std::log10(crete) << " dBFS";
+        double couleur = 0;
+        if (c->net) {
+            couleur = Coloration(Rend(SansLocators(p), clic, 120.0), instant);
+            EXPECT_LE(couleur, 2.0) << "coloured where open: its response spans " << couleur << " dB";
+        }
+        if (Rapport())
+            std::printf("%-20s hard-input peak %+5.1f dBFS  colour %.1f dB\n", p.nom().c_str(),
+                        20 * std::log10(crete + 1e-30), couleur);
+    }
+}
