@@ -6,7 +6,7 @@
 #   1. a bounce right after the instance is added, before and after the tempo change;
 #   2. a recording, by a second track, of the first one's output while the transport rolls,
 #      with a new instance inserted into a bar mid-roll: from its first sixteenth on, and
-#      after the tempo change;
+#      after the tempo change; sixteenth for sixteenth as loud as in the bounce;
 #   3. the Dry/Wet control turned and the session saved, closed and opened again in a new
 #      process: the control reads back as set, the state the host saves is the same to the
 #      byte, and a bounce sounds as the one before the save, sixteenth for sixteenth.
@@ -75,12 +75,13 @@ run() {  # run PHASE: one ardour7-lua session
     status=$?
     cp "$work/$phase.log" "$work/$phase-attempt$attempt.log"
     if [[ $status -eq 0 ]] && grep -q '^closed$' "$work/$phase.log"; then
-      grep '^onoff' "$work/$phase.log" | grep -qvx 'onoff 1.0' && fail "the effect is not on in the $phase phase"
+      [[ $(grep -c '^onoff' "$work/$phase.log") -gt 0 && $(grep '^onoff' "$work/$phase.log" | grep -cvx 'onoff 1.0') -eq 0 ]] ||
+        failed+=("the effect on in the $phase phase: $(grep '^onoff' "$work/$phase.log" | tr '\n' ' ')")
       cp -a "$work/out/sess" "$work/saved-$phase"
       previous=$phase
       return 0
     fi
-    if ardour_death $status "$work/$phase.log" && [[ $attempt -lt 8 ]]; then
+    if ardour_death $status "$work/$phase.log" && [[ $attempt -lt 12 ]]; then
       echo "ardour7-lua ($phase) died in an export (status $status, $(grep -oE "$heap|^fatal signal.*" "$work/$phase.log" | head -n 1)), attempt $attempt: retrying"
       attempt=$((attempt + 1))
       continue
@@ -89,14 +90,16 @@ run() {  # run PHASE: one ardour7-lua session
   done
 }
 
-# Runs gatecheck with its arguments and shows what it measured.
+# Runs gatecheck with its arguments and shows what it measured; a check that fails is
+# named at the end, after every other has run.
+failed=()
 check() {  # check WHAT ARGS...
   local what=$1; shift
   echo "$what:"
   "$gatecheck" --grid "$work/out/grid.txt" --preset "$preset" "$@" >"$work/check.log" 2>&1
   local status=$?
   sed 's/^/  /' "$work/check.log"
-  [[ $status -eq 0 ]] || fail "$what"
+  [[ $status -eq 0 ]] || failed+=("$what")
 }
 
 previous=
@@ -104,26 +107,37 @@ run create
 # The tempo changes at sixteenth 64 (beat 16).
 change=$(awk '$1 == 64 { print $2 }' "$work/out/grid.txt")
 [[ -n "$change" ]] || fail "no tempo change in the grid"
-check "a bounce of a new instance, at 120 BPM" --to "$change" "$work/out/bounce.wav"
-check "the same bounce after the change to 90 BPM" --from "$change" "$work/out/bounce.wav"
+check "a bounce of a new instance, at 120 BPM" --to "$change" --save "$work/bounce-120.levels" "$work/out/bounce.wav"
+check "the same bounce after the change to 90 BPM" --from "$change" --save "$work/bounce-90.levels" "$work/out/bounce.wav"
 read -r offset left right <"$work/out/recording.txt" || fail "no recording"
 inserted=$(cat "$work/out/inserted.txt")
-# From two of Ardour's 1024-sample blocks after the insert came: the first whole sixteenth.
-check "inserted while the transport rolls, from its first sixteenth" \
-  --offset "$offset" --from "$((inserted + 2048))" --to "$change" "$left" "$right"
-check "the same instance after the change to 90 BPM, still rolling" \
-  --offset "$offset" --from "$change" "$left" "$right"
+# The new instance plays from the block after the insert returned, at the latest (Ardour's
+# blocks are 1024 samples): from the first whole sixteenth a block past that, it is heard on
+# the grid and, sixteenth for sixteenth, as loud as in the bounce.
+check "inserted while the transport rolls, from its first sixteenth, as the bounce" \
+  --offset "$offset" --from "$((inserted + 2048))" --to "$change" --same-as "$work/bounce-120.levels" --same-db 1 "$left" "$right"
+check "the same instance after the change to 90 BPM, still rolling, as the bounce" \
+  --offset "$offset" --from "$change" --same-as "$work/bounce-90.levels" --same-db 1 "$left" "$right"
 
 run turn
 check "Dry/Wet at $drywet, before the save" --depth 6 --save "$work/before.levels" "$work/out/before.wav"
 
 run reopen
-grep -qx "drywet $drywet" "$work/reopen.log" || fail "Dry/Wet reads $(grep '^drywet' "$work/reopen.log") after the reopen"
+grep -qx "drywet $drywet" "$work/reopen.log" ||
+  failed+=("Dry/Wet read back after the reopen: $(grep '^drywet' "$work/reopen.log")")
 chunk() { grep -o '<chunk[^>]*>[^<]*</chunk>' "$1"; }
-[[ $(chunk "$work/saved-turn/sess.ardour" | wc -l) -eq 1 ]] || fail "not one saved state in the session"
-[[ "$(chunk "$work/saved-turn/sess.ardour")" == "$(chunk "$work/out/sess/reopened.ardour")" ]] ||
-  fail "the state saved after the reopen differs from the one saved before"
-echo "reopened: Dry/Wet $drywet, the same state to the byte"
+if [[ $(chunk "$work/saved-turn/sess.ardour" | wc -l) -ne 1 ]]; then
+  failed+=("one saved state in the session")
+elif [[ "$(chunk "$work/saved-turn/sess.ardour")" != "$(chunk "$work/out/sess/reopened.ardour")" ]]; then
+  failed+=("the state saved after the reopen the same as the one saved before")
+else
+  echo "reopened: Dry/Wet $(grep '^drywet' "$work/reopen.log" | cut -d' ' -f2), the same state to the byte"
+fi
 check "the reopened session's bounce against the one before the save" \
   --depth 6 --same-as "$work/before.levels" --same-db 1 "$work/out/after.wav"
+if ((${#failed[@]})); then
+  printf 'FAILED: %s\n' "${failed[@]}"
+  echo "--- logs kept in $work"
+  exit 1
+fi
 echo "passed"

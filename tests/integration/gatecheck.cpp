@@ -1,13 +1,13 @@
 // Measures a render made inside a host as a listener hears Tembrix's gate: the level of
 // every sixteenth of the host's own grid, and where the gate's edges sit against that grid,
-// set against the windows of the pan/level mask of a preset file.
+// set against the masks of a preset file.
 //
 // usage: gatecheck [options] AUDIO [AUDIO_RIGHT]
 //   AUDIO            the render (any channels; a second file adds its channels: a host's
 //                    recording of a stereo track is two mono files)
 //   --grid FILE      the host's sixteenths, "k sample" a line: sixteenth k of the song (from
 //                    beat 0) starts at that sample of the host's timeline
-//   --preset FILE    the preset (.prt) whose pan/level mask the instance plays
+//   --preset FILE    the preset (.prt) the instance plays
 //   --offset N       the timeline sample of the render's first sample (default 0)
 //   --from N --to N  the stretch of the timeline checked (default the whole render)
 //   --depth DB       closed sixteenths lie at least DB under the open ones' median (default 30)
@@ -17,16 +17,16 @@
 //   --save FILE      writes the level of every sixteenth checked, "k dB" a line
 //   --same-as FILE   every sixteenth as loud as in FILE (written by --save) within --same-db
 //                    (default 0.5), where either is within 40 dB of FILE's open median
-//   --flat DB        no gate at all: every sixteenth within DB of the median of them all
 // Exits 0 when every expectation holds, 1 otherwise, 2 on a usage or file error.
 //
-// A sixteenth is closed when the mask holds it whole inside a window that silences (its
-// level lane at the bottom of its range), open when no window of the mask touches it;
-// others are not judged. Each sixteenth is read without a few ms at both ends, where the
-// smoothing of the mask's lanes and the stereo image's direct path spread the edges; a
-// closed one from further in, since the stereo image rings on after the gate closes (its
-// farther paths for some 15 ms at about 9 dB under the signal, then a decay of some 2 dB a
-// ms, down to 90 dB under it).
+// The gate is the pan/level mask. A sixteenth is closed when one of its windows holds it
+// whole and takes the level down by --depth or more, open when no window that acts (of any
+// of the three masks) touches it; others are not judged. Each sixteenth is read without a
+// few ms at both ends, where the smoothing of the mask's lanes and the stereo image's
+// direct path spread the edges; a closed one from further in, since a stereo image rings on
+// after the gate closes (its farther paths for some 15 ms at about 9 dB under the signal,
+// then a decay of some 2 dB a ms, down to 90 dB under it). The preset's own attack and
+// release times of the gate's lanes add to the three times in milliseconds.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -41,21 +41,33 @@
 #include <string>
 #include <vector>
 
+#include "Tembrix/TembrixConversions.h"
+
 namespace {
 
 struct Window {
     double on, off;  // fractions of the mask's length
-    bool silences;
+    double gain;     // what the window leaves of the level: 0 silences, 1 leaves it
+    bool neutral;    // both lanes at rest: the window changes nothing
 };
 
 struct Mask {
+    const char* name;
     int bars = 1;
     bool inverted = false;
     bool enabled = false;
     std::vector<Window> windows;
 };
 
-bool ReadPreset(const std::string& path, Mask* mask) {
+// The three masks, the gate (the pan/level mask) second.
+struct Masks {
+    Mask filter{"filter", 1, false, false, {}};
+    Mask gate{"pan/level", 1, false, false, {}};
+    Mask advanced{"advanced", 1, false, false, {}};
+    double edgesMs = 0;  // the longest of the gate's attack and release times
+};
+
+bool ReadPreset(const std::string& path, Masks* masks) {
     std::ifstream in(path);
     if (!in) return false;
     std::map<std::string, double> keys;
@@ -75,18 +87,37 @@ bool ReadPreset(const std::string& path, Mask* mask) {
         const auto it = keys.find(k);
         return it == keys.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
     };
-    // The mask's length comes by quarters of the control's range: one to four bars.
-    const double length = key("MASK_PANLEV_CHOIX_MESURE");
-    if (std::isnan(length)) return false;
-    mask->bars = length < 0.25 ? 1 : length < 0.5 ? 2 : length < 0.75 ? 3 : 4;
-    mask->inverted = key("MASK_PANLEV_TOOGLE_MASK") >= 0.5;
-    mask->enabled = key("MASK_PANLEV_ENABLE") >= 0.5;
-    for (int j = 1; j <= 16; ++j) {
-        const std::string p = "VELMAR2_LOCATOR" + std::to_string(j) + "_";
-        if (!(key(p + "ACTIF") >= 0.5)) continue;
-        // The level lane runs from +1 at the bottom of the control to -1 at its top, where
-        // the window lets nothing through.
-        mask->windows.push_back({key(p + "ON"), key(p + "OFF"), key(p + "LEVEL2") >= 1.0});
+    const struct {
+        Mask* mask;
+        const char* settings;
+        const char* locators;
+    } table[] = {{&masks->filter, "MASK_FILTER_", "VELMAR1_LOCATOR"},
+                 {&masks->gate, "MASK_PANLEV_", "VELMAR2_LOCATOR"},
+                 {&masks->advanced, "MASK_ADVANCED_", "VELMAR3_LOCATOR"}};
+    for (const char* time : {"ATTACK1", "RELEASE1", "ATTACK2", "RELEASE2"}) {
+        const double x = key(std::string(time) + "_MASK_PANLEV");
+        if (std::isnan(x)) return false;
+        masks->edgesMs = std::max(masks->edgesMs, static_cast<double>(tembrixconv::ParamVersTempsAttack(static_cast<float>(x))));
+    }
+    for (const auto& t : table) {
+        Mask& mask = *t.mask;
+        const std::string s = t.settings;
+        // The mask's length comes by quarters of the control's range: one to four bars.
+        const double length = key(s + "CHOIX_MESURE");
+        if (std::isnan(length)) return false;
+        mask.bars = length < 0.25 ? 1 : length < 0.5 ? 2 : length < 0.75 ? 3 : 4;
+        mask.inverted = key(s + "TOOGLE_MASK") >= 0.5;
+        mask.enabled = key(s + "ENABLE") >= 0.5;
+        for (int j = 1; j <= 16; ++j) {
+            const std::string p = t.locators + std::to_string(j) + "_";
+            if (!(key(p + "ACTIF") >= 0.5)) continue;
+            const double first = key(p + "LEVEL1"), second = key(p + "LEVEL2");
+            // Each lane runs from +1 at the bottom of its control to -1 at its top. The pan/level
+            // mask's second lane is the level: a window at -1 lets nothing through.
+            const double gain = &mask == &masks->gate ? std::max(0.0, 1.0 + 2.0 * (0.5 - second)) : 1.0;
+            const bool neutral = std::fabs(first - 0.5) < 1e-6 && std::fabs(second - 0.5) < 1e-6;
+            mask.windows.push_back({key(p + "ON"), key(p + "OFF"), gain, neutral});
+        }
     }
     return true;
 }
@@ -145,7 +176,7 @@ struct Options {
     std::string grid, preset, save, sameAs;
     std::vector<std::string> audio;
     double offset = 0, from = -1, to = -1;
-    double depth = 30, lagMax = 2, margin = 5, ring = 34, sameDb = 0.5, flat = -1;
+    double depth = 30, lagMax = 2, margin = 5, ring = 34, sameDb = 0.5;
 };
 
 bool Parse(int argc, char** argv, Options* o) {
@@ -155,7 +186,7 @@ bool Parse(int argc, char** argv, Options* o) {
     };
     const Number numbers[] = {{"--offset", &o->offset}, {"--from", &o->from},     {"--to", &o->to},
                               {"--depth", &o->depth},   {"--lag-max", &o->lagMax}, {"--margin", &o->margin},
-                              {"--ring", &o->ring},     {"--same-db", &o->sameDb}, {"--flat", &o->flat}};
+                              {"--ring", &o->ring},     {"--same-db", &o->sameDb}};
     struct Text {
         const char* name;
         std::string* value;
@@ -185,18 +216,18 @@ bool Parse(int argc, char** argv, Options* o) {
             return false;
         }
     }
-    return !o->audio.empty() && o->audio.size() <= 2 && !o->grid.empty();
+    return !o->audio.empty() && o->audio.size() <= 2 && !o->grid.empty() && !o->preset.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
-    Mask mask;
+    Masks masks;
     std::vector<double> grid, power;
     int rate = 0;
-    if (!Parse(argc, argv, &o) || !ReadGrid(o.grid, &grid) || (o.flat < 0 && !ReadPreset(o.preset, &mask))) {
-        std::fprintf(stderr, "gatecheck: needs a readable --grid, --preset (unless --flat) and one or two audio files\n");
+    if (!Parse(argc, argv, &o) || !ReadGrid(o.grid, &grid) || !ReadPreset(o.preset, &masks)) {
+        std::fprintf(stderr, "gatecheck: needs a readable --grid and --preset and one or two audio files\n");
         return 2;
     }
     for (const std::string& f : o.audio) {
@@ -205,11 +236,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const bool gated = o.flat < 0;
-    if (gated && (!mask.enabled || mask.inverted || mask.windows.empty())) {
+    const Mask& gate = masks.gate;
+    if (!gate.enabled || gate.windows.empty()) {
         std::printf("the preset's pan/level mask is %s: nothing to measure against\n",
-                    !mask.enabled ? "off" : mask.inverted ? "inverted" : "without windows");
+                    !gate.enabled ? "off" : "without windows");
         return 1;
+    }
+    const Mask* const all[] = {&masks.filter, &masks.gate, &masks.advanced};
+    for (const Mask* m : all) {
+        const bool acts = std::any_of(m->windows.begin(), m->windows.end(), [](const Window& w) { return !w.neutral; });
+        if (m->enabled && m->inverted && acts) {
+            std::printf("the preset's %s mask is inverted: not modelled\n", m->name);
+            return 1;
+        }
     }
     const double end = o.offset + static_cast<double>(power.size());
     const double from = o.from < 0 ? o.offset : std::max(o.from, o.offset);
@@ -222,26 +261,35 @@ int main(int argc, char** argv) {
         const auto j = static_cast<std::size_t>(std::lround(b - o.offset));
         return j > i ? (prefix[j] - prefix[i]) / static_cast<double>(j - i) : 0.0;
     };
-    const int perMask = 16 * mask.bars;
     const double ms = 1e-3 * rate;
+    // The gate's own edges widen what is left unread at a sixteenth's ends and how late
+    // an edge may lie.
+    const double margin = (o.margin + masks.edgesMs) * ms;
+    const double ring = (o.ring + masks.edgesMs) * ms;
+    const double lagMax = (o.lagMax + masks.edgesMs) * ms;
+    // A window closes the gate when it takes the level at least `depth` down.
+    const double closes = std::pow(10.0, -o.depth / 20.0);
 
-    // The level of each whole sixteenth of the stretch, judged against the mask.
+    // The level of each whole sixteenth of the stretch: closed when a window of the gate
+    // that closes it holds it whole, open when no window that acts (of any mask) touches it.
     std::vector<Sixteenth> levels;
     for (std::size_t k = 0; k + 1 < grid.size(); ++k) {
         if (grid[k] < from || grid[k + 1] > to) continue;
         Kind kind = Kind::Open;
-        if (gated) {
-            const double lo = static_cast<double>(k % static_cast<std::size_t>(perMask)) / perMask;
-            const double hi = lo + 1.0 / perMask;
-            for (const Window& w : mask.windows) {
-                if (w.off <= lo + 1e-6 || w.on >= hi - 1e-6) continue;  // apart
-                const bool whole = w.silences && w.on <= lo + 1e-6 && w.off >= hi - 1e-6;
+        for (const Mask* m : all) {
+            if (!m->enabled) continue;
+            const auto length = static_cast<std::size_t>(16 * m->bars);
+            const double lo = static_cast<double>(k % length) / static_cast<double>(length);
+            const double hi = lo + 1.0 / static_cast<double>(length);
+            for (const Window& w : m->windows) {
+                if (w.neutral || w.off <= lo + 1e-6 || w.on >= hi - 1e-6) continue;  // at rest or apart
+                const bool whole = m == &gate && w.gain <= closes && w.on <= lo + 1e-6 && w.off >= hi - 1e-6;
                 kind = whole && kind != Kind::Unjudged ? Kind::Closed : Kind::Unjudged;
             }
         }
-        const double lead = kind == Kind::Closed ? o.ring * ms : o.margin * ms;
-        if (grid[k + 1] - o.margin * ms <= grid[k] + lead) continue;
-        levels.push_back({static_cast<long>(k), Db(mean(grid[k] + lead, grid[k + 1] - o.margin * ms)), kind});
+        const double lead = kind == Kind::Closed ? ring : margin;
+        if (grid[k + 1] - margin <= grid[k] + lead) continue;
+        levels.push_back({static_cast<long>(k), Db(mean(grid[k] + lead, grid[k + 1] - margin)), kind});
     }
     if (levels.empty()) {
         std::printf("no whole sixteenth of the grid in the stretch checked\n");
@@ -255,23 +303,8 @@ int main(int argc, char** argv) {
         }
     };
 
-    if (!gated) {
-        std::vector<double> all;
-        for (const Sixteenth& s : levels) all.push_back(s.db);
-        const double median = Median(all);
-        const auto [low, high] = std::minmax_element(all.begin(), all.end());
-        std::printf("%zu sixteenths from %.0f to %.0f: median %.1f dB, from %.1f to %.1f dB\n", levels.size(), from,
-                    to, median, *low, *high);
-        expect(median > -60.0, "the render is silent");
-        for (const Sixteenth& s : levels) {
-            expect(std::fabs(s.db - median) <= o.flat,
-                   "sixteenth " + std::to_string(s.k) + " is " + std::to_string(s.db - median) + " dB off the median");
-        }
-        return ok ? 0 : 1;
-    }
-
     // Where the gate's edges sit: the lag that leaves the least energy inside the windows
-    // that silence, laid over the grid, within half the shortest sixteenth of the stretch.
+    // that close it, laid over the grid, within half the shortest sixteenth of the stretch.
     // Closing late leaves signal at a window's start, opening early at its end.
     const auto sampleAt = [&grid](double sixteenths) {
         const double last = static_cast<double>(grid.size() - 2);
@@ -287,9 +320,10 @@ int main(int argc, char** argv) {
         double start, stop;
     };
     std::vector<Span> silent;
+    const int perMask = 16 * gate.bars;
     for (int cycle = 0; static_cast<double>(cycle * perMask) < static_cast<double>(grid.size()); ++cycle) {
-        for (const Window& w : mask.windows) {
-            if (!w.silences) continue;
+        for (const Window& w : gate.windows) {
+            if (w.neutral || w.gain > closes) continue;
             const Span s{sampleAt(perMask * (cycle + w.on)), sampleAt(perMask * (cycle + w.off))};
             if (s.start - reach >= from && s.stop + reach <= to) silent.push_back(s);
         }
@@ -330,7 +364,7 @@ int main(int argc, char** argv) {
         }
     }
     expect(!silent.empty(), "no silencing window whole in the stretch to place the edges");
-    expect(lag >= 0 && lag <= o.lagMax * ms, "the gate's edges are " + std::to_string(lag) + " samples off the grid");
+    expect(lag >= 0 && lag <= lagMax, "the gate's edges are " + std::to_string(lag) + " samples off the grid");
 
     if (!o.save.empty()) {
         std::ofstream out(o.save);

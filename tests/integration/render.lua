@@ -7,8 +7,8 @@
 --
 -- PHASE=create (a new session at OUT/sess):
 --   bounce.wav    an export of 0..14 s right after the instance is added
---   the effect taken off, the transport rolled from 5.5 s with a second track recording the
---   first one's output (a recorder after the effect), a new instance added at 6.3 s while
+--   the effect taken off, the transport rolled from 3.5 s with a second track recording the
+--   first one's output (a recorder after the effect), a new instance added at 4.3 s while
 --   it rolls (inside a bar), the transport stopped at 11.5 s: recording.txt names the
 --   recorded files and where they start, inserted.txt the sample the insert came at; the
 --   session saved
@@ -129,12 +129,12 @@ if phase == "create" then
     assert(recorder:input():audio(c):connect(track:output():audio(c):name()) == 0, "cannot connect the recorder")
   end
   recorder:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
-  Session:request_locate(math.floor(5.5 * rate), false, ARDOUR.LocateTransportDisposition.MustStop,
+  Session:request_locate(math.floor(3.5 * rate), false, ARDOUR.LocateTransportDisposition.MustStop,
                          ARDOUR.TransportRequestSource.TRS_UI)
   ARDOUR.LuaAPI.usleep(300000)
   Session:maybe_enable_record(false)
   Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-  wait_until(math.floor(6.3 * rate))
+  wait_until(math.floor(4.3 * rate))
   assert(Session:transport_rolling() and Session:actively_recording(), "not recording")
   fx = new_effect()
   track:add_processor_by_index(fx, 1, nil, true)
