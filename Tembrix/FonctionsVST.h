@@ -77,7 +77,7 @@ public:
 };
 
 // The first plug-in's extension: options and defaults files, text parameters, comments,
-// and the sequencer-preset and MIDI-preset families.
+// the sequencer-preset and MIDI-preset families, and the effect's editor-idle work.
 class CTembrixFonctions : public CFonctionsVST {
 public:
     ~CTembrixFonctions() override {}
@@ -108,4 +108,7 @@ public:
     virtual void EcriturePresetMidi(int reset, int number) = 0;
     virtual void ChangePresetMidi(int position) = 0;
     virtual void EffacePresetMidi(int position) = 0;
+    // The effect's share of the editor's idle call: pending refreshes, the full refresh
+    // of a window just opened, the play cursors and meters.
+    virtual void IdleFunction() = 0;
 };

@@ -4,6 +4,8 @@
 // 13 still have a value (the last note's velocity and number).
 #pragma once
 
+#include "Tembrix/TembrixIndices.h"
+
 namespace tembrix {
 
 // How the unit text of a parameter is found. Four units depend on the effect's state.
@@ -23,7 +25,7 @@ struct ParametreHote {
     float defaut;  // the value the default program starts from; 0 where there is no value
 };
 
-inline constexpr int kNombreParametresHote = 95;
+inline constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
 
 inline constexpr ParametreHote kParametresHote[kNombreParametresHote] = {
     {"none", "", Unite::Aucune, 0.0f},                                        // 0

@@ -8,20 +8,10 @@
 
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/presets/NotificationModif.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
 
 namespace {
-
-// A float from the host turned into an int without undefined behaviour for NaN or
-// values beyond the int range.
-int EntierDe(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // Copies a zone's program name into a host's buffer: at most 23 characters and the
 // terminator, the size hosts give a program name, although the zone keeps 32 bytes.
@@ -100,10 +90,8 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     const int defautLu = LectureFichierDefaut();
     Etape(9);
 
-    setEditor(new TembrixEdit(this, 0));
-    editor->setKnobMode(2);
-    // The editor object has no window yet: hosts are not offered one to open.
-    cEffect.flags &= ~vst2::effFlagsHasEditor;
+    // An editor without a window until the bundle's entry installs its own.
+    InstalleEditeur(new CTembrixEditeur(this));
     nbrVoiesSortie = nbrVoiesEntree = 2;
     Etape(10);
 
@@ -191,7 +179,15 @@ int CTembrix::GetNumInstance() {
     return qpresets::TireNumeroInstance();
 }
 
-TembrixEdit* CTembrix::Editeur() { return static_cast<TembrixEdit*>(editor); }
+CTembrixEditeur* CTembrix::Editeur() { return static_cast<CTembrixEditeur*>(editor); }
+
+void CTembrix::InstalleEditeur(CTembrixEditeur* ed) {
+    delete editor;
+    setEditor(ed);
+    editor->setKnobMode(2);
+    // The editor object has no window yet: hosts are not offered one to open.
+    cEffect.flags &= ~vst2::effFlagsHasEditor;
+}
 
 ParamProgramme_1_0& CTembrix::ZoneActive() {
     return zoneChunk->zoneSelector < 0.5f ? zoneChunk->zoneA : zoneChunk->zoneB;
@@ -202,14 +198,13 @@ ParamProgramme_1_0& CTembrix::ZoneActive() {
 
 vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                                      float opt) {
-    TembrixEdit* ed = Editeur();
+    CTembrixEditeur* ed = Editeur();
     // A UI call (the dispatcher holds the lock for those) sees what the audio side wrote.
     if (uiLock().heldByThisThread()) FusionneEcritsAudio();
+    // The old editor entries are the editor's to answer.
+    if (CTembrixEditeur::EstEntreeEditeur(opcode)) return ed ? ed->EntreeEditeur(opcode, index, value, ptr, opt) : 0;
     if (opcode < 0) {
         switch (opcode == INT32_MIN ? 0 : -opcode) {
-            case 16:
-                if (ed) ed->SetCocoaMode(EntierDe(opt));
-                return 0;
             case 15: {
                 if (!ptr) return 0;
                 char cle[64];
@@ -221,8 +216,6 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
             case 14:
                 if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(GetParamIdent(index));
                 return 0;
-            case 13:
-                return ed ? ed->GetIndexVST(index, EntierDe(opt)) : 0;
             case 12:
                 if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ParamToUnit(index));
                 return 0;
@@ -235,22 +228,10 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
             case 4:
                 DemandeAuMoteur(kRestartImmediat);
                 return 0;
-            case 3:
-                return ed && ed->onWheel(opt) ? 1 : 0;
-            case 2:
-                return ed ? ed->mouse(index, static_cast<int>(value)) : 0;
-            case 1:
-                if (ed && ptr) ed->draw(static_cast<vst2::ERect*>(ptr));
-                return 0;
             default:
                 return 0;
         }
     }
-    if (opcode == vst2::effEditDraw) {
-        if (ed && ptr) ed->draw(static_cast<vst2::ERect*>(ptr));
-        return 0;
-    }
-    if (opcode == vst2::effEditMouse) return ed ? ed->mouse(index, static_cast<int>(value)) : 0;
     return vst2::AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
@@ -305,7 +286,7 @@ bool CTembrix::sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) {
 }
 
 vst2::VstIntPtr CTembrix::vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) {
-    TembrixEdit* ed = Editeur();
+    CTembrixEditeur* ed = Editeur();
     if (ed && lArg == vst2::fourCC('s', 't', 'C', 'A') && lArg2 == vst2::fourCC('W', 'h', 'e', 'e')) {
         return ed->onWheel(floatArg) ? 1 : 0;
     }
@@ -350,7 +331,7 @@ void CTembrix::MajGUIParametre(int index, float value) {
         DiffereRafraichissement(index, value, 0);
         return;
     }
-    if (TembrixEdit* ed = Editeur()) RafraichissementEditeur(ed, index, value);
+    if (CTembrixEditeur* ed = Editeur()) RafraichissementEditeur(ed, index, value);
 }
 
 // ---------------------------------------------------------------------------------
@@ -417,9 +398,9 @@ void CTembrix::IdleFunctionNonGUI() {
 void CTembrix::ReprogrammationSynchrone() {
     reprogrammingActive = 1;
     sansDemandesMoteur = true;
-    setParameter(402, 0.0f);
-    setParameter(403, 0.0f);
-    setParameter(404, 0.0f);
+    setParameter(tembrixidx::kSelectionTous, 0.0f);
+    setParameter(tembrixidx::kSelectionPairs, 0.0f);
+    setParameter(tembrixidx::kSelectionImpairs, 0.0f);
     for (int i = 0; i <= kDernierIndexProgramme; ++i) setParameter(i, getParameter(i));
     sansDemandesMoteur = false;
     PublieZone();
@@ -428,7 +409,7 @@ void CTembrix::ReprogrammationSynchrone() {
 }
 
 void CTembrix::ReprogrammationGUI() {
-    for (int i = 0; i <= 387; ++i) MajGUIParametre(i, getParameter(i));
+    for (int i = 0; i <= tembrixidx::kDernierIndexEcrit; ++i) MajGUIParametre(i, getParameter(i));
 }
 
 int CTembrix::RetourneRaffraichissementVumetre() {
@@ -438,7 +419,7 @@ int CTembrix::RetourneRaffraichissementVumetre() {
 }
 
 void CTembrix::IdleFunction() {
-    TembrixEdit* ed = Editeur();
+    CTembrixEditeur* ed = Editeur();
     FusionneEcritsAudio();
     AppliqueRafraichissements();
     if (ed && ed->MustUpdateComposants()) ReprogrammationGUI();
@@ -448,11 +429,11 @@ void CTembrix::IdleFunction() {
     }
     // The pitch bend springs back to its centre once the mouse lets go of it.
     if (boutonSouris == 0 && rappelPitchBend) {
-        float d = 2.0f * getParameter(11) - 1.0f;
+        float d = 2.0f * getParameter(tembrixidx::PITCH_BEND) - 1.0f;
         if (d != 0.0f) {
             d = d / 2.0f;
             if (d > -0.0001f && d < 0.0001f) d = 0.0f;
-            setParameter(11, (d + 1.0f) / 2.0f);
+            setParameter(tembrixidx::PITCH_BEND, (d + 1.0f) / 2.0f);
         } else {
             rappelPitchBend = 0;
         }

@@ -25,13 +25,13 @@
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
+#include "Tembrix/TembrixIndices.h"
 #include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/FonctionsVST.h"
+#include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/presets/PresetBrowser.h"
 #include "Tembrix/presets/PresetFolders.h"
 #include "platform/vst2/audioeffectx.h"
-
-class TembrixEdit;
 
 
 // What the engine was last told about one modulation source group.
@@ -62,8 +62,8 @@ struct LissageMidi {
 // parameters 467..472 answer for each zone (A, B), the value texts of 474..483 and the
 // subgroup, group and preset names of 457, 458 and 473, all for the current selection.
 constexpr int kNombreListes = 6;
-constexpr int kPremierTexteNavigateur = 474;
-constexpr int kDernierTexteNavigateur = 483;
+constexpr int kPremierTexteNavigateur = tembrixidx::kTextesNavigateur.first;
+constexpr int kDernierTexteNavigateur = tembrixidx::kTextesNavigateur.last;
 struct AffichageNavigateur {
     int indexListes[2][kNombreListes];
     char textes[kDernierTexteNavigateur - kPremierTexteNavigateur + 1][64];
@@ -74,12 +74,12 @@ struct AffichageNavigateur {
 
 class CTembrix : public vst2::AudioEffectX, public CTembrixFonctions {
 public:
-    static constexpr int kNombreParametresHote = 95;
-    static constexpr int kParametreActifGeneral = 68;
-    // Parameter indices, host and internal (0..579).
-    static constexpr int kNombreIndices = 580;
-    // A whole reprogramming walks the indices 0..373 (the sound and the masks).
-    static constexpr int kDernierIndexProgramme = 373;
+    static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
+    static constexpr int kParametreActifGeneral = tembrixidx::ACTIF_GENERAL;
+    // Parameter indices, host and internal.
+    static constexpr int kNombreIndices = tembrixidx::kNombreIndices;
+    // A whole reprogramming walks the indices from 0 to this one (the sound and the masks).
+    static constexpr int kDernierIndexProgramme = tembrixidx::kDernierIndexProgramme;
     static constexpr int kTailleFile = 128;
     static constexpr const char* kNomEffet = "Tembrix";
     static constexpr const char* kNomFabricant = "Quarvin";
@@ -125,7 +125,7 @@ public:
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
-    void IdleFunction();
+    void IdleFunction() override;
     void ReprogrammationSynchrone();
     void ReprogrammationGUI();
 
@@ -136,6 +136,10 @@ public:
     char* GetParamIdent(int index);
     const char* ParamToUnit(int index) override;
     const char* ConvertParamToValue(int index, float value);
+
+    // The editor object, which the effect owns from now on (the one it held goes); its
+    // knob mode becomes linear. The effect holds one from its construction.
+    void InstalleEditeur(CTembrixEditeur* ed);
 
     // Editor refresh.
     void MajGUIParametre(int index, float value);
@@ -473,7 +477,7 @@ protected:
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
     int GetNumInstance();
-    TembrixEdit* Editeur();
+    CTembrixEditeur* Editeur();
 
     // The settings files of the user folder ("options", "InitSettings", "ControlMIDI").
     // OuvreFichierUtilisateur opens one for reading (null without a user folder or file).
@@ -628,8 +632,8 @@ protected:
     double TirageAleatoire();
     void MotifAleatoire(int m);
     void PresetVoisin(int sens);
-    void RafraichitGrille(TembrixEdit* ed, int m);
-    void RafraichissementEditeur(TembrixEdit* ed, int index, float value);
+    void RafraichitGrille(CTembrixEditeur* ed, int m);
+    void RafraichissementEditeur(CTembrixEditeur* ed, int index, float value);
     float pressePapier[motzone::kMotsMasque] = {};
 
     // Locator editing: snap, gaps, moves of the selection in all three masks, the

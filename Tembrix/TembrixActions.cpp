@@ -8,22 +8,21 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
+#include "Tembrix/TembrixIndices.h"
+#include "Tembrix/TembrixKeys.h"
 #include "Tembrix/TembrixProgrammation.h"
-#include "Tembrix/ui/TembrixEdit.h"
+
+using namespace tembrixidx;
 
 namespace {
 
-constexpr int kPremierLocator = 134;
-constexpr int kDernierLocator = 373;
+// The zone words of the two delay sync switches.
+constexpr int kMotSynchroDelai = tembrixcles::MotDeCle(DELAY_SYNCHRO);
+constexpr int kMotSynchroOffset = tembrixcles::MotDeCle(DELAY_OFFSET_LR_SYNCHRO);
 
-// Widget tags of the editor.
-constexpr int kTagNote = 524;
-constexpr int kTagPad = 519;
-constexpr int kTagGrille0 = 525;  // 526, 527: masks 1 and 2
-constexpr int kTagAB = 453;
-constexpr int kTagA = 499;
-constexpr int kTagB = 500;
-constexpr int kTagNomPreset = 473;
+// The page tabs in the order the editor refreshes them: the three masks' pages, then
+// the overview.
+constexpr int kOrdreOnglets[] = {kOngletFilter, kOngletPanLev, kOngletAdvanced, kOngletOverview};
 
 // A float from outside as an int, without undefined behaviour for NaN or huge values.
 int Entier(float v) {
@@ -40,12 +39,11 @@ int Entier(float v) {
 
 void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
     ParamProgramme_1_0& zone = ZoneActive();
-    if (index >= kPremierLocator && index <= kDernierLocator) {
+    if (kLocators.contains(index)) {
         // A locator switched off starts again from the whole mask at mid levels.
-        const int r = index - kPremierLocator;
-        if (r % 5 == 2 && value < 0.5f) {
-            MaskBlock& b = zone.masques[r / 80];
-            const int j = (r % 80) / 5;
+        if (ChampDuLocator(index) == kChampActif && value < 0.5f) {
+            MaskBlock& b = zone.masques[MasqueDuLocator(index)];
+            const int j = NumeroDuLocator(index);
             b.locatorOn[j] = 0.0f;
             b.locatorOff[j] = 1.0f;
             b.locatorLevel1[j] = 0.5f;
@@ -53,56 +51,60 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
         }
         return;
     }
-    if (index >= 375 && index <= 384) {
+    if (kOptions.contains(index)) {
         EcritureOptions();
         return;
     }
-    if (index == 385 || index == 386) {
-        // The sort menus: 385 the subgroups, 386 the groups, by the stored choice.
-        ChangementTriGroupe(index == 385 ? 7 : 8, Entier(getParameter(index)));
+    if (index == kTriSousGroupes || index == kTriGroupes) {
+        // The sort menus: the subgroups or the groups, by the stored choice.
+        ChangementTriGroupe(index == kTriSousGroupes ? 7 : 8, Entier(getParameter(index)));
         return;
     }
-    if (index >= 532 && index <= 535) {
+    if (kBoutonsMesure.contains(index)) {
         const int m = MasqueDeLaPage(zone.selectChoixSettings);
         if (value > 0.6f && m >= 0) EtireLocators(m);
         return;
     }
-    if (index >= 551 && index <= 553) {
+    if (kCopieMasques.contains(index)) {
         if (value < 0.5f) {
-            std::memcpy(pressePapier, &zone.masques[index - 551], sizeof pressePapier);
+            std::memcpy(pressePapier, &zone.masques[index - kCopieMasques.first], sizeof pressePapier);
             pressePapierValide = 1;
         }
         return;
     }
-    if (index >= 554 && index <= 556) {
+    if (kCollageMasques.contains(index)) {
         if (value < 0.5f && pressePapierValide) {
-            std::memcpy(&zone.masques[index - 554], pressePapier, sizeof pressePapier);
+            std::memcpy(&zone.masques[index - kCollageMasques.first], pressePapier, sizeof pressePapier);
             DemandeReprogrammation();
         }
         return;
     }
-    if (index >= 557 && index <= 559) {
+    if (kMotifsAleatoires.contains(index)) {
         if (value < 0.5f) {
-            MotifAleatoire(index - 557);
+            MotifAleatoire(index - kMotifsAleatoires.first);
             DemandeReprogrammation();
         }
         return;
     }
     switch (index) {
-        case 90:
-            if (synchroDelaiPrecedente != -1.0f && synchroDelaiPrecedente != zone.mots[11]) BasculeSynchroDelai(0);
+        case DELAY_SYNCHRO:
+            if (synchroDelaiPrecedente != -1.0f && synchroDelaiPrecedente != zone.mots[kMotSynchroDelai]) {
+                BasculeSynchroDelai(0);
+            }
             break;
-        case 91:
-            if (synchroOffsetPrecedente != -1.0f && synchroOffsetPrecedente != zone.mots[12]) BasculeSynchroDelai(1);
+        case DELAY_OFFSET_LR_SYNCHRO:
+            if (synchroOffsetPrecedente != -1.0f && synchroOffsetPrecedente != zone.mots[kMotSynchroOffset]) {
+                BasculeSynchroDelai(1);
+            }
             break;
-        case 374:
-        case 499:
-        case 500:
+        case kSelecteurAB:
+        case kBoutonA:
+        case kBoutonB:
             // Another zone is active: program it, through the program-change fade.
             DemandeReprogrammation();
             setProgram(0);
             break;
-        case 453:
+        case kCopieZone:
             if (value > 0.5f) {
                 if (!verrouBouton) {
                     if (zoneChunk->zoneSelector < 0.5f) {
@@ -116,7 +118,7 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
                 verrouBouton = 0;
             }
             break;
-        case 454:
+        case kSauvePreset:
             if (value < 0.5f) {
                 if (RetourneUsineCourant() != 1 && !verrouBouton) {
                     modeSauvegarde = 0;
@@ -127,7 +129,7 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
                 verrouBouton = 0;
             }
             break;
-        case 456:
+        case kDupliquePreset:
             if (value < 0.5f) {
                 if (!verrouBouton) {
                     char groupe[64], sousGroupe[64], nom[64];
@@ -141,11 +143,11 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
                 verrouBouton = 0;
             }
             break;
-        case 503:
-        case 504:
-            if (value > 0.5f) PresetVoisin(index == 503 ? -1 : 1);
+        case kPresetPrecedent:
+        case kPresetSuivant:
+            if (value > 0.5f) PresetVoisin(index == kPresetPrecedent ? -1 : 1);
             break;
-        case 560:
+        case kPresetVersUsine:
             if (value > 0.5f) PresetCurrentToFactory();
             break;
         default:
@@ -165,7 +167,7 @@ void CTembrix::DemandeReprogrammation() {
 // centre word 0.5): its magnitude is converted and its side kept.
 void CTembrix::BasculeSynchroDelai(int which) {
     ParamProgramme_1_0& zone = ZoneActive();
-    const float s = zone.mots[which == 0 ? 11 : 12];
+    const float s = zone.mots[which == 0 ? kMotSynchroDelai : kMotSynchroOffset];
     float temps = 0.0f, decalage = 0.0f;
     algo.GetDelayTemps(&temps, &decalage);
     const float ms = which == 0 ? temps : decalage;
@@ -183,7 +185,7 @@ void CTembrix::BasculeSynchroDelai(int which) {
         return;
     }
     if (ms < 0.0f) position = -position;
-    const int mot = MotDuParametre(which == 0 ? 6 : 8);
+    const int mot = MotDuParametre(which == 0 ? DELAY_TIME : DELAY_OFFSET_LR);
     EcritMot(zone, mot, which == 0 ? position : 0.5f + 0.5f * position);
 }
 
@@ -197,11 +199,12 @@ void CTembrix::EtireLocators(int m) {
         if (b.locatorActive[j] == 0.0f) continue;
         b.locatorOn[j] = static_cast<float>(b.locatorOn[j] * f);
         b.locatorOff[j] = static_cast<float>(b.locatorOff[j] * f);
-        const int on = kPremierLocator + 80 * m + 5 * j;
-        DemandeProgrammation(on + 1, b.locatorOff[j]);
+        const int on = IndexLocator(m, j, kChampOn);
+        const int off = IndexLocator(m, j, kChampOff);
+        DemandeProgrammation(off, b.locatorOff[j]);
         DemandeProgrammation(on, b.locatorOn[j]);
         if (Editeur()) {
-            MajGUIParametre(on + 1, b.locatorOff[j]);
+            MajGUIParametre(off, b.locatorOff[j]);
             MajGUIParametre(on, b.locatorOn[j]);
         }
     }
@@ -250,19 +253,19 @@ void CTembrix::PresetVoisin(int sens) {
     if (SelectionPreset(p0, p1, position) < 0) return;
     // The browser moves to the new position and loads its preset.
     ChangeGroupePreset(p0, p1, position);
-    if (TembrixEdit* ed = Editeur()) ed->CheckMenuGroupe2();
+    if (CTembrixEditeur* ed = Editeur()) ed->CheckMenuGroupe2();
 }
 
 // ---------------------------------------------------------------------------------
 // Editor refresh.
 
-void CTembrix::RafraichitGrille(TembrixEdit* ed, int m) {
+void CTembrix::RafraichitGrille(CTembrixEditeur* ed, int m) {
     const MaskBlock& b = ZoneActive().masques[m];
     ed->MiseAJourGrid(m, tembrixprog::Mesures(b.choixMesure), tembrixprog::DivisionGrille(b.snapProGridValue),
                       beatsPerBar.load(), tembrixprog::Drapeau(b.snapProGrid));
 }
 
-void CTembrix::RafraichissementEditeur(TembrixEdit* ed, int index, float value) {
+void CTembrix::RafraichissementEditeur(CTembrixEditeur* ed, int index, float value) {
     ParamProgramme_1_0& zone = ZoneActive();
     const int page = MasqueDeLaPage(zone.selectChoixSettings);
     const auto montre = [&](int tag) { ed->MiseAjourComposantGraphique(tag, getParameter(tag)); };
@@ -278,23 +281,23 @@ void CTembrix::RafraichissementEditeur(TembrixEdit* ed, int index, float value) 
     // The grids that show the page's mask: all three on the overview page.
     const auto grillesDeLaPage = [&]() {
         if (page < 0) {
-            for (int g = 0; g < 3; ++g) rafraichit(kTagGrille0 + g);
+            for (int g = 0; g < 3; ++g) rafraichit(kGrilles[g]);
         } else {
             RafraichitGrille(ed, page);
         }
     };
 
-    if (index >= kPremierLocator && index <= kDernierLocator) {
-        const int m = (index - kPremierLocator) / 80;
-        rafraichit(kTagGrille0 + m);
+    if (kLocators.contains(index)) {
+        const int m = MasqueDuLocator(index);
+        rafraichit(kGrilles[m]);
         if (page < 0) {
             for (int g = 0; g < 3; ++g) {
-                if (g != m) rafraichit(kTagGrille0 + g);
+                if (g != m) rafraichit(kGrilles[g]);
             }
         }
-    } else if (index >= 394 && index <= 401) {
-        const int g = (index - 394) / 2;
-        const int tagDecalage = 395 + 2 * g;
+    } else if (kZooms.contains(index)) {
+        const int g = VueDuZoom(index);
+        const int tagDecalage = ZoomMasque(g) + 1;
         const MaskBlock& b = zone.masques[g];
         const double v = b.zoomValue;
         if (v < 1.0 / 3.0) {
@@ -306,92 +309,94 @@ void CTembrix::RafraichissementEditeur(TembrixEdit* ed, int index, float value) 
             ed->ChangementTypeComposant(tagDecalage, 1);
             ed->MiseAjourComposantGraphique(tagDecalage, b.zoomOffset);
         }
-    } else if (index >= 405 && index <= 452) {
+    } else if (kMarquesSelection.contains(index)) {
         grillesDeLaPage();
-    } else if (index >= 528 && index <= 531) {
-        for (int tag : {529, 530, 531, 528}) montre(tag);
+    } else if (kOnglets.contains(index)) {
+        for (int tag : kOrdreOnglets) montre(tag);
         ed->MiseAJourSettings(zone.selectChoixSettings);
-        for (int tag : {402, 403, 404}) montre(tag);
-        for (int g = 0; g < 3; ++g) rafraichit(kTagGrille0 + g);
-    } else if (index >= 532 && index <= 539) {
-        for (int tag = 532; tag <= 539; ++tag) montre(tag);
+        for (int tag = kModesSelection.first; tag <= kModesSelection.last; ++tag) montre(tag);
+        for (int g = 0; g < 3; ++g) rafraichit(kGrilles[g]);
+    } else if (kBoutonsMasque.contains(index)) {
+        for (int tag = kBoutonsMasque.first; tag <= kBoutonsMasque.last; ++tag) montre(tag);
         if ((value > 0.6f || value < 0.4f) && page >= 0) RafraichitGrille(ed, page);
     } else {
         switch (index) {
-            case 12:
-            case 13:
-                rafraichit(kTagNote);
+            case VELOCITE:
+            case KEYB_TRACK:
+                rafraichit(kAffichageNote);
                 break;
-            case 14:
-            case 15:
-                rafraichit(kTagPad);
-                montre(14);
-                montre(15);
+            case BALANCE:
+            case STEREO_WIDTH:
+                rafraichit(kPadBalance);
+                montre(BALANCE);
+                montre(STEREO_WIDTH);
                 break;
-            case 74:
-            case 81:
-            case 84:
-            case 87:
-            case 122:
-            case 123:
-            case 127:
-            case 128:
-            case 132:
-            case 133:
+            case LFO_FILTER_SYNCHRO:
+            case LFO_PANLEV_SYNCHRO:
+            case ADSR_FILTER_LOOP:
+            case ADSR_PANLEV_LOOP:
+            case MASK_FILTER_TOOGLE_MASK:
+            case MASK_FILTER_ENABLE:
+            case MASK_PANLEV_TOOGLE_MASK:
+            case MASK_PANLEV_ENABLE:
+            case MASK_ADVANCED_TOOGLE_MASK:
+            case MASK_ADVANCED_ENABLE:
                 genre(index, getParameter(index));
                 ed->MiseAjourComposantGraphique(index, value);
                 break;
-            case 120:
-            case 121:
-            case 125:
-            case 126:
-            case 130:
-            case 131: {
-                const int m = (index - 120) / 5;
-                const int tagSnap = 120 + 5 * m;
+            case MASK_FILTER_SNAP_PRO_GRID:
+            case MASK_FILTER_SNAP_PRO_GRID_VALUE:
+            case MASK_PANLEV_SNAP_PRO_GRID:
+            case MASK_PANLEV_SNAP_PRO_GRID_VALUE:
+            case MASK_ADVANCED_SNAP_PRO_GRID:
+            case MASK_ADVANCED_SNAP_PRO_GRID_VALUE: {
+                const int m = (index - kReglagesMasques.first) / kReglagesParMasque;
+                const int tagSnap = ReglageMasque(m, kSnapGrille);
                 const MaskBlock& b = zone.masques[m];
                 genre(tagSnap, b.snapProGrid);
-                ed->MiseAjourComposantGraphique(tagSnap + 1, b.snapProGridValue);
+                ed->MiseAjourComposantGraphique(ReglageMasque(m, kValeurGrille), b.snapProGridValue);
                 ed->MiseAjourComposantGraphique(tagSnap, b.snapProGrid);
                 RafraichitGrille(ed, m);
                 break;
             }
-            case 95:
-            case 119:
-            case 124:
-            case 129:
-                ed->MiseAJourSettings(getParameter(95));
-                for (int tag : {529, 530, 531, 528}) montre(tag);
+            case SELECT_CHOIX_SETTINGS:
+            case MASK_FILTER_CHOIX_MESURE:
+            case MASK_PANLEV_CHOIX_MESURE:
+            case MASK_ADVANCED_CHOIX_MESURE:
+                ed->MiseAJourSettings(getParameter(SELECT_CHOIX_SETTINGS));
+                for (int tag : kOrdreOnglets) montre(tag);
                 for (int m = 0; m < 3; ++m) {
                     RafraichitGrille(ed, m);
-                    ed->MiseAjourComposantGraphique(119 + 5 * m, zone.masques[m].choixMesure);
+                    ed->MiseAjourComposantGraphique(ReglageMasque(m, kChoixMesure), zone.masques[m].choixMesure);
                 }
-                for (int tag = 536; tag <= 539; ++tag) montre(tag);
-                for (int tag = 532; tag <= 535; ++tag) montre(tag);
-                for (int tag : {400, 401, 394, 395, 396, 397, 398, 399}) montre(tag);
+                for (int tag = kBoutonsGrille.first; tag <= kBoutonsGrille.last; ++tag) montre(tag);
+                for (int tag = kBoutonsMesure.first; tag <= kBoutonsMesure.last; ++tag) montre(tag);
+                // The overview's zoom first, then the three masks'.
+                for (int tag = ZoomMasque(3); tag <= kZooms.last; ++tag) montre(tag);
+                for (int tag = kZooms.first; tag < ZoomMasque(3); ++tag) montre(tag);
                 break;
-            case 374: {
+            case kSelecteurAB: {
                 const bool a = zoneChunk->zoneSelector < 0.5f;
-                ed->ChangementTypeComposant(kTagAB, a ? 0 : 1);
-                ed->MiseAjourComposantGraphique(kTagA, a ? 1.0f : 0.0f);
-                ed->MiseAjourComposantGraphique(kTagB, a ? 0.0f : 1.0f);
+                ed->ChangementTypeComposant(kCopieZone, a ? 0 : 1);
+                ed->MiseAjourComposantGraphique(kBoutonA, a ? 1.0f : 0.0f);
+                ed->MiseAjourComposantGraphique(kBoutonB, a ? 0.0f : 1.0f);
                 break;
             }
-            case 402:
-            case 403:
-            case 404:
-                for (int tag : {402, 403, 404}) montre(tag);
+            case kSelectionTous:
+            case kSelectionPairs:
+            case kSelectionImpairs:
+                for (int tag = kModesSelection.first; tag <= kModesSelection.last; ++tag) montre(tag);
                 grillesDeLaPage();
                 break;
-            case kTagA:
-            case kTagB:
+            case kBoutonA:
+            case kBoutonB:
                 ed->MiseAjourComposantGraphique(index, value);
                 MajAPartirNom();
                 break;
-            case 505:
+            case kControleurMidi:
                 SetControlMidi(indexMidiEnCours, Entier(value));
                 break;
-            case 506:
+            case kApprentissageMidi:
                 if (value < 0.5f) {
                     ArretApprentissageControlMIDI();
                 } else {
@@ -399,7 +404,7 @@ void CTembrix::RafraichissementEditeur(TembrixEdit* ed, int index, float value) 
                 }
                 break;
             default:
-                if (index >= 0 && index <= 387) {
+                if (index >= 0 && index <= kDernierIndexEcrit) {
                     montre(index);
                 } else {
                     ed->MiseAjourComposantGraphique(index, value);
@@ -410,6 +415,6 @@ void CTembrix::RafraichissementEditeur(TembrixEdit* ed, int index, float value) 
     // The preset-name display shows whether the zone differs from its preset.
     if (zone.modifiedMark != zone.modifiedMarkShown) {
         zone.modifiedMarkShown = zone.modifiedMark;
-        ed->MiseAjourComposantGraphique(kTagNomPreset, value);
+        ed->MiseAjourComposantGraphique(kNomPreset, value);
     }
 }

@@ -316,7 +316,7 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 
     // The zone selector, the option mirrors and the browser's sort choices follow the
     // restored values.
-    for (int i = 374; i <= 387; ++i) setParameter(i, getParameter(i));
+    for (int i = tembrixidx::kSelecteurAB; i <= tembrixidx::kTempoCourant; ++i) setParameter(i, getParameter(i));
 
     lastGroupSelection1 = RetourneGroupeCourant(7);
     lastGroupSelection2 = RetourneGroupeCourant(8);

@@ -39,7 +39,9 @@ void InfoParDefaut(InfoPreset& info) {
 
 void CTembrix::InitValeurDefaut() {
     ParamProgramme_1_0& d = defaultZone;
-    for (int i = 1; i <= 91; ++i) EcritMot(d, MotDuParametre(i), tembrix::kParametresHote[i].defaut);
+    for (int i = tembrixidx::kSonores.first; i <= tembrixidx::kSonores.last; ++i) {
+        EcritMot(d, MotDuParametre(i), tembrix::kParametresHote[i].defaut);
+    }
     for (int k = 83; k <= 105; ++k) d.mots[k] = 0.0f;
     for (MaskBlock& b : d.masques) {
         b.maskHeader = 0.0f;

@@ -8,13 +8,12 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/InformationPreset.h"
 #include "Tembrix/presets/NotificationModif.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
 
 // Tag of the preset-information dialog's save button, whose skin follows the factory flag.
-constexpr int kTagSauvegarde = 454;
+constexpr int kTagSauvegarde = tembrixidx::kSauvePreset;
 
 }  // namespace
 
@@ -97,7 +96,7 @@ int CTembrix::LecturePreset(int number) {
         setProgram(0);
         resultat = 0;
     }
-    if (TembrixEdit* ed = Editeur()) ed->ChangementTypeComposant(kTagSauvegarde, zone.info.usine == 1 ? 1 : 0);
+    if (CTembrixEditeur* ed = Editeur()) ed->ChangementTypeComposant(kTagSauvegarde, zone.info.usine == 1 ? 1 : 0);
     zone.modifiedMark = 0;
     zone.modifiedMarkShown = 0;
     PublieNavigateur();

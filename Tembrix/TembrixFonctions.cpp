@@ -3,7 +3,6 @@
 // MIDI controllers. (The preset operations are in TembrixNavigation.cpp, TembrixSauvegarde.cpp,
 // TembrixBanques.cpp and TembrixPresetsPartiels.cpp.)
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/ui/TembrixEdit.h"
 
 // ---------------------------------------------------------------------------------
 // Clicks and options.
@@ -18,15 +17,17 @@ void CTembrix::IndiqueBoutons(int buttons, int index) {
         // Control and Command: the MIDI assignment window for this parameter.
         noteDisplayModifier = freeBpmModifier = boutonSouris = 0;
         indexMidiEnCours = index;
-        if (TembrixEdit* ed = Editeur()) {
+        if (CTembrixEditeur* ed = Editeur()) {
             ed->OpenCloseFenetreMIDI(1, index);
-            ed->MiseAjourComposantGraphique(505, getParameter(505));
-            ed->MiseAjourComposantGraphique(506, getParameter(506));
+            ed->MiseAjourComposantGraphique(tembrixidx::kControleurMidi, getParameter(tembrixidx::kControleurMidi));
+            ed->MiseAjourComposantGraphique(tembrixidx::kApprentissageMidi,
+                                            getParameter(tembrixidx::kApprentissageMidi));
         }
     } else {
-        indexEnEdition = index <= 67 || index == 83 ? index : -1;
+        // The knobs and sliders whose value the editor shows while they move.
+        indexEnEdition = index <= tembrixidx::kAmounts.last || index == tembrixidx::FILTER_TYPE ? index : -1;
     }
-    if (index == 11) rappelPitchBend = 1;
+    if (index == tembrixidx::PITCH_BEND) rappelPitchBend = 1;
 }
 
 void CTembrix::SetProgramEnCours(int value) { programmeEnCours = value; }
@@ -45,12 +46,12 @@ int CTembrix::GetNbrVoiesEntreeSortie(int which) { return which == 0 ? nbrVoiesE
 
 int CTembrix::GetTypeComposantGraphique(int index) {
     // The save button looks disabled on a factory preset.
-    return index == 454 && ZoneActive().info.usine == 1 ? 1 : 0;
+    return index == tembrixidx::kSauvePreset && ZoneActive().info.usine == 1 ? 1 : 0;
 }
 
 void CTembrix::SetMatriceFloat(int, float*, int) {}
 void CTembrix::GetMatriceFloat(int, float*, int) {}
-int CTembrix::TestParametreMidifiable(int index) { return index <= 94 ? 1 : 0; }
+int CTembrix::TestParametreMidifiable(int index) { return index <= tembrixidx::kParametresHote.last ? 1 : 0; }
 void CTembrix::controlBeginEdit(CControl*) {}
 void CTembrix::controlEndEdit(CControl*) {}
 

@@ -10,17 +10,18 @@
 #include <cstddef>
 
 #include "Tembrix/Chunk.h"
+#include "Tembrix/TembrixIndices.h"
 
 namespace tembrixcles {
 
 // Highest index with a key; indices above it have none.
-constexpr int kDernierIndexCle = 577;
+constexpr int kDernierIndexCle = tembrixidx::kDernierIndexCle;
 // The preset and default-settings writers walk indices 1 to this one: the zoom keys and
 // ENABLE_DRY_WET_PRESET lie above it and are read from files but never written.
-constexpr int kDernierIndexEcrit = 387;
-// Locator keys: indices 134 to 373.
-constexpr int kPremierLocator = 134;
-constexpr int kNombreLocators = 240;
+constexpr int kDernierIndexEcrit = tembrixidx::kDernierIndexEcrit;
+// Locator keys.
+constexpr int kPremierLocator = tembrixidx::kLocators.first;
+constexpr int kNombreLocators = tembrixidx::kLocators.size();
 constexpr int kNombreClesNommees = 139;
 constexpr int kNombreCles = kNombreClesNommees + kNombreLocators;
 // A buffer receiving a key: the longest one ("AMOUNT_ADVANCED_LEVEL1_DESTINATION1") has
@@ -35,152 +36,156 @@ struct CleNommee {
 
 // The named keys in index order, spelled as the files have always spelled them
 // (TOOGLE, AFTERTCH, KEYBTRACK beside KEYB_TRACK, ADSR_DELAYFILTER_ ...): a change of
-// one letter would make every existing preset lose that value.
+// one letter would make every existing preset lose that value. Each key is the name of
+// its index, so the two cannot disagree.
 using motzone::Masque;
+#define TEMBRIX_CLE(nom, mot) {tembrixidx::nom, mot, #nom}
 inline constexpr CleNommee kClesNommees[kNombreClesNommees] = {
-    {1, 0, "VOLUME_GENERAL"},
-    {2, 1, "DRY_WET_LEVEL"},
-    {3, 3, "FILTER_CUTOFF"},
-    {4, 4, "FILTER_RES"},
-    {5, 5, "FILTER_DRIVE"},
-    {6, 7, "DELAY_TIME"},
-    {7, 8, "DELAY_LEVEL"},
-    {8, 9, "DELAY_OFFSET_LR"},
-    {9, 10, "DELAY_SPRAY"},
-    {10, 13, "MOLETTE"},
-    {11, 14, "PITCH_BEND"},
-    {12, 15, "VELOCITE"},
-    {13, 16, "KEYB_TRACK"},
-    {14, 17, "BALANCE"},
-    {15, 18, "STEREO_WIDTH"},
-    {16, 23, "ADSR_DELAYFILTER_"},
-    {17, 24, "ADSR_FILTER_ATTACK"},
-    {18, 25, "ADSR_FILTER_DECAY"},
-    {19, 26, "ADSR_FILTER_SUSTAIN"},
-    {20, 27, "ADSR_FILTER_RELEASE"},
-    {21, 28, "ADSR_FILTER_AMOUNT_FREQ"},
-    {22, 29, "ADSR_FILTER_AMOUNT_RES"},
-    {23, 33, "ADSR_PANLEV_DELAY"},
-    {24, 34, "ADSR_PANLEV_ATTACK"},
-    {25, 35, "ADSR_PANLEV_DECAY"},
-    {26, 36, "ADSR_PANLEV_SUSTAIN"},
-    {27, 37, "ADSR_PANLEV_RELEASE"},
-    {28, 38, "ADSR_PANLEV_AMOUNT_PAN"},
-    {29, 39, "ADSR_PANLEV_AMOUNT_LEV"},
-    {30, 43, "LFO_FILTER_FREQ"},
-    {31, 44, "LFO_FILTER_AMOUNT_RES"},
-    {32, 45, "LFO_FILTER_AMOUNT_FREQ"},
-    {33, 53, "LFO_PANLEV_FREQ"},
-    {34, 54, "LFO_PANLEV_AMOUNT_PAN"},
-    {35, 55, "LFO_PANLEV_AMOUNT_LEV"},
-    {36, Masque(0, 120), "ATTACK1_MASK_FILTER"},
-    {37, Masque(0, 121), "RELEASE1_MASK_FILTER"},
-    {38, Masque(0, 122), "ATTACK2_MASK_FILTER"},
-    {39, Masque(0, 123), "RELEASE2_MASK_FILTER"},
-    {40, Masque(1, 120), "ATTACK1_MASK_PANLEV"},
-    {41, Masque(1, 121), "RELEASE1_MASK_PANLEV"},
-    {42, Masque(1, 122), "ATTACK2_MASK_PANLEV"},
-    {43, Masque(1, 123), "RELEASE2_MASK_PANLEV"},
-    {44, Masque(2, 120), "ATTACK1_MASK_ADVANCED"},
-    {45, Masque(2, 121), "RELEASE1_MASK_ADVANCED"},
-    {46, Masque(2, 122), "ATTACK2_MASK_ADVANCED"},
-    {47, Masque(2, 123), "RELEASE2_MASK_ADVANCED"},
-    {48, 63, "AMOUNT_MOD_WHEEL_DESTINATION1"},
-    {49, 64, "AMOUNT_MOD_WHEEL_DESTINATION2"},
-    {50, 65, "AMOUNT_VELOCITY_DESTINATION1"},
-    {51, 66, "AMOUNT_VELOCITY_DESTINATION2"},
-    {52, 67, "AMOUNT_KEYBTRACK_DESTINATION1"},
-    {53, 68, "AMOUNT_KEYBTRACK_DESTINATION2"},
-    {54, 69, "AMOUNT_AFTERTCH_DESTINATION1"},
-    {55, 70, "AMOUNT_AFTERTCH_DESTINATION2"},
-    {56, 71, "AMOUNT_PITCHBEND_DESTINATION1"},
-    {57, 72, "AMOUNT_PITCHBEND_DESTINATION2"},
-    {58, 73, "AMOUNT_CONTR_DESTINATION1"},
-    {59, 74, "AMOUNT_CONTR_DESTINATION2"},
-    {60, 75, "AMOUNT_ADVANCED_LEVEL1_DESTINATION1"},
-    {61, 76, "AMOUNT_ADVANCED_LEVEL1_DESTINATION2"},
-    {62, 77, "AMOUNT_ADVANCED_LEVEL2_DESTINATION1"},
-    {63, 78, "AMOUNT_ADVANCED_LEVEL2_DESTINATION2"},
-    {64, 79, "AMOUNT_SOURCE1_DESTINATION1"},
-    {65, 80, "AMOUNT_SOURCE1_DESTINATION2"},
-    {66, 81, "AMOUNT_SOURCE2_DESTINATION1"},
-    {67, 82, "AMOUNT_SOURCE2_DESTINATION2"},
-    {68, 2, "ACTIF_GENERAL"},
-    {69, 46, "LFO_FILTER_TRIANGLE"},
-    {70, 47, "LFO_FILTER_SQUARE"},
-    {71, 48, "LFO_FILTER_RAMPE"},
-    {72, 49, "LFO_FILTER_SAW"},
-    {73, 50, "LFO_FILTER_NOISE"},
-    {74, 51, "LFO_FILTER_SYNCHRO"},
-    {75, 52, "LFO_FILTER_MODE_SYNCHRO"},
-    {76, 56, "LFO_PANLEV_TRIANGLE"},
-    {77, 57, "LFO_PANLEV_SQUARE"},
-    {78, 58, "LFO_PANLEV_RAMPE"},
-    {79, 59, "LFO_PANLEV_SAW"},
-    {80, 60, "LFO_PANLEV_NOISE"},
-    {81, 61, "LFO_PANLEV_SYNCHRO"},
-    {82, 62, "LFO_PANLEV_MODE_SYNCHRO"},
-    {83, 6, "FILTER_TYPE"},
-    {84, 30, "ADSR_FILTER_LOOP"},
-    {85, 31, "ADSR_FILTER_TRIG_TYPE"},
-    {86, 32, "ADSR_FILTER_DELAY_SYNCHRO"},
-    {87, 40, "ADSR_PANLEV_LOOP"},
-    {88, 41, "ADSR_PANLEV_TRIG_TYPE"},
-    {89, 42, "ADSR_PANLEV_DELAY_SYNCHRO"},
-    {90, 11, "DELAY_SYNCHRO"},
-    {91, 12, "DELAY_OFFSET_LR_SYNCHRO"},
-    {95, 765, "SELECT_CHOIX_SETTINGS"},
-    {96, 83, "DEST_ADVANCED_LEV1_MODUL1"},
-    {97, 84, "DEST_ADVANCED_LEV1_MODUL2"},
-    {98, 85, "DEST_ADVANCED_LEV2_MODUL1"},
-    {99, 86, "DEST_ADVANCED_LEV2_MODUL2"},
-    {100, 87, "SOURCE_MODUL1"},
-    {101, 88, "SOURCE_MODUL2"},
-    {102, 89, "DEST_SOURCE1_MODUL1"},
-    {103, 90, "DEST_SOURCE1_MODUL2"},
-    {104, 91, "DEST_SOURCE2_MODUL1"},
-    {105, 92, "DEST_SOURCE2_MODUL2"},
-    {106, 93, "DEST_MODWHEEL_MODUL1"},
-    {107, 94, "DEST_MODWHEEL_MODUL2"},
-    {108, 95, "DEST_VELOCITE_MODUL1"},
-    {109, 96, "DEST_VELOCITE_MODUL2"},
-    {110, 97, "DEST_KBTRACK_MODUL1"},
-    {111, 98, "DEST_KBTRACK_MODUL2"},
-    {112, 99, "DEST_AFTERTOUCH_MODUL1"},
-    {113, 100, "DEST_AFTERTOUCH_MODUL2"},
-    {114, 101, "DEST_PBEND_MODUL1"},
-    {115, 102, "DEST_PBEND_MODUL2"},
-    {116, 103, "DEST_CONTRMIDI_MODUL1"},
-    {117, 104, "DEST_CONTRMIDI_MODUL2"},
-    {118, 105, "SOURCE_CONTRMIDI_MODUL"},
-    {119, Masque(0, 113), "MASK_FILTER_CHOIX_MESURE"},
-    {120, Masque(0, 114), "MASK_FILTER_SNAP_PRO_GRID"},
-    {121, Masque(0, 115), "MASK_FILTER_SNAP_PRO_GRID_VALUE"},
-    {122, Masque(0, 116), "MASK_FILTER_TOOGLE_MASK"},
-    {123, Masque(0, 119), "MASK_FILTER_ENABLE"},
-    {124, Masque(1, 113), "MASK_PANLEV_CHOIX_MESURE"},
-    {125, Masque(1, 114), "MASK_PANLEV_SNAP_PRO_GRID"},
-    {126, Masque(1, 115), "MASK_PANLEV_SNAP_PRO_GRID_VALUE"},
-    {127, Masque(1, 116), "MASK_PANLEV_TOOGLE_MASK"},
-    {128, Masque(1, 119), "MASK_PANLEV_ENABLE"},
-    {129, Masque(2, 113), "MASK_ADVANCED_CHOIX_MESURE"},
-    {130, Masque(2, 114), "MASK_ADVANCED_SNAP_PRO_GRID"},
-    {131, Masque(2, 115), "MASK_ADVANCED_SNAP_PRO_GRID_VALUE"},
-    {132, Masque(2, 116), "MASK_ADVANCED_TOOGLE_MASK"},
-    {133, Masque(2, 119), "MASK_ADVANCED_ENABLE"},
-    {394, Masque(0, 117), "MASK_FILTER_ZOOM_VALUE"},
-    {395, Masque(0, 118), "MASK_FILTER_ZOOM_OFFSET"},
-    {396, Masque(1, 117), "MASK_PANLEV_ZOOM_VALUE"},
-    {397, Masque(1, 118), "MASK_PANLEV_ZOOM_OFFSET"},
-    {398, Masque(2, 117), "MASK_ADVANCED_ZOOM_VALUE"},
-    {399, Masque(2, 118), "MASK_ADVANCED_ZOOM_OFFSET"},
-    {400, Masque(3, 117), "MASK_OVERVIEW_ZOOM_VALUE"},
-    {401, Masque(3, 118), "MASK_OVERVIEW_ZOOM_OFFSET"},
-    {577, 767, "ENABLE_DRY_WET_PRESET"},
+    TEMBRIX_CLE(VOLUME_GENERAL, 0),
+    TEMBRIX_CLE(DRY_WET_LEVEL, 1),
+    TEMBRIX_CLE(FILTER_CUTOFF, 3),
+    TEMBRIX_CLE(FILTER_RES, 4),
+    TEMBRIX_CLE(FILTER_DRIVE, 5),
+    TEMBRIX_CLE(DELAY_TIME, 7),
+    TEMBRIX_CLE(DELAY_LEVEL, 8),
+    TEMBRIX_CLE(DELAY_OFFSET_LR, 9),
+    TEMBRIX_CLE(DELAY_SPRAY, 10),
+    TEMBRIX_CLE(MOLETTE, 13),
+    TEMBRIX_CLE(PITCH_BEND, 14),
+    TEMBRIX_CLE(VELOCITE, 15),
+    TEMBRIX_CLE(KEYB_TRACK, 16),
+    TEMBRIX_CLE(BALANCE, 17),
+    TEMBRIX_CLE(STEREO_WIDTH, 18),
+    TEMBRIX_CLE(ADSR_DELAYFILTER_, 23),
+    TEMBRIX_CLE(ADSR_FILTER_ATTACK, 24),
+    TEMBRIX_CLE(ADSR_FILTER_DECAY, 25),
+    TEMBRIX_CLE(ADSR_FILTER_SUSTAIN, 26),
+    TEMBRIX_CLE(ADSR_FILTER_RELEASE, 27),
+    TEMBRIX_CLE(ADSR_FILTER_AMOUNT_FREQ, 28),
+    TEMBRIX_CLE(ADSR_FILTER_AMOUNT_RES, 29),
+    TEMBRIX_CLE(ADSR_PANLEV_DELAY, 33),
+    TEMBRIX_CLE(ADSR_PANLEV_ATTACK, 34),
+    TEMBRIX_CLE(ADSR_PANLEV_DECAY, 35),
+    TEMBRIX_CLE(ADSR_PANLEV_SUSTAIN, 36),
+    TEMBRIX_CLE(ADSR_PANLEV_RELEASE, 37),
+    TEMBRIX_CLE(ADSR_PANLEV_AMOUNT_PAN, 38),
+    TEMBRIX_CLE(ADSR_PANLEV_AMOUNT_LEV, 39),
+    TEMBRIX_CLE(LFO_FILTER_FREQ, 43),
+    TEMBRIX_CLE(LFO_FILTER_AMOUNT_RES, 44),
+    TEMBRIX_CLE(LFO_FILTER_AMOUNT_FREQ, 45),
+    TEMBRIX_CLE(LFO_PANLEV_FREQ, 53),
+    TEMBRIX_CLE(LFO_PANLEV_AMOUNT_PAN, 54),
+    TEMBRIX_CLE(LFO_PANLEV_AMOUNT_LEV, 55),
+    TEMBRIX_CLE(ATTACK1_MASK_FILTER, Masque(0, 120)),
+    TEMBRIX_CLE(RELEASE1_MASK_FILTER, Masque(0, 121)),
+    TEMBRIX_CLE(ATTACK2_MASK_FILTER, Masque(0, 122)),
+    TEMBRIX_CLE(RELEASE2_MASK_FILTER, Masque(0, 123)),
+    TEMBRIX_CLE(ATTACK1_MASK_PANLEV, Masque(1, 120)),
+    TEMBRIX_CLE(RELEASE1_MASK_PANLEV, Masque(1, 121)),
+    TEMBRIX_CLE(ATTACK2_MASK_PANLEV, Masque(1, 122)),
+    TEMBRIX_CLE(RELEASE2_MASK_PANLEV, Masque(1, 123)),
+    TEMBRIX_CLE(ATTACK1_MASK_ADVANCED, Masque(2, 120)),
+    TEMBRIX_CLE(RELEASE1_MASK_ADVANCED, Masque(2, 121)),
+    TEMBRIX_CLE(ATTACK2_MASK_ADVANCED, Masque(2, 122)),
+    TEMBRIX_CLE(RELEASE2_MASK_ADVANCED, Masque(2, 123)),
+    TEMBRIX_CLE(AMOUNT_MOD_WHEEL_DESTINATION1, 63),
+    TEMBRIX_CLE(AMOUNT_MOD_WHEEL_DESTINATION2, 64),
+    TEMBRIX_CLE(AMOUNT_VELOCITY_DESTINATION1, 65),
+    TEMBRIX_CLE(AMOUNT_VELOCITY_DESTINATION2, 66),
+    TEMBRIX_CLE(AMOUNT_KEYBTRACK_DESTINATION1, 67),
+    TEMBRIX_CLE(AMOUNT_KEYBTRACK_DESTINATION2, 68),
+    TEMBRIX_CLE(AMOUNT_AFTERTCH_DESTINATION1, 69),
+    TEMBRIX_CLE(AMOUNT_AFTERTCH_DESTINATION2, 70),
+    TEMBRIX_CLE(AMOUNT_PITCHBEND_DESTINATION1, 71),
+    TEMBRIX_CLE(AMOUNT_PITCHBEND_DESTINATION2, 72),
+    TEMBRIX_CLE(AMOUNT_CONTR_DESTINATION1, 73),
+    TEMBRIX_CLE(AMOUNT_CONTR_DESTINATION2, 74),
+    TEMBRIX_CLE(AMOUNT_ADVANCED_LEVEL1_DESTINATION1, 75),
+    TEMBRIX_CLE(AMOUNT_ADVANCED_LEVEL1_DESTINATION2, 76),
+    TEMBRIX_CLE(AMOUNT_ADVANCED_LEVEL2_DESTINATION1, 77),
+    TEMBRIX_CLE(AMOUNT_ADVANCED_LEVEL2_DESTINATION2, 78),
+    TEMBRIX_CLE(AMOUNT_SOURCE1_DESTINATION1, 79),
+    TEMBRIX_CLE(AMOUNT_SOURCE1_DESTINATION2, 80),
+    TEMBRIX_CLE(AMOUNT_SOURCE2_DESTINATION1, 81),
+    TEMBRIX_CLE(AMOUNT_SOURCE2_DESTINATION2, 82),
+    TEMBRIX_CLE(ACTIF_GENERAL, 2),
+    TEMBRIX_CLE(LFO_FILTER_TRIANGLE, 46),
+    TEMBRIX_CLE(LFO_FILTER_SQUARE, 47),
+    TEMBRIX_CLE(LFO_FILTER_RAMPE, 48),
+    TEMBRIX_CLE(LFO_FILTER_SAW, 49),
+    TEMBRIX_CLE(LFO_FILTER_NOISE, 50),
+    TEMBRIX_CLE(LFO_FILTER_SYNCHRO, 51),
+    TEMBRIX_CLE(LFO_FILTER_MODE_SYNCHRO, 52),
+    TEMBRIX_CLE(LFO_PANLEV_TRIANGLE, 56),
+    TEMBRIX_CLE(LFO_PANLEV_SQUARE, 57),
+    TEMBRIX_CLE(LFO_PANLEV_RAMPE, 58),
+    TEMBRIX_CLE(LFO_PANLEV_SAW, 59),
+    TEMBRIX_CLE(LFO_PANLEV_NOISE, 60),
+    TEMBRIX_CLE(LFO_PANLEV_SYNCHRO, 61),
+    TEMBRIX_CLE(LFO_PANLEV_MODE_SYNCHRO, 62),
+    TEMBRIX_CLE(FILTER_TYPE, 6),
+    TEMBRIX_CLE(ADSR_FILTER_LOOP, 30),
+    TEMBRIX_CLE(ADSR_FILTER_TRIG_TYPE, 31),
+    TEMBRIX_CLE(ADSR_FILTER_DELAY_SYNCHRO, 32),
+    TEMBRIX_CLE(ADSR_PANLEV_LOOP, 40),
+    TEMBRIX_CLE(ADSR_PANLEV_TRIG_TYPE, 41),
+    TEMBRIX_CLE(ADSR_PANLEV_DELAY_SYNCHRO, 42),
+    TEMBRIX_CLE(DELAY_SYNCHRO, 11),
+    TEMBRIX_CLE(DELAY_OFFSET_LR_SYNCHRO, 12),
+    TEMBRIX_CLE(SELECT_CHOIX_SETTINGS, 765),
+    TEMBRIX_CLE(DEST_ADVANCED_LEV1_MODUL1, 83),
+    TEMBRIX_CLE(DEST_ADVANCED_LEV1_MODUL2, 84),
+    TEMBRIX_CLE(DEST_ADVANCED_LEV2_MODUL1, 85),
+    TEMBRIX_CLE(DEST_ADVANCED_LEV2_MODUL2, 86),
+    TEMBRIX_CLE(SOURCE_MODUL1, 87),
+    TEMBRIX_CLE(SOURCE_MODUL2, 88),
+    TEMBRIX_CLE(DEST_SOURCE1_MODUL1, 89),
+    TEMBRIX_CLE(DEST_SOURCE1_MODUL2, 90),
+    TEMBRIX_CLE(DEST_SOURCE2_MODUL1, 91),
+    TEMBRIX_CLE(DEST_SOURCE2_MODUL2, 92),
+    TEMBRIX_CLE(DEST_MODWHEEL_MODUL1, 93),
+    TEMBRIX_CLE(DEST_MODWHEEL_MODUL2, 94),
+    TEMBRIX_CLE(DEST_VELOCITE_MODUL1, 95),
+    TEMBRIX_CLE(DEST_VELOCITE_MODUL2, 96),
+    TEMBRIX_CLE(DEST_KBTRACK_MODUL1, 97),
+    TEMBRIX_CLE(DEST_KBTRACK_MODUL2, 98),
+    TEMBRIX_CLE(DEST_AFTERTOUCH_MODUL1, 99),
+    TEMBRIX_CLE(DEST_AFTERTOUCH_MODUL2, 100),
+    TEMBRIX_CLE(DEST_PBEND_MODUL1, 101),
+    TEMBRIX_CLE(DEST_PBEND_MODUL2, 102),
+    TEMBRIX_CLE(DEST_CONTRMIDI_MODUL1, 103),
+    TEMBRIX_CLE(DEST_CONTRMIDI_MODUL2, 104),
+    TEMBRIX_CLE(SOURCE_CONTRMIDI_MODUL, 105),
+    TEMBRIX_CLE(MASK_FILTER_CHOIX_MESURE, Masque(0, 113)),
+    TEMBRIX_CLE(MASK_FILTER_SNAP_PRO_GRID, Masque(0, 114)),
+    TEMBRIX_CLE(MASK_FILTER_SNAP_PRO_GRID_VALUE, Masque(0, 115)),
+    TEMBRIX_CLE(MASK_FILTER_TOOGLE_MASK, Masque(0, 116)),
+    TEMBRIX_CLE(MASK_FILTER_ENABLE, Masque(0, 119)),
+    TEMBRIX_CLE(MASK_PANLEV_CHOIX_MESURE, Masque(1, 113)),
+    TEMBRIX_CLE(MASK_PANLEV_SNAP_PRO_GRID, Masque(1, 114)),
+    TEMBRIX_CLE(MASK_PANLEV_SNAP_PRO_GRID_VALUE, Masque(1, 115)),
+    TEMBRIX_CLE(MASK_PANLEV_TOOGLE_MASK, Masque(1, 116)),
+    TEMBRIX_CLE(MASK_PANLEV_ENABLE, Masque(1, 119)),
+    TEMBRIX_CLE(MASK_ADVANCED_CHOIX_MESURE, Masque(2, 113)),
+    TEMBRIX_CLE(MASK_ADVANCED_SNAP_PRO_GRID, Masque(2, 114)),
+    TEMBRIX_CLE(MASK_ADVANCED_SNAP_PRO_GRID_VALUE, Masque(2, 115)),
+    TEMBRIX_CLE(MASK_ADVANCED_TOOGLE_MASK, Masque(2, 116)),
+    TEMBRIX_CLE(MASK_ADVANCED_ENABLE, Masque(2, 119)),
+    TEMBRIX_CLE(MASK_FILTER_ZOOM_VALUE, Masque(0, 117)),
+    TEMBRIX_CLE(MASK_FILTER_ZOOM_OFFSET, Masque(0, 118)),
+    TEMBRIX_CLE(MASK_PANLEV_ZOOM_VALUE, Masque(1, 117)),
+    TEMBRIX_CLE(MASK_PANLEV_ZOOM_OFFSET, Masque(1, 118)),
+    TEMBRIX_CLE(MASK_ADVANCED_ZOOM_VALUE, Masque(2, 117)),
+    TEMBRIX_CLE(MASK_ADVANCED_ZOOM_OFFSET, Masque(2, 118)),
+    TEMBRIX_CLE(MASK_OVERVIEW_ZOOM_VALUE, Masque(3, 117)),
+    TEMBRIX_CLE(MASK_OVERVIEW_ZOOM_OFFSET, Masque(3, 118)),
+    TEMBRIX_CLE(ENABLE_DRY_WET_PRESET, 767),
 };
+#undef TEMBRIX_CLE
 
 // Locator keys: "VELMAR" + mask 1..3 + "_LOCATOR" + locator 1..16 + "_" + field, at
-// position 80m + 5j + f (the index less 134), in the order mask, locator, field.
+// position 80m + 5j + f (the index less the first locator's), in the order mask,
+// locator, field.
 constexpr std::size_t kTailleCleLocator = 25;  // "VELMAR3_LOCATOR16_LEVEL2" and its zero
 using CleLocator = std::array<char, kTailleCleLocator>;
 
@@ -195,12 +200,13 @@ constexpr CleLocator CleDeLocator(int position) {
         if (v >= 10) cle[n++] = static_cast<char>('0' + v / 10);
         cle[n++] = static_cast<char>('0' + v % 10);
     };
+    const int index = kPremierLocator + position;
     ajoute("VELMAR");
-    ajouteNombre(position / 80 + 1);
+    ajouteNombre(tembrixidx::MasqueDuLocator(index) + 1);
     ajoute("_LOCATOR");
-    ajouteNombre((position % 80) / 5 + 1);
+    ajouteNombre(tembrixidx::NumeroDuLocator(index) + 1);
     ajoute("_");
-    ajoute(kChamps[position % 5]);
+    ajoute(kChamps[tembrixidx::ChampDuLocator(index)]);
     return cle;
 }
 
@@ -213,10 +219,11 @@ inline constexpr std::array<CleLocator, kNombreLocators> sTableNameLocators = []
 // Zone word of locator position p: each mask block holds its 16 ON words, then the 16
 // OFF, ACTIF, LEVEL1 and LEVEL2 words.
 constexpr int MotDeLocator(int position) {
-    const int m = position / 80;
-    const int j = (position % 80) / 5;
-    const int f = position % 5;
-    return Masque(m, 1 + 16 * f + j);
+    const int index = kPremierLocator + position;
+    const int m = tembrixidx::MasqueDuLocator(index);
+    const int j = tembrixidx::NumeroDuLocator(index);
+    const int f = tembrixidx::ChampDuLocator(index);
+    return Masque(m, 1 + tembrixidx::kLocatorsParMasque * f + j);
 }
 
 // Key and zone word of every index 0..577 (a null key: no key, word -1).

@@ -12,19 +12,24 @@
 #include <cmath>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixIndices.h"
 
 namespace {
+
+using tembrixidx::kIndicesParMasque;
+using tembrixidx::kLocators;
 
 // The five words of a locator, in the order of its parameter indices.
 using RangeeLocators = float (MaskBlock::*)[16];
 constexpr RangeeLocators kChamps[5] = {&MaskBlock::locatorOn, &MaskBlock::locatorOff, &MaskBlock::locatorActive,
                                        &MaskBlock::locatorLevel1, &MaskBlock::locatorLevel2};
-enum Champ { kOn = 0, kOff = 1, kActif = 2, kLevel1 = 3, kLevel2 = 4 };
-
-constexpr int kPremierLocator = 134;
-constexpr int kIndicesParMasque = 80;
-constexpr int kPremiereSelection = 405;
-constexpr int kPremierMode = 402;
+enum Champ {
+    kOn = tembrixidx::kChampOn,
+    kOff = tembrixidx::kChampOff,
+    kActif = tembrixidx::kChampActif,
+    kLevel1 = tembrixidx::kChampLevel1,
+    kLevel2 = tembrixidx::kChampLevel2
+};
 // Without a grid an end stays this far after its start.
 constexpr double kEcartLibre = 0.04;
 
@@ -50,8 +55,8 @@ float CTembrix::AppliqueSnap(int snap, float step, float value, int nearest) {
 void CTembrix::MiseAJourIndirectionLocators(int j, int fieldIndex, int m, float value) {
     if (m < 0 || m > 2) return;
     if (j >= 0 && j < 16) {
-        if (fieldIndex == kPremierLocator + kIndicesParMasque * m + kOn) positionLocator[m][j] = value;
-        if (fieldIndex == kPremierLocator + kIndicesParMasque * m + kActif) actifLocator[m][j] = value;
+        if (fieldIndex == kLocators.first + kIndicesParMasque * m + kOn) positionLocator[m][j] = value;
+        if (fieldIndex == kLocators.first + kIndicesParMasque * m + kActif) actifLocator[m][j] = value;
     }
     // The active locators by ascending start; on equal starts the lower number first.
     bool pris[16] = {};
@@ -125,11 +130,10 @@ void CTembrix::PropageSelectionLocators(int m, int j, float delta, int champ) {
 }
 
 void CTembrix::EditionLocator(int index, float v, bool main) {
-    const int r = index - kPremierLocator;
-    if (r < 0 || r >= 3 * kIndicesParMasque) return;
-    const int m = r / kIndicesParMasque;
-    const int j = (r % kIndicesParMasque) / 5;
-    const int champ = r % 5;
+    if (!kLocators.contains(index)) return;
+    const int m = tembrixidx::MasqueDuLocator(index);
+    const int j = tembrixidx::NumeroDuLocator(index);
+    const int champ = tembrixidx::ChampDuLocator(index);
     MaskBlock& b = ZoneActive().masques[m];
     const int snap = snapGrille[m];
     const float pas = static_cast<float>(pasGrille[m]);
@@ -137,7 +141,7 @@ void CTembrix::EditionLocator(int index, float v, bool main) {
     // Positions of an active locator round to the nearest grid line, of an inactive one
     // down to it; an end in mask 0 always goes down.
     const int proche = EntierNonNul(actifLocator[m][j]) ? 1 : 0;
-    const int premier = kPremierLocator + kIndicesParMasque * m;
+    const int premier = kLocators.first + kIndicesParMasque * m;
     // Any other road than the hand's sets a position as it is.
     const bool tel = !main;
 
@@ -219,10 +223,10 @@ void CTembrix::SelectionModeLocators(int m, int mode) {
 }
 
 void CTembrix::MarqueSelectionLocator(int index, float v) {
-    const int r = index - kPremiereSelection;
-    if (r < 0 || r >= 48) return;
-    const int m = r / 16;
-    const int j = r % 16;
+    if (!tembrixidx::kMarquesSelection.contains(index)) return;
+    const int r = index - tembrixidx::kMarquesSelection.first;
+    const int m = r / tembrixidx::kLocatorsParMasque;
+    const int j = r % tembrixidx::kLocatorsParMasque;
     if (v < 0.5f) {
         EffaceSelectionLocators(m);
         const ParamProgramme_1_0& zone = ZoneActive();
@@ -237,7 +241,7 @@ void CTembrix::MarqueSelectionLocator(int index, float v) {
 }
 
 void CTembrix::ModeSelectionLocators(int index, float v) {
-    const int mode = index - kPremierMode;
+    const int mode = index - tembrixidx::kModesSelection.first;
     if (mode < 0 || mode > 2) return;
     ParamProgramme_1_0& zone = ZoneActive();
     float* const mots[3] = {&zone.selectAllMode, &zone.selectEvenMode, &zone.selectOddMode};

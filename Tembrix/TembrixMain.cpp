@@ -1,6 +1,11 @@
-// The bundle's entry: the host's VSTPluginMain builds one CTembrix per call.
+// The bundle's entry: the host's VSTPluginMain builds one CTembrix per call, with its editor.
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/ui/TembrixEdit.h"
 
-vst2::AudioEffect* createEffectInstance(vst2::HostCallback audioMaster) { return new CTembrix(audioMaster); }
+vst2::AudioEffect* createEffectInstance(vst2::HostCallback audioMaster) {
+    CTembrix* effet = new CTembrix(audioMaster);
+    effet->InstalleEditeur(new TembrixEdit(effet, effet));
+    return effet;
+}
 
 QUARVIN_VST2_ENTRY()

@@ -14,7 +14,6 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -25,7 +24,6 @@ int Donnee(char octet) { return static_cast<unsigned char>(octet) & 127; }
 constexpr float kUnSur127 = 1.0f / 127.0f;
 constexpr int kBanqueSelect = 0;
 constexpr int kPedaleSustain = 64;
-constexpr int kParametreControleurSource = 392;
 constexpr int kModulationWheel = 1;
 constexpr int kPremierToutesNotesOff = 123;
 
@@ -60,7 +58,7 @@ void CTembrix::DiffereRafraichissement(int index, float value, int direct) {
 void CTembrix::RafraichitComposant(int tag, float value) {
     if (SurThreadAudio()) {
         DiffereRafraichissement(tag, value, 1);
-    } else if (TembrixEdit* ed = Editeur()) {
+    } else if (CTembrixEditeur* ed = Editeur()) {
         ed->MiseAjourComposantGraphique(tag, value);
     }
 }
@@ -74,7 +72,7 @@ void CTembrix::AppliqueRafraichissements() {
         rafraichissementLu.store(lu, std::memory_order_release);
         if (!r.direct) {
             MajGUIParametre(r.index, r.valeur);
-        } else if (TembrixEdit* ed = Editeur()) {
+        } else if (CTembrixEditeur* ed = Editeur()) {
             ed->MiseAjourComposantGraphique(r.index, r.valeur);
         }
     }
@@ -112,8 +110,8 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
             case 0x90:
             case 0x80: {
                 const int velocite = genre == 0x80 ? 0 : d2;
-                setParameter(12, static_cast<float>(velocite) * kUnSur127);
-                setParameter(13, static_cast<float>(d1) * kUnSur127);
+                setParameter(tembrixidx::VELOCITE, static_cast<float>(velocite) * kUnSur127);
+                setParameter(tembrixidx::KEYB_TRACK, static_cast<float>(d1) * kUnSur127);
                 Enfile(d1, velocite, midi->deltaFrames, canal);
                 break;
             }
@@ -122,11 +120,11 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
                     Enfile(-1, 0, midi->deltaFrames, canal);
                     break;
                 }
-                if (d1 == kModulationWheel) setParameter(10, static_cast<float>(d2) * kUnSur127);
+                if (d1 == kModulationWheel) setParameter(tembrixidx::MOLETTE, static_cast<float>(d2) * kUnSur127);
                 if (d1 == numeroControleurSource) {
                     // The learned-controller modulation source follows this controller.
                     algo.SetCtrlMidi(static_cast<float>(d2) * kUnSur127, -1);
-                    setParameter(kParametreControleurSource, static_cast<float>(d2) * kUnSur127);
+                    setParameter(tembrixidx::kValeurControleurSource, static_cast<float>(d2) * kUnSur127);
                 }
                 ProgrammationControler(d1, d2, canal);
                 break;
@@ -138,7 +136,7 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
                 break;
             case 0xE0: {
                 const int b = ((d2 << 7) & 0x3F80) | d1;
-                setParameter(11, static_cast<float>(b) / 16384.0f);
+                setParameter(tembrixidx::PITCH_BEND, static_cast<float>(b) / 16384.0f);
                 break;
             }
             case 0xC0:

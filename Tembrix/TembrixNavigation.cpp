@@ -11,7 +11,6 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -19,12 +18,12 @@ namespace {
 constexpr int kTailleTexte = 64;  // every text the editor hands us or gets back
 
 // Widget tags of the browser's displays.
-constexpr int kTagGroupe = 389;
-constexpr int kTagSousGroupe = 390;
-constexpr int kTagPosition = 391;
-constexpr int kTagNomSousGroupe = 457;
-constexpr int kTagNomGroupe = 458;
-constexpr int kTagNomPreset = 473;
+constexpr int kTagGroupe = tembrixidx::kNavigateurGroupe;
+constexpr int kTagSousGroupe = tembrixidx::kNavigateurSousGroupe;
+constexpr int kTagPosition = tembrixidx::kNavigateurPosition;
+constexpr int kTagNomSousGroupe = tembrixidx::kNomSousGroupe;
+constexpr int kTagNomGroupe = tembrixidx::kNomGroupe;
+constexpr int kTagNomPreset = tembrixidx::kNomPreset;
 
 // The editor's text as the user wrote it, bounded to the field: an unterminated or
 // oversized text is cut (never inside a character), control bytes are left out.
@@ -47,8 +46,8 @@ constexpr int kChampDuChoix[] = {qpresets::kChampBanque, qpresets::kChampAuteur,
                                  qpresets::kChampType,   qpresets::kChampGenre,  qpresets::kChampFeeling,
                                  qpresets::kChampAucun};
 
-// The field codes of list parameters 467..472: bank, author, genre, type, feeling, project.
-constexpr int kPremiereListe = 467;
+// The field codes of the list parameters: bank, author, genre, type, feeling, project.
+constexpr int kPremiereListe = tembrixidx::kListesInfoPreset.first;
 constexpr int kChampDeLaListe[] = {qpresets::kChampBanque, qpresets::kChampAuteur,  qpresets::kChampGenre,
                                    qpresets::kChampType,   qpresets::kChampFeeling, qpresets::kChampProjet};
 
@@ -151,15 +150,15 @@ void CTembrix::PublieNavigateur() {
     for (int index = kPremierTexteNavigateur; index <= kDernierTexteNavigateur; ++index) {
         char* t = a.textes[index - kPremierTexteNavigateur];
         switch (index) {
-            case 474: RetourneNomBanque(t, s, g, p); break;
-            case 475: RetourneNomAuteur(t, s, g, p); break;
-            case 476: RetourneNomGenre(t, s, g, p); break;
-            case 477: RetourneNomType(t, s, g, p); break;
-            case 478: RetourneNomFeeling(t, s, g, p); break;
-            case 479: RetourneType(t, s, g, p); break;
-            case 480: RetourneNomProjet(t, s, g, p); break;
-            case 481: RetourneDateCreation(t, s, g, p); break;
-            case 482: RetourneDateModification(t, s, g, p); break;
+            case tembrixidx::kTexteNomBanque: RetourneNomBanque(t, s, g, p); break;
+            case tembrixidx::kTexteNomAuteur: RetourneNomAuteur(t, s, g, p); break;
+            case tembrixidx::kTexteNomGenre: RetourneNomGenre(t, s, g, p); break;
+            case tembrixidx::kTexteNomType: RetourneNomType(t, s, g, p); break;
+            case tembrixidx::kTexteNomFeeling: RetourneNomFeeling(t, s, g, p); break;
+            case tembrixidx::kTexteUsine: RetourneType(t, s, g, p); break;
+            case tembrixidx::kTexteNomProjet: RetourneNomProjet(t, s, g, p); break;
+            case tembrixidx::kTexteDateCreation: RetourneDateCreation(t, s, g, p); break;
+            case tembrixidx::kTexteDateModification: RetourneDateModification(t, s, g, p); break;
             default: RetourneNomFichier(t, s, g, p); break;
         }
     }
@@ -188,7 +187,7 @@ void CTembrix::ChangePreset(int position) {
     browserPosition[2] = position;
     LecturePreset(numero);
     PublieNavigateur();
-    if (TembrixEdit* ed = Editeur()) {
+    if (CTembrixEditeur* ed = Editeur()) {
         RafraichitComposant(kTagNomPreset, 0.0f);
         ed->MiseAjourMenuPreset();
     }
@@ -204,7 +203,7 @@ void CTembrix::ChangeGroupePreset(int subgroup, int group, int position) {
     lastGroupSelection2 = group;
     LecturePreset(numero);
     PublieNavigateur();
-    if (TembrixEdit* ed = Editeur()) {
+    if (CTembrixEditeur* ed = Editeur()) {
         RafraichitComposant(kTagNomSousGroupe, 0.0f);
         RafraichitComposant(kTagNomGroupe, 0.0f);
         RafraichitComposant(kTagNomPreset, 0.0f);
@@ -263,7 +262,7 @@ void CTembrix::ChangeCommentaires(char* text) {
 
 void CTembrix::MiseAJourAffichePreset(int) {
     PublieNavigateur();
-    if (TembrixEdit* ed = Editeur()) {
+    if (CTembrixEditeur* ed = Editeur()) {
         ed->MiseAjourMenuPreset();
         RafraichitComposant(kTagGroupe, static_cast<float>(browserPosition[1]));
         RafraichitComposant(kTagSousGroupe, static_cast<float>(browserPosition[0]));

@@ -9,69 +9,67 @@
 
 #include "Tembrix/ParametresHote.h"
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
 #include "platform/sys/text.h"
+
+using namespace tembrixidx;
 
 namespace {
 
 using tembrix::ParametreHoteDe;
 using tembrix::Unite;
 
-bool Dans(int i, int a, int b) { return i >= a && i <= b; }
+// The zone words of the parameters whose store writes more than their own word.
+constexpr int kMotBalance = tembrixcles::MotDeCle(BALANCE);
+constexpr int kMotLargeur = tembrixcles::MotDeCle(STEREO_WIDTH);
+constexpr int kMotSynchroDelai = tembrixcles::MotDeCle(DELAY_SYNCHRO);
+constexpr int kMotSynchroOffset = tembrixcles::MotDeCle(DELAY_OFFSET_LR_SYNCHRO);
 
 // Zone words that belong to an index but to no preset-file key: the selection modes,
 // the displays' handles and the editor's page and radio buttons.
 struct MotsSansCle {
-    short premier;
-    short dernier;
+    Plage indices;
     short mot;
 };
 
 constexpr MotsSansCle kMotsSansCle[] = {
-    {402, 404, motzone::selectAllMode},
-    {520, 520, motzone::balancePadX},
-    {521, 521, motzone::balancePadY},
-    {522, 523, motzone::stereoWidthLeft},
-    {528, 528, motzone::pageTabOverview},
-    {529, 531, motzone::pageTabFilter},
-    {532, 535, motzone::barChoiceButton},
-    {536, 539, motzone::snapValueButton},
+    {kModesSelection, motzone::selectAllMode},
+    {{kBalancePadX, kBalancePadX}, motzone::balancePadX},
+    {{kBalancePadY, kBalancePadY}, motzone::balancePadY},
+    {{kStereoWidthLeft, kStereoWidthRight}, motzone::stereoWidthLeft},
+    {{kOngletOverview, kOngletOverview}, motzone::pageTabOverview},
+    {{kOngletFilter, kOngletAdvanced}, motzone::pageTabFilter},
+    {kBoutonsMesure, motzone::barChoiceButton},
+    {kBoutonsGrille, motzone::snapValueButton},
 };
 
-
-// Indices whose value goes as it is into their key's zone word.
+// Indices whose value goes as it is into their key's zone word: every keyed index but
+// those whose store derives more (balance, width, the delay syncs, the settings page,
+// bars choice and grid value, the locators) and ENABLE_DRY_WET_PRESET, which only the
+// files set.
 bool StockageSimple(int i) {
-    if (Dans(i, 1, 13) || Dans(i, 16, 89) || Dans(i, 96, 118) || Dans(i, 394, 401)) return true;
-    switch (i) {
-        case 120: case 122: case 123: case 125: case 127: case 128: case 130: case 132: case 133:
-            return true;
-        default:
-            return false;
+    if (Plage{VOLUME_GENERAL, KEYB_TRACK}.contains(i) || Plage{ADSR_DELAYFILTER_, ADSR_PANLEV_DELAY_SYNCHRO}.contains(i) ||
+        kRoutage.contains(i) || kZooms.contains(i)) {
+        return true;
     }
+    if (!kReglagesMasques.contains(i)) return false;
+    const int k = (i - kReglagesMasques.first) % kReglagesParMasque;
+    return k == kSnapGrille || k == kInversion || k == kEnable;
 }
 
-// Indices read back from a zone word.
-bool LectureMot(int i) {
-    return Dans(i, 1, 373) || Dans(i, 394, 404) || Dans(i, 520, 523) || Dans(i, 528, 539) || i == 577;
-}
+// Indices read back from a zone word: every index that has one (the host parameters
+// without a value read 0, as every index without a word).
+bool LectureMot(int i) { return CTembrix::MotDuParametre(i) >= 0; }
 
-// The option floats of the chunk, indices 375..386 in order.
-float ZoneChunk_1_0::* const kOptions[] = {
+// The option floats of the chunk, in the order of their indices.
+float ZoneChunk_1_0::* const kOptionsFlottants[] = {
     &ZoneChunk_1_0::gainOutOn,          &ZoneChunk_1_0::wheelIncrement,   &ZoneChunk_1_0::guiFollowPreset,
     &ZoneChunk_1_0::outputFollowPreset, &ZoneChunk_1_0::popUpActive,      &ZoneChunk_1_0::popUpSwitchActive,
     &ZoneChunk_1_0::namePopUpActive,    &ZoneChunk_1_0::freqAsBpm,        &ZoneChunk_1_0::dualKnob,
     &ZoneChunk_1_0::meterRefresh,       &ZoneChunk_1_0::sortChoiceLevel1, &ZoneChunk_1_0::sortChoiceLevel2,
 };
-constexpr int kPremiereOption = 375;
-constexpr int kDerniereOption = 386;
-static_assert(sizeof kOptions / sizeof kOptions[0] == kDerniereOption - kPremiereOption + 1);
-
-// Index of the first of the five settings of mask m (bars choice, snap, grid value,
-// invert, enable).
-constexpr int kReglagesMasque = 119;
-constexpr int ReglageMasque(int m, int k) { return kReglagesMasque + 5 * m + k; }
-constexpr int kChoixMesure = 0;
-constexpr int kValeurGrille = 2;
+static_assert(sizeof kOptionsFlottants / sizeof kOptionsFlottants[0] == kOptionsChunk.size());
 
 // Whether the page of mask m is on screen; the bounds themselves belong to no page.
 bool PageMontree(float page, int m) {
@@ -142,7 +140,7 @@ int CTembrix::MotDuParametre(int index) {
     const int mot = tembrixcles::MotDeCle(index);
     if (mot >= 0) return mot;
     for (const MotsSansCle& p : kMotsSansCle) {
-        if (Dans(index, p.premier, p.dernier)) return p.mot + (index - p.premier);
+        if (p.indices.contains(index)) return p.mot + (index - p.indices.first);
     }
     return -1;
 }
@@ -169,7 +167,7 @@ const char* CTembrix::ParamToUnit(int index) {
         case Unite::Pourcent: unite = "%"; break;
         case Unite::MilliS: unite = "mS"; break;
         case Unite::Coupure: unite = noteDisplayModifier ? "" : "Hz"; break;
-        case Unite::TempsDelai: unite = ZoneActive().mots[11] > 0.5f ? "" : "ms"; break;
+        case Unite::TempsDelai: unite = ZoneActive().mots[kMotSynchroDelai] > 0.5f ? "" : "ms"; break;
         case Unite::FrequenceLfo: unite = freqAsBpmFlag ? "Bpm" : "Hz"; break;
     }
     qsys::copyText(sharedText, unite);
@@ -187,7 +185,7 @@ bool CTembrix::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterPr
     // Eight characters fill the field without a terminator, as the host's layout has it.
     const std::size_t n = std::strlen(court);
     std::memcpy(properties->shortLabel, court, n < sizeof properties->shortLabel ? n + 1 : sizeof properties->shortLabel);
-    return index <= 94;
+    return index <= kParametresHote.last;
 }
 
 // ---------------------------------------------------------------------------------
@@ -224,7 +222,7 @@ void CTembrix::setParameterAutomated(vst2::VstInt32 index, float value) {
     // writing at the same time on another thread keeps its own.
     EcritureParametre(index, value, OrigineParametre::Editeur);
     // Internal indices never reach the host.
-    if (index <= 94 && audioMaster) audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
+    if (index <= kParametresHote.last && audioMaster) audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
 }
 
 void CTembrix::setParameterAutomatedTexte(int /*index*/, char* /*text*/) { programmeEnCours = 1; }
@@ -250,19 +248,19 @@ void CTembrix::StockageMots(ParamProgramme_1_0& zone, int index, float value) {
         return;
     }
     switch (index) {
-        case 14:
-        case 520:
-            zone.mots[17] = value;
+        case BALANCE:
+        case kBalancePadX:
+            zone.mots[kMotBalance] = value;
             zone.mots[motzone::balancePadX] = value;
             zone.mots[motzone::balancePadY] = HauteurBalance(value);
             break;
-        case 15:
-            zone.mots[18] = value;
+        case STEREO_WIDTH:
+            zone.mots[kMotLargeur] = value;
             zone.mots[motzone::stereoWidthLeft] = 0.5f - 0.5f * value;
             zone.mots[motzone::stereoWidthRight] = 0.5f + 0.5f * value;
             break;
-        case 522:
-        case 523:
+        case kStereoWidthLeft:
+        case kStereoWidthRight:
             // Either handle of the width display moves both.
             if (value < 0.5f) {
                 zone.mots[motzone::stereoWidthLeft] = value;
@@ -271,13 +269,13 @@ void CTembrix::StockageMots(ParamProgramme_1_0& zone, int index, float value) {
                 zone.mots[motzone::stereoWidthRight] = value;
                 zone.mots[motzone::stereoWidthLeft] = 1.0f - value;
             }
-            zone.mots[18] = (0.5f - zone.mots[motzone::stereoWidthLeft]) * 2.0f;
+            zone.mots[kMotLargeur] = (0.5f - zone.mots[motzone::stereoWidthLeft]) * 2.0f;
             break;
-        case 90:
-            zone.mots[11] = value;
+        case DELAY_SYNCHRO:
+            zone.mots[kMotSynchroDelai] = value;
             break;
-        case 91:
-            zone.mots[12] = value;
+        case DELAY_OFFSET_LR_SYNCHRO:
+            zone.mots[kMotSynchroOffset] = value;
             break;
         default:
             break;
@@ -290,43 +288,43 @@ void CTembrix::MemorisationParametre(int index, float value, OrigineParametre or
         StockageMots(zone, index, value);
         return;
     }
-    if (Dans(index, kPremiereOption, kDerniereOption)) {
-        zoneChunk->*kOptions[index - kPremiereOption] = value;
+    if (kOptionsChunk.contains(index)) {
+        zoneChunk->*kOptionsFlottants[index - kOptionsChunk.first] = value;
         return;
     }
-    if (Dans(index, 134, 373)) {
+    if (kLocators.contains(index)) {
         EditionLocator(index, value, origine == OrigineParametre::Editeur);
         return;
     }
-    if (Dans(index, 405, 452)) {
+    if (kMarquesSelection.contains(index)) {
         MarqueSelectionLocator(index, value);
         return;
     }
-    if (Dans(index, 528, 531)) {
+    if (kOnglets.contains(index)) {
         BoutonPage(index, value);
         return;
     }
-    if (Dans(index, 532, 539)) {
+    if (kBoutonsMasque.contains(index)) {
         BoutonMasque(index, value);
         return;
     }
     switch (index) {
-        case 14:
-        case 520:
-        case 15:
-        case 522:
-        case 523:
+        case BALANCE:
+        case kBalancePadX:
+        case STEREO_WIDTH:
+        case kStereoWidthLeft:
+        case kStereoWidthRight:
             StockageMots(zone, index, value);
             break;
-        case 90:
-            synchroDelaiPrecedente = zone.mots[11];
+        case DELAY_SYNCHRO:
+            synchroDelaiPrecedente = zone.mots[kMotSynchroDelai];
             StockageMots(zone, index, value);
             break;
-        case 91:
-            synchroOffsetPrecedente = zone.mots[12];
+        case DELAY_OFFSET_LR_SYNCHRO:
+            synchroOffsetPrecedente = zone.mots[kMotSynchroOffset];
             StockageMots(zone, index, value);
             break;
-        case 95: {
+        case SELECT_CHOIX_SETTINGS: {
             zone.selectChoixSettings = value;
             float* onglets[4];
             BoutonsPage(zone, onglets);
@@ -335,52 +333,52 @@ void CTembrix::MemorisationParametre(int index, float value, OrigineParametre or
             if (m >= 0) RenvoiReglagesMasque(m);
             break;
         }
-        case 119:
-        case 124:
-        case 129: {
-            const int m = (index - kReglagesMasque) / 5;
+        case MASK_FILTER_CHOIX_MESURE:
+        case MASK_PANLEV_CHOIX_MESURE:
+        case MASK_ADVANCED_CHOIX_MESURE: {
+            const int m = (index - kReglagesMasques.first) / kReglagesParMasque;
             MaskBlock& b = zone.masques[m];
             mesurePrecedente[m] = b.choixMesure;
             b.choixMesure = value;
             if (PageMontree(zone.selectChoixSettings, m)) UnParmiQuatre(zone.barChoiceButton, value);
             break;
         }
-        case 121:
-        case 126:
-        case 131: {
-            const int m = (index - kReglagesMasque) / 5;
+        case MASK_FILTER_SNAP_PRO_GRID_VALUE:
+        case MASK_PANLEV_SNAP_PRO_GRID_VALUE:
+        case MASK_ADVANCED_SNAP_PRO_GRID_VALUE: {
+            const int m = (index - kReglagesMasques.first) / kReglagesParMasque;
             zone.masques[m].snapProGridValue = value;
             if (PageMontree(zone.selectChoixSettings, m)) UnParmiQuatre(zone.snapValueButton, value);
             break;
         }
-        case 374:
-        case 500:
+        case kSelecteurAB:
+        case kBoutonB:
             zoneChunk->zoneSelector = value < 0.5f ? 0.0f : 1.0f;
             break;
-        case 499:
+        case kBoutonA:
             zoneChunk->zoneSelector = value < 0.5f ? 1.0f : 0.0f;
             break;
-        case 402:
-        case 403:
-        case 404:
+        case kSelectionTous:
+        case kSelectionPairs:
+        case kSelectionImpairs:
             ModeSelectionLocators(index, value);
             break;
-        case 573:
-        case 574:
-            // A manual start (573) or stop (574) of the masks, one pending at a time.
-            if (value > 0.5f) DemandeStartStopManuel(index - 573);
+        case kStartManuel:
+        case kStopManuel:
+            // A manual start (0) or stop (1) of the masks, one pending at a time.
+            if (value > 0.5f) DemandeStartStopManuel(index - kStartManuel);
             break;
         default:
-            // The preset dialog's lists (467..472) answer from the browser and store
-            // nothing; neither does any other index.
+            // The preset dialog's lists answer from the browser and store nothing;
+            // neither does any other index.
             break;
     }
 }
 
-// Page buttons 528..531: overview, filter, pan/level and advanced page.
+// Page buttons: overview, filter, pan/level and advanced page.
 void CTembrix::BoutonPage(int index, float value) {
     ParamProgramme_1_0& zone = ZoneActive();
-    const int bouton = index - 528;
+    const int bouton = index - kOnglets.first;
     const float page = zone.selectChoixSettings;
     const bool montree = bouton == 0 ? page < 0.25f : PageMontree(page, bouton - 1);
     float* onglets[4];
@@ -394,13 +392,13 @@ void CTembrix::BoutonPage(int index, float value) {
     zone.selectAllMode = zone.selectEvenMode = zone.selectOddMode = 0.0f;
 }
 
-// Bars-choice buttons 532..535 and grid buttons 536..539 of the shown mask.
+// Bars-choice buttons and grid buttons of the shown mask.
 void CTembrix::BoutonMasque(int index, float value) {
     ParamProgramme_1_0& zone = ZoneActive();
     const int m = MasqueDeLaPage(zone.selectChoixSettings);
     if (m < 0) return;
-    const bool longueur = index < 536;
-    const int k = (index - 532) % 4;
+    const bool longueur = kBoutonsMesure.contains(index);
+    const int k = (index - kBoutonsMasque.first) % kBoutonsMesure.size();
     MaskBlock& b = zone.masques[m];
     float& w = longueur ? b.choixMesure : b.snapProGridValue;
     float(&mots)[4] = longueur ? zone.barChoiceButton : zone.snapValueButton;
@@ -430,15 +428,15 @@ float CTembrix::getParameter(vst2::VstInt32 index) {
         const int mot = MotDuParametre(index);
         return mot >= 0 ? LitMot(ZoneActive(), mot) : 0.0f;
     }
-    if (index == 374) return zoneChunk->zoneSelector;
-    if (Dans(index, kPremiereOption, kDerniereOption)) return zoneChunk->*kOptions[index - kPremiereOption];
-    if (Dans(index, 405, 452)) {
-        const int r = index - 405;
-        return selectionLocator[r / 16][r % 16] ? 1.0f : 0.0f;
+    if (index == kSelecteurAB) return zoneChunk->zoneSelector;
+    if (kOptionsChunk.contains(index)) return zoneChunk->*kOptionsFlottants[index - kOptionsChunk.first];
+    if (kMarquesSelection.contains(index)) {
+        const int r = index - kMarquesSelection.first;
+        return selectionLocator[r / kLocatorsParMasque][r % kLocatorsParMasque] ? 1.0f : 0.0f;
     }
-    if (index == 499) return zoneChunk->zoneSelector > 0.5f ? 0.0f : 1.0f;
-    if (index == 500) return zoneChunk->zoneSelector > 0.5f ? 1.0f : 0.0f;
-    if (index == 505) return static_cast<float>(GetControlMidi(indexMidiEnCours));
-    if (Dans(index, 467, 472)) return ValeurListeNavigateur(index);
+    if (index == kBoutonA) return zoneChunk->zoneSelector > 0.5f ? 0.0f : 1.0f;
+    if (index == kBoutonB) return zoneChunk->zoneSelector > 0.5f ? 1.0f : 0.0f;
+    if (index == kControleurMidi) return static_cast<float>(GetControlMidi(indexMidiEnCours));
+    if (kListesInfoPreset.contains(index)) return ValeurListeNavigateur(index);
     return 0.0f;
 }

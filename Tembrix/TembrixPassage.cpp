@@ -19,9 +19,9 @@ int OrigineDe(std::uint64_t mot) { return static_cast<int>(mot >> 32); }
 
 unsigned char* Octets(ParamProgramme_1_0& zone) { return reinterpret_cast<unsigned char*>(&zone); }
 
-// Parameters 505 and 506 show the bound controller and the learn switch of the MIDI window.
-constexpr int kTagControleur = 505;
-constexpr int kTagApprentissage = 506;
+// The bound controller and the learn switch of the MIDI window.
+constexpr int kTagControleur = tembrixidx::kControleurMidi;
+constexpr int kTagApprentissage = tembrixidx::kApprentissageMidi;
 
 }  // namespace
 

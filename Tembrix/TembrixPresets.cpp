@@ -10,7 +10,6 @@
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/presets/FichierSur.h"
 #include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 
@@ -46,16 +45,17 @@ struct LigneOption {
     bool interrupteur;
 };
 constexpr LigneOption kLignesOptions[] = {
-    {"GAIN_OUT_ON", &ZoneChunk_1_0::gainOutOn, 375, 0.0f, true},
-    {"POP_UP_ACTIVE", &ZoneChunk_1_0::popUpActive, 379, 1.0f, true},
-    {"POP_UP_SWITCH_ACTIVE", &ZoneChunk_1_0::popUpSwitchActive, 380, 1.0f, true},
-    {"NOM_POP_UP_ACTIVE", &ZoneChunk_1_0::namePopUpActive, 381, 1.0f, true},
-    {"GUI_FOLLOW_PRESET", &ZoneChunk_1_0::guiFollowPreset, 377, 1.0f, true},
-    {"OUTPUT_LEVEL_FOLLOW_PRESET", &ZoneChunk_1_0::outputFollowPreset, 378, 1.0f, true},
-    {"FREQ_AS_BPM", &ZoneChunk_1_0::freqAsBpm, 382, 0.0f, true},
-    {"DUAL_KNOB_QUARVIN", &ZoneChunk_1_0::dualKnob, 383, 0.0f, true},
-    {"INCR_WHEEL", &ZoneChunk_1_0::wheelIncrement, 376, 0.0f, false},
-    {"RAFRAICHISSEMENT_VUMETRE", &ZoneChunk_1_0::meterRefresh, 384, 0.0f, false},
+    {"GAIN_OUT_ON", &ZoneChunk_1_0::gainOutOn, tembrixidx::GAIN_OUT_ON, 0.0f, true},
+    {"POP_UP_ACTIVE", &ZoneChunk_1_0::popUpActive, tembrixidx::POP_UP_ACTIVE, 1.0f, true},
+    {"POP_UP_SWITCH_ACTIVE", &ZoneChunk_1_0::popUpSwitchActive, tembrixidx::POP_UP_SWITCH_ACTIVE, 1.0f, true},
+    {"NOM_POP_UP_ACTIVE", &ZoneChunk_1_0::namePopUpActive, tembrixidx::NOM_POP_UP_ACTIVE, 1.0f, true},
+    {"GUI_FOLLOW_PRESET", &ZoneChunk_1_0::guiFollowPreset, tembrixidx::GUI_FOLLOW_PRESET, 1.0f, true},
+    {"OUTPUT_LEVEL_FOLLOW_PRESET", &ZoneChunk_1_0::outputFollowPreset, tembrixidx::OUTPUT_LEVEL_FOLLOW_PRESET, 1.0f,
+     true},
+    {"FREQ_AS_BPM", &ZoneChunk_1_0::freqAsBpm, tembrixidx::FREQ_AS_BPM, 0.0f, true},
+    {"DUAL_KNOB_QUARVIN", &ZoneChunk_1_0::dualKnob, tembrixidx::DUAL_KNOB_QUARVIN, 0.0f, true},
+    {"INCR_WHEEL", &ZoneChunk_1_0::wheelIncrement, tembrixidx::INCR_WHEEL, 0.0f, false},
+    {"RAFRAICHISSEMENT_VUMETRE", &ZoneChunk_1_0::meterRefresh, tembrixidx::RAFRAICHISSEMENT_VUMETRE, 0.0f, false},
 };
 constexpr const char* kCleSauvegardeProjet = "SAVE_IN_PROJECT";
 

@@ -19,7 +19,6 @@
 #include "Tembrix/presets/InformationPreset.h"
 #include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -43,7 +42,7 @@ int IndicesSequencer(int mask, int (&indices)[kLignesMax]) {
     constexpr int kOrdreChamps[5] = {2, 0, 1, 3, 4};
     int n = 0;
     for (int j = 0; j < 16; ++j) {
-        for (int k : kOrdreChamps) indices[n++] = tembrixcles::kPremierLocator + 80 * mask + 5 * j + k;
+        for (int k : kOrdreChamps) indices[n++] = tembrixidx::IndexLocator(mask, j, k);
     }
     return n;
 }
@@ -51,8 +50,10 @@ int IndicesSequencer(int mask, int (&indices)[kLignesMax]) {
 int IndicesMidi(int, int (&indices)[kLignesMax]) {
     // The MIDI sources' destinations and the learned controller's source, then their amounts.
     int n = 0;
-    for (int i = 106; i <= 118; ++i) indices[n++] = i;
-    for (int i = 48; i <= 59; ++i) indices[n++] = i;
+    for (int i = tembrixidx::DEST_MODWHEEL_MODUL1; i <= tembrixidx::SOURCE_CONTRMIDI_MODUL; ++i) indices[n++] = i;
+    for (int i = tembrixidx::AMOUNT_MOD_WHEEL_DESTINATION1; i <= tembrixidx::AMOUNT_CONTR_DESTINATION2; ++i) {
+        indices[n++] = i;
+    }
     return n;
 }
 
@@ -68,8 +69,8 @@ struct Genre {
     int tag;             // refreshed after each change
     int tagLecture;      // refreshed (+ mask) after a load, -1 none
     int parametreInit;   // set to 0 after a save with defaults
-    void (*menu)(TembrixEdit&);
-    void (*coches)(TembrixEdit&);
+    void (*menu)(CTembrixEditeur&);
+    void (*coches)(CTembrixEditeur&);
 };
 
 const Genre kGenres[] = {
@@ -86,8 +87,8 @@ const Genre kGenres[] = {
         545,
         525,
         549,
-        [](TembrixEdit& ed) { ed.MiseAjourMenuPresetSequencer(); },
-        [](TembrixEdit& ed) { ed.CheckMenuSequencer(); },
+        [](CTembrixEditeur& ed) { ed.MiseAjourMenuPresetSequencer(); },
+        [](CTembrixEditeur& ed) { ed.CheckMenuSequencer(); },
     },
     {
         [](const qpresets::RepertoiresPresets& r) -> const char* { return r.utilisateurMidi; },
@@ -100,8 +101,8 @@ const Genre kGenres[] = {
         547,
         -1,
         550,
-        [](TembrixEdit& ed) { ed.MiseAjourMenuPresetMidi(); },
-        [](TembrixEdit& ed) { ed.CheckMenuMidi(); },
+        [](CTembrixEditeur& ed) { ed.MiseAjourMenuPresetMidi(); },
+        [](CTembrixEditeur& ed) { ed.CheckMenuMidi(); },
     },
 };
 
@@ -251,7 +252,7 @@ int CTembrix::LecturePartiel(int genre, int number) {
     });
     std::fclose(f);
     zone.spare3[0] = zone.spare3[1] = 0.0f;
-    if (TembrixEdit* ed = Editeur()) g.menu(*ed);
+    if (CTembrixEditeur* ed = Editeur()) g.menu(*ed);
     if (g.tagLecture >= 0) RafraichitComposant(g.tagLecture + m, 0.0f);
     curProgram = -1;
     programmeEnCours = 1;
@@ -346,7 +347,7 @@ bool CTembrix::EcriturePartiel(int genre, int initDefaults, int asNew) {
 
 void CTembrix::NouveauPartiel(int genre, int initDefaults) {
     EcriturePartiel(genre, initDefaults, 1);
-    if (TembrixEdit* ed = Editeur()) kGenres[genre].menu(*ed);
+    if (CTembrixEditeur* ed = Editeur()) kGenres[genre].menu(*ed);
     RafraichitComposant(kGenres[genre].tag, 0.0f);
 }
 
@@ -355,7 +356,7 @@ void CTembrix::ChangePartiel(int genre, int position) {
     if (!info) return;
     *PositionPartielle(genre, MasqueSelectionne()) = position;
     LecturePartiel(genre, info->numero);
-    if (TembrixEdit* ed = Editeur()) {
+    if (CTembrixEditeur* ed = Editeur()) {
         RafraichitComposant(kGenres[genre].tag, 0.0f);
         kGenres[genre].coches(*ed);
     }
@@ -376,7 +377,7 @@ void CTembrix::ChangeNomPartiel(int genre, char* name) {
     if (EcritureInformationPartiel(genre, nom, info->numero) != 0) return;
     const auto entree = listesPartielles[genre].image.find(position);
     if (entree != listesPartielles[genre].image.end()) qsys::copyText(entree->second.nomPreset, nom);
-    if (TembrixEdit* ed = Editeur()) kGenres[genre].menu(*ed);
+    if (CTembrixEditeur* ed = Editeur()) kGenres[genre].menu(*ed);
     RafraichitComposant(kGenres[genre].tag, 0.0f);
 }
 
@@ -389,7 +390,7 @@ void CTembrix::EffacePartiel(int genre, int position) {
     LecturePartiel(genre, 0);
     ScanPartiel(genre);
     IndiqueModificationDisque();
-    if (TembrixEdit* ed = Editeur()) kGenres[genre].menu(*ed);
+    if (CTembrixEditeur* ed = Editeur()) kGenres[genre].menu(*ed);
     RafraichitComposant(kGenres[genre].tag, 0.0f);
 }
 

@@ -17,7 +17,11 @@ void Zero(float* buffer, int n) {
 // Parameters whose values depend on the tempo, re-sent on each tempo change. The first
 // three, the masks' lengths, also depend on the bar's length and are re-sent when the
 // host's time signature changes it.
-constexpr int kParametresTempo[] = {119, 124, 129, 86, 89, 74, 81, 90};
+constexpr int kParametresTempo[] = {
+    tembrixidx::MASK_FILTER_CHOIX_MESURE, tembrixidx::MASK_PANLEV_CHOIX_MESURE, tembrixidx::MASK_ADVANCED_CHOIX_MESURE,
+    tembrixidx::ADSR_FILTER_DELAY_SYNCHRO, tembrixidx::ADSR_PANLEV_DELAY_SYNCHRO, tembrixidx::LFO_FILTER_SYNCHRO,
+    tembrixidx::LFO_PANLEV_SYNCHRO, tembrixidx::DELAY_SYNCHRO,
+};
 constexpr int kParametresMesure = 3;
 
 }  // namespace

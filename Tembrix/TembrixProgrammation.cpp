@@ -9,6 +9,7 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
+#include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
 
 namespace tembrixprog {
@@ -105,8 +106,7 @@ namespace {
 
 using namespace tembrixprog;
 using namespace tembrixconv;
-
-bool Dans(int i, int a, int b) { return i >= a && i <= b; }
+using namespace tembrixidx;
 
 // The user-matrix source groups: a fixed source or the index of the word that picks it
 // (-1 when fixed), the indices of the destination and amount words, and the engine slots.
@@ -119,16 +119,36 @@ struct GroupeConnexion {
 };
 
 constexpr GroupeConnexion kGroupes[10] = {
-    {-1, 100, {102, 103}, {64, 65}, {0, 1}},  // free source 1
-    {-1, 101, {104, 105}, {66, 67}, {2, 3}},  // free source 2
-    {13, -1, {96, 97}, {60, 61}, {4, 5}},     // mask 2, level 1
-    {14, -1, {98, 99}, {62, 63}, {6, 7}},     // mask 2, level 2
-    {5, -1, {108, 109}, {50, 51}, {8, 9}},    // velocity
-    {8, -1, {106, 107}, {48, 49}, {10, 11}},  // modulation wheel
-    {6, -1, {112, 113}, {54, 55}, {12, 13}},  // aftertouch
-    {7, -1, {110, 111}, {52, 53}, {14, 15}},  // keyboard
-    {16, -1, {116, 117}, {58, 59}, {16, 17}}, // learned controller
-    {15, -1, {114, 115}, {56, 57}, {18, 19}}, // pitch bend
+    // free source 1
+    {-1, SOURCE_MODUL1, {DEST_SOURCE1_MODUL1, DEST_SOURCE1_MODUL2},
+     {AMOUNT_SOURCE1_DESTINATION1, AMOUNT_SOURCE1_DESTINATION2}, {0, 1}},
+    // free source 2
+    {-1, SOURCE_MODUL2, {DEST_SOURCE2_MODUL1, DEST_SOURCE2_MODUL2},
+     {AMOUNT_SOURCE2_DESTINATION1, AMOUNT_SOURCE2_DESTINATION2}, {2, 3}},
+    // mask 2, level 1
+    {13, -1, {DEST_ADVANCED_LEV1_MODUL1, DEST_ADVANCED_LEV1_MODUL2},
+     {AMOUNT_ADVANCED_LEVEL1_DESTINATION1, AMOUNT_ADVANCED_LEVEL1_DESTINATION2}, {4, 5}},
+    // mask 2, level 2
+    {14, -1, {DEST_ADVANCED_LEV2_MODUL1, DEST_ADVANCED_LEV2_MODUL2},
+     {AMOUNT_ADVANCED_LEVEL2_DESTINATION1, AMOUNT_ADVANCED_LEVEL2_DESTINATION2}, {6, 7}},
+    // velocity
+    {5, -1, {DEST_VELOCITE_MODUL1, DEST_VELOCITE_MODUL2},
+     {AMOUNT_VELOCITY_DESTINATION1, AMOUNT_VELOCITY_DESTINATION2}, {8, 9}},
+    // modulation wheel
+    {8, -1, {DEST_MODWHEEL_MODUL1, DEST_MODWHEEL_MODUL2},
+     {AMOUNT_MOD_WHEEL_DESTINATION1, AMOUNT_MOD_WHEEL_DESTINATION2}, {10, 11}},
+    // aftertouch
+    {6, -1, {DEST_AFTERTOUCH_MODUL1, DEST_AFTERTOUCH_MODUL2},
+     {AMOUNT_AFTERTCH_DESTINATION1, AMOUNT_AFTERTCH_DESTINATION2}, {12, 13}},
+    // keyboard
+    {7, -1, {DEST_KBTRACK_MODUL1, DEST_KBTRACK_MODUL2},
+     {AMOUNT_KEYBTRACK_DESTINATION1, AMOUNT_KEYBTRACK_DESTINATION2}, {14, 15}},
+    // learned controller
+    {16, -1, {DEST_CONTRMIDI_MODUL1, DEST_CONTRMIDI_MODUL2},
+     {AMOUNT_CONTR_DESTINATION1, AMOUNT_CONTR_DESTINATION2}, {16, 17}},
+    // pitch bend
+    {15, -1, {DEST_PBEND_MODUL1, DEST_PBEND_MODUL2},
+     {AMOUNT_PITCHBEND_DESTINATION1, AMOUNT_PITCHBEND_DESTINATION2}, {18, 19}},
 };
 
 bool DansGroupe(const GroupeConnexion& g, int index) {
@@ -142,8 +162,12 @@ struct ParametresEnveloppe {
     short amountA, amountB, trigg;
 };
 constexpr ParametresEnveloppe kEnveloppes[2] = {
-    {16, 17, 18, 19, 20, 84, 86, 21, 22, 85},
-    {23, 24, 25, 26, 27, 87, 89, 28, 29, 88},
+    {ADSR_DELAYFILTER_, ADSR_FILTER_ATTACK, ADSR_FILTER_DECAY, ADSR_FILTER_SUSTAIN, ADSR_FILTER_RELEASE,
+     ADSR_FILTER_LOOP, ADSR_FILTER_DELAY_SYNCHRO, ADSR_FILTER_AMOUNT_FREQ, ADSR_FILTER_AMOUNT_RES,
+     ADSR_FILTER_TRIG_TYPE},
+    {ADSR_PANLEV_DELAY, ADSR_PANLEV_ATTACK, ADSR_PANLEV_DECAY, ADSR_PANLEV_SUSTAIN, ADSR_PANLEV_RELEASE,
+     ADSR_PANLEV_LOOP, ADSR_PANLEV_DELAY_SYNCHRO, ADSR_PANLEV_AMOUNT_PAN, ADSR_PANLEV_AMOUNT_LEV,
+     ADSR_PANLEV_TRIG_TYPE},
 };
 
 // The parameters of LFO 0 (filter) and LFO 1 (pan/level); amount A is the cutoff or
@@ -154,13 +178,14 @@ struct ParametresLfo {
     short amountA, amountB;
 };
 constexpr ParametresLfo kLfos[2] = {
-    {30, 74, 75, 69, 70, 71, 72, 73, 32, 31},
-    {33, 81, 82, 76, 77, 78, 79, 80, 34, 35},
+    {LFO_FILTER_FREQ, LFO_FILTER_SYNCHRO, LFO_FILTER_MODE_SYNCHRO, LFO_FILTER_TRIANGLE, LFO_FILTER_SQUARE,
+     LFO_FILTER_RAMPE, LFO_FILTER_SAW, LFO_FILTER_NOISE, LFO_FILTER_AMOUNT_FREQ, LFO_FILTER_AMOUNT_RES},
+    {LFO_PANLEV_FREQ, LFO_PANLEV_SYNCHRO, LFO_PANLEV_MODE_SYNCHRO, LFO_PANLEV_TRIANGLE, LFO_PANLEV_SQUARE,
+     LFO_PANLEV_RAMPE, LFO_PANLEV_SAW, LFO_PANLEV_NOISE, LFO_PANLEV_AMOUNT_PAN, LFO_PANLEV_AMOUNT_LEV},
 };
 
-// Parameters 377..383 mirror these options of the chunk into flags of the effect.
-constexpr int kPremierMiroir = 377;
-constexpr int kDernierMiroir = 383;
+// These options of the chunk are mirrored into flags of the effect.
+constexpr Plage kMiroirs{GUI_FOLLOW_PRESET, DUAL_KNOB_QUARVIN};
 
 // A float from a zone as an int, without undefined behaviour for any bit pattern.
 int EntierBorne(float v, int defaut) {
@@ -168,8 +193,12 @@ int EntierBorne(float v, int defaut) {
     return static_cast<int>(v);
 }
 
-// The three masks' settings, whichever of them changed, are programmed together.
-bool ReglageMasques(int index) { return (Dans(index, 119, 132) && (index - 119) % 5 != 4) || Dans(index, 532, 539); }
+// The three masks' settings but their enable switches, whichever of them changed, are
+// programmed together.
+bool ReglageMasques(int index) {
+    return (kReglagesMasques.contains(index) && (index - kReglagesMasques.first) % kReglagesParMasque != kEnable) ||
+           kBoutonsMasque.contains(index);
+}
 
 }  // namespace
 
@@ -197,12 +226,12 @@ void CTembrix::ProgrammationUI(int index) {
         MiseAJourGrilles();
         return;
     }
-    if (Dans(index, kPremierMiroir, kDernierMiroir)) {
+    if (kMiroirs.contains(index)) {
         struct Miroir {
             float ZoneChunk_1_0::*option;
             std::atomic<int> CTembrix::*drapeau;
         };
-        static constexpr Miroir kMiroirs[] = {
+        static constexpr Miroir kDrapeaux[] = {
             {&ZoneChunk_1_0::guiFollowPreset, &CTembrix::guiFollowPresetFlag},
             {&ZoneChunk_1_0::outputFollowPreset, &CTembrix::outputFollowPresetFlag},
             {&ZoneChunk_1_0::popUpActive, &CTembrix::popUpActiveFlag},
@@ -211,8 +240,8 @@ void CTembrix::ProgrammationUI(int index) {
             {&ZoneChunk_1_0::freqAsBpm, &CTembrix::freqAsBpmFlag},
             {&ZoneChunk_1_0::dualKnob, &CTembrix::dualKnobFlag},
         };
-        static_assert(sizeof kMiroirs / sizeof kMiroirs[0] == kDernierMiroir - kPremierMiroir + 1);
-        const Miroir& r = kMiroirs[index - kPremierMiroir];
+        static_assert(sizeof kDrapeaux / sizeof kDrapeaux[0] == kMiroirs.size());
+        const Miroir& r = kDrapeaux[index - kMiroirs.first];
         (this->*r.drapeau).store(Drapeau(zoneChunk->*r.option));
     }
 }
@@ -234,9 +263,9 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
     const float tempo = static_cast<float>(TempoProgrammation());
 
     // One locator: all five fields program the same call.
-    if (Dans(index, 134, 373)) {
-        const int m = (index - 134) / 80;
-        const int j = ((index - 134) % 80) / 5;
+    if (kLocators.contains(index)) {
+        const int m = MasqueDuLocator(index);
+        const int j = NumeroDuLocator(index);
         const MaskBlock& b = zone.masques[m];
         algo.SetLocator(m, j, Drapeau(b.locatorActive[j]), b.locatorOn[j], b.locatorOff[j],
                         BipolaireInverse(b.locatorLevel1[j]), BipolaireInverse(b.locatorLevel2[j]));
@@ -267,7 +296,7 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
 
     for (int e = 0; e < 2; ++e) {
         const ParametresEnveloppe& p = kEnveloppes[e];
-        if (index == p.delai || Dans(index, p.attaque, p.release) || index == p.loop || index == p.synchro) {
+        if (index == p.delai || Plage{p.attaque, p.release}.contains(index) || index == p.loop || index == p.synchro) {
             const float delai = w(p.delai);
             algo.SetEnveloppeDelay(e, ParamVersTempsDelay(delai),
                                    -static_cast<double>(ParamToDecompositionTempoDelay(nullptr, 0, 1.0f - delai)),
@@ -303,7 +332,7 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             algo.SetLfoTrigg(l, TriggLfo(w(p.mode)));
             return;
         }
-        if (Dans(index, p.triangle, p.noise)) {
+        if (Plage{p.triangle, p.noise}.contains(index)) {
             // No sine. SAW is the falling saw (+1 down to -1 over each cycle) and RAMPE the
             // rising ramp; with both on the ramp rises. A positive amount takes the cutoff,
             // pan or level along the shape: a saw on the cutoff sweeps down.
@@ -317,83 +346,85 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
         }
     }
 
-    if (Dans(index, 36, 47)) {
-        const int m = (index - 36) / 4;
-        const int premier = 36 + 4 * m;
+    if (kTempsMasques.contains(index)) {
+        const int m = (index - kTempsMasques.first) / 4;
+        const int premier = TempsMasque(m, 0);
         algo.SetAttackReleaseLocator(m, ParamVersTempsAttack(w(premier)), ParamVersTempsAttack(w(premier + 1)),
                                      ParamVersTempsAttack(w(premier + 2)), ParamVersTempsAttack(w(premier + 3)));
         return;
     }
 
     switch (index) {
-        case 1:
-            algo.SetGainOut(ParamVersNiv40(w(1), nullptr, 0));
+        case VOLUME_GENERAL:
+            algo.SetGainOut(ParamVersNiv40(w(VOLUME_GENERAL), nullptr, 0));
             break;
-        case 2:
-            algo.SetDryWet(w(2));
+        case DRY_WET_LEVEL:
+            algo.SetDryWet(w(DRY_WET_LEVEL));
             break;
-        case 3:
-        case 4:
-        case 5:
-        case 83:
+        case FILTER_CUTOFF:
+        case FILTER_RES:
+        case FILTER_DRIVE:
+        case FILTER_TYPE:
             // Level 1 and the drive stage before the filter; the resonance always on the
             // self-oscillation scale.
-            algo.SetFiltreDynamique(ParamVersFreqFiltreDynamique(w(3)), ParamVersResFiltreDynamique(w(4), 1.0f), 0.0f,
-                                    ModeleFiltre(w(83)), 1.0f, w(5), 1);
+            algo.SetFiltreDynamique(ParamVersFreqFiltreDynamique(w(FILTER_CUTOFF)),
+                                    ParamVersResFiltreDynamique(w(FILTER_RES), 1.0f), 0.0f, ModeleFiltre(w(FILTER_TYPE)),
+                                    1.0f, w(FILTER_DRIVE), 1);
             break;
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 90:
-        case 91: {
-            const float temps = w(6);
-            const float offset = Bipolaire(w(8));
+        case DELAY_TIME:
+        case DELAY_LEVEL:
+        case DELAY_OFFSET_LR:
+        case DELAY_SPRAY:
+        case DELAY_SYNCHRO:
+        case DELAY_OFFSET_LR_SYNCHRO: {
+            const float temps = w(DELAY_TIME);
+            const float offset = Bipolaire(w(DELAY_OFFSET_LR));
             algo.SetDelayTemps(ParamVersTempsDelay(temps), ParamVersTempsDelay(offset),
                                ParamToDecompositionTempoDelay(nullptr, 0, temps),
-                               ParamToDecompositionTempoDelay(nullptr, 0, offset), Drapeau(w(90)), Drapeau(w(91)));
-            algo.SetDelayStereoSpray(w(9));
-            algo.SetDelayLevel(w(7));
+                               ParamToDecompositionTempoDelay(nullptr, 0, offset), Drapeau(w(DELAY_SYNCHRO)),
+                               Drapeau(w(DELAY_OFFSET_LR_SYNCHRO)));
+            algo.SetDelayStereoSpray(w(DELAY_SPRAY));
+            algo.SetDelayLevel(w(DELAY_LEVEL));
             break;
         }
-        case 10:
-            algo.SetMolette(w(10), -1);
+        case MOLETTE:
+            algo.SetMolette(w(MOLETTE), -1);
             break;
-        case 11:
-            algo.SetPitchBend(Bipolaire(w(11)), -1);
+        case PITCH_BEND:
+            algo.SetPitchBend(Bipolaire(w(PITCH_BEND)), -1);
             break;
-        case 12:
-            algo.SetVelocite(Bipolaire(w(12)), -1);
+        case VELOCITE:
+            algo.SetVelocite(Bipolaire(w(VELOCITE)), -1);
             break;
-        case 13:
-            algo.SetKeyb(Bipolaire(w(13)), -1);
+        case KEYB_TRACK:
+            algo.SetKeyb(Bipolaire(w(KEYB_TRACK)), -1);
             break;
-        case 14:
-        case 15:
-        case 520:
-        case 522:
-        case 523:
-            algo.SetBalanceWidth(w(14), w(15));
+        case BALANCE:
+        case STEREO_WIDTH:
+        case kBalancePadX:
+        case kStereoWidthLeft:
+        case kStereoWidthRight:
+            algo.SetBalanceWidth(w(BALANCE), w(STEREO_WIDTH));
             break;
-        case 68:
-            algo.SetByPass(w(68) < 0.5f ? 1 : 0);
+        case ACTIF_GENERAL:
+            algo.SetByPass(w(ACTIF_GENERAL) < 0.5f ? 1 : 0);
             break;
-        case 92:
-        case 93:
-        case 94: {
-            const int m = index - 92;
+        case kMasquesOnOff[0]:
+        case kMasquesOnOff[1]:
+        case kMasquesOnOff[2]: {
+            const int m = index - kMasquesOnOff.first;
             algo.SetMaskOnOff(m, Drapeau(zone.masques[m].enable));
             break;
         }
-        case 118:
-            numeroControleurSource = EntierBorne(w(118), -1);
+        case SOURCE_CONTRMIDI_MODUL:
+            numeroControleurSource = EntierBorne(w(SOURCE_CONTRMIDI_MODUL), -1);
             break;
-        case 575:
+        case kTapTempo:
             if (value > 0.5f) algo.TapTempo();
             break;
         default:
-            // 385 and 386 (the browser's sort choices) regroup the preset list as an
-            // editor-side action; they and every other index program nothing.
+            // The browser's sort choices regroup the preset list as an editor-side
+            // action; they and every other index program nothing.
             break;
     }
 }

@@ -13,15 +13,14 @@
 #include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/SauvegardePreset.h"
 #include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "platform/sys/text.h"
 
 namespace {
 
 // The preset-information dialog's save button (its skin follows the factory flag) and
 // the modified mark of the preset display.
-constexpr int kTagSauvegarde = 454;
-constexpr int kTagPresetModifie = 473;
+constexpr int kTagSauvegarde = tembrixidx::kSauvePreset;
+constexpr int kTagPresetModifie = tembrixidx::kNomPreset;
 
 // The browser level of groups; every other level names subgroups.
 constexpr int kNiveauGroupes = 8;
@@ -123,7 +122,7 @@ int CTembrix::EcriturePreset(int initDefaults) {
         imageDisquePresets[zone.info.numero] = zone.info;
         InitVecteurPresetTries();
         if (!nouveau) MiseAJourIndexCourant(zone.info.numero);
-        TembrixEdit* ed = Editeur();
+        CTembrixEditeur* ed = Editeur();
         if (nouveau && ed) {
             ed->ChangementTypeComposant(kTagSauvegarde, 0);
             ed->MiseAjourComposantGraphique(kTagSauvegarde, 0.0f);

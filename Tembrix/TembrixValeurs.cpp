@@ -5,7 +5,10 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
+#include "Tembrix/TembrixIndices.h"
 #include "platform/sys/text.h"
+
+using namespace tembrixidx;
 
 namespace {
 
@@ -35,55 +38,57 @@ enum class Texte : unsigned char {
     PresetNavigateur,  // a field of the preset at the browser's position
 };
 
-struct Plage {
-    int premier;
-    int dernier;
+struct PlageTexte {
+    Plage indices;
     Texte texte;
 };
 
-constexpr Plage kPlages[] = {
-    {1, 1, Texte::Gain},
-    {2, 2, Texte::Pourcent},
-    {3, 3, Texte::Coupure},
-    {4, 4, Texte::Resonance},
-    {5, 5, Texte::Pourcent},
-    {6, 6, Texte::TempsDelai},
-    {7, 7, Texte::PourcentBorne},
-    {8, 8, Texte::OffsetLR},
-    {9, 9, Texte::PourcentBorne},
-    {10, 11, Texte::Pourcent},
-    {16, 16, Texte::DelaiEnveloppe},
-    {17, 18, Texte::Attaque},
-    {19, 19, Texte::Pourcent},
-    {20, 20, Texte::Release},
-    {21, 22, Texte::Bipolaire},
-    {23, 23, Texte::DelaiEnveloppe},
-    {24, 25, Texte::Attaque},
-    {26, 26, Texte::Pourcent},
-    {27, 27, Texte::Release},
-    {28, 29, Texte::Bipolaire},
-    {30, 30, Texte::FrequenceLfo},
-    {31, 32, Texte::Bipolaire},
-    {33, 33, Texte::FrequenceLfo},
-    {34, 35, Texte::Bipolaire},
-    {36, 47, Texte::Attaque},
-    {48, 67, Texte::Bipolaire},
-    {83, 83, Texte::TypeFiltre},
-    {387, 387, Texte::Tempo},
-    {457, 458, Texte::Navigateur},
-    {459, 465, Texte::InfoPreset},
-    {473, 473, Texte::Navigateur},
-    {474, 483, Texte::PresetNavigateur},
-    {498, 498, Texte::Version},
-    {505, 505, Texte::ControleurMidi},
-    {507, 507, Texte::NomParametreMidi},
-    {513, 518, Texte::InfoPreset},
-    {579, 579, Texte::DemarrageMasques},
+// One index, as a run of its own.
+constexpr Plage Seul(int index) { return {index, index}; }
+
+constexpr PlageTexte kPlages[] = {
+    {Seul(VOLUME_GENERAL), Texte::Gain},
+    {Seul(DRY_WET_LEVEL), Texte::Pourcent},
+    {Seul(FILTER_CUTOFF), Texte::Coupure},
+    {Seul(FILTER_RES), Texte::Resonance},
+    {Seul(FILTER_DRIVE), Texte::Pourcent},
+    {Seul(DELAY_TIME), Texte::TempsDelai},
+    {Seul(DELAY_LEVEL), Texte::PourcentBorne},
+    {Seul(DELAY_OFFSET_LR), Texte::OffsetLR},
+    {Seul(DELAY_SPRAY), Texte::PourcentBorne},
+    {{MOLETTE, PITCH_BEND}, Texte::Pourcent},
+    {Seul(ADSR_DELAYFILTER_), Texte::DelaiEnveloppe},
+    {{ADSR_FILTER_ATTACK, ADSR_FILTER_DECAY}, Texte::Attaque},
+    {Seul(ADSR_FILTER_SUSTAIN), Texte::Pourcent},
+    {Seul(ADSR_FILTER_RELEASE), Texte::Release},
+    {{ADSR_FILTER_AMOUNT_FREQ, ADSR_FILTER_AMOUNT_RES}, Texte::Bipolaire},
+    {Seul(ADSR_PANLEV_DELAY), Texte::DelaiEnveloppe},
+    {{ADSR_PANLEV_ATTACK, ADSR_PANLEV_DECAY}, Texte::Attaque},
+    {Seul(ADSR_PANLEV_SUSTAIN), Texte::Pourcent},
+    {Seul(ADSR_PANLEV_RELEASE), Texte::Release},
+    {{ADSR_PANLEV_AMOUNT_PAN, ADSR_PANLEV_AMOUNT_LEV}, Texte::Bipolaire},
+    {Seul(LFO_FILTER_FREQ), Texte::FrequenceLfo},
+    {{LFO_FILTER_AMOUNT_RES, LFO_FILTER_AMOUNT_FREQ}, Texte::Bipolaire},
+    {Seul(LFO_PANLEV_FREQ), Texte::FrequenceLfo},
+    {{LFO_PANLEV_AMOUNT_PAN, LFO_PANLEV_AMOUNT_LEV}, Texte::Bipolaire},
+    {kTempsMasques, Texte::Attaque},
+    {kAmounts, Texte::Bipolaire},
+    {Seul(FILTER_TYPE), Texte::TypeFiltre},
+    {Seul(kTempoCourant), Texte::Tempo},
+    {{kNomSousGroupe, kNomGroupe}, Texte::Navigateur},
+    {kChampsInfoPreset, Texte::InfoPreset},
+    {Seul(kNomPreset), Texte::Navigateur},
+    {kTextesNavigateur, Texte::PresetNavigateur},
+    {Seul(kTexteVersion), Texte::Version},
+    {Seul(kControleurMidi), Texte::ControleurMidi},
+    {Seul(kNomParametreMidi), Texte::NomParametreMidi},
+    {kCommentaires, Texte::InfoPreset},
+    {Seul(kQuantisationStart), Texte::DemarrageMasques},
 };
 
 Texte TexteDe(int index) {
-    for (const Plage& p : kPlages) {
-        if (index >= p.premier && index <= p.dernier) return p.texte;
+    for (const PlageTexte& p : kPlages) {
+        if (p.indices.contains(index)) return p.texte;
     }
     return Texte::Vide;
 }
@@ -123,7 +128,7 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             qsys::formatText(t, n, "%.2f", static_cast<double>(algo.LectureTempo()));
             break;
         case Texte::ControleurMidi: {
-            const float c = getParameter(505);
+            const float c = getParameter(kControleurMidi);
             if (c < 0.0f) {
                 qsys::copyText(t, n, "None");
             } else {
@@ -149,10 +154,10 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
         case Texte::Navigateur: {
             // Read from what the UI thread published: the host may ask from any thread.
             const AffichageNavigateur a = AffichageNavigateurPublie();
-            if (index == 473) {
+            if (index == kNomPreset) {
                 qsys::formatText(t, n, "%.63s%s", a.nomPreset, ZoneActive().modifiedMark ? "*" : "");
             } else {
-                qsys::formatText(t, n, "%.63s", index == 457 ? a.nomSousGroupe : a.nomGroupe);
+                qsys::formatText(t, n, "%.63s", index == kNomSousGroupe ? a.nomSousGroupe : a.nomGroupe);
             }
             break;
         }
@@ -174,12 +179,12 @@ void CTembrix::TexteInfoPreset(int index) {
     const ChampsInfoPreset& c = presetInfoEditFields;
     const char* champ = c.commentaire;
     std::size_t taille = sizeof c.commentaire;
-    if (index >= 459 && index <= 465) {
+    if (kChampsInfoPreset.contains(index)) {
         const char* const champs[] = {c.nom, c.banque, c.auteur, c.genre, c.type, c.feeling, c.projet};
-        champ = champs[index - 459];
+        champ = champs[index - kChampsInfoPreset.first];
         taille = sizeof c.nom;
-    } else if (index >= 513 && index <= 517) {
-        champ = c.lignesCommentaire[index - 513];
+    } else if (kLignesCommentaire.contains(index)) {
+        champ = c.lignesCommentaire[index - kLignesCommentaire.first];
         taille = sizeof c.lignesCommentaire[0];
     }
     const std::size_t l = strnlen(champ, taille);
@@ -187,8 +192,9 @@ void CTembrix::TexteInfoPreset(int index) {
     sharedText[l] = 0;
 }
 
-// 474 to 483: bank, author, genre, type, feeling, factory flag, project, creation and
-// modification dates, file name of the selected preset, as the UI thread published them.
+// The browser's texts of the selected preset (bank, author, genre, type, feeling,
+// factory flag, project, creation and modification dates, file name), as the UI thread
+// published them.
 void CTembrix::TextePresetNavigateur(int index) {
     if (index < kPremierTexteNavigateur || index > kDernierTexteNavigateur) return;
     const AffichageNavigateur a = AffichageNavigateurPublie();
@@ -225,7 +231,7 @@ void CTembrix::TexteConversion(int index, float value) {
             qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTable(v, TableResonance(0.0f))));
             break;
         case Texte::TempsDelai:
-            if (synchro(90)) {
+            if (synchro(DELAY_SYNCHRO)) {
                 ParamToDecompositionTempoDelay(t, n, v);
             } else {
                 qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(v)));
@@ -235,7 +241,7 @@ void CTembrix::TexteConversion(int index, float value) {
             const float w = static_cast<float>(2.0 * (static_cast<double>(v) - 0.5));
             if (v == 0.5f) {
                 qsys::copyText(t, n, "Center");
-            } else if (synchro(91)) {
+            } else if (synchro(DELAY_OFFSET_LR_SYNCHRO)) {
                 ParamToDecompositionTempoDelay(t, n, w);
                 const std::size_t l = std::strlen(t);
                 qsys::copyText(t + l, n - l, v < 0.5f ? "->Left" : "->Right");
@@ -250,7 +256,7 @@ void CTembrix::TexteConversion(int index, float value) {
             break;
         }
         case Texte::DelaiEnveloppe:
-            if (synchro(index == 16 ? 86 : 89)) {
+            if (synchro(index == ADSR_DELAYFILTER_ ? ADSR_FILTER_DELAY_SYNCHRO : ADSR_PANLEV_DELAY_SYNCHRO)) {
                 ParamToDecompositionTempoDelay(t, n, 1.0f - v);
             } else {
                 qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(v)));
@@ -263,7 +269,7 @@ void CTembrix::TexteConversion(int index, float value) {
             qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTable(v, kTableTempsRelease)));
             break;
         case Texte::FrequenceLfo:
-            if (synchro(index == 30 ? 74 : 81)) {
+            if (synchro(index == LFO_FILTER_FREQ ? LFO_FILTER_SYNCHRO : LFO_PANLEV_SYNCHRO)) {
                 // The division the LFO runs at, as the delay shows its own.
                 ParamToDecompositionTempoDelay(t, n, v);
             } else {

@@ -121,6 +121,14 @@ const OptionSpec kOptions[] = {
      }},
     {"tempo", 't', "BPM", "tempo (default 120)",
      [](Options& o, const std::string& v) { o.tempo = parseInRange<double>(v, 1.0, 999.0, "--tempo"); }},
+    {"tempo-at", 0, "SEC:BPM", "from song time SEC on, the tempo is BPM; the position in beats runs on (repeatable)",
+     [](Options& o, const std::string& v) {
+         const auto f = fields(v, 2, "--tempo-at SEC:BPM");
+         o.tempoChanges.push_back({parseTime(f[0], "--tempo-at"), parseInRange<double>(f[1], 1.0, 999.0, "--tempo-at tempo")});
+     }},
+    {"rolling", 0, "SEC", "the transport already rolls at song time SEC when the render starts, as when the plug-in is "
+                          "put in while a host plays (its first block tells of no transport change)",
+     [](Options& o, const std::string& v) { o.rollingAt = parseTime(v, "--rolling"); }},
     {"timesig", 0, "N/D", "time signature (default 4/4)",
      [](Options& o, const std::string& v) {
          const auto parts = split(v, '/');

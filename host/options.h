@@ -19,6 +19,12 @@ struct TransportCommand {
     double target = 0.0;  // Locate: the new transport position in seconds
 };
 
+// From song time `time` (seconds of the transport's position) on, the tempo is `bpm`.
+struct TempoChange {
+    double time = 0.0;
+    double bpm = 120.0;
+};
+
 struct ParamCommand {
     double time = 0.0;
     int index = 0;
@@ -56,6 +62,8 @@ struct Options {
     int timeSigNumerator = 4;
     int timeSigDenominator = 4;
     std::vector<TransportCommand> transport;  // in command-line order
+    std::vector<TempoChange> tempoChanges;    // in command-line order
+    std::optional<double> rollingAt;          // the transport rolls from this song time at the first sample
     std::vector<ParamCommand> params;
     std::vector<ProgramCommand> programs;
     std::vector<MidiCommand> midi;

@@ -234,7 +234,7 @@ void render(const Options& options) {
         programs.takeBefore(pos + 1, [&](const ProgramCommand& c, std::int64_t) { plugin.dispatch(effSetProgram, 0, c.program); });
         params.takeBefore(pos + 1, [&](const ParamCommand& c, std::int64_t) { plugin.setParameter(c.index, c.value); });
         // The block ends early where the next command falls, so that it lands on its sample.
-        const std::int64_t end = std::min({blockEnd, total, transport.nextCommandAt(), programs.nextAt(), params.nextAt()});
+        const std::int64_t end = std::min({blockEnd, total, transport.nextCommandAt(pos), programs.nextAt(), params.nextAt()});
         const int frames = static_cast<int>(end - pos);
 
         events.clear();

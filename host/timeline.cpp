@@ -1,6 +1,7 @@
 #include "host/timeline.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qhost {
 
@@ -21,11 +22,47 @@ int BlockSizes::next() {
 Transport::Transport(const Options& options, double sampleRate)
     : script_(options.transport, sampleRate),
       sampleRate_(sampleRate),
-      tempo_(options.tempo),
       numerator_(options.timeSigNumerator),
       denominator_(options.timeSigDenominator),
-      playing_(std::none_of(options.transport.begin(), options.transport.end(),
-                            [](const TransportCommand& c) { return c.action == TransportAction::Start; })) {}
+      playing_(options.rollingAt.has_value() ||
+               std::none_of(options.transport.begin(), options.transport.end(),
+                            [](const TransportCommand& c) { return c.action == TransportAction::Start; })) {
+    // The tempo map: the changes by song sample (the last given wins at one sample), each
+    // segment starting on the beat where the one before it arrives.
+    std::vector<std::pair<std::int64_t, double>> changes{{0, options.tempo}};
+    for (const TempoChange& c : options.tempoChanges) changes.emplace_back(toSample(c.time, sampleRate), c.bpm);
+    std::stable_sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [start, bpm] : changes) {
+        if (!tempoMap_.empty() && tempoMap_.back().start == start) {
+            tempoMap_.back().bpm = bpm;
+            continue;
+        }
+        const double beat = tempoMap_.empty() ? 0.0
+                                              : tempoMap_.back().beat + static_cast<double>(start - tempoMap_.back().start) /
+                                                                            sampleRate_ * tempoMap_.back().bpm / 60.0;
+        tempoMap_.push_back({start, bpm, beat});
+    }
+    if (options.rollingAt) {
+        position_ = toSample(*options.rollingAt, sampleRate);
+        changed_ = false;
+    }
+}
+
+const Transport::TempoSegment& Transport::segmentAt(std::int64_t position) const {
+    const auto after = std::upper_bound(tempoMap_.begin(), tempoMap_.end(), position,
+                                        [](std::int64_t p, const TempoSegment& s) { return p < s.start; });
+    return after == tempoMap_.begin() ? tempoMap_.front() : *(after - 1);
+}
+
+std::int64_t Transport::nextCommandAt(std::int64_t renderPos) const {
+    std::int64_t next = script_.nextAt();
+    if (playing_) {
+        const auto change = std::upper_bound(tempoMap_.begin(), tempoMap_.end(), position_,
+                                             [](std::int64_t p, const TempoSegment& s) { return p < s.start; });
+        if (change != tempoMap_.end()) next = std::min(next, renderPos + (change->start - position_));
+    }
+    return next;
+}
 
 void Transport::applyUntil(std::int64_t at) {
     script_.takeBefore(at + 1, [this](const TransportCommand& command, std::int64_t) {
@@ -52,8 +89,9 @@ void Transport::describe(VstTimeInfo& info, std::int64_t renderPos) const {
     info.sampleRate = sampleRate_;
     // Wall-clock time stands in for rendered time so that renders repeat exactly.
     info.nanoSeconds = static_cast<double>(renderPos) / sampleRate_ * 1.0e9;
-    info.ppqPos = static_cast<double>(position_) / sampleRate_ * tempo_ / 60.0;
-    info.tempo = tempo_;
+    const TempoSegment& segment = segmentAt(position_);
+    info.ppqPos = segment.beat + static_cast<double>(position_ - segment.start) / sampleRate_ * segment.bpm / 60.0;
+    info.tempo = segment.bpm;
     const double barQuarters = numerator_ * 4.0 / denominator_;
     // A hair of slack keeps a position that is on a bar line in rounding from falling
     // into the bar before.

@@ -63,13 +63,17 @@ private:
 
 // The host's transport: stopped or playing, at a position in samples that advances with
 // the rendered audio while playing. Without any --start it plays from the first sample;
-// with one it waits, stopped at 0, for the first start.
+// with one it waits, stopped at 0, for the first start; with --rolling it plays from the
+// first sample at that song time, and the first block does not report a change. The
+// tempo map gives the position in beats, which runs on unbroken through a tempo change.
 class Transport {
 public:
     Transport(const Options& options, double sampleRate);
     // Carries out the script's commands up to and including render sample `at`.
     void applyUntil(std::int64_t at);
-    std::int64_t nextCommandAt() const { return script_.nextAt(); }
+    // The render sample of the next command, or of the next tempo change the playing
+    // transport reaches, from the block at render sample `renderPos`; kNever if none.
+    std::int64_t nextCommandAt(std::int64_t renderPos) const;
     std::size_t commandsLeft() const { return script_.remaining(); }
     // The time information of the block that starts at render sample `renderPos`.
     void describe(vst2::VstTimeInfo& info, std::int64_t renderPos) const;
@@ -77,9 +81,17 @@ public:
     void advance(int frames);
 
 private:
+    // A stretch of the song at one tempo, from song sample `start` at beat `beat`.
+    struct TempoSegment {
+        std::int64_t start;
+        double bpm;
+        double beat;
+    };
+    const TempoSegment& segmentAt(std::int64_t position) const;
+
     Schedule<TransportCommand> script_;
+    std::vector<TempoSegment> tempoMap_;  // by start; the first at 0
     double sampleRate_;
-    double tempo_;
     int numerator_;
     int denominator_;
     bool playing_;

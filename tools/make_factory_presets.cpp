@@ -94,6 +94,8 @@ constexpr double kRenduOffbeat = 5.0;
 constexpr double kRenduWide = 3.3;
 // Spread Drift: its drift and its high-pass.
 constexpr double kRenduSpread = 1.0;
+// Init: half its mix passes the default low-pass at 1 kHz.
+constexpr double kRenduInit = 3.0;
 
 // The normalised value of beat division i (of 37), in the middle of its step.
 float Division(int i) { return tembrixconv::CentreDivision(i); }
@@ -446,8 +448,9 @@ const std::vector<Preset>& Presets() {
          }},
 
         // The plain starting point, last so that an instance starts on a sound.
-        {"Init", "Factory", "-Init-", "-Init-", "-Init-", "The plain starting point: every control at its default.",
-         [](Zone&) {}},
+        {"Init", "Factory", "-Init-", "-Init-", "-Init-",
+         "The plain starting point: every control at its default but the level, which makes up for the low-pass.",
+         [](Zone& z) { Ecrit(z, kVolume, Niveau(kRenduInit)); }},
     };
     return presets;
 }

@@ -1,8 +1,20 @@
 #include "Tembrix/ui/TembrixEdit.h"
 
-#include "Tembrix/Tembrix.h"
+namespace {
 
-TembrixEdit::TembrixEdit(vst2::AudioEffect* effect, int) : vst2::AEffEditor(effect) {}
+// A float from the host turned into an int without undefined behaviour for NaN or
+// values beyond the int range.
+int EntierDe(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return 2147483647;
+    if (v <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+TembrixEdit::TembrixEdit(vst2::AudioEffect* effect, CTembrixFonctions* fonctions)
+    : CTembrixEditeur(effect), fonctions_(fonctions) {}
 
 bool TembrixEdit::open(void* /*ptr*/) {
     // No window to show yet: the host keeps its own (empty) one.
@@ -10,7 +22,7 @@ bool TembrixEdit::open(void* /*ptr*/) {
 }
 
 void TembrixEdit::idle() {
-    if (effect) static_cast<CTembrix*>(effect)->IdleFunction();
+    if (fonctions_) fonctions_->IdleFunction();
 }
 
 bool TembrixEdit::setKnobMode(vst2::VstInt32 mode) {
@@ -19,6 +31,28 @@ bool TembrixEdit::setKnobMode(vst2::VstInt32 mode) {
 }
 
 bool TembrixEdit::onWheel(float /*distance*/) { return false; }
+
+vst2::VstIntPtr TembrixEdit::EntreeEditeur(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value,
+                                           void* ptr, float opt) {
+    switch (opcode) {
+        case -16:
+            SetCocoaMode(EntierDe(opt));
+            return 0;
+        case -13:
+            return GetIndexVST(index, EntierDe(opt));
+        case -3:
+            return onWheel(opt) ? 1 : 0;
+        case -2:
+        case vst2::effEditMouse:
+            return mouse(index, static_cast<int>(value));
+        case -1:
+        case vst2::effEditDraw:
+            if (ptr) draw(static_cast<vst2::ERect*>(ptr));
+            return 0;
+        default:
+            return 0;
+    }
+}
 
 void TembrixEdit::SetCocoaMode(int /*mode*/) {}
 
@@ -33,20 +67,3 @@ int TembrixEdit::MustUpdateComposants() {
     mustUpdate_ = 0;
     return pending;
 }
-
-// The operations below act on an open window; with none they have nothing to do.
-void TembrixEdit::setDurty() {}
-void TembrixEdit::MiseAjourComposantGraphique(int /*tag*/, float /*value*/) {}
-void TembrixEdit::ChangementTypeComposant(int /*tag*/, int /*kind*/) {}
-void TembrixEdit::MiseAJourSettings(float /*page*/) {}
-void TembrixEdit::MiseAJourGrid(int /*grid*/, int /*bars*/, int /*division*/, double /*beatsPerBar*/, int /*snap*/) {}
-void TembrixEdit::ZoomGrid(int /*grid*/, float /*zoom*/, float /*offset*/) {}
-void TembrixEdit::MiseAJourTempsGrid(int /*mask*/, float /*position*/, float /*level*/) {}
-void TembrixEdit::CheckMenuGroupe2() {}
-void TembrixEdit::MiseAjourMenuPreset() {}
-void TembrixEdit::MiseAJourInfoPresets() {}
-void TembrixEdit::MiseAjourMenuPresetSequencer() {}
-void TembrixEdit::MiseAjourMenuPresetMidi() {}
-void TembrixEdit::CheckMenuSequencer() {}
-void TembrixEdit::CheckMenuMidi() {}
-void TembrixEdit::OpenCloseFenetreMIDI(int /*open*/, int /*index*/) {}

@@ -1,13 +1,16 @@
-// Tembrix's editor object. The effect creates it once and keeps it for its whole life;
-// the window itself arrives with the widget kit. Until then the window never opens, and
-// every operation that acts on an open window does nothing.
+// Tembrix's editor object. The bundle's entry installs it in the effect, which keeps it
+// for its whole life; the window itself arrives with the widget kit. Until then the
+// window never opens, and every operation that acts on an open window does nothing.
+// It reaches the effect through CTembrixFonctions only.
 #pragma once
 
-#include "platform/vst2/audioeffectx.h"
+#include "Tembrix/FonctionsVST.h"
+#include "Tembrix/TembrixEditeur.h"
 
-class TembrixEdit : public vst2::AEffEditor {
+class TembrixEdit : public CTembrixEditeur {
 public:
-    TembrixEdit(vst2::AudioEffect* effect, int);
+    // effect: the effect the host knows; fonctions: the same effect, as the editor uses it.
+    TembrixEdit(vst2::AudioEffect* effect, CTembrixFonctions* fonctions);
     ~TembrixEdit() override = default;
 
     // Host side.
@@ -17,41 +20,21 @@ public:
     bool setKnobMode(vst2::VstInt32 mode) override;
     bool onWheel(float distance) override;
 
-    // Old editor entries reached through the effect's dispatcher.
+    // The old editor entries the effect hands on, answered by the calls below.
+    vst2::VstIntPtr EntreeEditeur(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
+                                  float opt) override;
     void SetCocoaMode(int mode);
     void draw(vst2::ERect* rect);
     int mouse(int x, int y);
-
     // The widget (parameter index) under a window point; -1 for none or no window.
     int GetIndexVST(int x, int y);
-    // The pending full-refresh flag, cleared by the call; opening the window sets it.
-    int MustUpdateComposants();
-    void setDurty();
 
-    // Refreshes of an open window.
-    virtual void MiseAjourComposantGraphique(int tag, float value);
-    virtual void ChangementTypeComposant(int tag, int kind);
-    virtual void MiseAJourSettings(float page);
-    // beatsPerBar counts quarter notes and may be a fraction (3.5 in 7/8).
-    virtual void MiseAJourGrid(int grid, int bars, int division, double beatsPerBar, int snap);
-    virtual void ZoomGrid(int grid, float zoom, float offset);
-    virtual void MiseAJourTempsGrid(int mask, float position, float level);
-    virtual void CheckMenuGroupe2();
-    // The preset menus rebuilt at the next idle; the information dialog's list menus set
-    // from parameters 467..472.
-    virtual void MiseAjourMenuPreset();
-    virtual void MiseAJourInfoPresets();
-    // The sequencer- and MIDI-preset menus: a rebuild at the next idle call, and the
-    // check marks of the current presets.
-    virtual void MiseAjourMenuPresetSequencer();
-    virtual void MiseAjourMenuPresetMidi();
-    virtual void CheckMenuSequencer();
-    virtual void CheckMenuMidi();
-    virtual void OpenCloseFenetreMIDI(int open, int index);
+    int MustUpdateComposants() override;
 
     int knobMode() const { return knobMode_; }
 
 private:
+    CTembrixFonctions* fonctions_;
     int mustUpdate_ = 0;
     int knobMode_ = 0;
 };

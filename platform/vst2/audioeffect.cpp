@@ -236,15 +236,4 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     }
 }
 
-AEffect* pluginMain(HostCallback audioMaster) {
-    if (!audioMaster) return nullptr;
-    try {
-        AudioEffect* effect = createEffectInstance(audioMaster);
-        return effect ? effect->getAeffect() : nullptr;
-    } catch (...) {
-        // An exception must not unwind into the host's C code.
-        return nullptr;
-    }
-}
-
 }  // namespace vst2

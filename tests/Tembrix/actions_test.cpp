@@ -15,7 +15,6 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace tembrix_test;
@@ -24,9 +23,9 @@ namespace {
 
 // An editor whose window is always open and which writes down every call the effect
 // makes on it.
-class EditeurEnregistreur : public TembrixEdit {
+class EditeurEnregistreur : public CTembrixEditeur {
 public:
-    explicit EditeurEnregistreur(vst2::AudioEffect* effect) : TembrixEdit(effect, 0) {}
+    explicit EditeurEnregistreur(vst2::AudioEffect* effect) : CTembrixEditeur(effect) {}
     std::vector<std::string> journal;
 
     void Note(const char* format, ...) __attribute__((format(printf, 2, 3))) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/test_host.h"
 
@@ -19,9 +18,9 @@ using namespace tembrix_test;
 namespace {
 
 // An editor object that records what the effect feeds it.
-class RecordingEdit : public TembrixEdit {
+class RecordingEdit : public CTembrixEditeur {
 public:
-    using TembrixEdit::TembrixEdit;
+    using CTembrixEditeur::CTembrixEditeur;
     int gridFeeds = 0;
     std::vector<int> tags;
     void MiseAJourTempsGrid(int, float, float) override { ++gridFeeds; }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace tembrix_test;
@@ -49,9 +48,9 @@ public:
 };
 
 // Records every refresh with the thread it came on.
-class Enregistreur : public TembrixEdit {
+class Enregistreur : public CTembrixEditeur {
 public:
-    using TembrixEdit::TembrixEdit;
+    using CTembrixEditeur::CTembrixEditeur;
     void MiseAjourComposantGraphique(int tag, float value) override {
         log.emplace_back(tag, value, std::this_thread::get_id());
     }
@@ -344,7 +343,7 @@ TEST_F(TembrixMidi, LearnedControllerFeedsTheEngineSource) {
 
 TEST_F(TembrixMidi, LearnedControllerSourceIsForwarded) {
     fx->numeroControleurSource = 7;
-    Enregistreur* rec = new Enregistreur(fx.get(), 0);
+    Enregistreur* rec = new Enregistreur(fx.get());
     delete fx->getEditor();
     fx->setEditor(rec);
     send({{0xB0, 7, 127}});
@@ -355,7 +354,7 @@ TEST_F(TembrixMidi, LearnedControllerSourceIsForwarded) {
 }
 
 TEST_F(TembrixMidi, AudioThreadRefreshesWaitForTheEditorsIdle) {
-    Enregistreur* rec = new Enregistreur(fx.get(), 0);
+    Enregistreur* rec = new Enregistreur(fx.get());
     delete fx->getEditor();
     fx->setEditor(rec);
     fx->ApprentissageControlMIDI(9);

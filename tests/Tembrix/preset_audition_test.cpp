@@ -172,9 +172,9 @@ const std::vector<Conception>& Conceptions() {
          .ecartCote = 6,
          .net = true},
         {.nom = "Spread Drift", .periode = 8, .cotes = {{0, -1}, {4, 1}}, .ecartCote = 6, .correlationMax = 0.7},
-        // The default program, which is no design of ours: half its mix passes the default
-        // low-pass at 1 kHz, which takes 3 dB off pink noise's loudness (1.5 dB unweighted).
-        {.nom = "Init", .periode = 4, .niveau = -3},
+        // The default program with its level made up for the default low-pass at 1 kHz,
+        // which half its mix passes.
+        {.nom = "Init", .periode = 4},
     };
     return table;
 }

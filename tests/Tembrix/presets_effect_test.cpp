@@ -23,7 +23,6 @@
 #include "Tembrix/presets/NomPreset.h"
 #include "Tembrix/presets/NotificationModif.h"
 #include "Tembrix/presets/TokenReader.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
@@ -34,9 +33,9 @@ using namespace tembrix_test;
 namespace {
 
 // An editor object that records the skin changes the effect asks for.
-class RecordingEdit : public TembrixEdit {
+class RecordingEdit : public CTembrixEditeur {
 public:
-    using TembrixEdit::TembrixEdit;
+    using CTembrixEditeur::CTembrixEditeur;
     std::vector<std::pair<int, int>> kinds;
     void ChangementTypeComposant(int tag, int kind) override { kinds.emplace_back(tag, kind); }
 };

@@ -18,7 +18,6 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
@@ -30,9 +29,9 @@ namespace {
 
 // The editor refreshes in their order: a widget tag with its value, "menus" for the
 // preset menus' rebuild and "lists" for the information dialog's list menus.
-class RecordingEdit : public TembrixEdit {
+class RecordingEdit : public CTembrixEditeur {
 public:
-    using TembrixEdit::TembrixEdit;
+    using CTembrixEditeur::CTembrixEditeur;
     std::vector<std::string> log;
     void MiseAjourComposantGraphique(int tag, float value) override {
         log.push_back(std::to_string(tag) + "=" + std::to_string(static_cast<int>(value)));

@@ -19,7 +19,6 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/presets/FichierSur.h"
 #include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 
@@ -28,9 +27,9 @@ using namespace tembrix_test;
 
 namespace {
 
-class Enregistreur : public TembrixEdit {
+class Enregistreur : public CTembrixEditeur {
 public:
-    explicit Enregistreur(vst2::AudioEffect* effect) : TembrixEdit(effect, 0) {}
+    explicit Enregistreur(vst2::AudioEffect* effect) : CTembrixEditeur(effect) {}
     std::vector<std::string> journal;
     void MiseAjourComposantGraphique(int tag, float value) override {
         char texte[32];

@@ -21,7 +21,6 @@
 #include "Tembrix/presets/InformationPreset.h"
 #include "Tembrix/presets/PresetFolders.h"
 #include "Tembrix/presets/SauvegardePreset.h"
-#include "Tembrix/ui/TembrixEdit.h"
 #include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
@@ -56,9 +55,9 @@ std::string Describe(const InfoPreset& r) {
 }
 
 // An editor object that logs the widget refreshes and skin changes the effect asks for.
-class RecordingEdit : public TembrixEdit {
+class RecordingEdit : public CTembrixEditeur {
 public:
-    using TembrixEdit::TembrixEdit;
+    using CTembrixEditeur::CTembrixEditeur;
     std::vector<std::string> log;
     void MiseAjourComposantGraphique(int tag, float value) override {
         log.push_back("V" + std::to_string(tag) + "=" + std::to_string(static_cast<int>(value)));

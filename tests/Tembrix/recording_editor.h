@@ -1,6 +1,6 @@
 // An effect of a test with a recording editor of the test's own kind in place of the
-// stand-in editor, put in on first use, so that a test sees the widget refreshes an
-// operation asks for.
+// editor without a window that the effect holds, put in on first use, so that a test
+// sees the widget refreshes an operation asks for.
 #pragma once
 
 #include "Tembrix/Tembrix.h"
@@ -15,7 +15,7 @@ public:
     Edit* recording() {
         if (!recorder_) {
             delete editor;
-            recorder_ = new Edit(this, 0);
+            recorder_ = new Edit(this);
             setEditor(recorder_);
         }
         return recorder_;

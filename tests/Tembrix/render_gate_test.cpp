@@ -400,9 +400,12 @@ const std::vector<Fenetre> kCourtes = {{0.0625, 0.0675}, {0.1, 0.11},     {0.125
 // From render sample `rendu` on the host's position is `hote` samples of its song, and it
 // advances with the render: the first block, a start, a locate, a loop's return. A stop
 // is none: the masks run on from where they stand.
+// From render sample `rendu` on, the host's position at that sample, in samples of the
+// bar's phase, and the bar's length from there (0: the bar the caller gives).
 struct Repere {
     int rendu;
     double hote;
+    double barre = 0;
 };
 
 double Echantillons(double secondes) { return static_cast<double>(std::llround(secondes * kTaux)); }
@@ -475,10 +478,11 @@ std::vector<Bord> BordsAttendus(const std::vector<Fenetre>& fenetres, const std:
         for (const Repere& x : reperes) {
             if (x.rendu <= i) r = &x;
         }
-        double phase = std::fmod(r->hote + (i - r->rendu) + 1, barre);
-        if (phase < 0) phase += barre;
+        const double b = r->barre > 0 ? r->barre : barre;
+        double phase = std::fmod(r->hote + (i - r->rendu) + 1, b);
+        if (phase < 0) phase += b;
         for (const Fenetre& f : fenetres) {
-            if (phase >= static_cast<float>(f.debut) * barre && phase < static_cast<float>(f.fin) * barre) return true;
+            if (phase >= static_cast<float>(f.debut) * b && phase < static_cast<float>(f.fin) * b) return true;
         }
         return false;
     };
@@ -605,6 +609,39 @@ TEST_F(RenderGate, TheGateFollowsTheHostsPositionThroughStartsLocatesLoopsAndSto
         Ecart(BordsMesures(g, o), BordsAttendus(kCourtes, reperes, Barre(120), n), 0, n, 0.001 * kTaux, &nombre);
     EXPECT_GE(nombre, 100);
     std::printf("%d edges, the farthest %.1f samples from its design\n", nombre, pire);
+}
+
+// In a host's song: tempo changes, on a bar line and inside a bar (the position in beats
+// running on unbroken), and an instance put in while the transport rolls, which hears of no
+// transport change. From each, the gate sits where the host's position puts it at once,
+// within a millisecond of its design.
+TEST_F(RenderGate, TheGateFollowsTheHostsTempoChangesAndAnInsertWhileItPlays) {
+    const auto beat = [](double bpm) { return 60.0 / bpm * kTaux; };
+    struct Cas {
+        const char* nom;
+        std::vector<std::string> hote;
+        std::vector<Repere> reperes;
+    };
+    // 120 BPM, 90 from 4 s (beat 8, a bar line), 140 from 7.1 s (beat 12.65, inside a bar).
+    const double b1 = 8.0, b2 = 8.0 + 3.1 * 1.5;
+    const Cas cas[] = {
+        {"tempo changes",
+         {"--tempo-at", "4:90", "--tempo-at", "7.1:140"},
+         {{0, 0.0}, {176400, b1 * beat(90), Barre(90)}, {313110, b2 * beat(140), Barre(140)}}},
+        // Put in at 7.3 s of a song at 120 BPM: the masks' own clock would start at 0.
+        {"put in while the transport rolls", {"--rolling", "7.3"}, {{0, Echantillons(7.3)}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const auto [g, o] = RendFenetres("morceau", 10.0, c.hote);
+        const int n = static_cast<int>(g.size());
+        ASSERT_GT(n, 0);
+        int nombre = 0;
+        const double pire =
+            Ecart(BordsMesures(g, o), BordsAttendus(kCourtes, c.reperes, Barre(120), n), 0, n, 0.001 * kTaux, &nombre);
+        EXPECT_GE(nombre, 60);
+        std::printf("%s: %d edges, the farthest %.1f samples from its design\n", c.nom, nombre, pire);
+    }
 }
 
 // The general on/off switch: off, the input itself; both ways a 10 ms crossover without a

@@ -1,6 +1,6 @@
 // Levels, the stereo image and the clean road, measured on audio rendered through the
-// bundle as a host loads it: an instance on the plain starting program ("Init", every
-// control at its default), some controls then moved as a user moves them.
+// bundle as a host loads it: an instance on the plain starting program ("Init") with every
+// control at its default, some controls then moved as a user moves them.
 //
 // - At the default general level the starting program keeps its input's level, a fully
 //   dry mix is the input, and the general level scales it by its table's gain.
@@ -43,6 +43,8 @@ enum : int {
     kBalance = 14,
     kLargeur = 15,
 };
+// The general level's default: its table's unity point.
+constexpr float kNiveauDefaut = 0.6f;
 
 PluginMainProc pluginMain() { return bundleMain(TEMBRIX_BUNDLE); }
 
@@ -161,7 +163,10 @@ protected:
             std::find_if(presets.begin(), presets.end(), [](const PresetUsine& q) { return q.nom() == "Init"; });
         EXPECT_NE(p, presets.end());
         if (p == presets.end()) return nullptr;
+        // Init gives back with its general level what its low-pass takes off a full-range
+        // sound: here every control is at its default, the general level too.
         PresetUsine programme = *p;
+        programme.valeurs[tembrixcles::kParIndex[kNiveau].cle] = kNiveauDefaut;
         for (const auto& [index, valeur] : reglages) programme.valeurs[tembrixcles::kParIndex[index].cle] = valeur;
         setEnvironment("audio", prefs.path(), builtSupportFolder());
         hostLog().reset();
@@ -198,7 +203,7 @@ TEST_F(RenderLevel, TheStartingProgramKeepsItsInputsLevelAtTheDefaultGeneralLeve
         auto fx = Demarre({});
         ASSERT_TRUE(fx);
         // The default general level is its table's unity point.
-        EXPECT_FLOAT_EQ(fx->lit(kNiveau), 0.6f);
+        EXPECT_FLOAT_EQ(fx->lit(kNiveau), kNiveauDefaut);
         char texte[64] = {};
         fx->get()->dispatcher(fx->get(), effGetParamDisplay, kNiveau, 0, texte, 0);
         EXPECT_STREQ(texte, "1.00");

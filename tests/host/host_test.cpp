@@ -416,6 +416,62 @@ TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
     }
 }
 
+// A tempo map: the position in beats runs on unbroken through each change, blocks are cut
+// where the playing transport reaches one, and a locate lands on the map's beat. With
+// --rolling the transport plays from a song time at the first sample, and no block tells
+// of a change until the script makes one.
+TEST_F(QuarvinHost, TempoChangesKeepTheBeatUnbrokenAndARenderCanStartMidSong) {
+    writeWav(path("in.wav"), 2, 3 * kRate);
+    // 120 BPM, 90 from 1 s (beat 2), 140 from 1.5 s (beat 2.75); the two at 2 s: the last wins.
+    const auto beatAt = [](double seconds) {
+        if (seconds < 1.0) return seconds * 2.0;
+        if (seconds < 1.5) return 2.0 + (seconds - 1.0) * 1.5;
+        if (seconds < 2.0) return 2.75 + (seconds - 1.5) * 140.0 / 60.0;
+        return 2.75 + 0.5 * 140.0 / 60.0 + (seconds - 2.0) * 100.0 / 60.0;
+    };
+    const auto tempoAt = [](double seconds) { return seconds < 1.0 ? 120.0 : seconds < 1.5 ? 90.0 : seconds < 2.0 ? 140.0 : 100.0; };
+    const std::vector<std::string> map = {"--tempo-at", "1.5:140", "--tempo-at", "1:90", "--tempo-at", "2:60", "--tempo-at", "2:100"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<double(long)> position;  // song seconds at render sample r
+        std::vector<long> changes;             // render samples whose block reports a change
+    };
+    const Case cases[] = {
+        {"from the start", {}, [](long r) { return r / double(kRate); }, {0}},
+        {"rolling from 1.2 s", {"--rolling", "1.2"}, [](long r) { return 1.2 + r / double(kRate); }, {}},
+        {"rolling, then a locate back to 0.9 s", {"--rolling", "1.2", "--locate", "0.5:0.9"},
+         [](long r) { return r < kRate / 2 ? 1.2 + r / double(kRate) : 0.9 + (r - kRate / 2) / double(kRate); }, {kRate / 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = map;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--length", "1.5"});
+        render("in.wav", "out.wav", args);
+        std::vector<long> changes;
+        std::vector<double> starts;
+        for (const TimeInfo& t : times(logged("time "))) {
+            SCOPED_TRACE(t.renderPos);
+            const double song = c.position(t.renderPos);
+            EXPECT_NEAR(t.samplePos, song * kRate, 1e-6);
+            EXPECT_NEAR(t.ppq, beatAt(song), 1e-9);
+            EXPECT_EQ(t.tempo, tempoAt(song));
+            EXPECT_NE(t.flags & kPlaying, 0);
+            if (t.flags & kChanged) changes.push_back(t.renderPos);
+            starts.push_back(song);
+        }
+        EXPECT_EQ(changes, c.changes);
+        // A block starts on every tempo change the render plays through.
+        for (const double change : {1.0, 1.5, 2.0}) {
+            const bool passed = c.position(0) < change && c.position(3 * kRate / 2 - 1) >= change;
+            if (!passed) continue;
+            EXPECT_TRUE(std::any_of(starts.begin(), starts.end(), [&](double s) { return std::fabs(s - change) < 1e-9; }))
+                << "no block starts at the change at " << change << " s";
+        }
+    }
+}
+
 // Inputs as the user asks (a null second input pointer: one input channel). Every output
 // the plug-in has gets a buffer of its own, whatever the file takes, but where the plug-in
 // says it can make one output from the inputs it is given (this one: from one input):

@@ -1,0 +1,76 @@
+# The seam check against small trees of a plug-in "Fx" (effect class CFx, editor FxEdit):
+# a tree that keeps the seam passes, and each way of crossing it is reported.
+# Usage: cmake -DCHECK=<check_editor_seam.cmake> -DWORK=<scratch folder> -P check_editor_seam_test.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT CHECK OR NOT WORK)
+  message(FATAL_ERROR "CHECK and WORK must be set")
+endif()
+
+# The tree every case starts from: it keeps the seam. The entry builds both sides, and a
+# longer name that begins with the effect class's is another class.
+set(BASE
+  "Fx.h|#include \"Fx/FonctionsVST.h\"\n#include \"Fx/FxEditeur.h\"\nclass CFx {}\n"
+  "FonctionsVST.h|class CFxFonctions {}\n"
+  "FxEditeur.h|#include \"platform/vst2/audioeffectx.h\"\n"
+  "Fx.cpp|#include \"Fx/Fx.h\"\n#include <vector>\n"
+  "presets/Liste.cpp|#include \"Fx/presets/Liste.h\"\n"
+  "FxMain.cpp|#include \"Fx/Fx.h\"\n#include \"Fx/ui/FxEdit.h\"\n// new FxEdit(new CFx)\n"
+  "ui/FxEdit.h|#include \"Fx/FonctionsVST.h\"\n#include \"Fx/FxEditeur.h\"\n#include \"platform/sys/text.h\"\nclass FxEdit {}\n"
+  "ui/FxEdit.cpp|#include \"Fx/ui/FxEdit.h\"\n#include <cstdio>\n// CFxFonctions* fonctions\n")
+
+# name | file written over the base tree | its content | what the check reports ("" passes)
+set(CASES
+  "seam kept|Fx.cpp|#include \"Fx/Fx.h\"\n|"
+  "effect includes the editor|Fx.cpp|#include \"Fx/ui/FxEdit.h\"\n|Fx.cpp: effect source includes \"Fx/ui/FxEdit.h\", an editor header"
+  "effect in a subfolder includes the editor|presets/Liste.cpp|#include \"ui/FxEdit.h\"\n|Liste.cpp: effect source includes \"ui/FxEdit.h\", an editor header"
+  "effect declares the editor class|Fx.h|class FxEdit\n|Fx.h: effect source names FxEdit"
+  "editor casts to the effect class|ui/FxEdit.cpp|// static_cast<CFx*>(effect)\n|FxEdit.cpp: editor source names CFx"
+  "editor includes the effect class|ui/FxEdit.cpp|#include \"Fx/Fx.h\"\n|FxEdit.cpp: editor source includes \"Fx/Fx.h\", an effect header"
+  "editor includes an effect subfolder|ui/FxEdit.h|#include \"Fx/presets/Liste.h\"\n|FxEdit.h: editor source includes \"Fx/presets/Liste.h\", an effect header"
+  "editor climbs out of its folder|ui/FxEdit.cpp|#include \"../Fx.h\"\n|FxEdit.cpp: editor source includes \"../Fx.h\", outside")
+
+set(FAUTES "")
+set(numero 0)
+foreach(cas IN LISTS CASES)
+  string(REPLACE "|" ";" champs "${cas}")
+  list(GET champs 0 nom)
+  list(GET champs 1 fichier)
+  list(GET champs 2 contenu)
+  list(LENGTH champs n)
+  set(attendu "")
+  if(n GREATER 3)
+    list(GET champs 3 attendu)
+  endif()
+  math(EXPR numero "${numero} + 1")
+  set(racine "${WORK}/cas${numero}/Fx")
+  file(REMOVE_RECURSE "${WORK}/cas${numero}")
+  foreach(entree IN LISTS BASE)
+    string(REPLACE "|" ";" paire "${entree}")
+    list(GET paire 0 chemin)
+    list(GET paire 1 texte)
+    string(REPLACE "\\n" "\n" texte "${texte}")
+    file(WRITE "${racine}/${chemin}" "${texte}")
+  endforeach()
+  string(REPLACE "\\n" "\n" contenu "${contenu}")
+  file(WRITE "${racine}/${fichier}" "${contenu}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -DPRODUCT_DIR=${racine} -DENTRY=FxMain.cpp -DEFFECT_CLASSES=CFx -DEDITOR_CLASSES=FxEdit
+            -DINTERFACES=FonctionsVST.h,FxEditeur.h -P ${CHECK}
+    RESULT_VARIABLE code OUTPUT_VARIABLE sortie ERROR_VARIABLE sortie)
+  # The report wraps its lines; compare it as one line.
+  string(REGEX REPLACE "[ \t\r\n]+" " " sortie "${sortie}")
+  if(attendu STREQUAL "")
+    if(NOT code EQUAL 0)
+      string(APPEND FAUTES "${nom}: the check failed: ${sortie}\n")
+    endif()
+  else()
+    string(FIND "${sortie}" "${attendu}" trouve)
+    if(code EQUAL 0 OR trouve EQUAL -1)
+      string(APPEND FAUTES "${nom}: expected \"${attendu}\", got (${code}): ${sortie}\n")
+    endif()
+  endif()
+endforeach()
+if(FAUTES)
+  message(FATAL_ERROR "${FAUTES}")
+endif()
+message(STATUS "${numero} cases")
