@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "Tembrix/presets/InfoPreset.h"
+#include "presets/InfoPreset.h"
 
 // One mask's block inside a zone (156 words).
 struct MaskBlock {

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "Tembrix/TembrixKeys.h"
-#include "Tembrix/presets/NotificationModif.h"
+#include "presets/NotificationModif.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
 
@@ -199,8 +199,16 @@ ParamProgramme_1_0& CTembrix::ZoneActive() {
 vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                                      float opt) {
     CTembrixEditeur* ed = Editeur();
-    // A UI call (the dispatcher holds the lock for those) sees what the audio side wrote.
-    if (uiLock().heldByThisThread()) FusionneEcritsAudio();
+    // A UI call (the dispatcher holds the lock for those) sees what the audio side wrote,
+    // and makes the notification check that a tick left to it.
+    if (uiLock().heldByThisThread()) {
+        FusionneEcritsAudio();
+        if (verificationModifDue) {
+            VerificationModifDisque();
+            PublieNavigateur();
+            PublieZone();
+        }
+    }
     // The old editor entries are the editor's to answer.
     if (CTembrixEditeur::EstEntreeEditeur(opcode)) return ed ? ed->EntreeEditeur(opcode, index, value, ptr, opt) : 0;
     if (opcode < 0) {
@@ -381,14 +389,25 @@ void CTembrix::IdleFunctionNonGUI() {
     if (reprogramPending > 0) ReprogrammationSynchrone();
     if (++idleTickCount > 9) {
         idleTickCount = 0;
-        if (GetFichierModif() == 1) {
-            InitImageDisqueRecherchePreset();
-            InitImageDisquePresetsSequencer();
-            InitImageDisquePresetsMidi();
+        // Ticks that follow rendered audio run inside the host's render call, where no file
+        // is opened: the next UI call looks instead.
+        if (idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime) {
+            verificationModifDue = true;
+        } else {
+            VerificationModifDisque();
         }
     }
     // Whatever the tick changed in the zone, the audio side's copy follows.
     PublieZone();
+}
+
+void CTembrix::VerificationModifDisque() {
+    verificationModifDue = false;
+    if (GetFichierModif() == 1) {
+        InitImageDisqueRecherchePreset();
+        InitImageDisquePresetsSequencer();
+        InitImageDisquePresetsMidi();
+    }
 }
 
 // The UI side's part of a reprogramming: the audio side programs the engine from the

@@ -27,11 +27,13 @@
 #include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/DrapeauxPartages.h"
-#include "Tembrix/FonctionsVST.h"
 #include "Tembrix/TembrixEditeur.h"
-#include "Tembrix/presets/PresetBrowser.h"
-#include "Tembrix/presets/PresetFolders.h"
+#include "interface/FonctionsVST.h"
+#include "platform/sys/publication.h"
 #include "platform/vst2/audioeffectx.h"
+#include "presets/GestionnairePresets.h"
+#include "presets/PresetBrowser.h"
+#include "presets/PresetFolders.h"
 
 
 // What the engine was last told about one modulation source group.
@@ -57,20 +59,16 @@ struct LissageMidi {
     float courant;
 };
 
-// What host threads read of the preset browser, published by the UI thread after every
-// change of the model, the selection or a zone's preset: the positions that list
-// parameters 467..472 answer for each zone (A, B), the value texts of 474..483 and the
-// subgroup, group and preset names of 457, 458 and 473, all for the current selection.
-constexpr int kNombreListes = 6;
+// What host threads read of the preset browser (the preset manager's published display):
+// the list parameters answer the positions of the active zone's preset in the field
+// lists, the text parameters are the value texts of the current selection in the
+// display's order.
+constexpr int kPremiereListeNavigateur = tembrixidx::kListesInfoPreset.first;
 constexpr int kPremierTexteNavigateur = tembrixidx::kTextesNavigateur.first;
 constexpr int kDernierTexteNavigateur = tembrixidx::kTextesNavigateur.last;
-struct AffichageNavigateur {
-    int indexListes[2][kNombreListes];
-    char textes[kDernierTexteNavigateur - kPremierTexteNavigateur + 1][64];
-    char nomSousGroupe[64];
-    char nomGroupe[64];
-    char nomPreset[64];
-};
+static_assert(kDernierTexteNavigateur - kPremierTexteNavigateur + 1 == qpresets::kNombreTextesNavigateur);
+static_assert(tembrixidx::kListesInfoPreset.last - kPremiereListeNavigateur + 1 == qpresets::kNombreListes);
+using qpresets::AffichageNavigateur;
 
 class CTembrix : public vst2::AudioEffectX, public CTembrixFonctions {
 public:
@@ -125,6 +123,9 @@ public:
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
+    // Takes notice of a change to the preset files that another instance announced:
+    // the images of the folders are read again.
+    void VerificationModifDisque();
     void IdleFunction() override;
     void ReprogrammationSynchrone();
     void ReprogrammationGUI();
@@ -169,13 +170,11 @@ public:
     int LecturePreset(int number);
     int GetFichierModif();
 
-    // Preset files, numbering and the browser model (the plug-in-independent work is
-    // quarvin_presets'). Folders are the effect's; an unknown folder finds nothing and
-    // writes nothing. Presets below 1000 live in the factory folder, the others in the
-    // user folder.
+    // Preset files, numbering and the browser model: the preset manager's (presets), under
+    // the names the effect's callers know. Folders are the effect's; an unknown folder
+    // finds nothing and writes nothing. Presets below 1000 live in the factory folder, the
+    // others in the user folder.
     int ExisteInformationPreset(int kind, int number, const char* folder);
-    int RenameInformationPreset(int number, const char* folder);
-    int ChangeNumFichierPreset(int from, int to, const char* folder);
     int RechercheNumeroLibre();
     int RechercheNumeroFactoryLibre();
     // Writes record's information file into the folder of folderNumber (of the record's
@@ -185,11 +184,8 @@ public:
     int LectureInformationPreset(int number, InfoPreset* record, const char* folder);
     void IndiqueModificationDisque();
     void InitVecteurPresetTries();
-    void TriListePresets();
-    int MiseAJourListeGroupe();
     int BanqueExiste(const char* bank);
-    int checkName(const char* text, int len);
-    // Preset browser navigation (TembrixNavigation.cpp): selection and loading, the sort
+    // Preset browser navigation: selection and loading, the sort
     // modes (a menu choice 0..6: bank, author, project, type, genre, feeling, none; level 7
     // the subgroups, any other the groups) and what host threads read of the browser.
     void ChangeGroupePreset(int subgroup, int group, int position) override;
@@ -197,14 +193,13 @@ public:
     int RetourneIndexListeChamp(int code, const char* text);
     // Refreshes the editor's preset menus and displays (the argument is not read).
     void MiseAJourAffichePreset(int);
-    bool NavigateurVide() const;
     void PublieNavigateur();
     AffichageNavigateur AffichageNavigateurPublie() const;
     // Parameters 467..472 from the published lists, for the active zone.
     float ValeurListeNavigateur(int index) const;
     int GetIndexVST(const char* key);
 
-    // Bank files (TembrixBanques.cpp; the file format is quarvin_presets'). The export
+    // Bank files (the file format is quarvin_presets'). The export
     // writes the browser's current subgroup (ExportBanque) or preset (ExportPreset); the
     // import adds the file's presets as user presets and re-selects the current preset.
     // The scratch file of an export: record as "presetDummy.inf" in the user folder, with
@@ -272,7 +267,6 @@ public:
     void RetourneDateModification(char* text, int subgroup, int group, int position);
     void RetourneType(char* text, int subgroup, int group, int position);
     void RetourneNomFichier(char* text, int subgroup, int group, int position);
-    const InfoPreset* PresetAuNavigateur(int subgroup, int group, int position) const;
 
     // MIDI: controller learning and binding (editor thread), the controller-assignment
     // file, and the editor refreshes the audio thread leaves for the editor's idle.
@@ -379,17 +373,13 @@ public:
     int RechercheNumeroSequencerLibre();
     int RechercheNumeroMidiLibre();
 
-    // Saving, deleting and renaming presets (TembrixSauvegarde.cpp). EcriturePreset saves
+    // Saving, deleting and renaming presets. EcriturePreset saves
     // the active zone over its preset, or as a new user preset while modeSauvegarde is
     // set; 0 saved, 1 not (nothing changed on disk). PresetCurrentToFactory: 0 converted,
     // 1 not (a factory preset already, or its files could not move).
     int EcriturePreset(int initDefaults);
     int PresetCurrentToFactory();
     void MajAPartirNom();
-    // Deletes a listed user preset's files; false for a factory preset or without a user folder.
-    bool EffacePresetUtilisateur(const InfoPreset& record);
-    // After a delete and its scan: the browser at (subgroup, group, 0) and its preset loaded.
-    void SelectionApresEffacement(int subgroup, int group);
 
 protected:
     // The per-event and per-sub-block steps of the processing loop.
@@ -559,6 +549,9 @@ protected:
     ZoneChunk_1_0* chunkRemis = nullptr;
     int numInstance = 0;
     int idleTickCount = 0;
+    // A look at the change notification that a tick following rendered audio left to the
+    // next UI call (both hold the UI lock).
+    bool verificationModifDue = false;
     int engineIdleCount = 0;
     int guiRefreshCount = 0;
     std::atomic<int> nbrVoiesSortie{2};
@@ -713,22 +706,43 @@ protected:
     // The one text buffer of the effect's answers.
     char sharedText[504] = {};
 
-    // Preset manager: the presets on disk and the browser's lists.
-    std::map<int, InfoPreset> imageDisquePresets;
-    // The sorted presets, the group tree, the field lists, the sort modes and the
-    // show-factory flag.
-    qpresets::Navigateur navigateur;
-    // The names the browser's queries know them by: the sort modes of levels 7
-    // (subgroups) and 8 (groups), the show-factory flag, the field lists by field code.
-    int& triNiveau1 = navigateur.modeSousGroupe;
-    int& triNiveau2 = navigateur.modeGroupe;
-    int& choixUsine = navigateur.choixUsine;
-    std::vector<ChampElement> (&listesChamps)[qpresets::kNombreChamps] = navigateur.listes;
-    int modeSauvegarde = 0;
-    int nombrePresets = 0;
-    int browserPosition[3] = {};  // subgroup, group, position in the subgroup
-    qpresets::Publication<AffichageNavigateur> affichageNavigateur;
-    qpresets::RepertoiresPresets repertoires = {};
+    // The preset manager, and what of the effect it works on (TembrixGestionnairePresets.cpp).
+    class AdaptateurPresets final : public qpresets::AdaptateurPresets {
+    public:
+        explicit AdaptateurPresets(CTembrix& effect) : effet_(effect) {}
+        InfoPreset& InfoActive() override;
+        const InfoPreset* InfoZone(int zone) override;
+        int ZoneActive() const override;
+        int NumeroInstance() const override;
+        void LectureEnCours(bool enCours) override;
+        void ValeursParDefaut() override;
+        void LitParametres(std::FILE* file) override;
+        void EcritParametres(std::FILE* file) override;
+        void ProgrammeCharge() override;
+        void MarqueModificationEffacee() override;
+        void AffichageHote() override;
+        void SelectionMidi(int subgroup, int group) override;
+        bool EditeurPresent() override;
+        void RafraichitComposant(int tag, float value) override;
+        void ChangementTypeComposant(int tag, int kind) override;
+        void MiseAjourComposantGraphique(int tag, float value) override;
+        void MiseAjourMenuPreset() override;
+        void MiseAJourInfoPresets() override;
+        void DemandeRedessin() override;
+
+    private:
+        CTembrix& effet_;
+    };
+    static const qpresets::DescriptionPresets kDescriptionPresets;
+    AdaptateurPresets adaptateurPresets{*this};
+    qpresets::GestionnairePresets presets{adaptateurPresets, kDescriptionPresets};
+    // The manager's state under the names the effect's code knows it by.
+    std::map<int, InfoPreset>& imageDisquePresets = presets.image;
+    qpresets::Navigateur& navigateur = presets.navigateur;
+    int& modeSauvegarde = presets.modeSauvegarde;
+    int& nombrePresets = presets.nombrePresets;
+    int (&browserPosition)[3] = presets.position;  // subgroup, group, position in the subgroup
+    qpresets::RepertoiresPresets& repertoires = presets.repertoires;
 
     // Sequencer and MIDI-modulation presets: one family of operations over the two
     // kinds, which differ only by the descriptor of their kind (TembrixPresetsPartiels.cpp).
@@ -764,5 +778,5 @@ protected:
     // byte-reversed. Kept as the last restore left it.
     int swapBytes = 0;
     // Pending texts of the preset-information dialog (what the next save writes).
-    ChampsInfoPreset presetInfoEditFields = {};
+    ChampsInfoPreset& presetInfoEditFields = presets.champsEdition;
 };

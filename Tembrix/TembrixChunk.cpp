@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/NomPreset.h"
+#include "presets/NomPreset.h"
 #include "platform/sys/text.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/TokenReader.h"
 #include "platform/sys/text.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
-#include "Tembrix/presets/FichierSur.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/FichierSur.h"
+#include "presets/TokenReader.h"
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 

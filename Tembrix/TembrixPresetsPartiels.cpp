@@ -15,10 +15,10 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
-#include "Tembrix/presets/FichierSur.h"
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/FichierSur.h"
+#include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
+#include "presets/TokenReader.h"
 #include "platform/sys/text.h"
 
 namespace {

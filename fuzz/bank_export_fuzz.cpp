@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/BanqueFichier.h"
-#include "Tembrix/presets/InformationPreset.h"
+#include "presets/BanqueFichier.h"
+#include "presets/InformationPreset.h"
 #include "fuzz/instance_support.h"
 
 using namespace fuzzsupport;

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "Tembrix/presets/BanqueFichier.h"
-#include "Tembrix/presets/InformationPreset.h"
+#include "presets/BanqueFichier.h"
+#include "presets/InformationPreset.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace fuzzsupport;

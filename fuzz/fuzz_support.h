@@ -15,8 +15,8 @@
 #include <iterator>
 #include <string>
 
-#include "Tembrix/presets/InfoPreset.h"
-#include "Tembrix/presets/NomPreset.h"
+#include "presets/InfoPreset.h"
+#include "presets/NomPreset.h"
 
 namespace fuzzsupport {
 

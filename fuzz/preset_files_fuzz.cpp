@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NotificationModif.h"
+#include "presets/InformationPreset.h"
+#include "presets/NotificationModif.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace fuzzsupport;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Tembrix/TembrixKeys.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/TokenReader.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace fuzzsupport;

@@ -20,7 +20,7 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixKeys.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/TokenReader.h"
 
 namespace {
 

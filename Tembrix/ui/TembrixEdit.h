@@ -4,7 +4,7 @@
 // It reaches the effect through CTembrixFonctions only.
 #pragma once
 
-#include "Tembrix/FonctionsVST.h"
+#include "interface/FonctionsVST.h"
 #include "Tembrix/TembrixEditeur.h"
 
 class TembrixEdit : public CTembrixEditeur {

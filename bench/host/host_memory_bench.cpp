@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/host/bench_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -22,22 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr int kRate = 44100;
 
-struct Folder {
-    fs::path path;
-    Folder() {
-        char pattern[] = "/tmp/quarvin-host-bench-XXXXXX";
-        if (::mkdtemp(pattern)) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignore;
-        fs::remove_all(path, ignore);
-    }
-};
-
-Folder& folder() {
-    static Folder f;
-    return f;
-}
+using bench_folder::folder;
 
 // Noise at -12 dBFS in 16-bit PCM, written a second at a time.
 std::string input(long seconds) {

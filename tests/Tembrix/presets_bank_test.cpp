@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/BanqueFichier.h"
-#include "Tembrix/presets/InformationPreset.h"
+#include "presets/BanqueFichier.h"
+#include "presets/InformationPreset.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 

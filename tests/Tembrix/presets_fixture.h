@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/PresetBrowser.h"
+#include "presets/InformationPreset.h"
+#include "presets/PresetBrowser.h"
 #include "platform/sys/text.h"
 #include "tests/Tembrix/test_host.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NotificationModif.h"
+#include "presets/InformationPreset.h"
+#include "presets/NotificationModif.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 

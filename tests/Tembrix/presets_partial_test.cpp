@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/FichierSur.h"
-#include "Tembrix/presets/NomPreset.h"
+#include "presets/FichierSur.h"
+#include "presets/NomPreset.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/PresetFolders.h"
-#include "Tembrix/presets/SauvegardePreset.h"
+#include "presets/InformationPreset.h"
+#include "presets/PresetFolders.h"
+#include "presets/SauvegardePreset.h"
 #include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"

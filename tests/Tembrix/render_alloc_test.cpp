@@ -1,15 +1,24 @@
 // The effect's whole audio path allocates nothing: processEvents and processReplacing with
 // the host's time and transport moving, MIDI notes, controllers and program changes, a
 // learned controller's glide, parameter changes between blocks, blocks of every length,
-// and a program-change crossfade, on the heaviest factory presets.
+// and a program-change crossfade, on the heaviest factory presets. Nor does it open,
+// delete or rename a file, even when the idle ticks follow rendered audio and so run
+// inside the host's render call.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "presets/NotificationModif.h"
 #include "tests/Tembrix/test_host.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/file_calls_counter.h"
 
 using namespace tembrix_test;
 
@@ -76,6 +85,85 @@ TEST(RenderAllocation, TheAudioPathAllocatesNothing) {
         EXPECT_GT(peak, 0.01f) << preset;  // the effect did process
         e->dispatcher(e, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
     }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Offline renders let the idle ticks follow rendered audio: each runs inside the host's
+// render call, and every tenth looks for a change that another instance announced in the
+// notification file. With such a change waiting, three seconds of audio (fifteen ticks)
+// open, delete and rename no file and allocate nothing; the next UI call takes notice of
+// the change, adding the instance to the file.
+TEST(RenderAllocation, AudioClockTicksLeaveTheNotificationFileToTheUiSide) {
+    TempFolder prefs;
+    setEnvironment("audio", prefs.path(), builtSupportFolder());
+    hostLog().reset();
+    CTembrix fx(hostCallback);
+    vst2::AEffect* e = fx.getAeffect();
+    e->dispatcher(e, vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    e->dispatcher(e, vst2::effSetBlockSize, 0, 512, nullptr, 0.0f);
+    e->dispatcher(e, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+
+    std::vector<float> inL(512), inR(512), outL(512), outR(512);
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    double samples = 0.0;
+    auto render = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            {
+                std::lock_guard<std::mutex> lock(hostLog().mutex);
+                vst2::VstTimeInfo& t = hostLog().time;
+                t.sampleRate = 44100.0;
+                t.samplePos = samples;
+                t.tempo = 120.0;
+                t.ppqPos = samples / 44100.0 * 2.0;
+                t.timeSigNumerator = 4;
+                t.timeSigDenominator = 4;
+                t.flags = vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstPpqPosValid |
+                          vst2::kVstTimeSigValid;
+            }
+            for (int i = 0; i < 512; ++i) {
+                inL[i] = 0.4f * static_cast<float>(std::sin(0.03 * (samples + i)));
+                inR[i] = 0.5f * inL[i];
+            }
+            e->processReplacing(e, in, out, 512);
+            samples += 512;
+        }
+    };
+    render(8);  // the first ticks: the new instance's program reaches the engine
+
+    const int other = (fx.NumeroInstance() + 1) % (qpresets::kNumeroInstanceMax + 1);
+    char line[64];
+    std::snprintf(line, sizeof line, "!NUM_INSTANCE_MOD#%.6d#\n", other);
+    const std::string modif = prefs.path() + "/Quarvin/Tembrix/User/Modif";
+    std::ofstream(modif, std::ios::binary) << line;
+    ASSERT_EQ(readFile(modif), line);
+
+    const std::uint64_t ticks = fx.idleTimer().ticks();
+    long files = 0;
+    long allocations = 0;
+    {
+        file_calls_counter::Watch fileWatch;
+        alloc_counter::Watch allocWatch;
+        render(3 * 44100 / 512);
+        files = fileWatch.calls();
+        allocations = allocWatch.allocations();
+    }
+    EXPECT_GE(fx.idleTimer().ticks() - ticks, 14u);
+    EXPECT_EQ(files, 0);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(readFile(modif), line);  // not looked at yet
+
+    e->dispatcher(e, vst2::effGetProgram, 0, 0, nullptr, 0.0f);  // a UI call
+    char noticed[64];
+    std::snprintf(noticed, sizeof noticed, "!NUM_INSTANCE#%.6d#\n", fx.NumeroInstance());
+    EXPECT_EQ(readFile(modif), std::string(line) + noticed);
+    e->dispatcher(e, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
 }
 
 }  // namespace

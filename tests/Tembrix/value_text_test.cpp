@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "Tembrix/presets/InformationPreset.h"
+#include "presets/InformationPreset.h"
 #include "platform/sys/text.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"

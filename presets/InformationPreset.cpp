@@ -1,13 +1,13 @@
-#include "Tembrix/presets/InformationPreset.h"
+#include "presets/InformationPreset.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 
-#include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/presets/PresetFolders.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/NomPreset.h"
+#include "presets/PresetFolders.h"
+#include "presets/TokenReader.h"
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 

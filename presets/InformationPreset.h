@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "Tembrix/presets/InfoPreset.h"
+#include "presets/InfoPreset.h"
 
 namespace qpresets {
 

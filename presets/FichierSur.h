@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "Tembrix/presets/PresetFolders.h"
+#include "presets/PresetFolders.h"
 
 namespace qpresets {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "Tembrix/presets/InfoPreset.h"
+#include "presets/InfoPreset.h"
 
 namespace qpresets {
 

@@ -1,11 +1,11 @@
-#include "Tembrix/presets/SauvegardePreset.h"
+#include "presets/SauvegardePreset.h"
 
 #include <cstdio>
 
-#include "Tembrix/presets/FichierSur.h"
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/PresetBrowser.h"
-#include "Tembrix/presets/PresetFolders.h"
+#include "presets/FichierSur.h"
+#include "presets/InformationPreset.h"
+#include "presets/PresetBrowser.h"
+#include "presets/PresetFolders.h"
 #include "platform/sys/text.h"
 
 namespace qpresets {

@@ -1,4 +1,4 @@
-#include "Tembrix/presets/NotificationModif.h"
+#include "presets/NotificationModif.h"
 
 #include <chrono>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <random>
 
-#include "Tembrix/presets/PresetFolders.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/PresetFolders.h"
+#include "presets/TokenReader.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
 

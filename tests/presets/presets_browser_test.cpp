@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/presets/PresetBrowser.h"
+#include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
+#include "presets/PresetBrowser.h"
 
 using namespace qpresets;
 

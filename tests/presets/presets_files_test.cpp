@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/presets/PresetFolders.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
+#include "presets/PresetFolders.h"
+#include "presets/TokenReader.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 

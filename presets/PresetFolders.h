@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <map>
 
-#include "Tembrix/presets/InfoPreset.h"
+#include "presets/InfoPreset.h"
 
 namespace qpresets {
 

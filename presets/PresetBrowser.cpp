@@ -1,4 +1,4 @@
-#include "Tembrix/presets/PresetBrowser.h"
+#include "presets/PresetBrowser.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Tembrix/presets/FichierSur.h"
+#include "presets/FichierSur.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "Tembrix/presets/BanqueFichier.h"
+#include "presets/BanqueFichier.h"
 
 #include <sys/stat.h>
 
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/NomPreset.h"
-#include "Tembrix/presets/PresetBrowser.h"
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
+#include "presets/PresetBrowser.h"
+#include "presets/TokenReader.h"
 #include "platform/sys/text.h"
 
 namespace qpresets {

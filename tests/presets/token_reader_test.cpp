@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/TokenReader.h"
 
 using namespace qpresets;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Tembrix/presets/PresetFolders.h"
+#include "presets/PresetFolders.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace qpresets;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Tembrix/presets/FichierSur.h"
+#include "presets/FichierSur.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 

@@ -1,4 +1,4 @@
-#include "Tembrix/presets/TokenReader.h"
+#include "presets/TokenReader.h"
 
 #include <array>
 #include <cfloat>

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Tembrix/presets/InformationPreset.h"
-#include "Tembrix/presets/PresetFolders.h"
+#include "presets/InformationPreset.h"
+#include "presets/PresetFolders.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 

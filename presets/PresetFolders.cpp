@@ -1,4 +1,4 @@
-#include "Tembrix/presets/PresetFolders.h"
+#include "presets/PresetFolders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <set>
 
-#include "Tembrix/presets/InformationPreset.h"
+#include "presets/InformationPreset.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/text.h"
 

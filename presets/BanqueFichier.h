@@ -22,8 +22,8 @@
 #include <map>
 #include <vector>
 
-#include "Tembrix/presets/InfoPreset.h"
-#include "Tembrix/presets/PresetFolders.h"
+#include "presets/InfoPreset.h"
+#include "presets/PresetFolders.h"
 
 namespace qpresets {
 

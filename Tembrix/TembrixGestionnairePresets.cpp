@@ -1,0 +1,221 @@
+// Tembrix and its preset manager: what the manager works on (the active settings zone, the
+// key lines, the fade of a new program, the editor's preset displays), and the effect's
+// preset operations, each the manager's.
+#include "Tembrix/Tembrix.h"
+#include "presets/InformationPreset.h"
+
+const qpresets::DescriptionPresets CTembrix::kDescriptionPresets = {
+    CTembrix::kNomEffet,
+    tembrixidx::kSauvePreset,
+    tembrixidx::kNavigateurGroupe,
+    tembrixidx::kNavigateurSousGroupe,
+    tembrixidx::kNavigateurPosition,
+    tembrixidx::kNomSousGroupe,
+    tembrixidx::kNomGroupe,
+    tembrixidx::kNomPreset,
+};
+
+// ---------------------------------------------------------------------------------
+// What the manager asks of Tembrix.
+
+InfoPreset& CTembrix::AdaptateurPresets::InfoActive() { return effet_.ZoneActive().info; }
+
+const InfoPreset* CTembrix::AdaptateurPresets::InfoZone(int zone) {
+    if (!effet_.zoneChunk) return nullptr;
+    return zone == 0 ? &effet_.zoneChunk->zoneA.info : &effet_.zoneChunk->zoneB.info;
+}
+
+int CTembrix::AdaptateurPresets::ZoneActive() const { return effet_.zoneChunk->zoneSelector < 0.5f ? 0 : 1; }
+
+int CTembrix::AdaptateurPresets::NumeroInstance() const { return effet_.numInstance; }
+
+void CTembrix::AdaptateurPresets::LectureEnCours(bool enCours) { effet_.reprogrammingActive = enCours ? 1 : 0; }
+
+void CTembrix::AdaptateurPresets::ValeursParDefaut() { effet_.PresetDefault(); }
+
+void CTembrix::AdaptateurPresets::LitParametres(std::FILE* file) {
+    effet_.LectureParametresFichier(&effet_.ZoneActive(), file);
+}
+
+void CTembrix::AdaptateurPresets::EcritParametres(std::FILE* file) {
+    effet_.EcritureParametres(&effet_.ZoneActive(), file);
+}
+
+void CTembrix::AdaptateurPresets::ProgrammeCharge() {
+    effet_.curProgram = -1;
+    effet_.programmeEnCours = 1;
+    effet_.reprogramPending = 1;
+    effet_.setProgram(0);
+}
+
+void CTembrix::AdaptateurPresets::MarqueModificationEffacee() {
+    ParamProgramme_1_0& zone = effet_.ZoneActive();
+    zone.modifiedMark = 0;
+    zone.modifiedMarkShown = 0;
+}
+
+void CTembrix::AdaptateurPresets::AffichageHote() { effet_.updateDisplay(); }
+
+void CTembrix::AdaptateurPresets::SelectionMidi(int subgroup, int group) {
+    effet_.lastGroupSelection1 = subgroup;
+    effet_.lastGroupSelection2 = group;
+}
+
+bool CTembrix::AdaptateurPresets::EditeurPresent() { return effet_.Editeur() != nullptr; }
+
+void CTembrix::AdaptateurPresets::RafraichitComposant(int tag, float value) { effet_.RafraichitComposant(tag, value); }
+
+void CTembrix::AdaptateurPresets::ChangementTypeComposant(int tag, int kind) {
+    if (CTembrixEditeur* ed = effet_.Editeur()) ed->ChangementTypeComposant(tag, kind);
+}
+
+void CTembrix::AdaptateurPresets::MiseAjourComposantGraphique(int tag, float value) {
+    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAjourComposantGraphique(tag, value);
+}
+
+void CTembrix::AdaptateurPresets::MiseAjourMenuPreset() {
+    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAjourMenuPreset();
+}
+
+void CTembrix::AdaptateurPresets::MiseAJourInfoPresets() {
+    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAJourInfoPresets();
+}
+
+void CTembrix::AdaptateurPresets::DemandeRedessin() { effet_.demandeRedessin = 1; }
+
+// ---------------------------------------------------------------------------------
+// Files and numbering.
+
+int CTembrix::ExisteInformationPreset(int kind, int number, const char* folder) {
+    return qpresets::ExisteInformationPreset(kind, number, folder);
+}
+int CTembrix::LectureParametresInformation(std::FILE* file, InfoPreset* record) {
+    return record ? qpresets::LectureParametresInformation(file, record) : -1;
+}
+int CTembrix::LectureInformationPreset(int number, InfoPreset* record, const char* folder) {
+    return presets.LectureInformationPreset(number, record, folder);
+}
+int CTembrix::RechercheNumeroLibre() { return presets.RechercheNumeroLibre(); }
+int CTembrix::RechercheNumeroFactoryLibre() { return presets.RechercheNumeroFactoryLibre(); }
+int CTembrix::EcritureInformationPreset(InfoPreset* record, int folderNumber) {
+    return presets.EcritureInformationPreset(record, folderNumber);
+}
+void CTembrix::IndiqueModificationDisque() { presets.IndiqueModificationDisque(); }
+int CTembrix::GetFichierModif() { return presets.GetFichierModif(); }
+void CTembrix::InitImageDisquePresets() { presets.InitImageDisquePresets(); }
+int CTembrix::LecturePreset(int number) { return presets.LecturePreset(number); }
+
+// ---------------------------------------------------------------------------------
+// The browser.
+
+void CTembrix::InitVecteurPresetTries() { presets.InitVecteurPresetTries(); }
+int CTembrix::BanqueExiste(const char* bank) { return qpresets::BanqueExiste(imageDisquePresets, bank); }
+void CTembrix::MiseAJourIndexCourant(int number) { presets.MiseAJourIndexCourant(number); }
+int CTembrix::SelectionPreset(int subgroup, int group, int position) {
+    return presets.SelectionPreset(subgroup, group, position);
+}
+void CTembrix::CopieCommentaireLigne(const char* comments) { presets.CopieCommentaireLigne(comments); }
+
+void CTembrix::RetourneNomBanque(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteBanque, text, subgroup, group, position);
+}
+void CTembrix::RetourneNomAuteur(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteAuteur, text, subgroup, group, position);
+}
+void CTembrix::RetourneNomProjet(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteProjet, text, subgroup, group, position);
+}
+void CTembrix::RetourneNomGenre(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteGenre, text, subgroup, group, position);
+}
+void CTembrix::RetourneNomType(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteType, text, subgroup, group, position);
+}
+void CTembrix::RetourneNomFeeling(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteFeeling, text, subgroup, group, position);
+}
+void CTembrix::RetourneDateCreation(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteDateCreation, text, subgroup, group, position);
+}
+void CTembrix::RetourneDateModification(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteDateModification, text, subgroup, group, position);
+}
+void CTembrix::RetourneType(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteUsine, text, subgroup, group, position);
+}
+void CTembrix::RetourneNomFichier(char* text, int subgroup, int group, int position) {
+    presets.TexteDuPreset(qpresets::kTexteNomFichier, text, subgroup, group, position);
+}
+
+int CTembrix::RetourneUseFactory() { return navigateur.choixUsine; }
+int CTembrix::RetourneTriCourant(int level) { return presets.RetourneTriCourant(level); }
+int CTembrix::RetourneUsineCourant() { return ZoneActive().info.usine; }
+int CTembrix::RetournePresetCourant() { return browserPosition[2]; }
+int CTembrix::RetourneGroupeCourant(int level) { return presets.RetourneGroupeCourant(level); }
+int CTembrix::RetourneNombreGroupe(int level, int group) { return presets.RetourneNombreGroupe(level, group); }
+int CTembrix::RetourneNombreSousGroupe(int level, int group) { return presets.RetourneNombreSousGroupe(level, group); }
+int CTembrix::RetourneNombrePreset(int level, int subgroup, int group) {
+    return presets.RetourneNombrePreset(level, subgroup, group);
+}
+int CTembrix::RetourneNbrListeChamp(int code) { return presets.RetourneNbrListeChamp(code); }
+void CTembrix::RetourneNomListeChamp(int code, char* text, int position) {
+    presets.RetourneNomListeChamp(code, text, position);
+}
+int CTembrix::RetourneIndexListeChamp(int code, const char* text) { return presets.RetourneIndexListeChamp(code, text); }
+void CTembrix::RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group) {
+    presets.RetourneNomGroupe(subgroupText, groupText, subgroup, group);
+}
+void CTembrix::RetourneNomPreset(char* subgroupText, char* groupText, char* presetText, int subgroup, int group,
+                                 int position) {
+    presets.RetourneNomPreset(subgroupText, groupText, presetText, subgroup, group, position);
+}
+
+void CTembrix::PublieNavigateur() { presets.PublieNavigateur(); }
+AffichageNavigateur CTembrix::AffichageNavigateurPublie() const { return presets.AffichagePublie(); }
+float CTembrix::ValeurListeNavigateur(int index) const {
+    return presets.ValeurListe(index - kPremiereListeNavigateur);
+}
+
+void CTembrix::ChangePreset(int position) { presets.ChangePreset(position); }
+void CTembrix::ChangeGroupePreset(int subgroup, int group, int position) {
+    presets.ChangeGroupePreset(subgroup, group, position);
+}
+void CTembrix::ChangementTriGroupe(int level, int choice) { presets.ChangementTriGroupe(level, choice); }
+void CTembrix::ChangementUsine() { presets.ChangementUsine(); }
+
+void CTembrix::ChangeNomPreset(char* name) { presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionNom, name); }
+void CTembrix::ChangeNomBanque(char* text) {
+    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionBanque, text);
+}
+void CTembrix::ChangeNomAuteur(char* text) {
+    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionAuteur, text);
+}
+void CTembrix::ChangeNomProjet(char* text) {
+    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionProjet, text);
+}
+void CTembrix::ChangeNomGenre(char* text) { presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionGenre, text); }
+void CTembrix::ChangeNomType(char* text) { presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionType, text); }
+void CTembrix::ChangeNomFeeling(char* text) {
+    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionFeeling, text);
+}
+void CTembrix::ChangeCommentaires(char* text) { presets.ChangeCommentaires(text); }
+
+void CTembrix::MiseAJourAffichePreset(int) { presets.MiseAJourAffichePreset(); }
+
+// ---------------------------------------------------------------------------------
+// Saving, deleting, renaming, rescans and banks.
+
+int CTembrix::EcriturePreset(int initDefaults) { return presets.EcriturePreset(initDefaults); }
+void CTembrix::NouveauPreset(int initDefaults) { presets.NouveauPreset(initDefaults); }
+void CTembrix::RechercheNumeroEnCours() { presets.RechercheNumeroEnCours(); }
+void CTembrix::MajAPartirNom() { presets.MajAPartirNom(); }
+int CTembrix::PresetCurrentToFactory() { return presets.PresetCurrentToFactory(); }
+void CTembrix::EffacePreset(int subgroup, int group, int position) { presets.EffacePreset(subgroup, group, position); }
+void CTembrix::EffaceBanque(int level, int index) { presets.EffaceBanque(level, index); }
+void CTembrix::ChangeAllNomGroupe(int level, char* name) { presets.ChangeAllNomGroupe(level, name); }
+void CTembrix::InitImageDisqueRecherchePreset() { presets.InitImageDisqueRecherchePreset(); }
+
+int CTembrix::EcritureInformationPresetDummy(InfoPreset* record) { return presets.EcritureInformationPresetDummy(record); }
+void CTembrix::ExportBanque(char* path, char* bank) { presets.ExportBanque(path, bank); }
+void CTembrix::ExportPreset(char* path, char* bank) { presets.ExportPreset(path, bank); }
+void CTembrix::ImportBanque(char* path) { presets.ImportBanque(path); }

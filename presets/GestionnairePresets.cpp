@@ -1,0 +1,726 @@
+#include "presets/GestionnairePresets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "platform/sys/text.h"
+#include "presets/BanqueFichier.h"
+#include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
+#include "presets/NotificationModif.h"
+#include "presets/SauvegardePreset.h"
+#include "presets/TokenReader.h"
+
+namespace qpresets {
+
+namespace {
+
+constexpr int kTailleTexte = 64;  // every text the editor hands us or gets back
+constexpr std::size_t kTailleNom = sizeof(InfoPreset::nomPreset);
+
+// The browser level of groups; every other level names subgroups.
+constexpr int kNiveauGroupes = 8;
+constexpr int kNiveauSousGroupes = 7;
+
+constexpr const char* kCleVersion = "VERSION_PRESET";
+
+// A factory preset saved as new becomes the user's: its bank " Factory" turns to "User".
+constexpr const char* kBanqueUsineEdition = " Factory";
+constexpr const char* kBanqueUtilisateur = "User";
+// Bank and project of a preset turned into a factory preset.
+constexpr const char* kUsine = "Factory";
+
+// The sort menus' choices in their order, as field codes: bank, author, project, type,
+// genre, feeling, none.
+constexpr int kChampDuChoix[] = {kChampBanque, kChampAuteur, kChampProjet, kChampType,
+                                 kChampGenre,  kChampFeeling, kChampAucun};
+
+// The field codes of the published lists: bank, author, genre, type, feeling, project.
+constexpr int kChampDeLaListe[kNombreListes] = {kChampBanque, kChampAuteur,  kChampGenre,
+                                                kChampType,   kChampFeeling, kChampProjet};
+
+bool MemeTexte(const char* a, const char* b) { return std::strncmp(a, b, kTailleNom) == 0; }
+
+// A bounded copy of a field (not necessarily terminated) into a caller's 64 bytes.
+void CopieBornee(char* text, const char* champ, std::size_t taille) {
+    const std::size_t n = strnlen(champ, std::min<std::size_t>(taille, kTailleTexte - 1));
+    std::memcpy(text, champ, n);
+    text[n] = 0;
+}
+
+void Ecrit(char* texte, const char* valeur) {
+    if (texte) qsys::copyText(texte, kTailleTexte, valeur);
+}
+
+// The editor's text as the user wrote it, bounded to the field: an unterminated or
+// oversized text is cut (never inside a character), control bytes are left out.
+void CopieTexte(char (&destination)[kTailleTexte], const char* source) {
+    if (source) CopieTexteChamp(destination, source);
+}
+
+// A field text of a level: "All" when the level is not sorted.
+const char* TexteNiveau(const InfoPreset& record, int mode) {
+    return mode == kChampAucun ? "All" : TexteChamp(record, mode);
+}
+
+// The sorted vector's entries of the tree's presets at (group, subgroup, position); a
+// negative subgroup or position stands for all of them. Places the tree does not hold
+// give nothing.
+std::vector<InfoPreset> PresetsDeLArbre(const Navigateur& n, int groupe, int sousGroupe, int position) {
+    std::vector<InfoPreset> presets;
+    if (groupe < 0 || groupe >= n.nombreGroupes) return presets;
+    const auto ig = n.groupes.find(groupe);
+    if (ig == n.groupes.end()) return presets;
+    for (const auto& [s, sg] : ig->second.sousGroupes) {
+        if (sousGroupe >= 0 && s != sousGroupe) continue;
+        for (const auto& [p, feuille] : sg.presets) {
+            if (position >= 0 && p != position) continue;
+            const std::size_t i = static_cast<std::size_t>(feuille.index);
+            if (feuille.index >= 0 && i < n.presetsTries.size() && n.presetsTries[i].numero == feuille.numero) {
+                presets.push_back(n.presetsTries[i]);
+            }
+        }
+    }
+    return presets;
+}
+
+// The subgroup count of a group of the tree, 0 for a group it does not hold.
+int NombreSousGroupes(const Navigateur& n, int groupe) {
+    if (groupe < 0 || groupe >= n.nombreGroupes) return 0;
+    const auto ig = n.groupes.find(groupe);
+    return ig == n.groupes.end() ? 0 : ig->second.nombreSousGroupes;
+}
+
+// A preset the user may change or delete: user flag and user number. A preset listed
+// from the factory folder never is, whatever its flag says: its number may name a
+// converted preset's files in the user folder.
+bool PresetUtilisateur(const InfoPreset& r) { return r.usine == 0 && r.numero >= kPremierPresetUtilisateur; }
+
+// The content of a parameter file: the version line and the effect's key lines.
+bool EcritParametres(std::FILE* f, void* contexte) {
+    const bool ok = EcritureCleFloat(f, kCleVersion, 1.0);
+    static_cast<AdaptateurPresets*>(contexte)->EcritParametres(f);
+    return ok && !std::ferror(f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Files and numbering.
+
+int GestionnairePresets::RechercheNumeroLibre() { return qpresets::RechercheNumeroLibre(image, repertoires.utilisateur); }
+
+int GestionnairePresets::RechercheNumeroFactoryLibre() {
+    return qpresets::RechercheNumeroFactoryLibre(image, repertoires.usine, repertoires.utilisateur);
+}
+
+int GestionnairePresets::EcritureInformationPreset(InfoPreset* record, int folderNumber) {
+    if (!record) return 1;
+    const int numero = folderNumber >= 0 ? folderNumber : record->numero;
+    if (numero < 0) return 1;
+    if (qpresets::EcritureInformationPreset(record, RepertoireDuPreset(repertoires, numero)) != 0) return 1;
+    IndiqueModificationDisque();
+    return 0;
+}
+
+int GestionnairePresets::LectureInformationPreset(int number, InfoPreset* record, const char* folder) {
+    return qpresets::LectureInformationPreset(1, number, record, folder);
+}
+
+void GestionnairePresets::IndiqueModificationDisque() {
+    qpresets::IndiqueModificationDisque(repertoires.utilisateur, adaptateur_.NumeroInstance());
+}
+
+int GestionnairePresets::GetFichierModif() {
+    return qpresets::GetFichierModif(repertoires.utilisateur, adaptateur_.NumeroInstance());
+}
+
+void GestionnairePresets::AucuneSelection() { position[0] = position[1] = position[2] = -1; }
+
+void GestionnairePresets::InitImageDisquePresets() {
+    nombrePresets = ScanPresets(repertoires, &image);
+    if (nombrePresets > 0) {
+        InitVecteurPresetTries();
+        return;
+    }
+    // Nothing on disk: no selection, and nothing left of an earlier tree to select from.
+    AucuneSelection();
+    VideModele(navigateur);
+}
+
+int GestionnairePresets::LecturePreset(int number) {
+    InfoPreset& info = adaptateur_.InfoActive();
+    adaptateur_.LectureEnCours(true);
+    const char* repertoire = RepertoireDuPreset(repertoires, number);
+    if (LectureInformationPreset(number, &info, repertoire) != kPresetPresent) {
+        adaptateur_.LectureEnCours(false);
+        return 1;
+    }
+    RemplitChampsEdition(&champsEdition, info);
+
+    int resultat = 1;
+    char chemin[kTailleCheminFichier];
+    std::FILE* parametres = nullptr;
+    if (NomFichierPreset(chemin, sizeof chemin, repertoire, number, "prt")) parametres = std::fopen(chemin, "rb");
+    if (parametres) {
+        // Keys missing from the file keep their defaults.
+        adaptateur_.ValeursParDefaut();
+        adaptateur_.LitParametres(parametres);
+        std::fclose(parametres);
+        adaptateur_.ProgrammeCharge();
+        resultat = 0;
+    }
+    adaptateur_.ChangementTypeComposant(description_.tagSauvegarde, info.usine == 1 ? 1 : 0);
+    adaptateur_.MarqueModificationEffacee();
+    PublieNavigateur();
+    adaptateur_.AffichageHote();
+    return resultat;
+}
+
+// ---------------------------------------------------------------------------------
+// The browser model and the selection.
+
+void GestionnairePresets::InitVecteurPresetTries() {
+    navigateur.presetsTries.clear();
+    // The image, not the scan's count, tells whether there are presets: presets saved or
+    // imported since the last scan are in the image too.
+    if (image.empty()) return;
+    RemplitPresetsTries(navigateur, image);
+    TriListePresets();
+}
+
+void GestionnairePresets::TriListePresets() {
+    if (!qpresets::TriListePresets(navigateur)) {
+        // Nothing shown (all hidden, or none): no selection, and the zone's record says so.
+        AucuneSelection();
+        InformationVide(&adaptateur_.InfoActive());
+    }
+    PublieNavigateur();
+}
+
+int GestionnairePresets::MiseAJourListeGroupe() { return qpresets::MiseAJourListeGroupe(navigateur); }
+
+void GestionnairePresets::MiseAJourIndexCourant(int number) {
+    position[0] = position[1] = position[2] = 0;
+    if (number < 0) {
+        if (navigateur.nombreGroupes < 0) AucuneSelection();
+        PublieNavigateur();
+        return;
+    }
+    int groupe = 0, sousGroupe = 0, p = 0;
+    if (PositionDuPreset(navigateur, number, &groupe, &sousGroupe, &p)) {
+        position[0] = sousGroupe;
+        position[1] = groupe;
+        position[2] = p;
+    }
+    PublieNavigateur();
+}
+
+int GestionnairePresets::SelectionPreset(int subgroup, int group, int position) {
+    return PresetALaPosition(navigateur, group, subgroup, position);
+}
+
+bool GestionnairePresets::NavigateurVide() const { return navigateur.presetsTries.empty(); }
+
+const InfoPreset* GestionnairePresets::PresetAuNavigateur(int subgroup, int group, int position) const {
+    const int numero = PresetALaPosition(navigateur, group, subgroup, position);
+    if (numero < 0) return nullptr;
+    const auto it = image.find(numero);
+    return it == image.end() ? nullptr : &it->second;
+}
+
+void GestionnairePresets::TexteDuPreset(TexteNavigateur champ, char* text, int subgroup, int group, int position) {
+    if (!text) return;
+    const InfoPreset* r = PresetAuNavigateur(subgroup, group, position);
+    if (!r) {
+        qsys::copyText(text, kTailleTexte, "-");
+        return;
+    }
+    switch (champ) {
+        case kTexteBanque: CopieBornee(text, r->nomBanque, sizeof r->nomBanque); break;
+        case kTexteAuteur: CopieBornee(text, r->nomAuteur, sizeof r->nomAuteur); break;
+        case kTexteGenre: CopieBornee(text, r->nomGenre, sizeof r->nomGenre); break;
+        case kTexteType: CopieBornee(text, r->nomType, sizeof r->nomType); break;
+        case kTexteFeeling: CopieBornee(text, r->nomFeeling, sizeof r->nomFeeling); break;
+        case kTexteProjet: CopieBornee(text, r->nomProjet, sizeof r->nomProjet); break;
+        case kTexteDateCreation: CopieBornee(text, r->dateCreation, sizeof r->dateCreation); break;
+        case kTexteDateModification: CopieBornee(text, r->dateModification, sizeof r->dateModification); break;
+        // The factory flag as two digits.
+        case kTexteUsine: qsys::formatText(text, kTailleTexte, "%.2d", r->usine); break;
+        // The file base name, from the number the browser lists the preset under.
+        default:
+            qsys::formatText(text, kTailleTexte, "preset%.4d", PresetALaPosition(navigateur, group, subgroup, position));
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Queries. Every index that comes from the editor or from MIDI is checked against the
+// counts: a place that holds nothing answers -1 or "-".
+
+int GestionnairePresets::RetourneTriCourant(int level) const {
+    return level == kNiveauGroupes ? navigateur.modeGroupe : navigateur.modeSousGroupe;
+}
+
+int GestionnairePresets::RetourneGroupeCourant(int level) const {
+    return level == kNiveauGroupes ? position[1] : position[0];
+}
+
+int GestionnairePresets::RetourneNombreGroupe(int level, int group) {
+    if (NavigateurVide()) return -1;
+    if (level == kNiveauGroupes) return navigateur.nombreGroupes;
+    const Groupe2* g = GroupeDuNavigateur(navigateur, group < 0 ? position[1] : group);
+    return g ? g->nombreSousGroupes : -1;
+}
+
+int GestionnairePresets::RetourneNombreSousGroupe(int level, int group) {
+    if (NavigateurVide()) return -1;
+    if (level != kNiveauGroupes) return 0;
+    const Groupe2* g = GroupeDuNavigateur(navigateur, group);
+    return g ? g->nombreSousGroupes : -1;
+}
+
+int GestionnairePresets::RetourneNombrePreset(int level, int subgroup, int group) {
+    if (NavigateurVide()) return -1;
+    if (level == kNiveauGroupes || navigateur.modeSousGroupe == kChampAucun) {
+        const Groupe2* g = GroupeDuNavigateur(navigateur, group);
+        return g ? g->nombrePresets : -1;
+    }
+    const Groupe1* s = SousGroupeDuNavigateur(navigateur, group, subgroup);
+    return s ? s->nombre : -1;
+}
+
+int GestionnairePresets::RetourneNbrListeChamp(int code) {
+    return CodeListeChamp(code) ? static_cast<int>(navigateur.listes[code].size()) : 0;
+}
+
+void GestionnairePresets::RetourneNomListeChamp(int code, char* text, int position) {
+    if (!CodeListeChamp(code)) {
+        Ecrit(text, "");
+        return;
+    }
+    const std::vector<ChampElement>& liste = navigateur.listes[code];
+    const bool dedans = position >= 0 && static_cast<std::size_t>(position) < liste.size();
+    Ecrit(text, dedans ? liste[static_cast<std::size_t>(position)].texte : "-");
+}
+
+int GestionnairePresets::RetourneIndexListeChamp(int code, const char* text) {
+    return IndexListeChamp(navigateur, code, text);
+}
+
+void GestionnairePresets::RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group) {
+    Ecrit(subgroupText, "-");
+    Ecrit(groupText, "-");
+    if (NavigateurVide()) return;
+    const InfoPreset* premier = PresetTrieALaPosition(navigateur, group, subgroup, 0);
+    if (!premier) return;
+    Ecrit(subgroupText, TexteNiveau(*premier, navigateur.modeSousGroupe));
+    Ecrit(groupText, TexteNiveau(*premier, navigateur.modeGroupe));
+}
+
+void GestionnairePresets::RetourneNomPreset(char* subgroupText, char* groupText, char* presetText, int subgroup,
+                                            int group, int position) {
+    Ecrit(subgroupText, "-");
+    Ecrit(groupText, "-");
+    Ecrit(presetText, "-");
+    if (group < 0 || NavigateurVide()) return;
+    const InfoPreset* record = PresetTrieALaPosition(navigateur, group, subgroup, position);
+    if (!record) return;
+    Ecrit(subgroupText, TexteNiveau(*record, navigateur.modeSousGroupe));
+    Ecrit(groupText, TexteNiveau(*record, navigateur.modeGroupe));
+    if (presetText) CopieBornee(presetText, record->nomPreset, sizeof record->nomPreset);
+}
+
+// ---------------------------------------------------------------------------------
+// What host threads read: published here on the UI thread, read from any thread.
+
+void GestionnairePresets::PublieNavigateur() {
+    const InfoPreset* zones[2] = {adaptateur_.InfoZone(0), adaptateur_.InfoZone(1)};
+    if (!zones[0] || !zones[1]) return;
+    AffichageNavigateur a{};
+    for (int z = 0; z < 2; ++z) {
+        for (int k = 0; k < kNombreListes; ++k) {
+            const int code = kChampDeLaListe[k];
+            a.indexListes[z][k] = RetourneIndexListeChamp(code, TexteChamp(*zones[z], code));
+        }
+    }
+    const int s = position[0], g = position[1], p = position[2];
+    for (int t = 0; t < kNombreTextesNavigateur; ++t) TexteDuPreset(static_cast<TexteNavigateur>(t), a.textes[t], s, g, p);
+    RetourneNomGroupe(a.nomSousGroupe, a.nomGroupe, s, g);
+    RetourneNomPreset(nullptr, nullptr, a.nomPreset, s, g, p);
+    // Publishing wakes no reader; skipping an unchanged value only saves the copy.
+    const AffichageNavigateur avant = affichage.Lit();
+    if (std::memcmp(&avant, &a, sizeof a) != 0) affichage.Publie(a);
+}
+
+float GestionnairePresets::ValeurListe(int k) const {
+    if (k < 0 || k >= kNombreListes) return 0.0f;
+    return static_cast<float>(affichage.Lit().indexListes[adaptateur_.ZoneActive()][k]);
+}
+
+// ---------------------------------------------------------------------------------
+// Selecting and loading.
+
+void GestionnairePresets::ChangePreset(int p) {
+    const int numero = SelectionPreset(position[0], position[1], p);
+    if (numero < 0) return;
+    position[2] = p;
+    LecturePreset(numero);
+    PublieNavigateur();
+    if (adaptateur_.EditeurPresent()) {
+        adaptateur_.RafraichitComposant(description_.tagNomPreset, 0.0f);
+        adaptateur_.MiseAjourMenuPreset();
+    }
+}
+
+void GestionnairePresets::ChangeGroupePreset(int subgroup, int group, int p) {
+    const int numero = SelectionPreset(subgroup, group, p);
+    if (numero < 0) return;
+    position[0] = subgroup;
+    position[1] = group;
+    position[2] = p;
+    adaptateur_.SelectionMidi(subgroup, group);
+    LecturePreset(numero);
+    PublieNavigateur();
+    if (adaptateur_.EditeurPresent()) {
+        adaptateur_.RafraichitComposant(description_.tagNomSousGroupe, 0.0f);
+        adaptateur_.RafraichitComposant(description_.tagNomGroupe, 0.0f);
+        adaptateur_.RafraichitComposant(description_.tagNomPreset, 0.0f);
+        adaptateur_.MiseAjourMenuPreset();
+    }
+}
+
+void GestionnairePresets::ChangementTriGroupe(int level, int choice) {
+    int& mode = level == kNiveauSousGroupes ? navigateur.modeSousGroupe : navigateur.modeGroupe;
+    if (choice >= 0 && choice < static_cast<int>(std::size(kChampDuChoix))) mode = kChampDuChoix[choice];
+    TriListePresets();
+    MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
+    MiseAJourAffichePreset();
+}
+
+void GestionnairePresets::ChangementUsine() {
+    navigateur.choixUsine = navigateur.choixUsine == 1 ? 0 : 1;
+    InitVecteurPresetTries();
+    if (navigateur.choixUsine == 0 && adaptateur_.InfoActive().usine != 0) {
+        position[0] = position[1] = position[2] = 0;
+        const int numero = SelectionPreset(0, 0, 0);
+        if (numero >= 0) LecturePreset(numero);
+    }
+    MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
+    MiseAJourAffichePreset();
+}
+
+// ---------------------------------------------------------------------------------
+// The texts of the preset-information dialog, saved with the next preset save.
+
+void GestionnairePresets::ChangeChampEdition(ChampEdition champ, const char* text) {
+    char (*const champs[])[kTailleTexte] = {&champsEdition.nom,   &champsEdition.banque, &champsEdition.auteur,
+                                            &champsEdition.projet, &champsEdition.genre, &champsEdition.type,
+                                            &champsEdition.feeling};
+    CopieTexte(*champs[champ], text);
+    if (champ == kEditionNom && adaptateur_.EditeurPresent()) {
+        adaptateur_.RafraichitComposant(description_.tagNomPreset, 0.0f);
+    }
+}
+
+void GestionnairePresets::ChangeCommentaires(const char* text) {
+    if (!text) return;
+    CopieCommentaireLigne(text);
+    const std::size_t n = strnlen(text, sizeof champsEdition.commentaire - 1);
+    std::memcpy(champsEdition.commentaire, text, n);
+    champsEdition.commentaire[n] = 0;
+}
+
+void GestionnairePresets::CopieCommentaireLigne(const char* comments) {
+    qpresets::CopieCommentaireLigne(comments, sizeof(InfoPreset::commentaires), champsEdition.lignesCommentaire);
+}
+
+// ---------------------------------------------------------------------------------
+// Editor refresh.
+
+void GestionnairePresets::MiseAJourAffichePreset() {
+    PublieNavigateur();
+    if (adaptateur_.EditeurPresent()) {
+        adaptateur_.MiseAjourMenuPreset();
+        adaptateur_.RafraichitComposant(description_.tagGroupe, static_cast<float>(position[1]));
+        adaptateur_.RafraichitComposant(description_.tagSousGroupe, static_cast<float>(position[0]));
+        adaptateur_.RafraichitComposant(description_.tagPosition, static_cast<float>(position[2]));
+        adaptateur_.RafraichitComposant(description_.tagNomGroupe, 0.0f);
+        adaptateur_.RafraichitComposant(description_.tagNomSousGroupe, 0.0f);
+        adaptateur_.RafraichitComposant(description_.tagNomPreset, 0.0f);
+        adaptateur_.MiseAJourInfoPresets();
+    }
+    adaptateur_.DemandeRedessin();
+}
+
+// ---------------------------------------------------------------------------------
+// Saving. Files that hold a preset are never overwritten by another preset: new numbers
+// are free on disk (absent or a tombstone), a save writes both files completely before
+// they replace anything, and every delete leaves a tombstone.
+
+int GestionnairePresets::EcriturePreset(int initDefaults) {
+    const char* utilisateur = repertoires.utilisateur;
+    if (!utilisateur[0]) return 1;
+    InfoPreset& info = adaptateur_.InfoActive();
+    const InfoPreset avant = info;
+    const bool nouveau = modeSauvegarde != 0;
+    if (nouveau) {
+        const int numero = RechercheNumeroLibre();
+        if (numero < 0) return 1;
+        info.numero = numero;
+        if (initDefaults) adaptateur_.ValeursParDefaut();
+        info.usine = 0;
+        if (MemeTexte(champsEdition.banque, kBanqueUsineEdition)) qsys::copyText(champsEdition.banque, kBanqueUtilisateur);
+        CopieChampsEdition(&info, champsEdition);
+        DateDuJour(info.dateCreation);
+        qsys::copyText(info.dateModification, info.dateCreation);
+    } else {
+        // Saved over: only a user number, whose files are in the user folder.
+        if (info.numero < kPremierPresetUtilisateur) return 1;
+        CopieChampsEdition(&info, champsEdition);
+    }
+
+    const int resultat = EcriturePresetSure(&info, utilisateur, &EcritParametres, &adaptateur_);
+    if (resultat == 0) {
+        IndiqueModificationDisque();
+        // The record as written, dates and number included, so that the browser lists
+        // the preset as the next scan will find it.
+        image[info.numero] = info;
+        InitVecteurPresetTries();
+        if (!nouveau) MiseAJourIndexCourant(info.numero);
+        if (nouveau) {
+            adaptateur_.ChangementTypeComposant(description_.tagSauvegarde, 0);
+            adaptateur_.MiseAjourComposantGraphique(description_.tagSauvegarde, 0.0f);
+        }
+        adaptateur_.MarqueModificationEffacee();
+        adaptateur_.MiseAjourComposantGraphique(description_.tagNomPreset, 0.0f);
+        MiseAJourAffichePreset();
+    } else {
+        // Nothing reached the disk: the zone still names the preset it named.
+        info = avant;
+    }
+    // The zone holds the default program now: fade it in.
+    if (initDefaults) adaptateur_.ProgrammeCharge();
+    adaptateur_.AffichageHote();
+    return resultat;
+}
+
+void GestionnairePresets::NouveauPreset(int initDefaults) {
+    modeSauvegarde = 1;
+    EcriturePreset(initDefaults);
+    MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
+    MiseAJourAffichePreset();
+}
+
+void GestionnairePresets::RechercheNumeroEnCours() {
+    InfoPreset& info = adaptateur_.InfoActive();
+    if (!NomPresetValide(info.nomPreset, kTailleNom) || !NomPresetValide(info.nomBanque, kTailleNom)) return;
+    if (nombrePresets > 0) {
+        int trouve = -1;
+        for (const auto& [numero, r] : image) {
+            if (MemeTexte(r.nomPreset, info.nomPreset) && MemeTexte(r.nomBanque, info.nomBanque)) trouve = numero;
+        }
+        if (trouve >= 0) {
+            info.numero = trouve;
+            return;
+        }
+    }
+    const int numero = RechercheNumeroLibre();
+    if (numero < 0) return;
+    const int ancien = info.numero;
+    info.numero = numero;
+    RemplitChampsEdition(&champsEdition, info);
+    modeSauvegarde = nombrePresets <= 0 ? 1 : 0;
+    // Not saved: the zone keeps the number it had rather than one that names nothing.
+    if (EcriturePreset(0) != 0) info.numero = ancien;
+}
+
+void GestionnairePresets::MajAPartirNom() {
+    RechercheNumeroEnCours();
+    MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
+    MiseAJourAffichePreset();
+}
+
+int GestionnairePresets::PresetCurrentToFactory() {
+    InfoPreset& info = adaptateur_.InfoActive();
+    if (info.usine == 1) return 1;
+    const char* utilisateur = repertoires.utilisateur;
+    const int ancien = info.numero;
+    if (!utilisateur[0] || ancien < kPremierPresetUtilisateur) return 1;
+    const int numero = RechercheNumeroFactoryLibre();
+    if (numero < 0 || ChangeNumFichierPreset(ancien, numero, utilisateur) != 0) return 1;
+
+    const InfoPreset avant = info;
+    qsys::copyText(info.nomBanque, kUsine);
+    qsys::copyText(info.nomProjet, kUsine);
+    info.usine = 1;
+    info.numero = numero;
+    // The converted files stay in the user folder, under the factory number.
+    if (EcriturePresetSure(&info, utilisateur, nullptr, nullptr) != 0) {
+        ChangeNumFichierPreset(numero, ancien, utilisateur);
+        info = avant;
+        return 1;
+    }
+    IndiqueModificationDisque();
+    EffaceFichiersPreset(utilisateur, ancien);
+    InitImageDisqueRecherchePreset();
+    IndiqueModificationDisque();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------
+// Deleting.
+
+bool GestionnairePresets::EffacePresetUtilisateur(const InfoPreset& record) {
+    if (!PresetUtilisateur(record) || !repertoires.utilisateur[0]) return false;
+    EffaceFichiersPreset(repertoires.utilisateur, record.numero);
+    return true;
+}
+
+void GestionnairePresets::SelectionApresEffacement(int subgroup, int group) {
+    if (navigateur.nombreGroupes > 0) {
+        position[0] = subgroup;
+        position[1] = group;
+        position[2] = 0;
+    }
+    const int numero = SelectionPreset(subgroup, group, 0);
+    if (numero >= 0) {
+        adaptateur_.InfoActive().numero = numero;
+        LecturePreset(numero);
+    }
+    MiseAJourAffichePreset();
+}
+
+void GestionnairePresets::EffacePreset(int subgroup, int group, int p) {
+    if (subgroup < 0 || group < 0 || p < 0) return;
+    bool efface = false;
+    for (const InfoPreset& r : PresetsDeLArbre(navigateur, group, subgroup, p)) {
+        efface = EffacePresetUtilisateur(r) || efface;
+    }
+    if (efface) {
+        InitImageDisquePresets();
+        const int g = group < navigateur.nombreGroupes ? group : 0;
+        const int s = subgroup < NombreSousGroupes(navigateur, g) ? subgroup : 0;
+        SelectionApresEffacement(s, g);
+    }
+    IndiqueModificationDisque();
+}
+
+void GestionnairePresets::EffaceBanque(int level, int index) {
+    if (index < 0) return;
+    const std::vector<InfoPreset> presets = level == kNiveauGroupes ? PresetsDeLArbre(navigateur, index, -1, -1)
+                                                                    : PresetsDeLArbre(navigateur, position[1], index, -1);
+    // A group or subgroup that the tree does not hold: nothing to do.
+    if (presets.empty()) return;
+    for (const InfoPreset& r : presets) EffacePresetUtilisateur(r);
+    InitImageDisquePresets();
+    SelectionApresEffacement(0, 0);
+    IndiqueModificationDisque();
+}
+
+// ---------------------------------------------------------------------------------
+// Renaming a group's value.
+
+void GestionnairePresets::ChangeAllNomGroupe(int level, const char* name) {
+    if (!name) return;
+    // The new value as the user wrote it, bounded to the field; no value, no rename.
+    char valeur[kTailleNom];
+    if (CopieTexteChamp(valeur, name) == 0) return;
+
+    const char* utilisateur = repertoires.utilisateur;
+    const int mode = level == kNiveauGroupes ? navigateur.modeGroupe : navigateur.modeSousGroupe;
+    InfoPreset& info = adaptateur_.InfoActive();
+    const char* champZone = ChampDuCode(&info, mode);
+    if (!champZone || !utilisateur[0]) return;
+    std::vector<InfoPreset> presets;
+    if (level == kNiveauGroupes) {
+        for (int g = 0; g < navigateur.nombreGroupes; ++g) {
+            const std::vector<InfoPreset> groupe = PresetsDeLArbre(navigateur, g, -1, -1);
+            presets.insert(presets.end(), groupe.begin(), groupe.end());
+        }
+    } else if (NombreSousGroupes(navigateur, position[1]) > 0) {
+        presets = PresetsDeLArbre(navigateur, position[1], -1, -1);
+    }
+    char ancien[kTailleNom];
+    CopieBornee(ancien, champZone, kTailleNom);
+
+    bool change = false;
+    for (const InfoPreset& p : presets) {
+        if (!PresetUtilisateur(p)) continue;
+        InfoPreset r;
+        if (LectureInformationPreset(p.numero, &r, utilisateur) != kPresetPresent) continue;
+        char* champ = ChampDuCode(&r, mode);
+        if (!MemeTexte(champ, ancien)) continue;
+        qsys::copyText(champ, kTailleNom, valeur);
+        if (EcriturePresetSure(&r, utilisateur, nullptr, nullptr) == 0) {
+            IndiqueModificationDisque();
+            change = true;
+        }
+    }
+    if (!change) return;
+    InitImageDisquePresets();
+    MiseAJourIndexCourant(info.numero);
+    LectureInformationPreset(info.numero, &info, RepertoireDuPreset(repertoires, info.numero));
+    MiseAJourAffichePreset();
+}
+
+// ---------------------------------------------------------------------------------
+// Rescan.
+
+void GestionnairePresets::InitImageDisqueRecherchePreset() {
+    InitImageDisquePresets();
+    RechercheNumeroEnCours();
+    MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
+    MiseAJourAffichePreset();
+}
+
+// ---------------------------------------------------------------------------------
+// Bank files: the file format and the import's rules are BanqueFichier's.
+
+int GestionnairePresets::EcritureInformationPresetDummy(InfoPreset* record) {
+    return EcritureInformationDummy(record, repertoires.utilisateur);
+}
+
+void GestionnairePresets::ExportBanque(const char* path, const char* bank) {
+    std::vector<int> numeros;
+    for (int p = 0;; ++p) {
+        const int numero = SelectionPreset(position[0], position[1], p);
+        if (numero < 0) break;
+        numeros.push_back(numero);
+    }
+    ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires);
+}
+
+void GestionnairePresets::ExportPreset(const char* path, const char* bank) {
+    std::vector<int> numeros;
+    const int numero = SelectionPreset(position[0], position[1], position[2]);
+    if (numero >= 0) numeros.push_back(numero);
+    ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires);
+}
+
+void GestionnairePresets::ImportBanque(const char* path) {
+    const int courant = adaptateur_.InfoActive().numero;
+    const BilanImport bilan = ImportBanqueFichier(path, description_.produit, repertoires.utilisateur, image,
+                                                  [this] { IndiqueModificationDisque(); });
+    switch (bilan.resultat) {
+        case ResultatImport::Refuse:
+            return;
+        case ResultatImport::Importe:
+            // Nothing imported: nothing to show, and the selection stays.
+            if (bilan.numeros.empty()) return;
+            for (int numero : bilan.numeros) navigateur.presetsTries.push_back(image.at(numero));
+            TriListePresets();
+            MiseAJourIndexCourant(courant);
+            MiseAJourAffichePreset();
+            return;
+        case ResultatImport::Integrite:
+            // The presets of this file are gone again; the current one is read afresh.
+            LecturePreset(courant);
+            MiseAJourIndexCourant(courant);
+            return;
+    }
+}
+
+}  // namespace qpresets

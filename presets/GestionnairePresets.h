@@ -1,0 +1,214 @@
+// The preset manager of one effect instance: the presets on disk, the browser over them
+// (sorted list, group tree, field lists, selection), the preset-information dialog's
+// pending texts, the save mode, and the loading, saving, deleting, renaming, banks and
+// rescans that work on them. It is the same for every effect; what differs from one
+// effect to the other reaches it through the effect's AdaptateurPresets (its settings
+// zone, its key lines, what loading a preset sets going, its editor) and its
+// DescriptionPresets (its names and widget tags).
+//
+// Threads: everything here runs on the UI side (under the effect's UI lock), except
+// AffichagePublie and ValeurListe, which any thread may call: they read the copy that
+// PublieNavigateur hands over without a lock.
+#pragma once
+
+#include <cstdio>
+#include <map>
+
+#include "platform/sys/publication.h"
+#include "presets/InfoPreset.h"
+#include "presets/PresetBrowser.h"
+#include "presets/PresetFolders.h"
+
+namespace qpresets {
+
+// What host threads read of the browser, published after every change of the model, the
+// selection or a zone's preset: for each zone (A, B) the positions in the six field
+// lists of its preset's texts (bank, author, genre, type, feeling, project), and for the
+// current selection its ten value texts and its subgroup, group and preset names.
+constexpr int kNombreListes = 6;
+enum TexteNavigateur {
+    kTexteBanque,
+    kTexteAuteur,
+    kTexteGenre,
+    kTexteType,
+    kTexteFeeling,
+    kTexteUsine,
+    kTexteProjet,
+    kTexteDateCreation,
+    kTexteDateModification,
+    kTexteNomFichier,
+    kNombreTextesNavigateur
+};
+struct AffichageNavigateur {
+    int indexListes[2][kNombreListes];
+    char textes[kNombreTextesNavigateur][64];
+    char nomSousGroupe[64];
+    char nomGroupe[64];
+    char nomPreset[64];
+};
+
+// An effect's names and the widget tags of its preset displays.
+struct DescriptionPresets {
+    const char* produit;    // bank files carry it
+    int tagSauvegarde;      // the information dialog's save button (its skin follows the factory flag)
+    int tagGroupe;          // the group, subgroup and position menus
+    int tagSousGroupe;
+    int tagPosition;
+    int tagNomSousGroupe;   // the subgroup, group and preset name displays
+    int tagNomGroupe;
+    int tagNomPreset;       // also the preset's modified mark
+};
+
+// What the manager asks of its effect.
+class AdaptateurPresets {
+public:
+    virtual ~AdaptateurPresets() = default;
+
+    // The metadata record of the active settings zone.
+    virtual InfoPreset& InfoActive() = 0;
+    // The record of zone A (0) or B (1); null while the effect has no state yet.
+    virtual const InfoPreset* InfoZone(int zone) = 0;
+    // The active zone: 0 A, 1 B (any thread).
+    virtual int ZoneActive() const = 0;
+    virtual int NumeroInstance() const = 0;
+
+    // A preset is being read into the active zone (true), or its reading failed (false).
+    virtual void LectureEnCours(bool enCours) = 0;
+    // The active zone's parameters to their defaults.
+    virtual void ValeursParDefaut() = 0;
+    // The key lines of a parameter file into the active zone, and the other way.
+    virtual void LitParametres(std::FILE* file) = 0;
+    virtual void EcritParametres(std::FILE* file) = 0;
+    // The active zone holds a new program: fade it in.
+    virtual void ProgrammeCharge() = 0;
+    // The active zone matches its preset's files again.
+    virtual void MarqueModificationEffacee() = 0;
+    // The host's display of the program.
+    virtual void AffichageHote() = 0;
+    // The subgroup and group a MIDI program change selects from.
+    virtual void SelectionMidi(int subgroup, int group) = 0;
+
+    // The editor: none of these does anything while it has none.
+    virtual bool EditeurPresent() = 0;
+    virtual void RafraichitComposant(int tag, float value) = 0;
+    virtual void ChangementTypeComposant(int tag, int kind) = 0;
+    virtual void MiseAjourComposantGraphique(int tag, float value) = 0;
+    virtual void MiseAjourMenuPreset() = 0;
+    virtual void MiseAJourInfoPresets() = 0;
+    virtual void DemandeRedessin() = 0;
+};
+
+class GestionnairePresets {
+public:
+    GestionnairePresets(AdaptateurPresets& adaptateur, const DescriptionPresets& description)
+        : adaptateur_(adaptateur), description_(description) {}
+    GestionnairePresets(const GestionnairePresets&) = delete;
+    GestionnairePresets& operator=(const GestionnairePresets&) = delete;
+
+    // Files and numbering. Presets below 1000 live in the factory folder, the others in
+    // the user folder.
+    int RechercheNumeroLibre();
+    int RechercheNumeroFactoryLibre();
+    // Writes record's information file into the folder of folderNumber (of the record's
+    // own number when folderNumber is negative) and announces the change; 0 written, 1 not.
+    int EcritureInformationPreset(InfoPreset* record, int folderNumber);
+    int LectureInformationPreset(int number, InfoPreset* record, const char* folder);
+    void IndiqueModificationDisque();
+    int GetFichierModif();
+    // The scan of the preset folders into the disk image and the browser.
+    void InitImageDisquePresets();
+    // Reads preset number into the active zone: 0 read, 1 not (the zone is then unchanged).
+    int LecturePreset(int number);
+
+    // The browser model and the selection.
+    void InitVecteurPresetTries();
+    void TriListePresets();
+    int MiseAJourListeGroupe();
+    void MiseAJourIndexCourant(int number);
+    int SelectionPreset(int subgroup, int group, int position);
+    bool NavigateurVide() const;
+    const InfoPreset* PresetAuNavigateur(int subgroup, int group, int position) const;
+    // One field of the preset at a browser position into text (room for 64 bytes): "-"
+    // when subgroup or group is negative or no preset stands there.
+    void TexteDuPreset(TexteNavigateur champ, char* text, int subgroup, int group, int position);
+
+    // The browser's queries (levels: 8 the groups, any other the subgroups).
+    int RetourneTriCourant(int level) const;
+    int RetourneGroupeCourant(int level) const;
+    int RetourneNombreGroupe(int level, int group);
+    int RetourneNombreSousGroupe(int level, int group);
+    int RetourneNombrePreset(int level, int subgroup, int group);
+    int RetourneNbrListeChamp(int code);
+    void RetourneNomListeChamp(int code, char* text, int position);
+    int RetourneIndexListeChamp(int code, const char* text);
+    void RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group);
+    void RetourneNomPreset(char* subgroupText, char* groupText, char* presetText, int subgroup, int group,
+                           int position);
+
+    // What host threads read.
+    void PublieNavigateur();
+    AffichageNavigateur AffichagePublie() const { return affichage.Lit(); }
+    // The active zone's position in field list k (0..5) as last published.
+    float ValeurListe(int k) const;
+
+    // Selecting and loading; the sort modes (a menu choice 0..6: bank, author, project,
+    // type, genre, feeling, none; level 7 the subgroups, any other the groups) and the
+    // factory visibility.
+    void ChangePreset(int position);
+    void ChangeGroupePreset(int subgroup, int group, int position);
+    void ChangementTriGroupe(int level, int choice);
+    void ChangementUsine();
+
+    // The information dialog's pending texts, written by the next save.
+    enum ChampEdition { kEditionNom, kEditionBanque, kEditionAuteur, kEditionProjet, kEditionGenre, kEditionType,
+                        kEditionFeeling };
+    void ChangeChampEdition(ChampEdition champ, const char* text);
+    void ChangeCommentaires(const char* text);
+    void CopieCommentaireLigne(const char* comments);
+
+    // Refreshes the editor's preset menus and displays.
+    void MiseAJourAffichePreset();
+
+    // Saving: the active zone over its preset, or as a new user preset while modeSauvegarde
+    // is set; 0 saved, 1 not (nothing changed on disk).
+    int EcriturePreset(int initDefaults);
+    void NouveauPreset(int initDefaults);
+    // Finds the active zone's preset in the image by name and bank, or saves it as new.
+    void RechercheNumeroEnCours();
+    void MajAPartirNom();
+    // 0 converted, 1 not (a factory preset already, or its files could not move).
+    int PresetCurrentToFactory();
+    // Deleting: false for a factory preset or without a user folder.
+    bool EffacePresetUtilisateur(const InfoPreset& record);
+    void SelectionApresEffacement(int subgroup, int group);
+    void EffacePreset(int subgroup, int group, int position);
+    void EffaceBanque(int level, int index);
+    void ChangeAllNomGroupe(int level, const char* name);
+    void InitImageDisqueRecherchePreset();
+
+    // Bank files: the current subgroup or preset out, a file's presets in as user presets.
+    int EcritureInformationPresetDummy(InfoPreset* record);
+    void ExportBanque(const char* path, const char* bank);
+    void ExportPreset(const char* path, const char* bank);
+    void ImportBanque(const char* path);
+
+    // The presets on disk, by number.
+    std::map<int, InfoPreset> image;
+    // The sorted presets, the group tree, the field lists, the sort modes and the
+    // show-factory flag.
+    Navigateur navigateur;
+    int position[3] = {};  // subgroup, group, position in the subgroup
+    int nombrePresets = 0;  // found by the last scan
+    int modeSauvegarde = 0;
+    RepertoiresPresets repertoires = {};
+    ChampsInfoPreset champsEdition = {};
+
+private:
+    void AucuneSelection();
+
+    AdaptateurPresets& adaptateur_;
+    const DescriptionPresets& description_;
+    qsys::Publication<AffichageNavigateur> affichage;
+};
+
+}  // namespace qpresets
