@@ -14,7 +14,7 @@
 //
 // When a change means to change the sound, write the file anew from a normal build and
 // commit it with the change that explains it:
-//     cmake --build build --target tembrix-golden-render-regenerate
+//     cmake --build build --target tembrix_golden_render
 // (it runs this test with TEMBRIX_GOLDEN_WRITE=<the file in the source tree>).
 #include <gtest/gtest.h>
 
@@ -101,11 +101,9 @@ Empreinte Rend(const PresetUsine& p, double tempo) {
         ADD_FAILURE() << "factory preset " << p.numero << " \"" << p.nom() << "\": not loaded";
         return e;
     }
-    Signal entree(kLongueur);
-    std::vector<float> l(kLongueur), r(kLongueur);
-    float* const ins[2] = {entree.l.data(), entree.r.data()};
-    float* const outs[2] = {l.data(), r.data()};
-    JoueEnBlocs(effet, ins, outs, kLongueur, tempo, kBloc);
+    const Signal entree(kLongueur);
+    std::vector<float> l, r;
+    JoueStereo(effet, hostLog().time, entree.l, entree.r, l, r, tempo, kBloc);
     e.hache = Hache(l, r);
     e.rmsL = Rms(l);
     e.rmsR = Rms(r);

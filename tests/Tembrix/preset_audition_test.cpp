@@ -310,10 +310,7 @@ Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo
         ADD_FAILURE() << p.nom() << ": not loaded";
         return out;
     }
-    std::vector<float> in = entree;
-    float* const ins[2] = {in.data(), in.data()};
-    float* const outs[2] = {out.l.data(), out.r.data()};
-    JoueEnBlocs(e, ins, outs, n, tempo, kBloc);
+    JoueStereo(e, hostLog().time, entree, entree, out.l, out.r, tempo, kBloc);
     return out;
 }
 
