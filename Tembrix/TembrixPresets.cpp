@@ -15,9 +15,6 @@
 
 namespace {
 
-// The file's version line: every parameter and default-settings file starts with it.
-constexpr const char* kCleVersion = "VERSION_PRESET";
-
 constexpr const char* kFichierDefaut = "InitSettings";
 constexpr const char* kFichierOptions = "options";
 
@@ -155,7 +152,7 @@ int CTembrix::LectureFichierDefaut() {
 void CTembrix::EcritureFichierDefaut() { EcritureFichierUtilisateur(kFichierDefaut, &CTembrix::EcritureLignesDefaut); }
 
 bool CTembrix::EcritureLignesDefaut(std::FILE* file) {
-    const bool ecrit = qpresets::EcritureCleFloat(file, kCleVersion, 1.0);
+    const bool ecrit = qpresets::EcritureLigneVersion(file);
     // The key lines' failures show in the stream's error flag.
     EcritureParametres(&defaultZone, file);
     return ecrit;
@@ -202,7 +199,7 @@ void CTembrix::EcritureParametres(ParamProgramme_1_0* zone, std::FILE* file) {
 // zero byte) is dropped rather than stored as 0.
 void CTembrix::LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* file) {
     qpresets::LecturePaires(file, [this, zone](const char* cle, const char* valeur) {
-        if (std::strcmp(cle, kCleVersion) != 0) AffecteParametre(zone, cle, qpresets::FloatDuJeton(valeur), 0);
+        if (std::strcmp(cle, qpresets::kCleVersion) != 0) AffecteParametre(zone, cle, qpresets::FloatDuJeton(valeur), 0);
         return true;
     });
 }

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kTailleNom = sizeof(InfoPreset::nomPreset);
-constexpr const char* kCleVersion = "VERSION_PRESET";
 // Three missing numbers in a row end a scan.
 constexpr int kManquesMax = 3;
 // Bounds the disk probes of one free-number search.
@@ -238,7 +237,7 @@ int CTembrix::LecturePartiel(int genre, int number) {
     // A key whose value is cut off by the end of the file is dropped.
     qpresets::LecturePaires(f, [&](const char* cle, const char* valeur) {
         const char* nom = cle;
-        if (std::strcmp(cle, kCleVersion) == 0) {
+        if (std::strcmp(cle, qpresets::kCleVersion) == 0) {
             nom = nullptr;
         } else if (g.parMasque) {
             // The keys name the saved mask; the target mask's prefix takes its place.
@@ -315,7 +314,7 @@ bool CTembrix::EcriturePartiel(int genre, int initDefaults, int asNew) {
     if (!parametres.Ouvre(prt)) return false;
     std::FILE* f = parametres.Fichier();
     bool ok = true;
-    for (int v = 0; v < g.lignesVersion; ++v) ok = qpresets::EcritureCleFloat(f, kCleVersion, 1.0) && ok;
+    for (int v = 0; v < g.lignesVersion; ++v) ok = qpresets::EcritureLigneVersion(f) && ok;
     int indices[kLignesMax];
     const int n = g.indices(m, indices);
     for (int i = 0; i < n; ++i) EcritureParametreFichier(&zone, indices[i], f);

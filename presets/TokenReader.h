@@ -97,4 +97,10 @@ bool EcritureCleFloat(std::FILE* file, const char* key, double value);
 // Writes the key line "!key#text#\n".
 bool EcritureCleTexte(std::FILE* file, const char* key, const char* text);
 
+// The version line that heads every parameter file and the default-settings file:
+// "!VERSION_PRESET#1.000000e+00#" (a partial preset's file may hold it more than once).
+// Readers skip it wherever it stands.
+constexpr const char* kCleVersion = "VERSION_PRESET";
+bool EcritureLigneVersion(std::FILE* file);
+
 }  // namespace qpresets

@@ -176,7 +176,7 @@ TEST(TokenReader, NullStreamReadsAsAnEmptyFile) {
 TEST(TokenReader, WrittenLinesReadBack) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(EcritureCleFloat(f, "VERSION_PRESET", 1.0));
+    ASSERT_TRUE(EcritureLigneVersion(f));  // the version line every parameter file begins with
     ASSERT_TRUE(EcritureCleFloat(f, "VOLUME_GENERAL", 0.5));
     ASSERT_TRUE(EcritureCleFloat(f, "SOURCE_CONTRMIDI_MODUL", -130.0));
     ASSERT_TRUE(EcritureCleTexte(f, "NOM_PRESET", "Init"));
