@@ -469,14 +469,9 @@ protected:
     int GetNumInstance();
     CTembrixEditeur* Editeur();
 
-    // The settings files of the user folder ("options", "InitSettings", "ControlMIDI").
-    // OuvreFichierUtilisateur opens one for reading (null without a user folder or file).
-    // EcritureFichierUtilisateur has lines write the file into a temporary file beside it
-    // and renames that over it: false, with the old file intact, when there is no user
-    // folder or a write, the close or the rename failed. The line writers answer false
-    // when the stream refused a line.
-    std::FILE* OuvreFichierUtilisateur(const char* name);
-    bool EcritureFichierUtilisateur(const char* name, bool (CTembrix::*lines)(std::FILE*));
+    // The lines of the settings files of the user folder ("options", "InitSettings",
+    // "ControlMIDI"), which the preset library reads and writes safely: false when the
+    // stream refused a line.
     bool EcritureLignesOptions(std::FILE* file);
     bool EcritureLignesDefaut(std::FILE* file);
     bool EcritureLignesMIDI(std::FILE* file);
