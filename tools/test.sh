@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs the whole test suite twice: a normal build
-# (with the real-host check in Ardour) and a build under AddressSanitizer and
+# (with the real-host tests: Tembrix in an Ardour session, heard against Ardour's grid,
+# and MusE's plug-in scan) and a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer; in between, each fuzzer runs for FUZZ_SECONDS (30: eleven
 # harnesses, each at least a thousand inputs a second, whose coverage is flat after a
 # minute and which keep what they found for the next run). Last, the tests of what runs

@@ -99,6 +99,28 @@ inline bool ChargePreset(vst2::AEffect* effect, const PresetUsine& p) {
     return effect->dispatcher(effect, vst2::effSetChunk, 0, taille, etat.data(), 0) == 0;
 }
 
+// Plays a stereo input through an instance as a host does, in blocks of `bloc` samples at
+// 44.1 kHz with the transport running from the song's start at `tempo`: `t` is the time
+// record the host hands the instance, moved on before each block.
+inline void JoueStereo(vst2::AEffect* e, vst2::VstTimeInfo& t, const std::vector<float>& l,
+                       const std::vector<float>& r, std::vector<float>& outL, std::vector<float>& outR,
+                       double tempo, int bloc = 512) {
+    const int n = static_cast<int>(std::min(l.size(), r.size()));
+    outL.assign(n, 0.0f);
+    outR.assign(n, 0.0f);
+    std::vector<float> inL = l, inR = r;
+    for (int debut = 0; debut < n; debut += bloc) {
+        const int m = std::min(bloc, n - debut);
+        t.tempo = tempo;
+        t.samplePos = debut;
+        t.ppqPos = debut * tempo / (60.0 * 44100.0);
+        t.flags |= vst2::kVstTransportPlaying;
+        float* ins[2] = {inL.data() + debut, inR.data() + debut};
+        float* outs[2] = {outL.data() + debut, outR.data() + debut};
+        e->processReplacing(e, ins, outs, m);
+    }
+}
+
 // Our test input: a beat of noise bursts over two detuned tones, different per channel.
 struct Signal {
     std::vector<float> l, r;

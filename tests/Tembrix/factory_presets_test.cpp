@@ -34,20 +34,7 @@ public:
 
 // Renders the whole signal in 512-sample blocks with the host's song position moving.
 void Rend(Instance& fx, const Signal& in, std::vector<float>& outL, std::vector<float>& outR) {
-    const int n = static_cast<int>(in.l.size());
-    outL.assign(n, 0.0f);
-    outR.assign(n, 0.0f);
-    AEffect* e = fx.get();
-    for (int p = 0; p < n; p += 512) {
-        const int m = std::min(512, n - p);
-        VstTimeInfo& t = hostLog().time;
-        t.samplePos = p;
-        t.ppqPos = p / 22050.0;
-        t.flags |= kVstTransportPlaying;
-        float* ins[2] = {const_cast<float*>(in.l.data()) + p, const_cast<float*>(in.r.data()) + p};
-        float* outs[2] = {outL.data() + p, outR.data() + p};
-        e->processReplacing(e, ins, outs, m);
-    }
+    JoueStereo(fx.get(), hostLog().time, in.l, in.r, outL, outR, 120.0);
 }
 
 double Rms(const std::vector<float>& v, int debut, int fin) {

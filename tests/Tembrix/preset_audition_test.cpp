@@ -310,18 +310,7 @@ Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo
         ADD_FAILURE() << p.nom() << ": not loaded";
         return out;
     }
-    std::vector<float> in = entree;
-    for (int debut = 0; debut < n; debut += kBloc) {
-        const int m = std::min(kBloc, n - debut);
-        VstTimeInfo& t = hostLog().time;
-        t.tempo = tempo;
-        t.samplePos = debut;
-        t.ppqPos = debut * tempo / (60.0 * kTaux);
-        t.flags |= kVstTransportPlaying;
-        float* ins[2] = {in.data() + debut, in.data() + debut};
-        float* outs[2] = {out.l.data() + debut, out.r.data() + debut};
-        e->processReplacing(e, ins, outs, m);
-    }
+    JoueStereo(e, hostLog().time, entree, entree, out.l, out.r, tempo, kBloc);
     return out;
 }
 
