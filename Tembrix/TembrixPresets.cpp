@@ -65,7 +65,7 @@ float OptionValide(const LigneOption& l, float v) {
 }  // namespace
 
 void CTembrix::LectureRepertoireInstall() {
-    if (!qpresets::ConstruitRepertoires(kNomFabricant, kNomEffet, &repertoires)) {
+    if (!presets.ConstruitRepertoires(kNomFabricant)) {
         // Without a preferences folder the instance runs on its built-in defaults.
         if (zoneChunk) InitTotalePresetDefault(1);
         return;
