@@ -180,8 +180,5 @@ void CTembrix::EcritureParametres(ParamProgramme_1_0* zone, std::FILE* file) {
 // the table change nothing. A key whose value is cut off by the end of the file (or by a
 // zero byte) is dropped rather than stored as 0.
 void CTembrix::LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* file) {
-    qpresets::LecturePaires(file, [this, zone](const char* cle, const char* valeur) {
-        if (std::strcmp(cle, qpresets::kCleVersion) != 0) AffecteParametre(zone, cle, qpresets::FloatDuJeton(valeur), 0);
-        return true;
-    });
+    qpresets::LectureParametres(file, [this, zone](const char* cle, float valeur) { AffecteParametre(zone, cle, valeur, 0); });
 }

@@ -165,10 +165,7 @@ int GestionnairePresets::LecturePartiel(int genre, int number) {
     }
     adaptateur_.ReinitialisePartiel(genre, m);
     // A key whose value is cut off by the end of the file is dropped.
-    LecturePaires(f, [&](const char* cle, const char* valeur) {
-        if (std::strcmp(cle, kCleVersion) != 0) adaptateur_.AffecteClePartielle(genre, m, cle, FloatDuJeton(valeur));
-        return true;
-    });
+    LectureParametres(f, [&](const char* cle, float valeur) { adaptateur_.AffecteClePartielle(genre, m, cle, valeur); });
     std::fclose(f);
     adaptateur_.MarquePartielEffacee();
     adaptateur_.MiseAjourMenuPartiel(genre);

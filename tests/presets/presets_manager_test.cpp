@@ -47,10 +47,7 @@ public:
         valeurs[selection] = {{"DELAY_TIME", 0.5f}, {"FEEDBACK", 0.25f}};
     }
     void LitParametres(std::FILE* file) override {
-        qpresets::LecturePaires(file, [this](const char* cle, const char* valeur) {
-            if (std::strcmp(cle, "VERSION_PRESET") != 0) valeurs[selection][cle] = qpresets::FloatDuJeton(valeur);
-            return true;
-        });
+        qpresets::LectureParametres(file, [this](const char* cle, float valeur) { valeurs[selection][cle] = valeur; });
     }
     void EcritParametres(std::FILE* file) override {
         for (const auto& [cle, v] : valeurs[selection]) qpresets::EcritureCleFloat(file, cle.c_str(), v);
