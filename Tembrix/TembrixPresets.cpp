@@ -1,7 +1,8 @@
-// The preset manager's operations on Tembrix: its folders, the settings files of the
-// user folder ("options", "InitSettings"; "ControlMIDI" is read and written in
-// TembrixMidi.cpp), the key table and the key lines of parameter files. (Preset files,
-// the scan and the change notification are in TembrixFichiersPresets.cpp.)
+// What of Tembrix the preset files hold: its folders, the lines of the settings files of
+// the user folder ("options", "InitSettings"; "ControlMIDI" is read and written in
+// TembrixMidi.cpp), the key table and the key lines of parameter files. The files' paths,
+// safe writes and reading are the preset library's; the manager's operations are driven
+// from TembrixGestionnairePresets.cpp and TembrixPresetsPartiels.cpp.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
