@@ -24,8 +24,6 @@ constexpr std::size_t kTailleNom = sizeof(InfoPreset::nomPreset);
 constexpr int kNiveauGroupes = 8;
 constexpr int kNiveauSousGroupes = 7;
 
-constexpr const char* kCleVersion = "VERSION_PRESET";
-
 // A factory preset saved as new becomes the user's: its bank " Factory" turns to "User".
 constexpr const char* kBanqueUsineEdition = " Factory";
 constexpr const char* kBanqueUtilisateur = "User";
@@ -98,7 +96,7 @@ bool PresetUtilisateur(const InfoPreset& r) { return r.usine == 0 && r.numero >=
 
 // The content of a parameter file: the version line and the effect's key lines.
 bool EcritParametres(std::FILE* f, void* contexte) {
-    const bool ok = EcritureCleFloat(f, kCleVersion, 1.0);
+    const bool ok = EcritureLigneVersion(f);
     static_cast<AdaptateurPresets*>(contexte)->EcritParametres(f);
     return ok && !std::ferror(f);
 }
