@@ -476,14 +476,39 @@ protected:
     bool EcritureLignesDefaut(std::FILE* file);
     bool EcritureLignesMIDI(std::FILE* file);
 
-    // Construction steps passed, in order (1..24); a construction that found no preset
-    // stops after 17.
-    static constexpr int kEtapesConstruction = 24;
-    std::uint8_t etapesConstruction[kEtapesConstruction] = {};
+    // The construction's steps, in their order; the instance records each one it passes.
+    // A construction that found no preset stops after VerificationPresets.
+    enum class EtapeConstruction : std::uint8_t {
+        BaseVst,                  // the plug-in base: one program, the host parameters
+        BasesEtMoteur,            // the functions base, the preset containers, the engine
+        PremieresValeurs,         // the tables of first values
+        Repertoires,              // the user and factory folders
+        NumeroInstance,           // the instance number
+        OptionsParDefaut,         // the chunk cleared, its options at their defaults
+        OptionsUtilisateur,       // the user's options file
+        ChunkParDefaut,           // the whole chunk at its defaults
+        FichierDefaut,            // the default-settings file, into both zones
+        Editeur,                  // the editor object
+        DeclarationsHote,         // channels, chunks, identifier, given to the host
+        Traitement,               // initProcess
+        Suspension,               // suspend
+        AffectationsMidi,         // the user's MIDI assignments
+        Navigateur,               // the preset browser's first settings
+        ScanPresets,              // the preset, sequencer and MIDI folders scanned
+        VerificationPresets,      // without any preset, construction ends here
+        PresetZero,               // both zones hold preset 0
+        ReglagesUtilisateur,      // zone A from the default-settings file, when read
+        TimerIdle,                // the idle timer installed
+        ReprogrammationDemandee,  // the whole engine to be programmed
+        ProgrammeZero,            // setProgram(0)
+        AffichageHote,            // the host asked to refresh its view
+        Pret,                     // ready: the audio entry processes
+    };
+    static constexpr int kEtapesConstruction = static_cast<int>(EtapeConstruction::Pret) + 1;
+    EtapeConstruction etapesConstruction[kEtapesConstruction] = {};
     int nombreEtapesConstruction = 0;
-    void Etape(int step) {
-        if (nombreEtapesConstruction < kEtapesConstruction)
-            etapesConstruction[nombreEtapesConstruction++] = static_cast<std::uint8_t>(step);
+    void Etape(EtapeConstruction step) {
+        if (nombreEtapesConstruction < kEtapesConstruction) etapesConstruction[nombreEtapesConstruction++] = step;
     }
 
     // Members shared by the processing, timing and idle work.

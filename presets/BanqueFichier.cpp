@@ -33,8 +33,7 @@ bool CopieChemin(char (&dst)[kTailleCheminBanque], const char* chemin) {
     if (!chemin) return false;
     const std::size_t n = strnlen(chemin, kTailleCheminBanque);
     if (n == 0 || n == kTailleCheminBanque) return false;
-    std::memcpy(dst, chemin, n);
-    dst[n] = 0;
+    qsys::copyText(dst, chemin);
     return true;
 }
 

@@ -43,9 +43,7 @@ bool MemeTexte(const char* a, const char* b) { return std::strncmp(a, b, kTaille
 
 // A bounded copy of a field (not necessarily terminated) into a caller's 64 bytes.
 void CopieBornee(char* text, const char* champ, std::size_t taille) {
-    const std::size_t n = strnlen(champ, std::min<std::size_t>(taille, kTailleTexte - 1));
-    std::memcpy(text, champ, n);
-    text[n] = 0;
+    qsys::copyField(text, kTailleTexte, champ, taille);
 }
 
 void Ecrit(char* texte, const char* valeur) {
@@ -426,9 +424,7 @@ void GestionnairePresets::ChangeChampEdition(ChampEdition champ, const char* tex
 void GestionnairePresets::ChangeCommentaires(const char* text) {
     if (!text) return;
     CopieCommentaireLigne(text);
-    const std::size_t n = strnlen(text, sizeof champsEdition.commentaire - 1);
-    std::memcpy(champsEdition.commentaire, text, n);
-    champsEdition.commentaire[n] = 0;
+    qsys::copyText(champsEdition.commentaire, text);
 }
 
 void GestionnairePresets::CopieCommentaireLigne(const char* comments) {
