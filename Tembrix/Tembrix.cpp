@@ -125,12 +125,7 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
 
     zoneChunk->sortChoiceLevel1 = 3.0f;
     zoneChunk->sortChoiceLevel2 = 0.0f;
-    zoneChunk->zoneSelector = 1.0f;
-    MiseAJourIndexCourant(0);
-    LecturePreset(0);
-    zoneChunk->zoneSelector = 0.0f;
-    MiseAJourIndexCourant(0);
-    LecturePreset(0);
+    PresetZeroDansLesZones(1);
     Etape(EtapeConstruction::PresetZero);
 
     if (defautLu) {

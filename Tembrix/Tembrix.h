@@ -167,6 +167,8 @@ public:
     void InitImageDisquePresets();
     void InitImageDisqueRecherchePreset() override;
     void MiseAJourIndexCourant(int number);
+    // Preset 0 into both zones, `premiere` first; the other stays selected.
+    void PresetZeroDansLesZones(int premiere);
     int LecturePreset(int number);
     int GetFichierModif();
 
