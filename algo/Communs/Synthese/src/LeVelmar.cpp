@@ -202,12 +202,15 @@ void CLeVelmar::TraitementModulation() {
 int CLeVelmar::Calme(int k, double L, int nActifs, const int* actifs, int* seul) const {
   const double p0 = horloge_.Position();
   const double p1 = horloge_.Running() != 0 ? p0 + k : p0;
-  // Every bound a window may have (an inverted one wraps by a loop): none in (p0, p1].
-  auto dedans = [p0, p1](double b) { return p0 < b && b <= p1; };
-  for (int j = 0; j < kNbrLocators; ++j) {
-    for (const double b : {locStartSamples_[j], locEndSamples_[j]}) {
-      if (dedans(b) || dedans(b - L) || dedans(b + L)) return -1;
-    }
+  // Every bound a window of the locators on may have (an inverted one runs to the next
+  // index's start and wraps by a loop): none in (p0, p1].
+  auto dedans = [p0, p1, L](double b) {
+    return (p0 < b && b <= p1) || (p0 < b - L && b - L <= p1) || (p0 < b + L && b + L <= p1);
+  };
+  for (int k2 = 0; k2 < nActifs; ++k2) {
+    const int j = actifs[k2];
+    if (dedans(locStartSamples_[j]) || dedans(locEndSamples_[j])) return -1;
+    if (invert_ != 0 && dedans(locStartSamples_[(j + 1) % kNbrLocators])) return -1;
   }
   int ouverts = 0;
   for (int k2 = 0; k2 < nActifs; ++k2) {
@@ -232,7 +235,7 @@ const double* CLeVelmar::Puissances(int lane, float c) {
 
 float CLeVelmar::GlisseLeger(int lane, float l, float v, float c, float* out, int k) {
   if (l - (l - v) * c == l) {
-    for (int i = 1; i <= k; ++i) out[i] = l;
+    EchangeAudio::Remplit(out + 1, k, l);
     return l;
   }
   const double* q = Puissances(lane, c);
@@ -338,11 +341,9 @@ void CLeVelmar::Traitement(int n, bool leger) {
       const float v1 = ouverts == 1 ? locLevel1_[seul] : 0.0f;
       const float v2 = ouverts == 1 ? locLevel2_[seul] : 0.0f;
       const float g = ouverts == 1 ? 1.0f : 0.0f;
-      for (int i = 1; i <= k; ++i) {
-        level1[i] = v1;
-        level2[i] = v2;
-        gate[i] = g;
-      }
+      EchangeAudio::Remplit(level1 + 1, k, v1);
+      EchangeAudio::Remplit(level2 + 1, k, v2);
+      EchangeAudio::Remplit(gate + 1, k, g);
       const int lane = ouverts == 1 ? 0 : 1;
       l1 = GlisseLeger(lane, l1, v1, ouverts == 1 ? a1 : r1, lisse1, k);
       l2 = GlisseLeger(lane + 2, l2, v2, ouverts == 1 ? a2 : r2, lisse2, k);

@@ -350,8 +350,8 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
       // samples are neither copied nor metered (the meters read silence).
       if (debut == 0) {
         trameMuette_ = n - fait >= longueurTrame_ && (endormi_ || SansQueue()) &&
-                       (!entreeGauche || Silence::PremierSonore(iL + fait, stereo ? iR + fait : nullptr,
-                                                                longueurTrame_) == longueurTrame_);
+                       (!entreeGauche || Silence::ToutSilencieux(iL + fait, stereo ? iR + fait : nullptr,
+                                                                 longueurTrame_));
       }
       float* sL = oL + fait;
       float* sR = oR != nullptr ? oR + fait : nullptr;
@@ -359,7 +359,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
         if (entreeGauche) SuitScope(0.0f, &sc[0]);
         if (stereo) SuitScope(0.0f, &sc[1]);
         Traitement(entreeGauche ? iL + fait : nullptr, stereo ? iR + fait : nullptr, sL, sR, k);
-        GainSortie(sL, sR, k);
+        GainSortie(sL, sR, k, true);
         fait += k;
         continue;
       }
@@ -421,12 +421,13 @@ void CAlgoOrvandi::EntreePassee(const float* iL, const float* iR, int inputs, in
   *r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : *l;
 }
 
-void CAlgoOrvandi::GainSortie(float* oL, float* oR, int n) {
+void CAlgoOrvandi::GainSortie(float* oL, float* oR, int n, bool zeros) {
   // Output gain. Once a glide step leaves it where it stands, every step does:
-  // these samples are then scaled by the one value.
+  // these samples are then scaled by the one value (zeros stay as they are).
   float g = gain_;
   const float cible = gainCible_;
   if (Glisse(g, cible, k70_) == g) {
+    if (zeros) return;
     for (int i = 0; i < n; ++i) oL[i] *= g;
     if (oR != nullptr) {
       for (int i = 0; i < n; ++i) oR[i] *= g;
@@ -576,7 +577,7 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
     if (typeTriggLfo_[l] == 1 && p >= 0.0) lfo_[l].LfoPlace(p / fs_);
   }
   for (auto& e : enveloppe_) e.TraitementTrame(L);
-  for (auto& l : lfo_) l.TraitementTrame(L);
+  for (auto& l : lfo_) l.TraitementTrame(L, leger);
   TraitModulation();
   for (auto& m : masque_) m.ReInitTrigg();
   // Dry/wet and spray, once a frame.

@@ -286,7 +286,8 @@ class CAlgoOrvandi {
   // Whether no tail is left: the signal road's outputs and the delay's lines silent for
   // long enough, or the input for as long as the longest tail lasts.
   bool SansQueue() const;
-  void GainSortie(float* oL, float* oR, int n);
+  // zeros: the samples are all exact zeros (a frame asleep).
+  void GainSortie(float* oL, float* oR, int n, bool zeros = false);
   // The input as the switched-off engine passes it: left, and right (the left one with
   // one input, silence with none).
   static void EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r);
