@@ -184,6 +184,39 @@ TEST(FiltreDynamique, AtanLookupStepsToOneBeyondFourteen) {
   EXPECT_EQ(k.d, v[8193] - v[8192]);
 }
 
+// The feedback's lookup by lines gives the interpolated table value to within
+// rounding inside the range, exactly AtanPosition's value beyond it and 0 for a
+// NaN (the part proportional to the position is then 0, never a NaN).
+TEST(FiltreDynamique, AtanLinesAgreeWithTheInterpolatedTable) {
+  CTablesStatiques t;
+  const stTable* d = t.GetPtrTable(kTableAtan);
+  ASSERT_NE(d->segments, nullptr);
+  const double* v = d->values;
+  const double* s = d->segments;
+  for (double p : {0.0, 0.5, 1.0, 4095.999, 8191.5, 8192.0, 8192.25, 8193.75, 12000.125, 16383.0, 16383.9999}) {
+    const CEM3320::stAtanLigne l = CEM3320::AtanLigne(p, v, s);
+    EXPECT_NEAR(l.c + l.dp, CEM3320::AtanPosition(p, v), 4e-15) << p;
+  }
+  struct Bord {
+    double p, valeur;
+  };
+  const Bord bords[] = {{-0.5, -1.0},
+                        {-1e300, -1.0},
+                        {16384.0, v[16384]},
+                        {16384.5, 1.0},
+                        {1e300, 1.0},
+                        {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+  for (const Bord& b : bords) {
+    const CEM3320::stAtanLigne l = CEM3320::AtanLigne(b.p, v, s);
+    EXPECT_EQ(l.c, b.valeur) << b.p;
+    EXPECT_EQ(l.dp, 0.0) << b.p;
+  }
+  // Only the wide arctangent carries its lines.
+  for (int n : {kTableSinus, kTableAtanFaible, kTablePow48, kTablePow96, kTablePow4}) {
+    EXPECT_EQ(t.GetPtrTable(n)->segments, nullptr) << n;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Correction tables
 

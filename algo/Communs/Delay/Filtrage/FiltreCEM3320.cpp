@@ -154,25 +154,26 @@ namespace {
 // scalar road does, so each filter gets the same values.
 using Double2 = double __attribute__((vector_size(16)));
 
-struct stAtanPoint2 {
-  Double2 t0, f, d;
+struct stAtanLigne2 {
+  Double2 c, dp;
 };
 
-[[gnu::always_inline]] inline stAtanPoint AtanPoints(double p, const double* t) { return AtanPoint(p, t); }
+[[gnu::always_inline]] inline stAtanLigne AtanLignes(double p, const double* t, const double* s) {
+  return AtanLigne(p, t, s);
+}
 
-// The arctangent lookup of both lanes, each part as AtanPoint gives it.
-[[gnu::always_inline]] inline stAtanPoint2 AtanPoints(Double2 p, const double* t) {
+// The feedback lookup of both lanes, each as AtanLigne gives it.
+[[gnu::always_inline]] inline stAtanLigne2 AtanLignes(Double2 p, const double* t, const double* s) {
   if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
     const long i0 = static_cast<long>(p[0]);
     const long i1 = static_cast<long>(p[1]);
-    const Double2 t0 = {t[i0], t[i1]};
-    const Double2 t1 = {t[i0 + 1], t[i1 + 1]};
-    const Double2 base = {static_cast<double>(i0), static_cast<double>(i1)};
-    return {t0, p - base, t1 - t0};
+    const Double2 c = {s[2 * i0], s[2 * i1]};
+    const Double2 pente = {s[2 * i0 + 1], s[2 * i1 + 1]};
+    return {c, pente * p};
   }
-  const stAtanPoint g = AtanPoint(p[0], t);
-  const stAtanPoint d = AtanPoint(p[1], t);
-  return {Double2{g.t0, d.t0}, Double2{g.f, d.f}, Double2{g.d, d.d}};
+  const stAtanLigne g = AtanLigne(p[0], t, s);
+  const stAtanLigne d = AtanLigne(p[1], t, s);
+  return {Double2{g.c, d.c}, Double2{g.dp, d.dp}};
 }
 
 double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
@@ -220,11 +221,11 @@ struct stChaine {
 
   // 7. Sub-sample j through the loop.
   template <int kMode>
-  [[gnu::always_inline]] void SousEch(int j, const double* table) {
+  [[gnu::always_inline]] void SousEch(int j, const double* table, const double* segments) {
     constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
     // At 2x the feedback comes from two sub-samples back.
-    const auto r = AtanPoints(kSurEch == 8 ? position : kAtanCentre + kAtanEchelle * y22, table);
-    const T a = r.t0 + r.f * r.d;
+    const auto r = AtanLignes(kSurEch == 8 ? position : kAtanCentre + kAtanEchelle * y22, table, segments);
+    const T a = r.c + r.dp;
     const T v = entreeL[j] - C * a;
     // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
     const T p1 = ((entreeBL[j] + (b2 * v2 - a2 * y12)) + b1 * v1) - a1 * y11;
@@ -242,7 +243,7 @@ struct stChaine {
     const T q = (b0 * p1 + ((b2 * y12 - a2 * y22) + b1 * y11)) - a1 * y21;
     const T y2 = q - bbC * a;
     if constexpr (kSurEch == 8) {
-      position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+      position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.c) - positionC * r.dp;
     }
     prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
     v2 = v1;
@@ -335,7 +336,7 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
   stPas<kMode, kSurEch> p(*this, entree, i, bloc);
   p.Charge();
 #pragma GCC unroll 8
-  for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_);
+  for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_, segmentsAtan_);
   const float y = p.Fin();
   p.Range();
   return y;
@@ -397,7 +398,7 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
       Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
       c.Position();
 #pragma GCC unroll 8
-      for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_);
+      for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
       for (int j = 0; j < kSurEch; ++j) {
         pa.c.prises[j] = c.prises[j][0];
         pb.c.prises[j] = c.prises[j][1];

@@ -72,9 +72,11 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
   for (float& l : lisseControle_) l = 0.0f;
   cutoffParEchantillon_ = 0;
   // Tables: the arctangent of 16385 points over -14..14 and the semitone power.
-  tableAtan_ = nullptr;
-  if (atanTable != nullptr && atanTable->values != nullptr && atanTable->size >= 16385) {
+  tableAtan_ = segmentsAtan_ = nullptr;
+  if (atanTable != nullptr && atanTable->values != nullptr && atanTable->segments != nullptr &&
+      atanTable->size >= 16385) {
     tableAtan_ = atanTable->values;
+    segmentsAtan_ = atanTable->segments;
   }
   tablePow_ = nullptr;
   tablePowPoints_ = 0;

@@ -296,6 +296,7 @@ class CFiltreDynamique {
   int driveAvant_ = 1;
   // 15. Tables.
   const double* tableAtan_ = nullptr;
+  const double* segmentsAtan_ = nullptr;  // its intervals as lines, for the loop's feedback
   const double* tablePow_ = nullptr;
   int tablePowPoints_ = 0;
   double tablePowRange_ = 0.0, tablePowScale_ = 0.0, tablePowBas_ = 0.0, tablePowHaut_ = 0.0;
