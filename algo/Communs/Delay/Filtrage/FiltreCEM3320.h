@@ -147,20 +147,20 @@ inline double AtanPosition(double p, const double* t) {
 inline double AtanTable(double x, const double* t) { return AtanPosition(kAtanCentre + x * kAtanEchelle, t); }
 
 // The lookup as the loop's feedback takes it, from the table t and its intervals as
-// lines in the position (s: the pairs of stTable::segments): the value is c + dp, dp
-// the interval's slope times p. One load and one product after the index, where
-// AtanPoint's parts take the index back to a double and two more steps; the value
-// differs from AtanPosition's by rounding only. Beyond the range and for a NaN, c is
-// AtanPoint's value and dp is 0.
+// lines in the position (s: the pairs of stTable::segments): the value is
+// c + pente * p. One load and one multiply-add after the index, where AtanPoint's
+// parts take the index back to a double and two more steps; the value differs from
+// AtanPosition's by rounding only. Beyond the range and for a NaN, c is AtanPoint's
+// value and pente and p are 0.
 struct stAtanLigne {
-  double c, dp;
+  double c, pente, p;
 };
 inline stAtanLigne AtanLigne(double p, const double* t, const double* s) {
   if (!(p >= 0.0 && p < kAtanDernier)) [[unlikely]] {
-    return {AtanPoint(p, t).t0, 0.0};
+    return {AtanPoint(p, t).t0, 0.0, 0.0};
   }
   const long i = static_cast<long>(p);
-  return {s[2 * i], s[2 * i + 1] * p};
+  return {s[2 * i], s[2 * i + 1], p};
 }
 
 }  // namespace CEM3320

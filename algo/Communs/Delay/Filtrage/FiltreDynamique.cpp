@@ -59,6 +59,7 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
   driveAvant_ = 1;
   mode_ = modeBloc_ = CEM3320::kModeLP12;
   qualiteBloc_ = qualite_;
+  boucleLarge_ = LargeDisponible();
   tune_ = 1.0f;
   bruit_ = 0.1;
   facteurBruit_ = 0.999;
@@ -431,7 +432,7 @@ void CFiltreDynamique::MorceauPaire(CFiltreDynamique& a, const float* inputA, CF
                                     const float* inputB, float gain, int debut, int len) {
   if (a.trameEnCours_ != 0 && b.trameEnCours_ != 0 && a.modeBloc_ == b.modeBloc_ &&
       a.qualiteBloc_ == b.qualiteBloc_ && a.driveAvant_ == b.driveAvant_ && a.longueurTrame_ == b.longueurTrame_ &&
-      a.tableAtan_ == b.tableAtan_ && debut >= 0 && len > 0 && debut < a.longueurTrame_) {
+      a.tableAtan_ == b.tableAtan_ && a.boucleLarge_ == b.boucleLarge_ && debut >= 0 && len > 0 && debut < a.longueurTrame_) {
     if (len > a.longueurTrame_ - debut) len = a.longueurTrame_ - debut;
     a.EntreeMorceau(inputA, gain, debut, len);
     b.EntreeMorceau(inputB, gain, debut, len);

@@ -47,6 +47,12 @@ class CFiltreDynamique {
   void SetTune(float factor);
   void SetQuality(int quality) { qualite_ = quality; }
   void SetCompatibiliteV111(int on) { compatibiliteV111_ = on; }
+  // Whether the processor runs the loops' wider build (AVX2 with FMA), which a
+  // filter takes from Init on; SetBoucleLarge(false) keeps it on the baseline
+  // build (tests compare the two), true goes back to the wider one where it runs.
+  static bool LargeDisponible();
+  void SetBoucleLarge(bool on) { boucleLarge_ = on && LargeDisponible(); }
+  bool BoucleLarge() const { return boucleLarge_; }
 
   // Block road: n samples (at most the Init length) of input x gain into the
   // output buffer; a positive n becomes the frame length.
@@ -197,11 +203,11 @@ class CFiltreDynamique {
     CEM3320::stCoeffBoucle k;
     bool bruit;  // the loop is fed back: the resonance noise goes into the input
   };
-  template <int kMode, int kSurEch>
+  template <int kMode, int kSurEch, bool kFma>
   float CalculFiltreCEM3320_Ech(float x, int i, const stCoeffBloc* bloc);
   // One sample through the loop in steps (before, the sub-samples, after), so
   // that two filters can run their sub-samples side by side.
-  template <int kMode, int kSurEch>
+  template <int kMode, int kSurEch, bool kFma>
   struct stPas;
   // The block's fixed coefficients into bloc when its cutoff modulation holds
   // one value; answers &bloc then, nullptr when they follow every sample.
@@ -227,6 +233,7 @@ class CFiltreDynamique {
   float tune_ = 1.0f;
   int compatibiliteV111_ = 0;
   int qualite_ = kQualite8x;
+  bool boucleLarge_ = false;
   // 2. Inputs 1 audio, 2 cutoff (semitones), 3 resonance, 4 drive.
   int nbrSlots_;
   stEntrees entrees_[kNbrEntrees];
