@@ -242,6 +242,21 @@ template <bool kFma, class T>
   return Mad<kFma>(-a, b, c);
 }
 
+// The arctangent lookup of both lanes, each AtanTable's value.
+[[gnu::always_inline]] inline Double2 AtanTables(Double2 x, const double* t) {
+  const Double2 p = kAtanCentre + x * kAtanEchelle;
+  if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
+    const long i0 = static_cast<long>(p[0]);
+    const long i1 = static_cast<long>(p[1]);
+    const Double2 t0 = {t[i0], t[i1]};
+    const Double2 t1 = {t[i0 + 1], t[i1 + 1]};
+    const Double2 base = {static_cast<double>(i0), static_cast<double>(i1)};
+    return t0 + (p - base) * (t1 - t0);
+  }
+  return Double2{AtanPosition(p[0], t), AtanPosition(p[1], t)};
+}
+[[gnu::always_inline]] inline double AtanTables(double x, const double* t) { return AtanTable(x, t); }
+
 double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
 
 // Borne lane by lane (a NaN lane gives the low bound).
@@ -273,6 +288,13 @@ struct stChaine {
     f(e.b0...), f(e.b1...), f(e.b2...), f(e.a1...), f(e.a2...), f(e.C...), f(e.e0...), f(e.e1k...), f(e.e2k...);
     f(e.bC...), f(e.bbC...), f(e.positionC...);
     for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
+  }
+
+  // 8. The soft clip of the taps, summed in order, outside the serial loop.
+  T SommePrises(const double* table) const {
+    T somme{};
+    for (int j = 0; j < kSurEch; ++j) somme += AtanTables(0.1 * prises[j], table);
+    return somme;
   }
 
   // The first lookup position of a sample, from the second section's output.
@@ -381,11 +403,8 @@ struct CFiltreDynamique::stPas {
     stChaine<double, kSurEch, kFma>::ParEtat([](const double& v, double& e) { e = v; }, c, f.boucle_);
   }
 
-  // 8-11. The output sample (the loop's state is the caller's).
-  [[gnu::always_inline]] float Fin() {
-    // The soft clip of the taps, summed in order, outside the serial loop.
-    double somme = 0.0;
-    for (int j = 0; j < kSurEch; ++j) somme += f.lookup_table_Curtis_Borne14_1(0.1 * c.prises[j]);
+  // 8-11. The output sample from the soft-clipped taps summed (the loop's state is the caller's).
+  [[gnu::always_inline]] float Fin(double somme) {
     stEtatBoucle& s = f.boucle_;
     s.x2 = s.x1;
     s.x1 = x;
@@ -405,7 +424,7 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
   p.Charge();
 #pragma GCC unroll 8
   for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_, segmentsAtan_);
-  const float y = p.Fin();
+  const float y = p.Fin(p.c.SommePrises(tableAtan_));
   p.Range();
   return y;
 }
@@ -471,13 +490,10 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
       c.Position();
 #pragma GCC unroll 8
       for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
-      for (int j = 0; j < kSurEch; ++j) {
-        pa.c.prises[j] = c.prises[j][0];
-        pb.c.prises[j] = c.prises[j][1];
-      }
+      const Double2 somme = c.SommePrises(a.tableAtan_);
       c.Bornes();
-      bufA[i] = pa.Fin();
-      bufB[i] = pb.Fin();
+      bufA[i] = pa.Fin(somme[0]);
+      bufB[i] = pb.Fin(somme[1]);
     }
     Chaine::ParEtat(
         [](Double2 v, double& g, double& d) {
