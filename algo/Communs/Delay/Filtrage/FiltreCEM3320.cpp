@@ -227,8 +227,11 @@ template <bool kFma>
 template <bool kFma>
 [[gnu::always_inline]] inline Double2 Mad(Double2 a, Double2 b, Double2 c) {
   if constexpr (kFma) {
-#if defined(__x86_64__)
-    // Expanded only inside the loops' FMA build, where the instruction is there.
+#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
+    // Expanded inside the loops' FMA build, where everything is inlined and the
+    // instruction is there. Without optimisation (nothing inlined) and under clang
+    // (which checks the instruction where it is written), lane by lane: the same
+    // values, at a cost.
     return __builtin_ia32_vfmaddpd(a, b, c);
 #else
     return Double2{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1])};

@@ -177,9 +177,13 @@ class CFiltreDynamique {
   bool TraitementModulation();
   bool Pret() const;
   float BloqueurDC(double s);
+  // One step of the DC blocker whose state is etat (the filter's own, or a loop's copy).
+  float PasDC(float& etat, double s) const;
   bool EffaceSiArrete();
   // The input of samples debut .. debut + len - 1, DC-blocked, into the output buffer.
   void EntreeMorceau(const float* input, float gain, int debut, int len);
+  static void EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
+                                 float gain, int debut, int len);
   void TraitementFiltre();
   void FinFiltre();
   void PasDeBloc();
