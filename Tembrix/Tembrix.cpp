@@ -17,9 +17,7 @@ namespace {
 // terminator, the size hosts give a program name, although the zone keeps 32 bytes.
 // Whatever the stored bytes hold: a restored chunk need not terminate it.
 void CopieNomProgramme(char* dst, const ParamProgramme_1_0& zone) {
-    const std::size_t n = strnlen(zone.programName, vst2::kVstMaxProgNameLen - 1);
-    std::memcpy(dst, zone.programName, n);
-    dst[n] = 0;
+    qsys::copyField(dst, vst2::kVstMaxProgNameLen, zone.programName, sizeof zone.programName);
 }
 
 // The private text requests hand out a pointer that the caller reads after the call
@@ -37,10 +35,10 @@ const char* TexteDuThread(const char* text) {
 CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMaster, 1, kNombreParametresHote) {
     // The idle timer's first tick waits until the instance is complete.
     std::lock_guard<qsys::UiLock> verrou(uiLock());
-    Etape(1);
-    Etape(2);
+    Etape(EtapeConstruction::BaseVst);
+    Etape(EtapeConstruction::BasesEtMoteur);
 
-    // 3. First values: most come with the member declarations; the tables here.
+    // First values: most come with the member declarations; the tables here.
     for (int m = 0; m < 4; ++m) {
         for (int j = 0; j < 16; ++j) {
             ordreLocator[m][j] = j;
@@ -52,17 +50,17 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     }
     for (float& mesure : mesurePrecedente) mesure = -1.0f;
     for (EtatConnexion& etat : etatsConnexion) etat = {-1, -1, -1};
-    Etape(3);
+    Etape(EtapeConstruction::PremieresValeurs);
 
     // The chunk exists before the folders are looked up: a missing preferences folder
     // resets it to its defaults.
     zoneChunk = new ZoneChunk_1_0{};
     chunkRemis = new ZoneChunk_1_0{};
     LectureRepertoireInstall();
-    Etape(4);
+    Etape(EtapeConstruction::Repertoires);
 
     numInstance = GetNumInstance();
-    Etape(5);
+    Etape(EtapeConstruction::NumeroInstance);
 
     modeSauvegarde = 0;
     curProgram = 0;
@@ -76,24 +74,24 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     zoneChunk->outputFollowPreset = 1.0f;
     zoneChunk->freqAsBpm = 0.0f;
     zoneChunk->meterRefresh = 0.0f;
-    Etape(6);
+    Etape(EtapeConstruction::OptionsParDefaut);
 
     LectureOptions();
-    Etape(7);
+    Etape(EtapeConstruction::OptionsUtilisateur);
 
     InitTotalePresetDefault(1);
-    Etape(8);
+    Etape(EtapeConstruction::ChunkParDefaut);
 
     zoneChunk->zoneSelector = 0.0f;
     LectureFichierDefaut();
     zoneChunk->zoneSelector = 1.0f;
     const int defautLu = LectureFichierDefaut();
-    Etape(9);
+    Etape(EtapeConstruction::FichierDefaut);
 
     // An editor without a window until the bundle's entry installs its own.
     InstalleEditeur(new CTembrixEditeur(this));
     nbrVoiesSortie = nbrVoiesEntree = 2;
-    Etape(10);
+    Etape(EtapeConstruction::Editeur);
 
     if (audioMaster) {
         setNumOutputs(2);
@@ -102,38 +100,33 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
         setNumInputs(2);
         setUniqueID(vst2::fourCC('T', 'b', 'R', 'x'));
     }
-    Etape(11);
+    Etape(EtapeConstruction::DeclarationsHote);
 
     initProcess();
-    Etape(12);
+    Etape(EtapeConstruction::Traitement);
     suspend();
-    Etape(13);
+    Etape(EtapeConstruction::Suspension);
     LectureFichierMIDI();
-    Etape(14);
+    Etape(EtapeConstruction::AffectationsMidi);
 
     nombrePresets = 0;
     navigateur.modeGroupe = navigateur.modeSousGroupe = qpresets::kChampType;
     navigateur.choixUsine = 1;
-    Etape(15);
+    Etape(EtapeConstruction::Navigateur);
 
     InitImageDisquePresets();
     InitImageDisquePresetsSequencer();
     InitImageDisquePresetsMidi();
-    Etape(16);
+    Etape(EtapeConstruction::ScanPresets);
 
     // Without any preset the instance stays silent for good: no timer, never ready.
-    Etape(17);
+    Etape(EtapeConstruction::VerificationPresets);
     if (nombrePresets == 0) return;
 
     zoneChunk->sortChoiceLevel1 = 3.0f;
     zoneChunk->sortChoiceLevel2 = 0.0f;
-    zoneChunk->zoneSelector = 1.0f;
-    MiseAJourIndexCourant(0);
-    LecturePreset(0);
-    zoneChunk->zoneSelector = 0.0f;
-    MiseAJourIndexCourant(0);
-    LecturePreset(0);
-    Etape(18);
+    PresetZeroDansLesZones(1);
+    Etape(EtapeConstruction::PresetZero);
 
     if (defautLu) {
         PresetDefault();
@@ -141,26 +134,26 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
         zoneChunk->zoneB.enableDryWetPreset = defaultZone.enableDryWetPreset;
         zoneChunk->zoneA.modifiedMark = 1;
     }
-    Etape(19);
+    Etape(EtapeConstruction::ReglagesUtilisateur);
 
     setTimerIdle();
-    Etape(20);
+    Etape(EtapeConstruction::TimerIdle);
 
     curProgram = -1;
     programmeEnCours = 1;
     ReprogrammationDemandee();
-    Etape(21);
+    Etape(EtapeConstruction::ReprogrammationDemandee);
     setProgram(0);
     // Nothing was heard before: no fade-out, no fade-in. The new instance stays silent
     // until its engine has the first program, then sounds at once, its first bar as every
     // later one.
     fadeOutGain = 0.0;
     fadeInGain = 1.0;
-    Etape(22);
+    Etape(EtapeConstruction::ProgrammeZero);
     updateDisplay();
-    Etape(23);
+    Etape(EtapeConstruction::AffichageHote);
     effectReady = 1;
-    Etape(24);
+    Etape(EtapeConstruction::Pret);
 }
 
 CTembrix::~CTembrix() {
@@ -182,6 +175,9 @@ int CTembrix::GetNumInstance() {
 CTembrixEditeur* CTembrix::Editeur() { return static_cast<CTembrixEditeur*>(editor); }
 
 void CTembrix::InstalleEditeur(CTembrixEditeur* ed) {
+    // The idle timer may tick already (the bundle's entry installs its editor after the
+    // construction): the editor changes hands under the UI lock, which each tick holds.
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
     delete editor;
     setEditor(ed);
     editor->setKnobMode(2);
@@ -216,9 +212,7 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
             case 15: {
                 if (!ptr) return 0;
                 char cle[64];
-                const std::size_t n = strnlen(static_cast<const char*>(ptr), sizeof cle - 1);
-                std::memcpy(cle, ptr, n);
-                cle[n] = 0;
+                qsys::copyText(cle, static_cast<const char*>(ptr));
                 return GetIndexVST(cle);
             }
             case 14:

@@ -167,6 +167,8 @@ public:
     void InitImageDisquePresets();
     void InitImageDisqueRecherchePreset() override;
     void MiseAJourIndexCourant(int number);
+    // Preset 0 into both zones, `premiere` first; the other stays selected.
+    void PresetZeroDansLesZones(int premiere);
     int LecturePreset(int number);
     int GetFichierModif();
 
@@ -469,26 +471,46 @@ protected:
     int GetNumInstance();
     CTembrixEditeur* Editeur();
 
-    // The settings files of the user folder ("options", "InitSettings", "ControlMIDI").
-    // OuvreFichierUtilisateur opens one for reading (null without a user folder or file).
-    // EcritureFichierUtilisateur has lines write the file into a temporary file beside it
-    // and renames that over it: false, with the old file intact, when there is no user
-    // folder or a write, the close or the rename failed. The line writers answer false
-    // when the stream refused a line.
-    std::FILE* OuvreFichierUtilisateur(const char* name);
-    bool EcritureFichierUtilisateur(const char* name, bool (CTembrix::*lines)(std::FILE*));
+    // The lines of the settings files of the user folder ("options", "InitSettings",
+    // "ControlMIDI"), which the preset library reads and writes safely: false when the
+    // stream refused a line.
     bool EcritureLignesOptions(std::FILE* file);
     bool EcritureLignesDefaut(std::FILE* file);
     bool EcritureLignesMIDI(std::FILE* file);
 
-    // Construction steps passed, in order (1..24); a construction that found no preset
-    // stops after 17.
-    static constexpr int kEtapesConstruction = 24;
-    std::uint8_t etapesConstruction[kEtapesConstruction] = {};
+    // The construction's steps, in their order; the instance records each one it passes.
+    // A construction that found no preset stops after VerificationPresets.
+    enum class EtapeConstruction : std::uint8_t {
+        BaseVst,                  // the plug-in base: one program, the host parameters
+        BasesEtMoteur,            // the functions base, the preset containers, the engine
+        PremieresValeurs,         // the tables of first values
+        Repertoires,              // the user and factory folders
+        NumeroInstance,           // the instance number
+        OptionsParDefaut,         // the chunk cleared, its options at their defaults
+        OptionsUtilisateur,       // the user's options file
+        ChunkParDefaut,           // the whole chunk at its defaults
+        FichierDefaut,            // the default-settings file, into both zones
+        Editeur,                  // the editor object
+        DeclarationsHote,         // channels, chunks, identifier, given to the host
+        Traitement,               // initProcess
+        Suspension,               // suspend
+        AffectationsMidi,         // the user's MIDI assignments
+        Navigateur,               // the preset browser's first settings
+        ScanPresets,              // the preset, sequencer and MIDI folders scanned
+        VerificationPresets,      // without any preset, construction ends here
+        PresetZero,               // both zones hold preset 0
+        ReglagesUtilisateur,      // zone A from the default-settings file, when read
+        TimerIdle,                // the idle timer installed
+        ReprogrammationDemandee,  // the whole engine to be programmed
+        ProgrammeZero,            // setProgram(0)
+        AffichageHote,            // the host asked to refresh its view
+        Pret,                     // ready: the audio entry processes
+    };
+    static constexpr int kEtapesConstruction = static_cast<int>(EtapeConstruction::Pret) + 1;
+    EtapeConstruction etapesConstruction[kEtapesConstruction] = {};
     int nombreEtapesConstruction = 0;
-    void Etape(int step) {
-        if (nombreEtapesConstruction < kEtapesConstruction)
-            etapesConstruction[nombreEtapesConstruction++] = static_cast<std::uint8_t>(step);
+    void Etape(EtapeConstruction step) {
+        if (nombreEtapesConstruction < kEtapesConstruction) etapesConstruction[nombreEtapesConstruction++] = step;
     }
 
     // Members shared by the processing, timing and idle work.
@@ -729,10 +751,27 @@ protected:
         void MiseAjourMenuPreset() override;
         void MiseAJourInfoPresets() override;
         void DemandeRedessin() override;
+        // Partial presets (TembrixPresetsPartiels.cpp).
+        int MasquePartiel() override;
+        int* PositionPartielle(int genre, int mask) override;
+        int IndicesPartiels(int genre, int mask, int* indices, int taille) override;
+        void EcritParametre(int index, std::FILE* file) override;
+        void AffecteClePartielle(int genre, int mask, const char* key, float value) override;
+        void ReinitialisePartiel(int genre, int mask) override;
+        void ReinitialisePartielNouveau(int genre) override;
+        void MarquePartielEffacee() override;
+        void ChangeParametre(int index, float value) override;
+        void MiseAjourMenuPartiel(int genre) override;
+        void CocheMenuPartiel(int genre) override;
 
     private:
         CTembrix& effet_;
     };
+    // Sequencer and MIDI-modulation presets: the manager's two kinds of partial presets,
+    // in this order (TembrixPresetsPartiels.cpp).
+    enum GenrePartiel { kPartielSequencer = 0, kPartielMidi = 1, kNombreGenresPartiels = 2 };
+    static_assert(kNombreGenresPartiels <= qpresets::kGenresPartielsMax);
+    static const qpresets::GenrePartiel kGenresPartiels[kNombreGenresPartiels];
     static const qpresets::DescriptionPresets kDescriptionPresets;
     AdaptateurPresets adaptateurPresets{*this};
     qpresets::GestionnairePresets presets{adaptateurPresets, kDescriptionPresets};
@@ -744,35 +783,8 @@ protected:
     int (&browserPosition)[3] = presets.position;  // subgroup, group, position in the subgroup
     qpresets::RepertoiresPresets& repertoires = presets.repertoires;
 
-    // Sequencer and MIDI-modulation presets: one family of operations over the two
-    // kinds, which differ only by the descriptor of their kind (TembrixPresetsPartiels.cpp).
-    enum GenrePartiel { kPartielSequencer = 0, kPartielMidi = 1, kNombreGenresPartiels = 2 };
-    // A kind's list: list position (0, 1, 2, ... without gaps) to the preset's record,
-    // of which the name and the number are used.
-    struct ListePartielle {
-        std::map<int, InfoPreset> image;
-        int nombre = 0;
-    };
-    ListePartielle listesPartielles[kNombreGenresPartiels];
     // The mask whose settings page is shown (0..2): sequencer presets act on it.
     int MasqueSelectionne();
-    // The zone word holding the kind's current position (of mask for sequencer presets);
-    // null for a mask outside 0..2.
-    int* PositionPartielle(int genre, int mask);
-    const InfoPreset* PresetPartiel(int genre, int position) const;
-    void NomPartiel(int genre, char* name, int position);
-    int UsinePartielCourant(int genre, int mask);
-    void ScanPartiel(int genre);
-    int NumeroPartielLibre(int genre);
-    int LecturePartiel(int genre, int number);
-    int EcritureInformationPartiel(int genre, const char* name, int number);
-    // Saves over the current preset, or as a new one; false when nothing was saved (the
-    // previous files are then as they were).
-    bool EcriturePartiel(int genre, int initDefaults, int asNew);
-    void NouveauPartiel(int genre, int initDefaults);
-    void ChangePartiel(int genre, int position);
-    void ChangeNomPartiel(int genre, char* name);
-    void EffacePartiel(int genre, int position);
 
     // State chunk restore: while set, every 4-byte field of the host's block is read
     // byte-reversed. Kept as the last restore left it.

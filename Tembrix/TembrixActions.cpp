@@ -11,6 +11,7 @@
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/TembrixProgrammation.h"
+#include "platform/sys/float_int.h"
 
 using namespace tembrixidx;
 
@@ -23,14 +24,6 @@ constexpr int kMotSynchroOffset = tembrixcles::MotDeCle(DELAY_OFFSET_LR_SYNCHRO)
 // The page tabs in the order the editor refreshes them: the three masks' pages, then
 // the overview.
 constexpr int kOrdreOnglets[] = {kOngletFilter, kOngletPanLev, kOngletAdvanced, kOngletOverview};
-
-// A float from outside as an int, without undefined behaviour for NaN or huge values.
-int Entier(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
@@ -57,7 +50,7 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
     }
     if (index == kTriSousGroupes || index == kTriGroupes) {
         // The sort menus: the subgroups or the groups, by the stored choice.
-        ChangementTriGroupe(index == kTriSousGroupes ? 7 : 8, Entier(getParameter(index)));
+        ChangementTriGroupe(index == kTriSousGroupes ? 7 : 8, qsys::saturatedInt(getParameter(index)));
         return;
     }
     if (kBoutonsMesure.contains(index)) {
@@ -394,7 +387,7 @@ void CTembrix::RafraichissementEditeur(CTembrixEditeur* ed, int index, float val
                 MajAPartirNom();
                 break;
             case kControleurMidi:
-                SetControlMidi(indexMidiEnCours, Entier(value));
+                SetControlMidi(indexMidiEnCours, qsys::saturatedInt(value));
                 break;
             case kApprentissageMidi:
                 if (value < 0.5f) {

@@ -295,12 +295,7 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     } else {
         // Unusable block: both zones start again from the defaults and preset 0.
         InitTotalePresetDefault(1);
-        zoneChunk->zoneSelector = 0.0f;
-        MiseAJourIndexCourant(0);
-        LecturePreset(0);
-        zoneChunk->zoneSelector = 1.0f;
-        MiseAJourIndexCourant(0);
-        LecturePreset(0);
+        PresetZeroDansLesZones(0);
     }
 
     curProgram = 1;
@@ -328,4 +323,12 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     IdleFunction();
     reprogrammingActive = 0;
     return 0;
+}
+
+void CTembrix::PresetZeroDansLesZones(int premiere) {
+    for (const int zone : {premiere, 1 - premiere}) {
+        zoneChunk->zoneSelector = static_cast<float>(zone);
+        MiseAJourIndexCourant(0);
+        LecturePreset(0);
+    }
 }

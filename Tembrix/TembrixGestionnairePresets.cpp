@@ -13,6 +13,8 @@ const qpresets::DescriptionPresets CTembrix::kDescriptionPresets = {
     tembrixidx::kNomSousGroupe,
     tembrixidx::kNomGroupe,
     tembrixidx::kNomPreset,
+    CTembrix::kGenresPartiels,
+    CTembrix::kNombreGenresPartiels,
 };
 
 // ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Tembrix/Tembrix.h"
+#include "presets/FichierSur.h"
 #include "presets/TokenReader.h"
 #include "platform/sys/text.h"
 
@@ -323,29 +324,29 @@ void CTembrix::DeAllocationControlMIDI() {
 
 void CTembrix::LectureFichierMIDI() {
     DeAllocationControlMIDI();
-    std::FILE* fichier = OuvreFichierUtilisateur(kFichierControlMidi);
-    if (!fichier) return;
     int lus[kNombreParametresHote];
     for (int& c : lus) c = -1;
-    const std::size_t lgCle = std::strlen(kCleParametre);
-    char jeton[qpresets::kTailleJeton];
-    char valeur[qpresets::kTailleJeton];
-    // A "PARAM<index>" token and the controller after it; the name after that is only
-    // for the reader's eyes and is skipped with any other token. A later line of the same
-    // index replaces the earlier one; -1 is "none", other controllers outside 0..127 and
-    // indices outside the host parameters are ignored.
-    int fin = 0;
-    while (!fin) {
-        fin = qpresets::LectureChaine(fichier, jeton);
-        if (std::strncmp(jeton, kCleParametre, lgCle) != 0 || jeton[lgCle] < '0' || jeton[lgCle] > '9') continue;
-        if (fin) break;
-        fin = qpresets::LectureChaine(fichier, valeur);
-        const int index = qpresets::EntierDuJeton(jeton + lgCle);
-        const int controleur = qpresets::EntierDuJeton(valeur);
-        if (index >= 0 && index < kNombreParametresHote && controleur >= -1 && controleur <= 127)
-            lus[index] = controleur;
-    }
-    std::fclose(fichier);
+    const bool lu = qpresets::LectureFichierReglages(repertoires, kFichierControlMidi, [&lus](std::FILE* fichier) {
+        const std::size_t lgCle = std::strlen(kCleParametre);
+        char jeton[qpresets::kTailleJeton];
+        char valeur[qpresets::kTailleJeton];
+        // A "PARAM<index>" token and the controller after it; the name after that is only
+        // for the reader's eyes and is skipped with any other token. A later line of the
+        // same index replaces the earlier one; -1 is "none", other controllers outside
+        // 0..127 and indices outside the host parameters are ignored.
+        int fin = 0;
+        while (!fin) {
+            fin = qpresets::LectureChaine(fichier, jeton);
+            if (std::strncmp(jeton, kCleParametre, lgCle) != 0 || jeton[lgCle] < '0' || jeton[lgCle] > '9') continue;
+            if (fin) break;
+            fin = qpresets::LectureChaine(fichier, valeur);
+            const int index = qpresets::EntierDuJeton(jeton + lgCle);
+            const int controleur = qpresets::EntierDuJeton(valeur);
+            if (index >= 0 && index < kNombreParametresHote && controleur >= -1 && controleur <= 127)
+                lus[index] = controleur;
+        }
+    });
+    if (!lu) return;
     // In ascending parameter order, so that a 17th parameter of one controller is the
     // one dropped.
     for (int i = 0; i < kNombreParametresHote; ++i) {
@@ -353,7 +354,10 @@ void CTembrix::LectureFichierMIDI() {
     }
 }
 
-void CTembrix::EcritureFichierMIDI() { EcritureFichierUtilisateur(kFichierControlMidi, &CTembrix::EcritureLignesMIDI); }
+void CTembrix::EcritureFichierMIDI() {
+    qpresets::EcritureFichierReglages(repertoires, kFichierControlMidi,
+                                      [this](std::FILE* fichier) { return EcritureLignesMIDI(fichier); });
+}
 
 bool CTembrix::EcritureLignesMIDI(std::FILE* file) {
     bool ecrit = true;

@@ -1,7 +1,8 @@
-// The preset manager's operations on Tembrix: its folders, the settings files of the
-// user folder ("options", "InitSettings"; "ControlMIDI" is read and written in
-// TembrixMidi.cpp), the key table and the key lines of parameter files. (Preset files,
-// the scan and the change notification are in TembrixFichiersPresets.cpp.)
+// What of Tembrix the preset files hold: its folders, the lines of the settings files of
+// the user folder ("options", "InitSettings"; "ControlMIDI" is read and written in
+// TembrixMidi.cpp), the key table and the key lines of parameter files. The files' paths,
+// safe writes and reading are the preset library's; the manager's operations are driven
+// from TembrixGestionnairePresets.cpp and TembrixPresetsPartiels.cpp.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,23 +16,8 @@
 
 namespace {
 
-// The file's version line: every parameter and default-settings file starts with it.
-constexpr const char* kCleVersion = "VERSION_PRESET";
-
 constexpr const char* kFichierDefaut = "InitSettings";
 constexpr const char* kFichierOptions = "options";
-
-// Room for the user folder and a settings file's name.
-constexpr std::size_t kTailleCheminReglages = qpresets::kTailleChemin + 32;
-
-// "<user folder><name>" into dst; false when the user folder is unknown (an empty path:
-// no preferences folder, or a folder path too long for its buffer) or the name does not
-// fit.
-bool CheminUtilisateur(char (&dst)[kTailleCheminReglages], const qpresets::RepertoiresPresets& repertoires,
-                       const char* nom) {
-    if (repertoires.utilisateur[0] == 0) return false;
-    return qsys::formatText(dst, "%s%s", repertoires.utilisateur, nom);
-}
 
 // Lines 1 to 10 of the options file, in file order: the key, the option float of the
 // chunk, its option parameter, the value the constructor gives it, and whether it is a
@@ -80,7 +66,7 @@ float OptionValide(const LigneOption& l, float v) {
 }  // namespace
 
 void CTembrix::LectureRepertoireInstall() {
-    if (!qpresets::ConstruitRepertoires(kNomFabricant, kNomEffet, &repertoires)) {
+    if (!presets.ConstruitRepertoires(kNomFabricant)) {
         // Without a preferences folder the instance runs on its built-in defaults.
         if (zoneChunk) InitTotalePresetDefault(1);
         return;
@@ -89,42 +75,34 @@ void CTembrix::LectureRepertoireInstall() {
 }
 
 // ---------------------------------------------------------------------------------
-// Settings files.
-
-std::FILE* CTembrix::OuvreFichierUtilisateur(const char* name) {
-    char chemin[kTailleCheminReglages];
-    return CheminUtilisateur(chemin, repertoires, name) ? std::fopen(chemin, "rb") : nullptr;
-}
-
-bool CTembrix::EcritureFichierUtilisateur(const char* name, bool (CTembrix::*lines)(std::FILE*)) {
-    char chemin[kTailleCheminReglages];
-    if (!CheminUtilisateur(chemin, repertoires, name)) return false;
-    return qpresets::EcritureFichierSure(chemin, [&](std::FILE* fichier) { return (this->*lines)(fichier); });
-}
+// Settings files: their paths and safe writes are the preset library's.
 
 // Every key up to the end of the file; a key cut off by the end or followed by an empty
 // value changes nothing. The values are held to their option's set, and the option
 // parameters then bring their mirrors in line with the options.
 void CTembrix::LectureOptions() {
-    std::FILE* fichier = OuvreFichierUtilisateur(kFichierOptions);
-    if (!fichier) return;
-    char jeton[qpresets::kTailleJeton];
-    int fin = 0;
-    while (!fin) {
-        fin = qpresets::LectureChaine(fichier, jeton);
-        const LigneOption* ligne = LigneDeCle(jeton);
-        if (!ligne || fin) continue;
-        fin = qpresets::LectureValeur(fichier, jeton);
-        if (jeton[0] == 0) continue;
-        const float valeur = ligne->interrupteur ? static_cast<float>(qpresets::EntierDuJeton(jeton))
-                                                 : qpresets::FloatDuJeton(jeton);
-        zoneChunk->*ligne->option = OptionValide(*ligne, valeur);
-    }
-    std::fclose(fichier);
+    const bool lu = qpresets::LectureFichierReglages(repertoires, kFichierOptions, [this](std::FILE* fichier) {
+        char jeton[qpresets::kTailleJeton];
+        int fin = 0;
+        while (!fin) {
+            fin = qpresets::LectureChaine(fichier, jeton);
+            const LigneOption* ligne = LigneDeCle(jeton);
+            if (!ligne || fin) continue;
+            fin = qpresets::LectureValeur(fichier, jeton);
+            if (jeton[0] == 0) continue;
+            const float valeur = ligne->interrupteur ? static_cast<float>(qpresets::EntierDuJeton(jeton))
+                                                     : qpresets::FloatDuJeton(jeton);
+            zoneChunk->*ligne->option = OptionValide(*ligne, valeur);
+        }
+    });
+    if (!lu) return;
     for (const LigneOption& ligne : kLignesOptions) ProgrammationUI(ligne.parametre);
 }
 
-void CTembrix::EcritureOptions() { EcritureFichierUtilisateur(kFichierOptions, &CTembrix::EcritureLignesOptions); }
+void CTembrix::EcritureOptions() {
+    qpresets::EcritureFichierReglages(repertoires, kFichierOptions,
+                                      [this](std::FILE* fichier) { return EcritureLignesOptions(fichier); });
+}
 
 bool CTembrix::EcritureLignesOptions(std::FILE* file) {
     bool ecrit = true;
@@ -145,17 +123,19 @@ bool CTembrix::EcritureLignesOptions(std::FILE* file) {
 int CTembrix::LectureFichierDefaut() {
     if (repertoires.utilisateur[0] == 0) return 0;
     InitValeurDefaut();
-    std::FILE* fichier = OuvreFichierUtilisateur(kFichierDefaut);
-    if (!fichier) return 0;
-    LectureParametresFichier(&defaultZone, fichier);
-    std::fclose(fichier);
-    return 1;
+    return qpresets::LectureFichierReglages(repertoires, kFichierDefaut,
+                                            [this](std::FILE* fichier) { LectureParametresFichier(&defaultZone, fichier); })
+               ? 1
+               : 0;
 }
 
-void CTembrix::EcritureFichierDefaut() { EcritureFichierUtilisateur(kFichierDefaut, &CTembrix::EcritureLignesDefaut); }
+void CTembrix::EcritureFichierDefaut() {
+    qpresets::EcritureFichierReglages(repertoires, kFichierDefaut,
+                                      [this](std::FILE* fichier) { return EcritureLignesDefaut(fichier); });
+}
 
 bool CTembrix::EcritureLignesDefaut(std::FILE* file) {
-    const bool ecrit = qpresets::EcritureCleFloat(file, kCleVersion, 1.0);
+    const bool ecrit = qpresets::EcritureLigneVersion(file);
     // The key lines' failures show in the stream's error flag.
     EcritureParametres(&defaultZone, file);
     return ecrit;
@@ -201,8 +181,5 @@ void CTembrix::EcritureParametres(ParamProgramme_1_0* zone, std::FILE* file) {
 // the table change nothing. A key whose value is cut off by the end of the file (or by a
 // zero byte) is dropped rather than stored as 0.
 void CTembrix::LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* file) {
-    qpresets::LecturePaires(file, [this, zone](const char* cle, const char* valeur) {
-        if (std::strcmp(cle, kCleVersion) != 0) AffecteParametre(zone, cle, qpresets::FloatDuJeton(valeur), 0);
-        return true;
-    });
+    qpresets::LectureParametres(file, [this, zone](const char* cle, float valeur) { AffecteParametre(zone, cle, valeur, 0); });
 }

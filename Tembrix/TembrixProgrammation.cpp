@@ -11,6 +11,7 @@
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
+#include "platform/sys/float_int.h"
 
 namespace tembrixprog {
 
@@ -186,12 +187,6 @@ constexpr ParametresLfo kLfos[2] = {
 
 // These options of the chunk are mirrored into flags of the effect.
 constexpr Plage kMiroirs{GUI_FOLLOW_PRESET, DUAL_KNOB_QUARVIN};
-
-// A float from a zone as an int, without undefined behaviour for any bit pattern.
-int EntierBorne(float v, int defaut) {
-    if (!(v > -2147483648.0f && v < 2147483647.0f)) return defaut;
-    return static_cast<int>(v);
-}
 
 // The three masks' settings but their enable switches, whichever of them changed, are
 // programmed together.
@@ -417,7 +412,7 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             break;
         }
         case SOURCE_CONTRMIDI_MODUL:
-            numeroControleurSource = EntierBorne(w(SOURCE_CONTRMIDI_MODUL), -1);
+            numeroControleurSource = qsys::truncatedInt(w(SOURCE_CONTRMIDI_MODUL), -1);
             break;
         case kTapTempo:
             if (value > 0.5f) algo.TapTempo();

@@ -187,9 +187,7 @@ void CTembrix::TexteInfoPreset(int index) {
         champ = c.lignesCommentaire[index - kLignesCommentaire.first];
         taille = sizeof c.lignesCommentaire[0];
     }
-    const std::size_t l = strnlen(champ, taille);
-    std::memcpy(sharedText, champ, l);
-    sharedText[l] = 0;
+    qsys::copyField(sharedText, sizeof sharedText, champ, taille);
 }
 
 // The browser's texts of the selected preset (bank, author, genre, type, feeling,

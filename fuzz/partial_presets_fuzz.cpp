@@ -24,13 +24,10 @@ namespace {
 class Effet : public CTembrix {
 public:
     using CTembrix::CTembrix;
-    using CTembrix::EcriturePartiel;
     using CTembrix::kPartielMidi;
     using CTembrix::kPartielSequencer;
-    using CTembrix::LecturePartiel;
-    using CTembrix::listesPartielles;
     using CTembrix::MasqueSelectionne;
-    using CTembrix::ScanPartiel;
+    using CTembrix::presets;
 };
 
 Effet* gEffet = nullptr;
@@ -48,7 +45,7 @@ bool Proches(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::fmax(st
 
 void Vide(int genre) {
     VideDossier(gDossiers[genre]);
-    gEffet->ScanPartiel(genre);
+    gEffet->presets.ScanPartiel(genre);
 }
 
 }  // namespace
@@ -57,8 +54,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     const auto& dossier = CreeDossier("partial-presets-fuzz");
     EnvironnementEffet(dossier / "preferences", QUARVIN_FACTORY_SUPPORT_DIR);
     gEffet = new Effet(nullptr);
-    gDossiers[Effet::kPartielSequencer] = gEffet->Repertoires().utilisateurSequencer;
-    gDossiers[Effet::kPartielMidi] = gEffet->Repertoires().utilisateurMidi;
+    gDossiers[Effet::kPartielSequencer] = gEffet->Repertoires().utilisateurGenre[Effet::kPartielSequencer];
+    gDossiers[Effet::kPartielMidi] = gEffet->Repertoires().utilisateurGenre[Effet::kPartielMidi];
     Exige(!gDossiers[0].empty() && !gDossiers[1].empty());
     std::memcpy(&gEtat, gEffet->Chunk(), sizeof gEtat);
     std::atexit([] {
@@ -79,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Ecrit(gDossiers[genre] + "preset0001.inf", o.piece(4095));
     Ecrit(gDossiers[genre] + "preset0001.prt", o.piece(4095));
 
-    gEffet->ScanPartiel(genre);
-    const auto& liste = gEffet->listesPartielles[genre];
+    gEffet->presets.ScanPartiel(genre);
+    const auto& liste = gEffet->presets.listesPartielles[genre];
     Exige(liste.nombre == static_cast<int>(liste.image.size()));
     int attendue = 0;
     for (const auto& [position, info] : liste.image) {
@@ -89,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const ParamProgramme_1_0 avant = zone;
-    Exige(gEffet->LecturePartiel(genre, 1) == 0);
+    Exige(gEffet->presets.LecturePartiel(genre, 1) == 0);
     if (genre == Effet::kPartielSequencer) {
         for (int mot = 0; mot < motzone::kNombreMots; ++mot) {
             if (MotDuGenre(genre, masque, mot) || mot == motzone::spare3 || mot == motzone::spare3 + 1) continue;
@@ -102,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exige(gEffet->Copie1_1(&copie, gEffet->Chunk()) == 1);
 
     const ParamProgramme_1_0 charge = zone;
-    Exige(gEffet->EcriturePartiel(genre, 0, 1));
-    gEffet->ScanPartiel(genre);
+    Exige(gEffet->presets.EcriturePartiel(genre, 0, 1));
+    gEffet->presets.ScanPartiel(genre);
     const InfoPreset* nouveau = nullptr;
     for (const auto& [position, info] : liste.image) nouveau = &info;  // the new one comes last
     Exige(nouveau != nullptr && nouveau->numero > 1);
-    Exige(gEffet->LecturePartiel(genre, nouveau->numero) == 0);
+    Exige(gEffet->presets.LecturePartiel(genre, nouveau->numero) == 0);
     for (int mot = 0; mot < motzone::kNombreMots; ++mot) {
         if (MotDuGenre(genre, masque, mot)) Exige(Proches(LitMot(zone, mot), LitMot(charge, mot)));
     }

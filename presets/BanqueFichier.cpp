@@ -17,7 +17,7 @@ namespace qpresets {
 namespace {
 
 constexpr const char* kCleType = "TYPE_EXPORT";
-constexpr const char* kCleVersion = "VERSION";
+constexpr const char* kCleVersionBanque = "VERSION";
 constexpr const char* kDebutInformation = "!DEBUT_INFORMATION_PRESET#\n";
 constexpr const char* kFinInformation = "!FIN_INFORMATION_PRESET#\n";
 constexpr const char* kDebutPreset = "!DEBUT_PRESET#\n";
@@ -33,8 +33,7 @@ bool CopieChemin(char (&dst)[kTailleCheminBanque], const char* chemin) {
     if (!chemin) return false;
     const std::size_t n = strnlen(chemin, kTailleCheminBanque);
     if (n == 0 || n == kTailleCheminBanque) return false;
-    std::memcpy(dst, chemin, n);
-    dst[n] = 0;
+    qsys::copyText(dst, chemin);
     return true;
 }
 
@@ -108,7 +107,7 @@ std::int64_t TailleFichier(std::FILE* f) {
 // The header: "TYPE_EXPORT", the product's name, "VERSION" and a number (not tested).
 bool EnTeteValide(std::FILE* f, const char* produit) {
     char jeton[kTailleJeton];
-    for (const char* attendu : {kCleType, produit, kCleVersion}) {
+    for (const char* attendu : {kCleType, produit, kCleVersionBanque}) {
         if (LectureChaine(f, jeton) != 0 || std::strcmp(jeton, attendu) != 0) return false;
     }
     float version = 0.0f;
@@ -185,7 +184,7 @@ bool ExportBanqueFichier(const char* chemin, const char* produit, const char* ba
     if (!f) return false;
     char version[32];
     qsys::formatText(version, "%.2f", 1.0);
-    bool ok = EcritureCleTexte(f, kCleType, produit) && EcritureCleTexte(f, kCleVersion, version);
+    bool ok = EcritureCleTexte(f, kCleType, produit) && EcritureCleTexte(f, kCleVersionBanque, version);
     for (std::size_t i = 0; ok && i < numeros.size(); ++i) ok = ExportePreset(f, numeros[i], nomBanque, repertoires);
     ok = std::fflush(f) == 0 && ok;
     // Only a file of our own making is removed after a failure, never a device.

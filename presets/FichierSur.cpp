@@ -8,6 +8,12 @@
 
 namespace qpresets {
 
+bool CheminReglages(char (&chemin)[kTailleCheminReglages], const RepertoiresPresets& repertoires, const char* nom) {
+    chemin[0] = 0;
+    if (repertoires.utilisateur[0] == 0 || !nom) return false;
+    return qsys::formatText(chemin, "%s%s", repertoires.utilisateur, nom);
+}
+
 bool NomTemporaire(char* dst, std::size_t taille, const char* final, int essai) {
     return qsys::formatText(dst, taille, "%s.%ld-%d.tmp", final, static_cast<long>(getpid()), essai);
 }

@@ -60,4 +60,31 @@ bool EcritureFichierSure(const char* final, F&& ecrit) {
     return t.Ouvre(final) && t.Ferme(ecrit(t.Fichier())) && t.Installe();
 }
 
+// The settings files of an effect's user folder: "<user folder><name>". Without a user
+// folder (none, or one whose path did not fit) or with a name too long for the path,
+// nothing is read and nothing is written.
+constexpr std::size_t kTailleCheminReglages = kTailleChemin + 32;
+bool CheminReglages(char (&chemin)[kTailleCheminReglages], const RepertoiresPresets& repertoires, const char* nom);
+
+// lit(stream) over the file, which is closed afterwards; false when it could not be
+// opened (lit is then not called).
+template <typename F>
+bool LectureFichierReglages(const RepertoiresPresets& repertoires, const char* nom, F&& lit) {
+    char chemin[kTailleCheminReglages];
+    std::FILE* f = CheminReglages(chemin, repertoires, nom) ? std::fopen(chemin, "rb") : nullptr;
+    if (!f) return false;
+    lit(f);
+    std::fclose(f);
+    return true;
+}
+
+// The file written in one go by ecrit(stream), as EcritureFichierSure writes it: false,
+// with the old file intact, when there is no path or a write, the close or the rename
+// failed.
+template <typename F>
+bool EcritureFichierReglages(const RepertoiresPresets& repertoires, const char* nom, F&& ecrit) {
+    char chemin[kTailleCheminReglages];
+    return CheminReglages(chemin, repertoires, nom) && EcritureFichierSure(chemin, ecrit);
+}
+
 }  // namespace qpresets

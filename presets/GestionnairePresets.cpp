@@ -24,8 +24,6 @@ constexpr std::size_t kTailleNom = sizeof(InfoPreset::nomPreset);
 constexpr int kNiveauGroupes = 8;
 constexpr int kNiveauSousGroupes = 7;
 
-constexpr const char* kCleVersion = "VERSION_PRESET";
-
 // A factory preset saved as new becomes the user's: its bank " Factory" turns to "User".
 constexpr const char* kBanqueUsineEdition = " Factory";
 constexpr const char* kBanqueUtilisateur = "User";
@@ -45,9 +43,7 @@ bool MemeTexte(const char* a, const char* b) { return std::strncmp(a, b, kTaille
 
 // A bounded copy of a field (not necessarily terminated) into a caller's 64 bytes.
 void CopieBornee(char* text, const char* champ, std::size_t taille) {
-    const std::size_t n = strnlen(champ, std::min<std::size_t>(taille, kTailleTexte - 1));
-    std::memcpy(text, champ, n);
-    text[n] = 0;
+    qsys::copyField(text, kTailleTexte, champ, taille);
 }
 
 void Ecrit(char* texte, const char* valeur) {
@@ -100,7 +96,7 @@ bool PresetUtilisateur(const InfoPreset& r) { return r.usine == 0 && r.numero >=
 
 // The content of a parameter file: the version line and the effect's key lines.
 bool EcritParametres(std::FILE* f, void* contexte) {
-    const bool ok = EcritureCleFloat(f, kCleVersion, 1.0);
+    const bool ok = EcritureLigneVersion(f);
     static_cast<AdaptateurPresets*>(contexte)->EcritParametres(f);
     return ok && !std::ferror(f);
 }
@@ -428,9 +424,7 @@ void GestionnairePresets::ChangeChampEdition(ChampEdition champ, const char* tex
 void GestionnairePresets::ChangeCommentaires(const char* text) {
     if (!text) return;
     CopieCommentaireLigne(text);
-    const std::size_t n = strnlen(text, sizeof champsEdition.commentaire - 1);
-    std::memcpy(champsEdition.commentaire, text, n);
-    champsEdition.commentaire[n] = 0;
+    qsys::copyText(champsEdition.commentaire, text);
 }
 
 void GestionnairePresets::CopieCommentaireLigne(const char* comments) {

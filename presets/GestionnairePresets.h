@@ -47,6 +47,25 @@ struct AffichageNavigateur {
     char nomPreset[64];
 };
 
+// A kind of partial preset: a part of an effect's settings (a mask's sequence, say)
+// saved and loaded on its own, from a subfolder of its own under the factory and the user
+// folders. Number 0 is the kind's factory preset (factory subfolder), numbers from 1 the
+// user's (user subfolder). Its list runs from list position (0, 1, ... without gaps) to
+// record; the effect's settings hold the current position, one per mask for a kind that
+// acts on the selected mask.
+//
+// Information file: "!NOM_PRESET#<name>#", "!USINE#%.2d#", "!NUMERO_PRESET#%.4d#".
+// Parameter file: the version line lignesVersion times, then the key lines of the
+// kind's parameter indices.
+struct GenrePartiel {
+    const char* sousRepertoire;  // its subfolder's name
+    bool parMasque;              // acts on the selected mask
+    int lignesVersion;
+    int tag;                     // its menu: refreshed after each change
+    int tagLecture;              // refreshed (+ the mask) after a load; -1 none
+    int parametreInit;           // the parameter set to 0 after a save with defaults
+};
+
 // An effect's names and the widget tags of its preset displays.
 struct DescriptionPresets {
     const char* produit;    // bank files carry it
@@ -57,6 +76,9 @@ struct DescriptionPresets {
     int tagNomSousGroupe;   // the subgroup, group and preset name displays
     int tagNomGroupe;
     int tagNomPreset;       // also the preset's modified mark
+    // Its kinds of partial presets, if it has any (at most kGenresPartielsMax).
+    const GenrePartiel* genresPartiels = nullptr;
+    int nombreGenresPartiels = 0;
 };
 
 // What the manager asks of its effect.
@@ -96,6 +118,33 @@ public:
     virtual void MiseAjourMenuPreset() = 0;
     virtual void MiseAJourInfoPresets() = 0;
     virtual void DemandeRedessin() = 0;
+
+    // Partial presets: asked only of an effect whose description has kinds; genre is an
+    // index into them.
+    // The mask a kind that acts on a mask acts on.
+    virtual int MasquePartiel() { return 0; }
+    // The settings word holding the kind's current position (of mask for a kind by mask);
+    // null when there is none.
+    virtual int* PositionPartielle(int /*genre*/, int /*mask*/) { return nullptr; }
+    // The parameter indices of the kind's file (of mask), in file order, at most taille of
+    // them; their count.
+    virtual int IndicesPartiels(int /*genre*/, int /*mask*/, int* /*indices*/, int /*taille*/) { return 0; }
+    // The key line of one parameter of the active zone.
+    virtual void EcritParametre(int /*index*/, std::FILE* /*file*/) {}
+    // One key and value of the kind's file (not the version line) into the active zone,
+    // for mask.
+    virtual void AffecteClePartielle(int /*genre*/, int /*mask*/, const char* /*key*/, float /*value*/) {}
+    // The kind's words to their defaults: before a load (of mask), and for a new preset
+    // with defaults.
+    virtual void ReinitialisePartiel(int /*genre*/, int /*mask*/) {}
+    virtual void ReinitialisePartielNouveau(int /*genre*/) {}
+    // The active zone matches its partial presets' files again.
+    virtual void MarquePartielEffacee() {}
+    // A parameter set as the editor sets it.
+    virtual void ChangeParametre(int /*index*/, float /*value*/) {}
+    // The kind's menu in the editor, and its check marks.
+    virtual void MiseAjourMenuPartiel(int /*genre*/) {}
+    virtual void CocheMenuPartiel(int /*genre*/) {}
 };
 
 class GestionnairePresets {
@@ -186,6 +235,38 @@ public:
     void ChangeAllNomGroupe(int level, const char* name);
     void InitImageDisqueRecherchePreset();
 
+    // The folders: the effect's, with a subfolder for each of its kinds of partial
+    // presets; false without a preferences folder.
+    bool ConstruitRepertoires(const char* fabricant);
+
+    // Partial presets of kind genre (an index into the description's kinds: a kind it
+    // does not have finds nothing and does nothing). Positions are list positions, 0 the
+    // factory preset; a position, mask or name from outside is checked before use.
+    const InfoPreset* PresetPartiel(int genre, int position) const;
+    int NombrePartiels(int genre) const;
+    // The name at position into name (64 bytes), "-" for none.
+    void NomPartiel(int genre, char* name, int position);
+    // The current position (of mask), -1 for none; whether it is the factory preset
+    // (1), a user preset (0), or none (-1).
+    int PartielCourant(int genre, int mask);
+    int UsinePartielCourant(int genre, int mask);
+    void ScanPartiel(int genre);
+    // The first user number free on disk (information file absent or a tombstone); -1 none.
+    int NumeroPartielLibre(int genre);
+    // Loads preset number into the selected mask (or the kind's words): 0 read, 1 not.
+    int LecturePartiel(int genre, int number);
+    // Writes the information file of number into the kind's user folder and announces the
+    // change: 0 written, 1 not (the previous file is then untouched).
+    int EcritureInformationPartiel(int genre, const char* name, int number);
+    // Saves over the current preset, or as a new one; false when nothing was saved (the
+    // previous files are then as they were).
+    bool EcriturePartiel(int genre, int initDefaults, int asNew);
+    void NouveauPartiel(int genre, int initDefaults);
+    void ChangePartiel(int genre, int position);
+    // Renames the current user preset; name (a 64-byte field) gets the name as made unique.
+    void ChangeNomPartiel(int genre, char* name);
+    void EffacePartiel(int genre, int position);
+
     // Bank files: the current subgroup or preset out, a file's presets in as user presets.
     int EcritureInformationPresetDummy(InfoPreset* record);
     void ExportBanque(const char* path, const char* bank);
@@ -202,9 +283,18 @@ public:
     int modeSauvegarde = 0;
     RepertoiresPresets repertoires = {};
     ChampsInfoPreset champsEdition = {};
+    // A kind's list: list position to the preset's record, of which the name and the
+    // number are used.
+    struct ListePartielle {
+        std::map<int, InfoPreset> image;
+        int nombre = 0;
+    };
+    ListePartielle listesPartielles[kGenresPartielsMax];
 
 private:
     void AucuneSelection();
+    // The description's kind, null for one it does not have.
+    const GenrePartiel* Genre(int genre) const;
 
     AdaptateurPresets& adaptateur_;
     const DescriptionPresets& description_;

@@ -20,11 +20,7 @@ constexpr ChampInfo kChampsParCode[kNombreChamps] = {
 };
 
 // A field text copied into a 64-byte name, cut and terminated.
-void CopieChamp(char (&dst)[kTailleChamp], const char* src) {
-    const std::size_t n = strnlen(src, kTailleChamp - 1);
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
+void CopieChamp(char (&dst)[kTailleChamp], const char* src) { qsys::copyText(dst, src); }
 
 // The browser order: group text, subgroup text, name, then number.
 struct OrdreNavigateur {
@@ -240,18 +236,14 @@ void PourChaqueTexte(Champs& c, Record& r, F&& f) {
 void RemplitChampsEdition(ChampsInfoPreset* c, const InfoPreset& r) {
     PourChaqueTexte(*c, r, [](char(&edition)[kTailleChamp], const char* champ) { CopieChamp(edition, champ); });
     CopieCommentaireLigne(r.commentaires, sizeof r.commentaires, c->lignesCommentaire);
-    const std::size_t n = strnlen(r.commentaires, sizeof c->commentaire - 1);
-    std::memcpy(c->commentaire, r.commentaires, n);
-    c->commentaire[n] = 0;
+    qsys::copyField(c->commentaire, r.commentaires);
 }
 
 void CopieChampsEdition(InfoPreset* r, const ChampsInfoPreset& c) {
     PourChaqueTexte(c, *r, [](const char(&edition)[kTailleChamp], char(&champ)[kTailleChamp]) {
         CopieChamp(champ, edition);
     });
-    const std::size_t n = strnlen(c.commentaire, sizeof r->commentaires - 1);
-    std::memcpy(r->commentaires, c.commentaire, n);
-    r->commentaires[n] = 0;
+    qsys::copyField(r->commentaires, c.commentaire);
 }
 
 void InformationVide(InfoPreset* r) {

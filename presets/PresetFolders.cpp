@@ -20,36 +20,43 @@ namespace {
 constexpr int kManquesMax = 3;
 
 void Vide(RepertoiresPresets* r) {
-    r->utilisateur[0] = r->utilisateurSequencer[0] = r->utilisateurMidi[0] = 0;
-    r->usine[0] = r->usineSequencer[0] = r->usineMidi[0] = 0;
+    r->utilisateur[0] = r->usine[0] = 0;
+    r->nombreGenres = 0;
+    for (int k = 0; k < kGenresPartielsMax; ++k) r->utilisateurGenre[k][0] = r->usineGenre[k][0] = 0;
 }
 
-// A folder and its two subfolders, all or nothing per path.
-void Branche(char (&racine)[kTailleChemin], char (&sequencer)[kTailleChemin], char (&midi)[kTailleChemin],
-             const char* base, const char* fabricant, const char* produit, const char* fin) {
+// A folder and its kinds' subfolders, all or nothing per path.
+void Branche(char (&racine)[kTailleChemin], char (&genres)[kGenresPartielsMax][kTailleChemin],
+             const char* const* sousRepertoires, int nombreGenres, const char* base, const char* fabricant,
+             const char* produit, const char* fin) {
     if (!qsys::formatText(racine, "%s/%s/%s/%s", base, fabricant, produit, fin)) racine[0] = 0;
-    if (!racine[0] || !qsys::formatText(sequencer, "%sSequencer/", racine)) sequencer[0] = 0;
-    if (!racine[0] || !qsys::formatText(midi, "%sVosk/", racine)) midi[0] = 0;
+    for (int k = 0; k < nombreGenres; ++k) {
+        if (!racine[0] || !qsys::formatText(genres[k], "%s%s/", racine, sousRepertoires[k])) genres[k][0] = 0;
+    }
 }
 
 }  // namespace
 
-bool ConstruitRepertoires(const char* fabricant, const char* produit, RepertoiresPresets* r) {
+bool ConstruitRepertoires(const char* fabricant, const char* produit, RepertoiresPresets* r,
+                          const char* const* sousRepertoires, int nombreGenres) {
     Vide(r);
+    if (nombreGenres < 0 || nombreGenres > kGenresPartielsMax || (nombreGenres > 0 && !sousRepertoires)) return false;
     char preferences[kTailleChemin];
     if (!qsys::preferencesFolder(preferences, sizeof preferences)) return false;
-    Branche(r->utilisateur, r->utilisateurSequencer, r->utilisateurMidi, preferences, fabricant, produit, "User/");
+    r->nombreGenres = nombreGenres;
+    Branche(r->utilisateur, r->utilisateurGenre, sousRepertoires, nombreGenres, preferences, fabricant, produit,
+            "User/");
     char support[kTailleChemin];
     if (qsys::applicationSupportFolder(support, sizeof support)) {
-        Branche(r->usine, r->usineSequencer, r->usineMidi, support, fabricant, produit, "");
+        Branche(r->usine, r->usineGenre, sousRepertoires, nombreGenres, support, fabricant, produit, "");
     }
     return true;
 }
 
 bool CreeRepertoiresUtilisateur(const RepertoiresPresets& r) {
-    bool tous = true;
-    for (const char* chemin : {r.utilisateur, r.utilisateurSequencer, r.utilisateurMidi}) {
-        if (!chemin[0] || !qsys::createFolders(chemin)) tous = false;
+    bool tous = r.utilisateur[0] && qsys::createFolders(r.utilisateur);
+    for (int k = 0; k < r.nombreGenres && k < kGenresPartielsMax; ++k) {
+        if (!r.utilisateurGenre[k][0] || !qsys::createFolders(r.utilisateurGenre[k])) tous = false;
     }
     return tous;
 }

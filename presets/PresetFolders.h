@@ -16,23 +16,30 @@ constexpr std::size_t kTailleChemin = 200;
 // The first user preset number; factory presets are numbered below it.
 constexpr int kPremierPresetUtilisateur = 1000;
 
+// The most kinds of partial presets an effect may have, each in a subfolder of its own.
+constexpr int kGenresPartielsMax = 2;
+
 // Folder paths, each ending with '/', or empty when unknown or too long.
 struct RepertoiresPresets {
-    char utilisateur[kTailleChemin];       // <preferences>/<maker>/<product>/User/
-    char utilisateurSequencer[kTailleChemin];  // ... User/Sequencer/
-    char utilisateurMidi[kTailleChemin];       // ... User/Vosk/
-    char usine[kTailleChemin];                 // <support>/<maker>/<product>/
-    char usineSequencer[kTailleChemin];        // ... Sequencer/
-    char usineMidi[kTailleChemin];             // ... Vosk/
+    char utilisateur[kTailleChemin];  // <preferences>/<maker>/<product>/User/
+    char usine[kTailleChemin];        // <support>/<maker>/<product>/
+    // The subfolders of the effect's kinds of partial presets, kind k's below each folder:
+    // ... User/<subfolder k>/ and ... <product>/<subfolder k>/.
+    int nombreGenres;
+    char utilisateurGenre[kGenresPartielsMax][kTailleChemin];
+    char usineGenre[kGenresPartielsMax][kTailleChemin];
 };
 
 // Builds every path from the user's preferences folder and the system's support
-// folder. Returns false, with every path empty, when the preferences folder cannot be
-// found. A path that does not fit its buffer stays empty (and so do its subfolders).
-bool ConstruitRepertoires(const char* fabricant, const char* produit, RepertoiresPresets* repertoires);
+// folder, with a subfolder of each for each name of sousRepertoires (nombreGenres of
+// them, the effect's kinds of partial presets). Returns false, with every path empty,
+// when the preferences folder cannot be found or there are more than kGenresPartielsMax
+// kinds. A path that does not fit its buffer stays empty (and so do its subfolders).
+bool ConstruitRepertoires(const char* fabricant, const char* produit, RepertoiresPresets* repertoires,
+                          const char* const* sousRepertoires = nullptr, int nombreGenres = 0);
 
-// Creates the user folder and its two subfolders where missing. Empty paths are
-// skipped. Returns true when all three exist afterwards.
+// Creates the user folder and its kinds' subfolders where missing. Empty paths are
+// skipped. Returns true when all of them exist afterwards.
 bool CreeRepertoiresUtilisateur(const RepertoiresPresets& repertoires);
 
 // Buffers of full file paths: a folder path and a file name.

@@ -119,6 +119,8 @@ bool EcritureCleFloat(std::FILE* file, const char* key, double value) {
     return EcritureCleTexte(file, key, nombre);
 }
 
+bool EcritureLigneVersion(std::FILE* file) { return EcritureCleFloat(file, kCleVersion, 1.0); }
+
 bool EcritureCleTexte(std::FILE* file, const char* key, const char* text) {
     if (!file || !key || !text) return false;
     return std::fprintf(file, "!%s#%s#\n", key, text) >= 0;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace qpresets {
 
@@ -96,5 +97,21 @@ bool EcritureCleFloat(std::FILE* file, const char* key, double value);
 
 // Writes the key line "!key#text#\n".
 bool EcritureCleTexte(std::FILE* file, const char* key, const char* text);
+
+// The version line that heads every parameter file and the default-settings file:
+// "!VERSION_PRESET#1.000000e+00#" (a partial preset's file may hold it more than once).
+// Readers skip it wherever it stands.
+constexpr const char* kCleVersion = "VERSION_PRESET";
+bool EcritureLigneVersion(std::FILE* file);
+
+// The key lines of a parameter file as every load reads them (LecturePaires), the
+// version lines left out: each key goes to affecte(key, value) with its value as a float.
+template <typename Affecte>
+void LectureParametres(std::FILE* file, Affecte&& affecte) {
+    LecturePaires(file, [&](const char* cle, const char* valeur) {
+        if (std::strcmp(cle, kCleVersion) != 0) affecte(cle, FloatDuJeton(valeur));
+        return true;
+    });
+}
 
 }  // namespace qpresets

@@ -6,7 +6,8 @@
 # build-fuzz/corpus/<harness>/, kept between runs and never written into the committed
 # corpus; a crash, an input that runs longer than FUZZ_INPUT_SECONDS (10) or a process
 # above FUZZ_RSS_MB (2048 MB; one allocation above FUZZ_MALLOC_MB, 256 MB) leaves its
-# input in build-fuzz/crashes/<harness>/ and fails.
+# input in build-fuzz/crashes/<harness>/ and fails. QUARVIN_WERROR=ON (as the test command
+# sets it) makes every warning of the build an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
@@ -18,7 +19,8 @@ malloc_mb=${FUZZ_MALLOC_MB:-256}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUARVIN_FUZZ=ON -DQUARVIN_SANITIZE=ON -DQUARVIN_TESTS=OFF -DQUARVIN_BENCH=OFF >/dev/null
+  -DQUARVIN_FUZZ=ON -DQUARVIN_SANITIZE=ON -DQUARVIN_TESTS=OFF -DQUARVIN_BENCH=OFF \
+  -DQUARVIN_WERROR="${QUARVIN_WERROR:-OFF}" >/dev/null
 
 harnesses=()
 for source in "$root"/fuzz/*_fuzz.cpp; do

@@ -600,7 +600,7 @@ int main(int argc, char** argv) {
                 resultat = 3;
                 break;
             }
-            qpresets::EcritureCleFloat(f, "VERSION_PRESET", 1.0);
+            qpresets::EcritureLigneVersion(f);
             effet.EcritureParametres(&z, f);
             if (std::fclose(f) != 0 || !EcritInformation(dossier + base + ".inf", presets[n], numero)) {
                 std::fprintf(stderr, "cannot write %s%s\n", dossier.c_str(), base);

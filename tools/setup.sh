@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the demo render need, when
-# they are missing. With --with-ardour it also installs Ardour, the real host that the
-# integration test loads our plug-ins in; with --with-locale a comma-decimal locale
-# (de_DE.UTF-8), so that the tests can show that files are written and read the same
-# way whatever the locale; with --with-fuzz clang and its sanitizer and libFuzzer
-# runtimes, for tools/fuzz.sh; with --with-peers the VST2 plug-ins that bench/compare_peers.sh
-# measures ours against (LSP and ZAM plug-ins); with --with-muse MusE, whose plug-in
-# scanner the integration tests also load our plug-ins in.
+# they are missing. With --with-ardour it also installs Ardour, the real host in which an
+# integration test plays Tembrix in a session (its gate against Ardour's grid in a bounce,
+# across a tempo change and inserted while the transport rolls, and a save and reopen);
+# with --with-locale a comma-decimal locale (de_DE.UTF-8), so that the tests can show that
+# files are written and read the same way whatever the locale; with --with-fuzz clang and
+# its sanitizer and libFuzzer runtimes, for tools/fuzz.sh; with --with-peers the VST2
+# plug-ins that bench/compare_peers.sh measures ours against (LSP and ZAM plug-ins); with
+# --with-muse MusE, whose plug-in scanner the integration tests also load our plug-ins in.
 set -euo pipefail
 
 want_locale=0

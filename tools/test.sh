@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs the whole test suite twice: a normal build
-# (with the real-host check in Ardour) and a build under AddressSanitizer and
+# (with the real-host tests: Tembrix in an Ardour session, heard against Ardour's grid,
+# and MusE's plug-in scan) and a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer; in between, each fuzzer runs for FUZZ_SECONDS (30: eleven
 # harnesses, each at least a thousand inputs a second, whose coverage is flat after a
 # minute and which keep what they found for the next run). Last, the tests of what runs
-# on several threads, under ThreadSanitizer.
+# on several threads, under ThreadSanitizer. Every build treats a warning as an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -12,21 +13,23 @@ jobs=$(nproc)
 "$root/tools/setup.sh" --with-ardour --with-muse --with-locale --with-fuzz
 
 echo "== normal build"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVIN_WERROR=ON >/dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== fuzzers"
-FUZZ_SECONDS=${FUZZ_SECONDS:-30} "$root/tools/fuzz.sh"
+FUZZ_SECONDS=${FUZZ_SECONDS:-30} QUARVIN_WERROR=ON "$root/tools/fuzz.sh"
 
 echo "== sanitizer build"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUARVIN_SANITIZE=ON -DQUARVIN_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUARVIN_SANITIZE=ON -DQUARVIN_BENCH=OFF \
+  -DQUARVIN_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer build"
-cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVIN_TSAN=ON -DQUARVIN_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVIN_TSAN=ON -DQUARVIN_BENCH=OFF \
+  -DQUARVIN_WERROR=ON >/dev/null
 cmake --build "$root/build-tsan" -j "$jobs" --target thread_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads

@@ -1,17 +1,6 @@
 #include "Tembrix/ui/TembrixEdit.h"
 
-namespace {
-
-// A float from the host turned into an int without undefined behaviour for NaN or
-// values beyond the int range.
-int EntierDe(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
-}  // namespace
+#include "platform/sys/float_int.h"
 
 TembrixEdit::TembrixEdit(vst2::AudioEffect* effect, CTembrixFonctions* fonctions)
     : CTembrixEditeur(effect), fonctions_(fonctions) {}
@@ -36,10 +25,10 @@ vst2::VstIntPtr TembrixEdit::EntreeEditeur(vst2::VstInt32 opcode, vst2::VstInt32
                                            void* ptr, float opt) {
     switch (opcode) {
         case -16:
-            SetCocoaMode(EntierDe(opt));
+            SetCocoaMode(qsys::saturatedInt(opt));
             return 0;
         case -13:
-            return GetIndexVST(index, EntierDe(opt));
+            return GetIndexVST(index, qsys::saturatedInt(opt));
         case -3:
             return onWheel(opt) ? 1 : 0;
         case -2:

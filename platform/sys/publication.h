@@ -10,10 +10,12 @@
 
 namespace qsys {
 
-// Two copies, each behind a sequence count that is odd while it is written; the writer
-// fills the copy readers are not sent to, then sends them to it. A reader reads again
-// only when the writer published twice during its read. Writers are serialised by their
-// caller. All storage is atomic words, so there is no data race.
+// Two copies, the latest publication in one while the writer fills the other. A count of
+// publications tells readers which copy holds the latest and which publication it must
+// hold: a reader takes a copy only when it holds exactly the publication the count named,
+// whole, so that a reader never meets a publication before the count names it and never
+// goes back to an older one after a newer. Writers are serialised by their caller. All
+// storage is atomic words, so there is no data race.
 template <class T>
 class Publication {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -25,25 +27,26 @@ public:
     void Publie(const T& valeur) {
         std::uint64_t mots[kMots] = {};
         std::memcpy(mots, &valeur, sizeof(T));
-        const int c = 1 - active_.load(std::memory_order_relaxed);
-        Copie& copie = copies_[c];
-        const std::uint32_t s = copie.sequence.load(std::memory_order_relaxed);
-        copie.sequence.store(s + 1, std::memory_order_relaxed);
+        const std::uint64_t n = publications_.load(std::memory_order_relaxed) + 1;
+        Copie& copie = copies_[n & 1u];
+        // Odd while it is written, then twice the publication's number.
+        copie.sequence.store(2 * n - 1, std::memory_order_relaxed);
         // Each word's store releases: none is seen before the odd count it follows.
         for (std::size_t i = 0; i < kMots; ++i) copie.mots[i].store(mots[i], std::memory_order_release);
-        copie.sequence.store(s + 2, std::memory_order_release);
-        active_.store(c, std::memory_order_release);
+        copie.sequence.store(2 * n, std::memory_order_release);
+        publications_.store(n, std::memory_order_release);
     }
 
     T Lit() const {
         std::uint64_t mots[kMots];
         for (;;) {
-            const Copie& copie = copies_[active_.load(std::memory_order_acquire)];
-            const std::uint32_t s = copie.sequence.load(std::memory_order_acquire);
-            if (s & 1u) continue;
+            const std::uint64_t n = publications_.load(std::memory_order_acquire);
+            const Copie& copie = copies_[n & 1u];
+            // The copy may already hold a later publication, or be on its way to one.
+            if (copie.sequence.load(std::memory_order_acquire) != 2 * n) continue;
             // Each word's load acquires: the count is read again after all of them.
             for (std::size_t i = 0; i < kMots; ++i) mots[i] = copie.mots[i].load(std::memory_order_acquire);
-            if (copie.sequence.load(std::memory_order_relaxed) == s) break;
+            if (copie.sequence.load(std::memory_order_relaxed) == 2 * n) break;
         }
         T valeur;
         std::memcpy(&valeur, mots, sizeof(T));
@@ -52,11 +55,11 @@ public:
 
 private:
     struct Copie {
-        std::atomic<std::uint32_t> sequence{0};
+        std::atomic<std::uint64_t> sequence{0};
         std::atomic<std::uint64_t> mots[kMots] = {};
     };
     Copie copies_[2];
-    std::atomic<int> active_{0};
+    std::atomic<std::uint64_t> publications_{0};
 };
 
 }  // namespace qsys

@@ -16,12 +16,16 @@ locale_t cLocale() {
 
 }  // namespace detail
 
-std::size_t copyText(char* dst, std::size_t size, const char* src) {
+std::size_t copyField(char* dst, std::size_t size, const char* field, std::size_t fieldSize) {
     if (!dst || size == 0) return 0;
-    const std::size_t length = src ? strnlen(src, size - 1) : 0;
-    std::memcpy(dst, src ? src : "", length);
+    const std::size_t length = field ? strnlen(field, fieldSize < size - 1 ? fieldSize : size - 1) : 0;
+    if (length > 0) std::memcpy(dst, field, length);
     dst[length] = '\0';
     return length;
+}
+
+std::size_t copyText(char* dst, std::size_t size, const char* src) {
+    return copyField(dst, size, src, size == 0 ? 0 : size - 1);
 }
 
 std::size_t appendText(char* dst, std::size_t size, const char* src) {

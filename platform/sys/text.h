@@ -16,6 +16,17 @@ std::size_t copyText(char (&dst)[N], const char* src) {
     return copyText(dst, N, src);
 }
 
+// Copies the text of a fixed field of fieldSize bytes that need not be terminated (a
+// record read from a file or a chunk): up to its first 0 or its end, cut to size - 1
+// bytes, terminated. Reads no byte beyond the field. Returns the length written; size 0
+// writes nothing.
+std::size_t copyField(char* dst, std::size_t size, const char* field, std::size_t fieldSize);
+
+template <std::size_t N, std::size_t M>
+std::size_t copyField(char (&dst)[N], const char (&field)[M]) {
+    return copyField(dst, N, field, M);
+}
+
 // Appends src to the text already in dst, within size; returns the new length.
 std::size_t appendText(char* dst, std::size_t size, const char* src);
 

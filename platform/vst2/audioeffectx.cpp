@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sys/float_int.h"
 #include "platform/vst2/host_text.h"
 
 namespace vst2 {
@@ -11,9 +12,7 @@ namespace {
 
 // The modifier keys of a key event come as a float: one that no int holds (a NaN, or
 // beyond the range) counts as none.
-VstInt32 modifiersOf(float opt) {
-    return opt >= -2147483648.0f && opt < 2147483648.0f ? static_cast<VstInt32>(opt) : 0;
-}
+VstInt32 modifiersOf(float opt) { return qsys::truncatedInt(opt, 0); }
 
 }  // namespace
 

@@ -49,9 +49,7 @@ bool answerText(void* ptr, std::size_t hostSize, Fill fill) {
 // A host's text as a terminated local copy that the effect may read and even write.
 struct HostText : LocalText {
     explicit HostText(const void* ptr) {
-        const char* src = static_cast<const char*>(ptr);
-        const std::size_t length = strnlen(src, kLocalTextSize - 1);
-        std::memcpy(text, src, length);
+        qsys::copyText(text, static_cast<const char*>(ptr));
     }
 };
 

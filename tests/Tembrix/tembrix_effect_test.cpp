@@ -30,6 +30,7 @@ public:
     using CTembrix::nombreEtapesConstruction;
     using CTembrix::reprogramPending;
     using CTembrix::etapesConstruction;
+    using CTembrix::EtapeConstruction;
     using CTembrix::effectReady;
 
     std::vector<std::string> trace;
@@ -56,19 +57,22 @@ protected:
     TempFolder emptySupport;
 };
 
-std::vector<int> steps(const Observed& fx) {
-    return std::vector<int>(fx.etapesConstruction, fx.etapesConstruction + fx.nombreEtapesConstruction);
+using Etape = Observed::EtapeConstruction;
+
+std::vector<Etape> steps(const Observed& fx) {
+    return std::vector<Etape>(fx.etapesConstruction, fx.etapesConstruction + fx.nombreEtapesConstruction);
 }
 
-std::vector<int> range(int first, int last) {
-    std::vector<int> v;
-    for (int i = first; i <= last; ++i) v.push_back(i);
+// Every step from the first up to `last`, in order.
+std::vector<Etape> upTo(Etape last) {
+    std::vector<Etape> v;
+    for (int i = 0; i <= static_cast<int>(last); ++i) v.push_back(static_cast<Etape>(i));
     return v;
 }
 
 TEST_F(TembrixEffect, ConstructionStepsInOrder) {
     auto ready = make("manual", true);
-    EXPECT_EQ(steps(*ready), range(1, 24));
+    EXPECT_EQ(steps(*ready), upTo(Etape::Pret));
     EXPECT_EQ(ready->effectReady, 1);
     EXPECT_TRUE(ready->idleTimer().installed());
     EXPECT_EQ(ready->getProgram(), 0);
@@ -86,7 +90,7 @@ TEST_F(TembrixEffect, ConstructionStepsInOrder) {
     EXPECT_EQ(a.substr(0, 13), b.substr(0, 13));
 
     auto silent = make("manual", false);
-    EXPECT_EQ(steps(*silent), range(1, 17));
+    EXPECT_EQ(steps(*silent), upTo(Etape::VerificationPresets));
     EXPECT_EQ(silent->effectReady, 0);
     EXPECT_FALSE(silent->idleTimer().installed());
     EXPECT_EQ(silent->Chunk()->sortChoiceLevel1, 1.0f);

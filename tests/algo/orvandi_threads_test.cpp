@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -21,9 +22,14 @@ TEST(OrvandiThreads, RewiringWhileFramesRunReadsNoHalfEditedRouting) {
   std::atomic<bool> done{false};
   std::atomic<bool> finite{true};
   std::atomic<int> sounding{0};
+  std::atomic<int> frames{0};
   std::thread audio([&] {
     std::vector<float> inL(kTrame), inR(kTrame), outL(kTrame), outR(kTrame);
-    for (int f = 0; f < 6000; ++f) {
+    // 6000 frames at least, and on until some have sounded: on a loaded machine the
+    // editing thread may be descheduled in the middle of an edit for as long as a burst of
+    // frames lasts, and each of those frames is rightly silent.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int f = 0; f < 6000 || (sounding.load() <= 10 && std::chrono::steady_clock::now() < limit); ++f) {
       for (int i = 0; i < kTrame; ++i) inL[i] = inR[i] = Scenario::Signal(f * kTrame + i);
       s->Replace(inL.data(), inR.data(), outL.data(), outR.data(), kTrame, 2, 2);
       bool silent = true;
@@ -32,6 +38,7 @@ TEST(OrvandiThreads, RewiringWhileFramesRunReadsNoHalfEditedRouting) {
         if (outL[i] != 0.0f) silent = false;
       }
       if (!silent) ++sounding;
+      ++frames;
     }
     done = true;
   });
@@ -44,6 +51,12 @@ TEST(OrvandiThreads, RewiringWhileFramesRunReadsNoHalfEditedRouting) {
     s->SetConnectionModulation(k % 4, k % 7, 4 + k % 5, (k / 3) % 2, 0.5f);
     ++k;
     std::this_thread::yield();  // frames run between the edits too
+    // Now and then a pause of two whole frames, so that frames with no edit around them
+    // sound however the threads are scheduled on a loaded machine.
+    if (k % 64 == 0) {
+      const int f = frames.load();
+      while (!done && frames.load() < f + 2) std::this_thread::yield();
+    }
   }
   audio.join();
   EXPECT_TRUE(finite.load());

@@ -1,27 +1,193 @@
--- Renders Ardour's noise generator through one of our plug-ins, headless, with the
--- "None (Dummy)" backend. Environment: OUT (folder), PLUGIN (name), SECONDS, and
--- PARAMS ("index=value,index=value", optional).
+-- A session in Ardour, headless ("None (Dummy)" backend), as a user works with Tembrix:
+-- Ardour's noise generator on a track, the effect on it as a new instance starts (the
+-- starting preset, the effect on), 120 BPM then 90 BPM from beat 16 (a bar line). Each
+-- phase runs in a process of its own and exports once (Ardour 7.3 now and then dies
+-- inside an export or its collection, and the test runs a phase again then: see
+-- ardour_render.sh).
+--
+-- PHASE=create (a new session at OUT/sess):
+--   bounce.wav    an export of 0..14 s right after the instance is added
+--   the effect taken off, the transport rolled from 3.5 s with a second track recording the
+--   first one's output (a recorder after the effect), a new instance added at 4.3 s while
+--   it rolls (inside a bar), the transport stopped at 11.5 s: recording.txt names the
+--   recorded files and where they start, inserted.txt the sample the insert came at; the
+--   session saved
+-- PHASE=turn (that session opened): the Dry/Wet control turned to DRYWET, then
+--   before.wav    an export of 0..14 s; the session saved and closed
+-- PHASE=reopen (that session opened again): the Dry/Wet control's value printed
+--   ("drywet N"), then
+--   after.wav     an export of 0..14 s; the session saved again as snapshot "reopened"
+-- Every phase writes grid.txt, Ardour's own sixteenths ("k sample" a line), and "onoff N",
+-- the effect's on/off switch (parameter 68).
 local out = os.getenv("OUT")
-local seconds = tonumber(os.getenv("SECONDS_TO_RENDER") or "10")
-AudioEngine:set_backend("None (Dummy)", "", "")
-assert(create_session(out .. "/sess", "sess", 44100), "cannot create a session")
-local tm = Temporal.TempoMap.write_copy()
-tm:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t(0))
-Temporal.TempoMap.update(tm)
-local t = Session:new_audio_track(2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order,
-                                  ARDOUR.TrackMode.Normal, true):front()
-t:add_processor_by_index(ARDOUR.LuaAPI.new_plugin(Session, "ACE Noise", ARDOUR.PluginType.Lua, ""), 0, nil, true)
-local fx = ARDOUR.LuaAPI.new_plugin(Session, os.getenv("PLUGIN"), ARDOUR.PluginType.LXVST, "")
-assert(not fx:isnil(), "plugin not found: " .. os.getenv("PLUGIN"))
-t:add_processor_by_index(fx, 1, nil, true)
-for index, value in string.gmatch(os.getenv("PARAMS") or "", "(%d+)=([%d%.]+)") do
-  assert(ARDOUR.LuaAPI.set_processor_param(fx, tonumber(index), tonumber(value)), "cannot set parameter " .. index)
+local phase = os.getenv("PHASE")
+local plugin = os.getenv("PLUGIN")
+local rate = 44100
+local seconds = 14
+
+-- What the shell script reads, written straight away: a crash loses what print() holds.
+local function say(text)
+  io.stdout:write(text .. "\n")
+  io.stdout:flush()
 end
-local e = Session:simple_export()
-e:set_name("render")
-e:set_folder(out)
-e:set_preset("75969a1c-3133-4694-864b-a1fa50e43348") -- Ardour's bundled "WAV @ session-rate"
-e:set_range(0, 44100 * seconds)
-print("run_export:", e:run_export())
+
+local function step(text) say("step: " .. text) end
+
+local function write(name, text)
+  local f = assert(io.open(out .. "/" .. name, "w"))
+  f:write(text)
+  f:close()
+end
+
+-- Ardour's grid from its tempo map, a sixteenth a line, a little past the renders.
+local function write_grid()
+  local map = Temporal.TempoMap.read()
+  local lines = {}
+  local k = 0
+  while true do
+    local s = map:sample_at_beats(Temporal.Beats(k // 4, (k % 4) * Temporal.ticks_per_beat // 4))
+    lines[#lines + 1] = string.format("%d %d", k, s)
+    if s > (seconds + 2) * rate then break end
+    k = k + 1
+  end
+  map = nil
+  write("grid.txt", table.concat(lines, "\n") .. "\n")
+end
+
+-- An export of 0..14 s to OUT/NAME.wav, collected once finished. Marks show where it stands:
+-- Ardour 7.3 now and then dies inside an export or its collection (see ardour_render.sh).
+local function export(name)
+  local e = Session:simple_export()
+  e:set_name(name)
+  e:set_folder(out)
+  e:set_preset("75969a1c-3133-4694-864b-a1fa50e43348") -- Ardour's bundled "WAV @ session-rate"
+  e:set_range(0, rate * seconds)
+  say("export: running " .. name)
+  local done = e:run_export()
+  say("run_export " .. name .. ": " .. tostring(done))
+  assert(done, "the export " .. name .. " did not run")
+  say("export: collecting")
+  e = nil
+  collectgarbage()
+  say("export: collected")
+end
+
+local function param(fx, index)
+  return ARDOUR.LuaAPI.get_processor_param(fx, index)
+end
+
+local function new_effect()
+  local fx = ARDOUR.LuaAPI.new_plugin(Session, plugin, ARDOUR.PluginType.LXVST, "")
+  assert(not fx:isnil(), "plugin not found: " .. plugin)
+  return fx
+end
+
+-- Waits (in wall-clock time, the transport rolling in real time) until the transport
+-- passes a sample; fails after a while.
+local function wait_until(sample)
+  local limit = ARDOUR.LuaAPI.monotonic_time() + 30e6
+  while Session:transport_sample() < sample do
+    assert(ARDOUR.LuaAPI.monotonic_time() < limit, "the transport did not reach sample " .. sample)
+    ARDOUR.LuaAPI.usleep(2000)
+  end
+end
+
+AudioEngine:set_backend("None (Dummy)", "", "")
+
+if phase == "create" then
+  assert(create_session(out .. "/sess", "sess", rate), "cannot create a session")
+  local map = Temporal.TempoMap.write_copy()
+  map:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t(0))
+  map:set_tempo(Temporal.Tempo(90, 90, 4), Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * 16))
+  Temporal.TempoMap.update(map)
+  map = nil
+  write_grid()
+
+  -- Keep the lists alive while their tracks are used (front() points into them).
+  local tracks = Session:new_audio_track(2, 2, nil, 1, "Noise", ARDOUR.PresentationInfo.max_order,
+                                         ARDOUR.TrackMode.Normal, true)
+  local recorders = Session:new_audio_track(2, 2, nil, 1, "Recorder", ARDOUR.PresentationInfo.max_order,
+                                            ARDOUR.TrackMode.Normal, true)
+  local track = tracks:front()
+  local recorder = recorders:front()
+  track:add_processor_by_index(ARDOUR.LuaAPI.new_plugin(Session, "ACE Noise", ARDOUR.PluginType.Lua, ""), 0, nil, true)
+
+  step("a new instance, bounced")
+  local fx = new_effect()
+  track:add_processor_by_index(fx, 1, nil, true)
+  say("onoff " .. param(fx, 68))
+  export("bounce")
+  track:remove_processor(fx, nil, true)
+  fx = nil
+  collectgarbage()
+
+  step("a new instance inserted while the transport rolls")
+  -- The recorder hears the noise track's output and nothing else, and is heard nowhere.
+  recorder:input():disconnect_all(nil)
+  recorder:output():disconnect_all(nil)
+  for c = 0, 1 do
+    assert(recorder:input():audio(c):connect(track:output():audio(c):name()) == 0, "cannot connect the recorder")
+  end
+  recorder:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+  Session:request_locate(math.floor(3.5 * rate), false, ARDOUR.LocateTransportDisposition.MustStop,
+                         ARDOUR.TransportRequestSource.TRS_UI)
+  ARDOUR.LuaAPI.usleep(300000)
+  Session:maybe_enable_record(false)
+  Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+  wait_until(math.floor(4.3 * rate))
+  assert(Session:transport_rolling() and Session:actively_recording(), "not recording")
+  fx = new_effect()
+  track:add_processor_by_index(fx, 1, nil, true)
+  write("inserted.txt", string.format("%d\n", Session:transport_sample()))
+  wait_until(math.floor(11.5 * rate))
+  Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+  local limit = ARDOUR.LuaAPI.monotonic_time() + 10e6
+  while not Session:transport_stopped() or Session:actively_recording() do
+    assert(ARDOUR.LuaAPI.monotonic_time() < limit, "the transport did not stop")
+    ARDOUR.LuaAPI.usleep(10000)
+  end
+  recorder:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+  local regions = 0
+  for region in recorder:playlist():region_list():iter() do
+    local audio = region:to_audioregion()
+    local files = {}
+    for c = 0, audio:n_channels() - 1 do files[#files + 1] = audio:source(c):to_filesource():path() end
+    -- The recorded file's first sample lies at the region's position less its start.
+    write("recording.txt", string.format("%d %s\n", region:position():samples() - region:start():samples(),
+                                         table.concat(files, " ")))
+    regions = regions + 1
+    audio = nil
+  end
+  assert(regions == 1, "expected one recorded region, found " .. regions)
+
+  say("onoff " .. param(fx, 68))
+  assert(Session:save_state("", false, false, false, false, false) == 0, "cannot save the session")
+  fx, track, recorder, tracks, recorders = nil, nil, nil, nil, nil
+else
+  assert(load_session(out .. "/sess", "sess"), "cannot open the saved session")
+  write_grid()
+  local track = Session:route_by_name("Noise")
+  assert(not track:isnil(), "the noise track is gone")
+  local fx = track:nth_plugin(1)
+  assert(not fx:isnil() and fx:display_name() == plugin, "the effect is gone")
+  if phase == "turn" then
+    step("the Dry/Wet control turned, bounced, saved")
+    assert(ARDOUR.LuaAPI.set_processor_param(fx, 2, tonumber(os.getenv("DRYWET"))), "cannot set the Dry/Wet control")
+    say("onoff " .. param(fx, 68))
+    export("before")
+    assert(Session:save_state("", false, false, false, false, false) == 0, "cannot save the session")
+  elseif phase == "reopen" then
+    step("the saved session opened again")
+    say("drywet " .. string.format("%.9g", param(fx, 2)))
+    say("onoff " .. param(fx, 68))
+    export("after")
+    assert(Session:save_state("reopened", false, false, false, false, false) == 0, "cannot save the session again")
+  else
+    error("PHASE must be create, turn or reopen")
+  end
+  fx, track = nil, nil
+end
+collectgarbage()
 close_session()
+say("closed")
 quit()

@@ -47,10 +47,7 @@ public:
         valeurs[selection] = {{"DELAY_TIME", 0.5f}, {"FEEDBACK", 0.25f}};
     }
     void LitParametres(std::FILE* file) override {
-        qpresets::LecturePaires(file, [this](const char* cle, const char* valeur) {
-            if (std::strcmp(cle, "VERSION_PRESET") != 0) valeurs[selection][cle] = qpresets::FloatDuJeton(valeur);
-            return true;
-        });
+        qpresets::LectureParametres(file, [this](const char* cle, float valeur) { valeurs[selection][cle] = valeur; });
     }
     void EcritParametres(std::FILE* file) override {
         for (const auto& [cle, v] : valeurs[selection]) qpresets::EcritureCleFloat(file, cle.c_str(), v);
@@ -199,4 +196,173 @@ TEST_F(GestionnaireEssai, PublishesTheSelectionsTextsAndEachZonesListPositions) 
     effet.selection = 1;
     EXPECT_EQ(gestionnaire.ValeurListe(0), 1.0f);
     EXPECT_EQ(gestionnaire.ValeurListe(6), 0.0f);
+}
+
+namespace {
+
+// A kind of partial preset of the test effect's own: two masks' tap levels, each file
+// holding one mask's keys ("TAP<mask>_<n>"), which a load takes into the selected mask.
+const qpresets::GenrePartiel kTaps[] = {{"Taps", true, 1, 401, 410, 420}};
+const qpresets::DescriptionPresets kDescriptionTaps = {"Dovrena", 301, 151, 152, 153, 304, 305, 320, kTaps, 1};
+
+class EffetTaps final : public qpresets::AdaptateurPresets {
+public:
+    InfoPreset zone = {};
+    std::map<std::string, float> valeurs;
+    int masque = 0;
+    int positions[2] = {};
+    std::vector<std::string> journal;
+
+    InfoPreset& InfoActive() override { return zone; }
+    const InfoPreset* InfoZone(int) override { return &zone; }
+    int ZoneActive() const override { return 0; }
+    int NumeroInstance() const override { return 4343; }
+    void LectureEnCours(bool enCours) override { journal.push_back(enCours ? "reading" : "read"); }
+    void ValeursParDefaut() override {}
+    void LitParametres(std::FILE*) override {}
+    void EcritParametres(std::FILE*) override {}
+    void ProgrammeCharge() override { journal.push_back("program"); }
+    void MarqueModificationEffacee() override {}
+    void AffichageHote() override {}
+    void SelectionMidi(int, int) override {}
+    bool EditeurPresent() override { return true; }
+    void RafraichitComposant(int tag, float) override { journal.push_back("tag " + std::to_string(tag)); }
+    void ChangementTypeComposant(int, int) override {}
+    void MiseAjourComposantGraphique(int, float) override {}
+    void MiseAjourMenuPreset() override {}
+    void MiseAJourInfoPresets() override {}
+    void DemandeRedessin() override {}
+
+    int MasquePartiel() override { return masque; }
+    int* PositionPartielle(int genre, int mask) override {
+        return genre == 0 && mask >= 0 && mask < 2 ? &positions[mask] : nullptr;
+    }
+    // Two taps of the mask, by index 10 * (mask + 1) + tap.
+    int IndicesPartiels(int, int mask, int* indices, int taille) override {
+        int n = 0;
+        for (int tap = 1; tap <= 2 && n < taille; ++tap) indices[n++] = 10 * (mask + 1) + tap;
+        return n;
+    }
+    void EcritParametre(int index, std::FILE* file) override {
+        const std::string cle = "TAP" + std::to_string(index / 10) + "_" + std::to_string(index % 10);
+        qpresets::EcritureCleFloat(file, cle.c_str(), valeurs[cle]);
+    }
+    void AffecteClePartielle(int, int mask, const char* key, float value) override {
+        // The saved mask's digit gives way to the target mask's.
+        std::string cle = key;
+        if (cle.size() > 3) cle[3] = static_cast<char>('1' + mask);
+        valeurs[cle] = value;
+    }
+    void ReinitialisePartiel(int genre, int mask) override {
+        journal.push_back("reset " + std::to_string(genre) + " " + std::to_string(mask));
+    }
+    void ReinitialisePartielNouveau(int) override { journal.push_back("reset all"); }
+    void MarquePartielEffacee() override { journal.push_back("clean"); }
+    void ChangeParametre(int index, float value) override {
+        journal.push_back("param " + std::to_string(index) + "=" + std::to_string(static_cast<int>(value)));
+    }
+    void MiseAjourMenuPartiel(int genre) override { journal.push_back("menu " + std::to_string(genre)); }
+    void CocheMenuPartiel(int genre) override { journal.push_back("check " + std::to_string(genre)); }
+};
+
+class GestionnaireTaps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setEnvironment("manual", prefs.path(), support.path());
+        ASSERT_TRUE(gestionnaire.ConstruitRepertoires("Quarvin"));
+        ASSERT_TRUE(qpresets::CreeRepertoiresUtilisateur(gestionnaire.repertoires));
+        usine = support.path() + "/Quarvin/Dovrena/Taps/";
+        utilisateur = prefs.path() + "/Quarvin/Dovrena/User/Taps/";
+        ASSERT_EQ(std::string(gestionnaire.repertoires.usineGenre[0]), usine);
+        ASSERT_EQ(std::string(gestionnaire.repertoires.utilisateurGenre[0]), utilisateur);
+        writeFile(usine + "preset0000.inf", "!NOM_PRESET#Slap#\n!USINE#01#\n!NUMERO_PRESET#0000#\n");
+        writeFile(usine + "preset0000.prt", "!VERSION_PRESET#1.000000e+00#\n!TAP1_1#2.500000e-01#\n!TAP1_2#5.000000e-01#\n");
+    }
+
+    TempFolder prefs, support;
+    std::string usine, utilisateur;
+    EffetTaps effet;
+    qpresets::GestionnairePresets gestionnaire{effet, kDescriptionTaps};
+};
+
+}  // namespace
+
+// A kind of the effect's own lives in its subfolder: its factory preset loads into the
+// selected mask through the adaptor (reset first, the effect's tags after), a new preset
+// is written with the kind's version lines and the adaptor's key lines of that mask, a
+// rename is made unique within the list, and a delete leaves a tombstone and goes back
+// to the factory preset.
+TEST_F(GestionnaireTaps, AKindOfTheEffectsOwnIsListedLoadedSavedRenamedAndDeleted) {
+    gestionnaire.ScanPartiel(0);
+    ASSERT_EQ(gestionnaire.NombrePartiels(0), 1);
+    char nom[64];
+    gestionnaire.NomPartiel(0, nom, 0);
+    EXPECT_STREQ(nom, "Slap");
+
+    effet.masque = 1;
+    ASSERT_EQ(gestionnaire.LecturePartiel(0, 0), 0);
+    EXPECT_EQ(effet.valeurs, (std::map<std::string, float>{{"TAP2_1", 0.25f}, {"TAP2_2", 0.5f}}));
+    EXPECT_EQ(effet.journal,
+              (std::vector<std::string>{"reading", "reset 0 1", "clean", "menu 0", "tag 411", "program", "read"}));
+    EXPECT_EQ(gestionnaire.UsinePartielCourant(0, 1), 1);
+
+    // Saved as new from mask 1, with the mask's defaults: the file holds mask 1's keys.
+    effet.journal.clear();
+    effet.valeurs["TAP2_2"] = 0.75f;
+    ASSERT_TRUE(gestionnaire.EcriturePartiel(0, 1, 1));
+    EXPECT_EQ(ReadAll(utilisateur + "preset0001.prt"),
+              "!VERSION_PRESET#1.000000e+00#\n!TAP2_1#2.500000e-01#\n!TAP2_2#7.500000e-01#\n");
+    EXPECT_EQ(ReadAll(utilisateur + "preset0001.inf"), "!NOM_PRESET#Preset0001#\n!USINE#00#\n!NUMERO_PRESET#0001#\n");
+    EXPECT_EQ(effet.journal, (std::vector<std::string>{"reset all", "clean", "tag 401", "param 420=0"}));
+    EXPECT_EQ(gestionnaire.NombrePartiels(0), 2);
+    EXPECT_EQ(gestionnaire.PartielCourant(0, 1), 1);
+    EXPECT_EQ(gestionnaire.PartielCourant(0, 0), 0);
+    EXPECT_EQ(gestionnaire.PartielCourant(0, 2), -1);
+
+    // Renamed to the factory preset's name: made unique.
+    char nouveau[64] = "Slap";
+    gestionnaire.ChangeNomPartiel(0, nouveau);
+    EXPECT_STREQ(nouveau, "Slap-1");
+    EXPECT_EQ(ReadAll(utilisateur + "preset0001.inf"), "!NOM_PRESET#Slap-1#\n!USINE#00#\n!NUMERO_PRESET#0001#\n");
+    gestionnaire.NomPartiel(0, nom, 1);
+    EXPECT_STREQ(nom, "Slap-1");
+
+    // Deleted: a tombstone, the factory preset loaded again, the list rescanned.
+    gestionnaire.EffacePartiel(0, 1);
+    EXPECT_EQ(ReadAll(utilisateur + "preset0001.inf"), "!removed#");
+    EXPECT_FALSE(fileExists(utilisateur + "preset0001.prt"));
+    EXPECT_EQ(gestionnaire.NombrePartiels(0), 1);
+    EXPECT_EQ(gestionnaire.PartielCourant(0, 1), 0);
+    EXPECT_EQ(effet.valeurs.at("TAP2_2"), 0.5f);
+    EXPECT_EQ(gestionnaire.NumeroPartielLibre(0), 1);
+}
+
+// An effect that has no partial presets (the first fixture's) gets no subfolder, and every
+// partial operation finds nothing, writes nothing and asks nothing of the effect.
+TEST_F(GestionnaireEssai, AnEffectWithoutPartialPresetsHasNoneToFindOrWrite) {
+    EXPECT_EQ(gestionnaire.repertoires.nombreGenres, 0);
+    for (const char* sous : {"Sequencer", "Vosk", "Taps"}) EXPECT_FALSE(folderExists(utilisateur + sous)) << sous;
+    for (int genre : {-1, 0, 1, 2}) {
+        SCOPED_TRACE(genre);
+        gestionnaire.ScanPartiel(genre);
+        EXPECT_EQ(gestionnaire.NombrePartiels(genre), 0);
+        char nom[64] = "x";
+        gestionnaire.NomPartiel(genre, nom, 0);
+        EXPECT_STREQ(nom, "-");
+        EXPECT_EQ(gestionnaire.PartielCourant(genre, 0), -1);
+        EXPECT_EQ(gestionnaire.UsinePartielCourant(genre, 0), -1);
+        EXPECT_EQ(gestionnaire.NumeroPartielLibre(genre), -1);
+        EXPECT_EQ(gestionnaire.LecturePartiel(genre, 0), 1);
+        EXPECT_FALSE(gestionnaire.EcriturePartiel(genre, 1, 1));
+        EXPECT_EQ(gestionnaire.EcritureInformationPartiel(genre, "Name", 1), 1);
+        gestionnaire.NouveauPartiel(genre, 1);
+        gestionnaire.ChangePartiel(genre, 0);
+        char renomme[64] = "Name";
+        gestionnaire.ChangeNomPartiel(genre, renomme);
+        gestionnaire.EffacePartiel(genre, 1);
+    }
+    EXPECT_EQ(Snapshot(utilisateur), Files{});
+    EXPECT_EQ(effet.lectures, 0);
+    EXPECT_EQ(effet.programmes, 0);
+    EXPECT_TRUE(effet.rafraichis.empty());
 }

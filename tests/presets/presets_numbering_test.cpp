@@ -173,7 +173,8 @@ TEST(UserFolders, CreatedLevelByLevelLeavingWhatExists) {
     chmod((prefs.path() + "/Quarvin").c_str(), 0750);
     setEnvironment("manual", prefs.path(), support.path());
     RepertoiresPresets r;
-    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r));
+    const char* const sousRepertoires[] = {"Sequencer", "Vosk"};
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r, sousRepertoires, 2));
     EXPECT_TRUE(CreeRepertoiresUtilisateur(r));
     for (const char* sub : {"/Quarvin/Tembrix/User", "/Quarvin/Tembrix/User/Sequencer", "/Quarvin/Tembrix/User/Vosk"}) {
         EXPECT_TRUE(folderExists(prefs.path() + sub)) << sub;

@@ -143,4 +143,48 @@ TEST_F(FichierSur, FilesWrittenAsideGoUnlessInstalled) {
     EXPECT_EQ(ReadAll(dir + "dossier/garde"), "kept\n");
 }
 
+// An effect's settings files are "<user folder><name>", read and written safely there;
+// without a user folder, or with a name that makes the path too long, nothing is read,
+// nothing is written and the reader is never called.
+TEST_F(FichierSur, SettingsFilesLiveInTheUserFolderOrNowhere) {
+    qpresets::RepertoiresPresets avec{}, sans{};
+    std::snprintf(avec.utilisateur, sizeof avec.utilisateur, "%s", dir.c_str());
+    const std::string longNom(qpresets::kTailleCheminReglages, 'x');
+    struct Cas {
+        const char* nom;
+        const qpresets::RepertoiresPresets& repertoires;
+        std::string fichier;
+        bool trouve;
+    };
+    const Cas cas[] = {
+        {"in the user folder", avec, "options", true},
+        {"no user folder", sans, "options", false},
+        {"a name too long for the path", avec, longNom, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::remove((dir + "options").c_str());
+        EXPECT_EQ(qpresets::EcritureFichierReglages(c.repertoires, c.fichier.c_str(),
+                                                    [](std::FILE* f) { return std::fputs("!GAIN_OUT_ON#1#\n", f) >= 0; }),
+                  c.trouve);
+        EXPECT_EQ(Snapshot(dir), (c.trouve ? Files{{"options", "!GAIN_OUT_ON#1#\n"}} : Files{}));
+        std::string lu;
+        EXPECT_EQ(qpresets::LectureFichierReglages(c.repertoires, c.fichier.c_str(),
+                                                   [&](std::FILE* f) {
+                                                       for (int b; (b = std::fgetc(f)) != EOF;) lu += static_cast<char>(b);
+                                                   }),
+                  c.trouve);
+        EXPECT_EQ(lu, c.trouve ? "!GAIN_OUT_ON#1#\n" : "");
+    }
+
+    // A writer that reports a failure leaves the file there as it was; a file that is not
+    // there reads as nothing.
+    writeFile(dir + "options", "!GAIN_OUT_ON#1#\n");
+    EXPECT_FALSE(qpresets::EcritureFichierReglages(avec, "options", [](std::FILE*) { return false; }));
+    EXPECT_EQ(ReadAll(dir + "options"), "!GAIN_OUT_ON#1#\n");
+    bool appele = false;
+    EXPECT_FALSE(qpresets::LectureFichierReglages(avec, "InitSettings", [&](std::FILE*) { appele = true; }));
+    EXPECT_FALSE(appele);
+}
+
 }  // namespace

@@ -14,23 +14,48 @@ using namespace tembrix_test;
 
 namespace {
 
+// Tembrix's two kinds of partial presets, each in its subfolder.
+const char* const kSousRepertoires[] = {"Sequencer", "Vosk"};
+
 TEST(PresetFolders, BuiltFromTheTwoRoots) {
     TempFolder prefs, support;
     setEnvironment("manual", prefs.path(), support.path());
     RepertoiresPresets r;
-    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r));
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r, kSousRepertoires, 2));
     EXPECT_EQ(std::string(r.utilisateur), prefs.path() + "/Quarvin/Tembrix/User/");
-    EXPECT_EQ(std::string(r.utilisateurSequencer), prefs.path() + "/Quarvin/Tembrix/User/Sequencer/");
-    EXPECT_EQ(std::string(r.utilisateurMidi), prefs.path() + "/Quarvin/Tembrix/User/Vosk/");
+    EXPECT_EQ(std::string(r.utilisateurGenre[0]), prefs.path() + "/Quarvin/Tembrix/User/Sequencer/");
+    EXPECT_EQ(std::string(r.utilisateurGenre[1]), prefs.path() + "/Quarvin/Tembrix/User/Vosk/");
     EXPECT_EQ(std::string(r.usine), support.path() + "/Quarvin/Tembrix/");
-    EXPECT_EQ(std::string(r.usineSequencer), support.path() + "/Quarvin/Tembrix/Sequencer/");
-    EXPECT_EQ(std::string(r.usineMidi), support.path() + "/Quarvin/Tembrix/Vosk/");
+    EXPECT_EQ(std::string(r.usineGenre[0]), support.path() + "/Quarvin/Tembrix/Sequencer/");
+    EXPECT_EQ(std::string(r.usineGenre[1]), support.path() + "/Quarvin/Tembrix/Vosk/");
     EXPECT_STREQ(RepertoireDuPreset(r, 999), r.usine);
     EXPECT_STREQ(RepertoireDuPreset(r, 1000), r.utilisateur);
     EXPECT_TRUE(CreeRepertoiresUtilisateur(r));
-    EXPECT_TRUE(folderExists(r.utilisateurMidi));
+    EXPECT_TRUE(folderExists(r.utilisateurGenre[1]));
     // The factory folder is installed content: never created by an instance.
     EXPECT_FALSE(folderExists(r.usine));
+}
+
+// An effect without partial presets has no subfolder to build or create; more kinds than
+// the folders hold is refused with every path empty.
+TEST(PresetFolders, KindsOfPartialPresetsAreOptional) {
+    TempFolder prefs, support;
+    setEnvironment("manual", prefs.path(), support.path());
+    RepertoiresPresets r;
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Dovrena", &r));
+    EXPECT_EQ(r.nombreGenres, 0);
+    EXPECT_EQ(std::string(r.utilisateur), prefs.path() + "/Quarvin/Dovrena/User/");
+    EXPECT_EQ(r.utilisateurGenre[0][0], 0);
+    EXPECT_EQ(r.usineGenre[0][0], 0);
+    EXPECT_TRUE(CreeRepertoiresUtilisateur(r));
+    EXPECT_TRUE(folderExists(r.utilisateur));
+    for (const char* sub : kSousRepertoires) EXPECT_FALSE(folderExists(r.utilisateur + std::string(sub))) << sub;
+
+    const char* const trop[] = {"A", "B", "C"};
+    EXPECT_FALSE(ConstruitRepertoires("Quarvin", "Dovrena", &r, trop, 3));
+    EXPECT_EQ(r.utilisateur[0], 0);
+    EXPECT_EQ(r.usine[0], 0);
+    EXPECT_EQ(r.nombreGenres, 0);
 }
 
 TEST(PresetFolders, TooLongMeansNoPath) {
@@ -39,10 +64,10 @@ TEST(PresetFolders, TooLongMeansNoPath) {
     const std::string deep = prefs.path() + "/" + std::string(185 - prefs.path().size(), 'p');
     setEnvironment("manual", deep, support.path());
     RepertoiresPresets r;
-    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r));
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r, kSousRepertoires, 2));
     EXPECT_EQ(r.utilisateur[0], 0);
-    EXPECT_EQ(r.utilisateurSequencer[0], 0);
-    EXPECT_EQ(r.utilisateurMidi[0], 0);
+    EXPECT_EQ(r.utilisateurGenre[0][0], 0);
+    EXPECT_EQ(r.utilisateurGenre[1][0], 0);
     EXPECT_NE(r.usine[0], 0);
     EXPECT_FALSE(CreeRepertoiresUtilisateur(r));
     char name[64] = "x";

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presets/TokenReader.h"
@@ -176,7 +177,7 @@ TEST(TokenReader, NullStreamReadsAsAnEmptyFile) {
 TEST(TokenReader, WrittenLinesReadBack) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(EcritureCleFloat(f, "VERSION_PRESET", 1.0));
+    ASSERT_TRUE(EcritureLigneVersion(f));  // the version line every parameter file begins with
     ASSERT_TRUE(EcritureCleFloat(f, "VOLUME_GENERAL", 0.5));
     ASSERT_TRUE(EcritureCleFloat(f, "SOURCE_CONTRMIDI_MODUL", -130.0));
     ASSERT_TRUE(EcritureCleTexte(f, "NOM_PRESET", "Init"));
@@ -217,6 +218,34 @@ TEST(TokenReader, CommaDecimalLocale) {
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "de_DE.UTF-8");
     std::fclose(f);
     std::setlocale(LC_ALL, avant.c_str());
+}
+
+// A parameter file's key lines as a load reads them: the version lines, wherever they
+// stand and however often, reach no one; every other key comes with its number, and a
+// key cut off by the end of the file is dropped.
+TEST(TokenReader, ParameterLinesLeaveTheVersionLinesOut) {
+    struct Cas {
+        const char* nom;
+        std::string fichier;
+        std::vector<std::pair<std::string, float>> lus;
+    };
+    const Cas cas[] = {
+        {"one version line", "!VERSION_PRESET#1.000000e+00#\n!DELAY_TIME#2.500000e-01#\n", {{"DELAY_TIME", 0.25f}}},
+        {"two version lines",
+         "!VERSION_PRESET#1.000000e+00#\n!VERSION_PRESET#1.000000e+00#\n!A#1#\n!B#-2.5e+00#\n",
+         {{"A", 1.0f}, {"B", -2.5f}}},
+        {"a version line among the keys", "!A#1#\n!VERSION_PRESET#1#\n!B#3#\n", {{"A", 1.0f}, {"B", 3.0f}}},
+        {"a key cut off by the end", "!VERSION_PRESET#1#\n!A#5.0e-01#\n!B", {{"A", 0.5f}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::FILE* f = Flux(c.fichier);
+        ASSERT_NE(f, nullptr);
+        std::vector<std::pair<std::string, float>> lus;
+        LectureParametres(f, [&](const char* cle, float valeur) { lus.emplace_back(cle, valeur); });
+        EXPECT_EQ(lus, c.lus);
+        std::fclose(f);
+    }
 }
 
 }  // namespace

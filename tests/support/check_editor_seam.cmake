@@ -6,7 +6,8 @@
 #              -DEFFECT_CLASSES=<a,b> -DEDITOR_CLASSES=<a,b> -DINTERFACES=<file names, comma-separated>
 #              -P check_editor_seam.cmake
 # The editor's folder is <plug-in folder>/ui; INTERFACES are file names of the plug-in's
-# folder that the editor may include. A source names a class when the class's name stands
+# folder that the editor may include, each of which must be there (an allowance left for
+# a file that has moved away is reported). A source names a class when the class's name stands
 # in it as a whole word, comments included.
 cmake_minimum_required(VERSION 3.20)
 foreach(var PRODUCT_DIR ENTRY EFFECT_CLASSES EDITOR_CLASSES INTERFACES)
@@ -21,8 +22,14 @@ get_filename_component(PRODUCT_DIR "${PRODUCT_DIR}" ABSOLUTE)
 get_filename_component(PRODUCT "${PRODUCT_DIR}" NAME)
 set(EDITOR_DIR "${PRODUCT_DIR}/ui")
 
-file(GLOB_RECURSE SOURCES "${PRODUCT_DIR}/*.h" "${PRODUCT_DIR}/*.hpp" "${PRODUCT_DIR}/*.cpp")
 set(FAUTES "")
+foreach(interface IN LISTS INTERFACES)
+  if(NOT EXISTS "${PRODUCT_DIR}/${interface}")
+    string(APPEND FAUTES "${interface}: allowed to the editor, but no such file in ${PRODUCT_DIR}\n")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE SOURCES "${PRODUCT_DIR}/*.h" "${PRODUCT_DIR}/*.hpp" "${PRODUCT_DIR}/*.cpp")
 set(effet 0)
 set(editeur 0)
 

@@ -6,19 +6,20 @@ if(NOT CHECK OR NOT WORK)
   message(FATAL_ERROR "CHECK and WORK must be set")
 endif()
 
-# The tree every case starts from: it keeps the seam. The entry builds both sides, and a
-# longer name that begins with the effect class's is another class.
+# The tree every case starts from: it keeps the seam. The entry builds both sides, a
+# longer name that begins with the effect class's is another class, and the interface
+# both sides share lives in a folder of its own, outside the plug-in's.
 set(BASE
-  "Fx.h|#include \"Fx/FonctionsVST.h\"\n#include \"Fx/FxEditeur.h\"\nclass CFx {}\n"
-  "FonctionsVST.h|class CFxFonctions {}\n"
+  "Fx.h|#include \"interface/FonctionsVST.h\"\n#include \"Fx/FxEditeur.h\"\nclass CFx {}\n"
   "FxEditeur.h|#include \"platform/vst2/audioeffectx.h\"\n"
   "Fx.cpp|#include \"Fx/Fx.h\"\n#include <vector>\n"
   "presets/Liste.cpp|#include \"Fx/presets/Liste.h\"\n"
   "FxMain.cpp|#include \"Fx/Fx.h\"\n#include \"Fx/ui/FxEdit.h\"\n// new FxEdit(new CFx)\n"
-  "ui/FxEdit.h|#include \"Fx/FonctionsVST.h\"\n#include \"Fx/FxEditeur.h\"\n#include \"platform/sys/text.h\"\nclass FxEdit {}\n"
+  "ui/FxEdit.h|#include \"interface/FonctionsVST.h\"\n#include \"Fx/FxEditeur.h\"\n#include \"platform/sys/text.h\"\nclass FxEdit {}\n"
   "ui/FxEdit.cpp|#include \"Fx/ui/FxEdit.h\"\n#include <cstdio>\n// CFxFonctions* fonctions\n")
 
 # name | file written over the base tree | its content | what the check reports ("" passes)
+# [| the editor's allowed interfaces, FxEditeur.h when not given]
 set(CASES
   "seam kept|Fx.cpp|#include \"Fx/Fx.h\"\n|"
   "effect includes the editor|Fx.cpp|#include \"Fx/ui/FxEdit.h\"\n|Fx.cpp: effect source includes \"Fx/ui/FxEdit.h\", an editor header"
@@ -27,7 +28,9 @@ set(CASES
   "editor casts to the effect class|ui/FxEdit.cpp|// static_cast<CFx*>(effect)\n|FxEdit.cpp: editor source names CFx"
   "editor includes the effect class|ui/FxEdit.cpp|#include \"Fx/Fx.h\"\n|FxEdit.cpp: editor source includes \"Fx/Fx.h\", an effect header"
   "editor includes an effect subfolder|ui/FxEdit.h|#include \"Fx/presets/Liste.h\"\n|FxEdit.h: editor source includes \"Fx/presets/Liste.h\", an effect header"
-  "editor climbs out of its folder|ui/FxEdit.cpp|#include \"../Fx.h\"\n|FxEdit.cpp: editor source includes \"../Fx.h\", outside")
+  "editor climbs out of its folder|ui/FxEdit.cpp|#include \"../Fx.h\"\n|FxEdit.cpp: editor source includes \"../Fx.h\", outside"
+  "editor includes the shared interface from the plug-in's folder|ui/FxEdit.h|#include \"Fx/FonctionsVST.h\"\n|FxEdit.h: editor source includes \"Fx/FonctionsVST.h\", an effect header"
+  "an allowance for a file that has moved away|Fx.cpp|#include \"Fx/Fx.h\"\n|FonctionsVST.h: allowed to the editor, but no such file|FonctionsVST.h,FxEditeur.h")
 
 set(FAUTES "")
 set(numero 0)
@@ -40,6 +43,10 @@ foreach(cas IN LISTS CASES)
   set(attendu "")
   if(n GREATER 3)
     list(GET champs 3 attendu)
+  endif()
+  set(interfaces "FxEditeur.h")
+  if(n GREATER 4)
+    list(GET champs 4 interfaces)
   endif()
   math(EXPR numero "${numero} + 1")
   set(racine "${WORK}/cas${numero}/Fx")
@@ -55,7 +62,7 @@ foreach(cas IN LISTS CASES)
   file(WRITE "${racine}/${fichier}" "${contenu}")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -DPRODUCT_DIR=${racine} -DENTRY=FxMain.cpp -DEFFECT_CLASSES=CFx -DEDITOR_CLASSES=FxEdit
-            -DINTERFACES=FonctionsVST.h,FxEditeur.h -P ${CHECK}
+            -DINTERFACES=${interfaces} -P ${CHECK}
     RESULT_VARIABLE code OUTPUT_VARIABLE sortie ERROR_VARIABLE sortie)
   # The report wraps its lines; compare it as one line.
   string(REGEX REPLACE "[ \t\r\n]+" " " sortie "${sortie}")

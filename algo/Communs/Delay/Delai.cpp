@@ -112,32 +112,32 @@ double CDelai::CLigne::Lit(float delayMs) {
 int CDelai::Init(float sampleRate, int frameLength) {
   Fin();
   if (!(sampleRate > 0.0f) || frameLength < 1) return 0;
-  // 1. Rate, frame, mix, glide coefficients.
+  // Rate, frame, mix, glide coefficients.
   frameLength_ = frameLength;
   wet_ = lisse_.wet = 1.0f;
   Coefficients(sampleRate);
-  // 2. Lines of 10 s read with the spline.
+  // Lines of 10 s read with the spline.
   bool ok = lineL_.Init(sampleRate) != 0;
   ok = (lineR_.Init(sampleRate) != 0) && ok;
-  // 3. Times.
+  // Times.
   readTimeL_ = readTimeR_ = 1000.0;
   monoTimeL_ = monoTimeR_ = 1000.0f;
   timeL_ = timeR_ = 1000.0f;
   offsetMs_ = 0.0f;
-  // 4. The damping filter starts as a plain gain of 0.5.
+  // The damping filter starts as a plain gain of 0.5.
   dampA_ = 0.0f;
   dampB_ = 0.0f;
   dampC_ = 0.5f;
   dampStateL1_ = dampStateL2_ = dampStateR1_ = dampStateR2_ = 0.0f;
-  // 5. Levels: no feedback and no cross-feedback until the first SetLevel (a
+  // Levels: no feedback and no cross-feedback until the first SetLevel (a
   // loop gain above 1 before the owner sets its level would run away).
   feedbackL_ = feedbackR_ = crossIntoL_ = crossIntoR_ = 0.0f;
   lisse_.feedbackL = lisse_.feedbackR = lisse_.crossIntoL = lisse_.crossIntoR = 0.0f;
-  // 6. Silent record and empty inputs.
+  // Silent record and empty inputs.
   silentOutput_.Init(kModeParEchantillon, frameLength);
   entrees_.Vide(&silentOutput_.record);
   ok = ok && silentOutput_.buffer != nullptr;
-  // 7. Modulation buffers and the sink.
+  // Modulation buffers and the sink.
   for (stBlocModulation* b : {&offsetMod_, &timeModR_, &timeModL_, &mixMod_, &feedbackMod_}) {
     b->buffer = EchangeAudio::AllocationTrame(frameLength + 1);
     b->connected = 0;

@@ -17,6 +17,7 @@
 #ifndef QUARVIN_ALGO_DELAY_DELAI_H
 #define QUARVIN_ALGO_DELAY_DELAI_H
 
+#include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/GestionFifo/GestionFifo.h"
 #include "Communs/OptimFunction.h"
@@ -81,12 +82,8 @@ class CDelai {
   void AmountConnectionEntree(int identifier, int input, int spare, float amount);
   void DeconnectionEntree(int input, int identifier);
 
-  static void FlushDenormalFloat(float* x) {
-    if (*x > -1e-37f && *x < 1e-37f) *x = 0.0f;
-  }
-  static void FlushDenormalDouble(double* x) {
-    if (*x > -1e-38 && *x < 1e-38) *x = 0.0;
-  }
+  static void FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37f); }
+  static void FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
 
   int Initialise() const { return initialise_; }
 

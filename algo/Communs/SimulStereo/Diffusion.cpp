@@ -145,7 +145,7 @@ void CDiffusionSimple::InsertEchRetour(int c, double v) {
   if (!Actif()) return;
   gainCurrent[c] += (gainTarget - gainCurrent[c]) * coef20;
   double y = gainCurrent[c] * v + twoPole * state[c][0] - poleSquared * state[c][1];
-  if (y < 1e-15 && y > -1e-15) y = 0.0;
+  Denormal::Flush(&y, 1e-15);
   state[c][1] = state[c][0];
   state[c][0] = y;
   buffer[c][(write[c] - feedbackWrite[c]) & mask] += y;

@@ -12,6 +12,8 @@
 #ifndef QUARVIN_ALGO_SIMULSTEREO_DIFFUSION_H
 #define QUARVIN_ALGO_SIMULSTEREO_DIFFUSION_H
 
+#include "Communs/Denormal.h"
+
 class CDiffusionSimple {
  public:
   static constexpr int kTaille = 65536;  // a power of two: indices wrap with a mask
@@ -143,9 +145,7 @@ class CDiffusion {
   // Stage 0 (A), 1 (B) or 2 (C); another index gives stage A.
   const CDiffusionSimple& Etage(int k) const { return *stage[k >= 0 && k < kNbrEtages ? k : 0]; }
 
-  static void FlushDenormalFloat(float* v) {
-    if (*v < 1e-15f && *v > -1e-15f) *v = 0.0f;
-  }
+  static void FlushDenormalFloat(float* v) { Denormal::Flush(v, 1e-15f); }
 
  private:
   // The stage parameters shared by Medium, Large and Small, after the bypasses.

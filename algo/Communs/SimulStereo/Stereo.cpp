@@ -303,7 +303,7 @@ void CStereo::GlisseCoord(float* cx, float* cy, float tx, float ty) const {
 
 void CStereo::CalculPosition() {
   if (initialised == 0) return;
-  // 1. Sources.
+  // Sources.
   bool unePlacee = false;
   for (int i = 0; i < kNbrSources; ++i) {
     if (active[i] == 0 || panMode[i] != 0) continue;
@@ -324,7 +324,7 @@ void CStereo::CalculPosition() {
     }
   }
   if (!unePlacee) return;
-  // 2. and 3. Microphones and their angles.
+  // Microphones and their angles.
   for (int m = 0; m < kNbrMicros; ++m) {
     GlisseCoord(&micro[m][0].x, &micro[m][0].y, micro[m][1].x, micro[m][1].y);
     const float d = microAngle[m][1] - microAngle[m][0];
@@ -334,7 +334,7 @@ void CStereo::CalculPosition() {
       microAngle[m][0] = microAngle[m][1];
     }
   }
-  // 4. Sound speed.
+  // Sound speed.
   const float d = soundSpeedTarget - soundSpeedCurrent;
   if (Abs(d) > kEcartVitesse) {
     soundSpeedCurrent += d * coef80;
@@ -345,12 +345,12 @@ void CStereo::CalculPosition() {
     if (soundSpeedCurrent == soundSpeedTarget) attenuationDirty = 1;
     attenuationArmed = 1;
   }
-  // 5. and 6. Room and taps.
+  // Room and taps.
   SalleCourante();
   for (int i = 0; i < kNbrSources; ++i) {
     if (active[i] != 0 && panMode[i] == 0) CalculPointsImage(i);
   }
-  // 7. Minimum delay and normalisation.
+  // Minimum delay and normalisation.
   if (searchMinDelay == 0) {
     normGain = 1.0f;
     minDelay = fixedMinDelay;
@@ -705,7 +705,7 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
   const float md = minDelay;
   const CGestionFifo& f = fifo[i];
 
-  // 1. What each tap does over the block. A settled tap (or one starting
+  // What each tap does over the block. A settled tap (or one starting
   // afresh) reads at one gain and one delay; the others' glides are run ahead
   // for the whole block into blocGain and blocDelai.
   enum Etat : unsigned char { kMuet, kFixe, kParEchantillon };
@@ -746,7 +746,7 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
   }
   for (int k = 0; k < nbrFondus; ++k) gains[fondus[k].tap] = fondus[k].g;
 
-  // 2. The reads, in tap order. The read position moves only when the delay,
+  // The reads, in tap order. The read position moves only when the delay,
   // as read, changes within the block.
   for (int k = 0; k < count; ++k) {
     double* a = acc[t[k].order];

@@ -19,6 +19,7 @@
 #ifndef QUARVIN_ALGO_SIMULSTEREO_STEREO_H
 #define QUARVIN_ALGO_SIMULSTEREO_STEREO_H
 
+#include "Communs/Denormal.h"
 #include "Communs/GestionFifo/GestionFifo.h"
 #include "Communs/SimulStereo/Diffusion.h"
 
@@ -169,12 +170,8 @@ class CStereo {
   void BoucleDiffusion(float* sendL, float* sendR, float* workL, float* workR, int n);
   void FinDiffusion();
 
-  static void FlushDenormalFloat(float* v) {
-    if (*v < 1e-15f && *v > -1e-15f) *v = 0.0f;
-  }
-  static void FlushDenormalDouble(double* v) {
-    if (*v < 1e-15 && *v > -1e-15) *v = 0.0;
-  }
+  static void FlushDenormalFloat(float* v) { Denormal::Flush(v, 1e-15f); }
+  static void FlushDenormalDouble(double* v) { Denormal::Flush(v, 1e-15); }
 
   // ---- Queries
   int Initialise() const { return initialised; }

@@ -25,6 +25,18 @@ struct Guarded {
     }
 };
 
+// What a copy of `size` bytes wrote, against what was expected (null: nothing at all).
+void expectCopied(const Guarded& buffer, std::size_t size, std::size_t written, const char* expected) {
+    if (!expected) {
+        EXPECT_EQ(written, 0u);
+        EXPECT_TRUE(buffer.untouchedFrom(0));
+        return;
+    }
+    EXPECT_STREQ(buffer.bytes, expected);
+    EXPECT_EQ(written, std::strlen(expected));
+    EXPECT_TRUE(buffer.untouchedFrom(size));
+}
+
 struct CopyCase {
     std::size_t size;
     const char* src;
@@ -45,15 +57,7 @@ TEST(SysText, CopyTextCutsAtTheBufferEdgesAndAlwaysTerminates) {
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " src " << (c.src ? c.src : "(null)"));
         Guarded buffer;
-        const std::size_t written = qsys::copyText(buffer.bytes, c.size, c.src);
-        if (!c.expected) {
-            EXPECT_EQ(written, 0u);
-            EXPECT_TRUE(buffer.untouchedFrom(0));
-            continue;
-        }
-        EXPECT_STREQ(buffer.bytes, c.expected);
-        EXPECT_EQ(written, std::strlen(c.expected));
-        EXPECT_TRUE(buffer.untouchedFrom(c.size));
+        expectCopied(buffer, c.size, qsys::copyText(buffer.bytes, c.size, c.src), c.expected);
     }
 }
 
@@ -61,6 +65,49 @@ TEST(SysText, CopyTextArrayOverloadUsesTheArraySize) {
     char small[4];
     EXPECT_EQ(qsys::copyText(small, "longer text"), 3u);
     EXPECT_STREQ(small, "lon");
+}
+
+// A record's fixed field, followed by bytes a copy must never reach.
+struct Record {
+    char field[4];
+    char after[4];
+};
+
+struct FieldCase {
+    std::size_t size;
+    Record record;
+    const char* expected;  // null: nothing written at all
+};
+
+TEST(SysText, CopyFieldStopsAtTheFieldsEndItsTerminatorOrTheBuffer) {
+    const FieldCase cases[] = {
+        {16, {{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, "abcd"},  // unterminated: cut at its end
+        {16, {{'a', 'b', 0, 'd'}, {'Z', 'Z', 'Z', 0}}, "ab"},     // terminated within
+        {16, {{0, 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, ""},
+        {4, {{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, "abc"},   // cut to the buffer
+        {5, {{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, "abcd"},  // exact fit
+        {1, {{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, ""},      // room for the terminator only
+        {0, {{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, nullptr},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " expected " << (c.expected ? c.expected : "(null)"));
+        Guarded buffer;
+        expectCopied(buffer, c.size, qsys::copyField(buffer.bytes, c.size, c.record.field, sizeof c.record.field),
+                     c.expected);
+    }
+    Guarded buffer;
+    EXPECT_EQ(qsys::copyField(buffer.bytes, kBuffer, nullptr, 4), 0u);
+    EXPECT_STREQ(buffer.bytes, "");
+}
+
+TEST(SysText, CopyFieldArrayOverloadUsesBothSizes) {
+    const Record r{{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}};
+    char wide[16];
+    EXPECT_EQ(qsys::copyField(wide, r.field), 4u);
+    EXPECT_STREQ(wide, "abcd");
+    char narrow[3];
+    EXPECT_EQ(qsys::copyField(narrow, r.field), 2u);
+    EXPECT_STREQ(narrow, "ab");
 }
 
 struct AppendCase {

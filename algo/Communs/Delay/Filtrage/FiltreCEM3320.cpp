@@ -293,7 +293,7 @@ struct stChaine {
     for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
   }
 
-  // 8. The soft clip of the taps, summed in order, outside the serial loop.
+  // The soft clip of the taps, summed in order, outside the serial loop.
   T SommePrises(const double* table) const {
     T somme{};
     for (int j = 0; j < kSurEch; ++j) somme += AtanTables(0.1 * prises[j], table);
@@ -302,7 +302,7 @@ struct stChaine {
 
   // The first lookup position of a sample, from the second section's output.
   void Position() { position = Mad<kFma>(T{} + kAtanEchelle, y21, T{} + kAtanCentre); }
-  // 11. Bounds that keep the loop finite.
+  // Bounds that keep the loop finite.
   void Bornes() {
     y11 = Bornes20(y11);
     y12 = Bornes20(y12);
@@ -310,7 +310,7 @@ struct stChaine {
     y22 = Bornes20(y22);
   }
 
-  // 7. Sub-sample j through the loop.
+  // Sub-sample j through the loop.
   template <int kMode>
   [[gnu::always_inline]] void SousEch(int j, const double* table, const double* segments) {
     constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
@@ -362,7 +362,7 @@ struct CFiltreDynamique::stPas {
   [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
       : f(filtre), x(entree) {
     constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
-    // 1-3. Noise, modulated cutoff and this sample's coefficients.
+    // Noise, modulated cutoff and this sample's coefficients.
     f.bruit_ = 4.0 * f.facteurBruit_ * f.bruit_ * (1.0 - f.bruit_);
     const double m = f.modulation_[0][i];
     stCoeffBoucle k;
@@ -372,10 +372,10 @@ struct CFiltreDynamique::stPas {
     } else {
       f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
     }
-    // 4-5. Level and drive before the loop.
+    // Level and drive before the loop.
     f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
     if (f.driveAvant_ != 0) x = f.Drive(x);
-    // 6. The sub-samples and their input-gain products first, in a loop
+    // The sub-samples and their input-gain products first, in a loop
     // without dependencies between its steps.
     const stEtatBoucle& s = f.boucle_;
     const double bL = k.b0 * k.L;
@@ -406,16 +406,16 @@ struct CFiltreDynamique::stPas {
     stChaine<double, kSurEch, kFma>::ParEtat([](const double& v, double& e) { e = v; }, c, f.boucle_);
   }
 
-  // 8-11. The output sample from the soft-clipped taps summed (the loop's state is the caller's).
+  // The output sample from the soft-clipped taps summed (the loop's state is the caller's).
   [[gnu::always_inline]] float Fin(double somme) {
     stEtatBoucle& s = f.boucle_;
     s.x2 = s.x1;
     s.x1 = x;
-    // 8-10. Soft-clipped sum, drive after the loop, mode factor.
+    // Soft-clipped sum, drive after the loop, mode factor.
     double y = f.levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * f.invAtan01_;
     if (f.driveAvant_ == 0) y = f.Drive(y);
     y *= kModes[kMode - kPremierMode].facteurSortie;
-    // 11. Bounds that keep the loop finite.
+    // Bounds that keep the loop finite.
     f.bruit_ = Borne(f.bruit_, 1e-16, 0.9999999999999999);
     return static_cast<float>(y);
   }

@@ -11,6 +11,7 @@
 #define QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 
 #include "Communs/Delay/Filtrage/FiltreCEM3320.h"
+#include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Filtrage/src/Conception12dB.h"
 #include "Communs/Filtrage/src/Filtre12db.h"
@@ -97,12 +98,8 @@ class CFiltreDynamique {
   // Number of filters alive in the process.
   static int NombreInstances();
 
-  static void FlushDenormalFloat(float* x) {
-    if (*x < 1e-37f && *x > -1e-37f) *x = 0.0f;
-  }
-  static void FlushDenormalDouble(double* x) {
-    if (*x < 1e-38 && *x > -1e-38) *x = 0.0;
-  }
+  static void FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37f); }
+  static void FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
 
   // The drive split at 504 Hz: a1, a2 shared, band-pass b0 (b1 = 0, b2 = -b0),
   // band-reject r0, r1 (= a1), r2 (= r0). The two add up to the identity.
@@ -225,7 +222,7 @@ class CFiltreDynamique {
   double BruitEntree() const;
   double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
-  // 1. Rate and frame.
+  // Rate and frame.
   float spms_ = 44.1f;
   float fs_ = 44100.0f;
   double demiT_ = 0.5 / 44100.0;
@@ -238,29 +235,29 @@ class CFiltreDynamique {
   int compatibiliteV111_ = 0;
   int qualite_ = kQualite8x;
   bool boucleLarge_ = false;
-  // 2. Inputs 1 audio, 2 cutoff (semitones), 3 resonance, 4 drive.
+  // Inputs 1 audio, 2 cutoff (semitones), 3 resonance, 4 drive.
   int nbrSlots_;
   stEntrees entrees_[kNbrEntrees];
-  // 3. Silent record.
+  // Silent record.
   stSortieEchange silence_;
-  // 4. Smoothing.
+  // Smoothing.
   float k2_ = 0.0f, k10_ = 0.0f, K10_ = 0.0f, K30_ = 0.0f;
-  // 5. Flags.
+  // Flags.
   int actif_ = 0;
   int enUsage_ = 0;
   int aTourne_ = 0;
-  // 6. Output record and block buffer.
+  // Output record and block buffer.
   stSortieEchange sortie_;
-  // 8. Settings and running values.
+  // Settings and running values.
   float resonance_ = 0.707f, resonanceCible_ = 0.707f;
   float cutoffCible_ = 1000.0f, cutoff_ = 1000.0f;
   float level_ = 1.0f, levelCible_ = 1.0f;
   double levelLisse_ = 1.0;
   float etatDC_ = 0.0f;
   float poleDC_ = 0.0f, unMoinsPoleDC_ = 1.0f;
-  // 7. The table-driven 12 dB filter, set up and handed the rate, never run.
+  // The table-driven 12 dB filter, set up and handed the rate, never run.
   CFiltrage12dB filtre12dB_;
-  // 9. The 12 dB path: lookup state, wanted values, the design values found in
+  // The 12 dB path: lookup state, wanted values, the design values found in
   // the tables, the designed section, the working design set; the block's
   // effective resonance.
   int indexFreq12_ = 0, indexRes12_ = 0;
@@ -270,7 +267,7 @@ class CFiltreDynamique {
   Coefficients12dB coeff12dB_{};
   CConception12dB conception12dB_;
   double resonanceEffective_ = 0.0;
-  // 10. The 12 dB path's states x1, x2, y1, y2 and running a1, a2, b0, b1, b2;
+  // The 12 dB path's states x1, x2, y1, y2 and running a1, a2, b0, b1, b2;
   // the watchdog and the loop.
   double etat12dB_[4] = {};
   double coeff12Courant_[5] = {0.0, 0.0, 1.0, 0.0, 0.0};
@@ -279,7 +276,7 @@ class CFiltreDynamique {
   double bruitQuartique_ = 0.0;
   stCoeffDrive drive_{};
   stEtatDrive etatDrive_{};
-  // 11. Modulation buffers of inputs 2, 3, 4 and their smoothed control sums.
+  // Modulation buffers of inputs 2, 3, 4 and their smoothed control sums.
   float* modulation_[3] = {nullptr, nullptr, nullptr};
   float lisseControle_[3] = {0.0f, 0.0f, 0.0f};
   int cutoffParEchantillon_ = 0;
@@ -288,32 +285,32 @@ class CFiltreDynamique {
   int trameEnCours_ = 0;
   stCoeffBloc blocTrame_{};
   int blocTrameFixe_ = 0;
-  // 12. Mode and noise.
+  // Mode and noise.
   int mode_ = CEM3320::kModeLP12;
   int modeBloc_ = CEM3320::kModeLP12;
   int qualiteBloc_ = kQualite8x;
   double bruit_ = 0.1;
   double facteurBruit_ = 0.999;
-  // 13. Drift.
+  // Drift.
   float coeffDerive_ = 2e-6f;
   float profondeurDerive_ = 1.0f;
   double chaos_ = 0.1;
   double mu_ = 1.0;
   float derive_ = 0.0f;
-  // 14. Drive.
+  // Drive.
   float driveCible_ = 0.1f;
   float driveReglage_ = 0.1f;
   double driveLisse_ = 0.1;
   int driveAvant_ = 1;
-  // 15. Tables.
+  // Tables.
   const double* tableAtan_ = nullptr;
   const double* segmentsAtan_ = nullptr;  // its intervals as lines, for the loop's feedback
   const double* tablePow_ = nullptr;
   int tablePowPoints_ = 0;
   double tablePowRange_ = 0.0, tablePowScale_ = 0.0, tablePowBas_ = 0.0, tablePowHaut_ = 0.0;
-  // 16. Normalisers of the block.
+  // Normalisers of the block.
   double invAtanDrive_ = 1.0, invAtan01_ = 1.0;
-  // 17.
+  // Fast maths helpers.
   COptimFunction maths_;
 };
 

@@ -6,6 +6,7 @@
 #ifndef QUARVIN_ALGO_FILTRAGE_CORRECTION12DB_H
 #define QUARVIN_ALGO_FILTRAGE_CORRECTION12DB_H
 
+#include "Communs/Denormal.h"
 #include "Communs/Filtrage/src/Conception12dB.h"
 
 namespace Correction12dB {
@@ -15,12 +16,8 @@ namespace Correction12dB {
 constexpr int kLongueurSincMax = 401;
 constexpr int kLongueurCorrectionMax = 50;
 
-inline void FlushDenormalDouble(double* x) {
-  if (*x < 1e-38 && *x > -1e-38) *x = 0.0;
-}
-inline void FlushDenormalFloat(float* x) {
-  if (*x < 1e-37f && *x > -1e-37f) *x = 0.0f;
-}
+inline void FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
+inline void FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37f); }
 
 // Blackman-windowed sinc of `longueur` samples, cut at an eighth of its rate
 // (half the sample rate at four times it), centred at ((longueur - 7) + 16 fraction) / 2.

@@ -181,20 +181,20 @@ class CFiltrage12dB {
   void RechercheResonance(const float* axe, int count);
   void RechercheGain(float gain, float epsilon);
 
-  // 1. Rates.
+  // Rates.
   float fs_ = 44100.0f;
   float periode_ = 1.0f / 44100.0f;
   float spms_ = 44.1f;
   float rapport44_ = 1.0f;
   int longueurBloc_ = 0;
   float k_ = 0.0f;
-  // 2. Parameters.
+  // Parameters.
   float frequenceDemandee_ = 1000.0f, frequenceCourante_ = 1000.0f;
   float gainDemande_ = 1.0f, gainCourant_ = 1.0f;
   float resonanceDemandee_ = 0.7f, resonanceCourante_ = 0.7f;
   int typeDemande_ = 7, typeCourant_ = 7;
   int typeChange_ = 0;
-  // 3. Switches.
+  // Switches.
   int tableOn_ = 1;
   int correctionOn_ = 0;
   int iirOn_ = 0;
@@ -202,27 +202,27 @@ class CFiltrage12dB {
   int iirEnCours_ = 0;
   int serie_ = 0, serieSecond_ = 0;
   int actif_ = 0;
-  // 4.
+  // The chaos settings (SetChaos).
   float chaos1_ = 1.0f, chaos2_ = 0.000002f;
-  // 5. Parameter sets and the working design set.
+  // Parameter sets and the working design set.
   stJeuParam12dB jeuIIR_{0.7f, 0.7f, 1000.0f, 1.0f, 7};
   stJeuParam12dB jeuRef_{0.7f, 0.7f, 1000.0f, 1.0f, 7};
   CConception12dB conception_;
-  // 6. Correction settings.
+  // Correction settings.
   int longueurCorrection_ = 0;
   float calage_ = 0.5f;
   int indexSinc_ = kNbrTaillesSinCard - 1;
   int longueurSinc_ = 401;
   float tauxPlat_ = 0.0f;
   float gainSortieConception_ = 1.0f;
-  // 7. Lookup state.
+  // Lookup state.
   int indexFreq_ = 0, indexRes_ = 0, indexGain_ = 0;
   float fracFreq_ = 0.0f, fracRes_ = 0.0f, fracGain_ = 0.0f;
-  // 8. Designed sections.
+  // Designed sections.
   Coefficients12dB principale1_{}, principale2_{}, extra1_{}, extra2_{};
   Coefficients12dB reference1_{}, reference2_{}, referencePH1_{}, referencePH2_{};
   Coefficients12dB impulsion1_{}, impulsion2_{};
-  // 9. Section flags.
+  // Section flags.
   int extraOn_ = 0;
   int referencePHOn_ = 0;
   int reference2On_ = 0;
@@ -230,7 +230,7 @@ class CFiltrage12dB {
   int principale2On_ = 0;
   int extraCommis_ = 0;
   int principale2Commis_ = 0;
-  // 10. Processing.
+  // Processing.
   stSection sections_[kNbrSections]{};
   float gainCible_ = 1.0f, gainSortie_ = 1.0f;
   int veille_[3] = {0, 0, 0};

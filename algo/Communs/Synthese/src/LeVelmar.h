@@ -22,6 +22,7 @@
 #ifndef QUARVIN_ALGO_SYNTHESE_LEVELMAR_H
 #define QUARVIN_ALGO_SYNTHESE_LEVELMAR_H
 
+#include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Synthese/src/HorlogeMasque.h"
 
@@ -86,9 +87,7 @@ class CLeVelmar {
   void TraitementModulation();
   void ReInitTrigg();
 
-  static void FlushDenormalFloat(float* value) {
-    if (*value > -1e-37f && *value < 1e-37f) *value = 0.0f;
-  }
+  static void FlushDenormalFloat(float* value) { Denormal::Flush(value, 1e-37f); }
   void AllocationFifo() {}
   void LiberationFifo() {}
 

@@ -98,7 +98,7 @@ void CLfo::Fin() { LiberationTampons(); }
 int CLfo::Init(float sampleRate, stTable* sineTable, int frameLength, int triangleBipolar, int sineFullRate) {
   LiberationTampons();
   if (!(sampleRate > 0.0f)) sampleRate = 44100.0f;
-  // 1. Rate and flags.
+  // Rate and flags.
   frameLength_ = frameLength;
   sampleRate_ = sampleRate;
   samplePeriod_ = 1.0f / sampleRate;
@@ -109,19 +109,19 @@ int CLfo::Init(float sampleRate, stTable* sineTable, int frameLength, int triang
   phase_.lowBound = -1.0;
   triangleBipolar_ = triangleBipolar;
   sineFullRate_ = sineFullRate;
-  // 2. Sine table (its guard point serves the last index).
+  // Sine table (its guard point serves the last index).
   table_ = nullptr;
   tableSize_ = 0;
   if (sineTable != nullptr && sineTable->values != nullptr && sineTable->size > 0) {
     table_ = sineTable->values;
     tableSize_ = sineTable->size;
   }
-  // 3. The sine starts anywhere in its first quarter.
+  // The sine starts anywhere in its first quarter.
   sinePhase_ = static_cast<float>(seed_ * tableSize_ * 0.25);
-  // 4. Smoothing.
+  // Smoothing.
   amountCoef_ = Coefficient(frameLength, 8.0f, samplesPerMs_);
   slowCoef_ = Coefficient(frameLength, 100.0f, samplesPerMs_);
-  // 5. Rate and width.
+  // Rate and width.
   freeRateHz_ = 0.2f;
   freeRate_ = rate_ = 0.1f;
   ratePeriod_ = 10.0f;
@@ -132,19 +132,19 @@ int CLfo::Init(float sampleRate, stTable* sineTable, int frameLength, int triang
   syncFactor_ = 1.0;
   rateDirty_ = 0;
   rateModulated_ = 0;
-  // 6. Phase.
+  // Phase.
   phase_.rampPhase = seed_;
   phase_.trianglePhase = seed_;
   phase_.rising = 0;
   phase_.squareState = 1.0f;
   Pentes(phase_);
-  // 7. Shapes and use.
+  // Shapes and use.
   sineOn_ = phaseShapesOn_ = squareOn_ = rampOn_ = triangleOn_ = randomOn_ = 0;
   running_ = clearPending_ = 0;
   placement_ = -1.0;
   rampSign_ = 1.0f;
   rampOut_ = squareOut_ = triangleOut_ = sineOut_ = randomHeld_ = 0.0f;
-  // 8. Gate.
+  // Gate.
   framesSinceGate_ = 0;
   outLevel_ = 1.0f;
   fade_ = outLevel_;
@@ -153,9 +153,9 @@ int CLfo::Init(float sampleRate, stTable* sineTable, int frameLength, int triang
   fadeCoef_ = 1.0f;
   delayFrames_ = 0;
   gateOpen_ = gateNext_ = 0;
-  // 9. Random shape.
+  // Random shape.
   randomFactor_ = 0.999999999999999;
-  // 10..12. Buffers and empty inputs.
+  // Buffers and empty inputs.
   sorties_.Init({kModeControle, kModeControle, kModeControle, kModeControle, kModeControle}, frameLength);
   silentOutput_.Init(kModeParEchantillon, frameLength);
   entrees_.Vide(&silentOutput_.record);
@@ -411,16 +411,16 @@ void CLfo::TraitementModulation(int) {
 }
 
 void CLfo::TraitementEntreeLfo(int n) {
-  // 1. Restart trigger.
+  // Restart trigger.
   if (restartSource_ != nullptr && restartSource_->buffer != nullptr && restartSource_->buffer[0] > kSeuilTrigg) {
     sinePhase_ = 0.0f;
     phase_.rampPhase = 1.0;
     phase_.rising = 0;
     phase_.squareState = 1.0f;
   }
-  // 2. Modulation sums.
+  // Modulation sums.
   TraitementModulation(n);
-  // 3. Amount.
+  // Amount.
   if (entrees_.Liste(kEntreeAmount)->count == 0) {
     amount_ = 1.0f;
   } else {
@@ -428,7 +428,7 @@ void CLfo::TraitementEntreeLfo(int n) {
     FlushDenormalFloat(&amount_);
     if (!(amount_ >= 1e-20f)) amount_ = 0.0f;
   }
-  // 4. Rate.
+  // Rate.
   double base;
   if (syncOn_ == 0) {
     base = freeRate_;
@@ -456,7 +456,7 @@ void CLfo::TraitementEntreeLfo(int n) {
     rateDirty_ = 1;
     rateModulated_ = 0;
   }
-  // 5. Width.
+  // Width.
   float w = width_;
   if (sumWidth_ != 0.0f) {
     w = (sumWidth_ + 1.0f) * width_;
@@ -467,12 +467,12 @@ void CLfo::TraitementEntreeLfo(int n) {
     rateDirty_ = 1;  // the width modulation has ended: the slopes follow
   }
   effectiveWidth_ = w;
-  // 6. Slopes.
+  // Slopes.
   if (rateDirty_ != 0) {
     Pentes(phase_);
     rateDirty_ = 0;
   }
-  // 7. A placement asked for, at the rate and slopes now in force.
+  // A placement asked for, at the rate and slopes now in force.
   if (placement_ >= 0.0) {
     const double cycles = placement_ * static_cast<double>(rate_);
     Cale(std::isfinite(cycles) ? cycles - std::floor(cycles) : 0.0);

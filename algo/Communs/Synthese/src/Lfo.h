@@ -11,6 +11,7 @@
 #ifndef QUARVIN_ALGO_SYNTHESE_LFO_H
 #define QUARVIN_ALGO_SYNTHESE_LFO_H
 
+#include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Synthese/src/Tables.h"
 
@@ -76,9 +77,7 @@ class CLfo {
   stEchangeAudio* GetStructureEchangeSortie(int output);
   void LibereStructureEchangeSortie(int output);
 
-  static void FlushDenormalFloat(float* value) {
-    if (*value < 1e-37f && *value > -1e-37f) *value = 0.0f;
-  }
+  static void FlushDenormalFloat(float* value) { Denormal::Flush(value, 1e-37f); }
 
   // This instance's value of the process-wide generator, in (0, 1).
   double Graine() const { return seed_; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Communs/Denormal.h"
 #include "Communs/EtatSain.h"
 
 namespace {
@@ -37,32 +38,32 @@ CAlgoOrvandi::~CAlgoOrvandi() = default;
 
 int CAlgoOrvandi::Init(float sampleRate) {
   if (!(sampleRate > 0.0f)) sampleRate = 44100.0f;
-  // 1. Rate and time constants.
+  // Rate and time constants.
   fs_ = sampleRate;
   spms_ = sampleRate * 0.001f;
   temps70_ = 70.0f;
   temps2_ = 2.0f;
-  // 2. Shared tables (the 48-semitone power table is taken and not used).
+  // Shared tables (the 48-semitone power table is taken and not used).
   tableSinus_ = tables_.GetPtrTable(kTableSinus);
   tableAtan_ = tables_.GetPtrTable(kTableAtan);
   tablePow48_ = tables_.GetPtrTable(kTablePow48);
   tablePow96_ = tables_.GetPtrTable(kTablePow96);
-  // 3. Frame and trigger types.
+  // Frame and trigger types.
   longueurTrame_ = kLongueurTrame;
   typeTriggLfo_[0] = typeTriggLfo_[1] = 0;
   typeTriggEnveloppe_[0] = typeTriggEnveloppe_[1] = -1;
-  // 4. Envelopes and LFOs.
+  // Envelopes and LFOs.
   for (auto& e : enveloppe_) e.Init(fs_, longueurTrame_);
   for (auto& l : lfo_) l.Init(fs_, tableSinus_, longueurTrame_, 1, 1);
-  // 5. Mix and controller sources.
+  // Mix and controller sources.
   dryWetCible_ = dryWet_ = 0.5f;
   sprayCible_ = spray_ = 1.0f;
   for (int k = 0; k < kNbrSortiesControleur; ++k) {
     controleur_[k].courant = controleur_[k].cible = kReposControleur[k];
   }
-  // 6. Delay.
+  // Delay.
   delai_.Init(fs_, longueurTrame_);
-  // 7. Stereo simulator: two sources on a half radius, microphones around the centre.
+  // Stereo simulator: two sources on a half radius, microphones around the centre.
   stereo_.Init(fs_, longueurTrame_);
   stereo_.SetByPass(0);
   // The nearest source's direct path is heard on time and at unity, whatever the
@@ -76,33 +77,33 @@ int CAlgoOrvandi::Init(float sampleRate) {
   // them as any later return to 0.5 does.
   MiseAJourWidth(0.5f);
   SetRoomStereoSim(990.0f, 3, 0.0f);
-  // 8. Balance and width; the sources are placed for two inputs.
+  // Balance and width; the sources are placed for two inputs.
   balanceBase_ = balance_ = 0.5f;
   modeBalance_ = 0;
   widthBase_ = width_ = 0.5f;
   partSimulateur_ = 1.0f;
   gainDirect_[0] = gainDirect_[1] = 1.0f;
   for (float& v : melangeDebut_) v = 1.0f;
-  // 9. Filters; fetching their outputs counts a user on each, so both compute.
+  // Filters; fetching their outputs counts a user on each, so both compute.
   for (int k = 0; k < 2; ++k) {
     filtre_[k].Init(fs_, longueurTrame_, tableAtan_, tablePow96_);
     filtre_[k].Actif(1);
     stEchangeAudio* sortie = RechercheStructureEchange(k, 0, 0);
     sortieFiltre_[k] = sortie != nullptr ? sortie->buffer : nullptr;
   }
-  // 10. Tempo.
+  // Tempo.
   tempo_ = 120.0;
-  // 11. Masks.
+  // Masks.
   for (auto& m : masque_) m.Init(fs_, longueurTrame_);
-  // 12. Bypass off, silent until SetGainOut; the first frame takes the switch at once.
+  // Bypass off, silent until SetGainOut; the first frame takes the switch at once.
   InitialisationCoefficients();
   passe_ = 0.0f;
   aucuneTrame_ = true;
-  // 13. Meters.
+  // Meters.
   niveauIn_ = 0.0f;
   niveauLu_ = 0;
   scope_[0] = scope_[1] = 0.0f;
-  // 14. Own inputs 7..11; inputs 8, 10 and 11 own a frame buffer.
+  // Own inputs 7..11; inputs 8, 10 and 11 own a frame buffer.
   for (int k = 0; k < kNbrEntrees; ++k) {
     stEntreeMoteur& e = entree_[k];
     e.liste.Vide(nullptr);
@@ -114,24 +115,24 @@ int CAlgoOrvandi::Init(float sampleRate) {
     }
   }
   etatLevel_ = 0.0;
-  // 15. Own outputs 1..6: control records over owned buffers.
+  // Own outputs 1..6: control records over owned buffers.
   for (auto& c : controleur_) {
     c.sortie.Init(kModeControle, longueurTrame_);
     c.actif = 0;
   }
-  // 16. User matrix: no slot stands for a cell.
+  // User matrix: no slot stands for a cell.
   VideMatrice();
-  // 17. Fixed modulation patch.
+  // Fixed modulation patch.
   InitConnectionsFixes();
-  // 18. Work buffers.
+  // Work buffers.
   AlloueTravail();
-  // 19. DC blocker; the first frame starts with the first sample.
+  // DC blocker; the first frame starts with the first sample.
   etatDC_[0] = etatDC_[1] = 0.0f;
   positionTrame_ = 0;
   filtreEnCours_[0] = filtreEnCours_[1] = false;
   poleDC_ = static_cast<float>(std::pow(10.0, (-16.0 / fs_) * 3.0));
   unMoinsPoleDC_ = 1.0f - poleDC_;
-  // 20. Ready, when every buffer the frame writes could be had; otherwise the engine
+  // Ready, when every buffer the frame writes could be had; otherwise the engine
   // stays uninitialised and its outputs silent rather than writing through a null.
   if (!TamponsPresents()) {
     Fin();
@@ -254,7 +255,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   float* iL = inputs >= 1 ? inL : nullptr;
   float* iR = inputs >= 2 ? inR : nullptr;
 
-  // 1. Not initialised: silence.
+  // Not initialised: silence.
   if (initialise_ == 0) {
     for (int i = 0; i < n; ++i) {
       if (outL != nullptr) outL[i] = 0.0f;
@@ -285,7 +286,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     ~FinTrame() { drapeau.store(0, std::memory_order_release); }
   } finTrame{trameEnCours_};
 
-  // 2. Meter start: after a read the block peak starts afresh.
+  // Meter start: after a read the block peak starts afresh.
   const float niveau = niveauIn_.load(std::memory_order_relaxed);
   float p = niveauLu_.exchange(0, std::memory_order_relaxed) != 0 ? 0.0f : niveau;
   float sc[2] = {scope_[0].load(std::memory_order_relaxed), scope_[1].load(std::memory_order_relaxed)};
@@ -298,7 +299,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
   const float passeCible = bypass_ != 0 ? 1.0f : 0.0f;
   const bool passeSeule = bypass_ != 0 && passe_ >= 1.0f;
   if (passeSeule) {
-    // 3. Bypass: a plain copy, no gain; the meters keep measuring.
+    // Bypass: a plain copy, no gain; the meters keep measuring.
     for (int i = 0; i < n; ++i) {
       float l;
       float r;
@@ -315,7 +316,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
       if (oR != nullptr) oR[i] = r;
     }
   } else {
-    // 4. Processing on copies of the input, so that in-place host buffers keep
+    // Processing on copies of the input, so that in-place host buffers keep
     // the dry signal for the mix. A configuration that brings no input buffer
     // to the frame (no input, or two inputs with one output) runs on silence.
     const bool entreeGauche = iL != nullptr && (iR == nullptr || oR != nullptr);
@@ -354,7 +355,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     }
     if (entreeGauche && !stereo) sc[1] = sc[0];
 
-    // 6. The on/off switch crosses over, the same weights on both channels.
+    // The on/off switch crosses over, the same weights on both channels.
     if (fondu) {
       float w = passe_;
       const float pas = passeCible > w ? pasBypass_ : -pasBypass_;
@@ -368,7 +369,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     }
   }
 
-  // 7. Meter update: holds the highest peak, falls by one kM step after a read.
+  // Meter update: holds the highest peak, falls by one kM step after a read.
   float nouveau = p < niveau ? niveau + (p - niveau) * kM_ : p;
   // An endless input sample leaves the meters where no later block would bring them back.
   EtatSain::Recale(&nouveau, p);
@@ -391,7 +392,7 @@ void CAlgoOrvandi::EntreePassee(const float* iL, const float* iR, int inputs, in
 }
 
 void CAlgoOrvandi::GainSortie(float* oL, float* oR, int n) {
-  // 5. Output gain. Once a glide step leaves it where it stands, every step does:
+  // Output gain. Once a glide step leaves it where it stands, every step does:
   // these samples are then scaled by the one value.
   float g = gain_;
   const float cible = gainCible_;
@@ -477,7 +478,7 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   if (inL == nullptr) inL = silence_ + positionTrame_;
   if (outL == nullptr) outL = puits_;
   if (positionTrame_ == 0) DebutTrame(inR != nullptr, outR != nullptr);
-  // 11. Filters, image, delay and mix over these samples of the frame.
+  // Filters, image, delay and mix over these samples of the frame.
   if (outR == nullptr) {
     MixUneSortie(inL, outL, n);
   } else {
@@ -487,10 +488,10 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
 
 void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
   const int L = longueurTrame_;
-  // 1. Pending restart, pending clearing of the signal road's states.
+  // Pending restart, pending clearing of the signal road's states.
   if (demandeRestart_ != 0) Restart();
   if (demandeEffacement_.load(std::memory_order_relaxed) != 0 && demandeEffacement_.exchange(0) != 0) EffaceEtats();
-  // 2..6. Modulation sources of the whole frame: they depend on time and settings
+  // Modulation sources of the whole frame: they depend on time and settings
   // alone, so the frame's control is the same however the host cuts its blocks.
   TraitementControleurs(L);
   for (auto& m : masque_) m.Traitement(L);
@@ -505,19 +506,19 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
   for (auto& l : lfo_) l.TraitementTrame(L);
   TraitModulation();
   for (auto& m : masque_) m.ReInitTrigg();
-  // 7. Dry/wet and spray, once a frame.
+  // Dry/wet and spray, once a frame.
   dryWet_ = Glisse(dryWet_, dryWetCible_, k2_);
   EtatSain::Recale(&dryWet_, dryWetCible_);
   FlushDenormalFloat(&dryWet_);
   spray_ = Glisse(spray_, sprayCible_, k2_);
   EtatSain::Recale(&spray_, sprayCible_);
   FlushDenormalFloat(&spray_);
-  // 8..10. Placement and level.
+  // Placement and level.
   stereo_.ActivationSource(1, stereo ? 1 : 0);
   TraitementBalance(stereo ? 0 : 1);
   TraitModulationLevel();
   departGlisses_ = false;
-  // 11. What the filters, the image and the delay hold for the whole frame. A filter
+  // What the filters, the image and the delay hold for the whole frame. A filter
   // whose modulation reads the filtered signal reads the frame before, whole.
   filtreEnCours_[0] = filtre_[0].DebutTrame(L);
   filtreEnCours_[1] = stereo && filtre_[1].DebutTrame(L);
@@ -651,14 +652,10 @@ void CAlgoOrvandi::InitialisationCoefficients() {
   gain_ = 0.0f;
 }
 
-void CAlgoOrvandi::FlushDenormalFloat(float* x) {
-  const double v = *x;
-  if (v > -1e-37 && v < 1e-37) *x = 0.0f;
-}
+// The float is compared as a double: 1e-37f itself, a hair below 1e-37, is flushed too.
+void CAlgoOrvandi::FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37); }
 
-void CAlgoOrvandi::FlushDenormalDouble(double* x) {
-  if (*x > -1e-38 && *x < 1e-38) *x = 0.0;
-}
+void CAlgoOrvandi::FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
 
 // ---------------------------------------------------------------------------
 // Own ports
