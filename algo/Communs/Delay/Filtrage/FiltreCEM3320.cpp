@@ -3,6 +3,8 @@
 // loop. One step serves every mode and rate; the mode's row of CEM3320::kModes
 // picks its damping, extra section, tap and factors at compile time.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
@@ -76,7 +78,14 @@ void ParJeu(bool large, F&& f) {
 
 bool CFiltreDynamique::LargeDisponible() {
 #if defined(__x86_64__)
-  static const bool oui = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  // QUARVIN_LOOPS=baseline keeps every filter of the process on the baseline build
+  // (renders compared sample for sample across machines). Read once, at the first
+  // filter's Init.
+  static const bool oui = [] {
+    const char* choix = std::getenv("QUARVIN_LOOPS");
+    if (choix != nullptr && std::strcmp(choix, "baseline") == 0) return false;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  }();
   return oui;
 #else
   return false;

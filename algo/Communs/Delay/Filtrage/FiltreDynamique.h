@@ -48,8 +48,9 @@ class CFiltreDynamique {
   void SetTune(float factor);
   void SetQuality(int quality) { qualite_ = quality; }
   void SetCompatibiliteV111(int on) { compatibiliteV111_ = on; }
-  // Whether the processor runs the loops' wider build (AVX2 with FMA), which a
-  // filter takes from Init on; SetBoucleLarge(false) keeps it on the baseline
+  // Whether the processor runs the loops' wider build (AVX2 with FMA) and the
+  // environment does not hold QUARVIN_LOOPS=baseline: a filter then takes that build
+  // from Init on; SetBoucleLarge(false) keeps it on the baseline
   // build (tests compare the two), true goes back to the wider one where it runs.
   static bool LargeDisponible();
   void SetBoucleLarge(bool on) { boucleLarge_ = on && LargeDisponible(); }
