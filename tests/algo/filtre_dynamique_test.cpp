@@ -1156,6 +1156,7 @@ TEST(FiltreDynamique, BaselineAndFmaBuildsOfTheLoopsAgree) {
         f[0]->TraitementBuffer(in[0].data(), 2.0f, kTrame);
         f[1]->TraitementBuffer(in[1].data(), 2.0f, kTrame);
         CFiltreDynamique::TraitementBufferPaire(*f[2], in[2].data(), *f[3], in[3].data(), 2.0f, kTrame);
+        etatsApart = etatsApart || f[0]->SortieBoucle() != f[1]->SortieBoucle();
         for (int i = 0; i < kTrame; ++i) {
           ASSERT_EQ(f[2].Buffer()[i], f[1].Buffer()[i]) << "block " << p << " sample " << i;
           ASSERT_EQ(f[3].Buffer()[i], f[1].Buffer()[i]) << "block " << p << " sample " << i;
@@ -1166,7 +1167,6 @@ TEST(FiltreDynamique, BaselineAndFmaBuildsOfTheLoopsAgree) {
       }
       EXPECT_GT(signal, 1e-3);
       EXPECT_LE(ecart, 1e-10 * signal) << 10.0 * std::log10(ecart / signal) << " dB";
-      etatsApart = etatsApart || f[0]->EtatMax() != f[1]->EtatMax();
     }
   }
   EXPECT_EQ(etatsApart, CFiltreDynamique::LargeDisponible());

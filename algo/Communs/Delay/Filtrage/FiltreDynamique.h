@@ -124,6 +124,8 @@ class CFiltreDynamique {
   // Largest magnitude among the recursive states (loop, extra section,
   // upsampler, drive split, DC blocker); NaN when one is.
   double EtatMax() const;
+  // The loop's second section's last output.
+  double SortieBoucle() const { return boucle_.y21; }
   double AtanL(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
   // The plain 12 dB path: one second-order section designed from the
