@@ -222,6 +222,8 @@ void CTembrix::setSampleRate(float sampleRate) {
     // At least 1, and a number: a NaN or endless rate from a host counts as 1.
     sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;
     invSampleRate = 1.0f / sampleRateEffect;
+    // Sizes the delay lines for the new rate: allocations, here on the calling thread
+    // while no block runs.
     algo.ChgtFreq(sampleRateEffect);
     blocEnCours.store(0, std::memory_order_release);
     mute = 0;

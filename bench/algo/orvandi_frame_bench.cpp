@@ -4,7 +4,9 @@
 // balance inputs fed by a mask and an LFO.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -139,5 +141,63 @@ void BM_OrvandiProgramme(benchmark::State& state) {
   a->Fin();
 }
 BENCHMARK(BM_OrvandiProgramme)->ArgName("lourd")->Arg(0)->Arg(1);
+
+// Asleep in silence: 60 s of silence against 60 s of music through one of the two
+// programs above, in host blocks of 512 samples, on the thread's CPU clock. Three
+// rounds, interleaved, the least of each kept: a new instance given 60 s of music, a
+// new instance given 60 s of silence, and 60 s of silence after the music (where the
+// echoes and the stereo image die away before the engine sleeps). share_pct is the
+// silence's cost against the music's.
+double SecondesCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Renders `secondes` of music (or silence) through a; answers the CPU seconds.
+double Rend(CAlgoOrvandi& a, double secondes, bool musique) {
+  constexpr int kBloc = 512;
+  std::vector<float> inL(kBloc), inR(kBloc), outL(kBloc), outR(kBloc);
+  const long n = static_cast<long>(secondes * 44100.0);
+  const double debut = SecondesCpu();
+  for (long s = 0; s < n; s += kBloc) {
+    const int m = static_cast<int>(std::min<long>(kBloc, n - s));
+    for (int i = 0; i < m; ++i) {
+      const double t = static_cast<double>(s + i);
+      inL[i] = musique ? static_cast<float>(0.3 * std::sin(0.031 * t) + 0.1 * std::sin(0.29 * t)) : 0.0f;
+      inR[i] = musique ? static_cast<float>(0.3 * std::sin(0.037 * t) + 0.1 * std::sin(0.23 * t)) : 0.0f;
+    }
+    for (int fait = 0; fait < m;) {
+      fait += a.Replace(&inL[fait], &inR[fait], &outL[fait], &outR[fait], m - fait, 2, 2);
+    }
+    benchmark::DoNotOptimize(outL[0]);
+  }
+  return SecondesCpu() - debut;
+}
+
+void BM_OrvandiSilenceContreMusique(benchmark::State& state) {
+  const bool lourd = state.range(0) != 0;
+  constexpr double kMinute = 60.0;
+  double musique = 1e9, silence = 1e9, apres = 1e9;
+  for (auto _ : state) {
+    for (int tour = 0; tour < 3; ++tour) {
+      auto a = std::make_unique<CAlgoOrvandi>();
+      ProgrammeEffet(*a, lourd);
+      musique = std::min(musique, Rend(*a, kMinute, true));
+      apres = std::min(apres, Rend(*a, kMinute, false));
+      a->Fin();
+      auto b = std::make_unique<CAlgoOrvandi>();
+      ProgrammeEffet(*b, lourd);
+      silence = std::min(silence, Rend(*b, kMinute, false));
+      b->Fin();
+    }
+  }
+  state.counters["music_ms"] = 1e3 * musique;
+  state.counters["silence_ms"] = 1e3 * silence;
+  state.counters["silence_after_music_ms"] = 1e3 * apres;
+  state.counters["share_pct"] = 100.0 * silence / musique;
+  state.counters["after_music_share_pct"] = 100.0 * apres / musique;
+}
+BENCHMARK(BM_OrvandiSilenceContreMusique)->ArgName("lourd")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -714,3 +714,82 @@ TEST_F(RenderGate, TheFirstBarGatesAsTheSecond) {
 }
 
 }  // namespace
+
+// Asleep in silence: once the input and every tail have been silent for long enough (the
+// delay's 10-second lines the longest), the output is exact zeros; the first sample heard
+// wakes the instance where it stands, without a click, and the gate opens and closes on the
+// host's grid at once (the masks kept their place while it slept). A 997 Hz sine for the
+// first second, silence, then the sine again, starting at zero, 0.175 of a bar into bar 8.
+// The same render with a whisper just above -140 dBFS in the gap keeps the instance awake:
+// after the wake the two sound alike. On the one-output road, where the gate's gain is read
+// sample by sample, and on the two outputs as the starting preset sets them.
+TEST_F(RenderGate, AfterASleepTheFirstSampleHeardWakesTheGateOnTheHostsGrid) {
+    const double secondes = 17.0, reveil = 14.35;
+    const int r = static_cast<int>(Echantillons(reveil));
+    const auto n = static_cast<std::uint32_t>(secondes * kTaux);
+    const auto Entree = [&](const char* nom, float murmure) {
+        std::vector<float> x(2 * static_cast<std::size_t>(n), 0.0f);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const bool avant = i < kTaux, apres = static_cast<int>(i) >= r;
+            const double t = apres ? static_cast<double>(static_cast<int>(i) - r) : i;
+            const float v = avant || apres ? static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * t / kTaux))
+                                           : (i % 2 != 0 ? murmure : -murmure);
+            x[2 * i] = x[2 * i + 1] = v;
+        }
+        const fs::path chemin = fs::path(dossier.path()) / nom;
+        tembrix_test::EcritWavStereo(chemin, x);
+        return chemin.string();
+    };
+    const std::string sommeil = Entree("sommeil.wav", 0.0f), eveil = Entree("eveil.wav", 2e-7f);
+    const Octets depart = EtatDeDepart();
+    ASSERT_EQ(depart.size(), 9120u);
+    const Octets porte = AvecFenetres(depart, kCourtes);
+    struct Cas {
+        const char* nom;
+        std::vector<std::string> hote;
+        const Octets* etat;
+    };
+    for (const Cas& c : {Cas{"mono", kMono, &porte}, Cas{"stereo", {}, &depart}}) {
+        SCOPED_TRACE(c.nom);
+        const auto g = Rend(std::string("sommeil-") + c.nom, c.etat, secondes, sommeil, c.hote);
+        const auto e = Rend(std::string("eveil-") + c.nom, c.etat, secondes, eveil, c.hote);
+        ASSERT_GE(g.size(), 1u);
+        ASSERT_EQ(g.size(), e.size());
+        ASSERT_EQ(g[0].size(), static_cast<std::size_t>(n));
+        for (std::size_t k = 0; k < g.size(); ++k) {
+            const std::vector<float>& canal = g[k];
+            // Asleep: exact zeros, from well after the delay's lines emptied up to the wake;
+            // awake all along, the whisper's own trace.
+            int nonNuls = 0, eveille = 0;
+            for (int i = static_cast<int>(Echantillons(12.5)); i < r; ++i) {
+                nonNuls += canal[i] != 0.0f ? 1 : 0;
+                eveille += e[k][i] != 0.0f ? 1 : 0;
+            }
+            EXPECT_EQ(nonNuls, 0);
+            EXPECT_GT(eveille, 0);
+            // Awake at the first sample heard (the sine's first is 0, its second is not).
+            EXPECT_EQ(canal[r], 0.0f);
+            EXPECT_NE(canal[r + 2], 0.0f);
+            // No click: from the wake on, what the instance that stayed awake gives, to
+            // within what is left of the whisper and of the glides that slept.
+            double crete = 0, ecart = 0;
+            for (int i = r; i < r + 882; ++i) {
+                crete = std::max(crete, static_cast<double>(std::fabs(e[k][i])));
+                ecart = std::max(ecart, static_cast<double>(std::fabs(canal[i] - e[k][i])));
+            }
+            EXPECT_GT(crete, 0.05);
+            EXPECT_LT(ecart, 1e-3 * crete);
+        }
+        if (c.hote.empty()) continue;
+        // The gate's edges after the wake, against the open render of the same input: each
+        // within a millisecond of where the host's grid puts it.
+        const Octets ouvert = SansFenetres(porte);
+        const auto o = Rend("sommeil-ouvert", &ouvert, secondes, sommeil, c.hote);
+        ASSERT_EQ(o.size(), 1u);
+        int nombre = 0;
+        const double pire = Ecart(BordsMesures(g[0], o[0]), BordsAttendus(kCourtes, {{0, 0.0}}, Barre(120), n), r,
+                                  n, 0.001 * kTaux, &nombre);
+        EXPECT_GE(nombre, 24);
+        std::printf("after the wake: %d edges, the farthest %.1f samples from its design\n", nombre, pire);
+    }
+}

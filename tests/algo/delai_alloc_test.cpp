@@ -45,9 +45,15 @@ TEST(DelaiAllocation, FramesAndRestartAllocateNothing) {
   d.TraitementMono(mod, in, outL, kTrame);
   d.SetTemps(500.0f, 400.0f, 10.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
   d.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
-  d.ChgtFreq(48000.0f);
-  d.TraitementStereo(nullptr, nullptr, in, in, outL, outR, kTrame, 1);
   EXPECT_EQ(watch.allocations(), 0);
+  // A new rate sizes the lines for it (on the thread that sets it, not the audio one);
+  // the frames after it allocate nothing either.
+  d.ChgtFreq(48000.0f);
+  alloc_counter::Watch apres;
+  d.TraitementStereo(nullptr, nullptr, in, in, outL, outR, kTrame, 1);
+  d.Restart();
+  d.TraitementStereo(nullptr, nullptr, in, in, outL, outR, kTrame, 1);
+  EXPECT_EQ(apres.allocations(), 0);
   d.Fin();
 }
 

@@ -460,26 +460,33 @@ TEST_F(DelaiTest, PortsTakeInputsZeroToFourWith16Slots) {
 }
 
 // ---------------------------------------------------------------------------
-// Capacity: 96 samples per millisecond of the 10 s lines.
+// Capacity: the lines hold 10 s at the rate they run at.
 
-TEST(DelaiCapacite, TenSecondsFitUpTo96kHzAndTheSplineLimitsAbove) {
+// The longest delay at each rate, set up at that rate or (as a plug-in is: made at
+// 44.1 kHz, then told the host's rate) at another and then changed: an impulse comes
+// back 10 s later, the spline's one sample after a read time of whole samples.
+TEST(DelaiCapacite, TenSecondsAtEveryRateUpTo192kHzWhereverTheLinesWereMade) {
   struct Cas {
-    float fs;
-    double premierEcho;
+    float init, fs;
   };
-  // At 96 kHz 10 s needs 960000 samples: the read stops at C - 3 = 959997.
-  for (const Cas c : {Cas{48000.0f, 480001.0}, Cas{96000.0f, 959998.0}}) {
+  for (const Cas c : {Cas{44100.0f, 44100.0f}, Cas{48000.0f, 48000.0f}, Cas{96000.0f, 96000.0f},
+                      Cas{192000.0f, 192000.0f}, Cas{44100.0f, 192000.0f}, Cas{192000.0f, 44100.0f},
+                      Cas{44100.0f, 96000.0f}}) {
+    SCOPED_TRACE(::testing::Message() << c.init << " Hz then " << c.fs << " Hz");
     CDelai e;
-    e.Init(c.fs, kTrame);
+    e.Init(c.init, kTrame);
+    if (c.fs != c.init) e.ChgtFreq(c.fs);
     e.SetTemps(10000.0f, 10000.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
-    const size_t settle = static_cast<size_t>(3 * c.fs), n = settle + 961000;
+    const long dix = std::lround(10.0 * c.fs);
+    const size_t settle = static_cast<size_t>(3 * c.fs), n = settle + static_cast<size_t>(dix) + 1000;
     std::vector<float> in(n), outL(n), outR(n);
     in[settle] = 1.0f;
     for (size_t s = 0; s < n; s += kTrame) {
       const int m = static_cast<int>(std::min<size_t>(kTrame, n - s));
       e.TraitementStereo(nullptr, nullptr, &in[s], &in[s], &outL[s], &outR[s], m, 0);
     }
-    EXPECT_EQ(Premier(outL, settle) - static_cast<long>(settle), static_cast<long>(c.premierEcho)) << c.fs;
+    EXPECT_EQ(Premier(outL, settle) - static_cast<long>(settle), dix + 1);
+    EXPECT_EQ(Premier(outR, settle) - static_cast<long>(settle), dix + 1);
     e.Fin();
   }
 }
@@ -745,3 +752,81 @@ TEST_F(DelaiTest, MonoRoadsFeedTheLinesWithoutDamping) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Silence: whether the lines give back anything heard, and forgetting at sleep.
+
+// The first time (in seconds, to a frame) from the start of `n` seconds of silence at
+// which the delay counts as silent, or -1.
+double PremierSilence(CDelai& d, double secondes) {
+  const size_t n = static_cast<size_t>(secondes * kFs);
+  std::vector<float> zero(kTrame), o(kTrame);
+  for (size_t s = 0; s < n; s += kTrame) {
+    if (d.Silencieux()) return static_cast<double>(s) / kFs;
+    d.TraitementStereo(nullptr, nullptr, zero.data(), zero.data(), o.data(), o.data(), kTrame, 0);
+  }
+  return -1.0;
+}
+
+// An impulse through a 100 ms echo whose passes each take 12 dB off (feedback 0.5 and
+// the loop's -0.5): the echoes fall under -140 dBFS after a dozen passes, and the lines
+// count as silent once a reach of the reads has passed since. With the time modulated,
+// the reads may reach the whole line: silent only once 10 s were. A new line is silent.
+TEST(DelaiSilence, SilentOnceTheEchoesHaveDiedOverTheReadsReach) {
+  struct Cas {
+    bool module;
+    double auPlusTot, auPlusTard;
+  };
+  for (const Cas c : {Cas{false, 0.9, 1.6}, Cas{true, 10.0, 11.8}}) {
+    SCOPED_TRACE(c.module ? "time modulated" : "fixed time");
+    CDelai d;
+    d.Init(kFs, kTrame);
+    EXPECT_TRUE(d.Silencieux());
+    d.SetTemps(100.0f, 100.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+    d.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
+    stEchangeAudio source{};
+    float v[kTrame] = {};
+    EchangeAudio::InitEchange(&source, kModeControle, v);
+    if (c.module) {
+      ASSERT_EQ(d.ConnectionEntree(CDelai::kEntreeTempsL, &source, 1, 0, 0), 0);
+      d.AmountConnectionEntree(1, CDelai::kEntreeTempsL, 0, 0.0f);
+    }
+    Stabilise(d, 2.0f);
+    std::vector<float> impulsion(kTrame);
+    impulsion[0] = 1.0f;
+    Joue(d, impulsion, impulsion);
+    EXPECT_FALSE(d.Silencieux());
+    const double t = PremierSilence(d, 13.0);
+    EXPECT_GE(t, c.auPlusTot);
+    EXPECT_LE(t, c.auPlusTard);
+    d.Fin();
+  }
+}
+
+// At sleep the delay forgets what lies beyond the reads' reach: a time lengthened to 10 s
+// afterwards sweeps over a burst heard a second before without finding it, where a delay
+// that did not sleep finds it again.
+TEST(DelaiSilence, SleepForgetsWhatLiesBeyondTheReach) {
+  for (const bool endort : {false, true}) {
+    SCOPED_TRACE(endort ? "asleep" : "awake");
+    CDelai d;
+    d.Init(kFs, kTrame);
+    d.SetTemps(100.0f, 100.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+    Stabilise(d, 1.0f);
+    const std::vector<float> salve(static_cast<size_t>(0.3 * kFs), 0.5f);
+    Joue(d, salve, salve);
+    ASSERT_GT(PremierSilence(d, 1.0), 0.0);
+    if (endort) d.Endort();
+    d.SetTemps(10000.0f, 10000.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+    const size_t n = static_cast<size_t>(3 * kFs);
+    const Rendu o = Joue(d, std::vector<float>(n), std::vector<float>(n));
+    double crete = 0;
+    for (size_t i = 0; i < n; ++i) crete = std::max(crete, static_cast<double>(std::fabs(o.l[i])));
+    if (endort) {
+      EXPECT_EQ(crete, 0.0);
+    } else {
+      EXPECT_GT(crete, 0.01);
+    }
+    d.Fin();
+  }
+}

@@ -318,6 +318,56 @@ TEST(GestionFifo, TenSecondsAtNinetySixKilohertzIsClampedBySplines) {
   l.Fin();
 }
 
+// A line sized for its rate holds its longest delay at that rate, whole, for the
+// spline reads (three samples more); a new rate gives it a new length, empty, and a
+// line sized the other way keeps its own.
+TEST(GestionFifo, ALineSizedForItsRateFollowsIt) {
+  struct Cas {
+    float fs;
+    int capacite;
+  };
+  CGestionFifo l, fixe;
+  fixe.Init(44100.0f, 10000.0f);
+  l.InitAuTaux(44100.0f, 10000.0f);
+  EXPECT_EQ(l.Capacite(), 441003);
+  for (int n = 1; n <= 10; ++n) l.EntreeFifo(n);
+  for (const Cas c : {Cas{44100.0f, 441003}, Cas{192000.0f, 1920003}, Cas{96000.0f, 960003},
+                      Cas{48000.0f, 480003}, Cas{22050.0f, 220503}}) {
+    SCOPED_TRACE(c.fs);
+    l.ChgtFreq(c.fs);
+    fixe.ChgtFreq(c.fs);
+    EXPECT_EQ(l.Capacite(), c.capacite);
+    EXPECT_EQ(fixe.Capacite(), 960000);
+    // The longest delay reads the sample written that long ago, not a clamped one.
+    for (int n = 1; n <= c.capacite + 5; ++n) l.EntreeFifo(n);
+    const double dernier = c.capacite + 5;
+    const int d = c.capacite - 3;
+    EXPECT_EQ(l.SortieFifoTronc(10000.0f), dernier - d);
+    // (10 s in samples as the line reckons it is up to an eighth over a whole number.)
+    EXPECT_NEAR(l.SortieFifoSplineInverse(10000.0f), 0.5 * (dernier - d) + 0.5 * (dernier - d - 1), 0.15);
+  }
+  // Above 192 kHz, whatever rate a host gives, the line stays as long as at 192 kHz: a
+  // delay beyond it reads the oldest sample the line holds.
+  for (const float fs : {384000.0f, 1.0e9f, 3.0e38f}) {
+    SCOPED_TRACE(fs);
+    l.ChgtFreq(fs);
+    EXPECT_EQ(l.Capacite(), 1920003);
+    for (int n = 1; n <= 1920008; ++n) l.EntreeFifo(n);
+    EXPECT_EQ(l.SortieFifoTronc(10000.0f), 1920008.0 - (1920003 - 1));
+  }
+  l.ChgtFreq(22050.0f);
+  for (int n = 1; n <= 220508; ++n) l.EntreeFifo(n);
+  // The same rate again keeps the line and what it holds.
+  l.ChgtFreq(22050.0f);
+  EXPECT_EQ(l.SortieFifoTronc(0.0f), 220508.0);
+  // A new length starts empty.
+  l.ChgtFreq(44100.0f);
+  EXPECT_EQ(l.SortieFifoTronc(0.0f), 0.0);
+  EXPECT_EQ(l.SortieFifoTronc(10000.0f), 0.0);
+  l.Fin();
+  fixe.Fin();
+}
+
 TEST(GestionFifo, LifeCycle) {
   CGestionFifo l;
   // Never initialised: silent and inert.

@@ -58,3 +58,27 @@ TEST(OrvandiAllocation, FramePathAllocatesNothing) {
   EXPECT_EQ(allocations, 0);
   a->Fin();
 }
+
+// Falling asleep in silence and waking at a sample heard, on both roads, allocates nothing.
+TEST(OrvandiAllocation, SleepAndWakeAllocateNothing) {
+  auto a = std::make_unique<CAlgoOrvandi>();
+  ASSERT_EQ(a->Init(44100.0f), 0);
+  a->SetGainOut(1.0f);
+  a->SetDelayLevel(0.3f);
+  a->SetDelayTemps(200.0f, 0.0f, 1.0f, 1.0f, 0, 0);
+  std::vector<float> son(44, 0.25f), silence(44, 0.0f), outL(44), outR(44);
+  alloc_counter::Watch w;
+  int endormi = 0;
+  // A burst every 12000 calls (some 6 s), the roads taking turns.
+  for (int f = 0; f < 48000; ++f) {
+    const bool stereo = (f / 12000) % 2 == 0;
+    const int n = 1 + f % 44;
+    float* in = f % 12000 < 10 ? son.data() : silence.data();
+    a->Replace(in, stereo ? in : nullptr, outL.data(), stereo ? outR.data() : nullptr, n, stereo ? 2 : 1,
+               stereo ? 2 : 1);
+    endormi += a->Endormi() ? 1 : 0;
+  }
+  EXPECT_EQ(w.allocations(), 0);
+  EXPECT_GT(endormi, 8000);  // asleep for a good part of the render
+  a->Fin();
+}

@@ -760,4 +760,90 @@ TEST(OrvandiFrame, ClearingRequestStartsTheSignalRoadFromRest) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Asleep in silence.
+
+// Seconds of silence after a burst of the sine until the engine sleeps (-1: not within
+// `limite`); from then on its output is exact zeros.
+double Endormissement(Moteur& m, double limite) {
+  m.Rend(5, 2, 2, Sinus);
+  const int frames = static_cast<int>(limite * 44100.0 / kTrame);
+  for (int f = 0; f < frames; ++f) {
+    if (m->Endormi()) {
+      const Sortie s = m.Silence(50, 2, 2);
+      for (size_t i = 0; i < s.l.size(); ++i) {
+        EXPECT_EQ(s.l[i], 0.0f) << i;
+        EXPECT_EQ(s.r[i], 0.0f) << i;
+      }
+      return f * kTrame / 44100.0;
+    }
+    m.Silence(1, 2, 2);
+  }
+  return -1.0;
+}
+
+// The engine sleeps once every tail is over: a short echo dies within a second or two;
+// at the highest resonance the filters' own noise (near -95 dBFS for good, no tail)
+// does not keep it awake past the longest time the tails can last; a long echo at the
+// highest feedback keeps it awake while its echoes are heard.
+TEST(OrvandiSommeil, AsleepOnceEveryTailIsOver) {
+  struct Cas {
+    const char* nom;
+    float resonance, feedback, echoMs;
+    int mode;
+    double auPlusTot, auPlusTard;  // -1: still awake at auPlusTot
+  };
+  for (const Cas& c : {Cas{"short echo", 0.1f, 0.3f, 200.0f, 9, 0.4, 2.5},
+                       Cas{"resonance noise", 1.0f, 0.2f, 80.0f, 11, 1.4, 3.5},
+                       Cas{"long echo, highest feedback", 0.1f, 0.99f, 1000.0f, 9, 12.0, -1.0}}) {
+    SCOPED_TRACE(c.nom);
+    Moteur m;
+    m->SetGainOut(1.0f);
+    m->SetDryWet(1.0f);
+    m->SetFiltreDynamique(300.0f, c.resonance, 0.0f, c.mode, 1.0f, 0.0f, 1);
+    m->SetDelayLevel(c.feedback);
+    m->SetDelayTemps(c.echoMs, 0.0f, 1.0f, 1.0f, 0, 0);
+    m.Silence(kConvergence, 2, 2);
+    const double t = Endormissement(m, c.auPlusTard > 0 ? c.auPlusTard + 1.0 : c.auPlusTot);
+    if (c.auPlusTard > 0) {
+      EXPECT_GE(t, c.auPlusTot);
+      EXPECT_LE(t, c.auPlusTard);
+    } else {
+      EXPECT_EQ(t, -1.0);
+      EXPECT_GT(Crete(m.Silence(200, 2, 2)), 1e-6);  // the echoes still sound
+    }
+  }
+}
+
+// Asleep, a call whose seventeenth sample is the first heard gives exact zeros before it
+// and the processed signal from it on, on both roads (one input and output, two of each),
+// in a frame that an earlier call began.
+TEST(OrvandiSommeil, TheFirstSampleHeardWakesTheEngineThere) {
+  for (const int sorties : {1, 2}) {
+    SCOPED_TRACE(sorties);
+    Moteur m;
+    m->SetGainOut(1.0f);
+    m->SetDryWet(1.0f);
+    m.Silence(kConvergence, sorties, sorties);
+    ASSERT_TRUE(m->Endormi());
+    // Into the middle of a frame first.
+    float* droite = nullptr;
+    std::vector<float> zeros(kTrame, 0.0f), outL(kTrame), outR(kTrame);
+    if (sorties == 2) droite = outR.data();
+    ASSERT_EQ(m->Replace(zeros.data(), sorties == 2 ? zeros.data() : nullptr, outL.data(), droite, 9, sorties, sorties), 9);
+    std::vector<float> in(kTrame - 9, 0.0f);
+    for (size_t i = 16; i < in.size(); ++i) in[i] = 0.5f;
+    ASSERT_EQ(m->Replace(in.data(), sorties == 2 ? in.data() : nullptr, outL.data(), droite,
+                         static_cast<int>(in.size()), sorties, sorties),
+              static_cast<int>(in.size()));
+    EXPECT_FALSE(m->Endormi());
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(outL[i], 0.0f) << i;
+    EXPECT_NE(outL[16], 0.0f);
+    if (sorties == 2) {
+      for (int i = 0; i < 16; ++i) EXPECT_EQ(outR[i], 0.0f) << i;
+      EXPECT_NE(outR[16], 0.0f);
+    }
+  }
+}
+
 }  // namespace

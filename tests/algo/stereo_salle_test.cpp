@@ -287,6 +287,30 @@ TEST_F(Salle, DirectivityFrontBehindAndZeroDistance) {
   }
 }
 
+// Every direction around a microphone, for axes all round: the gain is the cosine of half
+// the angle between the axis and the way to the image, at most 0.99, over the distance in
+// metres; the delay is that distance at 330 m/s.
+TEST_F(Salle, DirectivityFollowsHalfTheAngleToTheAxisInEveryDirection) {
+  Place({0.0, 3.0, 0.0, 0.0, 3.0, -3.0, 0.0}, 0, 330.0f);
+  const Coord micro{0.5f, -0.25f, 0, 0};
+  for (const double axe : {kPi / 2, 0.0, 0.3, kPi, 2.5, -1.0, 4.0}) {
+    for (int k = 0; k < 24; ++k) {
+      SCOPED_TRACE(::testing::Message() << "axis " << axe << ", direction " << k);
+      const double a = 2.0 * kPi * k / 24.0, distance = 1.0 + 0.25 * (k % 5);
+      const Coord q{static_cast<float>(micro.x + distance * std::cos(a)),
+                    static_cast<float>(micro.y + distance * std::sin(a)), 0, 0};
+      CStereo::PointImage im{0, -1, -1, q, 1};
+      Reflexion r{};
+      s->CalculDelai(&im, &r, micro, static_cast<float>(axe));
+      const double dx = q.x - micro.x, dy = q.y - micro.y, d = std::hypot(dx, dy);
+      const double cosinus = (std::cos(static_cast<float>(axe)) * dx + std::sin(static_cast<float>(axe)) * dy) / d;
+      const double g = std::min(0.99, std::sqrt(std::max(0.0, 0.5 * (1.0 + cosinus))));
+      EXPECT_NEAR(r.gain, g / d, 1e-6);
+      EXPECT_NEAR(r.delayMs, d * 3.030303, 1e-4);
+    }
+  }
+}
+
 TEST_F(Salle, SoundSpeedScalesDelaysAndGains) {
   Place({1.0, 4.0, -1.0, 0.0, 1.0, 0.0, 0.0}, 3, 330.0f);
   Reflexion lent[13];

@@ -1,9 +1,12 @@
 #include "Communs/Delay/Delai.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <initializer_list>
 
 #include "Communs/EtatSain.h"
+#include "Communs/Silence.h"
 
 namespace {
 
@@ -37,29 +40,43 @@ inline double TempsSynchro(float beat, double factor) {
 
 int CDelai::CLigne::Init(float sampleRate) {
   samplesPerMs_ = sampleRate * 0.001f;
-  fifo_.Init(sampleRate, kDelaiMaxMs);
+  fifo_.InitAuTaux(sampleRate, kDelaiMaxMs);
   // The spline read: the interpolated value with inverted polarity.
   fifo_.SetTypeInterp(CGestionFifo::kInterpSpline);
   fifo_.AllocationFifo();
   ecrits_ = 0;
   masque_ = false;
   premier_ = second_ = 0.0;
+  calme_ = fifo_.Capacite();
   return fifo_.Capacite() > 0 ? 1 : 0;
 }
 
 void CDelai::CLigne::ChgtFreq(float sampleRate) {
   samplesPerMs_ = sampleRate * 0.001f;
+  const int avant = fifo_.Capacite();
   fifo_.ChgtFreq(sampleRate);
+  if (fifo_.Capacite() == avant) return;
+  // Re-sized for the new rate: the line starts empty.
+  ecrits_ = 0;
+  masque_ = false;
+  premier_ = second_ = 0.0;
+  calme_ = fifo_.Capacite();
 }
 
 void CDelai::CLigne::Oublie() {
   ecrits_ = 0;
   premier_ = second_ = 0.0;
   masque_ = fifo_.Capacite() > 0;
+  calme_ = fifo_.Capacite();
 }
 
 void CDelai::CLigne::Ecrit(double x) {
   fifo_.EntreeFifo(x);
+  if (::Silence::Sonore(x)) {
+    calme_ = 0;
+  } else if (calme_ < fifo_.Capacite()) {
+    ++calme_;
+  }
   if (!masque_) return;
   if (ecrits_ == 0) {
     premier_ = x;
@@ -185,6 +202,52 @@ void CDelai::Restart() {
 void CDelai::Efface() {
   Restart();
   dampStateL1_ = dampStateL2_ = dampStateR1_ = dampStateR2_ = 0.0f;
+}
+
+double CDelai::PorteeMs() const {
+  if (timeModL_.connected != 0 || timeModR_.connected != 0 || offsetMod_.connected != 0) return kDelaiMaxMs;
+  const double decalage = std::fabs(offsetMs_);
+  const double ms = std::max({readTimeL_, readTimeR_, static_cast<double>(timeL_) + decalage,
+                              static_cast<double>(timeR_) + decalage});
+  return ms <= kDelaiMaxMs ? ms : kDelaiMaxMs;
+}
+
+bool CDelai::Silencieux() const {
+  // The spline reads three samples from the whole delay on.
+  const int portee = static_cast<int>(PorteeMs() * samplesPerMs_) + 4;
+  return lineL_.Silencieuse(portee) && lineR_.Silencieuse(portee);
+}
+
+double CDelai::DureeEchosMs() const {
+  // One pass through the loop: the damping filter's gain at DC (its largest) times the
+  // feedback and the cross-feedback into the line (set or glided, whichever is larger),
+  // the larger of the two lines.
+  const double amortissement = std::fabs(dampC_ / (1.0 - dampA_ + dampB_));
+  const float modulation = feedbackMod_.connected != 0 ? 1.0f : 0.0f;
+  const double boucleL = std::max({feedbackL_, lisse_.feedbackL, modulation}) + std::max(crossIntoL_, lisse_.crossIntoL);
+  const double boucleR = std::max({feedbackR_, lisse_.feedbackR, modulation}) + std::max(crossIntoR_, lisse_.crossIntoR);
+  const double gain = amortissement * std::max(boucleL, boucleR);
+  if (!(gain < 0.999)) return std::numeric_limits<double>::infinity();
+  // From +18 dBFS to -140 dBFS: 158 dB, a pass at a time, the first echo included.
+  const double passes = gain > 0.0 ? std::ceil(158.0 / (-20.0 * std::log10(gain))) + 1.0 : 1.0;
+  return passes * PorteeMs();
+}
+
+void CDelai::Endort() {
+  lineL_.Oublie();
+  lineR_.Oublie();
+  dampStateL1_ = dampStateL2_ = dampStateR1_ = dampStateR2_ = 0.0f;
+}
+
+void CDelai::Rejoint() {
+  lisse_ = Cibles(wet_, feedbackL_, feedbackR_);
+  // A modulated time has no one target: those glides go on from where they are.
+  if (timeModL_.connected != 0 || timeModR_.connected != 0 || offsetMod_.connected != 0) return;
+  float tL = timeL_, tR = timeR_;
+  if (offsetMs_ > 0.0f) tR += offsetMs_;
+  if (offsetMs_ < 0.0f) tL += offsetMs_;
+  readTimeL_ = BorneTemps(tL);
+  readTimeR_ = BorneTemps(tR);
 }
 
 void CDelai::Fin() {

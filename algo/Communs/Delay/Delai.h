@@ -9,8 +9,12 @@
 // -0.5 x feedback: successive echoes alternate in sign. That is this delay's
 // sound and is kept on purpose.
 //
-// Restart does not clear the 30 MB of the two lines at once (a few milliseconds
-// of memset, more than one 44-sample frame is allowed): each line counts the
+// The lines hold 10 s at the rate they run at, whatever it is: Init and ChgtFreq
+// size them for it (14 MB for the two at 44.1 kHz, 61 MB at 192 kHz), so both
+// allocate and are not for the audio thread.
+//
+// Restart does not clear the lines at once (a few milliseconds of memset, more
+// than one 44-sample frame is allowed): each line counts the
 // samples written since the restart and reads everything older as silence. The
 // writes themselves overwrite the old content, the whole line within one line
 // length, after which the count is no longer consulted.
@@ -40,6 +44,8 @@ class CDelai {
   // Allocates both lines and the frame buffers. When any allocation fails the
   // delay stays uninitialised: its frames write silence. Returns 0.
   int Init(float sampleRate, int frameLength);
+  // New rate: the lines are sized for it anew (then empty) when their length in
+  // samples changes; a line that cannot have its new size keeps the old one.
   void ChgtFreq(float sampleRate);
   // The lines and the modulation buffers are forgotten; levels, times, glided
   // values, read times and damping states stay.
@@ -86,6 +92,24 @@ class CDelai {
   static void FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
 
   int Initialise() const { return initialise_; }
+  // Nothing the lines give back is heard: every sample written into them over the
+  // longest delay the reads may now reach (the glided and the set times with the
+  // offset; the whole line while a time is modulated) was silence, or none was
+  // written since they were emptied.
+  bool Silencieux() const;
+  // The longest an echo of a sample at +18 dBFS (the loudest the engines feed it) takes
+  // to fall under -140 dBFS through the feedback, in ms, at the times and levels as they
+  // stand (the whole line and the highest feedback while they are modulated); endless
+  // when the loop does not lose enough.
+  double DureeEchosMs() const;
+  // The delay goes to sleep (its owner stops running it: nothing it gives back is heard,
+  // or no echo of anything heard is left, see DureeEchosMs): what
+  // the lines hold beyond the reads' reach is forgotten, as by Restart, so that a
+  // time lengthened later finds no old content; the damping filter starts from rest.
+  void Endort();
+  // The glided levels and read times take their targets at once (as a delay that ran
+  // through the silence would have them), for an owner that stopped running it a while.
+  void Rejoint();
 
  private:
   // One line and what its reads may see since the last restart.
@@ -99,6 +123,8 @@ class CDelai {
     int Capacite() const { return fifo_.Capacite(); }
     double Lit(float delayMs);
     void Ecrit(double x);
+    // Every sample written over the last `portee` (at most the line's length) was silence.
+    bool Silencieuse(int portee) const { return calme_ >= (portee < fifo_.Capacite() ? portee : fifo_.Capacite()); }
 
    private:
     CGestionFifo fifo_;
@@ -110,6 +136,9 @@ class CDelai {
     // The first two samples written since the restart, for reads that straddle
     // the boundary between new and forgotten content.
     double premier_ = 0.0, second_ = 0.0;
+    // Samples written since the last one that is heard, up to the line's length:
+    // at its length, nothing in the line is heard.
+    int calme_ = 0;
   };
 
   // The glided levels, or their targets.
@@ -155,6 +184,8 @@ class CDelai {
     return stNiveaux{wet, feedbackL, feedbackR, crossIntoL_, crossIntoR_};
   }
   void Coefficients(float sampleRate);
+  // The longest delay the reads may now reach, in ms.
+  double PorteeMs() const;
   // Time of a mono variant: the set time, or scaled by c^(-48 m) and limited.
   float TempsMono(float time, const stBlocModulation& b, int k) const;
   static void Silence(float* out, long n);

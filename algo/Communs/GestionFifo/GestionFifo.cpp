@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -51,33 +52,68 @@ void CGestionFifo::SemeHorloges() {
   }
 }
 
-int CGestionFifo::Init(float rate, float maxDelayMs) {
-  Fin();
-  SetFreq(rate);
-  const float taille = 96.0f * maxDelayMs;
-  if (!(taille >= static_cast<float>(kCapaciteMin))) {
-    capacity = kCapaciteMin;
-  } else if (taille >= static_cast<float>(kCapaciteMax)) {
-    capacity = kCapaciteMax;
-  } else {
-    capacity = static_cast<int>(taille);
-  }
+int CGestionFifo::CapaciteBornee(float taille) {
+  if (!(taille >= static_cast<float>(kCapaciteMin))) return kCapaciteMin;
+  if (taille >= static_cast<float>(kCapaciteMax)) return kCapaciteMax;
+  return static_cast<int>(taille);
+}
+
+void CGestionFifo::Prepare(int capacite) {
+  capacity = capacite;
   length = 2 * capacity;
   AllocationFifo();
   writePos = capacity;
   newest = capacity;
   mirrorPos = 0;
   allpassState = 0.0;
+}
+
+void CGestionFifo::Demarre(float rate, int capacite) {
+  SetFreq(rate);
+  Prepare(capacite);
   sParamAleat.store(0.999f, std::memory_order_relaxed);
   stages = 512;
   SemeHorloges();
   interpType = kInterpSpline;
+}
+
+int CGestionFifo::Init(float rate, float maxDelayMs) {
+  Fin();
+  delaiMaxAuTaux = 0.0f;
+  Demarre(rate, CapaciteBornee(96.0f * maxDelayMs));
+  return 0;
+}
+
+namespace {
+
+// Samples a line needs to read maxDelayMs whole at this rate with the spline. Above
+// kTauxPleinMax a line is as long as at that rate: a host's absurd rate must not ask for
+// gigabytes, and the longest delay is then shorter, as reads beyond a line are clamped.
+float TailleAuTaux(float rate, float maxDelayMs) {
+  const double taux = std::fmin(static_cast<double>(rate), static_cast<double>(CGestionFifo::kTauxPleinMax));
+  return std::ceil(static_cast<float>(taux * 0.001 * maxDelayMs)) + 3.0f;
+}
+
+}  // namespace
+
+int CGestionFifo::InitAuTaux(float rate, float maxDelayMs) {
+  Fin();
+  delaiMaxAuTaux = maxDelayMs > 0.0f ? maxDelayMs : 0.0f;
+  Demarre(rate, CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux)));
   return 0;
 }
 
 void CGestionFifo::ChgtFreq(float rate) {
   SetFreq(rate);
   SemeHorloges();
+  if (delaiMaxAuTaux <= 0.0f || buffer == nullptr) return;
+  const int capacite = CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux));
+  if (capacite == capacity) return;
+  double* nouveau = new (std::nothrow) double[2 * static_cast<unsigned>(capacite)]();
+  if (nouveau == nullptr) return;
+  delete[] buffer;
+  buffer = nouveau;
+  Prepare(capacite);
 }
 
 void CGestionFifo::ReInitFifo() {

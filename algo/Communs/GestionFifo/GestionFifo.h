@@ -34,7 +34,17 @@ class CGestionFifo {
   // Room for maxDelayMs at up to 96 kHz: C = int(96 * maxDelayMs) samples (at
   // least 3). Frees a buffer still held first. Returns 0.
   int Init(float rate, float maxDelayMs);
-  // New rate; the buffer, its capacity and its contents stay.
+  // Room for maxDelayMs at this very rate, whatever it is: C = the delay in samples
+  // (rounded up) + 3, so that the spline reads reach the whole of it. The line then
+  // follows its rate (ChgtFreq). Returns 0.
+  int InitAuTaux(float rate, float maxDelayMs);
+  // The highest rate at which such a line holds its longest delay whole; above it, the
+  // line stays as long as at this rate.
+  static constexpr float kTauxPleinMax = 192000.0f;
+  // New rate. A line sized for its rate (InitAuTaux) whose capacity must change
+  // takes a new buffer, zeroed: this allocates, so it is not for the audio thread
+  // (should the allocation fail, the line keeps the buffer it has). Other lines keep
+  // their buffer, capacity and contents.
   void ChgtFreq(float rate);
   // Zeroes the samples and re-seeds the bucket-brigade clocks.
   void ReInitFifo();
@@ -99,6 +109,11 @@ class CGestionFifo {
   double SortieBBD(int channel, float delayMs);
   void SetFreq(float rate);
   void SemeHorloges();
+  // Capacity C for a line of `taille` samples; a buffer of that capacity with
+  // the write position at its start; and the whole set-up shared by both Inits.
+  static int CapaciteBornee(float taille);
+  void Prepare(int capacite);
+  void Demarre(float rate, int capacite);
 
   double* buffer = nullptr;
   int capacity = 0;
@@ -114,6 +129,8 @@ class CGestionFifo {
   double bbdHeld[kNbrBBD] = {};
   double bbdPhase[kNbrBBD] = {};
   int stages = 512;
+  // The longest delay of a line sized for its rate (InitAuTaux), 0 for the others.
+  float delaiMaxAuTaux = 0.0f;
 };
 
 #endif

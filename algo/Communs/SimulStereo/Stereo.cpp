@@ -494,6 +494,27 @@ void CStereo::FinTrame() {
   FinDiffusion();
 }
 
+void CStereo::Rejoint() {
+  if (initialised == 0) return;
+  for (int i = 0; i < kNbrSources; ++i) {
+    pan[i] = panTarget[i];
+    sourceCurrent[i] = sourceTarget[i];
+    positionChanged[i] = 0;
+    resetSmoothing[i] = 1;
+  }
+  for (int m = 0; m < kNbrMicros; ++m) {
+    micro[m][0] = micro[m][1];
+    microAngle[m][0] = microAngle[m][1];
+  }
+  soundSpeedCurrent = soundSpeedTarget;
+  levelACurrent = levelA;
+  levelBCurrent = levelB;
+  levelLastCurrent = levelLast;
+  CalculPosition();
+  moving = 0;
+  modified = 1;
+}
+
 void CStereo::TraiteStereoSource(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR) {
   if (in == nullptr || !SourceValide(i) || workL == nullptr || sendL == nullptr) return;
   float x = *in;

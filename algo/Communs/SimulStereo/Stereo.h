@@ -120,6 +120,10 @@ class CStereo {
   void Morceau(float* const* inputs, float* outL, float* outR, float* workL, float* workR, float* sendL,
                float* sendR, int n);
   void FinTrame();
+  // Every glide (source and microphone places and angles, sound speed, levels, pans and
+  // the taps' gains and delays) takes its target at once, as after frames enough for all
+  // of them to settle: for an owner that stopped running the simulator a while.
+  void Rejoint();
   void TraiteStereoSource(const float* in, int source, float* workL, float* workR, float* sendL, float* sendR);
   void CalculPosition();
   void LissagePosition();
@@ -139,6 +143,15 @@ class CStereo {
                    const Mur* roomWalls);
   int CalculImage(const PointImage* from, PointImage* to, int wall);
   void CalculDelai(const PointImage* image, Reflexion* tap, Coord microphone, float microphoneAngle) const;
+  // A turn given by the cosine and sine of its angle: a microphone's axis; the turn that
+  // mirrors a point across an oblique wall (twice its direction, less pi: Miroir).
+  struct Axe {
+    double cosinus, sinus;
+  };
+  void CalculDelai(const PointImage* image, Reflexion* tap, Coord microphone, Axe axe) const;
+  static Axe Miroir(const Mur& wall);
+  // CalculImage with the wall's mirror turn given.
+  int CalculImage(const PointImage* from, PointImage* to, int wall, Axe miroir);
   int VerificationVisibilite(PointImage* image, Coord end, int order);
   int VerificationValidite(const PointImage* image, const Coord* end, Coord* hit, Droite* line, int wall) const;
   int VerificationObstruction(const Droite* line, const Coord* from, const Coord* to, int wallToSkip) const;
@@ -175,6 +188,8 @@ class CStereo {
 
   // ---- Queries
   int Initialise() const { return initialised; }
+  // The longest a source's sample stays in its line (its length in samples).
+  int EchantillonsRetenus() const { return fifo[0].Capacite(); }
   // Target angle of a source (polar placement), 0 for an unknown source.
   float AngleSource(int source) const;
   int RetourneNbrTaps(int micro, int source) const;

@@ -188,10 +188,14 @@ int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle,
   if (n > 0 && walls == nullptr) return 0;
   const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
 
+  // The microphone's axis, and each wall's mirror turn, once for all the taps.
+  const Axe axe{std::cos(static_cast<double>(microphoneAngle)), std::sin(static_cast<double>(microphoneAngle))};
+  Axe miroirs[kMaxMurs];
+  for (int l = 0; l < n; ++l) miroirs[l] = Miroir(walls[l]);
   PointImage& reel = images[0][0];
   reel = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
   Reflexion direct{0.0f, 0, 0.0f, -1};
-  CalculDelai(&reel, &direct, microphone, microphoneAngle);
+  CalculDelai(&reel, &direct, microphone, axe);
   if (VerificationVisibilite(&reel, microphone, 0) == 0) direct.gain = 0.0f;
   out[0] = direct;
   int count = 1;
@@ -205,10 +209,10 @@ int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle,
         PointImage& child = images[p][running];
         child = PointImage{running, l, parent.index, parent.position, 0};
         Reflexion tap{0.0f, p, 0.0f, l};
-        if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l) != 0) {
+        if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l, miroirs[l]) != 0) {
           child.valid = 1;
           if (VerificationVisibilite(&child, microphone, p) != 0) {
-            CalculDelai(&child, &tap, microphone, microphoneAngle);
+            CalculDelai(&child, &tap, microphone, axe);
           } else {
             child.valid = 0;  // an unheard image has no children
           }
@@ -223,6 +227,21 @@ int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle,
 }
 
 int CStereo::CalculImage(const PointImage* from, PointImage* to, int l) {
+  if (walls == nullptr || l < 0 || l >= wallCount) return CalculImage(from, to, l, Axe{1.0, 0.0});
+  return CalculImage(from, to, l, Miroir(walls[l]));
+}
+
+CStereo::Axe CStereo::Miroir(const Mur& w) {
+  const double psi = 2.0 * w.angle - kPi;
+  return Axe{std::cos(psi), std::sin(psi)};
+}
+
+// The mirror image of a point across an oblique wall: around the point (x0, 0) where the
+// wall's line crosses y = 0, the point's vector v = (x0 - px, py) turned by twice the
+// wall's angle less pi. That is the polar form rho (cos psi, sin psi), psi = 2 angle +
+// phi - pi, with phi = atan(py / (x0 - px)) and rho = (x0 - px) / cos(phi) (so that v =
+// rho (cos phi, sin phi)), written without the angles.
+int CStereo::CalculImage(const PointImage* from, PointImage* to, int l, Axe miroir) {
   if (from == nullptr || to == nullptr) return 0;
   if (walls == nullptr || l < 0 || l >= wallCount) {
     to->valid = 0;
@@ -254,52 +273,50 @@ int CStereo::CalculImage(const PointImage* from, PointImage* to, int l) {
     q.x = 2.0f * x1 - px;
     q.y = py;
   } else {
-    // Polar form around the point where the wall's line crosses y = 0.
     const double x0 = w.axisX;
-    double phi, rho;
-    if (std::fabs(px - x0) < 1e-6) {
-      phi = kDemiPi;
-      rho = py;
-    } else {
-      phi = std::atan(py / (x0 - px));
-      rho = (x0 - px) / std::cos(phi);
-    }
-    const double psi = 2.0 * w.angle + phi - kPi;
-    q.x = static_cast<float>(x0 + rho * std::cos(psi));
-    q.y = static_cast<float>(rho * std::sin(psi));
+    const double vx = x0 - px, vy = py;
+    q.x = static_cast<float>(x0 + (miroir.cosinus * vx - miroir.sinus * vy));
+    q.y = static_cast<float>(miroir.sinus * vx + miroir.cosinus * vy);
   }
   return 1;
 }
 
 void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, float mu) const {
+  CalculDelai(image, tap, m, Axe{std::cos(static_cast<double>(mu)), std::sin(static_cast<double>(mu))});
+}
+
+// The path from the image to the microphone makes an angle theta with +x (from the
+// arctangent of its slope, within 0..pi: a path going down counts from the opposite
+// side), its length is d, and the gain is cos(delta / 2) / r for the angle delta between
+// the path and the microphone's axis, folded into -pi..pi (a microphone above the image
+// takes the angle from the other side: pi - delta, or delta + pi). All of it comes from
+// the path's slope without a trigonometric call: with t the slope, cos(atan t) =
+// 1 / sqrt(1 + t^2) and sin(atan t) = t / sqrt(1 + t^2), so that d = |dx| sqrt(1 + t^2);
+// adding pi, or taking pi - delta, turns cos(delta) over; and cos(delta / 2), never
+// negative for delta within -pi..pi, is sqrt((1 + cos(delta)) / 2).
+void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, Axe axe) const {
   if (image == nullptr || tap == nullptr) return;
   const double px = image->position.x, py = image->position.y;
-  double theta, d;
+  double cosDelta, d;
   if (m.x == image->position.x) {
-    theta = kDemiPi;
+    cosDelta = axe.sinus;  // theta = pi / 2
     d = std::fabs(py - m.y);
   } else {
-    theta = std::atan((m.y - py) / (m.x - px));
-    d = std::fabs((px - m.x) / std::cos(theta));
-    if (theta < 0.0) {
-      theta += kPi;
-    } else if (theta == 0.0 && m.x > px) {
-      theta = kPi;
-    }
+    const double t = (m.y - py) / (m.x - px);
+    const double s = std::sqrt(1.0 + t * t);
+    d = std::fabs(px - m.x) * s;
+    cosDelta = (axe.cosinus + t * axe.sinus) / s;
+    if (t < 0.0 || (t == 0.0 && m.x > px)) cosDelta = -cosDelta;  // theta + pi, or theta = pi
   }
-  double delta = theta - mu;
-  if (m.y > py) delta = delta > 0.0 ? kPi - delta : delta + kPi;
-  // The angle between axis and path is taken within -pi..pi, so that a
-  // microphone turned beyond 0..pi still weights every path by a positive
-  // cos(delta / 2) (no change for axes within 0..pi).
-  delta = std::remainder(delta, 2.0 * kPi);
+  if (m.y > py) cosDelta = -cosDelta;
   const double r = d * kVitesseSon / soundSpeedCurrent;
   if (r == 0.0) {
     tap->gain = 1.0f;
     tap->delayMs = 0.0f;
     return;
   }
-  double g = std::cos(delta / 2.0);
+  const double demi = 0.5 * (1.0 + cosDelta);
+  double g = demi > 0.0 ? std::sqrt(demi) : 0.0;
   if (g > 0.99) g = 0.99;
   tap->gain = static_cast<float>(g / r);
   tap->delayMs = static_cast<float>(r * kMsParMetre);

@@ -5,6 +5,7 @@
 
 #include "Communs/Denormal.h"
 #include "Communs/EtatSain.h"
+#include "Communs/Silence.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ constexpr float kReposControleur[CAlgoOrvandi::kNbrSortiesControleur] = {0.0f, 0
 enum { kMolette = 0, kPitchBend, kVelocite, kAfterTouch, kCtrlMidi, kKeyb };
 
 float Glisse(float courant, float cible, float k) { return courant - (courant - cible) * k; }
+
+// The larger of a peak and a magnitude, as std::fmax (a magnitude that is not a number
+// leaves the peak), without its library call on every sample.
+float Plus(float crete, float a) { return a > crete ? a : crete; }
 
 }  // namespace
 
@@ -130,6 +135,11 @@ int CAlgoOrvandi::Init(float sampleRate) {
   etatDC_[0] = etatDC_[1] = 0.0f;
   positionTrame_ = 0;
   filtreEnCours_[0] = filtreEnCours_[1] = false;
+  signalTrame_ = false;
+  endormi_ = false;
+  calme_ = 0;
+  silenceEntree_ = 0;
+  muet_ = false;
   poleDC_ = static_cast<float>(std::pow(10.0, (-16.0 / fs_) * 3.0));
   unMoinsPoleDC_ = 1.0f - poleDC_;
   // Ready, when every buffer the frame writes could be had; otherwise the engine
@@ -185,6 +195,8 @@ void CAlgoOrvandi::ChgtFreq(float sampleRate) {
   kM_ = kF_;
   const float fondu = kFonduBypassMs * spms_;
   pasBypass_ = fondu > 1.0f ? 1.0f / fondu : 1.0f;
+  // The longest a sample stays in the stereo image's lines, and a frame more.
+  attenteVeille_ = stereo_.EchantillonsRetenus() + longueurTrame_;
   delai_.ChgtFreq(fs_);
   for (auto& f : filtre_) f.ChgtFreq(fs_);
   for (auto& e : enveloppe_) e.ChgtFreq(fs_);
@@ -305,11 +317,11 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
       float r;
       EntreePassee(iL, iR, inputs, i, &l, &r);
       if (iL != nullptr) {
-        p = std::fmax(p, std::fabs(l));
+        p = Plus(p, std::fabs(l));
         SuitScope(l, &sc[0]);
       }
       if (iR != nullptr) {
-        p = std::fmax(p, std::fabs(r));
+        p = Plus(p, std::fabs(r));
         SuitScope(r, &sc[1]);
       }
       if (outL != nullptr) outL[i] = l;
@@ -335,13 +347,13 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
         const float l = entreeGauche ? iL[fait + i] : 0.0f;
         copieL_[debut + i] = l;
         if (entreeGauche) {
-          p = std::fmax(p, std::fabs(l));
+          p = Plus(p, std::fabs(l));
           SuitScope(l, &sc[0]);
         }
         if (stereo) {
           const float r = iR[fait + i];
           copieR_[debut + i] = r;
-          p = std::fmax(p, std::fabs(r));
+          p = Plus(p, std::fabs(r));
           SuitScope(r, &sc[1]);
         } else {
           copieR_[debut + i] = l;
@@ -433,8 +445,11 @@ void CAlgoOrvandi::Traitement(float* inL, float* inR, float* outL, float* outR, 
   if (n < 0) n = 0;
   if (outL == nullptr) outL = puits_;
   Synthese(inL, inR, outL, outR, n);
-  BloqueurDC(outL, n, &etatDC_[0], poleDC_, unMoinsPoleDC_);
-  if (outR != nullptr) BloqueurDC(outR, n, &etatDC_[1], poleDC_, unMoinsPoleDC_);
+  // Asleep, the blocker's states stand at 0 and these samples are zeros: they stay so.
+  if (!muet_) {
+    BloqueurDC(outL, n, &etatDC_[0], poleDC_, unMoinsPoleDC_);
+    if (outR != nullptr) BloqueurDC(outR, n, &etatDC_[1], poleDC_, unMoinsPoleDC_);
+  }
   positionTrame_ += n;
   if (positionTrame_ >= longueurTrame_) {
     FinTrame();
@@ -478,12 +493,48 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   if (inL == nullptr) inL = silence_ + positionTrame_;
   if (outL == nullptr) outL = puits_;
   if (positionTrame_ == 0) DebutTrame(inR != nullptr, outR != nullptr);
-  // Filters, image, delay and mix over these samples of the frame.
-  if (outR == nullptr) {
-    MixUneSortie(inL, outL, n);
-  } else {
-    MixDeuxSorties(inL, inR, outL, outR, n);
+  int dort = 0;
+  muet_ = false;
+  if (endormi_) {
+    // Exact zeros up to the first sample heard, which wakes the signal road: it begins
+    // the frame there, with the control the frame began with.
+    dort = Silence::PremierSonore(inL, inR, n);
+    for (int i = 0; i < dort; ++i) outL[i] = 0.0f;
+    if (outR != nullptr) {
+      for (int i = 0; i < dort; ++i) outR[i] = 0.0f;
+    }
+    if (dort == n) {
+      muet_ = true;
+      return;
+    }
+    endormi_ = false;
+    calme_ = 0;
+    silenceEntree_ = 0;
+    // The image's and the delay's glides stood still while asleep: they stand where the
+    // silence would have let them settle.
+    stereo_.Rejoint();
+    delai_.Rejoint();
+    positionTrame_ += dort;
+    DebutSignal();
   }
+  // Filters, image, delay and mix over these samples of the frame.
+  const int m = n - dort;
+  float* iL = inL + dort;
+  float* iR = inR != nullptr ? inR + dort : nullptr;
+  entendu_ = false;
+  Ecoute(iL, iR, m);
+  silenceEntree_ = entendu_ ? 0 : (silenceEntree_ < kSilenceMax - m ? silenceEntree_ + m : kSilenceMax);
+  if (outR == nullptr) {
+    MixUneSortie(iL, outL + dort, m);
+  } else {
+    MixDeuxSorties(iL, iR, outL + dort, outR + dort, m);
+  }
+  positionTrame_ -= dort;
+  calme_ = entendu_ ? 0 : (calme_ + m < attenteVeille_ ? calme_ + m : attenteVeille_);
+}
+
+void CAlgoOrvandi::Ecoute(const float* a, const float* b, int n) {
+  if (!entendu_ && Silence::PremierSonore(a, b, n) < n) entendu_ = true;
 }
 
 void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
@@ -518,17 +569,40 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
   TraitementBalance(stereo ? 0 : 1);
   TraitModulationLevel();
   departGlisses_ = false;
-  // What the filters, the image and the delay hold for the whole frame. A filter
-  // whose modulation reads the filtered signal reads the frame before, whole.
-  filtreEnCours_[0] = filtre_[0].DebutTrame(L);
-  filtreEnCours_[1] = stereo && filtre_[1].DebutTrame(L);
+  stereoTrame_ = stereo;
   deuxSorties_ = deuxSorties;
-  if (deuxSorties) {
-    float* sources[CStereo::kNbrSources] = {silence_, stereo ? silence_ : nullptr};
+  // Asleep from this frame on once the input and the filters' outputs have been
+  // silent for longer than the stereo image holds a sample, and the delay's lines give
+  // back nothing heard (its echoes and their feedback have died away): no tail is left.
+  // Awake, what the signal road holds for the frame.
+  signalTrame_ = false;
+  if (!endormi_ && SansQueue()) {
+    endormi_ = true;
+    delai_.Endort();
+    etatDC_[0] = etatDC_[1] = 0.0f;
+  }
+  if (!endormi_) DebutSignal();
+}
+
+bool CAlgoOrvandi::SansQueue() const {
+  if (calme_ >= attenteVeille_ && delai_.Silencieux()) return true;
+  const double attente = attenteVeille_ + static_cast<double>(kSonneFiltreMs) * spms_;
+  if (silenceEntree_ < attente) return false;
+  return silenceEntree_ >= attente + delai_.DureeEchosMs() * spms_;
+}
+
+void CAlgoOrvandi::DebutSignal() {
+  const int L = longueurTrame_;
+  // A filter whose modulation reads the filtered signal reads the frame before, whole.
+  filtreEnCours_[0] = filtre_[0].DebutTrame(L);
+  filtreEnCours_[1] = stereoTrame_ && filtre_[1].DebutTrame(L);
+  if (deuxSorties_) {
+    float* sources[CStereo::kNbrSources] = {silence_, stereoTrame_ ? silence_ : nullptr};
     stereo_.DebutTrame(sources);
     DebutMelangeImage();
   }
   delai_.DebutTrameStereo(nullptr, nullptr);
+  signalTrame_ = true;
 }
 
 void CAlgoOrvandi::RecommenceTrame() {
@@ -545,8 +619,11 @@ void CAlgoOrvandi::FinTrame() {
     if (filtreEnCours_[k]) filtre_[k].FinTrame();
     filtreEnCours_[k] = false;
   }
-  if (deuxSorties_) stereo_.FinTrame();
-  delai_.FinTrameStereo();
+  if (signalTrame_) {
+    if (deuxSorties_) stereo_.FinTrame();
+    delai_.FinTrameStereo();
+  }
+  signalTrame_ = false;
   for (float& e : etatDC_) FlushDenormalFloat(&e);
 }
 
@@ -561,6 +638,7 @@ void CAlgoOrvandi::MixUneSortie(float* inL, float* outL, int n) {
   const int d = positionTrame_;
   filtre_[0].Morceau(inL, kGainFiltre, d, n);
   float* f = (sortieFiltre_[0] != nullptr ? sortieFiltre_[0] : silence_) + d;
+  Ecoute(f, nullptr, n);
   AppliqueLevel(sortieFiltre_[0], n);
   // Only the left side of the delay is heard on this road; its right side runs
   // on silence into a sink.
@@ -588,11 +666,13 @@ void CAlgoOrvandi::MixDeuxSorties(float* inL, float* inR, float* outL, float* ou
     // The two filters run side by side, and the level applies to each output once
     // both are done.
     CFiltreDynamique::MorceauPaire(filtre_[0], inL, filtre_[1], inR, kGainFiltre, d, n);
-    AppliqueLevel(sortieFiltre_[0], n);
     if (sortieFiltre_[1] != nullptr) fR = sortieFiltre_[1] + d;
+    Ecoute(fL, fR, n);
+    AppliqueLevel(sortieFiltre_[0], n);
     AppliqueLevel(sortieFiltre_[1], n);
   } else {
     filtre_[0].Morceau(inL, kGainFiltre, d, n);
+    Ecoute(fL, nullptr, n);
     AppliqueLevel(sortieFiltre_[0], n);
   }
   // The simulator reads one pointer per source it can hold; the ones this engine

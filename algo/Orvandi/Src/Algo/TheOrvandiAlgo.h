@@ -61,7 +61,8 @@ class CAlgoOrvandi {
   CAlgoOrvandi(const CAlgoOrvandi&) = delete;
   CAlgoOrvandi& operator=(const CAlgoOrvandi&) = delete;
 
-  // Life cycle.
+  // Life cycle. Both size the delay lines for the rate (ChgtFreq when it changes
+  // their length): they allocate, so they are not for the audio thread.
   int Init(float sampleRate);
   void ChgtFreq(float sampleRate);
   // Clears the running states of the modules and starts the engine's own glides (output
@@ -95,6 +96,18 @@ class CAlgoOrvandi {
   // Ends the frame under way where it stands (what is left of it is not heard): the
   // next sample begins a frame.
   void RecommenceTrame();
+  // Asleep: the input and every tail (the filters' ringing, the stereo image's lines, the
+  // delay's lines and their feedback) have stayed under -140 dBFS long enough that
+  // nothing the signal road holds is heard. The frames then run their control alone (the
+  // masks, envelopes and LFOs keep their place on the host's grid) and give out exact
+  // zeros, until an input sample above -140 dBFS wakes the signal road at that very
+  // sample. The filters' resonance noise is no tail: it carries nothing of the input, and
+  // at the highest resonance it stands near -95 dBFS for good; so the tails are also
+  // over, whatever is measured, once the input has been silent for as long as the
+  // longest of them can last (the filters' ringing, a second at most; the image's lines;
+  // the echoes down to -140 dBFS through the delay's feedback).
+  static constexpr float kSonneFiltreMs = 1000.0f;
+  bool Endormi() const { return endormi_; }
   int RestantTrame() const {
     return demandeEffacement_.load(std::memory_order_relaxed) != 0 ? longueurTrame_ : longueurTrame_ - positionTrame_;
   }
@@ -262,9 +275,16 @@ class CAlgoOrvandi {
   stEntreeMoteur* Entree(int input);
   stSortieControleur* SortieControleur(int output);
   void TraitementControleurs(int n);
-  // What a frame does as it begins (the control of the whole frame) and as it ends.
+  // What a frame does as it begins (the control of the whole frame, then, awake, what the
+  // signal road holds for it: DebutSignal) and as it ends.
   void DebutTrame(bool stereo, bool deuxSorties);
+  void DebutSignal();
   void FinTrame();
+  // Counts n samples toward sleep: calm when none of a and b (when given) is heard.
+  void Ecoute(const float* a, const float* b, int n);
+  // Whether no tail is left: the signal road's outputs and the delay's lines silent for
+  // long enough, or the input for as long as the longest tail lasts.
+  bool SansQueue() const;
   void GainSortie(float* oL, float* oR, int n);
   // The input as the switched-off engine passes it: left, and right (the left one with
   // one input, silence with none).
@@ -314,6 +334,21 @@ class CAlgoOrvandi {
   int positionTrame_ = 0;
   bool filtreEnCours_[2] = {false, false};
   bool deuxSorties_ = false;
+  bool stereoTrame_ = false;
+  // The signal road runs the frame under way (false for a frame begun asleep, until it wakes).
+  bool signalTrame_ = false;
+  // Sleep: asleep; samples the input and the filters' outputs have stayed silent (up to
+  // attenteVeille_, the longest the stereo image holds them); the samples of this call
+  // heard so far.
+  bool endormi_ = false;
+  int calme_ = 0;
+  int attenteVeille_ = 0;
+  bool entendu_ = false;
+  // Samples since an input sample was last heard (up to kSilenceMax), and whether the
+  // call under way left its samples all silent (the DC blocker then has nothing to do).
+  static constexpr int kSilenceMax = 1 << 30;
+  int silenceEntree_ = 0;
+  bool muet_ = false;
   stTable* tableSinus_ = nullptr;
   stTable* tableAtan_ = nullptr;
   stTable* tablePow48_ = nullptr;
