@@ -3,7 +3,8 @@
 // keep the sound (a refactoring, a move, a rename) must leave it as it was.
 //
 // Each preset reaches a new instance as a host hands it a saved state (effSetChunk), the
-// idle timer following rendered audio (QUARVIN_TIMER=audio), and plays three seconds of
+// idle timer following rendered audio (QUARVIN_TIMER=audio), the filters on the build of
+// their loops that runs everywhere (QUARVIN_LOOPS=baseline), and plays three seconds of
 // our fixed test input at 90 and at 174 BPM, the transport running from the song's start.
 // The golden file keeps, per preset and tempo:
 //   - the RMS of each channel over every 10 ms, compared within a small tolerance in every
@@ -46,6 +47,10 @@ using namespace tembrix_test;
 using namespace vst2;
 
 namespace {
+
+// The hashes hold on every machine: the filters run their baseline build, whichever
+// build the processor would pick (the reference renders test covers the picked one).
+const bool kBoucleDeBase = setenv("QUARVIN_LOOPS", "baseline", 1) == 0;
 
 constexpr int kTaux = 44100;
 constexpr int kBloc = 512;
@@ -182,6 +187,7 @@ protected:
 };
 
 TEST_F(GoldenRender, EveryFactoryPresetSoundsAsItDid) {
+    ASSERT_TRUE(kBoucleDeBase);
     const std::vector<PresetUsine> presets = LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix");
     ASSERT_FALSE(presets.empty());
     std::vector<Empreinte> rendus;

@@ -184,6 +184,41 @@ TEST(FiltreDynamique, AtanLookupStepsToOneBeyondFourteen) {
   EXPECT_EQ(k.d, v[8193] - v[8192]);
 }
 
+// The feedback's lookup by lines gives the interpolated table value to within
+// rounding inside the range, exactly AtanPosition's value beyond it and 0 for a
+// NaN (slope and position are then 0, so that the line's value is never a NaN).
+TEST(FiltreDynamique, AtanLinesAgreeWithTheInterpolatedTable) {
+  CTablesStatiques t;
+  const stTable* d = t.GetPtrTable(kTableAtan);
+  ASSERT_NE(d->segments, nullptr);
+  const double* v = d->values;
+  const double* s = d->segments;
+  for (double p : {0.0, 0.5, 1.0, 4095.999, 8191.5, 8192.0, 8192.25, 8193.75, 12000.125, 16383.0, 16383.9999}) {
+    const CEM3320::stAtanLigne l = CEM3320::AtanLigne(p, v, s);
+    EXPECT_EQ(l.p, p);
+    EXPECT_NEAR(l.c + l.pente * l.p, CEM3320::AtanPosition(p, v), 4e-15) << p;
+  }
+  struct Bord {
+    double p, valeur;
+  };
+  const Bord bords[] = {{-0.5, -1.0},
+                        {-1e300, -1.0},
+                        {16384.0, v[16384]},
+                        {16384.5, 1.0},
+                        {1e300, 1.0},
+                        {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+  for (const Bord& b : bords) {
+    const CEM3320::stAtanLigne l = CEM3320::AtanLigne(b.p, v, s);
+    EXPECT_EQ(l.c, b.valeur) << b.p;
+    EXPECT_EQ(l.pente, 0.0) << b.p;
+    EXPECT_EQ(l.p, 0.0) << b.p;
+  }
+  // Only the wide arctangent carries its lines.
+  for (int n : {kTableSinus, kTableAtanFaible, kTablePow48, kTablePow96, kTablePow4}) {
+    EXPECT_EQ(t.GetPtrTable(n)->segments, nullptr) << n;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Correction tables
 
@@ -1086,6 +1121,55 @@ TEST(FiltreDynamique, StereoPairMatchesTwoSeparateFilters) {
       EXPECT_GT(f[1]->EtatMax(), 0.0);
     }
   }
+}
+
+// The loops' two builds, the baseline one and the one for processors with FMA
+// (what Init picks where it runs), differ only by rounding: on a resonant,
+// driven render with a modulated cutoff, every mode and rate stays 100 dB under
+// the signal. The baseline build's pair matches its own filters run apart, as
+// the picked build's does (StereoPairMatchesTwoSeparateFilters). Where the FMA
+// build runs, it is another build indeed: its states round apart.
+TEST(FiltreDynamique, BaselineAndFmaBuildsOfTheLoopsAgree) {
+  EXPECT_EQ(Banc()->BoucleLarge(), CFiltreDynamique::LargeDisponible());
+  constexpr int kBlocs = 48;
+  bool etatsApart = false;
+  const std::vector<float> entree = Sinus(180.0, 0.5, kBlocs * kTrame);
+  for (int quality : {0, 1}) {
+    for (int mode = 8; mode <= 12; ++mode) {
+      SCOPED_TRACE(::testing::Message() << NomMode(mode) << " quality " << quality);
+      // 0: the picked build; 1: the baseline; 2, 3: the baseline's pair.
+      Banc f[4] = {Banc(mode, 700.0f, 3.2f, quality, 0.6f), Banc(mode, 700.0f, 3.2f, quality, 0.6f),
+                   Banc(mode, 700.0f, 3.2f, quality, 0.6f), Banc(mode, 700.0f, 3.2f, quality, 0.6f)};
+      float rampe[kTrame];
+      stEchangeAudio cutoff{3, kModeParEchantillon, rampe, 0, 1.0f, 1.0f};
+      for (int c = 0; c < 4; ++c) {
+        if (c > 0) f[c]->SetBoucleLarge(false);
+        f[c]->ConnectionEntree(2, &cutoff, 5, 0, 0);
+        f[c]->AmountConnectionEntree(5, 2, 0, 1.0f);
+      }
+      EXPECT_FALSE(f[1]->BoucleLarge());
+      double signal = 0.0, ecart = 0.0;
+      std::vector<float> in[4];
+      for (int p = 0; p < kBlocs; ++p) {
+        for (int i = 0; i < kTrame; ++i) rampe[i] = 0.3f * static_cast<float>(i % 11) - 1.5f;
+        for (auto& v : in) v.assign(entree.begin() + p * kTrame, entree.begin() + (p + 1) * kTrame);
+        f[0]->TraitementBuffer(in[0].data(), 2.0f, kTrame);
+        f[1]->TraitementBuffer(in[1].data(), 2.0f, kTrame);
+        CFiltreDynamique::TraitementBufferPaire(*f[2], in[2].data(), *f[3], in[3].data(), 2.0f, kTrame);
+        etatsApart = etatsApart || f[0]->SortieBoucle() != f[1]->SortieBoucle();
+        for (int i = 0; i < kTrame; ++i) {
+          ASSERT_EQ(f[2].Buffer()[i], f[1].Buffer()[i]) << "block " << p << " sample " << i;
+          ASSERT_EQ(f[3].Buffer()[i], f[1].Buffer()[i]) << "block " << p << " sample " << i;
+          const double d = static_cast<double>(f[0].Buffer()[i]) - f[1].Buffer()[i];
+          signal += static_cast<double>(f[1].Buffer()[i]) * f[1].Buffer()[i];
+          ecart += d * d;
+        }
+      }
+      EXPECT_GT(signal, 1e-3);
+      EXPECT_LE(ecart, 1e-10 * signal) << 10.0 * std::log10(ecart / signal) << " dB";
+    }
+  }
+  EXPECT_EQ(etatsApart, CFiltreDynamique::LargeDisponible());
 }
 
 TEST(FiltreDynamique, PairReadsWhetherOneFilterModulatesTheOther) {

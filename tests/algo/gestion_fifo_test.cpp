@@ -346,6 +346,17 @@ TEST(GestionFifo, ALineSizedForItsRateFollowsIt) {
     // (10 s in samples as the line reckons it is up to an eighth over a whole number.)
     EXPECT_NEAR(l.SortieFifoSplineInverse(10000.0f), 0.5 * (dernier - d) + 0.5 * (dernier - d - 1), 0.15);
   }
+  // Above 192 kHz, whatever rate a host gives, the line stays as long as at 192 kHz: a
+  // delay beyond it reads the oldest sample the line holds.
+  for (const float fs : {384000.0f, 1.0e9f, 3.0e38f}) {
+    SCOPED_TRACE(fs);
+    l.ChgtFreq(fs);
+    EXPECT_EQ(l.Capacite(), 1920003);
+    for (int n = 1; n <= 1920008; ++n) l.EntreeFifo(n);
+    EXPECT_EQ(l.SortieFifoTronc(10000.0f), 1920008.0 - (1920003 - 1));
+  }
+  l.ChgtFreq(22050.0f);
+  for (int n = 1; n <= 220508; ++n) l.EntreeFifo(n);
   // The same rate again keeps the line and what it holds.
   l.ChgtFreq(22050.0f);
   EXPECT_EQ(l.SortieFifoTronc(0.0f), 220508.0);

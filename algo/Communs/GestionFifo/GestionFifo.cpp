@@ -86,9 +86,12 @@ int CGestionFifo::Init(float rate, float maxDelayMs) {
 
 namespace {
 
-// Samples a line needs to read maxDelayMs whole at this rate with the spline.
+// Samples a line needs to read maxDelayMs whole at this rate with the spline. Above
+// kTauxPleinMax a line is as long as at that rate: a host's absurd rate must not ask for
+// gigabytes, and the longest delay is then shorter, as reads beyond a line are clamped.
 float TailleAuTaux(float rate, float maxDelayMs) {
-  return std::ceil(static_cast<float>(static_cast<double>(rate) * 0.001 * maxDelayMs)) + 3.0f;
+  const double taux = std::fmin(static_cast<double>(rate), static_cast<double>(CGestionFifo::kTauxPleinMax));
+  return std::ceil(static_cast<float>(taux * 0.001 * maxDelayMs)) + 3.0f;
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ class CGestionFifo {
   // (rounded up) + 3, so that the spline reads reach the whole of it. The line then
   // follows its rate (ChgtFreq). Returns 0.
   int InitAuTaux(float rate, float maxDelayMs);
+  // The highest rate at which such a line holds its longest delay whole; above it, the
+  // line stays as long as at this rate.
+  static constexpr float kTauxPleinMax = 192000.0f;
   // New rate. A line sized for its rate (InitAuTaux) whose capacity must change
   // takes a new buffer, zeroed: this allocates, so it is not for the audio thread
   // (should the allocation fail, the line keeps the buffer it has). Other lines keep

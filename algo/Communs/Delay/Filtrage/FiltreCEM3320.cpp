@@ -3,6 +3,8 @@
 // loop. One step serves every mode and rate; the mode's row of CEM3320::kModes
 // picks its damping, extra section, tap and factors at compile time.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
@@ -44,7 +46,51 @@ bool ParMode(int mode, int qualite, F&& f) {
   }
 }
 
+// The loops are built twice, for the baseline processor and for AVX2 with FMA,
+// everything they call in this file inlined into each build so that the wider
+// one covers the whole per-sample work; CFiltreDynamique::BoucleLarge picks one.
+// The two differ only by the rounding of the fused multiply-adds.
+template <class F>
+[[gnu::flatten]] void Jeu(F&& f) {
+  f(std::false_type{});
+}
+#if defined(__x86_64__)
+template <class F>
+[[gnu::flatten, gnu::target("avx2,fma")]] void JeuLarge(F&& f) {
+  f(std::true_type{});
+}
+#endif
+
+// Calls f(std::bool_constant<fma>{}) in the build chosen.
+template <class F>
+void ParJeu(bool large, F&& f) {
+#if defined(__x86_64__)
+  if (large) {
+    JeuLarge(f);
+    return;
+  }
+#endif
+  (void)large;
+  Jeu(f);
+}
+
 }  // namespace
+
+bool CFiltreDynamique::LargeDisponible() {
+#if defined(__x86_64__)
+  // QUARVIN_LOOPS=baseline keeps every filter of the process on the baseline build
+  // (renders compared sample for sample across machines). Read once, at the first
+  // filter's Init.
+  static const bool oui = [] {
+    const char* choix = std::getenv("QUARVIN_LOOPS");
+    if (choix != nullptr && std::strcmp(choix, "baseline") == 0) return false;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  }();
+  return oui;
+#else
+  return false;
+#endif
+}
 
 void CFiltreDynamique::CalculCoeffFiltreDrive() {
   const double a = demiT_ * 2.0 * kPi * 504.0;
@@ -154,26 +200,74 @@ namespace {
 // scalar road does, so each filter gets the same values.
 using Double2 = double __attribute__((vector_size(16)));
 
-struct stAtanPoint2 {
-  Double2 t0, f, d;
+struct stAtanLigne2 {
+  Double2 c, pente, p;
 };
 
-[[gnu::always_inline]] inline stAtanPoint AtanPoints(double p, const double* t) { return AtanPoint(p, t); }
+[[gnu::always_inline]] inline stAtanLigne AtanLignes(double p, const double* t, const double* s) {
+  return AtanLigne(p, t, s);
+}
 
-// The arctangent lookup of both lanes, each part as AtanPoint gives it.
-[[gnu::always_inline]] inline stAtanPoint2 AtanPoints(Double2 p, const double* t) {
+// The feedback lookup of both lanes, each as AtanLigne gives it.
+[[gnu::always_inline]] inline stAtanLigne2 AtanLignes(Double2 p, const double* t, const double* s) {
+  if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
+    const long i0 = static_cast<long>(p[0]);
+    const long i1 = static_cast<long>(p[1]);
+    const Double2 c = {s[2 * i0], s[2 * i1]};
+    const Double2 pente = {s[2 * i0 + 1], s[2 * i1 + 1]};
+    return {c, pente, p};
+  }
+  const stAtanLigne g = AtanLigne(p[0], t, s);
+  const stAtanLigne d = AtanLigne(p[1], t, s);
+  return {Double2{g.c, d.c}, Double2{g.pente, d.pente}, Double2{g.p, d.p}};
+}
+
+// c + a b and c - a b: fused (one rounding) in the build for processors with
+// FMA, as written in the baseline build. Lane by lane, the same operations as
+// on one double, so that a pair's lanes round as each filter does on its own.
+template <bool kFma>
+[[gnu::always_inline]] inline double Mad(double a, double b, double c) {
+  if constexpr (kFma) {
+    return __builtin_fma(a, b, c);
+  } else {
+    return c + a * b;
+  }
+}
+template <bool kFma>
+[[gnu::always_inline]] inline Double2 Mad(Double2 a, Double2 b, Double2 c) {
+  if constexpr (kFma) {
+#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
+    // Expanded inside the loops' FMA build, where everything is inlined and the
+    // instruction is there. Without optimisation (nothing inlined) and under clang
+    // (which checks the instruction where it is written), lane by lane: the same
+    // values, at a cost.
+    return __builtin_ia32_vfmaddpd(a, b, c);
+#else
+    return Double2{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1])};
+#endif
+  } else {
+    return c + a * b;
+  }
+}
+template <bool kFma, class T>
+[[gnu::always_inline]] inline T Nmad(T a, T b, T c) {
+  return Mad<kFma>(-a, b, c);
+}
+
+// The arctangent lookup of both lanes, each AtanTable's value.
+[[gnu::always_inline]] inline Double2 AtanTables(Double2 x, const double* t) {
+  const Double2 p = kAtanCentre + x * kAtanEchelle;
   if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
     const long i0 = static_cast<long>(p[0]);
     const long i1 = static_cast<long>(p[1]);
     const Double2 t0 = {t[i0], t[i1]};
     const Double2 t1 = {t[i0 + 1], t[i1 + 1]};
     const Double2 base = {static_cast<double>(i0), static_cast<double>(i1)};
-    return {t0, p - base, t1 - t0};
+    return t0 + (p - base) * (t1 - t0);
   }
-  const stAtanPoint g = AtanPoint(p[0], t);
-  const stAtanPoint d = AtanPoint(p[1], t);
-  return {Double2{g.t0, d.t0}, Double2{g.f, d.f}, Double2{g.d, d.d}};
+  return Double2{AtanPosition(p[0], t), AtanPosition(p[1], t)};
 }
+[[gnu::always_inline]] inline double AtanTables(double x, const double* t) { return AtanTable(x, t); }
 
 double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
 
@@ -187,7 +281,7 @@ Double2 Bornes20(Double2 x) {
 
 // What the loop's sub-samples read and write, for one filter (double) or two
 // (Double2).
-template <class T, int kSurEch>
+template <class T, int kSurEch, bool kFma>
 struct stChaine {
   T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state, as in the filter's stEtatBoucle
   T b0, b1, b2, a1, a2, C, e0, e1k, e2k;              // coefficients
@@ -208,8 +302,15 @@ struct stChaine {
     for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
   }
 
+  // The soft clip of the taps, summed in order, outside the serial loop.
+  T SommePrises(const double* table) const {
+    T somme{};
+    for (int j = 0; j < kSurEch; ++j) somme += AtanTables(0.1 * prises[j], table);
+    return somme;
+  }
+
   // The first lookup position of a sample, from the second section's output.
-  void Position() { position = kAtanCentre + kAtanEchelle * y21; }
+  void Position() { position = Mad<kFma>(T{} + kAtanEchelle, y21, T{} + kAtanCentre); }
   // Bounds that keep the loop finite.
   void Bornes() {
     y11 = Bornes20(y11);
@@ -220,29 +321,31 @@ struct stChaine {
 
   // Sub-sample j through the loop.
   template <int kMode>
-  [[gnu::always_inline]] void SousEch(int j, const double* table) {
+  [[gnu::always_inline]] void SousEch(int j, const double* table, const double* segments) {
     constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
     // At 2x the feedback comes from two sub-samples back.
-    const auto r = AtanPoints(kSurEch == 8 ? position : kAtanCentre + kAtanEchelle * y22, table);
-    const T a = r.t0 + r.f * r.d;
-    const T v = entreeL[j] - C * a;
+    const T echelle = T{} + kAtanEchelle;
+    const T centre = T{} + kAtanCentre;
+    const auto r = AtanLignes(kSurEch == 8 ? position : Mad<kFma>(echelle, y22, centre), table, segments);
+    const T a = Mad<kFma>(r.pente, r.p, r.c);
+    const T v = Nmad<kFma>(C, a, entreeL[j]);
     // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
-    const T p1 = ((entreeBL[j] + (b2 * v2 - a2 * y12)) + b1 * v1) - a1 * y11;
-    const T y1 = p1 - bC * a;
+    const T p1 = Nmad<kFma>(a1, y11, Mad<kFma>(b1, v1, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+    const T y1 = Nmad<kFma>(bC, a, p1);
     T e{};
     if constexpr (M.extra != Section::Aucune) {
       const T in = M.extra == Section::SurEntreeBoucle ? v : y1;
-      e = ((e2k * ein2 - a2 * e2) + e1k * ein1 - a1 * e1) + e0 * in;
+      e = Mad<kFma>(e0, in, Nmad<kFma>(a1, e1, Mad<kFma>(e1k, ein1, Nmad<kFma>(a2, e2, e2k * ein2))));
       ein2 = ein1;
       ein1 = in;
       e2 = e1;
       e1 = e;
     }
     // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
-    const T q = (b0 * p1 + ((b2 * y12 - a2 * y22) + b1 * y11)) - a1 * y21;
-    const T y2 = q - bbC * a;
+    const T q = Nmad<kFma>(a1, y21, Mad<kFma>(b0, p1, Mad<kFma>(b1, y11, Nmad<kFma>(a2, y22, b2 * y12))));
+    const T y2 = Nmad<kFma>(bbC, a, q);
     if constexpr (kSurEch == 8) {
-      position = ((kAtanCentre + kAtanEchelle * q) - positionC * r.t0) - (positionC * r.f) * r.d;
+      position = Nmad<kFma>(positionC * r.pente, r.p, Nmad<kFma>(positionC, r.c, Mad<kFma>(echelle, q, centre)));
     }
     prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
     v2 = v1;
@@ -256,13 +359,13 @@ struct stChaine {
 
 }  // namespace
 
-template <int kMode, int kSurEch>
+template <int kMode, int kSurEch, bool kFma>
 struct CFiltreDynamique::stPas {
   static constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
 
   CFiltreDynamique& f;
   double x;
-  stChaine<double, kSurEch> c;
+  stChaine<double, kSurEch, kFma> c;
 
   // 1-5 and the sub-samples' inputs.
   [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
@@ -304,19 +407,16 @@ struct CFiltreDynamique::stPas {
 
   // The loop state into the chain of the one-filter road, and back bounded.
   void Charge() {
-    stChaine<double, kSurEch>::ParEtat([](double& v, const double& e) { v = e; }, c, f.boucle_);
+    stChaine<double, kSurEch, kFma>::ParEtat([](double& v, const double& e) { v = e; }, c, f.boucle_);
     c.Position();
   }
   void Range() {
     c.Bornes();
-    stChaine<double, kSurEch>::ParEtat([](const double& v, double& e) { e = v; }, c, f.boucle_);
+    stChaine<double, kSurEch, kFma>::ParEtat([](const double& v, double& e) { e = v; }, c, f.boucle_);
   }
 
-  // The output sample (the loop's state is the caller's).
-  [[gnu::always_inline]] float Fin() {
-    // The soft clip of the taps, summed in order, outside the serial loop.
-    double somme = 0.0;
-    for (int j = 0; j < kSurEch; ++j) somme += f.lookup_table_Curtis_Borne14_1(0.1 * c.prises[j]);
+  // The output sample from the soft-clipped taps summed (the loop's state is the caller's).
+  [[gnu::always_inline]] float Fin(double somme) {
     stEtatBoucle& s = f.boucle_;
     s.x2 = s.x1;
     s.x1 = x;
@@ -330,13 +430,13 @@ struct CFiltreDynamique::stPas {
   }
 };
 
-template <int kMode, int kSurEch>
+template <int kMode, int kSurEch, bool kFma>
 float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
-  stPas<kMode, kSurEch> p(*this, entree, i, bloc);
+  stPas<kMode, kSurEch, kFma> p(*this, entree, i, bloc);
   p.Charge();
 #pragma GCC unroll 8
-  for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_);
-  const float y = p.Fin();
+  for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_, segmentsAtan_);
+  const float y = p.Fin(p.c.SommePrises(tableAtan_));
   p.Range();
   return y;
 }
@@ -367,8 +467,12 @@ void CFiltreDynamique::PreparationCEM3320() {
 void CFiltreDynamique::BoucleCEM3320(int debut, int len) {
   float* buf = sortie_.buffer;
   const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
-  ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
-    for (int i = debut; i < debut + len; ++i) buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch>(buf[i], i, fixes);
+  ParJeu(boucleLarge_, [&]<bool kFma>(std::bool_constant<kFma>) {
+    ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
+      for (int i = debut; i < debut + len; ++i) {
+        buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch, kFma>(buf[i], i, fixes);
+      }
+    });
   });
 }
 
@@ -386,25 +490,22 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
   float* bufB = b.sortie_.buffer;
   const stCoeffBloc* fixesA = a.blocTrameFixe_ != 0 ? &a.blocTrame_ : nullptr;
   const stCoeffBloc* fixesB = b.blocTrameFixe_ != 0 ? &b.blocTrame_ : nullptr;
-  ParMode(a.modeBloc_, a.qualiteBloc_, [&]<int kMode, int kSurEch>() {
+  ParJeu(a.boucleLarge_, [&]<bool kFma>(std::bool_constant<kFma>) { ParMode(a.modeBloc_, a.qualiteBloc_, [&]<int kMode, int kSurEch>() {
     // The loop states stay in the lanes over the whole part.
-    using Chaine = stChaine<Double2, kSurEch>;
+    using Chaine = stChaine<Double2, kSurEch, kFma>;
     Chaine c;
     Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
     for (int i = debut; i < debut + len; ++i) {
-      stPas<kMode, kSurEch> pa(a, bufA[i], i, fixesA);
-      stPas<kMode, kSurEch> pb(b, bufB[i], i, fixesB);
+      stPas<kMode, kSurEch, kFma> pa(a, bufA[i], i, fixesA);
+      stPas<kMode, kSurEch, kFma> pb(b, bufB[i], i, fixesB);
       Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
       c.Position();
 #pragma GCC unroll 8
-      for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_);
-      for (int j = 0; j < kSurEch; ++j) {
-        pa.c.prises[j] = c.prises[j][0];
-        pb.c.prises[j] = c.prises[j][1];
-      }
+      for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
+      const Double2 somme = c.SommePrises(a.tableAtan_);
       c.Bornes();
-      bufA[i] = pa.Fin();
-      bufB[i] = pb.Fin();
+      bufA[i] = pa.Fin(somme[0]);
+      bufB[i] = pb.Fin(somme[1]);
     }
     Chaine::ParEtat(
         [](Double2 v, double& g, double& d) {
@@ -412,13 +513,15 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
           d = v[1];
         },
         c, a.boucle_, b.boucle_);
-  });
+  }); });
 }
 
 float CFiltreDynamique::CalculFiltreCEM3320_Ech(float x, int i) {
   float y = 0.0f;
-  ParMode(modeBloc_, qualiteBloc_,
-          [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch>(x, i, nullptr); });
+  ParJeu(boucleLarge_, [&]<bool kFma>(std::bool_constant<kFma>) {
+    ParMode(modeBloc_, qualiteBloc_,
+            [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch, kFma>(x, i, nullptr); });
+  });
   return y;
 }
 

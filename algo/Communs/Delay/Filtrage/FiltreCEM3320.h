@@ -117,8 +117,8 @@ constexpr stPoids kPoidsSurEch2[2] = {PoidsSurEch(0), PoidsSurEch(4)};
 //
 // The filter's feedback runs through this lookup on every sub-sample, so its
 // latency is the loop's: the position in the table is a product by the scale
-// (no division), and the loop may take the lookup in its parts (AtanPoint) to
-// form the next position with fewer dependent steps than from the value.
+// (no division), and the loop takes the lookup by lines (AtanLigne) to form the
+// next position with fewer dependent steps than from the value.
 constexpr double kAtanCentre = 8192.0;
 constexpr double kAtanEchelle = 8192.0 / 14.0;
 constexpr int kAtanDernier = 16384;
@@ -145,6 +145,23 @@ inline double AtanPosition(double p, const double* t) {
 }
 
 inline double AtanTable(double x, const double* t) { return AtanPosition(kAtanCentre + x * kAtanEchelle, t); }
+
+// The lookup as the loop's feedback takes it, from the table t and its intervals as
+// lines in the position (s: the pairs of stTable::segments): the value is
+// c + pente * p. One load and one multiply-add after the index, where AtanPoint's
+// parts take the index back to a double and two more steps; the value differs from
+// AtanPosition's by rounding only. Beyond the range and for a NaN, c is AtanPoint's
+// value and pente and p are 0.
+struct stAtanLigne {
+  double c, pente, p;
+};
+inline stAtanLigne AtanLigne(double p, const double* t, const double* s) {
+  if (!(p >= 0.0 && p < kAtanDernier)) [[unlikely]] {
+    return {AtanPoint(p, t).t0, 0.0, 0.0};
+  }
+  const long i = static_cast<long>(p);
+  return {s[2 * i], s[2 * i + 1], p};
+}
 
 }  // namespace CEM3320
 

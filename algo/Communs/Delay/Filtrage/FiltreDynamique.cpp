@@ -59,6 +59,7 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
   driveAvant_ = 1;
   mode_ = modeBloc_ = CEM3320::kModeLP12;
   qualiteBloc_ = qualite_;
+  boucleLarge_ = LargeDisponible();
   tune_ = 1.0f;
   bruit_ = 0.1;
   facteurBruit_ = 0.999;
@@ -72,9 +73,11 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
   for (float& l : lisseControle_) l = 0.0f;
   cutoffParEchantillon_ = 0;
   // Tables: the arctangent of 16385 points over -14..14 and the semitone power.
-  tableAtan_ = nullptr;
-  if (atanTable != nullptr && atanTable->values != nullptr && atanTable->size >= 16385) {
+  tableAtan_ = segmentsAtan_ = nullptr;
+  if (atanTable != nullptr && atanTable->values != nullptr && atanTable->segments != nullptr &&
+      atanTable->size >= 16385) {
     tableAtan_ = atanTable->values;
+    segmentsAtan_ = atanTable->segments;
   }
   tablePow_ = nullptr;
   tablePowPoints_ = 0;
@@ -368,11 +371,13 @@ void CFiltreDynamique::PasDeBloc() {
   qualiteBloc_ = qualite_;
 }
 
-float CFiltreDynamique::BloqueurDC(double s) {
-  etatDC_ = static_cast<float>(unMoinsPoleDC_ * s + poleDC_ * static_cast<double>(etatDC_));
-  FlushDenormalFloat(&etatDC_);
-  return static_cast<float>(s - etatDC_);
+float CFiltreDynamique::PasDC(float& etat, double s) const {
+  etat = static_cast<float>(unMoinsPoleDC_ * s + poleDC_ * static_cast<double>(etat));
+  FlushDenormalFloat(&etat);
+  return static_cast<float>(s - etat);
 }
+
+float CFiltreDynamique::BloqueurDC(double s) { return PasDC(etatDC_, s); }
 
 bool CFiltreDynamique::EffaceSiArrete() {
   if (enUsage_ != 0 && actif_ != 0) return false;
@@ -391,10 +396,28 @@ void CFiltreDynamique::Efface() {
 
 void CFiltreDynamique::EntreeMorceau(const float* input, float gain, int debut, int len) {
   float* buf = sortie_.buffer + debut;
+  float etat = etatDC_;
   for (int i = 0; i < len; ++i) {
     const double x = input != nullptr ? static_cast<double>(input[i]) : 0.0;
-    buf[i] = BloqueurDC(Assainit(x * gain));
+    buf[i] = PasDC(etat, Assainit(x * gain));
   }
+  etatDC_ = etat;
+}
+
+// Both filters' inputs in one loop, so that their DC blockers' chains overlap.
+void CFiltreDynamique::EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b,
+                                          const float* inputB, float gain, int debut, int len) {
+  float* bufA = a.sortie_.buffer + debut;
+  float* bufB = b.sortie_.buffer + debut;
+  float etatA = a.etatDC_, etatB = b.etatDC_;
+  for (int i = 0; i < len; ++i) {
+    const double xa = inputA != nullptr ? static_cast<double>(inputA[i]) : 0.0;
+    const double xb = inputB != nullptr ? static_cast<double>(inputB[i]) : 0.0;
+    bufA[i] = a.PasDC(etatA, Assainit(xa * gain));
+    bufB[i] = b.PasDC(etatB, Assainit(xb * gain));
+  }
+  a.etatDC_ = etatA;
+  b.etatDC_ = etatB;
 }
 
 bool CFiltreDynamique::DebutTrame(int n) {
@@ -429,10 +452,9 @@ void CFiltreDynamique::MorceauPaire(CFiltreDynamique& a, const float* inputA, CF
                                     const float* inputB, float gain, int debut, int len) {
   if (a.trameEnCours_ != 0 && b.trameEnCours_ != 0 && a.modeBloc_ == b.modeBloc_ &&
       a.qualiteBloc_ == b.qualiteBloc_ && a.driveAvant_ == b.driveAvant_ && a.longueurTrame_ == b.longueurTrame_ &&
-      a.tableAtan_ == b.tableAtan_ && debut >= 0 && len > 0 && debut < a.longueurTrame_) {
+      a.tableAtan_ == b.tableAtan_ && a.boucleLarge_ == b.boucleLarge_ && debut >= 0 && len > 0 && debut < a.longueurTrame_) {
     if (len > a.longueurTrame_ - debut) len = a.longueurTrame_ - debut;
-    a.EntreeMorceau(inputA, gain, debut, len);
-    b.EntreeMorceau(inputB, gain, debut, len);
+    EntreeMorceauPaire(a, inputA, b, inputB, gain, debut, len);
     BoucleCEM3320Paire(a, b, debut, len);
     a.GardeEtats();
     b.GardeEtats();

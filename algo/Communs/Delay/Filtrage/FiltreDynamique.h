@@ -48,6 +48,13 @@ class CFiltreDynamique {
   void SetTune(float factor);
   void SetQuality(int quality) { qualite_ = quality; }
   void SetCompatibiliteV111(int on) { compatibiliteV111_ = on; }
+  // Whether the processor runs the loops' wider build (AVX2 with FMA) and the
+  // environment does not hold QUARVIN_LOOPS=baseline: a filter then takes that build
+  // from Init on; SetBoucleLarge(false) keeps it on the baseline
+  // build (tests compare the two), true goes back to the wider one where it runs.
+  static bool LargeDisponible();
+  void SetBoucleLarge(bool on) { boucleLarge_ = on && LargeDisponible(); }
+  bool BoucleLarge() const { return boucleLarge_; }
 
   // Block road: n samples (at most the Init length) of input x gain into the
   // output buffer; a positive n becomes the frame length.
@@ -117,6 +124,8 @@ class CFiltreDynamique {
   // Largest magnitude among the recursive states (loop, extra section,
   // upsampler, drive split, DC blocker); NaN when one is.
   double EtatMax() const;
+  // The loop's second section's last output.
+  double SortieBoucle() const { return boucle_.y21; }
   double AtanL(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
   // The plain 12 dB path: one second-order section designed from the
@@ -168,9 +177,13 @@ class CFiltreDynamique {
   bool TraitementModulation();
   bool Pret() const;
   float BloqueurDC(double s);
+  // One step of the DC blocker whose state is etat (the filter's own, or a loop's copy).
+  float PasDC(float& etat, double s) const;
   bool EffaceSiArrete();
   // The input of samples debut .. debut + len - 1, DC-blocked, into the output buffer.
   void EntreeMorceau(const float* input, float gain, int debut, int len);
+  static void EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
+                                 float gain, int debut, int len);
   void TraitementFiltre();
   void FinFiltre();
   void PasDeBloc();
@@ -194,11 +207,11 @@ class CFiltreDynamique {
     CEM3320::stCoeffBoucle k;
     bool bruit;  // the loop is fed back: the resonance noise goes into the input
   };
-  template <int kMode, int kSurEch>
+  template <int kMode, int kSurEch, bool kFma>
   float CalculFiltreCEM3320_Ech(float x, int i, const stCoeffBloc* bloc);
   // One sample through the loop in steps (before, the sub-samples, after), so
   // that two filters can run their sub-samples side by side.
-  template <int kMode, int kSurEch>
+  template <int kMode, int kSurEch, bool kFma>
   struct stPas;
   // The block's fixed coefficients into bloc when its cutoff modulation holds
   // one value; answers &bloc then, nullptr when they follow every sample.
@@ -224,6 +237,7 @@ class CFiltreDynamique {
   float tune_ = 1.0f;
   int compatibiliteV111_ = 0;
   int qualite_ = kQualite8x;
+  bool boucleLarge_ = false;
   // Inputs 1 audio, 2 cutoff (semitones), 3 resonance, 4 drive.
   int nbrSlots_;
   stEntrees entrees_[kNbrEntrees];
@@ -293,6 +307,7 @@ class CFiltreDynamique {
   int driveAvant_ = 1;
   // Tables.
   const double* tableAtan_ = nullptr;
+  const double* segmentsAtan_ = nullptr;  // its intervals as lines, for the loop's feedback
   const double* tablePow_ = nullptr;
   int tablePowPoints_ = 0;
   double tablePowRange_ = 0.0, tablePowScale_ = 0.0, tablePowBas_ = 0.0, tablePowHaut_ = 0.0;

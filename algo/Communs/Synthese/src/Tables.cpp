@@ -18,6 +18,7 @@ namespace {
 double* stTableSinus = nullptr;
 double* stTableAtan = nullptr;
 double* stTableAtanFaible = nullptr;
+double* stSegmentsAtan = nullptr;
 double* stTablePow48 = nullptr;
 double* stTablePow96 = nullptr;
 double* stTablePow4 = nullptr;
@@ -67,6 +68,19 @@ double Point(const Definition& d, int i) {
   }
 }
 
+// The intervals of a function table of n points as lines in the table position (see
+// stTable::segments); null when the allocation fails.
+double* Segments(const double* t, int n) {
+  double* s = new (std::nothrow) double[2 * static_cast<unsigned>(n - 1)];
+  if (s == nullptr) return nullptr;
+  for (int i = 0; i + 1 < n; ++i) {
+    const double pente = t[i + 1] - t[i];
+    s[2 * i] = t[i] - i * pente;
+    s[2 * i + 1] = pente;
+  }
+  return s;
+}
+
 void Construit(const Definition& d) {
   double* t = new (std::nothrow) double[static_cast<unsigned>(d.size) + 1]();
   *d.tableau = t;
@@ -76,7 +90,7 @@ void Construit(const Definition& d) {
     return;
   }
   for (int i = 0; i < d.size; ++i) t[i] = Point(d, i);
-  stTable desc{d.size, d.size - 1, t, d.range, 0.0, 0.0, 0.0, d.offset};
+  stTable desc{d.size, d.size - 1, t, d.range, 0.0, 0.0, 0.0, d.offset, nullptr};
   switch (d.forme) {
     case Forme::Sinus:
       t[d.size] = t[0];  // guard point for the last interval
@@ -85,6 +99,7 @@ void Construit(const Definition& d) {
       // The wide arctangent stands for out-of-range inputs with -1 and +1, not its end values.
       desc.lowValue = -1.0;
       desc.highValue = 1.0;
+      desc.segments = stSegmentsAtan = Segments(t, d.size);
       break;
     case Forme::AtanDecalee:
       desc.lowValue = std::atan(d.offset - d.range);
@@ -100,6 +115,10 @@ void Construit(const Definition& d) {
 }
 
 void Libere(const Definition& d) {
+  if (d.forme == Forme::Atan) {
+    delete[] stSegmentsAtan;
+    stSegmentsAtan = nullptr;
+  }
   delete[] *d.tableau;
   *d.tableau = nullptr;
   *d.descripteur = stTable{};

@@ -19,6 +19,10 @@ struct stTable {
   double lowValue;       // stands for inputs below -R
   double highValue;      // stands for inputs above +R
   double offset;         // input offset of the narrow arctangent, 0 for the others
+  // The wide arctangent only (null for the others): each interval i of the table as a
+  // line in the table position p, the pair (values[i] - i * slope, slope) at 2 i, so
+  // that the interpolated value is segments[2 i] + p * segments[2 i + 1].
+  const double* segments;
 };
 
 // Descriptor numbers for GetPtrTable.
