@@ -72,6 +72,14 @@ void Deconnection(stEntree* list, int* count, int identifier, int capacity);
 // buffer are skipped.
 double SommeControle(const stEntree* list, int count, bool applyType);
 
+// n floats at p take the value v, eight at a time (a frame's worth of a held value).
+inline void Remplit(float* p, int n, float v) {
+  float bloc[8];
+  for (float& b : bloc) b = v;
+  for (; n >= 8; n -= 8, p += 8) __builtin_memcpy(p, bloc, sizeof bloc);
+  for (; n > 0; --n) *p++ = v;
+}
+
 // One frame buffer of n zeroed floats, or none when n < 1 or memory is short.
 float* AllocationTrame(int n);
 // Frees a frame buffer and empties the address; an empty address is left alone.

@@ -21,6 +21,18 @@ inline int PremierSonore(const float* a, const float* b, int n) {
   return n;
 }
 
+// Whether none of the n samples of a (and of b, when given) is heard: the same answer
+// as PremierSonore(a, b, n) == n, in one pass with no early way out.
+inline bool ToutSilencieux(const float* a, const float* b, int n) {
+  int sonore = 0;
+  // |x| <= kSeuil is false for a NaN, as in Sonore.
+  for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(a[i]) <= kSeuil) ? 1 : 0;
+  if (b != nullptr) {
+    for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(b[i]) <= kSeuil) ? 1 : 0;
+  }
+  return sonore == 0;
+}
+
 }  // namespace Silence
 
 #endif

@@ -862,4 +862,69 @@ TEST(Cycle, OutputRecordsAndModes) {
   EXPECT_EQ(k.Traite(kTrame).gate0, 0.0f);
 }
 
+// A frame nobody hears runs light: when no window opens or closes in it and the loop
+// does not wrap, its samples after the first pass at once. Over three minutes of frames
+// a light mask stays with one that computed every sample: the clock exactly (the next
+// window opens on the same sample), the triggers, gate and levels exactly, the smoothed
+// lanes to within rounding; with short and long lanes, overlapping and inverted windows,
+// an odd bar, and starts in the middle of a bar.
+TEST(MasqueLeger, LightFramesKeepTheClockAndTheLanesOfEverySampleComputed) {
+  struct Fenetre {
+    int index;
+    float debut, fin, niveau1, niveau2;
+  };
+  struct Cas {
+    const char* nom;
+    int inverse;
+    double temps;
+    int mesures;
+    float attaque, relache;
+    std::vector<Fenetre> fenetres;
+    double depart;  // the host's position at the start, in quarter notes
+  };
+  const std::vector<Cas> cas = {
+      {"eighths, short lanes", 0, 4.0, 1, 0.2f, 0.2f, {{0, 0.125f, 0.165f, 1.0f, 0.5f}, {1, 0.375f, 0.415f, 0.7f, 0.2f},
+                                                        {2, 0.625f, 0.665f, 0.4f, 0.9f}, {3, 0.875f, 0.915f, 0.1f, 0.3f}}, 0.0},
+      {"long lanes, two bars", 0, 4.0, 2, 40.0f, 300.0f, {{5, 0.1f, 0.6f, 0.8f, 0.25f}}, 1.37},
+      {"overlapping windows", 0, 3.5, 1, 5.0f, 10.0f, {{0, 0.1f, 0.5f, 0.6f, 0.3f}, {1, 0.3f, 0.7f, 0.2f, 0.9f}}, 0.0},
+      {"inverted", 1, 4.0, 1, 5.0f, 10.0f, {{0, 0.2f, 0.3f, 0.5f, 0.5f}, {1, 0.6f, 0.8f, 0.9f, 0.1f}}, 2.9},
+      {"no window", 0, 4.0, 1, 5.0f, 10.0f, {}, 0.0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Masque leger, entier;
+    for (Masque* m : {&leger, &entier}) {
+      m->m.SetTempoDAW(120.0, 0.0);
+      m->m.SetMask(c.inverse, c.temps, c.mesures);
+      m->m.SetAttackReleaseLocator(c.attaque, c.relache, c.attaque, 0.5f * c.relache);
+      for (const Fenetre& f : c.fenetres) m->m.SetLocator(f.index, 1, f.debut, f.fin, f.niveau1, f.niveau2);
+      m->m.StartStop(1, 0.0);
+      m->m.CaleSurHote(c.depart, true);
+    }
+    const int trames = static_cast<int>(180.0 * kFs / kTrame);
+    int echecs = 0;
+    for (int t = 0; t < trames && echecs < 5; ++t) {
+      leger.m.Traitement(kTrame, true);
+      entier.m.Traitement(kTrame);
+      if (leger.m.Horloge().Position() != entier.m.Horloge().Position() && echecs++ < 5) {
+        ADD_FAILURE() << "frame " << t << ": clock " << leger.m.Horloge().Position() << " against "
+                      << entier.m.Horloge().Position();
+      }
+      for (int s = 1; s <= 7; ++s) {
+        const bool lane = s == 5 || s == 7;
+        for (int i = 0; i < kTrame; ++i) {
+          const float a = leger.sortie[s][i], b = entier.sortie[s][i];
+          if (lane ? !(std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b))) : a != b) {
+            if (echecs++ < 5) ADD_FAILURE() << "frame " << t << " output " << s << " sample " << i << ": " << a
+                                            << " against " << b;
+          }
+        }
+      }
+      leger.m.ReInitTrigg();
+      entier.m.ReInitTrigg();
+    }
+    EXPECT_EQ(echecs, 0);
+  }
+}
+
 }  // namespace

@@ -731,4 +731,68 @@ TEST(LfoVie, WithoutBuffersOrTableTheLfoIsSilentAndSafe) {
   EXPECT_EQ(std::fabs(v[1][0]), 1.0f);
 }
 
+// A frame nobody hears runs light: the phases step as the whole frame steps them, the
+// shapes are read at the first sample (all that a control reader takes) and at the last.
+// Over five minutes of frames, most of them light, an LFO stays in step with one that
+// computed every sample, in every shape, free and tempo-synced, through restarts: each
+// light frame's first values match, and every hundredth frame, run whole on both, matches
+// sample by sample.
+TEST(LfoLeger, LightFramesKeepThePhaseOfEverySampleComputed) {
+  struct Cas {
+    const char* nom;
+    int sinus, triangle, descente, montee, carre, aleat;
+    float largeur, hz;
+    double facteur;
+    int synchro;
+  };
+  for (const Cas& c : {Cas{"sine, free", 1, 0, 0, 0, 0, 0, 0.5f, 0.37f, 1.0, 0},
+                       Cas{"triangle, tempo", 0, 1, 0, 0, 0, 0, 0.3f, 0.0f, 0.75, 1},
+                       Cas{"falling ramp, tempo over a factor", 0, 0, 1, 0, 0, 0, 0.5f, 0.0f, -3.0, 1},
+                       Cas{"rising ramp, free", 0, 0, 0, 1, 0, 0, 0.7f, 2.3f, 1.0, 0},
+                       Cas{"square, fast", 0, 0, 0, 0, 1, 0, 0.2f, 11.0f, 1.0, 0},
+                       Cas{"random with every shape", 1, 1, 1, 0, 1, 1, 0.5f, 0.0f, 2.0, 1}}) {
+    SCOPED_TRACE(c.nom);
+    CTablesStatiques tables;
+    CLfo::ReinitGenerateurPourTests();
+    LfoCas leger(tables);
+    CLfo::ReinitGenerateurPourTests();
+    LfoCas entier(tables);
+    Source restart;
+    std::vector<stEchangeAudio*> sorties[2];
+    for (LfoCas* l : {&leger, &entier}) {
+      l->lfo.LfoWave(c.sinus, c.triangle, c.descente, c.montee, c.carre, c.aleat);
+      l->lfo.LfoWidth(c.largeur);
+      l->lfo.LfoFrequenceSynchro(c.synchro, 133.0f);
+      l->lfo.LfoFrequence(c.hz, c.facteur);
+      l->lfo.ConnectionTrigg(CLfo::kTriggRestart, &restart.record);
+      auto& s = sorties[l == &leger ? 0 : 1];
+      for (int k = CLfo::kPremiereSortie; k < CLfo::kPremiereSortie + CLfo::kNbrSorties; ++k) {
+        s.push_back(l->Sortie(k));
+        ASSERT_NE(s.back(), nullptr);
+      }
+    }
+    ASSERT_EQ(leger.lfo.Graine(), entier.lfo.Graine());
+    const int trames = static_cast<int>(300.0 * kFs / kTrame);
+    int echecs = 0;
+    for (int t = 0; t < trames && echecs < 5; ++t) {
+      // A restart now and then, off the frames' grid of the whole ones.
+      restart.Set(t % 4999 == 77 ? 1.0f : 0.0f);
+      const bool tout = t % 100 == 0;
+      leger.lfo.TraitementTrame(kTrame, !tout);
+      entier.lfo.TraitementTrame(kTrame);
+      for (size_t k = 0; k < sorties[0].size(); ++k) {
+        const float* a = sorties[0][k]->buffer;
+        const float* b = sorties[1][k]->buffer;
+        for (int i = 0; i < (tout ? kTrame : 1); ++i) {
+          if (!(std::fabs(a[i] - b[i]) <= 1e-5f) && echecs++ < 5) {
+            ADD_FAILURE() << "frame " << t << " output " << CLfo::kPremiereSortie + k << " sample " << i << ": "
+                          << a[i] << " against " << b[i];
+          }
+        }
+      }
+    }
+    EXPECT_EQ(echecs, 0);
+  }
+}
+
 }  // namespace

@@ -846,4 +846,102 @@ TEST(OrvandiSommeil, TheFirstSampleHeardWakesTheEngineThere) {
   }
 }
 
+// After eight seconds asleep, with masks whose windows trigger both envelopes and
+// restart both LFOs all through the sleep, an engine that slept (most of its frames light,
+// in 512-sample host blocks cut across its frames) wakes with its control where an engine
+// that a whisper just above -140 dBFS kept awake has it: the masks at the same place, and
+// two seconds on, the envelopes, the LFOs and every output of the masks giving the same
+// values; in every LFO shape, free and synced.
+TEST(OrvandiSommeil, AfterALongSleepTheControlStandsWhereAnEngineAwakeLeftIt) {
+  struct Cas {
+    const char* nom;
+    int sinus, triangle, descente, montee, carre, aleat;
+    float hz, facteur;
+    int synchro;
+  };
+  for (const Cas& c : {Cas{"sine, free", 1, 0, 0, 0, 0, 0, 0.37f, 1.0f, 0},
+                       Cas{"triangle, synced", 0, 1, 0, 0, 0, 0, 0.0f, 0.5f, 1},
+                       Cas{"falling ramp, synced over a factor", 0, 0, 1, 0, 0, 0, 0.0f, -3.0f, 1},
+                       Cas{"rising ramp, free", 0, 0, 0, 1, 0, 0, 1.3f, 1.0f, 0},
+                       Cas{"square, free", 0, 0, 0, 0, 1, 0, 3.1f, 1.0f, 0},
+                       Cas{"random, synced", 0, 0, 0, 0, 0, 1, 0.0f, 2.0f, 1}}) {
+    SCOPED_TRACE(c.nom);
+    constexpr int kBloc = 512;
+    const long musique = 44100, pause = 8L * 44100 + 17, fin = pause + 2 * musique;
+    struct Rendu {
+      std::unique_ptr<Moteur> m;
+      std::vector<const float*> sources;
+      bool endormiAvantReveil = false;
+    } rendus[2];
+    for (int k = 0; k < 2; ++k) {
+      Rendu& e = rendus[k];
+      // The same seeds for the random shape's draws in both.
+      CLfo::ReinitGenerateurPourTests();
+      e.m = std::make_unique<Moteur>();
+      CAlgoOrvandi& a = **e.m;
+      a.SetGainOut(1.0f);
+      a.SetDryWet(0.7f);
+      a.SetTempo(120.0, 0.0);
+      a.SetFiltreDynamique(900.0f, 0.4f, 0.0f, 9, 1.0f, 0.0f, 1);
+      a.SetDelayTemps(120.0f, 0.0f, 1.0f, 1.0f, 0, 0);
+      a.SetDelayLevel(0.2f);
+      for (int m = 0; m < 2; ++m) {
+        a.SetMask(m, m, 4, 1);
+        a.SetAttackReleaseLocator(m, 3.0f + 20.0f * m, 12.0f, 1.0f, 40.0f);
+        for (int j = 0; j < 4; ++j) {
+          const float debut = j / 4.0f + 0.125f * (m + 1) * 0.5f;
+          a.SetLocator(m, j, 1, debut, debut + 0.06f, 0.3f + 0.15f * j, 0.8f - 0.1f * j);
+        }
+      }
+      for (int l = 0; l < 2; ++l) {
+        a.SetEnveloppeAttaque(l, 2.0f);
+        a.SetEnveloppeDecay(l, 60.0f);
+        a.SetEnveloppeSustain(l, 0.3f);
+        a.SetEnveloppeRelease(l, 30.0f);
+        a.SetEnvelopeTrigg(l, 2 - l);
+        a.SetLfoWave(l, c.sinus, c.triangle, c.descente, c.montee, c.carre, c.aleat);
+        a.SetLfoRate(l, c.hz * (1.0f + l), c.facteur, 120.0f, c.synchro);
+        a.SetLfoTrigg(l, 1 + l);
+      }
+      a.SetAmountADSR(0, 0.4f, 0.1f);
+      a.SetAmountLFO(0, 0.2f, 0.2f);
+      a.SetAmountLFO(1, 0.1f, 0.3f);
+      // The envelopes, the LFOs' sums and every output of the three masks.
+      for (int s = 2; s <= 20; ++s) {
+        const stEchangeAudio* x = a.RechercheStructureEchange(s, 0, 0);
+        ASSERT_NE(x, nullptr);
+        e.sources.push_back(x->buffer);
+      }
+      a.StartStop(1, 0.0);
+      const float murmure = k == 0 ? 0.0f : 2e-7f;
+      std::vector<float> inL(kBloc), inR(kBloc), outL(kBloc), outR(kBloc);
+      for (long g = 0; g < fin; g += kBloc) {
+        const int n = static_cast<int>(std::min<long>(kBloc, fin - g));
+        for (int i = 0; i < n; ++i) {
+          const long t = g + i;
+          const bool son = t < musique || t >= pause;
+          inL[i] = son ? Sinus(static_cast<int>(t)) : ((t % 2) != 0 ? murmure : -murmure);
+          inR[i] = son ? 0.5f * Sinus(static_cast<int>(t + 91)) : -inL[i];
+        }
+        if (g + n > pause && g <= pause) e.endormiAvantReveil = a.Endormi();
+        for (int fait = 0; fait < n;) {
+          fait += a.Replace(&inL[fait], &inR[fait], &outL[fait], &outR[fait], n - fait, 2, 2);
+        }
+      }
+    }
+    EXPECT_TRUE(rendus[0].endormiAvantReveil);
+    EXPECT_FALSE(rendus[1].endormiAvantReveil);
+    for (int m = 0; m < 3; ++m) {
+      EXPECT_EQ((*rendus[0].m)->LectureTempsCourant(m), (*rendus[1].m)->LectureTempsCourant(m)) << m;
+    }
+    for (size_t s = 0; s < rendus[0].sources.size(); ++s) {
+      double ecart = 0.0;
+      for (int i = 0; i < kTrame; ++i) {
+        ecart = std::max(ecart, std::fabs(static_cast<double>(rendus[0].sources[s][i]) - rendus[1].sources[s][i]));
+      }
+      EXPECT_LT(ecart, 1e-4) << "source " << s + 2;
+    }
+  }
+}
+
 }  // namespace

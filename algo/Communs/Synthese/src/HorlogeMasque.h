@@ -80,6 +80,24 @@ class CHorlogeMasque {
     return false;
   }
 
+  // n samples at once, exactly as n calls of Avance would leave the clock, when the
+  // position and the free counter stand far enough from zero (adding 1.0 at a time
+  // then rounds as adding n does) and neither wraps in them; answers false, the clock
+  // untouched, otherwise.
+  bool AvanceBloc(int n) {
+    constexpr double kLoinDeZero = 64.0;
+    if (n < 0 || n > kLoinDeZero) return false;
+    const double d = n;
+    if (running_ != 0 && !(playPosition_ >= kLoinDeZero)) return false;
+    if (maskLength_ > 0.0 && !((running_ != 0 ? playPosition_ + d : playPosition_) < maskLength_)) return false;
+    if (!(sampleCounter_ >= kLoinDeZero) || (counterSpan_ > 0.0 && !(sampleCounter_ + d <= counterSpan_))) {
+      return false;
+    }
+    if (running_ != 0) playPosition_ += d;
+    sampleCounter_ += d;
+    return true;
+  }
+
   // Play position as a fraction of the loop, at most 1.0; negative while a
   // quantised start waits; 0 while the loop has no length.
   float GetTempsCourant() const;

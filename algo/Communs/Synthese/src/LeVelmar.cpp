@@ -1,6 +1,7 @@
 #include "Communs/Synthese/src/LeVelmar.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -198,7 +199,52 @@ void CLeVelmar::TraitementModulation() {
   }
 }
 
-void CLeVelmar::Traitement(int n) {
+int CLeVelmar::Calme(int k, double L, int nActifs, const int* actifs, int* seul) const {
+  const double p0 = horloge_.Position();
+  const double p1 = horloge_.Running() != 0 ? p0 + k : p0;
+  // Every bound a window of the locators on may have (an inverted one runs to the next
+  // index's start and wraps by a loop): none in (p0, p1].
+  auto dedans = [p0, p1, L](double b) {
+    return (p0 < b && b <= p1) || (p0 < b - L && b - L <= p1) || (p0 < b + L && b + L <= p1);
+  };
+  for (int k2 = 0; k2 < nActifs; ++k2) {
+    const int j = actifs[k2];
+    if (dedans(locStartSamples_[j]) || dedans(locEndSamples_[j])) return -1;
+    if (invert_ != 0 && dedans(locStartSamples_[(j + 1) % kNbrLocators])) return -1;
+  }
+  int ouverts = 0;
+  for (int k2 = 0; k2 < nActifs; ++k2) {
+    if (locOpen_[actifs[k2]] != 0) {
+      ++ouverts;
+      *seul = actifs[k2];
+    }
+  }
+  return ouverts;
+}
+
+const double* CLeVelmar::Puissances(int lane, float c) {
+  stPuissance& p = puissance_[lane];
+  if (p.c != c) {
+    p.c = c;
+    const double q = 1.0 - static_cast<double>(c);
+    p.q[0] = 1.0;
+    for (int i = 1; i <= kMaxLeger; ++i) p.q[i] = p.q[i - 1] * q;
+  }
+  return p.q;
+}
+
+float CLeVelmar::GlisseLeger(int lane, float l, float v, float c, float* out, int k) {
+  if (l - (l - v) * c == l) {
+    EchangeAudio::Remplit(out + 1, k, l);
+    return l;
+  }
+  const double* q = Puissances(lane, c);
+  const double d = static_cast<double>(l) - v;
+  for (int i = 1; i <= k; ++i) out[i] = static_cast<float>(v + d * q[i]);
+  return out[k];
+}
+
+void CLeVelmar::Traitement(int n, bool leger) {
   if (initialise_ == 0) return;
   if (n > frameLength_) n = frameLength_;
   if (n < 0) n = 0;
@@ -240,7 +286,7 @@ void CLeVelmar::Traitement(int n) {
     if (locOn_[j] != 0) actifs[nActifs++] = j;
   }
 
-  for (int i = 0; i < n; ++i) {
+  auto echantillon = [&](int i) {
     const double avant = horloge_.Position();
     if (horloge_.Avance()) cycle[0] = 1.0f;
     const double position = horloge_.Position();
@@ -281,7 +327,30 @@ void CLeVelmar::Traitement(int n) {
       gate[i] = 0.0f;
       gate[0] = 0.0f;
     }
+  };
+  int i0 = 0;
+  if (leger && n > 1) {
+    echantillon(0);
+    i0 = 1;
+    const int k = n - 1;
+    int seul = -1;
+    const int ouverts = boucle ? Calme(k, L, nActifs, actifs, &seul) : 0;
+    if (ouverts >= 0 && ouverts <= 1 && k <= kMaxLeger && horloge_.AvanceBloc(k)) {
+      // One window (or none) over the rest of the frame: each lane glides k steps
+      // toward its level (or releases toward 0); the raw levels and the gate hold.
+      const float v1 = ouverts == 1 ? locLevel1_[seul] : 0.0f;
+      const float v2 = ouverts == 1 ? locLevel2_[seul] : 0.0f;
+      const float g = ouverts == 1 ? 1.0f : 0.0f;
+      EchangeAudio::Remplit(level1 + 1, k, v1);
+      EchangeAudio::Remplit(level2 + 1, k, v2);
+      EchangeAudio::Remplit(gate + 1, k, g);
+      const int lane = ouverts == 1 ? 0 : 1;
+      l1 = GlisseLeger(lane, l1, v1, ouverts == 1 ? a1 : r1, lisse1, k);
+      l2 = GlisseLeger(lane + 2, l2, v2, ouverts == 1 ? a2 : r2, lisse2, k);
+      i0 = n;
+    }
   }
+  for (int i = i0; i < n; ++i) echantillon(i);
   FlushDenormalFloat(&l1);
   FlushDenormalFloat(&l2);
   level1Smoothed_ = l1;

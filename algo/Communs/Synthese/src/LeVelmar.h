@@ -83,7 +83,12 @@ class CLeVelmar {
 
   // Processes the next n samples (at most one frame): the clock advances by
   // exactly n, so that sub-blocks shorter than a frame keep the host's bars.
-  void Traitement(int n);
+  // Light (a frame whose output nobody hears: the engine asleep): the first sample is
+  // computed whole, and when no window opens or closes and the loop does not wrap over
+  // the others, they are passed at once: the clock exactly where they would leave it,
+  // the smoothing lanes from their closed form (within rounding; a settled lane
+  // exactly), the outputs filled without the step-by-step loop.
+  void Traitement(int n, bool leger = false);
   void TraitementModulation();
   void ReInitTrigg();
 
@@ -136,6 +141,21 @@ class CLeVelmar {
     }
     return s <= position && position < e;
   }
+
+  // Whether the clock can pass the k samples after the one just computed at once, with
+  // no window opening or closing: answers the number of windows open, or -1.
+  int Calme(int k, double L, int nActifs, const int* actifs, int* seul) const;
+  // (1 - c)^1 .. (1 - c)^kMaxLeger, kept for the last c of each lane.
+  static constexpr int kMaxLeger = 64;
+  const double* Puissances(int lane, float c);
+  // Lane value l gliding k steps toward v by c (settled: where a step leaves it) into
+  // out[1..k]; answers the last.
+  float GlisseLeger(int lane, float l, float v, float c, float* out, int k);
+  struct stPuissance {
+    float c = -1.0f;
+    double q[kMaxLeger + 1] = {};
+  };
+  stPuissance puissance_[4];
 
   float sampleRate_ = 44100.0f;
   float samplesPerMs_ = 44.1f;

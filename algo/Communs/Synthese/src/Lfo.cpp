@@ -303,6 +303,23 @@ bool CLfo::PasPhase(stPhase& p, double dt) const {
   return false;
 }
 
+bool CLfo::SautePart(stPhase& p, double dt, int k) {
+  // Within the rounding of k steps of one ulp each, far below this margin: the part
+  // ends neither within the k steps nor near their end.
+  constexpr double kMarge = 1e-9;
+  const double x = p.rampPhase - k * (dt * p.fallSlope);
+  if (p.rising == 0) {
+    if (!(x >= p.lowBound + kMarge)) return false;
+    p.rampPhase = x;
+    p.trianglePhase = x;
+    return true;
+  }
+  if (!(x >= p.switchPoint + kMarge)) return false;
+  p.rampPhase = x;
+  p.trianglePhase += k * (dt * p.riseSlope);
+  return true;
+}
+
 void CLfo::Cale(double f) {
   if (!(f >= 0.0 && f < 1.0)) f = 0.0;
   // The sine from its restart point, the table's start.
@@ -360,7 +377,7 @@ float AvanceSinus(float phase, float step, int tableSize) {
 // ---------------------------------------------------------------------------
 // Frame processing
 
-void CLfo::TraitementTrame(int n) {
+void CLfo::TraitementTrame(int n, bool leger) {
   if (pret_ == 0) return;
   if (n > frameLength_) n = frameLength_;
   if (n < 0) n = 0;
@@ -372,7 +389,7 @@ void CLfo::TraitementTrame(int n) {
     return;
   }
   TraitementEntreeLfo(n);
-  TraitementTrameLfo(n);
+  TraitementTrameLfo(n, leger);
 }
 
 void CLfo::Traitement() {
@@ -526,7 +543,7 @@ void CLfo::TraitementLfo() {
   EtageGate(false);
 }
 
-void CLfo::TraitementTrameLfo(int n) {
+void CLfo::TraitementTrameLfo(int n, bool leger) {
   if (pret_ == 0) return;
   if (n > frameLength_) n = frameLength_;
   if (n < 0) n = 0;
@@ -537,13 +554,22 @@ void CLfo::TraitementTrameLfo(int n) {
     const float step = static_cast<float>(rate_ * tableSize_ * dt * (sineFullRate_ != 0 ? 1.0 : 2.0));
     float phase = sinePhase_;
     float out = sineOut_;
-    for (int i = 0; i < n; ++i) {
+    if (leger && n > 1) {
+      // The phase steps as ever; the wave is read at the first and the last sample.
       phase = AvanceSinus(phase, step, tableSize_);
+      travailSinus_[0] = ValeurSinus(phase, a, f);
+      for (int i = 1; i < n; ++i) phase = AvanceSinus(phase, step, tableSize_);
       out = ValeurSinus(phase, a, f);
-      travailSinus_[i] = out;
+    } else {
+      for (int i = 0; i < n; ++i) {
+        phase = AvanceSinus(phase, step, tableSize_);
+        out = ValeurSinus(phase, a, f);
+        travailSinus_[i] = out;
+      }
     }
     sinePhase_ = phase;
     sineOut_ = out;
+    if (leger) Tient(travailSinus_, n);
     Copie(kSortieSinus, travailSinus_, n);
   }
   if (phaseShapesOn_ != 0) {
@@ -553,8 +579,14 @@ void CLfo::TraitementTrameLfo(int n) {
     float ramp = rampOut_, carre = squareOut_, tri = triangleOut_, held = randomHeld_;
     const bool rampe = rampOn_ != 0, carreOn = squareOn_ != 0, triOn = triangleOn_ != 0, aleat = randomOn_ != 0;
     const float af = a * f;
-    for (int i = 0; i < n; ++i) {
+    auto pas = [&](int i, bool lire) {
       const bool debut = PasPhase(p, dt);
+      if (aleat) {
+        x = PasAleat(x, r4);
+        if (debut) held = af * static_cast<float>(2.0 * x - 1.0);
+        travailAleat_[i] = held;
+      }
+      if (!lire) return;
       if (rampe) {
         ramp = rampSign_ * (af * Dent(p));
         travailRampe_[i] = ramp;
@@ -567,18 +599,29 @@ void CLfo::TraitementTrameLfo(int n) {
         tri = ValeurTriangle(p.trianglePhase, a, f);
         travailTriangle_[i] = tri;
       }
-      if (aleat) {
-        x = PasAleat(x, r4);
-        if (debut) held = af * static_cast<float>(2.0 * x - 1.0);
-        travailAleat_[i] = held;
+    };
+    // Light, the shapes are read at the first and the last sample only, and with no
+    // random shape to draw, the steps between them are taken at once when they stay
+    // within one part of the cycle.
+    int i = 0;
+    if (leger && n > 2 && !aleat) {
+      pas(0, true);
+      i = 1;
+      if (SautePart(p, dt, n - 2)) {
+        pas(n - 1, true);
+        i = n;
       }
     }
+    for (; i < n; ++i) pas(i, !leger || i == 0 || i == n - 1);
     phase_ = p;
     randomState_ = x;
     rampOut_ = ramp;
     squareOut_ = carre;
     triangleOut_ = tri;
     randomHeld_ = held;
+    if (leger) {
+      for (float* t : {travailRampe_, travailCarre_, travailTriangle_, travailAleat_}) Tient(t, n);
+    }
     Copie(kSortieRampe, travailRampe_, n);
     Copie(kSortieTriangle, travailTriangle_, n);
     Copie(kSortieCarre, travailCarre_, n);
@@ -644,6 +687,10 @@ void CLfo::Remplit(int output, float value, int n) {
   if (Utilisateurs(output) == 0) return;
   float* out = sorties_.Sortie(output)->buffer;
   for (int i = 0; i < n; ++i) out[i] = value;
+}
+
+void CLfo::Tient(float* t, int n) {
+  if (n > 1) EchangeAudio::Remplit(t + 1, n - 1, t[0]);
 }
 
 void CLfo::Copie(int output, const float* values, int n) {

@@ -60,14 +60,18 @@ class CLfo {
   int OnOff() const { return running_; }
   void SetTrameComplete(int) {}
 
-  // One frame of n samples (at most the frame length), one value every sample.
-  void TraitementTrame(int n);
+  // One frame of n samples (at most the frame length), one value every sample. Light (a
+  // frame nobody hears: the engine asleep), the phases step as ever, so that they stand
+  // exactly where the whole frame leaves them, but the shapes are read at the first and
+  // last sample only, and the outputs hold the first sample's values (all that a control
+  // reader takes).
+  void TraitementTrame(int n, bool leger = false);
   // One frame of frameLength samples, one value per frame.
   void Traitement();
   void TraitementEntreeLfo(int n);
   void TraitementModulation(int n);
   void TraitementLfo();
-  void TraitementTrameLfo(int n);
+  void TraitementTrameLfo(int n, bool leger = false);
 
   int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
   void AmountConnectionEntree(int identifier, int input, int spare, float amount);
@@ -105,6 +109,9 @@ class CLfo {
   void Pentes(stPhase& p) const;
   // One step of dt seconds; answers whether a cycle started at this step.
   bool PasPhase(stPhase& p, double dt) const;
+  // k steps at once (to rounding), when they stay within the part of the cycle they
+  // begin in; answers false, the phase untouched, otherwise.
+  static bool SautePart(stPhase& p, double dt, int k);
   // The saw of the phase: +1 at the cycle's top (where a restart puts it),
   // falling evenly to -1 over the whole period.
   static float Dent(const stPhase& p);
@@ -115,6 +122,8 @@ class CLfo {
   void EtageGate(bool parEchantillon);
   void Remplit(int output, float value, int n);
   void Copie(int output, const float* values, int n);
+  // The first of n values over the others.
+  static void Tient(float* t, int n);
   int Utilisateurs(int output);
   void LiberationTampons();
   void RegleSwitchs(int output, int delta);

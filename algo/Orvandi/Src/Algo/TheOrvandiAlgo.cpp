@@ -191,6 +191,7 @@ void CAlgoOrvandi::ChgtFreq(float sampleRate) {
   unMoinsPoleDC_ = 1.0f - poleDC_;
   k70_ = static_cast<float>(1.0 - std::exp(-1.0 / (temps70_ * spms_)));
   kF_ = static_cast<float>(1.0 - std::exp(-static_cast<double>(longueurTrame_) / spms_));
+  k70Trame_ = std::pow(1.0 - static_cast<double>(k70_), longueurTrame_);
   k2_ = static_cast<float>(1.0 - std::exp(-1.0 / (temps2_ * spms_)));
   kM_ = kF_;
   const float fondu = kFonduBypassMs * spms_;
@@ -291,6 +292,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
       if (oR != nullptr) oR[i] = 0.0f;
     }
     positionTrame_ = (positionTrame_ + m) % longueurTrame_;
+    trameMuette_ = false;
     return m;
   }
   struct FinTrame {
@@ -343,6 +345,24 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     for (int fait = 0; fait < m;) {
       const int debut = positionTrame_;
       const int k = std::min(m - fait, longueurTrame_ - debut);
+      // A frame that begins with all its samples given and silent, on an engine asleep
+      // (or falling asleep as it begins), cannot wake: its control runs light, and its
+      // samples are neither copied nor metered (the meters read silence).
+      if (debut == 0) {
+        trameMuette_ = n - fait >= longueurTrame_ && (endormi_ || SansQueue()) &&
+                       (!entreeGauche || Silence::ToutSilencieux(iL + fait, stereo ? iR + fait : nullptr,
+                                                                 longueurTrame_));
+      }
+      float* sL = oL + fait;
+      float* sR = oR != nullptr ? oR + fait : nullptr;
+      if (trameMuette_) {
+        if (entreeGauche) SuitScope(0.0f, &sc[0]);
+        if (stereo) SuitScope(0.0f, &sc[1]);
+        Traitement(entreeGauche ? iL + fait : nullptr, stereo ? iR + fait : nullptr, sL, sR, k);
+        GainSortie(sL, sR, k, true);
+        fait += k;
+        continue;
+      }
       for (int i = 0; i < k; ++i) {
         const float l = entreeGauche ? iL[fait + i] : 0.0f;
         copieL_[debut + i] = l;
@@ -359,8 +379,6 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
           copieR_[debut + i] = l;
         }
       }
-      float* sL = oL + fait;
-      float* sR = oR != nullptr ? oR + fait : nullptr;
       Traitement(copieL_ + debut, stereo ? copieR_ + debut : nullptr, sL, sR, k);
       GainSortie(sL, sR, k);
       fait += k;
@@ -403,12 +421,13 @@ void CAlgoOrvandi::EntreePassee(const float* iL, const float* iR, int inputs, in
   *r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : *l;
 }
 
-void CAlgoOrvandi::GainSortie(float* oL, float* oR, int n) {
+void CAlgoOrvandi::GainSortie(float* oL, float* oR, int n, bool zeros) {
   // Output gain. Once a glide step leaves it where it stands, every step does:
-  // these samples are then scaled by the one value.
+  // these samples are then scaled by the one value (zeros stay as they are).
   float g = gain_;
   const float cible = gainCible_;
   if (Glisse(g, cible, k70_) == g) {
+    if (zeros) return;
     for (int i = 0; i < n; ++i) oL[i] *= g;
     if (oR != nullptr) {
       for (int i = 0; i < n; ++i) oR[i] *= g;
@@ -498,7 +517,7 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
   if (endormi_) {
     // Exact zeros up to the first sample heard, which wakes the signal road: it begins
     // the frame there, with the control the frame began with.
-    dort = Silence::PremierSonore(inL, inR, n);
+    dort = trameMuette_ ? n : Silence::PremierSonore(inL, inR, n);
     for (int i = 0; i < dort; ++i) outL[i] = 0.0f;
     if (outR != nullptr) {
       for (int i = 0; i < dort; ++i) outR[i] = 0.0f;
@@ -545,7 +564,11 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
   // Modulation sources of the whole frame: they depend on time and settings
   // alone, so the frame's control is the same however the host cuts its blocks.
   TraitementControleurs(L);
-  for (auto& m : masque_) m.Traitement(L);
+  // A frame that cannot wake (Replace saw it whole and silent, asleep) runs its control
+  // light: the modules' states go where the whole frame would take them, and their
+  // outputs hold what the control readers take (their first sample).
+  const bool leger = trameMuette_ && (endormi_ || SansQueue());
+  for (auto& m : masque_) m.Traitement(L, leger);
   // An LFO restarted at its mask's loop start, when the loop starts playing part-way
   // through (a start or a move of the transport inside the loop), goes where the
   // loop's start would have left it.
@@ -554,7 +577,7 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
     if (typeTriggLfo_[l] == 1 && p >= 0.0) lfo_[l].LfoPlace(p / fs_);
   }
   for (auto& e : enveloppe_) e.TraitementTrame(L);
-  for (auto& l : lfo_) l.TraitementTrame(L);
+  for (auto& l : lfo_) l.TraitementTrame(L, leger);
   TraitModulation();
   for (auto& m : masque_) m.ReInitTrigg();
   // Dry/wet and spray, once a frame.
@@ -567,7 +590,7 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
   // Placement and level.
   stereo_.ActivationSource(1, stereo ? 1 : 0);
   TraitementBalance(stereo ? 0 : 1);
-  TraitModulationLevel();
+  TraitModulationLevel(leger);
   departGlisses_ = false;
   stereoTrame_ = stereo;
   deuxSorties_ = deuxSorties;
@@ -624,6 +647,7 @@ void CAlgoOrvandi::FinTrame() {
     delai_.FinTrameStereo();
   }
   signalTrame_ = false;
+  trameMuette_ = false;
   for (float& e : etatDC_) FlushDenormalFloat(&e);
 }
 
@@ -1060,7 +1084,7 @@ void CAlgoOrvandi::TraitementBalance(int mode) {
   FlushDenormalFloat(&width_);
 }
 
-void CAlgoOrvandi::TraitModulationLevel() {
+void CAlgoOrvandi::TraitModulationLevel(bool leger) {
   stEntreeMoteur& e = entree_[kEntreeLevel - kPremiereEntree];
   float* level = e.buffer;
   e.connected = 0;
@@ -1082,7 +1106,7 @@ void CAlgoOrvandi::TraitModulationLevel() {
     if (cx.source->mode == kModeControle) {
       c += unipolaire ? cx.amount * (2.0 * r[0] - 1.0) : static_cast<double>(r[0]) * cx.amount;
       controle = true;
-    } else if (cx.amount != 0.0f) {
+    } else if (!leger && cx.amount != 0.0f) {
       // A per-sample source at amount 0 adds zeros: it is left out.
       for (int i = 0; i < L; ++i) {
         const float v = unipolaire ? cx.amount * (2.0f * r[i] - 1.0f) : r[i] * cx.amount;
@@ -1090,6 +1114,19 @@ void CAlgoOrvandi::TraitModulationLevel() {
       }
       parEchantillon = true;
     }
+  }
+  if (leger) {
+    // Nobody reads the buffer: only the glide's state goes on, the frame's steps at once.
+    if (!controle) {
+      etatLevel_ = 0.0;
+      return;
+    }
+    double s = departGlisses_ ? c : etatLevel_;
+    if (s + k70_ * (c - s) != s) s = c + (s - c) * k70Trame_;
+    EtatSain::Recale(&s, c);
+    FlushDenormalDouble(&s);
+    etatLevel_ = s;
+    return;
   }
   if (controle) {
     double s = departGlisses_ ? c : etatLevel_;

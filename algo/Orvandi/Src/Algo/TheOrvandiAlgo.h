@@ -251,7 +251,8 @@ class CAlgoOrvandi {
   void TraitementBalance(int mode);
   // Polar angle at which the simulator now places a source (read-back for checks).
   float AngleSourceStereo(int source) const;
-  void TraitModulationLevel();
+  // Light (a frame nobody hears): the glide's state alone, not the buffer.
+  void TraitModulationLevel(bool leger = false);
 
   void VariationReglage(float);
   void VariationDrift(int, float);
@@ -285,7 +286,8 @@ class CAlgoOrvandi {
   // Whether no tail is left: the signal road's outputs and the delay's lines silent for
   // long enough, or the input for as long as the longest tail lasts.
   bool SansQueue() const;
-  void GainSortie(float* oL, float* oR, int n);
+  // zeros: the samples are all exact zeros (a frame asleep).
+  void GainSortie(float* oL, float* oR, int n, bool zeros = false);
   // The input as the switched-off engine passes it: left, and right (the left one with
   // one input, silence with none).
   static void EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r);
@@ -344,6 +346,9 @@ class CAlgoOrvandi {
   int calme_ = 0;
   int attenteVeille_ = 0;
   bool entendu_ = false;
+  // The frame under way began whole and silent on an engine asleep (Replace saw all its
+  // samples): it cannot wake, and its control runs light.
+  bool trameMuette_ = false;
   // Samples since an input sample was last heard (up to kSilenceMax), and whether the
   // call under way left its samples all silent (the DC blocker then has nothing to do).
   static constexpr int kSilenceMax = 1 << 30;
@@ -372,6 +377,7 @@ class CAlgoOrvandi {
   float temps70_ = 70.0f;
   float temps2_ = 2.0f;
   float k70_ = 0.0f;
+  double k70Trame_ = 0.0;  // (1 - k70)^frame: a frame of the level's glide at once
   float kF_ = 0.0f;
   float k2_ = 0.0f;
   float kM_ = 0.0f;
