@@ -18,13 +18,13 @@ struct MaskBlock {
     float locatorLevel1[16];
     float locatorLevel2[16];
     float maskSpare1[32];
-    float choixMesure;        // CHOIX_MESURE: mask length by quarters
-    float snapProGrid;        // SNAP_PRO_GRID
-    float snapProGridValue;   // SNAP_PRO_GRID_VALUE: grid division by quarters
-    float toogleMask;         // TOOGLE_MASK
-    float zoomValue;          // ZOOM_VALUE
-    float zoomOffset;         // ZOOM_OFFSET
-    float enable;             // ENABLE
+    float choixMesure;       // CHOIX_MESURE: mask length by quarters
+    float snapProGrid;       // SNAP_PRO_GRID
+    float snapProGridValue;  // SNAP_PRO_GRID_VALUE: grid division by quarters
+    float toogleMask;        // TOOGLE_MASK
+    float zoomValue;         // ZOOM_VALUE
+    float zoomOffset;        // ZOOM_OFFSET
+    float enable;            // ENABLE
     float attack1, release1, attack2, release2;
     float maskSpare2[32];
 };

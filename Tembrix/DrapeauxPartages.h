@@ -40,7 +40,8 @@ public:
         Pris p;
         for (int w = 0; w < kMots; ++w) {
             // A word with no flag up is only read: most words are, most of the time.
-            if (mots_[w].load(std::memory_order_relaxed) != 0) p.mots[w] = mots_[w].exchange(0, std::memory_order_acquire);
+            if (mots_[w].load(std::memory_order_relaxed) != 0)
+                p.mots[w] = mots_[w].exchange(0, std::memory_order_acquire);
         }
         return p;
     }

@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "Tembrix/TembrixKeys.h"
-#include "presets/NotificationModif.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
+#include "presets/NotificationModif.h"
 
 namespace {
 
@@ -239,8 +239,8 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
 
 vst2::VstInt32 CTembrix::canDo(char* text) {
     // "bypass": the host's soft bypass is the effect's own on/off switch (setBypass).
-    static constexpr const char* kOui[] = {"receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out",
-                                           "bypass"};
+    static constexpr const char* kOui[] = {
+        "receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out", "bypass"};
     if (text) {
         for (const char* oui : kOui) {
             if (std::strcmp(text, oui) == 0) return 1;

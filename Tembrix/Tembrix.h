@@ -25,16 +25,15 @@
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
-#include "Tembrix/TembrixIndices.h"
 #include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/TembrixEditeur.h"
+#include "Tembrix/TembrixIndices.h"
 #include "interface/FonctionsVST.h"
 #include "platform/sys/publication.h"
 #include "platform/vst2/audioeffectx.h"
 #include "presets/GestionnairePresets.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
-
 
 // What the engine was last told about one modulation source group.
 struct EtatConnexion {
@@ -540,8 +539,8 @@ protected:
     std::atomic<std::uint64_t> ecritsAudio[kNombreIndices] = {};
     DrapeauxPartages<kNombreIndices> indicesEcritsAudio;
     std::atomic<int> controleurAppris{-1};  // controller x 256 + value
-    bool fusionEnCours = false;              // UI side
-    bool sansDemandesMoteur = false;         // UI side: the UI part of a reprogramming
+    bool fusionEnCours = false;             // UI side
+    bool sansDemandesMoteur = false;        // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.
     ParamProgramme_1_0 zoneAudio = {};
     // The thread that last ran processReplacing.

@@ -172,8 +172,8 @@ void CTembrix::BasculeSynchroDelai(int which) {
         const double tempo = lastTempo.load();
         const double temps_battement = tempo > 0.0 ? 60000.0 / tempo : 500.0;
         // No time at all is the longest division rather than a division by zero.
-        position = grandeur > 0.0f ? tembrixconv::SnapTempoDelayToParam(static_cast<float>(temps_battement / grandeur))
-                                   : 0.0f;
+        position =
+            grandeur > 0.0f ? tembrixconv::SnapTempoDelayToParam(static_cast<float>(temps_battement / grandeur)) : 0.0f;
     } else {
         return;
     }

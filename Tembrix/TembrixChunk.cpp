@@ -11,8 +11,8 @@
 #include <mutex>
 
 #include "Tembrix/Tembrix.h"
-#include "presets/NomPreset.h"
 #include "platform/sys/text.h"
+#include "presets/NomPreset.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ int VersionDuBloc(float version) { return std::isfinite(version) && version >= 1
 
 // What one step of a zone's copy reads from the block.
 enum class Champ : std::uint8_t {
-    Entier,      // ints, `nombre` in a row
-    Flottant,    // floats, `nombre` in a row
-    Texte,       // a stored text of `nombre` bytes: checked
-    Libre,       // a text of `nombre` bytes that is not checked, copied with a bound
-    Masques,     // the four mask blocks
+    Entier,    // ints, `nombre` in a row
+    Flottant,  // floats, `nombre` in a row
+    Texte,     // a stored text of `nombre` bytes: checked
+    Libre,     // a text of `nombre` bytes that is not checked, copied with a bound
+    Masques,   // the four mask blocks
 };
 
 struct EtapeCopie {
@@ -108,9 +108,7 @@ int CTembrix::EndianSwapInt(int value) {
     return swapBytes ? static_cast<int>(__builtin_bswap32(static_cast<std::uint32_t>(value))) : value;
 }
 
-float CTembrix::EndianSwapFloat(float value) {
-    return std::bit_cast<float>(EndianSwapInt(std::bit_cast<int>(value)));
-}
+float CTembrix::EndianSwapFloat(float value) { return std::bit_cast<float>(EndianSwapInt(std::bit_cast<int>(value))); }
 
 float CTembrix::CopieVerifFloat(float raw, int* status, float min, float max, int counted) {
     // A value that is no number is out of range too: it would reach the engine otherwise.
@@ -253,8 +251,8 @@ void CTembrix::CopieMem1_1(ZoneChunk_1_0* destination, const void* source, int z
 
 int CTembrix::Copie1_1(ZoneChunk_1_0* destination, const void* source) {
     int status = 1;
-    const Copieur copieur{*this, static_cast<const unsigned char*>(source), reinterpret_cast<unsigned char*>(destination),
-                          &status};
+    const Copieur copieur{*this, static_cast<const unsigned char*>(source),
+                          reinterpret_cast<unsigned char*>(destination), &status};
     for (const EtapeCopie& e : kCopieChunk) copieur.Execute(e);
     CopieMem1_1(destination, source, 0, &status);
     CopieMem1_1(destination, source, 1, &status);

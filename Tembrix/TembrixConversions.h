@@ -98,11 +98,19 @@ inline float ParamVersTempsRelease(float x) { return ParamVersTable(x, kTableTem
 inline float ParamVersTempsDecay(float x) { return ParamVersTable(x, kTableTempsDecay); }
 // Also used for decay times and the masks' smoothing times.
 inline float ParamVersTempsAttack(float x) { return ParamVersTable(x, kTableTempsAttack); }
-inline float ParamVersResFiltreDynamique(float x, float selector) { return ParamVersTable(x, TableResonance(selector)); }
+inline float ParamVersResFiltreDynamique(float x, float selector) {
+    return ParamVersTable(x, TableResonance(selector));
+}
 inline float ParamVersFreqFiltreDynamique(float x) { return ParamVersTable(x, kTableFreqFiltreDynamique); }
-inline float ParamVersNiv05(float x, char* text, std::size_t size) { return ParamVersNiveau(x, kTableNiv05, text, size); }
-inline float ParamVersNiv40(float x, char* text, std::size_t size) { return ParamVersNiveau(x, kTableNiv40, text, size); }
-inline float ParamVersNiv10(float x, char* text, std::size_t size) { return ParamVersNiveau(x, kTableNiv10, text, size); }
+inline float ParamVersNiv05(float x, char* text, std::size_t size) {
+    return ParamVersNiveau(x, kTableNiv05, text, size);
+}
+inline float ParamVersNiv40(float x, char* text, std::size_t size) {
+    return ParamVersNiveau(x, kTableNiv40, text, size);
+}
+inline float ParamVersNiv10(float x, char* text, std::size_t size) {
+    return ParamVersNiveau(x, kTableNiv10, text, size);
+}
 inline float ParamVersFreqLfo(float* x, bool enBpm, bool noSnap, char* text, std::size_t size) {
     return FrequenceAccrochee(x, kTableFreqLfo, enBpm, noSnap, text, size);
 }
@@ -120,7 +128,9 @@ inline float TempsDecayVersParam(float ms) { return TableVersParam(ms, kTableTem
 inline float TempsAttackVersParam(float ms) { return TableVersParam(ms, kTableTempsAttack); }
 inline float ClkRateVersParam(float hz) { return TableVersParam(hz, kTableClkRate); }
 inline float FreqLfoVersParam(float hz) { return TableVersParam(hz, kTableFreqLfo); }
-inline float ResFiltreDynamiqueVersParam(float y, float selector) { return TableVersParam(y, TableResonance(selector)); }
+inline float ResFiltreDynamiqueVersParam(float y, float selector) {
+    return TableVersParam(y, TableResonance(selector));
+}
 inline float FreqFiltreDynamiqueVersParam(float hz) { return TableVersParam(hz, kTableFreqFiltreDynamique); }
 
 }  // namespace tembrixconv

@@ -127,9 +127,7 @@ void CTembrix::DefaultMidi() {
     CopieMots(zone, defaultZone, 93, 105);
 }
 
-void CTembrix::InitDefautInfo(int zone) {
-    InfoParDefaut(zone == 0 ? zoneChunk->zoneA.info : zoneChunk->zoneB.info);
-}
+void CTembrix::InitDefautInfo(int zone) { InfoParDefaut(zone == 0 ? zoneChunk->zoneA.info : zoneChunk->zoneB.info); }
 
 void CTembrix::InitTotalePresetDefault(int) {
     zoneChunk->version = 1.0f;

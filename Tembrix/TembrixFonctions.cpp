@@ -60,4 +60,3 @@ float CTembrix::ClipValue(float x) {
     if (x > 1.0f) return 1.0f;
     return x;
 }
-

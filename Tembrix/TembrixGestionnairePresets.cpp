@@ -163,7 +163,9 @@ int CTembrix::RetourneNbrListeChamp(int code) { return presets.RetourneNbrListeC
 void CTembrix::RetourneNomListeChamp(int code, char* text, int position) {
     presets.RetourneNomListeChamp(code, text, position);
 }
-int CTembrix::RetourneIndexListeChamp(int code, const char* text) { return presets.RetourneIndexListeChamp(code, text); }
+int CTembrix::RetourneIndexListeChamp(int code, const char* text) {
+    return presets.RetourneIndexListeChamp(code, text);
+}
 void CTembrix::RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group) {
     presets.RetourneNomGroupe(subgroupText, groupText, subgroup, group);
 }
@@ -174,9 +176,7 @@ void CTembrix::RetourneNomPreset(char* subgroupText, char* groupText, char* pres
 
 void CTembrix::PublieNavigateur() { presets.PublieNavigateur(); }
 AffichageNavigateur CTembrix::AffichageNavigateurPublie() const { return presets.AffichagePublie(); }
-float CTembrix::ValeurListeNavigateur(int index) const {
-    return presets.ValeurListe(index - kPremiereListeNavigateur);
-}
+float CTembrix::ValeurListeNavigateur(int index) const { return presets.ValeurListe(index - kPremiereListeNavigateur); }
 
 void CTembrix::ChangePreset(int position) { presets.ChangePreset(position); }
 void CTembrix::ChangeGroupePreset(int subgroup, int group, int position) {
@@ -185,7 +185,9 @@ void CTembrix::ChangeGroupePreset(int subgroup, int group, int position) {
 void CTembrix::ChangementTriGroupe(int level, int choice) { presets.ChangementTriGroupe(level, choice); }
 void CTembrix::ChangementUsine() { presets.ChangementUsine(); }
 
-void CTembrix::ChangeNomPreset(char* name) { presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionNom, name); }
+void CTembrix::ChangeNomPreset(char* name) {
+    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionNom, name);
+}
 void CTembrix::ChangeNomBanque(char* text) {
     presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionBanque, text);
 }
@@ -195,8 +197,12 @@ void CTembrix::ChangeNomAuteur(char* text) {
 void CTembrix::ChangeNomProjet(char* text) {
     presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionProjet, text);
 }
-void CTembrix::ChangeNomGenre(char* text) { presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionGenre, text); }
-void CTembrix::ChangeNomType(char* text) { presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionType, text); }
+void CTembrix::ChangeNomGenre(char* text) {
+    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionGenre, text);
+}
+void CTembrix::ChangeNomType(char* text) {
+    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionType, text);
+}
 void CTembrix::ChangeNomFeeling(char* text) {
     presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionFeeling, text);
 }
@@ -217,7 +223,9 @@ void CTembrix::EffaceBanque(int level, int index) { presets.EffaceBanque(level, 
 void CTembrix::ChangeAllNomGroupe(int level, char* name) { presets.ChangeAllNomGroupe(level, name); }
 void CTembrix::InitImageDisqueRecherchePreset() { presets.InitImageDisqueRecherchePreset(); }
 
-int CTembrix::EcritureInformationPresetDummy(InfoPreset* record) { return presets.EcritureInformationPresetDummy(record); }
+int CTembrix::EcritureInformationPresetDummy(InfoPreset* record) {
+    return presets.EcritureInformationPresetDummy(record);
+}
 void CTembrix::ExportBanque(char* path, char* bank) { presets.ExportBanque(path, bank); }
 void CTembrix::ExportPreset(char* path, char* bank) { presets.ExportPreset(path, bank); }
 void CTembrix::ImportBanque(char* path) { presets.ImportBanque(path); }

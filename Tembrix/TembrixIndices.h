@@ -275,9 +275,9 @@ constexpr int MarqueSelection(int m, int j) { return kMarquesSelection.first + k
 // ---------------------------------------------------------------------------------
 // The preset browser and its dialogs.
 
-inline constexpr int kCopieZone = 453;        // the active zone over the other
-inline constexpr int kSauvePreset = 454;      // the zone into the current preset
-inline constexpr int kDupliquePreset = 456;   // the current preset under its name
+inline constexpr int kCopieZone = 453;       // the active zone over the other
+inline constexpr int kSauvePreset = 454;     // the zone into the current preset
+inline constexpr int kDupliquePreset = 456;  // the current preset under its name
 inline constexpr int kNomSousGroupe = 457;
 inline constexpr int kNomGroupe = 458;
 // The pending fields of the preset-information dialog: name, bank, author, genre,

@@ -39,7 +39,8 @@ struct CleNommee {
 // one letter would make every existing preset lose that value. Each key is the name of
 // its index, so the two cannot disagree.
 using motzone::Masque;
-#define TEMBRIX_CLE(nom, mot) {tembrixidx::nom, mot, #nom}
+#define TEMBRIX_CLE(nom, mot) \
+    { tembrixidx::nom, mot, #nom }
 inline constexpr CleNommee kClesNommees[kNombreClesNommees] = {
     TEMBRIX_CLE(VOLUME_GENERAL, 0),
     TEMBRIX_CLE(DRY_WET_LEVEL, 1),

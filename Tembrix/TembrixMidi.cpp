@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "Tembrix/Tembrix.h"
+#include "platform/sys/text.h"
 #include "presets/FichierSur.h"
 #include "presets/TokenReader.h"
-#include "platform/sys/text.h"
 
 namespace {
 

@@ -49,8 +49,8 @@ constexpr MotsSansCle kMotsSansCle[] = {
 // bars choice and grid value, the locators) and ENABLE_DRY_WET_PRESET, which only the
 // files set.
 bool StockageSimple(int i) {
-    if (Plage{VOLUME_GENERAL, KEYB_TRACK}.contains(i) || Plage{ADSR_DELAYFILTER_, ADSR_PANLEV_DELAY_SYNCHRO}.contains(i) ||
-        kRoutage.contains(i) || kZooms.contains(i)) {
+    if (Plage{VOLUME_GENERAL, KEYB_TRACK}.contains(i) ||
+        Plage{ADSR_DELAYFILTER_, ADSR_PANLEV_DELAY_SYNCHRO}.contains(i) || kRoutage.contains(i) || kZooms.contains(i)) {
         return true;
     }
     if (!kReglagesMasques.contains(i)) return false;
@@ -63,7 +63,7 @@ bool StockageSimple(int i) {
 bool LectureMot(int i) { return CTembrix::MotDuParametre(i) >= 0; }
 
 // The option floats of the chunk, in the order of their indices.
-float ZoneChunk_1_0::* const kOptionsFlottants[] = {
+float ZoneChunk_1_0::*const kOptionsFlottants[] = {
     &ZoneChunk_1_0::gainOutOn,          &ZoneChunk_1_0::wheelIncrement,   &ZoneChunk_1_0::guiFollowPreset,
     &ZoneChunk_1_0::outputFollowPreset, &ZoneChunk_1_0::popUpActive,      &ZoneChunk_1_0::popUpSwitchActive,
     &ZoneChunk_1_0::namePopUpActive,    &ZoneChunk_1_0::freqAsBpm,        &ZoneChunk_1_0::dualKnob,
@@ -74,19 +74,26 @@ static_assert(sizeof kOptionsFlottants / sizeof kOptionsFlottants[0] == kOptions
 // Whether the page of mask m is on screen; the bounds themselves belong to no page.
 bool PageMontree(float page, int m) {
     switch (m) {
-        case 0: return page > 0.25f && page < 0.5f;
-        case 1: return page > 0.5f && page < 0.75f;
-        default: return page > 0.75f;
+        case 0:
+            return page > 0.25f && page < 0.5f;
+        case 1:
+            return page > 0.5f && page < 0.75f;
+        default:
+            return page > 0.75f;
     }
 }
 
 // Whether the four-way value w is the one button k stands for (the bounds belong to none).
 bool BoutonTient(int k, float w) {
     switch (k) {
-        case 0: return w < 0.25f;
-        case 1: return w > 0.25f && w < 0.5f;
-        case 2: return w > 0.5f && w < 0.75f;
-        default: return w > 0.75f;
+        case 0:
+            return w < 0.25f;
+        case 1:
+            return w > 0.25f && w < 0.5f;
+        case 2:
+            return w > 0.5f && w < 0.75f;
+        default:
+            return w > 0.75f;
     }
 }
 
@@ -163,12 +170,23 @@ const char* CTembrix::ParamToUnit(int index) {
     const tembrix::ParametreHote* p = ParametreHoteDe(index);
     const char* unite = "";
     switch (p ? p->unite : Unite::Aucune) {
-        case Unite::Aucune: break;
-        case Unite::Pourcent: unite = "%"; break;
-        case Unite::MilliS: unite = "mS"; break;
-        case Unite::Coupure: unite = noteDisplayModifier ? "" : "Hz"; break;
-        case Unite::TempsDelai: unite = ZoneActive().mots[kMotSynchroDelai] > 0.5f ? "" : "ms"; break;
-        case Unite::FrequenceLfo: unite = freqAsBpmFlag ? "Bpm" : "Hz"; break;
+        case Unite::Aucune:
+            break;
+        case Unite::Pourcent:
+            unite = "%";
+            break;
+        case Unite::MilliS:
+            unite = "mS";
+            break;
+        case Unite::Coupure:
+            unite = noteDisplayModifier ? "" : "Hz";
+            break;
+        case Unite::TempsDelai:
+            unite = ZoneActive().mots[kMotSynchroDelai] > 0.5f ? "" : "ms";
+            break;
+        case Unite::FrequenceLfo:
+            unite = freqAsBpmFlag ? "Bpm" : "Hz";
+            break;
     }
     qsys::copyText(sharedText, unite);
     return sharedText;
@@ -184,14 +202,17 @@ bool CTembrix::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterPr
     getParameterName(index, court);
     // Eight characters fill the field without a terminator, as the host's layout has it.
     const std::size_t n = std::strlen(court);
-    std::memcpy(properties->shortLabel, court, n < sizeof properties->shortLabel ? n + 1 : sizeof properties->shortLabel);
+    std::memcpy(properties->shortLabel, court,
+                n < sizeof properties->shortLabel ? n + 1 : sizeof properties->shortLabel);
     return index <= kParametresHote.last;
 }
 
 // ---------------------------------------------------------------------------------
 // Store.
 
-void CTembrix::setParameter(vst2::VstInt32 index, float value) { EcritureParametre(index, value, OrigineParametre::Hote); }
+void CTembrix::setParameter(vst2::VstInt32 index, float value) {
+    EcritureParametre(index, value, OrigineParametre::Hote);
+}
 
 void CTembrix::EcritureParametre(int index, float value, OrigineParametre origine) {
     if (SurThreadAudio()) {
@@ -222,7 +243,8 @@ void CTembrix::setParameterAutomated(vst2::VstInt32 index, float value) {
     // writing at the same time on another thread keeps its own.
     EcritureParametre(index, value, OrigineParametre::Editeur);
     // Internal indices never reach the host.
-    if (index <= kParametresHote.last && audioMaster) audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
+    if (index <= kParametresHote.last && audioMaster)
+        audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
 }
 
 void CTembrix::setParameterAutomatedTexte(int /*index*/, char* /*text*/) { programmeEnCours = 1; }

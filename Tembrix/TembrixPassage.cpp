@@ -139,9 +139,8 @@ void CTembrix::AppliqueDemandes() {
         const std::uint32_t mot = motsPublies[k].load(std::memory_order_relaxed);
         std::memcpy(zone + 4 * k, &mot, 4);
     });
-    aProgrammer.PourChacun([this](int i) {
-        ProgLibrairieParametre(zoneAudio, i, valeursAProgrammer[i].load(std::memory_order_relaxed));
-    });
+    aProgrammer.PourChacun(
+        [this](int i) { ProgLibrairieParametre(zoneAudio, i, valeursAProgrammer[i].load(std::memory_order_relaxed)); });
     if (demandes & kRestartImmediat) algo.Restart();
     if (demandes & kDemandeRestart) algo.DemandeRestart();
     // A program change's fade-out under way reprograms the engine at its end anyway.

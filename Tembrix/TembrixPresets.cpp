@@ -9,10 +9,10 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
-#include "presets/FichierSur.h"
-#include "presets/TokenReader.h"
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
+#include "presets/FichierSur.h"
+#include "presets/TokenReader.h"
 
 namespace {
 
@@ -123,8 +123,9 @@ bool CTembrix::EcritureLignesOptions(std::FILE* file) {
 int CTembrix::LectureFichierDefaut() {
     if (repertoires.utilisateur[0] == 0) return 0;
     InitValeurDefaut();
-    return qpresets::LectureFichierReglages(repertoires, kFichierDefaut,
-                                            [this](std::FILE* fichier) { LectureParametresFichier(&defaultZone, fichier); })
+    return qpresets::LectureFichierReglages(
+               repertoires, kFichierDefaut,
+               [this](std::FILE* fichier) { LectureParametresFichier(&defaultZone, fichier); })
                ? 1
                : 0;
 }
@@ -181,5 +182,6 @@ void CTembrix::EcritureParametres(ParamProgramme_1_0* zone, std::FILE* file) {
 // the table change nothing. A key whose value is cut off by the end of the file (or by a
 // zero byte) is dropped rather than stored as 0.
 void CTembrix::LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* file) {
-    qpresets::LectureParametres(file, [this, zone](const char* cle, float valeur) { AffecteParametre(zone, cle, valeur, 0); });
+    qpresets::LectureParametres(
+        file, [this, zone](const char* cle, float valeur) { AffecteParametre(zone, cle, valeur, 0); });
 }

@@ -9,8 +9,8 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
-#include "presets/TokenReader.h"
 #include "platform/sys/text.h"
+#include "presets/TokenReader.h"
 
 namespace {
 

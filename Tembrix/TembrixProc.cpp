@@ -18,9 +18,10 @@ void Zero(float* buffer, int n) {
 // three, the masks' lengths, also depend on the bar's length and are re-sent when the
 // host's time signature changes it.
 constexpr int kParametresTempo[] = {
-    tembrixidx::MASK_FILTER_CHOIX_MESURE, tembrixidx::MASK_PANLEV_CHOIX_MESURE, tembrixidx::MASK_ADVANCED_CHOIX_MESURE,
-    tembrixidx::ADSR_FILTER_DELAY_SYNCHRO, tembrixidx::ADSR_PANLEV_DELAY_SYNCHRO, tembrixidx::LFO_FILTER_SYNCHRO,
-    tembrixidx::LFO_PANLEV_SYNCHRO, tembrixidx::DELAY_SYNCHRO,
+    tembrixidx::MASK_FILTER_CHOIX_MESURE,   tembrixidx::MASK_PANLEV_CHOIX_MESURE,
+    tembrixidx::MASK_ADVANCED_CHOIX_MESURE, tembrixidx::ADSR_FILTER_DELAY_SYNCHRO,
+    tembrixidx::ADSR_PANLEV_DELAY_SYNCHRO,  tembrixidx::LFO_FILTER_SYNCHRO,
+    tembrixidx::LFO_PANLEV_SYNCHRO,         tembrixidx::DELAY_SYNCHRO,
 };
 constexpr int kParametresMesure = 3;
 
@@ -77,8 +78,8 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
     // A whole program waiting (a restored state, a zone switch) begins one too.
     const int demandes = demandesMoteur.load();
-    const bool programme = (demandes & kRestartImmediat) ||
-                           ((demandes & kReprogrammation) && !(fadeActive && fadeOutGain > 0.0));
+    const bool programme =
+        (demandes & kRestartImmediat) || ((demandes & kReprogrammation) && !(fadeActive && fadeOutGain > 0.0));
     if (SautDuTransport(info, n) || programme) algo.RecommenceTrame();
     const int restant = algo.RestantTrame();
     const int avance = restant > 0 && restant < trame ? restant : 0;
@@ -297,15 +298,15 @@ void CTembrix::DemandeStartStopManuel(int command) {
 bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) {
     const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
     const bool position = joue && (info->flags & vst2::kVstPpqPosValid) && std::isfinite(info->ppqPos);
-    const bool tempo = info && (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin &&
-                       info->tempo <= kTempoMax;
+    const bool tempo =
+        info && (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin && info->tempo <= kTempoMax;
     bool saut = false;
     if (position) {
         // Just started, or more than a sample away from where the last block's position
         // and tempo lead (a host without a tempo gives nothing to compare).
         const double beat = tempo ? 60.0 * sampleRateEffect / info->tempo : 0.0;
-        saut = !transportEnMarche ||
-               (ppqSuivantValide && beat > 0.0 && std::fabs(info->ppqPos - ppqSuivant) * beat > 1.0);
+        saut =
+            !transportEnMarche || (ppqSuivantValide && beat > 0.0 && std::fabs(info->ppqPos - ppqSuivant) * beat > 1.0);
     }
     ppqSuivantValide = position && tempo;
     if (ppqSuivantValide) ppqSuivant = info->ppqPos + sampleFrames * info->tempo / (60.0 * sampleRateEffect);
@@ -333,10 +334,10 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
     if (info) {
         // A position that is not a number tells nothing; it counts as the song's start.
         const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
-        const double tempoAvance = (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin &&
-                                           info->tempo <= kTempoMax
-                                       ? info->tempo
-                                       : TempoProgrammation();
+        const double tempoAvance =
+            (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin && info->tempo <= kTempoMax
+                ? info->tempo
+                : TempoProgrammation();
         beatsAvance = avance * tempoAvance / (60.0 * sampleRateEffect);
 
         // Tempo; a tempo that is not a number is no tempo.

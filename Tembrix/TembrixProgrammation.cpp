@@ -121,40 +121,70 @@ struct GroupeConnexion {
 
 constexpr GroupeConnexion kGroupes[10] = {
     // free source 1
-    {-1, SOURCE_MODUL1, {DEST_SOURCE1_MODUL1, DEST_SOURCE1_MODUL2},
-     {AMOUNT_SOURCE1_DESTINATION1, AMOUNT_SOURCE1_DESTINATION2}, {0, 1}},
+    {-1,
+     SOURCE_MODUL1,
+     {DEST_SOURCE1_MODUL1, DEST_SOURCE1_MODUL2},
+     {AMOUNT_SOURCE1_DESTINATION1, AMOUNT_SOURCE1_DESTINATION2},
+     {0, 1}},
     // free source 2
-    {-1, SOURCE_MODUL2, {DEST_SOURCE2_MODUL1, DEST_SOURCE2_MODUL2},
-     {AMOUNT_SOURCE2_DESTINATION1, AMOUNT_SOURCE2_DESTINATION2}, {2, 3}},
+    {-1,
+     SOURCE_MODUL2,
+     {DEST_SOURCE2_MODUL1, DEST_SOURCE2_MODUL2},
+     {AMOUNT_SOURCE2_DESTINATION1, AMOUNT_SOURCE2_DESTINATION2},
+     {2, 3}},
     // mask 2, level 1
-    {13, -1, {DEST_ADVANCED_LEV1_MODUL1, DEST_ADVANCED_LEV1_MODUL2},
-     {AMOUNT_ADVANCED_LEVEL1_DESTINATION1, AMOUNT_ADVANCED_LEVEL1_DESTINATION2}, {4, 5}},
+    {13,
+     -1,
+     {DEST_ADVANCED_LEV1_MODUL1, DEST_ADVANCED_LEV1_MODUL2},
+     {AMOUNT_ADVANCED_LEVEL1_DESTINATION1, AMOUNT_ADVANCED_LEVEL1_DESTINATION2},
+     {4, 5}},
     // mask 2, level 2
-    {14, -1, {DEST_ADVANCED_LEV2_MODUL1, DEST_ADVANCED_LEV2_MODUL2},
-     {AMOUNT_ADVANCED_LEVEL2_DESTINATION1, AMOUNT_ADVANCED_LEVEL2_DESTINATION2}, {6, 7}},
+    {14,
+     -1,
+     {DEST_ADVANCED_LEV2_MODUL1, DEST_ADVANCED_LEV2_MODUL2},
+     {AMOUNT_ADVANCED_LEVEL2_DESTINATION1, AMOUNT_ADVANCED_LEVEL2_DESTINATION2},
+     {6, 7}},
     // velocity
-    {5, -1, {DEST_VELOCITE_MODUL1, DEST_VELOCITE_MODUL2},
-     {AMOUNT_VELOCITY_DESTINATION1, AMOUNT_VELOCITY_DESTINATION2}, {8, 9}},
+    {5,
+     -1,
+     {DEST_VELOCITE_MODUL1, DEST_VELOCITE_MODUL2},
+     {AMOUNT_VELOCITY_DESTINATION1, AMOUNT_VELOCITY_DESTINATION2},
+     {8, 9}},
     // modulation wheel
-    {8, -1, {DEST_MODWHEEL_MODUL1, DEST_MODWHEEL_MODUL2},
-     {AMOUNT_MOD_WHEEL_DESTINATION1, AMOUNT_MOD_WHEEL_DESTINATION2}, {10, 11}},
+    {8,
+     -1,
+     {DEST_MODWHEEL_MODUL1, DEST_MODWHEEL_MODUL2},
+     {AMOUNT_MOD_WHEEL_DESTINATION1, AMOUNT_MOD_WHEEL_DESTINATION2},
+     {10, 11}},
     // aftertouch
-    {6, -1, {DEST_AFTERTOUCH_MODUL1, DEST_AFTERTOUCH_MODUL2},
-     {AMOUNT_AFTERTCH_DESTINATION1, AMOUNT_AFTERTCH_DESTINATION2}, {12, 13}},
+    {6,
+     -1,
+     {DEST_AFTERTOUCH_MODUL1, DEST_AFTERTOUCH_MODUL2},
+     {AMOUNT_AFTERTCH_DESTINATION1, AMOUNT_AFTERTCH_DESTINATION2},
+     {12, 13}},
     // keyboard
-    {7, -1, {DEST_KBTRACK_MODUL1, DEST_KBTRACK_MODUL2},
-     {AMOUNT_KEYBTRACK_DESTINATION1, AMOUNT_KEYBTRACK_DESTINATION2}, {14, 15}},
+    {7,
+     -1,
+     {DEST_KBTRACK_MODUL1, DEST_KBTRACK_MODUL2},
+     {AMOUNT_KEYBTRACK_DESTINATION1, AMOUNT_KEYBTRACK_DESTINATION2},
+     {14, 15}},
     // learned controller
-    {16, -1, {DEST_CONTRMIDI_MODUL1, DEST_CONTRMIDI_MODUL2},
-     {AMOUNT_CONTR_DESTINATION1, AMOUNT_CONTR_DESTINATION2}, {16, 17}},
+    {16,
+     -1,
+     {DEST_CONTRMIDI_MODUL1, DEST_CONTRMIDI_MODUL2},
+     {AMOUNT_CONTR_DESTINATION1, AMOUNT_CONTR_DESTINATION2},
+     {16, 17}},
     // pitch bend
-    {15, -1, {DEST_PBEND_MODUL1, DEST_PBEND_MODUL2},
-     {AMOUNT_PITCHBEND_DESTINATION1, AMOUNT_PITCHBEND_DESTINATION2}, {18, 19}},
+    {15,
+     -1,
+     {DEST_PBEND_MODUL1, DEST_PBEND_MODUL2},
+     {AMOUNT_PITCHBEND_DESTINATION1, AMOUNT_PITCHBEND_DESTINATION2},
+     {18, 19}},
 };
 
 bool DansGroupe(const GroupeConnexion& g, int index) {
-    return index == g.indexSource || index == g.destination[0] || index == g.destination[1] ||
-           index == g.amount[0] || index == g.amount[1];
+    return index == g.indexSource || index == g.destination[0] || index == g.destination[1] || index == g.amount[0] ||
+           index == g.amount[1];
 }
 
 // The parameters of envelope 0 (filter) and envelope 1 (pan/level).
@@ -198,8 +228,8 @@ bool ReglageMasques(int index) {
 }  // namespace
 
 void CTembrix::ProgrammationConnection(float source, float destination1, float destination2, float amount1,
-                                       float amount2, int* sourceState, int* destination1State,
-                                       int* destination2State, int slot1, int slot2) {
+                                       float amount2, int* sourceState, int* destination1State, int* destination2State,
+                                       int slot1, int slot2) {
     int etat[3] = {*sourceState, *destination1State, *destination2State};
     const PlanConnexion plan =
         PlanifieConnexion(etat, source, destination1, destination2, amount1, amount2, slot1, slot2);
@@ -331,8 +361,8 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             // No sine. SAW is the falling saw (+1 down to -1 over each cycle) and RAMPE the
             // rising ramp; with both on the ramp rises. A positive amount takes the cutoff,
             // pan or level along the shape: a saw on the cutoff sweeps down.
-            algo.SetLfoWave(l, 0, Drapeau(w(p.triangle)), Drapeau(w(p.saw)), Drapeau(w(p.rampe)),
-                            Drapeau(w(p.square)), Drapeau(w(p.noise)));
+            algo.SetLfoWave(l, 0, Drapeau(w(p.triangle)), Drapeau(w(p.saw)), Drapeau(w(p.rampe)), Drapeau(w(p.square)),
+                            Drapeau(w(p.noise)));
             return;
         }
         if (index == p.amountA || index == p.amountB) {
@@ -363,8 +393,8 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             // Level 1 and the drive stage before the filter; the resonance always on the
             // self-oscillation scale.
             algo.SetFiltreDynamique(ParamVersFreqFiltreDynamique(w(FILTER_CUTOFF)),
-                                    ParamVersResFiltreDynamique(w(FILTER_RES), 1.0f), 0.0f, ModeleFiltre(w(FILTER_TYPE)),
-                                    1.0f, w(FILTER_DRIVE), 1);
+                                    ParamVersResFiltreDynamique(w(FILTER_RES), 1.0f), 0.0f,
+                                    ModeleFiltre(w(FILTER_TYPE)), 1.0f, w(FILTER_DRIVE), 1);
             break;
         case DELAY_TIME:
         case DELAY_LEVEL:

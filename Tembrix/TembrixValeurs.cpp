@@ -15,13 +15,13 @@ namespace {
 // How a row turns the value into its text.
 enum class Texte : unsigned char {
     Vide,
-    Pourcent,          // 100 v
-    PourcentBorne,     // 100 v, v clamped to 0..1
-    Bipolaire,         // 200 v - 100
-    Gain,              // output gain 0..4
-    Coupure,           // frequency or note name
+    Pourcent,       // 100 v
+    PourcentBorne,  // 100 v, v clamped to 0..1
+    Bipolaire,      // 200 v - 100
+    Gain,           // output gain 0..4
+    Coupure,        // frequency or note name
     Resonance,
-    TempsDelai,        // ms, or a tempo division while the delay follows the tempo
+    TempsDelai,  // ms, or a tempo division while the delay follows the tempo
     OffsetLR,
     DelaiEnveloppe,
     Attaque,

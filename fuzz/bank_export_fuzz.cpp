@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "fuzz/instance_support.h"
 #include "presets/BanqueFichier.h"
 #include "presets/InformationPreset.h"
-#include "fuzz/instance_support.h"
 
 using namespace fuzzsupport;
 
@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exige(qpresets::ExportBanqueFichier(gBanque.c_str(), "Tembrix", banque, numeros, gEffet->Repertoires()));
 
     std::map<int, InfoPreset> image;
-    const qpresets::BilanImport bilan = qpresets::ImportBanqueFichier(gBanque.c_str(), "Tembrix", gImport.c_str(), image, [] {});
+    const qpresets::BilanImport bilan =
+        qpresets::ImportBanqueFichier(gBanque.c_str(), "Tembrix", gImport.c_str(), image, [] {});
     Exige(bilan.resultat == qpresets::ResultatImport::Importe);
     Exige(bilan.numeros.size() == numeros.size());
     for (std::size_t i = 0; i < numeros.size(); ++i) {
@@ -105,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Exige(std::memcmp(&avant, &apres, sizeof avant) == 0);
         const InfoPreset exporte = Information(Chemin(gUtilisateur, numeros[i], "inf"), numeros[i]);
         const InfoPreset& importe = image.at(bilan.numeros[i]);
-        for (auto champ : {&InfoPreset::nomPreset, &InfoPreset::nomAuteur, &InfoPreset::nomProjet, &InfoPreset::nomGenre,
-                           &InfoPreset::nomType, &InfoPreset::nomFeeling}) {
+        for (auto champ : {&InfoPreset::nomPreset, &InfoPreset::nomAuteur, &InfoPreset::nomProjet,
+                           &InfoPreset::nomGenre, &InfoPreset::nomType, &InfoPreset::nomFeeling}) {
             Exige(std::strcmp(exporte.*champ, importe.*champ) == 0);
         }
         Exige(std::strcmp(exporte.commentaires, importe.commentaires) == 0);

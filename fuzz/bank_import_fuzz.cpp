@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "presets/BanqueFichier.h"
 #include "presets/InformationPreset.h"
-#include "fuzz/fuzz_support.h"
 
 using namespace fuzzsupport;
 
@@ -44,7 +44,6 @@ const char* const kPreset1000 =
     "!NOM_TYPE#Pad#\n!NOM_FEELING#-Init-#\n!DATE_CREATION#-#\n!COMMENTAIRES#-#\n!DATE_MODIFICATION#-#\n"
     "!USINE#00#\n!NUMERO_PRESET#1000#\n";
 const char* const kParametres1000 = "!VERSION_PRESET#1.000000e+00#\n!VOLUME_GENERAL#5.000000e-01#\n";
-
 
 std::map<std::string, std::string> Contenu() {
     std::map<std::string, std::string> fichiers;

@@ -46,13 +46,15 @@ void Appel(Octets& o) {
     void* ptr = tampon.get();
     std::vector<char> etat;
     switch (opcode) {
-        case vst2::effClose: return;  // the host's last call: it deletes the effect
+        case vst2::effClose:
+            return;  // the host's last call: it deletes the effect
         case vst2::effSetChunk: {
             void* data = nullptr;
             const auto n = gInstance->appel(vst2::effGetChunk, 0, 0, &data);
             etat.assign(static_cast<const char*>(data), static_cast<const char*>(data) + n);
             // A few bytes of the state changed by the input, and a length within it.
-            for (int k = o.octet() % 4; k > 0; --k) etat[o.valeur<std::uint16_t>() % etat.size()] = static_cast<char>(o.octet());
+            for (int k = o.octet() % 4; k > 0; --k)
+                etat[o.valeur<std::uint16_t>() % etat.size()] = static_cast<char>(o.octet());
             value = value < 0 ? 0 : value % static_cast<vst2::VstIntPtr>(etat.size() + 1);
             ptr = etat.data();
             break;
@@ -67,7 +69,8 @@ void Appel(Octets& o) {
             // Both take a record (or its address) in value and in ptr.
             value = reinterpret_cast<vst2::VstIntPtr>(tampon.get() + kTampon / 2);
             break;
-        default: break;
+        default:
+            break;
     }
     gInstance->appel(opcode, index, value, ptr, opt);
     if (opcode == vst2::effSetSampleRate) gTaux = opt >= 1.0f && std::isfinite(opt) ? opt : 1.0f;
@@ -94,13 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 e->setParameter(e, index, o.valeur<float>());
                 break;
             }
-            case 6: e->getParameter(e, o.valeur<std::int16_t>()); break;
+            case 6:
+                e->getParameter(e, o.valeur<std::int16_t>());
+                break;
             case 7: {
                 const int n = BlocPermis(1 + o.valeur<std::uint16_t>() % kBlocLong);
                 if (++blocs <= kBlocsParEntree) gInstance->traite(n);
                 break;
             }
-            default: Appel(o); break;
+            default:
+                Appel(o);
+                break;
         }
     }
     gInstance->traite(BlocPermis(64));

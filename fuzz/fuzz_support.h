@@ -46,7 +46,8 @@ inline const std::filesystem::path& CreeDossier(const char* harnais) {
 // Removes everything in a folder, which stays.
 inline void VideDossier(const std::filesystem::path& dossier) {
     std::error_code ignore;
-    for (const auto& e : std::filesystem::directory_iterator(dossier, ignore)) std::filesystem::remove_all(e.path(), ignore);
+    for (const auto& e : std::filesystem::directory_iterator(dossier, ignore))
+        std::filesystem::remove_all(e.path(), ignore);
 }
 
 // Removes the scratch folder and everything in it.

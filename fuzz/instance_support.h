@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,13 +31,19 @@ inline vst2::VstTimeInfo& TempsHote() {
 inline constexpr int kTauxHote = 44100;
 inline constexpr int kBlocHote = 512;
 
-inline vst2::VstIntPtr RappelHote(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
+inline vst2::VstIntPtr RappelHote(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
+                                  float) {
     switch (opcode) {
-        case vst2::audioMasterVersion: return vst2::kVstVersion;
-        case vst2::audioMasterGetTime: return reinterpret_cast<vst2::VstIntPtr>(&TempsHote());
-        case vst2::audioMasterGetSampleRate: return kTauxHote;
-        case vst2::audioMasterGetBlockSize: return kBlocHote;
-        default: return 0;
+        case vst2::audioMasterVersion:
+            return vst2::kVstVersion;
+        case vst2::audioMasterGetTime:
+            return reinterpret_cast<vst2::VstIntPtr>(&TempsHote());
+        case vst2::audioMasterGetSampleRate:
+            return kTauxHote;
+        case vst2::audioMasterGetBlockSize:
+            return kBlocHote;
+        default:
+            return 0;
     }
 }
 
@@ -175,8 +181,8 @@ public:
     }
 
     vst2::AEffect* effet() const { return effet_; }
-    vst2::VstIntPtr appel(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0, void* ptr = nullptr,
-                          float opt = 0.0f) {
+    vst2::VstIntPtr appel(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
+                          void* ptr = nullptr, float opt = 0.0f) {
         return effet_->dispatcher(effet_, opcode, index, value, ptr, opt);
     }
 

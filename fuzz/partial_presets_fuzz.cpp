@@ -37,7 +37,8 @@ std::string gDossiers[2];
 // The words of a kind: a mask's sequence block, or the MIDI sources' destinations and
 // amounts.
 bool MotDuGenre(int genre, int masque, int mot) {
-    if (genre == Effet::kPartielSequencer) return mot >= motzone::Masque(masque, 0) && mot <= motzone::Masque(masque, 80);
+    if (genre == Effet::kPartielSequencer)
+        return mot >= motzone::Masque(masque, 0) && mot <= motzone::Masque(masque, 80);
     return (mot >= 63 && mot <= 74) || (mot >= 93 && mot <= 105);
 }
 

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "fuzz/fuzz_support.h"
 #include "presets/InformationPreset.h"
 #include "presets/NotificationModif.h"
-#include "fuzz/fuzz_support.h"
 
 using namespace fuzzsupport;
 
@@ -52,7 +52,8 @@ void Termine() {
 }
 
 void VerifieTextes(const InfoPreset& r) {
-    for (const char* champ : {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
+    for (const char* champ :
+         {r.nomPreset, r.nomBanque, r.nomAuteur, r.nomProjet, r.nomGenre, r.nomType, r.nomFeeling}) {
         Exige(TexteTermine(champ, 64));
     }
     Exige(TexteTermine(r.dateCreation, sizeof r.dateCreation));

@@ -53,8 +53,8 @@ public:
 
     using CTembrix::defaultZone;
     using CTembrix::fadeActive;
-    using CTembrix::reprogramPending;
     using CTembrix::reprogrammingActive;
+    using CTembrix::reprogramPending;
     using CTembrix::swapBytes;
 
     Octets Etat() {
@@ -96,10 +96,10 @@ struct Plage {
     float max;
 };
 constexpr Plage kPlages[] = {
-    {0, 19, 0, 1}, {23, 60, 0, 1}, {83, 22, 0, 50}, {105, 1, 0, 130}, {762, 3, 0, 1}, {765, 1, 0, 30},
-    {766, 2, 0, 1}, {138, 1, 0, 32}, {139, 80, 0, 1}, {251, 11, 0, 1}, {294, 1, 0, 32}, {295, 80, 0, 1},
-    {407, 11, 0, 1}, {450, 1, 0, 32}, {451, 80, 0, 1}, {563, 11, 0, 1}, {606, 1, 0, 32}, {607, 80, 0, 1},
-    {719, 11, 0, 1},
+    {0, 19, 0, 1},   {23, 60, 0, 1},  {83, 22, 0, 50}, {105, 1, 0, 130}, {762, 3, 0, 1},
+    {765, 1, 0, 30}, {766, 2, 0, 1},  {138, 1, 0, 32}, {139, 80, 0, 1},  {251, 11, 0, 1},
+    {294, 1, 0, 32}, {295, 80, 0, 1}, {407, 11, 0, 1}, {450, 1, 0, 32},  {451, 80, 0, 1},
+    {563, 11, 0, 1}, {606, 1, 0, 32}, {607, 80, 0, 1}, {719, 11, 0, 1},
 };
 // Texts the restore checks (zone offset, size): an accepted block's are copied whole,
 // the bytes after the terminator too.
@@ -125,7 +125,8 @@ Octets SansEnregistrement(Octets etat) {
     const std::size_t zone = ZoneActiveDe(etat);
     for (std::size_t champ : {offsetof(InfoPreset, dateCreation), offsetof(InfoPreset, dateModification),
                               offsetof(InfoPreset, usine), offsetof(InfoPreset, numero)}) {
-        const std::size_t taille = champ == offsetof(InfoPreset, usine) || champ == offsetof(InfoPreset, numero) ? 4 : 16;
+        const std::size_t taille =
+            champ == offsetof(InfoPreset, usine) || champ == offsetof(InfoPreset, numero) ? 4 : 16;
         std::memset(etat.data() + zone + kInfo + champ, 0, taille);
     }
     return etat;

@@ -32,8 +32,8 @@ namespace {
 
 class Effet : public CTembrix {
 public:
-    using CTembrix::CTembrix;
     using CTembrix::controleurParametre;
+    using CTembrix::CTembrix;
     using CTembrix::defaultZone;
     using CTembrix::dualKnobFlag;
     using CTembrix::freqAsBpmFlag;
@@ -70,7 +70,8 @@ std::string LignesOptions(const ZoneChunk_1_0& c) {
                          {"FREQ_AS_BPM", c.freqAsBpm},
                          {"DUAL_KNOB_QUARVIN", c.dualKnob}};
     std::string texte;
-    for (const auto& l : interrupteurs) texte += std::string("!") + l.cle + "#" + (l.valeur == 1.0f ? "1" : "0") + "#\n";
+    for (const auto& l : interrupteurs)
+        texte += std::string("!") + l.cle + "#" + (l.valeur == 1.0f ? "1" : "0") + "#\n";
     const char* const pas[] = {"0.000000e+00", "1.000000e+00", "2.000000e+00"};
     texte += std::string("!INCR_WHEEL#") + pas[static_cast<int>(c.wheelIncrement)] + "#\n";
     texte += std::string("!RAFRAICHISSEMENT_VUMETRE#") + pas[static_cast<int>(c.meterRefresh)] + "#\n";

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Tembrix/TembrixKeys.h"
-#include "presets/TokenReader.h"
 #include "fuzz/fuzz_support.h"
+#include "presets/TokenReader.h"
 
 using namespace fuzzsupport;
 

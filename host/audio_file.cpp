@@ -28,13 +28,19 @@ int bytesPerSample(int format) {
         case SF_FORMAT_PCM_S8:
         case SF_FORMAT_PCM_U8:
         case SF_FORMAT_ULAW:
-        case SF_FORMAT_ALAW: return 1;
-        case SF_FORMAT_PCM_16: return 2;
-        case SF_FORMAT_PCM_24: return 3;
+        case SF_FORMAT_ALAW:
+            return 1;
+        case SF_FORMAT_PCM_16:
+            return 2;
+        case SF_FORMAT_PCM_24:
+            return 3;
         case SF_FORMAT_PCM_32:
-        case SF_FORMAT_FLOAT: return 4;
-        case SF_FORMAT_DOUBLE: return 8;
-        default: return 0;
+        case SF_FORMAT_FLOAT:
+            return 4;
+        case SF_FORMAT_DOUBLE:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -67,8 +73,8 @@ struct Extension {
     int container;
 };
 constexpr Extension kExtensions[] = {
-    {".wav", SF_FORMAT_WAV}, {".wave", SF_FORMAT_WAV}, {".aif", SF_FORMAT_AIFF}, {".aiff", SF_FORMAT_AIFF},
-    {".flac", SF_FORMAT_FLAC},
+    {".wav", SF_FORMAT_WAV},   {".wave", SF_FORMAT_WAV},  {".aif", SF_FORMAT_AIFF},
+    {".aiff", SF_FORMAT_AIFF}, {".flac", SF_FORMAT_FLAC},
 };
 
 }  // namespace
@@ -123,7 +129,8 @@ void InputFile::read(float* const* planes, int n) {
             cutShort(present);
         }
         for (int i = 0; i < wanted; ++i)
-            for (int c = 0; c < channels_; ++c) planes[c][i] = interleaved_[static_cast<std::size_t>(i) * channels_ + c];
+            for (int c = 0; c < channels_; ++c)
+                planes[c][i] = interleaved_[static_cast<std::size_t>(i) * channels_ + c];
         position_ += wanted;
     }
     for (int c = 0; c < channels_; ++c) std::fill(planes[c] + wanted, planes[c] + n, 0.0f);
@@ -145,7 +152,8 @@ int outputFormat(const std::string& path, std::optional<SampleFormat> samples) {
         throw HostError(kExitUsage, "the output '" + path +
                                         "' names no format this host writes: end its name in .wav, .aiff or .flac");
     }
-    const SampleFormat chosen = samples.value_or(container == SF_FORMAT_FLAC ? SampleFormat::Pcm24 : SampleFormat::Float32);
+    const SampleFormat chosen =
+        samples.value_or(container == SF_FORMAT_FLAC ? SampleFormat::Pcm24 : SampleFormat::Float32);
     if (container == SF_FORMAT_FLAC && chosen == SampleFormat::Float32)
         throw HostError(kExitUsage, "FLAC holds 16- or 24-bit samples: give --bits 16 or 24 for '" + path + "'");
     return container | (chosen == SampleFormat::Pcm16   ? SF_FORMAT_PCM_16

@@ -86,7 +86,8 @@ std::vector<char> readWholeFile(const std::string& path, const std::string& what
 void refuseOverwrite(const std::string& written, const std::string& writtenWhat, const std::string& read,
                      const std::string& readWhat) {
     if (written.empty() || read.empty()) return;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     bool same = false;
     if (::stat(written.c_str(), &a) == 0) {
         // A device destroys nothing.

@@ -47,9 +47,12 @@ std::string flagNames(VstInt32 flags) {
     static constexpr struct {
         VstInt32 bit;
         const char* name;
-    } kFlags[] = {{effFlagsHasEditor, "editor"},           {effFlagsCanReplacing, "replacing"},
-                  {effFlagsProgramChunks, "chunks"},       {effFlagsIsSynth, "synth"},
-                  {effFlagsNoSoundInStop, "noSoundInStop"}, {effFlagsCanDoubleReplacing, "doubleReplacing"}};
+    } kFlags[] = {{effFlagsHasEditor, "editor"},
+                  {effFlagsCanReplacing, "replacing"},
+                  {effFlagsProgramChunks, "chunks"},
+                  {effFlagsIsSynth, "synth"},
+                  {effFlagsNoSoundInStop, "noSoundInStop"},
+                  {effFlagsCanDoubleReplacing, "doubleReplacing"}};
     std::string names;
     for (const auto& flag : kFlags)
         if (flags & flag.bit) names += (names.empty() ? "" : " ") + std::string(flag.name);
@@ -62,7 +65,8 @@ void printInfo(Plugin& plugin) {
     std::printf("vendor: %s\n", plugin.text(effGetVendorString).c_str());
     std::printf("product: %s\n", plugin.text(effGetProductString).c_str());
     std::printf("vendor version: %" PRIdPTR "\n", plugin.dispatch(effGetVendorVersion));
-    std::printf("unique id: %s (0x%08" PRIx32 ")\n", fourCCText(e.uniqueID).c_str(), static_cast<std::uint32_t>(e.uniqueID));
+    std::printf("unique id: %s (0x%08" PRIx32 ")\n", fourCCText(e.uniqueID).c_str(),
+                static_cast<std::uint32_t>(e.uniqueID));
     std::printf("version: %d\n", e.version);
     std::printf("VST version: %" PRIdPTR "\n", plugin.dispatch(effGetVstVersion));
     std::printf("category: %" PRIdPTR "\n", plugin.dispatch(effGetPlugCategory));
@@ -75,8 +79,8 @@ void printInfo(Plugin& plugin) {
 void printParams(Plugin& plugin) {
     std::printf("index\tname\tlabel\tdisplay\n");
     for (int i = 0; i < plugin.effect().numParams; ++i) {
-        std::printf("%d\t%s\t%s\t%s\n", i, plugin.text(effGetParamName, i).c_str(), plugin.text(effGetParamLabel, i).c_str(),
-                    plugin.text(effGetParamDisplay, i).c_str());
+        std::printf("%d\t%s\t%s\t%s\n", i, plugin.text(effGetParamName, i).c_str(),
+                    plugin.text(effGetParamLabel, i).c_str(), plugin.text(effGetParamDisplay, i).c_str());
     }
 }
 

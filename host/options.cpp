@@ -95,7 +95,8 @@ struct OptionSpec {
 
 const OptionSpec kOptions[] = {
     {"help", 'h', nullptr, "show this text", nullptr},
-    {"info", 0, nullptr, "print the plug-in's identity and exit", [](Options& o, const std::string&) { o.info = true; }},
+    {"info", 0, nullptr, "print the plug-in's identity and exit",
+     [](Options& o, const std::string&) { o.info = true; }},
     {"list-params", 0, nullptr, "print the plug-in's parameters and exit",
      [](Options& o, const std::string&) { o.listParams = true; }},
     {"log", 'v', nullptr, "print every host callback the plug-in makes (stderr)",
@@ -114,20 +115,26 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.outputs = parseInRange<int>(v, 1, 2, "--outputs"); }},
     {"bits", 0, "16|24|32", "output samples: 16- or 24-bit PCM, 32-bit float (default; FLAC: 24)",
      [](Options& o, const std::string& v) {
-         if (v == "16") o.format = SampleFormat::Pcm16;
-         else if (v == "24") o.format = SampleFormat::Pcm24;
-         else if (v == "32") o.format = SampleFormat::Float32;
-         else usageError("--bits takes 16, 24 or 32, not '" + v + "'");
+         if (v == "16")
+             o.format = SampleFormat::Pcm16;
+         else if (v == "24")
+             o.format = SampleFormat::Pcm24;
+         else if (v == "32")
+             o.format = SampleFormat::Float32;
+         else
+             usageError("--bits takes 16, 24 or 32, not '" + v + "'");
      }},
     {"tempo", 't', "BPM", "tempo (default 120)",
      [](Options& o, const std::string& v) { o.tempo = parseInRange<double>(v, 1.0, 999.0, "--tempo"); }},
     {"tempo-at", 0, "SEC:BPM", "from song time SEC on, the tempo is BPM; the position in beats runs on (repeatable)",
      [](Options& o, const std::string& v) {
          const auto f = fields(v, 2, "--tempo-at SEC:BPM");
-         o.tempoChanges.push_back({parseTime(f[0], "--tempo-at"), parseInRange<double>(f[1], 1.0, 999.0, "--tempo-at tempo")});
+         o.tempoChanges.push_back(
+             {parseTime(f[0], "--tempo-at"), parseInRange<double>(f[1], 1.0, 999.0, "--tempo-at tempo")});
      }},
-    {"rolling", 0, "SEC", "the transport already rolls at song time SEC when the render starts, as when the plug-in is "
-                          "put in while a host plays (its first block tells of no transport change)",
+    {"rolling", 0, "SEC",
+     "the transport already rolls at song time SEC when the render starts, as when the plug-in is "
+     "put in while a host plays (its first block tells of no transport change)",
      [](Options& o, const std::string& v) { o.rollingAt = parseTime(v, "--rolling"); }},
     {"timesig", 0, "N/D", "time signature (default 4/4)",
      [](Options& o, const std::string& v) {
@@ -139,13 +146,18 @@ const OptionSpec kOptions[] = {
              usageError("the time signature denominator is a power of two, not '" + parts[1] + "'");
      }},
     {"start", 0, "SEC", "start the transport at SEC (repeatable)",
-     [](Options& o, const std::string& v) { o.transport.push_back({parseTime(v, "--start"), TransportAction::Start, 0.0}); }},
+     [](Options& o, const std::string& v) {
+         o.transport.push_back({parseTime(v, "--start"), TransportAction::Start, 0.0});
+     }},
     {"stop", 0, "SEC", "stop the transport at SEC (repeatable)",
-     [](Options& o, const std::string& v) { o.transport.push_back({parseTime(v, "--stop"), TransportAction::Stop, 0.0}); }},
+     [](Options& o, const std::string& v) {
+         o.transport.push_back({parseTime(v, "--stop"), TransportAction::Stop, 0.0});
+     }},
     {"locate", 0, "SEC:TARGET", "at SEC move the transport to TARGET seconds (repeatable)",
      [](Options& o, const std::string& v) {
          const auto f = fields(v, 2, "--locate SEC:TARGET");
-         o.transport.push_back({parseTime(f[0], "--locate"), TransportAction::Locate, parseTime(f[1], "--locate target")});
+         o.transport.push_back(
+             {parseTime(f[0], "--locate"), TransportAction::Locate, parseTime(f[1], "--locate target")});
      }},
     {"param", 'p', "SEC:INDEX:VALUE", "set parameter INDEX to VALUE (0 to 1) at SEC (repeatable)",
      [](Options& o, const std::string& v) {
@@ -176,7 +188,8 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
-    {"timer", 0, "thread|audio|manual", "the plug-ins' idle timer (default audio: repeatable renders; manual never ticks)",
+    {"timer", 0, "thread|audio|manual",
+     "the plug-ins' idle timer (default audio: repeatable renders; manual never ticks)",
      [](Options& o, const std::string& v) {
          if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
          o.timerMode = v;
@@ -285,7 +298,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             return std::nullopt;
         }
         if (entry->valueName && !hasInline) {
-            if (i + 1 >= argc) usageError("option --" + std::string(entry->name) + " needs a value " + entry->valueName);
+            if (i + 1 >= argc)
+                usageError("option --" + std::string(entry->name) + " needs a value " + entry->valueName);
             value = argv[++i];
         } else if (!entry->valueName && hasInline) {
             usageError("option --" + std::string(entry->name) + " takes no value");

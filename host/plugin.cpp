@@ -112,28 +112,39 @@ VstIntPtr writeText(void* ptr, std::size_t size, const char* text) {
 
 VstIntPtr answer(HostState& host, AEffect* effect, VstInt32 opcode, void* ptr) {
     switch (opcode) {
-        case audioMasterVersion: return kVstVersion;
-        case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&host.time);
+        case audioMasterVersion:
+            return kVstVersion;
+        case audioMasterGetTime:
+            return reinterpret_cast<VstIntPtr>(&host.time);
         case audioMasterBeginEdit:
         case audioMasterEndEdit:
         case audioMasterUpdateDisplay:
         case audioMasterSizeWindow:  // nothing to resize: accepted
         case audioMasterWantMidi:
-        case audioMasterIdle: return 1;
-        case audioMasterGetVendorString: return writeText(ptr, kVstMaxVendorStrLen, kHostVendor);
-        case audioMasterGetProductString: return writeText(ptr, kVstMaxProductStrLen, kHostProduct);
-        case audioMasterGetVendorVersion: return kHostVendorVersion;
+        case audioMasterIdle:
+            return 1;
+        case audioMasterGetVendorString:
+            return writeText(ptr, kVstMaxVendorStrLen, kHostVendor);
+        case audioMasterGetProductString:
+            return writeText(ptr, kVstMaxProductStrLen, kHostProduct);
+        case audioMasterGetVendorVersion:
+            return kHostVendorVersion;
         case audioMasterCanDo: {
             const std::string asked = boundedText(ptr);
             for (const char* can : kHostCanDo)
                 if (asked == can) return 1;
             return 0;
         }
-        case audioMasterGetSampleRate: return static_cast<VstIntPtr>(host.sampleRate);
-        case audioMasterGetBlockSize: return host.blockSize;
-        case audioMasterCurrentId: return effect ? effect->uniqueID : 0;
-        case audioMasterGetCurrentProcessLevel: return host.processing ? kProcessLevelOffline : kProcessLevelUser;
-        default: return 0;  // audioMasterAutomate included: only logged
+        case audioMasterGetSampleRate:
+            return static_cast<VstIntPtr>(host.sampleRate);
+        case audioMasterGetBlockSize:
+            return host.blockSize;
+        case audioMasterCurrentId:
+            return effect ? effect->uniqueID : 0;
+        case audioMasterGetCurrentProcessLevel:
+            return host.processing ? kProcessLevelOffline : kProcessLevelUser;
+        default:
+            return 0;  // audioMasterAutomate included: only logged
     }
 }
 

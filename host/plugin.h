@@ -46,11 +46,11 @@ public:
     // than the interface's limits and always terminated; unprintable bytes become '?'.
     std::string text(vst2::VstInt32 opcode, vst2::VstInt32 index = 0);
 
-    std::vector<char> getChunk();  // throws HostError(kExitPlugin) when the plug-in gives none
-    std::optional<std::vector<char>> chunkIfAny();  // the same, nothing when it gives none
+    std::vector<char> getChunk();                        // throws HostError(kExitPlugin) when the plug-in gives none
+    std::optional<std::vector<char>> chunkIfAny();       // the same, nothing when it gives none
     vst2::VstIntPtr setChunk(std::vector<char>& bytes);  // the plug-in's answer
 
-    void requireReplacing() const;  // throws HostError(kExitPlugin) when it cannot render
+    void requireReplacing() const;        // throws HostError(kExitPlugin) when it cannot render
     bool canDo(const std::string& what);  // the plug-in answers 1 to effCanDo
     void setParameter(int index, float value);
     void processEvents(vst2::VstEvents* events);

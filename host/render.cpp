@@ -11,8 +11,8 @@
 #include <new>
 
 #include "host/audio_file.h"
-#include "host/files.h"
 #include "host/errors.h"
+#include "host/files.h"
 #include "host/plugin.h"
 #include "host/timeline.h"
 
@@ -52,8 +52,8 @@ private:
 class EventList {
 public:
     explicit EventList(std::size_t capacity)
-        : buffer_(std::make_unique<std::byte[]>(offsetof(VstEvents, events) + std::max<std::size_t>(capacity, 2) *
-                                                                                 sizeof(VstEvent*))),
+        : buffer_(std::make_unique<std::byte[]>(offsetof(VstEvents, events) +
+                                                std::max<std::size_t>(capacity, 2) * sizeof(VstEvent*))),
           list_(new (buffer_.get()) VstEvents{}),
           midi_(capacity) {}
 
@@ -83,11 +83,11 @@ private:
 // output goes into place over its name at the end, the state after it.
 void keepFilesApart(const Options& options) {
     const std::pair<const std::string*, const char*> written[] = {{&options.outputPath, "the output"},
-                                                                   {&options.saveChunk, "the chunk file to save"}};
+                                                                  {&options.saveChunk, "the chunk file to save"}};
     const std::pair<const std::string*, const char*> read[] = {{&options.inputPath, "the input"},
-                                                                {&options.midiFile, "the MIDI file"},
-                                                                {&options.loadChunk, "the chunk file to load"},
-                                                                {&options.pluginPath, "the plug-in"}};
+                                                               {&options.midiFile, "the MIDI file"},
+                                                               {&options.loadChunk, "the chunk file to load"},
+                                                               {&options.pluginPath, "the plug-in"}};
     for (const auto& [w, wWhat] : written) {
         for (const auto& [r, rWhat] : read) {
             // Loading a state and saving it back to the same file is a way of working.
@@ -131,21 +131,25 @@ void warnWhenSilent(const Options& options, const Peaks& peaks) {
                  "(peak %.1f dBFS). Likely causes:\n",
                  20.0 * std::log10(static_cast<double>(peaks.in)));
     if (options.timerMode == "manual")
-        std::fprintf(stderr, "  - --timer manual: the plug-in's idle timer never runs, and a plug-in that programs its "
-                             "engine on it stays silent (leave out --timer)\n");
+        std::fprintf(stderr,
+                     "  - --timer manual: the plug-in's idle timer never runs, and a plug-in that programs its "
+                     "engine on it stays silent (leave out --timer)\n");
     if (options.supportDir.empty() && !std::getenv("QUARVIN_SUPPORT_DIR"))
-        std::fprintf(stderr, "  - no --support folder: a plug-in that finds no presets stays silent (give --support "
-                             "with the folder of its factory presets; tools/render.sh gives build/support)\n");
+        std::fprintf(stderr,
+                     "  - no --support folder: a plug-in that finds no presets stays silent (give --support "
+                     "with the folder of its factory presets; tools/render.sh gives build/support)\n");
     else if (!options.supportDir.empty())
-        std::fprintf(stderr, "  - the plug-in may have found no presets in the --support folder '%s'\n", options.supportDir.c_str());
+        std::fprintf(stderr, "  - the plug-in may have found no presets in the --support folder '%s'\n",
+                     options.supportDir.c_str());
     std::fprintf(stderr, "  - its settings silence it (a preset, --load-chunk, --param, --program)\n");
 }
 
 void checkScript(const Options& options, const AEffect& effect) {
     for (const auto& p : options.params)
         if (p.index >= effect.numParams)
-            throw HostError(kExitUsage, "parameter index " + std::to_string(p.index) + " is out of range: the plug-in has " +
-                                            std::to_string(effect.numParams) + " parameters");
+            throw HostError(kExitUsage, "parameter index " + std::to_string(p.index) +
+                                            " is out of range: the plug-in has " + std::to_string(effect.numParams) +
+                                            " parameters");
     for (const auto& p : options.programs)
         if (p.program >= effect.numPrograms)
             throw HostError(kExitUsage, "program " + std::to_string(p.program) + " is out of range: the plug-in has " +
@@ -231,14 +235,17 @@ void render(const Options& options) {
         // Commands due at this sample, in this order: transport, program, parameters (a
         // parameter set together with a program change lands in the new program).
         transport.applyUntil(pos);
-        programs.takeBefore(pos + 1, [&](const ProgramCommand& c, std::int64_t) { plugin.dispatch(effSetProgram, 0, c.program); });
+        programs.takeBefore(
+            pos + 1, [&](const ProgramCommand& c, std::int64_t) { plugin.dispatch(effSetProgram, 0, c.program); });
         params.takeBefore(pos + 1, [&](const ParamCommand& c, std::int64_t) { plugin.setParameter(c.index, c.value); });
         // The block ends early where the next command falls, so that it lands on its sample.
-        const std::int64_t end = std::min({blockEnd, total, transport.nextCommandAt(pos), programs.nextAt(), params.nextAt()});
+        const std::int64_t end =
+            std::min({blockEnd, total, transport.nextCommandAt(pos), programs.nextAt(), params.nextAt()});
         const int frames = static_cast<int>(end - pos);
 
         events.clear();
-        midi.takeBefore(end, [&](const MidiCommand& c, std::int64_t at) { events.addMidi(c.bytes, static_cast<int>(at - pos)); });
+        midi.takeBefore(
+            end, [&](const MidiCommand& c, std::int64_t at) { events.addMidi(c.bytes, static_cast<int>(at - pos)); });
         transport.describe(host.time, pos);
         if (!events.empty()) plugin.processEvents(events.get());
 
@@ -267,7 +274,8 @@ void render(const Options& options) {
     output.close();
     const std::size_t unused = transport.commandsLeft() + programs.remaining() + params.remaining() + midi.remaining();
     if (unused > 0)
-        std::fprintf(stderr, "quarvin-host: note: %zu timed command(s) fall after the end of the render and were not used\n",
+        std::fprintf(stderr,
+                     "quarvin-host: note: %zu timed command(s) fall after the end of the render and were not used\n",
                      unused);
     if (!options.saveChunk.empty()) writeWholeFile(options.saveChunk, "the chunk file", state);
     warnWhenSilent(options, peaks);

@@ -37,9 +37,10 @@ Transport::Transport(const Options& options, double sampleRate)
             tempoMap_.back().bpm = bpm;
             continue;
         }
-        const double beat = tempoMap_.empty() ? 0.0
-                                              : tempoMap_.back().beat + static_cast<double>(start - tempoMap_.back().start) /
-                                                                            sampleRate_ * tempoMap_.back().bpm / 60.0;
+        const double beat = tempoMap_.empty()
+                                ? 0.0
+                                : tempoMap_.back().beat + static_cast<double>(start - tempoMap_.back().start) /
+                                                              sampleRate_ * tempoMap_.back().bpm / 60.0;
         tempoMap_.push_back({start, bpm, beat});
     }
     if (options.rollingAt) {

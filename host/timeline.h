@@ -23,7 +23,8 @@ std::int64_t toSample(double seconds, double sampleRate);
 class BlockSizes {
 public:
     static constexpr int kMaxRandom = 4096;
-    BlockSizes(int fixed, std::optional<std::uint64_t> seed) : fixed_(fixed), random_(seed.has_value()), state_(seed.value_or(0)) {}
+    BlockSizes(int fixed, std::optional<std::uint64_t> seed)
+        : fixed_(fixed), random_(seed.has_value()), state_(seed.value_or(0)) {}
     int next();
     int largest() const { return random_ ? kMaxRandom : fixed_; }
 
@@ -47,7 +48,8 @@ public:
     // Hands every command before sample `end` that was not yet taken to take(command, at).
     template <typename Take>
     void takeBefore(std::int64_t end, Take&& take) {
-        for (; next_ < entries_.size() && entries_[next_].at < end; ++next_) take(entries_[next_].command, entries_[next_].at);
+        for (; next_ < entries_.size() && entries_[next_].at < end; ++next_)
+            take(entries_[next_].command, entries_[next_].at);
     }
     std::size_t size() const { return entries_.size(); }
     std::size_t remaining() const { return entries_.size() - next_; }

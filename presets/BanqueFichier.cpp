@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sys/text.h"
 #include "presets/InformationPreset.h"
 #include "presets/NomPreset.h"
 #include "presets/PresetBrowser.h"
 #include "presets/TokenReader.h"
-#include "platform/sys/text.h"
 
 namespace qpresets {
 
@@ -133,8 +133,7 @@ bool CopieBlocParametres(std::FILE* banque, std::FILE* parametres) {
 // One preset of an import into numero, its record read: the information file, then the
 // parameter file from the block. 1 imported; 0 not (its files are gone again), the block
 // read past; -1 the import stops (the block was cut short or a write failed).
-int ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire,
-                  const std::function<void()>& annonce) {
+int ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire, const std::function<void()>& annonce) {
     if (EcritureInformationPreset(&record, repertoire) != 0) {
         EffaceFichiersPreset(repertoire, record.numero);
         annonce();

@@ -32,7 +32,7 @@ constexpr const char* kUsine = "Factory";
 
 // The sort menus' choices in their order, as field codes: bank, author, project, type,
 // genre, feeling, none.
-constexpr int kChampDuChoix[] = {kChampBanque, kChampAuteur, kChampProjet, kChampType,
+constexpr int kChampDuChoix[] = {kChampBanque, kChampAuteur,  kChampProjet, kChampType,
                                  kChampGenre,  kChampFeeling, kChampAucun};
 
 // The field codes of the published lists: bank, author, genre, type, feeling, project.
@@ -106,7 +106,9 @@ bool EcritParametres(std::FILE* f, void* contexte) {
 // ---------------------------------------------------------------------------------
 // Files and numbering.
 
-int GestionnairePresets::RechercheNumeroLibre() { return qpresets::RechercheNumeroLibre(image, repertoires.utilisateur); }
+int GestionnairePresets::RechercheNumeroLibre() {
+    return qpresets::RechercheNumeroLibre(image, repertoires.utilisateur);
+}
 
 int GestionnairePresets::RechercheNumeroFactoryLibre() {
     return qpresets::RechercheNumeroFactoryLibre(image, repertoires.usine, repertoires.utilisateur);
@@ -235,19 +237,38 @@ void GestionnairePresets::TexteDuPreset(TexteNavigateur champ, char* text, int s
         return;
     }
     switch (champ) {
-        case kTexteBanque: CopieBornee(text, r->nomBanque, sizeof r->nomBanque); break;
-        case kTexteAuteur: CopieBornee(text, r->nomAuteur, sizeof r->nomAuteur); break;
-        case kTexteGenre: CopieBornee(text, r->nomGenre, sizeof r->nomGenre); break;
-        case kTexteType: CopieBornee(text, r->nomType, sizeof r->nomType); break;
-        case kTexteFeeling: CopieBornee(text, r->nomFeeling, sizeof r->nomFeeling); break;
-        case kTexteProjet: CopieBornee(text, r->nomProjet, sizeof r->nomProjet); break;
-        case kTexteDateCreation: CopieBornee(text, r->dateCreation, sizeof r->dateCreation); break;
-        case kTexteDateModification: CopieBornee(text, r->dateModification, sizeof r->dateModification); break;
+        case kTexteBanque:
+            CopieBornee(text, r->nomBanque, sizeof r->nomBanque);
+            break;
+        case kTexteAuteur:
+            CopieBornee(text, r->nomAuteur, sizeof r->nomAuteur);
+            break;
+        case kTexteGenre:
+            CopieBornee(text, r->nomGenre, sizeof r->nomGenre);
+            break;
+        case kTexteType:
+            CopieBornee(text, r->nomType, sizeof r->nomType);
+            break;
+        case kTexteFeeling:
+            CopieBornee(text, r->nomFeeling, sizeof r->nomFeeling);
+            break;
+        case kTexteProjet:
+            CopieBornee(text, r->nomProjet, sizeof r->nomProjet);
+            break;
+        case kTexteDateCreation:
+            CopieBornee(text, r->dateCreation, sizeof r->dateCreation);
+            break;
+        case kTexteDateModification:
+            CopieBornee(text, r->dateModification, sizeof r->dateModification);
+            break;
         // The factory flag as two digits.
-        case kTexteUsine: qsys::formatText(text, kTailleTexte, "%.2d", r->usine); break;
+        case kTexteUsine:
+            qsys::formatText(text, kTailleTexte, "%.2d", r->usine);
+            break;
         // The file base name, from the number the browser lists the preset under.
         default:
-            qsys::formatText(text, kTailleTexte, "preset%.4d", PresetALaPosition(navigateur, group, subgroup, position));
+            qsys::formatText(text, kTailleTexte, "preset%.4d",
+                             PresetALaPosition(navigateur, group, subgroup, position));
             break;
     }
 }
@@ -343,7 +364,8 @@ void GestionnairePresets::PublieNavigateur() {
         }
     }
     const int s = position[0], g = position[1], p = position[2];
-    for (int t = 0; t < kNombreTextesNavigateur; ++t) TexteDuPreset(static_cast<TexteNavigateur>(t), a.textes[t], s, g, p);
+    for (int t = 0; t < kNombreTextesNavigateur; ++t)
+        TexteDuPreset(static_cast<TexteNavigateur>(t), a.textes[t], s, g, p);
     RetourneNomGroupe(a.nomSousGroupe, a.nomGroupe, s, g);
     RetourneNomPreset(nullptr, nullptr, a.nomPreset, s, g, p);
     // Publishing wakes no reader; skipping an unchanged value only saves the copy.
@@ -412,9 +434,9 @@ void GestionnairePresets::ChangementUsine() {
 // The texts of the preset-information dialog, saved with the next preset save.
 
 void GestionnairePresets::ChangeChampEdition(ChampEdition champ, const char* text) {
-    char (*const champs[])[kTailleTexte] = {&champsEdition.nom,   &champsEdition.banque, &champsEdition.auteur,
-                                            &champsEdition.projet, &champsEdition.genre, &champsEdition.type,
-                                            &champsEdition.feeling};
+    char(*const champs[])[kTailleTexte] = {&champsEdition.nom,    &champsEdition.banque, &champsEdition.auteur,
+                                           &champsEdition.projet, &champsEdition.genre,  &champsEdition.type,
+                                           &champsEdition.feeling};
     CopieTexte(*champs[champ], text);
     if (champ == kEditionNom && adaptateur_.EditeurPresent()) {
         adaptateur_.RafraichitComposant(description_.tagNomPreset, 0.0f);
@@ -466,7 +488,8 @@ int GestionnairePresets::EcriturePreset(int initDefaults) {
         info.numero = numero;
         if (initDefaults) adaptateur_.ValeursParDefaut();
         info.usine = 0;
-        if (MemeTexte(champsEdition.banque, kBanqueUsineEdition)) qsys::copyText(champsEdition.banque, kBanqueUtilisateur);
+        if (MemeTexte(champsEdition.banque, kBanqueUsineEdition))
+            qsys::copyText(champsEdition.banque, kBanqueUtilisateur);
         CopieChampsEdition(&info, champsEdition);
         DateDuJour(info.dateCreation);
         qsys::copyText(info.dateModification, info.dateCreation);
@@ -604,8 +627,9 @@ void GestionnairePresets::EffacePreset(int subgroup, int group, int p) {
 
 void GestionnairePresets::EffaceBanque(int level, int index) {
     if (index < 0) return;
-    const std::vector<InfoPreset> presets = level == kNiveauGroupes ? PresetsDeLArbre(navigateur, index, -1, -1)
-                                                                    : PresetsDeLArbre(navigateur, position[1], index, -1);
+    const std::vector<InfoPreset> presets = level == kNiveauGroupes
+                                                ? PresetsDeLArbre(navigateur, index, -1, -1)
+                                                : PresetsDeLArbre(navigateur, position[1], index, -1);
     // A group or subgroup that the tree does not hold: nothing to do.
     if (presets.empty()) return;
     for (const InfoPreset& r : presets) EffacePresetUtilisateur(r);

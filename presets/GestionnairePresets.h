@@ -61,21 +61,21 @@ struct GenrePartiel {
     const char* sousRepertoire;  // its subfolder's name
     bool parMasque;              // acts on the selected mask
     int lignesVersion;
-    int tag;                     // its menu: refreshed after each change
-    int tagLecture;              // refreshed (+ the mask) after a load; -1 none
-    int parametreInit;           // the parameter set to 0 after a save with defaults
+    int tag;            // its menu: refreshed after each change
+    int tagLecture;     // refreshed (+ the mask) after a load; -1 none
+    int parametreInit;  // the parameter set to 0 after a save with defaults
 };
 
 // An effect's names and the widget tags of its preset displays.
 struct DescriptionPresets {
-    const char* produit;    // bank files carry it
-    int tagSauvegarde;      // the information dialog's save button (its skin follows the factory flag)
-    int tagGroupe;          // the group, subgroup and position menus
+    const char* produit;  // bank files carry it
+    int tagSauvegarde;    // the information dialog's save button (its skin follows the factory flag)
+    int tagGroupe;        // the group, subgroup and position menus
     int tagSousGroupe;
     int tagPosition;
-    int tagNomSousGroupe;   // the subgroup, group and preset name displays
+    int tagNomSousGroupe;  // the subgroup, group and preset name displays
     int tagNomGroupe;
-    int tagNomPreset;       // also the preset's modified mark
+    int tagNomPreset;  // also the preset's modified mark
     // Its kinds of partial presets, if it has any (at most kGenresPartielsMax).
     const GenrePartiel* genresPartiels = nullptr;
     int nombreGenresPartiels = 0;
@@ -209,8 +209,15 @@ public:
     void ChangementUsine();
 
     // The information dialog's pending texts, written by the next save.
-    enum ChampEdition { kEditionNom, kEditionBanque, kEditionAuteur, kEditionProjet, kEditionGenre, kEditionType,
-                        kEditionFeeling };
+    enum ChampEdition {
+        kEditionNom,
+        kEditionBanque,
+        kEditionAuteur,
+        kEditionProjet,
+        kEditionGenre,
+        kEditionType,
+        kEditionFeeling
+    };
     void ChangeChampEdition(ChampEdition champ, const char* text);
     void ChangeCommentaires(const char* text);
     void CopieCommentaireLigne(const char* comments);
@@ -278,7 +285,7 @@ public:
     // The sorted presets, the group tree, the field lists, the sort modes and the
     // show-factory flag.
     Navigateur navigateur;
-    int position[3] = {};  // subgroup, group, position in the subgroup
+    int position[3] = {};   // subgroup, group, position in the subgroup
     int nombrePresets = 0;  // found by the last scan
     int modeSauvegarde = 0;
     RepertoiresPresets repertoires = {};

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/sys/numbers.h"
+#include "platform/sys/text.h"
 #include "presets/NomPreset.h"
 #include "presets/PresetFolders.h"
 #include "presets/TokenReader.h"
-#include "platform/sys/numbers.h"
-#include "platform/sys/text.h"
 
 namespace qpresets {
 
@@ -34,10 +34,9 @@ constexpr ChampTexte kChamps[] = {
     {"NOM_TYPE", offsetof(InfoPreset, nomType), sizeof(InfoPreset::nomType), kLongueurTexte, false},
     {"NOM_FEELING", offsetof(InfoPreset, nomFeeling), sizeof(InfoPreset::nomFeeling), kLongueurTexte, false},
     {"DATE_CREATION", offsetof(InfoPreset, dateCreation), sizeof(InfoPreset::dateCreation), kLongueurDate, false},
-    {"COMMENTAIRES", offsetof(InfoPreset, commentaires), sizeof(InfoPreset::commentaires), kLongueurCommentaire,
-     true},
-    {"DATE_MODIFICATION", offsetof(InfoPreset, dateModification), sizeof(InfoPreset::dateModification),
-     kLongueurDate, false},
+    {"COMMENTAIRES", offsetof(InfoPreset, commentaires), sizeof(InfoPreset::commentaires), kLongueurCommentaire, true},
+    {"DATE_MODIFICATION", offsetof(InfoPreset, dateModification), sizeof(InfoPreset::dateModification), kLongueurDate,
+     false},
 };
 
 constexpr const char* kCleUsine = "USINE";
@@ -48,9 +47,7 @@ constexpr const char* kCleTypeIntegrite = "TYPE_PRO_BANQUE";
 constexpr const char* kCleCodeIntegrite = "RESULT_PRO_BANQUE";
 
 char* Champ(InfoPreset* r, const ChampTexte& c) { return reinterpret_cast<char*>(r) + c.decalage; }
-const char* Champ(const InfoPreset& r, const ChampTexte& c) {
-    return reinterpret_cast<const char*>(&r) + c.decalage;
-}
+const char* Champ(const InfoPreset& r, const ChampTexte& c) { return reinterpret_cast<const char*>(&r) + c.decalage; }
 
 // The text of a field as the file carries it: at most c.longueur characters of the
 // field (which need not be terminated), without the bytes the line format cannot carry.

@@ -73,7 +73,14 @@ constexpr std::size_t CopieTexteChamp(char (&dst)[N], const char* src, std::size
 constexpr bool CaractereDeNomPreset(char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
     switch (c) {
-        case '_': case '(': case ')': case '+': case '-': case ' ': case '/': case '&':
+        case '_':
+        case '(':
+        case ')':
+        case '+':
+        case '-':
+        case ' ':
+        case '/':
+        case '&':
             return true;
         default:
             return false;

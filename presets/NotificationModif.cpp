@@ -6,10 +6,10 @@
 #include <cstring>
 #include <random>
 
-#include "presets/PresetFolders.h"
-#include "presets/TokenReader.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
+#include "presets/PresetFolders.h"
+#include "presets/TokenReader.h"
 
 namespace qpresets {
 

@@ -15,8 +15,8 @@ constexpr const char* kAucun = "/";
 // Where each field code's text sits in a record; none (3) has no field.
 using ChampInfo = char (InfoPreset::*)[kTailleChamp];
 constexpr ChampInfo kChampsParCode[kNombreChamps] = {
-    &InfoPreset::nomBanque, &InfoPreset::nomAuteur, &InfoPreset::nomProjet, nullptr,
-    &InfoPreset::nomFeeling, &InfoPreset::nomGenre, &InfoPreset::nomType,
+    &InfoPreset::nomBanque,  &InfoPreset::nomAuteur, &InfoPreset::nomProjet, nullptr,
+    &InfoPreset::nomFeeling, &InfoPreset::nomGenre,  &InfoPreset::nomType,
 };
 
 // A field text copied into a 64-byte name, cut and terminated.
@@ -88,8 +88,7 @@ int MiseAJourListeGroupe(Navigateur& n) {
         const IterateurTries last = FinDeSerie(first, fin, n.modeGroupe);
         Groupe2 groupe{};
         CopieChamp(groupe.nom, TexteChamp(*first, n.modeGroupe));
-        groupe.sousGroupes =
-            MiseAJourListeSousGroupe(n.modeSousGroupe, static_cast<int>(first - debut), first, last);
+        groupe.sousGroupes = MiseAJourListeSousGroupe(n.modeSousGroupe, static_cast<int>(first - debut), first, last);
         groupe.nombreSousGroupes = static_cast<int>(groupe.sousGroupes.size());
         groupe.nombrePresets = 0;
         for (const auto& entree : groupe.sousGroupes) groupe.nombrePresets += entree.second.nombre;
@@ -240,15 +239,14 @@ void RemplitChampsEdition(ChampsInfoPreset* c, const InfoPreset& r) {
 }
 
 void CopieChampsEdition(InfoPreset* r, const ChampsInfoPreset& c) {
-    PourChaqueTexte(c, *r, [](const char(&edition)[kTailleChamp], char(&champ)[kTailleChamp]) {
-        CopieChamp(champ, edition);
-    });
+    PourChaqueTexte(c, *r,
+                    [](const char(&edition)[kTailleChamp], char(&champ)[kTailleChamp]) { CopieChamp(champ, edition); });
     qsys::copyField(r->commentaires, c.commentaire);
 }
 
 void InformationVide(InfoPreset* r) {
-    for (char* champ : {r->nomPreset, r->nomBanque, r->nomAuteur, r->nomProjet, r->nomGenre, r->nomType,
-                        r->nomFeeling}) {
+    for (char* champ :
+         {r->nomPreset, r->nomBanque, r->nomAuteur, r->nomProjet, r->nomGenre, r->nomType, r->nomFeeling}) {
         qsys::copyText(champ, kTailleChamp, "-");
     }
     qsys::copyText(r->dateCreation, "-");

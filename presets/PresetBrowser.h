@@ -109,7 +109,7 @@ using IterateurTries = PresetsTries::const_iterator;
 struct Navigateur {
     PresetsTries presetsTries;
     std::map<int, Groupe2> groupes;
-    int nombreGroupes = -1;  // -1 until a tree was built from presets
+    int nombreGroupes = -1;                           // -1 until a tree was built from presets
     std::vector<ChampElement> listes[kNombreChamps];  // by field code; none (3) stays empty
     int modeGroupe = kChampType;
     int modeSousGroupe = kChampType;

@@ -8,9 +8,9 @@
 #include <limits>
 #include <set>
 
-#include "presets/InformationPreset.h"
 #include "platform/sys/folders.h"
 #include "platform/sys/text.h"
+#include "presets/InformationPreset.h"
 
 namespace qpresets {
 

@@ -100,7 +100,6 @@ using TestExistence = int (*)(int kind, int numero, const char* repertoire);
 // record reads is inserted; three missing numbers in a row end a folder (tombstones and
 // invalid files count as taken, not missing, a tombstone also without its parameter
 // file). Returns the number of presets found.
-int ScanPresets(const RepertoiresPresets& repertoires, std::map<int, InfoPreset>* image,
-                TestExistence test = nullptr);
+int ScanPresets(const RepertoiresPresets& repertoires, std::map<int, InfoPreset>* image, TestExistence test = nullptr);
 
 }  // namespace qpresets

@@ -165,7 +165,8 @@ int GestionnairePresets::LecturePartiel(int genre, int number) {
     }
     adaptateur_.ReinitialisePartiel(genre, m);
     // A key whose value is cut off by the end of the file is dropped.
-    LectureParametres(f, [&](const char* cle, float valeur) { adaptateur_.AffecteClePartielle(genre, m, cle, valeur); });
+    LectureParametres(f,
+                      [&](const char* cle, float valeur) { adaptateur_.AffecteClePartielle(genre, m, cle, valeur); });
     std::fclose(f);
     adaptateur_.MarquePartielEffacee();
     adaptateur_.MiseAjourMenuPartiel(genre);
@@ -252,7 +253,8 @@ bool GestionnairePresets::EcriturePartiel(int genre, int initDefaults, int asNew
         ScanPartiel(genre);
         // The new preset's position in the new list (0 when the list does not hold it).
         const auto& image = listesPartielles[genre].image;
-        const auto it = std::find_if(image.begin(), image.end(), [&](const auto& e) { return e.second.numero == numero; });
+        const auto it =
+            std::find_if(image.begin(), image.end(), [&](const auto& e) { return e.second.numero == numero; });
         *courant = it != image.end() ? it->first : 0;
     }
     return true;
@@ -279,8 +281,8 @@ void GestionnairePresets::ChangePartiel(int genre, int position) {
 }
 
 void GestionnairePresets::ChangeNomPartiel(int genre, char* name) {
-    const int* courant = name && Genre(genre) ? adaptateur_.PositionPartielle(genre, adaptateur_.MasquePartiel())
-                                              : nullptr;
+    const int* courant =
+        name && Genre(genre) ? adaptateur_.PositionPartielle(genre, adaptateur_.MasquePartiel()) : nullptr;
     if (!courant) return;
     const int position = *courant;
     if (position <= 0) return;  // the factory preset keeps its name

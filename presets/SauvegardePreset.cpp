@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/sys/text.h"
 #include "presets/FichierSur.h"
 #include "presets/InformationPreset.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
-#include "platform/sys/text.h"
 
 namespace qpresets {
 
@@ -26,8 +26,8 @@ int EcriturePresetSure(InfoPreset* record, const char* repertoire, EcritureConte
     // goes with its temporary object.
     FichierTemporaire information, valeurs;
     if (!information.Ouvre(inf) || !information.Ferme(EcritureInformation(information.Fichier(), ecrit))) return 1;
-    if (parametres && !(valeurs.Ouvre(prt) && valeurs.Ferme(parametres(valeurs.Fichier(), contexte)) &&
-                        valeurs.Installe())) {
+    if (parametres &&
+        !(valeurs.Ouvre(prt) && valeurs.Ferme(parametres(valeurs.Fichier(), contexte)) && valeurs.Installe())) {
         return 1;
     }
     if (!information.Installe()) {
@@ -43,13 +43,20 @@ int EcriturePresetSure(InfoPreset* record, const char* repertoire, EcritureConte
 char* ChampDuCode(InfoPreset* r, int code) {
     if (!r) return nullptr;
     switch (code) {
-        case kChampBanque: return r->nomBanque;
-        case kChampAuteur: return r->nomAuteur;
-        case kChampProjet: return r->nomProjet;
-        case kChampFeeling: return r->nomFeeling;
-        case kChampGenre: return r->nomGenre;
-        case kChampType: return r->nomType;
-        default: return nullptr;
+        case kChampBanque:
+            return r->nomBanque;
+        case kChampAuteur:
+            return r->nomAuteur;
+        case kChampProjet:
+            return r->nomProjet;
+        case kChampFeeling:
+            return r->nomFeeling;
+        case kChampGenre:
+            return r->nomGenre;
+        case kChampType:
+            return r->nomType;
+        default:
+            return nullptr;
     }
 }
 

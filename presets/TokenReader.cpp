@@ -1,8 +1,8 @@
 #include "presets/TokenReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <limits>
@@ -57,7 +57,8 @@ int LectureJeton(std::FILE* file, char* dst, std::size_t size, Lecture mode) {
             case kSeparateur:
                 suite = lus == 0 && !valeur;
                 break;
-            case kSaute: break;
+            case kSaute:
+                break;
             case kGarde:
                 if (lus == kLongueurJeton) break;
                 if (lus < place) dst[lus] = static_cast<char>(c);

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
         const double inBeat = std::fmod(t, beat);
         const double inEighth = std::fmod(t, beat / 2);
         // Kick: a falling sine with a fast decay.
-        const double kick = std::sin(pi2 * (50.0 * inBeat + 40.0 * (1.0 - std::exp(-inBeat * 30.0)) / 30.0)) *
-                            std::exp(-inBeat * 9.0);
+        const double kick =
+            std::sin(pi2 * (50.0 * inBeat + 40.0 * (1.0 - std::exp(-inBeat * 30.0)) / 30.0)) * std::exp(-inBeat * 9.0);
         // Hat: noise with a very fast decay.
         const double hat = noise.next() * std::exp(-inEighth * 60.0) * 0.25;
         // Pad: the chord, each voice slightly detuned between the channels.

@@ -203,7 +203,11 @@ void Avance1Vers(Zone& z, float destination, float a) {
 // The clean starting point of the gates, chops and pans: fully wet, the filter wide
 // open, no delay, the input's own stereo image (no simulated room), at the input's level.
 void Net(Zone& z) {
-    Regle(z, {{kDryWet, 1.0f}, {kVolume, Niveau(0.0)}, {kCutoff, 1.0f}, {kTypeFiltre, kLp12}, {kDelayLevel, 0.0f},
+    Regle(z, {{kDryWet, 1.0f},
+              {kVolume, Niveau(0.0)},
+              {kCutoff, 1.0f},
+              {kTypeFiltre, kLp12},
+              {kDelayLevel, 0.0f},
               {kWidth, 0.0f}});
 }
 
@@ -268,7 +272,9 @@ const std::vector<Preset>& Presets() {
          [](Zone& z) {
              Net(z);
              // Ten sixteenths of sixteen open, and what the low-pass takes off a full-range sound.
-             Regle(z, {{kCutoff, 0.9f}, {kResonance, 0.3f}, {kTypeFiltre, kLp24},
+             Regle(z, {{kCutoff, 0.9f},
+                       {kResonance, 0.3f},
+                       {kTypeFiltre, kLp24},
                        {kVolume, Niveau(Compense(10.0 / 16.0) + kRenduTrance)}});
              Masque(z, 1, 1);
              Fronts(z, 1, kFrontPorte);
@@ -284,11 +290,13 @@ const std::vector<Preset>& Presets() {
              // Every other thirty-second of beats two and four is silent.
              Motif(z, 1, "xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.");
          }},
-        {"Half-Time Chop", "Chops", "Dubstep", "Chop", "Heavy",
-         "Long chops over two bars through a driven band-pass.",
+        {"Half-Time Chop", "Chops", "Dubstep", "Chop", "Heavy", "Long chops over two bars through a driven band-pass.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kBp12}, {kCutoff, 0.72f}, {kResonance, 0.3f}, {kDrive, 0.4f},
+             Regle(z, {{kTypeFiltre, kBp12},
+                       {kCutoff, 0.72f},
+                       {kResonance, 0.3f},
+                       {kDrive, 0.4f},
                        {kVolume, Niveau(Compense(9.0 / 16.0) + kRenduHalfTime)}});
              Masque(z, 1, 2);
              Fronts(z, 1, kFrontPorte);
@@ -300,9 +308,15 @@ const std::vector<Preset>& Presets() {
          "A rising ramp opens the resonant low-pass over every bar.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.72f}, {kResonance, 0.35f}, {kLfoFiltreTriangle, 0.0f},
-                       {kLfoFiltreRampe, 1.0f}, {kLfoFiltreSynchro, 1.0f}, {kLfoFiltreFreq, Division(kLfoUneMesure)},
-                       {kLfoFiltreModeSynchro, kRestartMesure}, {kLfoFiltreAmountFreq, 0.8125f},
+             Regle(z, {{kTypeFiltre, kLp24},
+                       {kCutoff, 0.72f},
+                       {kResonance, 0.35f},
+                       {kLfoFiltreTriangle, 0.0f},
+                       {kLfoFiltreRampe, 1.0f},
+                       {kLfoFiltreSynchro, 1.0f},
+                       {kLfoFiltreFreq, Division(kLfoUneMesure)},
+                       {kLfoFiltreModeSynchro, kRestartMesure},
+                       {kLfoFiltreAmountFreq, 0.8125f},
                        {kVolume, Niveau(kRenduSweepUp)}});
              Masque(z, 0, 1);
          }},
@@ -310,18 +324,28 @@ const std::vector<Preset>& Presets() {
          "A falling saw closes the low-pass over two bars, restarting with the mask.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp12}, {kCutoff, 0.72f}, {kResonance, 0.3f}, {kLfoFiltreTriangle, 0.0f},
-                       {kLfoFiltreSaw, 1.0f}, {kLfoFiltreSynchro, 1.0f},
-                       {kLfoFiltreFreq, Division(kLfoDeuxMesures)}, {kLfoFiltreModeSynchro, kRestartMesure},
-                       {kLfoFiltreAmountFreq, 0.8125f}, {kVolume, Niveau(kRenduFall)}});
+             Regle(z, {{kTypeFiltre, kLp12},
+                       {kCutoff, 0.72f},
+                       {kResonance, 0.3f},
+                       {kLfoFiltreTriangle, 0.0f},
+                       {kLfoFiltreSaw, 1.0f},
+                       {kLfoFiltreSynchro, 1.0f},
+                       {kLfoFiltreFreq, Division(kLfoDeuxMesures)},
+                       {kLfoFiltreModeSynchro, kRestartMesure},
+                       {kLfoFiltreAmountFreq, 0.8125f},
+                       {kVolume, Niveau(kRenduFall)}});
              Masque(z, 0, 2);
          }},
         {"Stepped Filter", "Filter", "Techno", "Filter Sequence", "Hypnotic",
          "The filter mask steps the cutoff through eight eighths of a bar.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.6f}, {kResonance, 0.4f}, {kAttack1Filtre, 0.2f},
-                       {kRelease1Filtre, 0.2f}, {kVolume, Niveau(kRenduStepped)}});
+             Regle(z, {{kTypeFiltre, kLp24},
+                       {kCutoff, 0.6f},
+                       {kResonance, 0.4f},
+                       {kAttack1Filtre, 0.2f},
+                       {kRelease1Filtre, 0.2f},
+                       {kVolume, Niveau(kRenduStepped)}});
              Masque(z, 0, 1);
              for (int k = 0; k < 8; ++k) {
                  Locator(z, 0, k, k / 8.0f, (k + 1) / 8.0f, Demitons(kMarchesStepped[k]), kNeutre);
@@ -331,9 +355,14 @@ const std::vector<Preset>& Presets() {
          "A triangle wobbles a driven low-pass twice a beat.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.6f}, {kResonance, 0.45f}, {kDrive, 0.5f},
-                       {kLfoFiltreSynchro, 1.0f}, {kLfoFiltreFreq, Division(kLfoHuitieme)},
-                       {kLfoFiltreModeSynchro, kRestartMesure}, {kLfoFiltreAmountFreq, 0.8f},
+             Regle(z, {{kTypeFiltre, kLp24},
+                       {kCutoff, 0.6f},
+                       {kResonance, 0.45f},
+                       {kDrive, 0.5f},
+                       {kLfoFiltreSynchro, 1.0f},
+                       {kLfoFiltreFreq, Division(kLfoHuitieme)},
+                       {kLfoFiltreModeSynchro, kRestartMesure},
+                       {kLfoFiltreAmountFreq, 0.8f},
                        {kVolume, Niveau(kRenduWobble)}});
          }},
 
@@ -368,8 +397,11 @@ const std::vector<Preset>& Presets() {
              Net(z);
              // Swinging from side to side, each side fades out of the other: two thirds of
              // the power stay on average.
-             Regle(z, {{kLfoPanTriangle, 1.0f}, {kLfoPanSynchro, 1.0f}, {kLfoPanFreq, Division(kLfoUneMesure)},
-                       {kLfoPanModeSynchro, kRestartMesure}, {kLfoPanAmountPan, 1.0f},
+             Regle(z, {{kLfoPanTriangle, 1.0f},
+                       {kLfoPanSynchro, 1.0f},
+                       {kLfoPanFreq, Division(kLfoUneMesure)},
+                       {kLfoPanModeSynchro, kRestartMesure},
+                       {kLfoPanAmountPan, 1.0f},
                        {kVolume, Niveau(Compense(2.0 / 3.0))}});
              Masque(z, 1, 1);
          }},
@@ -379,9 +411,16 @@ const std::vector<Preset>& Presets() {
          "Each eighth plucks a resonant low-pass open and lets it close.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kLp24}, {kCutoff, 0.7f}, {kResonance, 0.4f}, {kEnvFiltreTrig, kTriggLocators},
-                       {kEnvFiltreAttaque, 0.0f}, {kEnvFiltreDecay, 0.5f}, {kEnvFiltreSustain, 0.0f},
-                       {kEnvFiltreRelease, 0.1f}, {kEnvFiltreAmountFreq, 0.8f}, {kVolume, Niveau(kRenduPlucks)}});
+             Regle(z, {{kTypeFiltre, kLp24},
+                       {kCutoff, 0.7f},
+                       {kResonance, 0.4f},
+                       {kEnvFiltreTrig, kTriggLocators},
+                       {kEnvFiltreAttaque, 0.0f},
+                       {kEnvFiltreDecay, 0.5f},
+                       {kEnvFiltreSustain, 0.0f},
+                       {kEnvFiltreRelease, 0.1f},
+                       {kEnvFiltreAmountFreq, 0.8f},
+                       {kVolume, Niveau(kRenduPlucks)}});
              Masque(z, 0, 1);
              for (int k = 0; k < 8; ++k) Locator(z, 0, k, k / 8.0f, k / 8.0f + 1.0f / 32.0f, kNeutre, kNeutre);
          }},
@@ -389,10 +428,18 @@ const std::vector<Preset>& Presets() {
          "Plucks on the offbeats through a band-pass, with a short echo.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kBp12}, {kCutoff, 0.72f}, {kResonance, 0.35f}, {kEnvFiltreTrig, kTriggLocators},
-                       {kEnvFiltreDecay, 0.5f}, {kEnvFiltreSustain, 0.1f}, {kEnvFiltreRelease, 0.1f},
-                       {kEnvFiltreAmountFreq, 0.85f}, {kEnvFiltreAmountRes, 0.6f}, {kDelaySynchro, 1.0f},
-                       {kDelayTime, Division(kDelaiSeiziemeTriolet)}, {kDelayLevel, 0.2f},
+             Regle(z, {{kTypeFiltre, kBp12},
+                       {kCutoff, 0.72f},
+                       {kResonance, 0.35f},
+                       {kEnvFiltreTrig, kTriggLocators},
+                       {kEnvFiltreDecay, 0.5f},
+                       {kEnvFiltreSustain, 0.1f},
+                       {kEnvFiltreRelease, 0.1f},
+                       {kEnvFiltreAmountFreq, 0.85f},
+                       {kEnvFiltreAmountRes, 0.6f},
+                       {kDelaySynchro, 1.0f},
+                       {kDelayTime, Division(kDelaiSeiziemeTriolet)},
+                       {kDelayLevel, 0.2f},
                        {kVolume, Niveau(kRenduOffbeat)}});
              Masque(z, 0, 1);
              for (int k = 0; k < 4; ++k) {
@@ -440,10 +487,17 @@ const std::vector<Preset>& Presets() {
          "A wide image that drifts from side to side over two bars, with a soft high-pass.",
          [](Zone& z) {
              Net(z);
-             Regle(z, {{kTypeFiltre, kHp12}, {kCutoff, 0.35f}, {kWidth, 0.15f}, {kDelayTime, 0.52f},
-                       {kDelayOffset, 0.6f}, {kDelayLevel, 0.3f}, {kLfoPanSynchro, 1.0f},
-                       {kLfoPanFreq, Division(kLfoDeuxMesures)}, {kLfoPanModeSynchro, kRestartMesure},
-                       {kLfoPanAmountPan, 1.0f}, {kVolume, Niveau(kRenduSpread)}});
+             Regle(z, {{kTypeFiltre, kHp12},
+                       {kCutoff, 0.35f},
+                       {kWidth, 0.15f},
+                       {kDelayTime, 0.52f},
+                       {kDelayOffset, 0.6f},
+                       {kDelayLevel, 0.3f},
+                       {kLfoPanSynchro, 1.0f},
+                       {kLfoPanFreq, Division(kLfoDeuxMesures)},
+                       {kLfoPanModeSynchro, kRestartMesure},
+                       {kLfoPanAmountPan, 1.0f},
+                       {kVolume, Niveau(kRenduSpread)}});
              Masque(z, 1, 2);
          }},
 
@@ -461,10 +515,18 @@ bool EcritInformation(const std::string& chemin, const Preset& p, int numero) {
     char numeroTexte[8];
     std::snprintf(numeroTexte, sizeof numeroTexte, "%.4d", numero);
     const char* const lignes[12][2] = {
-        {"NOM_PRESET", p.nom},         {"NOM_BANQUE", p.banque},          {"NOM_AUTEUR", "Quarvin"},
-        {"NOM_PROJET", "Factory"},     {"NOM_GENRE", p.genre},            {"NOM_TYPE", p.type},
-        {"NOM_FEELING", p.feeling},    {"DATE_CREATION", " 01/01/2025"},  {"COMMENTAIRES", p.commentaire},
-        {"DATE_MODIFICATION", " 01/01/2025"}, {"USINE", "01"},            {"NUMERO_PRESET", numeroTexte},
+        {"NOM_PRESET", p.nom},
+        {"NOM_BANQUE", p.banque},
+        {"NOM_AUTEUR", "Quarvin"},
+        {"NOM_PROJET", "Factory"},
+        {"NOM_GENRE", p.genre},
+        {"NOM_TYPE", p.type},
+        {"NOM_FEELING", p.feeling},
+        {"DATE_CREATION", " 01/01/2025"},
+        {"COMMENTAIRES", p.commentaire},
+        {"DATE_MODIFICATION", " 01/01/2025"},
+        {"USINE", "01"},
+        {"NUMERO_PRESET", numeroTexte},
     };
     bool ok = true;
     for (const auto& l : lignes) ok = qpresets::EcritureCleTexte(f, l[0], l[1]) && ok;

@@ -4,8 +4,8 @@
 // It reaches the effect through CTembrixFonctions only.
 #pragma once
 
-#include "interface/FonctionsVST.h"
 #include "Tembrix/TembrixEditeur.h"
+#include "interface/FonctionsVST.h"
 
 class TembrixEdit : public CTembrixEditeur {
 public:

@@ -13,7 +13,7 @@ namespace Denormal {
 // double). A NaN stays.
 template <class T, class S>
 constexpr void Flush(T* x, S seuil) {
-  if (*x > -seuil && *x < seuil) *x = T{0};
+    if (*x > -seuil && *x < seuil) *x = T{0};
 }
 
 }  // namespace Denormal

@@ -22,28 +22,28 @@ constexpr int kTypeConnectionUnipolaire = 1;  // 0..1, read as 2x - 1 where the 
 constexpr int kTypeConnectionBipolaire = 2;   // -1..+1
 
 struct stEchangeAudio {
-  int type;
-  int mode;
-  float* buffer;
-  std::int64_t reserve;  // 0 at set-up, read by nobody
-  float reserve1;        // 1.0 at set-up, read by nobody
-  float reserve2;        // 1.0 at set-up, read by nobody
+    int type;
+    int mode;
+    float* buffer;
+    std::int64_t reserve;  // 0 at set-up, read by nobody
+    float reserve1;        // 1.0 at set-up, read by nobody
+    float reserve2;        // 1.0 at set-up, read by nobody
 };
 
 struct stEntree {
-  int identifier;          // -1 in an empty slot
-  stEchangeAudio* source;  // the module's silent record (or none, for the engine) in an empty slot
-  float amount;            // 0 when connected, set afterwards by amount changes
-  int type;                // kTypeConnection*
-  int algorithm;           // carried along, read by no input
+    int identifier;          // -1 in an empty slot
+    stEchangeAudio* source;  // the module's silent record (or none, for the engine) in an empty slot
+    float amount;            // 0 when connected, set afterwards by amount changes
+    int type;                // kTypeConnection*
+    int algorithm;           // carried along, read by no input
 };
 
 // Slot capacities of the module families.
-constexpr int kNbrSlotsModule = 16;         // envelopes, masks, delay, filters, first engine
-constexpr int kNbrSlotsLfo = 5;             // LFOs of both plug-ins
-constexpr int kNbrSlotsModuleSecond = 8;    // second plug-in's delay, envelope and filter
-constexpr int kNbrSlotsMoteurSecond = 3;    // second plug-in's engine
-constexpr int kNbrSlotsSuiveur = 2;         // second plug-in's transient follower
+constexpr int kNbrSlotsModule = 16;       // envelopes, masks, delay, filters, first engine
+constexpr int kNbrSlotsLfo = 5;           // LFOs of both plug-ins
+constexpr int kNbrSlotsModuleSecond = 8;  // second plug-in's delay, envelope and filter
+constexpr int kNbrSlotsMoteurSecond = 3;  // second plug-in's engine
+constexpr int kNbrSlotsSuiveur = 2;       // second plug-in's transient follower
 
 namespace EchangeAudio {
 
@@ -74,10 +74,10 @@ double SommeControle(const stEntree* list, int count, bool applyType);
 
 // n floats at p take the value v, eight at a time (a frame's worth of a held value).
 inline void Remplit(float* p, int n, float v) {
-  float bloc[8];
-  for (float& b : bloc) b = v;
-  for (; n >= 8; n -= 8, p += 8) __builtin_memcpy(p, bloc, sizeof bloc);
-  for (; n > 0; --n) *p++ = v;
+    float bloc[8];
+    for (float& b : bloc) b = v;
+    for (; n >= 8; n -= 8, p += 8) __builtin_memcpy(p, bloc, sizeof bloc);
+    for (; n > 0; --n) *p++ = v;
 }
 
 // One frame buffer of n zeroed floats, or none when n < 1 or memory is short.
@@ -90,117 +90,117 @@ void LiberationTrame(float*& buffer);
 // One input list of capacity N with its count.
 template <int N>
 struct stListeEntrees {
-  static_assert(N >= 2, "an input list needs room for one counted entry and the overflow slot");
-  static constexpr int kCapacite = N;
-  stEntree slot[N];
-  int count;
+    static_assert(N >= 2, "an input list needs room for one counted entry and the overflow slot");
+    static constexpr int kCapacite = N;
+    stEntree slot[N];
+    int count;
 
-  void Vide(stEchangeAudio* silent) { EchangeAudio::VideListe(slot, &count, N, silent); }
-  bool Connecte(stEntree entry) { return EchangeAudio::Connection(entry, slot, &count, N); }
-  void Amount(int identifier, float amount) { EchangeAudio::InitAmount(amount, slot, identifier, N); }
-  void Deconnecte(int identifier) { EchangeAudio::Deconnection(slot, &count, identifier, N); }
-  double SommeControle(bool applyType) const { return EchangeAudio::SommeControle(slot, count, applyType); }
+    void Vide(stEchangeAudio* silent) { EchangeAudio::VideListe(slot, &count, N, silent); }
+    bool Connecte(stEntree entry) { return EchangeAudio::Connection(entry, slot, &count, N); }
+    void Amount(int identifier, float amount) { EchangeAudio::InitAmount(amount, slot, identifier, N); }
+    void Deconnecte(int identifier) { EchangeAudio::Deconnection(slot, &count, identifier, N); }
+    double SommeControle(bool applyType) const { return EchangeAudio::SommeControle(slot, count, applyType); }
 };
 
 // The numbered input lists of one module: K inputs of capacity N each, found
 // by port number. Numbers the module does not have are ignored.
 template <int N, int K>
 class CPortsEntree {
- public:
-  explicit CPortsEntree(const int (&numbers)[K]) {
-    for (int k = 0; k < K; ++k) {
-      numero_[k] = numbers[k];
-      liste_[k].Vide(nullptr);
+public:
+    explicit CPortsEntree(const int (&numbers)[K]) {
+        for (int k = 0; k < K; ++k) {
+            numero_[k] = numbers[k];
+            liste_[k].Vide(nullptr);
+        }
     }
-  }
 
-  void Vide(stEchangeAudio* silent) {
-    for (auto& l : liste_) l.Vide(silent);
-  }
-  stListeEntrees<N>* Liste(int input) {
-    for (int k = 0; k < K; ++k) {
-      if (numero_[k] == input) return &liste_[k];
+    void Vide(stEchangeAudio* silent) {
+        for (auto& l : liste_) l.Vide(silent);
     }
-    return nullptr;
-  }
-  // Answers 1 when the list was full, 0 otherwise or for an unknown input.
-  int Connecte(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
-    stListeEntrees<N>* l = Liste(input);
-    if (l == nullptr) return 0;
-    return l->Connecte(stEntree{identifier, source, 0.0f, type, algorithm}) ? 1 : 0;
-  }
-  void Amount(int input, int identifier, float amount) {
-    if (stListeEntrees<N>* l = Liste(input)) l->Amount(identifier, amount);
-  }
-  void Deconnecte(int input, int identifier) {
-    if (stListeEntrees<N>* l = Liste(input)) l->Deconnecte(identifier);
-  }
+    stListeEntrees<N>* Liste(int input) {
+        for (int k = 0; k < K; ++k) {
+            if (numero_[k] == input) return &liste_[k];
+        }
+        return nullptr;
+    }
+    // Answers 1 when the list was full, 0 otherwise or for an unknown input.
+    int Connecte(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
+        stListeEntrees<N>* l = Liste(input);
+        if (l == nullptr) return 0;
+        return l->Connecte(stEntree{identifier, source, 0.0f, type, algorithm}) ? 1 : 0;
+    }
+    void Amount(int input, int identifier, float amount) {
+        if (stListeEntrees<N>* l = Liste(input)) l->Amount(identifier, amount);
+    }
+    void Deconnecte(int input, int identifier) {
+        if (stListeEntrees<N>* l = Liste(input)) l->Deconnecte(identifier);
+    }
 
- private:
-  int numero_[K];
-  stListeEntrees<N> liste_[K];
+private:
+    int numero_[K];
+    stListeEntrees<N> liste_[K];
 };
 
 // One published output: its record, its owned buffer and its count of users.
 struct stSortieEchange {
-  stEchangeAudio record{};
-  float* buffer = nullptr;
-  int users = 0;
+    stEchangeAudio record{};
+    float* buffer = nullptr;
+    int users = 0;
 
-  // Allocates the buffer (n zeroed floats) and sets the record up over it; a
-  // buffer still held from an earlier Init is freed first.
-  void Init(int mode, int n);
-  // Frees the buffer; the record no longer names it.
-  void Fin();
-  // Zeroes the first n floats of the buffer, when there is one.
-  void Efface(int n);
-  // One more user; answers the record.
-  stEchangeAudio* Prend();
-  // One user less, never below 0.
-  void Libere();
+    // Allocates the buffer (n zeroed floats) and sets the record up over it; a
+    // buffer still held from an earlier Init is freed first.
+    void Init(int mode, int n);
+    // Frees the buffer; the record no longer names it.
+    void Fin();
+    // Zeroes the first n floats of the buffer, when there is one.
+    void Efface(int n);
+    // One more user; answers the record.
+    stEchangeAudio* Prend();
+    // One user less, never below 0.
+    void Libere();
 };
 
 // The K published outputs of one module, numbered from a first port number,
 // with a total of users over all of them.
 template <int K>
 class CSortiesEchange {
- public:
-  explicit CSortiesEchange(int premier) : premier_(premier) {}
+public:
+    explicit CSortiesEchange(int premier) : premier_(premier) {}
 
-  // Allocates every output buffer (n zeroed floats) with its mode; total 0.
-  void Init(const int (&modes)[K], int n) {
-    for (int k = 0; k < K; ++k) sortie_[k].Init(modes[k], n);
-    total = 0;
-  }
-  void Fin() {
-    for (auto& s : sortie_) s.Fin();
-  }
-  // The output with that port number, none for other numbers.
-  stSortieEchange* Sortie(int output) {
-    return (output >= premier_ && output < premier_ + K) ? &sortie_[output - premier_] : nullptr;
-  }
-  // One more user on the output and in the total; none for an unknown number.
-  stEchangeAudio* Prend(int output) {
-    stSortieEchange* s = Sortie(output);
-    if (s == nullptr) return nullptr;
-    ++total;
-    return s->Prend();
-  }
-  // One user less on the output and in the total (never below 0). Answers
-  // whether the total is now 0; false for an unknown number.
-  bool Libere(int output) {
-    stSortieEchange* s = Sortie(output);
-    if (s == nullptr) return false;
-    s->Libere();
-    if (--total <= 0) total = 0;
-    return total == 0;
-  }
+    // Allocates every output buffer (n zeroed floats) with its mode; total 0.
+    void Init(const int (&modes)[K], int n) {
+        for (int k = 0; k < K; ++k) sortie_[k].Init(modes[k], n);
+        total = 0;
+    }
+    void Fin() {
+        for (auto& s : sortie_) s.Fin();
+    }
+    // The output with that port number, none for other numbers.
+    stSortieEchange* Sortie(int output) {
+        return (output >= premier_ && output < premier_ + K) ? &sortie_[output - premier_] : nullptr;
+    }
+    // One more user on the output and in the total; none for an unknown number.
+    stEchangeAudio* Prend(int output) {
+        stSortieEchange* s = Sortie(output);
+        if (s == nullptr) return nullptr;
+        ++total;
+        return s->Prend();
+    }
+    // One user less on the output and in the total (never below 0). Answers
+    // whether the total is now 0; false for an unknown number.
+    bool Libere(int output) {
+        stSortieEchange* s = Sortie(output);
+        if (s == nullptr) return false;
+        s->Libere();
+        if (--total <= 0) total = 0;
+        return total == 0;
+    }
 
-  int total = 0;
+    int total = 0;
 
- private:
-  int premier_;
-  stSortieEchange sortie_[K];
+private:
+    int premier_;
+    stSortieEchange sortie_[K];
 };
 
 #endif

@@ -26,7 +26,7 @@ inline double Garde(double x) { return Sain(x) ? x : 0.0; }
 // target is bad too.
 template <class T>
 void Recale(T* courant, T cible) {
-  if (!Sain(*courant)) *courant = Sain(cible) ? cible : T{0};
+    if (!Sain(*courant)) *courant = Sain(cible) ? cible : T{0};
 }
 
 }  // namespace EtatSain

@@ -9,20 +9,20 @@
 constexpr double kDemiTon = 1.059463094;
 
 class COptimFunction {
- public:
-  COptimFunction() = default;
-  ~COptimFunction() = default;
-  void Init() {}
+public:
+    COptimFunction() = default;
+    ~COptimFunction() = default;
+    void Init() {}
 
-  // kDemiTon^x: x semitones as a frequency or time ratio.
-  double PowDouziemeDeux(double x) const;
-  // The same value as PowDouziemeDeux.
-  double PowDouziemeDeuxPure(double x) const;
-  double Atan(double x) const;
-  // 2^floor(x) * (1 + x - floor(x)): exact at whole numbers, never below 2^x, at
-  // most about 6.1 % above it. Meant for -1022 <= x < 1024; below that it
-  // answers 0, from 1024 up +infinity, and a NaN stays NaN.
-  double fast_exp2(double x) const;
+    // kDemiTon^x: x semitones as a frequency or time ratio.
+    double PowDouziemeDeux(double x) const;
+    // The same value as PowDouziemeDeux.
+    double PowDouziemeDeuxPure(double x) const;
+    double Atan(double x) const;
+    // 2^floor(x) * (1 + x - floor(x)): exact at whole numbers, never below 2^x, at
+    // most about 6.1 % above it. Meant for -1022 <= x < 1024; below that it
+    // answers 0, from 1024 up +infinity, and a NaN stays NaN.
+    double fast_exp2(double x) const;
 };
 
 #endif

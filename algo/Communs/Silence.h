@@ -15,22 +15,22 @@ inline bool Sonore(double x) { return !(x <= kSeuil && x >= -kSeuil); }
 
 // The first of the n samples of a (and of b, when given) that is heard; n when none is.
 inline int PremierSonore(const float* a, const float* b, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (Sonore(a[i]) || (b != nullptr && Sonore(b[i]))) return i;
-  }
-  return n;
+    for (int i = 0; i < n; ++i) {
+        if (Sonore(a[i]) || (b != nullptr && Sonore(b[i]))) return i;
+    }
+    return n;
 }
 
 // Whether none of the n samples of a (and of b, when given) is heard: the same answer
 // as PremierSonore(a, b, n) == n, in one pass with no early way out.
 inline bool ToutSilencieux(const float* a, const float* b, int n) {
-  int sonore = 0;
-  // |x| <= kSeuil is false for a NaN, as in Sonore.
-  for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(a[i]) <= kSeuil) ? 1 : 0;
-  if (b != nullptr) {
-    for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(b[i]) <= kSeuil) ? 1 : 0;
-  }
-  return sonore == 0;
+    int sonore = 0;
+    // |x| <= kSeuil is false for a NaN, as in Sonore.
+    for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(a[i]) <= kSeuil) ? 1 : 0;
+    if (b != nullptr) {
+        for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(b[i]) <= kSeuil) ? 1 : 0;
+    }
+    return sonore == 0;
 }
 
 }  // namespace Silence

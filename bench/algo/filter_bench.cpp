@@ -25,72 +25,72 @@ constexpr int kTrame = 44;
 enum class Cas { Regle, CutoffModule, Eteint };
 
 void Trame(benchmark::State& state, Cas cas) {
-  const int mode = static_cast<int>(state.range(0));
-  const int quality = static_cast<int>(state.range(1));
-  CTablesStatiques tables;
-  CFiltreDynamique f;
-  f.Init(44100.0f, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
-  f.Actif(1);
-  f.GetStructureEchangeSortie();
-  f.SetQuality(quality);
-  f.SetFiltre(1500.0f, 2.5f, 0.0f, mode, 1.0f, 0.4f, 1);
-  std::vector<float> in(kTrame);
-  for (int i = 0; i < kTrame; ++i) in[i] = 0.3f * std::sin(0.05f * i);
-  // A per-sample source on the cutoff input: a ramp of a few semitones.
-  std::vector<float> rampe(kTrame);
-  for (int i = 0; i < kTrame; ++i) rampe[i] = 0.1f * i - 2.0f;
-  stEchangeAudio modulation{3, kModeParEchantillon, rampe.data(), 0, 1.0f, 1.0f};
-  if (cas == Cas::CutoffModule) {
-    f.ConnectionEntree(2, &modulation, 1, 0, 0);
-    f.AmountConnectionEntree(1, 2, 0, 1.0f);
-  }
-  if (cas == Cas::Eteint) {
-    f.TraitementBuffer(in.data(), 4.0f, kTrame);
-    f.Actif(0);
-  }
-  for (auto _ : state) {
-    f.TraitementBuffer(in.data(), 4.0f, kTrame);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kTrame);
-  f.Fin();
+    const int mode = static_cast<int>(state.range(0));
+    const int quality = static_cast<int>(state.range(1));
+    CTablesStatiques tables;
+    CFiltreDynamique f;
+    f.Init(44100.0f, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
+    f.Actif(1);
+    f.GetStructureEchangeSortie();
+    f.SetQuality(quality);
+    f.SetFiltre(1500.0f, 2.5f, 0.0f, mode, 1.0f, 0.4f, 1);
+    std::vector<float> in(kTrame);
+    for (int i = 0; i < kTrame; ++i) in[i] = 0.3f * std::sin(0.05f * i);
+    // A per-sample source on the cutoff input: a ramp of a few semitones.
+    std::vector<float> rampe(kTrame);
+    for (int i = 0; i < kTrame; ++i) rampe[i] = 0.1f * i - 2.0f;
+    stEchangeAudio modulation{3, kModeParEchantillon, rampe.data(), 0, 1.0f, 1.0f};
+    if (cas == Cas::CutoffModule) {
+        f.ConnectionEntree(2, &modulation, 1, 0, 0);
+        f.AmountConnectionEntree(1, 2, 0, 1.0f);
+    }
+    if (cas == Cas::Eteint) {
+        f.TraitementBuffer(in.data(), 4.0f, kTrame);
+        f.Actif(0);
+    }
+    for (auto _ : state) {
+        f.TraitementBuffer(in.data(), 4.0f, kTrame);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTrame);
+    f.Fin();
 }
 
 void Paire(benchmark::State& state, bool ensemble, bool droitModule) {
-  const int mode = static_cast<int>(state.range(0));
-  const int quality = static_cast<int>(state.range(1));
-  CTablesStatiques tables;
-  CFiltreDynamique f[2];
-  std::vector<float> in[2] = {std::vector<float>(kTrame), std::vector<float>(kTrame)};
-  std::vector<float> rampe(kTrame);
-  for (int i = 0; i < kTrame; ++i) {
-    in[0][i] = 0.3f * std::sin(0.05f * i);
-    in[1][i] = 0.3f * std::cos(0.07f * i);
-    rampe[i] = 0.1f * i - 2.0f;
-  }
-  stEchangeAudio modulation{3, kModeParEchantillon, rampe.data(), 0, 1.0f, 1.0f};
-  for (CFiltreDynamique& c : f) {
-    c.Init(44100.0f, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
-    c.Actif(1);
-    c.GetStructureEchangeSortie();
-    c.SetQuality(quality);
-    c.SetFiltre(1500.0f, 2.5f, 0.0f, mode, 1.0f, 0.4f, 1);
-  }
-  if (droitModule) {
-    f[1].ConnectionEntree(2, &modulation, 1, 0, 0);
-    f[1].AmountConnectionEntree(1, 2, 0, 1.0f);
-  }
-  for (auto _ : state) {
-    if (ensemble) {
-      CFiltreDynamique::TraitementBufferPaire(f[0], in[0].data(), f[1], in[1].data(), 4.0f, kTrame);
-    } else {
-      f[0].TraitementBuffer(in[0].data(), 4.0f, kTrame);
-      f[1].TraitementBuffer(in[1].data(), 4.0f, kTrame);
+    const int mode = static_cast<int>(state.range(0));
+    const int quality = static_cast<int>(state.range(1));
+    CTablesStatiques tables;
+    CFiltreDynamique f[2];
+    std::vector<float> in[2] = {std::vector<float>(kTrame), std::vector<float>(kTrame)};
+    std::vector<float> rampe(kTrame);
+    for (int i = 0; i < kTrame; ++i) {
+        in[0][i] = 0.3f * std::sin(0.05f * i);
+        in[1][i] = 0.3f * std::cos(0.07f * i);
+        rampe[i] = 0.1f * i - 2.0f;
     }
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 2 * kTrame);
-  for (CFiltreDynamique& c : f) c.Fin();
+    stEchangeAudio modulation{3, kModeParEchantillon, rampe.data(), 0, 1.0f, 1.0f};
+    for (CFiltreDynamique& c : f) {
+        c.Init(44100.0f, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
+        c.Actif(1);
+        c.GetStructureEchangeSortie();
+        c.SetQuality(quality);
+        c.SetFiltre(1500.0f, 2.5f, 0.0f, mode, 1.0f, 0.4f, 1);
+    }
+    if (droitModule) {
+        f[1].ConnectionEntree(2, &modulation, 1, 0, 0);
+        f[1].AmountConnectionEntree(1, 2, 0, 1.0f);
+    }
+    for (auto _ : state) {
+        if (ensemble) {
+            CFiltreDynamique::TraitementBufferPaire(f[0], in[0].data(), f[1], in[1].data(), 4.0f, kTrame);
+        } else {
+            f[0].TraitementBuffer(in[0].data(), 4.0f, kTrame);
+            f[1].TraitementBuffer(in[1].data(), 4.0f, kTrame);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kTrame);
+    for (CFiltreDynamique& c : f) c.Fin();
 }
 
 void BM_FiltreTrame(benchmark::State& state) { Trame(state, Cas::Regle); }
@@ -103,10 +103,10 @@ void BM_FiltreTrameEteint(benchmark::State& state) { Trame(state, Cas::Eteint); 
 
 // Modes 8 LP24, 9 LP12, 10 HP12, 11 BP12, 12 BP6; quality 0 = 8x, 1 = 2x.
 void Arguments(benchmark::internal::Benchmark* b) {
-  for (int quality : {0, 1}) {
-    for (int mode = 8; mode <= 12; ++mode) b->Args({mode, quality});
-  }
-  b->ArgNames({"mode", "quality"});
+    for (int quality : {0, 1}) {
+        for (int mode = 8; mode <= 12; ++mode) b->Args({mode, quality});
+    }
+    b->ArgNames({"mode", "quality"});
 }
 
 BENCHMARK(BM_FiltreTrame)->Apply(Arguments);

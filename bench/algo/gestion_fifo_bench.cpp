@@ -11,79 +11,79 @@ namespace {
 constexpr int kTrame = 44;
 
 void BM_EcritureLecture(benchmark::State& state) {
-  CGestionFifo ligne;
-  ligne.Init(44100.0f, 10000.0f);
-  ligne.SetTypeInterp(static_cast<int>(state.range(0)));
-  float ms = 250.0f;
-  double x = 0.0;
-  for (auto _ : state) {
-    for (int n = 0; n < kTrame; ++n) {
-      ligne.EntreeFifo(x);
-      x = ligne.SortieFifo(ms) * 0.5 + 0.25;
-      ms += 0.0137f;
-      if (ms > 2500.0f) ms = 250.0f;
+    CGestionFifo ligne;
+    ligne.Init(44100.0f, 10000.0f);
+    ligne.SetTypeInterp(static_cast<int>(state.range(0)));
+    float ms = 250.0f;
+    double x = 0.0;
+    for (auto _ : state) {
+        for (int n = 0; n < kTrame; ++n) {
+            ligne.EntreeFifo(x);
+            x = ligne.SortieFifo(ms) * 0.5 + 0.25;
+            ms += 0.0137f;
+            if (ms > 2500.0f) ms = 250.0f;
+        }
+        benchmark::DoNotOptimize(x);
     }
-    benchmark::DoNotOptimize(x);
-  }
-  ligne.Fin();
+    ligne.Fin();
 }
 // 1 linear, 2 all-pass, 3 spline (the delays'), 4 inverse spline (the stereo simulator's), 5 truncation.
 BENCHMARK(BM_EcritureLecture)->DenseRange(1, 5);
 
 constexpr int kTaps = 13;
-constexpr float kRetards[kTaps] = {3.1f, 5.7f, 8.25f, 11.9f, 14.3f, 17.0f, 22.6f,
+constexpr float kRetards[kTaps] = {3.1f,  5.7f,  8.25f, 11.9f, 14.3f, 17.0f, 22.6f,
                                    27.1f, 33.3f, 41.8f, 47.2f, 55.5f, 61.4f};
 
 void BM_TapsLectureParEchantillon(benchmark::State& state) {
-  CGestionFifo ligne;
-  ligne.Init(44100.0f, 200.0f);
-  ligne.SetTypeInterp(CGestionFifo::kInterpSplineInverse);
-  double x = 0.1, acc[kTrame];
-  for (auto _ : state) {
-    for (int n = 0; n < kTrame; ++n) {
-      ligne.EntreeFifo(x);
-      double a = 0.0;
-      for (float ms : kRetards) a += 0.5 * ligne.SortieFifoSplineInverse(ms);
-      acc[n] = a;
-      x = -x;
+    CGestionFifo ligne;
+    ligne.Init(44100.0f, 200.0f);
+    ligne.SetTypeInterp(CGestionFifo::kInterpSplineInverse);
+    double x = 0.1, acc[kTrame];
+    for (auto _ : state) {
+        for (int n = 0; n < kTrame; ++n) {
+            ligne.EntreeFifo(x);
+            double a = 0.0;
+            for (float ms : kRetards) a += 0.5 * ligne.SortieFifoSplineInverse(ms);
+            acc[n] = a;
+            x = -x;
+        }
+        benchmark::DoNotOptimize(acc);
     }
-    benchmark::DoNotOptimize(acc);
-  }
-  ligne.Fin();
+    ligne.Fin();
 }
 BENCHMARK(BM_TapsLectureParEchantillon);
 
 void BM_TapsLectureParBloc(benchmark::State& state) {
-  CGestionFifo ligne;
-  ligne.Init(44100.0f, 200.0f);
-  double x = 0.1, acc[kTrame];
-  CGestionFifo::PoidsSpline poids[kTaps];
-  for (int t = 0; t < kTaps; ++t) poids[t] = ligne.CalculPoidsSpline(kRetards[t], 1.0);
-  for (auto _ : state) {
-    for (int n = 0; n < kTrame; ++n) {
-      ligne.EntreeFifo(x);
-      acc[n] = 0.0;
-      x = -x;
+    CGestionFifo ligne;
+    ligne.Init(44100.0f, 200.0f);
+    double x = 0.1, acc[kTrame];
+    CGestionFifo::PoidsSpline poids[kTaps];
+    for (int t = 0; t < kTaps; ++t) poids[t] = ligne.CalculPoidsSpline(kRetards[t], 1.0);
+    for (auto _ : state) {
+        for (int n = 0; n < kTrame; ++n) {
+            ligne.EntreeFifo(x);
+            acc[n] = 0.0;
+            x = -x;
+        }
+        for (const auto& p : poids) ligne.AjouteSplineBloc(p, 0.5, acc, kTrame);
+        benchmark::DoNotOptimize(acc);
     }
-    for (const auto& p : poids) ligne.AjouteSplineBloc(p, 0.5, acc, kTrame);
-    benchmark::DoNotOptimize(acc);
-  }
-  ligne.Fin();
+    ligne.Fin();
 }
 BENCHMARK(BM_TapsLectureParBloc);
 
 void BM_BucketBrigade(benchmark::State& state) {
-  CGestionFifo ligne;
-  ligne.Init(44100.0f, 200.0f);
-  double x = 0.0;
-  for (auto _ : state) {
-    for (int n = 0; n < kTrame; ++n) {
-      ligne.EntreeFifo(x);
-      x = ligne.SortieFifoBBD1(20.0f) * 0.5 + 0.25;
+    CGestionFifo ligne;
+    ligne.Init(44100.0f, 200.0f);
+    double x = 0.0;
+    for (auto _ : state) {
+        for (int n = 0; n < kTrame; ++n) {
+            ligne.EntreeFifo(x);
+            x = ligne.SortieFifoBBD1(20.0f) * 0.5 + 0.25;
+        }
+        benchmark::DoNotOptimize(x);
     }
-    benchmark::DoNotOptimize(x);
-  }
-  ligne.Fin();
+    ligne.Fin();
 }
 BENCHMARK(BM_BucketBrigade);
 

@@ -10,31 +10,32 @@ namespace {
 constexpr int kTrame = 44;
 
 void BM_LeVelmarTrame(benchmark::State& state) {
-  const int invert = static_cast<int>(state.range(0));
-  const bool module = state.range(1) != 0;
-  const int locators = static_cast<int>(state.range(2));
-  CLeVelmar m;
-  m.Init(44100.0f, kTrame);
-  m.SetTempoDAW(120.0, 0.0);
-  m.SetMask(invert, 4, 1);
-  for (int j = 0; j < 16; ++j) {
-    m.SetLocator(j, j * locators / 16 != (j + 1) * locators / 16 ? 1 : 0, j / 16.0f, (j + 0.5f) / 16.0f, 0.5f, -0.5f);
-  }
-  float buffer[kTrame] = {0.3f};
-  stEchangeAudio source{};
-  EchangeAudio::InitEchange(&source, kModeControle, buffer);
-  if (module) {
-    m.ConnectionEntree(9, &source, 1, kTypeConnectionBipolaire, 0);
-    m.AmountConnectionEntree(1, 9, 0, 0.5f);
-  }
-  m.StartStop(1, 0.0);
-  for (auto _ : state) {
-    m.Traitement(kTrame);
-    benchmark::DoNotOptimize(m.GetStructureEchangeSortie(5)->buffer[kTrame - 1]);
-    m.LibereStructureEchangeSortie(5);
-    m.ReInitTrigg();
-  }
-  m.Fin();
+    const int invert = static_cast<int>(state.range(0));
+    const bool module = state.range(1) != 0;
+    const int locators = static_cast<int>(state.range(2));
+    CLeVelmar m;
+    m.Init(44100.0f, kTrame);
+    m.SetTempoDAW(120.0, 0.0);
+    m.SetMask(invert, 4, 1);
+    for (int j = 0; j < 16; ++j) {
+        m.SetLocator(j, j * locators / 16 != (j + 1) * locators / 16 ? 1 : 0, j / 16.0f, (j + 0.5f) / 16.0f, 0.5f,
+                     -0.5f);
+    }
+    float buffer[kTrame] = {0.3f};
+    stEchangeAudio source{};
+    EchangeAudio::InitEchange(&source, kModeControle, buffer);
+    if (module) {
+        m.ConnectionEntree(9, &source, 1, kTypeConnectionBipolaire, 0);
+        m.AmountConnectionEntree(1, 9, 0, 0.5f);
+    }
+    m.StartStop(1, 0.0);
+    for (auto _ : state) {
+        m.Traitement(kTrame);
+        benchmark::DoNotOptimize(m.GetStructureEchangeSortie(5)->buffer[kTrame - 1]);
+        m.LibereStructureEchangeSortie(5);
+        m.ReInitTrigg();
+    }
+    m.Fin();
 }
 BENCHMARK(BM_LeVelmarTrame)
     ->ArgNames({"invert", "module", "locators"})

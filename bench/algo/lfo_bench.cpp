@@ -10,29 +10,29 @@ namespace {
 constexpr int kTrame = 44;
 
 void BM_LfoTrame(benchmark::State& state) {
-  const int formes = static_cast<int>(state.range(0));  // 0 sine only, 1 all shapes
-  const bool parTrame = state.range(1) != 0;
-  CTablesStatiques tables;
-  CLfo lfo;
-  lfo.Init(44100.0f, tables.GetPtrTable(kTableSinus), kTrame, 1, 1);
-  float valeur[kTrame] = {0.3f};
-  stEchangeAudio source{};
-  EchangeAudio::InitEchange(&source, kModeControle, valeur);
-  stEchangeAudio* somme = lfo.GetStructureEchangeSortie(5);
-  lfo.ConnectionEntree(0, &source, 1, kTypeConnectionBipolaire, 0);
-  lfo.AmountConnectionEntree(1, 0, 0, 12.0f);
-  lfo.LfoWave(1, formes, formes, 0, formes, formes);
-  lfo.LfoFrequenceSynchro(1, 120.0f);
-  lfo.LfoFrequence(1.0f, 4.0);
-  for (auto _ : state) {
-    if (parTrame) {
-      lfo.Traitement();
-    } else {
-      lfo.TraitementTrame(kTrame);
+    const int formes = static_cast<int>(state.range(0));  // 0 sine only, 1 all shapes
+    const bool parTrame = state.range(1) != 0;
+    CTablesStatiques tables;
+    CLfo lfo;
+    lfo.Init(44100.0f, tables.GetPtrTable(kTableSinus), kTrame, 1, 1);
+    float valeur[kTrame] = {0.3f};
+    stEchangeAudio source{};
+    EchangeAudio::InitEchange(&source, kModeControle, valeur);
+    stEchangeAudio* somme = lfo.GetStructureEchangeSortie(5);
+    lfo.ConnectionEntree(0, &source, 1, kTypeConnectionBipolaire, 0);
+    lfo.AmountConnectionEntree(1, 0, 0, 12.0f);
+    lfo.LfoWave(1, formes, formes, 0, formes, formes);
+    lfo.LfoFrequenceSynchro(1, 120.0f);
+    lfo.LfoFrequence(1.0f, 4.0);
+    for (auto _ : state) {
+        if (parTrame) {
+            lfo.Traitement();
+        } else {
+            lfo.TraitementTrame(kTrame);
+        }
+        benchmark::DoNotOptimize(somme->buffer[kTrame - 1]);
     }
-    benchmark::DoNotOptimize(somme->buffer[kTrame - 1]);
-  }
-  lfo.Fin();
+    lfo.Fin();
 }
 BENCHMARK(BM_LfoTrame)->ArgNames({"toutes", "parTrame"})->Args({0, 0})->Args({1, 0})->Args({1, 1});
 

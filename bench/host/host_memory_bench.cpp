@@ -53,8 +53,8 @@ std::string input(long seconds) {
 long render(const std::string& in) {
     const std::string out = (folder().path / "out.wav").string();
     const std::string prefs = (folder().path / "prefs").string();
-    std::vector<std::string> args = {QHOST_BINARY, "--support", TEMBRIX_SUPPORT, "--preferences", prefs,
-                                     "--bits", "16", TEMBRIX_BUNDLE, in, out};
+    std::vector<std::string> args = {
+        QHOST_BINARY, "--support", TEMBRIX_SUPPORT, "--preferences", prefs, "--bits", "16", TEMBRIX_BUNDLE, in, out};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

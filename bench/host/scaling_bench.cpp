@@ -55,11 +55,16 @@ VstTimeInfo gTime{};
 
 VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     switch (opcode) {
-        case audioMasterVersion: return 2400;
-        case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&gTime);
-        case audioMasterGetSampleRate: return static_cast<VstIntPtr>(gTime.sampleRate);
-        case audioMasterGetBlockSize: return kBlock;
-        default: return 0;
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterGetTime:
+            return reinterpret_cast<VstIntPtr>(&gTime);
+        case audioMasterGetSampleRate:
+            return static_cast<VstIntPtr>(gTime.sampleRate);
+        case audioMasterGetBlockSize:
+            return kBlock;
+        default:
+            return 0;
     }
 }
 

@@ -52,8 +52,7 @@ bool resolveFolder(const FolderSource& source, char* dst, std::size_t size) {
         std::size_t length = trimmedLength(base);
         // "/" as HOME: do not start the suffix with a second slash.
         if (*suffix && length == 1) length = 0;
-        fitted = length <= 0x7fffffff &&
-                 formatText(dst, size, "%.*s%s", static_cast<int>(length), base, suffix);
+        fitted = length <= 0x7fffffff && formatText(dst, size, "%.*s%s", static_cast<int>(length), base, suffix);
     }
     if (!fitted && dst && size > 0) dst[0] = '\0';
     return fitted;
@@ -61,13 +60,9 @@ bool resolveFolder(const FolderSource& source, char* dst, std::size_t size) {
 
 }  // namespace
 
-bool preferencesFolder(char* dst, std::size_t size) {
-    return resolveFolder(kPreferences, dst, size);
-}
+bool preferencesFolder(char* dst, std::size_t size) { return resolveFolder(kPreferences, dst, size); }
 
-bool applicationSupportFolder(char* dst, std::size_t size) {
-    return resolveFolder(kApplicationSupport, dst, size);
-}
+bool applicationSupportFolder(char* dst, std::size_t size) { return resolveFolder(kApplicationSupport, dst, size); }
 
 bool createFolders(const char* path) {
     if (!path || !*path) return false;

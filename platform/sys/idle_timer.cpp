@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 namespace qsys {
@@ -86,9 +86,8 @@ std::unique_lock<UiLock> IdleTimer::holdLock() const {
 void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, void* user, UiLock* lock) {
     remove();
     mode_ = mode;
-    interval_ = std::isnan(intervalSeconds)
-                    ? kShortestInterval
-                    : std::clamp(intervalSeconds, kShortestInterval, kLongestInterval);
+    interval_ = std::isnan(intervalSeconds) ? kShortestInterval
+                                            : std::clamp(intervalSeconds, kShortestInterval, kLongestInterval);
     callback_ = callback;
     user_ = user;
     lock_ = lock;
@@ -172,8 +171,7 @@ void IdleTimer::advanceAudio(int frames, double sampleRate) {
             // Keep the ticks where they are in seconds: the next one falls as far into
             // the new segment as it was still ahead of the audio rendered so far.
             const double rendered = static_cast<double>(segmentFrames_) / audioRate_;
-            const double nextDue =
-                segmentOffset_ + static_cast<double>(nextTick_ - segmentFirstTick_) * interval_;
+            const double nextDue = segmentOffset_ + static_cast<double>(nextTick_ - segmentFirstTick_) * interval_;
             segmentOffset_ = std::max(0.0, nextDue - rendered);
             segmentFirstTick_ = nextTick_;
         }
@@ -183,8 +181,7 @@ void IdleTimer::advanceAudio(int frames, double sampleRate) {
     {
         std::unique_lock<UiLock> guard = holdLock();
         // The checks are repeated each time round: a tick may remove or reinstall the timer.
-        while (installed_ && mode_ == Mode::AudioTime && audioRate_ > 0.0 &&
-               dueFrame(nextTick_) <= segmentFrames_) {
+        while (installed_ && mode_ == Mode::AudioTime && audioRate_ > 0.0 && dueFrame(nextTick_) <= segmentFrames_) {
             ++nextTick_;
             runTick();
         }

@@ -27,9 +27,7 @@ T readNumber(const char* text, const char** end, Parse parse) {
 
 }  // namespace
 
-bool writeFloatE(char* dst, std::size_t size, double value) {
-    return formatText(dst, size, "%e", value);
-}
+bool writeFloatE(char* dst, std::size_t size, double value) { return formatText(dst, size, "%e", value); }
 
 double readDouble(const char* text, const char** end) {
     return readNumber<double>(text, end, [](const char* t, char** stop) { return std::strtod(t, stop); });

@@ -76,9 +76,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effGetTailSize:
             return getTailSize();
         case effGetParameterProperties:
-            return hostParameter && ptr && getParameterProperties(index, static_cast<VstParameterProperties*>(ptr))
-                       ? 1
-                       : 0;
+            return hostParameter && ptr && getParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1
+                                                                                                                    : 0;
         case effGetVstVersion:
             return getVstVersion();
         case effStartProcess:

@@ -184,9 +184,9 @@ public:
 vst2::AudioEffect* createEffectInstance(vst2::HostCallback audioMaster);
 
 // Defines the bundle's one exported symbol, `VSTPluginMain`, in the plug-in's module.
-#define QUARVIN_VST2_ENTRY()                                                                                \
+#define QUARVIN_VST2_ENTRY()                                                                                    \
     extern "C" __attribute__((visibility("default"))) vst2::AEffect* VSTPluginMain(vst2::HostCallback master) { \
-        return vst2::pluginMain(master);                                                                    \
+        return vst2::pluginMain(master);                                                                        \
     }
 
 namespace vst2 {

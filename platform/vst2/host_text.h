@@ -48,9 +48,7 @@ bool answerText(void* ptr, std::size_t hostSize, Fill fill) {
 
 // A host's text as a terminated local copy that the effect may read and even write.
 struct HostText : LocalText {
-    explicit HostText(const void* ptr) {
-        qsys::copyText(text, static_cast<const char*>(ptr));
-    }
+    explicit HostText(const void* ptr) { qsys::copyText(text, static_cast<const char*>(ptr)); }
 };
 
 }  // namespace vst2::detail

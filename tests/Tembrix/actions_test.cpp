@@ -131,8 +131,7 @@ TEST_F(Actions, ZoneSwitchFadesReprogramsAndRefreshesTheButtons) {
     EXPECT_EQ(fx->programmeEnCours, 1);
     EXPECT_EQ(Journal(*fx, 374, 0.0f), (Log{"K453=0", "V499=1", "V500=0"}));
     // The A button: its own widget, then the preset display follows the zone.
-    EXPECT_EQ(Journal(*fx, 500, 1.0f),
-              (Log{"V500=1", "V389=6", "V390=0", "V391=4", "V458=0", "V457=0", "V473=0"}));
+    EXPECT_EQ(Journal(*fx, 500, 1.0f), (Log{"V500=1", "V389=6", "V390=0", "V391=4", "V458=0", "V457=0", "V473=0"}));
     EXPECT_EQ(fx->getParameter(500), 1.0f);
 }
 
@@ -165,7 +164,7 @@ TEST_F(Actions, MaskClipboardCopiesWholeBlocksAndRequestsAReprogramming) {
     fx->setParameterAutomated(555, 0.0f);
     EXPECT_EQ(fx->reprogramPending, 0);
     fx->setParameterAutomated(551, 0.0f);  // released: copied
-    z.masques[0].locatorOn[5] = 0.9f;     // the clipboard holds the block as it was
+    z.masques[0].locatorOn[5] = 0.9f;      // the clipboard holds the block as it was
     fx->setParameterAutomated(556, 0.0f);
     EXPECT_EQ(fx->reprogramPending, 1);
     EXPECT_EQ(z.masques[2].locatorOn[5], 0.01f * 5);
@@ -257,7 +256,7 @@ TEST_F(Actions, StretchKeepsTimePositionsWhenTheMaskLengthChanges) {
     ParamProgramme_1_0& z = fx->ZoneActive();
     MaskBlock& b = z.masques[1];
     fx->setParameter(124, 0.375f);  // 2 bars
-    b.snapProGridValue = 0.3f;     // division 1
+    b.snapProGridValue = 0.3f;      // division 1
     b.snapProGrid = 0.0f;
     for (int j = 0; j < 16; ++j) {
         b.locatorActive[j] = j < 3 ? 1.0f : 0.0f;

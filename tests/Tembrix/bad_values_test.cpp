@@ -221,7 +221,7 @@ TEST_F(BadValues, ParameterValuesBeyondZeroToOneNeverReachTheSound) {
     };
     // Dry/wet, delay level and spray, width, the envelope's and the LFO's level amounts,
     // and a few others: output level, cutoff, resonance, delay time, balance.
-    const Cas cas[] = {{2, false}, {7, false}, {9, false},  {15, false}, {29, false}, {35, true},
+    const Cas cas[] = {{2, false}, {7, false}, {9, false}, {15, false}, {29, false}, {35, true},
                        {1, false}, {3, false}, {4, false}, {6, false},  {14, false}};
     for (const Cas& c : cas) {
         SCOPED_TRACE("parameter " + std::to_string(c.index));

@@ -52,7 +52,10 @@ void writeInput(const fs::path& path, int frames) {
         x = x * 1664525u + 1013904223u;
         const int beat = (i % 11025) < 2000 ? 12000 : 3000;
         const int noise = static_cast<int>((x >> 16) % 2001) - 1000;
-        for (int c = 0; c < 2; ++c) put(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(c ? noise * beat / 1000 : noise * beat / 1500)), 2);
+        for (int c = 0; c < 2; ++c)
+            put(out,
+                static_cast<std::uint16_t>(static_cast<std::int16_t>(c ? noise * beat / 1000 : noise * beat / 1500)),
+                2);
     }
 }
 
@@ -88,8 +91,7 @@ TEST_F(TembrixChunkHost, SavedStateRestoredInANewInstanceRendersTheSame) {
     writeInput(path("in.wav"), 3 * 44100);
     // A state away from the defaults.
     ASSERT_EQ(run({"--param", "0:2:0.3", "--param", "0:3:0.4", "--param", "0.5:1:0.6", "--param", "1:15:0.2",
-                   "--save-chunk", path("a.chunk"), TEMBRIX_BUNDLE, path("in.wav"),
-                   path("first.wav")}),
+                   "--save-chunk", path("a.chunk"), TEMBRIX_BUNDLE, path("in.wav"), path("first.wav")}),
               0);
     const Bytes a = readFile(path("a.chunk"));
     ASSERT_EQ(a.size(), 9120u);
@@ -97,11 +99,11 @@ TEST_F(TembrixChunkHost, SavedStateRestoredInANewInstanceRendersTheSame) {
     std::memcpy(&dryWet, a.data() + 4 + 4, 4);
     EXPECT_EQ(dryWet, 0.3f);
 
-    ASSERT_EQ(run({"--load-chunk", path("a.chunk"), "--save-chunk", path("b.chunk"), TEMBRIX_BUNDLE,
-                   path("in.wav"), path("second.wav")}),
+    ASSERT_EQ(run({"--load-chunk", path("a.chunk"), "--save-chunk", path("b.chunk"), TEMBRIX_BUNDLE, path("in.wav"),
+                   path("second.wav")}),
               0);
-    ASSERT_EQ(run({"--load-chunk", path("b.chunk"), "--save-chunk", path("c.chunk"), TEMBRIX_BUNDLE,
-                   path("in.wav"), path("third.wav")}),
+    ASSERT_EQ(run({"--load-chunk", path("b.chunk"), "--save-chunk", path("c.chunk"), TEMBRIX_BUNDLE, path("in.wav"),
+                   path("third.wav")}),
               0);
     EXPECT_EQ(readFile(path("b.chunk")), a);
     EXPECT_EQ(readFile(path("c.chunk")), a);

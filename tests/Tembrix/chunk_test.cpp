@@ -35,8 +35,8 @@ public:
     using CTembrix::lastGroupSelection1;
     using CTembrix::lastGroupSelection2;
     using CTembrix::presetInfoEditFields;
-    using CTembrix::reprogramPending;
     using CTembrix::reprogrammingActive;
+    using CTembrix::reprogramPending;
     using CTembrix::swapBytes;
 
     int recherches = 0;
@@ -68,7 +68,8 @@ int intAt(const Bytes& b, std::size_t offset) {
 }
 void setInt(Bytes& b, std::size_t offset, int v) { std::memcpy(b.data() + offset, &v, 4); }
 std::string textAt(const Bytes& b, std::size_t offset, std::size_t size) {
-    return std::string(reinterpret_cast<const char*>(b.data() + offset), strnlen(reinterpret_cast<const char*>(b.data() + offset), size));
+    return std::string(reinterpret_cast<const char*>(b.data() + offset),
+                       strnlen(reinterpret_cast<const char*>(b.data() + offset), size));
 }
 void setText(Bytes& b, std::size_t offset, const std::string& text) {
     std::memcpy(b.data() + offset, text.c_str(), text.size() + 1);
@@ -111,7 +112,7 @@ protected:
     Bytes distinctBlock() {
         auto fx = make(true);
         fx->setParameter(500, 1.0f);  // zone B
-        fx->setParameter(2, 0.25f);  // DRY_WET_LEVEL
+        fx->setParameter(2, 0.25f);   // DRY_WET_LEVEL
         fx->setParameter(3, 0.125f);
         fx->setParameter(500, 0.0f);  // zone A
         fx->setParameter(2, 0.75f);
@@ -255,7 +256,12 @@ const Case kCases[] = {
     {"apostrophe in the author", [](Bytes& b) { setText(b, kZoneA + kAuteur, "O'Brien"); }, Outcome::Exact, true},
     {"colon in the project", [](Bytes& b) { setText(b, kZoneB + kProjet, "a:b"); }, Outcome::Exact, true},
     {"number sign in the bank", [](Bytes& b) { setText(b, kZoneA + kBanque, "Bank#2"); }, Outcome::Exact, true},
-    {"UTF-8 in the name", [](Bytes& b) { setText(b, kZoneA + kNom, "Caf\xc3\xa9 \xc3\x91" "and\xc3\xba"); },
+    {"UTF-8 in the name",
+     [](Bytes& b) {
+         setText(b, kZoneA + kNom,
+                 "Caf\xc3\xa9 \xc3\x91"
+                 "and\xc3\xba");
+     },
      Outcome::Exact, true},
     {"63 bytes and DEL in the bank", [](Bytes& b) { setText(b, kZoneB + kBanque, kFullBank); }, Outcome::Exact, true},
     {"any text in the dates and the program name",
@@ -267,14 +273,22 @@ const Case kCases[] = {
      Outcome::Exact, true},
     {"comma in the genre", [](Bytes& b) { setText(b, kZoneB + kGenre, "Hip Hop, Trap"); }, Outcome::Exact, true},
     // Genre, type and feeling are never checked: copied, cut to the field.
-    {"control byte in the type", [](Bytes& b) { setText(b, kZoneA + kType, "a\x01" "b"); }, Outcome::Exact, true},
-    {"unterminated feeling", [](Bytes& b) { std::memset(b.data() + kZoneB + kFeeling, 'f', 64); }, Outcome::Exact,
-     true, [](Bytes& b) { b[kZoneB + kFeeling + 63] = 0; }},
-    {"bytes after the terminators", [](Bytes& b) {
+    {"control byte in the type",
+     [](Bytes& b) {
+         setText(b, kZoneA + kType,
+                 "a\x01"
+                 "b");
+     },
+     Outcome::Exact, true},
+    {"unterminated feeling", [](Bytes& b) { std::memset(b.data() + kZoneB + kFeeling, 'f', 64); }, Outcome::Exact, true,
+     [](Bytes& b) { b[kZoneB + kFeeling + 63] = 0; }},
+    {"bytes after the terminators",
+     [](Bytes& b) {
          for (std::size_t offset : {kNom + 60, kAuteur + 60, kGenre + 60, kCommentaires + 490, kNomProgramme + 30}) {
              b[kZoneA + offset] = 'z';
          }
-     }, Outcome::Exact, true},
+     },
+     Outcome::Exact, true},
     {"tab in the author", [](Bytes& b) { setText(b, kZoneA + kAuteur, "O'\tBrien"); }, Outcome::FallsBack, false},
     {"line feed in the project", [](Bytes& b) { setText(b, kZoneB + kProjet, "a\nb"); }, Outcome::FallsBack, false},
     {"control byte in a date", [](Bytes& b) { setText(b, kZoneB + kDateCreation, "\x1b[0m"); }, Outcome::FallsBack,
@@ -288,10 +302,19 @@ const Case kCases[] = {
     {"DRY_WET NaN", [](Bytes& b) { setFloat(b, kZoneA + Mot(1), std::nanf("")); }, Outcome::FallsBack, false},
     {"DRY_WET infinite", [](Bytes& b) { setFloat(b, kZoneB + Mot(1), std::numeric_limits<float>::infinity()); },
      Outcome::FallsBack, false},
-    {"two corrections", [](Bytes& b) { setFloat(b, kZoneA + Mot(1), 1.5f); setFloat(b, kZoneA + Mot(0), -1.0f); },
+    {"two corrections",
+     [](Bytes& b) {
+         setFloat(b, kZoneA + Mot(1), 1.5f);
+         setFloat(b, kZoneA + Mot(0), -1.0f);
+     },
      Outcome::FallsBack, true},
     {"a correction after a refused text",
-     [](Bytes& b) { setText(b, kZoneA + kNom, "a\x02" "b"); setFloat(b, kZoneA + Mot(0), -1.0f); },
+     [](Bytes& b) {
+         setText(b, kZoneA + kNom,
+                 "a\x02"
+                 "b");
+         setFloat(b, kZoneA + Mot(0), -1.0f);
+     },
      Outcome::FallsBack, true},
     {"selector 2", [](Bytes& b) { setFloat(b, kSelecteur, 2.0f); }, Outcome::FallsBack, false},
     {"modified mark 2", [](Bytes& b) { setInt(b, kZoneB + 4432, 2); }, Outcome::FallsBack, false},
@@ -301,13 +324,13 @@ const Case kCases[] = {
     {"version 2.0", [](Bytes& b) { setFloat(b, 0, 2.0f); }, Outcome::FallsBack, true},
     {"version 0.99", [](Bytes& b) { setFloat(b, 0, 0.99f); }, Outcome::FallsBack, true},
     {"version NaN", [](Bytes& b) { setFloat(b, 0, std::nanf("")); }, Outcome::FallsBack, true},
-    {"version infinite", [](Bytes& b) { setFloat(b, 0, std::numeric_limits<float>::infinity()); },
-     Outcome::FallsBack, true},
+    {"version infinite", [](Bytes& b) { setFloat(b, 0, std::numeric_limits<float>::infinity()); }, Outcome::FallsBack,
+     true},
     {"version 1.999", [](Bytes& b) { setFloat(b, 0, 1.999f); }, Outcome::Corrected, true},
     // Uncounted corrections stay in place.
     {"locator start 1.2", [](Bytes& b) { setFloat(b, kZoneA + MotMasque(0, 1), 1.2f); }, Outcome::Corrected, true},
-    {"locator end NaN", [](Bytes& b) { setFloat(b, kZoneB + MotMasque(2, 17 + 5), std::nanf("")); },
-     Outcome::Corrected, true},
+    {"locator end NaN", [](Bytes& b) { setFloat(b, kZoneB + MotMasque(2, 17 + 5), std::nanf("")); }, Outcome::Corrected,
+     true},
     {"page 31", [](Bytes& b) { setFloat(b, kZoneA + Mot(765), 31.0f); }, Outcome::Corrected, true},
     {"preset number 100001", [](Bytes& b) { setInt(b, kZoneA + kNumero, 100001); }, Outcome::Corrected, true},
     {"preset number -5", [](Bytes& b) { setInt(b, kZoneA + kNumero, -5); }, Outcome::Corrected, true},
@@ -443,7 +466,9 @@ struct EnteredText {
     std::string kept;
 };
 
-const std::string kUtf8 = "Caf\xc3\xa9 \xc3\x91" "and\xc3\xba";
+const std::string kUtf8 =
+    "Caf\xc3\xa9 \xc3\x91"
+    "and\xc3\xba";
 const std::string kLongUtf8 = std::string(61, 'y') + "\xe2\x82\xac";  // the euro sign would end at byte 64
 
 const EnteredText kEnteredTexts[] = {
@@ -461,8 +486,8 @@ const EnteredText kEnteredTexts[] = {
 // disk keeps the narrower set of the files' first token).
 std::string InformationWith(const std::string& name, const std::string& text, int number) {
     std::string lines = "!NOM_PRESET#" + name + "#\n";
-    for (const char* key : {"NOM_BANQUE", "NOM_AUTEUR", "NOM_PROJET", "NOM_GENRE", "NOM_TYPE", "NOM_FEELING",
-                            "DATE_CREATION"}) {
+    for (const char* key :
+         {"NOM_BANQUE", "NOM_AUTEUR", "NOM_PROJET", "NOM_GENRE", "NOM_TYPE", "NOM_FEELING", "DATE_CREATION"}) {
         lines += std::string("!") + key + "#" + text + "#\n";
     }
     char tail[96];
@@ -607,8 +632,8 @@ TEST_F(TembrixChunkTexts, OutOfRangeValuesFromAFileAreHeldSoTheStateRestoresAsSa
         float tenue;
     };
     const Valeur valeurs[] = {
-        {"DRY_WET_LEVEL", "1.5", 2, 1.0f},        {"LFO_FILTER_FREQ", "1e40", 30, 1.0f},
-        {"DEST_SOURCE1_MODUL1", "99", 102, 50.0f}, {"SOURCE_CONTRMIDI_MODUL", "-3", 118, 0.0f},
+        {"DRY_WET_LEVEL", "1.5", 2, 1.0f},          {"LFO_FILTER_FREQ", "1e40", 30, 1.0f},
+        {"DEST_SOURCE1_MODUL1", "99", 102, 50.0f},  {"SOURCE_CONTRMIDI_MODUL", "-3", 118, 0.0f},
         {"VELMAR1_LOCATOR1_ON", "-0.5", 134, 0.0f}, {"VELMAR1_LOCATOR1_LEVEL1", "7", 137, 1.0f},
     };
     std::string lignes = "!VERSION_PRESET#1.000000e+00#\n";

@@ -59,7 +59,8 @@ TEST_F(EditorSeam, OldEditorEntriesGoToTheEditorUntouched) {
     EXPECT_EQ(fx->getAeffect()->flags & effFlagsHasEditor, 0);
 
     ERect rect{};
-    for (VstInt32 op : {-1, -2, -3, -13, -16, static_cast<VstInt32>(effEditDraw), static_cast<VstInt32>(effEditMouse)}) {
+    for (VstInt32 op :
+         {-1, -2, -3, -13, -16, static_cast<VstInt32>(effEditDraw), static_cast<VstInt32>(effEditMouse)}) {
         SCOPED_TRACE(op);
         ed->entrees.clear();
         EXPECT_EQ(call(op, 7, 9, &rect, 2.5f), 1000 + op);

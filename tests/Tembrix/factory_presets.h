@@ -102,9 +102,8 @@ inline bool ChargePreset(vst2::AEffect* effect, const PresetUsine& p) {
 // Plays a stereo input through an instance as a host does, in blocks of `bloc` samples at
 // 44.1 kHz with the transport running from the song's start at `tempo`: `t` is the time
 // record the host hands the instance, moved on before each block.
-inline void JoueStereo(vst2::AEffect* e, vst2::VstTimeInfo& t, const std::vector<float>& l,
-                       const std::vector<float>& r, std::vector<float>& outL, std::vector<float>& outR,
-                       double tempo, int bloc = 512) {
+inline void JoueStereo(vst2::AEffect* e, vst2::VstTimeInfo& t, const std::vector<float>& l, const std::vector<float>& r,
+                       std::vector<float>& outL, std::vector<float>& outR, double tempo, int bloc = 512) {
     const int n = static_cast<int>(std::min(l.size(), r.size()));
     outL.assign(n, 0.0f);
     outR.assign(n, 0.0f);

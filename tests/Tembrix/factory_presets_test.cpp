@@ -68,9 +68,9 @@ TEST_F(FactoryPresets, ASetOfBanksNamedAndDescribed) {
     std::set<std::string> noms, banques;
     for (const PresetUsine& p : presets) {
         SCOPED_TRACE(p.numero);
-        for (const char* cle : {"NOM_PRESET", "NOM_BANQUE", "NOM_AUTEUR", "NOM_PROJET", "NOM_GENRE", "NOM_TYPE",
-                                "NOM_FEELING", "DATE_CREATION", "COMMENTAIRES", "DATE_MODIFICATION", "USINE",
-                                "NUMERO_PRESET"}) {
+        for (const char* cle :
+             {"NOM_PRESET", "NOM_BANQUE", "NOM_AUTEUR", "NOM_PROJET", "NOM_GENRE", "NOM_TYPE", "NOM_FEELING",
+              "DATE_CREATION", "COMMENTAIRES", "DATE_MODIFICATION", "USINE", "NUMERO_PRESET"}) {
             ASSERT_TRUE(p.information.count(cle)) << cle;
             EXPECT_FALSE(p.information.at(cle).empty()) << cle;
             EXPECT_LE(p.information.at(cle).size(), std::string(cle) == "COMMENTAIRES" ? 250u : 63u) << cle;

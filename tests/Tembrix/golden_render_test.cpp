@@ -21,10 +21,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -241,7 +241,8 @@ TEST_F(GoldenRender, EveryFactoryPresetSoundsAsItDid) {
 TEST(GoldenRenderFile, RowsReadBackAsWritten) {
     const std::string avant = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "de_DE.UTF-8");
-    Empreinte e{7, 174.0, "A Name With Spaces", 0x0123456789abcdefull, {0.0, 0.5, 1.25e-7, 0.333333}, {1.0, 2e-3, 0.1, 0}};
+    Empreinte e{
+        7, 174.0, "A Name With Spaces", 0x0123456789abcdefull, {0.0, 0.5, 1.25e-7, 0.333333}, {1.0, 2e-3, 0.1, 0}};
     const TempFolder dossier;
     const std::string chemin = dossier.path() + "/golden.txt";
     writeFile(chemin, Ecrit({e}));

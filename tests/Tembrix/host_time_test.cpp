@@ -28,8 +28,8 @@ constexpr double kFs = 44100.0;
 constexpr double kBeat120 = 22050.0;  // samples per beat at 120 BPM
 constexpr double kBar120 = 88200.0;   // one 4/4 bar at 120 BPM
 constexpr int kBlock = 441;           // 0.02 beat at 120 BPM
-constexpr int kFlagsPlaying = vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstPpqPosValid |
-                              vst2::kVstTimeSigValid;
+constexpr int kFlagsPlaying =
+    vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTimeSigValid;
 constexpr int kResent[] = {119, 124, 129, 86, 89, 74, 81, 90};
 
 // The phase of a host position (quarter notes) in a one-bar 4/4 loop at 120 BPM, in samples.
@@ -51,8 +51,8 @@ ScriptedTime& scripted() {
     return s;
 }
 
-vst2::VstIntPtr scriptedHost(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
-                             vst2::VstIntPtr value, void* ptr, float opt) {
+vst2::VstIntPtr scriptedHost(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value,
+                             void* ptr, float opt) {
     if (opcode == vst2::audioMasterGetTime) {
         ScriptedTime& s = scripted();
         std::lock_guard<std::mutex> guard(s.mutex);
@@ -62,8 +62,7 @@ vst2::VstIntPtr scriptedHost(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2:
     return hostCallback(effect, opcode, index, value, ptr, opt);
 }
 
-void setTime(double ppq, double samplePos, double tempo = 120.0, int flags = kFlagsPlaying, int num = 4,
-             int den = 4) {
+void setTime(double ppq, double samplePos, double tempo = 120.0, int flags = kFlagsPlaying, int num = 4, int den = 4) {
     ScriptedTime& s = scripted();
     std::lock_guard<std::mutex> guard(s.mutex);
     s.time = {};
@@ -125,9 +124,7 @@ public:
     }
 
     // Mask 0's play position in samples of a loop of the given length.
-    long position(double loop = kBar120) {
-        return std::lround(static_cast<double>(algo.GetTempsCourant(0)) * loop);
-    }
+    long position(double loop = kBar120) { return std::lround(static_cast<double>(algo.GetTempsCourant(0)) * loop); }
 };
 
 class HostTime : public ::testing::Test {
@@ -163,8 +160,8 @@ TEST_F(HostTime, TempoClampedToTheMasksRangeAndOnlyNumbersCount) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Case& c : {Case{0.5, 1.0}, Case{400.0, 350.0}, Case{-20.0, 1.0}, Case{inf, 350.0},
-                          Case{97.5, 97.5}, Case{nan, 97.5}, Case{1.0, 1.0}, Case{350.0, 350.0}}) {
+    for (const Case& c : {Case{0.5, 1.0}, Case{400.0, 350.0}, Case{-20.0, 1.0}, Case{inf, 350.0}, Case{97.5, 97.5},
+                          Case{nan, 97.5}, Case{1.0, 1.0}, Case{350.0, 350.0}}) {
         setTime(0.0, 0.0, c.host);
         fx->block(64);
         EXPECT_EQ(fx->lastTempo, c.kept) << c.host;
@@ -245,13 +242,12 @@ TEST_F(HostTime, SignatureGivesBeatsPerBarAndBarLength) {
         double inBar;
     };
     // A bar of 3 beats puts 7.5 in bar 2 at its half; a bar of 4 in bar 1 at 7/8.
-    for (const Case& c : {Case{6, 8, true, 3.0, 2, 0.5}, Case{7, 8, true, 3.5, 2, 0.5 / 3.5},
-                          Case{5, 8, true, 2.5, 3, 0.0}, Case{12, 8, true, 6.0, 1, 0.25},
-                          Case{1, 8, true, 0.5, 15, 0.0}, Case{3, 4, true, 3.0, 2, 0.5},
-                          Case{3, 2, true, 3.0, 2, 0.5}, Case{5, 4, true, 5.0, 1, 0.5},
-                          Case{3, 4, false, 4.0, 1, 0.875}, Case{0, 4, true, 4.0, 1, 0.875},
-                          Case{4, 0, true, 4.0, 1, 0.875}, Case{-3, 4, true, 4.0, 1, 0.875},
-                          Case{3, -8, true, 4.0, 1, 0.875}}) {
+    for (const Case& c :
+         {Case{6, 8, true, 3.0, 2, 0.5}, Case{7, 8, true, 3.5, 2, 0.5 / 3.5}, Case{5, 8, true, 2.5, 3, 0.0},
+          Case{12, 8, true, 6.0, 1, 0.25}, Case{1, 8, true, 0.5, 15, 0.0}, Case{3, 4, true, 3.0, 2, 0.5},
+          Case{3, 2, true, 3.0, 2, 0.5}, Case{5, 4, true, 5.0, 1, 0.5}, Case{3, 4, false, 4.0, 1, 0.875},
+          Case{0, 4, true, 4.0, 1, 0.875}, Case{4, 0, true, 4.0, 1, 0.875}, Case{-3, 4, true, 4.0, 1, 0.875},
+          Case{3, -8, true, 4.0, 1, 0.875}}) {
         const int flags = c.valid ? kFlagsPlaying : kFlagsPlaying & ~vst2::kVstTimeSigValid;
         setTime(7.5, 7.5 * kBeat120, 120.0, flags, c.num, c.den);
         fx->block(64);
@@ -272,10 +268,10 @@ TEST_F(HostTime, ASignatureChangeAloneResendsTheMaskLengths) {
     };
     playAt(0.0);  // the first tempo
     double ppq = 0.02;
-    for (const Step& s : {Step{4, 4, true, false}, Step{4, 4, true, false}, Step{3, 4, true, true},
-                          Step{3, 4, true, false}, Step{6, 8, true, false}, Step{7, 8, true, true},
-                          Step{7, 8, true, false}, Step{4, 4, false, false}, Step{4, 4, false, false},
-                          Step{4, 4, true, true}, Step{4, 4, true, false}}) {
+    for (const Step& s :
+         {Step{4, 4, true, false}, Step{4, 4, true, false}, Step{3, 4, true, true}, Step{3, 4, true, false},
+          Step{6, 8, true, false}, Step{7, 8, true, true}, Step{7, 8, true, false}, Step{4, 4, false, false},
+          Step{4, 4, false, false}, Step{4, 4, true, true}, Step{4, 4, true, false}}) {
         fx->resent.clear();
         playAt(ppq, s.playing ? kFlagsPlaying : kFlagsPlaying & ~vst2::kVstTransportPlaying, kBlock, s.num, s.den);
         ppq += 0.02;
@@ -365,7 +361,6 @@ struct Quantisation {
 // into the executing block.
 constexpr long kFinDeTrame = (44 - kBlock % 44) % 44;
 constexpr long kHeld = -1;
-
 
 class Quantised : public HostTime, public ::testing::WithParamInterface<Quantisation> {};
 
@@ -533,12 +528,12 @@ TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
     struct Case {
         unsigned seed;
         int num, den;
-        long bar;     // the host's bar in samples at 120 BPM
-        long total;   // samples rendered: at least 16 bars
+        long bar;    // the host's bar in samples at 120 BPM
+        long total;  // samples rendered: at least 16 bars
     };
-    for (const Case& c : {Case{1u, 4, 4, 88200, 60L * 44100}, Case{2u, 4, 4, 88200, 60L * 44100},
-                          Case{3u, 3, 4, 66150, 30L * 44100}, Case{4u, 6, 8, 66150, 30L * 44100},
-                          Case{5u, 7, 8, 77175, 30L * 44100}, Case{6u, 5, 8, 55125, 30L * 44100}}) {
+    for (const Case& c :
+         {Case{1u, 4, 4, 88200, 60L * 44100}, Case{2u, 4, 4, 88200, 60L * 44100}, Case{3u, 3, 4, 66150, 30L * 44100},
+          Case{4u, 6, 8, 66150, 30L * 44100}, Case{5u, 7, 8, 77175, 30L * 44100}, Case{6u, 5, 8, 55125, 30L * 44100}}) {
         SCOPED_TRACE(::testing::Message() << c.num << "/" << c.den << " seed " << c.seed);
         hostLog().reset();
         TempFolder prefs;
@@ -608,9 +603,9 @@ TEST(HostTimeBundle, AsksOncePerBlockAndTakesAnyRecord) {
     };
     const int all = kFlagsPlaying;
     const std::vector<Record> records = {
-        {0.0, 120.0, all, 4, 4},    {1.0, 0.0, all, 0, 0},      {2.0, 1e12, all, 1, 8},
-        {nan, nan, all, 4, 4},      {inf, -inf, all, -5, -5},   {-1e300, 60.0, all, 2147483647, 8},
-        {1e300, 60.0, all, 3, 4},   {4.0, 90.0, 0, 4, 4},       {5.0, 90.0, all, 7, 8},
+        {0.0, 120.0, all, 4, 4},  {1.0, 0.0, all, 0, 0},    {2.0, 1e12, all, 1, 8},
+        {nan, nan, all, 4, 4},    {inf, -inf, all, -5, -5}, {-1e300, 60.0, all, 2147483647, 8},
+        {1e300, 60.0, all, 3, 4}, {4.0, 90.0, 0, 4, 4},     {5.0, 90.0, all, 7, 8},
     };
     std::vector<float> inL(512, 0.25f), inR(512, -0.25f), outL(512), outR(512);
     float* ins[2] = {inL.data(), inR.data()};

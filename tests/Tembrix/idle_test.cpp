@@ -42,9 +42,8 @@ public:
     using CTembrix::midiProgramChangePending;
     using CTembrix::midiProgramNumber;
     using CTembrix::rappelPitchBend;
-    using CTembrix::reprogramPending;
     using CTembrix::reprogrammingActive;
-
+    using CTembrix::reprogramPending;
 
     // The indices the effect sets itself, outside of nested calls.
     bool recordSets = false;

@@ -129,8 +129,8 @@ TEST(Indices, LocatorFormulaMatchesKeysAndComesApart) {
                 EXPECT_EQ(MasqueDuLocator(index), m);
                 EXPECT_EQ(NumeroDuLocator(index), j);
                 EXPECT_EQ(ChampDuLocator(index), k);
-                EXPECT_EQ(Cle(index), "VELMAR" + std::to_string(m + 1) + "_LOCATOR" + std::to_string(j + 1) + "_" +
-                                          champs[k]);
+                EXPECT_EQ(Cle(index),
+                          "VELMAR" + std::to_string(m + 1) + "_LOCATOR" + std::to_string(j + 1) + "_" + champs[k]);
             }
         }
     }

@@ -61,11 +61,11 @@ struct Serie {
     int nombre;
 };
 constexpr Serie kSeries[] = {
-    {1, 0, 2},     {3, 3, 3},      {6, 7, 4},      {10, 13, 6},    {16, 23, 7},    {23, 33, 7},   {30, 43, 3},
-    {33, 53, 3},   {36, 258, 4},   {40, 414, 4},   {44, 570, 4},   {48, 63, 20},   {68, 2, 1},    {69, 46, 7},
-    {76, 56, 7},   {83, 6, 1},     {84, 30, 3},    {87, 40, 3},    {90, 11, 2},    {95, 765, 1},  {96, 83, 23},
-    {119, 251, 4}, {123, 257, 1},  {124, 407, 4},  {128, 413, 1},  {129, 563, 4},  {133, 569, 1}, {394, 255, 2},
-    {396, 411, 2}, {398, 567, 2},  {400, 723, 2},  {577, 767, 1},
+    {1, 0, 2},     {3, 3, 3},     {6, 7, 4},     {10, 13, 6},   {16, 23, 7},   {23, 33, 7},   {30, 43, 3},
+    {33, 53, 3},   {36, 258, 4},  {40, 414, 4},  {44, 570, 4},  {48, 63, 20},  {68, 2, 1},    {69, 46, 7},
+    {76, 56, 7},   {83, 6, 1},    {84, 30, 3},   {87, 40, 3},   {90, 11, 2},   {95, 765, 1},  {96, 83, 23},
+    {119, 251, 4}, {123, 257, 1}, {124, 407, 4}, {128, 413, 1}, {129, 563, 4}, {133, 569, 1}, {394, 255, 2},
+    {396, 411, 2}, {398, 567, 2}, {400, 723, 2}, {577, 767, 1},
 };
 
 // Keys above the writers' last index: read from files, never written.
@@ -224,12 +224,26 @@ TEST_F(Cles, TextsThatAreNoKeys) {
     auto fx = Instance();
     ParamProgramme_1_0& zone = fx->ZoneActive();
     const ParamProgramme_1_0 avant = zone;
-    for (const char* texte : {"", "volume_general", "VOLUME_GENERAL ", " VOLUME_GENERAL", "VOLUME_GENERALX",
-                              "ADSR_FILTER_DELAY_", "adsr_filter_delay", "OUTPUT_FOLLOW_PRESET",
-                              "OUTPUT_LEVEL_FOLLOW_PRESET", "MASK_FILTER_TOGGLE_MASK", "AMOUNT_AFTERTOUCH_DESTINATION1",
-                              "VELMAR0_LOCATOR1_ON", "VELMAR4_LOCATOR1_ON", "VELMAR1_LOCATOR0_ON",
-                              "VELMAR1_LOCATOR17_ON", "VELMAR1_LOCATOR01_ON", "VELMAR1_LOCATOR1_LEVEL3",
-                              "VERSION_PRESET", "NOM_PRESET", "VELMAR1_LOCATOR1_O"}) {
+    for (const char* texte : {"",
+                              "volume_general",
+                              "VOLUME_GENERAL ",
+                              " VOLUME_GENERAL",
+                              "VOLUME_GENERALX",
+                              "ADSR_FILTER_DELAY_",
+                              "adsr_filter_delay",
+                              "OUTPUT_FOLLOW_PRESET",
+                              "OUTPUT_LEVEL_FOLLOW_PRESET",
+                              "MASK_FILTER_TOGGLE_MASK",
+                              "AMOUNT_AFTERTOUCH_DESTINATION1",
+                              "VELMAR0_LOCATOR1_ON",
+                              "VELMAR4_LOCATOR1_ON",
+                              "VELMAR1_LOCATOR0_ON",
+                              "VELMAR1_LOCATOR17_ON",
+                              "VELMAR1_LOCATOR01_ON",
+                              "VELMAR1_LOCATOR1_LEVEL3",
+                              "VERSION_PRESET",
+                              "NOM_PRESET",
+                              "VELMAR1_LOCATOR1_O"}) {
         SCOPED_TRACE(texte);
         EXPECT_EQ(fx->GetIndexVST(texte), -1);
         EXPECT_EQ(fx->AffecteParametre(&zone, texte, 0.125f, 0), 0);

@@ -17,9 +17,9 @@ namespace {
 
 class Locators : public CTembrix {
 public:
-    using CTembrix::CTembrix;
-    using CTembrix::AppliqueSnap;
     using CTembrix::actifLocator;
+    using CTembrix::AppliqueSnap;
+    using CTembrix::CTembrix;
     using CTembrix::ordreLocator;
     using CTembrix::pasGrille;
     using CTembrix::positionLocator;
@@ -65,9 +65,9 @@ TEST_F(EditionLocators, SnapNearestForActiveTruncatedOtherwiseAndMaskZeroEndsAlw
         float attendu;
     };
     const Cas cas[] = {
-        {0, true, 0, 0.3125f},  {0, false, 0, 0.25f},  {1, true, 0, 0.3125f}, {2, false, 0, 0.25f},
-        {0, true, 1, 0.25f},    {0, false, 1, 0.25f},  {1, true, 1, 0.3125f}, {1, false, 1, 0.25f},
-        {2, true, 1, 0.3125f},  {2, false, 1, 0.25f},
+        {0, true, 0, 0.3125f}, {0, false, 0, 0.25f}, {1, true, 0, 0.3125f}, {2, false, 0, 0.25f},
+        {0, true, 1, 0.25f},   {0, false, 1, 0.25f}, {1, true, 1, 0.3125f}, {1, false, 1, 0.25f},
+        {2, true, 1, 0.3125f}, {2, false, 1, 0.25f},
     };
     for (const Cas& c : cas) {
         SetUp();
@@ -300,7 +300,7 @@ TEST(AppliqueSnap, RoundingAndDegenerateGrids) {
     EXPECT_EQ(Locators::AppliqueSnap(1, 0.0625f, 0.30f, 1), 0.3125f);
     EXPECT_EQ(Locators::AppliqueSnap(1, 0.0625f, 0.30f, 0), 0.25f);
     EXPECT_EQ(Locators::AppliqueSnap(1, 0.25f, -0.3f, 0), -0.25f);  // toward zero
-    EXPECT_EQ(Locators::AppliqueSnap(1, 0.0f, 0.3f, 1), 0.3f);       // no grid, no division
+    EXPECT_EQ(Locators::AppliqueSnap(1, 0.0f, 0.3f, 1), 0.3f);      // no grid, no division
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,7 +24,6 @@ namespace {
 
 class Midi : public CTembrix {
 public:
-    using CTembrix::CTembrix;
     using CTembrix::algo;
     using CTembrix::apprentissageActif;
     using CTembrix::browserPosition;
@@ -32,10 +31,12 @@ public:
     using CTembrix::coefLent;
     using CTembrix::coefRapide;
     using CTembrix::controleurParametre;
+    using CTembrix::CTembrix;
     using CTembrix::evenements;
     using CTembrix::fadeActive;
-    using CTembrix::lissages;
     using CTembrix::LissageControlMIDI;
+    using CTembrix::lissages;
+    using CTembrix::listeApprentissage;
     using CTembrix::midiBankPending;
     using CTembrix::midiProgramChangePending;
     using CTembrix::midiProgramNumber;
@@ -44,7 +45,6 @@ public:
     using CTembrix::nombreLissages;
     using CTembrix::numeroControleurSource;
     using CTembrix::parametresControleur;
-    using CTembrix::listeApprentissage;
 };
 
 // Records every refresh with the thread it came on.
@@ -130,7 +130,7 @@ TEST_F(TembrixMidi, LearningBindsTheNextControllerAndSetsOnNextStep) {
     fx->ApprentissageControlMIDI(3);
     fx->ApprentissageControlMIDI(4);
     EXPECT_EQ(fx->apprentissageActif, 1);
-    send({{0xB0, 0, 1}});  // bank select does not end learning
+    send({{0xB0, 0, 1}});   // bank select does not end learning
     send({{0xB0, 64, 1}});  // nor the sustain pedal
     EXPECT_EQ(fx->apprentissageActif, 1);
     send({{0xB0, 20, 64}});
@@ -457,12 +457,34 @@ TEST(TembrixMidiHost, ScriptedStreamLeavesValuesAndGlides) {
     }
     writeFile(user + "ControlMIDI", assignments);
 
-    std::vector<std::string> args = {QHOST_BINARY, "--preferences", prefs.path(), "--support", builtSupportFolder(),
-                                     "--block", "44", "--save-chunk", chunk,
-                                     "--midi", "0.1:0x90,60,100", "--midi", "0.2:0xB0,1,127", "--midi", "0.25:0xE0,0,96",
-                                     "--midi", "0.3:0xD0,127,0", "--midi", "0.35:0x80,60,0", "--midi", "0.4:0x91,72,90",
-                                     "--midi", "0.5:0xB0,20,0", "--midi", "0.5:0xB0,20,127",
-                                     TEMBRIX_BUNDLE, input, output};
+    std::vector<std::string> args = {QHOST_BINARY,
+                                     "--preferences",
+                                     prefs.path(),
+                                     "--support",
+                                     builtSupportFolder(),
+                                     "--block",
+                                     "44",
+                                     "--save-chunk",
+                                     chunk,
+                                     "--midi",
+                                     "0.1:0x90,60,100",
+                                     "--midi",
+                                     "0.2:0xB0,1,127",
+                                     "--midi",
+                                     "0.25:0xE0,0,96",
+                                     "--midi",
+                                     "0.3:0xD0,127,0",
+                                     "--midi",
+                                     "0.35:0x80,60,0",
+                                     "--midi",
+                                     "0.4:0x91,72,90",
+                                     "--midi",
+                                     "0.5:0xB0,20,0",
+                                     "--midi",
+                                     "0.5:0xB0,20,127",
+                                     TEMBRIX_BUNDLE,
+                                     input,
+                                     output};
     ASSERT_EQ(runProgram(args), 0);
 
     std::FILE* f = std::fopen(chunk.c_str(), "rb");

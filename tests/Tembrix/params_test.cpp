@@ -131,10 +131,10 @@ const NomAttendu kNoms[95] = {
 // Built-in defaults of 1..91 (the value a fresh default zone holds).
 // The general level (1) starts at its table's unity point, gain 1.00.
 const float kDefauts[92] = {
-    0,   0.6, 0.5, 0.7, 0,   0,   0.5, 0.5, 0.5, 0.5, 0,   0.5, 0.5, 0.5, 0.5, 0.5, 0,   0,   0,   1,   0.2, 0.5, 0.5,
-    0,   0,   0,   1,   0.2, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
-    0,   0,   0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1,
-    1,   0,   0,   0,   0,   0,   0,   1,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+    0, 0.6, 0.5, 0.7, 0,   0,   0.5, 0.5, 0.5, 0.5, 0,   0.5, 0.5, 0.5, 0.5, 0.5, 0,   0,   0,   1,   0.2, 0.5, 0.5,
+    0, 0,   0,   1,   0.2, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+    0, 0,   0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1,
+    1, 0,   0,   0,   0,   0,   0,   1,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
 };
 
 // ---------------------------------------------------------------------------------
@@ -148,11 +148,11 @@ int MotAttendu(int i) {
         int premier, dernier, mot;
     };
     static const Run kRuns[] = {
-        {1, 2, 0},     {68, 68, 2},   {3, 5, 3},      {83, 83, 6},    {6, 9, 7},      {90, 91, 11},
-        {10, 13, 13},  {14, 15, 17},  {16, 22, 23},   {84, 86, 30},   {23, 29, 33},   {87, 89, 40},
-        {30, 32, 43},  {69, 75, 46},  {33, 35, 53},   {76, 82, 56},   {48, 67, 63},   {96, 118, 83},
-        {402, 404, 762}, {95, 95, 765}, {577, 577, 767}, {529, 531, 768}, {528, 528, 771}, {532, 535, 772},
-        {536, 539, 776}, {520, 520, 21}, {521, 521, 22}, {522, 523, 19},
+        {1, 2, 0},       {68, 68, 2},    {3, 5, 3},       {83, 83, 6},     {6, 9, 7},       {90, 91, 11},
+        {10, 13, 13},    {14, 15, 17},   {16, 22, 23},    {84, 86, 30},    {23, 29, 33},    {87, 89, 40},
+        {30, 32, 43},    {69, 75, 46},   {33, 35, 53},    {76, 82, 56},    {48, 67, 63},    {96, 118, 83},
+        {402, 404, 762}, {95, 95, 765},  {577, 577, 767}, {529, 531, 768}, {528, 528, 771}, {532, 535, 772},
+        {536, 539, 776}, {520, 520, 21}, {521, 521, 22},  {522, 523, 19},
     };
     for (const Run& r : kRuns) {
         if (i >= r.premier && i <= r.dernier) return r.mot + i - r.premier;
@@ -181,8 +181,9 @@ constexpr int kSelecteur = 8884;
 
 class Observed : public CTembrix {
 public:
-    using CTembrix::CTembrix;
     using CTembrix::blocEnCours;
+    using CTembrix::CTembrix;
+    using CTembrix::currentBar;
     using CTembrix::defaultZone;
     using CTembrix::fadeLength;
     using CTembrix::freqAsBpmFlag;
@@ -197,7 +198,6 @@ public:
     using CTembrix::stopRequest;
     using CTembrix::synchroDelaiPrecedente;
     using CTembrix::synchroOffsetPrecedente;
-    using CTembrix::currentBar;
 
     // Every store, with the gate as it stood.
     struct Store {
@@ -289,9 +289,9 @@ TEST_F(Params, PropertiesClearTheRecordAndFillTheLabels) {
         const char* court;  // the bytes of the short label, terminator included where it fits
         std::size_t octets;
     };
-    for (const Case& c : {Case{1, 1, "General Output Level", "Gen Lev ", 8}, Case{94, 1, "", "none", 5},
-                          Case{95, 0, "", "none", 5}, Case{-1, 1, "", "none", 5},
-                          Case{32, 1, "LFO Freq. Amount", "LfoFltAm", 8}}) {
+    for (const Case& c :
+         {Case{1, 1, "General Output Level", "Gen Lev ", 8}, Case{94, 1, "", "none", 5}, Case{95, 0, "", "none", 5},
+          Case{-1, 1, "", "none", 5}, Case{32, 1, "LFO Freq. Amount", "LfoFltAm", 8}}) {
         vst2::VstParameterProperties p;
         std::memset(&p, 0x5A, sizeof p);
         EXPECT_EQ(fx->getParameterProperties(c.index, &p) ? 1 : 0, c.result) << c.index;
@@ -802,8 +802,8 @@ TEST_F(Params, AutomationAndEditGesturesReachTheHost) {
     fx.controlEndEdit(3);
     fx.setParameterAutomated(95, 0.3f);   // internal: never reaches the host
     fx.setParameterAutomated(94, 0.75f);  // the last host parameter does
-    EXPECT_EQ(gestes().journal, (std::vector<std::string>{"B3", "A3=0.250000 read 0.250000", "E3",
-                                                          "A94=0.750000 read 0.000000"}));
+    EXPECT_EQ(gestes().journal,
+              (std::vector<std::string>{"B3", "A3=0.250000 read 0.250000", "E3", "A94=0.750000 read 0.000000"}));
     // The editor's writes run with the gate down, and leave it up.
     ASSERT_GE(fx.stores.size(), 2u);
     EXPECT_EQ(fx.stores[0].index, 3);

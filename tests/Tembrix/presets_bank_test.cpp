@@ -28,8 +28,8 @@ namespace {
 
 class Sonde : public CTembrix {
 public:
-    using CTembrix::CTembrix;
     using CTembrix::browserPosition;
+    using CTembrix::CTembrix;
     using CTembrix::defaultZone;
     using CTembrix::imageDisquePresets;
 };
@@ -58,8 +58,8 @@ std::string InfoLines(const Fiche& f, int number) {
     std::snprintf(tail, sizeof tail, "!USINE#%.2d#\n!NUMERO_PRESET#%.4d#\n", f.factory, number);
     return "!NOM_PRESET#" + f.name + "#\n!NOM_BANQUE#" + f.bank + "#\n!NOM_AUTEUR#" + f.author +
            "#\n!NOM_PROJET#-Init-#\n!NOM_GENRE#-Init-#\n!NOM_TYPE#" + f.type + "#\n!NOM_FEELING#-Init-#\n" +
-           "!DATE_CREATION#" + f.created + "#\n!COMMENTAIRES#" + f.comment + "#\n!DATE_MODIFICATION#" +
-           f.modified + "#\n" + tail;
+           "!DATE_CREATION#" + f.created + "#\n!COMMENTAIRES#" + f.comment + "#\n!DATE_MODIFICATION#" + f.modified +
+           "#\n" + tail;
 }
 
 std::string Parameters(const char* volume) {
@@ -254,8 +254,8 @@ TEST(BankName, CutsTheExtensionAndCountsUp) {
     std::map<int, InfoPreset> image;
     int n = 1000;
     const std::string accented = std::string(61, 'E') + "\xc3\xa9";  // 63 bytes
-    for (const std::string& bank : std::vector<std::string>{"Live", "Live1", std::string(63, 'A'), "Z", "Z1", "Z2", "Z3", "Z4", "Z5", "Z6",
-                                   "Z7", "Z8", "Z9", accented}) {
+    for (const std::string& bank : std::vector<std::string>{"Live", "Live1", std::string(63, 'A'), "Z", "Z1", "Z2",
+                                                            "Z3", "Z4", "Z5", "Z6", "Z7", "Z8", "Z9", accented}) {
         InfoPreset r;
         qpresets::InformationParDefaut(&r, n);
         std::strcpy(r.nomBanque, bank.c_str());
@@ -357,9 +357,10 @@ TEST_F(Banks, ForeignHeadersAreRefused) {
     std::remove((b.userDir + "Modif").c_str());
     const auto before = Listing(b.userDir);
     const std::string dovrena = "!TYPE_EXPORT#Dovrena#\n!VERSION#1.00#\n" + block;
-    for (const std::string& content : std::vector<std::string>{
-             dovrena, "!TYPE_EXPORTS#Tembrix#\n!VERSION#1.00#\n" + block, "!TYPE_EXPORT#Tembrix#\n!VERSIONS#1#\n" + block,
-          "!TYPE_EXPORT#Tembrix\n", std::string(), "!TYPE_EXPORT#Tembri#\n!VERSION#1.00#\n" + block}) {
+    for (const std::string& content :
+         std::vector<std::string>{dovrena, "!TYPE_EXPORTS#Tembrix#\n!VERSION#1.00#\n" + block,
+                                  "!TYPE_EXPORT#Tembrix#\n!VERSIONS#1#\n" + block, "!TYPE_EXPORT#Tembrix\n",
+                                  std::string(), "!TYPE_EXPORT#Tembri#\n!VERSION#1.00#\n" + block}) {
         writeFile(bankPath, content);
         fx->ImportBanque(bankPath.data());
         EXPECT_EQ(Numbers(fx->imageDisquePresets), std::vector<int>{1000}) << content;
@@ -394,9 +395,9 @@ TEST_F(Banks, ForeignHeadersAreRefused) {
 // A two-block bank whose second block carries the integrity keys, the code spelled as
 // given for its final size.
 std::string IntegrityBank(const std::string& keys) {
-    return kHeader + Block(InfoLines({"One"}, 5), Parameters("5.000000e-01")) +
-           "!DEBUT_INFORMATION_PRESET#\n" + keys + InfoLines({"Two"}, 6) +
-           "!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n" + Parameters("2.000000e-01") + "!FIN_PRESET#\n";
+    return kHeader + Block(InfoLines({"One"}, 5), Parameters("5.000000e-01")) + "!DEBUT_INFORMATION_PRESET#\n" + keys +
+           InfoLines({"Two"}, 6) + "!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n" + Parameters("2.000000e-01") +
+           "!FIN_PRESET#\n";
 }
 
 // The code that fits the file it is written into: the size depends on the code's digits,
@@ -405,8 +406,7 @@ std::string FittingBank(int type, bool signedCode) {
     std::uint32_t code = 0;
     std::string bank;
     for (int round = 0; round < 8; ++round) {
-        const std::string spelled =
-            signedCode ? std::to_string(static_cast<std::int32_t>(code)) : std::to_string(code);
+        const std::string spelled = signedCode ? std::to_string(static_cast<std::int32_t>(code)) : std::to_string(code);
         bank = IntegrityBank("!TYPE_PRO_BANQUE#" + std::to_string(type) + "#\n!RESULT_PRO_BANQUE#" + spelled + "#\n");
         std::uint32_t next = static_cast<std::uint32_t>(bank.size());
         if (type >= 0 && type < 3) next ^= qpresets::kConstantesIntegrite[type];

@@ -23,8 +23,8 @@
 #include "presets/NomPreset.h"
 #include "presets/NotificationModif.h"
 #include "presets/TokenReader.h"
-#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
+#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace presets_test;
@@ -53,11 +53,10 @@ public:
     using CTembrix::numInstance;
     using CTembrix::presetInfoEditFields;
     using CTembrix::programmeEnCours;
-    using CTembrix::reprogramPending;
     using CTembrix::reprogrammingActive;
+    using CTembrix::reprogramPending;
     int program() const { return curProgram; }
     void setProgramRaw(int p) { curProgram = p; }
-
 
 private:
 };
@@ -76,9 +75,7 @@ protected:
         factoryDir = support.path() + "/Quarvin/Tembrix/";
         userDir = prefs.path() + "/Quarvin/Tembrix/User/";
     }
-    std::string file(int n, const char* ext) const {
-        return (n < 1000 ? factoryDir : userDir) + PresetName(n, ext);
-    }
+    std::string file(int n, const char* ext) const { return (n < 1000 ? factoryDir : userDir) + PresetName(n, ext); }
     // A preset as our writer writes it, with a parameter file of the given lines.
     void preset(int n, const Meta& m, const std::string& parameters = "!VERSION_PRESET#1.000000e+00#\n",
                 const char* ext = "inf") {
@@ -211,7 +208,8 @@ TEST_F(EffectPresets, RescanToNothingForgetsTheTree) {
 TEST_F(EffectPresets, LoadingAPresetSetsEverything) {
     preset(0, {"Init", "Factory"});
     preset(1000, {"Only version", "Mine", "Pad"});
-    preset(1001, {"Some keys", "Mine", "Pad"}, "!VERSION_PRESET#1.000000e+00#\n!FILTER_CUTOFF#2.500000e-01#\n!NO_SUCH_KEY#1#\n");
+    preset(1001, {"Some keys", "Mine", "Pad"},
+           "!VERSION_PRESET#1.000000e+00#\n!FILTER_CUTOFF#2.500000e-01#\n!NO_SUCH_KEY#1#\n");
     auto fx = make();
     RecordingEdit* ed = fx->recording();
     ParamProgramme_1_0& zone = fx->ZoneActive();

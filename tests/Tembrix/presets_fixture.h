@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/sys/text.h"
 #include "presets/InformationPreset.h"
 #include "presets/PresetBrowser.h"
-#include "platform/sys/text.h"
 #include "tests/Tembrix/test_host.h"
 
 namespace presets_test {

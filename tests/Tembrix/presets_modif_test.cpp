@@ -84,7 +84,7 @@ TEST_F(Modif, PartialFilesAreReadWithoutHarm) {
     } cases[] = {
         {"", 5, 0, true},
         {"!NUM_INSTANCE_MO", 5, 0, true},
-        {"!NUM_INSTANCE_MOD#0000", 0, 0, true},   // "0000" is not yet a number: not instance 0's change
+        {"!NUM_INSTANCE_MOD#0000", 0, 0, true},  // "0000" is not yet a number: not instance 0's change
         {"!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#00000", 0, 1, false},  // 0 not yet listed
         {"!NUM_INSTANCE_MOD#000001#\n!NUM_INSTANCE#0000", 0, 1, false},
         {"!remo", 5, 0, true},
@@ -119,8 +119,8 @@ TEST_F(Modif, FailuresAreQuiet) {
 
 class Sonde : public CTembrix {
 public:
-    using CTembrix::CTembrix;
     using CTembrix::browserPosition;
+    using CTembrix::CTembrix;
     using CTembrix::idleTickCount;
     using CTembrix::imageDisquePresets;
     using CTembrix::numInstance;

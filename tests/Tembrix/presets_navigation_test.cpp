@@ -18,8 +18,8 @@
 
 #include "Tembrix/Tembrix.h"
 #include "presets/InformationPreset.h"
-#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
+#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace presets_test;
@@ -120,10 +120,17 @@ TEST_F(Navigation, CountsAndNamesByLevel) {
     EXPECT_EQ(fx->RetourneUsineCourant(), 1);
 
     // {level, subgroup, group, groups, subgroups, presets}
-    for (const auto& [level, s, g, groups, subgroups, presets] : std::vector<std::tuple<int, int, int, int, int, int>>{
-             {8, 0, 1, 3, 1, 2},      {7, 0, 1, 1, 0, 2},   {7, 0, -1, 1, 0, -1},  {8, 0, 2, 3, 1, 1},
-             {7, 0, 3, -1, 0, -1},    {8, 0, 3, 3, -1, -1}, {7, 1, 1, 1, 0, -1},   {8, 0, -1, 3, -1, -1},
-             {7, -1, 1, 1, 0, -1},    {7, 0, 1 << 30, -1, 0, -1}}) {
+    for (const auto& [level, s, g, groups, subgroups, presets] :
+         std::vector<std::tuple<int, int, int, int, int, int>>{{8, 0, 1, 3, 1, 2},
+                                                               {7, 0, 1, 1, 0, 2},
+                                                               {7, 0, -1, 1, 0, -1},
+                                                               {8, 0, 2, 3, 1, 1},
+                                                               {7, 0, 3, -1, 0, -1},
+                                                               {8, 0, 3, 3, -1, -1},
+                                                               {7, 1, 1, 1, 0, -1},
+                                                               {8, 0, -1, 3, -1, -1},
+                                                               {7, -1, 1, 1, 0, -1},
+                                                               {7, 0, 1 << 30, -1, 0, -1}}) {
         EXPECT_EQ(fx->RetourneNombreGroupe(level, g), groups) << level << " " << s << " " << g;
         EXPECT_EQ(fx->RetourneNombreSousGroupe(level, g), subgroups) << level << " " << s << " " << g;
         EXPECT_EQ(fx->RetourneNombrePreset(level, s, g), presets) << level << " " << s << " " << g;
@@ -184,8 +191,8 @@ TEST_F(Navigation, ListParametersFollowTheActiveZone) {
 TEST_F(Navigation, SortChoicesMapToFieldCodes) {
     auto fx = make();
     // Menu choice to field code; other choices keep the mode.
-    const std::vector<std::pair<int, int>> table = {{0, 0}, {1, 1}, {2, 2}, {3, 6}, {4, 5}, {5, 4},
-                                                    {6, 3}, {9, 3}, {-1, 3}, {7, 3}};
+    const std::vector<std::pair<int, int>> table = {{0, 0}, {1, 1}, {2, 2}, {3, 6},  {4, 5},
+                                                    {5, 4}, {6, 3}, {9, 3}, {-1, 3}, {7, 3}};
     for (int level : {7, 8}) {
         for (const auto& [choice, code] : table) {
             fx->ChangementTriGroupe(level, choice);
@@ -208,8 +215,8 @@ TEST_F(Navigation, SortChangesRegroupAndFollowTheLoadedPreset) {
     EXPECT_EQ(GroupNames(*fx, 0, 1), (std::vector<std::string>{"Anna", "Gate"}));
     EXPECT_EQ(fx->RetourneNombrePreset(7, 0, 1), 1);
     EXPECT_EQ(fx->RetourneNombrePreset(8, 0, 1), 2);
-    EXPECT_EQ(ed->log, (std::vector<std::string>{"menus", "389=1", "390=1", "391=0", "458=0", "457=0", "473=0",
-                                                 "lists"}));
+    EXPECT_EQ(ed->log,
+              (std::vector<std::string>{"menus", "389=1", "390=1", "391=0", "458=0", "457=0", "473=0", "lists"}));
     EXPECT_EQ(fx->demandeRedessin, 1);
 
     // No group field: one group shown as "All".
@@ -320,9 +327,17 @@ TEST_F(Navigation, PlacesOutsideTheTreeChangeNothing) {
     const ParamProgramme_1_0 zone = fx->ZoneActive();
     const std::vector<int> selection = fx->selection();
     const std::vector<std::string> texts = Texts(*fx, kFields);
-    for (const auto& [s, g, p] : std::vector<std::tuple<int, int, int>>{
-             {0, 1, 2}, {1, 1, 0}, {0, 3, 0}, {-1, 1, 0}, {0, -1, 0}, {0, 1, -1}, {0, 1 << 30, 0}, {1 << 30, 0, 0},
-             {0, 0, 1 << 30}, {-2147483647 - 1, -2147483647 - 1, -2147483647 - 1}}) {
+    for (const auto& [s, g, p] :
+         std::vector<std::tuple<int, int, int>>{{0, 1, 2},
+                                                {1, 1, 0},
+                                                {0, 3, 0},
+                                                {-1, 1, 0},
+                                                {0, -1, 0},
+                                                {0, 1, -1},
+                                                {0, 1 << 30, 0},
+                                                {1 << 30, 0, 0},
+                                                {0, 0, 1 << 30},
+                                                {-2147483647 - 1, -2147483647 - 1, -2147483647 - 1}}) {
         EXPECT_EQ(fx->SelectionPreset(s, g, p), -1);
         EXPECT_EQ(Names(*fx, s, g, p), (std::vector<std::string>{"-", "-", "-"}));
         char text[64];
@@ -418,10 +433,18 @@ TEST_F(Navigation, ReadersOnAnotherThreadWhileTheBrowserIsRebuilt) {
     });
     for (int round = 0; round < 300 || reads.load() < 100; ++round) {
         switch (round % 4) {
-            case 0: fx->ChangementTriGroupe(round % 8 < 4 ? 7 : 8, round % 7); break;
-            case 1: fx->ChangementUsine(); break;
-            case 2: fx->InitImageDisqueRecherchePreset(); break;
-            default: fx->ChangeGroupePreset(0, round % 3, round % 2); break;
+            case 0:
+                fx->ChangementTriGroupe(round % 8 < 4 ? 7 : 8, round % 7);
+                break;
+            case 1:
+                fx->ChangementUsine();
+                break;
+            case 2:
+                fx->InitImageDisqueRecherchePreset();
+                break;
+            default:
+                fx->ChangeGroupePreset(0, round % 3, round % 2);
+                break;
         }
     }
     stop = true;

@@ -64,11 +64,16 @@ const char* const kChamps[5] = {"ACTIF", "ON", "OFF", "LEVEL1", "LEVEL2"};
 
 float& Champ(MaskBlock& b, int champ, int j) {
     switch (champ) {
-        case 0: return b.locatorActive[j];
-        case 1: return b.locatorOn[j];
-        case 2: return b.locatorOff[j];
-        case 3: return b.locatorLevel1[j];
-        default: return b.locatorLevel2[j];
+        case 0:
+            return b.locatorActive[j];
+        case 1:
+            return b.locatorOn[j];
+        case 2:
+            return b.locatorOff[j];
+        case 3:
+            return b.locatorLevel1[j];
+        default:
+            return b.locatorLevel2[j];
     }
 }
 
@@ -318,15 +323,31 @@ TEST_F(Partial, NewPresetWithDefaultsTakesTheFirstNumberFreeOnDisk) {
 }
 
 TEST_F(Partial, MidiPresetFileAndLoad) {
-    static const char* const kCles[] = {
-        "DEST_MODWHEEL_MODUL1", "DEST_MODWHEEL_MODUL2", "DEST_VELOCITE_MODUL1", "DEST_VELOCITE_MODUL2",
-        "DEST_KBTRACK_MODUL1", "DEST_KBTRACK_MODUL2", "DEST_AFTERTOUCH_MODUL1", "DEST_AFTERTOUCH_MODUL2",
-        "DEST_PBEND_MODUL1", "DEST_PBEND_MODUL2", "DEST_CONTRMIDI_MODUL1", "DEST_CONTRMIDI_MODUL2",
-        "SOURCE_CONTRMIDI_MODUL", "AMOUNT_MOD_WHEEL_DESTINATION1", "AMOUNT_MOD_WHEEL_DESTINATION2",
-        "AMOUNT_VELOCITY_DESTINATION1", "AMOUNT_VELOCITY_DESTINATION2", "AMOUNT_KEYBTRACK_DESTINATION1",
-        "AMOUNT_KEYBTRACK_DESTINATION2", "AMOUNT_AFTERTCH_DESTINATION1", "AMOUNT_AFTERTCH_DESTINATION2",
-        "AMOUNT_PITCHBEND_DESTINATION1", "AMOUNT_PITCHBEND_DESTINATION2", "AMOUNT_CONTR_DESTINATION1",
-        "AMOUNT_CONTR_DESTINATION2"};
+    static const char* const kCles[] = {"DEST_MODWHEEL_MODUL1",
+                                        "DEST_MODWHEEL_MODUL2",
+                                        "DEST_VELOCITE_MODUL1",
+                                        "DEST_VELOCITE_MODUL2",
+                                        "DEST_KBTRACK_MODUL1",
+                                        "DEST_KBTRACK_MODUL2",
+                                        "DEST_AFTERTOUCH_MODUL1",
+                                        "DEST_AFTERTOUCH_MODUL2",
+                                        "DEST_PBEND_MODUL1",
+                                        "DEST_PBEND_MODUL2",
+                                        "DEST_CONTRMIDI_MODUL1",
+                                        "DEST_CONTRMIDI_MODUL2",
+                                        "SOURCE_CONTRMIDI_MODUL",
+                                        "AMOUNT_MOD_WHEEL_DESTINATION1",
+                                        "AMOUNT_MOD_WHEEL_DESTINATION2",
+                                        "AMOUNT_VELOCITY_DESTINATION1",
+                                        "AMOUNT_VELOCITY_DESTINATION2",
+                                        "AMOUNT_KEYBTRACK_DESTINATION1",
+                                        "AMOUNT_KEYBTRACK_DESTINATION2",
+                                        "AMOUNT_AFTERTCH_DESTINATION1",
+                                        "AMOUNT_AFTERTCH_DESTINATION2",
+                                        "AMOUNT_PITCHBEND_DESTINATION1",
+                                        "AMOUNT_PITCHBEND_DESTINATION2",
+                                        "AMOUNT_CONTR_DESTINATION1",
+                                        "AMOUNT_CONTR_DESTINATION2"};
     std::vector<int> mots;
     for (int w = 93; w <= 105; ++w) mots.push_back(w);
     for (int w = 63; w <= 74; ++w) mots.push_back(w);

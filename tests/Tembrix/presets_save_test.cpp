@@ -21,8 +21,8 @@
 #include "presets/InformationPreset.h"
 #include "presets/PresetFolders.h"
 #include "presets/SauvegardePreset.h"
-#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/presets_fixture.h"
+#include "tests/Tembrix/recording_editor.h"
 #include "tests/Tembrix/test_host.h"
 
 using namespace presets_test;
@@ -185,9 +185,8 @@ TEST_F(SavePresets, NewPresetTakesTheNextNumberWithTodaysDatesAndBecomesCurrent)
     fx->NouveauPreset(0);
 
     const std::string today = Today();
-    EXPECT_EQ(ReadAll(file(1003, "inf")),
-              InformationFile({"Brand new", "Mine", "Me", today.c_str(), "Proj"}, today, 0, 1003, "Two\r\nlines", "Dub",
-                              "Gate", "Calm"));
+    EXPECT_EQ(ReadAll(file(1003, "inf")), InformationFile({"Brand new", "Mine", "Me", today.c_str(), "Proj"}, today, 0,
+                                                          1003, "Two\r\nlines", "Dub", "Gate", "Calm"));
     EXPECT_EQ(ReadAll(file(1003, "prt")), ParameterFile(*fx));
     EXPECT_NE(ReadAll(file(1003, "prt")).find("#6.250000e-01#"), std::string::npos);
     // Nothing else changed, and no temporary file is left.
@@ -210,9 +209,8 @@ TEST_F(SavePresets, NewPresetTakesTheNextNumberWithTodaysDatesAndBecomesCurrent)
     // The save's refreshes, the browser display as the save leaves it, then again once the
     // new preset is the current place.
     EXPECT_EQ(fx->recording()->log,
-              (std::vector<std::string>{"K454=0", "V454=0", "V473=0", "V389=0", "V390=0", "V391=3", "V458=0",
-                                        "V457=0", "V473=0", "V389=1", "V390=0", "V391=0", "V458=0", "V457=0",
-                                        "V473=0"}));
+              (std::vector<std::string>{"K454=0", "V454=0", "V473=0", "V389=0", "V390=0", "V391=3", "V458=0", "V457=0",
+                                        "V473=0", "V389=1", "V390=0", "V391=0", "V458=0", "V457=0", "V473=0"}));
     // The next scan finds exactly what the save entered.
     InfoPreset read;
     ASSERT_EQ(fx->LectureInformationPreset(1003, &read, userDir.c_str()), 0);
@@ -557,7 +555,10 @@ TEST_F(DeletePresets, RenamingKeepsTheValueAsWrittenBoundedToTheField) {
         std::string name, stored;
     } kValues[] = {
         {"O'Brien's bank: v1.0, \"live\"", "O'Brien's bank: v1.0, \"live\""},
-        {cafe + " \xc3\x91" "and\xc3\xba", cafe + " \xc3\x91" "and\xc3\xba"},
+        {cafe + " \xc3\x91"
+                "and\xc3\xba",
+         cafe + " \xc3\x91"
+                "and\xc3\xba"},
         {"Tab\there", "Tabhere"},
         {longValue + "more", std::string(62, 'x')},
     };
@@ -634,7 +635,7 @@ TEST_F(SavePresets, FactoryConversionMovesTheFilesToAFreeFactoryNumberOfTheUserF
 TEST_F(SavePresets, FreeFactoryNumberIsFreeInBothFolders) {
     std::map<int, InfoPreset> image;
     for (int n : {0, 1, 1000}) qpresets::InformationParDefaut(&image[n], n);
-    preset(2, {"Delivered"});                                // factory folder
+    preset(2, {"Delivered"});                                             // factory folder
     writeFile(userDir + PresetName(3, "inf"), "!NOM_PRESET#Waiting#\n");  // user folder
     writeFile(userDir + PresetName(4, "inf"), "!removed#");               // a tombstone is free
     EXPECT_EQ(qpresets::RechercheNumeroFactoryLibre(image, factoryDir.c_str(), userDir.c_str()), 4);

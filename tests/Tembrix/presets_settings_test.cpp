@@ -27,8 +27,8 @@ namespace {
 
 class Sonde : public CTembrix {
 public:
-    using CTembrix::CTembrix;
     using CTembrix::controleurParametre;
+    using CTembrix::CTembrix;
     using CTembrix::defaultZone;
     using CTembrix::dualKnobFlag;
     using CTembrix::freqAsBpmFlag;
@@ -55,8 +55,8 @@ struct Options {
 constexpr Options kDefauts = {0, 1, 1, 1, 1, 1, 0, 0, 0, 0};
 
 Options OptionsDe(const ZoneChunk_1_0& c) {
-    return {c.gainOutOn,       c.popUpActive,        c.popUpSwitchActive, c.namePopUpActive, c.guiFollowPreset,
-            c.outputFollowPreset, c.freqAsBpm,       c.dualKnob,          c.wheelIncrement,  c.meterRefresh};
+    return {c.gainOutOn,          c.popUpActive, c.popUpSwitchActive, c.namePopUpActive, c.guiFollowPreset,
+            c.outputFollowPreset, c.freqAsBpm,   c.dualKnob,          c.wheelIncrement,  c.meterRefresh};
 }
 
 void PoseOptions(ZoneChunk_1_0& c, const Options& o) {
@@ -75,9 +75,11 @@ void PoseOptions(ZoneChunk_1_0& c, const Options& o) {
 // Field by field, so that a failure names the option.
 void ExpectOptions(Sonde& fx, const Options& attendu) {
     const Options lu = OptionsDe(*fx.Chunk());
-    const char* const noms[] = {"GAIN_OUT_ON", "POP_UP_ACTIVE", "POP_UP_SWITCH_ACTIVE", "NOM_POP_UP_ACTIVE",
-                                "GUI_FOLLOW_PRESET", "OUTPUT_LEVEL_FOLLOW_PRESET", "FREQ_AS_BPM",
-                                "DUAL_KNOB_QUARVIN", "INCR_WHEEL", "RAFRAICHISSEMENT_VUMETRE"};
+    const char* const noms[] = {"GAIN_OUT_ON",          "POP_UP_ACTIVE",
+                                "POP_UP_SWITCH_ACTIVE", "NOM_POP_UP_ACTIVE",
+                                "GUI_FOLLOW_PRESET",    "OUTPUT_LEVEL_FOLLOW_PRESET",
+                                "FREQ_AS_BPM",          "DUAL_KNOB_QUARVIN",
+                                "INCR_WHEEL",           "RAFRAICHISSEMENT_VUMETRE"};
     const float* a = &attendu.gainOut;
     const float* l = &lu.gainOut;
     for (int i = 0; i < 10; ++i) EXPECT_EQ(l[i], a[i]) << noms[i];
@@ -89,8 +91,8 @@ void ExpectOptions(Sonde& fx, const Options& attendu) {
 }
 
 std::string FichierOptions(const char* switches, const char* wheel, const char* meter) {
-    const char* const cles[] = {"GAIN_OUT_ON",       "POP_UP_ACTIVE",       "POP_UP_SWITCH_ACTIVE",
-                                "NOM_POP_UP_ACTIVE", "GUI_FOLLOW_PRESET",   "OUTPUT_LEVEL_FOLLOW_PRESET",
+    const char* const cles[] = {"GAIN_OUT_ON",       "POP_UP_ACTIVE",     "POP_UP_SWITCH_ACTIVE",
+                                "NOM_POP_UP_ACTIVE", "GUI_FOLLOW_PRESET", "OUTPUT_LEVEL_FOLLOW_PRESET",
                                 "FREQ_AS_BPM",       "DUAL_KNOB_QUARVIN"};
     std::string texte;
     for (int i = 0; i < 8; ++i) texte += std::string("!") + cles[i] + "#" + switches[i] + "#\n";

@@ -30,13 +30,13 @@ TEST(Decodage, SwitchesAmountsAndChoices) {
         int drapeau, tiers, quart, modele, triggEnv, triggLfo, mesures, grille;
     };
     const Cas cas[] = {
-        {0.0f, 0, 0, 0, 9, 1, 2, 1, 3},          {0.1f, 0, 0, 0, 9, 1, 2, 1, 3},
-        {0.2f, 0, 0, 0, 8, 1, 2, 1, 3},          {0.25f, 0, 0, 1, 8, 1, 2, 2, 1},
-        {0.3f, 0, 0, 1, 8, 1, 2, 2, 1},          {1.0f / 3.0f, 0, 1, 1, 8, 2, 1, 2, 1},
-        {0.4f, 0, 1, 1, 12, 2, 1, 2, 1},         {0.5f, 1, 1, 2, 12, 2, 1, 3, 2},
-        {0.6f, 1, 1, 2, 11, 2, 1, 3, 2},         {2.0f / 3.0f, 1, 2, 2, 11, 0, 0, 3, 2},
-        {0.75f, 1, 2, 3, 11, 0, 0, 4, 4},        {0.9f, 1, 2, 3, 10, 0, 0, 4, 4},
-        {1.0f, 1, 2, 3, 10, 0, 0, 4, 4},         {0.4999999f, 0, 1, 1, 12, 2, 1, 2, 1},
+        {0.0f, 0, 0, 0, 9, 1, 2, 1, 3},   {0.1f, 0, 0, 0, 9, 1, 2, 1, 3},
+        {0.2f, 0, 0, 0, 8, 1, 2, 1, 3},   {0.25f, 0, 0, 1, 8, 1, 2, 2, 1},
+        {0.3f, 0, 0, 1, 8, 1, 2, 2, 1},   {1.0f / 3.0f, 0, 1, 1, 8, 2, 1, 2, 1},
+        {0.4f, 0, 1, 1, 12, 2, 1, 2, 1},  {0.5f, 1, 1, 2, 12, 2, 1, 3, 2},
+        {0.6f, 1, 1, 2, 11, 2, 1, 3, 2},  {2.0f / 3.0f, 1, 2, 2, 11, 0, 0, 3, 2},
+        {0.75f, 1, 2, 3, 11, 0, 0, 4, 4}, {0.9f, 1, 2, 3, 10, 0, 0, 4, 4},
+        {1.0f, 1, 2, 3, 10, 0, 0, 4, 4},  {0.4999999f, 0, 1, 1, 12, 2, 1, 2, 1},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.w);
@@ -65,8 +65,8 @@ TEST(Decodage, RoutingNumbersOutsideTheMatrixCountAsNone) {
         float w;
         int numero;
     };
-    const Cas cas[] = {{-1.0f, -1}, {0.0f, 0},      {3.0f, 3},       {3.9f, 3},         {23.0f, 23},
-                       {23.5f, 23}, {24.0f, -1},    {1e9f, -1},      {-1.5f, -1},       {-2.0f, -1},
+    const Cas cas[] = {{-1.0f, -1},  {0.0f, 0},           {3.0f, 3},      {3.9f, 3},      {23.0f, 23},
+                       {23.5f, 23},  {24.0f, -1},         {1e9f, -1},     {-1.5f, -1},    {-2.0f, -1},
                        {-1e30f, -1}, {std::nanf(""), -1}, {INFINITY, -1}, {-INFINITY, -1}};
     for (const Cas& c : cas) EXPECT_EQ(NumeroUtilisateur(c.w), c.numero) << c.w;
 }
@@ -116,25 +116,23 @@ TEST(Matrice, FirstProgrammingSwitchesOnWhatTheZoneAsks) {
 
 TEST(Matrice, ANewSourceSwitchesBothOldConnectionsOffThenTheNewOnes) {
     int etat[3] = {3, 18, 21};
-    Verifie(PlanifieConnexion(etat, 4, 18, 21, 0.5f, 1.0f, 2, 3),
-            {{C, 2, 3, 18, 0, 0},
-             {C, 3, 3, 21, 0, 0},
-             {C, 2, 4, 18, 1, 0},
-             {C, 3, 4, 21, 1, 0},
-             {A, 2, 4, 18, 0, 0.0f},
-             {A, 3, 4, 21, 0, 1.0f}});
+    Verifie(PlanifieConnexion(etat, 4, 18, 21, 0.5f, 1.0f, 2, 3), {{C, 2, 3, 18, 0, 0},
+                                                                   {C, 3, 3, 21, 0, 0},
+                                                                   {C, 2, 4, 18, 1, 0},
+                                                                   {C, 3, 4, 21, 1, 0},
+                                                                   {A, 2, 4, 18, 0, 0.0f},
+                                                                   {A, 3, 4, 21, 0, 1.0f}});
     EXPECT_EQ(etat[0], 4);
 }
 
 TEST(Matrice, TwoDestinationsChangingTogetherLeaveNoOldConnectionOn) {
     int etat[3] = {5, 18, 21};
-    Verifie(PlanifieConnexion(etat, 5, 19, 23, 0.5f, 0.5f, 8, 9),
-            {{C, 8, 5, 18, 0, 0},
-             {C, 9, 5, 21, 0, 0},
-             {C, 8, 5, 19, 1, 0},
-             {C, 9, 5, 23, 1, 0},
-             {A, 8, 5, 19, 0, 0.0f},
-             {A, 9, 5, 23, 0, 0.0f}});
+    Verifie(PlanifieConnexion(etat, 5, 19, 23, 0.5f, 0.5f, 8, 9), {{C, 8, 5, 18, 0, 0},
+                                                                   {C, 9, 5, 21, 0, 0},
+                                                                   {C, 8, 5, 19, 1, 0},
+                                                                   {C, 9, 5, 23, 1, 0},
+                                                                   {A, 8, 5, 19, 0, 0.0f},
+                                                                   {A, 9, 5, 23, 0, 0.0f}});
     EXPECT_EQ(etat[1], 19);
     EXPECT_EQ(etat[2], 23);
 }
@@ -173,12 +171,12 @@ TEST(Matrice, NumbersOutsideTheMatrixNeverReachTheEngine) {
 
 class Programme : public CTembrix {
 public:
+    using CTembrix::beatsPerBar;
     using CTembrix::CTembrix;
+    using CTembrix::dualKnobFlag;
     using CTembrix::etatsConnexion;
     using CTembrix::fadeActive;
     using CTembrix::freqAsBpmFlag;
-    using CTembrix::beatsPerBar;
-    using CTembrix::dualKnobFlag;
     using CTembrix::guiFollowPresetFlag;
     using CTembrix::namePopUpActiveFlag;
     using CTembrix::nombrePresets;
@@ -221,13 +219,13 @@ protected:
 TEST_F(Programmation, MaskGridFollowsBarsDivisionAndSignature) {
     auto fx = make();
     ParamProgramme_1_0& z = fx->ZoneActive();
-    z.masques[0].choixMesure = 0.375f;        // 2 bars
-    z.masques[0].snapProGridValue = 0.875f;   // division 4
+    z.masques[0].choixMesure = 0.375f;       // 2 bars
+    z.masques[0].snapProGridValue = 0.875f;  // division 4
     z.masques[0].snapProGrid = 1.0f;
-    z.masques[1].choixMesure = 0.1f;          // 1 bar
-    z.masques[1].snapProGridValue = 0.1f;     // division 3
-    z.masques[2].choixMesure = 0.9f;          // 4 bars
-    z.masques[2].snapProGridValue = 0.3f;     // division 1
+    z.masques[1].choixMesure = 0.1f;       // 1 bar
+    z.masques[1].snapProGridValue = 0.1f;  // division 3
+    z.masques[2].choixMesure = 0.9f;       // 4 bars
+    z.masques[2].snapProGridValue = 0.3f;  // division 1
     // Any one mask setting programs all three.
     fx->setParameter(132, 0.0f);
     EXPECT_EQ(fx->pasGrille[0], 1.0 / 32);
@@ -240,7 +238,8 @@ TEST_F(Programmation, MaskGridFollowsBarsDivisionAndSignature) {
         double temps;
         double pas[3];
     };
-    for (const Mesure& c : {Mesure{3.0, {1.0 / 24, 1.0 / 9, 1.0 / 12}}, Mesure{3.5, {1.0 / 28, 1.0 / 10.5, 1.0 / 14}}}) {
+    for (const Mesure& c :
+         {Mesure{3.0, {1.0 / 24, 1.0 / 9, 1.0 / 12}}, Mesure{3.5, {1.0 / 28, 1.0 / 10.5, 1.0 / 14}}}) {
         fx->beatsPerBar = c.temps;
         fx->setParameter(536, 0.0f);
         for (int m = 0; m < 3; ++m) EXPECT_EQ(fx->pasGrille[m], c.pas[m]) << c.temps << " mask " << m;
@@ -256,9 +255,9 @@ TEST_F(Programmation, OptionMirrorsControllerSourceAndLfoSnap) {
         int index;
         std::atomic<int> Programme::*drapeau;
     };
-    const Miroir miroirs[] = {{377, &Programme::guiFollowPresetFlag},  {378, &Programme::outputFollowPresetFlag},
-                              {379, &Programme::popUpActiveFlag},      {380, &Programme::popUpSwitchActiveFlag},
-                              {381, &Programme::namePopUpActiveFlag},  {382, &Programme::freqAsBpmFlag},
+    const Miroir miroirs[] = {{377, &Programme::guiFollowPresetFlag}, {378, &Programme::outputFollowPresetFlag},
+                              {379, &Programme::popUpActiveFlag},     {380, &Programme::popUpSwitchActiveFlag},
+                              {381, &Programme::namePopUpActiveFlag}, {382, &Programme::freqAsBpmFlag},
                               {383, &Programme::dualKnobFlag}};
     for (const Miroir& m : miroirs) {
         fx->setParameter(m.index, 1.0f);
@@ -408,8 +407,8 @@ TEST_F(Programmation, AutomationReachesTheEngineAtItsNextFrame) {
         float valeur;
         bool premierEchantillon;  // the very first sample of the next frame moves
     };
-    const Cas cas[] = {{1, 0.9f, true}, {2, 0.0f, true}, {68, 0.0f, true}, {3, 0.2f, false}, {14, 0.0f, false},
-                       {83, 0.95f, false}};
+    const Cas cas[] = {{1, 0.9f, true},  {2, 0.0f, true},   {68, 0.0f, true},
+                       {3, 0.2f, false}, {14, 0.0f, false}, {83, 0.95f, false}};
     const int n = 88200;
     const Entree in(n);
     for (const Cas& c : cas) {

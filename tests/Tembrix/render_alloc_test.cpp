@@ -35,7 +35,7 @@ TEST(RenderAllocation, TheAudioPathAllocatesNothing) {
         e->dispatcher(e, vst2::effSetBlockSize, 0, 512, nullptr, 0.0f);
         e->dispatcher(e, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
         ASSERT_EQ(fx.LecturePreset(preset), 0);
-        fx.IdleFunctionNonGUI();  // the reprogramming the load asked for
+        fx.IdleFunctionNonGUI();   // the reprogramming the load asked for
         fx.SetControlMidi(3, 20);  // a learned controller, so that its glide runs
 
         std::vector<float> inL(512), inR(512), outL(512), outR(512);
@@ -124,8 +124,8 @@ TEST(RenderAllocation, AudioClockTicksLeaveTheNotificationFileToTheUiSide) {
                 t.ppqPos = samples / 44100.0 * 2.0;
                 t.timeSigNumerator = 4;
                 t.timeSigDenominator = 4;
-                t.flags = vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstPpqPosValid |
-                          vst2::kVstTimeSigValid;
+                t.flags =
+                    vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTimeSigValid;
             }
             for (int i = 0; i < 512; ++i) {
                 inL[i] = 0.4f * static_cast<float>(std::sin(0.03 * (samples + i)));

@@ -50,9 +50,10 @@ class RenderBlocks : public ::testing::Test {
 protected:
     // Renders the signal through a saved state with the host options given.
     std::vector<float> Rend(const fs::path& etat, const std::vector<std::string>& blocs) {
-        std::vector<std::string> args = {QHOST_BINARY, "--preferences", prefs.path(), "--support", builtSupportFolder(),
-                                         "--tempo", "174", "--load-chunk", etat.string(), "--locate", "0.6:3.1",
-                                         "--stop", "1.0", "--start", "1.2"};
+        std::vector<std::string> args = {
+            QHOST_BINARY, "--preferences", prefs.path(),   "--support",   builtSupportFolder(),
+            "--tempo",    "174",           "--load-chunk", etat.string(), "--locate",
+            "0.6:3.1",    "--stop",        "1.0",          "--start",     "1.2"};
         args.insert(args.end(), blocs.begin(), blocs.end());
         const fs::path sortie = fs::path(dossier.path()) / "sortie.wav";
         args.insert(args.end(), {TEMBRIX_BUNDLE, entree.string(), sortie.string()});

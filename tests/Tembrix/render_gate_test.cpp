@@ -131,8 +131,14 @@ protected:
     // with more host options when given, and returns the channels.
     std::vector<std::vector<float>> Rend(const std::string& nom, const Octets* etat, double secondes,
                                          const std::string& entree = {}, const std::vector<std::string>& plus = {}) {
-        std::vector<std::string> args = {QHOST_BINARY, "--preferences", prefs.path(), "--support",
-                                         tembrix_test::builtSupportFolder(), "--tempo", "120", "--length",
+        std::vector<std::string> args = {QHOST_BINARY,
+                                         "--preferences",
+                                         prefs.path(),
+                                         "--support",
+                                         tembrix_test::builtSupportFolder(),
+                                         "--tempo",
+                                         "120",
+                                         "--length",
                                          std::to_string(secondes)};
         args.insert(args.end(), plus.begin(), plus.end());
         if (etat) {
@@ -328,8 +334,8 @@ TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
     };
     const int debut = 2 * kTaux;  // where the transport starts
     const int barres = 16;
-    for (const Metre m : {Metre{"4/4", 4 * 22050}, Metre{"3/4", 3 * 22050}, Metre{"6/8", 6 * 11025},
-                          Metre{"7/8", 7 * 11025}}) {
+    for (const Metre m :
+         {Metre{"4/4", 4 * 22050}, Metre{"3/4", 3 * 22050}, Metre{"6/8", 6 * 11025}, Metre{"7/8", 7 * 11025}}) {
         SCOPED_TRACE(m.signature);
         const std::string nom = std::string("mesure") + m.signature[0] + m.signature[2];
         const double secondes = (debut + (barres + 0.5) * m.mesure) / kTaux;
@@ -393,9 +399,9 @@ struct Fenetre {
 
 // Windows as short as 0.002 of the bar, some 0.0025 apart: far below the 0.04 of a bar
 // that the editor keeps between a locator's ends.
-const std::vector<Fenetre> kCourtes = {{0.0625, 0.0675}, {0.1, 0.11},     {0.125, 0.15625}, {0.16, 0.17},
-                                       {0.25, 0.289},    {0.3, 0.302},    {0.5, 0.53},      {0.535, 0.56},
-                                       {0.75, 0.7525},   {0.755, 0.76},   {0.9, 0.98},      {0.985, 1.0}};
+const std::vector<Fenetre> kCourtes = {{0.0625, 0.0675}, {0.1, 0.11},   {0.125, 0.15625}, {0.16, 0.17},
+                                       {0.25, 0.289},    {0.3, 0.302},  {0.5, 0.53},      {0.535, 0.56},
+                                       {0.75, 0.7525},   {0.755, 0.76}, {0.9, 0.98},      {0.985, 1.0}};
 
 // From render sample `rendu` on the host's position is `hote` samples of its song, and it
 // advances with the render: the first block, a start, a locate, a loop's return. A stop
@@ -471,8 +477,8 @@ std::vector<Bord> BordsMesures(const std::vector<float>& g, const std::vector<fl
 // (the mask advances before it looks), closed inside a window [debut, fin) of the bar. A
 // state that a jump of the host's position ends within a few samples (shorter than the
 // 0.2 ms smoothing can show) is left out.
-std::vector<Bord> BordsAttendus(const std::vector<Fenetre>& fenetres, const std::vector<Repere>& reperes,
-                                double barre, int n) {
+std::vector<Bord> BordsAttendus(const std::vector<Fenetre>& fenetres, const std::vector<Repere>& reperes, double barre,
+                                int n) {
     const auto ferme = [&](int i) {
         const Repere* r = &reperes.front();
         for (const Repere& x : reperes) {
@@ -543,7 +549,7 @@ std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std:
 }
 
 std::pair<std::vector<float>, std::vector<float>> RenderGate::RendFenetres(const std::string& nom, double secondes,
-                                                                          const std::vector<std::string>& plus) {
+                                                                           const std::vector<std::string>& plus) {
     const Octets depart = EtatDeDepart();
     EXPECT_EQ(depart.size(), 9120u);
     const Octets porte = AvecFenetres(depart, kCourtes);
@@ -571,12 +577,13 @@ TEST_F(RenderGate, ShortWindowsOpenAndCloseOnTheirDesignAtEveryTempo) {
     for (const Cas& c : {Cas{90, {"--block", "64"}}, Cas{120, {}}, Cas{174, {"--random-blocks", "5"}}}) {
         SCOPED_TRACE(c.bpm);
         const double barre = Barre(c.bpm);
-        const auto [g, o] = RendFenetres("courtes", 3.2 * barre / kTaux, Plus(c.blocs, {"--tempo", std::to_string(c.bpm)}));
+        const auto [g, o] =
+            RendFenetres("courtes", 3.2 * barre / kTaux, Plus(c.blocs, {"--tempo", std::to_string(c.bpm)}));
         const int n = static_cast<int>(g.size());
         ASSERT_GT(n, 0);
         int nombre = 0;
-        const double pire = Ecart(BordsMesures(g, o), BordsAttendus(kCourtes, {{0, 0.0}}, barre, n), 0, n,
-                                  0.001 * kTaux, &nombre);
+        const double pire =
+            Ecart(BordsMesures(g, o), BordsAttendus(kCourtes, {{0, 0.0}}, barre, n), 0, n, 0.001 * kTaux, &nombre);
         EXPECT_GE(nombre, 3 * 2 * static_cast<int>(kCourtes.size()) - 2);
         std::printf("%g BPM: %d edges, the farthest %.1f samples from its design\n", c.bpm, nombre, pire);
     }
@@ -680,7 +687,8 @@ TEST_F(RenderGate, TheSwitchCrossesOverWithoutAClickAndComesBackOnTheHostsGrid) 
     const double pente = 0.25 * 2.0 * M_PI * 110.0 / kTaux;  // the sine's own largest step
     for (const int t : {a, m}) {
         double saut = 0;
-        for (int i = t - 882; i < t + 1323; ++i) saut = std::max(saut, static_cast<double>(std::fabs(b[0][i] - b[0][i - 1])));
+        for (int i = t - 882; i < t + 1323; ++i)
+            saut = std::max(saut, static_cast<double>(std::fabs(b[0][i] - b[0][i - 1])));
         EXPECT_LE(saut, 1.5 * pente) << "switch at sample " << t;
         std::printf("switch at %d: largest step %.5f (the sine's own %.5f)\n", t, saut, pente);
     }
@@ -787,8 +795,8 @@ TEST_F(RenderGate, AfterASleepTheFirstSampleHeardWakesTheGateOnTheHostsGrid) {
         const auto o = Rend("sommeil-ouvert", &ouvert, secondes, sommeil, c.hote);
         ASSERT_EQ(o.size(), 1u);
         int nombre = 0;
-        const double pire = Ecart(BordsMesures(g[0], o[0]), BordsAttendus(kCourtes, {{0, 0.0}}, Barre(120), n), r,
-                                  n, 0.001 * kTaux, &nombre);
+        const double pire = Ecart(BordsMesures(g[0], o[0]), BordsAttendus(kCourtes, {{0, 0.0}}, Barre(120), n), r, n,
+                                  0.001 * kTaux, &nombre);
         EXPECT_GE(nombre, 24);
         std::printf("after the wake: %d edges, the farthest %.1f samples from its design\n", nombre, pire);
     }

@@ -367,15 +367,15 @@ TEST_F(RenderLevel, TheBalanceReachesEachSide) {
         double ecart;
     };
     const Cas cas[] = {
-        {0.0f, 0.0f, 60.0}, {0.0f, 1.0f, 60.0},   // the input's own image, balanced
-        {1.0f, 0.0f, 12.0}, {1.0f, 1.0f, 12.0},   // the simulator, microphones wide apart
-        {0.5f, 0.0f, 2.0},  {0.5f, 1.0f, 2.0},    // the simulator's default, narrow image
-        {0.0f, 0.25f, 5.0}, {0.0f, 0.75f, 5.0},   // half way: the far side at half gain
+        {0.0f, 0.0f, 60.0}, {0.0f, 1.0f, 60.0},  // the input's own image, balanced
+        {1.0f, 0.0f, 12.0}, {1.0f, 1.0f, 12.0},  // the simulator, microphones wide apart
+        {0.5f, 0.0f, 2.0},  {0.5f, 1.0f, 2.0},   // the simulator's default, narrow image
+        {0.0f, 0.25f, 5.0}, {0.0f, 0.75f, 5.0},  // half way: the far side at half gain
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(::testing::Message() << "width " << c.largeur << " balance " << c.balance);
-        auto fx = Demarre({{kDryWet, 1.0f}, {kCoupure, 1.0f}, {kNiveauDelai, 0.0f}, {kLargeur, c.largeur},
-                           {kBalance, c.balance}});
+        auto fx = Demarre(
+            {{kDryWet, 1.0f}, {kCoupure, 1.0f}, {kNiveauDelai, 0.0f}, {kLargeur, c.largeur}, {kBalance, c.balance}});
         ASSERT_TRUE(fx);
         const Canaux sortie = fx->joue(entree);
         const double gaucheSurDroite = Db(Puissance(sortie.l, debut, n) / Puissance(sortie.r, debut, n));
@@ -386,16 +386,14 @@ TEST_F(RenderLevel, TheBalanceReachesEachSide) {
 TEST_F(RenderLevel, APingPongMaskAtWidthZeroMovesEachEighthToItsSide) {
     // The pan/level mask over one bar (its bar choice at 0.125), its eight eighths
     // alternately left (a stored level 1 of 1 reads -1 on the balance) and right.
-    auto fx = Demarre({{kDryWet, 1.0f},         {kCoupure, 1.0f},        {kNiveauDelai, 0.0f}, {kLargeur, 0.0f},
-                       {124, 0.125f},           {214, 0.0f},             {215, 0.125f},        {216, 1.0f},
-                       {217, 1.0f},             {219, 0.125f},           {220, 0.25f},         {221, 1.0f},
-                       {222, 0.0f},             {224, 0.25f},            {225, 0.375f},        {226, 1.0f},
-                       {227, 1.0f},             {229, 0.375f},           {230, 0.5f},          {231, 1.0f},
-                       {232, 0.0f},             {234, 0.5f},             {235, 0.625f},        {236, 1.0f},
-                       {237, 1.0f},             {239, 0.625f},           {240, 0.75f},         {241, 1.0f},
-                       {242, 0.0f},             {244, 0.75f},            {245, 0.875f},        {246, 1.0f},
-                       {247, 1.0f},             {249, 0.875f},           {250, 1.0f},          {251, 1.0f},
-                       {252, 0.0f}});
+    auto fx = Demarre({{kDryWet, 1.0f}, {kCoupure, 1.0f}, {kNiveauDelai, 0.0f}, {kLargeur, 0.0f}, {124, 0.125f},
+                       {214, 0.0f},     {215, 0.125f},    {216, 1.0f},          {217, 1.0f},      {219, 0.125f},
+                       {220, 0.25f},    {221, 1.0f},      {222, 0.0f},          {224, 0.25f},     {225, 0.375f},
+                       {226, 1.0f},     {227, 1.0f},      {229, 0.375f},        {230, 0.5f},      {231, 1.0f},
+                       {232, 0.0f},     {234, 0.5f},      {235, 0.625f},        {236, 1.0f},      {237, 1.0f},
+                       {239, 0.625f},   {240, 0.75f},     {241, 1.0f},          {242, 0.0f},      {244, 0.75f},
+                       {245, 0.875f},   {246, 1.0f},      {247, 1.0f},          {249, 0.875f},    {250, 1.0f},
+                       {251, 1.0f},     {252, 0.0f}});
     const std::size_t huitieme = kTaux / 4;  // 120 BPM
     // The render starts where the song is: the eighths lie on its grid from there.
     const std::size_t avance = (huitieme - static_cast<std::size_t>(fx->position()) % huitieme) % huitieme;

@@ -21,6 +21,9 @@ namespace {
 class Observed : public CTembrix {
 public:
     using CTembrix::CTembrix;
+    using CTembrix::effectReady;
+    using CTembrix::EtapeConstruction;
+    using CTembrix::etapesConstruction;
     using CTembrix::fadeActive;
     using CTembrix::fadeInGain;
     using CTembrix::fadeLength;
@@ -29,9 +32,6 @@ public:
     using CTembrix::lastTempo;
     using CTembrix::nombreEtapesConstruction;
     using CTembrix::reprogramPending;
-    using CTembrix::etapesConstruction;
-    using CTembrix::EtapeConstruction;
-    using CTembrix::effectReady;
 
     std::vector<std::string> trace;
 
@@ -168,8 +168,8 @@ TEST_F(TembrixEffect, EventsHandedOnBySubBlock) {
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(block(100, {0, 10, 90, 500}), (V{"E1", "L", "E2", "L", "E3", "E4", "L"}));
-    EXPECT_EQ(block(44, {}), (V{"L"}));        // 32 samples end the frame begun at 88, one begins
-    EXPECT_EQ(block(10, {5}), (V{"E1"}));      // within the frame begun at 32
+    EXPECT_EQ(block(44, {}), (V{"L"}));          // 32 samples end the frame begun at 88, one begins
+    EXPECT_EQ(block(10, {5}), (V{"E1"}));        // within the frame begun at 32
     EXPECT_EQ(block(45, {44}), (V{"E1", "L"}));  // 22 samples end it; the event comes with the next
     // Nothing processed: the events are dropped without reaching the hook.
     EXPECT_EQ(block(0, {0, 1}), V{});
@@ -178,8 +178,8 @@ TEST_F(TembrixEffect, EventsHandedOnBySubBlock) {
     std::vector<int> many(130, 0);
     const V handed = block(44, many);
     ASSERT_EQ(handed.size(), 129u);  // 128 events and the sub-block
-    EXPECT_EQ(handed[126], "E7");   // the 127th event
-    EXPECT_EQ(handed[127], "E10");  // the 130th
+    EXPECT_EQ(handed[126], "E7");    // the 127th event
+    EXPECT_EQ(handed[127], "E10");   // the 130th
     EXPECT_EQ(handed[128], "L");
     // Notes set the velocity and note parameters.
     EXPECT_FLOAT_EQ(fx->getParameter(12), 100.0f / 127.0f);
@@ -288,14 +288,14 @@ TEST_F(TembrixEffect, ZoneWordsOfParameters) {
         int index;
         int word;
     };
-    for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{68, 2}, Case{3, 3}, Case{83, 6}, Case{6, 7}, Case{90, 11},
-                          Case{14, 17}, Case{16, 23}, Case{84, 30}, Case{23, 33}, Case{30, 43}, Case{69, 46},
-                          Case{33, 53}, Case{76, 56}, Case{48, 63}, Case{67, 82}, Case{96, 83}, Case{118, 105},
-                          Case{36, 258}, Case{47, 573}, Case{119, 251}, Case{123, 257}, Case{133, 569},
-                          Case{134, 139}, Case{153, 206}, Case{373, 530}, Case{394, 255}, Case{401, 724},
-                          Case{95, 765}, Case{402, 762}, Case{520, 21}, Case{523, 20}, Case{528, 771},
-                          Case{529, 768}, Case{539, 779}, Case{577, 767}, Case{0, -1}, Case{92, -1}, Case{374, -1},
-                          Case{578, -1}, Case{-1, -1}}) {
+    for (const Case& c :
+         {Case{1, 0},     Case{2, 1},     Case{68, 2},    Case{3, 3},     Case{83, 6},    Case{6, 7},
+          Case{90, 11},   Case{14, 17},   Case{16, 23},   Case{84, 30},   Case{23, 33},   Case{30, 43},
+          Case{69, 46},   Case{33, 53},   Case{76, 56},   Case{48, 63},   Case{67, 82},   Case{96, 83},
+          Case{118, 105}, Case{36, 258},  Case{47, 573},  Case{119, 251}, Case{123, 257}, Case{133, 569},
+          Case{134, 139}, Case{153, 206}, Case{373, 530}, Case{394, 255}, Case{401, 724}, Case{95, 765},
+          Case{402, 762}, Case{520, 21},  Case{523, 20},  Case{528, 771}, Case{529, 768}, Case{539, 779},
+          Case{577, 767}, Case{0, -1},    Case{92, -1},   Case{374, -1},  Case{578, -1},  Case{-1, -1}}) {
         EXPECT_EQ(CTembrix::MotDuParametre(c.index), c.word) << c.index;
     }
 }

@@ -363,9 +363,9 @@ TEST_F(TembrixModule, HostIdentityAnswers) {
         const char* text;
         VstIntPtr answer;
     };
-    for (const CanDo& c : {CanDo{"receiveVstEvents", 1}, CanDo{"receiveVstMidiEvent", 1}, CanDo{"2in2out", 1},
-                           CanDo{"1in1out", 1}, CanDo{"1in2out", 1}, CanDo{"sendVstEvents", -1}, CanDo{"bypass", 1},
-                           CanDo{"", -1}}) {
+    for (const CanDo& c :
+         {CanDo{"receiveVstEvents", 1}, CanDo{"receiveVstMidiEvent", 1}, CanDo{"2in2out", 1}, CanDo{"1in1out", 1},
+          CanDo{"1in2out", 1}, CanDo{"sendVstEvents", -1}, CanDo{"bypass", 1}, CanDo{"", -1}}) {
         char text[64];
         std::strcpy(text, c.text);
         EXPECT_EQ(fx.call(effCanDo, 0, 0, text), c.answer) << c.text;

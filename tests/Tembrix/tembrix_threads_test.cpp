@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -193,7 +193,8 @@ TEST_F(TembrixThreads, AutomationMidiAndStateCallsOnAllThreadsAgree) {
         for (int i = 0; i < e->numParams; ++i) side[static_cast<std::size_t>(i)] = e->getParameter(e, i);
     });
     again.join();
-    for (int i = 0; i < e->numParams; ++i) EXPECT_EQ(side[static_cast<std::size_t>(i)], ui[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < e->numParams; ++i)
+        EXPECT_EQ(side[static_cast<std::size_t>(i)], ui[static_cast<std::size_t>(i)]) << i;
     close(e);
 }
 

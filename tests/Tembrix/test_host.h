@@ -26,8 +26,8 @@ struct HostLog {
 HostLog& hostLog();
 
 // The callback a host gives VSTPluginMain.
-vst2::VstIntPtr hostCallback(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
-                             vst2::VstIntPtr value, void* ptr, float opt);
+vst2::VstIntPtr hostCallback(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value,
+                             void* ptr, float opt);
 
 // A fresh folder under the system's temporary folder, removed with its content when
 // the object goes.

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "presets/InformationPreset.h"
 #include "platform/sys/text.h"
+#include "presets/InformationPreset.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/Tembrix/test_host.h"
 
@@ -27,8 +27,8 @@ namespace {
 
 class Textes : public CTembrix {
 public:
-    using CTembrix::CTembrix;
     using CTembrix::browserPosition;
+    using CTembrix::CTembrix;
     using CTembrix::freqAsBpmFlag;
     using CTembrix::imageDisquePresets;
     using CTembrix::noteDisplayModifier;
@@ -57,18 +57,20 @@ TEST_F(TembrixValueText, PlainRows) {
     // Every tempo switch off, notes as frequencies, rates in Hz.
     for (int sync : {74, 81, 86, 89, 90, 91}) fx->setParameter(sync, 0.0f);
     const Cas cas[] = {
-        {1, 0.5f, "0.70"},       {1, 1.0f, "4.00"},          {2, 0.5f, "50.00"},      {2, 1.5f, "150.00"},
-        {7, 1.5f, "100.00"},     {9, -0.5f, "0.00"},         {5, 0.25f, "25.00"},     {10, 1.0f, "100.00"},
-        {11, 0.5f, "50.00"},     {19, 0.1f, "10.00"},        {26, 0.3f, "30.00"},     {21, 0.5f, "0.00"},
-        {21, 0.0f, "-100.00"},   {67, 1.0f, "100.00"},       {48, 0.75f, "50.00"},    {3, 0.7f, "1000.00"},
-        {4, 0.0f, "0.20"},       {4, 0.1f, "0.71"},          {4, 1.0f, "40.00"},      {6, 0.5f, "300.00"},
-        {6, 0.05f, "5.00"},      {8, 0.5f, "Center"},        {8, 0.25f, "300.00->Left"},
-        {8, 0.75f, "300.00->Right"},                         {16, 0.5f, "300.00"},    {23, 1.0f, "3000.00"},
-        {17, 0.1f, "1.00"},      {36, 1.0f, "10000.00"},     {20, 1.0f, "15000.00"},  {27, 0.3f, "30.00"},
-        {30, 0.55f, "0.42"},     {33, 0.0f, "0.00"},         {83, 0.2f, "LP24"},      {83, 0.19f, "LP12"},
-        {83, 0.4f, "BP6"},       {83, 0.6f, "BP12"},         {83, 0.95f, "HP12"},     {579, 0.0f, "Free"},
-        {579, 1.0f, "Next Bar"}, {579, 0.5f, "Next 1/2 Bar"}, {579, 2.0f, "Next 1/2 Bar"},
-        {498, 0.0f, "V1.0.00 Oct 20 2013"},
+        {1, 0.5f, "0.70"},           {1, 1.0f, "4.00"},           {2, 0.5f, "50.00"},
+        {2, 1.5f, "150.00"},         {7, 1.5f, "100.00"},         {9, -0.5f, "0.00"},
+        {5, 0.25f, "25.00"},         {10, 1.0f, "100.00"},        {11, 0.5f, "50.00"},
+        {19, 0.1f, "10.00"},         {26, 0.3f, "30.00"},         {21, 0.5f, "0.00"},
+        {21, 0.0f, "-100.00"},       {67, 1.0f, "100.00"},        {48, 0.75f, "50.00"},
+        {3, 0.7f, "1000.00"},        {4, 0.0f, "0.20"},           {4, 0.1f, "0.71"},
+        {4, 1.0f, "40.00"},          {6, 0.5f, "300.00"},         {6, 0.05f, "5.00"},
+        {8, 0.5f, "Center"},         {8, 0.25f, "300.00->Left"},  {8, 0.75f, "300.00->Right"},
+        {16, 0.5f, "300.00"},        {23, 1.0f, "3000.00"},       {17, 0.1f, "1.00"},
+        {36, 1.0f, "10000.00"},      {20, 1.0f, "15000.00"},      {27, 0.3f, "30.00"},
+        {30, 0.55f, "0.42"},         {33, 0.0f, "0.00"},          {83, 0.2f, "LP24"},
+        {83, 0.19f, "LP12"},         {83, 0.4f, "BP6"},           {83, 0.6f, "BP12"},
+        {83, 0.95f, "HP12"},         {579, 0.0f, "Free"},         {579, 1.0f, "Next Bar"},
+        {579, 0.5f, "Next 1/2 Bar"}, {579, 2.0f, "Next 1/2 Bar"}, {498, 0.0f, "V1.0.00 Oct 20 2013"},
     };
     for (const Cas& c : cas) EXPECT_EQ(text(c.index, c.value), c.text) << c.index << " " << c.value;
 }
@@ -204,9 +206,9 @@ TEST_F(TembrixPresetFieldTexts, EachIndexShowsItsFieldOfThePresetAtThePosition) 
                   c.number);
         char fichier[16];
         std::snprintf(fichier, sizeof fichier, "preset%.4d", c.number);
-        const std::vector<std::string> expected = {c.bank, c.author,  c.genre,        c.type,
-                                                   c.feeling, c.number < 1000 ? "01" : "00",
-                                                   c.project, c.creation, c.modification, fichier};
+        const std::vector<std::string> expected = {
+            c.bank,    c.author,   c.genre,        c.type, c.feeling, c.number < 1000 ? "01" : "00",
+            c.project, c.creation, c.modification, fichier};
         EXPECT_EQ(texts(), expected) << c.number;
     }
 }
@@ -216,8 +218,8 @@ TEST_F(TembrixPresetFieldTexts, DashWithoutAPresetThere) {
     ASSERT_EQ(fx->imageDisquePresets.size(), 2u);
     fx->MiseAJourIndexCourant(kPresets[0].number);
     const int sous = fx->browserPosition[0], groupe = fx->browserPosition[1];
-    const int positions[][3] = {{-1, groupe, 0}, {sous, -1, 0}, {sous, groupe, -1}, {sous, groupe, 50},
-                                {sous, groupe + 50, 0}, {-1, -1, -1}};
+    const int positions[][3] = {{-1, groupe, 0},    {sous, -1, 0},          {sous, groupe, -1},
+                                {sous, groupe, 50}, {sous, groupe + 50, 0}, {-1, -1, -1}};
     for (const auto& p : positions) {
         std::copy(p, p + 3, fx->browserPosition);
         fx->PublieNavigateur();
@@ -248,7 +250,8 @@ TEST_F(TembrixPresetFieldTexts, FullFieldsAreCutAtTheirOwnSize) {
 }
 
 TEST_F(TembrixValueText, PanText) {
-    const Cas cas[] = {{0, 0.5f, " C "}, {0, 0.0f, "L "}, {0, 1.0f, "R "}, {0, 0.25f, "L:50.00%"}, {0, 0.75f, "R:50.00%"}};
+    const Cas cas[] = {
+        {0, 0.5f, " C "}, {0, 0.0f, "L "}, {0, 1.0f, "R "}, {0, 0.25f, "L:50.00%"}, {0, 0.75f, "R:50.00%"}};
     for (const Cas& c : cas) {
         char t[16];
         fx->AffichePan(c.value, t);
@@ -276,8 +279,8 @@ TEST_F(TembrixValueText, HostDisplayAndLabelGoThroughTheTexts) {
 TEST(TembrixHostList, AllParametersWithNamesUnitsAndTexts) {
     TempFolder prefs;
     const std::string out = prefs.path() + "/list.txt";
-    std::vector<std::string> all = {QHOST_BINARY, "--preferences", prefs.path(), "--support", builtSupportFolder(),
-                                    "--list-params", TEMBRIX_BUNDLE};
+    std::vector<std::string> all = {QHOST_BINARY,         "--preferences", prefs.path(),  "--support",
+                                    builtSupportFolder(), "--list-params", TEMBRIX_BUNDLE};
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -312,7 +315,9 @@ TEST(TembrixHostList, AllParametersWithNamesUnitsAndTexts) {
         ASSERT_GE(rows[i + 1].size(), 3u) << i;
         EXPECT_EQ(rows[i + 1][0], std::to_string(i));
     }
-    auto cell = [&](int index, int column) { return rows[index + 1].size() > 3 || column < 3 ? rows[index + 1][column] : std::string(); };
+    auto cell = [&](int index, int column) {
+        return rows[index + 1].size() > 3 || column < 3 ? rows[index + 1][column] : std::string();
+    };
     // Names, units and texts of the factory preset's values.
     EXPECT_EQ(cell(0, 1), "none");
     EXPECT_EQ(cell(0, 3), "");
@@ -328,7 +333,8 @@ TEST(TembrixHostList, AllParametersWithNamesUnitsAndTexts) {
     EXPECT_EQ(cell(13, 3), "");
     for (int i = 68; i <= 82; ++i) EXPECT_EQ(cell(i, 3), "") << i;
     const std::string filtre = cell(83, 3);
-    EXPECT_TRUE(filtre == "LP12" || filtre == "LP24" || filtre == "BP6" || filtre == "BP12" || filtre == "HP12") << filtre;
+    EXPECT_TRUE(filtre == "LP12" || filtre == "LP24" || filtre == "BP6" || filtre == "BP12" || filtre == "HP12")
+        << filtre;
     for (int i = 84; i <= 94; ++i) EXPECT_EQ(cell(i, 3), "") << i;
     for (int i = 1; i <= 11; ++i) EXPECT_NE(cell(i, 3), "") << i;
     for (int i = 0; i < 95; ++i) EXPECT_LE(cell(i, 3).size(), 8u) << i;

@@ -25,8 +25,8 @@ template <class T>
 struct Module {
     std::string nom;
     void (*flush)(T*);
-    T seuil;              // the smallest magnitude kept
-    T justeEnDessous;     // the largest magnitude flushed
+    T seuil;           // the smallest magnitude kept
+    T justeEnDessous;  // the largest magnitude flushed
 };
 
 template <class T>

@@ -1,27 +1,27 @@
 // quarvin-host run as a program on generated files, with a test plug-in that logs what
 // it receives (fixtures/gain_plugin.cpp): the rendered audio, the order of the host's
 // calls, the time information, the events and the state chunk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
-#include <unistd.h>
-#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <chrono>
-#include <csignal>
-#include <thread>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -51,7 +51,8 @@ std::string readText(const fs::path& path) {
 
 // A deterministic test signal in [-0.5, 0.5], different on each channel.
 float signal(long frame, int channel) {
-    std::uint32_t x = static_cast<std::uint32_t>(frame) * 2654435761u + static_cast<std::uint32_t>(channel) * 40503u + 12345u;
+    std::uint32_t x =
+        static_cast<std::uint32_t>(frame) * 2654435761u + static_cast<std::uint32_t>(channel) * 40503u + 12345u;
     x ^= x >> 15;
     x *= 2246822519u;
     x ^= x >> 13;
@@ -151,7 +152,9 @@ protected:
         return run;
     }
 
-    HostRun host(const std::vector<std::string>& args, long fileSizeLimit = 0) { return finish(launch(args, fileSizeLimit)); }
+    HostRun host(const std::vector<std::string>& args, long fileSizeLimit = 0) {
+        return finish(launch(args, fileSizeLimit));
+    }
 
     // Renders `in` to `out` through the gain plug-in and expects success.
     void render(const std::string& in, const std::string& out, const std::vector<std::string>& extra = {}) {
@@ -204,8 +207,8 @@ std::vector<TimeInfo> times(const std::vector<std::pair<long, std::string>>& lin
     for (const auto& [at, line] : lines) {
         TimeInfo t{};
         t.renderPos = at;
-        EXPECT_EQ(std::sscanf(line.c_str(), "time %lf %lf %lf %lf %lf %d %d %d %lf", &t.samplePos, &t.sampleRate, &t.ppq,
-                              &t.tempo, &t.barStart, &t.num, &t.den, &t.flags, &t.nanos),
+        EXPECT_EQ(std::sscanf(line.c_str(), "time %lf %lf %lf %lf %lf %d %d %d %lf", &t.samplePos, &t.sampleRate,
+                              &t.ppq, &t.tempo, &t.barStart, &t.num, &t.den, &t.flags, &t.nanos),
                   9)
             << line;
         result.push_back(t);
@@ -215,8 +218,8 @@ std::vector<TimeInfo> times(const std::vector<std::pair<long, std::string>>& lin
 
 // The dispatcher opcodes of the host's life-cycle calls, in the order the plug-in saw them.
 std::vector<std::string> lifeCycle(const std::vector<std::string>& lines) {
-    const char* kept[] = {"dispatch 0 ", "dispatch 1 ", "dispatch 10 ", "dispatch 11 ", "dispatch 12 ",
-                          "dispatch 71 ", "dispatch 72 ", "dispatch 24 ", "getchunk", "process"};
+    const char* kept[] = {"dispatch 0 ",  "dispatch 1 ",  "dispatch 10 ", "dispatch 11 ", "dispatch 12 ",
+                          "dispatch 71 ", "dispatch 72 ", "dispatch 24 ", "getchunk",     "process"};
     std::vector<std::string> calls;
     for (const auto& line : lines) {
         for (const char* k : kept) {
@@ -242,12 +245,13 @@ TEST_F(QuarvinHost, RendersStereoGainExactlyWithARealHostsCallOrder) {
     ASSERT_EQ(out.info.frames, 3000);
     EXPECT_EQ(out.samples, in.samples);
 
-    const std::vector<std::string> expected = {
-        "dispatch 0 0 0 0",  "dispatch 10 0 0 44100", "dispatch 11 0 512 0", "dispatch 12 0 1 0", "dispatch 71 0 0 0",
-        "process",           "dispatch 72 0 0 0",     "dispatch 12 0 0 0",   "dispatch 1 0 0 0"};
+    const std::vector<std::string> expected = {"dispatch 0 0 0 0",  "dispatch 10 0 0 44100", "dispatch 11 0 512 0",
+                                               "dispatch 12 0 1 0", "dispatch 71 0 0 0",     "process",
+                                               "dispatch 72 0 0 0", "dispatch 12 0 0 0",     "dispatch 1 0 0 0"};
     EXPECT_EQ(lifeCycle(logLines()), expected);
     EXPECT_EQ(blockSizes(), (std::vector<int>{512, 512, 512, 512, 512, 440}));
-    for (const auto& [at, line] : logged("process ")) EXPECT_NE(line.find("in 2 out 2 level 4"), std::string::npos) << line;
+    for (const auto& [at, line] : logged("process "))
+        EXPECT_NE(line.find("in 2 out 2 level 4"), std::string::npos) << line;
     // Asked at effOpen and at effMainsChanged(1), outside processing.
     for (const auto& [at, line] : logged("host rate ")) EXPECT_EQ(line, "host rate 44100 block 512 level 1");
 }
@@ -256,15 +260,16 @@ TEST_F(QuarvinHost, AnswersTheHostQueriesAndSetsTheEnvironmentBeforeLoading) {
     writeWav(path("in.wav"), 2, 600);
     HostRun run = host({"-v", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
     ASSERT_EQ(run.code, 0) << run.err;
-    const std::string environment = "main version 2400 timer audio prefs " + path("prefs") + " support " + path("support");
+    const std::string environment =
+        "main version 2400 timer audio prefs " + path("prefs") + " support " + path("support");
     EXPECT_EQ(logged("main ").at(0).second, environment);
     EXPECT_EQ(logged("host vendor ").at(0).second, "host vendor Quarvin Tools");
     EXPECT_EQ(logged("host product ").at(0).second, "host product quarvin-host");
     EXPECT_EQ(logged("host vendorversion ").at(0).second, "host vendorversion 100");
     const std::vector<std::pair<long, std::string>> canDo = logged("cando ");
     const std::vector<std::string> expectedCanDo = {
-        "cando sendVstEvents 1",  "cando sendVstMidiEvent 1",    "cando sendVstTimeInfo 1", "cando startStopProcess 1",
-        "cando sizeWindow 0",     "cando receiveVstMidiEvent 0", "cando offline 0",         "cando nonsense 0"};
+        "cando sendVstEvents 1", "cando sendVstMidiEvent 1",    "cando sendVstTimeInfo 1", "cando startStopProcess 1",
+        "cando sizeWindow 0",    "cando receiveVstMidiEvent 0", "cando offline 0",         "cando nonsense 0"};
     ASSERT_GE(canDo.size(), expectedCanDo.size());
     for (std::size_t i = 0; i < expectedCanDo.size(); ++i) EXPECT_EQ(canDo[i].second, expectedCanDo[i]);
     // --log prints each callback with its arguments.
@@ -275,7 +280,8 @@ TEST_F(QuarvinHost, AnswersTheHostQueriesAndSetsTheEnvironmentBeforeLoading) {
     run = host({"--timer", "manual", "--preferences", path("p2"), "--support", path("s2"), QHOST_GAIN_PLUGIN,
                 path("in.wav"), path("out.wav")});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(logged("main ").at(0).second, "main version 2400 timer manual prefs " + path("p2") + " support " + path("s2"));
+    EXPECT_EQ(logged("main ").at(0).second,
+              "main version 2400 timer manual prefs " + path("p2") + " support " + path("s2"));
 
     // Folders given relative to the working folder reach the plug-in as absolute ones
     // (the plug-ins ignore relative roots).
@@ -285,7 +291,8 @@ TEST_F(QuarvinHost, AnswersTheHostQueriesAndSetsTheEnvironmentBeforeLoading) {
                 path("out.wav")});
     fs::current_path(before);
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(logged("main ").at(0).second, "main version 2400 timer manual prefs " + path("p3") + " support " + path("s3"));
+    EXPECT_EQ(logged("main ").at(0).second,
+              "main version 2400 timer manual prefs " + path("p3") + " support " + path("s3"));
 }
 
 TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
@@ -300,10 +307,9 @@ TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
     const std::string reference = readText(path("reference.wav"));
     EXPECT_EQ(readText(path("again.wav")), reference);
 
-    const std::vector<std::vector<std::string>> cases = {{"--block", "1"},           {"--block", "43"},
-                                                         {"--block", "44"},          {"--block", "45"},
-                                                         {"--block", "4096"},        {"--random-blocks", "1"},
-                                                         {"--random-blocks", "99"}};
+    const std::vector<std::vector<std::string>> cases = {
+        {"--block", "1"},    {"--block", "43"},        {"--block", "44"},        {"--block", "45"},
+        {"--block", "4096"}, {"--random-blocks", "1"}, {"--random-blocks", "99"}};
     std::vector<std::vector<int>> patterns;
     for (const auto& blockArgs : cases) {
         SCOPED_TRACE(blockArgs[0] + " " + blockArgs[1]);
@@ -387,7 +393,10 @@ TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
         SCOPED_TRACE(t.renderPos);
         const long r = t.renderPos;
         const bool playing = r >= start && r < stop;
-        const long position = r < start ? 0 : r < locate ? r - start : r < stop ? target + (r - locate) : target + (stop - locate);
+        const long position = r < start    ? 0
+                              : r < locate ? r - start
+                              : r < stop   ? target + (r - locate)
+                                           : target + (stop - locate);
         EXPECT_EQ(t.samplePos, static_cast<double>(position));
         EXPECT_EQ(t.sampleRate, kRate);
         EXPECT_NEAR(t.ppq, position / double(kRate) * 1.5, 1e-9);
@@ -402,7 +411,8 @@ TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
     }
     // Blocks are cut at the script's times, and each change is reported once.
     EXPECT_EQ(changes, (std::vector<long>{0, start, locate, stop}));
-    const TimeInfo& afterLocate = *std::find_if(infos.begin(), infos.end(), [&](const TimeInfo& t) { return t.renderPos == locate; });
+    const TimeInfo& afterLocate =
+        *std::find_if(infos.begin(), infos.end(), [&](const TimeInfo& t) { return t.renderPos == locate; });
     EXPECT_EQ(afterLocate.ppq, 15.0);
     EXPECT_EQ(afterLocate.barStart, 15.0);
 
@@ -429,8 +439,11 @@ TEST_F(QuarvinHost, TempoChangesKeepTheBeatUnbrokenAndARenderCanStartMidSong) {
         if (seconds < 2.0) return 2.75 + (seconds - 1.5) * 140.0 / 60.0;
         return 2.75 + 0.5 * 140.0 / 60.0 + (seconds - 2.0) * 100.0 / 60.0;
     };
-    const auto tempoAt = [](double seconds) { return seconds < 1.0 ? 120.0 : seconds < 1.5 ? 90.0 : seconds < 2.0 ? 140.0 : 100.0; };
-    const std::vector<std::string> map = {"--tempo-at", "1.5:140", "--tempo-at", "1:90", "--tempo-at", "2:60", "--tempo-at", "2:100"};
+    const auto tempoAt = [](double seconds) {
+        return seconds < 1.0 ? 120.0 : seconds < 1.5 ? 90.0 : seconds < 2.0 ? 140.0 : 100.0;
+    };
+    const std::vector<std::string> map = {"--tempo-at", "1.5:140", "--tempo-at", "1:90",
+                                          "--tempo-at", "2:60",    "--tempo-at", "2:100"};
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -440,8 +453,10 @@ TEST_F(QuarvinHost, TempoChangesKeepTheBeatUnbrokenAndARenderCanStartMidSong) {
     const Case cases[] = {
         {"from the start", {}, [](long r) { return r / double(kRate); }, {0}},
         {"rolling from 1.2 s", {"--rolling", "1.2"}, [](long r) { return 1.2 + r / double(kRate); }, {}},
-        {"rolling, then a locate back to 0.9 s", {"--rolling", "1.2", "--locate", "0.5:0.9"},
-         [](long r) { return r < kRate / 2 ? 1.2 + r / double(kRate) : 0.9 + (r - kRate / 2) / double(kRate); }, {kRate / 2}},
+        {"rolling, then a locate back to 0.9 s",
+         {"--rolling", "1.2", "--locate", "0.5:0.9"},
+         [](long r) { return r < kRate / 2 ? 1.2 + r / double(kRate) : 0.9 + (r - kRate / 2) / double(kRate); },
+         {kRate / 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,7 +481,8 @@ TEST_F(QuarvinHost, TempoChangesKeepTheBeatUnbrokenAndARenderCanStartMidSong) {
         for (const double change : {1.0, 1.5, 2.0}) {
             const bool passed = c.position(0) < change && c.position(3 * kRate / 2 - 1) >= change;
             if (!passed) continue;
-            EXPECT_TRUE(std::any_of(starts.begin(), starts.end(), [&](double s) { return std::fabs(s - change) < 1e-9; }))
+            EXPECT_TRUE(
+                std::any_of(starts.begin(), starts.end(), [&](double s) { return std::fabs(s - change) < 1e-9; }))
                 << "no block starts at the change at " << change << " s";
         }
     }
@@ -482,7 +498,7 @@ TEST_F(QuarvinHost, RoutesMonoAndStereoAndAsksForOneOutputOnlyWhereThePluginCan)
     struct Case {
         const char* file;
         std::vector<std::string> args;
-        const char* seen;  // what the plug-in's process call saw
+        const char* seen;                                          // what the plug-in's process call saw
         std::vector<std::function<float(float, float)>> channels;  // expected output from (left, right) input
     };
     auto left = [](float l, float) { return l; };
@@ -648,7 +664,10 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
         {{"--midi", "0:0x90,200", QHOST_GAIN_PLUGIN, in, out}, 2, "data bytes are 0 to 127"},
         {{"--midi-file", path("none.txt"), QHOST_GAIN_PLUGIN, in, out}, 3, "cannot read the MIDI file"},
         {{"--midi-file", path("bad-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "bad-midi.txt:2"},
-        {{"--midi-file", path("zero-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "bad MIDI byte '6?" "?' in "},
+        {{"--midi-file", path("zero-midi.txt"), QHOST_GAIN_PLUGIN, in, out},
+         2,
+         "bad MIDI byte '6?"
+         "?' in "},
         {{"--midi-file", path("zero-midi.txt"), QHOST_GAIN_PLUGIN, in, out}, 2, "zero-midi.txt:2\n"},
         {{"--load-chunk", path("none.bin"), QHOST_GAIN_PLUGIN, in, out}, 3, "cannot read the chunk file"},
         {{path("missing.so"), in, out}, 3, "not found"},
@@ -734,20 +753,38 @@ TEST_F(QuarvinHost, FailedRendersLeaveEveryFileAsItWas) {
         {{"--save-chunk", out, QHOST_GAIN_PLUGIN, in, out}, 2, {"the chunk file to save '" + out + "' is the output"}},
         {{"--midi-file", in, QHOST_GAIN_PLUGIN, in, path("folder/../in.wav")}, 2, {"is the input"}},
         {{QHOST_GAIN_PLUGIN, in, QHOST_GAIN_PLUGIN}, 2, {"names no format"}},
-        {{QHOST_GAIN_PLUGIN, in, path("out.mp3")}, 2, {"'" + path("out.mp3") + "' names no format", ".wav, .aiff or .flac"}},
+        {{QHOST_GAIN_PLUGIN, in, path("out.mp3")},
+         2,
+         {"'" + path("out.mp3") + "' names no format", ".wav, .aiff or .flac"}},
         {{QHOST_GAIN_PLUGIN, in, path("out")}, 2, {"names no format"}},
         {{"--bits", "32", QHOST_GAIN_PLUGIN, in, path("out.flac")}, 2, {"FLAC holds 16- or 24-bit samples"}},
-        {{QHOST_GAIN_PLUGIN, path("cut.wav"), out}, 3, {"'" + path("cut.wav") + "' is cut short: its header promises 2.000 s, only 0.57"}},
-        {{QHOST_GAIN_PLUGIN, path("cut.aiff"), out}, 3, {"'" + path("cut.aiff") + "' is cut short: its header promises 2.000 s, only 0.57"}},
+        {{QHOST_GAIN_PLUGIN, path("cut.wav"), out},
+         3,
+         {"'" + path("cut.wav") + "' is cut short: its header promises 2.000 s, only 0.57"}},
+        {{QHOST_GAIN_PLUGIN, path("cut.aiff"), out},
+         3,
+         {"'" + path("cut.aiff") + "' is cut short: its header promises 2.000 s, only 0.57"}},
         {{QHOST_GAIN_PLUGIN, path("cut.flac"), out}, 3, {"'" + path("cut.flac") + "'", "of its 2.000 s"}},
         {{QHOST_GAIN_PLUGIN, path("huge.flac"), out}, 3, {"'" + path("huge.flac") + "'"}},
-        {{QHOST_GAIN_PLUGIN, path("folder"), out}, 3, {"cannot read the input '" + path("folder") + "': it is a folder"}},
-        {{QHOST_GAIN_PLUGIN, in, path("folder")}, 3, {"cannot write the output '" + path("folder") + "': it is a folder"}},
-        {{"--midi-file", path("folder"), QHOST_GAIN_PLUGIN, in, out}, 3, {"cannot read the MIDI file '" + path("folder") + "': it is a folder"}},
-        {{"--load-chunk", path("folder"), QHOST_GAIN_PLUGIN, in, out}, 3, {"cannot read the chunk file '" + path("folder") + "': it is a folder"}},
-        {{"--load-chunk", path("empty.chunk"), QHOST_GAIN_PLUGIN, in, out}, 3, {"the chunk file '" + path("empty.chunk") + "' is empty"}},
-        {{"--load-chunk", path("half.chunk"), QHOST_GAIN_PLUGIN, in, out}, 3,
-         {"the plug-in refused the state in the chunk file '" + path("half.chunk") + "' (7 bytes): it answered 1 and its state did not change"}},
+        {{QHOST_GAIN_PLUGIN, path("folder"), out},
+         3,
+         {"cannot read the input '" + path("folder") + "': it is a folder"}},
+        {{QHOST_GAIN_PLUGIN, in, path("folder")},
+         3,
+         {"cannot write the output '" + path("folder") + "': it is a folder"}},
+        {{"--midi-file", path("folder"), QHOST_GAIN_PLUGIN, in, out},
+         3,
+         {"cannot read the MIDI file '" + path("folder") + "': it is a folder"}},
+        {{"--load-chunk", path("folder"), QHOST_GAIN_PLUGIN, in, out},
+         3,
+         {"cannot read the chunk file '" + path("folder") + "': it is a folder"}},
+        {{"--load-chunk", path("empty.chunk"), QHOST_GAIN_PLUGIN, in, out},
+         3,
+         {"the chunk file '" + path("empty.chunk") + "' is empty"}},
+        {{"--load-chunk", path("half.chunk"), QHOST_GAIN_PLUGIN, in, out},
+         3,
+         {"the plug-in refused the state in the chunk file '" + path("half.chunk") +
+          "' (7 bytes): it answered 1 and its state did not change"}},
         {{"--load-chunk", path("text.chunk"), QHOST_GAIN_PLUGIN, in, out}, 3, {"refused the state", "(13 bytes)"}},
         {{"--load-chunk", path("other.chunk"), QHOST_GAIN_PLUGIN, in, out}, 3, {"refused the state", "(12 bytes)"}},
         {{QHOST_GAIN_PLUGIN, in, out}, 3, {"cannot write the output '" + out + "'"}, 100000},
@@ -800,7 +837,8 @@ TEST_F(QuarvinHost, WritesTheFormatItsNameAsksFor) {
     }
     fs::permissions(path("out.wav"), fs::perms::owner_read | fs::perms::owner_write);
     render("in.wav", "out.wav", {"--param", "0:0:0.25"});
-    EXPECT_EQ(fs::status(path("out.wav")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path("out.wav")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(readWav(path("out.wav")).at(1, 0), in.at(1, 0) * 0.5f);
 }
 
@@ -809,7 +847,8 @@ TEST_F(QuarvinHost, WritesTheFormatItsNameAsksFor) {
 TEST_F(QuarvinHost, WarnsWhenTheOutputIsSilentAndTheInputIsNot) {
     writeWav(path("in.wav"), 2, 3000);
     const std::vector<std::string> mute = {"--param", "0:0:0", "--param", "0:1:0"};
-    const std::string warning = "quarvin-host: warning: the output is silent (peak below -100 dBFS) while the input is not";
+    const std::string warning =
+        "quarvin-host: warning: the output is silent (peak below -100 dBFS) while the input is not";
     struct Case {
         std::vector<std::string> args;
         bool unsetSupport;
@@ -817,10 +856,12 @@ TEST_F(QuarvinHost, WarnsWhenTheOutputIsSilentAndTheInputIsNot) {
     };
     const std::vector<Case> cases = {
         {{}, false, nullptr},
-        {{"--inputs", "0"}, false, nullptr},  // nothing went in
+        {{"--inputs", "0"}, false, nullptr},     // nothing went in
         {{"--param", "0:0:0"}, false, nullptr},  // the right channel still sounds
         {mute, false, "the plug-in may have found no presets in the --support folder"},
-        {{"--timer", "manual", "--param", "0:0:0", "--param", "0:1:0"}, false, "--timer manual: the plug-in's idle timer never runs"},
+        {{"--timer", "manual", "--param", "0:0:0", "--param", "0:1:0"},
+         false,
+         "--timer manual: the plug-in's idle timer never runs"},
         {{"--timer", "manual", "--param", "0:0:0", "--param", "0:1:0"}, true, "no --support folder"},
         {mute, true, "no --support folder: a plug-in that finds no presets stays silent"},
     };

@@ -97,7 +97,8 @@ bool ReadPreset(const std::string& path, Masks* masks) {
     for (const char* time : {"ATTACK1", "RELEASE1", "ATTACK2", "RELEASE2"}) {
         const double x = key(std::string(time) + "_MASK_PANLEV");
         if (std::isnan(x)) return false;
-        masks->edgesMs = std::max(masks->edgesMs, static_cast<double>(tembrixconv::ParamVersTempsAttack(static_cast<float>(x))));
+        masks->edgesMs =
+            std::max(masks->edgesMs, static_cast<double>(tembrixconv::ParamVersTempsAttack(static_cast<float>(x))));
     }
     for (const auto& t : table) {
         Mask& mask = *t.mask;
@@ -184,14 +185,15 @@ bool Parse(int argc, char** argv, Options* o) {
         const char* name;
         double* value;
     };
-    const Number numbers[] = {{"--offset", &o->offset}, {"--from", &o->from},     {"--to", &o->to},
+    const Number numbers[] = {{"--offset", &o->offset}, {"--from", &o->from},      {"--to", &o->to},
                               {"--depth", &o->depth},   {"--lag-max", &o->lagMax}, {"--margin", &o->margin},
                               {"--ring", &o->ring},     {"--same-db", &o->sameDb}};
     struct Text {
         const char* name;
         std::string* value;
     };
-    const Text texts[] = {{"--grid", &o->grid}, {"--preset", &o->preset}, {"--save", &o->save}, {"--same-as", &o->sameAs}};
+    const Text texts[] = {
+        {"--grid", &o->grid}, {"--preset", &o->preset}, {"--save", &o->save}, {"--same-as", &o->sameAs}};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--", 0) != 0) {
@@ -347,16 +349,18 @@ int main(int argc, char** argv) {
     const double median = Median(open);
     const double quietestOpen = open.empty() ? 0 : *std::min_element(open.begin(), open.end());
     const double loudestClosed = closed.empty() ? -300 : *std::max_element(closed.begin(), closed.end());
-    std::printf("%zu sixteenths from %.0f to %.0f: %zu open (median %.1f dB, the quietest %.1f dB), %zu closed (the "
-                "loudest %.1f dB under the open median); the gate's edges %d samples (%.2f ms) after the grid\n",
-                levels.size(), from, to, open.size(), median, quietestOpen, closed.size(), median - loudestClosed, lag,
-                lag / ms);
+    std::printf(
+        "%zu sixteenths from %.0f to %.0f: %zu open (median %.1f dB, the quietest %.1f dB), %zu closed (the "
+        "loudest %.1f dB under the open median); the gate's edges %d samples (%.2f ms) after the grid\n",
+        levels.size(), from, to, open.size(), median, quietestOpen, closed.size(), median - loudestClosed, lag,
+        lag / ms);
     expect(open.size() >= 4 && closed.size() >= 4, "fewer than four open and four closed sixteenths to judge");
     expect(median > -60.0, "the open sixteenths are silent");
     for (const Sixteenth& s : levels) {
         const std::string k = std::to_string(s.k);
         if (s.kind == Kind::Open) {
-            expect(s.db >= median - 3.0, "open sixteenth " + k + " is " + std::to_string(median - s.db) + " dB under the others");
+            expect(s.db >= median - 3.0,
+                   "open sixteenth " + k + " is " + std::to_string(median - s.db) + " dB under the others");
         }
         if (s.kind == Kind::Closed) {
             expect(s.db <= median - o.depth,

@@ -94,8 +94,8 @@ std::vector<std::string> List(const Navigateur& n, int code) {
 }
 
 TEST(Browser, AuthorGroupsBankSubgroups) {
-    const auto image = Image({{1000, "B", "x", "p2"}, {1001, "A", "y", "p1"}, {1002, "A", "x", "p3"},
-                              {1003, "A", "x", "p0"}});
+    const auto image =
+        Image({{1000, "B", "x", "p2"}, {1001, "A", "y", "p1"}, {1002, "A", "x", "p3"}, {1003, "A", "x", "p0"}});
     const Navigateur n = Build(image, kChampAuteur, kChampBanque);
     EXPECT_EQ(Names(n), (std::vector<std::string>{"p0", "p3", "p1", "p2"}));
     EXPECT_EQ(n.nombreGroupes, 2);
@@ -103,8 +103,8 @@ TEST(Browser, AuthorGroupsBankSubgroups) {
 }
 
 TEST(Browser, ModeNoneMakesOneGroupOrOneSubgroup) {
-    const auto image = Image({{1000, "B", "x", "p2"}, {1001, "A", "y", "p1"}, {1002, "A", "x", "p3"},
-                              {1003, "A", "x", "p0"}});
+    const auto image =
+        Image({{1000, "B", "x", "p2"}, {1001, "A", "y", "p1"}, {1002, "A", "x", "p3"}, {1003, "A", "x", "p0"}});
     EXPECT_EQ(Tree(Build(image, kChampAucun, kChampAuteur)), "/{A[p0@0 p1@1 p3@2 ]B[p2@3 ]}");
     EXPECT_EQ(Tree(Build(image, kChampBanque, kChampAucun)), "x{/[p0@0 p2@1 p3@2 ]}y{/[p1@3 ]}");
     EXPECT_EQ(Tree(Build(image, kChampAucun, kChampAucun)), "/{/[p0@0 p1@1 p2@2 p3@3 ]}");
@@ -113,13 +113,17 @@ TEST(Browser, ModeNoneMakesOneGroupOrOneSubgroup) {
 }
 
 TEST(Browser, TextsCompareAsUnsignedBytes) {
-    const auto image = Image({{1000, "a", "b", "apple"}, {1001, "a", "b", "Zebra"}, {1002, "a", "b", "abcd"},
-                              {1003, "a", "b", "abc"}, {1004, "a", "b", "\xC3\xA9t\xC3\xA9"}, {1005, "a", "b", "z"}});
+    const auto image = Image({{1000, "a", "b", "apple"},
+                              {1001, "a", "b", "Zebra"},
+                              {1002, "a", "b", "abcd"},
+                              {1003, "a", "b", "abc"},
+                              {1004, "a", "b", "\xC3\xA9t\xC3\xA9"},
+                              {1005, "a", "b", "z"}});
     EXPECT_EQ(Names(Build(image, kChampAucun, kChampAucun)),
               (std::vector<std::string>{"Zebra", "abc", "abcd", "apple", "z", "\xC3\xA9t\xC3\xA9"}));
     InfoPreset a = image.at(1001), b = image.at(1000);
     const std::vector<std::pair<std::function<bool(const InfoPreset&, const InfoPreset&)>, char*>> functors = {
-        {TriBanque{}, nullptr}, {TriAuteur{}, nullptr}, {TriProjet{}, nullptr}, {TriGenre{}, nullptr},
+        {TriBanque{}, nullptr}, {TriAuteur{}, nullptr},  {TriProjet{}, nullptr}, {TriGenre{}, nullptr},
         {TriType{}, nullptr},   {TriFeeling{}, nullptr}, {TriPreset{}, nullptr}};
     char* fa[] = {a.nomBanque, a.nomAuteur, a.nomProjet, a.nomGenre, a.nomType, a.nomFeeling, a.nomPreset};
     char* fb[] = {b.nomBanque, b.nomAuteur, b.nomProjet, b.nomGenre, b.nomType, b.nomFeeling, b.nomPreset};
@@ -139,16 +143,18 @@ TEST(Browser, TextsCompareAsUnsignedBytes) {
 
 // Presets equal in all three texts come in ascending number.
 TEST(Browser, TiesKeepAscendingNumbers) {
-    const auto image = Image({{1003, "a", "b", "same"}, {1001, "a", "b", "same"}, {7, "a", "b", "same"},
-                              {1002, "a", "b", "same"}});
+    const auto image =
+        Image({{1003, "a", "b", "same"}, {1001, "a", "b", "same"}, {7, "a", "b", "same"}, {1002, "a", "b", "same"}});
     std::vector<int> numbers;
     for (const InfoPreset& r : Build(image, kChampAuteur, kChampBanque).presetsTries) numbers.push_back(r.numero);
     EXPECT_EQ(numbers, (std::vector<int>{7, 1001, 1002, 1003}));
 }
 
 TEST(Browser, FieldListsHoldShownDistinctSortedTexts) {
-    const auto image = Image({{0, "Quarvin", "Factory", "f0", "Pad", 1}, {1000, "me", "Mine", "u0", "Bass"},
-                              {1001, "Me", "Mine", "u1", "Pad"}, {1002, "me", "Other", "u2", "Bass"}});
+    const auto image = Image({{0, "Quarvin", "Factory", "f0", "Pad", 1},
+                              {1000, "me", "Mine", "u0", "Bass"},
+                              {1001, "Me", "Mine", "u1", "Pad"},
+                              {1002, "me", "Other", "u2", "Bass"}});
     Navigateur n = Build(image, kChampType, kChampType);
     EXPECT_EQ(List(n, kChampAuteur), (std::vector<std::string>{"Me", "Quarvin", "me"}));
     EXPECT_EQ(List(n, kChampBanque), (std::vector<std::string>{"Factory", "Mine", "Other"}));
@@ -180,8 +186,8 @@ TEST(Browser, LeavesCarryTheirPositionInTheSortedVector) {
 }
 
 TEST(Browser, FindByNumberAndByPosition) {
-    const auto image = Image({{1000, "B", "x", "p2"}, {1001, "A", "y", "p1"}, {1002, "A", "x", "p3"},
-                              {1003, "A", "x", "p0"}});
+    const auto image =
+        Image({{1000, "B", "x", "p2"}, {1001, "A", "y", "p1"}, {1002, "A", "x", "p3"}, {1003, "A", "x", "p0"}});
     const Navigateur n = Build(image, kChampAuteur, kChampBanque);
     int g = -9, s = -9, p = -9;
     ASSERT_TRUE(PositionDuPreset(n, 1001, &g, &s, &p));
@@ -242,8 +248,18 @@ TEST(CheckName, CharacterSetAndLength) {
         std::string text;
         int expected;
     } cases[] = {
-        {"", 0}, {std::string(64, 'a'), 0}, {"Bob's", 0}, {"v1.2", 0}, {"\xC3\xA9t\xC3\xA9", 0}, {"a#b", 0},
-        {"a!b", 0}, {"tab\t", 0}, {ok63, 1}, {"x", 1}, {"removed", 1}, {"0123456789 ()+-/&_", 1},
+        {"", 0},
+        {std::string(64, 'a'), 0},
+        {"Bob's", 0},
+        {"v1.2", 0},
+        {"\xC3\xA9t\xC3\xA9", 0},
+        {"a#b", 0},
+        {"a!b", 0},
+        {"tab\t", 0},
+        {ok63, 1},
+        {"x", 1},
+        {"removed", 1},
+        {"0123456789 ()+-/&_", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(NomPresetValide(c.text.c_str(), 64), c.expected) << c.text;
     // At most len bytes are looked at: an unterminated field is refused.

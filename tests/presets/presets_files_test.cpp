@@ -82,9 +82,8 @@ const char* const kSampleFile =
 
 void ExpectSameRecord(const InfoPreset& a, const InfoPreset& b) {
     const auto texts = [](const InfoPreset& r) {
-        return std::vector<std::string>{r.nomPreset,    r.nomBanque,    r.nomAuteur,        r.nomProjet,
-                                        r.nomGenre,     r.nomType,      r.nomFeeling,       r.dateCreation,
-                                        r.dateModification, r.commentaires};
+        return std::vector<std::string>{r.nomPreset, r.nomBanque,  r.nomAuteur,    r.nomProjet,        r.nomGenre,
+                                        r.nomType,   r.nomFeeling, r.dateCreation, r.dateModification, r.commentaires};
     };
     EXPECT_EQ(texts(a), texts(b));
     EXPECT_EQ(a.usine, b.usine);
@@ -121,14 +120,14 @@ TEST(InformationFile, KeyResults) {
         int result;
     } cases[] = {
         {"!NOM_PRESET#A#\n", 0},
-        {"!NUMERO_PRESET#0005#\n", 0},         // the record's own number
-        {"!NUMERO_PRESET#0006#\n", 1},         // another number: the file name wins
+        {"!NUMERO_PRESET#0005#\n", 0},  // the record's own number
+        {"!NUMERO_PRESET#0006#\n", 1},  // another number: the file name wins
         {"!DEBUT_INFORMATION_PRESET#\n", 2},
         {"!FIN_INFORMATION_PRESET#\n", 3},
         {"!SOMETHING_ELSE#\n", 0},
-        {"!NOM_PRESET#A", -1},                 // the value ran into the end of the file
+        {"!NOM_PRESET#A", -1},  // the value ran into the end of the file
         {"", -1},
-        {"!FIN_INFORMATION_PRESET", -1},       // the end of the file comes first
+        {"!FIN_INFORMATION_PRESET", -1},  // the end of the file comes first
     };
     for (const Case& c : cases) {
         InfoPreset r;
@@ -205,14 +204,19 @@ TEST(InformationFile, TextsAreKeptAsWrittenBoundedToTheirFields) {
     const std::string e = "\xc3\xa9", euro = "\xe2\x82\xac";
     const std::string file =
         "!NOM_PRESET#Plain#\n!NOM_BANQUE#Hip Hop, Trap#\n!NOM_AUTEUR#O'Brien#\n!NOM_PROJET#a:b; \"c\"#\n"
-        "!NOM_GENRE#Caf" + e + " \xc3\x91" "and\xc3\xba#\n!NOM_TYPE#tab\there\x01#\n!NOM_FEELING#" +
+        "!NOM_GENRE#Caf" +
+        e +
+        " \xc3\x91"
+        "and\xc3\xba#\n!NOM_TYPE#tab\there\x01#\n!NOM_FEELING#" +
         std::string(62, 'f') + e + "#\n!DATE_CREATION#2025-08-01 " + euro + euro + "#\n!DATE_MODIFICATION#" +
         std::string(14, 'm') + e + "#\n!COMMENTAIRES#one\ttwo#\n";
     const InfoPreset r = ReadBack(file, 1003);
     EXPECT_STREQ(r.nomBanque, "Hip Hop, Trap");
     EXPECT_STREQ(r.nomAuteur, "O'Brien");
     EXPECT_STREQ(r.nomProjet, "a:b; \"c\"");
-    EXPECT_EQ(std::string(r.nomGenre), "Caf" + e + " \xc3\x91" "and\xc3\xba");
+    EXPECT_EQ(std::string(r.nomGenre), "Caf" + e +
+                                           " \xc3\x91"
+                                           "and\xc3\xba");
     EXPECT_STREQ(r.nomType, "tabhere");
     EXPECT_EQ(std::string(r.nomFeeling), std::string(62, 'f'));  // the cut falls inside the last character
     EXPECT_EQ(std::string(r.dateCreation), "2025-08-01 " + euro);
@@ -251,9 +255,7 @@ TEST(InformationFile, CommentSpanningLinesSurvivesAndBangDoesNot) {
 class PresetFiles : public ::testing::Test {
 protected:
     void SetUp() override { dir = folder.path() + "/"; }
-    std::string file(int n, const char* ext) const {
-        return dir + PresetName(n, ext);
-    }
+    std::string file(int n, const char* ext) const { return dir + PresetName(n, ext); }
     void preset(int n, const std::string& info, const char* ext = "inf") {
         writeFile(file(n, ext), info);
         writeFile(file(n, "prt"), "!VERSION_PRESET#1.000000e+00#\n");
@@ -265,15 +267,15 @@ protected:
 TEST_F(PresetFiles, ExistenceStates) {
     preset(0, kSampleFile);
     preset(1, "!removed#");
-    preset(2, "!NOM.PRESET#x#\n");  // a full stop fails the name check
-    preset(3, "");                  // empty: fails the name check too
+    preset(2, "!NOM.PRESET#x#\n");           // a full stop fails the name check
+    preset(3, "");                           // empty: fails the name check too
     writeFile(file(4, "inf"), kSampleFile);  // no parameter file
     preset(5, kSampleFile, "init");
     preset(6, "!Bob's#\n");
     const struct {
         int kind, number, state;
-    } cases[] = {{1, 0, kPresetPresent}, {1, 1, kPresetSupprime}, {1, 2, kPresetSupprime}, {1, 3, kPresetSupprime},
-                 {1, 4, kPresetManquant}, {1, 5, kPresetManquant}, {0, 5, kPresetPresent}, {0, 0, kPresetManquant},
+    } cases[] = {{1, 0, kPresetPresent},  {1, 1, kPresetSupprime}, {1, 2, kPresetSupprime}, {1, 3, kPresetSupprime},
+                 {1, 4, kPresetManquant}, {1, 5, kPresetManquant}, {0, 5, kPresetPresent},  {0, 0, kPresetManquant},
                  {1, 6, kPresetSupprime}, {1, 7, kPresetManquant}, {1, -1, kPresetManquant}};
     for (const auto& c : cases) {
         EXPECT_EQ(ExisteInformationPreset(c.kind, c.number, dir.c_str()), c.state) << c.kind << " " << c.number;

@@ -81,8 +81,7 @@ protected:
 
     // A preset with these texts and parameter lines in the folder of its number.
     void Installe(const TextesPreset& t, const std::string& lignes) {
-        InstallPreset(t.number < 1000 ? usine : utilisateur, RecordOf(t),
-                      "!VERSION_PRESET#1.000000e+00#\n" + lignes);
+        InstallPreset(t.number < 1000 ? usine : utilisateur, RecordOf(t), "!VERSION_PRESET#1.000000e+00#\n" + lignes);
     }
 
     TempFolder prefs, support;
@@ -161,9 +160,9 @@ TEST_F(GestionnaireEssai, SavesTheEffectsKeyLinesAsANewUserPresetAndReadsThemBac
     const std::string lignes = ReadAll(utilisateur + PresetName(numero, "prt"));
     EXPECT_EQ(lignes, "!VERSION_PRESET#1.000000e+00#\n!DELAY_TIME#1.250000e-01#\n!SPRAY#1.000000e+00#\n");
     ASSERT_EQ(gestionnaire.image.count(numero), 1u);
-    EXPECT_EQ(gestionnaire.SelectionPreset(gestionnaire.position[0], gestionnaire.position[1],
-                                           gestionnaire.position[2]),
-              numero);
+    EXPECT_EQ(
+        gestionnaire.SelectionPreset(gestionnaire.position[0], gestionnaire.position[1], gestionnaire.position[2]),
+        numero);
 
     effet.valeurs[0].clear();
     ASSERT_EQ(gestionnaire.LecturePreset(numero), 0);
@@ -276,7 +275,8 @@ protected:
         ASSERT_EQ(std::string(gestionnaire.repertoires.usineGenre[0]), usine);
         ASSERT_EQ(std::string(gestionnaire.repertoires.utilisateurGenre[0]), utilisateur);
         writeFile(usine + "preset0000.inf", "!NOM_PRESET#Slap#\n!USINE#01#\n!NUMERO_PRESET#0000#\n");
-        writeFile(usine + "preset0000.prt", "!VERSION_PRESET#1.000000e+00#\n!TAP1_1#2.500000e-01#\n!TAP1_2#5.000000e-01#\n");
+        writeFile(usine + "preset0000.prt",
+                  "!VERSION_PRESET#1.000000e+00#\n!TAP1_1#2.500000e-01#\n!TAP1_2#5.000000e-01#\n");
     }
 
     TempFolder prefs, support;

@@ -43,9 +43,7 @@ std::vector<int> Range(int first, int last) {
 class Folder : public ::testing::Test {
 protected:
     void SetUp() override { dir = folder.path() + "/"; }
-    std::string file(int n, const char* ext) const {
-        return dir + PresetName(n, ext);
-    }
+    std::string file(int n, const char* ext) const { return dir + PresetName(n, ext); }
     void preset(int n, const std::string& info = "!NOM_PRESET#P#\n", const char* ext = "inf") {
         writeFile(file(n, ext), info);
         writeFile(file(n, "prt"), "!VERSION_PRESET#1.000000e+00#\n");
@@ -63,9 +61,9 @@ TEST(FreeNumbers, UserNumberFillsAGapFromItsTop) {
         {{0, 1, 2, 3, 4, 5, 1000, 1001, 1002}, 1003},
         {{1000, 1001, 1004}, 1003},
         {{3, 1005}, 1004},
-        {{0, 1, 2}, 1001},           // factory presets only
+        {{0, 1, 2}, 1001},  // factory presets only
         {{1000}, 1001},
-        {{1001, 1002}, 1003},        // 1000 is no number above 1000: never a gap's top
+        {{1001, 1002}, 1003},  // 1000 is no number above 1000: never a gap's top
         {{1000, 1001, 1002, 1003, 1010}, 1009},
         {{1000, 1002, 1003, 1010}, 1001},  // the first number above 1000 follows nothing
     };
@@ -100,7 +98,7 @@ TEST(FreeNumbers, FactoryNumberIsOneAboveTheHighest) {
 // tombstone: a file that the scan did not list (invalid, or added since) is never taken
 // over.
 TEST_F(Folder, NumbersTakenOnDiskAreSkipped) {
-    preset(1000, "!Bob's#\n");              // fails the name check: not listed, not free either
+    preset(1000, "!Bob's#\n");                  // fails the name check: not listed, not free either
     writeFile(file(1001, "inf"), "!removed#");  // a tombstone: free
     EXPECT_FALSE(NumeroLibreSurDisque(dir.c_str(), 1000));
     EXPECT_TRUE(NumeroLibreSurDisque(dir.c_str(), 1001));

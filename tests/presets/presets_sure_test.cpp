@@ -164,14 +164,16 @@ TEST_F(FichierSur, SettingsFilesLiveInTheUserFolderOrNowhere) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         std::remove((dir + "options").c_str());
-        EXPECT_EQ(qpresets::EcritureFichierReglages(c.repertoires, c.fichier.c_str(),
-                                                    [](std::FILE* f) { return std::fputs("!GAIN_OUT_ON#1#\n", f) >= 0; }),
-                  c.trouve);
+        EXPECT_EQ(
+            qpresets::EcritureFichierReglages(c.repertoires, c.fichier.c_str(),
+                                              [](std::FILE* f) { return std::fputs("!GAIN_OUT_ON#1#\n", f) >= 0; }),
+            c.trouve);
         EXPECT_EQ(Snapshot(dir), (c.trouve ? Files{{"options", "!GAIN_OUT_ON#1#\n"}} : Files{}));
         std::string lu;
         EXPECT_EQ(qpresets::LectureFichierReglages(c.repertoires, c.fichier.c_str(),
                                                    [&](std::FILE* f) {
-                                                       for (int b; (b = std::fgetc(f)) != EOF;) lu += static_cast<char>(b);
+                                                       for (int b; (b = std::fgetc(f)) != EOF;)
+                                                           lu += static_cast<char>(b);
                                                    }),
                   c.trouve);
         EXPECT_EQ(lu, c.trouve ? "!GAIN_OUT_ON#1#\n" : "");

@@ -68,18 +68,21 @@ std::vector<Cas> Cas_() {
         {"section marker without value",
          "!DEBUT_PRESET#\n!NOM_PRESET#Init#\n",
          {Chaine("DEBUT_PRESET"), Chaine("NOM_PRESET"), Chaine("Init")}},
-        {"300 characters are two tokens", a300 + "#",
+        {"300 characters are two tokens",
+         a300 + "#",
          {Chaine(std::string(250, 'a')), Chaine(std::string(50, 'a')), Chaine("", 1)}},
-        {"exactly 250 characters leave the separator for the next call", std::string(250, 'b') + "#c#",
+        {"exactly 250 characters leave the separator for the next call",
+         std::string(250, 'b') + "#c#",
          {Chaine(std::string(250, 'b')), Chaine("c"), Chaine("", 1)}},
-        {"a run cut by the end of the file", "!KEY#tail",
-         {Chaine("KEY"), Chaine("tail", 1), Chaine("", 1)}},
+        {"a run cut by the end of the file", "!KEY#tail", {Chaine("KEY"), Chaine("tail", 1), Chaine("", 1)}},
         {"'!' inside a value disappears", "!KEY#va!l!ue#\n", {Chaine("KEY"), Chaine("value")}},
         {"separators before a token are skipped", "\n\r##!!\n!KEY#1#", {Chaine("KEY"), Entier(1)}},
         {"spaces are part of a token", "!K# 01/01/2025#\n", {Chaine("K"), Chaine(" 01/01/2025")}},
-        {"lines without '!' read alike", "PARAM12#7#Filter Cutoff#\n",
+        {"lines without '!' read alike",
+         "PARAM12#7#Filter Cutoff#\n",
          {Chaine("PARAM12"), Entier(7), Chaine("Filter Cutoff"), Chaine("", 1)}},
-        {"a zero byte ends the token and reports the end", std::string("AB\0CD#", 6),
+        {"a zero byte ends the token and reports the end",
+         std::string("AB\0CD#", 6),
          {Chaine("AB", 1), Chaine("CD"), Chaine("", 1)}},
         {"a zero byte before any character", std::string("\0X#", 3), {Chaine("", 1), Chaine("X")}},
         {"an empty file", "", {Chaine("", 1), Float(0.0, 1), Entier(0, 1), Commentaire("", 1)}},
@@ -88,18 +91,21 @@ std::vector<Cas> Cas_() {
          {Chaine("COMMENTAIRES"), Commentaire("first line\nsecond line"), Chaine("NEXT")}},
         {"a comment keeps line ends at its start", "#\r\nabc#", {Commentaire("\r\nabc")}},
         {"a comment keeps zero bytes", std::string("a\0b#", 4), {Commentaire(std::string("a"))}},
-        {"a comment stops at 250 characters", std::string(260, 'x') + "#",
+        {"a comment stops at 250 characters",
+         std::string(260, 'x') + "#",
          {Commentaire(std::string(250, 'x')), Commentaire(std::string(10, 'x'))}},
         {"a comment cut by the end of the file", "#abc", {Commentaire("abc", 1)}},
         {"zero-padded preset number", "!NUMERO_PRESET#0042#\n", {Chaine("NUMERO_PRESET"), Entier(42)}},
-        {"integers: sign, blanks, junk", "#-#  -17x#abc#+5#",
+        {"integers: sign, blanks, junk",
+         "#-#  -17x#abc#+5#",
          {Entier(0), Entier(-17), Entier(0), Entier(5), Entier(0, 1)}},
-        {"integers beyond the int range are clamped", "#99999999999#-99999999999#",
+        {"integers beyond the int range are clamped",
+         "#99999999999#-99999999999#",
          {Entier(2147483647), Entier(-2147483647 - 1)}},
-        {"floats: comma stops, blanks skipped, junk is 0", "#1,5#  2.5#abc#-3.000000e-02#",
+        {"floats: comma stops, blanks skipped, junk is 0",
+         "#1,5#  2.5#abc#-3.000000e-02#",
          {Float(1.0), Float(2.5), Float(0.0), Float(-0.03)}},
-        {"floats beyond the float range become infinite", "#1e300#-1e300#",
-         {Float(HUGE_VAL), Float(-HUGE_VAL)}},
+        {"floats beyond the float range become infinite", "#1e300#-1e300#", {Float(HUGE_VAL), Float(-HUGE_VAL)}},
     };
 }
 
@@ -115,7 +121,8 @@ void Joue(const Cas& cas) {
             case Lecture::Commentaire: {
                 char jeton[kTailleJeton];
                 std::memset(jeton, '?', sizeof jeton);
-                const int r = p.lecture == Lecture::Chaine ? LectureChaine(f, jeton) : LectureChaineCommentaires(f, jeton);
+                const int r =
+                    p.lecture == Lecture::Chaine ? LectureChaine(f, jeton) : LectureChaineCommentaires(f, jeton);
                 EXPECT_EQ(r, p.resultat);
                 EXPECT_EQ(std::string(jeton), p.texte);
                 break;

@@ -10,9 +10,9 @@
 
 namespace refuse_alloc {
 
-inline int refused = -1;      // index of the allocation to refuse, -1 for none
+inline int refused = -1;        // index of the allocation to refuse, -1 for none
 inline bool fromThere = false;  // refuse every allocation from that index on
-inline int count = 0;         // non-throwing array allocations since the last reset
+inline int count = 0;           // non-throwing array allocations since the last reset
 
 inline void refuse(int index) {
     count = 0;

@@ -17,14 +17,14 @@ inline Deux Partout(double x) { return Deux{x, x}; }
 
 // Unaligned loads and stores.
 inline Deux Charge(const double* p) {
-  Deux v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+    Deux v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 inline DeuxFloat Charge(const float* p) {
-  DeuxFloat v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+    DeuxFloat v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 inline void Range(double* p, Deux v) { std::memcpy(p, &v, sizeof v); }
 inline void Range(float* p, DeuxFloat v) { std::memcpy(p, &v, sizeof v); }

@@ -15,122 +15,116 @@
 #define QUARVIN_ALGO_GESTIONFIFO_H
 
 class CGestionFifo {
- public:
-  // Read types of SortieFifo; any other value reads linearly.
-  enum {
-    kInterpLineaire = 1,
-    kInterpPasseTout = 2,
-    kInterpSpline = 3,
-    kInterpSplineInverse = 4,
-    kInterpTronc = 5
-  };
-  static constexpr int kNbrBBD = 4;
+public:
+    // Read types of SortieFifo; any other value reads linearly.
+    enum { kInterpLineaire = 1, kInterpPasseTout = 2, kInterpSpline = 3, kInterpSplineInverse = 4, kInterpTronc = 5 };
+    static constexpr int kNbrBBD = 4;
 
-  CGestionFifo() = default;
-  ~CGestionFifo() = default;
-  CGestionFifo(const CGestionFifo&) = delete;
-  CGestionFifo& operator=(const CGestionFifo&) = delete;
+    CGestionFifo() = default;
+    ~CGestionFifo() = default;
+    CGestionFifo(const CGestionFifo&) = delete;
+    CGestionFifo& operator=(const CGestionFifo&) = delete;
 
-  // Room for maxDelayMs at up to 96 kHz: C = int(96 * maxDelayMs) samples (at
-  // least 3). Frees a buffer still held first. Returns 0.
-  int Init(float rate, float maxDelayMs);
-  // Room for maxDelayMs at this very rate, whatever it is: C = the delay in samples
-  // (rounded up) + 3, so that the spline reads reach the whole of it. The line then
-  // follows its rate (ChgtFreq). Returns 0.
-  int InitAuTaux(float rate, float maxDelayMs);
-  // The highest rate at which such a line holds its longest delay whole; above it, the
-  // line stays as long as at this rate.
-  static constexpr float kTauxPleinMax = 192000.0f;
-  // New rate. A line sized for its rate (InitAuTaux) whose capacity must change
-  // takes a new buffer, zeroed: this allocates, so it is not for the audio thread
-  // (should the allocation fail, the line keeps the buffer it has). Other lines keep
-  // their buffer, capacity and contents.
-  void ChgtFreq(float rate);
-  // Zeroes the samples and re-seeds the bucket-brigade clocks.
-  void ReInitFifo();
-  // Allocates the buffer (zeroed) if none is held.
-  void AllocationFifo();
-  void Fin();
-  void LiberationFifo() { Fin(); }
+    // Room for maxDelayMs at up to 96 kHz: C = int(96 * maxDelayMs) samples (at
+    // least 3). Frees a buffer still held first. Returns 0.
+    int Init(float rate, float maxDelayMs);
+    // Room for maxDelayMs at this very rate, whatever it is: C = the delay in samples
+    // (rounded up) + 3, so that the spline reads reach the whole of it. The line then
+    // follows its rate (ChgtFreq). Returns 0.
+    int InitAuTaux(float rate, float maxDelayMs);
+    // The highest rate at which such a line holds its longest delay whole; above it, the
+    // line stays as long as at this rate.
+    static constexpr float kTauxPleinMax = 192000.0f;
+    // New rate. A line sized for its rate (InitAuTaux) whose capacity must change
+    // takes a new buffer, zeroed: this allocates, so it is not for the audio thread
+    // (should the allocation fail, the line keeps the buffer it has). Other lines keep
+    // their buffer, capacity and contents.
+    void ChgtFreq(float rate);
+    // Zeroes the samples and re-seeds the bucket-brigade clocks.
+    void ReInitFifo();
+    // Allocates the buffer (zeroed) if none is held.
+    void AllocationFifo();
+    void Fin();
+    void LiberationFifo() { Fin(); }
 
-  void SetTypeInterp(int type) { interpType = type; }
-  void SetTaileBBD(int nbrStages) { stages = nbrStages; }
+    void SetTypeInterp(int type) { interpType = type; }
+    void SetTaileBBD(int nbrStages) { stages = nbrStages; }
 
-  void EntreeFifo(double sample);
-  // The n samples written one after the other.
-  void EntreeFifoBloc(const double* samples, int n);
-  double SortieFifo(float delayMs);
-  double SortieFifoLineaire(float delayMs);
-  // Shares one state over all reads of the line: read it once per written sample.
-  double SortieFifoPasseTout(float delayMs);
-  // Quadratic B-spline centred half a sample after the delay, with inverted
-  // polarity (its weights sum to -1): the delays' own sound.
-  double SortieFifoSpline(float delayMs);
-  // The same spline with positive polarity.
-  double SortieFifoSplineInverse(float delayMs);
-  double SortieFifoTronc(float delayMs);
-  // Block reads at the spline: a caller that writes n samples and then reads
-  // for each of them what a read right after that write would have given.
-  // Reads of up to BlocLisible(delay) samples at delays up to that one find
-  // all their samples still in the line (at least 1; 0 with no buffer).
-  int BlocLisible(float delayMs) const;
-  // Weights of a spline read (sign -1 the delays', +1 the inverse one): the
-  // whole delay in samples and the weights of the samples whole, whole + 1
-  // and whole + 2 before the newest. The single reads above apply them.
-  struct PoidsSpline {
-    int whole;
-    double w0, w1, w2;
-  };
-  PoidsSpline CalculPoidsSpline(float delayMs, double sign) const;
-  // acc[j] += gains[j] * (the read at w after the j-th of the last n writes),
-  // the read computed as the single reads compute it. Samples whose reads
-  // would need more than the line holds (n above BlocLisible) are left out.
-  void AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const;
-  // The same at one gain.
-  void AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const;
-  // The same at a delay per sample (delaysMs[j]).
-  void AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const;
+    void EntreeFifo(double sample);
+    // The n samples written one after the other.
+    void EntreeFifoBloc(const double* samples, int n);
+    double SortieFifo(float delayMs);
+    double SortieFifoLineaire(float delayMs);
+    // Shares one state over all reads of the line: read it once per written sample.
+    double SortieFifoPasseTout(float delayMs);
+    // Quadratic B-spline centred half a sample after the delay, with inverted
+    // polarity (its weights sum to -1): the delays' own sound.
+    double SortieFifoSpline(float delayMs);
+    // The same spline with positive polarity.
+    double SortieFifoSplineInverse(float delayMs);
+    double SortieFifoTronc(float delayMs);
+    // Block reads at the spline: a caller that writes n samples and then reads
+    // for each of them what a read right after that write would have given.
+    // Reads of up to BlocLisible(delay) samples at delays up to that one find
+    // all their samples still in the line (at least 1; 0 with no buffer).
+    int BlocLisible(float delayMs) const;
+    // Weights of a spline read (sign -1 the delays', +1 the inverse one): the
+    // whole delay in samples and the weights of the samples whole, whole + 1
+    // and whole + 2 before the newest. The single reads above apply them.
+    struct PoidsSpline {
+        int whole;
+        double w0, w1, w2;
+    };
+    PoidsSpline CalculPoidsSpline(float delayMs, double sign) const;
+    // acc[j] += gains[j] * (the read at w after the j-th of the last n writes),
+    // the read computed as the single reads compute it. Samples whose reads
+    // would need more than the line holds (n above BlocLisible) are left out.
+    void AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const;
+    // The same at one gain.
+    void AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const;
+    // The same at a delay per sample (delaysMs[j]).
+    void AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const;
 
-  double SortieFifoBBD1(float delayMs) { return SortieBBD(0, delayMs); }
-  double SortieFifoBBD2(float delayMs) { return SortieBBD(1, delayMs); }
-  double SortieFifoBBD3(float delayMs) { return SortieBBD(2, delayMs); }
-  double SortieFifoBBD4(float delayMs) { return SortieBBD(3, delayMs); }
+    double SortieFifoBBD1(float delayMs) { return SortieBBD(0, delayMs); }
+    double SortieFifoBBD2(float delayMs) { return SortieBBD(1, delayMs); }
+    double SortieFifoBBD3(float delayMs) { return SortieBBD(2, delayMs); }
+    double SortieFifoBBD4(float delayMs) { return SortieBBD(3, delayMs); }
 
-  // C, the longest delay plus one, in samples; 0 while no buffer is held.
-  int Capacite() const { return buffer != nullptr ? capacity : 0; }
-  double PhaseBBD(int channel) const;
+    // C, the longest delay plus one, in samples; 0 while no buffer is held.
+    int Capacite() const { return buffer != nullptr ? capacity : 0; }
+    double PhaseBBD(int channel) const;
 
- private:
-  // Whole and fractional delay in samples, the whole part kept within
-  // 0..limit (the fraction is 0 when the delay had to be clamped).
-  void Position(float delayMs, int limit, int* whole, double* frac) const;
-  double Spline(float delayMs, double sign) const;
-  int DebutLisible(int whole, int n) const;
-  double SortieBBD(int channel, float delayMs);
-  void SetFreq(float rate);
-  void SemeHorloges();
-  // Capacity C for a line of `taille` samples; a buffer of that capacity with
-  // the write position at its start; and the whole set-up shared by both Inits.
-  static int CapaciteBornee(float taille);
-  void Prepare(int capacite);
-  void Demarre(float rate, int capacite);
+private:
+    // Whole and fractional delay in samples, the whole part kept within
+    // 0..limit (the fraction is 0 when the delay had to be clamped).
+    void Position(float delayMs, int limit, int* whole, double* frac) const;
+    double Spline(float delayMs, double sign) const;
+    int DebutLisible(int whole, int n) const;
+    double SortieBBD(int channel, float delayMs);
+    void SetFreq(float rate);
+    void SemeHorloges();
+    // Capacity C for a line of `taille` samples; a buffer of that capacity with
+    // the write position at its start; and the whole set-up shared by both Inits.
+    static int CapaciteBornee(float taille);
+    void Prepare(int capacite);
+    void Demarre(float rate, int capacite);
 
-  double* buffer = nullptr;
-  int capacity = 0;
-  int length = 0;
-  int newest = 0;
-  int writePos = 0;
-  int mirrorPos = 0;
-  float sampleRate = 44100.0f;
-  float samplesPerMs = 44.1f;
-  double allpassState = 0.0;
-  double samplePeriod = 1.0 / 44100.0;
-  int interpType = kInterpSpline;
-  double bbdHeld[kNbrBBD] = {};
-  double bbdPhase[kNbrBBD] = {};
-  int stages = 512;
-  // The longest delay of a line sized for its rate (InitAuTaux), 0 for the others.
-  float delaiMaxAuTaux = 0.0f;
+    double* buffer = nullptr;
+    int capacity = 0;
+    int length = 0;
+    int newest = 0;
+    int writePos = 0;
+    int mirrorPos = 0;
+    float sampleRate = 44100.0f;
+    float samplesPerMs = 44.1f;
+    double allpassState = 0.0;
+    double samplePeriod = 1.0 / 44100.0;
+    int interpType = kInterpSpline;
+    double bbdHeld[kNbrBBD] = {};
+    double bbdPhase[kNbrBBD] = {};
+    int stages = 512;
+    // The longest delay of a line sized for its rate (InitAuTaux), 0 for the others.
+    float delaiMaxAuTaux = 0.0f;
 };
 
 #endif

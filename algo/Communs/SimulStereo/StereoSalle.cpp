@@ -15,13 +15,13 @@ constexpr float kVitesseSon = 330.0f;
 // One wall of a built-in room; each coordinate is base + k·s for the studio
 // size s (k is 0 for the fixed rooms 5 to 7).
 struct stMurSalle {
-  float x1, kx1, y1, ky1, x2, kx2, y2, ky2;
-  int side;
+    float x1, kx1, y1, ky1, x2, kx2, y2, ky2;
+    int side;
 };
 struct stSalle {
-  int wallCount;
-  int noObstruction;
-  stMurSalle walls[CStereo::kMaxMurs];
+    int wallCount;
+    int noObstruction;
+    stMurSalle walls[CStereo::kMaxMurs];
 };
 
 // Room 3 is a trapezoid open toward -y: slanted side walls and a back wall;
@@ -32,10 +32,10 @@ constexpr stMurSalle kMursTrapeze[3] = {{-20.0f, -10.0f, -10.0f, 0.0f, -7.0f, -1
 constexpr stMurSalle kMurFace = {-20.0f, -10.0f, -10.0f, 0.0f, 20.0f, 10.0f, -10.0f, 0.0f, 1};
 
 constexpr stSalle Trapeze(bool ferme) {
-  stSalle s{ferme ? 4 : 3, 1, {}};
-  for (int k = 0; k < 3; ++k) s.walls[k] = kMursTrapeze[k];
-  if (ferme) s.walls[3] = kMurFace;
-  return s;
+    stSalle s{ferme ? 4 : 3, 1, {}};
+    for (int k = 0; k < 3; ++k) s.walls[k] = kMursTrapeze[k];
+    if (ferme) s.walls[3] = kMurFace;
+    return s;
 }
 
 constexpr stSalle sSalles[CStereo::kNbrSalles] = {
@@ -52,7 +52,9 @@ constexpr stSalle sSalles[CStereo::kNbrSalles] = {
     Trapeze(false),
     Trapeze(true),
     // 5: a corner.
-    {2, 1, {{-3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 0}, {3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, -1.0f, 0.0f, 0}}},
+    {2,
+     1,
+     {{-3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, 0}, {3.0f, 0.0f, 3.0f, 0.0f, 3.0f, 0.0f, -1.0f, 0.0f, 0}}},
     // 6: a small splayed room.
     {3,
      1,
@@ -75,165 +77,165 @@ constexpr int kSallesStudio = 5;
 }  // namespace
 
 void CStereo::CalculCoeffMurs(Mur* w) {
-  if (w == nullptr) return;
-  const float x1 = w->start.x, y1 = w->start.y;
-  const float x2 = w->end.x, y2 = w->end.y;
-  if (y1 == y2) {
-    w->line = Droite{0.0f, 1.0f, -y1};
-    w->axisX = 0.0f;
-    w->angle = 0.0f;
-  } else if (x1 == x2) {
-    w->line = Droite{1.0f, 0.0f, -x1};
-    w->axisX = x1;
-    w->angle = kDemiPi;
-  } else {
-    const float a = (y1 - y2) / (x2 - x1);
-    w->line = Droite{a, 1.0f, -a * x1 - y1};
-    w->angle = std::atan(-a);
-    w->axisX = -w->line.c / a;
-  }
+    if (w == nullptr) return;
+    const float x1 = w->start.x, y1 = w->start.y;
+    const float x2 = w->end.x, y2 = w->end.y;
+    if (y1 == y2) {
+        w->line = Droite{0.0f, 1.0f, -y1};
+        w->axisX = 0.0f;
+        w->angle = 0.0f;
+    } else if (x1 == x2) {
+        w->line = Droite{1.0f, 0.0f, -x1};
+        w->axisX = x1;
+        w->angle = kDemiPi;
+    } else {
+        const float a = (y1 - y2) / (x2 - x1);
+        w->line = Droite{a, 1.0f, -a * x1 - y1};
+        w->angle = std::atan(-a);
+        w->axisX = -w->line.c / a;
+    }
 }
 
 namespace {
 
 void PoseSalle(CStereo* stereo, CStereo::Salle* salle, const stSalle& modele, float s) {
-  salle->wallCount = modele.wallCount;
-  salle->noObstruction = modele.noObstruction;
-  for (int k = 0; k < modele.wallCount; ++k) {
-    const stMurSalle& m = modele.walls[k];
-    CStereo::Mur& w = salle->walls[k];
-    w.start = CStereo::Coord{m.x1 + m.kx1 * s, m.y1 + m.ky1 * s, 0.0f, 0.0f};
-    w.end = CStereo::Coord{m.x2 + m.kx2 * s, m.y2 + m.ky2 * s, 0.0f, 0.0f};
-    w.side = m.side;
-    stereo->CalculCoeffMurs(&w);
-  }
+    salle->wallCount = modele.wallCount;
+    salle->noObstruction = modele.noObstruction;
+    for (int k = 0; k < modele.wallCount; ++k) {
+        const stMurSalle& m = modele.walls[k];
+        CStereo::Mur& w = salle->walls[k];
+        w.start = CStereo::Coord{m.x1 + m.kx1 * s, m.y1 + m.ky1 * s, 0.0f, 0.0f};
+        w.end = CStereo::Coord{m.x2 + m.kx2 * s, m.y2 + m.ky2 * s, 0.0f, 0.0f};
+        w.side = m.side;
+        stereo->CalculCoeffMurs(&w);
+    }
 }
 
 }  // namespace
 
 void CStereo::CalculStudio() {
-  ++generationSalles;
-  for (int r = 0; r < kSallesStudio; ++r) PoseSalle(this, &rooms[r], sSalles[r], studioSize);
+    ++generationSalles;
+    for (int r = 0; r < kSallesStudio; ++r) PoseSalle(this, &rooms[r], sSalles[r], studioSize);
 }
 
 void CStereo::InitialisationSalles() {
-  studioSize = 0.0f;
-  CalculStudio();
-  for (int r = kSallesStudio; r < kNbrSalles; ++r) PoseSalle(this, &rooms[r], sSalles[r], 0.0f);
+    studioSize = 0.0f;
+    CalculStudio();
+    for (int r = kSallesStudio; r < kNbrSalles; ++r) PoseSalle(this, &rooms[r], sSalles[r], 0.0f);
 }
 
 void CStereo::SetStudioSize(float s) {
-  if (s == studioSize || s != s) return;
-  studioSize = s;
-  CalculStudio();
-  CalculPosition();
+    if (s == studioSize || s != s) return;
+    studioSize = s;
+    CalculStudio();
+    CalculPosition();
 }
 
 void CStereo::SalleCourante() {
-  if (roomType < 0 || roomType >= kNbrSalles) return;
-  walls = rooms[roomType].walls;
-  wallCount = rooms[roomType].wallCount;
-  noObstruction = rooms[roomType].noObstruction;
+    if (roomType < 0 || roomType >= kNbrSalles) return;
+    walls = rooms[roomType].walls;
+    wallCount = rooms[roomType].wallCount;
+    noObstruction = rooms[roomType].noObstruction;
 }
 
 void CStereo::SetRoom(int type, float soundSpeed, int search, float fixedDelay, int polar) {
-  searchMinDelay = search;
-  fixedMinDelay = fixedDelay;
-  polarMode = polar;
-  soundSpeedTarget = soundSpeed >= kSpeedMin ? soundSpeed : kSpeedMin;
-  modified = 1;
-  if (type == roomType) return;
-  roomType = type;
-  soundSpeedCurrent = soundSpeedTarget;
-  for (int i = 0; i < kNbrSources; ++i) {
-    sourceCurrent[i].x = sourceTarget[i].x;
-    sourceCurrent[i].y = sourceTarget[i].y;
-  }
-  for (int m = 0; m < kNbrMicros; ++m) {
-    micro[m][0].x = micro[m][1].x;
-    micro[m][0].y = micro[m][1].y;
-    microAngle[m][0] = microAngle[m][1];
-  }
-  CalculPosition();
+    searchMinDelay = search;
+    fixedMinDelay = fixedDelay;
+    polarMode = polar;
+    soundSpeedTarget = soundSpeed >= kSpeedMin ? soundSpeed : kSpeedMin;
+    modified = 1;
+    if (type == roomType) return;
+    roomType = type;
+    soundSpeedCurrent = soundSpeedTarget;
+    for (int i = 0; i < kNbrSources; ++i) {
+        sourceCurrent[i].x = sourceTarget[i].x;
+        sourceCurrent[i].y = sourceTarget[i].y;
+    }
+    for (int m = 0; m < kNbrMicros; ++m) {
+        micro[m][0].x = micro[m][1].x;
+        micro[m][0].y = micro[m][1].y;
+        microAngle[m][0] = microAngle[m][1];
+    }
+    CalculPosition();
 }
 
 void CStereo::CalculPointsImage(int source) {
-  if (!SourceValide(source)) return;
-  for (int m = 0; m < kNbrMicros; ++m) {
-    EntreesTaps e;
-    std::memset(&e, 0, sizeof e);  // padding included: the records are compared as bytes
-    e.source = sourceCurrent[source];
-    e.microphone = micro[m][0];
-    e.microphoneAngle = microAngle[m][0];
-    e.soundSpeed = soundSpeedCurrent;
-    e.walls = walls;
-    e.wallCount = wallCount;
-    e.noObstruction = noObstruction;
-    e.order = reflectionOrder;
-    e.generation = generationSalles;
-    if (tapsAJour[m][source] != 0 && std::memcmp(&e, &tapsDe[m][source], sizeof e) == 0) continue;
-    tapCount[m][source] = CalculPoints(sourceCurrent[source], micro[m][0], microAngle[m][0], wallCount,
-                                       reflectionOrder, taps[m][source], walls);
-    tapsDe[m][source] = e;
-    tapsAJour[m][source] = 1;
-  }
+    if (!SourceValide(source)) return;
+    for (int m = 0; m < kNbrMicros; ++m) {
+        EntreesTaps e;
+        std::memset(&e, 0, sizeof e);  // padding included: the records are compared as bytes
+        e.source = sourceCurrent[source];
+        e.microphone = micro[m][0];
+        e.microphoneAngle = microAngle[m][0];
+        e.soundSpeed = soundSpeedCurrent;
+        e.walls = walls;
+        e.wallCount = wallCount;
+        e.noObstruction = noObstruction;
+        e.order = reflectionOrder;
+        e.generation = generationSalles;
+        if (tapsAJour[m][source] != 0 && std::memcmp(&e, &tapsDe[m][source], sizeof e) == 0) continue;
+        tapCount[m][source] = CalculPoints(sourceCurrent[source], micro[m][0], microAngle[m][0], wallCount,
+                                           reflectionOrder, taps[m][source], walls);
+        tapsDe[m][source] = e;
+        tapsAJour[m][source] = 1;
+    }
 }
 
 int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle, int nbrWalls, int order,
                           Reflexion* out, const Mur*) {
-  // The walls are always the current room's: the visibility tests read them
-  // from the members.
-  if (out == nullptr || images[0] == nullptr || images[1] == nullptr || images[2] == nullptr) return 0;
-  const int n = nbrWalls < 0 ? 0 : (nbrWalls > kMaxMurs ? kMaxMurs : nbrWalls);
-  if (n > 0 && walls == nullptr) return 0;
-  const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
+    // The walls are always the current room's: the visibility tests read them
+    // from the members.
+    if (out == nullptr || images[0] == nullptr || images[1] == nullptr || images[2] == nullptr) return 0;
+    const int n = nbrWalls < 0 ? 0 : (nbrWalls > kMaxMurs ? kMaxMurs : nbrWalls);
+    if (n > 0 && walls == nullptr) return 0;
+    const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
 
-  // The microphone's axis, and each wall's mirror turn, once for all the taps.
-  const Axe axe{std::cos(static_cast<double>(microphoneAngle)), std::sin(static_cast<double>(microphoneAngle))};
-  Axe miroirs[kMaxMurs];
-  for (int l = 0; l < n; ++l) miroirs[l] = Miroir(walls[l]);
-  PointImage& reel = images[0][0];
-  reel = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
-  Reflexion direct{0.0f, 0, 0.0f, -1};
-  CalculDelai(&reel, &direct, microphone, axe);
-  if (VerificationVisibilite(&reel, microphone, 0) == 0) direct.gain = 0.0f;
-  out[0] = direct;
-  int count = 1;
+    // The microphone's axis, and each wall's mirror turn, once for all the taps.
+    const Axe axe{std::cos(static_cast<double>(microphoneAngle)), std::sin(static_cast<double>(microphoneAngle))};
+    Axe miroirs[kMaxMurs];
+    for (int l = 0; l < n; ++l) miroirs[l] = Miroir(walls[l]);
+    PointImage& reel = images[0][0];
+    reel = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
+    Reflexion direct{0.0f, 0, 0.0f, -1};
+    CalculDelai(&reel, &direct, microphone, axe);
+    if (VerificationVisibilite(&reel, microphone, 0) == 0) direct.gain = 0.0f;
+    out[0] = direct;
+    int count = 1;
 
-  int parents = 1;
-  for (int p = 1; p <= k; ++p) {
-    int running = 0;
-    for (int j = 0; j < parents; ++j) {
-      PointImage& parent = images[p - 1][j];
-      for (int l = 0; l < n; ++l) {
-        PointImage& child = images[p][running];
-        child = PointImage{running, l, parent.index, parent.position, 0};
-        Reflexion tap{0.0f, p, 0.0f, l};
-        if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l, miroirs[l]) != 0) {
-          child.valid = 1;
-          if (VerificationVisibilite(&child, microphone, p) != 0) {
-            CalculDelai(&child, &tap, microphone, axe);
-          } else {
-            child.valid = 0;  // an unheard image has no children
-          }
+    int parents = 1;
+    for (int p = 1; p <= k; ++p) {
+        int running = 0;
+        for (int j = 0; j < parents; ++j) {
+            PointImage& parent = images[p - 1][j];
+            for (int l = 0; l < n; ++l) {
+                PointImage& child = images[p][running];
+                child = PointImage{running, l, parent.index, parent.position, 0};
+                Reflexion tap{0.0f, p, 0.0f, l};
+                if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l, miroirs[l]) != 0) {
+                    child.valid = 1;
+                    if (VerificationVisibilite(&child, microphone, p) != 0) {
+                        CalculDelai(&child, &tap, microphone, axe);
+                    } else {
+                        child.valid = 0;  // an unheard image has no children
+                    }
+                }
+                out[count++] = tap;
+                ++running;
+            }
         }
-        out[count++] = tap;
-        ++running;
-      }
+        parents = running;
     }
-    parents = running;
-  }
-  return count;
+    return count;
 }
 
 int CStereo::CalculImage(const PointImage* from, PointImage* to, int l) {
-  if (walls == nullptr || l < 0 || l >= wallCount) return CalculImage(from, to, l, Axe{1.0, 0.0});
-  return CalculImage(from, to, l, Miroir(walls[l]));
+    if (walls == nullptr || l < 0 || l >= wallCount) return CalculImage(from, to, l, Axe{1.0, 0.0});
+    return CalculImage(from, to, l, Miroir(walls[l]));
 }
 
 CStereo::Axe CStereo::Miroir(const Mur& w) {
-  const double psi = 2.0 * w.angle - kPi;
-  return Axe{std::cos(psi), std::sin(psi)};
+    const double psi = 2.0 * w.angle - kPi;
+    return Axe{std::cos(psi), std::sin(psi)};
 }
 
 // The mirror image of a point across an oblique wall: around the point (x0, 0) where the
@@ -242,47 +244,47 @@ CStereo::Axe CStereo::Miroir(const Mur& w) {
 // phi - pi, with phi = atan(py / (x0 - px)) and rho = (x0 - px) / cos(phi) (so that v =
 // rho (cos phi, sin phi)), written without the angles.
 int CStereo::CalculImage(const PointImage* from, PointImage* to, int l, Axe miroir) {
-  if (from == nullptr || to == nullptr) return 0;
-  if (walls == nullptr || l < 0 || l >= wallCount) {
-    to->valid = 0;
-    return 0;
-  }
-  const Mur& w = walls[l];
-  const float px = from->position.x, py = from->position.y;
-  const float a = w.line.a, b = w.line.b, c = w.line.c;
-  const float x1 = w.start.x, y1 = w.start.y;
-  const float yw = -a * px - c;
-  bool reflechit;
-  if (b == 0.0f) {
-    reflechit = w.side == 0 ? px <= x1 : px >= x1;
-  } else if (a < 0.0f) {
-    reflechit = w.side == 0 ? py >= yw : py <= yw;
-  } else {
-    reflechit = w.side == 0 ? py <= yw : py >= yw;
-  }
-  if (!reflechit) {
-    to->valid = 0;
-    return 0;
-  }
-  Coord& q = to->position;
-  q.radius = q.angle = 0.0f;
-  if (a == 0.0f) {
-    q.x = px;
-    q.y = 2.0f * y1 - py;
-  } else if (b == 0.0f) {
-    q.x = 2.0f * x1 - px;
-    q.y = py;
-  } else {
-    const double x0 = w.axisX;
-    const double vx = x0 - px, vy = py;
-    q.x = static_cast<float>(x0 + (miroir.cosinus * vx - miroir.sinus * vy));
-    q.y = static_cast<float>(miroir.sinus * vx + miroir.cosinus * vy);
-  }
-  return 1;
+    if (from == nullptr || to == nullptr) return 0;
+    if (walls == nullptr || l < 0 || l >= wallCount) {
+        to->valid = 0;
+        return 0;
+    }
+    const Mur& w = walls[l];
+    const float px = from->position.x, py = from->position.y;
+    const float a = w.line.a, b = w.line.b, c = w.line.c;
+    const float x1 = w.start.x, y1 = w.start.y;
+    const float yw = -a * px - c;
+    bool reflechit;
+    if (b == 0.0f) {
+        reflechit = w.side == 0 ? px <= x1 : px >= x1;
+    } else if (a < 0.0f) {
+        reflechit = w.side == 0 ? py >= yw : py <= yw;
+    } else {
+        reflechit = w.side == 0 ? py <= yw : py >= yw;
+    }
+    if (!reflechit) {
+        to->valid = 0;
+        return 0;
+    }
+    Coord& q = to->position;
+    q.radius = q.angle = 0.0f;
+    if (a == 0.0f) {
+        q.x = px;
+        q.y = 2.0f * y1 - py;
+    } else if (b == 0.0f) {
+        q.x = 2.0f * x1 - px;
+        q.y = py;
+    } else {
+        const double x0 = w.axisX;
+        const double vx = x0 - px, vy = py;
+        q.x = static_cast<float>(x0 + (miroir.cosinus * vx - miroir.sinus * vy));
+        q.y = static_cast<float>(miroir.sinus * vx + miroir.cosinus * vy);
+    }
+    return 1;
 }
 
 void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, float mu) const {
-  CalculDelai(image, tap, m, Axe{std::cos(static_cast<double>(mu)), std::sin(static_cast<double>(mu))});
+    CalculDelai(image, tap, m, Axe{std::cos(static_cast<double>(mu)), std::sin(static_cast<double>(mu))});
 }
 
 // The path from the image to the microphone makes an angle theta with +x (from the
@@ -295,126 +297,125 @@ void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, floa
 // adding pi, or taking pi - delta, turns cos(delta) over; and cos(delta / 2), never
 // negative for delta within -pi..pi, is sqrt((1 + cos(delta)) / 2).
 void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, Axe axe) const {
-  if (image == nullptr || tap == nullptr) return;
-  const double px = image->position.x, py = image->position.y;
-  double cosDelta, d;
-  if (m.x == image->position.x) {
-    cosDelta = axe.sinus;  // theta = pi / 2
-    d = std::fabs(py - m.y);
-  } else {
-    const double t = (m.y - py) / (m.x - px);
-    const double s = std::sqrt(1.0 + t * t);
-    d = std::fabs(px - m.x) * s;
-    cosDelta = (axe.cosinus + t * axe.sinus) / s;
-    if (t < 0.0 || (t == 0.0 && m.x > px)) cosDelta = -cosDelta;  // theta + pi, or theta = pi
-  }
-  if (m.y > py) cosDelta = -cosDelta;
-  const double r = d * kVitesseSon / soundSpeedCurrent;
-  if (r == 0.0) {
-    tap->gain = 1.0f;
-    tap->delayMs = 0.0f;
-    return;
-  }
-  const double demi = 0.5 * (1.0 + cosDelta);
-  double g = demi > 0.0 ? std::sqrt(demi) : 0.0;
-  if (g > 0.99) g = 0.99;
-  tap->gain = static_cast<float>(g / r);
-  tap->delayMs = static_cast<float>(r * kMsParMetre);
+    if (image == nullptr || tap == nullptr) return;
+    const double px = image->position.x, py = image->position.y;
+    double cosDelta, d;
+    if (m.x == image->position.x) {
+        cosDelta = axe.sinus;  // theta = pi / 2
+        d = std::fabs(py - m.y);
+    } else {
+        const double t = (m.y - py) / (m.x - px);
+        const double s = std::sqrt(1.0 + t * t);
+        d = std::fabs(px - m.x) * s;
+        cosDelta = (axe.cosinus + t * axe.sinus) / s;
+        if (t < 0.0 || (t == 0.0 && m.x > px)) cosDelta = -cosDelta;  // theta + pi, or theta = pi
+    }
+    if (m.y > py) cosDelta = -cosDelta;
+    const double r = d * kVitesseSon / soundSpeedCurrent;
+    if (r == 0.0) {
+        tap->gain = 1.0f;
+        tap->delayMs = 0.0f;
+        return;
+    }
+    const double demi = 0.5 * (1.0 + cosDelta);
+    double g = demi > 0.0 ? std::sqrt(demi) : 0.0;
+    if (g > 0.99) g = 0.99;
+    tap->gain = static_cast<float>(g / r);
+    tap->delayMs = static_cast<float>(r * kMsParMetre);
 }
 
 int CStereo::VerificationVisibilite(PointImage* image, Coord end, int order) {
-  if (image == nullptr) return 0;
-  Coord hit;
-  Droite line;
-  int ok;
-  if (image->wall < 0) {
-    CalculDroite(&line, end, image->position);
-    hit = image->position;
-    ok = 1;
-  } else {
-    ok = VerificationValidite(image, &end, &hit, &line, image->wall);
-    if (ok == 0) image->valid = 0;
-  }
-  if (ok != 0 && noObstruction == 0) ok = VerificationObstruction(&line, &hit, &end, image->wall);
-  if (ok != 0 && order - 1 >= 0 && order <= kMaxOrdre && images[order - 1] != nullptr) {
-    const int parent = image->parentIndex;
-    const int capacite = order - 1 == 0 ? 1 : kMaxMurs;  // records in use at the parent's order
-    if (parent < 0 || parent >= capacite) return 0;
-    return VerificationVisibilite(&images[order - 1][parent], hit, order - 1);
-  }
-  return ok;
+    if (image == nullptr) return 0;
+    Coord hit;
+    Droite line;
+    int ok;
+    if (image->wall < 0) {
+        CalculDroite(&line, end, image->position);
+        hit = image->position;
+        ok = 1;
+    } else {
+        ok = VerificationValidite(image, &end, &hit, &line, image->wall);
+        if (ok == 0) image->valid = 0;
+    }
+    if (ok != 0 && noObstruction == 0) ok = VerificationObstruction(&line, &hit, &end, image->wall);
+    if (ok != 0 && order - 1 >= 0 && order <= kMaxOrdre && images[order - 1] != nullptr) {
+        const int parent = image->parentIndex;
+        const int capacite = order - 1 == 0 ? 1 : kMaxMurs;  // records in use at the parent's order
+        if (parent < 0 || parent >= capacite) return 0;
+        return VerificationVisibilite(&images[order - 1][parent], hit, order - 1);
+    }
+    return ok;
 }
 
-int CStereo::VerificationValidite(const PointImage* image, const Coord* end, Coord* hit, Droite* line,
-                                  int wall) const {
-  if (image == nullptr || end == nullptr || hit == nullptr || line == nullptr) return 0;
-  if (walls == nullptr || wall < 0 || wall >= wallCount) return 0;
-  const Mur& w = walls[wall];
-  CalculDroite(line, *end, image->position);
-  if (IntersectionDeuxDroites(line, hit, &w.line) == 0) return 0;
-  if (PointElementSegment(hit, &w.start, &w.end) == 0) return 0;
-  return PointElementSegment(hit, &image->position, end);
+int CStereo::VerificationValidite(const PointImage* image, const Coord* end, Coord* hit, Droite* line, int wall) const {
+    if (image == nullptr || end == nullptr || hit == nullptr || line == nullptr) return 0;
+    if (walls == nullptr || wall < 0 || wall >= wallCount) return 0;
+    const Mur& w = walls[wall];
+    CalculDroite(line, *end, image->position);
+    if (IntersectionDeuxDroites(line, hit, &w.line) == 0) return 0;
+    if (PointElementSegment(hit, &w.start, &w.end) == 0) return 0;
+    return PointElementSegment(hit, &image->position, end);
 }
 
 int CStereo::VerificationObstruction(const Droite* line, const Coord* from, const Coord* to, int skip) const {
-  if (walls == nullptr) return 1;
-  for (int k = 0; k < wallCount; ++k) {
-    if (k == skip) continue;
-    const Mur& w = walls[k];
-    Coord x;
-    if (IntersectionDeuxDroites(line, &x, &w.line) != 0 && PointElementSegment(&x, &w.start, &w.end) != 0 &&
-        PointElementSegment(&x, from, to) != 0) {
-      return 0;
+    if (walls == nullptr) return 1;
+    for (int k = 0; k < wallCount; ++k) {
+        if (k == skip) continue;
+        const Mur& w = walls[k];
+        Coord x;
+        if (IntersectionDeuxDroites(line, &x, &w.line) != 0 && PointElementSegment(&x, &w.start, &w.end) != 0 &&
+            PointElementSegment(&x, from, to) != 0) {
+            return 0;
+        }
     }
-  }
-  return 1;
+    return 1;
 }
 
 void CStereo::CalculDroite(Droite* out, Coord p1, Coord p2) {
-  if (p1.x == p2.x) {
-    *out = Droite{1.0f, 0.0f, -p1.x};
-  } else {
-    const float a = (p2.y - p1.y) / (p1.x - p2.x);
-    *out = Droite{a, 1.0f, -a * p1.x - p1.y};
-  }
+    if (p1.x == p2.x) {
+        *out = Droite{1.0f, 0.0f, -p1.x};
+    } else {
+        const float a = (p2.y - p1.y) / (p1.x - p2.x);
+        *out = Droite{a, 1.0f, -a * p1.x - p1.y};
+    }
 }
 
 int CStereo::IntersectionDeuxDroites(const Droite* d1, Coord* out, const Droite* d2) {
-  float x, y;
-  if (d1->b == 0.0f && d2->b == 0.0f) return 0;
-  if (d1->b == 0.0f) {
-    x = -d1->c / d1->a;
-    y = -d2->c - d2->a * x;
-  } else if (d2->b == 0.0f) {
-    x = -d2->c / d2->a;
-    y = -d1->c - d1->a * x;
-  } else {
-    const float da = d2->a - d1->a;
-    if (da == 0.0f) return 0;
-    x = (d1->c - d2->c) / da;
-    y = -d1->c - d1->a * x;
-  }
-  out->x = x;
-  out->y = y;
-  return 1;
+    float x, y;
+    if (d1->b == 0.0f && d2->b == 0.0f) return 0;
+    if (d1->b == 0.0f) {
+        x = -d1->c / d1->a;
+        y = -d2->c - d2->a * x;
+    } else if (d2->b == 0.0f) {
+        x = -d2->c / d2->a;
+        y = -d1->c - d1->a * x;
+    } else {
+        const float da = d2->a - d1->a;
+        if (da == 0.0f) return 0;
+        x = (d1->c - d2->c) / da;
+        y = -d1->c - d1->a * x;
+    }
+    out->x = x;
+    out->y = y;
+    return 1;
 }
 
 int CStereo::PointElementSegment(const Coord* p, const Coord* a, const Coord* b) {
-  float v, u, w;
-  if (a->x == b->x) {
-    v = p->y, u = a->y, w = b->y;
-  } else {
-    v = p->x, u = a->x, w = b->x;
-  }
-  return (u < v && v < w) || (w < v && v < u) ? 1 : 0;
+    float v, u, w;
+    if (a->x == b->x) {
+        v = p->y, u = a->y, w = b->y;
+    } else {
+        v = p->x, u = a->x, w = b->x;
+    }
+    return (u < v && v < w) || (w < v && v < u) ? 1 : 0;
 }
 
 int CStereo::RetournePointsMur(int wall, Coord* start, Coord* end) const {
-  if (walls == nullptr || wall < 0 || wall >= wallCount || start == nullptr || end == nullptr) return 1;
-  const Mur& w = walls[wall];
-  *start = Coord{PositionToMetre(w.start.x), PositionToMetre(w.start.y), 0.0f, 0.0f};
-  *end = Coord{PositionToMetre(w.end.x), PositionToMetre(w.end.y), 0.0f, 0.0f};
-  return 0;
+    if (walls == nullptr || wall < 0 || wall >= wallCount || start == nullptr || end == nullptr) return 1;
+    const Mur& w = walls[wall];
+    *start = Coord{PositionToMetre(w.start.x), PositionToMetre(w.start.y), 0.0f, 0.0f};
+    *end = Coord{PositionToMetre(w.end.x), PositionToMetre(w.end.y), 0.0f, 0.0f};
+    return 0;
 }
 
 float CStereo::PositionToMetre(float x) const { return x * kVitesseSon / soundSpeedTarget; }
@@ -422,16 +423,16 @@ float CStereo::PositionToMetre(float x) const { return x * kVitesseSon / soundSp
 float CStereo::MetreToPosition(float x) const { return x * soundSpeedTarget / kVitesseSon; }
 
 int CStereo::Verification(float x, float y) const {
-  if (walls == nullptr) return 0;
-  for (int k = 0; k < wallCount; ++k) {
-    const Droite& d = walls[k].line;
-    if (d.b == 0.0f) {
-      const float xw = -d.c / d.a;
-      if (xw - kEcartMinimum < x && x < xw + kEcartMinimum) return 1;
-    } else {
-      const float yw = -d.a * x - d.c;
-      if (yw - kEcartMinimum < y && y < yw + kEcartMinimum) return 1;
+    if (walls == nullptr) return 0;
+    for (int k = 0; k < wallCount; ++k) {
+        const Droite& d = walls[k].line;
+        if (d.b == 0.0f) {
+            const float xw = -d.c / d.a;
+            if (xw - kEcartMinimum < x && x < xw + kEcartMinimum) return 1;
+        } else {
+            const float yw = -d.a * x - d.c;
+            if (yw - kEcartMinimum < y && y < yw + kEcartMinimum) return 1;
+        }
     }
-  }
-  return 0;
+    return 0;
 }

@@ -6,7 +6,7 @@
 namespace qsys_test {
 
 CommaLocale::CommaLocale() {
-    static const char* const kCandidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
+    static const char* const kCandidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE",       "fr_FR.UTF-8",
                                               "fr_FR.utf8",  "fr_FR",      "nl_NL.UTF-8", "es_ES.UTF-8"};
     for (const char* name : kCandidates) {
         locale_ = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));

@@ -23,9 +23,9 @@ TEST(SysFloatInt, EveryFloatGivesADefinedInt) {
         {2.9f, 2, 2},
         {-2.9f, -2, -2},
         {16777216.0f, 16777216, 16777216},
-        {2147483520.0f, 2147483520, 2147483520},         // the largest float below 2^31
-        {2147483648.0f, -7, INT_MAX},                     // 2^31: no int holds it
-        {-2147483648.0f, INT_MIN, INT_MIN},               // -2^31 does
+        {2147483520.0f, 2147483520, 2147483520},  // the largest float below 2^31
+        {2147483648.0f, -7, INT_MAX},             // 2^31: no int holds it
+        {-2147483648.0f, INT_MIN, INT_MIN},       // -2^31 does
         {std::nextafter(-2147483648.0f, -inf), -7, INT_MIN},
         {3e38f, -7, INT_MAX},
         {-3e38f, -7, INT_MIN},

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const kVariables[] = {"QUARVIN_PREFERENCES_DIR", "XDG_CONFIG_HOME", "QUARVIN_SUPPORT_DIR",
-                                  "XDG_DATA_HOME", "HOME"};
+const char* const kVariables[] = {"QUARVIN_PREFERENCES_DIR", "XDG_CONFIG_HOME", "QUARVIN_SUPPORT_DIR", "XDG_DATA_HOME",
+                                  "HOME"};
 
 // Saves the variables the folders depend on and puts them back afterwards.
 class SysFolders : public testing::Test {
@@ -55,7 +55,7 @@ const FolderKind kKinds[] = {
 };
 
 struct PrecedenceCase {
-    const char* own;   // null: unset
+    const char* own;  // null: unset
     const char* xdg;
     const char* home;
     const char* expected;  // null: no folder; "~" stands for home + the XDG default
@@ -66,21 +66,21 @@ TEST_F(SysFolders, PrecedenceOfTheVariables) {
         {"/q/own", "/x/xdg", "/h/home", "/q/own"},
         {nullptr, "/x/xdg", "/h/home", "/x/xdg"},
         {"relative/own", "/x/xdg", "/h/home", "/x/xdg"},  // only absolute paths count
-        {"", "", "/h/home", "/h/home~"},                    // empty values are ignored
+        {"", "", "/h/home", "/h/home~"},                  // empty values are ignored
         {nullptr, "xdg", "/h/home", "/h/home~"},
-        {nullptr, nullptr, "/h/home/", "/h/home~"},         // no doubled slash
-        {"/q/own///", nullptr, "/h/home", "/q/own"},        // no trailing slash
+        {nullptr, nullptr, "/h/home/", "/h/home~"},   // no doubled slash
+        {"/q/own///", nullptr, "/h/home", "/q/own"},  // no trailing slash
         {nullptr, "/x/xdg/", nullptr, "/x/xdg"},
         {"/", nullptr, nullptr, "/"},
         {nullptr, nullptr, "/", "~"},
-        {nullptr, nullptr, nullptr, nullptr},               // nowhere to go
+        {nullptr, nullptr, nullptr, nullptr},  // nowhere to go
         {nullptr, nullptr, "home", nullptr},
     };
     for (const FolderKind& kind : kKinds) {
         for (const PrecedenceCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << kind.label << " own " << (c.own ? c.own : "(unset)") << " xdg "
-                                            << (c.xdg ? c.xdg : "(unset)") << " home "
-                                            << (c.home ? c.home : "(unset)"));
+            SCOPED_TRACE(testing::Message()
+                         << kind.label << " own " << (c.own ? c.own : "(unset)") << " xdg "
+                         << (c.xdg ? c.xdg : "(unset)") << " home " << (c.home ? c.home : "(unset)"));
             // Unrelated variables of the other folder must not matter.
             for (const FolderKind& other : kKinds) {
                 setVariable(other.ownVariable, "/elsewhere/own");

@@ -53,10 +53,9 @@ void render(IdleTimer& timer, AudioProbe& probe, int blockSize, double sampleRat
 
 TEST(SysIdleTimer, AudioTicksFallOnTheFirstBlockAtOrAfterTheirFrame) {
     const AudioCase cases[] = {
-        {44100, 0.2, 8820, 1},    {44100, 0.2, 8820, 7},     {44100, 0.2, 8820, 64},
-        {44100, 0.2, 8820, 441},  {44100, 0.2, 8820, 512},   {44100, 0.2, 8820, 4410},
-        {44100, 0.2, 8820, 8820}, {44100, 0.2, 8820, 8821},  {44100, 0.2, 8820, 44100},
-        {48000, 0.25, 12000, 500}, {96000, 0.2, 19200, 1000}, {44100, 0.3, 13230, 256},
+        {44100, 0.2, 8820, 1},     {44100, 0.2, 8820, 7},     {44100, 0.2, 8820, 64},    {44100, 0.2, 8820, 441},
+        {44100, 0.2, 8820, 512},   {44100, 0.2, 8820, 4410},  {44100, 0.2, 8820, 8820},  {44100, 0.2, 8820, 8821},
+        {44100, 0.2, 8820, 44100}, {48000, 0.25, 12000, 500}, {96000, 0.2, 19200, 1000}, {44100, 0.3, 13230, 256},
     };
     for (const AudioCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, interval " << c.interval << " s, blocks of "
@@ -141,11 +140,13 @@ struct LockProbe {
 // Whether some thread holds the lock, asked from a thread of its own (the lock is
 // recursive, so the holder itself would always get it).
 bool heldBySomeone(qsys::UiLock& lock) {
-    return std::async(std::launch::async, [&lock] {
-               if (!lock.try_lock()) return true;
-               lock.unlock();
-               return false;
-           }).get();
+    return std::async(std::launch::async,
+                      [&lock] {
+                          if (!lock.try_lock()) return true;
+                          lock.unlock();
+                          return false;
+                      })
+        .get();
 }
 
 void recordLockedTick(void* user) {
@@ -226,8 +227,8 @@ TEST(SysIdleTimer, ModeFromEnvironment) {
         const char* value;
         Mode mode;
     };
-    const Case cases[] = {{nullptr, Mode::Thread}, {"thread", Mode::Thread}, {"audio", Mode::AudioTime},
-                          {"manual", Mode::Manual}, {"", Mode::Thread},      {"Audio", Mode::Thread},
+    const Case cases[] = {{nullptr, Mode::Thread},    {"thread", Mode::Thread}, {"audio", Mode::AudioTime},
+                          {"manual", Mode::Manual},   {"", Mode::Thread},       {"Audio", Mode::Thread},
                           {"audiotime", Mode::Thread}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");

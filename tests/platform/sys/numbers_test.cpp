@@ -58,23 +58,14 @@ void expectReads(const ReadCase<T> (&cases)[N], T (*read)(const char*, const cha
 
 void expectParses() {
     const ReadCase<double> doubles[] = {
-        {"1.5", 1.5, 3},
-        {"  -2.5e+01#", -25.0, 10},
-        {"0,5", 0.0, 1},  // a comma ends the number
-        {"3.", 3.0, 2},
-        {"#1.0", 0.0, 0},
-        {"", 0.0, 0},
-        {"   ", 0.0, 0},
+        {"1.5", 1.5, 3}, {"  -2.5e+01#", -25.0, 10}, {"0,5", 0.0, 1},  // a comma ends the number
+        {"3.", 3.0, 2},  {"#1.0", 0.0, 0},           {"", 0.0, 0},    {"   ", 0.0, 0},
     };
     expectReads(doubles, qsys::readDouble);
     const ReadCase<long> longs[] = {
-        {"42", 42, 2},
-        {" -17#", -17, 4},
-        {"007", 7, 3},   // base 10, not octal
-        {"0x10", 0, 1},  // not hexadecimal
-        {"1.9", 1, 1},
-        {"x", 0, 0},
-        {"", 0, 0},
+        {"42", 42, 2},  {" -17#", -17, 4}, {"007", 7, 3},  // base 10, not octal
+        {"0x10", 0, 1},                                    // not hexadecimal
+        {"1.9", 1, 1},  {"x", 0, 0},       {"", 0, 0},
     };
     expectReads(longs, qsys::readLong);
     EXPECT_EQ(qsys::readDouble("2.25"), 2.25);  // the end pointer is optional

@@ -45,14 +45,11 @@ struct CopyCase {
 
 TEST(SysText, CopyTextCutsAtTheBufferEdgesAndAlwaysTerminates) {
     const CopyCase cases[] = {
-        {0, "abcd", nullptr},  // no room at all: nothing written
-        {1, "abcd", ""},       // room for the terminator only
-        {5, "abcd", "abcd"},   // exact fit
-        {4, "abcd", "abc"},    // one short
-        {3, "abcd", "ab"},
-        {8, "abcd", "abcd"},
-        {8, "", ""},
-        {8, nullptr, ""},      // null source gives an empty text
+        {0, "abcd", nullptr},                                                      // no room at all: nothing written
+        {1, "abcd", ""},                                                           // room for the terminator only
+        {5, "abcd", "abcd"},                                                       // exact fit
+        {4, "abcd", "abc"},                                                        // one short
+        {3, "abcd", "ab"},    {8, "abcd", "abcd"}, {8, "", ""}, {8, nullptr, ""},  // null source gives an empty text
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " src " << (c.src ? c.src : "(null)"));
@@ -82,7 +79,7 @@ struct FieldCase {
 TEST(SysText, CopyFieldStopsAtTheFieldsEndItsTerminatorOrTheBuffer) {
     const FieldCase cases[] = {
         {16, {{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, "abcd"},  // unterminated: cut at its end
-        {16, {{'a', 'b', 0, 'd'}, {'Z', 'Z', 'Z', 0}}, "ab"},     // terminated within
+        {16, {{'a', 'b', 0, 'd'}, {'Z', 'Z', 'Z', 0}}, "ab"},      // terminated within
         {16, {{0, 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, ""},
         {4, {{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, "abc"},   // cut to the buffer
         {5, {{'a', 'b', 'c', 'd'}, {'Z', 'Z', 'Z', 0}}, "abcd"},  // exact fit
@@ -119,12 +116,10 @@ struct AppendCase {
 
 TEST(SysText, AppendTextStaysWithinTheBuffer) {
     const AppendCase cases[] = {
-        {8, "ab", "cd", "abcd"},
-        {5, "ab", "cd", "abcd"},  // exact fit
-        {4, "ab", "cd", "abc"},   // one short
-        {3, "ab", "cd", "ab"},    // already full
-        {8, "", "cd", "cd"},
-        {8, "ab", nullptr, "ab"},
+        {8, "ab", "cd", "abcd"}, {5, "ab", "cd", "abcd"},  // exact fit
+        {4, "ab", "cd", "abc"},                            // one short
+        {3, "ab", "cd", "ab"},                             // already full
+        {8, "", "cd", "cd"},     {8, "ab", nullptr, "ab"},
     };
     for (const AppendCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " start " << c.start);

@@ -117,19 +117,20 @@ protected:
     void TearDown() override {
         if (record) record->dispatcher(record, effClose, 0, 0, nullptr, 0);
     }
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0) {
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) {
         return record->dispatcher(record, opcode, index, value, ptr, opt);
     }
 
     // Whether some thread other than the caller holds the effect's UI lock.
     bool lockHeldElsewhere() {
         qsys::UiLock& lock = effect->uiLock();
-        return std::async(std::launch::async, [&lock] {
-                   const bool got = lock.try_lock();
-                   if (got) lock.unlock();
-                   return !got;
-               }).get();
+        return std::async(std::launch::async,
+                          [&lock] {
+                              const bool got = lock.try_lock();
+                              if (got) lock.unlock();
+                              return !got;
+                          })
+            .get();
     }
 
     // Runs fn while another thread holds the UI lock; true when fn finished without it.
@@ -160,9 +161,9 @@ TEST_F(LocalEffect, UiOpcodesRunUnderTheLockAudioOpcodesDoNot) {
         bool locked;
     };
     const Case cases[] = {
-        {effOpen, true},          {effGetPlugCategory, true}, {effEditIdle, true},     {effMainsChanged, true},
-        {effGetVendorVersion, true}, {effVendorSpecific, true}, {effProcessEvents, false}, {effStartProcess, false},
-        {effStopProcess, false},
+        {effOpen, true},           {effGetPlugCategory, true},  {effEditIdle, true},
+        {effMainsChanged, true},   {effGetVendorVersion, true}, {effVendorSpecific, true},
+        {effProcessEvents, false}, {effStartProcess, false},    {effStopProcess, false},
     };
     VstEvents events{};
     for (const Case& c : cases) {
@@ -267,9 +268,8 @@ TEST_F(LocalEffect, CloseWithARunningTimerThreadDoesNotDeadlock) {
 
     AEffect* closing = record;
     record = nullptr;
-    auto closed = std::async(std::launch::async, [closing] {
-        closing->dispatcher(closing, effClose, 0, 0, nullptr, 0);
-    });
+    auto closed =
+        std::async(std::launch::async, [closing] { closing->dispatcher(closing, effClose, 0, 0, nullptr, 0); });
     ASSERT_EQ(closed.wait_for(kDeadlockBound), std::future_status::ready);
     EXPECT_EQ(host.traceNames().back(), "~editor");
 }
@@ -288,7 +288,8 @@ TEST_F(LocalEffect, ProcessReplacingDrivesAnAudioTimeTimerAtTheEffectsRate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sampleRate);
         dispatch(effSetSampleRate, 0, 0, nullptr, c.sampleRate);
-        effect->idleTimer().install(qsys::IdleTimer::Mode::AudioTime, 0.2, [](void*) {}, nullptr, &effect->uiLock());
+        effect->idleTimer().install(
+            qsys::IdleTimer::Mode::AudioTime, 0.2, [](void*) {}, nullptr, &effect->uiLock());
         for (int block = 0; block < 10; ++block) record->processReplacing(record, ins, outs, 1024);
         EXPECT_EQ(effect->idleTimer().ticks(), c.ticks);
         effect->idleTimer().remove();

@@ -36,8 +36,7 @@ protected:
         if (effect) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
     }
 
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0) {
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
     VstIntPtr command(Command which, CommandArgs args = {}, float opt = 0) {
@@ -195,8 +194,7 @@ const Route kRoutes[] = {
     {"vst version", effGetVstVersion, 0, 0, Arg::None, 0, nullptr, kVstVersion},
     {"start", effStartProcess, 0, 0, Arg::None, 0, "startProcess", 1},
     {"stop", effStopProcess, 0, 0, Arg::None, 0, "stopProcess", 1},
-    {"midi in channels", effGetNumMidiInputChannels, 0, 0, Arg::None, 0, "getNumMidiInputChannels",
-     kMidiInputChannels},
+    {"midi in channels", effGetNumMidiInputChannels, 0, 0, Arg::None, 0, "getNumMidiInputChannels", kMidiInputChannels},
     {"midi out channels", effGetNumMidiOutputChannels, 0, 0, Arg::None, 0, nullptr, 0},
     {"precision 32", effSetProcessPrecision, 0, kVstProcessPrecision32, Arg::None, 0, nullptr, 1},
     {"precision 64", effSetProcessPrecision, 0, kVstProcessPrecision64, Arg::None, 0, nullptr, 0},
@@ -294,7 +292,7 @@ TEST_F(LoadedEffect, TextsAreCutToTheHostsBuffer) {
         {effGetParamName, 0, "Gain L"},
         {effGetParamName, 1, "Gain R"},
         {effGetParamLabel, 0, "dB"},
-        {effGetParamDisplay, 0, "display "},  // 8 characters
+        {effGetParamDisplay, 0, "display "},                // 8 characters
         {effGetProgramName, 0, "A program name of forty"},  // 23 characters
         {effGetProgramNameIndexed, 0, "A program name of forty"},
         {effGetEffectName, 0, "Test Effect"},
@@ -416,17 +414,9 @@ TEST_F(LoadedEffect, HostParameterValuesAreHeldWithinZeroToOne) {
     };
     // In order: each row reads back what the rows before it left.
     const Cas cas[] = {
-        {0.25f, 0.25f},
-        {1.5f, 1.0f},
-        {nan, 1.0f},
-        {-0.5f, 0.0f},
-        {inf, 0.0f},
-        {100.0f, 1.0f},
-        {-inf, 1.0f},
-        {-std::numeric_limits<float>::max(), 0.0f},
-        {1e-45f, 1e-45f},
-        {1.0f, 1.0f},
-        {0.0f, 0.0f},
+        {0.25f, 0.25f},   {1.5f, 1.0f},   {nan, 1.0f},  {-0.5f, 0.0f},
+        {inf, 0.0f},      {100.0f, 1.0f}, {-inf, 1.0f}, {-std::numeric_limits<float>::max(), 0.0f},
+        {1e-45f, 1e-45f}, {1.0f, 1.0f},   {0.0f, 0.0f},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.envoye);

@@ -17,23 +17,23 @@ constexpr int kSurEch8LongueurLigne = 24;
 constexpr int kSurEch2LongueurLigne = 32;
 
 constexpr float sTableSurEch8ListeFreq[kSurEch8NbrFreq] = {50,  60,  70,  80,  90,   100,  200,  300,  400,  500,
-                                                          600, 700, 800, 900, 1000, 1500, 2000, 2250, 2325, 2500};
-constexpr float sTableSurEch8ListeRes[kSurEch8NbrRes] = {0.0f, 0.1f, 0.5f, 1.0f, 1.5f, 2.0f,  2.5f,  3.0f,  3.1f, 3.2f,
-                                                        3.3f, 3.4f, 3.5f, 3.6f, 3.7f, 3.8f, 3.9f, 3.95f, 3.98f, 4.0f};
+                                                           600, 700, 800, 900, 1000, 1500, 2000, 2250, 2325, 2500};
+constexpr float sTableSurEch8ListeRes[kSurEch8NbrRes] = {0.0f, 0.1f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f,  3.1f,  3.2f,
+                                                         3.3f, 3.4f, 3.5f, 3.6f, 3.7f, 3.8f, 3.9f, 3.95f, 3.98f, 4.0f};
 constexpr float sTableSurEch2ListeFreq[kSurEch2NbrFreq] = {
     10,  20,  30,  40,   50,   60,   70,   80,   90,   100,  200,  300,  400,   500,   600,
     700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 15000, 20000};
-constexpr float sTableSurEch2ListeRes[kSurEch2NbrRes] = {0.0f, 0.1f, 0.5f, 1.0f,  1.5f, 2.0f,  2.5f,
-                                                        3.0f, 3.2f, 3.5f, 3.8f, 3.9f, 3.98f, 4.0f};
+constexpr float sTableSurEch2ListeRes[kSurEch2NbrRes] = {0.0f, 0.1f, 0.5f, 1.0f, 1.5f, 2.0f,  2.5f,
+                                                         3.0f, 3.2f, 3.5f, 3.8f, 3.9f, 3.98f, 4.0f};
 
 // axis[i] - axis[i + 1] (negative), 0 in the last place.
 template <int N>
 struct stDiffAxe {
-  float v[N];
-  constexpr explicit stDiffAxe(const float (&axe)[N]) : v() {
-    for (int i = 0; i + 1 < N; ++i) v[i] = axe[i] - axe[i + 1];
-    v[N - 1] = 0.0f;
-  }
+    float v[N];
+    constexpr explicit stDiffAxe(const float (&axe)[N]) : v() {
+        for (int i = 0; i + 1 < N; ++i) v[i] = axe[i] - axe[i + 1];
+        v[N - 1] = 0.0f;
+    }
 };
 constexpr stDiffAxe<kSurEch8NbrFreq> sTableSurEch8ListeFreqDiff{sTableSurEch8ListeFreq};
 constexpr stDiffAxe<kSurEch8NbrRes> sTableSurEch8ListeResDiff{sTableSurEch8ListeRes};
@@ -52,8 +52,8 @@ extern const float* const sTableSurEch2AdrCSeparationTable[kSurEch2NbrRes];
 // fractions towards the next row (a, at most 1) and column (b; negative below
 // the first 2x frequency, where the lookup extrapolates).
 struct stCellule {
-  int row, col;
-  float a, b;
+    int row, col;
+    float a, b;
 };
 
 // The cell of (f, c). f is held within [50, 2500] (8x) or [4, 10000] (2x); a

@@ -19,302 +19,302 @@
 #include "Communs/Synthese/src/Tables.h"
 
 class CFiltreDynamique {
- public:
-  static constexpr int kNbrSlots = kNbrSlotsModule;
-  static constexpr int kNbrEntrees = 4;
-  // Quality: 0 runs the loop at 8x, any other value at 2x.
-  static constexpr int kQualite8x = 0;
+public:
+    static constexpr int kNbrSlots = kNbrSlotsModule;
+    static constexpr int kNbrEntrees = 4;
+    // Quality: 0 runs the loop at 8x, any other value at 2x.
+    static constexpr int kQualite8x = 0;
 
-  // slots: capacity of each input list (16 in the first plug-in, 8 in the
-  // second), at most kNbrSlots.
-  explicit CFiltreDynamique(int slots = kNbrSlots);
-  ~CFiltreDynamique();
-  CFiltreDynamique(const CFiltreDynamique&) = delete;
-  CFiltreDynamique& operator=(const CFiltreDynamique&) = delete;
+    // slots: capacity of each input list (16 in the first plug-in, 8 in the
+    // second), at most kNbrSlots.
+    explicit CFiltreDynamique(int slots = kNbrSlots);
+    ~CFiltreDynamique();
+    CFiltreDynamique(const CFiltreDynamique&) = delete;
+    CFiltreDynamique& operator=(const CFiltreDynamique&) = delete;
 
-  // Answers 0. A failed allocation or a missing table leaves the filter silent.
-  int Init(float sampleRate, int frameLength, stTable* atanTable, stTable* powerTable);
-  void ChgtFreq(float sampleRate);
-  void Restart();
-  // The running states (loop, drive split, DC blocker, output) back to rest, as
-  // after Init; settings and glides stay.
-  void Efface();
-  void Fin();
+    // Answers 0. A failed allocation or a missing table leaves the filter silent.
+    int Init(float sampleRate, int frameLength, stTable* atanTable, stTable* powerTable);
+    void ChgtFreq(float sampleRate);
+    void Restart();
+    // The running states (loop, drive split, DC blocker, output) back to rest, as
+    // after Init; settings and glides stay.
+    void Efface();
+    void Fin();
 
-  void Actif(int on);
-  int OnOff() const { return enUsage_; }
-  // drive 0..1 (held there); the third argument is not used.
-  void SetFiltre(float cutoffHz, float resonance, float spare, int model, float level, float drive, int driveFlag);
-  void SetTune(float factor);
-  void SetQuality(int quality) { qualite_ = quality; }
-  void SetCompatibiliteV111(int on) { compatibiliteV111_ = on; }
-  // Whether the processor runs the loops' wider build (AVX2 with FMA) and the
-  // environment does not hold QUARVIN_LOOPS=baseline: a filter then takes that build
-  // from Init on; SetBoucleLarge(false) keeps it on the baseline
-  // build (tests compare the two), true goes back to the wider one where it runs.
-  static bool LargeDisponible();
-  void SetBoucleLarge(bool on) { boucleLarge_ = on && LargeDisponible(); }
-  bool BoucleLarge() const { return boucleLarge_; }
+    void Actif(int on);
+    int OnOff() const { return enUsage_; }
+    // drive 0..1 (held there); the third argument is not used.
+    void SetFiltre(float cutoffHz, float resonance, float spare, int model, float level, float drive, int driveFlag);
+    void SetTune(float factor);
+    void SetQuality(int quality) { qualite_ = quality; }
+    void SetCompatibiliteV111(int on) { compatibiliteV111_ = on; }
+    // Whether the processor runs the loops' wider build (AVX2 with FMA) and the
+    // environment does not hold QUARVIN_LOOPS=baseline: a filter then takes that build
+    // from Init on; SetBoucleLarge(false) keeps it on the baseline
+    // build (tests compare the two), true goes back to the wider one where it runs.
+    static bool LargeDisponible();
+    void SetBoucleLarge(bool on) { boucleLarge_ = on && LargeDisponible(); }
+    bool BoucleLarge() const { return boucleLarge_; }
 
-  // Block road: n samples (at most the Init length) of input x gain into the
-  // output buffer; a positive n becomes the frame length.
-  void TraitementBuffer(float* input, float gain, int n);
-  // The block road of two filters at once (the left and right channels):
-  // each gets exactly what its own TraitementBuffer gives. When both run the
-  // block in the same mode, rate and drive placement (over the same block
-  // length and arctangent table), their loops run side by side, sub-sample by
-  // sub-sample, so that the two serial chains overlap; otherwise each runs on
-  // its own.
-  static void TraitementBufferPaire(CFiltreDynamique& a, float* inputA, CFiltreDynamique& b, float* inputB,
-                                    float gain, int n);
-  // The block road cut into parts: DebutTrame once a frame of n samples (the
-  // modulation, the glides and the coefficients that hold for the frame; answers
-  // whether the filter runs it), then Morceau over samples debut .. debut + len - 1
-  // of the frame, in order and as many times as it takes to cover it (input points
-  // at the part's first sample; the output goes to the same samples of the output
-  // buffer), then FinTrame. Whatever the cutting, the frame sounds as one
-  // TraitementBuffer of n samples does.
-  bool DebutTrame(int n);
-  void Morceau(const float* input, float gain, int debut, int len);
-  void FinTrame();
-  // Morceau of two filters at once, side by side when they can (see TraitementBufferPaire).
-  static void MorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
-                           float gain, int debut, int len);
-  // Whether b's modulation inputs read a's output: b must then wait for a's
-  // whole block, and the two cannot run side by side.
-  bool LitSortieDe(const CFiltreDynamique& a) const;
-  // Block road on the sum of input 1's connections.
-  void Traitement();
-  // Per-sample road: once a frame, then each sample i of the frame, then once.
-  void InitTraitementFiltre();
-  float TraitementFiltreEch(float x, int i);
-  void FinTraitementFiltre();
+    // Block road: n samples (at most the Init length) of input x gain into the
+    // output buffer; a positive n becomes the frame length.
+    void TraitementBuffer(float* input, float gain, int n);
+    // The block road of two filters at once (the left and right channels):
+    // each gets exactly what its own TraitementBuffer gives. When both run the
+    // block in the same mode, rate and drive placement (over the same block
+    // length and arctangent table), their loops run side by side, sub-sample by
+    // sub-sample, so that the two serial chains overlap; otherwise each runs on
+    // its own.
+    static void TraitementBufferPaire(CFiltreDynamique& a, float* inputA, CFiltreDynamique& b, float* inputB,
+                                      float gain, int n);
+    // The block road cut into parts: DebutTrame once a frame of n samples (the
+    // modulation, the glides and the coefficients that hold for the frame; answers
+    // whether the filter runs it), then Morceau over samples debut .. debut + len - 1
+    // of the frame, in order and as many times as it takes to cover it (input points
+    // at the part's first sample; the output goes to the same samples of the output
+    // buffer), then FinTrame. Whatever the cutting, the frame sounds as one
+    // TraitementBuffer of n samples does.
+    bool DebutTrame(int n);
+    void Morceau(const float* input, float gain, int debut, int len);
+    void FinTrame();
+    // Morceau of two filters at once, side by side when they can (see TraitementBufferPaire).
+    static void MorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
+                             float gain, int debut, int len);
+    // Whether b's modulation inputs read a's output: b must then wait for a's
+    // whole block, and the two cannot run side by side.
+    bool LitSortieDe(const CFiltreDynamique& a) const;
+    // Block road on the sum of input 1's connections.
+    void Traitement();
+    // Per-sample road: once a frame, then each sample i of the frame, then once.
+    void InitTraitementFiltre();
+    float TraitementFiltreEch(float x, int i);
+    void FinTraitementFiltre();
 
-  int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
-  void AmountConnectionEntree(int identifier, int input, int spare, float amount);
-  void DeconnectionEntree(int input, int identifier);
-  stEchangeAudio* GetStructureEchangeSortie();
-  void LibereStructureEchangeSortie();
+    int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
+    void AmountConnectionEntree(int identifier, int input, int spare, float amount);
+    void DeconnectionEntree(int input, int identifier);
+    stEchangeAudio* GetStructureEchangeSortie();
+    void LibereStructureEchangeSortie();
 
-  // Number of filters alive in the process.
-  static int NombreInstances();
+    // Number of filters alive in the process.
+    static int NombreInstances();
 
-  static void FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37f); }
-  static void FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
+    static void FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37f); }
+    static void FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
 
-  // The drive split at 504 Hz: a1, a2 shared, band-pass b0 (b1 = 0, b2 = -b0),
-  // band-reject r0, r1 (= a1), r2 (= r0). The two add up to the identity.
-  struct stCoeffDrive {
-    double a1, a2, b0, b2, r0, r1, r2;
-  };
-  // Readings for tests and tools.
-  const stCoeffDrive& CoeffDrive() const { return drive_; }
-  double CoeffLissage(int which) const;  // 0: k 2 ms, 1: k 10 ms, 2: K 10 ms, 3: K 30 ms
-  int CompteurVeille() const { return compteurVeille_; }
-  float CutoffCourant() const { return cutoff_; }
-  float ResonanceCourante() const { return resonance_; }
-  double ResonanceEffective() const { return resonanceEffective_; }
-  double DriveLisse() const { return driveLisse_; }
-  float Derive() const { return derive_; }
-  int LongueurTrame() const { return longueurTrame_; }
-  const float* BufferModulation(int input) const;
-  // The loop's coefficients for a modulated cutoff fc and resonance c in the
-  // current mode and quality (what the per-sample step computes).
-  CEM3320::stCoeffBoucle Coefficients(double fc, double c) const;
-  // Largest magnitude among the recursive states (loop, extra section,
-  // upsampler, drive split, DC blocker); NaN when one is.
-  double EtatMax() const;
-  // The loop's second section's last output.
-  double SortieBoucle() const { return boucle_.y21; }
-  double AtanL(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
+    // The drive split at 504 Hz: a1, a2 shared, band-pass b0 (b1 = 0, b2 = -b0),
+    // band-reject r0, r1 (= a1), r2 (= r0). The two add up to the identity.
+    struct stCoeffDrive {
+        double a1, a2, b0, b2, r0, r1, r2;
+    };
+    // Readings for tests and tools.
+    const stCoeffDrive& CoeffDrive() const { return drive_; }
+    double CoeffLissage(int which) const;  // 0: k 2 ms, 1: k 10 ms, 2: K 10 ms, 3: K 30 ms
+    int CompteurVeille() const { return compteurVeille_; }
+    float CutoffCourant() const { return cutoff_; }
+    float ResonanceCourante() const { return resonance_; }
+    double ResonanceEffective() const { return resonanceEffective_; }
+    double DriveLisse() const { return driveLisse_; }
+    float Derive() const { return derive_; }
+    int LongueurTrame() const { return longueurTrame_; }
+    const float* BufferModulation(int input) const;
+    // The loop's coefficients for a modulated cutoff fc and resonance c in the
+    // current mode and quality (what the per-sample step computes).
+    CEM3320::stCoeffBoucle Coefficients(double fc, double c) const;
+    // Largest magnitude among the recursive states (loop, extra section,
+    // upsampler, drive split, DC blocker); NaN when one is.
+    double EtatMax() const;
+    // The loop's second section's last output.
+    double SortieBoucle() const { return boucle_.y21; }
+    double AtanL(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
-  // The plain 12 dB path: one second-order section designed from the
-  // table-driven low-pass (a shelf fitted to it, looked up by frequency and
-  // resonance), run over the block buffer with gliding coefficients. No mode
-  // runs it; it is complete all the same.
-  void Filtre12Db();
-  // Designs the section for sample i of the block; answers whether input 2 has
-  // a per-sample source (the design then follows every sample).
-  int CalculCoeffIIR(int i);
-  void InitParamTableLp();
-  void RechercheInterpolation2D(const int* type, const float* freq, const float* gain, const float* q2,
-                                const float* q1, int resCount, int freqCount);
-  void CalculCoefficientIIR(float frequency, float q1, float q2, float gainDb, int designType, Coefficients12dB* c);
-  // Power-table lookup over -range..range, never past the last point.
-  static double lookup_table(double x, const double* values, int count, double range, double scale, double low,
-                             double high);
-  double LookupPuissance(double x) const;
-  const Coefficients12dB& Section12dB() const { return coeff12dB_; }
-  const double* CoefficientsCourants12dB() const { return coeff12Courant_; }
-  float FrequenceVoulue12dB() const { return freq12Voulue_; }
-  float QVoulu12dB() const { return q12Voulu_; }
-  int IndexResonance12dB() const { return indexRes12_; }
-  float FractionResonance12dB() const { return fracRes12_; }
-  const stJeuParam12dB& JeuTable12dB() const { return jeuTable12_; }
-  const CFiltrage12dB& Filtrage12dB() const { return filtre12dB_; }
+    // The plain 12 dB path: one second-order section designed from the
+    // table-driven low-pass (a shelf fitted to it, looked up by frequency and
+    // resonance), run over the block buffer with gliding coefficients. No mode
+    // runs it; it is complete all the same.
+    void Filtre12Db();
+    // Designs the section for sample i of the block; answers whether input 2 has
+    // a per-sample source (the design then follows every sample).
+    int CalculCoeffIIR(int i);
+    void InitParamTableLp();
+    void RechercheInterpolation2D(const int* type, const float* freq, const float* gain, const float* q2,
+                                  const float* q1, int resCount, int freqCount);
+    void CalculCoefficientIIR(float frequency, float q1, float q2, float gainDb, int designType, Coefficients12dB* c);
+    // Power-table lookup over -range..range, never past the last point.
+    static double lookup_table(double x, const double* values, int count, double range, double scale, double low,
+                               double high);
+    double LookupPuissance(double x) const;
+    const Coefficients12dB& Section12dB() const { return coeff12dB_; }
+    const double* CoefficientsCourants12dB() const { return coeff12Courant_; }
+    float FrequenceVoulue12dB() const { return freq12Voulue_; }
+    float QVoulu12dB() const { return q12Voulu_; }
+    int IndexResonance12dB() const { return indexRes12_; }
+    float FractionResonance12dB() const { return fracRes12_; }
+    const stJeuParam12dB& JeuTable12dB() const { return jeuTable12_; }
+    const CFiltrage12dB& Filtrage12dB() const { return filtre12dB_; }
 
- private:
-  struct stEntrees {
-    stEntree slot[kNbrSlots];
-    float courant[kNbrSlots];  // running amounts
-    int count;
-  };
-  struct stEtatBoucle {
-    double v1, v2;        // first section input
-    double y11, y12;      // first section output
-    double y21, y22;      // second section output
-    double ein1, ein2;    // extra section input
-    double e1, e2;        // extra section output
-    double x1, x2;        // upsampler history
-  };
-  struct stEtatDrive {
-    double bpIn1, bpIn2, bpOut1, bpOut2;
-    double brIn1, brIn2, brOut1, brOut2;
-  };
+private:
+    struct stEntrees {
+        stEntree slot[kNbrSlots];
+        float courant[kNbrSlots];  // running amounts
+        int count;
+    };
+    struct stEtatBoucle {
+        double v1, v2;      // first section input
+        double y11, y12;    // first section output
+        double y21, y22;    // second section output
+        double ein1, ein2;  // extra section input
+        double e1, e2;      // extra section output
+        double x1, x2;      // upsampler history
+    };
+    struct stEtatDrive {
+        double bpIn1, bpIn2, bpOut1, bpOut2;
+        double brIn1, brIn2, brOut1, brOut2;
+    };
 
-  stEntrees* Entree(int input);
-  bool Modulation(stEntrees& e, float* buffer, float* lisse);
-  bool TraitementModulation();
-  bool Pret() const;
-  float BloqueurDC(double s);
-  // One step of the DC blocker whose state is etat (the filter's own, or a loop's copy).
-  float PasDC(float& etat, double s) const;
-  bool EffaceSiArrete();
-  // The input of samples debut .. debut + len - 1, DC-blocked, into the output buffer.
-  void EntreeMorceau(const float* input, float gain, int debut, int len);
-  static void EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
-                                 float gain, int debut, int len);
-  void TraitementFiltre();
-  void FinFiltre();
-  void PasDeBloc();
-  void ChienDeGarde();
-  void GardeEtats();
-  void EffaceEtats();
-  void RafraichitChemin12dB();
-  void ReprendReglages();
+    stEntrees* Entree(int input);
+    bool Modulation(stEntrees& e, float* buffer, float* lisse);
+    bool TraitementModulation();
+    bool Pret() const;
+    float BloqueurDC(double s);
+    // One step of the DC blocker whose state is etat (the filter's own, or a loop's copy).
+    float PasDC(float& etat, double s) const;
+    bool EffaceSiArrete();
+    // The input of samples debut .. debut + len - 1, DC-blocked, into the output buffer.
+    void EntreeMorceau(const float* input, float gain, int debut, int len);
+    static void EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
+                                   float gain, int debut, int len);
+    void TraitementFiltre();
+    void FinFiltre();
+    void PasDeBloc();
+    void ChienDeGarde();
+    void GardeEtats();
+    void EffaceEtats();
+    void RafraichitChemin12dB();
+    void ReprendReglages();
 
-  // Per-mode work (FiltreCEM3320.cpp).
-  void CalculCoeffFiltreDrive();
-  double Drive(double s);
-  void InitCalculEM3320();
-  void CalculFiltreCEM3320();
-  // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1.
-  void PreparationCEM3320();
-  void BoucleCEM3320(int debut, int len);
-  float CalculFiltreCEM3320_Ech(float x, int i);
-  // Coefficients derived once for a block whose cutoff modulation holds one value.
-  struct stCoeffBloc {
-    CEM3320::stCoeffBoucle k;
-    bool bruit;  // the loop is fed back: the resonance noise goes into the input
-  };
-  template <int kMode, int kSurEch, bool kFma>
-  float CalculFiltreCEM3320_Ech(float x, int i, const stCoeffBloc* bloc);
-  // One sample through the loop in steps (before, the sub-samples, after), so
-  // that two filters can run their sub-samples side by side.
-  template <int kMode, int kSurEch, bool kFma>
-  struct stPas;
-  // The block's fixed coefficients into bloc when its cutoff modulation holds
-  // one value; answers &bloc then, nullptr when they follow every sample.
-  template <int kMode, int kSurEch>
-  const stCoeffBloc* CoeffBloc(stCoeffBloc& bloc) const;
-  static void BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len);
-  template <int kMode, int kSurEch>
-  void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
-  template <int kMode, int kSurEch>
-  bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k) const;
-  double BruitEntree() const;
-  double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
+    // Per-mode work (FiltreCEM3320.cpp).
+    void CalculCoeffFiltreDrive();
+    double Drive(double s);
+    void InitCalculEM3320();
+    void CalculFiltreCEM3320();
+    // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1.
+    void PreparationCEM3320();
+    void BoucleCEM3320(int debut, int len);
+    float CalculFiltreCEM3320_Ech(float x, int i);
+    // Coefficients derived once for a block whose cutoff modulation holds one value.
+    struct stCoeffBloc {
+        CEM3320::stCoeffBoucle k;
+        bool bruit;  // the loop is fed back: the resonance noise goes into the input
+    };
+    template <int kMode, int kSurEch, bool kFma>
+    float CalculFiltreCEM3320_Ech(float x, int i, const stCoeffBloc* bloc);
+    // One sample through the loop in steps (before, the sub-samples, after), so
+    // that two filters can run their sub-samples side by side.
+    template <int kMode, int kSurEch, bool kFma>
+    struct stPas;
+    // The block's fixed coefficients into bloc when its cutoff modulation holds
+    // one value; answers &bloc then, nullptr when they follow every sample.
+    template <int kMode, int kSurEch>
+    const stCoeffBloc* CoeffBloc(stCoeffBloc& bloc) const;
+    static void BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len);
+    template <int kMode, int kSurEch>
+    void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
+    template <int kMode, int kSurEch>
+    bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k) const;
+    double BruitEntree() const;
+    double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
-  // Rate and frame.
-  float spms_ = 44.1f;
-  float fs_ = 44100.0f;
-  double demiT_ = 0.5 / 44100.0;
-  double demiT2_ = demiT_ * demiT_;
-  float periode_ = 1.0f / 44100.0f;
-  int longueurTrame_ = 0;
-  int longueurMax_ = 0;  // the length given to Init: no road goes past it
-  float rapport44_ = 1.0f;
-  float tune_ = 1.0f;
-  int compatibiliteV111_ = 0;
-  int qualite_ = kQualite8x;
-  bool boucleLarge_ = false;
-  // Inputs 1 audio, 2 cutoff (semitones), 3 resonance, 4 drive.
-  int nbrSlots_;
-  stEntrees entrees_[kNbrEntrees];
-  // Silent record.
-  stSortieEchange silence_;
-  // Smoothing.
-  float k2_ = 0.0f, k10_ = 0.0f, K10_ = 0.0f, K30_ = 0.0f;
-  // Flags.
-  int actif_ = 0;
-  int enUsage_ = 0;
-  int aTourne_ = 0;
-  // Output record and block buffer.
-  stSortieEchange sortie_;
-  // Settings and running values.
-  float resonance_ = 0.707f, resonanceCible_ = 0.707f;
-  float cutoffCible_ = 1000.0f, cutoff_ = 1000.0f;
-  float level_ = 1.0f, levelCible_ = 1.0f;
-  double levelLisse_ = 1.0;
-  float etatDC_ = 0.0f;
-  float poleDC_ = 0.0f, unMoinsPoleDC_ = 1.0f;
-  // The table-driven 12 dB filter, set up and handed the rate, never run.
-  CFiltrage12dB filtre12dB_;
-  // The 12 dB path: lookup state, wanted values, the design values found in
-  // the tables, the designed section, the working design set; the block's
-  // effective resonance.
-  int indexFreq12_ = 0, indexRes12_ = 0;
-  float fracFreq12_ = 0.0f, fracRes12_ = 0.0f;
-  float q12Voulu_ = 0.7f, freq12Voulue_ = 1000.0f, gainDefaut12_ = 0.0f;
-  stJeuParam12dB jeuTable12_{0.7f, 0.7f, 1000.0f, 1.0f, 7};
-  Coefficients12dB coeff12dB_{};
-  CConception12dB conception12dB_;
-  double resonanceEffective_ = 0.0;
-  // The 12 dB path's states x1, x2, y1, y2 and running a1, a2, b0, b1, b2;
-  // the watchdog and the loop.
-  double etat12dB_[4] = {};
-  double coeff12Courant_[5] = {0.0, 0.0, 1.0, 0.0, 0.0};
-  int compteurVeille_ = 0;
-  stEtatBoucle boucle_{};
-  double bruitQuartique_ = 0.0;
-  stCoeffDrive drive_{};
-  stEtatDrive etatDrive_{};
-  // Modulation buffers of inputs 2, 3, 4 and their smoothed control sums.
-  float* modulation_[3] = {nullptr, nullptr, nullptr};
-  float lisseControle_[3] = {0.0f, 0.0f, 0.0f};
-  int cutoffParEchantillon_ = 0;
-  // The frame under way (DebutTrame to FinTrame) and, when its cutoff modulation
-  // holds one value, the coefficients every sample of it takes.
-  int trameEnCours_ = 0;
-  stCoeffBloc blocTrame_{};
-  int blocTrameFixe_ = 0;
-  // Mode and noise.
-  int mode_ = CEM3320::kModeLP12;
-  int modeBloc_ = CEM3320::kModeLP12;
-  int qualiteBloc_ = kQualite8x;
-  double bruit_ = 0.1;
-  double facteurBruit_ = 0.999;
-  // Drift.
-  float coeffDerive_ = 2e-6f;
-  float profondeurDerive_ = 1.0f;
-  double chaos_ = 0.1;
-  double mu_ = 1.0;
-  float derive_ = 0.0f;
-  // Drive.
-  float driveCible_ = 0.1f;
-  float driveReglage_ = 0.1f;
-  double driveLisse_ = 0.1;
-  int driveAvant_ = 1;
-  // Tables.
-  const double* tableAtan_ = nullptr;
-  const double* segmentsAtan_ = nullptr;  // its intervals as lines, for the loop's feedback
-  const double* tablePow_ = nullptr;
-  int tablePowPoints_ = 0;
-  double tablePowRange_ = 0.0, tablePowScale_ = 0.0, tablePowBas_ = 0.0, tablePowHaut_ = 0.0;
-  // Normalisers of the block.
-  double invAtanDrive_ = 1.0, invAtan01_ = 1.0;
-  // Fast maths helpers.
-  COptimFunction maths_;
+    // Rate and frame.
+    float spms_ = 44.1f;
+    float fs_ = 44100.0f;
+    double demiT_ = 0.5 / 44100.0;
+    double demiT2_ = demiT_ * demiT_;
+    float periode_ = 1.0f / 44100.0f;
+    int longueurTrame_ = 0;
+    int longueurMax_ = 0;  // the length given to Init: no road goes past it
+    float rapport44_ = 1.0f;
+    float tune_ = 1.0f;
+    int compatibiliteV111_ = 0;
+    int qualite_ = kQualite8x;
+    bool boucleLarge_ = false;
+    // Inputs 1 audio, 2 cutoff (semitones), 3 resonance, 4 drive.
+    int nbrSlots_;
+    stEntrees entrees_[kNbrEntrees];
+    // Silent record.
+    stSortieEchange silence_;
+    // Smoothing.
+    float k2_ = 0.0f, k10_ = 0.0f, K10_ = 0.0f, K30_ = 0.0f;
+    // Flags.
+    int actif_ = 0;
+    int enUsage_ = 0;
+    int aTourne_ = 0;
+    // Output record and block buffer.
+    stSortieEchange sortie_;
+    // Settings and running values.
+    float resonance_ = 0.707f, resonanceCible_ = 0.707f;
+    float cutoffCible_ = 1000.0f, cutoff_ = 1000.0f;
+    float level_ = 1.0f, levelCible_ = 1.0f;
+    double levelLisse_ = 1.0;
+    float etatDC_ = 0.0f;
+    float poleDC_ = 0.0f, unMoinsPoleDC_ = 1.0f;
+    // The table-driven 12 dB filter, set up and handed the rate, never run.
+    CFiltrage12dB filtre12dB_;
+    // The 12 dB path: lookup state, wanted values, the design values found in
+    // the tables, the designed section, the working design set; the block's
+    // effective resonance.
+    int indexFreq12_ = 0, indexRes12_ = 0;
+    float fracFreq12_ = 0.0f, fracRes12_ = 0.0f;
+    float q12Voulu_ = 0.7f, freq12Voulue_ = 1000.0f, gainDefaut12_ = 0.0f;
+    stJeuParam12dB jeuTable12_{0.7f, 0.7f, 1000.0f, 1.0f, 7};
+    Coefficients12dB coeff12dB_{};
+    CConception12dB conception12dB_;
+    double resonanceEffective_ = 0.0;
+    // The 12 dB path's states x1, x2, y1, y2 and running a1, a2, b0, b1, b2;
+    // the watchdog and the loop.
+    double etat12dB_[4] = {};
+    double coeff12Courant_[5] = {0.0, 0.0, 1.0, 0.0, 0.0};
+    int compteurVeille_ = 0;
+    stEtatBoucle boucle_{};
+    double bruitQuartique_ = 0.0;
+    stCoeffDrive drive_{};
+    stEtatDrive etatDrive_{};
+    // Modulation buffers of inputs 2, 3, 4 and their smoothed control sums.
+    float* modulation_[3] = {nullptr, nullptr, nullptr};
+    float lisseControle_[3] = {0.0f, 0.0f, 0.0f};
+    int cutoffParEchantillon_ = 0;
+    // The frame under way (DebutTrame to FinTrame) and, when its cutoff modulation
+    // holds one value, the coefficients every sample of it takes.
+    int trameEnCours_ = 0;
+    stCoeffBloc blocTrame_{};
+    int blocTrameFixe_ = 0;
+    // Mode and noise.
+    int mode_ = CEM3320::kModeLP12;
+    int modeBloc_ = CEM3320::kModeLP12;
+    int qualiteBloc_ = kQualite8x;
+    double bruit_ = 0.1;
+    double facteurBruit_ = 0.999;
+    // Drift.
+    float coeffDerive_ = 2e-6f;
+    float profondeurDerive_ = 1.0f;
+    double chaos_ = 0.1;
+    double mu_ = 1.0;
+    float derive_ = 0.0f;
+    // Drive.
+    float driveCible_ = 0.1f;
+    float driveReglage_ = 0.1f;
+    double driveLisse_ = 0.1;
+    int driveAvant_ = 1;
+    // Tables.
+    const double* tableAtan_ = nullptr;
+    const double* segmentsAtan_ = nullptr;  // its intervals as lines, for the loop's feedback
+    const double* tablePow_ = nullptr;
+    int tablePowPoints_ = 0;
+    double tablePowRange_ = 0.0, tablePowScale_ = 0.0, tablePowBas_ = 0.0, tablePowHaut_ = 0.0;
+    // Normalisers of the block.
+    double invAtanDrive_ = 1.0, invAtan01_ = 1.0;
+    // Fast maths helpers.
+    COptimFunction maths_;
 };
 
 #endif

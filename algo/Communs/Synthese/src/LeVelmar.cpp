@@ -7,8 +7,9 @@ namespace {
 
 // Modes of outputs 1..7: triggers, gate and raw levels are control values,
 // the smoothed levels (5 and 7) are per sample.
-constexpr int kModeSortie[CLeVelmar::kNbrSorties] = {kModeControle, kModeControle, kModeControle, kModeControle,
-                                                     kModeParEchantillon, kModeControle, kModeParEchantillon};
+constexpr int kModeSortie[CLeVelmar::kNbrSorties] = {kModeControle,      kModeControle,       kModeControle,
+                                                     kModeControle,      kModeParEchantillon, kModeControle,
+                                                     kModeParEchantillon};
 
 // A trigger or gate input counts as on above this sum.
 constexpr float kSeuilTrigg = 0.4f;
@@ -17,384 +18,384 @@ constexpr float kTempsMinMs = 0.1f;
 
 // Per-sample one-pole coefficient for a time of ms; a time of no length jumps at once.
 float Coefficient(float ms, float samplesPerMs) {
-  const double echantillons = static_cast<double>(ms) * samplesPerMs;
-  return echantillons > 0.0 ? static_cast<float>(1.0 - std::exp(-1.0 / echantillons)) : 1.0f;
+    const double echantillons = static_cast<double>(ms) * samplesPerMs;
+    return echantillons > 0.0 ? static_cast<float>(1.0 - std::exp(-1.0 / echantillons)) : 1.0f;
 }
 
 // Sum of the sources' first floats, amounts ignored: how trigger inputs read.
 template <int N>
 float SommeTrigg(const stListeEntrees<N>* liste) {
-  float somme = 0.0f;
-  for (int k = 0; k < liste->count; ++k) {
-    const stEchangeAudio* source = liste->slot[k].source;
-    if (source != nullptr && source->buffer != nullptr) somme += source->buffer[0];
-  }
-  return somme;
+    float somme = 0.0f;
+    for (int k = 0; k < liste->count; ++k) {
+        const stEchangeAudio* source = liste->slot[k].source;
+        if (source != nullptr && source->buffer != nullptr) somme += source->buffer[0];
+    }
+    return somme;
 }
 
 }  // namespace
 
 int CLeVelmar::Init(float sampleRate, int frameLength) {
-  initialise_ = 0;
-  frameLength_ = frameLength;
-  sampleRate_ = sampleRate;
-  samplesPerMs_ = sampleRate / 1000.0f;
-  horloge_.Init(sampleRate, 4, 1);
-  placement_ = -1.0;
-  positionFin_ = horloge_.Position();
-  tournait_ = horloge_.Running();
-  for (int j = 0; j < kNbrLocators; ++j) {
-    locStart_[j] = locEnd_[j] = -1.0;
-    // Positions of the start fractions at the initial loop length: a locator
-    // never programmed then never bounds an inverted window.
-    locStartSamples_[j] = locEndSamples_[j] = -1.0 * horloge_.LongueurMasque();
-    locLevel1_[j] = 0.75f;
-    locLevel2_[j] = 0.25f;
-    locOn_[j] = 0;
-    locOpen_[j] = 0;
-  }
-  invert_ = 0;
-  maskOn_ = 1;
-  attack1_.ms = attack2_.ms = 5.0f;
-  release1_.ms = release2_.ms = 10.0f;
-  Coefficients();
-  level1Smoothed_ = 0.75f;
-  level2Smoothed_ = 0.25f;
+    initialise_ = 0;
+    frameLength_ = frameLength;
+    sampleRate_ = sampleRate;
+    samplesPerMs_ = sampleRate / 1000.0f;
+    horloge_.Init(sampleRate, 4, 1);
+    placement_ = -1.0;
+    positionFin_ = horloge_.Position();
+    tournait_ = horloge_.Running();
+    for (int j = 0; j < kNbrLocators; ++j) {
+        locStart_[j] = locEnd_[j] = -1.0;
+        // Positions of the start fractions at the initial loop length: a locator
+        // never programmed then never bounds an inverted window.
+        locStartSamples_[j] = locEndSamples_[j] = -1.0 * horloge_.LongueurMasque();
+        locLevel1_[j] = 0.75f;
+        locLevel2_[j] = 0.25f;
+        locOn_[j] = 0;
+        locOpen_[j] = 0;
+    }
+    invert_ = 0;
+    maskOn_ = 1;
+    attack1_.ms = attack2_.ms = 5.0f;
+    release1_.ms = release2_.ms = 10.0f;
+    Coefficients();
+    level1Smoothed_ = 0.75f;
+    level2Smoothed_ = 0.25f;
 
-  silentOutput_.Init(kModeParEchantillon, frameLength);
-  sorties_.Init(kModeSortie, frameLength);
-  entrees_.Vide(&silentOutput_.record);
-  bool complet = silentOutput_.buffer != nullptr;
-  for (int s = 1; s <= kNbrSorties; ++s) complet = complet && sorties_.Sortie(s)->buffer != nullptr;
-  if (!complet) {
-    Fin();
-    return 1;
-  }
-  initialise_ = 1;
-  return 0;
+    silentOutput_.Init(kModeParEchantillon, frameLength);
+    sorties_.Init(kModeSortie, frameLength);
+    entrees_.Vide(&silentOutput_.record);
+    bool complet = silentOutput_.buffer != nullptr;
+    for (int s = 1; s <= kNbrSorties; ++s) complet = complet && sorties_.Sortie(s)->buffer != nullptr;
+    if (!complet) {
+        Fin();
+        return 1;
+    }
+    initialise_ = 1;
+    return 0;
 }
 
 void CLeVelmar::Fin() {
-  initialise_ = 0;
-  sorties_.Fin();
-  silentOutput_.Fin();
+    initialise_ = 0;
+    sorties_.Fin();
+    silentOutput_.Fin();
 }
 
 void CLeVelmar::ChgtFreq(float sampleRate) {
-  sampleRate_ = sampleRate;
-  samplesPerMs_ = sampleRate / 1000.0f;
-  Coefficients();
-  // The loop keeps its tempo, so its length in samples follows the rate.
-  if (horloge_.ChgtFreq(sampleRate)) PlaceLocators();
+    sampleRate_ = sampleRate;
+    samplesPerMs_ = sampleRate / 1000.0f;
+    Coefficients();
+    // The loop keeps its tempo, so its length in samples follows the rate.
+    if (horloge_.ChgtFreq(sampleRate)) PlaceLocators();
 }
 
 void CLeVelmar::Coefficients() {
-  stTempsLane* const lanes[] = {&attack1_, &release1_, &attack2_, &release2_};
-  for (stTempsLane* lane : lanes) {
-    lane->coef = Coefficient(lane->ms, samplesPerMs_);
-    lane->coefMod = lane->coef;
-  }
+    stTempsLane* const lanes[] = {&attack1_, &release1_, &attack2_, &release2_};
+    for (stTempsLane* lane : lanes) {
+        lane->coef = Coefficient(lane->ms, samplesPerMs_);
+        lane->coefMod = lane->coef;
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Locators and loop
 
 void CLeVelmar::PlaceLocators() {
-  const double L = horloge_.LongueurMasque();
-  for (int j = 0; j < kNbrLocators; ++j) {
-    if (locOn_[j] == 0) continue;
-    locStartSamples_[j] = locStart_[j] * L;
-    locEndSamples_[j] = locEnd_[j] * L;
-  }
+    const double L = horloge_.LongueurMasque();
+    for (int j = 0; j < kNbrLocators; ++j) {
+        if (locOn_[j] == 0) continue;
+        locStartSamples_[j] = locStart_[j] * L;
+        locEndSamples_[j] = locEnd_[j] * L;
+    }
 }
 
 void CLeVelmar::SetLocator(int index, int on, float start, float end, float level1, float level2) {
-  if (index < 0 || index >= kNbrLocators) return;
-  const double L = horloge_.LongueurMasque();
-  locStart_[index] = start;
-  locEnd_[index] = end;
-  locLevel1_[index] = level1;
-  locLevel2_[index] = level2;
-  locStartSamples_[index] = locStart_[index] * L;
-  locEndSamples_[index] = locEnd_[index] * L;
-  locOn_[index] = on;
+    if (index < 0 || index >= kNbrLocators) return;
+    const double L = horloge_.LongueurMasque();
+    locStart_[index] = start;
+    locEnd_[index] = end;
+    locLevel1_[index] = level1;
+    locLevel2_[index] = level2;
+    locStartSamples_[index] = locStart_[index] * L;
+    locEndSamples_[index] = locEnd_[index] * L;
+    locOn_[index] = on;
 }
 
 void CLeVelmar::SetMask(int invert, double beatsPerBar, int bars) {
-  invert_ = invert;
-  if (horloge_.SetForme(beatsPerBar, bars)) PlaceLocators();
+    invert_ = invert;
+    if (horloge_.SetForme(beatsPerBar, bars)) PlaceLocators();
 }
 
 void CLeVelmar::MaskOnOff(int on) { maskOn_ = on; }
 
 void CLeVelmar::SetAttackReleaseLocator(float attack1, float release1, float attack2, float release2) {
-  // A negative (or NaN) time would give a coefficient above 1 and a lane that overshoots.
-  auto temps = [](float ms) { return ms > 0.0f ? ms : 0.0f; };
-  attack1_.ms = temps(attack1);
-  release1_.ms = temps(release1);
-  attack2_.ms = temps(attack2);
-  release2_.ms = temps(release2);
-  Coefficients();
+    // A negative (or NaN) time would give a coefficient above 1 and a lane that overshoots.
+    auto temps = [](float ms) { return ms > 0.0f ? ms : 0.0f; };
+    attack1_.ms = temps(attack1);
+    release1_.ms = temps(release1);
+    attack2_.ms = temps(attack2);
+    release2_.ms = temps(release2);
+    Coefficients();
 }
 
 // ---------------------------------------------------------------------------
 // Tempo
 
 void CLeVelmar::SetTempoInterne(double bpm) {
-  if (horloge_.SetTempoInterne(bpm)) PlaceLocators();
+    if (horloge_.SetTempoInterne(bpm)) PlaceLocators();
 }
 void CLeVelmar::SetTempoDAW(double bpm, double positionLimit) {
-  if (horloge_.SetTempoDAW(bpm, positionLimit)) PlaceLocators();
+    if (horloge_.SetTempoDAW(bpm, positionLimit)) PlaceLocators();
 }
 void CLeVelmar::SetTempoFix(float bpm) {
-  if (horloge_.SetTempoFix(bpm)) PlaceLocators();
+    if (horloge_.SetTempoFix(bpm)) PlaceLocators();
 }
 void CLeVelmar::SetTypeTempo(int type) {
-  if (horloge_.SetTypeTempo(type)) PlaceLocators();
+    if (horloge_.SetTypeTempo(type)) PlaceLocators();
 }
 void CLeVelmar::SetRate(float rateHz, double factor, float bpm, int sync) {
-  if (horloge_.SetRate(rateHz, factor, bpm, sync)) PlaceLocators();
+    if (horloge_.SetRate(rateHz, factor, bpm, sync)) PlaceLocators();
 }
 void CLeVelmar::TapTempo() {
-  if (horloge_.TapTempo()) PlaceLocators();
+    if (horloge_.TapTempo()) PlaceLocators();
 }
 void CLeVelmar::DetectTempo() {
-  if (horloge_.DetectTempo()) PlaceLocators();
+    if (horloge_.DetectTempo()) PlaceLocators();
 }
 
 void CLeVelmar::TraitTriggTap() {
-  const stListeEntrees<kNbrSlots>* l = entrees_.Liste(0);
-  if (l->count > 0 && SommeTrigg(l) > kSeuilTrigg) DetectTempo();
+    const stListeEntrees<kNbrSlots>* l = entrees_.Liste(0);
+    if (l->count > 0 && SommeTrigg(l) > kSeuilTrigg) DetectTempo();
 }
 
 void CLeVelmar::LectureTrigStartStop() {
-  const stListeEntrees<kNbrSlots>* l = entrees_.Liste(8);
-  if (l->count > 0) StartStop(SommeTrigg(l) > kSeuilTrigg ? 1 : 0, 0.0);
+    const stListeEntrees<kNbrSlots>* l = entrees_.Liste(8);
+    if (l->count > 0) StartStop(SommeTrigg(l) > kSeuilTrigg ? 1 : 0, 0.0);
 }
 
 // ---------------------------------------------------------------------------
 // Frame
 
 void CLeVelmar::TraitementModulation() {
-  struct stModulation {
-    int entree;
-    stTempsLane CLeVelmar::*lane;
-  };
-  static constexpr stModulation kModulations[4] = {{9, &CLeVelmar::attack1_},
-                                                   {11, &CLeVelmar::attack2_},
-                                                   {10, &CLeVelmar::release1_},
-                                                   {12, &CLeVelmar::release2_}};
-  for (const stModulation& m : kModulations) {
-    stTempsLane& lane = this->*m.lane;
-    const stListeEntrees<kNbrSlots>* l = entrees_.Liste(m.entree);
-    const float somme = l->count > 0 ? static_cast<float>(l->SommeControle(false)) : 0.0f;
-    if (somme == 0.0f) {
-      lane.coefMod = lane.coef;
-      continue;
+    struct stModulation {
+        int entree;
+        stTempsLane CLeVelmar::*lane;
+    };
+    static constexpr stModulation kModulations[4] = {{9, &CLeVelmar::attack1_},
+                                                     {11, &CLeVelmar::attack2_},
+                                                     {10, &CLeVelmar::release1_},
+                                                     {12, &CLeVelmar::release2_}};
+    for (const stModulation& m : kModulations) {
+        stTempsLane& lane = this->*m.lane;
+        const stListeEntrees<kNbrSlots>* l = entrees_.Liste(m.entree);
+        const float somme = l->count > 0 ? static_cast<float>(l->SommeControle(false)) : 0.0f;
+        if (somme == 0.0f) {
+            lane.coefMod = lane.coef;
+            continue;
+        }
+        // Each unit of modulation stretches the time by 2^8.
+        float t = static_cast<float>(lane.ms * std::pow(2.0, 8.0 * somme));
+        if (t < kTempsMinMs) t = kTempsMinMs;
+        lane.coefMod = Coefficient(t, samplesPerMs_);
     }
-    // Each unit of modulation stretches the time by 2^8.
-    float t = static_cast<float>(lane.ms * std::pow(2.0, 8.0 * somme));
-    if (t < kTempsMinMs) t = kTempsMinMs;
-    lane.coefMod = Coefficient(t, samplesPerMs_);
-  }
 }
 
 int CLeVelmar::Calme(int k, double L, int nActifs, const int* actifs, int* seul) const {
-  const double p0 = horloge_.Position();
-  const double p1 = horloge_.Running() != 0 ? p0 + k : p0;
-  // Every bound a window of the locators on may have (an inverted one runs to the next
-  // index's start and wraps by a loop): none in (p0, p1].
-  auto dedans = [p0, p1, L](double b) {
-    return (p0 < b && b <= p1) || (p0 < b - L && b - L <= p1) || (p0 < b + L && b + L <= p1);
-  };
-  for (int k2 = 0; k2 < nActifs; ++k2) {
-    const int j = actifs[k2];
-    if (dedans(locStartSamples_[j]) || dedans(locEndSamples_[j])) return -1;
-    if (invert_ != 0 && dedans(locStartSamples_[(j + 1) % kNbrLocators])) return -1;
-  }
-  int ouverts = 0;
-  for (int k2 = 0; k2 < nActifs; ++k2) {
-    if (locOpen_[actifs[k2]] != 0) {
-      ++ouverts;
-      *seul = actifs[k2];
+    const double p0 = horloge_.Position();
+    const double p1 = horloge_.Running() != 0 ? p0 + k : p0;
+    // Every bound a window of the locators on may have (an inverted one runs to the next
+    // index's start and wraps by a loop): none in (p0, p1].
+    auto dedans = [p0, p1, L](double b) {
+        return (p0 < b && b <= p1) || (p0 < b - L && b - L <= p1) || (p0 < b + L && b + L <= p1);
+    };
+    for (int k2 = 0; k2 < nActifs; ++k2) {
+        const int j = actifs[k2];
+        if (dedans(locStartSamples_[j]) || dedans(locEndSamples_[j])) return -1;
+        if (invert_ != 0 && dedans(locStartSamples_[(j + 1) % kNbrLocators])) return -1;
     }
-  }
-  return ouverts;
+    int ouverts = 0;
+    for (int k2 = 0; k2 < nActifs; ++k2) {
+        if (locOpen_[actifs[k2]] != 0) {
+            ++ouverts;
+            *seul = actifs[k2];
+        }
+    }
+    return ouverts;
 }
 
 const double* CLeVelmar::Puissances(int lane, float c) {
-  stPuissance& p = puissance_[lane];
-  if (p.c != c) {
-    p.c = c;
-    const double q = 1.0 - static_cast<double>(c);
-    p.q[0] = 1.0;
-    for (int i = 1; i <= kMaxLeger; ++i) p.q[i] = p.q[i - 1] * q;
-  }
-  return p.q;
+    stPuissance& p = puissance_[lane];
+    if (p.c != c) {
+        p.c = c;
+        const double q = 1.0 - static_cast<double>(c);
+        p.q[0] = 1.0;
+        for (int i = 1; i <= kMaxLeger; ++i) p.q[i] = p.q[i - 1] * q;
+    }
+    return p.q;
 }
 
 float CLeVelmar::GlisseLeger(int lane, float l, float v, float c, float* out, int k) {
-  if (l - (l - v) * c == l) {
-    EchangeAudio::Remplit(out + 1, k, l);
-    return l;
-  }
-  const double* q = Puissances(lane, c);
-  const double d = static_cast<double>(l) - v;
-  for (int i = 1; i <= k; ++i) out[i] = static_cast<float>(v + d * q[i]);
-  return out[k];
+    if (l - (l - v) * c == l) {
+        EchangeAudio::Remplit(out + 1, k, l);
+        return l;
+    }
+    const double* q = Puissances(lane, c);
+    const double d = static_cast<double>(l) - v;
+    for (int i = 1; i <= k; ++i) out[i] = static_cast<float>(v + d * q[i]);
+    return out[k];
 }
 
 void CLeVelmar::Traitement(int n, bool leger) {
-  if (initialise_ == 0) return;
-  if (n > frameLength_) n = frameLength_;
-  if (n < 0) n = 0;
+    if (initialise_ == 0) return;
+    if (n > frameLength_) n = frameLength_;
+    if (n < 0) n = 0;
 
-  LectureTrigStartStop();
-  TraitementModulation();
-  horloge_.TraitementManualStartStop();
-  if (horloge_.TraitementRedemarrageHorloge()) PlaceLocators();
-  if (horloge_.TypeTempo() == CHorlogeMasque::kTempoDetection) TraitTriggTap();
-  const int tourne = horloge_.Running();
-  const double depart = horloge_.Position();
-  placement_ = (tourne != 0 && (tournait_ == 0 || depart != positionFin_) && depart >= 0.0) ? depart : -1.0;
-  positionDebut_ = depart;
-  tournaitDebut_ = tourne;
+    LectureTrigStartStop();
+    TraitementModulation();
+    horloge_.TraitementManualStartStop();
+    if (horloge_.TraitementRedemarrageHorloge()) PlaceLocators();
+    if (horloge_.TypeTempo() == CHorlogeMasque::kTempoDetection) TraitTriggTap();
+    const int tourne = horloge_.Running();
+    const double depart = horloge_.Position();
+    placement_ = (tourne != 0 && (tournait_ == 0 || depart != positionFin_) && depart >= 0.0) ? depart : -1.0;
+    positionDebut_ = depart;
+    tournaitDebut_ = tourne;
 
-  float* trigg = sorties_.Sortie(1)->buffer;
-  float* gate = sorties_.Sortie(2)->buffer;
-  float* cycle = sorties_.Sortie(3)->buffer;
-  float* level1 = sorties_.Sortie(4)->buffer;
-  float* lisse1 = sorties_.Sortie(5)->buffer;
-  float* level2 = sorties_.Sortie(6)->buffer;
-  float* lisse2 = sorties_.Sortie(7)->buffer;
+    float* trigg = sorties_.Sortie(1)->buffer;
+    float* gate = sorties_.Sortie(2)->buffer;
+    float* cycle = sorties_.Sortie(3)->buffer;
+    float* level1 = sorties_.Sortie(4)->buffer;
+    float* lisse1 = sorties_.Sortie(5)->buffer;
+    float* level2 = sorties_.Sortie(6)->buffer;
+    float* lisse2 = sorties_.Sortie(7)->buffer;
 
-  const double L = horloge_.LongueurMasque();
-  // A loop of no length (no bar, no beat) opens no window.
-  const bool boucle = L > 0.0;
-  const int invert = invert_;
-  const float a1 = attack1_.coefMod;
-  const float r1 = release1_.coefMod;
-  const float a2 = attack2_.coefMod;
-  const float r2 = release2_.coefMod;
-  float l1 = level1Smoothed_;
-  float l2 = level2Smoothed_;
-  // The locators that are on, in index order, taken once a frame (a setter's
-  // change counts from the next frame).
-  int actifs[kNbrLocators];
-  int nActifs = 0;
-  for (int j = 0; j < kNbrLocators; ++j) {
-    if (locOn_[j] != 0) actifs[nActifs++] = j;
-  }
-
-  auto echantillon = [&](int i) {
-    const double avant = horloge_.Position();
-    if (horloge_.Avance()) cycle[0] = 1.0f;
-    const double position = horloge_.Position();
-    // A start placed before the loop's start begins the loop when it gets there.
-    if (avant < 0.0 && position >= 0.0) cycle[0] = 1.0f;
-    bool ouvert = false;
-    for (int k = 0; k < nActifs; ++k) {
-      const int j = actifs[k];
-      if (!(boucle && Ouvert(j, position, L, invert))) {
-        locOpen_[j] = 0;
-        continue;
-      }
-      ouvert = true;
-      if (locOpen_[j] == 0) {
-        locOpen_[j] = 1;
-        trigg[i] = 1.0f;
-        trigg[0] = 1.0f;
-      }
-      gate[i] = 1.0f;
-      gate[0] = 1.0f;
-      const float v1 = locLevel1_[j];
-      const float v2 = locLevel2_[j];
-      level1[i] = v1;
-      level2[i] = v2;
-      // Overlapping windows each take their smoothing step, in index order.
-      l1 -= (l1 - v1) * a1;
-      lisse1[i] = l1;
-      l2 -= (l2 - v2) * a2;
-      lisse2[i] = l2;
+    const double L = horloge_.LongueurMasque();
+    // A loop of no length (no bar, no beat) opens no window.
+    const bool boucle = L > 0.0;
+    const int invert = invert_;
+    const float a1 = attack1_.coefMod;
+    const float r1 = release1_.coefMod;
+    const float a2 = attack2_.coefMod;
+    const float r2 = release2_.coefMod;
+    float l1 = level1Smoothed_;
+    float l2 = level2Smoothed_;
+    // The locators that are on, in index order, taken once a frame (a setter's
+    // change counts from the next frame).
+    int actifs[kNbrLocators];
+    int nActifs = 0;
+    for (int j = 0; j < kNbrLocators; ++j) {
+        if (locOn_[j] != 0) actifs[nActifs++] = j;
     }
-    if (!ouvert) {
-      l1 -= l1 * r1;
-      l2 -= l2 * r2;
-      lisse1[i] = l1;
-      lisse2[i] = l2;
-      level1[i] = 0.0f;
-      level2[i] = 0.0f;
-      gate[i] = 0.0f;
-      gate[0] = 0.0f;
+
+    auto echantillon = [&](int i) {
+        const double avant = horloge_.Position();
+        if (horloge_.Avance()) cycle[0] = 1.0f;
+        const double position = horloge_.Position();
+        // A start placed before the loop's start begins the loop when it gets there.
+        if (avant < 0.0 && position >= 0.0) cycle[0] = 1.0f;
+        bool ouvert = false;
+        for (int k = 0; k < nActifs; ++k) {
+            const int j = actifs[k];
+            if (!(boucle && Ouvert(j, position, L, invert))) {
+                locOpen_[j] = 0;
+                continue;
+            }
+            ouvert = true;
+            if (locOpen_[j] == 0) {
+                locOpen_[j] = 1;
+                trigg[i] = 1.0f;
+                trigg[0] = 1.0f;
+            }
+            gate[i] = 1.0f;
+            gate[0] = 1.0f;
+            const float v1 = locLevel1_[j];
+            const float v2 = locLevel2_[j];
+            level1[i] = v1;
+            level2[i] = v2;
+            // Overlapping windows each take their smoothing step, in index order.
+            l1 -= (l1 - v1) * a1;
+            lisse1[i] = l1;
+            l2 -= (l2 - v2) * a2;
+            lisse2[i] = l2;
+        }
+        if (!ouvert) {
+            l1 -= l1 * r1;
+            l2 -= l2 * r2;
+            lisse1[i] = l1;
+            lisse2[i] = l2;
+            level1[i] = 0.0f;
+            level2[i] = 0.0f;
+            gate[i] = 0.0f;
+            gate[0] = 0.0f;
+        }
+    };
+    int i0 = 0;
+    if (leger && n > 1) {
+        echantillon(0);
+        i0 = 1;
+        const int k = n - 1;
+        int seul = -1;
+        const int ouverts = boucle ? Calme(k, L, nActifs, actifs, &seul) : 0;
+        if (ouverts >= 0 && ouverts <= 1 && k <= kMaxLeger && horloge_.AvanceBloc(k)) {
+            // One window (or none) over the rest of the frame: each lane glides k steps
+            // toward its level (or releases toward 0); the raw levels and the gate hold.
+            const float v1 = ouverts == 1 ? locLevel1_[seul] : 0.0f;
+            const float v2 = ouverts == 1 ? locLevel2_[seul] : 0.0f;
+            const float g = ouverts == 1 ? 1.0f : 0.0f;
+            EchangeAudio::Remplit(level1 + 1, k, v1);
+            EchangeAudio::Remplit(level2 + 1, k, v2);
+            EchangeAudio::Remplit(gate + 1, k, g);
+            const int lane = ouverts == 1 ? 0 : 1;
+            l1 = GlisseLeger(lane, l1, v1, ouverts == 1 ? a1 : r1, lisse1, k);
+            l2 = GlisseLeger(lane + 2, l2, v2, ouverts == 1 ? a2 : r2, lisse2, k);
+            i0 = n;
+        }
     }
-  };
-  int i0 = 0;
-  if (leger && n > 1) {
-    echantillon(0);
-    i0 = 1;
-    const int k = n - 1;
-    int seul = -1;
-    const int ouverts = boucle ? Calme(k, L, nActifs, actifs, &seul) : 0;
-    if (ouverts >= 0 && ouverts <= 1 && k <= kMaxLeger && horloge_.AvanceBloc(k)) {
-      // One window (or none) over the rest of the frame: each lane glides k steps
-      // toward its level (or releases toward 0); the raw levels and the gate hold.
-      const float v1 = ouverts == 1 ? locLevel1_[seul] : 0.0f;
-      const float v2 = ouverts == 1 ? locLevel2_[seul] : 0.0f;
-      const float g = ouverts == 1 ? 1.0f : 0.0f;
-      EchangeAudio::Remplit(level1 + 1, k, v1);
-      EchangeAudio::Remplit(level2 + 1, k, v2);
-      EchangeAudio::Remplit(gate + 1, k, g);
-      const int lane = ouverts == 1 ? 0 : 1;
-      l1 = GlisseLeger(lane, l1, v1, ouverts == 1 ? a1 : r1, lisse1, k);
-      l2 = GlisseLeger(lane + 2, l2, v2, ouverts == 1 ? a2 : r2, lisse2, k);
-      i0 = n;
-    }
-  }
-  for (int i = i0; i < n; ++i) echantillon(i);
-  FlushDenormalFloat(&l1);
-  FlushDenormalFloat(&l2);
-  level1Smoothed_ = l1;
-  level2Smoothed_ = l2;
-  positionFin_ = horloge_.Position();
-  tournait_ = horloge_.Running();
+    for (int i = i0; i < n; ++i) echantillon(i);
+    FlushDenormalFloat(&l1);
+    FlushDenormalFloat(&l2);
+    level1Smoothed_ = l1;
+    level2Smoothed_ = l2;
+    positionFin_ = horloge_.Position();
+    tournait_ = horloge_.Running();
 }
 
 float CLeVelmar::GetTempsDansTrame(int k) const {
-  const double L = horloge_.LongueurMasque();
-  if (!(L > 0.0)) return 0.0f;
-  double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
-  if (positionDebut_ < L && position >= L) position -= L;
-  const double t = position / L;
-  return static_cast<float>(t > 1.0 ? 1.0 : t);
+    const double L = horloge_.LongueurMasque();
+    if (!(L > 0.0)) return 0.0f;
+    double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
+    if (positionDebut_ < L && position >= L) position -= L;
+    const double t = position / L;
+    return static_cast<float>(t > 1.0 ? 1.0 : t);
 }
 
 void CLeVelmar::CoupeTrame(int k) {
-  if (initialise_ == 0 || k < 1 || k >= frameLength_) return;
-  level1Smoothed_ = sorties_.Sortie(5)->buffer[k - 1];
-  level2Smoothed_ = sorties_.Sortie(7)->buffer[k - 1];
-  const double L = horloge_.LongueurMasque();
-  double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
-  if (L > 0.0 && positionDebut_ < L && position >= L) position -= L;
-  for (int j = 0; j < kNbrLocators; ++j) {
-    locOpen_[j] = locOn_[j] != 0 && L > 0.0 && Ouvert(j, position, L, invert_) ? 1 : 0;
-  }
+    if (initialise_ == 0 || k < 1 || k >= frameLength_) return;
+    level1Smoothed_ = sorties_.Sortie(5)->buffer[k - 1];
+    level2Smoothed_ = sorties_.Sortie(7)->buffer[k - 1];
+    const double L = horloge_.LongueurMasque();
+    double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
+    if (L > 0.0 && positionDebut_ < L && position >= L) position -= L;
+    for (int j = 0; j < kNbrLocators; ++j) {
+        locOpen_[j] = locOn_[j] != 0 && L > 0.0 && Ouvert(j, position, L, invert_) ? 1 : 0;
+    }
 }
 
 void CLeVelmar::ReInitTrigg() {
-  sorties_.Sortie(1)->Efface(frameLength_);
-  sorties_.Sortie(3)->Efface(frameLength_);
+    sorties_.Sortie(1)->Efface(frameLength_);
+    sorties_.Sortie(3)->Efface(frameLength_);
 }
 
 // ---------------------------------------------------------------------------
 // Ports
 
 int CLeVelmar::ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
-  return entrees_.Connecte(input, source, identifier, type, algorithm);
+    return entrees_.Connecte(input, source, identifier, type, algorithm);
 }
 
 void CLeVelmar::AmountConnectionEntree(int identifier, int input, int, float amount) {
-  // Inputs 0 and 8 are triggers and take no amount.
-  if (input >= 9 && input <= 12) entrees_.Amount(input, identifier, amount);
+    // Inputs 0 and 8 are triggers and take no amount.
+    if (input >= 9 && input <= 12) entrees_.Amount(input, identifier, amount);
 }
 
 void CLeVelmar::DeconnectionEntree(int input, int identifier) { entrees_.Deconnecte(input, identifier); }

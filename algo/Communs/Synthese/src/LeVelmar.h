@@ -27,165 +27,165 @@
 #include "Communs/Synthese/src/HorlogeMasque.h"
 
 class CLeVelmar {
- public:
-  static constexpr int kNbrSlots = kNbrSlotsModule;
-  static constexpr int kNbrLocators = 16;
-  static constexpr int kNbrSorties = 7;  // outputs 1..7
-  static constexpr int kTempoHote = CHorlogeMasque::kTempoHote;
+public:
+    static constexpr int kNbrSlots = kNbrSlotsModule;
+    static constexpr int kNbrLocators = 16;
+    static constexpr int kNbrSorties = 7;  // outputs 1..7
+    static constexpr int kTempoHote = CHorlogeMasque::kTempoHote;
 
-  CLeVelmar() = default;
-  ~CLeVelmar() { Fin(); }
-  CLeVelmar(const CLeVelmar&) = delete;
-  CLeVelmar& operator=(const CLeVelmar&) = delete;
+    CLeVelmar() = default;
+    ~CLeVelmar() { Fin(); }
+    CLeVelmar(const CLeVelmar&) = delete;
+    CLeVelmar& operator=(const CLeVelmar&) = delete;
 
-  // Answers 0; 1 when a buffer could not be had (the mask then stays silent).
-  int Init(float sampleRate, int frameLength);
-  void ChgtFreq(float sampleRate);
-  void Fin();
+    // Answers 0; 1 when a buffer could not be had (the mask then stays silent).
+    int Init(float sampleRate, int frameLength);
+    void ChgtFreq(float sampleRate);
+    void Fin();
 
-  // Locators and loop.
-  void SetLocator(int index, int on, float start, float end, float level1, float level2);
-  // A loop of bars x beatsPerBar quarter notes (a fraction of one for odd x/8 bars).
-  void SetMask(int invert, double beatsPerBar, int bars);
-  void MaskOnOff(int on);
-  // Smoothing times in ms; a negative time counts as 0 (the lane jumps).
-  void SetAttackReleaseLocator(float attack1, float release1, float attack2, float release2);
-  float GetTempsCourant() const { return horloge_.GetTempsCourant(); }
-  // The play position, as GetTempsCourant gives it, k samples into the last frame
-  // (whose samples the clock has all run at its start).
-  float GetTempsDansTrame(int k) const;
-  // The last frame is cut short after its k-th sample, the rest of it unheard: the
-  // smoothing lanes and the windows' open states go back to where that sample left
-  // them. The clock stays where the whole frame took it (a caller that cuts a frame
-  // short places it again).
-  void CoupeTrame(int k);
-  // Where the last frame found its clock when the clock had not simply run on from
-  // the frame before (it started, restarted or was moved): samples from the loop's
-  // start at the frame's start. -1 when it ran on, is stopped or stands before the
-  // loop's start (a waiting start fires the cycle trigger when it gets there).
-  double Placement() const { return placement_; }
+    // Locators and loop.
+    void SetLocator(int index, int on, float start, float end, float level1, float level2);
+    // A loop of bars x beatsPerBar quarter notes (a fraction of one for odd x/8 bars).
+    void SetMask(int invert, double beatsPerBar, int bars);
+    void MaskOnOff(int on);
+    // Smoothing times in ms; a negative time counts as 0 (the lane jumps).
+    void SetAttackReleaseLocator(float attack1, float release1, float attack2, float release2);
+    float GetTempsCourant() const { return horloge_.GetTempsCourant(); }
+    // The play position, as GetTempsCourant gives it, k samples into the last frame
+    // (whose samples the clock has all run at its start).
+    float GetTempsDansTrame(int k) const;
+    // The last frame is cut short after its k-th sample, the rest of it unheard: the
+    // smoothing lanes and the windows' open states go back to where that sample left
+    // them. The clock stays where the whole frame took it (a caller that cuts a frame
+    // short places it again).
+    void CoupeTrame(int k);
+    // Where the last frame found its clock when the clock had not simply run on from
+    // the frame before (it started, restarted or was moved): samples from the loop's
+    // start at the frame's start. -1 when it ran on, is stopped or stands before the
+    // loop's start (a waiting start fires the cycle trigger when it gets there).
+    double Placement() const { return placement_; }
 
-  // Tempo and transport; a tempo that is not a positive number is ignored.
-  void SetTempoInterne(double bpm);
-  void SetTempoDAW(double bpm, double positionLimit);
-  void SetTempoFix(float bpm);
-  void SetTypeTempo(int type);
-  void SetRate(float rateHz, double factor, float bpm, int sync);
-  float GetCurrentTempo() const { return horloge_.GetCurrentTempo(); }
-  void TapTempo();
-  void DetectTempo();
-  void StartStop(int state, double beats) { horloge_.StartStop(state, beats); }
-  void ManualStartStop(int command, double beats, int offset) { horloge_.ManualStartStop(command, beats, offset); }
-  // The next StartStop is applied whatever its state.
-  void Restart() { horloge_.Restart(); }
-  // The loop takes the phase the host's musical position implies (CHorlogeMasque).
-  void CaleSurHote(double beats, bool depart) { horloge_.CaleSurHote(beats, depart); }
+    // Tempo and transport; a tempo that is not a positive number is ignored.
+    void SetTempoInterne(double bpm);
+    void SetTempoDAW(double bpm, double positionLimit);
+    void SetTempoFix(float bpm);
+    void SetTypeTempo(int type);
+    void SetRate(float rateHz, double factor, float bpm, int sync);
+    float GetCurrentTempo() const { return horloge_.GetCurrentTempo(); }
+    void TapTempo();
+    void DetectTempo();
+    void StartStop(int state, double beats) { horloge_.StartStop(state, beats); }
+    void ManualStartStop(int command, double beats, int offset) { horloge_.ManualStartStop(command, beats, offset); }
+    // The next StartStop is applied whatever its state.
+    void Restart() { horloge_.Restart(); }
+    // The loop takes the phase the host's musical position implies (CHorlogeMasque).
+    void CaleSurHote(double beats, bool depart) { horloge_.CaleSurHote(beats, depart); }
 
-  // Processes the next n samples (at most one frame): the clock advances by
-  // exactly n, so that sub-blocks shorter than a frame keep the host's bars.
-  // Light (a frame whose output nobody hears: the engine asleep): the first sample is
-  // computed whole, and when no window opens or closes and the loop does not wrap over
-  // the others, they are passed at once: the clock exactly where they would leave it,
-  // the smoothing lanes from their closed form (within rounding; a settled lane
-  // exactly), the outputs filled without the step-by-step loop.
-  void Traitement(int n, bool leger = false);
-  void TraitementModulation();
-  void ReInitTrigg();
+    // Processes the next n samples (at most one frame): the clock advances by
+    // exactly n, so that sub-blocks shorter than a frame keep the host's bars.
+    // Light (a frame whose output nobody hears: the engine asleep): the first sample is
+    // computed whole, and when no window opens or closes and the loop does not wrap over
+    // the others, they are passed at once: the clock exactly where they would leave it,
+    // the smoothing lanes from their closed form (within rounding; a settled lane
+    // exactly), the outputs filled without the step-by-step loop.
+    void Traitement(int n, bool leger = false);
+    void TraitementModulation();
+    void ReInitTrigg();
 
-  static void FlushDenormalFloat(float* value) { Denormal::Flush(value, 1e-37f); }
-  void AllocationFifo() {}
-  void LiberationFifo() {}
+    static void FlushDenormalFloat(float* value) { Denormal::Flush(value, 1e-37f); }
+    void AllocationFifo() {}
+    void LiberationFifo() {}
 
-  // Ports.
-  int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
-  void AmountConnectionEntree(int identifier, int input, int spare, float amount);
-  void DeconnectionEntree(int input, int identifier);
-  stEchangeAudio* GetStructureEchangeSortie(int output);
-  void LibereStructureEchangeSortie(int output);
+    // Ports.
+    int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
+    void AmountConnectionEntree(int identifier, int input, int spare, float amount);
+    void DeconnectionEntree(int input, int identifier);
+    stEchangeAudio* GetStructureEchangeSortie(int output);
+    void LibereStructureEchangeSortie(int output);
 
-  // Read-back for checks and displays.
-  const CHorlogeMasque& Horloge() const { return horloge_; }
+    // Read-back for checks and displays.
+    const CHorlogeMasque& Horloge() const { return horloge_; }
 
- private:
-  // One smoothing time: its length, its coefficient and the coefficient in
-  // force for the current frame once modulated.
-  struct stTempsLane {
-    float ms;
-    float coef;
-    float coefMod;
-  };
+private:
+    // One smoothing time: its length, its coefficient and the coefficient in
+    // force for the current frame once modulated.
+    struct stTempsLane {
+        float ms;
+        float coef;
+        float coefMod;
+    };
 
-  // Sample positions of the locators that are on, at the clock's loop length.
-  void PlaceLocators();
-  void TraitTriggTap();
-  void LectureTrigStartStop();
-  void Coefficients();
-  // Whether locator j's window holds the position (loop length L).
-  bool Ouvert(int j, double position, double L, int invert) const {
-    double s;
-    double e;
-    if (invert == 0) {
-      s = locStartSamples_[j];
-      e = locEndSamples_[j];
-    } else {
-      // From this locator's end to the start of the next index, over the loop's end when needed.
-      s = locEndSamples_[j];
-      e = locStartSamples_[(j + 1) % kNbrLocators];
-      if (s > e) {
-        if (position > s) {
-          e += L;
+    // Sample positions of the locators that are on, at the clock's loop length.
+    void PlaceLocators();
+    void TraitTriggTap();
+    void LectureTrigStartStop();
+    void Coefficients();
+    // Whether locator j's window holds the position (loop length L).
+    bool Ouvert(int j, double position, double L, int invert) const {
+        double s;
+        double e;
+        if (invert == 0) {
+            s = locStartSamples_[j];
+            e = locEndSamples_[j];
         } else {
-          s -= L;
+            // From this locator's end to the start of the next index, over the loop's end when needed.
+            s = locEndSamples_[j];
+            e = locStartSamples_[(j + 1) % kNbrLocators];
+            if (s > e) {
+                if (position > s) {
+                    e += L;
+                } else {
+                    s -= L;
+                }
+            }
         }
-      }
+        return s <= position && position < e;
     }
-    return s <= position && position < e;
-  }
 
-  // Whether the clock can pass the k samples after the one just computed at once, with
-  // no window opening or closing: answers the number of windows open, or -1.
-  int Calme(int k, double L, int nActifs, const int* actifs, int* seul) const;
-  // (1 - c)^1 .. (1 - c)^kMaxLeger, kept for the last c of each lane.
-  static constexpr int kMaxLeger = 64;
-  const double* Puissances(int lane, float c);
-  // Lane value l gliding k steps toward v by c (settled: where a step leaves it) into
-  // out[1..k]; answers the last.
-  float GlisseLeger(int lane, float l, float v, float c, float* out, int k);
-  struct stPuissance {
-    float c = -1.0f;
-    double q[kMaxLeger + 1] = {};
-  };
-  stPuissance puissance_[4];
+    // Whether the clock can pass the k samples after the one just computed at once, with
+    // no window opening or closing: answers the number of windows open, or -1.
+    int Calme(int k, double L, int nActifs, const int* actifs, int* seul) const;
+    // (1 - c)^1 .. (1 - c)^kMaxLeger, kept for the last c of each lane.
+    static constexpr int kMaxLeger = 64;
+    const double* Puissances(int lane, float c);
+    // Lane value l gliding k steps toward v by c (settled: where a step leaves it) into
+    // out[1..k]; answers the last.
+    float GlisseLeger(int lane, float l, float v, float c, float* out, int k);
+    struct stPuissance {
+        float c = -1.0f;
+        double q[kMaxLeger + 1] = {};
+    };
+    stPuissance puissance_[4];
 
-  float sampleRate_ = 44100.0f;
-  float samplesPerMs_ = 44.1f;
-  int frameLength_ = 0;
-  int initialise_ = 0;
-  CHorlogeMasque horloge_;
+    float sampleRate_ = 44100.0f;
+    float samplesPerMs_ = 44.1f;
+    int frameLength_ = 0;
+    int initialise_ = 0;
+    CHorlogeMasque horloge_;
 
-  double locStart_[kNbrLocators] = {};
-  double locEnd_[kNbrLocators] = {};
-  double locStartSamples_[kNbrLocators] = {};
-  double locEndSamples_[kNbrLocators] = {};
-  float locLevel1_[kNbrLocators] = {};
-  float locLevel2_[kNbrLocators] = {};
-  int invert_ = 0;
-  int maskOn_ = 1;  // kept for the caller; the processing does not read it
-  stTempsLane attack1_{}, release1_{}, attack2_{}, release2_{};
-  float level1Smoothed_ = 0.75f;
-  float level2Smoothed_ = 0.25f;
-  double placement_ = -1.0;
-  double positionDebut_ = 0.0;  // the clock at the last frame's start, and whether it ran
-  int tournaitDebut_ = 0;
-  double positionFin_ = 0.0;  // the clock's position at the end of the last frame
-  int tournait_ = 0;          // and whether it was running then
-  int locOn_[kNbrLocators] = {};
-  int locOpen_[kNbrLocators] = {};
+    double locStart_[kNbrLocators] = {};
+    double locEnd_[kNbrLocators] = {};
+    double locStartSamples_[kNbrLocators] = {};
+    double locEndSamples_[kNbrLocators] = {};
+    float locLevel1_[kNbrLocators] = {};
+    float locLevel2_[kNbrLocators] = {};
+    int invert_ = 0;
+    int maskOn_ = 1;  // kept for the caller; the processing does not read it
+    stTempsLane attack1_{}, release1_{}, attack2_{}, release2_{};
+    float level1Smoothed_ = 0.75f;
+    float level2Smoothed_ = 0.25f;
+    double placement_ = -1.0;
+    double positionDebut_ = 0.0;  // the clock at the last frame's start, and whether it ran
+    int tournaitDebut_ = 0;
+    double positionFin_ = 0.0;  // the clock's position at the end of the last frame
+    int tournait_ = 0;          // and whether it was running then
+    int locOn_[kNbrLocators] = {};
+    int locOpen_[kNbrLocators] = {};
 
-  CSortiesEchange<kNbrSorties> sorties_{1};
-  stSortieEchange silentOutput_;
-  // 0 detection trigger, 8 start/stop gate, 9..12 lane time modulation.
-  CPortsEntree<kNbrSlots, 6> entrees_{{0, 8, 9, 10, 11, 12}};
+    CSortiesEchange<kNbrSorties> sorties_{1};
+    stSortieEchange silentOutput_;
+    // 0 detection trigger, 8 start/stop gate, 9..12 lane time modulation.
+    CPortsEntree<kNbrSlots, 6> entrees_{{0, 8, 9, 10, 11, 12}};
 };
 
 #endif

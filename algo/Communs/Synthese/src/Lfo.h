@@ -16,180 +16,180 @@
 #include "Communs/Synthese/src/Tables.h"
 
 class CLfo {
- public:
-  static constexpr int kNbrSlots = kNbrSlotsLfo;
-  static constexpr int kPremiereSortie = 5;  // 5 sum, 6 sine, 7 square, 8 triangle, 9 ramp
-  static constexpr int kNbrSorties = 5;
-  static constexpr int kSortieSomme = 5;
-  static constexpr int kSortieSinus = 6;
-  static constexpr int kSortieCarre = 7;
-  static constexpr int kSortieTriangle = 8;
-  static constexpr int kSortieRampe = 9;
-  static constexpr int kEntreeRate = 0;
-  static constexpr int kEntreeAmount = 1;
-  static constexpr int kEntreeWidth = 2;
-  static constexpr int kTriggRestart = 3;
-  static constexpr int kTriggGate = 4;
+public:
+    static constexpr int kNbrSlots = kNbrSlotsLfo;
+    static constexpr int kPremiereSortie = 5;  // 5 sum, 6 sine, 7 square, 8 triangle, 9 ramp
+    static constexpr int kNbrSorties = 5;
+    static constexpr int kSortieSomme = 5;
+    static constexpr int kSortieSinus = 6;
+    static constexpr int kSortieCarre = 7;
+    static constexpr int kSortieTriangle = 8;
+    static constexpr int kSortieRampe = 9;
+    static constexpr int kEntreeRate = 0;
+    static constexpr int kEntreeAmount = 1;
+    static constexpr int kEntreeWidth = 2;
+    static constexpr int kTriggRestart = 3;
+    static constexpr int kTriggGate = 4;
 
-  // Draws this instance's seed from the process-wide generator.
-  CLfo();
-  // Frees whatever Fin has not freed yet.
-  ~CLfo();
-  CLfo(const CLfo&) = delete;
-  CLfo& operator=(const CLfo&) = delete;
+    // Draws this instance's seed from the process-wide generator.
+    CLfo();
+    // Frees whatever Fin has not freed yet.
+    ~CLfo();
+    CLfo(const CLfo&) = delete;
+    CLfo& operator=(const CLfo&) = delete;
 
-  // Sets every member and allocates every buffer; buffers from an earlier Init
-  // are freed first. When memory is short (or frameLength < 1) the LFO stays
-  // silent and computes nothing. Connections made before Init are forgotten.
-  int Init(float sampleRate, stTable* sineTable, int frameLength, int triangleBipolar, int sineFullRate);
-  void ChgtFreq(float sampleRate);
-  void Fin();
+    // Sets every member and allocates every buffer; buffers from an earlier Init
+    // are freed first. When memory is short (or frameLength < 1) the LFO stays
+    // silent and computes nothing. Connections made before Init are forgotten.
+    int Init(float sampleRate, stTable* sineTable, int frameLength, int triangleBipolar, int sineFullRate);
+    void ChgtFreq(float sampleRate);
+    void Fin();
 
-  // Setters: they only store values; the next frame derives the working rate.
-  void LfoFrequence(float hz, double syncFactor);
-  void LfoFrequenceSynchro(int syncOn, float bpm);
-  void SetReglage(float trimAmount);
-  void LfoWidth(float width);
-  void LfoWave(int sine, int triangle, int rampFalling, int rampRising, int square, int random);
-  void LfoOutLevel(float level) { outLevel_ = level; }
-  void LfoDelay(float delayMs, float fadeMs);
-  // At the next frame every phase goes where a restart `seconds` ago would have
-  // brought it at the rate then in force: a loop that starts playing part-way
-  // through finds the LFO it restarts where its start would have left it.
-  void LfoPlace(double seconds);
-  int OnOff() const { return running_; }
-  void SetTrameComplete(int) {}
+    // Setters: they only store values; the next frame derives the working rate.
+    void LfoFrequence(float hz, double syncFactor);
+    void LfoFrequenceSynchro(int syncOn, float bpm);
+    void SetReglage(float trimAmount);
+    void LfoWidth(float width);
+    void LfoWave(int sine, int triangle, int rampFalling, int rampRising, int square, int random);
+    void LfoOutLevel(float level) { outLevel_ = level; }
+    void LfoDelay(float delayMs, float fadeMs);
+    // At the next frame every phase goes where a restart `seconds` ago would have
+    // brought it at the rate then in force: a loop that starts playing part-way
+    // through finds the LFO it restarts where its start would have left it.
+    void LfoPlace(double seconds);
+    int OnOff() const { return running_; }
+    void SetTrameComplete(int) {}
 
-  // One frame of n samples (at most the frame length), one value every sample. Light (a
-  // frame nobody hears: the engine asleep), the phases step as ever, so that they stand
-  // exactly where the whole frame leaves them, but the shapes are read at the first and
-  // last sample only, and the outputs hold the first sample's values (all that a control
-  // reader takes).
-  void TraitementTrame(int n, bool leger = false);
-  // One frame of frameLength samples, one value per frame.
-  void Traitement();
-  void TraitementEntreeLfo(int n);
-  void TraitementModulation(int n);
-  void TraitementLfo();
-  void TraitementTrameLfo(int n, bool leger = false);
+    // One frame of n samples (at most the frame length), one value every sample. Light (a
+    // frame nobody hears: the engine asleep), the phases step as ever, so that they stand
+    // exactly where the whole frame leaves them, but the shapes are read at the first and
+    // last sample only, and the outputs hold the first sample's values (all that a control
+    // reader takes).
+    void TraitementTrame(int n, bool leger = false);
+    // One frame of frameLength samples, one value per frame.
+    void Traitement();
+    void TraitementEntreeLfo(int n);
+    void TraitementModulation(int n);
+    void TraitementLfo();
+    void TraitementTrameLfo(int n, bool leger = false);
 
-  int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
-  void AmountConnectionEntree(int identifier, int input, int spare, float amount);
-  void DeconnectionEntree(int input, int identifier);
-  void ConnectionTrigg(int trigger, stEchangeAudio* source);
-  void DeconnectionTrigg(int trigger);
-  stEchangeAudio* GetStructureEchangeSortie(int output);
-  void LibereStructureEchangeSortie(int output);
+    int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
+    void AmountConnectionEntree(int identifier, int input, int spare, float amount);
+    void DeconnectionEntree(int input, int identifier);
+    void ConnectionTrigg(int trigger, stEchangeAudio* source);
+    void DeconnectionTrigg(int trigger);
+    stEchangeAudio* GetStructureEchangeSortie(int output);
+    void LibereStructureEchangeSortie(int output);
 
-  static void FlushDenormalFloat(float* value) { Denormal::Flush(value, 1e-37f); }
+    static void FlushDenormalFloat(float* value) { Denormal::Flush(value, 1e-37f); }
 
-  // This instance's value of the process-wide generator, in (0, 1).
-  double Graine() const { return seed_; }
-  // For tests only: puts the process-wide seed generator back to its start so
-  // that the seeds of the next instances are known. Never call it while other
-  // threads may be creating LFOs.
-  static void ReinitGenerateurPourTests();
+    // This instance's value of the process-wide generator, in (0, 1).
+    double Graine() const { return seed_; }
+    // For tests only: puts the process-wide seed generator back to its start so
+    // that the seeds of the next instances are known. Never call it while other
+    // threads may be creating LFOs.
+    static void ReinitGenerateurPourTests();
 
- private:
-  // The phase accumulator shared by ramp, triangle, square and random, with the
-  // slopes and bounds of its current rate and width.
-  struct stPhase {
-    double rampPhase;
-    double trianglePhase;
-    double switchPoint;
-    double lowBound;
-    double fallSlope;
-    double riseSlope;
-    double width;  // the width the slopes and switch point were derived for
-    float squareState;
-    int rising;
-    int widthChanged;
-  };
+private:
+    // The phase accumulator shared by ramp, triangle, square and random, with the
+    // slopes and bounds of its current rate and width.
+    struct stPhase {
+        double rampPhase;
+        double trianglePhase;
+        double switchPoint;
+        double lowBound;
+        double fallSlope;
+        double riseSlope;
+        double width;  // the width the slopes and switch point were derived for
+        float squareState;
+        int rising;
+        int widthChanged;
+    };
 
-  void Pentes(stPhase& p) const;
-  // One step of dt seconds; answers whether a cycle started at this step.
-  bool PasPhase(stPhase& p, double dt) const;
-  // k steps at once (to rounding), when they stay within the part of the cycle they
-  // begin in; answers false, the phase untouched, otherwise.
-  static bool SautePart(stPhase& p, double dt, int k);
-  // The saw of the phase: +1 at the cycle's top (where a restart puts it),
-  // falling evenly to -1 over the whole period.
-  static float Dent(const stPhase& p);
-  // Every phase at fraction f of a cycle from its restart point.
-  void Cale(double f);
-  float ValeurSinus(float phase, float a, float f) const;
-  float ValeurTriangle(double trianglePhase, float a, float f) const;
-  void EtageGate(bool parEchantillon);
-  void Remplit(int output, float value, int n);
-  void Copie(int output, const float* values, int n);
-  // The first of n values over the others.
-  static void Tient(float* t, int n);
-  int Utilisateurs(int output);
-  void LiberationTampons();
-  void RegleSwitchs(int output, int delta);
+    void Pentes(stPhase& p) const;
+    // One step of dt seconds; answers whether a cycle started at this step.
+    bool PasPhase(stPhase& p, double dt) const;
+    // k steps at once (to rounding), when they stay within the part of the cycle they
+    // begin in; answers false, the phase untouched, otherwise.
+    static bool SautePart(stPhase& p, double dt, int k);
+    // The saw of the phase: +1 at the cycle's top (where a restart puts it),
+    // falling evenly to -1 over the whole period.
+    static float Dent(const stPhase& p);
+    // Every phase at fraction f of a cycle from its restart point.
+    void Cale(double f);
+    float ValeurSinus(float phase, float a, float f) const;
+    float ValeurTriangle(double trianglePhase, float a, float f) const;
+    void EtageGate(bool parEchantillon);
+    void Remplit(int output, float value, int n);
+    void Copie(int output, const float* values, int n);
+    // The first of n values over the others.
+    static void Tient(float* t, int n);
+    int Utilisateurs(int output);
+    void LiberationTampons();
+    void RegleSwitchs(int output, int delta);
 
-  float samplesPerMs_ = 44.1f;
-  float sampleRate_ = 44100.0f;
-  int frameLength_ = 0;
-  float samplePeriod_ = 1.0f / 44100.0f;
-  double seed_ = 0.5;
-  int triangleBipolar_ = 1;
-  int sineFullRate_ = 1;
-  float rateTrim_ = 1.0f;
-  int perSampleMode_ = 0;
-  float amount_ = 0.0f;
-  float sumRate_ = 0.0f;
-  float sumAmount_ = 0.0f;
-  float sumWidth_ = 0.0f;
-  float freeRateHz_ = 0.1f;
-  float freeRate_ = 0.1f;
-  float rate_ = 0.1f;
-  float ratePeriod_ = 10.0f;
-  float width_ = 0.5f;
-  float effectiveWidth_ = 0.5f;
-  int rateDirty_ = 0;
-  int rateModulated_ = 0;
-  float tempoBpm_ = 120.0f;
-  double syncFactor_ = 1.0;
-  int syncOn_ = 0;
-  float amountCoef_ = 0.0f;
-  int sineOn_ = 0, phaseShapesOn_ = 0, squareOn_ = 0, rampOn_ = 0, triangleOn_ = 0, randomOn_ = 0;
-  float rampSign_ = 1.0f;
-  stPhase phase_{};
-  float sinePhase_ = 0.0f;
-  double placement_ = -1.0;  // seconds since the restart to place the phases at, when 0 or more
-  float rampOut_ = 0.0f, squareOut_ = 0.0f, triangleOut_ = 0.0f, sineOut_ = 0.0f, randomHeld_ = 0.0f;
-  // Per-sample work buffers: ramp, square, triangle, sine, random.
-  float* travailRampe_ = nullptr;
-  float* travailCarre_ = nullptr;
-  float* travailTriangle_ = nullptr;
-  float* travailSinus_ = nullptr;
-  float* travailAleat_ = nullptr;
-  float delayMs_ = 0.0f;
-  float fadeMs_ = 1.0f;
-  float fadeCoef_ = 1.0f;
-  float slowCoef_ = 0.0f;
-  int delayFrames_ = 0;
-  float fade_ = 1.0f;
-  float outLevel_ = 1.0f;
-  int gateOpen_ = 0;
-  int framesSinceGate_ = 0;
-  int gateNext_ = 0;
-  int running_ = 0;
-  int clearPending_ = 0;
-  int pret_ = 0;  // 1 once Init has every buffer
-  int tableSize_ = 0;
-  const double* table_ = nullptr;
-  double randomState_ = 0.5;
-  double randomFactor_ = 0.999999999999999;
-  stEchangeAudio* restartSource_ = nullptr;
-  stEchangeAudio* gateSource_ = nullptr;
+    float samplesPerMs_ = 44.1f;
+    float sampleRate_ = 44100.0f;
+    int frameLength_ = 0;
+    float samplePeriod_ = 1.0f / 44100.0f;
+    double seed_ = 0.5;
+    int triangleBipolar_ = 1;
+    int sineFullRate_ = 1;
+    float rateTrim_ = 1.0f;
+    int perSampleMode_ = 0;
+    float amount_ = 0.0f;
+    float sumRate_ = 0.0f;
+    float sumAmount_ = 0.0f;
+    float sumWidth_ = 0.0f;
+    float freeRateHz_ = 0.1f;
+    float freeRate_ = 0.1f;
+    float rate_ = 0.1f;
+    float ratePeriod_ = 10.0f;
+    float width_ = 0.5f;
+    float effectiveWidth_ = 0.5f;
+    int rateDirty_ = 0;
+    int rateModulated_ = 0;
+    float tempoBpm_ = 120.0f;
+    double syncFactor_ = 1.0;
+    int syncOn_ = 0;
+    float amountCoef_ = 0.0f;
+    int sineOn_ = 0, phaseShapesOn_ = 0, squareOn_ = 0, rampOn_ = 0, triangleOn_ = 0, randomOn_ = 0;
+    float rampSign_ = 1.0f;
+    stPhase phase_{};
+    float sinePhase_ = 0.0f;
+    double placement_ = -1.0;  // seconds since the restart to place the phases at, when 0 or more
+    float rampOut_ = 0.0f, squareOut_ = 0.0f, triangleOut_ = 0.0f, sineOut_ = 0.0f, randomHeld_ = 0.0f;
+    // Per-sample work buffers: ramp, square, triangle, sine, random.
+    float* travailRampe_ = nullptr;
+    float* travailCarre_ = nullptr;
+    float* travailTriangle_ = nullptr;
+    float* travailSinus_ = nullptr;
+    float* travailAleat_ = nullptr;
+    float delayMs_ = 0.0f;
+    float fadeMs_ = 1.0f;
+    float fadeCoef_ = 1.0f;
+    float slowCoef_ = 0.0f;
+    int delayFrames_ = 0;
+    float fade_ = 1.0f;
+    float outLevel_ = 1.0f;
+    int gateOpen_ = 0;
+    int framesSinceGate_ = 0;
+    int gateNext_ = 0;
+    int running_ = 0;
+    int clearPending_ = 0;
+    int pret_ = 0;  // 1 once Init has every buffer
+    int tableSize_ = 0;
+    const double* table_ = nullptr;
+    double randomState_ = 0.5;
+    double randomFactor_ = 0.999999999999999;
+    stEchangeAudio* restartSource_ = nullptr;
+    stEchangeAudio* gateSource_ = nullptr;
 
-  // 5 sum, 6 sine, 7 square, 8 triangle, 9 ramp; their total is the count of
-  // connections over all outputs.
-  CSortiesEchange<kNbrSorties> sorties_{kPremiereSortie};
-  stSortieEchange silentOutput_;
-  CPortsEntree<kNbrSlots, 3> entrees_{{kEntreeRate, kEntreeAmount, kEntreeWidth}};
+    // 5 sum, 6 sine, 7 square, 8 triangle, 9 ramp; their total is the count of
+    // connections over all outputs.
+    CSortiesEchange<kNbrSorties> sorties_{kPremiereSortie};
+    stSortieEchange silentOutput_;
+    CPortsEntree<kNbrSlots, 3> entrees_{{kEntreeRate, kEntreeAmount, kEntreeWidth}};
 };
 
 #endif

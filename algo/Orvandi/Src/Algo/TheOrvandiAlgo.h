@@ -25,443 +25,444 @@
 #include "Communs/Synthese/src/V110/Enveloppe.h"
 
 class CAlgoOrvandi {
- public:
-  static constexpr int kLongueurTrame = 44;
-  static constexpr int kNbrSlots = kNbrSlotsModule;
-  // Own inputs 7 (balance), 8 (level), 9 (width), 10 and 11 (spare sums).
-  static constexpr int kEntreeBalance = 7;
-  static constexpr int kEntreeLevel = 8;
-  static constexpr int kEntreeWidth = 9;
-  static constexpr int kPremiereEntree = 7;
-  static constexpr int kNbrEntrees = 5;
-  // Own outputs 1..6: modulation wheel, pitch bend, velocity, aftertouch, learned controller, keyboard.
-  static constexpr int kNbrSortiesControleur = 6;
-  // Routing numbers: engine sources 0..26, engine destinations 0..28, user
-  // sources and destinations 0..23 (0 is "none" on both sides).
-  static constexpr int kNbrSourcesMoteur = 27;
-  static constexpr int kNbrDestinationsMoteur = 29;
-  static constexpr int kNbrUser = 24;
-  // Connection slots of the user matrix (two per connection group of the effect).
-  static constexpr int kNbrSlotsUtilisateur = 20;
-  // Identifier of a user connection: engine source + (slot + 1) x 1000. The fixed
-  // patch and the trigger wiring use the bare source number, so the two families
-  // never share an identifier on one input.
-  static constexpr int kPasBaseUtilisateur = 1000;
-  static constexpr int BaseUtilisateur(int slot) { return (slot + 1) * kPasBaseUtilisateur; }
+public:
+    static constexpr int kLongueurTrame = 44;
+    static constexpr int kNbrSlots = kNbrSlotsModule;
+    // Own inputs 7 (balance), 8 (level), 9 (width), 10 and 11 (spare sums).
+    static constexpr int kEntreeBalance = 7;
+    static constexpr int kEntreeLevel = 8;
+    static constexpr int kEntreeWidth = 9;
+    static constexpr int kPremiereEntree = 7;
+    static constexpr int kNbrEntrees = 5;
+    // Own outputs 1..6: modulation wheel, pitch bend, velocity, aftertouch, learned controller, keyboard.
+    static constexpr int kNbrSortiesControleur = 6;
+    // Routing numbers: engine sources 0..26, engine destinations 0..28, user
+    // sources and destinations 0..23 (0 is "none" on both sides).
+    static constexpr int kNbrSourcesMoteur = 27;
+    static constexpr int kNbrDestinationsMoteur = 29;
+    static constexpr int kNbrUser = 24;
+    // Connection slots of the user matrix (two per connection group of the effect).
+    static constexpr int kNbrSlotsUtilisateur = 20;
+    // Identifier of a user connection: engine source + (slot + 1) x 1000. The fixed
+    // patch and the trigger wiring use the bare source number, so the two families
+    // never share an identifier on one input.
+    static constexpr int kPasBaseUtilisateur = 1000;
+    static constexpr int BaseUtilisateur(int slot) { return (slot + 1) * kPasBaseUtilisateur; }
 
-  // User-matrix tables, indexed by user number.
-  static const int sTableIndexSource[kNbrUser];
-  static const int sTableTypeSource[kNbrUser];
-  static const int sTableAlgoSource[kNbrUser];
-  static const int sTableIndexDestination[kNbrUser];
-  static const float sTableAmountSource[kNbrUser];
+    // User-matrix tables, indexed by user number.
+    static const int sTableIndexSource[kNbrUser];
+    static const int sTableTypeSource[kNbrUser];
+    static const int sTableAlgoSource[kNbrUser];
+    static const int sTableIndexDestination[kNbrUser];
+    static const float sTableAmountSource[kNbrUser];
 
-  CAlgoOrvandi();
-  ~CAlgoOrvandi();
-  CAlgoOrvandi(const CAlgoOrvandi&) = delete;
-  CAlgoOrvandi& operator=(const CAlgoOrvandi&) = delete;
+    CAlgoOrvandi();
+    ~CAlgoOrvandi();
+    CAlgoOrvandi(const CAlgoOrvandi&) = delete;
+    CAlgoOrvandi& operator=(const CAlgoOrvandi&) = delete;
 
-  // Life cycle. Both size the delay lines for the rate (ChgtFreq when it changes
-  // their length): they allocate, so they are not for the audio thread.
-  int Init(float sampleRate);
-  void ChgtFreq(float sampleRate);
-  // Clears the running states of the modules and starts the engine's own glides (output
-  // gain, dry/wet, spray, level modulation, controller sources, the on/off switch) at
-  // their targets: the first frame after it sounds as every later frame does. Balance
-  // and width keep their glide of a few frames, which places the stereo image.
-  void Restart();
-  void DemandeRestart();
-  // Asks the next frame to clear the running states of the signal road (filters,
-  // delay lines, stereo simulator, DC blocker) before it runs, as a new start after
-  // the host switched the effect off and on. Any thread.
-  void DemandeEffacement();
-  void Fin();
+    // Life cycle. Both size the delay lines for the rate (ChgtFreq when it changes
+    // their length): they allocate, so they are not for the audio thread.
+    int Init(float sampleRate);
+    void ChgtFreq(float sampleRate);
+    // Clears the running states of the modules and starts the engine's own glides (output
+    // gain, dry/wet, spray, level modulation, controller sources, the on/off switch) at
+    // their targets: the first frame after it sounds as every later frame does. Balance
+    // and width keep their glide of a few frames, which places the stereo image.
+    void Restart();
+    void DemandeRestart();
+    // Asks the next frame to clear the running states of the signal road (filters,
+    // delay lines, stereo simulator, DC blocker) before it runs, as a new start after
+    // the host switched the effect off and on. Any thread.
+    void DemandeEffacement();
+    void Fin();
 
-  // Audio. The engine works in frames of 44 samples that run on from one call to the
-  // next: a call of n samples (at most a frame's length; Replace answers how many it
-  // took) may end a frame that an earlier call began and begin one that a later call
-  // ends. The frame's control (masks, envelopes, LFOs, modulation, the filters' and
-  // the delay's settings) is computed as the frame begins, for all of it, so the
-  // sound does not depend on how the samples are cut into calls.
-  int Replace(float* inL, float* inR, float* outL, float* outR, int n, int inputs, int outputs);
-  // The next n samples of the frame under way (no further than its end); the
-  // buffers point at those samples.
-  void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
-  void Synthese(float* inL, float* inR, float* outL, float* outR, int n);
-  int RetourneLongueurTrame();
-  // Samples up to the end of the frame under way: the frame's length when the next
-  // sample begins a frame.
-  // A clearing asked for (DemandeEffacement) drops what is left of the frame under way:
-  // the next sample begins a frame, from rest.
-  // Ends the frame under way where it stands (what is left of it is not heard): the
-  // next sample begins a frame.
-  void RecommenceTrame();
-  // Asleep: the input and every tail (the filters' ringing, the stereo image's lines, the
-  // delay's lines and their feedback) have stayed under -140 dBFS long enough that
-  // nothing the signal road holds is heard. The frames then run their control alone (the
-  // masks, envelopes and LFOs keep their place on the host's grid) and give out exact
-  // zeros, until an input sample above -140 dBFS wakes the signal road at that very
-  // sample. The filters' resonance noise is no tail: it carries nothing of the input, and
-  // at the highest resonance it stands near -95 dBFS for good; so the tails are also
-  // over, whatever is measured, once the input has been silent for as long as the
-  // longest of them can last (the filters' ringing, a second at most; the image's lines;
-  // the echoes down to -140 dBFS through the delay's feedback).
-  static constexpr float kSonneFiltreMs = 1000.0f;
-  bool Endormi() const { return endormi_; }
-  int RestantTrame() const {
-    return demandeEffacement_.load(std::memory_order_relaxed) != 0 ? longueurTrame_ : longueurTrame_ - positionTrame_;
-  }
-  float GetDelay();
-  float GetLevelInCourant();
-  float GetValueScopeInCourant(int channel);
-  void IdleFonction();
-  // On (0) or off (non-zero, the input passes): the output crosses over between the
-  // processed and the passed signal in kFonduBypassMs, without a click; the first frame
-  // after Init or a Restart takes the switch at once (nothing was heard before it).
-  void SetByPass(int on);
-  static constexpr float kFonduBypassMs = 10.0f;
-  void SetGainOut(float gain);
-  void InitialisationCoefficients();
-  static void FlushDenormalFloat(float* x);
-  static void FlushDenormalDouble(double* x);
+    // Audio. The engine works in frames of 44 samples that run on from one call to the
+    // next: a call of n samples (at most a frame's length; Replace answers how many it
+    // took) may end a frame that an earlier call began and begin one that a later call
+    // ends. The frame's control (masks, envelopes, LFOs, modulation, the filters' and
+    // the delay's settings) is computed as the frame begins, for all of it, so the
+    // sound does not depend on how the samples are cut into calls.
+    int Replace(float* inL, float* inR, float* outL, float* outR, int n, int inputs, int outputs);
+    // The next n samples of the frame under way (no further than its end); the
+    // buffers point at those samples.
+    void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
+    void Synthese(float* inL, float* inR, float* outL, float* outR, int n);
+    int RetourneLongueurTrame();
+    // Samples up to the end of the frame under way: the frame's length when the next
+    // sample begins a frame.
+    // A clearing asked for (DemandeEffacement) drops what is left of the frame under way:
+    // the next sample begins a frame, from rest.
+    // Ends the frame under way where it stands (what is left of it is not heard): the
+    // next sample begins a frame.
+    void RecommenceTrame();
+    // Asleep: the input and every tail (the filters' ringing, the stereo image's lines, the
+    // delay's lines and their feedback) have stayed under -140 dBFS long enough that
+    // nothing the signal road holds is heard. The frames then run their control alone (the
+    // masks, envelopes and LFOs keep their place on the host's grid) and give out exact
+    // zeros, until an input sample above -140 dBFS wakes the signal road at that very
+    // sample. The filters' resonance noise is no tail: it carries nothing of the input, and
+    // at the highest resonance it stands near -95 dBFS for good; so the tails are also
+    // over, whatever is measured, once the input has been silent for as long as the
+    // longest of them can last (the filters' ringing, a second at most; the image's lines;
+    // the echoes down to -140 dBFS through the delay's feedback).
+    static constexpr float kSonneFiltreMs = 1000.0f;
+    bool Endormi() const { return endormi_; }
+    int RestantTrame() const {
+        return demandeEffacement_.load(std::memory_order_relaxed) != 0 ? longueurTrame_
+                                                                       : longueurTrame_ - positionTrame_;
+    }
+    float GetDelay();
+    float GetLevelInCourant();
+    float GetValueScopeInCourant(int channel);
+    void IdleFonction();
+    // On (0) or off (non-zero, the input passes): the output crosses over between the
+    // processed and the passed signal in kFonduBypassMs, without a click; the first frame
+    // after Init or a Restart takes the switch at once (nothing was heard before it).
+    void SetByPass(int on);
+    static constexpr float kFonduBypassMs = 10.0f;
+    void SetGainOut(float gain);
+    void InitialisationCoefficients();
+    static void FlushDenormalFloat(float* x);
+    static void FlushDenormalDouble(double* x);
 
-  // Own ports.
-  int ConnectionEntree(int input, int identifier, stEchangeAudio* source, int type, int algorithm);
-  void AmountConnectionEntree(int input, int identifier, float amount, int spare1, int spare2);
-  void DeconnectionEntree(int input, int identifier);
-  stEchangeAudio* GetStructureSortie(int output);
-  void LibereStructureSortie(int output);
-  void TraitModulation();
+    // Own ports.
+    int ConnectionEntree(int input, int identifier, stEchangeAudio* source, int type, int algorithm);
+    void AmountConnectionEntree(int input, int identifier, float amount, int spare1, int spare2);
+    void DeconnectionEntree(int input, int identifier);
+    stEchangeAudio* GetStructureSortie(int output);
+    void LibereStructureSortie(int output);
+    void TraitModulation();
 
-  // Modulation routing.
-  stEchangeAudio* RechercheStructureEchange(int source, int spare1, int spare2);
-  void LibereStructureEchangeSortie(int source, int spare1, int spare2);
-  void InitStructureEchange(int destination, int identifier, stEchangeAudio* source, int spare1, int spare2,
-                            int type, int algorithm);
-  void InitAmountStructureEchange(int destination, int source, int base, float amount, int spare1, int spare2,
-                                  int spare3, int spare4);
-  void LibereStructureEchangeEntree(int destination, int identifier, int spare1, int spare2);
-  int ConnectionModule(int destination, int source, int base, int spare1, int spare2, int spare3, int type,
-                       int algorithm);
-  void DeconnectionModule(int destination, int source, int base, int spare1, int spare2, int spare3);
-  void GestionConnection(int action, int source, int destination, float amount, int base, int spare, int index,
-                         int type, int algorithm);
-  void SetAmountADSR(int envelope, float a, float b);
-  void SetAmountLFO(int lfo, float a, float b);
-  void SetEnvelopeTrigg(int envelope, int type);
-  void SetLfoTrigg(int lfo, int type);
-  void SetConnectionModulation(int slot, int userSource, int userDestination, int on, float amount);
-  void SetAmountModulation(int slot, int userSource, int userDestination, float amount);
+    // Modulation routing.
+    stEchangeAudio* RechercheStructureEchange(int source, int spare1, int spare2);
+    void LibereStructureEchangeSortie(int source, int spare1, int spare2);
+    void InitStructureEchange(int destination, int identifier, stEchangeAudio* source, int spare1, int spare2, int type,
+                              int algorithm);
+    void InitAmountStructureEchange(int destination, int source, int base, float amount, int spare1, int spare2,
+                                    int spare3, int spare4);
+    void LibereStructureEchangeEntree(int destination, int identifier, int spare1, int spare2);
+    int ConnectionModule(int destination, int source, int base, int spare1, int spare2, int spare3, int type,
+                         int algorithm);
+    void DeconnectionModule(int destination, int source, int base, int spare1, int spare2, int spare3);
+    void GestionConnection(int action, int source, int destination, float amount, int base, int spare, int index,
+                           int type, int algorithm);
+    void SetAmountADSR(int envelope, float a, float b);
+    void SetAmountLFO(int lfo, float a, float b);
+    void SetEnvelopeTrigg(int envelope, int type);
+    void SetLfoTrigg(int lfo, int type);
+    void SetConnectionModulation(int slot, int userSource, int userDestination, int on, float amount);
+    void SetAmountModulation(int slot, int userSource, int userDestination, float amount);
 
-  // One module input behind an engine destination (the routing tables hold them).
-  struct stCible;
+    // One module input behind an engine destination (the routing tables hold them).
+    struct stCible;
 
-  // Held by every routing edit. It waits for a frame already under way on another
-  // thread (at most one frame), and frames that start while it is held output silence
-  // rather than read lists being rewired. Edits nest. On the audio thread, between
-  // frames, no frame is under way and nothing waits.
-  class Recablage {
-   public:
-    explicit Recablage(CAlgoOrvandi& algo);
-    ~Recablage();
-    Recablage(const Recablage&) = delete;
-    Recablage& operator=(const Recablage&) = delete;
+    // Held by every routing edit. It waits for a frame already under way on another
+    // thread (at most one frame), and frames that start while it is held output silence
+    // rather than read lists being rewired. Edits nest. On the audio thread, between
+    // frames, no frame is under way and nothing waits.
+    class Recablage {
+    public:
+        explicit Recablage(CAlgoOrvandi& algo);
+        ~Recablage();
+        Recablage(const Recablage&) = delete;
+        Recablage& operator=(const Recablage&) = delete;
 
-   private:
-    CAlgoOrvandi& algo_;
-  };
+    private:
+        CAlgoOrvandi& algo_;
+    };
 
-  // Readings for tests and tools.
-  // 1 when the slot's connection is in place, 0 when it is not (switched off,
-  // or refused for want of room), -1 when the slot was never asked for.
-  int ConnexionUtilisateurAppliquee(int slot) const;
-  // The engine's own input list 7..11, none for other numbers.
-  const stListeEntrees<kNbrSlotsModule>* ListeEntreeMoteur(int input) const;
-  const CFiltreDynamique& Filtre(int k) const { return filtre_[k == 1 ? 1 : 0]; }
-  const CEnveloppe& Enveloppe(int e) const { return enveloppe_[e == 1 ? 1 : 0]; }
-  const CStereo& Stereo() const { return stereo_; }
+    // Readings for tests and tools.
+    // 1 when the slot's connection is in place, 0 when it is not (switched off,
+    // or refused for want of room), -1 when the slot was never asked for.
+    int ConnexionUtilisateurAppliquee(int slot) const;
+    // The engine's own input list 7..11, none for other numbers.
+    const stListeEntrees<kNbrSlotsModule>* ListeEntreeMoteur(int input) const;
+    const CFiltreDynamique& Filtre(int k) const { return filtre_[k == 1 ? 1 : 0]; }
+    const CEnveloppe& Enveloppe(int e) const { return enveloppe_[e == 1 ? 1 : 0]; }
+    const CStereo& Stereo() const { return stereo_; }
 
-  // Controller sources (the channel argument is ignored).
-  void SetMolette(float value, int channel);
-  void SetPitchBend(float value, int channel);
-  void SetVelocite(float value, int channel);
-  void SetAfterTouch(float value, int channel);
-  void SetCtrlMidi(float value, int channel);
-  void SetKeyb(float value, int channel);
-  void SetFootSwitch(int, int);
+    // Controller sources (the channel argument is ignored).
+    void SetMolette(float value, int channel);
+    void SetPitchBend(float value, int channel);
+    void SetVelocite(float value, int channel);
+    void SetAfterTouch(float value, int channel);
+    void SetCtrlMidi(float value, int channel);
+    void SetKeyb(float value, int channel);
+    void SetFootSwitch(int, int);
 
-  // Mix.
-  void SetDryWet(float mix);
-  void SetDelayStereoSpray(float spray);
-  void SetBalanceWidth(float balance, float width);
+    // Mix.
+    void SetDryWet(float mix);
+    void SetDelayStereoSpray(float spray);
+    void SetBalanceWidth(float balance, float width);
 
-  // Envelopes.
-  void SetEnveloppeAttaque(int e, float ms);
-  void SetEnveloppeDecay(int e, float ms);
-  void SetEnveloppeSustain(int e, float level);
-  void SetEnveloppeRelease(int e, float ms);
-  void SetEnveloppeDelay(int e, float ms, double factor, float bpm, int sync);
-  void SetEnveloppeLoop(int e, int loop);
+    // Envelopes.
+    void SetEnveloppeAttaque(int e, float ms);
+    void SetEnveloppeDecay(int e, float ms);
+    void SetEnveloppeSustain(int e, float level);
+    void SetEnveloppeRelease(int e, float ms);
+    void SetEnveloppeDelay(int e, float ms, double factor, float bpm, int sync);
+    void SetEnveloppeLoop(int e, int loop);
 
-  // LFOs.
-  void SetLfoWave(int l, int a, int b, int c, int d, int e, int f);
-  void SetLfoRate(int l, float hz, float factor, float bpm, int sync);
+    // LFOs.
+    void SetLfoWave(int l, int a, int b, int c, int d, int e, int f);
+    void SetLfoRate(int l, float hz, float factor, float bpm, int sync);
 
-  // Dynamic filters.
-  void SetFiltreDynamique(float cutoffHz, float resonance, float spare, int model, float level, float drive,
-                          int driveFlag);
+    // Dynamic filters.
+    void SetFiltreDynamique(float cutoffHz, float resonance, float spare, int model, float level, float drive,
+                            int driveFlag);
 
-  // Delay.
-  void SetDelayLevel(float feedback);
-  void SetDelayTemps(float timeMs, float offsetMs, float timeFactor, float offsetFactor, int sync, int offsetSync);
-  // The delay's time and offset as last set; any thread may ask.
-  void GetDelayTemps(float* timeMs, float* offsetMs);
+    // Delay.
+    void SetDelayLevel(float feedback);
+    void SetDelayTemps(float timeMs, float offsetMs, float timeFactor, float offsetFactor, int sync, int offsetSync);
+    // The delay's time and offset as last set; any thread may ask.
+    void GetDelayTemps(float* timeMs, float* offsetMs);
 
-  // Masks.
-  void SetLocator(int m, int locator, int on, float start, float end, float level1, float level2);
-  void SetMask(int m, int invert, double beatsPerBar, int bars);
-  void SetMaskOnOff(int m, int on);
-  void SetAttackReleaseLocator(int m, float attack1, float release1, float attack2, float release2);
-  float GetTempsCourant(int m);
-  // Mask m's position as the last frame left it, for any thread.
-  float LectureTempsCourant(int m) const;
+    // Masks.
+    void SetLocator(int m, int locator, int on, float start, float end, float level1, float level2);
+    void SetMask(int m, int invert, double beatsPerBar, int bars);
+    void SetMaskOnOff(int m, int on);
+    void SetAttackReleaseLocator(int m, float attack1, float release1, float attack2, float release2);
+    float GetTempsCourant(int m);
+    // Mask m's position as the last frame left it, for any thread.
+    float LectureTempsCourant(int m) const;
 
-  // Tempo and transport.
-  void SetTempo(double bpm, double offset);
-  void StartStop(int playing, double position);
-  void ManualStartStop(int action, double beats, int offset);
-  // The host plays at musical position `beats` (quarter notes) at the next sample;
-  // `depart` when its transport has just started: the masks take the phase it implies.
-  void CaleSurHote(double beats, bool depart);
-  void TapTempo();
-  void SetTempoFix(float bpm);
-  void SetTypeTempo(int type);
-  float GetCurrentTempo();
-  // The tempo as the last frame left it, for any thread.
-  float LectureTempo() const { return tempoPublie_.load(std::memory_order_relaxed); }
+    // Tempo and transport.
+    void SetTempo(double bpm, double offset);
+    void StartStop(int playing, double position);
+    void ManualStartStop(int action, double beats, int offset);
+    // The host plays at musical position `beats` (quarter notes) at the next sample;
+    // `depart` when its transport has just started: the masks take the phase it implies.
+    void CaleSurHote(double beats, bool depart);
+    void TapTempo();
+    void SetTempoFix(float bpm);
+    void SetTypeTempo(int type);
+    float GetCurrentTempo();
+    // The tempo as the last frame left it, for any thread.
+    float LectureTempo() const { return tempoPublie_.load(std::memory_order_relaxed); }
 
-  // Stereo simulator. From width 0.5 up the image is the simulator's; below, it
-  // crossfades to the input's own image, balanced, which it is alone at width 0.
-  static constexpr float kLargeurSimulateur = 0.5f;
-  void SetRoomStereoSim(float soundSpeed, int room, float fixedDelay);
-  void SetMicroStereoSim(float x0, float y0, float x1, float y1, float w);
-  void SetSourcePolaireStereoSim(float radius, float angle, int source);
-  void MiseAJourBalance(float balance, int mode);
-  void MiseAJourWidth(float width);
-  void TraitementBalance(int mode);
-  // Polar angle at which the simulator now places a source (read-back for checks).
-  float AngleSourceStereo(int source) const;
-  // Light (a frame nobody hears): the glide's state alone, not the buffer.
-  void TraitModulationLevel(bool leger = false);
+    // Stereo simulator. From width 0.5 up the image is the simulator's; below, it
+    // crossfades to the input's own image, balanced, which it is alone at width 0.
+    static constexpr float kLargeurSimulateur = 0.5f;
+    void SetRoomStereoSim(float soundSpeed, int room, float fixedDelay);
+    void SetMicroStereoSim(float x0, float y0, float x1, float y1, float w);
+    void SetSourcePolaireStereoSim(float radius, float angle, int source);
+    void MiseAJourBalance(float balance, int mode);
+    void MiseAJourWidth(float width);
+    void TraitementBalance(int mode);
+    // Polar angle at which the simulator now places a source (read-back for checks).
+    float AngleSourceStereo(int source) const;
+    // Light (a frame nobody hears): the glide's state alone, not the buffer.
+    void TraitModulationLevel(bool leger = false);
 
-  void VariationReglage(float);
-  void VariationDrift(int, float);
+    void VariationReglage(float);
+    void VariationDrift(int, float);
 
-  // The mix of the two delay channels into one wet channel for a spray s.
-  static float MixSpray(float d, float other, float image, double spray);
+    // The mix of the two delay channels into one wet channel for a spray s.
+    static float MixSpray(float d, float other, float image, double spray);
 
- private:
-  struct stSortieControleur {
-    stSortieEchange sortie;
-    float courant;
-    float cible;
-    int actif;
-  };
-  struct stEntreeMoteur {
-    stListeEntrees<kNbrSlots> liste;
-    float* buffer;    // inputs 8, 10 and 11
-    int connected;
-  };
+private:
+    struct stSortieControleur {
+        stSortieEchange sortie;
+        float courant;
+        float cible;
+        int actif;
+    };
+    struct stEntreeMoteur {
+        stListeEntrees<kNbrSlots> liste;
+        float* buffer;  // inputs 8, 10 and 11
+        int connected;
+    };
 
-  stEntreeMoteur* Entree(int input);
-  stSortieControleur* SortieControleur(int output);
-  void TraitementControleurs(int n);
-  // What a frame does as it begins (the control of the whole frame, then, awake, what the
-  // signal road holds for it: DebutSignal) and as it ends.
-  void DebutTrame(bool stereo, bool deuxSorties);
-  void DebutSignal();
-  void FinTrame();
-  // Counts n samples toward sleep: calm when none of a and b (when given) is heard.
-  void Ecoute(const float* a, const float* b, int n);
-  // Whether no tail is left: the signal road's outputs and the delay's lines silent for
-  // long enough, or the input for as long as the longest tail lasts.
-  bool SansQueue() const;
-  // zeros: the samples are all exact zeros (a frame asleep).
-  void GainSortie(float* oL, float* oR, int n, bool zeros = false);
-  // The input as the switched-off engine passes it: left, and right (the left one with
-  // one input, silence with none).
-  static void EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r);
-  // Restart: the glides stand at their targets.
-  void DepartGlisses();
-  void MixUneSortie(float* inL, float* outL, int n);
-  void MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n);
-  void AppliqueLevel(float* f, int n);
-  // The stereo image (imageL_, imageR_) from the simulator's and the input's own (the
-  // filtered channels fL, fR) for the width and balance: where the frame's crossfade
-  // starts and ends, as it begins, then its n samples from the frame's position.
-  void DebutMelangeImage();
-  void MelangeImage(const float* fL, const float* fR, int n);
-  bool TamponsPresents() const;
-  void AlloueTravail();
-  void LibereTravail();
-  void InitConnectionsFixes();
-  // Routing: the operations on one module input behind a destination.
-  int ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm);
-  void AmountCible(const stCible& c, int identifier, float amount);
-  void DeconnecteCible(const stCible& c, int identifier);
-  // Connects a record to every input of a destination; answers 1 (and leaves
-  // nothing behind) when an input has no room or the destination is unknown.
-  int ConnecteDestination(int destination, int identifier, stEchangeAudio* source, int type, int algorithm);
-  void AmountPatchFixe(int source, int paire, float a, float b);
-  void CableTrigg(int* typeStocke, bool enveloppe, int k, int type);
-  static void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
-  void EffaceEtats();
-  static void SuitScope(float x, float* v);
+    stEntreeMoteur* Entree(int input);
+    stSortieControleur* SortieControleur(int output);
+    void TraitementControleurs(int n);
+    // What a frame does as it begins (the control of the whole frame, then, awake, what the
+    // signal road holds for it: DebutSignal) and as it ends.
+    void DebutTrame(bool stereo, bool deuxSorties);
+    void DebutSignal();
+    void FinTrame();
+    // Counts n samples toward sleep: calm when none of a and b (when given) is heard.
+    void Ecoute(const float* a, const float* b, int n);
+    // Whether no tail is left: the signal road's outputs and the delay's lines silent for
+    // long enough, or the input for as long as the longest tail lasts.
+    bool SansQueue() const;
+    // zeros: the samples are all exact zeros (a frame asleep).
+    void GainSortie(float* oL, float* oR, int n, bool zeros = false);
+    // The input as the switched-off engine passes it: left, and right (the left one with
+    // one input, silence with none).
+    static void EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r);
+    // Restart: the glides stand at their targets.
+    void DepartGlisses();
+    void MixUneSortie(float* inL, float* outL, int n);
+    void MixDeuxSorties(float* inL, float* inR, float* outL, float* outR, int n);
+    void AppliqueLevel(float* f, int n);
+    // The stereo image (imageL_, imageR_) from the simulator's and the input's own (the
+    // filtered channels fL, fR) for the width and balance: where the frame's crossfade
+    // starts and ends, as it begins, then its n samples from the frame's position.
+    void DebutMelangeImage();
+    void MelangeImage(const float* fL, const float* fR, int n);
+    bool TamponsPresents() const;
+    void AlloueTravail();
+    void LibereTravail();
+    void InitConnectionsFixes();
+    // Routing: the operations on one module input behind a destination.
+    int ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm);
+    void AmountCible(const stCible& c, int identifier, float amount);
+    void DeconnecteCible(const stCible& c, int identifier);
+    // Connects a record to every input of a destination; answers 1 (and leaves
+    // nothing behind) when an input has no room or the destination is unknown.
+    int ConnecteDestination(int destination, int identifier, stEchangeAudio* source, int type, int algorithm);
+    void AmountPatchFixe(int source, int paire, float a, float b);
+    void CableTrigg(int* typeStocke, bool enveloppe, int k, int type);
+    static void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
+    void EffaceEtats();
+    static void SuitScope(float x, float* v);
 
-  // Members, in construction order.
-  CTablesStatiques tables_;
-  CDelai delai_;
-  CFiltreDynamique filtre_[2];
-  CEnveloppe enveloppe_[2];
-  CLfo lfo_[2];
-  CLeVelmar masque_[3];
-  CStereo stereo_;
+    // Members, in construction order.
+    CTablesStatiques tables_;
+    CDelai delai_;
+    CFiltreDynamique filtre_[2];
+    CEnveloppe enveloppe_[2];
+    CLfo lfo_[2];
+    CLeVelmar masque_[3];
+    CStereo stereo_;
 
-  // Rate and frame.
-  float fs_ = 44100.0f;
-  float spms_ = 44.1f;
-  int longueurTrame_ = kLongueurTrame;
-  // Samples of the frame under way already done (0: the next sample begins a frame),
-  // the filters that run it and whether it began with two outputs.
-  int positionTrame_ = 0;
-  bool filtreEnCours_[2] = {false, false};
-  bool deuxSorties_ = false;
-  bool stereoTrame_ = false;
-  // The signal road runs the frame under way (false for a frame begun asleep, until it wakes).
-  bool signalTrame_ = false;
-  // Sleep: asleep; samples the input and the filters' outputs have stayed silent (up to
-  // attenteVeille_, the longest the stereo image holds them); the samples of this call
-  // heard so far.
-  bool endormi_ = false;
-  int calme_ = 0;
-  int attenteVeille_ = 0;
-  bool entendu_ = false;
-  // The frame under way began whole and silent on an engine asleep (Replace saw all its
-  // samples): it cannot wake, and its control runs light.
-  bool trameMuette_ = false;
-  // Samples since an input sample was last heard (up to kSilenceMax), and whether the
-  // call under way left its samples all silent (the DC blocker then has nothing to do).
-  static constexpr int kSilenceMax = 1 << 30;
-  int silenceEntree_ = 0;
-  bool muet_ = false;
-  stTable* tableSinus_ = nullptr;
-  stTable* tableAtan_ = nullptr;
-  stTable* tablePow48_ = nullptr;
-  stTable* tablePow96_ = nullptr;
+    // Rate and frame.
+    float fs_ = 44100.0f;
+    float spms_ = 44.1f;
+    int longueurTrame_ = kLongueurTrame;
+    // Samples of the frame under way already done (0: the next sample begins a frame),
+    // the filters that run it and whether it began with two outputs.
+    int positionTrame_ = 0;
+    bool filtreEnCours_[2] = {false, false};
+    bool deuxSorties_ = false;
+    bool stereoTrame_ = false;
+    // The signal road runs the frame under way (false for a frame begun asleep, until it wakes).
+    bool signalTrame_ = false;
+    // Sleep: asleep; samples the input and the filters' outputs have stayed silent (up to
+    // attenteVeille_, the longest the stereo image holds them); the samples of this call
+    // heard so far.
+    bool endormi_ = false;
+    int calme_ = 0;
+    int attenteVeille_ = 0;
+    bool entendu_ = false;
+    // The frame under way began whole and silent on an engine asleep (Replace saw all its
+    // samples): it cannot wake, and its control runs light.
+    bool trameMuette_ = false;
+    // Samples since an input sample was last heard (up to kSilenceMax), and whether the
+    // call under way left its samples all silent (the DC blocker then has nothing to do).
+    static constexpr int kSilenceMax = 1 << 30;
+    int silenceEntree_ = 0;
+    bool muet_ = false;
+    stTable* tableSinus_ = nullptr;
+    stTable* tableAtan_ = nullptr;
+    stTable* tablePow48_ = nullptr;
+    stTable* tablePow96_ = nullptr;
 
-  // Flags.
-  int initialise_ = 0;
-  std::atomic<int> recablage_{0};     // routing edits under way
-  std::atomic<int> trameEnCours_{0};  // a frame runs
-  int bypass_ = 0;
-  // Weight of the passed input in the output, gliding linearly to bypass_ (0 or 1) by
-  // pasBypass_ a sample; the processed signal has the rest (equal gain: the two are
-  // the same signal, one processed).
-  float passe_ = 0.0f;
-  float pasBypass_ = 1.0f;
-  bool aucuneTrame_ = true;  // no frame since Init
-  int demandeRestart_ = 0;
-  std::atomic<int> demandeEffacement_{0};  // written by any thread, taken by the frame
+    // Flags.
+    int initialise_ = 0;
+    std::atomic<int> recablage_{0};     // routing edits under way
+    std::atomic<int> trameEnCours_{0};  // a frame runs
+    int bypass_ = 0;
+    // Weight of the passed input in the output, gliding linearly to bypass_ (0 or 1) by
+    // pasBypass_ a sample; the processed signal has the rest (equal gain: the two are
+    // the same signal, one processed).
+    float passe_ = 0.0f;
+    float pasBypass_ = 1.0f;
+    bool aucuneTrame_ = true;  // no frame since Init
+    int demandeRestart_ = 0;
+    std::atomic<int> demandeEffacement_{0};  // written by any thread, taken by the frame
 
-  // Smoothing.
-  float temps70_ = 70.0f;
-  float temps2_ = 2.0f;
-  float k70_ = 0.0f;
-  double k70Trame_ = 0.0;  // (1 - k70)^frame: a frame of the level's glide at once
-  float kF_ = 0.0f;
-  float k2_ = 0.0f;
-  float kM_ = 0.0f;
+    // Smoothing.
+    float temps70_ = 70.0f;
+    float temps2_ = 2.0f;
+    float k70_ = 0.0f;
+    double k70Trame_ = 0.0;  // (1 - k70)^frame: a frame of the level's glide at once
+    float kF_ = 0.0f;
+    float k2_ = 0.0f;
+    float kM_ = 0.0f;
 
-  // DC blocker.
-  float poleDC_ = 0.0f;
-  float unMoinsPoleDC_ = 1.0f;
-  float etatDC_[2] = {0.0f, 0.0f};
+    // DC blocker.
+    float poleDC_ = 0.0f;
+    float unMoinsPoleDC_ = 1.0f;
+    float etatDC_[2] = {0.0f, 0.0f};
 
-  // Mix values, target and current.
-  float dryWetCible_ = 0.5f, dryWet_ = 0.5f;
-  float sprayCible_ = 1.0f, spray_ = 1.0f;
-  float balanceBase_ = 0.5f, balance_ = 0.5f;
-  float widthBase_ = 0.5f, width_ = 0.5f;
-  // Input mode (0 two inputs, 1 one) the sources were last placed for.
-  int modeBalance_ = 0;
-  // The next frame starts the level modulation at its target (after a restart).
-  bool departGlisses_ = false;
-  // The simulator's share of the image and the gains of the input's own image on the
-  // left and right, as the last frame ended.
-  float partSimulateur_ = 1.0f;
-  float gainDirect_[2] = {1.0f, 1.0f};
-  // The same three as the frame under way began (share, left gain, right gain).
-  float melangeDebut_[3] = {1.0f, 1.0f, 1.0f};
+    // Mix values, target and current.
+    float dryWetCible_ = 0.5f, dryWet_ = 0.5f;
+    float sprayCible_ = 1.0f, spray_ = 1.0f;
+    float balanceBase_ = 0.5f, balance_ = 0.5f;
+    float widthBase_ = 0.5f, width_ = 0.5f;
+    // Input mode (0 two inputs, 1 one) the sources were last placed for.
+    int modeBalance_ = 0;
+    // The next frame starts the level modulation at its target (after a restart).
+    bool departGlisses_ = false;
+    // The simulator's share of the image and the gains of the input's own image on the
+    // left and right, as the last frame ended.
+    float partSimulateur_ = 1.0f;
+    float gainDirect_[2] = {1.0f, 1.0f};
+    // The same three as the frame under way began (share, left gain, right gain).
+    float melangeDebut_[3] = {1.0f, 1.0f, 1.0f};
 
-  // Output gain, linear.
-  float gainCible_ = 0.0f, gain_ = 0.0f;
+    // Output gain, linear.
+    float gainCible_ = 0.0f, gain_ = 0.0f;
 
-  // Tempo and delay times.
-  double tempo_ = 120.0;
-  std::atomic<double> delayTempsMs_{0.0};
-  std::atomic<double> delayOffsetMs_{0.0};
+    // Tempo and delay times.
+    double tempo_ = 120.0;
+    std::atomic<double> delayTempsMs_{0.0};
+    std::atomic<double> delayOffsetMs_{0.0};
 
-  // Meters: the frame writes them, any thread reads them; a read of the level asks
-  // the next frame to start its peak afresh.
-  std::atomic<float> niveauIn_{0.0f};
-  std::atomic<int> niveauLu_{0};
-  std::atomic<float> scope_[2] = {0.0f, 0.0f};
-  // What the last frame left for other threads.
-  std::atomic<float> tempsPublie_[3] = {0.0f, 0.0f, 0.0f};
-  std::atomic<float> tempoPublie_{120.0f};
-  void PublieLectures();
+    // Meters: the frame writes them, any thread reads them; a read of the level asks
+    // the next frame to start its peak afresh.
+    std::atomic<float> niveauIn_{0.0f};
+    std::atomic<int> niveauLu_{0};
+    std::atomic<float> scope_[2] = {0.0f, 0.0f};
+    // What the last frame left for other threads.
+    std::atomic<float> tempsPublie_[3] = {0.0f, 0.0f, 0.0f};
+    std::atomic<float> tempoPublie_{120.0f};
+    void PublieLectures();
 
-  // Own ports.
-  stSortieControleur controleur_[kNbrSortiesControleur]{};
-  stEntreeMoteur entree_[kNbrEntrees]{};
-  double etatLevel_ = 0.0;
-  // The frame's level buffer holds only zeros: (1 + level) x f would give f back.
-  bool levelNul_ = true;
+    // Own ports.
+    stSortieControleur controleur_[kNbrSortiesControleur]{};
+    stEntreeMoteur entree_[kNbrEntrees]{};
+    double etatLevel_ = 0.0;
+    // The frame's level buffer holds only zeros: (1 + level) x f would give f back.
+    bool levelNul_ = true;
 
-  // Work buffers, one frame each.
-  float* imageL_ = nullptr;
-  float* imageR_ = nullptr;
-  float* delaiL_ = nullptr;
-  float* delaiR_ = nullptr;
-  float* wetL_ = nullptr;
-  float* wetR_ = nullptr;
-  float* copieL_ = nullptr;
-  float* copieR_ = nullptr;
-  // Silence for a frame that receives no input buffer, and a sink for outputs
-  // the host did not give (both zeroed at Init; the sink is written, never read).
-  float* silence_ = nullptr;
-  float* puits_ = nullptr;
-  // The passed input while the switch crosses over.
-  float* passeL_ = nullptr;
-  float* passeR_ = nullptr;
-  float* sortieFiltre_[2] = {nullptr, nullptr};
+    // Work buffers, one frame each.
+    float* imageL_ = nullptr;
+    float* imageR_ = nullptr;
+    float* delaiL_ = nullptr;
+    float* delaiR_ = nullptr;
+    float* wetL_ = nullptr;
+    float* wetR_ = nullptr;
+    float* copieL_ = nullptr;
+    float* copieR_ = nullptr;
+    // Silence for a frame that receives no input buffer, and a sink for outputs
+    // the host did not give (both zeroed at Init; the sink is written, never read).
+    float* silence_ = nullptr;
+    float* puits_ = nullptr;
+    // The passed input while the switch crosses over.
+    float* passeL_ = nullptr;
+    float* passeR_ = nullptr;
+    float* sortieFiltre_[2] = {nullptr, nullptr};
 
-  // Routing memory.
-  int typeTriggEnveloppe_[2] = {-1, -1};
-  int typeTriggLfo_[2] = {0, 0};
-  // The user matrix, one record per slot: the cell (user source and destination)
-  // the slot stands for, what was last asked of it (-1 never, 0 off, 1 on) and
-  // whether its connection is in place (0 or 1). Each slot makes and removes its
-  // own connection, so two slots on one cell never undo each other, and a
-  // source's user is given back only for a connection that was made.
-  struct stConnexionUtilisateur {
-    int source;
-    int destination;
-    int demande;
-    int applique;
-  };
-  stConnexionUtilisateur connexion_[kNbrSlotsUtilisateur];
-  void VideMatrice();
+    // Routing memory.
+    int typeTriggEnveloppe_[2] = {-1, -1};
+    int typeTriggLfo_[2] = {0, 0};
+    // The user matrix, one record per slot: the cell (user source and destination)
+    // the slot stands for, what was last asked of it (-1 never, 0 off, 1 on) and
+    // whether its connection is in place (0 or 1). Each slot makes and removes its
+    // own connection, so two slots on one cell never undo each other, and a
+    // source's user is given back only for a connection that was made.
+    struct stConnexionUtilisateur {
+        int source;
+        int destination;
+        int demande;
+        int applique;
+    };
+    stConnexionUtilisateur connexion_[kNbrSlotsUtilisateur];
+    void VideMatrice();
 };
 
 #endif
