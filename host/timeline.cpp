@@ -58,9 +58,10 @@ const Transport::TempoSegment& Transport::segmentAt(std::int64_t position) const
 std::int64_t Transport::nextCommandAt(std::int64_t renderPos) const {
     std::int64_t next = script_.nextAt();
     if (playing_) {
-        const auto change = std::upper_bound(tempoMap_.begin(), tempoMap_.end(), position_,
-                                             [](std::int64_t p, const TempoSegment& s) { return p < s.start; });
-        if (change != tempoMap_.end()) next = std::min(next, renderPos + (change->start - position_));
+        // The segment after the one the transport is in.
+        const TempoSegment* change = &segmentAt(position_) + 1;
+        if (change != tempoMap_.data() + tempoMap_.size())
+            next = std::min(next, renderPos + (change->start - position_));
     }
     return next;
 }
