@@ -7,32 +7,28 @@
 #include <cstdlib>
 #include <new>
 
+#include "tests/support/watched_count.h"
+
 namespace alloc_counter {
 
-inline std::atomic<bool> watching{false};
-inline std::atomic<long> count{0};
+using Compte = watched_count::Count<struct Allocations>;
 
 // While alive, every operator new is counted.
-class Watch {
+class Watch : public Compte::Watch {
 public:
-    Watch() {
-        count = 0;
-        watching = true;
-    }
-    ~Watch() { watching = false; }
-    long allocations() const { return count.load(); }
+    long allocations() const { return counted(); }
 };
 
 }  // namespace alloc_counter
 
 void* operator new(std::size_t size) {
-    if (alloc_counter::watching) ++alloc_counter::count;
+    alloc_counter::Compte::add();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (alloc_counter::watching) ++alloc_counter::count;
+    alloc_counter::Compte::add();
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }

@@ -12,20 +12,16 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "tests/support/watched_count.h"
+
 namespace file_calls_counter {
 
-inline std::atomic<bool> watching{false};
-inline std::atomic<long> count{0};
+using Compte = watched_count::Count<struct FileCalls>;
 
 // While alive, every call is counted.
-class Watch {
+class Watch : public Compte::Watch {
 public:
-    Watch() {
-        count = 0;
-        watching = true;
-    }
-    ~Watch() { watching = false; }
-    long calls() const { return count.load(); }
+    long calls() const { return counted(); }
 };
 
 // The library's function of that name, looked up at the first call (the look-up itself
@@ -36,9 +32,7 @@ F next(F& slot, const char* name) {
     return slot;
 }
 
-inline void counted() {
-    if (watching) ++count;
-}
+inline void counted() { Compte::add(); }
 
 using FopenFn = std::FILE* (*)(const char*, const char*);
 using OpenFn = int (*)(const char*, int, ...);
