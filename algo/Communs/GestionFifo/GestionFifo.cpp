@@ -30,12 +30,21 @@ double PasAleatoire() {
     return suivant;
 }
 
+double* AlloueStandard(std::size_t n) { return new (std::nothrow) double[n](); }
+void LibereStandard(double* p) { delete[] p; }
+constexpr CGestionFifo::Memoire kMemoireStandard{AlloueStandard, LibereStandard};
+std::atomic<const CGestionFifo::Memoire*> sMemoire{&kMemoireStandard};
+
 // Whole capacity that keeps 2C inside an int.
 constexpr int kCapaciteMax = INT_MAX / 2;
 // The spline reads need three samples.
 constexpr int kCapaciteMin = 3;
 
 }  // namespace
+
+void CGestionFifo::InstalleMemoire(const Memoire* memoire) {
+    sMemoire.store(memoire != nullptr ? memoire : &kMemoireStandard, std::memory_order_release);
+}
 
 void CGestionFifo::SetFreq(float rate) {
     sampleRate = rate;
@@ -109,10 +118,12 @@ void CGestionFifo::ChgtFreq(float rate) {
     if (delaiMaxAuTaux <= 0.0f || buffer == nullptr) return;
     const int capacite = CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux));
     if (capacite == capacity) return;
-    double* nouveau = new (std::nothrow) double[2 * static_cast<unsigned>(capacite)]();
+    const Memoire* m = sMemoire.load(std::memory_order_acquire);
+    double* nouveau = m->alloue(2 * static_cast<std::size_t>(capacite));
     if (nouveau == nullptr) return;
-    delete[] buffer;
+    Fin();
     buffer = nouveau;
+    memoire = m;
     Prepare(capacite);
 }
 
@@ -123,11 +134,12 @@ void CGestionFifo::ReInitFifo() {
 
 void CGestionFifo::AllocationFifo() {
     if (buffer != nullptr || length <= 0) return;
-    buffer = new (std::nothrow) double[static_cast<unsigned>(length)]();
+    memoire = sMemoire.load(std::memory_order_acquire);
+    buffer = memoire->alloue(static_cast<std::size_t>(length));
 }
 
 void CGestionFifo::Fin() {
-    delete[] buffer;
+    if (buffer != nullptr) memoire->libere(buffer);
     buffer = nullptr;
 }
 

@@ -14,8 +14,23 @@
 #ifndef QUARVIN_ALGO_GESTIONFIFO_H
 #define QUARVIN_ALGO_GESTIONFIFO_H
 
+#include <cstddef>
+
 class CGestionFifo {
 public:
+    // Where lines take their buffers: `alloue` gives n doubles, zeroed, or null;
+    // `libere` gives them back. The standard allocation unless a plug-in installs its
+    // own (InstalleMemoire), one that hands over blocks whose pages are already in place
+    // so that the audio thread's first writes into a line cost no page fault. Either way
+    // a line starts from the same zeros.
+    struct Memoire {
+        double* (*alloue)(std::size_t n);
+        void (*libere)(double* p);
+    };
+    // For every buffer taken from now on, in any thread; `memoire` must outlive every line
+    // (a static record). A buffer goes back to the memory that gave it.
+    static void InstalleMemoire(const Memoire* memoire);
+
     // Read types of SortieFifo; any other value reads linearly.
     enum { kInterpLineaire = 1, kInterpPasseTout = 2, kInterpSpline = 3, kInterpSplineInverse = 4, kInterpTronc = 5 };
     static constexpr int kNbrBBD = 4;
@@ -110,6 +125,8 @@ private:
     void Demarre(float rate, int capacite);
 
     double* buffer = nullptr;
+    // Where buffer came from.
+    const Memoire* memoire = nullptr;
     int capacity = 0;
     int length = 0;
     int newest = 0;
