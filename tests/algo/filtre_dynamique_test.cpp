@@ -1002,9 +1002,9 @@ TEST(FiltreDynamique, LoopAgreesWithItsPlainDefinitionOnRenderedAudio) {
 }
 
 TEST(FiltreDynamique, BlockRoadUnderCutoffModulationMatchesThePerSampleRoad) {
-    // The block road derives the coefficients once for a block whose cutoff
-    // modulation holds one value, per sample otherwise; the per-sample road always
-    // per sample. Blocks of both kinds, resonance on (noise in the input).
+    // Both roads derive the coefficients once for a frame whose cutoff modulation
+    // holds one value, per sample otherwise. Blocks of both kinds, resonance on
+    // (noise in the input).
     for (int quality : {0, 1}) {
         for (int mode = 8; mode <= 12; ++mode) {
             Banc a(mode, 1500.0f, 3.0f, quality), b(mode, 1500.0f, 3.0f, quality);

@@ -585,7 +585,9 @@ void CFiltreDynamique::ChienDeGarde() {
 void CFiltreDynamique::InitTraitementFiltre() {
     if (!Pret()) return;
     PasDeBloc();
-    InitCalculEM3320();
+    // The frame's preparation as the block road makes it: when the cutoff modulation
+    // holds one value over the frame, its samples share coefficients derived once.
+    PreparationCEM3320();
 }
 
 float CFiltreDynamique::TraitementFiltreEch(float x, int i) {
