@@ -91,8 +91,7 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     nActifs_ = 0;
     gateEcrit_ = -1.0f;
 
-    feedbackCibleL_ = feedbackCibleR_ = crossCibleIntoL_ = crossCibleIntoR_ = 0.0f;
-    feedbackL_ = feedbackR_ = crossIntoL_ = crossIntoR_ = 0.0f;
+    cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
     panCibleL_ = panModL_ = panL_ = 0.2f;
     panCibleR_ = panModR_ = panR_ = 0.8f;
     levelCibleL_ = levelCibleR_ = levelL_ = levelR_ = 1.0f;
@@ -190,11 +189,7 @@ void CDelaiTempo::GetTemps(float* left, float* right) const {
 
 void CDelaiTempo::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL) {
     NiveauxDelai::stBoucle n{feedbackL, feedbackR, crossIntoR, crossIntoL};
-    if (!NiveauxDelai::Borne(&n)) return;
-    feedbackCibleL_ = n.feedbackL;
-    feedbackCibleR_ = n.feedbackR;
-    crossCibleIntoR_ = n.crossIntoR;
-    crossCibleIntoL_ = n.crossIntoL;
+    if (NiveauxDelai::Borne(&n)) cible_ = n;
 }
 
 void CDelaiTempo::SetDryWet(float wet) { NiveauxDelai::DryWet(wet, &wetCible_); }
@@ -285,10 +280,10 @@ void CDelaiTempo::TraitModulation(stBlocModulation& b) {
 
 void CDelaiTempo::EtapeTrame() {
     const float c = frameCoef_;
-    feedbackL_ -= (feedbackL_ - feedbackCibleL_) * c;
-    feedbackR_ -= (feedbackR_ - feedbackCibleR_) * c;
-    crossIntoL_ -= (crossIntoL_ - crossCibleIntoL_) * c;
-    crossIntoR_ -= (crossIntoR_ - crossCibleIntoR_) * c;
+    boucle_.feedbackL -= (boucle_.feedbackL - cible_.feedbackL) * c;
+    boucle_.feedbackR -= (boucle_.feedbackR - cible_.feedbackR) * c;
+    boucle_.crossIntoL -= (boucle_.crossIntoL - cible_.crossIntoL) * c;
+    boucle_.crossIntoR -= (boucle_.crossIntoR - cible_.crossIntoR) * c;
     const stBlocModulation& pl = blocs_[kModPanL];
     const stBlocModulation& pr = blocs_[kModPanR];
     panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
@@ -297,7 +292,8 @@ void CDelaiTempo::EtapeTrame() {
     panR_ -= (panR_ - panModR_) * c;
     levelL_ -= (levelL_ - levelCibleL_) * c;
     levelR_ -= (levelR_ - levelCibleR_) * c;
-    for (float* v : {&feedbackL_, &feedbackR_, &crossIntoL_, &crossIntoR_, &panL_, &panR_, &levelL_, &levelR_}) {
+    for (float* v : {&boucle_.feedbackL, &boucle_.feedbackR, &boucle_.crossIntoL, &boucle_.crossIntoR, &panL_, &panR_,
+                     &levelL_, &levelR_}) {
         FlushDenormalFloat(v);
     }
 }
@@ -328,8 +324,8 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
     const float* modTempsR = blocs_[kModTempsR].actif != 0 ? blocs_[kModTempsR].buffer : nullptr;
     const float* modLevelL = blocs_[kModLevelL].actif != 0 ? blocs_[kModLevelL].buffer : nullptr;
     const float* modLevelR = blocs_[kModLevelR].actif != 0 ? blocs_[kModLevelR].buffer : nullptr;
-    const float fbL = feedbackL_, fbR = feedbackR_;
-    const float crossL = crossIntoL_, crossR = crossIntoR_;
+    const float fbL = boucle_.feedbackL, fbR = boucle_.feedbackR;
+    const float crossL = boucle_.crossIntoL, crossR = boucle_.crossIntoR;
     const float lvL = levelL_, lvR = levelR_;
     const float pL = panL_, pR = panR_;
     const float wetCible = wetCible_;

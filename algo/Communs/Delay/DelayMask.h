@@ -30,6 +30,7 @@
 #ifndef QUARVIN_ALGO_DELAY_DELAYMASK_H
 #define QUARVIN_ALGO_DELAY_DELAYMASK_H
 
+#include "Communs/Delay/NiveauxDelai.h"
 #include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/GestionFifo/GestionFifo.h"
@@ -223,8 +224,8 @@ private:
     double tempsL_ = 1000.0, tempsR_ = 1000.0;
     // No feedback or cross-feed until the first SetLevel: a loop at the 0.99 cap
     // before the owner's first program would ring for seconds.
-    float feedbackCibleL_ = 0.0f, feedbackCibleR_ = 0.0f, crossCibleIntoL_ = 0.0f, crossCibleIntoR_ = 0.0f;
-    float feedbackL_ = 0.0f, feedbackR_ = 0.0f, crossIntoL_ = 0.0f, crossIntoR_ = 0.0f;
+    NiveauxDelai::stBoucle cible_{0.0f, 0.0f, 0.0f, 0.0f};
+    NiveauxDelai::stBoucle boucle_{0.0f, 0.0f, 0.0f, 0.0f};
     float panCibleL_ = 0.2f, panCibleR_ = 0.8f;
     float panModL_ = 0.2f, panModR_ = 0.8f;
     float panL_ = 0.2f, panR_ = 0.8f;

@@ -27,12 +27,8 @@ void CDelaiTempo::CoefficientsGate() {
 }
 
 void CDelaiTempo::PlaceLocators() {
-    const double L = horloge_.LongueurMasque();
-    for (int j = 0; j < kNbrLocators; ++j) {
-        if (locOn_[j] == 0) continue;
-        locStartSamples_[j] = locStart_[j] * L;
-        locEndSamples_[j] = locEnd_[j] * L;
-    }
+    FenetreLocator::Place(locStart_, locEnd_, locOn_, kNbrLocators, horloge_.LongueurMasque(), locStartSamples_,
+                          locEndSamples_);
 }
 
 // ---------------------------------------------------------------------------
