@@ -60,13 +60,9 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     CoefficientsGate();
     Coefficients();
     bool ok = frameLength > 0;
-    for (CGestionFifo* line : {&lineL_, &lineR_}) {
-        // Sized for the rate it runs at: 10 s whole at any rate up to 192 kHz.
-        line->InitAuTaux(sampleRate, kDelaiMaxMs);
-        line->SetTypeInterp(CGestionFifo::kInterpSpline);
-        line->AllocationFifo();
-        ok = ok && line->Capacite() > 0;
-    }
+    // Sized for the rate they run at (10 s whole at any rate up to 192 kHz), read with the spline.
+    ok = lineL_.Init(sampleRate, kDelaiMaxMs) != 0 && ok;
+    ok = lineR_.Init(sampleRate, kDelaiMaxMs) != 0 && ok;
     tempsCibleL_ = tempsCibleR_ = 1000.0f;
     tempsL_ = tempsR_ = 1000.0;
 
@@ -136,8 +132,8 @@ void CDelaiTempo::ChgtFreq(float sampleRate) {
 }
 
 void CDelaiTempo::Restart() {
-    lineL_.ReInitFifo();
-    lineR_.ReInitFifo();
+    lineL_.Oublie();
+    lineR_.Oublie();
     for (stBlocModulation& b : blocs_) {
         if (b.buffer != nullptr) EchangeAudio::Remplit(b.buffer, frameLength_ + 1, 0.0f);
         b.lisse = 0.0f;
@@ -348,8 +344,8 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
                                                : static_cast<double>(tempsCibleR_);
         tempsL -= (tempsL - tL) * tc;
         tempsR -= (tempsR - tR) * tc;
-        const double dL = lineL_.SortieFifo(static_cast<float>(tempsL));
-        const double dR = lineR_.SortieFifo(static_cast<float>(tempsR));
+        const double dL = lineL_.Lit(static_cast<float>(tempsL));
+        const double dR = lineR_.Lit(static_cast<float>(tempsR));
 
         const float kL = modLevelL != nullptr ? modLevelL[i] : 1.0f;
         const float kR = modLevelR != nullptr ? modLevelR[i] : 1.0f;
@@ -386,11 +382,11 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
         entreeL = GardeLigne(entreeL);
         entreeR = GardeLigne(entreeR);
         if (frozen != 0) {
-            lineL_.EntreeFifo(entreeL);
-            lineR_.EntreeFifo(entreeR);
+            lineL_.Ecrit(entreeL);
+            lineR_.Ecrit(entreeR);
         } else {
-            lineL_.EntreeFifo(GardeLigne(entreeL + crossL * dR));
-            lineR_.EntreeFifo(GardeLigne(entreeR + crossR * dL));
+            lineL_.Ecrit(GardeLigne(entreeL + crossL * dR));
+            lineR_.Ecrit(GardeLigne(entreeR + crossR * dL));
         }
 
         const double wetL = (1.0f - pL) * dL + (1.0f - pR) * dR;

@@ -30,10 +30,10 @@
 #ifndef QUARVIN_ALGO_DELAY_DELAYMASK_H
 #define QUARVIN_ALGO_DELAY_DELAYMASK_H
 
+#include "Communs/Delay/LigneDelai.h"
 #include "Communs/Delay/NiveauxDelai.h"
 #include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
-#include "Communs/GestionFifo/GestionFifo.h"
 #include "Communs/OptimFunction.h"
 #include "Communs/Synthese/src/HorlogeMasque.h"
 
@@ -79,8 +79,9 @@ public:
     // New rate: coefficients, the clock's lengths, and the lines sized anew (then
     // empty) when their length in samples changes.
     void ChgtFreq(float sampleRate);
-    // Empties both lines and the modulation buffers; the next transport report is
-    // applied whatever it says. Settings, clock, mask and connections stay.
+    // Empties both lines (at once, clearing nothing: what they held reads as silence)
+    // and the modulation buffers; the next transport report is applied whatever it
+    // says. Settings, clock, mask and connections stay.
     void Restart();
     void Fin();
 
@@ -213,8 +214,8 @@ private:
     float timeCoef_ = 0.0f;
     CFiltreDynamique* filtreL_ = nullptr;
     CFiltreDynamique* filtreR_ = nullptr;
-    CGestionFifo lineL_;
-    CGestionFifo lineR_;
+    CLigneDelai lineL_;
+    CLigneDelai lineR_;
     COptimFunction maths_;
 
     float wetCible_ = 0.5f, wet_ = 0.5f;
