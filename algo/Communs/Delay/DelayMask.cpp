@@ -52,7 +52,6 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     samplesPerMs_ = sampleRate / 1000.0f;
     frameLength_ = frameLength;
     wetCible_ = wet_ = 0.5f;
-    gateGain_ = 1.0f;
     filtreFeedback_ = 0;
     freeze_ = 0;
     attackMs_ = 5.0f;
@@ -70,7 +69,6 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     horloge_.Init(sampleRate, 4, 1);
     beatsPerBar_ = 4;
     bars_ = 1;
-    beatIndex_ = 0;
     for (int j = 0; j < kNbrLocators; ++j) {
         locOn_[j] = 0;
         locStart_[j] = locEnd_[j] = -1.0;
@@ -82,10 +80,8 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     toggle_ = 0;
     maskOn_ = 1;
     levelGating_ = 0;
-    latch_ = 0;
-    beatTick_ = beatTickPolled_ = 0;
+    gate_ = stGate{1.0f, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     nActifs_ = 0;
-    gateEcrit_ = -1.0f;
 
     cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
     panCibleL_ = panModL_ = panL_ = 0.2f;
@@ -312,6 +308,7 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
     const int frozen = freeze_;
 
     DebutTrameHorloge();
+    stGate gate = gate_;
     for (stBlocModulation& b : blocs_) TraitModulation(b);
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
@@ -335,7 +332,7 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
         const float inl = xL[i];
         const float inr = xR != nullptr ? xR[i] : 0.0f;
         const float detecteur = xR != nullptr ? (std::fabs(inl) + std::fabs(inr)) * 0.5f : std::fabs(inl);
-        const float g = PasHorloge(i, detecteur);
+        const float g = PasHorloge(gate, i, detecteur);
 
         wet -= (wet - wetCible) * sc;
         const double tL = modTempsL != nullptr ? BorneTemps(tempsCibleL_ * maths_.PowDouziemeDeux(-24.0 * modTempsL[i]))
@@ -398,6 +395,7 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
         }
     }
 
+    gate_ = gate;
     FlushDenormalFloat(&wet);
     wet_ = wet;
     tempsL_ = tempsL;

@@ -167,7 +167,7 @@ public:
 
     int Initialise() const { return initialise_; }
     const CHorlogeMasque& Horloge() const { return horloge_; }
-    float GainGate() const { return gateGain_; }
+    float GainGate() const { return gate_.gain; }
     // Bytes held on the heap: both lines and the frame buffers.
     long Memoire() const;
 
@@ -193,9 +193,21 @@ private:
     void DetectTempo();
     // The frame's start: manual commands, restart, detection trigger; the locators on.
     void DebutTrameHorloge();
-    // One sample of the clock, the beat, the windows and the gate ramp, with the
+    // What the clock's step changes sample by sample, copied from the members as a
+    // frame begins and written back as it ends, with the frame's output buffers.
+    struct stGate {
+        float gain;
+        int latch;
+        int beatIndex;
+        int beatTick, beatTickPolled;
+        float ecrit;  // the gate output's last write in the frame; -1 for none
+        float* trigg;
+        float* beat;
+        float* level;
+    };
+    // One sample n of the clock, the beat, the windows and the gate ramp, with the
     // detector level; answers the gate gain.
-    float PasHorloge(int n, float detecteur);
+    float PasHorloge(stGate& e, int n, float detecteur);
     // The gate output's held value, written once at the frame's end.
     void FinTrameHorloge(int count);
     void CoefficientsGate();
@@ -248,7 +260,6 @@ private:
     CHorlogeMasque horloge_;
     int beatsPerBar_ = 4;
     int bars_ = 1;
-    int beatIndex_ = 0;
     double locStart_[kNbrLocators] = {};
     double locEnd_[kNbrLocators] = {};
     double locStartSamples_[kNbrLocators] = {};
@@ -259,17 +270,12 @@ private:
     int toggle_ = 0;
     int maskOn_ = 1;
     int levelGating_ = 0;
-    int latch_ = 0;
-    float gateGain_ = 1.0f;
+    stGate gate_{1.0f, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     float attackMs_ = 5.0f, releaseMs_ = 10.0f;
     float attackCoef_ = 0.0f, releaseCoef_ = 0.0f;
-    int beatTick_ = 0;
-    int beatTickPolled_ = 0;
-    // Per frame: the locators on, in index order, and the gate output's last write
-    // (-1: none this frame).
+    // Per frame: the locators on, in index order.
     int actifs_[kNbrLocators] = {};
     int nActifs_ = 0;
-    float gateEcrit_ = -1.0f;
 };
 
 #endif
