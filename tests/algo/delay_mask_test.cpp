@@ -467,6 +467,24 @@ TEST_F(Delai, WetOneWithPansZeroAndOneKeepsTheLinesApart) {
     EXPECT_EQ(Premier(o.r, 886), -1);
 }
 
+// Settings that are not numbers are ignored: nothing sticks in a glide.
+TEST_F(Delai, SettingsThatAreNotNumbersAreIgnored) {
+    d.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
+    d.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+    const float nan = std::nanf("");
+    d.SetPanLevel(nan, 1.0f, 1.0f, 1.0f);
+    d.SetPanLevel(0.0f, 1.0f, 1.0f, INFINITY);
+    d.SetLevel(nan, 0.5f, 0.0f, 0.0f);
+    d.SetDryWet(nan);
+    d.SetTemps(nan, 10.0f, 0.0f, 0.0f, 0);
+    Stabilise(d);
+    const std::vector<float> in = Impulsion(2000);
+    const Rendu o = Stereo(in);
+    EXPECT_NEAR(Somme(o.l, 1, 2000), -1.0, 1e-4);
+    EXPECT_NEAR(Somme(o.r, 1, 2000), -1.0, 1e-4);
+    EXPECT_EQ(Premier(o.l, 445), -1);
+}
+
 TEST_F(Delai, OutputsAreHeldWithinFive) {
     d.SetDryWet(0.0f);
     Stabilise(d);

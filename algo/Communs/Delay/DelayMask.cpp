@@ -187,6 +187,8 @@ void CDelaiTempo::SetLevel(float feedbackL, float feedbackR, float crossIntoR, f
 void CDelaiTempo::SetDryWet(float wet) { NiveauxDelai::DryWet(wet, &wetCible_); }
 
 void CDelaiTempo::SetPanLevel(float panL, float panR, float levelL, float levelR) {
+    // As for the loop's levels: a value no glide may hold would stay in it for good.
+    if (!EtatSain::Sain(panL) || !EtatSain::Sain(panR) || !EtatSain::Sain(levelL) || !EtatSain::Sain(levelR)) return;
     panCibleL_ = panL;
     panCibleR_ = panR;
     levelCibleL_ = levelL;

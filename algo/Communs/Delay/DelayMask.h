@@ -94,6 +94,8 @@ public:
     // Feedbacks at most 0.99, each feedback plus the feed into its line at most 0.99.
     void SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL);
     void SetDryWet(float wet);
+    // Values that are not numbers (or absurdly large) are ignored, here and in SetLevel,
+    // SetDryWet and SetTemps.
     void SetPanLevel(float panL, float panR, float levelL, float levelR);
     void SetFreeze(int on) { freeze_ = on; }
     // 0: filter on the input; otherwise in the feedback path. High quality 1: both
