@@ -35,9 +35,7 @@ const char* TexteDuThread(const char* text) {
 // The delay lines' memory (up to 61 MB an instance): pages in place before the audio
 // thread writes them, taken from the system at once rather than faulted in by a clearing
 // write, so that a new instance or a new rate costs a fraction of the time.
-double* AlloueLigne(std::size_t n) { return static_cast<double*>(qsys::allocateZeroedPages(n * sizeof(double))); }
-void LibereLigne(double* p) { qsys::freeZeroedPages(p); }
-constexpr CGestionFifo::Memoire kMemoireLignes{AlloueLigne, LibereLigne};
+constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::freeZeroedPages};
 
 }  // namespace
 

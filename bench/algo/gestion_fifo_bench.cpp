@@ -91,9 +91,7 @@ void BM_BucketBrigade(benchmark::State& state) {
 }
 BENCHMARK(BM_BucketBrigade);
 
-double* AlloueEnPlace(std::size_t n) { return static_cast<double*>(qsys::allocateZeroedPages(n * sizeof(double))); }
-void LibereEnPlace(double* p) { qsys::freeZeroedPages(p); }
-constexpr CGestionFifo::Memoire kEnPlace{AlloueEnPlace, LibereEnPlace};
+constexpr CGestionFifo::Memoire kEnPlace{qsys::allocateZeroedPages, qsys::freeZeroedPages};
 
 void BM_ChangementDeTaux(benchmark::State& state) {
     CGestionFifo::InstalleMemoire(state.range(0) != 0 ? &kEnPlace : nullptr);

@@ -382,14 +382,14 @@ namespace memoire_test {
 int pris[2] = {};
 int rendus[2] = {};
 template <int K>
-double* Alloue(std::size_t n) {
+void* Alloue(std::size_t octets) {
     ++pris[K];
-    return new double[n]();
+    return new double[octets / sizeof(double)]();
 }
 template <int K>
-void Libere(double* p) {
+void Libere(void* bloc) {
     ++rendus[K];
-    delete[] p;
+    delete[] static_cast<double*>(bloc);
 }
 constexpr CGestionFifo::Memoire kMemoires[2] = {{Alloue<0>, Libere<0>}, {Alloue<1>, Libere<1>}};
 }  // namespace memoire_test

@@ -30,8 +30,8 @@ double PasAleatoire() {
     return suivant;
 }
 
-double* AlloueStandard(std::size_t n) { return new (std::nothrow) double[n](); }
-void LibereStandard(double* p) { delete[] p; }
+void* AlloueStandard(std::size_t octets) { return new (std::nothrow) double[octets / sizeof(double)](); }
+void LibereStandard(void* bloc) { delete[] static_cast<double*>(bloc); }
 constexpr CGestionFifo::Memoire kMemoireStandard{AlloueStandard, LibereStandard};
 std::atomic<const CGestionFifo::Memoire*> sMemoire{&kMemoireStandard};
 
@@ -119,7 +119,7 @@ void CGestionFifo::ChgtFreq(float rate) {
     const int capacite = CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux));
     if (capacite == capacity) return;
     const Memoire* m = sMemoire.load(std::memory_order_acquire);
-    double* nouveau = m->alloue(2 * static_cast<std::size_t>(capacite));
+    auto* nouveau = static_cast<double*>(m->alloue(2 * static_cast<std::size_t>(capacite) * sizeof(double)));
     if (nouveau == nullptr) return;
     Fin();
     buffer = nouveau;
@@ -135,7 +135,7 @@ void CGestionFifo::ReInitFifo() {
 void CGestionFifo::AllocationFifo() {
     if (buffer != nullptr || length <= 0) return;
     memoire = sMemoire.load(std::memory_order_acquire);
-    buffer = memoire->alloue(static_cast<std::size_t>(length));
+    buffer = static_cast<double*>(memoire->alloue(static_cast<std::size_t>(length) * sizeof(double)));
 }
 
 void CGestionFifo::Fin() {

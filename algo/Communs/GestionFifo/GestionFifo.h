@@ -18,14 +18,14 @@
 
 class CGestionFifo {
 public:
-    // Where lines take their buffers: `alloue` gives n doubles, zeroed, or null;
-    // `libere` gives them back. The standard allocation unless a plug-in installs its
+    // Where lines take their buffers: `alloue` gives a block of that many bytes, zeroed
+    // and aligned for doubles, or null; `libere` gives it back. The standard allocation unless a plug-in installs its
     // own (InstalleMemoire), one that hands over blocks whose pages are already in place
     // so that the audio thread's first writes into a line cost no page fault. Either way
     // a line starts from the same zeros.
     struct Memoire {
-        double* (*alloue)(std::size_t n);
-        void (*libere)(double* p);
+        void* (*alloue)(std::size_t octets);
+        void (*libere)(void* bloc);
     };
     // For every buffer taken from now on, in any thread; `memoire` must outlive every line
     // (a static record). A buffer goes back to the memory that gave it.
