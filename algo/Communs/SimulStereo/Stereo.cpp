@@ -46,6 +46,11 @@ void CStereo::CalculCoefficients() {
     coef200 = Coefficient(200.0f, trame);
     coef1 = Coefficient(1.0f, trame);
     coef300 = Coefficient(300.0f, 1.0f);
+    puissance100[0] = puissance300[0] = 1.0;
+    for (int j = 1; j <= kBloc; ++j) {
+        puissance100[j] = puissance100[j - 1] * (1.0 - static_cast<double>(coef100));
+        puissance300[j] = puissance300[j - 1] * (1.0 - static_cast<double>(coef300));
+    }
     coef60 = Coefficient(60.0f, trame);
     coef30 = Coefficient(30.0f, trame);
 }
@@ -646,68 +651,71 @@ struct Glissement {
     float* delai;
 };
 
-// TraiteMicro's glides, four taps at a time (two vectors of two lanes) so that
-// their chains of dependent steps overlap; each lane does the scalar steps.
-// Gliding taps (G > 0): the gain moves toward G by k100 and takes G once a
-// step no longer changes it; the delay alike by k300, and is 0 below 1e-20.
-// Fading taps (G <= 0, fondu): while the gain is above 0 it moves toward G by
-// k100 and is 0 below 1e-15 in magnitude; a sample after it reached 0 has gain 0.
-template <bool kFondu>
-struct PasGlissement {
-    Deux k1, k3, zero, seuilDelai, seuilGain;
-    // One sample of two lanes; returns the gains the sample reads with.
-    Deux operator()(Deux G, Deux D, Deux* g, Deux* d) const {
-        if constexpr (kFondu) {
-            const auto actif = *g > zero;
-            Deux gn = *g + (G - *g) * k1;
-            gn = ((gn < seuilGain) & (gn > -seuilGain)) ? zero : gn;
-            *g = actif ? gn : *g;
-            return actif ? *g : zero;
-        } else {
-            const Deux gn = *g + (G - *g) * k1;
-            *g = gn == *g ? G : gn;
-            const Deux dn = *d + (D - *d) * k3;
-            *d = dn == *d ? D : dn;
-            *d = *d < seuilDelai ? zero : *d;
-            return *g;
-        }
-    }
-};
+// A glide toward its target by k per sample is a ramp in closed form: after j steps
+// the distance left is the starting one times (1 - k)^j (puissances[j]), so the
+// block's samples are independent of one another. A step that no longer changes the
+// value ends the glide on its target, as the value stepped sample by sample does.
+double FinGlissement(double courant, double cible, double k) {
+    const double suivant = courant + (cible - courant) * k;
+    return suivant == courant ? cible : courant;
+}
 
-template <bool kFondu>
-void Glisse(Glissement* t, int count, double k100, double k300, int n) {
-    double gainVide[CStereo::kBloc];
-    float delaiVide[CStereo::kBloc];
-    Glissement vide{0.0, 0.0, 0.0, 0.0, -1, gainVide, delaiVide};
-    const PasGlissement<kFondu> pas{Partout(k100), Partout(k300), Partout(0.0), Partout(1e-20), Partout(1e-15)};
-    for (int k = 0; k < count; k += 4) {
-        Glissement* q[4];
-        for (int l = 0; l < 4; ++l) q[l] = k + l < count ? &t[k + l] : &vide;
-        const Deux G0 = {q[0]->G, q[1]->G}, G1 = {q[2]->G, q[3]->G};
-        const Deux D0 = {q[0]->D, q[1]->D}, D1 = {q[2]->D, q[3]->D};
-        Deux g0 = {q[0]->g, q[1]->g}, g1 = {q[2]->g, q[3]->g};
-        Deux d0 = {q[0]->d, q[1]->d}, d1 = {q[2]->d, q[3]->d};
-        for (int j = 0; j < n; ++j) {
-            const Deux lu0 = pas(G0, D0, &g0, &d0);
-            const Deux lu1 = pas(G1, D1, &g1, &d1);
-            const DeuxFloat f0 = __builtin_convertvector(d0, DeuxFloat), f1 = __builtin_convertvector(d1, DeuxFloat);
-            q[0]->gain[j] = lu0[0];
-            q[1]->gain[j] = lu0[1];
-            q[2]->gain[j] = lu1[0];
-            q[3]->gain[j] = lu1[1];
-            q[0]->delai[j] = f0[0];
-            q[1]->delai[j] = f0[1];
-            q[2]->delai[j] = f1[0];
-            q[3]->delai[j] = f1[1];
+// Gliding taps (G > 0): the gain toward G by k100, the delay toward D by k300
+// (0 below 1e-20).
+void Glisse(Glissement* t, int count, const double* p100, const double* p300, double k100, double k300, int n) {
+    for (int k = 0; k < count; ++k) {
+        Glissement& q = t[k];
+        const double G = q.G, eg = q.G - q.g, D = q.D, ed = q.D - q.d;
+        double* gain = q.gain;
+        float* delai = q.delai;
+        const Deux vG = Partout(G), veg = Partout(eg), vD = Partout(D), ved = Partout(ed);
+        const Deux zero = Partout(0.0), seuil = Partout(1e-20);
+        int j = 0;
+        for (; j + 2 <= n; j += 2) {
+            Range(gain + j, vG - veg * Charge(p100 + j + 1));
+            Deux d = vD - ved * Charge(p300 + j + 1);
+            d = d < seuil ? zero : d;
+            Range(delai + j, __builtin_convertvector(d, DeuxFloat));
         }
-        q[0]->g = g0[0];
-        q[1]->g = g0[1];
-        q[2]->g = g1[0];
-        q[3]->g = g1[1];
-        q[0]->d = d0[0];
-        q[1]->d = d0[1];
-        q[2]->d = d1[0];
-        q[3]->d = d1[1];
+        for (; j < n; ++j) {
+            gain[j] = G - eg * p100[j + 1];
+            const double d = D - ed * p300[j + 1];
+            delai[j] = static_cast<float>(d < 1e-20 ? 0.0 : d);
+        }
+        q.g = FinGlissement(G - eg * p100[n], G, k100);
+        const double d = FinGlissement(D - ed * p300[n], D, k300);
+        q.d = d < 1e-20 ? 0.0 : d;
+    }
+}
+
+// Fading taps (G <= 0): while the gain is above 0 it moves toward G by k100 and is
+// 0 below 1e-15 in magnitude; once it is no longer above 0 it stays where it is and
+// the samples after read at gain 0.
+void Fond(Glissement* t, int count, const double* p100, int n) {
+    for (int k = 0; k < count; ++k) {
+        Glissement& q = t[k];
+        const double G = q.G, eg = q.G - q.g;
+        double* gain = q.gain;
+        const Deux vG = Partout(G), veg = Partout(eg), zero = Partout(0.0), seuil = Partout(1e-15);
+        int j = 0;
+        for (; j + 2 <= n; j += 2) {
+            const Deux g = vG - veg * Charge(p100 + j + 1);
+            Range(gain + j, ((g < seuil) & (g > -seuil)) ? zero : g);
+        }
+        for (; j < n; ++j) {
+            const double g = G - eg * p100[j + 1];
+            gain[j] = g < 1e-15 && g > -1e-15 ? 0.0 : g;
+        }
+        j = 0;
+        while (j < n && gain[j] > 0.0) ++j;
+        if (j < n) {
+            q.g = gain[j];
+            for (++j; j < n; ++j) gain[j] = 0.0;
+        } else {
+            q.g = gain[n - 1];
+        }
+        const float delai = static_cast<float>(q.d);
+        for (j = 0; j < n; ++j) q.delai[j] = delai;
     }
 }
 
@@ -760,8 +768,8 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
             fondus[nbrFondus++] = Glissement{G, g, delais[k], delais[k], k, blocGain[k], blocDelai[k]};
         }
     }
-    Glisse<false>(glissants, nbrGlissants, k100, k300, n);
-    Glisse<true>(fondus, nbrFondus, k100, k300, n);
+    Glisse(glissants, nbrGlissants, puissance100, puissance300, k100, k300, n);
+    Fond(fondus, nbrFondus, puissance100, n);
     for (int k = 0; k < nbrGlissants; ++k) {
         gains[glissants[k].tap] = glissants[k].g;
         delais[glissants[k].tap] = glissants[k].d;
