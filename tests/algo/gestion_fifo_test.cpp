@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Communs/BoucleLarge.h"
 #include "Communs/GestionFifo/GestionFifo.h"
 
 namespace {
@@ -233,52 +234,59 @@ TEST_F(Ligne, BlockReadsEqualTheSingleReadsAfterTheirWrite) {
     double gains[kN];
     for (int j = 0; j < kN; ++j) gains[j] = 0.5 + 0.125 * j;
     EcritBruit(3 * kC + 11);
-    for (double sign : {1.0, -1.0}) {
-        // The single reads after each write of the block.
-        const int avant = static_cast<int>(histoire.size());
-        std::vector<std::vector<double>> fixe(std::size(fixes)), glisse(std::size(glissants));
-        for (int j = 0; j < kN; ++j) {
-            EcritBruit(1);
-            for (size_t k = 0; k < std::size(fixes); ++k) {
-                fixe[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(fixes[k])
-                                           : ligne.SortieFifoSpline(fixes[k]));
-            }
-            for (size_t k = 0; k < std::size(glissants); ++k) {
-                const float d = glissants[k][j];
-                glisse[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(d) : ligne.SortieFifoSpline(d));
-            }
-        }
-        ASSERT_EQ(static_cast<int>(histoire.size()), avant + kN);
-        for (size_t k = 0; k < std::size(fixes); ++k) {
-            SCOPED_TRACE(fixes[k]);
-            const CGestionFifo::PoidsSpline w = ligne.CalculPoidsSpline(fixes[k], sign);
-            // The samples whose reads still find theirs in the line.
-            const int lisible = ligne.BlocLisible(fixes[k]);
-            ASSERT_GE(lisible, 1);
-            const int premier = kN > lisible ? kN - lisible : 0;
-            double un[kN] = {}, parEchantillon[kN] = {};
-            ligne.AjouteSplineBloc(w, 2.0, un, kN);
-            ligne.AjouteSplineBloc(w, gains, parEchantillon, kN);
+    // Both builds of the block reads, where the wider one runs (the fused multiply-adds
+    // round differently: within the tolerance).
+    for (const bool large : {false, true}) {
+        ligne.SetBoucleLarge(large);
+        EXPECT_EQ(ligne.BoucleLarge(), large && BoucleLarge::Disponible());
+        for (double sign : {1.0, -1.0}) {
+            // The single reads after each write of the block.
+            const int avant = static_cast<int>(histoire.size());
+            std::vector<std::vector<double>> fixe(std::size(fixes)), glisse(std::size(glissants));
             for (int j = 0; j < kN; ++j) {
-                if (j < premier) {
-                    EXPECT_EQ(un[j], 0.0) << j;
-                    EXPECT_EQ(parEchantillon[j], 0.0) << j;
-                } else {
-                    EXPECT_NEAR(un[j], 2.0 * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
-                    EXPECT_NEAR(parEchantillon[j], gains[j] * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
+                EcritBruit(1);
+                for (size_t k = 0; k < std::size(fixes); ++k) {
+                    fixe[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(fixes[k])
+                                               : ligne.SortieFifoSpline(fixes[k]));
+                }
+                for (size_t k = 0; k < std::size(glissants); ++k) {
+                    const float d = glissants[k][j];
+                    glisse[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(d) : ligne.SortieFifoSpline(d));
                 }
             }
-        }
-        for (size_t k = 0; k < std::size(glissants); ++k) {
-            SCOPED_TRACE(k);
-            double acc[kN];
-            for (double& a : acc) a = 1.0;  // the reads are added
-            ligne.AjouteSplineBloc(glissants[k], sign, gains, acc, kN);
-            for (int j = 0; j < kN; ++j) {
-                // A read reaching back beyond the line, counted from the block's end, adds nothing.
-                const int whole = kN - 1 - j + (kC - ligne.BlocLisible(glissants[k][j]) - 2);
-                const double attendu = whole + 2 > kC - 1 ? 1.0 : 1.0 + gains[j] * glisse[k][static_cast<size_t>(j)];
-                EXPECT_NEAR(acc[j], attendu, 1e-15) << j;
+            ASSERT_EQ(static_cast<int>(histoire.size()), avant + kN);
+            for (size_t k = 0; k < std::size(fixes); ++k) {
+                SCOPED_TRACE(fixes[k]);
+                const CGestionFifo::PoidsSpline w = ligne.CalculPoidsSpline(fixes[k], sign);
+                // The samples whose reads still find theirs in the line.
+                const int lisible = ligne.BlocLisible(fixes[k]);
+                ASSERT_GE(lisible, 1);
+                const int premier = kN > lisible ? kN - lisible : 0;
+                double un[kN] = {}, parEchantillon[kN] = {};
+                ligne.AjouteSplineBloc(w, 2.0, un, kN);
+                ligne.AjouteSplineBloc(w, gains, parEchantillon, kN);
+                for (int j = 0; j < kN; ++j) {
+                    if (j < premier) {
+                        EXPECT_EQ(un[j], 0.0) << j;
+                        EXPECT_EQ(parEchantillon[j], 0.0) << j;
+                    } else {
+                        EXPECT_NEAR(un[j], 2.0 * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
+                        EXPECT_NEAR(parEchantillon[j], gains[j] * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
+                    }
+                }
+            }
+            for (size_t k = 0; k < std::size(glissants); ++k) {
+                SCOPED_TRACE(k);
+                double acc[kN];
+                for (double& a : acc) a = 1.0;  // the reads are added
+                ligne.AjouteSplineBloc(glissants[k], sign, gains, acc, kN);
+                for (int j = 0; j < kN; ++j) {
+                    // A read reaching back beyond the line, counted from the block's end, adds nothing.
+                    const int whole = kN - 1 - j + (kC - ligne.BlocLisible(glissants[k][j]) - 2);
+                    const double attendu =
+                        whole + 2 > kC - 1 ? 1.0 : 1.0 + gains[j] * glisse[k][static_cast<size_t>(j)];
+                    EXPECT_NEAR(acc[j], attendu, 1e-15) << j;
+                }
             }
         }
     }

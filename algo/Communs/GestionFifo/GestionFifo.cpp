@@ -1,12 +1,13 @@
 #include "Communs/GestionFifo/GestionFifo.h"
 
-#include "Communs/GestionFifo/Deux.h"
+#include "Communs/BoucleLarge.h"
 
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -69,6 +70,7 @@ void CGestionFifo::Prepare(int capacite) {
 }
 
 void CGestionFifo::Demarre(float rate, int capacite) {
+    large = ::BoucleLarge::Disponible();
     SetFreq(rate);
     Prepare(capacite);
     sParamAleat.store(0.999f, std::memory_order_relaxed);
@@ -149,7 +151,7 @@ void CGestionFifo::EntreeFifoBloc(const double* samples, int n) {
     for (int j = 0; j < n; ++j) EntreeFifo(samples[j]);
 }
 
-void CGestionFifo::Position(float delayMs, int limit, int* whole, double* frac) const {
+void CGestionFifo::Position(float samplesPerMs, float delayMs, int limit, int* whole, double* frac) {
     const float d = samplesPerMs * delayMs;
     if (!(d > 0.0f)) {  // negative, zero or NaN: the newest sample
         *whole = 0;
@@ -238,55 +240,82 @@ int CGestionFifo::BlocLisible(float delayMs) const {
 
 namespace {
 
-using namespace deux;
+// The block reads are built twice: for the baseline processor, two lanes at a time,
+// and for AVX2 with fused multiply-add, four at a time (BoucleLarge). Each lane does
+// the scalar arithmetic; the wider build differs from the baseline one by the rounding
+// of its fused multiply-adds only.
+// Vectors wider than the baseline's registers appear only inside the wider build's
+// functions, where everything is inlined: no call passes or returns one. (The warning
+// comes at the end of the file, where the templates are built: it stays off to the end.)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <int N>
+struct Voies {
+    typedef double D __attribute__((vector_size(N * sizeof(double))));
+    typedef float F __attribute__((vector_size(N * sizeof(float))));
+    typedef long long M __attribute__((vector_size(N * sizeof(long long))));
+    static D Partout(double x) { return D{} + x; }
+    static D Charge(const double* p) {
+        D v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static F Charge(const float* p) {
+        F v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void Range(double* p, D v) { std::memcpy(p, &v, sizeof v); }
+    // Whether every lane of a comparison's result holds.
+    static bool Tous(M m) {
+        long long l[N];
+        std::memcpy(l, &m, sizeof l);
+        for (int k = 0; k < N; ++k) {
+            if (l[k] == 0) return false;
+        }
+        return true;
+    }
+};
 
 // acc[j] += gain(j) * (w0·p[j] + w1·p[j - 1] + w2·p[j - 2]); the gain is
 // gains[j], or `gain` when gains is none.
-template <bool kGainParEchantillon>
+template <int N, bool kGainParEchantillon>
 void Bloc(const double* p, const CGestionFifo::PoidsSpline& w, const double* gains, double gain, double* acc, int n) {
-    const Deux w0 = Partout(w.w0), w1 = Partout(w.w1), w2 = Partout(w.w2), g = Partout(gain);
+    using V = Voies<N>;
+    const typename V::D w0 = V::Partout(w.w0), w1 = V::Partout(w.w1), w2 = V::Partout(w.w2), g = V::Partout(gain);
     int j = 0;
-    for (; j + 2 <= n; j += 2) {
-        const Deux lu = (w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2);
-        Deux a = Charge(acc + j);
+    for (; j + N <= n; j += N) {
+        const typename V::D lu = (w0 * V::Charge(p + j) + w1 * V::Charge(p + j - 1)) + w2 * V::Charge(p + j - 2);
+        typename V::D a = V::Charge(acc + j);
         if constexpr (kGainParEchantillon) {
-            a += Charge(gains + j) * lu;
+            a += V::Charge(gains + j) * lu;
         } else {
             a += g * lu;
         }
-        Range(acc + j, a);
+        V::Range(acc + j, a);
     }
     for (; j < n; ++j) {
         acc[j] += (kGainParEchantillon ? gains[j] : gain) * ((w.w0 * p[j] + w.w1 * p[j - 1]) + w.w2 * p[j - 2]);
     }
 }
 
-}  // namespace
+// What a read at a delay per sample needs of the line.
+struct Lecture {
+    const double* buffer;
+    int newest, capacity;
+    float samplesPerMs;
+};
 
-// The first sample of a block of n whose reads at `whole` stay inside the line.
-int CGestionFifo::DebutLisible(int whole, int n) const {
-    const int lisible = capacity - 2 - whole;
-    return n > lisible ? n - lisible : 0;
-}
-
-void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const {
-    if (buffer == nullptr || gains == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
-    const int d = DebutLisible(w.whole, n);
-    Bloc<true>(buffer + newest - (n - 1) - w.whole + d, w, gains + d, 0.0, acc + d, n - d);
-}
-
-void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const {
-    if (buffer == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
-    const int d = DebutLisible(w.whole, n);
-    Bloc<false>(buffer + newest - (n - 1) - w.whole + d, w, nullptr, gain, acc + d, n - d);
-}
-
-void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const {
-    if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
+// CGestionFifo::AjouteSplineBloc at a delay per sample, N lanes at a time.
+template <int N>
+void BlocVariable(const Lecture& l, const float* delaysMs, double sign, const double* gains, double* acc, int n) {
+    using V = Voies<N>;
+    using D = typename V::D;
     // A gliding delay mostly keeps its whole part over a few dozen samples: the
     // samples are then contiguous, and only the weights change from one to the next.
     constexpr int kLot = 32;
     const double demi = sign * 0.5;
+    const int limite = l.capacity - 3;
     for (int j0 = 0; j0 < n; j0 += kLot) {
         const int m = n - j0 < kLot ? n - j0 : kLot;
         // The lot's whole delay is the first sample's when every sample's delay in
@@ -295,35 +324,36 @@ void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const do
         // inside the line; d = 0 at whole 0 gives fraction 0 either way).
         int whole;
         double premiere;
-        Position(delaysMs[j0], capacity - 3, &whole, &premiere);
+        CGestionFifo::Position(l.samplesPerMs, delaysMs[j0], limite, &whole, &premiere);
         double frac[kLot];
-        const DeuxFloat echantillonsParMs = {samplesPerMs, samplesPerMs};
-        const Deux entier = Partout(whole), zero = Partout(0.0), un = Partout(1.0);
-        Deux dedans = zero;  // samples found within, counted per lane
+        const typename V::F echantillonsParMs = typename V::F{} + l.samplesPerMs;
+        const D entier = V::Partout(whole), zero = V::Partout(0.0), un = V::Partout(1.0);
+        typename V::M dedans = zero == zero;  // every lane's samples found within so far
         int j = 0;
-        for (; j + 2 <= m; j += 2) {
-            const Deux f = __builtin_convertvector(echantillonsParMs * Charge(delaysMs + j0 + j), Deux) - entier;
-            dedans += ((f >= zero) & (f < un)) ? un : zero;
-            Range(frac + j, f);
+        for (; j + N <= m; j += N) {
+            const D f = __builtin_convertvector(echantillonsParMs * V::Charge(delaysMs + j0 + j), D) - entier;
+            dedans &= (f >= zero) & (f < un);
+            V::Range(frac + j, f);
         }
-        bool uniforme = dedans[0] + dedans[1] == j;
+        bool uniforme = V::Tous(dedans);
         for (; j < m; ++j) {
-            frac[j] = static_cast<double>(samplesPerMs * delaysMs[j0 + j]) - whole;
+            frac[j] = static_cast<double>(l.samplesPerMs * delaysMs[j0 + j]) - whole;
             uniforme = uniforme && frac[j] >= 0.0 && frac[j] < 1.0;
         }
         const int recul = n - 1 - j0;  // writes after the lot's first sample
-        if (uniforme && recul + whole + 2 <= capacity - 1) {
-            const double* p = buffer + newest - recul - whole;
+        if (uniforme && recul + whole + 2 <= l.capacity - 1) {
+            const double* p = l.buffer + l.newest - recul - whole;
             double* a = acc + j0;
             const double* g = gains + j0;
-            const Deux moitie = Partout(0.5), unEtDemi = Partout(1.5), d = Partout(demi), s = Partout(sign);
+            const D moitie = V::Partout(0.5), unEtDemi = V::Partout(1.5), d = V::Partout(demi), s = V::Partout(sign);
             j = 0;
-            for (; j + 2 <= m; j += 2) {
-                const Deux f = Charge(frac + j), u = un - f, h = f + un;
-                const Deux w0 = d * u * u, w1 = s * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
-                Deux v = Charge(a + j);
-                v += Charge(g + j) * ((w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2));
-                Range(a + j, v);
+            for (; j + N <= m; j += N) {
+                const D f = V::Charge(frac + j), u = un - f, h = f + un;
+                const D w0 = d * u * u, w1 = s * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
+                D v = V::Charge(a + j);
+                v += V::Charge(g + j) *
+                     ((w0 * V::Charge(p + j) + w1 * V::Charge(p + j - 1)) + w2 * V::Charge(p + j - 2));
+                V::Range(a + j, v);
             }
             for (; j < m; ++j) {
                 const double f = frac[j], u = 1.0 - f, h = f + 1.0;
@@ -335,14 +365,69 @@ void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const do
         for (j = 0; j < m; ++j) {
             int i;
             double f;
-            Position(delaysMs[j0 + j], capacity - 3, &i, &f);
-            const PoidsSpline w = Poids(i, f, sign);
+            CGestionFifo::Position(l.samplesPerMs, delaysMs[j0 + j], limite, &i, &f);
+            const double u = 1.0 - f, h = f + 1.0;
+            const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
             const int r = recul - j;  // writes after this sample's
-            if (r + i + 2 > capacity - 1) continue;
-            const double* q = buffer + newest - r - i;
-            acc[j0 + j] += gains[j0 + j] * (w.w0 * q[0] + w.w1 * q[-1] + w.w2 * q[-2]);
+            if (r + i + 2 > l.capacity - 1) continue;
+            const double* q = l.buffer + l.newest - r - i;
+            acc[j0 + j] += gains[j0 + j] * (w0 * q[0] + w1 * q[-1] + w2 * q[-2]);
         }
     }
+}
+
+// The two builds: f(std::integral_constant<int, lanes>{}).
+template <class F>
+[[gnu::flatten]] void Etroit(F&& f) {
+    f(std::integral_constant<int, 2>{});
+}
+#if defined(__x86_64__)
+template <class F>
+[[gnu::flatten, gnu::target("avx2,fma")]] void Large(F&& f) {
+    f(std::integral_constant<int, 4>{});
+}
+#endif
+
+template <class F>
+void ParVoies(bool large, F&& f) {
+#if defined(__x86_64__)
+    if (large) {
+        Large(f);
+        return;
+    }
+#endif
+    (void)large;
+    Etroit(f);
+}
+
+}  // namespace
+
+void CGestionFifo::SetBoucleLarge(bool on) { large = on && ::BoucleLarge::Disponible(); }
+
+// The first sample of a block of n whose reads at `whole` stay inside the line.
+int CGestionFifo::DebutLisible(int whole, int n) const {
+    const int lisible = capacity - 2 - whole;
+    return n > lisible ? n - lisible : 0;
+}
+
+void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const {
+    if (buffer == nullptr || gains == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
+    const int d = DebutLisible(w.whole, n);
+    const double* p = buffer + newest - (n - 1) - w.whole + d;
+    ParVoies(large, [&](auto voies) { Bloc<voies(), true>(p, w, gains + d, 0.0, acc + d, n - d); });
+}
+
+void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const {
+    if (buffer == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
+    const int d = DebutLisible(w.whole, n);
+    const double* p = buffer + newest - (n - 1) - w.whole + d;
+    ParVoies(large, [&](auto voies) { Bloc<voies(), false>(p, w, nullptr, gain, acc + d, n - d); });
+}
+
+void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const {
+    if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
+    const Lecture l{buffer, newest, capacity, samplesPerMs};
+    ParVoies(large, [&](auto voies) { BlocVariable<voies()>(l, delaysMs, sign, gains, acc, n); });
 }
 
 double CGestionFifo::SortieFifoSpline(float delayMs) { return Spline(delayMs, -1.0); }

@@ -90,6 +90,16 @@ public:
     double SortieFifoBBD3(float delayMs) { return SortieBBD(2, delayMs); }
     double SortieFifoBBD4(float delayMs) { return SortieBBD(3, delayMs); }
 
+    // Whether the block reads run their wider build (AVX2 with fused multiply-add):
+    // from Init on where BoucleLarge::Disponible(); SetBoucleLarge(false) keeps the
+    // line on the baseline build (tests compare the two), true goes back to the wider
+    // one where it runs.
+    void SetBoucleLarge(bool on);
+    bool BoucleLarge() const { return large; }
+
+    // The read position at a rate of samplesPerMs: see Position below.
+    static void Position(float samplesPerMs, float delayMs, int limit, int* whole, double* frac);
+
     // C, the longest delay plus one, in samples; 0 while no buffer is held.
     int Capacite() const { return buffer != nullptr ? capacity : 0; }
     double PhaseBBD(int channel) const;
@@ -97,7 +107,9 @@ public:
 private:
     // Whole and fractional delay in samples, the whole part kept within
     // 0..limit (the fraction is 0 when the delay had to be clamped).
-    void Position(float delayMs, int limit, int* whole, double* frac) const;
+    void Position(float delayMs, int limit, int* whole, double* frac) const {
+        Position(samplesPerMs, delayMs, limit, whole, frac);
+    }
     double Spline(float delayMs, double sign) const;
     int DebutLisible(int whole, int n) const;
     double SortieBBD(int channel, float delayMs);
@@ -123,6 +135,7 @@ private:
     double bbdHeld[kNbrBBD] = {};
     double bbdPhase[kNbrBBD] = {};
     int stages = 512;
+    bool large = false;
     // The longest delay of a line sized for its rate (InitAuTaux), 0 for the others.
     float delaiMaxAuTaux = 0.0f;
 };
