@@ -66,6 +66,27 @@ TEST_F(Ligne, WholeSampleDelaysReadTheWrittenSamplesAcrossWraps) {
     }
 }
 
+// Blocks written at once land where the samples written one at a time do: blocks of
+// one sample, of a few, ending right at the buffer's end, and longer than the line.
+TEST_F(Ligne, BlockWritesAcrossWrapsEqualSingleWrites) {
+    CGestionFifo un;
+    un.Init(kFs, 1.0f);
+    for (const int n : {1, 7, kC - 8, 1, 5, 2 * kC + 13, 3, kC, 44}) {
+        std::vector<double> bloc;
+        for (int j = 0; j < n; ++j) {
+            EcritBruit(1);
+            bloc.push_back(Il(0));
+        }
+        un.EntreeFifoBloc(bloc.data(), n);
+        for (int k = 0; k < kC; ++k) {
+            ASSERT_EQ(un.SortieFifoTronc(static_cast<float>(k)), ligne.SortieFifoTronc(static_cast<float>(k)))
+                << n << " " << k;
+        }
+        ASSERT_EQ(un.SortieFifoSpline(2.5f), ligne.SortieFifoSpline(2.5f)) << n;
+    }
+    un.Fin();
+}
+
 TEST_F(Ligne, FractionalReadsFollowTheirFormulas) {
     EcritBruit(3 * kC);
     for (int i : {0, 1, 7, 50, kC - 3}) {

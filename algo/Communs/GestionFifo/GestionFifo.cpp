@@ -147,8 +147,22 @@ void CGestionFifo::EntreeFifo(double sample) {
 }
 
 void CGestionFifo::EntreeFifoBloc(const double* samples, int n) {
-    if (samples == nullptr) return;
-    for (int j = 0; j < n; ++j) EntreeFifo(samples[j]);
+    if (samples == nullptr || buffer == nullptr) return;
+    // In runs up to the buffer's end, each copied to both halves.
+    for (int j = 0; j < n;) {
+        const int reste = length - writePos;
+        const int run = n - j < reste ? n - j : reste;
+        std::memcpy(buffer + writePos, samples + j, sizeof(double) * static_cast<unsigned>(run));
+        std::memcpy(buffer + mirrorPos, samples + j, sizeof(double) * static_cast<unsigned>(run));
+        writePos += run;
+        mirrorPos += run;
+        newest = writePos - 1;
+        if (writePos >= length) {
+            writePos = capacity;
+            mirrorPos = 0;
+        }
+        j += run;
+    }
 }
 
 void CGestionFifo::Position(float samplesPerMs, float delayMs, int limit, int* whole, double* frac) {
