@@ -123,6 +123,12 @@ private:
         int Capacite() const { return fifo_.Capacite(); }
         double Lit(float delayMs);
         void Ecrit(double x);
+        // A frame's n reads at one delay, each before its write, made at once where the
+        // reads reach only samples already written (the delay is at least the frame
+        // long) and the line is not masked; false, and nothing read, otherwise.
+        bool LitAvantEcritures(float delayMs, double* out, int n) const;
+        // The n samples written one after the other.
+        void EcritBloc(const double* x, int n);
         // Every sample written over the last `portee` (at most the line's length) was silence.
         bool Silencieuse(int portee) const { return calme_ >= (portee < fifo_.Capacite() ? portee : fifo_.Capacite()); }
 
@@ -189,6 +195,8 @@ private:
     // Time of a mono variant: the set time, or scaled by c^(-48 m) and limited.
     float TempsMono(float time, const stBlocModulation& b, int k) const;
     static void Silence(float* out, long n);
+    // The longest part of a frame whose reads Trame may make at once.
+    static constexpr int kBlocLectures = 64;
 
     float sampleRate_ = 44100.0f;
     float samplesPerMs_ = 44.1f;

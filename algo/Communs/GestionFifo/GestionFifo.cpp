@@ -438,6 +438,15 @@ void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, double gain, double* a
     ParVoies(large, [&](auto voies) { Bloc<voies(), false>(p, w, nullptr, gain, acc + d, n - d); });
 }
 
+bool CGestionFifo::LitSplineAvantEcritures(const PoidsSpline& w, double* out, int n) const {
+    if (buffer == nullptr || out == nullptr || n < 1 || w.whole < n - 1 || w.whole > capacity - 3) return false;
+    // Before the j-th write the newest sample is j places on from today's.
+    const double* p = buffer + newest - w.whole;
+    for (int j = 0; j < n; ++j) out[j] = 0.0;
+    ParVoies(large, [&](auto voies) { Bloc<voies(), false>(p, w, nullptr, 1.0, out, n); });
+    return true;
+}
+
 void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const {
     if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
     const Lecture l{buffer, newest, capacity, samplesPerMs};

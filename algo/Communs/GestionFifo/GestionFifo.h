@@ -85,6 +85,12 @@ public:
     // The same at a delay per sample (delaysMs[j]).
     void AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const;
 
+    // Reads for a caller that reads and then writes, n times over: out[j] is what the
+    // spline read at w gives right before the j-th of the n writes to come. Only reads
+    // that reach samples already in the line are made so (w.whole at least n - 1):
+    // returns false, and reads nothing, for the others.
+    bool LitSplineAvantEcritures(const PoidsSpline& w, double* out, int n) const;
+
     double SortieFifoBBD1(float delayMs) { return SortieBBD(0, delayMs); }
     double SortieFifoBBD2(float delayMs) { return SortieBBD(1, delayMs); }
     double SortieFifoBBD3(float delayMs) { return SortieBBD(2, delayMs); }
