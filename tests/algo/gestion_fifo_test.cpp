@@ -317,6 +317,39 @@ TEST_F(Ligne, BlockReadsEqualTheSingleReadsAfterTheirWrite) {
     EXPECT_EQ(ligne.BlocLisible(1e9f), 1);
 }
 
+// Reads at a delay and a gain gliding in closed form equal the reads at the same delays
+// and gains given sample by sample: a glide across whole samples, one within a sample,
+// and one toward 0, over a block longer than one lot.
+TEST_F(Ligne, GlidingReadsEqualTheReadsSampleBySample) {
+    constexpr int kN = 45;
+    double puissances[kN + 1];
+    puissances[0] = 1.0;
+    for (int j = 1; j <= kN; ++j) puissances[j] = puissances[j - 1] * 0.93;
+    struct Cas {
+        double delai, versDelai, gain, versGain;
+    };
+    EcritBruit(2 * kC + 5);
+    for (const bool large : {false, true}) {
+        ligne.SetBoucleLarge(large);
+        for (const Cas c : {Cas{5.3, 17.9, 0.2, 1.0}, Cas{30.2, 30.7, 1.0, 0.5}, Cas{3.0, 0.0, 0.7, 0.7}}) {
+            SCOPED_TRACE(testing::Message() << large << " " << c.delai << " -> " << c.versDelai);
+            const CGestionFifo::Rampe delai{c.versDelai, c.versDelai - c.delai, puissances};
+            const CGestionFifo::Rampe gain{c.versGain, c.versGain - c.gain, puissances};
+            float delais[kN];
+            double gains[kN], attendu[kN] = {}, lu[kN] = {};
+            for (int j = 0; j < kN; ++j) {
+                const double d = delai.cible - delai.ecart * puissances[j + 1];
+                delais[j] = static_cast<float>(d < 1e-20 ? 0.0 : d);
+                gains[j] = gain.cible - gain.ecart * puissances[j + 1];
+            }
+            ligne.AjouteSplineBloc(delais, 1.0, gains, attendu, kN);
+            ligne.AjouteSplineBloc(delai, gain, 1.0, lu, kN);
+            for (int j = 0; j < kN; ++j) EXPECT_NEAR(lu[j], attendu[j], 1e-12) << j;
+            EXPECT_NE(attendu[kN - 1], 0.0);
+        }
+    }
+}
+
 TEST(GestionFifo, CapacityIsNinetySixSamplesAMillisecond) {
     for (float fs : {44100.0f, 96000.0f}) {
         CGestionFifo l;

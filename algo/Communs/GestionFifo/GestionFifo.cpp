@@ -320,9 +320,42 @@ struct Lecture {
     float samplesPerMs;
 };
 
-// CGestionFifo::AjouteSplineBloc at a delay per sample, N lanes at a time.
+// Delays and gains given sample by sample.
 template <int N>
-void BlocVariable(const Lecture& l, const float* delaysMs, double sign, const double* gains, double* acc, int n) {
+struct Tableaux {
+    const float* delais;
+    const double* gains;
+    float Delai(int j) const { return delais[j]; }
+    typename Voies<N>::F Delais(int j) const { return Voies<N>::Charge(delais + j); }
+    double Gain(int j) const { return gains[j]; }
+    typename Voies<N>::D Gains(int j) const { return Voies<N>::Charge(gains + j); }
+};
+
+// Delays and gains gliding in closed form (CGestionFifo::Rampe).
+template <int N>
+struct Rampes {
+    CGestionFifo::Rampe delai, gain;
+    float Delai(int j) const {
+        const double d = delai.cible - delai.ecart * delai.puissances[j + 1];
+        return static_cast<float>(d < 1e-20 ? 0.0 : d);
+    }
+    typename Voies<N>::F Delais(int j) const {
+        using V = Voies<N>;
+        typename V::D d = V::Partout(delai.cible) - V::Partout(delai.ecart) * V::Charge(delai.puissances + j + 1);
+        d = d < V::Partout(1e-20) ? V::Partout(0.0) : d;
+        return __builtin_convertvector(d, typename V::F);
+    }
+    double Gain(int j) const { return gain.cible - gain.ecart * gain.puissances[j + 1]; }
+    typename Voies<N>::D Gains(int j) const {
+        using V = Voies<N>;
+        return V::Partout(gain.cible) - V::Partout(gain.ecart) * V::Charge(gain.puissances + j + 1);
+    }
+};
+
+// CGestionFifo::AjouteSplineBloc at a delay per sample, N lanes at a time; s gives the
+// delays and gains (Tableaux, Rampes).
+template <int N, class S>
+void BlocVariable(const Lecture& l, const S& s, double sign, double* acc, int n) {
     using V = Voies<N>;
     using D = typename V::D;
     // A gliding delay mostly keeps its whole part over a few dozen samples: the
@@ -338,54 +371,53 @@ void BlocVariable(const Lecture& l, const float* delaysMs, double sign, const do
         // inside the line; d = 0 at whole 0 gives fraction 0 either way).
         int whole;
         double premiere;
-        CGestionFifo::Position(l.samplesPerMs, delaysMs[j0], limite, &whole, &premiere);
+        CGestionFifo::Position(l.samplesPerMs, s.Delai(j0), limite, &whole, &premiere);
         double frac[kLot];
         const typename V::F echantillonsParMs = typename V::F{} + l.samplesPerMs;
         const D entier = V::Partout(whole), zero = V::Partout(0.0), un = V::Partout(1.0);
         typename V::M dedans = zero == zero;  // every lane's samples found within so far
         int j = 0;
         for (; j + N <= m; j += N) {
-            const D f = __builtin_convertvector(echantillonsParMs * V::Charge(delaysMs + j0 + j), D) - entier;
+            const D f = __builtin_convertvector(echantillonsParMs * s.Delais(j0 + j), D) - entier;
             dedans &= (f >= zero) & (f < un);
             V::Range(frac + j, f);
         }
         bool uniforme = V::Tous(dedans);
         for (; j < m; ++j) {
-            frac[j] = static_cast<double>(l.samplesPerMs * delaysMs[j0 + j]) - whole;
+            frac[j] = static_cast<double>(l.samplesPerMs * s.Delai(j0 + j)) - whole;
             uniforme = uniforme && frac[j] >= 0.0 && frac[j] < 1.0;
         }
         const int recul = n - 1 - j0;  // writes after the lot's first sample
         if (uniforme && recul + whole + 2 <= l.capacity - 1) {
             const double* p = l.buffer + l.newest - recul - whole;
             double* a = acc + j0;
-            const double* g = gains + j0;
-            const D moitie = V::Partout(0.5), unEtDemi = V::Partout(1.5), d = V::Partout(demi), s = V::Partout(sign);
+            const D moitie = V::Partout(0.5), unEtDemi = V::Partout(1.5), d = V::Partout(demi), sg = V::Partout(sign);
             j = 0;
             for (; j + N <= m; j += N) {
                 const D f = V::Charge(frac + j), u = un - f, h = f + un;
-                const D w0 = d * u * u, w1 = s * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
+                const D w0 = d * u * u, w1 = sg * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
                 D v = V::Charge(a + j);
-                v += V::Charge(g + j) *
-                     ((w0 * V::Charge(p + j) + w1 * V::Charge(p + j - 1)) + w2 * V::Charge(p + j - 2));
+                v +=
+                    s.Gains(j0 + j) * ((w0 * V::Charge(p + j) + w1 * V::Charge(p + j - 1)) + w2 * V::Charge(p + j - 2));
                 V::Range(a + j, v);
             }
             for (; j < m; ++j) {
                 const double f = frac[j], u = 1.0 - f, h = f + 1.0;
                 const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
-                a[j] += g[j] * ((w0 * p[j] + w1 * p[j - 1]) + w2 * p[j - 2]);
+                a[j] += s.Gain(j0 + j) * ((w0 * p[j] + w1 * p[j - 1]) + w2 * p[j - 2]);
             }
             continue;
         }
         for (j = 0; j < m; ++j) {
             int i;
             double f;
-            CGestionFifo::Position(l.samplesPerMs, delaysMs[j0 + j], limite, &i, &f);
+            CGestionFifo::Position(l.samplesPerMs, s.Delai(j0 + j), limite, &i, &f);
             const double u = 1.0 - f, h = f + 1.0;
             const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
             const int r = recul - j;  // writes after this sample's
             if (r + i + 2 > l.capacity - 1) continue;
             const double* q = l.buffer + l.newest - r - i;
-            acc[j0 + j] += gains[j0 + j] * (w0 * q[0] + w1 * q[-1] + w2 * q[-2]);
+            acc[j0 + j] += s.Gain(j0 + j) * (w0 * q[0] + w1 * q[-1] + w2 * q[-2]);
         }
     }
 }
@@ -450,7 +482,13 @@ bool CGestionFifo::LitSplineAvantEcritures(const PoidsSpline& w, double* out, in
 void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const {
     if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
     const Lecture l{buffer, newest, capacity, samplesPerMs};
-    ParVoies(large, [&](auto voies) { BlocVariable<voies()>(l, delaysMs, sign, gains, acc, n); });
+    ParVoies(large, [&](auto voies) { BlocVariable<voies()>(l, Tableaux<voies()>{delaysMs, gains}, sign, acc, n); });
+}
+
+void CGestionFifo::AjouteSplineBloc(const Rampe& delayMs, const Rampe& gain, double sign, double* acc, int n) const {
+    if (buffer == nullptr || delayMs.puissances == nullptr || gain.puissances == nullptr || acc == nullptr) return;
+    const Lecture l{buffer, newest, capacity, samplesPerMs};
+    ParVoies(large, [&](auto voies) { BlocVariable<voies()>(l, Rampes<voies()>{delayMs, gain}, sign, acc, n); });
 }
 
 double CGestionFifo::SortieFifoSpline(float delayMs) { return Spline(delayMs, -1.0); }

@@ -85,6 +85,16 @@ public:
     // The same at a delay per sample (delaysMs[j]).
     void AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const;
 
+    // A glide in closed form over a block: its j-th sample is cible - ecart x
+    // puissances[j + 1] (puissances holds n + 1 values at least).
+    struct Rampe {
+        double cible, ecart;
+        const double* puissances;
+    };
+    // The same at a delay and a gain gliding so: the delay, taken as 0 below 1e-20, is
+    // read in single precision, as delaysMs[j] would be.
+    void AjouteSplineBloc(const Rampe& delayMs, const Rampe& gain, double sign, double* acc, int n) const;
+
     // Reads for a caller that reads and then writes, n times over: out[j] is what the
     // spline read at w gives right before the j-th of the n writes to come. Only reads
     // that reach samples already in the line are made so (w.whole at least n - 1):

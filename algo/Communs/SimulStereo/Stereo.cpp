@@ -643,12 +643,16 @@ namespace {
 using namespace deux;
 
 // One tap's glide over a block: its gain's and delay's targets and current
-// values, and where the gain and the delay (as read) of each sample go.
+// values (the values after the block once it has run), the distances left at its
+// start, and where the gain of each sample goes when the delay, as read, holds.
 struct Glissement {
     double G, g, D, d;
     int tap;
     double* gain;
-    float* delai;
+    // Set by Glisse.
+    double eg, ed;
+    bool delaiFixe;
+    float delai;
 };
 
 // A glide toward its target by k per sample is a ramp in closed form: after j steps
@@ -660,53 +664,50 @@ double FinGlissement(double courant, double cible, double k) {
     return suivant == courant ? cible : courant;
 }
 
+// The gains cible - ecart x puissances[j + 1] of a block.
+void RampeGain(double cible, double ecart, const double* puissances, double* gain, int n) {
+    const Deux c = Partout(cible), e = Partout(ecart);
+    int j = 0;
+    for (; j + 2 <= n; j += 2) Range(gain + j, c - e * Charge(puissances + j + 1));
+    for (; j < n; ++j) gain[j] = cible - ecart * puissances[j + 1];
+}
+
+// A gliding delay as read at the j-th sample: 0 below 1e-20, in single precision.
+float DelaiLu(double cible, double ecart, const double* puissances, int j) {
+    const double d = cible - ecart * puissances[j + 1];
+    return static_cast<float>(d < 1e-20 ? 0.0 : d);
+}
+
 // Gliding taps (G > 0): the gain toward G by k100, the delay toward D by k300
-// (0 below 1e-20).
+// (0 below 1e-20). The delay as read moves one way only: when it is the same at the
+// block's first and last samples it holds over the block, and only the gains are
+// written out.
 void Glisse(Glissement* t, int count, const double* p100, const double* p300, double k100, double k300, int n) {
     for (int k = 0; k < count; ++k) {
         Glissement& q = t[k];
-        const double G = q.G, eg = q.G - q.g, D = q.D, ed = q.D - q.d;
-        double* gain = q.gain;
-        float* delai = q.delai;
-        const Deux vG = Partout(G), veg = Partout(eg), vD = Partout(D), ved = Partout(ed);
-        const Deux zero = Partout(0.0), seuil = Partout(1e-20);
-        int j = 0;
-        for (; j + 2 <= n; j += 2) {
-            Range(gain + j, vG - veg * Charge(p100 + j + 1));
-            Deux d = vD - ved * Charge(p300 + j + 1);
-            d = d < seuil ? zero : d;
-            Range(delai + j, __builtin_convertvector(d, DeuxFloat));
-        }
-        for (; j < n; ++j) {
-            gain[j] = G - eg * p100[j + 1];
-            const double d = D - ed * p300[j + 1];
-            delai[j] = static_cast<float>(d < 1e-20 ? 0.0 : d);
-        }
-        q.g = FinGlissement(G - eg * p100[n], G, k100);
-        const double d = FinGlissement(D - ed * p300[n], D, k300);
+        q.eg = q.G - q.g;
+        q.ed = q.D - q.d;
+        q.delai = DelaiLu(q.D, q.ed, p300, 0);
+        q.delaiFixe = q.delai == DelaiLu(q.D, q.ed, p300, n - 1);
+        if (q.delaiFixe) RampeGain(q.G, q.eg, p100, q.gain, n);
+        q.g = FinGlissement(q.G - q.eg * p100[n], q.G, k100);
+        const double d = FinGlissement(q.D - q.ed * p300[n], q.D, k300);
         q.d = d < 1e-20 ? 0.0 : d;
     }
 }
 
 // Fading taps (G <= 0): while the gain is above 0 it moves toward G by k100 and is
 // 0 below 1e-15 in magnitude; once it is no longer above 0 it stays where it is and
-// the samples after read at gain 0.
+// the samples after read at gain 0. The delay holds.
 void Fond(Glissement* t, int count, const double* p100, int n) {
     for (int k = 0; k < count; ++k) {
         Glissement& q = t[k];
-        const double G = q.G, eg = q.G - q.g;
         double* gain = q.gain;
-        const Deux vG = Partout(G), veg = Partout(eg), zero = Partout(0.0), seuil = Partout(1e-15);
+        RampeGain(q.G, q.G - q.g, p100, gain, n);
+        for (int j = 0; j < n; ++j) {
+            if (gain[j] < 1e-15 && gain[j] > -1e-15) gain[j] = 0.0;
+        }
         int j = 0;
-        for (; j + 2 <= n; j += 2) {
-            const Deux g = vG - veg * Charge(p100 + j + 1);
-            Range(gain + j, ((g < seuil) & (g > -seuil)) ? zero : g);
-        }
-        for (; j < n; ++j) {
-            const double g = G - eg * p100[j + 1];
-            gain[j] = g < 1e-15 && g > -1e-15 ? 0.0 : g;
-        }
-        j = 0;
         while (j < n && gain[j] > 0.0) ++j;
         if (j < n) {
             q.g = gain[j];
@@ -714,8 +715,6 @@ void Fond(Glissement* t, int count, const double* p100, int n) {
         } else {
             q.g = gain[n - 1];
         }
-        const float delai = static_cast<float>(q.d);
-        for (j = 0; j < n; ++j) q.delai[j] = delai;
     }
 }
 
@@ -736,16 +735,17 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
     const CGestionFifo& f = fifo[i];
 
     // What each tap does over the block. A settled tap (or one starting
-    // afresh) reads at one gain and one delay; the others' glides are run ahead
-    // for the whole block into blocGain and blocDelai.
-    enum Etat : unsigned char { kMuet, kFixe, kParEchantillon };
+    // afresh) reads at one gain and one delay; a fading one at its delay, its
+    // gains run ahead for the whole block into blocGain; a gliding one as its
+    // glide goes.
+    enum Etat : unsigned char { kMuet, kFixe, kFondu, kGlisse };
     Etat etat[kMaxTaps];
+    int glissement[kMaxTaps];
     Glissement glissants[kMaxTaps], fondus[kMaxTaps];
     int nbrGlissants = 0, nbrFondus = 0;
     for (int k = 0; k < count; ++k) {
         const double G = ng * t[k].gain;
         const double g = gains[k];
-        etat[k] = kParEchantillon;
         if (G > 0.0) {
             const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
             const double d = delais[k];
@@ -754,27 +754,25 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
                 delais[k] = D;
                 etat[k] = kFixe;
             } else {
-                glissants[nbrGlissants++] = Glissement{G, g, D, d, k, blocGain[k], blocDelai[k]};
+                etat[k] = kGlisse;
+                glissement[k] = nbrGlissants;
+                glissants[nbrGlissants++] = Glissement{G, g, D, d, k, blocGain[k], 0.0, 0.0, false, 0.0f};
             }
         } else if (!(g > 0.0)) {
             etat[k] = kMuet;
         } else if (reset) {
             // Takes its target at the first sample, then is silent.
+            etat[k] = kFondu;
             gains[k] = G;
             blocGain[k][0] = G;
             for (int j = 1; j < n; ++j) blocGain[k][j] = 0.0;
-            for (int j = 0; j < n; ++j) blocDelai[k][j] = static_cast<float>(delais[k]);
         } else {
-            fondus[nbrFondus++] = Glissement{G, g, delais[k], delais[k], k, blocGain[k], blocDelai[k]};
+            etat[k] = kFondu;
+            fondus[nbrFondus++] = Glissement{G, g, delais[k], delais[k], k, blocGain[k], 0.0, 0.0, false, 0.0f};
         }
     }
     Glisse(glissants, nbrGlissants, puissance100, puissance300, k100, k300, n);
     Fond(fondus, nbrFondus, puissance100, n);
-    for (int k = 0; k < nbrGlissants; ++k) {
-        gains[glissants[k].tap] = glissants[k].g;
-        delais[glissants[k].tap] = glissants[k].d;
-    }
-    for (int k = 0; k < nbrFondus; ++k) gains[fondus[k].tap] = fondus[k].g;
 
     // The reads, in tap order. The read position moves only when the delay,
     // as read, changes within the block.
@@ -782,17 +780,23 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
         double* a = acc[t[k].order];
         if (etat[k] == kFixe) {
             f.AjouteSplineBloc(f.CalculPoidsSpline(static_cast<float>(delais[k]), 1.0), gains[k], a, n);
-        } else if (etat[k] == kParEchantillon) {
-            const float* delai = blocDelai[k];
-            int j = 1;
-            while (j < n && delai[j] == delai[0]) ++j;
-            if (j >= n) {
-                f.AjouteSplineBloc(f.CalculPoidsSpline(delai[0], 1.0), blocGain[k], a, n);
+        } else if (etat[k] == kFondu) {
+            f.AjouteSplineBloc(f.CalculPoidsSpline(static_cast<float>(delais[k]), 1.0), blocGain[k], a, n);
+        } else if (etat[k] == kGlisse) {
+            const Glissement& q = glissants[glissement[k]];
+            if (q.delaiFixe) {
+                f.AjouteSplineBloc(f.CalculPoidsSpline(q.delai, 1.0), blocGain[k], a, n);
             } else {
-                f.AjouteSplineBloc(delai, 1.0, blocGain[k], a, n);
+                f.AjouteSplineBloc(CGestionFifo::Rampe{q.D, q.ed, puissance300},
+                                   CGestionFifo::Rampe{q.G, q.eg, puissance100}, 1.0, a, n);
             }
         }
     }
+    for (int k = 0; k < nbrGlissants; ++k) {
+        gains[glissants[k].tap] = glissants[k].g;
+        delais[glissants[k].tap] = glissants[k].d;
+    }
+    for (int k = 0; k < nbrFondus; ++k) gains[fondus[k].tap] = fondus[k].g;
     const int ordre = reflectionOrder < kMaxOrdre ? reflectionOrder : kMaxOrdre;
     const float direct = levelBCurrent * levelACurrent;
     const Deux niveauSend = Partout(levelLastCurrent), niveauWork = Partout(direct);
