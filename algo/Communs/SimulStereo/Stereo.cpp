@@ -624,11 +624,22 @@ void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* work
     if (lisible < 1) lisible = 1;
     for (int j0 = 0; j0 < n;) {
         const int l = n - j0 < lisible ? n - j0 : lisible;
+        using namespace deux;
         double x[kBloc];
-        for (int j = 0; j < l; ++j) {
+        // Tiny samples enter as 0, and so does a bad one, which would be read back at
+        // every tap's delay (FlushDenormalFloat, then EtatSain::Garde, two at a time).
+        const DeuxFloat seuil = {1e-15f, 1e-15f}, zero = {0.0f, 0.0f};
+        const Deux max = Partout(EtatSain::kEtatMax), zeroDouble = Partout(0.0);
+        int j = 0;
+        for (; j + 2 <= l; j += 2) {
+            DeuxFloat v = Charge(in + j0 + j);
+            v = (v > -seuil) & (v < seuil) ? zero : v;
+            const Deux d = __builtin_convertvector(v, Deux);
+            Range(x + j, (d <= max) & (d >= -max) ? d : zeroDouble);
+        }
+        for (; j < l; ++j) {
             float v = in[j0 + j];
             FlushDenormalFloat(&v);
-            // A bad sample in the line would be read back at every tap's delay.
             x[j] = EtatSain::Garde(v);
         }
         f.EntreeFifoBloc(x, l);
