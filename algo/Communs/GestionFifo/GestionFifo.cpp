@@ -1,6 +1,7 @@
 #include "Communs/GestionFifo/GestionFifo.h"
 
 #include "Communs/BoucleLarge.h"
+#include "Communs/GestionFifo/Deux.h"
 
 #include <atomic>
 #include <climits>
@@ -258,38 +259,13 @@ namespace {
 // and for AVX2 with fused multiply-add, four at a time (BoucleLarge). Each lane does
 // the scalar arithmetic; the wider build differs from the baseline one by the rounding
 // of its fused multiply-adds only.
-// Vectors wider than the baseline's registers appear only inside the wider build's
-// functions, where everything is inlined: no call passes or returns one. (The warning
-// comes at the end of the file, where the templates are built: it stays off to the end.)
+// Vectors wider than the baseline's registers (Voies<4>) appear only inside the wider
+// build's functions, where everything is inlined: no call passes or returns one. (The
+// warning comes at the end of the file, where the templates are built: it stays off to
+// the end.)
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-template <int N>
-struct Voies {
-    typedef double D __attribute__((vector_size(N * sizeof(double))));
-    typedef float F __attribute__((vector_size(N * sizeof(float))));
-    typedef long long M __attribute__((vector_size(N * sizeof(long long))));
-    static D Partout(double x) { return D{} + x; }
-    static D Charge(const double* p) {
-        D v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static F Charge(const float* p) {
-        F v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static void Range(double* p, D v) { std::memcpy(p, &v, sizeof v); }
-    // Whether every lane of a comparison's result holds.
-    static bool Tous(M m) {
-        long long l[N];
-        std::memcpy(l, &m, sizeof l);
-        for (int k = 0; k < N; ++k) {
-            if (l[k] == 0) return false;
-        }
-        return true;
-    }
-};
+using deux::Voies;
 
 // acc[j] += gain(j) * (w0·p[j] + w1·p[j - 1] + w2·p[j - 2]); the gain is
 // gains[j], or `gain` when gains is none.
