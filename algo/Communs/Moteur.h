@@ -28,6 +28,18 @@ void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
 // One step of a one-pole glide of coefficient k.
 inline float Glisse(float courant, float cible, float k) { return courant - (courant - cible) * k; }
 
+// The larger of a peak and a magnitude, as std::fmax (a magnitude that is not a number
+// leaves the peak), without its library call on every sample.
+inline float Plus(float crete, float a) { return a > crete ? a : crete; }
+
+// n zeros on each output given (l or r may be null).
+inline void Silence(float* l, float* r, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (l != nullptr) l[i] = 0.0f;
+        if (r != nullptr) r[i] = 0.0f;
+    }
+}
+
 // The input as a switched-off engine passes it at sample i: left, and right (a copy of
 // the left one with one input, silence with none).
 void EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r);

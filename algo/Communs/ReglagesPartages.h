@@ -69,8 +69,8 @@ public:
             stCase& c = case_[k];
             const std::uint32_t s1 = c.seq.load(std::memory_order_acquire);
             Valeurs v;
-            for (int w = 0; w < W; ++w) v.mot[w] = c.mot[w].load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+            // Acquire loads: the count's second reading cannot come before them.
+            for (int w = 0; w < W; ++w) v.mot[w] = c.mot[w].load(std::memory_order_acquire);
             if ((s1 & 1u) != 0 || c.seq.load(std::memory_order_relaxed) != s1) {
                 drapeaux_.Leve(k);
                 return;

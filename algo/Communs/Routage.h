@@ -7,6 +7,8 @@
 #ifndef QUARVIN_ALGO_COMMUNS_ROUTAGE_H
 #define QUARVIN_ALGO_COMMUNS_ROUTAGE_H
 
+#include "Communs/EchangeAudio.h"
+
 namespace Routage {
 
 // One module input behind a destination: the engine's module kind and index, the
@@ -27,6 +29,43 @@ constexpr stCible Entree(int module, int index, int port) { return stCible{modul
 constexpr stCible Trigg(int module, int index, int port) { return stCible{module, index, port, true}; }
 constexpr stDestination Une(stCible c) { return stDestination{{c, c}, 1}; }
 constexpr stDestination Deux(stCible a, stCible b) { return stDestination{{a, b}, 2}; }
+
+// The three edits on one module input, for every module of the port family: an input
+// takes a connection (answers 0 made, 1 refused), loses the identifier's, or gives it an
+// amount. A trigger link holds one source (the LFO's, without identifier) or a list (the
+// envelope's) and takes no amount.
+template <class Module>
+int ConnecteEntree(Module& m, const stCible& c, int identifier, stEchangeAudio* record, int type, int algorithm) {
+    if (c.trigg) {
+        if constexpr (requires { m.ConnectionTrigg(c.port, record, identifier); }) {
+            m.ConnectionTrigg(c.port, record, identifier);
+            return 0;
+        } else if constexpr (requires { m.ConnectionTrigg(c.port, record); }) {
+            m.ConnectionTrigg(c.port, record);
+            return 0;
+        }
+        return 1;
+    }
+    return m.ConnectionEntree(c.port, record, identifier, type, algorithm);
+}
+
+template <class Module>
+void DeconnecteEntree(Module& m, const stCible& c, int identifier) {
+    if (c.trigg) {
+        if constexpr (requires { m.DeconnectionTrigg(c.port, identifier); }) {
+            m.DeconnectionTrigg(c.port, identifier);
+        } else if constexpr (requires { m.DeconnectionTrigg(c.port); }) {
+            m.DeconnectionTrigg(c.port);
+        }
+        return;
+    }
+    m.DeconnectionEntree(c.port, identifier);
+}
+
+template <class Module>
+void AmountEntree(Module& m, const stCible& c, int identifier, float amount) {
+    if (!c.trigg) m.AmountConnectionEntree(identifier, c.port, 0, amount);
+}
 
 // Connects on every input of d through connecte(cible) (0 made, otherwise refused). A
 // full list takes the entry into its uncounted last slot, where no frame reads it; the
@@ -53,6 +92,24 @@ void Gestion(int action, int source, int destination, int index, Edite&& edite) 
     const long long fois = index >= 0 ? 1 : (index == -1 ? 4 : -static_cast<long long>(index));
     for (long long r = 0; r < fois; ++r) edite(action);
 }
+
+// One edit by action on an engine M (its ConnectionModule, DeconnectionModule and
+// InitAmountStructureEchange), with the checks and repeat count of Gestion.
+struct Edition {
+    template <class M>
+    static void Gestion(M& m, int action, int source, int destination, float amount, int base, int index, int type,
+                        int algorithm) {
+        Routage::Gestion(action, source, destination, index, [&](int a) {
+            if (a == 0) {
+                m.DeconnectionModule(destination, source, base, 0, 0, 0);
+            } else if (a == 1) {
+                m.ConnectionModule(destination, source, base, 0, 0, 0, type, algorithm);
+            } else {
+                m.InitAmountStructureEchange(destination, source, base, amount, 0, 0, 0, 0);
+            }
+        });
+    }
+};
 
 // Connects source to destination with identifier source + base: the source's record
 // (recherche, which counts one user of it) on every input of the destination

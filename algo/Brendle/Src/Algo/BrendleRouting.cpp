@@ -131,67 +131,36 @@ void CAlgoBrendle::LibereStructureEchangeSortie(int source, int, int) {
     }
 }
 
-int CAlgoBrendle::ConnecteCible(const Routage::stCible& c, int identifier, stEchangeAudio* record, int type,
-                                int algorithm) {
+template <class F>
+void CAlgoBrendle::SurModule(const Routage::stCible& c, F&& f) {
     switch (c.module) {
         case kModFiltre:
-            return filtre_[c.index].ConnectionEntree(c.port, record, identifier, type, algorithm);
+            f(filtre_[c.index == 1 ? 1 : 0]);
+            break;
         case kModEnveloppe:
-            if (c.trigg) {
-                enveloppe_.ConnectionTrigg(c.port, record, identifier);
-                return 0;
-            }
-            return enveloppe_.ConnectionEntree(c.port, record, identifier, type, algorithm);
+            f(enveloppe_);
+            break;
         case kModLfo:
-            if (c.trigg) {
-                lfo_.ConnectionTrigg(c.port, record);
-                return 0;
-            }
-            return lfo_.ConnectionEntree(c.port, record, identifier, type, algorithm);
+            f(lfo_);
+            break;
         default:
-            return 1;
+            break;
     }
+}
+
+int CAlgoBrendle::ConnecteCible(const Routage::stCible& c, int identifier, stEchangeAudio* record, int type,
+                                int algorithm) {
+    int r = 1;
+    SurModule(c, [&](auto& m) { r = Routage::ConnecteEntree(m, c, identifier, record, type, algorithm); });
+    return r;
 }
 
 void CAlgoBrendle::DeconnecteCible(const Routage::stCible& c, int identifier) {
-    switch (c.module) {
-        case kModFiltre:
-            filtre_[c.index].DeconnectionEntree(c.port, identifier);
-            break;
-        case kModEnveloppe:
-            if (c.trigg) {
-                enveloppe_.DeconnectionTrigg(c.port, identifier);
-            } else {
-                enveloppe_.DeconnectionEntree(c.port, identifier);
-            }
-            break;
-        case kModLfo:
-            if (c.trigg) {
-                lfo_.DeconnectionTrigg(c.port);
-            } else {
-                lfo_.DeconnectionEntree(c.port, identifier);
-            }
-            break;
-        default:
-            break;
-    }
+    SurModule(c, [&](auto& m) { Routage::DeconnecteEntree(m, c, identifier); });
 }
 
 void CAlgoBrendle::AmountCible(const Routage::stCible& c, int identifier, float amount) {
-    if (c.trigg) return;  // triggers take no amount
-    switch (c.module) {
-        case kModFiltre:
-            filtre_[c.index].AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModEnveloppe:
-            enveloppe_.AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModLfo:
-            lfo_.AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        default:
-            break;
-    }
+    SurModule(c, [&](auto& m) { Routage::AmountEntree(m, c, identifier, amount); });
 }
 
 int CAlgoBrendle::InitStructureEchange(int destination, int identifier, stEchangeAudio* record, int, int, int type,
@@ -235,15 +204,7 @@ void CAlgoBrendle::DeconnectionModule(int destination, int source, int base, int
 
 void CAlgoBrendle::GestionConnection(int action, int source, int destination, float amount, int base, int, int index,
                                      int type, int algorithm) {
-    Routage::Gestion(action, source, destination, index, [&](int a) {
-        if (a == 0) {
-            DeconnectionModule(destination, source, base, 0, 0, 0);
-        } else if (a == 1) {
-            ConnectionModule(destination, source, base, 0, 0, 0, type, algorithm);
-        } else {
-            InitAmountStructureEchange(destination, source, base, amount, 0, 0, 0, 0);
-        }
-    });
+    Routage::Edition::Gestion(*this, action, source, destination, amount, base, index, type, algorithm);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,12 +7,7 @@
 
 #include "Communs/Denormal.h"
 
-namespace {
-
-// The larger of a peak and a magnitude (a magnitude that is not a number leaves the peak).
-float Plus(float crete, float a) { return a > crete ? a : crete; }
-
-}  // namespace
+using Moteur::Plus;
 
 CAlgoBrendle::CAlgoBrendle() { VideMatrice(); }
 
@@ -117,10 +112,7 @@ int CAlgoBrendle::Replace(float* inL, float* inR, float* outL, float* outR, int 
     const float* iL = inputs >= 1 ? inL : nullptr;
     const float* iR = inputs >= 2 ? inR : nullptr;
     if (initialise_ == 0) {
-        for (int i = 0; i < n; ++i) {
-            if (outL != nullptr) outL[i] = 0.0f;
-            if (oR != nullptr) oR[i] = 0.0f;
-        }
+        Moteur::Silence(outL, oR, n);
         return n;
     }
     float* oL = outL != nullptr ? outL : puits_;

@@ -154,6 +154,7 @@ private:
     bool TamponsPresents() const;
 
     // Routing (BrendleRouting.cpp), on the audio thread.
+    friend struct Routage::Edition;
     stEchangeAudio* RechercheStructureEchange(int source, int spare1, int spare2);
     void LibereStructureEchangeSortie(int source, int spare1, int spare2);
     int InitStructureEchange(int destination, int identifier, stEchangeAudio* record, int spare1, int spare2, int type,
@@ -168,6 +169,9 @@ private:
                            int type, int algorithm);
     stEchangeAudio* GetStructureSortie(int output);
     void LibereStructureSortie(int output);
+    // f(module) for the module behind a destination's input.
+    template <class F>
+    void SurModule(const Routage::stCible& c, F&& f);
     int ConnecteCible(const Routage::stCible& c, int identifier, stEchangeAudio* record, int type, int algorithm);
     void DeconnecteCible(const Routage::stCible& c, int identifier);
     void AmountCible(const Routage::stCible& c, int identifier, float amount);

@@ -200,82 +200,48 @@ void CAlgoOrvandi::LibereStructureEchangeSortie(int source, int, int) {
     }
 }
 
-int CAlgoOrvandi::ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm) {
+template <class F>
+void CAlgoOrvandi::SurModule(const stCible& c, F&& f) {
     switch (c.module) {
         case kModFiltre:
-            return filtre_[c.index].ConnectionEntree(c.port, source, identifier, type, algorithm);
+            f(filtre_[c.index]);
+            break;
         case kModEnveloppe:
-            if (c.trigg) {
-                enveloppe_[c.index].ConnectionTrigg(c.port, source, identifier);
-                return 0;
-            }
-            return enveloppe_[c.index].ConnectionEntree(c.port, source, identifier, type, algorithm);
+            f(enveloppe_[c.index]);
+            break;
         case kModLfo:
-            if (c.trigg) {
-                lfo_[c.index].ConnectionTrigg(c.port, source);
-                return 0;
-            }
-            return lfo_[c.index].ConnectionEntree(c.port, source, identifier, type, algorithm);
+            f(lfo_[c.index]);
+            break;
         case kModDelai:
-            return delai_.ConnectionEntree(c.port, source, identifier, type, algorithm);
-        case kModMoteur:
-            return ConnectionEntree(c.port, identifier, source, type, algorithm);
+            f(delai_);
+            break;
         default:
-            return 1;
+            break;
     }
+}
+
+// The engine's own inputs take their edits with its own argument order.
+int CAlgoOrvandi::ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm) {
+    if (c.module == kModMoteur) return ConnectionEntree(c.port, identifier, source, type, algorithm);
+    int r = 1;
+    SurModule(c, [&](auto& m) { r = Routage::ConnecteEntree(m, c, identifier, source, type, algorithm); });
+    return r;
 }
 
 void CAlgoOrvandi::AmountCible(const stCible& c, int identifier, float amount) {
-    if (c.trigg) return;  // triggers take no amount
-    switch (c.module) {
-        case kModFiltre:
-            filtre_[c.index].AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModEnveloppe:
-            enveloppe_[c.index].AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModLfo:
-            lfo_[c.index].AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModDelai:
-            delai_.AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModMoteur:
-            AmountConnectionEntree(c.port, identifier, amount, 0, 0);
-            break;
-        default:
-            break;
+    if (c.module == kModMoteur) {
+        if (!c.trigg) AmountConnectionEntree(c.port, identifier, amount, 0, 0);
+        return;
     }
+    SurModule(c, [&](auto& m) { Routage::AmountEntree(m, c, identifier, amount); });
 }
 
 void CAlgoOrvandi::DeconnecteCible(const stCible& c, int identifier) {
-    switch (c.module) {
-        case kModFiltre:
-            filtre_[c.index].DeconnectionEntree(c.port, identifier);
-            break;
-        case kModEnveloppe:
-            if (c.trigg) {
-                enveloppe_[c.index].DeconnectionTrigg(c.port, identifier);
-            } else {
-                enveloppe_[c.index].DeconnectionEntree(c.port, identifier);
-            }
-            break;
-        case kModLfo:
-            if (c.trigg) {
-                lfo_[c.index].DeconnectionTrigg(c.port);
-            } else {
-                lfo_[c.index].DeconnectionEntree(c.port, identifier);
-            }
-            break;
-        case kModDelai:
-            delai_.DeconnectionEntree(c.port, identifier);
-            break;
-        case kModMoteur:
-            DeconnectionEntree(c.port, identifier);
-            break;
-        default:
-            break;
+    if (c.module == kModMoteur) {
+        DeconnectionEntree(c.port, identifier);
+        return;
     }
+    SurModule(c, [&](auto& m) { Routage::DeconnecteEntree(m, c, identifier); });
 }
 
 int CAlgoOrvandi::ConnecteDestination(int destination, int identifier, stEchangeAudio* source, int type,
@@ -338,15 +304,7 @@ void CAlgoOrvandi::GestionConnection(int action, int source, int destination, fl
                                      int type, int algorithm) {
     if (source == -1 || destination == -1 || action < 0 || action > 2) return;
     const Recablage edition(*this);
-    Routage::Gestion(action, source, destination, index, [&](int a) {
-        if (a == 0) {
-            DeconnectionModule(destination, source, base, 0, 0, 0);
-        } else if (a == 1) {
-            ConnectionModule(destination, source, base, 0, 0, 0, type, algorithm);
-        } else {
-            InitAmountStructureEchange(destination, source, base, amount, 0, 0, 0, 0);
-        }
-    });
+    Routage::Edition::Gestion(*this, action, source, destination, amount, base, index, type, algorithm);
 }
 
 // ---------------------------------------------------------------------------

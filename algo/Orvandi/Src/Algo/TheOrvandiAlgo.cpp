@@ -26,10 +26,7 @@ constexpr float kReposControleur[CAlgoOrvandi::kNbrSortiesControleur] = {0.0f, 0
 enum { kMolette = 0, kPitchBend, kVelocite, kAfterTouch, kCtrlMidi, kKeyb };
 
 using Moteur::Glisse;
-
-// The larger of a peak and a magnitude, as std::fmax (a magnitude that is not a number
-// leaves the peak), without its library call on every sample.
-float Plus(float crete, float a) { return a > crete ? a : crete; }
+using Moteur::Plus;
 
 }  // namespace
 
@@ -267,10 +264,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
 
     // Not initialised: silence.
     if (initialise_ == 0) {
-        for (int i = 0; i < n; ++i) {
-            if (outL != nullptr) outL[i] = 0.0f;
-            if (oR != nullptr) oR[i] = 0.0f;
-        }
+        Moteur::Silence(outL, oR, n);
         return n;
     }
     float* oL = outL != nullptr ? outL : puits_;
@@ -284,10 +278,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     trameEnCours_.store(1);
     if (recablage_.load() != 0) {
         trameEnCours_.store(0);
-        for (int i = 0; i < m; ++i) {
-            if (outL != nullptr) outL[i] = 0.0f;
-            if (oR != nullptr) oR[i] = 0.0f;
-        }
+        Moteur::Silence(outL, oR, m);
         positionTrame_ = (positionTrame_ + m) % longueurTrame_;
         trameMuette_ = false;
         return m;

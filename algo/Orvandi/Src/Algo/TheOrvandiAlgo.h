@@ -301,6 +301,8 @@ private:
     void LibereTravail();
     void InitConnectionsFixes();
     // Routing: the operations on one module input behind a destination.
+    template <class F>
+    void SurModule(const stCible& c, F&& f);
     int ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm);
     void AmountCible(const stCible& c, int identifier, float amount);
     void DeconnecteCible(const stCible& c, int identifier);
