@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "Communs/Delay/NiveauxDelai.h"
 #include "Communs/EtatSain.h"
 #include "Communs/Silence.h"
 
@@ -287,20 +288,13 @@ void CDelai::SetTemps(float timeL, float timeR, float offsetMs, double factorL, 
 }
 
 void CDelai::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL) {
-    // The glided levels multiply what is written into the lines within the frame: a
-    // level that no state may hold is ignored, as it would stay in the lines for good.
-    if (!EtatSain::Sain(feedbackL) || !EtatSain::Sain(feedbackR) || !EtatSain::Sain(crossIntoR) ||
-        !EtatSain::Sain(crossIntoL)) {
-        return;
-    }
-    feedbackL_ = feedbackL;
-    feedbackR_ = feedbackR;
-    crossIntoR_ = crossIntoR;
-    crossIntoL_ = crossIntoL;
-    if (feedbackL_ > 0.99f) feedbackL_ = 0.99f;
-    if (feedbackR_ > 0.99f) feedbackR_ = 0.99f;
-    if (feedbackL_ + crossIntoL_ > 0.99f) crossIntoL_ = 0.99f - feedbackL_;
-    if (feedbackR_ + crossIntoR_ > 0.99f) crossIntoR_ = 0.99f - feedbackR_;
+    // The glided levels multiply what is written into the lines within the frame.
+    NiveauxDelai::stBoucle n{feedbackL, feedbackR, crossIntoR, crossIntoL};
+    if (!NiveauxDelai::Borne(&n)) return;
+    feedbackL_ = n.feedbackL;
+    feedbackR_ = n.feedbackR;
+    crossIntoR_ = n.crossIntoR;
+    crossIntoL_ = n.crossIntoL;
 }
 
 void CDelai::SetDamp(float damping) {
@@ -314,9 +308,7 @@ void CDelai::SetDamp(float damping) {
     dampC_ = p * p - 2.0f * p + 1.0f;
 }
 
-void CDelai::SetDryWet(float wet) {
-    if (EtatSain::Sain(wet)) wet_ = wet;
-}
+void CDelai::SetDryWet(float wet) { NiveauxDelai::DryWet(wet, &wet_); }
 
 // ---------------------------------------------------------------------------
 // Modulation stage
