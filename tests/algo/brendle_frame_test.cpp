@@ -15,6 +15,7 @@ using brendle_test::kTrame;
 using brendle_test::Moteur;
 using brendle_test::Rendu;
 using brendle_test::Sinus;
+constexpr int kLatence = CAlgoBrendle::kLatence;
 
 TEST(BrendleFrame, BeforeInitAndAfterFinTheOutputsAreSilentForTheWholeBlock) {
     CAlgoBrendle a;
@@ -44,7 +45,7 @@ TEST(BrendleFrame, ReplaceTakesAtMostAFrameAndTheWholeBlockWhenOff) {
     };
     for (const Cas c : {Cas{10, false, 10}, Cas{44, false, 44}, Cas{100, false, 44}, Cas{0, false, 0},
                         Cas{-5, false, 0}, Cas{100, true, 100}}) {
-        Moteur m;
+        Moteur m(false);
         m->SetByPass(c.off ? 1 : 0);
         std::vector<float> in(128, 0.1f), l(128), r(128);
         EXPECT_EQ(m->Replace(in.data(), in.data(), l.data(), r.data(), c.count, 2, 2), c.pris) << c.count;
@@ -63,17 +64,20 @@ TEST(BrendleFrame, OutputGainRisesWithA70msOnePole) {
     for (float v : avant.l) EXPECT_EQ(v, 0.0f);
     m->SetGainOut(1.0f);
     // Ten-sample blocks: the glide runs over the samples given, whatever the cutting. It
-    // starts with the frame after the setting: 100 whole frames were rendered, so with
-    // the first sample of this render.
+    // starts with the frame after the setting (100 whole frames were rendered: with the
+    // first input sample of this render), heard a frame later.
     const Rendu r = m.Rend(
         44100, [](int) { return 10; }, 2, 2, [&](int i) { return quart(i); });
     const double c = 1.0 - std::exp(-1.0 / (70.0 * 44.1));
     const int t70 = static_cast<int>(0.070 * 44100);
+    // The gain at the output of input sample i.
+    auto gain = [&](int i) { return r.l[i + kLatence] / quart(4400 + i); };
+    for (int i = 0; i < kLatence; ++i) EXPECT_EQ(r.l[i], 0.0f);
     for (int i : {0, 100, t70 - 1, 3 * t70, 40000}) {
         const double g = 1.0 - std::pow(1.0 - c, i + 1);
-        EXPECT_NEAR(r.l[i] / quart(4400 + i), g, 0.004) << i;
+        EXPECT_NEAR(gain(i), g, 0.004) << i;
     }
-    EXPECT_NEAR(r.l[t70 - 1] / quart(4400 + t70 - 1), 1.0 - std::exp(-1.0), 0.004);
+    EXPECT_NEAR(gain(t70 - 1), 1.0 - std::exp(-1.0), 0.004);
 }
 
 // The DC blocker's pole is g = 10^(-48/fs): a step of DC falls as g^(n+1), 20 dB every
@@ -86,12 +90,13 @@ TEST(BrendleFrame, DcBlockerFallsTwentyDecibelsEveryFortyEighthOfASecond) {
     const Rendu r = m.Rend(
         44100, [](int) { return kTrame; }, 2, 2, [](int) { return 0.5f; });
     const double g = std::pow(10.0, -48.0 / 44100.0);
+    for (int n = 0; n < kLatence; ++n) EXPECT_EQ(r.l[n], 0.0f);
     for (int n : {0, 1, 918, 4410, 9000}) {
         const double attendu = 0.5 * std::pow(g, n + 1);
-        EXPECT_NEAR(r.l[n], attendu, 1e-5 + 1e-4 * attendu) << n;
-        EXPECT_NEAR(r.r[n], 0.5 * attendu, 1e-5 + 1e-4 * attendu) << n;
+        EXPECT_NEAR(r.l[kLatence + n], attendu, 1e-5 + 1e-4 * attendu) << n;
+        EXPECT_NEAR(r.r[kLatence + n], 0.5 * attendu, 1e-5 + 1e-4 * attendu) << n;
     }
-    EXPECT_NEAR(r.l[918] / r.l[0], 0.1, 0.001);
+    EXPECT_NEAR(r.l[kLatence + 918] / r.l[kLatence], 0.1, 0.001);
     EXPECT_LT(std::fabs(r.l[44099]), 1e-4);
 }
 
@@ -143,7 +148,7 @@ TEST(BrendleFrame, EveryInputAndOutputConfigurationIsServed) {
             4410, [](int k) { return 1 + (k * 37) % 200; }, c.inputs, c.outputs);
         double el = 0.0, er = 0.0;
         for (int i = 441; i < 4410; ++i) {
-            const double x = Sinus(44100 + i);
+            const double x = Sinus(44100 + i - kLatence);
             el = std::fmax(el, std::fabs(r.l[i] - c.gaucheAttendue * x));
             if (c.outputs == 2) {
                 // The right output: the right input, or the left one alone.
@@ -165,7 +170,7 @@ TEST(BrendleFrame, EveryInputAndOutputConfigurationIsServed) {
 
 // Off with one input and two outputs, the right output carries the input too.
 TEST(BrendleFrame, OffWithOneInputBothOutputsCarryIt) {
-    Moteur m;
+    Moteur m(false);
     m->SetByPass(1);
     std::vector<float> in(kTrame), l(kTrame, 9.0f), r(kTrame, 9.0f);
     for (int i = 0; i < kTrame; ++i) in[i] = Sinus(i);
@@ -197,7 +202,7 @@ TEST(BrendleFrame, SwitchingOffAndOnIsClickFree) {
     EXPECT_LT(saut, pente * 1.1);
     // Off for good: the input itself, on: a quarter of it.
     EXPECT_NEAR(tout[4410 - 1], Sinus(44100 + 4410 - 1), 1e-6);
-    EXPECT_NEAR(tout[2 * 4410 - 10] / Sinus(44100 + 2 * 4410 - 10), 0.25, 0.01);
+    EXPECT_NEAR(tout[2 * 4410 - 10] / Sinus(44100 + 2 * 4410 - 10 - kLatence), 0.25, 0.01);
 }
 
 // The frames run on across host blocks and a frame's control is computed as it begins:

@@ -1,6 +1,7 @@
 // A Dovrena engine fed a test signal in host blocks of any cutting, with what a test
 // reads back: the audio and, for each frame, the first value of the filters' cutoff
-// modulation (where the LFO, the envelope and the matrix's sources arrive).
+// modulation (where the LFO, the envelope and the matrix's sources arrive). Dry, the
+// engine gives its input back one frame (kLatence samples) late.
 #ifndef QUARVIN_TESTS_ALGO_BRENDLE_SCENARIO_H
 #define QUARVIN_TESTS_ALGO_BRENDLE_SCENARIO_H
 
@@ -28,7 +29,14 @@ struct Rendu {
 
 class Moteur {
 public:
-    Moteur() : a_((CLfo::ReinitGenerateurPourTests(), std::make_unique<CAlgoBrendle>())) { a_->Init(44100.0f); }
+    // sec: the delay's mix all dry, settled by a second of silence before the test.
+    explicit Moteur(bool sec = true) : a_((CLfo::ReinitGenerateurPourTests(), std::make_unique<CAlgoBrendle>())) {
+        a_->Init(44100.0f);
+        if (!sec) return;
+        a_->SetDryWet(0.0f);
+        std::vector<float> zero(kTrame, 0.0f), l(kTrame), r(kTrame);
+        for (int f = 0; f < 1002; ++f) a_->Replace(zero.data(), zero.data(), l.data(), r.data(), kTrame, 2, 2);
+    }
     ~Moteur() { a_->Fin(); }
     CAlgoBrendle* operator->() { return a_.get(); }
     CAlgoBrendle& operator*() { return *a_; }
@@ -45,6 +53,7 @@ public:
         for (int k = 0, fait = 0; fait < total; ++k) {
             int n = bloc(k);
             if (n > total - fait) n = total - fait;
+            if (avantBloc) avantBloc(position_ + fait);
             inL.resize(n);
             inR.resize(n);
             for (int i = 0; i < n; ++i) {
@@ -57,11 +66,12 @@ public:
                     a_->Replace(inputs >= 1 ? inL.data() + d : nullptr, inputs >= 2 ? inR.data() + d : nullptr,
                                 r.l.data() + fait + d, outputs >= 2 ? r.r.data() + fait + d : nullptr,
                                 std::min(n - d, 4 * kTrame), inputs, outputs);
-                // A frame that began in this call: its control stands for all of it.
+                // A frame whose last sample came in this call ran: its control stands
+                // for all of it.
                 const int avant = position_ + fait + d;
                 d += c;
                 const int apres = position_ + fait + d;
-                for (int f = (avant + kTrame - 1) / kTrame; f * kTrame < apres; ++f) {
+                for (int f = avant / kTrame; (f + 1) * kTrame <= apres; ++f) {
                     r.cutoff.push_back(a_->Filtre(0).BufferModulation(2)[0]);
                 }
             }
@@ -73,6 +83,9 @@ public:
     Rendu Rend(int total, int bloc = kTrame) {
         return Rend(total, [bloc](int) { return bloc; });
     }
+    // Called before each host block with the block's first sample, as the effect tells
+    // the engine the host's time.
+    std::function<void(int)> avantBloc;
 
 private:
     std::unique_ptr<CAlgoBrendle> a_;

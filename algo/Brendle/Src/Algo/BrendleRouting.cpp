@@ -8,7 +8,7 @@
 namespace {
 
 // The modules an engine number can name; kAucun: no module behind the number here.
-enum Module { kAucun, kModFiltre, kModEnveloppe, kModLfo, kModMoteur };
+enum Module { kAucun, kModFiltre, kModEnveloppe, kModLfo, kModMoteur, kModDelai };
 
 struct stSource {
     int module;
@@ -24,11 +24,11 @@ constexpr stSource kSources[CAlgoBrendle::kNbrSources] = {
     {kModLfo, 0, 5},         // 102 LFO sum
     {kModFiltre, 0, 0},      // 103 left filter
     {kModFiltre, 1, 0},      // 104 right filter
-    {kAucun, 0, 0},          // 105 locator trigger
-    {kAucun, 0, 0},          // 106 locator gate
-    {kAucun, 0, 0},          // 107 beat trigger
+    {kModDelai, 0, 9},       // 105 locator trigger
+    {kModDelai, 0, 10},      // 106 locator gate
+    {kModDelai, 0, 11},      // 107 beat trigger
     {kModMoteur, 0, 1},      // 108 modulation wheel
-    {kAucun, 0, 0},          // 109 locator level
+    {kModDelai, 0, 12},      // 109 locator level
 };
 
 using Routage::Deux;
@@ -44,17 +44,17 @@ constexpr Routage::stDestination kDestinations[CAlgoBrendle::kNbrDestinations] =
     Deux(Entree(kModFiltre, 0, 2), Entree(kModFiltre, 1, 2)),  // 153 cutoff (semitones)
     Deux(Entree(kModFiltre, 0, 3), Entree(kModFiltre, 1, 3)),  // 154 resonance
     Deux(Entree(kModFiltre, 0, 4), Entree(kModFiltre, 1, 4)),  // 155 drive
-    kAucune,                                                   // 156 delay level left
-    kAucune,                                                   // 157 delay level right
-    kAucune,                                                   // 158 delay pan left
-    kAucune,                                                   // 159 delay pan right
+    Une(Entree(kModDelai, 0, 2)),                              // 156 delay level left
+    Une(Entree(kModDelai, 0, 3)),                              // 157 delay level right
+    Une(Entree(kModDelai, 0, 4)),                              // 158 delay pan left
+    Une(Entree(kModDelai, 0, 5)),                              // 159 delay pan right
     Une(Entree(kModEnveloppe, 0, 12)),                         // 160 envelope attack time
     Une(Entree(kModEnveloppe, 0, 13)),                         // 161 envelope decay time
     Une(Entree(kModEnveloppe, 0, 11)),                         // 162 envelope input 11
     Une(Entree(kModEnveloppe, 0, 14)),                         // 163 envelope input 14
     Une(Trigg(kModEnveloppe, 0, 19)),                          // 164 envelope trigger
     Une(Trigg(kModEnveloppe, 0, 20)),                          // 165 envelope gate
-    kAucune,                                                   // 166 detected tempo's trigger
+    Une(Entree(kModDelai, 0, 6)),                              // 166 detected tempo's trigger
 };
 
 const stSource* Source(int source) {
@@ -107,6 +107,8 @@ stEchangeAudio* CAlgoBrendle::RechercheStructureEchange(int source, int, int) {
             return enveloppe_.GetStructureEchangeSortie(s->sortie);
         case kModLfo:
             return lfo_.GetStructureEchangeSortie(s->sortie);
+        case kModDelai:
+            return delai_.GetStructureEchangeSortie(s->sortie);
         default:
             return GetStructureSortie(s->sortie);
     }
@@ -125,6 +127,9 @@ void CAlgoBrendle::LibereStructureEchangeSortie(int source, int, int) {
         case kModLfo:
             lfo_.LibereStructureEchangeSortie(s->sortie);
             break;
+        case kModDelai:
+            delai_.LibereStructureEchangeSortie(s->sortie);
+            break;
         default:
             LibereStructureSortie(s->sortie);
             break;
@@ -142,6 +147,9 @@ void CAlgoBrendle::SurModule(const Routage::stCible& c, F&& f) {
             break;
         case kModLfo:
             f(lfo_);
+            break;
+        case kModDelai:
+            f(delai_);
             break;
         default:
             break;

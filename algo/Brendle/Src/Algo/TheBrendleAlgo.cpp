@@ -29,6 +29,10 @@ int CAlgoBrendle::Init(float sampleRate) {
     triggEnveloppe_ = -1;
     enveloppe_.Init(fs_, longueurTrame_);
     lfo_.Init(fs_, tableSinus_, longueurTrame_, 1, 1);
+    molette_.sortie.Init(kModeControle, longueurTrame_);
+    molette_.courant = molette_.cible = 0.0f;
+    molette_.actif = 0;
+    delai_.Init(fs_, longueurTrame_, &filtre_[0], &filtre_[1]);
     for (auto& f : filtre_) {
         f.Init(fs_, longueurTrame_, tableAtan_, tablePow_);
         f.Actif(1);
@@ -38,32 +42,30 @@ int CAlgoBrendle::Init(float sampleRate) {
     bypassDemande_.store(0, std::memory_order_relaxed);
     gain_ = stGainSortie{};
     niveau_.Remet();
-    molette_.sortie.Init(kModeControle, longueurTrame_);
-    molette_.courant = molette_.cible = 0.0f;
-    molette_.actif = 0;
     VideMatrice();
     InitConnectionsFixes();
-    for (float** b : {&copieL_, &copieR_, &passeL_, &passeR_, &puits_}) {
+    beat_ = delai_.GetStructureEchangeSortie(CDelaiTempo::kSortieBeat);
+    for (float** b : {&entreeL_, &entreeR_, &sortieL_, &sortieR_, &passeL_, &passeR_, &puits_}) {
         EchangeAudio::LiberationTrame(*b);
         *b = EchangeAudio::AllocationTrame(longueurTrame_);
     }
     etatDC_[0] = etatDC_[1] = 0.0f;
     positionTrame_ = 0;
-    filtreEnCours_[0] = filtreEnCours_[1] = false;
     if (!TamponsPresents()) {
         Fin();
         return 1;
     }
     initialise_ = 1;
     ChgtFreq(fs_);
+    PublieLectures();
     return 0;
 }
 
 bool CAlgoBrendle::TamponsPresents() const {
-    for (const float* b : {copieL_, copieR_, passeL_, passeR_, puits_, molette_.sortie.buffer}) {
+    for (const float* b : {entreeL_, entreeR_, sortieL_, sortieR_, passeL_, passeR_, puits_, molette_.sortie.buffer}) {
         if (b == nullptr) return false;
     }
-    return true;
+    return delai_.Initialise() != 0;
 }
 
 void CAlgoBrendle::ChgtFreq(float sampleRate) {
@@ -76,6 +78,7 @@ void CAlgoBrendle::ChgtFreq(float sampleRate) {
     k70_ = static_cast<float>(1.0 - std::exp(-1.0 / (70.0 * spms_)));
     releaseNiveau_ = static_cast<float>(1.0 - std::exp(-static_cast<double>(longueurTrame_) / spms_));
     bascule_.Duree(kFonduBypassMs, spms_);
+    delai_.ChgtFreq(fs_);
     for (auto& f : filtre_) f.ChgtFreq(fs_);
     enveloppe_.ChgtFreq(fs_);
     lfo_.ChgtFreq(fs_);
@@ -83,14 +86,19 @@ void CAlgoBrendle::ChgtFreq(float sampleRate) {
 
 void CAlgoBrendle::Fin() {
     initialise_ = 0;
-    for (float** b : {&copieL_, &copieR_, &passeL_, &passeR_, &puits_}) EchangeAudio::LiberationTrame(*b);
+    for (float** b : {&entreeL_, &entreeR_, &sortieL_, &sortieR_, &passeL_, &passeR_, &puits_}) {
+        EchangeAudio::LiberationTrame(*b);
+    }
     molette_.sortie.Fin();
+    beat_ = nullptr;
     enveloppe_.Fin();
     lfo_.Fin();
+    delai_.Fin();
     for (auto& f : filtre_) f.Fin();
 }
 
 void CAlgoBrendle::Restart() {
+    delai_.Restart();
     for (auto& f : filtre_) f.Restart();
     demandeRestart_.store(0, std::memory_order_relaxed);
 }
@@ -102,6 +110,36 @@ void CAlgoBrendle::IdleFonction() {}
 float CAlgoBrendle::GetDelay() const { return static_cast<float>(longueurTrame_) / spms_; }
 
 float CAlgoBrendle::GetLevelInCourant() { return niveau_.Lecture(); }
+
+void CAlgoBrendle::GetTemps(float* left, float* right) const {
+    if (left != nullptr) *left = tempsDelai_[0].load(std::memory_order_relaxed);
+    if (right != nullptr) *right = tempsDelai_[1].load(std::memory_order_relaxed);
+}
+
+int CAlgoBrendle::GetDebutBar() {
+    const int b = beats_.load(std::memory_order_relaxed);
+    if (b != beatsVus_.load(std::memory_order_relaxed)) {
+        beatsVus_.store(b, std::memory_order_relaxed);
+        pollsBeat_.store(2, std::memory_order_relaxed);
+    }
+    const int polls = pollsBeat_.load(std::memory_order_relaxed);
+    if (polls <= 0) return 0;
+    pollsBeat_.store(polls - 1, std::memory_order_relaxed);
+    return 1;
+}
+
+long CAlgoBrendle::Memoire() const {
+    return static_cast<long>(sizeof(*this)) + delai_.Memoire() + 8L * longueurTrame_ * static_cast<long>(sizeof(float));
+}
+
+void CAlgoBrendle::PublieLectures() {
+    tempoPublie_.store(delai_.GetCurrentTempo(), std::memory_order_relaxed);
+    tempsPublie_.store(delai_.GetTempsCourant(), std::memory_order_relaxed);
+    float l = 0.0f, r = 0.0f;
+    delai_.GetTemps(&l, &r);
+    tempsDelai_[0].store(l, std::memory_order_relaxed);
+    tempsDelai_[1].store(r, std::memory_order_relaxed);
+}
 
 // ---------------------------------------------------------------------------
 // Audio
@@ -143,21 +181,16 @@ int CAlgoBrendle::Replace(float* inL, float* inR, float* outL, float* outR, int 
     if (fondu) {
         for (int i = 0; i < m; ++i) Moteur::EntreePassee(iL, iR, inputs, i, &passeL_[i], &passeR_[i]);
     }
+    for (int i = 0; i < m; ++i) {
+        if (iL != nullptr) p = Plus(p, std::fabs(iL[i]));
+        if (stereo) p = Plus(p, std::fabs(iR[i]));
+    }
     for (int fait = 0; fait < m;) {
-        const int debut = positionTrame_;
-        const int k = std::min(m - fait, longueurTrame_ - debut);
-        for (int i = 0; i < k; ++i) {
-            const float l = iL != nullptr ? iL[fait + i] : 0.0f;
-            copieL_[debut + i] = l;
-            p = Plus(p, std::fabs(l));
-            const float r = stereo ? iR[fait + i] : l;
-            copieR_[debut + i] = r;
-            if (stereo) p = Plus(p, std::fabs(r));
-        }
+        const int k = std::min(m - fait, longueurTrame_ - positionTrame_);
         float* sL = oL + fait;
         float* sR = oR != nullptr ? oR + fait : nullptr;
-        Traitement(copieL_ + debut, stereo ? copieR_ + debut : nullptr, sL, sR, k);
-        gain_.Applique(sL, sR, k, k70_, positionTrame_ == 0);
+        Traitement(iL != nullptr ? const_cast<float*>(iL) + fait : nullptr,
+                   stereo ? const_cast<float*>(iR) + fait : nullptr, sL, sR, k);
         fait += k;
     }
     if (fondu) bascule_.Melange(oL, oR, passeL_, passeR_, m);
@@ -167,49 +200,61 @@ int CAlgoBrendle::Replace(float* inL, float* inR, float* outL, float* outR, int 
 
 void CAlgoBrendle::Traitement(float* inL, float* inR, float* outL, float* outR, int n) {
     if (initialise_ == 0) return;
-    const int reste = longueurTrame_ - positionTrame_;
-    if (n > reste) n = reste;
+    const int d = positionTrame_;
+    if (n > longueurTrame_ - d) n = longueurTrame_ - d;
     if (n <= 0) return;
-    if (positionTrame_ == 0) DebutTrame(outR != nullptr);
-    // The signal road: the input as it comes, the right output taking the left input
-    // when there is one input.
-    const float* droite = inR != nullptr ? inR : inL;
+    // The input goes into the frame (copies: in-place host buffers are written below);
+    // the right side takes the left input when there is one input.
     for (int i = 0; i < n; ++i) {
-        outL[i] = inL != nullptr ? inL[i] : 0.0f;
-        if (outR != nullptr) outR[i] = droite != nullptr ? droite[i] : 0.0f;
+        const float l = inL != nullptr ? inL[i] : 0.0f;
+        entreeL_[d + i] = l;
+        entreeR_[d + i] = inR != nullptr ? inR[i] : l;
     }
-    Moteur::BloqueurDC(outL, n, &etatDC_[0], poleDC_, unMoinsPoleDC_);
-    if (outR != nullptr) Moteur::BloqueurDC(outR, n, &etatDC_[1], poleDC_, unMoinsPoleDC_);
-    positionTrame_ += n;
+    for (int i = 0; i < n; ++i) outL[i] = sortieL_[d + i];
+    if (outR != nullptr) {
+        for (int i = 0; i < n; ++i) outR[i] = sortieR_[d + i];
+    }
+    // The output gain, with the target of the frame these samples came from.
+    gain_.Applique(outL, outR, n, k70_, d + n >= longueurTrame_);
+    positionTrame_ = d + n;
     if (positionTrame_ >= longueurTrame_) {
-        FinTrame();
         positionTrame_ = 0;
+        Trame(inR != nullptr, outR != nullptr);
     }
+    positionAppel_.store(positionTrame_, std::memory_order_relaxed);
 }
 
-void CAlgoBrendle::DebutTrame(bool deuxSorties) {
+void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
+    const int L = longueurTrame_;
+    DebutTrame(deuxSorties);
+    // The delay with its mask gate, the filters bracketing it (the right one with a right
+    // output); a mono input gives the delay's two channels.
+    filtre_[0].InitTraitementFiltre();
+    if (deuxSorties) filtre_[1].InitTraitementFiltre();
+    delai_.TraitementStereo(entreeL_, stereo ? entreeR_ : nullptr, sortieL_, deuxSorties ? sortieR_ : nullptr, L);
+    filtre_[0].FinTraitementFiltre();
+    if (deuxSorties) filtre_[1].FinTraitementFiltre();
+    for (float& e : etatDC_) Denormal::Flush(&e, 1e-37);
+    Moteur::BloqueurDC(sortieL_, L, &etatDC_[0], poleDC_, unMoinsPoleDC_);
+    if (deuxSorties) Moteur::BloqueurDC(sortieR_, L, &etatDC_[1], poleDC_, unMoinsPoleDC_);
+    for (float& e : etatDC_) Denormal::Flush(&e, 1e-37);
+    if (beat_ != nullptr && beat_->buffer != nullptr && beat_->buffer[0] > 0.5f) {
+        beats_.fetch_add(1, std::memory_order_relaxed);
+    }
+    PublieLectures();
+}
+
+void CAlgoBrendle::DebutTrame(bool) {
     const int L = longueurTrame_;
     // What the other threads set since the last frame, then a restart asked for.
     reglages_.Applique([this](int k, const Valeurs& v) { AppliqueReglage(k, v); });
     if (demandeRestart_.load(std::memory_order_relaxed) != 0) Restart();
-    for (float& e : etatDC_) Denormal::Flush(&e, 1e-37);
-    // The control of the whole frame: it depends on time and settings alone.
+    // The control of the whole frame: it depends on time and settings alone. The
+    // envelope and the LFO read the delay's triggers as the last frame left them.
     molette_.Traite(L, L, k70_);
     enveloppe_.TraitementTrame(L);
     lfo_.TraitementTrame(L);
-    // The filters' modulation for the frame; the right one only with a right output.
-    filtre_[0].InitTraitementFiltre();
-    filtreEnCours_[0] = true;
-    filtreEnCours_[1] = deuxSorties;
-    if (deuxSorties) filtre_[1].InitTraitementFiltre();
-}
-
-void CAlgoBrendle::FinTrame() {
-    for (int k = 0; k < 2; ++k) {
-        if (filtreEnCours_[k]) filtre_[k].FinTraitementFiltre();
-        filtreEnCours_[k] = false;
-    }
-    for (float& e : etatDC_) Denormal::Flush(&e, 1e-37);
+    delai_.ReInitTrigg();
 }
 
 // ---------------------------------------------------------------------------
@@ -219,6 +264,10 @@ void CAlgoBrendle::AppliqueReglage(int reglage, const Valeurs& v) {
     if (reglage >= kRegAmount) {
         const int r = reglage - kRegAmount;
         AmountMatrice(r / (kNbrCodes * kNbrIndex), kPremierCode + (r / kNbrIndex) % kNbrCodes, r % kNbrIndex, v.F(0));
+        return;
+    }
+    if (reglage >= kRegLocator && reglage < kRegLocator + CDelaiTempo::kNbrLocators) {
+        delai_.SetLocator(reglage - kRegLocator, v.I(0), v.F(1), v.F(2), v.F(3));
         return;
     }
     if (reglage >= kRegConnexion) {
@@ -232,6 +281,54 @@ void CAlgoBrendle::AppliqueReglage(int reglage, const Valeurs& v) {
             break;
         case kRegMolette:
             molette_.cible = v.F(0);
+            break;
+        case kRegTempo:
+            delai_.SetTempoDAW(v.D(0), v.D(2));
+            break;
+        case kRegTypeTempo:
+            delai_.SetTypeTempo(v.I(0));
+            break;
+        case kRegTempoFix:
+            delai_.SetTempoFix(v.F(0));
+            break;
+        case kRegStartStop:
+            delai_.StartStop(v.I(0), BeatsDebutTrame(v.D(1), v.I(3)));
+            break;
+        case kRegCale:
+            delai_.CaleSurHote(BeatsDebutTrame(v.D(0), v.I(3)), v.I(2) != 0);
+            break;
+        case kRegManual:
+            delai_.ManualStartStop(v.I(0), v.D(1), v.I(3));
+            break;
+        case kRegTap:
+            delai_.TapTempo();
+            break;
+        case kRegFiltreFeedBack:
+            delai_.SetFiltreFeedBack(v.I(0), v.I(1));
+            break;
+        case kRegTemps:
+            delai_.SetTemps(v.F(0), v.F(1), v.F(2), v.F(3), v.I(4));
+            break;
+        case kRegLevel:
+            delai_.SetLevel(v.F(0), v.F(1), v.F(2), v.F(3));
+            break;
+        case kRegPanLevel:
+            delai_.SetPanLevel(v.F(0), v.F(1), v.F(2), v.F(3));
+            break;
+        case kRegDryWet:
+            delai_.SetDryWet(v.F(0));
+            break;
+        case kRegFreeze:
+            delai_.SetFreeze(v.I(0));
+            break;
+        case kRegMask:
+            delai_.SetMask(v.I(0), v.I(1), v.I(2));
+            break;
+        case kRegMaskOnOff:
+            delai_.MaskOnOff(v.I(0), v.I(1));
+            break;
+        case kRegAttackRelease:
+            delai_.SetAttackReleaseLocator(v.F(0), v.F(1));
             break;
         case kRegEnvAttaque:
             enveloppe_.TempsAttaque(v.F(0));
@@ -276,7 +373,10 @@ stValeursReglage<7> Paquet(T... x) {
     stValeursReglage<7> v;
     int k = 0;
     auto met = [&](auto a) {
-        if constexpr (std::is_floating_point_v<decltype(a)>) {
+        if constexpr (std::is_same_v<decltype(a), double>) {
+            v.SetD(k, a);
+            k += 2;
+        } else if constexpr (std::is_floating_point_v<decltype(a)>) {
             v.SetF(k++, static_cast<float>(a));
         } else {
             v.SetI(k++, static_cast<int>(a));
@@ -319,4 +419,53 @@ void CAlgoBrendle::SetAmountModulation(int slot, int code, int index, float amou
     if (slot < 0 || slot >= kNbrSlots || index < 0 || index >= kNbrIndex) return;
     if (code < kPremierCode || code >= kPremierCode + kNbrCodes) return;
     Poste(kRegAmount + (slot * kNbrCodes + code - kPremierCode) * kNbrIndex + index, Paquet(amount));
+}
+
+void CAlgoBrendle::SetFiltreFeedBack(int inFeedback, int highQuality) {
+    Poste(kRegFiltreFeedBack, Paquet(inFeedback, highQuality));
+}
+void CAlgoBrendle::SetTemps(float msL, float msR, float divL, float divR, int sync) {
+    Poste(kRegTemps, Paquet(msL, msR, divL, divR, sync));
+}
+void CAlgoBrendle::SetLevel(float feedbackL, float feedbackR, float crossLtoR, float crossRtoL) {
+    Poste(kRegLevel, Paquet(feedbackL, feedbackR, crossLtoR, crossRtoL));
+}
+void CAlgoBrendle::SetPanLevel(float panL, float panR, float levelL, float levelR) {
+    Poste(kRegPanLevel, Paquet(panL, panR, levelL, levelR));
+}
+void CAlgoBrendle::SetDryWet(float wet) { Poste(kRegDryWet, Paquet(wet)); }
+void CAlgoBrendle::SetFreeze(int on) { Poste(kRegFreeze, Paquet(on)); }
+void CAlgoBrendle::SetTempo(double bpm, double correction) { Poste(kRegTempo, Paquet(bpm, correction)); }
+void CAlgoBrendle::SetTypeTempo(int type) { Poste(kRegTypeTempo, Paquet(type)); }
+void CAlgoBrendle::SetTempoFix(float bpm) { Poste(kRegTempoFix, Paquet(bpm)); }
+// Each tap writes its slot anew: two taps within one frame count once.
+void CAlgoBrendle::TapTempo() { Poste(kRegTap, Paquet(tap_.fetch_add(1, std::memory_order_relaxed))); }
+// The host's position holds at the next sample, which the frame under way reached after
+// the samples it has gathered: the frame, which begins before them, starts that many
+// samples earlier on the host's time line.
+void CAlgoBrendle::StartStop(int playing, double beats) {
+    Poste(kRegStartStop, Paquet(playing, beats, positionAppel_.load(std::memory_order_relaxed)));
+}
+void CAlgoBrendle::ManualStartStop(int command, double beats, int offset) {
+    Poste(kRegManual, Paquet(command, beats, offset));
+}
+void CAlgoBrendle::CaleSurHote(double beats, bool depart) {
+    Poste(kRegCale, Paquet(beats, depart ? 1 : 0, positionAppel_.load(std::memory_order_relaxed)));
+}
+
+double CAlgoBrendle::BeatsDebutTrame(double beats, int echantillons) const {
+    const double tempo = delai_.GetCurrentTempo();
+    if (!(tempo > 0.0) || echantillons <= 0) return beats;
+    return beats - echantillons * tempo / (60.0 * fs_);
+}
+void CAlgoBrendle::SetMask(int toggle, int beatsPerBar, int bars) {
+    Poste(kRegMask, Paquet(toggle, beatsPerBar, bars));
+}
+void CAlgoBrendle::SetMaskOnOff(int maskOn, int levelGating) { Poste(kRegMaskOnOff, Paquet(maskOn, levelGating)); }
+void CAlgoBrendle::SetLocator(int index, int on, float start, float end, float level) {
+    if (index < 0 || index >= CDelaiTempo::kNbrLocators) return;
+    Poste(kRegLocator + index, Paquet(on, start, end, level));
+}
+void CAlgoBrendle::SetAttackReleaseLocator(float attackMs, float releaseMs) {
+    Poste(kRegAttackRelease, Paquet(attackMs, releaseMs));
 }

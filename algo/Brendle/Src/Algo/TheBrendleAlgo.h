@@ -1,8 +1,8 @@
-// Signal engine of Dovrena: in frames of 44 samples it runs the envelope, the LFO and
-// the two dynamic filters that the delay lends itself, then removes DC, applies the
-// output gain and measures the input. The modulation routing (engine sources 99..109,
-// destinations 151..166, the fixed patch, the trigger choices and the matrix of slots)
-// is in BrendleRouting.cpp.
+// Signal engine of Dovrena: in frames of 44 samples it runs the envelope, the LFO, the
+// tempo-managed stereo delay with its mask gate and the two dynamic filters it lends the
+// delay, then removes DC, applies the output gain and measures the input. The modulation routing (engine
+// sources 99..109, destinations 151..166, the fixed patch, the trigger choices and the matrix of slots) is in
+// BrendleRouting.cpp.
 //
 // Threads: Replace runs on the host's audio thread. The setters may be called from any
 // thread: each one writes its slot of the engine's shared settings, and the next frame
@@ -17,6 +17,7 @@
 
 #include <atomic>
 
+#include "Communs/Delay/DelayMask.h"
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Moteur.h"
@@ -64,15 +65,20 @@ public:
     float GetDelay() const;
 
     // Audio. count samples (Replace answers how many it took: at most a frame's
-    // length). The frames run on from one call to the next, whatever the cutting: a
-    // call may end a frame an earlier one began; each frame's control (settings,
-    // routing, modulation wheel, envelope, LFO, the filters' modulation) is computed
-    // as it begins, for all of it, so a render is the same at any block size. inputs
-    // 0, 1 or 2 and outputs 1 or 2 say which buffers the host gave: no input runs the
-    // frames on silence, two inputs with one output on the left input alone.
+    // length). The frames run on from one call to the next, whatever the cutting: the
+    // samples gather into a frame, and each whole frame is processed at once (its
+    // control, settings, routing, modulation wheel, envelope, LFO, clock and the
+    // filters' modulation, computed as it begins), so a render is the same at any block
+    // size. The output lags the input by one frame (kLatence samples), which the effect
+    // reports to the host. inputs 0, 1 or 2 and outputs 1 or 2 say which buffers the
+    // host gave: no input runs the frames on silence, two inputs with one output on the
+    // left input alone, one input with two outputs gives the delay a mono input for its
+    // two channels.
+    static constexpr int kLatence = kLongueurTrame;
     int Replace(float* inL, float* inR, float* outL, float* outR, int count, int inputs, int outputs);
-    // The next n samples of the frame under way (no further than its end): the signal
-    // road, then the DC blocker on each output given.
+    // The next n samples of the frame under way (no further than its end): the input
+    // gathered into the frame, the output of the frame before given back with the output
+    // gain; the frame runs when its last sample is in.
     void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
 
     // Setters, any thread; an argument named side is ignored.
@@ -90,6 +96,28 @@ public:
     void SetLfoRate(float hz, float factor, float bpm, int sync);
     void SetFiltreDynamique(float cutoffHz, float resonance, float spare, int model, float level, float drive,
                             int driveFlag);
+    // The delay.
+    void SetFiltreFeedBack(int inFeedback, int highQuality);
+    void SetTemps(float msL, float msR, float divL, float divR, int sync);
+    void SetLevel(float feedbackL, float feedbackR, float crossLtoR, float crossRtoL);
+    void SetPanLevel(float panL, float panR, float levelL, float levelR);
+    void SetDryWet(float wet);
+    void SetFreeze(int on);
+    // Tempo and transport: 13 host, 14 fixed, 15 tap, 16 detected.
+    void SetTempo(double bpm, double correction);
+    void SetTypeTempo(int type);
+    void SetTempoFix(float bpm);
+    void TapTempo();
+    void StartStop(int playing, double beats);
+    void ManualStartStop(int command, double beats, int offset);
+    // The host plays at musical position beats at the next sample (depart: it has just
+    // started): the clock takes the phase it implies.
+    void CaleSurHote(double beats, bool depart);
+    // The mask: locators 0..15 (other numbers are ignored).
+    void SetMask(int toggle, int beatsPerBar, int bars);
+    void SetMaskOnOff(int maskOn, int levelGating);
+    void SetLocator(int index, int on, float start, float end, float level);
+    void SetAttackReleaseLocator(float attackMs, float releaseMs);
     // The matrix (BrendleRouting.cpp). Slots outside 0..6 and indexes outside 0..11
     // are ignored.
     void SetConnectionModulation(int slot, int code, int index, int on, float amount);
@@ -101,6 +129,15 @@ public:
 
     // Any thread: the input's linear peak; the next block starts its peak afresh.
     float GetLevelInCourant();
+    // Any thread, as the last frame left them: the clock's tempo (-1 while tap or
+    // detection has none), the mask position (-1 while stopped), the delay's times.
+    float GetCurrentTempo() const { return tempoPublie_.load(std::memory_order_relaxed); }
+    float GetTempsCourant() const { return tempsPublie_.load(std::memory_order_relaxed); }
+    void GetTemps(float* left, float* right) const;
+    // The idle timer's thread: 1 on the two polls after a beat, then 0.
+    int GetDebutBar();
+    // Bytes the engine holds: itself and its heap (the delay lines are the bulk).
+    long Memoire() const;
 
     // The engine's own ports: it takes no input (ConnectionEntree stores nothing) and
     // publishes output 1, the modulation wheel.
@@ -112,6 +149,7 @@ public:
     const CFiltreDynamique& Filtre(int k) const { return filtre_[k == 1 ? 1 : 0]; }
     const CEnveloppeSecond& Enveloppe() const { return enveloppe_; }
     const CLfo& Lfo() const { return lfo_; }
+    const CDelaiTempo& Delai() const { return delai_; }
     // Users of the modulation wheel source (108).
     int UtilisateursMolette() const { return molette_.sortie.users; }
     // The matrix cell: last on/off asked (-1 never; 0 or 1), and connection made (1),
@@ -128,7 +166,24 @@ private:
     enum Reglage {
         kRegGain,
         kRegMolette,
-        kRegEnvAttaque,
+        kRegTempo,
+        kRegTypeTempo,
+        kRegTempoFix,
+        kRegStartStop,
+        kRegCale,
+        kRegManual,
+        kRegTap,
+        kRegFiltreFeedBack,
+        kRegTemps,
+        kRegLevel,
+        kRegPanLevel,
+        kRegDryWet,
+        kRegFreeze,
+        kRegMask,
+        kRegMaskOnOff,
+        kRegAttackRelease,
+        kRegLocator,  // 16 locators
+        kRegEnvAttaque = kRegLocator + CDelaiTempo::kNbrLocators,
         kRegEnvDecay,
         kRegEnvRelease,
         kRegEnvSustain,
@@ -149,8 +204,12 @@ private:
     void Poste(int reglage, const Valeurs& v) { reglages_.Ecrit(reglage, v); }
     void AppliqueReglage(int reglage, const Valeurs& v);
     // A frame begins (settings, restart, control of the whole frame) and ends.
+    void Trame(bool stereo, bool deuxSorties);
     void DebutTrame(bool deuxSorties);
-    void FinTrame();
+    void PublieLectures();
+    // The host's position in beats at the frame's start, from the one it holds a number
+    // of samples into the frame.
+    double BeatsDebutTrame(double beats, int echantillons) const;
     bool TamponsPresents() const;
 
     // Routing (BrendleRouting.cpp), on the audio thread.
@@ -184,6 +243,7 @@ private:
 
     // Members, in construction order.
     CTablesStatiques tables_;
+    CDelaiTempo delai_;
     CFiltreDynamique filtre_[2] = {CFiltreDynamique(kNbrSlotsModuleSecond), CFiltreDynamique(kNbrSlotsModuleSecond)};
     CEnveloppeSecond enveloppe_;
     CLfo lfo_;
@@ -201,10 +261,11 @@ private:
     float spms_ = 44.1f;
     float periode_ = 1.0f / 44100.0f;
     int longueurTrame_ = kLongueurTrame;
-    // Samples of the frame under way already done (0: the next sample begins a frame),
-    // and the filters that run it.
+    // Samples of the frame under way already gathered (0: the next sample begins a frame),
+    // and the same for the setters of the host's position.
     int positionTrame_ = 0;
-    bool filtreEnCours_[2] = {false, false};
+    std::atomic<int> positionAppel_{0};
+    std::atomic<int> tap_{0};
 
     // DC blocker, output gain, meter.
     float poleDC_ = 0.0f;
@@ -217,6 +278,16 @@ private:
 
     // Own output 1: the modulation wheel.
     stSortieGlissee molette_;
+    // The delay's beat trigger, read after each frame.
+    const stEchangeAudio* beat_ = nullptr;
+
+    // What the frames publish, and the idle's polls of the beats.
+    std::atomic<float> tempoPublie_{120.0f};
+    std::atomic<float> tempsPublie_{-1.0f};
+    std::atomic<float> tempsDelai_[2] = {1000.0f, 1000.0f};
+    std::atomic<int> beats_{0};
+    std::atomic<int> beatsVus_{0};
+    std::atomic<int> pollsBeat_{0};
 
     // Routing memory: the trigger choices and the matrix of requested and current
     // cells, with the source code each current connection was made with.
@@ -228,10 +299,13 @@ private:
 
     Reglages reglages_;
 
-    // Frame buffers: copies of the input (so that in-place host buffers keep it), the
-    // passed input while the switch crosses over, a sink for an output not given.
-    float* copieL_ = nullptr;
-    float* copieR_ = nullptr;
+    // Frame buffers: the frame's input as it gathers, its output given back during the
+    // next one, the passed input while the switch crosses over, a sink for an output not
+    // given.
+    float* entreeL_ = nullptr;
+    float* entreeR_ = nullptr;
+    float* sortieL_ = nullptr;
+    float* sortieR_ = nullptr;
     float* passeL_ = nullptr;
     float* passeR_ = nullptr;
     float* puits_ = nullptr;
