@@ -89,3 +89,70 @@ TEST(BrendleGate, TheGateOpensOverTheFirstQuarterOfEveryMaskForAMinuteWithoutDri
 }
 
 }  // namespace
+
+namespace {
+
+// The locator trigger and gate start and hold the envelope (trigger choice 2), which the
+// fixed patch brings to the cutoff (slot 0, code 3, at 1/48: the envelope itself). Its
+// 1000 ms attack takes as long as the envelope's own whatever the host's blocks: the
+// envelope steps a whole frame's length at every frame (a block of 64 samples stepping
+// it as a frame would cut the attack to 44/64 of its length).
+std::vector<float> Enveloppe(int bloc, std::vector<int>* etats = nullptr) {
+    Moteur m(false);
+    if (etats != nullptr) m.avantBloc = [&](int) { etats->push_back(m->Enveloppe().SortieEtatInterne()); };
+    CAlgoBrendle& a = *m;
+    a.SetTypeTempo(14);
+    a.SetTempoFix(120.0f);
+    a.SetMask(0, 4, 1);
+    a.SetMaskOnOff(1, 0);
+    a.SetLocator(0, 1, 0.0f, 0.75f, 1.0f);
+    a.SetEnveloppeAttaque(0, 1000.0f);
+    a.SetEnveloppeDecay(0, 100.0f);
+    a.SetEnveloppeSustain(0, 1.0f);
+    a.SetEnveloppeRelease(0, 100.0f);
+    a.SetEnvelopeTrigg(2);
+    a.SetAmountModulation(0, 3, 0, 1.0f / 48.0f);
+    a.ManualStartStop(0, 0.0, 0);
+    return m.Rend(3 * 44100, bloc).cutoff;
+}
+
+TEST(BrendleGate, TheLocatorsStartAndHoldTheEnvelopeWhoseAttackLastsItsTimeAtAnyBlockSize) {
+    std::vector<int> etats;  // the envelope's stage as each frame begins
+    const std::vector<float> ref = Enveloppe(kTrame, &etats);
+    for (int bloc : {64, 512, 1}) EXPECT_EQ(Enveloppe(bloc), ref) << bloc;
+    // The attack stage lasts its thousand milliseconds, to a frame.
+    // (Counted from the first frame the envelope moves: it rests in the attack's state
+    // before.)
+    int debut = 0;
+    while (debut < static_cast<int>(ref.size()) && !(ref[debut] > 0.0f)) ++debut;
+    int attaque = 0;
+    for (int f = debut + 1; f < static_cast<int>(etats.size()) && etats[f] == CEnveloppeSecond::kEtatAttaque; ++f) {
+        ++attaque;
+    }
+    // As long as the envelope's own attack stepped a frame at a time, to a frame (the
+    // stage's length is the envelope's: its curve runs past the time set).
+    CEnveloppeSecond seule;
+    seule.Init(44100.0f, kTrame);
+    seule.TempsAttaque(1000.0f);
+    seule.TempsDecay(100.0f);
+    seule.NiveauSustain(1.0f);
+    seule.TempsRelease(100.0f);
+    seule.SetOrdre(0, 1, 1, 0, 0);
+    (void)seule.GetStructureEchangeSortie(CEnveloppeSecond::kSortieEnveloppe);
+    seule.NoteOn();
+    int etat = seule.TraitementTrame(kTrame);
+    for (int f = 0; f < 100 && etat != CEnveloppeSecond::kEtatAttaque; ++f) etat = seule.TraitementTrame(kTrame);
+    int attendu = 0;
+    while (attendu < 10000 && etat == CEnveloppeSecond::kEtatAttaque) {
+        ++attendu;
+        etat = seule.TraitementTrame(kTrame);
+    }
+    seule.Fin();
+    EXPECT_GT(attendu * kTrame / 44.1, 1000.0);
+    EXPECT_NEAR(attaque, attendu, 1);
+    float haut = 0.0f;
+    for (float v : ref) haut = std::fmax(haut, v);
+    EXPECT_GT(haut, 0.9f);
+}
+
+}  // namespace
