@@ -348,7 +348,7 @@ TEST_F(Delai, PanModulationAddsToThePanWithinZeroToOne) {
 TEST(DelaiFiltre, OnTheInputOrInTheFeedbackPath) {
     CTablesStatiques tables;
     for (int enFeedback : {0, 1}) {
-        CFiltreDynamique fl(kNbrSlotsModuleSecond), fr(kNbrSlotsModuleSecond);
+        CFiltreDynamique fl(CFiltreDynamique::kSecondPlugin), fr(CFiltreDynamique::kSecondPlugin);
         for (CFiltreDynamique* f : {&fl, &fr}) {
             f->Init(kFs, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
             f->Actif(1);

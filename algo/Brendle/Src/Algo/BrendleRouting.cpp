@@ -8,7 +8,7 @@
 namespace {
 
 // The modules an engine number can name; kAucun: no module behind the number here.
-enum Module { kAucun, kModFiltre, kModEnveloppe, kModLfo, kModMoteur, kModDelai };
+enum Module { kAucun, kModFiltre, kModEnveloppe, kModLfo, kModMoteur, kModDelai, kModSuiveur };
 
 struct stSource {
     int module;
@@ -18,8 +18,8 @@ struct stSource {
 
 // Sources 99..109.
 constexpr stSource kSources[CAlgoBrendle::kNbrSources] = {
-    {kAucun, 0, 0},          // 99 transient trigger
-    {kAucun, 0, 0},          // 100 the follower's gated input
+    {kModSuiveur, 0, 1},     // 99 transient trigger
+    {kModSuiveur, 0, 3},     // 100 the follower's gated input
     {kModEnveloppe, 0, 22},  // 101 envelope
     {kModLfo, 0, 5},         // 102 LFO sum
     {kModFiltre, 0, 0},      // 103 left filter
@@ -109,6 +109,8 @@ stEchangeAudio* CAlgoBrendle::RechercheStructureEchange(int source, int, int) {
             return lfo_.GetStructureEchangeSortie(s->sortie);
         case kModDelai:
             return delai_.GetStructureEchangeSortie(s->sortie);
+        case kModSuiveur:
+            return suiveur_.GetStructureEchangeSortie(s->sortie);
         default:
             return GetStructureSortie(s->sortie);
     }
@@ -129,6 +131,9 @@ void CAlgoBrendle::LibereStructureEchangeSortie(int source, int, int) {
             break;
         case kModDelai:
             delai_.LibereStructureEchangeSortie(s->sortie);
+            break;
+        case kModSuiveur:
+            suiveur_.LibereStructureEchangeSortie(s->sortie);
             break;
         default:
             LibereStructureSortie(s->sortie);

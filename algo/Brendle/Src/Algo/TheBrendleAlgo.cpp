@@ -27,6 +27,10 @@ int CAlgoBrendle::Init(float sampleRate) {
     longueurTrame_ = kLongueurTrame;
     triggLfo_ = 0;
     triggEnveloppe_ = -1;
+    suiveur_.Init(fs_, longueurTrame_);
+    solo_ = 0;
+    sourceSolo_ = nullptr;
+    suiveur_.SetTimeImpulse(0.0f, 30.0f);
     enveloppe_.Init(fs_, longueurTrame_);
     lfo_.Init(fs_, tableSinus_, longueurTrame_, 1, 1);
     molette_.sortie.Init(kModeControle, longueurTrame_);
@@ -80,6 +84,7 @@ void CAlgoBrendle::ChgtFreq(float sampleRate) {
     bascule_.Duree(kFonduBypassMs, spms_);
     delai_.ChgtFreq(fs_);
     for (auto& f : filtre_) f.ChgtFreq(fs_);
+    suiveur_.ChgtFreq(fs_);
     enveloppe_.ChgtFreq(fs_);
     lfo_.ChgtFreq(fs_);
 }
@@ -91,6 +96,8 @@ void CAlgoBrendle::Fin() {
     }
     molette_.sortie.Fin();
     beat_ = nullptr;
+    sourceSolo_ = nullptr;
+    suiveur_.Fin();
     enveloppe_.Fin();
     lfo_.Fin();
     delai_.Fin();
@@ -99,6 +106,7 @@ void CAlgoBrendle::Fin() {
 
 void CAlgoBrendle::Restart() {
     delai_.Restart();
+    suiveur_.ReStart();
     for (auto& f : filtre_) f.Restart();
     demandeRestart_.store(0, std::memory_order_relaxed);
 }
@@ -235,12 +243,20 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     filtre_[0].FinTraitementFiltre();
     if (deuxSorties) filtre_[1].FinTraitementFiltre();
     for (float& e : etatDC_) Denormal::Flush(&e, 1e-37);
+    // Solo: the follower's gated input in place of the delay's output.
+    if (solo_ != 0 && sourceSolo_ != nullptr && sourceSolo_->buffer != nullptr) {
+        for (int i = 0; i < L; ++i) sortieL_[i] = sourceSolo_->buffer[i];
+        if (deuxSorties) {
+            for (int i = 0; i < L; ++i) sortieR_[i] = sourceSolo_->buffer[i];
+        }
+    }
     Moteur::BloqueurDC(sortieL_, L, &etatDC_[0], poleDC_, unMoinsPoleDC_);
     if (deuxSorties) Moteur::BloqueurDC(sortieR_, L, &etatDC_[1], poleDC_, unMoinsPoleDC_);
     for (float& e : etatDC_) Denormal::Flush(&e, 1e-37);
     if (beat_ != nullptr && beat_->buffer != nullptr && beat_->buffer[0] > 0.5f) {
         beats_.fetch_add(1, std::memory_order_relaxed);
     }
+    suiveur_.ReInitTrigg();
     PublieLectures();
 }
 
@@ -252,8 +268,9 @@ void CAlgoBrendle::DebutTrame(bool) {
     // The control of the whole frame: it depends on time and settings alone. The
     // envelope and the LFO read the delay's triggers as the last frame left them.
     molette_.Traite(L, L, k70_);
+    suiveur_.TraitementMonoSampleSize(entreeL_, L);
     enveloppe_.TraitementTrame(L);
-    lfo_.TraitementTrame(L);
+    lfo_.Traitement(L);
     delai_.ReInitTrigg();
 }
 
@@ -281,6 +298,17 @@ void CAlgoBrendle::AppliqueReglage(int reglage, const Valeurs& v) {
             break;
         case kRegMolette:
             molette_.cible = v.F(0);
+            break;
+        case kRegImpulseSolo:
+            solo_ = v.I(0);
+            // Looked up before the follower runs this frame: its output is computed for it.
+            if (solo_ != 0 && sourceSolo_ == nullptr) sourceSolo_ = RechercheStructureEchange(100, 0, 0);
+            break;
+        case kRegImpulseCoeff:
+            suiveur_.CalculParamImpulse(v.F(0), v.F(1));
+            break;
+        case kRegImpulseTime:
+            suiveur_.SetTimeImpulse(v.F(0), v.F(1));
             break;
         case kRegTempo:
             delai_.SetTempoDAW(v.D(0), v.D(2));
@@ -468,4 +496,11 @@ void CAlgoBrendle::SetLocator(int index, int on, float start, float end, float l
 }
 void CAlgoBrendle::SetAttackReleaseLocator(float attackMs, float releaseMs) {
     Poste(kRegAttackRelease, Paquet(attackMs, releaseMs));
+}
+void CAlgoBrendle::SetImpulseSolo(int, int on) { Poste(kRegImpulseSolo, Paquet(on)); }
+void CAlgoBrendle::SetImpulseCoeff(int, float detection, float threshold) {
+    Poste(kRegImpulseCoeff, Paquet(detection, threshold));
+}
+void CAlgoBrendle::SetImpulseTime(int, float attackMs, float releaseMs) {
+    Poste(kRegImpulseTime, Paquet(attackMs, releaseMs));
 }

@@ -1,6 +1,6 @@
-// Signal engine of Dovrena: in frames of 44 samples it runs the envelope, the LFO, the
-// tempo-managed stereo delay with its mask gate and the two dynamic filters it lends the
-// delay, then removes DC, applies the output gain and measures the input. The modulation routing (engine
+// Signal engine of Dovrena: in frames of 44 samples it runs the transient follower on the
+// left input, the envelope, the LFO, the tempo-managed stereo delay with its mask gate and the two dynamic filters it
+// lends the delay, then removes DC, applies the output gain and measures the input. The modulation routing (engine
 // sources 99..109, destinations 151..166, the fixed patch, the trigger choices and the matrix of slots) is in
 // BrendleRouting.cpp.
 //
@@ -25,6 +25,7 @@
 #include "Communs/Routage.h"
 #include "Communs/Synthese/src/Lfo.h"
 #include "Communs/Synthese/src/Tables.h"
+#include "Communs/Synthese/src/TransientTracker.h"
 #include "Communs/Synthese/src/V110/Enveloppe.h"
 
 class CAlgoBrendle {
@@ -96,6 +97,11 @@ public:
     void SetLfoRate(float hz, float factor, float bpm, int sync);
     void SetFiltreDynamique(float cutoffHz, float resonance, float spare, int model, float level, float drive,
                             int driveFlag);
+    // The transient follower. Solo: both outputs carry the follower's gated input in
+    // place of the delay's output (the DC blocker and the output gain apply to it).
+    void SetImpulseSolo(int side, int on);
+    void SetImpulseCoeff(int side, float detection, float threshold);
+    void SetImpulseTime(int side, float attackMs, float releaseMs);
     // The delay.
     void SetFiltreFeedBack(int inFeedback, int highQuality);
     void SetTemps(float msL, float msR, float divL, float divR, int sync);
@@ -150,6 +156,7 @@ public:
     const CEnveloppeSecond& Enveloppe() const { return enveloppe_; }
     const CLfo& Lfo() const { return lfo_; }
     const CDelaiTempo& Delai() const { return delai_; }
+    const CTransientTracker& Suiveur() const { return suiveur_; }
     // Users of the modulation wheel source (108).
     int UtilisateursMolette() const { return molette_.sortie.users; }
     // The matrix cell: last on/off asked (-1 never; 0 or 1), and connection made (1),
@@ -183,7 +190,10 @@ private:
         kRegMaskOnOff,
         kRegAttackRelease,
         kRegLocator,  // 16 locators
-        kRegEnvAttaque = kRegLocator + CDelaiTempo::kNbrLocators,
+        kRegImpulseSolo = kRegLocator + CDelaiTempo::kNbrLocators,
+        kRegImpulseCoeff,
+        kRegImpulseTime,
+        kRegEnvAttaque,
         kRegEnvDecay,
         kRegEnvRelease,
         kRegEnvSustain,
@@ -244,9 +254,11 @@ private:
     // Members, in construction order.
     CTablesStatiques tables_;
     CDelaiTempo delai_;
-    CFiltreDynamique filtre_[2] = {CFiltreDynamique(kNbrSlotsModuleSecond), CFiltreDynamique(kNbrSlotsModuleSecond)};
+    CFiltreDynamique filtre_[2] = {CFiltreDynamique(CFiltreDynamique::kSecondPlugin),
+                                   CFiltreDynamique(CFiltreDynamique::kSecondPlugin)};
+    CTransientTracker suiveur_;
     CEnveloppeSecond enveloppe_;
-    CLfo lfo_;
+    CLfo lfo_{CLfo::kSecondPlugin};
 
     stTable* tableSinus_ = nullptr;
     stTable* tableAtan_ = nullptr;
@@ -280,6 +292,9 @@ private:
     stSortieGlissee molette_;
     // The delay's beat trigger, read after each frame.
     const stEchangeAudio* beat_ = nullptr;
+    // Impulse solo, and the follower's gated input it plays (looked up at its first use).
+    int solo_ = 0;
+    const stEchangeAudio* sourceSolo_ = nullptr;
 
     // What the frames publish, and the idle's polls of the beats.
     std::atomic<float> tempoPublie_{120.0f};
