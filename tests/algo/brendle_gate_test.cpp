@@ -156,3 +156,60 @@ TEST(BrendleGate, TheLocatorsStartAndHoldTheEnvelopeWhoseAttackLastsItsTimeAtAny
 }
 
 }  // namespace
+
+namespace {
+
+// A click every half second over a quiet sine.
+float Clics(int i) {
+    const float fond = 0.01f * static_cast<float>(std::sin(2.0 * brendle_test::kPi * 220.0 * i / 44100.0));
+    const int t = i % 22050;
+    return fond + (t < 20 ? 0.9f * (1.0f - t / 20.0f) * (t % 2 == 0 ? 1.0f : -1.0f) : 0.0f);
+}
+
+// The transient trigger (choice 0) starts the envelope once per click (the follower set
+// as the effect sets it: sensitivity and threshold at their middle).
+TEST(BrendleGate, EachClickTriggersTheEnvelopeOnce) {
+    Moteur m;
+    m->SetImpulseCoeff(0, 0.5f, 0.5f);
+    m->SetEnveloppeAttaque(0, 1.0f);
+    m->SetEnveloppeDecay(0, 50.0f);
+    m->SetEnveloppeSustain(0, 0.0f);
+    m->SetEnveloppeRelease(0, 10.0f);
+    m->SetEnvelopeTrigg(0);
+    m->SetAmountModulation(0, 3, 0, 1.0f / 48.0f);
+    const Rendu r = m.Rend(
+        5 * 44100, [](int k) { return 1 + (k * 97) % 400; }, 2, 2, Clics);
+    int departs = 0;
+    for (size_t f = 1; f < r.cutoff.size(); ++f) departs += r.cutoff[f] > 0.5f && !(r.cutoff[f - 1] > 0.5f) ? 1 : 0;
+    EXPECT_EQ(departs, 10);
+}
+
+// Impulse solo: both outputs carry the follower's gated input, silent between the clicks
+// where the delay's dry road carries the quiet sine.
+TEST(BrendleGate, ImpulseSoloPlaysTheFollowersGatedInputOnBothOutputs) {
+    Moteur m;
+    m->SetImpulseCoeff(0, 0.5f, 0.5f);
+    m->SetGainOut(1.0f);
+    const Rendu sans = m.Rend(
+        44100, [](int) { return 256; }, 2, 2, Clics);
+    m->SetImpulseSolo(0, 1);
+    m->SetImpulseSolo(1, 1);
+    const Rendu solo = m.Rend(
+        44100, [](int) { return 256; }, 2, 2, Clics);
+    auto crete = [](const std::vector<float>& v, int a, int b) {
+        double c = 0.0;
+        for (int i = a; i < b; ++i) c = std::fmax(c, std::fabs(v[i]));
+        return c;
+    };
+    // Between clicks (well after the gate's 30 ms release): the sine without, silence with.
+    EXPECT_GT(crete(sans.l, 15000, 20000), 0.005);
+    EXPECT_LT(crete(solo.l, 15000, 20000), 1e-4);
+    // At a click (44100 + 22050 into the input, a frame later out): the click itself.
+    EXPECT_GT(crete(solo.l, 22050 + kLatence, 22050 + kLatence + 20), 0.3);
+    // The same on both sides, once the DC blocker's states forgot the sides' own pasts.
+    double ecart = 0.0;
+    for (int i = 4410; i < 44100; ++i) ecart = std::fmax(ecart, std::fabs(solo.l[i] - solo.r[i]));
+    EXPECT_LT(ecart, 1e-6);
+}
+
+}  // namespace
