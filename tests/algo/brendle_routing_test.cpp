@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/algo/brendle_scenario.h"
 
@@ -145,6 +146,68 @@ TEST(BrendleRouting, TheEngineTakesNoInputOfItsOwn) {
     EXPECT_EQ(m->ConnectionEntree(1, 5, &s, 0, 0), 0);
     m->AmountConnectionEntree(5, 1, 1.0f, 0, 0);
     m->DeconnectionEntree(1, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// When the wheel's last user goes, its value jumps to the target and waits there: a
+// later user gets a 70 ms glide from it to the target of that moment.
+TEST(BrendleRouting, AWheelTakenAgainGlidesFromWhereItWaited) {
+    Moteur m;
+    m->SetMolette(1.0f, -1);
+    m->SetConnectionModulation(1, 4, 0, 1, 0.0f);
+    m->SetAmountModulation(1, 4, 0, 0.5f);
+    Seconde(m);
+    m->SetConnectionModulation(1, 4, 0, 0, 0.0f);
+    Seconde(m);
+    EXPECT_FLOAT_EQ(m->ValeurMolette(), 1.0f);
+    m->SetMolette(0.0f, -1);
+    Seconde(m);
+    EXPECT_FLOAT_EQ(m->ValeurMolette(), 1.0f);  // no user: it waits
+    m->SetConnectionModulation(1, 4, 0, 1, 0.0f);
+    std::vector<float> valeurs;  // the wheel after each frame
+    m.avantBloc = [&](int) { valeurs.push_back(m->ValeurMolette()); };
+    m.Rend(44100, kTrame);
+    // After frame f, (1 - c)^(44 (f + 1)) of the way from 1 to 0.
+    const double c = 1.0 - std::exp(-1.0 / (70.0 * 44.1));
+    for (int f : {0, 10, 70}) EXPECT_NEAR(valeurs[f + 1], std::pow(1.0 - c, 44.0 * (f + 1)), 1e-5) << f;
+}
+
+// The delay's level inputs take factors with an offset: a source x at amount a makes
+// the level a x + 1 - a, or a x + 1 for a below 0. A square LFO (+-1) in slot 1 on the
+// left line's level: 1 and 1 - 2a at a = 0.25, 1 - a and 1 + a at a = -0.25.
+TEST(BrendleRouting, TheLevelTakesItsSourceAsAFactorWithAnOffset) {
+    struct Cas {
+        float amount;
+        double bas, haut;
+    };
+    for (const Cas c : {Cas{0.25f, 0.5, 1.0}, Cas{-0.25f, 0.75, 1.25}}) {
+        Moteur m(false);
+        CAlgoBrendle& a = *m;
+        a.SetGainOut(1.0f);
+        a.SetDryWet(1.0f);
+        a.SetTemps(10.0f, 10.0f, 1.0f, 1.0f, 0);
+        a.SetLevel(0.0f, 0.0f, 0.0f, 0.0f);
+        a.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+        a.SetFiltreDynamique(20000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 0);
+        a.SetMaskOnOff(0, 0);
+        a.SetLfoWave(0, 0, 0, 0, 1, 0);
+        a.SetLfoRate(1.0f, 1.0f, 120.0f, 0);
+        a.SetConnectionModulation(1, 2, 4, 1, 0.0f);
+        a.SetAmountModulation(1, 2, 4, c.amount);
+        const brendle_test::Rendu r = m.Rend(4 * 44100, kTrame);
+        // The peak of each tenth of a second after the first half second.
+        double bas = 1e9, haut = 0.0;
+        for (int t = 5; t < 40; ++t) {
+            double crete = 0.0;
+            for (int i = t * 4410; i < (t + 1) * 4410; ++i) crete = std::fmax(crete, std::fabs(r.l[i]));
+            bas = std::fmin(bas, crete);
+            haut = std::fmax(haut, crete);
+        }
+        EXPECT_NEAR(bas / haut, c.bas / c.haut, 0.005) << c.amount;
+    }
 }
 
 }  // namespace

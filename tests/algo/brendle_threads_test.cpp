@@ -51,7 +51,23 @@ TEST(BrendleThreads, SettingsAndRoutingEditedWhileFramesRun) {
             m->SetFiltreDynamique(500.0f + k % 1000, 0.5f, 0.0f, 8 + k % 5, 1.0f, 0.3f, k % 2);
             m->SetEnveloppeAttaque(0, 5.0f + k % 50);
             m->SetByPass(k % 50 == 0 ? 1 : 0);
+            m->SetTempo(100.0 + k % 40, 0.0);
+            m->StartStop((k / 7) % 2, 0.0);
+            m->CaleSurHote(k * 0.01, k % 13 == 0);
+            m->SetTypeTempo(13 + k % 4);
+            m->TapTempo();
+            m->SetLocator(k % 16, k % 2, 0.0625f * (k % 16), 0.0625f * (k % 16) + 0.03f, 0.5f);
+            m->SetMask(k % 2, 3 + k % 3, 1 + k % 2);
+            m->SetTemps(100.0f + k % 300, 150.0f, 1.0f, -2.0f, k % 2);
+            m->SetLevel(0.3f, 0.4f, 0.1f, 0.1f);
+            m->SetImpulseSolo(0, (k / 5) % 2);
+            m->SetImpulseCoeff(0, 0.5f, (k % 10) / 10.0f);
             (void)m->GetLevelInCourant();
+            (void)m->GetCurrentTempo();
+            (void)m->GetTempsCourant();
+            (void)m->GetDebutBar();
+            float l = 0.0f, r = 0.0f;
+            m->GetTemps(&l, &r);
             if (k % 16 == 0) std::this_thread::yield();
         }
     };
@@ -61,6 +77,7 @@ TEST(BrendleThreads, SettingsAndRoutingEditedWhileFramesRun) {
     minuterie.join();
     // The last word: the wheel on the cutoff in slot 5, at half amount.
     m->SetByPass(0);
+    m->SetImpulseSolo(0, 0);
     m->SetMolette(1.0f, -1);
     for (int i = 0; i < 12; ++i) m->SetConnectionModulation(5, 4, i, 0, 0.0f);
     m->SetConnectionModulation(5, 4, 0, 1, 0.0f);
