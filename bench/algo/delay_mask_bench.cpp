@@ -13,7 +13,7 @@ constexpr int kTrame = 44;
 
 struct Banc {
     CTablesStatiques tables;
-    CFiltreDynamique fl{CFiltreDynamique::kSecondPlugin}, fr{CFiltreDynamique::kSecondPlugin};
+    CFiltreDynamique fl, fr;
     CDelaiTempo d;
     float controle[kTrame], parEchantillon[kTrame];
     stEchangeAudio sc{}, sp{};

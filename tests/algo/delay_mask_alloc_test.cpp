@@ -14,7 +14,7 @@ namespace {
 TEST(DelaiTempoAllocation, FramesSettersAndRestartAllocateNothing) {
     constexpr int kTrame = 44;
     CTablesStatiques tables;
-    CFiltreDynamique fl(CFiltreDynamique::kSecondPlugin), fr(CFiltreDynamique::kSecondPlugin);
+    CFiltreDynamique fl, fr;
     for (CFiltreDynamique* f : {&fl, &fr}) {
         f->Init(44100.0f, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
         f->Actif(1);

@@ -85,6 +85,23 @@ TEST_F(Horloge, LengthsFollowTempoAndMaskAndBadShapesCountAsOneFourFourBar) {
     }
 }
 
+// A fresh clock has the lengths of 120 BPM (not none, which would wrap and tick at every
+// sample), though no tempo was given; stopped at 0, it ticks once.
+TEST_F(Horloge, AFreshClockHasTheLengthsOf120BpmAndTicksOnceStopped) {
+    EXPECT_DOUBLE_EQ(d.Horloge().SamplesPerBeat(), kBeat120);
+    EXPECT_DOUBLE_EQ(d.Horloge().LongueurMasque(), kBar120);
+    EXPECT_EQ(d.GetCurrentTempo(), 120.0f);
+    EXPECT_EQ(d.Horloge().TempoLocked(), 0);
+    int ticks = 0;
+    for (int s = 0; s < 1000; ++s) {
+        Trame(1);
+        ticks += Beat()[0] == 1.0f;
+    }
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(d.Horloge().Position(), 0.0);
+    EXPECT_EQ(d.GetTempsCourant(), 0.0f);
+}
+
 TEST_F(Horloge, TempiOfZeroOrBelowAreIgnoredAndAFixedOneFallsBackTo120) {
     d.SetMask(0, 4, 1);
     d.SetTempoDAW(90.0, 0.0);

@@ -14,6 +14,7 @@
 #include "Communs/Delay/DelayMask.h"
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/Synthese/src/Tables.h"
+#include "tests/algo/mesure_echo.h"
 
 namespace {
 
@@ -24,37 +25,14 @@ struct Rendu {
     std::vector<float> l, r;
 };
 
-std::vector<float> Impulsion(size_t n, size_t at = 0, float v = 1.0f) {
-    std::vector<float> x(n);
-    x[at] = v;
-    return x;
-}
+using mesure_echo::Impulsion;
 
-// First sample at or after `debut` whose magnitude exceeds the threshold; -1 for none.
-// The mix glides in float and stops within 1e-5 of all wet: the dry part's residue
-// stays below the default threshold.
-long Premier(const std::vector<float>& x, size_t debut = 0, float seuil = 1e-4f) {
-    for (size_t i = debut; i < x.size(); ++i) {
-        if (std::fabs(x[i]) > seuil) return static_cast<long>(i);
-    }
-    return -1;
-}
+using mesure_echo::Centre;
+using mesure_echo::Somme;
 
-double Somme(const std::vector<float>& x, size_t a, size_t b) {
-    double s = 0.0;
-    for (size_t i = a; i < b && i < x.size(); ++i) s += x[i];
-    return s;
-}
-
-// Centre of the samples in [a, b), weighted by magnitude.
-double Centre(const std::vector<float>& x, size_t a, size_t b) {
-    double m = 0.0, w = 0.0;
-    for (size_t i = a; i < b && i < x.size(); ++i) {
-        m += std::fabs(x[i]) * static_cast<double>(i);
-        w += std::fabs(x[i]);
-    }
-    return w > 0.0 ? m / w : -1.0;
-}
+// The first sample heard at or after `debut`. The mix glides in float and stops within
+// 1e-5 of all wet: the dry part's residue stays below this threshold.
+long Premier(const std::vector<float>& x, size_t debut = 0) { return mesure_echo::Premier(x, debut, 1e-4f); }
 
 // Frames as the engine runs them: trigger outputs cleared, the filters' frame brackets.
 Rendu Joue(CDelaiTempo& d, const std::vector<float>& inL, const std::vector<float>* inR, bool stereoOut = true,
@@ -85,6 +63,20 @@ Rendu Joue(CDelaiTempo& d, const std::vector<float>& inL, const std::vector<floa
     }
     return o;
 }
+
+// A control source of one value for every frame, connected to one input of a delay.
+struct Source {
+    float buffer[kTrame] = {};
+    stEchangeAudio record{};
+
+    Source(CDelaiTempo& e, int input, float x, float amount) {
+        std::fill(buffer, buffer + kTrame, x);
+        EchangeAudio::InitEchange(&record, kModeControle, buffer);
+        e.ConnectionEntree(input, &record, 7, kTypeConnectionBipolaire, 0);
+        e.AmountConnectionEntree(7, input, 0, amount);
+    }
+    void Valeur(float x) { std::fill(buffer, buffer + kTrame, x); }
+};
 
 // A delay with its gate held open, the gain jumping, all wet and no feedback: what
 // comes out is the lines' read alone.
@@ -240,12 +232,7 @@ TEST_F(Delai, TimeModulationInSemitonesHeldToOneMillisecond) {
     for (const Cas& c : cas) {
         CDelaiTempo e;
         Prepare(e);
-        float source[kTrame];
-        std::fill(source, source + kTrame, c.m);
-        stEchangeAudio s{};
-        EchangeAudio::InitEchange(&s, kModeControle, source);
-        e.ConnectionEntree(CDelaiTempo::kEntreeTempsL, &s, 5, kTypeConnectionBipolaire, 0);
-        e.AmountConnectionEntree(5, CDelaiTempo::kEntreeTempsL, 0, 1.0f);
+        Source source(e, CDelaiTempo::kEntreeTempsL, c.m, 1.0f);
         e.SetTemps(c.ms, c.ms, 0.0f, 0.0f, 0);
         e.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
         Stabilise(e);
@@ -276,12 +263,7 @@ TEST_F(Delai, LevelModulationOnlyLowersTheLevel) {
     for (const Cas& c : cas) {
         CDelaiTempo e;
         Prepare(e);
-        float source[kTrame];
-        std::fill(source, source + kTrame, c.x);
-        stEchangeAudio s{};
-        EchangeAudio::InitEchange(&s, kModeControle, source);
-        e.ConnectionEntree(CDelaiTempo::kEntreeLevelL, &s, 3, kTypeConnectionUnipolaire, 0);
-        e.AmountConnectionEntree(3, CDelaiTempo::kEntreeLevelL, 0, c.amount);
+        Source source(e, CDelaiTempo::kEntreeLevelL, c.x, c.amount);
         e.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
         e.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
         Stabilise(e);
@@ -295,15 +277,11 @@ TEST_F(Delai, LevelModulationOnlyLowersTheLevel) {
 
 // The level factor glides to a new control value in 3 ms per sample.
 TEST_F(Delai, LevelModulationGlidesWithThreeMilliseconds) {
-    float source[kTrame] = {};
-    stEchangeAudio s{};
-    EchangeAudio::InitEchange(&s, kModeControle, source);
-    d.ConnectionEntree(CDelaiTempo::kEntreeLevelL, &s, 3, kTypeConnectionUnipolaire, 0);
-    d.AmountConnectionEntree(3, CDelaiTempo::kEntreeLevelL, 0, 0.6f);
+    Source source(d, CDelaiTempo::kEntreeLevelL, 0.0f, 0.6f);
     d.SetTemps(0.0f, 0.0f, 0.0f, 0.0f, 0);
     d.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
     Stabilise(d);
-    std::fill(source, source + kTrame, 1.0f);
+    source.Valeur(1.0f);
     const std::vector<float> un(2000, 1.0f);
     const Rendu o = Joue(d, un, &un);
     // Constant input 1: the line holds the level factor, read back as -1 x it.
@@ -321,12 +299,7 @@ TEST_F(Delai, PanModulationAddsToThePanWithinZeroToOne) {
     for (const Cas& c : cas) {
         CDelaiTempo e;
         Prepare(e);
-        float source[kTrame];
-        std::fill(source, source + kTrame, c.m);
-        stEchangeAudio s{};
-        EchangeAudio::InitEchange(&s, kModeControle, source);
-        e.ConnectionEntree(CDelaiTempo::kEntreePanL, &s, 4, kTypeConnectionBipolaire, 0);
-        e.AmountConnectionEntree(4, CDelaiTempo::kEntreePanL, 0, 1.0f);
+        Source source(e, CDelaiTempo::kEntreePanL, c.m, 1.0f);
         e.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
         e.SetPanLevel(c.pan, 0.8f, 1.0f, 1.0f);
         Stabilise(e);
@@ -348,7 +321,7 @@ TEST_F(Delai, PanModulationAddsToThePanWithinZeroToOne) {
 TEST(DelaiFiltre, OnTheInputOrInTheFeedbackPath) {
     CTablesStatiques tables;
     for (int enFeedback : {0, 1}) {
-        CFiltreDynamique fl(CFiltreDynamique::kSecondPlugin), fr(CFiltreDynamique::kSecondPlugin);
+        CFiltreDynamique fl, fr;
         for (CFiltreDynamique* f : {&fl, &fr}) {
             f->Init(kFs, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
             f->Actif(1);
@@ -492,6 +465,24 @@ TEST_F(Delai, WetOneWithPansZeroAndOneKeepsTheLinesApart) {
     EXPECT_EQ(Premier(o.r), 883);
     EXPECT_EQ(Premier(o.l, 445), -1);
     EXPECT_EQ(Premier(o.r, 886), -1);
+}
+
+// Settings that are not numbers are ignored: nothing sticks in a glide.
+TEST_F(Delai, SettingsThatAreNotNumbersAreIgnored) {
+    d.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
+    d.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+    const float nan = std::nanf("");
+    d.SetPanLevel(nan, 1.0f, 1.0f, 1.0f);
+    d.SetPanLevel(0.0f, 1.0f, 1.0f, INFINITY);
+    d.SetLevel(nan, 0.5f, 0.0f, 0.0f);
+    d.SetDryWet(nan);
+    d.SetTemps(nan, 10.0f, 0.0f, 0.0f, 0);
+    Stabilise(d);
+    const std::vector<float> in = Impulsion(2000);
+    const Rendu o = Stereo(in);
+    EXPECT_NEAR(Somme(o.l, 1, 2000), -1.0, 1e-4);
+    EXPECT_NEAR(Somme(o.r, 1, 2000), -1.0, 1e-4);
+    EXPECT_EQ(Premier(o.l, 445), -1);
 }
 
 TEST_F(Delai, OutputsAreHeldWithinFive) {

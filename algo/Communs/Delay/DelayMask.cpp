@@ -52,7 +52,6 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     samplesPerMs_ = sampleRate / 1000.0f;
     frameLength_ = frameLength;
     wetCible_ = wet_ = 0.5f;
-    gateGain_ = 1.0f;
     filtreFeedback_ = 0;
     freeze_ = 0;
     attackMs_ = 5.0f;
@@ -60,13 +59,9 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     CoefficientsGate();
     Coefficients();
     bool ok = frameLength > 0;
-    for (CGestionFifo* line : {&lineL_, &lineR_}) {
-        // Sized for the rate it runs at: 10 s whole at any rate up to 192 kHz.
-        line->InitAuTaux(sampleRate, kDelaiMaxMs);
-        line->SetTypeInterp(CGestionFifo::kInterpSpline);
-        line->AllocationFifo();
-        ok = ok && line->Capacite() > 0;
-    }
+    // Sized for the rate they run at (10 s whole at any rate up to 192 kHz), read with the spline.
+    ok = lineL_.Init(sampleRate, kDelaiMaxMs) != 0 && ok;
+    ok = lineR_.Init(sampleRate, kDelaiMaxMs) != 0 && ok;
     tempsCibleL_ = tempsCibleR_ = 1000.0f;
     tempsL_ = tempsR_ = 1000.0;
 
@@ -74,7 +69,6 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     horloge_.Init(sampleRate, 4, 1);
     beatsPerBar_ = 4;
     bars_ = 1;
-    beatIndex_ = 0;
     for (int j = 0; j < kNbrLocators; ++j) {
         locOn_[j] = 0;
         locStart_[j] = locEnd_[j] = -1.0;
@@ -86,13 +80,10 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     toggle_ = 0;
     maskOn_ = 1;
     levelGating_ = 0;
-    latch_ = 0;
-    beatTick_ = beatTickPolled_ = 0;
+    gate_ = stGate{1.0f, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     nActifs_ = 0;
-    gateEcrit_ = -1.0f;
 
-    feedbackCibleL_ = feedbackCibleR_ = crossCibleIntoL_ = crossCibleIntoR_ = 0.0f;
-    feedbackL_ = feedbackR_ = crossIntoL_ = crossIntoR_ = 0.0f;
+    cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
     panCibleL_ = panModL_ = panL_ = 0.2f;
     panCibleR_ = panModR_ = panR_ = 0.8f;
     levelCibleL_ = levelCibleR_ = levelL_ = levelR_ = 1.0f;
@@ -137,8 +128,8 @@ void CDelaiTempo::ChgtFreq(float sampleRate) {
 }
 
 void CDelaiTempo::Restart() {
-    lineL_.ReInitFifo();
-    lineR_.ReInitFifo();
+    lineL_.Oublie();
+    lineR_.Oublie();
     for (stBlocModulation& b : blocs_) {
         if (b.buffer != nullptr) EchangeAudio::Remplit(b.buffer, frameLength_ + 1, 0.0f);
         b.lisse = 0.0f;
@@ -190,16 +181,14 @@ void CDelaiTempo::GetTemps(float* left, float* right) const {
 
 void CDelaiTempo::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL) {
     NiveauxDelai::stBoucle n{feedbackL, feedbackR, crossIntoR, crossIntoL};
-    if (!NiveauxDelai::Borne(&n)) return;
-    feedbackCibleL_ = n.feedbackL;
-    feedbackCibleR_ = n.feedbackR;
-    crossCibleIntoR_ = n.crossIntoR;
-    crossCibleIntoL_ = n.crossIntoL;
+    if (NiveauxDelai::Borne(&n)) cible_ = n;
 }
 
 void CDelaiTempo::SetDryWet(float wet) { NiveauxDelai::DryWet(wet, &wetCible_); }
 
 void CDelaiTempo::SetPanLevel(float panL, float panR, float levelL, float levelR) {
+    // As for the loop's levels: a value no glide may hold would stay in it for good.
+    if (!EtatSain::Sain(panL) || !EtatSain::Sain(panR) || !EtatSain::Sain(levelL) || !EtatSain::Sain(levelR)) return;
     panCibleL_ = panL;
     panCibleR_ = panR;
     levelCibleL_ = levelL;
@@ -285,10 +274,10 @@ void CDelaiTempo::TraitModulation(stBlocModulation& b) {
 
 void CDelaiTempo::EtapeTrame() {
     const float c = frameCoef_;
-    feedbackL_ -= (feedbackL_ - feedbackCibleL_) * c;
-    feedbackR_ -= (feedbackR_ - feedbackCibleR_) * c;
-    crossIntoL_ -= (crossIntoL_ - crossCibleIntoL_) * c;
-    crossIntoR_ -= (crossIntoR_ - crossCibleIntoR_) * c;
+    boucle_.feedbackL -= (boucle_.feedbackL - cible_.feedbackL) * c;
+    boucle_.feedbackR -= (boucle_.feedbackR - cible_.feedbackR) * c;
+    boucle_.crossIntoL -= (boucle_.crossIntoL - cible_.crossIntoL) * c;
+    boucle_.crossIntoR -= (boucle_.crossIntoR - cible_.crossIntoR) * c;
     const stBlocModulation& pl = blocs_[kModPanL];
     const stBlocModulation& pr = blocs_[kModPanR];
     panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
@@ -297,7 +286,8 @@ void CDelaiTempo::EtapeTrame() {
     panR_ -= (panR_ - panModR_) * c;
     levelL_ -= (levelL_ - levelCibleL_) * c;
     levelR_ -= (levelR_ - levelCibleR_) * c;
-    for (float* v : {&feedbackL_, &feedbackR_, &crossIntoL_, &crossIntoR_, &panL_, &panR_, &levelL_, &levelR_}) {
+    for (float* v : {&boucle_.feedbackL, &boucle_.feedbackR, &boucle_.crossIntoL, &boucle_.crossIntoR, &panL_, &panR_,
+                     &levelL_, &levelR_}) {
         FlushDenormalFloat(v);
     }
 }
@@ -320,6 +310,7 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
     const int frozen = freeze_;
 
     DebutTrameHorloge();
+    stGate gate = gate_;
     for (stBlocModulation& b : blocs_) TraitModulation(b);
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
@@ -328,8 +319,8 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
     const float* modTempsR = blocs_[kModTempsR].actif != 0 ? blocs_[kModTempsR].buffer : nullptr;
     const float* modLevelL = blocs_[kModLevelL].actif != 0 ? blocs_[kModLevelL].buffer : nullptr;
     const float* modLevelR = blocs_[kModLevelR].actif != 0 ? blocs_[kModLevelR].buffer : nullptr;
-    const float fbL = feedbackL_, fbR = feedbackR_;
-    const float crossL = crossIntoL_, crossR = crossIntoR_;
+    const float fbL = boucle_.feedbackL, fbR = boucle_.feedbackR;
+    const float crossL = boucle_.crossIntoL, crossR = boucle_.crossIntoR;
     const float lvL = levelL_, lvR = levelR_;
     const float pL = panL_, pR = panR_;
     const float wetCible = wetCible_;
@@ -343,7 +334,7 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
         const float inl = xL[i];
         const float inr = xR != nullptr ? xR[i] : 0.0f;
         const float detecteur = xR != nullptr ? (std::fabs(inl) + std::fabs(inr)) * 0.5f : std::fabs(inl);
-        const float g = PasHorloge(i, detecteur);
+        const float g = PasHorloge(gate, i, detecteur);
 
         wet -= (wet - wetCible) * sc;
         const double tL = modTempsL != nullptr ? BorneTemps(tempsCibleL_ * maths_.PowDouziemeDeux(-24.0 * modTempsL[i]))
@@ -352,8 +343,8 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
                                                : static_cast<double>(tempsCibleR_);
         tempsL -= (tempsL - tL) * tc;
         tempsR -= (tempsR - tR) * tc;
-        const double dL = lineL_.SortieFifo(static_cast<float>(tempsL));
-        const double dR = lineR_.SortieFifo(static_cast<float>(tempsR));
+        const double dL = lineL_.Lit(static_cast<float>(tempsL));
+        const double dR = lineR_.Lit(static_cast<float>(tempsR));
 
         const float kL = modLevelL != nullptr ? modLevelL[i] : 1.0f;
         const float kR = modLevelR != nullptr ? modLevelR[i] : 1.0f;
@@ -390,11 +381,11 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
         entreeL = GardeLigne(entreeL);
         entreeR = GardeLigne(entreeR);
         if (frozen != 0) {
-            lineL_.EntreeFifo(entreeL);
-            lineR_.EntreeFifo(entreeR);
+            lineL_.Ecrit(entreeL);
+            lineR_.Ecrit(entreeR);
         } else {
-            lineL_.EntreeFifo(GardeLigne(entreeL + crossL * dR));
-            lineR_.EntreeFifo(GardeLigne(entreeR + crossR * dL));
+            lineL_.Ecrit(GardeLigne(entreeL + crossL * dR));
+            lineR_.Ecrit(GardeLigne(entreeR + crossR * dL));
         }
 
         const double wetL = (1.0f - pL) * dL + (1.0f - pR) * dR;
@@ -406,6 +397,7 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
         }
     }
 
+    gate_ = gate;
     FlushDenormalFloat(&wet);
     wet_ = wet;
     tempsL_ = tempsL;

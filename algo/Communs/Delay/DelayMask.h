@@ -30,9 +30,10 @@
 #ifndef QUARVIN_ALGO_DELAY_DELAYMASK_H
 #define QUARVIN_ALGO_DELAY_DELAYMASK_H
 
+#include "Communs/Delay/LigneDelai.h"
+#include "Communs/Delay/NiveauxDelai.h"
 #include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
-#include "Communs/GestionFifo/GestionFifo.h"
 #include "Communs/OptimFunction.h"
 #include "Communs/Synthese/src/HorlogeMasque.h"
 
@@ -78,8 +79,9 @@ public:
     // New rate: coefficients, the clock's lengths, and the lines sized anew (then
     // empty) when their length in samples changes.
     void ChgtFreq(float sampleRate);
-    // Empties both lines and the modulation buffers; the next transport report is
-    // applied whatever it says. Settings, clock, mask and connections stay.
+    // Empties both lines (at once, clearing nothing: what they held reads as silence)
+    // and the modulation buffers; the next transport report is applied whatever it
+    // says. Settings, clock, mask and connections stay.
     void Restart();
     void Fin();
 
@@ -92,6 +94,8 @@ public:
     // Feedbacks at most 0.99, each feedback plus the feed into its line at most 0.99.
     void SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL);
     void SetDryWet(float wet);
+    // Values that are not numbers (or absurdly large) are ignored, here and in SetLevel,
+    // SetDryWet and SetTemps.
     void SetPanLevel(float panL, float panR, float levelL, float levelR);
     void SetFreeze(int on) { freeze_ = on; }
     // 0: filter on the input; otherwise in the feedback path. High quality 1: both
@@ -165,7 +169,7 @@ public:
 
     int Initialise() const { return initialise_; }
     const CHorlogeMasque& Horloge() const { return horloge_; }
-    float GainGate() const { return gateGain_; }
+    float GainGate() const { return gate_.gain; }
     // Bytes held on the heap: both lines and the frame buffers.
     long Memoire() const;
 
@@ -191,9 +195,21 @@ private:
     void DetectTempo();
     // The frame's start: manual commands, restart, detection trigger; the locators on.
     void DebutTrameHorloge();
-    // One sample of the clock, the beat, the windows and the gate ramp, with the
+    // What the clock's step changes sample by sample, copied from the members as a
+    // frame begins and written back as it ends, with the frame's output buffers.
+    struct stGate {
+        float gain;
+        int latch;
+        int beatIndex;
+        int beatTick, beatTickPolled;
+        float ecrit;  // the gate output's last write in the frame; -1 for none
+        float* trigg;
+        float* beat;
+        float* level;
+    };
+    // One sample n of the clock, the beat, the windows and the gate ramp, with the
     // detector level; answers the gate gain.
-    float PasHorloge(int n, float detecteur);
+    float PasHorloge(stGate& e, int n, float detecteur);
     // The gate output's held value, written once at the frame's end.
     void FinTrameHorloge(int count);
     void CoefficientsGate();
@@ -212,8 +228,8 @@ private:
     float timeCoef_ = 0.0f;
     CFiltreDynamique* filtreL_ = nullptr;
     CFiltreDynamique* filtreR_ = nullptr;
-    CGestionFifo lineL_;
-    CGestionFifo lineR_;
+    CLigneDelai lineL_;
+    CLigneDelai lineR_;
     COptimFunction maths_;
 
     float wetCible_ = 0.5f, wet_ = 0.5f;
@@ -223,8 +239,8 @@ private:
     double tempsL_ = 1000.0, tempsR_ = 1000.0;
     // No feedback or cross-feed until the first SetLevel: a loop at the 0.99 cap
     // before the owner's first program would ring for seconds.
-    float feedbackCibleL_ = 0.0f, feedbackCibleR_ = 0.0f, crossCibleIntoL_ = 0.0f, crossCibleIntoR_ = 0.0f;
-    float feedbackL_ = 0.0f, feedbackR_ = 0.0f, crossIntoL_ = 0.0f, crossIntoR_ = 0.0f;
+    NiveauxDelai::stBoucle cible_{0.0f, 0.0f, 0.0f, 0.0f};
+    NiveauxDelai::stBoucle boucle_{0.0f, 0.0f, 0.0f, 0.0f};
     float panCibleL_ = 0.2f, panCibleR_ = 0.8f;
     float panModL_ = 0.2f, panModR_ = 0.8f;
     float panL_ = 0.2f, panR_ = 0.8f;
@@ -246,7 +262,6 @@ private:
     CHorlogeMasque horloge_;
     int beatsPerBar_ = 4;
     int bars_ = 1;
-    int beatIndex_ = 0;
     double locStart_[kNbrLocators] = {};
     double locEnd_[kNbrLocators] = {};
     double locStartSamples_[kNbrLocators] = {};
@@ -257,17 +272,12 @@ private:
     int toggle_ = 0;
     int maskOn_ = 1;
     int levelGating_ = 0;
-    int latch_ = 0;
-    float gateGain_ = 1.0f;
+    stGate gate_{1.0f, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     float attackMs_ = 5.0f, releaseMs_ = 10.0f;
     float attackCoef_ = 0.0f, releaseCoef_ = 0.0f;
-    int beatTick_ = 0;
-    int beatTickPolled_ = 0;
-    // Per frame: the locators on, in index order, and the gate output's last write
-    // (-1: none this frame).
+    // Per frame: the locators on, in index order.
     int actifs_[kNbrLocators] = {};
     int nActifs_ = 0;
-    float gateEcrit_ = -1.0f;
 };
 
 #endif

@@ -27,12 +27,8 @@ void CDelaiTempo::CoefficientsGate() {
 }
 
 void CDelaiTempo::PlaceLocators() {
-    const double L = horloge_.LongueurMasque();
-    for (int j = 0; j < kNbrLocators; ++j) {
-        if (locOn_[j] == 0) continue;
-        locStartSamples_[j] = locStart_[j] * L;
-        locEndSamples_[j] = locEnd_[j] * L;
-    }
+    FenetreLocator::Place(locStart_, locEnd_, locOn_, kNbrLocators, horloge_.LongueurMasque(), locStartSamples_,
+                          locEndSamples_);
 }
 
 // ---------------------------------------------------------------------------
@@ -90,13 +86,13 @@ void CDelaiTempo::CaleSurHote(double beats, bool depart) {
     // Moved: the next beat announced is the first at or after the new position, not
     // every beat between (or the rest of the mask, for a move back).
     const double spb = horloge_.SamplesPerBeat();
-    beatIndex_ = spb > 0.0 && apres > 0.0 ? static_cast<int>(std::ceil(apres / spb)) : 0;
+    gate_.beatIndex = spb > 0.0 && apres > 0.0 ? static_cast<int>(std::ceil(apres / spb)) : 0;
 }
 
 void CDelaiTempo::TraitementRedemarrageHorloge() {
     if (!horloge_.TraitementRedemarrageHorloge()) return;
     PlaceLocators();
-    beatIndex_ = 0;
+    gate_.beatIndex = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -138,9 +134,9 @@ void CDelaiTempo::SetAttackReleaseLocator(float attackMs, float releaseMs) {
 // What the idle timer asks
 
 int CDelaiTempo::GetDebutBar() {
-    const int tick = beatTick_;
-    if (beatTickPolled_ != 0) beatTick_ = 0;
-    beatTickPolled_ = 1;
+    const int tick = gate_.beatTick;
+    if (gate_.beatTickPolled != 0) gate_.beatTick = 0;
+    gate_.beatTickPolled = 1;
     return tick;
 }
 
@@ -166,17 +162,20 @@ void CDelaiTempo::DebutTrameHorloge() {
     for (int j = 0; j < kNbrLocators; ++j) {
         if (locOn_[j] != 0) actifs_[nActifs_++] = j;
     }
-    gateEcrit_ = -1.0f;
+    gate_.ecrit = -1.0f;
+    gate_.trigg = sorties_.Sortie(kSortieTriggLocator)->buffer;
+    gate_.beat = sorties_.Sortie(kSortieBeat)->buffer;
+    gate_.level = sorties_.Sortie(kSortieLevelLocator)->buffer;
 }
 
-float CDelaiTempo::PasHorloge(int n, float detecteur) {
-    if (horloge_.Avance()) beatIndex_ = 0;
+float CDelaiTempo::PasHorloge(stGate& e, int n, float detecteur) {
+    if (horloge_.Avance()) e.beatIndex = 0;
     const double position = horloge_.Position();
-    if (position >= beatIndex_ * horloge_.SamplesPerBeat()) {
-        if (++beatIndex_ > beatsPerBar_ * bars_) beatIndex_ = 0;
-        sorties_.Sortie(kSortieBeat)->buffer[0] = 1.0f;
-        beatTick_ = 1;
-        beatTickPolled_ = 0;
+    if (position >= e.beatIndex * horloge_.SamplesPerBeat()) {
+        if (++e.beatIndex > beatsPerBar_ * bars_) e.beatIndex = 0;
+        e.beat[0] = 1.0f;
+        e.beatTick = 1;
+        e.beatTickPolled = 0;
     }
 
     const double L = horloge_.LongueurMasque();
@@ -185,39 +184,39 @@ float CDelaiTempo::PasHorloge(int n, float detecteur) {
         const int j = actifs_[k];
         if (FenetreLocator::Ouvert(locStartSamples_, locEndSamples_, kNbrLocators, j, position, L, toggle_)) {
             g = 1;
-            if (levelGating_ == 0 || detecteur > 1.0 - static_cast<double>(locLevel_[j])) latch_ = 1;
+            if (levelGating_ == 0 || detecteur > 1.0 - static_cast<double>(locLevel_[j])) e.latch = 1;
             if (locActif_[j] == 0) {
                 locActif_[j] = 1;
-                sorties_.Sortie(kSortieTriggLocator)->buffer[0] = 1.0f;
+                e.trigg[0] = 1.0f;
             }
-            gateEcrit_ = 1.0f;
-            sorties_.Sortie(kSortieLevelLocator)->buffer[n] = locLevel_[j];
+            e.ecrit = 1.0f;
+            e.level[n] = locLevel_[j];
         } else if (locActif_[j] != 0) {
-            if (levelGating_ != 0) latch_ = 0;
-            gateEcrit_ = 0.0f;
+            if (levelGating_ != 0) e.latch = 0;
+            e.ecrit = 0.0f;
             locActif_[j] = 0;
         }
     }
     if (nActifs_ == 0 && toggle_ != 0) {
         // Toggle mode with no locator: the gate stays open.
         g = 1;
-        if (levelGating_ == 0) latch_ = 1;
+        if (levelGating_ == 0) e.latch = 1;
     }
     if (maskOn_ == 0) {
         g = 1;
-        latch_ = 1;
+        e.latch = 1;
     }
-    if (latch_ * g > 0) {
-        gateGain_ = static_cast<float>(gateGain_ - (gateGain_ - 1.0) * attackCoef_);
+    if (e.latch * g > 0) {
+        e.gain = static_cast<float>(e.gain - (e.gain - 1.0) * attackCoef_);
     } else {
-        gateGain_ = gateGain_ - gateGain_ * releaseCoef_;
+        e.gain = e.gain - e.gain * releaseCoef_;
     }
-    return gateGain_;
+    return e.gain;
 }
 
 void CDelaiTempo::FinTrameHorloge(int count) {
     // Every open sample sets the whole gate output to 1 and every window left sets it to
     // 0: only the frame's last write counts.
-    if (gateEcrit_ >= 0.0f) EchangeAudio::Remplit(sorties_.Sortie(kSortieGate)->buffer, count, gateEcrit_);
-    FlushDenormalFloat(&gateGain_);
+    if (gate_.ecrit >= 0.0f) EchangeAudio::Remplit(sorties_.Sortie(kSortieGate)->buffer, count, gate_.ecrit);
+    FlushDenormalFloat(&gate_.gain);
 }

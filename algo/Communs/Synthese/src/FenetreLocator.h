@@ -29,6 +29,17 @@ inline bool Ouvert(const double* starts, const double* ends, int n, int j, doubl
     return s <= position && position < e;
 }
 
+// The start and end positions, in samples, of the n locators that are on, from their
+// fractions of a mask of length L; the others keep theirs.
+inline void Place(const double* startFractions, const double* endFractions, const int* on, int n, double L,
+                  double* starts, double* ends) {
+    for (int j = 0; j < n; ++j) {
+        if (on[j] == 0) continue;
+        starts[j] = startFractions[j] * L;
+        ends[j] = endFractions[j] * L;
+    }
+}
+
 }  // namespace FenetreLocator
 
 #endif
