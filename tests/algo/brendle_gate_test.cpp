@@ -213,3 +213,38 @@ TEST(BrendleGate, ImpulseSoloPlaysTheFollowersGatedInputOnBothOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A restart asked from any thread empties the delay's lines as the next frame begins:
+// the echoes stop there.
+TEST(BrendleGate, ARestartEmptiesTheLinesAtTheNextFrame) {
+    Moteur m(false);
+    CAlgoBrendle& a = *m;
+    a.SetGainOut(1.0f);
+    a.SetDryWet(1.0f);
+    a.SetTemps(100.0f, 100.0f, 1.0f, 1.0f, 0);
+    a.SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
+    a.SetMaskOnOff(0, 0);
+    a.SetFiltreDynamique(20000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 0);
+    m.Rend(22050, kTrame);  // echoes of a sine in the lines
+    const Rendu avant = m.Rend(
+        4400, [](int) { return kTrame; }, 2, 2, [](int) { return 0.0f; });
+    double crete = 0.0;
+    for (float v : avant.l) crete = std::fmax(crete, std::fabs(v));
+    ASSERT_GT(crete, 0.1);
+    a.Restart();
+    const Rendu apres = m.Rend(
+        4400, [](int) { return kTrame; }, 2, 2, [](int) { return 0.0f; });
+    // No echo from the frame after next: what is left is the DC blocker's own tail,
+    // falling 20 dB every 919 samples without a turn.
+    crete = 0.0;
+    for (int i = 2 * kLatence; i < 4400; ++i) {
+        crete = std::fmax(crete, std::fabs(apres.l[i]));
+        EXPECT_LE(std::fabs(apres.l[i]), std::fabs(apres.l[i - 1])) << i;
+    }
+    EXPECT_LT(crete, 0.01);
+    EXPECT_LT(std::fabs(apres.l[4399]), 1e-6);
+}
+
+}  // namespace

@@ -104,11 +104,12 @@ void CAlgoBrendle::Fin() {
     for (auto& f : filtre_) f.Fin();
 }
 
-void CAlgoBrendle::Restart() {
+void CAlgoBrendle::Restart() { DemandeRestart(); }
+
+void CAlgoBrendle::RestartTrame() {
     delai_.Restart();
     suiveur_.ReStart();
     for (auto& f : filtre_) f.Restart();
-    demandeRestart_.store(0, std::memory_order_relaxed);
 }
 
 void CAlgoBrendle::DemandeRestart() { demandeRestart_.store(1, std::memory_order_relaxed); }
@@ -264,7 +265,7 @@ void CAlgoBrendle::DebutTrame(bool) {
     const int L = longueurTrame_;
     // What the other threads set since the last frame, then a restart asked for.
     reglages_.Applique([this](int k, const Valeurs& v) { AppliqueReglage(k, v); });
-    if (demandeRestart_.load(std::memory_order_relaxed) != 0) Restart();
+    if (demandeRestart_.load(std::memory_order_relaxed) != 0 && demandeRestart_.exchange(0) != 0) RestartTrame();
     // The control of the whole frame: it depends on time and settings alone. The
     // envelope and the LFO read the delay's triggers as the last frame left them.
     molette_.Traite(L, L, k70_);

@@ -55,10 +55,10 @@ public:
     int Init(float sampleRate);
     void ChgtFreq(float sampleRate);
     void Fin();
-    // The filters' running states back to rest; the envelope, the LFO and the routing
-    // keep theirs.
+    // Any thread: the next frame first brings the delay's lines, the follower and the
+    // filters back to rest; the envelope, the LFO and the routing keep their state.
+    // (The host's dispatcher asks it while frames may run: the frame's thread does it.)
     void Restart();
-    // Any thread: the next frame restarts first.
     void DemandeRestart();
     void IdleFonction();
     int RetourneLongueurTrame() const { return longueurTrame_; }
@@ -215,6 +215,7 @@ private:
     void AppliqueReglage(int reglage, const Valeurs& v);
     // A frame begins (settings, restart, control of the whole frame) and ends.
     void Trame(bool stereo, bool deuxSorties);
+    void RestartTrame();
     void DebutTrame(bool deuxSorties);
     void PublieLectures();
     // The host's position in beats at the frame's start, from the one it holds a number
