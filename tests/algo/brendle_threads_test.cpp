@@ -60,7 +60,6 @@ TEST(BrendleThreads, SettingsAndRoutingEditedWhileFramesRun) {
             m->SetMask(k % 2, 3 + k % 3, 1 + k % 2);
             m->SetTemps(100.0f + k % 300, 150.0f, 1.0f, -2.0f, k % 2);
             m->SetLevel(0.3f, 0.4f, 0.1f, 0.1f);
-            m->SetImpulseSolo(0, (k / 5) % 2);
             m->SetImpulseCoeff(0, 0.5f, (k % 10) / 10.0f);
             (void)m->GetLevelInCourant();
             (void)m->GetCurrentTempo();
@@ -77,7 +76,6 @@ TEST(BrendleThreads, SettingsAndRoutingEditedWhileFramesRun) {
     minuterie.join();
     // The last word: the wheel on the cutoff in slot 5, at half amount.
     m->SetByPass(0);
-    m->SetImpulseSolo(0, 0);
     m->SetMolette(1.0f, -1);
     for (int i = 0; i < 12; ++i) m->SetConnectionModulation(5, 4, i, 0, 0.0f);
     m->SetConnectionModulation(5, 4, 0, 1, 0.0f);
