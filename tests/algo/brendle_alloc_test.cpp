@@ -1,6 +1,6 @@
 // The Dovrena engine's frame path allocates nothing: frames of every length on every
-// configuration, with the settings, the routing edits and the on/off switch applied
-// between them.
+// configuration, with the settings, the host's time, the routing edits, solo, freeze,
+// restart and the on/off switch applied between them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +24,16 @@ TEST(BrendleAllocation, FramePathAllocatesNothing) {
         a->SetLfoRate(1.0f, 0.5f, 120.0f, 1);
         a->SetEnvelopeTrigg(2);
         a->SetLfoTrigg(1);
+        a->SetTypeTempo(13);
+        a->SetMask(0, 4, 1);
+        for (int j = 0; j < 16; ++j) a->SetLocator(j, 1, j / 16.0f, (j + 0.5f) / 16.0f, 0.8f);
+        a->SetAttackReleaseLocator(2.0f, 5.0f);
+        a->SetTemps(250.0f, 375.0f, 1.0f, 1.0f, 0);
+        a->SetLevel(0.5f, 0.4f, 0.1f, 0.1f);
+        a->SetPanLevel(0.2f, 0.8f, 1.0f, 1.0f);
+        a->SetDryWet(0.5f);
+        a->SetFiltreFeedBack(1, 0);
+        a->SetImpulseCoeff(0, 0.5f, 0.5f);
         for (int f = 0; f < 6000; ++f) {
             const int n = 1 + f % 64;
             const int inputs = (f / 300) % 3;
@@ -34,6 +44,18 @@ TEST(BrendleAllocation, FramePathAllocatesNothing) {
             if (f == 3000) a->SetByPass(1);
             if (f == 3300) a->SetByPass(0);
             if (f == 4500) a->DemandeRestart();
+            if (f % 50 == 0) {
+                a->SetTempo(120.0, 0.0);
+                a->StartStop(f > 100 ? 1 : 0, 0.0);
+                a->CaleSurHote(f * 0.02, f == 150);
+            }
+            if (f == 2000) a->SetImpulseSolo(0, 1);
+            if (f == 2500) a->SetImpulseSolo(0, 0);
+            if (f == 4000) a->SetFreeze(1);
+            if (f == 5000) a->ManualStartStop(1, 0.0, 0);
+            if (f % 700 == 0) a->TapTempo();
+            (void)a->GetDebutBar();
+            (void)a->GetTempsCourant();
             a->Replace(inL.data(), inR.data(), outL.data(), outputs == 2 ? outR.data() : nullptr, n, inputs, outputs);
             (void)a->GetLevelInCourant();
         }
