@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Communs/Synthese/src/Lfo.h"
+#include "tests/support/refuse_alloc.h"
 
 namespace {
 
@@ -839,6 +840,27 @@ TEST(LfoSecond, WorkBuffersComeOnlyWithThePerSampleMode) {
     lfo.Init(kFs, tables.GetPtrTable(kTableSinus), kTrame, 1, 1);
     EXPECT_FALSE(lfo.TamponsTravail());
     EXPECT_EQ(lfo.TrameComplete(), 0);
+}
+
+TEST(LfoSecond, ShortOfMemoryThePerSampleModeStaysOff) {
+    CTablesStatiques tables;
+    for (int k = 0; k < 5; ++k) {
+        LfoCas l(tables, 1, CLfo::kSecondPlugin);
+        stEchangeAudio* somme = l.Sortie(CLfo::kSortieSomme);
+        l.lfo.LfoWave(1, 1, 0, 0, 0, 0);
+        // The k-th of the five buffers cannot be had: none is kept, one value per frame.
+        refuse_alloc::refuse(k);
+        l.lfo.SetTrameComplete(1);
+        refuse_alloc::refuse(-1);
+        EXPECT_EQ(l.lfo.TrameComplete(), 0) << k;
+        EXPECT_FALSE(l.lfo.TamponsTravail()) << k;
+        l.lfo.Traitement();
+        l.lfo.TraitementTrame(kTrame);
+        EXPECT_TRUE(std::isfinite(somme->buffer[0]));
+        // Memory back: the mode goes on.
+        l.lfo.SetTrameComplete(1);
+        EXPECT_EQ(l.lfo.TrameComplete(), 1) << k;
+    }
 }
 
 TEST(LfoSecond, TheFirstBuildHasItsBuffersAndNoPerSampleModeToSwitch) {

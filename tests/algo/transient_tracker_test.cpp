@@ -2,6 +2,7 @@
 // rendered clicks (levels, spacings, a quiet bed) and none on steady tones or noise,
 // the gated copy, the impulse envelope, the ports and the bad inputs it survives.
 #include "Communs/Synthese/src/TransientTracker.h"
+#include "tests/support/refuse_alloc.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,29 @@ TEST(TransientTracker, BadLengthsSamplesAndRatesLeaveItWorking) {
     CTransientTracker jamais;
     jamais.TraitementBuffer(frame.data(), nullptr);
     EXPECT_EQ(jamais.GetStructureEchangeSortie(1), nullptr);
+}
+
+TEST(TransientTracker, ShortOfMemoryItIsSilentAndANewInitRecovers) {
+    // Its eight buffers: four outputs, three work buffers, the silent one.
+    std::vector<float> frame(kTrame, 0.5f);
+    for (int k = 0; k < 8; ++k) {
+        CTransientTracker t;
+        refuse_alloc::refuse(k);
+        t.Init(kFs, kTrame);
+        refuse_alloc::refuse(-1);
+        EXPECT_EQ(t.GetStructureEchangeSortie(CTransientTracker::kSortieTrigger), nullptr) << k;
+        EXPECT_EQ(t.OnOff(), 0);
+        t.TraitementMonoSampleSize(frame.data(), kTrame);
+        t.Traitement();
+        t.ReInitTrigg();
+        t.Init(kFs, kTrame);
+        t.CalculParamImpulse(0.5f, 0.5f);
+        stEchangeAudio* trigger = t.GetStructureEchangeSortie(CTransientTracker::kSortieTrigger);
+        ASSERT_NE(trigger, nullptr) << k;
+        t.TraitementMonoSampleSize(frame.data(), kTrame);
+        EXPECT_EQ(trigger->buffer[0], 1.0f) << k;  // a start from silence is a hit
+        t.Fin();
+    }
 }
 
 TEST(TransientTracker, InstancesAreCounted) {

@@ -88,6 +88,10 @@ void CLfo::LiberationTampons() {
     pret_ = 0;
     sorties_.Fin();
     silentOutput_.Fin();
+    LibereTravail();
+}
+
+void CLfo::LibereTravail() {
     for (float** t : {&travailRampe_, &travailCarre_, &travailTriangle_, &travailSinus_, &travailAleat_}) {
         EchangeAudio::LiberationTrame(*t);
     }
@@ -192,9 +196,7 @@ void CLfo::SetTrameComplete(int on) {
     // Without an Init that holds every output, or short of memory: one value per frame.
     if (pret_ == 0) return;
     if (!AlloueTravail()) {
-        for (float** t : {&travailRampe_, &travailCarre_, &travailTriangle_, &travailSinus_, &travailAleat_}) {
-            EchangeAudio::LiberationTrame(*t);
-        }
+        LibereTravail();
         return;
     }
     perSampleMode_ = 1;

@@ -150,7 +150,9 @@ private:
     // from the frame's (coefTrame) when n is the frame length.
     float CoefPas(int n, float coefTrame, float ms) const;
     int Borne(int n) const { return n > frameLength_ ? frameLength_ : (n < 0 ? 0 : n); }
+    // The five work buffers, all or none.
     bool AlloueTravail();
+    void LibereTravail();
     void Remplit(int output, float value, int n);
     void Copie(int output, const float* values, int n);
     // The first of n values over the others.
