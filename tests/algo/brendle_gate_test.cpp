@@ -22,18 +22,13 @@ constexpr int kLatence = CAlgoBrendle::kLatence;
 // 10 ms (441 samples), no feedback, each line straight to its side; the filter open
 // (its glides settled over a second before the transport starts).
 void Programme(CAlgoBrendle& a) {
-    a.SetGainOut(1.0f);
-    a.SetDryWet(1.0f);
+    brendle_test::Humide(a);
     a.SetTypeTempo(13);
     a.SetTempo(120.0, 0.0);
     a.SetMask(0, 4, 1);
     a.SetMaskOnOff(1, 0);
     a.SetLocator(0, 1, 0.0f, 0.25f, 1.0f);
     a.SetAttackReleaseLocator(0.0f, 0.0f);
-    a.SetTemps(10.0f, 10.0f, 1.0f, 1.0f, 0);
-    a.SetLevel(0.0f, 0.0f, 0.0f, 0.0f);
-    a.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
-    a.SetFiltreDynamique(20000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 0);
 }
 
 // The gate opens over samples 0..22049 of every 88200-sample mask, for a minute of
@@ -221,12 +216,8 @@ namespace {
 TEST(BrendleGate, ARestartEmptiesTheLinesAtTheNextFrame) {
     Moteur m(false);
     CAlgoBrendle& a = *m;
-    a.SetGainOut(1.0f);
-    a.SetDryWet(1.0f);
-    a.SetTemps(100.0f, 100.0f, 1.0f, 1.0f, 0);
-    a.SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
+    brendle_test::Humide(a, 100.0f, 0.9f);
     a.SetMaskOnOff(0, 0);
-    a.SetFiltreDynamique(20000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 0);
     m.Rend(22050, kTrame);  // echoes of a sine in the lines
     const Rendu avant = m.Rend(
         4400, [](int) { return kTrame; }, 2, 2, [](int) { return 0.0f; });

@@ -186,12 +186,7 @@ TEST(BrendleRouting, TheLevelTakesItsSourceAsAFactorWithAnOffset) {
     for (const Cas c : {Cas{0.25f, 0.5, 1.0}, Cas{-0.25f, 0.75, 1.25}}) {
         Moteur m(false);
         CAlgoBrendle& a = *m;
-        a.SetGainOut(1.0f);
-        a.SetDryWet(1.0f);
-        a.SetTemps(10.0f, 10.0f, 1.0f, 1.0f, 0);
-        a.SetLevel(0.0f, 0.0f, 0.0f, 0.0f);
-        a.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
-        a.SetFiltreDynamique(20000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 0);
+        brendle_test::Humide(a);
         a.SetMaskOnOff(0, 0);
         a.SetLfoWave(0, 0, 0, 0, 1, 0);
         a.SetLfoRate(1.0f, 1.0f, 120.0f, 0);

@@ -92,6 +92,17 @@ private:
     int position_ = 0;
 };
 
+// The wet road alone at full gain: an echo after ms (10 ms: 441 samples) at the
+// feedback given, each line straight to its side, the filter open.
+inline void Humide(CAlgoBrendle& a, float ms = 10.0f, float feedback = 0.0f) {
+    a.SetGainOut(1.0f);
+    a.SetDryWet(1.0f);
+    a.SetTemps(ms, ms, 1.0f, 1.0f, 0);
+    a.SetLevel(feedback, feedback, 0.0f, 0.0f);
+    a.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+    a.SetFiltreDynamique(20000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 0);
+}
+
 inline double Ecart(const std::vector<float>& a, const std::vector<float>& b) {
     double e = a.size() == b.size() ? 0.0 : 1e30;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) e = std::fmax(e, std::fabs(a[i] - b[i]));
