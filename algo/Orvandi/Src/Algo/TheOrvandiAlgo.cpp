@@ -475,7 +475,9 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
     // light: the modules' states go where the whole frame would take them, and their
     // outputs hold what the control readers take (their first sample).
     const bool leger = trameMuette_ && (endormi_ || SansQueue());
-    for (auto& m : masque_) m.Traitement(L, leger);
+    // A mask's light frame fills every output as the whole frame does (its smoothing
+    // lanes within rounding): awake frames take it too.
+    for (auto& m : masque_) m.Traitement(L, true);
     // An LFO restarted at its mask's loop start, when the loop starts playing part-way
     // through (a start or a move of the transport inside the loop), goes where the
     // loop's start would have left it.
