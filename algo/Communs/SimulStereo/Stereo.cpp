@@ -46,6 +46,8 @@ void CStereo::CalculCoefficients() {
     coef200 = Coefficient(200.0f, trame);
     coef1 = Coefficient(1.0f, trame);
     coef300 = Coefficient(300.0f, 1.0f);
+    reste100Trame = std::pow(1.0 - static_cast<double>(coef100), frameLength);
+    reste300Trame = std::pow(1.0 - static_cast<double>(coef300), frameLength);
     coef60 = Coefficient(60.0f, trame);
     coef30 = Coefficient(30.0f, trame);
 }
@@ -496,25 +498,62 @@ void CStereo::FinTrame() {
     FinDiffusion();
 }
 
-void CStereo::Rejoint() {
-    if (initialised == 0) return;
+void CStereo::TrameMuette(float* const* inputs, int n, int micros) {
+    if (initialised == 0 || bypass != 0 || n < 1) return;
+    DebutTrame(inputs);
+    GlissePrises(inputs, n, micros);
+}
+
+void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
+    if (initialised == 0 || bypass != 0 || n < 1) return;
+    const double r100 = n == frameLength ? reste100Trame : std::pow(1.0 - static_cast<double>(coef100), n);
+    const double r300 = n == frameLength ? reste300Trame : std::pow(1.0 - static_cast<double>(coef300), n);
+    const double k100 = coef100, k300 = coef300, ng = normGain;
+    const float md = minDelay;
+    if (micros > kNbrMicros) micros = kNbrMicros;
     for (int i = 0; i < kNbrSources; ++i) {
-        pan[i] = panTarget[i];
-        sourceCurrent[i] = sourceTarget[i];
-        positionChanged[i] = 0;
-        resetSmoothing[i] = 1;
+        if (active[i] == 0 || inputs == nullptr || inputs[i] == nullptr) continue;
+        const bool reset = resetSmoothing[i] != 0;
+        resetSmoothing[i] = 0;
+        if (panMode[i] != 0) {
+            const float t = panTarget[i];
+            float p = pan[i];
+            if (Abs(t - p) >= kProche) p = static_cast<float>(t + (p - t) * r100);
+            if (Abs(t - p) < kProche) p = t;
+            pan[i] = p;
+            continue;
+        }
+        for (int m = 0; m < micros; ++m) {
+            const Reflexion* t = taps[m][i];
+            double* gains = tapGain[m][i];
+            double* delais = tapDelay[m][i];
+            for (int k = 0; k < tapCount[m][i]; ++k) {
+                const double G = ng * t[k].gain;
+                double g = gains[k];
+                if (G > 0.0) {
+                    const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+                    double d = delais[k];
+                    if (reset || TapCasse(g, d)) {
+                        g = G;
+                        d = D;
+                    } else {
+                        // As a Morceau's steps: a step too small to change the value ends the glide.
+                        if (g + (G - g) * k100 != g) g = G + (g - G) * r100;
+                        if (g + (G - g) * k100 == g) g = G;
+                        if (d + (D - d) * k300 != d) d = D + (d - D) * r300;
+                        if (d + (D - d) * k300 == d) d = D;
+                        if (d < 1e-20) d = 0.0;
+                    }
+                    gains[k] = g;
+                    delais[k] = d;
+                } else if (g > 0.0) {
+                    g = reset ? G : G + (g - G) * r100;
+                    FlushDenormalDouble(&g);
+                    gains[k] = g;
+                }
+            }
+        }
     }
-    for (int m = 0; m < kNbrMicros; ++m) {
-        micro[m][0] = micro[m][1];
-        microAngle[m][0] = microAngle[m][1];
-    }
-    soundSpeedCurrent = soundSpeedTarget;
-    levelACurrent = levelA;
-    levelBCurrent = levelB;
-    levelLastCurrent = levelLast;
-    CalculPosition();
-    moving = 0;
-    modified = 1;
 }
 
 void CStereo::TraiteStereoSource(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR) {

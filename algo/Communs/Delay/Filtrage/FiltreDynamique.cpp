@@ -435,6 +435,21 @@ bool CFiltreDynamique::DebutTrame(int n) {
     return true;
 }
 
+void CFiltreDynamique::TrameMuette(int n) {
+    trameEnCours_ = 0;
+    if (!Pret()) return;
+    if (n > 0) longueurTrame_ = n < longueurMax_ ? n : longueurMax_;
+    if (EffaceSiArrete()) return;
+    PasDeBloc();
+    level_ = levelCible_;
+    InitCalculEM3320();
+    // The level's per-sample glide, the frame's steps at once.
+    if (levelLisse_ + (level_ - levelLisse_) * k10_ != levelLisse_) {
+        levelLisse_ = level_ + (levelLisse_ - level_) * std::pow(1.0 - static_cast<double>(k10_), longueurTrame_);
+    }
+    GardeEtats();
+}
+
 void CFiltreDynamique::Morceau(const float* input, float gain, int debut, int len) {
     if (trameEnCours_ == 0 || debut < 0 || len <= 0 || debut >= longueurTrame_) return;
     if (len > longueurTrame_ - debut) len = longueurTrame_ - debut;

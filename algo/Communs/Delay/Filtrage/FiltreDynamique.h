@@ -80,6 +80,11 @@ public:
     // Morceau of two filters at once, side by side when they can (see TraitementBufferPaire).
     static void MorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
                              float gain, int debut, int len);
+    // A frame of n samples that nobody hears (its owner asleep): the drift, the cutoff's,
+    // resonance's, drive's and level's glides and the smoothed modulation go where
+    // DebutTrame and the frame's samples would take them; no coefficient and no sample
+    // is computed, and the loop's states stay as they are (silent).
+    void TrameMuette(int n);
     // Whether b's modulation inputs read a's output: b must then wait for a's
     // whole block, and the two cannot run side by side.
     bool LitSortieDe(const CFiltreDynamique& a) const;
