@@ -124,6 +124,7 @@ void CStereo::InitialisationCoefficients() {
     polarMode = 0;
     minDelay = 0.0f;
     normGain = 1.0f;
+    prisesAuRepos = 0;
     for (int i = 0; i < kNbrSources; ++i) {
         active[i] = 0;
         panMode[i] = 0;
@@ -205,6 +206,7 @@ void CStereo::ActivationSource(int source, int on) {
     if (!SourceValide(source)) return;
     const int avant = active[source];
     active[source] = on;
+    if (avant != on) prisesAuRepos = 0;
     // A source coming back may have missed room or sound-speed changes while it
     // was off: its taps are brought up to date, and the smoothing looks again.
     if (avant == 0 && on != 0 && initialised != 0) {
@@ -285,6 +287,7 @@ void CStereo::SetPositionMicro(float x0, float y0, float x1, float y1, float e) 
 void CStereo::SetPanPot(int mode, float p, int i) {
     if (!SourceValide(i)) return;
     panTarget[i] = p;
+    prisesAuRepos = 0;
     panMode[i] = mode;
     positionChanged[i] = 1;
 }
@@ -327,6 +330,7 @@ void CStereo::CalculPosition() {
         }
     }
     if (!unePlacee) return;
+    prisesAuRepos = 0;
     // Microphones and their angles.
     for (int m = 0; m < kNbrMicros; ++m) {
         GlisseCoord(&micro[m][0].x, &micro[m][0].y, micro[m][1].x, micro[m][1].y);
@@ -427,7 +431,10 @@ void CStereo::DebutTrame(float* const* inputs) {
     // and takes a new place at once.
     for (int i = 0; i < kNbrSources; ++i) {
         if (active[i] != 0 && inputs != nullptr && inputs[i] != nullptr) continue;
-        if (active[i] != 0) resetSmoothing[i] = 1;
+        if (active[i] != 0) {
+            resetSmoothing[i] = 1;
+            prisesAuRepos = 0;
+        }
         if (positionChanged[i] != 0) {
             positionChanged[i] = 0;
             pan[i] = panTarget[i];
@@ -462,6 +469,7 @@ void CStereo::Morceau(float* const* inputs, float* outL, float* outR, float* wor
         }
         return;
     }
+    prisesAuRepos = 0;
     // The right-hand side runs only with all three of its buffers.
     const bool droite = outR != nullptr && workR != nullptr && sendR != nullptr;
     float* wR = droite ? workR : nullptr;
@@ -505,12 +513,15 @@ void CStereo::TrameMuette(float* const* inputs, int n, int micros) {
 }
 
 void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
-    if (initialised == 0 || bypass != 0 || n < 1) return;
+    if (initialised == 0 || bypass != 0 || n < 1 || prisesAuRepos != 0) return;
     const double r100 = n == frameLength ? reste100Trame : std::pow(1.0 - static_cast<double>(coef100), n);
     const double r300 = n == frameLength ? reste300Trame : std::pow(1.0 - static_cast<double>(coef300), n);
     const double k100 = coef100, k300 = coef300, ng = normGain;
     const float md = minDelay;
     if (micros > kNbrMicros) micros = kNbrMicros;
+    // Whether a glide still moves: once none does, the next frames have nothing to step
+    // until a target moves (CalculPosition, a pan, a source switched, a tap restarted).
+    bool bouge = false;
     for (int i = 0; i < kNbrSources; ++i) {
         if (active[i] == 0 || inputs == nullptr || inputs[i] == nullptr) continue;
         const bool reset = resetSmoothing[i] != 0;
@@ -521,6 +532,7 @@ void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
             if (Abs(t - p) >= kProche) p = static_cast<float>(t + (p - t) * r100);
             if (Abs(t - p) < kProche) p = t;
             pan[i] = p;
+            bouge = bouge || p != t;
             continue;
         }
         for (int m = 0; m < micros; ++m) {
@@ -546,14 +558,17 @@ void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
                     }
                     gains[k] = g;
                     delais[k] = d;
+                    bouge = bouge || g != G || d != D;
                 } else if (g > 0.0) {
                     g = reset ? G : G + (g - G) * r100;
                     FlushDenormalDouble(&g);
                     gains[k] = g;
+                    bouge = bouge || g > 0.0;
                 }
             }
         }
     }
+    prisesAuRepos = bouge ? 0 : 1;
 }
 
 void CStereo::TraiteStereoSource(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR) {

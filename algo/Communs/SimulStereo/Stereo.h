@@ -301,6 +301,9 @@ private:
     double tapGain[kNbrMicros][kNbrSources][kMaxTaps] = {};
     double tapDelay[kNbrMicros][kNbrSources][kMaxTaps] = {};
     int resetSmoothing[kNbrSources] = {};
+    // No pan or tap glides (a GlissePrises found every one at its target, and no target
+    // has moved since): a sleeping frame has none to step.
+    int prisesAuRepos = 0;
     int positionChanged[kNbrSources] = {};
     float minDelay = 0.0f;
     float normGain = 1.0f;

@@ -144,6 +144,9 @@ void CFiltreDynamique::ChgtFreq(float sampleRate) {
     const double n = longueurTrame_;
     k2_ = static_cast<float>(1.0 - std::exp(-1.0 / (2.0 * spms)));
     k10_ = static_cast<float>(1.0 - std::exp(-1.0 / (10.0 * spms)));
+    longueurK2_ = longueurTrame_;
+    resteK2_ = std::pow(1.0 - static_cast<double>(k2_), longueurTrame_);
+    resteK10_ = std::pow(1.0 - static_cast<double>(k10_), longueurTrame_);
     K10_ = static_cast<float>(1.0 - std::exp(-n / (10.0 * spms)));
     K30_ = static_cast<float>(1.0 - std::exp(-n / (30.0 * spms)));
     poleDC_ = static_cast<float>(std::pow(10.0, -48.0 / static_cast<double>(sampleRate)));
@@ -276,8 +279,9 @@ const float* CFiltreDynamique::BufferModulation(int input) const {
 // ---------------------------------------------------------------------------
 // Modulation
 
-bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
+bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, bool leger) {
     const int n = longueurTrame_;
+    if (leger) return ModulationLegere(e, buffer, lisse);
     if (e.count <= 0) {
         *lisse = 0.0f;
         for (int i = 0; i < n; ++i) buffer[i] = 0.0f;
@@ -327,10 +331,52 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
     return parEchantillon;
 }
 
-bool CFiltreDynamique::TraitementModulation() {
-    const bool cutoff = Modulation(entrees_[1], modulation_[0], &lisseControle_[0]);
-    Modulation(entrees_[2], modulation_[1], &lisseControle_[1]);
-    Modulation(entrees_[3], modulation_[2], &lisseControle_[2]);
+bool CFiltreDynamique::ModulationLegere(stEntrees& e, float* buffer, float* lisse) const {
+    const int n = longueurTrame_;
+    double somme = 0.0;
+    double premier = 0.0;
+    bool controle = false;
+    bool parEchantillon = false;
+    for (int j = 0; j < e.count; ++j) {
+        const stEchangeAudio* source = e.slot[j].source;
+        if (source == nullptr || source->buffer == nullptr) continue;
+        const float amount = e.slot[j].amount;
+        if (source->mode == kModeControle) {
+            somme += static_cast<double>(source->buffer[0]) * amount;
+            controle = true;
+        } else {
+            // The first sample, summed in the order the whole frame's loop sums it.
+            premier = parEchantillon ? static_cast<float>(premier) + source->buffer[0] * amount
+                                     : static_cast<double>(source->buffer[0] * amount);
+            parEchantillon = true;
+        }
+    }
+    float l = *lisse;
+    if (controle) {
+        const float cible = static_cast<float>(somme);
+        FlushDenormalFloat(&l);
+        if (l + (cible - l) * k2_ != l) {
+            const float un = l + (cible - l) * k2_;
+            buffer[0] = parEchantillon ? static_cast<float>(premier) + un : un;
+            const double reste = n == longueurK2_ ? resteK2_ : std::pow(1.0 - static_cast<double>(k2_), n);
+            l = static_cast<float>(cible + (static_cast<double>(l) - cible) * reste);
+        } else {
+            buffer[0] = parEchantillon ? static_cast<float>(premier) + l : l;
+        }
+        EtatSain::Recale(&l, cible);
+        FlushDenormalFloat(&l);
+    } else {
+        l = static_cast<float>(somme);
+        buffer[0] = parEchantillon ? static_cast<float>(premier) : 0.0f;
+    }
+    *lisse = l;
+    return parEchantillon;
+}
+
+bool CFiltreDynamique::TraitementModulation(bool leger) {
+    const bool cutoff = Modulation(entrees_[1], modulation_[0], &lisseControle_[0], leger);
+    Modulation(entrees_[2], modulation_[1], &lisseControle_[1], leger);
+    Modulation(entrees_[3], modulation_[2], &lisseControle_[2], leger);
     cutoffParEchantillon_ = cutoff ? 1 : 0;
     return cutoff;
 }
@@ -354,7 +400,7 @@ void CFiltreDynamique::RafraichitChemin12dB() {
     for (double& e : etat12dB_) e = 0.0;
 }
 
-void CFiltreDynamique::PasDeBloc() {
+void CFiltreDynamique::PasDeBloc(bool leger) {
     // Slow chaotic drift of the cutoff: the logistic map, averaged over ~500000 blocks.
     chaos_ = 4.0 * mu_ * chaos_ * (1.0 - chaos_);
     if (chaos_ < 1e-16) chaos_ = 1e-16;
@@ -368,7 +414,7 @@ void CFiltreDynamique::PasDeBloc() {
     EtatSain::Recale(&cutoff_, cutoff);
     FlushDenormalFloat(&resonance_);
     FlushDenormalFloat(&cutoff_);
-    TraitementModulation();
+    TraitementModulation(leger);
     // Mode and quality hold for the whole block, whatever the settings thread does.
     modeBloc_ = mode_;
     qualiteBloc_ = qualite_;
@@ -440,14 +486,19 @@ void CFiltreDynamique::TrameMuette(int n) {
     if (!Pret()) return;
     if (n > 0) longueurTrame_ = n < longueurMax_ ? n : longueurMax_;
     if (EffaceSiArrete()) return;
-    PasDeBloc();
+    // The modulation's smoothed sums and first samples (what the drive reads) only.
+    PasDeBloc(true);
     level_ = levelCible_;
-    InitCalculEM3320();
+    if (modeBloc_ >= CEM3320::kPremierMode && modeBloc_ < CEM3320::kPremierMode + CEM3320::kNbrModes) GlisseDrive();
     // The level's per-sample glide, the frame's steps at once.
     if (levelLisse_ + (level_ - levelLisse_) * k10_ != levelLisse_) {
-        levelLisse_ = level_ + (levelLisse_ - level_) * std::pow(1.0 - static_cast<double>(k10_), longueurTrame_);
+        const double reste =
+            longueurTrame_ == longueurK2_ ? resteK10_ : std::pow(1.0 - static_cast<double>(k10_), longueurTrame_);
+        levelLisse_ = level_ + (levelLisse_ - level_) * reste;
     }
-    GardeEtats();
+    // The loop's states have not moved: only the two glides are looked at.
+    EtatSain::Recale<double>(&levelLisse_, level_);
+    EtatSain::Recale<double>(&driveLisse_, driveCible_);
 }
 
 void CFiltreDynamique::Morceau(const float* input, float gain, int debut, int len) {

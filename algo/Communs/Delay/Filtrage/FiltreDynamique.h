@@ -178,8 +178,11 @@ private:
     };
 
     stEntrees* Entree(int input);
-    bool Modulation(stEntrees& e, float* buffer, float* lisse);
-    bool TraitementModulation();
+    // leger: the smoothed sum's state and the buffer's first sample only (a frame nobody
+    // hears: ModulationLegere).
+    bool Modulation(stEntrees& e, float* buffer, float* lisse, bool leger = false);
+    bool ModulationLegere(stEntrees& e, float* buffer, float* lisse) const;
+    bool TraitementModulation(bool leger = false);
     bool Pret() const;
     float BloqueurDC(double s);
     // One step of the DC blocker whose state is etat (the filter's own, or a loop's copy).
@@ -191,7 +194,7 @@ private:
                                    float gain, int debut, int len);
     void TraitementFiltre();
     void FinFiltre();
-    void PasDeBloc();
+    void PasDeBloc(bool leger = false);
     void ChienDeGarde();
     void GardeEtats();
     void EffaceEtats();
@@ -202,6 +205,8 @@ private:
     void CalculCoeffFiltreDrive();
     double Drive(double s);
     void InitCalculEM3320();
+    // The drive's target from the setting and input 4, and its glide's step of a frame.
+    void GlisseDrive();
     void CalculFiltreCEM3320();
     // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1.
     void PreparationCEM3320();
@@ -250,6 +255,9 @@ private:
     stSortieEchange silence_;
     // Smoothing.
     float k2_ = 0.0f, k10_ = 0.0f, K10_ = 0.0f, K30_ = 0.0f;
+    // (1 - k2) and (1 - k10) to the frame's length (longueurK2_): a frame of those glides at once.
+    int longueurK2_ = 0;
+    double resteK2_ = 1.0, resteK10_ = 1.0;
     // Flags.
     int actif_ = 0;
     int enUsage_ = 0;
