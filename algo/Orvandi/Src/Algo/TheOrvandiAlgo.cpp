@@ -578,7 +578,7 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
         const double p = masque_[l].Placement();
         if (typeTriggLfo_[l] == 1 && p >= 0.0) lfo_[l].LfoPlace(p / fs_);
     }
-    for (auto& e : enveloppe_) e.TraitementTrame(L);
+    for (auto& e : enveloppe_) e.TraitementTrame(L, leger);
     for (auto& l : lfo_) l.TraitementTrame(L, leger);
     TraitModulation();
     for (auto& m : masque_) m.ReInitTrigg();
