@@ -535,9 +535,10 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
 
 float CFiltreDynamique::CalculFiltreCEM3320_Ech(float x, int i) {
     float y = 0.0f;
+    const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
     ParJeu(boucleLarge_, [&]<bool kFma>(std::bool_constant<kFma>) {
         ParMode(modeBloc_, qualiteBloc_,
-                [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch, kFma>(x, i, nullptr); });
+                [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch, kFma>(x, i, fixes); });
     });
     return y;
 }

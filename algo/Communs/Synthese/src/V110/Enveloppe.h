@@ -99,13 +99,15 @@ public:
     void NoteOn();
     void NoteOff();
 
-    // One frame of n samples (at most the frame length); answers the stage. Light (a frame
-    // nobody hears, whose outputs are read at their first sample only): the first sample is
-    // computed as ever, and where the rest of the frame holds no change of stage (a count
-    // that does not run out, followers that do not reach the stage's bound) the followers
-    // take its steps at once (within rounding), the outputs holding their first sample;
-    // elsewhere every sample is computed.
+    // One frame of n samples (at most the frame length); answers the stage. The
+    // stages move on by n samples: a host block's last part, shorter than a frame,
+    // takes only its own time. Light (a frame nobody hears, whose outputs are read at
+    // their first sample only): the first sample is computed as ever, and where the rest
+    // of the frame holds no change of stage (a count that does not run out, followers that
+    // do not reach the stage's bound) the followers take its steps at once (within
+    // rounding), the outputs holding their first sample; elsewhere every sample is computed.
     int TraitementTrame(int samples, bool leger = false);
+    int Traitement(int samples) { return TraitementTrame(samples); }
     int Traitement() { return TraitementTrame(frameLength_); }
     void TraitementEnveloppe(int samples, bool leger = false);
     void TraitementSortieEnveloppe(int samples, bool leger = false);
