@@ -57,13 +57,8 @@ Stereo Entree(const Signal& s, int avant, int pause, float murmure) {
 
 Stereo Rend(const PresetUsine& p, const Stereo& entree) {
     Stereo out;
-    hostLog().reset();
-    HostedInstance fx(pluginMain(), 512);
-    if (!fx.get() || !ChargePreset(fx.get(), p)) {
+    if (!RendPreset(pluginMain(), p, entree.l, entree.r, out.l, out.r, kTempo))
         ADD_FAILURE() << p.nom() << ": not loaded";
-        return out;
-    }
-    JoueStereo(fx.get(), hostLog().time, entree.l, entree.r, out.l, out.r, kTempo);
     return out;
 }
 

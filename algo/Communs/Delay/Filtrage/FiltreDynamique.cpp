@@ -284,10 +284,12 @@ const float* CFiltreDynamique::BufferModulation(int input) const {
 
 bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, bool leger) {
     const int n = longueurTrame_;
-    if (leger) return ModulationLegere(e, buffer, lisse);
+    // Light (a frame nobody hears): the buffer's first sample only, what such a frame reads,
+    // and the smoothing's state where the whole frame takes it.
+    const int m = leger ? 1 : n;
     if (e.count <= 0) {
         *lisse = 0.0f;
-        for (int i = 0; i < n; ++i) buffer[i] = 0.0f;
+        for (int i = 0; i < m; ++i) buffer[i] = 0.0f;
         return false;
     }
     double somme = 0.0;
@@ -301,10 +303,10 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, boo
             somme += static_cast<double>(source->buffer[0]) * amount;
             controle = true;
         } else if (!parEchantillon) {
-            for (int i = 0; i < n; ++i) buffer[i] = source->buffer[i] * amount;
+            for (int i = 0; i < m; ++i) buffer[i] = source->buffer[i] * amount;
             parEchantillon = true;
         } else {
-            for (int i = 0; i < n; ++i) buffer[i] += source->buffer[i] * amount;
+            for (int i = 0; i < m; ++i) buffer[i] += source->buffer[i] * amount;
         }
     }
     if (controle) {
@@ -315,7 +317,12 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, boo
         // or the step is below its rounding) no later step will: the block holds
         // that value, without the sample-by-sample recursion.
         if (l + (cible - l) * k2_ == l) {
-            for (int i = 0; i < n; ++i) buffer[i] = parEchantillon ? buffer[i] + l : l;
+            for (int i = 0; i < m; ++i) buffer[i] = parEchantillon ? buffer[i] + l : l;
+        } else if (leger) {
+            const float un = l + (cible - l) * k2_;
+            buffer[0] = parEchantillon ? buffer[0] + un : un;
+            const double reste = n == longueurK2_ ? resteK2_ : std::pow(1.0 - static_cast<double>(k2_), n);
+            l = static_cast<float>(cible + (static_cast<double>(l) - cible) * reste);
         } else {
             for (int i = 0; i < n; ++i) {
                 l += (cible - l) * k2_;
@@ -328,51 +335,9 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, boo
     } else {
         *lisse = static_cast<float>(somme);
         if (!parEchantillon) {
-            for (int i = 0; i < n; ++i) buffer[i] = 0.0f;
+            for (int i = 0; i < m; ++i) buffer[i] = 0.0f;
         }
     }
-    return parEchantillon;
-}
-
-bool CFiltreDynamique::ModulationLegere(stEntrees& e, float* buffer, float* lisse) const {
-    const int n = longueurTrame_;
-    double somme = 0.0;
-    double premier = 0.0;
-    bool controle = false;
-    bool parEchantillon = false;
-    for (int j = 0; j < e.count; ++j) {
-        const stEchangeAudio* source = e.slot[j].source;
-        if (source == nullptr || source->buffer == nullptr) continue;
-        const float amount = e.slot[j].amount;
-        if (source->mode == kModeControle) {
-            somme += static_cast<double>(source->buffer[0]) * amount;
-            controle = true;
-        } else {
-            // The first sample, summed in the order the whole frame's loop sums it.
-            premier = parEchantillon ? static_cast<float>(premier) + source->buffer[0] * amount
-                                     : static_cast<double>(source->buffer[0] * amount);
-            parEchantillon = true;
-        }
-    }
-    float l = *lisse;
-    if (controle) {
-        const float cible = static_cast<float>(somme);
-        FlushDenormalFloat(&l);
-        if (l + (cible - l) * k2_ != l) {
-            const float un = l + (cible - l) * k2_;
-            buffer[0] = parEchantillon ? static_cast<float>(premier) + un : un;
-            const double reste = n == longueurK2_ ? resteK2_ : std::pow(1.0 - static_cast<double>(k2_), n);
-            l = static_cast<float>(cible + (static_cast<double>(l) - cible) * reste);
-        } else {
-            buffer[0] = parEchantillon ? static_cast<float>(premier) + l : l;
-        }
-        EtatSain::Recale(&l, cible);
-        FlushDenormalFloat(&l);
-    } else {
-        l = static_cast<float>(somme);
-        buffer[0] = parEchantillon ? static_cast<float>(premier) : 0.0f;
-    }
-    *lisse = l;
     return parEchantillon;
 }
 
