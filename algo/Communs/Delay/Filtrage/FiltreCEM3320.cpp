@@ -122,11 +122,7 @@ double CFiltreDynamique::Drive(double s) {
 
 void CFiltreDynamique::InitCalculEM3320() {
     if (modeBloc_ < kPremierMode || modeBloc_ >= kPremierMode + kNbrModes) return;
-    // Drive: the setting, moved by input 4 and then held within [0.1, 10].
-    const float m4 = modulation_[2][0];
-    float t = driveReglage_;
-    if (m4 != 0.0f) t = static_cast<float>(Borne(driveReglage_ + 10.0 * m4, 0.1, 10.0));
-    driveCible_ = t;
+    GlisseDrive();
     // Resonance: the last hundredth below 4 is stretched so that a setting of 4
     // reaches 4.14, past the loop's oscillation threshold.
     const float m3 = modulation_[1][0];
@@ -142,10 +138,18 @@ void CFiltreDynamique::InitCalculEM3320() {
         }
         bruitQuartique_ = 5e-5 * c * c * c * c * kModes[modeBloc_ - kPremierMode].facteurBruit;
     }
-    driveLisse_ += (driveCible_ - driveLisse_) * K10_;
     invAtanDrive_ = 1.0 / lookup_table_Curtis_Borne14_1(driveLisse_);
     invAtan01_ = 1.0 / lookup_table_Curtis_Borne14_1(0.1);
     resonanceEffective_ = c;
+}
+
+void CFiltreDynamique::GlisseDrive() {
+    // Drive: the setting, moved by input 4 and then held within [0.1, 10].
+    const float m4 = modulation_[2][0];
+    float t = driveReglage_;
+    if (m4 != 0.0f) t = static_cast<float>(Borne(driveReglage_ + 10.0 * m4, 0.1, 10.0));
+    driveCible_ = t;
+    driveLisse_ += (driveCible_ - driveLisse_) * K10_;
 }
 
 // Resonance noise, added to the input of a fed-back loop. It carries no trace of the
