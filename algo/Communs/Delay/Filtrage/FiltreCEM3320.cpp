@@ -290,6 +290,13 @@ Double2 Bornes20(Double2 x) {
     return x >= bas ? r : bas;
 }
 
+// Whether any lane of a differs from b's.
+bool Differe(double a, double b) { return a != b; }
+bool Differe(Double2 a, Double2 b) {
+    const auto d = a != b;
+    return (d[0] | d[1]) != 0;
+}
+
 // What the loop's sub-samples read and write, for one filter (double) or two
 // (Double2).
 template <class T, int kSurEch, bool kFma>
@@ -298,12 +305,14 @@ struct stChaine {
     T b0, b1, b2, a1, a2, C, e0, e1k, e2k;             // coefficients
     T bC, bbC, positionC, position;
     T entreeL[kSurEch], entreeBL[kSurEch], prises[kSurEch];
+    T aPrec, vA, y1A, y2A, kv, ky1, ky2;  // v1, y11, y21 in parts (stEtatBoucle), 8x
 
     // f over the loop state of every object given (chains or filter states).
     template <class F, class... E>
     static void ParEtat(F&& f, E&... e) {
         f(e.v1...), f(e.v2...), f(e.y11...), f(e.y12...), f(e.y21...), f(e.y22...);
         f(e.ein1...), f(e.ein2...), f(e.e1...), f(e.e2...);
+        f(e.aPrec...), f(e.vA...), f(e.y1A...), f(e.y2A...), f(e.kv...), f(e.ky1...), f(e.ky2...);
     }
     // f over one sample's coefficients and inputs of every chain given.
     template <class F, class... E>
@@ -322,27 +331,66 @@ struct stChaine {
 
     // The first lookup position of a sample, from the second section's output.
     void Position() { position = Mad<kFma>(T{} + kAtanEchelle, y21, T{} + kAtanCentre); }
-    // Bounds that keep the loop finite.
+    // The last sub-sample's parts as the loop state alone gives them, no part in a:
+    // where a bound has moved a state, and after every sample at 2x (which keeps no
+    // parts), so that they hold when the rate changes.
+    void Parts() {
+        vA = v1, y1A = y11, y2A = y21;
+        aPrec = kv = ky1 = ky2 = T{};
+    }
+    // Bounds that keep the loop finite; a state they move takes the parts with it.
     void Bornes() {
-        y11 = Bornes20(y11);
+        const T y11b = Bornes20(y11), y21b = Bornes20(y21);
+        if (Differe(y11b, y11) || Differe(y21b, y21)) {
+            y11 = y11b;
+            y21 = y21b;
+            Parts();
+        }
         y12 = Bornes20(y12);
-        y21 = Bornes20(y21);
         y22 = Bornes20(y22);
+        if constexpr (kSurEch != 8) Parts();
     }
 
     // Sub-sample j through the loop.
+    //
+    // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a, and
+    // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2): the feedback a
+    // enters y1 as - bC a and y2 as - bbC a; p1 and q are the rest.
+    //
+    // At 8x the next lookup position is centre + echelle y2, and the serial path from
+    // one lookup to the next is what limits the loop: p1 and q are summed from the
+    // parts of the last sub-sample's states (vA, y1A, y2A), ready long before, and
+    // that sub-sample's feedback aPrec comes in as one term at the end (kp aPrec,
+    // kq aPrec), so that from a lookup to the next position there is one
+    // multiply-add. At 2x the feedback comes from two sub-samples back, and the sums
+    // are taken from the states as they stand.
     template <int kMode>
     [[gnu::always_inline]] void SousEch(int j, const double* table, const double* segments) {
         constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
-        // At 2x the feedback comes from two sub-samples back.
         const T echelle = T{} + kAtanEchelle;
         const T centre = T{} + kAtanCentre;
         const auto r = AtanLignes(kSurEch == 8 ? position : Mad<kFma>(echelle, y22, centre), table, segments);
         const T a = Mad<kFma>(r.pente, r.p, r.c);
         const T v = Nmad<kFma>(C, a, entreeL[j]);
-        // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
-        const T p1 = Nmad<kFma>(a1, y11, Mad<kFma>(b1, v1, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+        T p1, q;
+        if constexpr (kSurEch == 8) {
+            const T p1A = Nmad<kFma>(a1, y1A, Mad<kFma>(b1, vA, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+            const T qA = Nmad<kFma>(a1, y2A, Mad<kFma>(b0, p1A, Mad<kFma>(b1, y1A, Nmad<kFma>(a2, y22, b2 * y12))));
+            const T kp = Nmad<kFma>(b1, kv, a1 * ky1);
+            const T kq = Mad<kFma>(b0, kp, Nmad<kFma>(b1, ky1, a1 * ky2));
+            p1 = Mad<kFma>(kp, aPrec, p1A);
+            q = Mad<kFma>(kq, aPrec, qA);
+            position = Nmad<kFma>(positionC, a, Mad<kFma>(echelle, q, centre));
+            vA = entreeL[j], kv = C;
+            y1A = p1, ky1 = bC;
+            y2A = q, ky2 = bbC;
+            aPrec = a;
+        } else {
+            p1 = Nmad<kFma>(a1, y11, Mad<kFma>(b1, v1, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+            q = Nmad<kFma>(a1, y21, Mad<kFma>(b0, p1, Mad<kFma>(b1, y11, Nmad<kFma>(a2, y22, b2 * y12))));
+        }
         const T y1 = Nmad<kFma>(bC, a, p1);
+        const T y2 = Nmad<kFma>(bbC, a, q);
         T e{};
         if constexpr (M.extra != Section::Aucune) {
             const T in = M.extra == Section::SurEntreeBoucle ? v : y1;
@@ -351,12 +399,6 @@ struct stChaine {
             ein1 = in;
             e2 = e1;
             e1 = e;
-        }
-        // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
-        const T q = Nmad<kFma>(a1, y21, Mad<kFma>(b0, p1, Mad<kFma>(b1, y11, Nmad<kFma>(a2, y22, b2 * y12))));
-        const T y2 = Nmad<kFma>(bbC, a, q);
-        if constexpr (kSurEch == 8) {
-            position = Nmad<kFma>(positionC * r.pente, r.p, Nmad<kFma>(positionC, r.c, Mad<kFma>(echelle, q, centre)));
         }
         prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
         v2 = v1;

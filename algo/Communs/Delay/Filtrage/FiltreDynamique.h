@@ -166,6 +166,9 @@ private:
         double ein1, ein2;  // extra section input
         double e1, e2;      // extra section output
         double x1, x2;      // upsampler history
+        // At 8x, v1, y11 and y21 in two parts: vA - kv aPrec, y1A - ky1 aPrec, y2A -
+        // ky2 aPrec, aPrec the last sub-sample's feedback (the loop's serial path).
+        double aPrec, vA, y1A, y2A, kv, ky1, ky2;
     };
     struct stEtatDrive {
         double bpIn1, bpIn2, bpOut1, bpOut2;
