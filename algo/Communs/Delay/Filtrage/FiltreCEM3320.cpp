@@ -219,14 +219,27 @@ struct stAtanLigne2 {
     return AtanLigne(p, t, s);
 }
 
-// The feedback lookup of both lanes, each as AtanLigne gives it.
+// Whether both lanes' positions are inside the table: one comparison of the pair
+// and one branch, where lane by lane there are four.
+[[gnu::always_inline]] inline bool DansLaTable(Double2 p) {
+    const auto dedans = (p >= 0.0) & (p < kAtanDernier);
+#if defined(__SSE2__)
+    return __builtin_ia32_movmskpd(reinterpret_cast<Double2>(dedans)) == 3;
+#else
+    return dedans[0] != 0 && dedans[1] != 0;
+#endif
+}
+
+// The feedback lookup of both lanes, each as AtanLigne gives it: each lane's line
+// (c, pente) in one load, the two lines crossed into the lanes.
 [[gnu::always_inline]] inline stAtanLigne2 AtanLignes(Double2 p, const double* t, const double* s) {
-    if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
+    if (DansLaTable(p)) [[likely]] {
         const long i0 = static_cast<long>(p[0]);
         const long i1 = static_cast<long>(p[1]);
-        const Double2 c = {s[2 * i0], s[2 * i1]};
-        const Double2 pente = {s[2 * i0 + 1], s[2 * i1 + 1]};
-        return {c, pente, p};
+        Double2 l0, l1;
+        std::memcpy(&l0, s + 2 * i0, sizeof l0);
+        std::memcpy(&l1, s + 2 * i1, sizeof l1);
+        return {__builtin_shufflevector(l0, l1, 0, 2), __builtin_shufflevector(l0, l1, 1, 3), p};
     }
     const stAtanLigne g = AtanLigne(p[0], t, s);
     const stAtanLigne d = AtanLigne(p[1], t, s);
@@ -264,21 +277,6 @@ template <bool kFma, class T>
 [[gnu::always_inline]] inline T Nmad(T a, T b, T c) {
     return Mad<kFma>(-a, b, c);
 }
-
-// The arctangent lookup of both lanes, each AtanTable's value.
-[[gnu::always_inline]] inline Double2 AtanTables(Double2 x, const double* t) {
-    const Double2 p = kAtanCentre + x * kAtanEchelle;
-    if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
-        const long i0 = static_cast<long>(p[0]);
-        const long i1 = static_cast<long>(p[1]);
-        const Double2 t0 = {t[i0], t[i1]};
-        const Double2 t1 = {t[i0 + 1], t[i1 + 1]};
-        const Double2 base = {static_cast<double>(i0), static_cast<double>(i1)};
-        return t0 + (p - base) * (t1 - t0);
-    }
-    return Double2{AtanPosition(p[0], t), AtanPosition(p[1], t)};
-}
-[[gnu::always_inline]] inline double AtanTables(double x, const double* t) { return AtanTable(x, t); }
 
 double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
 
@@ -322,10 +320,16 @@ struct stChaine {
         for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
     }
 
-    // The soft clip of the taps, summed in order, outside the serial loop.
-    T SommePrises(const double* table) const {
+    // The soft clip of the taps, summed in order, outside the serial loop: the
+    // arctangent of 0.1 times each, from the table's intervals as lines, as the
+    // feedback takes it (no conversion of the index back to a double).
+    T SommePrises(const double* table, const double* segments) const {
         T somme{};
-        for (int j = 0; j < kSurEch; ++j) somme += AtanTables(0.1 * prises[j], table);
+        for (int j = 0; j < kSurEch; ++j) {
+            const auto r =
+                AtanLignes(Mad<kFma>(T{} + kAtanEchelle, 0.1 * prises[j], T{} + kAtanCentre), table, segments);
+            somme += Mad<kFma>(r.pente, r.p, r.c);
+        }
         return somme;
     }
 
@@ -489,7 +493,7 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
     p.Charge();
 #pragma GCC unroll 8
     for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_, segmentsAtan_);
-    const float y = p.Fin(p.c.SommePrises(tableAtan_));
+    const float y = p.Fin(p.c.SommePrises(tableAtan_, segmentsAtan_));
     p.Range();
     return y;
 }
@@ -556,7 +560,7 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
                 c.Position();
 #pragma GCC unroll 8
                 for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
-                const Double2 somme = c.SommePrises(a.tableAtan_);
+                const Double2 somme = c.SommePrises(a.tableAtan_, a.segmentsAtan_);
                 c.Bornes();
                 bufA[i] = pa.Fin(somme[0]);
                 bufB[i] = pb.Fin(somme[1]);
