@@ -115,24 +115,6 @@ void CFiltreDynamique::CalculCoeffFiltreDrive() {
     drive_.r2 = drive_.r0;
 }
 
-// The band around 504 Hz is saturated by the drive, the rest only gently.
-double CFiltreDynamique::Drive(double s) {
-    stEtatDrive& h = etatDrive_;
-    const stCoeffDrive& k = drive_;
-    const double bp = k.b0 * s + k.b2 * h.bpIn2 - k.a1 * h.bpOut1 - k.a2 * h.bpOut2;
-    h.bpIn2 = h.bpIn1;
-    h.bpIn1 = s;
-    h.bpOut2 = h.bpOut1;
-    h.bpOut1 = bp;
-    const double br = k.r0 * s + k.r1 * h.brIn1 + k.r2 * h.brIn2 - k.a1 * h.brOut1 - k.a2 * h.brOut2;
-    h.brIn2 = h.brIn1;
-    h.brIn1 = s;
-    h.brOut2 = h.brOut1;
-    h.brOut1 = br;
-    return lookup_table_Curtis_Borne14_1(bp * driveLisse_) * invAtanDrive_ +
-           lookup_table_Curtis_Borne14_1(0.1 * br) * invAtan01_;
-}
-
 void CFiltreDynamique::InitCalculEM3320() {
     if (modeBloc_ < kPremierMode || modeBloc_ >= kPremierMode + kNbrModes) return;
     // Drive: the setting, moved by input 4 and then held within [0.1, 10].
@@ -414,6 +396,46 @@ struct stChaine {
     }
 };
 
+// The drive split's step (CFiltreDynamique::Drive) for one filter (double) or two
+// (Double2, the pair's lanes), its states, coefficients and the frame's values in
+// locals; the arctangents from the table's intervals as lines.
+template <class T, bool kFma>
+struct stDriveVoies {
+    T bpIn1, bpIn2, bpOut1, bpOut2, brIn1, brIn2, brOut1, brOut2;  // states, as stEtatDrive
+    T a1, a2, b0, b2, r0, r1, r2;                                  // coefficients, as stCoeffDrive
+    T lisse, invAtanDrive, invAtan01;
+
+    static T Atan(T x, const double* t, const double* s) {
+        const auto r = AtanLignes(Mad<kFma>(T{} + kAtanEchelle, x, T{} + kAtanCentre), t, s);
+        return Mad<kFma>(r.pente, r.p, r.c);
+    }
+    [[gnu::always_inline]] T Pas(T s, const double* t, const double* seg) {
+        const T bp = Nmad<kFma>(a2, bpOut2, Nmad<kFma>(a1, bpOut1, Mad<kFma>(b2, bpIn2, b0 * s)));
+        bpIn2 = bpIn1;
+        bpIn1 = s;
+        bpOut2 = bpOut1;
+        bpOut1 = bp;
+        const T br = Nmad<kFma>(a2, brOut2, Nmad<kFma>(a1, brOut1, Mad<kFma>(r2, brIn2, Mad<kFma>(r1, brIn1, r0 * s))));
+        brIn2 = brIn1;
+        brIn1 = s;
+        brOut2 = brOut1;
+        brOut1 = br;
+        return Mad<kFma>(Atan(bp * lisse, t, seg), invAtanDrive, Atan(0.1 * br, t, seg) * invAtan01);
+    }
+};
+
+// f over the drive states (or coefficients) of v and of every filter's given.
+template <class F, class V, class... E>
+void ParEtatDrive(F&& f, V& v, E&... e) {
+    f(v.bpIn1, e.bpIn1...), f(v.bpIn2, e.bpIn2...), f(v.bpOut1, e.bpOut1...), f(v.bpOut2, e.bpOut2...);
+    f(v.brIn1, e.brIn1...), f(v.brIn2, e.brIn2...), f(v.brOut1, e.brOut1...), f(v.brOut2, e.brOut2...);
+}
+template <class F, class V, class... K>
+void ParCoeffDrive(F&& f, V& v, const K&... k) {
+    f(v.a1, k.a1...), f(v.a2, k.a2...), f(v.b0, k.b0...), f(v.b2, k.b2...);
+    f(v.r0, k.r0...), f(v.r1, k.r1...), f(v.r2, k.r2...);
+}
+
 }  // namespace
 
 template <int kMode, int kSurEch, bool kFma>
@@ -422,12 +444,15 @@ struct CFiltreDynamique::stPas {
 
     CFiltreDynamique& f;
     double x;
+    double L;  // input gain of the sample
     stChaine<double, kSurEch, kFma> c;
 
     // 1-5 and the sub-samples' inputs.
-    [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
+    // With driveDehors, the drive before the loop and the sub-samples' inputs are the
+    // caller's (the pair runs the drive in its lanes): x, then Entrees().
+    [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc,
+                                 bool driveDehors = false)
         : f(filtre), x(entree) {
-        constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
         // Noise, modulated cutoff and this sample's coefficients.
         f.bruit_ = 4.0 * f.facteurBruit_ * f.bruit_ * (1.0 - f.bruit_);
         const double m = f.modulation_[0][i];
@@ -438,18 +463,9 @@ struct CFiltreDynamique::stPas {
         } else {
             f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
         }
-        // Level and drive before the loop.
+        // Level.
         f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
-        if (f.driveAvant_ != 0) x = f.Drive(x);
-        // The sub-samples and their input-gain products first, in a loop
-        // without dependencies between its steps.
-        const stEtatBoucle& s = f.boucle_;
-        const double bL = k.b0 * k.L;
-        for (int j = 0; j < kSurEch; ++j) {
-            const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
-            c.entreeL[j] = k.L * u;
-            c.entreeBL[j] = bL * u;
-        }
+        L = k.L;
         c.b0 = k.b0, c.b1 = k.b1, c.b2 = k.b2, c.a1 = k.a1, c.a2 = k.a2, c.C = k.C;
         c.e0 = k.e0, c.e1k = k.e1, c.e2k = k.e2;
         // The feedback's arctangent a enters both sections through b0: with its
@@ -460,6 +476,34 @@ struct CFiltreDynamique::stPas {
         c.bC = k.b0 * k.C;
         c.bbC = k.b0 * c.bC;
         c.positionC = kAtanEchelle * c.bbC;
+        // Drive before the loop, and the sub-samples' inputs.
+        if (driveDehors) return;
+        if (f.driveAvant_ != 0) x = Drive(x);
+        Entrees();
+    }
+
+    // The band around 504 Hz is saturated by the drive, the rest only gently.
+    [[gnu::always_inline]] double Drive(double s) {
+        stDriveVoies<double, kFma> d;
+        ParEtatDrive([](double& v, const double& e) { v = e; }, d, f.etatDrive_);
+        ParCoeffDrive([](double& v, const double& e) { v = e; }, d, f.drive_);
+        d.lisse = f.driveLisse_, d.invAtanDrive = f.invAtanDrive_, d.invAtan01 = f.invAtan01_;
+        const double y = d.Pas(s, f.tableAtan_, f.segmentsAtan_);
+        ParEtatDrive([](const double& v, double& e) { e = v; }, d, f.etatDrive_);
+        return y;
+    }
+
+    // The sub-samples and their input-gain products, in a loop without
+    // dependencies between its steps.
+    [[gnu::always_inline]] void Entrees() {
+        constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
+        const stEtatBoucle& s = f.boucle_;
+        const double bL = c.b0 * L;
+        for (int j = 0; j < kSurEch; ++j) {
+            const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
+            c.entreeL[j] = L * u;
+            c.entreeBL[j] = bL * u;
+        }
     }
 
     // The loop state into the chain of the one-filter road, and back bounded.
@@ -474,12 +518,19 @@ struct CFiltreDynamique::stPas {
 
     // The output sample from the soft-clipped taps summed (the loop's state is the caller's).
     [[gnu::always_inline]] float Fin(double somme) {
+        double y = Somme(somme);
+        if (f.driveAvant_ == 0) y = Drive(y);
+        return Termine(y);
+    }
+    // Fin in two, around the drive after the loop: the soft-clipped sum, then the
+    // mode factor.
+    [[gnu::always_inline]] double Somme(double somme) {
         stEtatBoucle& s = f.boucle_;
         s.x2 = s.x1;
         s.x1 = x;
-        // Soft-clipped sum, drive after the loop, mode factor.
-        double y = f.levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * f.invAtan01_;
-        if (f.driveAvant_ == 0) y = f.Drive(y);
+        return f.levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * f.invAtan01_;
+    }
+    [[gnu::always_inline]] float Termine(double y) {
         y *= kModes[kMode - kPremierMode].facteurSortie;
         // Bounds that keep the loop finite.
         f.bruit_ = Borne(f.bruit_, 1e-16, 0.9999999999999999);
@@ -553,18 +604,42 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
             using Chaine = stChaine<Double2, kSurEch, kFma>;
             Chaine c;
             Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
+            // So do the drive split's, the drive running in the lanes too.
+            stDriveVoies<Double2, kFma> drive;
+            const auto prend = [](Double2& v, double g, double d) { v = Double2{g, d}; };
+            ParEtatDrive(prend, drive, a.etatDrive_, b.etatDrive_);
+            ParCoeffDrive(prend, drive, a.drive_, b.drive_);
+            drive.lisse = Double2{a.driveLisse_, b.driveLisse_};
+            drive.invAtanDrive = Double2{a.invAtanDrive_, b.invAtanDrive_};
+            drive.invAtan01 = Double2{a.invAtan01_, b.invAtan01_};
+            const bool avant = a.driveAvant_ != 0;
             for (int i = debut; i < debut + len; ++i) {
-                stPas<kMode, kSurEch, kFma> pa(a, bufA[i], i, fixesA);
-                stPas<kMode, kSurEch, kFma> pb(b, bufB[i], i, fixesB);
+                stPas<kMode, kSurEch, kFma> pa(a, bufA[i], i, fixesA, true);
+                stPas<kMode, kSurEch, kFma> pb(b, bufB[i], i, fixesB, true);
+                if (avant) {
+                    const Double2 x = drive.Pas(Double2{pa.x, pb.x}, a.tableAtan_, a.segmentsAtan_);
+                    pa.x = x[0];
+                    pb.x = x[1];
+                }
+                pa.Entrees();
+                pb.Entrees();
                 Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
                 c.Position();
 #pragma GCC unroll 8
                 for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
                 const Double2 somme = c.SommePrises(a.tableAtan_, a.segmentsAtan_);
                 c.Bornes();
-                bufA[i] = pa.Fin(somme[0]);
-                bufB[i] = pb.Fin(somme[1]);
+                Double2 y = {pa.Somme(somme[0]), pb.Somme(somme[1])};
+                if (!avant) y = drive.Pas(y, a.tableAtan_, a.segmentsAtan_);
+                bufA[i] = pa.Termine(y[0]);
+                bufB[i] = pb.Termine(y[1]);
             }
+            ParEtatDrive(
+                [](Double2 v, double& g, double& d) {
+                    g = v[0];
+                    d = v[1];
+                },
+                drive, a.etatDrive_, b.etatDrive_);
             Chaine::ParEtat(
                 [](Double2 v, double& g, double& d) {
                     g = v[0];

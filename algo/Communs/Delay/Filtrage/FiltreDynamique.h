@@ -198,7 +198,6 @@ private:
 
     // Per-mode work (FiltreCEM3320.cpp).
     void CalculCoeffFiltreDrive();
-    double Drive(double s);
     void InitCalculEM3320();
     void CalculFiltreCEM3320();
     // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1.
