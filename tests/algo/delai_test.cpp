@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Communs/Delay/Delai.h"
+#include "tests/algo/mesure_echo.h"
 #include "tests/support/bad_values.h"
 #include "tests/support/refuse_alloc.h"
 
@@ -40,35 +41,11 @@ void Stabilise(CDelai& d, float secondes = 2.5f) {
     Joue(d, std::vector<float>(n), std::vector<float>(n));
 }
 
-std::vector<float> Impulsion(size_t n, size_t at = 0, float v = 1.0f) {
-    std::vector<float> x(n);
-    x[at] = v;
-    return x;
-}
+using mesure_echo::Impulsion;
 
-// First sample that is not exactly 0, or -1.
-long Premier(const std::vector<float>& x, size_t from = 0) {
-    for (size_t i = from; i < x.size(); ++i) {
-        if (x[i] != 0.0f) return static_cast<long>(i);
-    }
-    return -1;
-}
-
-double Somme(const std::vector<float>& x, size_t from, size_t to) {
-    double s = 0.0;
-    for (size_t i = from; i < to && i < x.size(); ++i) s += x[i];
-    return s;
-}
-
-// Centre of the first echo (weighted by magnitude) within a window.
-double Centre(const std::vector<float>& x, size_t from, size_t to) {
-    double s = 0.0, m = 0.0;
-    for (size_t i = from; i < to && i < x.size(); ++i) {
-        s += std::fabs(x[i]) * static_cast<double>(i);
-        m += std::fabs(x[i]);
-    }
-    return m > 0.0 ? s / m : -1.0;
-}
+using mesure_echo::Centre;
+using mesure_echo::Premier;
+using mesure_echo::Somme;
 
 // Where the lines read a delay: whole samples i and fraction f, as the line
 // computes them (its samples per millisecond are rate x 0.001 in single

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "Communs/Delay/NiveauxDelai.h"
 #include "Communs/EtatSain.h"
 #include "Communs/Silence.h"
 
@@ -34,94 +35,6 @@ inline double TempsSynchro(float beat, double factor) { return factor >= 0.0 ? b
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Line with its restart mask
-
-int CDelai::CLigne::Init(float sampleRate) {
-    samplesPerMs_ = sampleRate * 0.001f;
-    fifo_.InitAuTaux(sampleRate, kDelaiMaxMs);
-    // The spline read: the interpolated value with inverted polarity.
-    fifo_.SetTypeInterp(CGestionFifo::kInterpSpline);
-    fifo_.AllocationFifo();
-    ecrits_ = 0;
-    masque_ = false;
-    premier_ = second_ = 0.0;
-    calme_ = fifo_.Capacite();
-    return fifo_.Capacite() > 0 ? 1 : 0;
-}
-
-void CDelai::CLigne::ChgtFreq(float sampleRate) {
-    samplesPerMs_ = sampleRate * 0.001f;
-    const int avant = fifo_.Capacite();
-    fifo_.ChgtFreq(sampleRate);
-    if (fifo_.Capacite() == avant) return;
-    // Re-sized for the new rate: the line starts empty.
-    ecrits_ = 0;
-    masque_ = false;
-    premier_ = second_ = 0.0;
-    calme_ = fifo_.Capacite();
-}
-
-void CDelai::CLigne::Oublie() {
-    ecrits_ = 0;
-    premier_ = second_ = 0.0;
-    masque_ = fifo_.Capacite() > 0;
-    calme_ = fifo_.Capacite();
-}
-
-void CDelai::CLigne::Ecrit(double x) {
-    fifo_.EntreeFifo(x);
-    if (::Silence::Sonore(x)) {
-        calme_ = 0;
-    } else if (calme_ < fifo_.Capacite()) {
-        ++calme_;
-    }
-    if (!masque_) return;
-    if (ecrits_ == 0) {
-        premier_ = x;
-    } else if (ecrits_ == 1) {
-        second_ = x;
-    }
-    // Once a whole line length has been written since the restart, every place a
-    // read can reach holds new content.
-    if (++ecrits_ >= fifo_.Capacite()) masque_ = false;
-}
-
-double CDelai::CLigne::Lit(float delayMs) {
-    if (!masque_) return fifo_.SortieFifo(delayMs);
-    // The spline read's own position: whole delay i kept within 0..C - 3, the
-    // fraction f, and the three samples i, i + 1 and i + 2 before the newest.
-    const int limite = fifo_.Capacite() - 3;
-    const float d = samplesPerMs_ * delayMs;
-    int i = 0;
-    double f = 0.0;
-    if (!(d > 0.0f)) {
-        i = 0;
-    } else if (static_cast<double>(d) >= limite + 1.0) {
-        i = limite;
-    } else {
-        i = static_cast<int>(d);
-        f = static_cast<double>(d) - i;
-    }
-    // Samples 0 .. ecrits_ - 1 before the newest were written since the restart.
-    if (i + 2 < ecrits_) return fifo_.SortieFifo(delayMs);
-    if (i >= ecrits_) return 0.0;
-    // The read straddles the boundary: the forgotten samples count as 0, the new
-    // ones are the first (or first two) written since the restart. Same weights,
-    // same order of operations as the line's spline read.
-    double p0 = premier_;
-    double p1 = 0.0;
-    if (i == ecrits_ - 2) {
-        p0 = second_;
-        p1 = premier_;
-    }
-    const double p2 = 0.0;
-    const double sign = -1.0;
-    const double g = 1.0 - f;
-    const double h = f + 1.0;
-    return sign * 0.5 * g * g * p0 + sign * (0.5 * h * h - 1.5 * f * f) * p1 + sign * 0.5 * f * f * p2;
-}
-
-// ---------------------------------------------------------------------------
 // Life cycle
 
 int CDelai::Init(float sampleRate, int frameLength) {
@@ -132,8 +45,8 @@ int CDelai::Init(float sampleRate, int frameLength) {
     wet_ = lisse_.wet = 1.0f;
     Coefficients(sampleRate);
     // Lines of 10 s read with the spline.
-    bool ok = lineL_.Init(sampleRate) != 0;
-    ok = (lineR_.Init(sampleRate) != 0) && ok;
+    bool ok = lineL_.Init(sampleRate, kDelaiMaxMs) != 0;
+    ok = (lineR_.Init(sampleRate, kDelaiMaxMs) != 0) && ok;
     // Times.
     readTimeL_ = readTimeR_ = 1000.0;
     monoTimeL_ = monoTimeR_ = 1000.0f;
@@ -287,20 +200,13 @@ void CDelai::SetTemps(float timeL, float timeR, float offsetMs, double factorL, 
 }
 
 void CDelai::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL) {
-    // The glided levels multiply what is written into the lines within the frame: a
-    // level that no state may hold is ignored, as it would stay in the lines for good.
-    if (!EtatSain::Sain(feedbackL) || !EtatSain::Sain(feedbackR) || !EtatSain::Sain(crossIntoR) ||
-        !EtatSain::Sain(crossIntoL)) {
-        return;
-    }
-    feedbackL_ = feedbackL;
-    feedbackR_ = feedbackR;
-    crossIntoR_ = crossIntoR;
-    crossIntoL_ = crossIntoL;
-    if (feedbackL_ > 0.99f) feedbackL_ = 0.99f;
-    if (feedbackR_ > 0.99f) feedbackR_ = 0.99f;
-    if (feedbackL_ + crossIntoL_ > 0.99f) crossIntoL_ = 0.99f - feedbackL_;
-    if (feedbackR_ + crossIntoR_ > 0.99f) crossIntoR_ = 0.99f - feedbackR_;
+    // The glided levels multiply what is written into the lines within the frame.
+    NiveauxDelai::stBoucle n{feedbackL, feedbackR, crossIntoR, crossIntoL};
+    if (!NiveauxDelai::Borne(&n)) return;
+    feedbackL_ = n.feedbackL;
+    feedbackR_ = n.feedbackR;
+    crossIntoR_ = n.crossIntoR;
+    crossIntoL_ = n.crossIntoL;
 }
 
 void CDelai::SetDamp(float damping) {
@@ -314,9 +220,7 @@ void CDelai::SetDamp(float damping) {
     dampC_ = p * p - 2.0f * p + 1.0f;
 }
 
-void CDelai::SetDryWet(float wet) {
-    if (EtatSain::Sain(wet)) wet_ = wet;
-}
+void CDelai::SetDryWet(float wet) { NiveauxDelai::DryWet(wet, &wet_); }
 
 // ---------------------------------------------------------------------------
 // Modulation stage

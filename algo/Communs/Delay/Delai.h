@@ -21,9 +21,9 @@
 #ifndef QUARVIN_ALGO_DELAY_DELAI_H
 #define QUARVIN_ALGO_DELAY_DELAI_H
 
+#include "Communs/Delay/LigneDelai.h"
 #include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
-#include "Communs/GestionFifo/GestionFifo.h"
 #include "Communs/OptimFunction.h"
 
 class CDelai {
@@ -113,33 +113,7 @@ public:
 
 private:
     // One line and what its reads may see since the last restart.
-    class CLigne {
-    public:
-        int Init(float sampleRate);
-        void ChgtFreq(float sampleRate);
-        // The content written so far now reads as silence.
-        void Oublie();
-        void Fin() { fifo_.Fin(); }
-        int Capacite() const { return fifo_.Capacite(); }
-        double Lit(float delayMs);
-        void Ecrit(double x);
-        // Every sample written over the last `portee` (at most the line's length) was silence.
-        bool Silencieuse(int portee) const { return calme_ >= (portee < fifo_.Capacite() ? portee : fifo_.Capacite()); }
-
-    private:
-        CGestionFifo fifo_;
-        float samplesPerMs_ = 44.1f;
-        // Samples written since the restart while the mask applies; the mask is off
-        // once a whole line length has been rewritten.
-        int ecrits_ = 0;
-        bool masque_ = false;
-        // The first two samples written since the restart, for reads that straddle
-        // the boundary between new and forgotten content.
-        double premier_ = 0.0, second_ = 0.0;
-        // Samples written since the last one that is heard, up to the line's length:
-        // at its length, nothing in the line is heard.
-        int calme_ = 0;
-    };
+    using CLigne = CLigneDelai;
 
     // The glided levels, or their targets.
     struct stNiveaux {

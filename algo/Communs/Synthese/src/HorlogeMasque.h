@@ -108,6 +108,8 @@ public:
     double Tempo() const { return tempo_; }
     int TypeTempo() const { return tempoType_; }
     int Running() const { return running_; }
+    // The last state StartStop was given; -1 for none since Init or Restart.
+    int EtatTransport() const { return startStopState_; }
     int TempoLocked() const { return tempoLocked_; }
     int DetectConfidence() const { return detectConfidence_; }
 

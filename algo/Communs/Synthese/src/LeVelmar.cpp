@@ -101,12 +101,8 @@ void CLeVelmar::Coefficients() {
 // Locators and loop
 
 void CLeVelmar::PlaceLocators() {
-    const double L = horloge_.LongueurMasque();
-    for (int j = 0; j < kNbrLocators; ++j) {
-        if (locOn_[j] == 0) continue;
-        locStartSamples_[j] = locStart_[j] * L;
-        locEndSamples_[j] = locEnd_[j] * L;
-    }
+    FenetreLocator::Place(locStart_, locEnd_, locOn_, kNbrLocators, horloge_.LongueurMasque(), locStartSamples_,
+                          locEndSamples_);
 }
 
 void CLeVelmar::SetLocator(int index, int on, float start, float end, float level1, float level2) {

@@ -24,6 +24,7 @@
 
 #include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
+#include "Communs/Synthese/src/FenetreLocator.h"
 #include "Communs/Synthese/src/HorlogeMasque.h"
 
 class CLeVelmar {
@@ -122,24 +123,7 @@ private:
     void Coefficients();
     // Whether locator j's window holds the position (loop length L).
     bool Ouvert(int j, double position, double L, int invert) const {
-        double s;
-        double e;
-        if (invert == 0) {
-            s = locStartSamples_[j];
-            e = locEndSamples_[j];
-        } else {
-            // From this locator's end to the start of the next index, over the loop's end when needed.
-            s = locEndSamples_[j];
-            e = locStartSamples_[(j + 1) % kNbrLocators];
-            if (s > e) {
-                if (position > s) {
-                    e += L;
-                } else {
-                    s -= L;
-                }
-            }
-        }
-        return s <= position && position < e;
+        return FenetreLocator::Ouvert(locStartSamples_, locEndSamples_, kNbrLocators, j, position, L, invert);
     }
 
     // Whether the clock can pass the k samples after the one just computed at once, with

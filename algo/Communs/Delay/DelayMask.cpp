@@ -1,0 +1,406 @@
+// The delay's life cycle, settings, ports, modulation and signal path; the clock
+// is in DelayMaskHorloge.cpp.
+#include "Communs/Delay/DelayMask.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "Communs/Delay/Filtrage/FiltreDynamique.h"
+#include "Communs/Delay/NiveauxDelai.h"
+#include "Communs/EtatSain.h"
+
+namespace {
+
+// Outputs 9..12 are all control values.
+constexpr int kModeSorties[CDelaiTempo::kNbrSorties] = {kModeControle, kModeControle, kModeControle, kModeControle};
+
+// Output samples never beyond this magnitude.
+constexpr float kSortieMax = 5.0f;
+
+inline float Borne01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+
+inline float BorneSortie(float x) { return x < -kSortieMax ? -kSortieMax : (x > kSortieMax ? kSortieMax : x); }
+
+// A modulated time: 1 to 10000 ms (a NaN reads as the shortest).
+inline float BorneTemps(double t) {
+    if (!(t >= CDelaiTempo::kDelaiMinMs)) return CDelaiTempo::kDelaiMinMs;
+    return t > CDelaiTempo::kDelaiMaxMs ? CDelaiTempo::kDelaiMaxMs : static_cast<float>(t);
+}
+
+// What enters a line: tiny values become 0, and so does a value no state may hold,
+// which would otherwise circulate for as long as the feedback lasts.
+inline double GardeLigne(double x) {
+    const double a = std::fabs(x);
+    return a >= 1e-38 && a <= EtatSain::kEtatMax ? x : 0.0;
+}
+
+// One sample through an engine filter, or unfiltered when there is none.
+inline float Filtre(CFiltreDynamique* f, float x, int i) { return f != nullptr ? f->TraitementFiltreEch(x, i) : x; }
+
+inline float Combine(bool produit, float a, float b) { return produit ? a * b : a + b; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left, CFiltreDynamique* right) {
+    Fin();
+    filtreL_ = left;
+    filtreR_ = right;
+    sampleRate_ = sampleRate;
+    samplesPerMs_ = sampleRate / 1000.0f;
+    frameLength_ = frameLength;
+    wetCible_ = wet_ = 0.5f;
+    filtreFeedback_ = 0;
+    freeze_ = 0;
+    attackMs_ = 5.0f;
+    releaseMs_ = 10.0f;
+    CoefficientsGate();
+    Coefficients();
+    bool ok = frameLength > 0;
+    // Sized for the rate they run at (10 s whole at any rate up to 192 kHz), read with the spline.
+    ok = lineL_.Init(sampleRate, kDelaiMaxMs) != 0 && ok;
+    ok = lineR_.Init(sampleRate, kDelaiMaxMs) != 0 && ok;
+    tempsCibleL_ = tempsCibleR_ = 1000.0f;
+    tempsL_ = tempsR_ = 1000.0;
+
+    // Clock and mask: stopped at 0, host tempo, 120 BPM, one 4/4 bar.
+    horloge_.Init(sampleRate, 4, 1);
+    beatsPerBar_ = 4;
+    bars_ = 1;
+    for (int j = 0; j < kNbrLocators; ++j) {
+        locOn_[j] = 0;
+        locStart_[j] = locEnd_[j] = -1.0;
+        // A locator never programmed sits before the mask: it bounds no toggle window.
+        locStartSamples_[j] = locEndSamples_[j] = -1.0 * horloge_.LongueurMasque();
+        locLevel_[j] = 0.5f;
+        locActif_[j] = 0;
+    }
+    toggle_ = 0;
+    maskOn_ = 1;
+    levelGating_ = 0;
+    gate_ = stGate{1.0f, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
+    nActifs_ = 0;
+
+    cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
+    panCibleL_ = panModL_ = panL_ = 0.2f;
+    panCibleR_ = panModR_ = panR_ = 0.8f;
+    levelCibleL_ = levelCibleR_ = levelL_ = levelR_ = 1.0f;
+
+    silentOutput_.Init(kModeParEchantillon, frameLength);
+    entrees_.Vide(&silentOutput_.record);
+    ok = ok && silentOutput_.buffer != nullptr;
+    for (stBlocModulation& b : blocs_) {
+        b.buffer = EchangeAudio::AllocationTrame(frameLength + 1);
+        b.actif = 0;
+        b.lisse = 0.0f;
+        ok = ok && b.buffer != nullptr;
+    }
+    sorties_.Init(kModeSorties, frameLength);
+    for (int s = kSortieTriggLocator; s < kSortieTriggLocator + kNbrSorties; ++s) {
+        ok = ok && sorties_.Sortie(s)->buffer != nullptr;
+    }
+    if (!ok) {
+        Fin();
+        return 0;
+    }
+    initialise_ = 1;
+    return 0;
+}
+
+void CDelaiTempo::Coefficients() {
+    const double parMs = samplesPerMs_;
+    frameCoef_ = static_cast<float>(1.0 - std::exp(-frameLength_ / (3.0 * parMs)));
+    sampleCoef_ = static_cast<float>(1.0 - std::exp(-1.0 / (3.0 * parMs)));
+    timeCoef_ = static_cast<float>(1.0 - std::exp(-1.0 / (100.0 * parMs)));
+}
+
+void CDelaiTempo::ChgtFreq(float sampleRate) {
+    sampleRate_ = sampleRate;
+    samplesPerMs_ = sampleRate / 1000.0f;
+    Coefficients();
+    CoefficientsGate();
+    lineL_.ChgtFreq(sampleRate);
+    lineR_.ChgtFreq(sampleRate);
+    // The clock keeps its tempo, so its lengths in samples follow the rate.
+    if (horloge_.ChgtFreq(sampleRate)) PlaceLocators();
+}
+
+void CDelaiTempo::Restart() {
+    lineL_.Oublie();
+    lineR_.Oublie();
+    for (stBlocModulation& b : blocs_) {
+        if (b.buffer != nullptr) EchangeAudio::Remplit(b.buffer, frameLength_ + 1, 0.0f);
+        b.lisse = 0.0f;
+    }
+    horloge_.Restart();
+}
+
+void CDelaiTempo::Fin() {
+    initialise_ = 0;
+    lineL_.Fin();
+    lineR_.Fin();
+    for (stBlocModulation& b : blocs_) EchangeAudio::LiberationTrame(b.buffer);
+    silentOutput_.Fin();
+    sorties_.Fin();
+}
+
+long CDelaiTempo::Memoire() const {
+    long octets = 2L * sizeof(double) * (static_cast<long>(lineL_.Capacite()) + lineR_.Capacite());
+    if (initialise_ != 0) {
+        octets +=
+            static_cast<long>(sizeof(float)) * (kNbrBlocs * (frameLength_ + 1L) + (1L + kNbrSorties) * frameLength_);
+    }
+    return octets;
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void CDelaiTempo::SetTemps(float msL, float msR, float divL, float divR, int sync) {
+    // A time that is not a number would stay in the glide for good.
+    if (!std::isfinite(msL) || !std::isfinite(msR)) return;
+    float l = msL;
+    float r = msR;
+    const double tempo = horloge_.Tempo();
+    if (sync != 0 && tempo != 0.0) {
+        const float beat = static_cast<float>(60000.0 / tempo);
+        l = divL >= 0.0f ? beat * divL : beat / std::fabs(divL);
+        r = divR >= 0.0f ? beat * divR : beat / std::fabs(divR);
+    }
+    if (!std::isfinite(l) || !std::isfinite(r)) return;
+    tempsCibleL_ = l > kDelaiMaxMs ? kDelaiMaxMs : l;
+    tempsCibleR_ = r > kDelaiMaxMs ? kDelaiMaxMs : r;
+}
+
+void CDelaiTempo::GetTemps(float* left, float* right) const {
+    if (left != nullptr) *left = tempsCibleL_;
+    if (right != nullptr) *right = tempsCibleR_;
+}
+
+void CDelaiTempo::SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL) {
+    NiveauxDelai::stBoucle n{feedbackL, feedbackR, crossIntoR, crossIntoL};
+    if (NiveauxDelai::Borne(&n)) cible_ = n;
+}
+
+void CDelaiTempo::SetDryWet(float wet) { NiveauxDelai::DryWet(wet, &wetCible_); }
+
+void CDelaiTempo::SetPanLevel(float panL, float panR, float levelL, float levelR) {
+    // As for the loop's levels: a value no glide may hold would stay in it for good.
+    if (!EtatSain::Sain(panL) || !EtatSain::Sain(panR) || !EtatSain::Sain(levelL) || !EtatSain::Sain(levelR)) return;
+    panCibleL_ = panL;
+    panCibleR_ = panR;
+    levelCibleL_ = levelL;
+    levelCibleR_ = levelR;
+}
+
+void CDelaiTempo::SetFiltreFeedBack(int inFeedback, int highQuality) {
+    filtreFeedback_ = inFeedback;
+    const int qualite = highQuality == 1 ? CFiltreDynamique::kQualite8x : 1;
+    for (CFiltreDynamique* f : {filtreL_, filtreR_}) {
+        if (f != nullptr) f->SetQuality(qualite);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Ports
+
+int CDelaiTempo::ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
+    return entrees_.Connecte(input, source, identifier, type, algorithm);
+}
+
+void CDelaiTempo::AmountConnectionEntree(int identifier, int input, int, float amount) {
+    if (input == kEntreeTrigg) return;
+    entrees_.Amount(input, identifier, amount);
+}
+
+void CDelaiTempo::DeconnectionEntree(int input, int identifier) { entrees_.Deconnecte(input, identifier); }
+
+stEchangeAudio* CDelaiTempo::GetStructureEchangeSortie(int output) { return sorties_.Prend(output); }
+
+void CDelaiTempo::LibereStructureEchangeSortie(int output) { sorties_.Libere(output); }
+
+// ---------------------------------------------------------------------------
+// Modulation
+
+void CDelaiTempo::TraitModulation(stBlocModulation& b) {
+    const int n = frameLength_;
+    float* B = b.buffer;
+    const stListeEntrees<kNbrSlots>* liste = entrees_.Liste(b.entree);
+    if (liste->count <= 0) {
+        b.actif = 0;
+        b.lisse = B[n - 1];
+        return;
+    }
+    b.actif = 1;
+    const bool produit = b.produit;
+    const float neutre = produit ? 1.0f : 0.0f;
+    float C = neutre;
+    bool controle = false;
+    bool parEchantillon = false;
+    for (int k = 0; k < liste->count; ++k) {
+        const stEntree& e = liste->slot[k];
+        if (e.source == nullptr || e.source->buffer == nullptr) continue;
+        const float a = e.amount;
+        const float o = b.offset ? (a < 0.0f ? 1.0f : 1.0f - a) : 0.0f;
+        const float* x = e.source->buffer;
+        if (e.source->mode == kModeControle) {
+            C = Combine(produit, C, a * x[0] + o);
+            controle = true;
+        } else if (!parEchantillon) {
+            for (int i = 0; i < n; ++i) B[i] = a * x[i] + o;
+            parEchantillon = true;
+        } else {
+            for (int i = 0; i < n; ++i) B[i] = Combine(produit, B[i], a * x[i] + o);
+        }
+    }
+    if (!controle) {
+        b.lisse = C;
+        if (!parEchantillon) EchangeAudio::Remplit(B, n, C);
+        return;
+    }
+    // Control values glide per sample (3 ms) into the same buffer as per-sample sources.
+    float s = b.lisse;
+    FlushDenormalFloat(&s);
+    const float c = sampleCoef_;
+    for (int i = 0; i < n; ++i) {
+        s += (C - s) * c;
+        B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
+    }
+    FlushDenormalFloat(&s);
+    b.lisse = s;
+}
+
+void CDelaiTempo::EtapeTrame() {
+    const float c = frameCoef_;
+    boucle_.feedbackL -= (boucle_.feedbackL - cible_.feedbackL) * c;
+    boucle_.feedbackR -= (boucle_.feedbackR - cible_.feedbackR) * c;
+    boucle_.crossIntoL -= (boucle_.crossIntoL - cible_.crossIntoL) * c;
+    boucle_.crossIntoR -= (boucle_.crossIntoR - cible_.crossIntoR) * c;
+    const stBlocModulation& pl = blocs_[kModPanL];
+    const stBlocModulation& pr = blocs_[kModPanR];
+    panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
+    panModR_ = pr.actif != 0 ? Borne01(pr.buffer[0] + panCibleR_) : panCibleR_;
+    panL_ -= (panL_ - panModL_) * c;
+    panR_ -= (panR_ - panModR_) * c;
+    levelL_ -= (levelL_ - levelCibleL_) * c;
+    levelR_ -= (levelR_ - levelCibleR_) * c;
+    for (float* v : {&boucle_.feedbackL, &boucle_.feedbackR, &boucle_.crossIntoL, &boucle_.crossIntoR, &panL_, &panR_,
+                     &levelL_, &levelR_}) {
+        FlushDenormalFloat(v);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* outR, long count) {
+    if (outL == nullptr || count <= 0) return;
+    const int n = static_cast<int>(count < frameLength_ ? count : frameLength_);
+    if (initialise_ == 0) {
+        for (int i = 0; i < n; ++i) outL[i] = 0.0f;
+        if (outR != nullptr) {
+            for (int i = 0; i < n; ++i) outR[i] = 0.0f;
+        }
+        return;
+    }
+    const float* xL = inL != nullptr ? inL : silentOutput_.buffer;
+    const float* xR = inR;
+    const int frozen = freeze_;
+
+    DebutTrameHorloge();
+    stGate gate = gate_;
+    for (stBlocModulation& b : blocs_) TraitModulation(b);
+    if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
+    EtapeTrame();
+
+    const float* modTempsL = blocs_[kModTempsL].actif != 0 ? blocs_[kModTempsL].buffer : nullptr;
+    const float* modTempsR = blocs_[kModTempsR].actif != 0 ? blocs_[kModTempsR].buffer : nullptr;
+    const float* modLevelL = blocs_[kModLevelL].actif != 0 ? blocs_[kModLevelL].buffer : nullptr;
+    const float* modLevelR = blocs_[kModLevelR].actif != 0 ? blocs_[kModLevelR].buffer : nullptr;
+    const float fbL = boucle_.feedbackL, fbR = boucle_.feedbackR;
+    const float crossL = boucle_.crossIntoL, crossR = boucle_.crossIntoR;
+    const float lvL = levelL_, lvR = levelR_;
+    const float pL = panL_, pR = panR_;
+    const float wetCible = wetCible_;
+    const float sc = sampleCoef_;
+    const double tc = timeCoef_;
+    const bool enFeedback = filtreFeedback_ != 0;
+    float wet = wet_;
+    double tempsL = tempsL_, tempsR = tempsR_;
+
+    for (int i = 0; i < n; ++i) {
+        const float inl = xL[i];
+        const float inr = xR != nullptr ? xR[i] : 0.0f;
+        const float detecteur = xR != nullptr ? (std::fabs(inl) + std::fabs(inr)) * 0.5f : std::fabs(inl);
+        const float g = PasHorloge(gate, i, detecteur);
+
+        wet -= (wet - wetCible) * sc;
+        const double tL = modTempsL != nullptr ? BorneTemps(tempsCibleL_ * maths_.PowDouziemeDeux(-24.0 * modTempsL[i]))
+                                               : static_cast<double>(tempsCibleL_);
+        const double tR = modTempsR != nullptr ? BorneTemps(tempsCibleR_ * maths_.PowDouziemeDeux(-24.0 * modTempsR[i]))
+                                               : static_cast<double>(tempsCibleR_);
+        tempsL -= (tempsL - tL) * tc;
+        tempsR -= (tempsR - tR) * tc;
+        const double dL = lineL_.Lit(static_cast<float>(tempsL));
+        const double dR = lineR_.Lit(static_cast<float>(tempsR));
+
+        const float kL = modLevelL != nullptr ? modLevelL[i] : 1.0f;
+        const float kR = modLevelR != nullptr ? modLevelR[i] : 1.0f;
+        double entreeL;
+        double entreeR;
+        if (!enFeedback) {
+            // Filter on the input: everything that enters a line has passed it once.
+            const float fL = Filtre(filtreL_, inl, i);
+            const float fR = xR != nullptr ? Filtre(filtreR_, inr, i) : fL;
+            if (frozen != 0) {
+                entreeL = dL;
+                entreeR = dR;
+            } else {
+                entreeL = fbL * dL + lvL * (g * fL * kL);
+                entreeR = fbR * dR + lvR * (g * fR * kR);
+            }
+        } else {
+            // Filter in the feedback path: each repeat passes it once more, at half the feedback.
+            if (frozen != 0) {
+                entreeL = dL;
+            } else {
+                const float fL = Filtre(filtreL_, static_cast<float>(dL), i);
+                entreeL = lvL * (inl * g * kL) + 0.5 * (fbL * fL);
+            }
+            if (xR == nullptr) {
+                entreeR = entreeL;
+            } else if (frozen != 0) {
+                entreeR = dR;
+            } else {
+                const float fR = Filtre(filtreR_, static_cast<float>(dR), i);
+                entreeR = lvR * (inr * g * kR) + 0.5 * (fbR * fR);
+            }
+        }
+        entreeL = GardeLigne(entreeL);
+        entreeR = GardeLigne(entreeR);
+        if (frozen != 0) {
+            lineL_.Ecrit(entreeL);
+            lineR_.Ecrit(entreeR);
+        } else {
+            lineL_.Ecrit(GardeLigne(entreeL + crossL * dR));
+            lineR_.Ecrit(GardeLigne(entreeR + crossR * dL));
+        }
+
+        const double wetL = (1.0f - pL) * dL + (1.0f - pR) * dR;
+        const double wetR = pL * dL + pR * dR;
+        outL[i] = BorneSortie(static_cast<float>(inl * (1.0f - wet) + wet * wetL));
+        if (outR != nullptr) {
+            const float dry = xR != nullptr ? inr : inl;
+            outR[i] = BorneSortie(static_cast<float>(dry * (1.0f - wet) + wet * wetR));
+        }
+    }
+
+    gate_ = gate;
+    FlushDenormalFloat(&wet);
+    wet_ = wet;
+    tempsL_ = tempsL;
+    tempsR_ = tempsR;
+    FinTrameHorloge(n);
+}

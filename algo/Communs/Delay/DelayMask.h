@@ -1,0 +1,283 @@
+// Tempo-managed stereo delay of the second plug-in, with its mask clock inside.
+//
+// Two lines of up to 10 s (left and right), each with its own time (free, or a
+// division of the clock's beat), feedback, feed into the other line, input level
+// and output pan; a dynamic filter per channel (the engine's, held by address) on
+// the input or in the feedback path; freeze; dry/wet. A bar clock runs at the
+// host's, a fixed, a tapped or a detected tempo, started and stopped by the host's
+// transport or by a quantised manual command; sixteen locators laid over its mask
+// open windows whose union, through an attack and release ramp, is the gain of
+// what enters the lines.
+//
+// Inputs (lists of 8 slots, 7 counted):
+//   0 time left, 1 time right             sum of a x x, in units of -24 semitones of time
+//   2 level left, 3 level right           product of factors a x x + (1 - a), or + 1 for a < 0
+//   4 pan left, 5 pan right               sum of a x x, added to the pan
+//   6 tempo-detection trigger             raw sum of the sources' first floats
+//   7 feedback left, 8 feedback right     sum of factors, computed and not applied: the
+//                                         engine routes nothing there
+// Outputs (control values, frame-long buffers owned by the delay):
+//   9 locator trigger   first float 1.0 when a window was entered (cleared by ReInitTrigg)
+//   10 gate             1.0 while a window is open, 0.0 once an open one has been left
+//   11 beat trigger     first float 1.0 at each beat (cleared by ReInitTrigg)
+//   12 locator level    at each sample's index, the level of the window the clock is in
+//
+// Calling order: Init; setters and ports at any time between frames; per frame
+// ReInitTrigg, then TraitementStereo (between the filters' frame start and end);
+// Fin. The lines are sized for the rate in Init and ChgtFreq (14 MB for the two at
+// 44.1 kHz, 61 MB at 192 kHz): neither is for the audio thread. A frame allocates
+// nothing.
+#ifndef QUARVIN_ALGO_DELAY_DELAYMASK_H
+#define QUARVIN_ALGO_DELAY_DELAYMASK_H
+
+#include "Communs/Delay/LigneDelai.h"
+#include "Communs/Delay/NiveauxDelai.h"
+#include "Communs/Denormal.h"
+#include "Communs/EchangeAudio.h"
+#include "Communs/OptimFunction.h"
+#include "Communs/Synthese/src/HorlogeMasque.h"
+
+class CFiltreDynamique;
+
+class CDelaiTempo {
+public:
+    static constexpr int kNbrSlots = kNbrSlotsModuleSecond;
+    static constexpr int kNbrLocators = 16;
+    static constexpr float kDelaiMaxMs = 10000.0f;
+    static constexpr float kDelaiMinMs = 1.0f;
+    enum {
+        kEntreeTempsL = 0,
+        kEntreeTempsR = 1,
+        kEntreeLevelL = 2,
+        kEntreeLevelR = 3,
+        kEntreePanL = 4,
+        kEntreePanR = 5,
+        kEntreeTrigg = 6,
+        kEntreeFeedbackL = 7,
+        kEntreeFeedbackR = 8
+    };
+    static constexpr int kNbrEntrees = 9;
+    enum { kSortieTriggLocator = 9, kSortieGate = 10, kSortieBeat = 11, kSortieLevelLocator = 12 };
+    static constexpr int kNbrSorties = 4;
+    // Tempo sources.
+    static constexpr int kTempoHote = CHorlogeMasque::kTempoHote;
+    static constexpr int kTempoFixe = CHorlogeMasque::kTempoFixe;
+    static constexpr int kTempoTap = CHorlogeMasque::kTempoTap;
+    static constexpr int kTempoDetection = CHorlogeMasque::kTempoDetection;
+
+    CDelaiTempo() = default;
+    // Owners call Fin; an owner that forgot it leaks nothing either.
+    ~CDelaiTempo() { Fin(); }
+    CDelaiTempo(const CDelaiTempo&) = delete;
+    CDelaiTempo& operator=(const CDelaiTempo&) = delete;
+
+    // Keeps the two filters (either may be absent: its channel then passes
+    // unfiltered), sizes both lines for the rate and allocates the frame buffers.
+    // When an allocation fails the delay stays uninitialised and its frames write
+    // silence. Returns 0.
+    int Init(float sampleRate, int frameLength, CFiltreDynamique* left, CFiltreDynamique* right);
+    // New rate: coefficients, the clock's lengths, and the lines sized anew (then
+    // empty) when their length in samples changes.
+    void ChgtFreq(float sampleRate);
+    // Empties both lines (at once, clearing nothing: what they held reads as silence)
+    // and the modulation buffers; the next transport report is applied whatever it
+    // says. Settings, clock, mask and connections stay.
+    void Restart();
+    void Fin();
+
+    // --- Delay settings
+
+    // Time targets in ms; with sync (and a clock tempo) one beat times the division,
+    // or divided by minus a negative division; at most 10000 ms.
+    void SetTemps(float msL, float msR, float divL, float divR, int sync);
+    void GetTemps(float* left, float* right) const;
+    // Feedbacks at most 0.99, each feedback plus the feed into its line at most 0.99.
+    void SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL);
+    void SetDryWet(float wet);
+    // Values that are not numbers (or absurdly large) are ignored, here and in SetLevel,
+    // SetDryWet and SetTemps.
+    void SetPanLevel(float panL, float panR, float levelL, float levelR);
+    void SetFreeze(int on) { freeze_ = on; }
+    // 0: filter on the input; otherwise in the feedback path. High quality 1: both
+    // filters at 8x oversampling, any other value 2x.
+    void SetFiltreFeedBack(int inFeedback, int highQuality);
+
+    // --- Clock and tempo
+
+    void SetTypeTempo(int type);
+    void SetTempoDAW(double bpm, double offset);
+    // A tempo that is not a positive number counts as 120 BPM.
+    void SetTempoFix(float bpm);
+    // A tempo that is not a positive number is ignored.
+    void SetTempoInterne(double bpm);
+    // One tap; counts only with the tap tempo selected.
+    void TapTempo();
+    // The host's transport: playing or not, and the start position in beats.
+    void StartStop(int playing, double beats);
+    // Command 0 starts at the next frame at offset + beats x beat length, 1 stops.
+    void ManualStartStop(int command, double beats, int offset);
+    // The host plays at musical position `beats` (quarter notes) at the next sample,
+    // `depart` when it has just started: a clock at the host's tempo takes the phase
+    // that position implies at once (a start inside a bar, a locate, a loop).
+    void CaleSurHote(double beats, bool depart);
+
+    // --- Mask
+
+    // Indices outside 0..15 are ignored. Start and end are fractions of the mask.
+    void SetLocator(int index, int on, float start, float end, float level);
+    // Beats per bar below 1 count as a 4/4 bar, bars below 1 as one bar.
+    void SetMask(int toggle, int beatsPerBar, int bars);
+    void MaskOnOff(int maskOn, int levelGating);
+    // Gate ramp times in ms; a negative time counts as 0 (the gain jumps).
+    void SetAttackReleaseLocator(float attackMs, float releaseMs);
+
+    // --- What the idle timer asks
+
+    // BPM; -1 while tap or detection has no tempo yet.
+    float GetCurrentTempo() const { return horloge_.GetCurrentTempo(); }
+    // 1 on the two polls after a beat, then 0.
+    int GetDebutBar();
+    // Position as a fraction of the mask (at most 1), -1 while the host's transport is
+    // stopped or the mask has no length.
+    float GetTempsCourant() const;
+    void ReInitTrigg();
+
+    // --- Processing
+
+    // count samples (at most the frame length). inR may be absent (mono input), outR
+    // too (mono output); an absent inL reads silence, an absent outL skips the frame.
+    void TraitementStereo(float* inL, float* inR, float* outL, float* outR, long count);
+    // Declared for the engine's table; a mono input goes through TraitementStereo.
+    void TraitementMono(float*, float*, long) {}
+    void TraitementMonoStereo(float*, float*, float*, long) {}
+
+    // --- Ports
+
+    // 1 when the input's list is full; numbers outside 0..8 are ignored (0).
+    int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
+    // Inputs 0..5, 7 and 8; the trigger input 6 has no amounts.
+    void AmountConnectionEntree(int identifier, int input, int spare, float amount);
+    void DeconnectionEntree(int input, int identifier);
+    // Outputs 9..12; none for other numbers.
+    stEchangeAudio* GetStructureEchangeSortie(int output);
+    void LibereStructureEchangeSortie(int output);
+
+    static void FlushDenormalFloat(float* x) { Denormal::Flush(x, 1e-37f); }
+    static void FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-38); }
+
+    // --- Read-back for checks and displays
+
+    int Initialise() const { return initialise_; }
+    const CHorlogeMasque& Horloge() const { return horloge_; }
+    float GainGate() const { return gate_.gain; }
+    // Bytes held on the heap: both lines and the frame buffers.
+    long Memoire() const;
+
+private:
+    // One modulated quantity: its input, how its sources combine, its buffer of
+    // frame length + 1 floats, its smoothed control value and whether it is active.
+    struct stBlocModulation {
+        int entree;
+        bool produit;  // product of factors (levels), else a sum
+        bool offset;   // terms a x x + o (levels, feedbacks), else a x x
+        float lisse;
+        int actif;
+        float* buffer;
+    };
+    enum { kModTempsL, kModTempsR, kModPanL, kModPanR, kModLevelL, kModLevelR, kModFeedbackL, kModFeedbackR };
+    static constexpr int kNbrBlocs = 8;
+
+    // --- Clock (DelayMaskHorloge.cpp)
+    void PlaceLocators();
+    void TraitementManualStartStop() { horloge_.TraitementManualStartStop(); }
+    void TraitementRedemarrageHorloge();
+    void TraitTriggTap();
+    void DetectTempo();
+    // The frame's start: manual commands, restart, detection trigger; the locators on.
+    void DebutTrameHorloge();
+    // What the clock's step changes sample by sample, copied from the members as a
+    // frame begins and written back as it ends, with the frame's output buffers.
+    struct stGate {
+        float gain;
+        int latch;
+        int beatIndex;
+        int beatTick, beatTickPolled;
+        float ecrit;  // the gate output's last write in the frame; -1 for none
+        float* trigg;
+        float* beat;
+        float* level;
+    };
+    // One sample n of the clock, the beat, the windows and the gate ramp, with the
+    // detector level; answers the gate gain.
+    float PasHorloge(stGate& e, int n, float detecteur);
+    // The gate output's held value, written once at the frame's end.
+    void FinTrameHorloge(int count);
+    void CoefficientsGate();
+
+    // --- Delay (DelayMask.cpp)
+    void Coefficients();
+    void TraitModulation(stBlocModulation& b);
+    void EtapeTrame();
+
+    float sampleRate_ = 44100.0f;
+    float samplesPerMs_ = 44.1f;
+    int frameLength_ = 0;
+    int initialise_ = 0;
+    float frameCoef_ = 0.0f;
+    float sampleCoef_ = 0.0f;
+    float timeCoef_ = 0.0f;
+    CFiltreDynamique* filtreL_ = nullptr;
+    CFiltreDynamique* filtreR_ = nullptr;
+    CLigneDelai lineL_;
+    CLigneDelai lineR_;
+    COptimFunction maths_;
+
+    float wetCible_ = 0.5f, wet_ = 0.5f;
+    float tempsCibleL_ = 1000.0f, tempsCibleR_ = 1000.0f;
+    // Glided read times, in double: a float one-pole with a 100 ms coefficient stops
+    // up to 0.07 ms short of a 500 ms target, and a synced delay would never be on time.
+    double tempsL_ = 1000.0, tempsR_ = 1000.0;
+    // No feedback or cross-feed until the first SetLevel: a loop at the 0.99 cap
+    // before the owner's first program would ring for seconds.
+    NiveauxDelai::stBoucle cible_{0.0f, 0.0f, 0.0f, 0.0f};
+    NiveauxDelai::stBoucle boucle_{0.0f, 0.0f, 0.0f, 0.0f};
+    float panCibleL_ = 0.2f, panCibleR_ = 0.8f;
+    float panModL_ = 0.2f, panModR_ = 0.8f;
+    float panL_ = 0.2f, panR_ = 0.8f;
+    float levelCibleL_ = 1.0f, levelCibleR_ = 1.0f, levelL_ = 1.0f, levelR_ = 1.0f;
+    int filtreFeedback_ = 0;
+    int freeze_ = 0;
+
+    stBlocModulation blocs_[kNbrBlocs] = {
+        {kEntreeTempsL, false, false, 0.0f, 0, nullptr},   {kEntreeTempsR, false, false, 0.0f, 0, nullptr},
+        {kEntreePanL, false, false, 0.0f, 0, nullptr},     {kEntreePanR, false, false, 0.0f, 0, nullptr},
+        {kEntreeLevelL, true, true, 0.0f, 0, nullptr},     {kEntreeLevelR, true, true, 0.0f, 0, nullptr},
+        {kEntreeFeedbackL, false, true, 0.0f, 0, nullptr}, {kEntreeFeedbackR, false, true, 0.0f, 0, nullptr},
+    };
+    CPortsEntree<kNbrSlots, kNbrEntrees> entrees_{{0, 1, 2, 3, 4, 5, 6, 7, 8}};
+    stSortieEchange silentOutput_;
+    CSortiesEchange<kNbrSorties> sorties_{kSortieTriggLocator};
+
+    // --- Clock and mask state
+    CHorlogeMasque horloge_;
+    int beatsPerBar_ = 4;
+    int bars_ = 1;
+    double locStart_[kNbrLocators] = {};
+    double locEnd_[kNbrLocators] = {};
+    double locStartSamples_[kNbrLocators] = {};
+    double locEndSamples_[kNbrLocators] = {};
+    float locLevel_[kNbrLocators] = {};
+    int locOn_[kNbrLocators] = {};
+    int locActif_[kNbrLocators] = {};
+    int toggle_ = 0;
+    int maskOn_ = 1;
+    int levelGating_ = 0;
+    stGate gate_{1.0f, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
+    float attackMs_ = 5.0f, releaseMs_ = 10.0f;
+    float attackCoef_ = 0.0f, releaseCoef_ = 0.0f;
+    // Per frame: the locators on, in index order.
+    int actifs_[kNbrLocators] = {};
+    int nActifs_ = 0;
+};
+
+#endif

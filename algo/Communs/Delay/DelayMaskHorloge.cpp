@@ -1,0 +1,222 @@
+// The delay's bar clock: tempo sources, transport, locators, windows and the gate.
+#include "Communs/Delay/DelayMask.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "Communs/Synthese/src/FenetreLocator.h"
+
+namespace {
+
+// The detection trigger counts above this sum.
+constexpr float kSeuilTrigg = 0.4f;
+// Tempo of a fixed tempo that is not a positive number.
+constexpr float kTempoFixeDefaut = 120.0f;
+
+// Per-sample one-pole coefficient for a time of ms; a time of no length jumps at once.
+float CoefficientRampe(float ms, float samplesPerMs) {
+    const double echantillons = static_cast<double>(samplesPerMs) * ms;
+    return echantillons > 0.0 ? static_cast<float>(1.0 - std::exp(-1.0 / echantillons)) : 1.0f;
+}
+
+}  // namespace
+
+void CDelaiTempo::CoefficientsGate() {
+    attackCoef_ = CoefficientRampe(attackMs_, samplesPerMs_);
+    releaseCoef_ = CoefficientRampe(releaseMs_, samplesPerMs_);
+}
+
+void CDelaiTempo::PlaceLocators() {
+    FenetreLocator::Place(locStart_, locEnd_, locOn_, kNbrLocators, horloge_.LongueurMasque(), locStartSamples_,
+                          locEndSamples_);
+}
+
+// ---------------------------------------------------------------------------
+// Tempo
+
+void CDelaiTempo::SetTypeTempo(int type) {
+    if (horloge_.SetTypeTempo(type)) PlaceLocators();
+}
+
+void CDelaiTempo::SetTempoDAW(double bpm, double offset) {
+    if (horloge_.SetTempoDAW(bpm, offset)) PlaceLocators();
+}
+
+void CDelaiTempo::SetTempoFix(float bpm) {
+    if (!(std::isfinite(bpm) && bpm > 0.0f)) bpm = kTempoFixeDefaut;
+    if (horloge_.SetTempoFix(bpm)) PlaceLocators();
+}
+
+void CDelaiTempo::SetTempoInterne(double bpm) {
+    if (horloge_.SetTempoInterne(bpm)) PlaceLocators();
+}
+
+void CDelaiTempo::TapTempo() {
+    if (horloge_.TapTempo()) PlaceLocators();
+}
+
+void CDelaiTempo::DetectTempo() {
+    if (horloge_.DetectTempo()) PlaceLocators();
+}
+
+void CDelaiTempo::TraitTriggTap() {
+    const stListeEntrees<kNbrSlots>* l = entrees_.Liste(kEntreeTrigg);
+    float somme = 0.0f;
+    for (int k = 0; k < l->count; ++k) {
+        const stEchangeAudio* source = l->slot[k].source;
+        if (source != nullptr && source->buffer != nullptr) somme += source->buffer[0];
+    }
+    if (somme > kSeuilTrigg) DetectTempo();
+}
+
+// ---------------------------------------------------------------------------
+// Transport
+
+void CDelaiTempo::StartStop(int playing, double beats) { horloge_.StartStop(playing, beats); }
+
+void CDelaiTempo::ManualStartStop(int command, double beats, int offset) {
+    horloge_.ManualStartStop(command, beats, offset);
+}
+
+void CDelaiTempo::CaleSurHote(double beats, bool depart) {
+    const double avant = horloge_.Position();
+    horloge_.CaleSurHote(beats, depart);
+    const double apres = horloge_.Position();
+    if (apres == avant) return;
+    // Moved: the next beat announced is the first at or after the new position, not
+    // every beat between (or the rest of the mask, for a move back).
+    const double spb = horloge_.SamplesPerBeat();
+    gate_.beatIndex = spb > 0.0 && apres > 0.0 ? static_cast<int>(std::ceil(apres / spb)) : 0;
+}
+
+void CDelaiTempo::TraitementRedemarrageHorloge() {
+    if (!horloge_.TraitementRedemarrageHorloge()) return;
+    PlaceLocators();
+    gate_.beatIndex = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Mask
+
+void CDelaiTempo::SetLocator(int index, int on, float start, float end, float level) {
+    if (index < 0 || index >= kNbrLocators) return;
+    const double L = horloge_.LongueurMasque();
+    locStart_[index] = start;
+    locEnd_[index] = end;
+    locStartSamples_[index] = locStart_[index] * L;
+    locEndSamples_[index] = locEnd_[index] * L;
+    locLevel_[index] = level;
+    locOn_[index] = on;
+}
+
+void CDelaiTempo::SetMask(int toggle, int beatsPerBar, int bars) {
+    // A bar of less than one beat (a signature the host gave wrong) counts as 4/4, and
+    // a mask of no bar as one: a mask of no length would wrap at every sample.
+    beatsPerBar_ = beatsPerBar >= 1 ? beatsPerBar : 4;
+    bars_ = bars >= 1 ? bars : 1;
+    toggle_ = toggle;
+    if (horloge_.SetForme(beatsPerBar_, bars_)) PlaceLocators();
+}
+
+void CDelaiTempo::MaskOnOff(int maskOn, int levelGating) {
+    maskOn_ = maskOn;
+    levelGating_ = levelGating;
+}
+
+void CDelaiTempo::SetAttackReleaseLocator(float attackMs, float releaseMs) {
+    // A negative (or NaN) time would give a coefficient above 1 and a gain that overshoots.
+    attackMs_ = attackMs > 0.0f ? attackMs : 0.0f;
+    releaseMs_ = releaseMs > 0.0f ? releaseMs : 0.0f;
+    CoefficientsGate();
+}
+
+// ---------------------------------------------------------------------------
+// What the idle timer asks
+
+int CDelaiTempo::GetDebutBar() {
+    const int tick = gate_.beatTick;
+    if (gate_.beatTickPolled != 0) gate_.beatTick = 0;
+    gate_.beatTickPolled = 1;
+    return tick;
+}
+
+float CDelaiTempo::GetTempsCourant() const {
+    if (horloge_.EtatTransport() == 0 || !(horloge_.LongueurMasque() > 0.0)) return -1.0f;
+    return horloge_.GetTempsCourant();
+}
+
+void CDelaiTempo::ReInitTrigg() {
+    for (int s : {kSortieTriggLocator, kSortieBeat}) {
+        stSortieEchange* sortie = sorties_.Sortie(s);
+        if (sortie->buffer != nullptr) sortie->buffer[0] = 0.0f;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+void CDelaiTempo::DebutTrameHorloge() {
+    TraitementManualStartStop();
+    TraitementRedemarrageHorloge();
+    nActifs_ = 0;
+    for (int j = 0; j < kNbrLocators; ++j) {
+        if (locOn_[j] != 0) actifs_[nActifs_++] = j;
+    }
+    gate_.ecrit = -1.0f;
+    gate_.trigg = sorties_.Sortie(kSortieTriggLocator)->buffer;
+    gate_.beat = sorties_.Sortie(kSortieBeat)->buffer;
+    gate_.level = sorties_.Sortie(kSortieLevelLocator)->buffer;
+}
+
+float CDelaiTempo::PasHorloge(stGate& e, int n, float detecteur) {
+    if (horloge_.Avance()) e.beatIndex = 0;
+    const double position = horloge_.Position();
+    if (position >= e.beatIndex * horloge_.SamplesPerBeat()) {
+        if (++e.beatIndex > beatsPerBar_ * bars_) e.beatIndex = 0;
+        e.beat[0] = 1.0f;
+        e.beatTick = 1;
+        e.beatTickPolled = 0;
+    }
+
+    const double L = horloge_.LongueurMasque();
+    int g = 0;
+    for (int k = 0; k < nActifs_; ++k) {
+        const int j = actifs_[k];
+        if (FenetreLocator::Ouvert(locStartSamples_, locEndSamples_, kNbrLocators, j, position, L, toggle_)) {
+            g = 1;
+            if (levelGating_ == 0 || detecteur > 1.0 - static_cast<double>(locLevel_[j])) e.latch = 1;
+            if (locActif_[j] == 0) {
+                locActif_[j] = 1;
+                e.trigg[0] = 1.0f;
+            }
+            e.ecrit = 1.0f;
+            e.level[n] = locLevel_[j];
+        } else if (locActif_[j] != 0) {
+            if (levelGating_ != 0) e.latch = 0;
+            e.ecrit = 0.0f;
+            locActif_[j] = 0;
+        }
+    }
+    if (nActifs_ == 0 && toggle_ != 0) {
+        // Toggle mode with no locator: the gate stays open.
+        g = 1;
+        if (levelGating_ == 0) e.latch = 1;
+    }
+    if (maskOn_ == 0) {
+        g = 1;
+        e.latch = 1;
+    }
+    if (e.latch * g > 0) {
+        e.gain = static_cast<float>(e.gain - (e.gain - 1.0) * attackCoef_);
+    } else {
+        e.gain = e.gain - e.gain * releaseCoef_;
+    }
+    return e.gain;
+}
+
+void CDelaiTempo::FinTrameHorloge(int count) {
+    // Every open sample sets the whole gate output to 1 and every window left sets it to
+    // 0: only the frame's last write counts.
+    if (gate_.ecrit >= 0.0f) EchangeAudio::Remplit(sorties_.Sortie(kSortieGate)->buffer, count, gate_.ecrit);
+    FlushDenormalFloat(&gate_.gain);
+}

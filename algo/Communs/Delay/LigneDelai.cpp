@@ -1,0 +1,88 @@
+#include "Communs/Delay/LigneDelai.h"
+
+#include "Communs/Silence.h"
+
+int CLigneDelai::Init(float sampleRate, float maxMs) {
+    samplesPerMs_ = sampleRate * 0.001f;
+    fifo_.InitAuTaux(sampleRate, maxMs);
+    // The spline read: the interpolated value with inverted polarity.
+    fifo_.SetTypeInterp(CGestionFifo::kInterpSpline);
+    fifo_.AllocationFifo();
+    ecrits_ = 0;
+    masque_ = false;
+    premier_ = second_ = 0.0;
+    calme_ = fifo_.Capacite();
+    return fifo_.Capacite() > 0 ? 1 : 0;
+}
+
+void CLigneDelai::ChgtFreq(float sampleRate) {
+    samplesPerMs_ = sampleRate * 0.001f;
+    const int avant = fifo_.Capacite();
+    fifo_.ChgtFreq(sampleRate);
+    if (fifo_.Capacite() == avant) return;
+    // Re-sized for the new rate: the line starts empty.
+    ecrits_ = 0;
+    masque_ = false;
+    premier_ = second_ = 0.0;
+    calme_ = fifo_.Capacite();
+}
+
+void CLigneDelai::Oublie() {
+    ecrits_ = 0;
+    premier_ = second_ = 0.0;
+    masque_ = fifo_.Capacite() > 0;
+    calme_ = fifo_.Capacite();
+}
+
+void CLigneDelai::Ecrit(double x) {
+    fifo_.EntreeFifo(x);
+    if (::Silence::Sonore(x)) {
+        calme_ = 0;
+    } else if (calme_ < fifo_.Capacite()) {
+        ++calme_;
+    }
+    if (!masque_) return;
+    if (ecrits_ == 0) {
+        premier_ = x;
+    } else if (ecrits_ == 1) {
+        second_ = x;
+    }
+    // Once a whole line length has been written since the restart, every place a
+    // read can reach holds new content.
+    if (++ecrits_ >= fifo_.Capacite()) masque_ = false;
+}
+
+double CLigneDelai::Lit(float delayMs) {
+    if (!masque_) return fifo_.SortieFifo(delayMs);
+    // The spline read's own position: whole delay i kept within 0..C - 3, the
+    // fraction f, and the three samples i, i + 1 and i + 2 before the newest.
+    const int limite = fifo_.Capacite() - 3;
+    const float d = samplesPerMs_ * delayMs;
+    int i = 0;
+    double f = 0.0;
+    if (!(d > 0.0f)) {
+        i = 0;
+    } else if (static_cast<double>(d) >= limite + 1.0) {
+        i = limite;
+    } else {
+        i = static_cast<int>(d);
+        f = static_cast<double>(d) - i;
+    }
+    // Samples 0 .. ecrits_ - 1 before the newest were written since the restart.
+    if (i + 2 < ecrits_) return fifo_.SortieFifo(delayMs);
+    if (i >= ecrits_) return 0.0;
+    // The read straddles the boundary: the forgotten samples count as 0, the new
+    // ones are the first (or first two) written since the restart. Same weights,
+    // same order of operations as the line's spline read.
+    double p0 = premier_;
+    double p1 = 0.0;
+    if (i == ecrits_ - 2) {
+        p0 = second_;
+        p1 = premier_;
+    }
+    const double p2 = 0.0;
+    const double sign = -1.0;
+    const double g = 1.0 - f;
+    const double h = f + 1.0;
+    return sign * 0.5 * g * g * p0 + sign * (0.5 * h * h - 1.5 * f * f) * p1 + sign * 0.5 * f * f * p2;
+}

@@ -1,0 +1,45 @@
+// A delay line of the delays of both plug-ins, with its restart mask: the shared
+// interpolating line read with the spline (inverted polarity), sized for its rate.
+//
+// Forgetting its content (a restart) clears nothing at once (a few milliseconds of
+// memset for a 10 s line, more than one 44-sample frame is allowed): the line counts
+// the samples written since and reads everything older as silence. The writes
+// themselves overwrite the old content, the whole line within one line length, after
+// which the count is no longer consulted.
+#ifndef QUARVIN_ALGO_DELAY_LIGNEDELAI_H
+#define QUARVIN_ALGO_DELAY_LIGNEDELAI_H
+
+#include "Communs/GestionFifo/GestionFifo.h"
+
+class CLigneDelai {
+public:
+    // Sized for maxMs at this rate (it allocates: not for the audio thread). Answers 1
+    // when the line has its buffer, 0 otherwise (it then reads silence).
+    int Init(float sampleRate, float maxMs);
+    // Sized anew (then empty) when its length in samples changes.
+    void ChgtFreq(float sampleRate);
+    // The content written so far now reads as silence.
+    void Oublie();
+    void Fin() { fifo_.Fin(); }
+    int Capacite() const { return fifo_.Capacite(); }
+    double Lit(float delayMs);
+    void Ecrit(double x);
+    // Every sample written over the last `portee` (at most the line's length) was silence.
+    bool Silencieuse(int portee) const { return calme_ >= (portee < fifo_.Capacite() ? portee : fifo_.Capacite()); }
+
+private:
+    CGestionFifo fifo_;
+    float samplesPerMs_ = 44.1f;
+    // Samples written since the restart while the mask applies; the mask is off
+    // once a whole line length has been rewritten.
+    int ecrits_ = 0;
+    bool masque_ = false;
+    // The first two samples written since the restart, for reads that straddle
+    // the boundary between new and forgotten content.
+    double premier_ = 0.0, second_ = 0.0;
+    // Samples written since the last one that is heard, up to the line's length:
+    // at its length, nothing in the line is heard.
+    int calme_ = 0;
+};
+
+#endif

@@ -1,0 +1,542 @@
+// The tempo-managed delay's signal path, measured on rendered audio: echo timing
+// and level per pass, times free and synced with their glide and modulation, the
+// loop's caps and start values, level and pan modulation, the filter on the input
+// or in the feedback path, freeze, mono input and output, the mix, the output limit,
+// the gate on what enters the lines, and Restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "Communs/Delay/DelayMask.h"
+#include "Communs/Delay/Filtrage/FiltreDynamique.h"
+#include "Communs/Synthese/src/Tables.h"
+#include "tests/algo/mesure_echo.h"
+
+namespace {
+
+constexpr int kTrame = 44;
+constexpr float kFs = 44100.0f;
+
+struct Rendu {
+    std::vector<float> l, r;
+};
+
+using mesure_echo::Impulsion;
+
+using mesure_echo::Centre;
+using mesure_echo::Somme;
+
+// The first sample heard at or after `debut`. The mix glides in float and stops within
+// 1e-5 of all wet: the dry part's residue stays below this threshold.
+long Premier(const std::vector<float>& x, size_t debut = 0) { return mesure_echo::Premier(x, debut, 1e-4f); }
+
+// Frames as the engine runs them: trigger outputs cleared, the filters' frame brackets.
+Rendu Joue(CDelaiTempo& d, const std::vector<float>& inL, const std::vector<float>* inR, bool stereoOut = true,
+           CFiltreDynamique* fl = nullptr, CFiltreDynamique* fr = nullptr) {
+    Rendu o;
+    o.l.assign(inL.size(), 0.0f);
+    o.r.assign(inL.size(), 0.0f);
+    std::vector<float> bl(kTrame), br(kTrame), ol(kTrame), orr(kTrame, 123.0f);
+    for (size_t p = 0; p < inL.size(); p += kTrame) {
+        const int n = static_cast<int>(std::min<size_t>(kTrame, inL.size() - p));
+        for (int i = 0; i < n; ++i) {
+            bl[i] = inL[p + i];
+            br[i] = inR != nullptr ? (*inR)[p + i] : 0.0f;
+        }
+        for (CFiltreDynamique* f : {fl, fr}) {
+            if (f != nullptr) f->InitTraitementFiltre();
+        }
+        d.ReInitTrigg();
+        d.TraitementStereo(bl.data(), inR != nullptr ? br.data() : nullptr, ol.data(), stereoOut ? orr.data() : nullptr,
+                           n);
+        for (CFiltreDynamique* f : {fl, fr}) {
+            if (f != nullptr) f->FinTraitementFiltre();
+        }
+        for (int i = 0; i < n; ++i) {
+            o.l[p + i] = ol[i];
+            o.r[p + i] = orr[i];
+        }
+    }
+    return o;
+}
+
+// A control source of one value for every frame, connected to one input of a delay.
+struct Source {
+    float buffer[kTrame] = {};
+    stEchangeAudio record{};
+
+    Source(CDelaiTempo& e, int input, float x, float amount) {
+        std::fill(buffer, buffer + kTrame, x);
+        EchangeAudio::InitEchange(&record, kModeControle, buffer);
+        e.ConnectionEntree(input, &record, 7, kTypeConnectionBipolaire, 0);
+        e.AmountConnectionEntree(7, input, 0, amount);
+    }
+    void Valeur(float x) { std::fill(buffer, buffer + kTrame, x); }
+};
+
+// A delay with its gate held open, the gain jumping, all wet and no feedback: what
+// comes out is the lines' read alone.
+class Delai : public ::testing::Test {
+protected:
+    void SetUp() override { Prepare(d); }
+    void TearDown() override { d.Fin(); }
+
+    static void Prepare(CDelaiTempo& e, CFiltreDynamique* fl = nullptr, CFiltreDynamique* fr = nullptr) {
+        ASSERT_EQ(e.Init(kFs, kTrame, fl, fr), 0);
+        e.MaskOnOff(0, 0);
+        e.SetAttackReleaseLocator(0.0f, 0.0f);
+        e.SetDryWet(1.0f);
+    }
+    // Silence until the glides (times 100 ms, mix and levels 3 ms) have settled.
+    static void Stabilise(CDelaiTempo& e, CFiltreDynamique* fl = nullptr, CFiltreDynamique* fr = nullptr) {
+        const std::vector<float> z(3 * 44100);
+        Joue(e, z, &z, true, fl, fr);
+    }
+    Rendu Stereo(const std::vector<float>& in) { return Joue(d, in, &in); }
+
+    CDelaiTempo d;
+};
+
+// ---------------------------------------------------------------------------
+// Echoes
+
+// 250 ms at 44.1 kHz is 11025 samples in the line (11025.001 in its single precision).
+// Read before write and the spline's centre half a sample on put each pass 11026.5
+// samples after the one before (two samples of -0.5 for the first, spread one sample
+// more each pass); the spline's inverted polarity and a feedback of 0.5 make each
+// pass -0.5 times the last.
+TEST_F(Delai, EchoesOf250MsAtFeedbackOneHalf) {
+    d.SetTemps(250.0f, 250.0f, 0.0f, 0.0f, 0);
+    d.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
+    Stabilise(d);
+    const double f = static_cast<double>(44100.0f * 0.001f * 250.0f) - 11025.0;
+    ASSERT_LT(f, 0.002);
+    const size_t n = 6 * 11027 + 20;
+    const Rendu o = Stereo(Impulsion(n));
+    ASSERT_EQ(Premier(o.l, 1), 11026);
+    EXPECT_NEAR(o.l[11026], -0.5, 2e-3);
+    EXPECT_NEAR(o.l[11027], -0.5, 2e-3);
+    double avant = 0.0;
+    for (int pass = 1; pass <= 5; ++pass) {
+        const size_t debut = pass * 11026;
+        ASSERT_EQ(Premier(o.l, debut - 2 * pass), static_cast<long>(debut)) << pass;
+        const double s = Somme(o.l, debut, debut + pass + 1);
+        // The first echo whole (-1 for an impulse of 1), each later one -0.5 of the last.
+        EXPECT_NEAR(pass == 1 ? s : s / avant, pass == 1 ? -1.0 : -0.5, 1e-5) << "pass " << pass;
+        EXPECT_NEAR(Centre(o.l, debut, debut + pass + 1), pass * (11026.5 + f), 1e-6) << "pass " << pass;
+        avant = s;
+    }
+    for (size_t i = 0; i < n; ++i) ASSERT_NEAR(o.l[i], o.r[i], 1e-7f) << i;
+}
+
+// Feedback and cross-feed start at 0: an impulse right after Init gives one echo.
+TEST_F(Delai, TheLoopStartsOpenUntilTheFirstSetLevel) {
+    const size_t n = 3 * 44100 + 100;
+    const Rendu o = Stereo(Impulsion(n));
+    const long p = Premier(o.l, 1);
+    ASSERT_EQ(p, 44101);
+    EXPECT_EQ(Premier(o.l, p + 3), -1) << "a second echo: the loop started with feedback";
+}
+
+TEST_F(Delai, FeedbackCapsAndCrossFeedIntoTheOtherLine) {
+    struct Cas {
+        float fbL, fbR, crossIntoR, crossIntoL;
+        double rapportL;  // second pass over first, left line alone
+        double croise;    // right output's first echo over the left's, left input alone
+    };
+    const Cas cas[] = {
+        {0.5f, 0.5f, 0.0f, 0.0f, -0.5, 0.0},
+        {1.5f, 0.2f, 0.0f, 0.0f, -0.99, 0.0},   // capped at 0.99
+        {0.2f, 0.7f, 0.5f, 0.9f, -0.2, -0.29},  // cross into R cut to 0.99 - 0.7
+        {0.0f, 0.3f, 0.5f, 0.0f, 0.0, -0.5},    // the first echo crossed, read back inverted
+    };
+    for (const Cas& c : cas) {
+        CDelaiTempo e;
+        Prepare(e);
+        e.SetTemps(100.0f, 100.0f, 0.0f, 0.0f, 0);
+        e.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+        e.SetLevel(c.fbL, c.fbR, c.crossIntoR, c.crossIntoL);
+        Stabilise(e);
+        const size_t n = 3 * 4411 + 20;
+        const std::vector<float> z(n);
+        const std::vector<float> in = Impulsion(n);
+        const Rendu o = Joue(e, in, &z);
+        const double p1 = Somme(o.l, 4400, 4420), p2 = Somme(o.l, 8810, 8840);
+        EXPECT_NEAR(p1, -1.0, 1e-5);
+        EXPECT_NEAR(p2 / p1, c.rapportL, 1e-4) << c.fbL << " " << c.fbR;
+        // Into the right line: crossed at its first write, heard one pass later.
+        EXPECT_NEAR(Somme(o.r, 8810, 8840) / p1, c.croise, 1e-4) << c.fbL << " " << c.fbR;
+        e.Fin();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Times
+
+TEST_F(Delai, FreeAndSyncedTimesAndTheirLimits) {
+    struct Cas {
+        float msL, msR, divL, divR;
+        int sync;
+        double bpm;
+        float attenduL, attenduR;
+    };
+    const Cas cas[] = {
+        {300, 300, 0.5f, -3, 1, 120, 250.0f, 500.0f / 3},  // half a beat, a third of one
+        {300, 300, 24, 1, 1, 60, 10000.0f, 1000.0f},       // 24 s held at 10 s
+        {300, 700, 24, 1, 0, 60, 300.0f, 700.0f},          // free
+        {20000, 0, 1, 1, 0, 120, 10000.0f, 0.0f},          // no lower bound here
+    };
+    for (const Cas& c : cas) {
+        d.SetTempoInterne(c.bpm);
+        d.SetTemps(c.msL, c.msR, c.divL, c.divR, c.sync);
+        float l = 0, r = 0;
+        d.GetTemps(&l, &r);
+        EXPECT_FLOAT_EQ(l, c.attenduL) << c.msL << " " << c.divL;
+        EXPECT_FLOAT_EQ(r, c.attenduR) << c.msR << " " << c.divR;
+    }
+    // Not numbers: ignored.
+    d.SetTemps(std::nanf(""), 10.0f, 1, 1, 0);
+    float l = 0, r = 0;
+    d.GetTemps(&l, &r);
+    EXPECT_EQ(l, 10000.0f);
+}
+
+// A step of the time from 250 to 500 ms reaches the read through the 100 ms glide: the
+// read time 100 ms after the step is 500 - 250 / e. A ramp in shows it: the value read
+// is the input of that many samples ago.
+TEST_F(Delai, TimeStepsGlideWithOneHundredMilliseconds) {
+    d.SetTemps(250.0f, 250.0f, 0.0f, 0.0f, 0);
+    const size_t avant = 3 * 44100, apres = 4410 + 100;
+    std::vector<float> a(avant), b(apres);
+    for (size_t i = 0; i < avant + apres; ++i) (i < avant ? a[i] : b[i - avant]) = static_cast<float>(i) * 1e-5f;
+    Joue(d, a, &a);
+    d.SetTemps(500.0f, 500.0f, 0.0f, 0.0f, 0);
+    const Rendu o = Joue(d, b, &b);
+    // Read time in samples + 1.5 behind, with the spline's -1.
+    const double lu = -o.l[4410] / 1e-5;
+    const double retard = static_cast<double>(avant + 4410) - lu;
+    EXPECT_NEAR(retard, (500.0 - 250.0 * std::exp(-1.0)) * 44.1 + 1.5, 3.0);
+}
+
+TEST_F(Delai, TimeModulationInSemitonesHeldToOneMillisecond) {
+    struct Cas {
+        float ms;
+        float m;
+        double attenduMs;
+    };
+    const Cas cas[] = {{400.0f, 0.5f, 200.0}, {400.0f, -0.5f, 800.0}, {1.5f, 1.0f, 1.0}, {400.0f, 0.0f, 400.0}};
+    for (const Cas& c : cas) {
+        CDelaiTempo e;
+        Prepare(e);
+        Source source(e, CDelaiTempo::kEntreeTempsL, c.m, 1.0f);
+        e.SetTemps(c.ms, c.ms, 0.0f, 0.0f, 0);
+        e.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+        Stabilise(e);
+        const size_t n = 40000;
+        const std::vector<float> in = Impulsion(n);
+        const Rendu o = Joue(e, in, &in);
+        const long p = Premier(o.l);
+        ASSERT_GE(p, 0);
+        // kDemiTon^-12 is a hair above one half.
+        EXPECT_NEAR(Centre(o.l, p, p + 3), c.attenduMs * 44.1 + 1.5, 0.05 + 2e-8 * c.attenduMs * 44100) << c.m;
+        // The right line is not modulated.
+        EXPECT_NEAR(Centre(o.r, 1, n), c.ms * 44.1 + 1.5, 0.05) << c.m;
+        e.Fin();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Level and pan modulation
+
+// Level-left modulation by one control source of amount a: a factor a x + (1 - a), so
+// from 0.4 (source at 0) to 1 (source at 1) for 0.6; for a negative amount from 1 to 1 + a.
+TEST_F(Delai, LevelModulationOnlyLowersTheLevel) {
+    struct Cas {
+        float amount, x;
+        double gain;
+    };
+    const Cas cas[] = {{0.6f, 0.0f, 0.4}, {0.6f, 1.0f, 1.0}, {0.6f, 0.5f, 0.7}, {-0.6f, 0.0f, 1.0}, {-0.6f, 1.0f, 0.4}};
+    for (const Cas& c : cas) {
+        CDelaiTempo e;
+        Prepare(e);
+        Source source(e, CDelaiTempo::kEntreeLevelL, c.x, c.amount);
+        e.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
+        e.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+        Stabilise(e);
+        const std::vector<float> in = Impulsion(2000);
+        const Rendu o = Joue(e, in, &in);
+        EXPECT_NEAR(-Somme(o.l, 0, 2000), c.gain, 1e-4) << c.amount << " " << c.x;
+        EXPECT_NEAR(-Somme(o.r, 0, 2000), 1.0, 1e-5);
+        e.Fin();
+    }
+}
+
+// The level factor glides to a new control value in 3 ms per sample.
+TEST_F(Delai, LevelModulationGlidesWithThreeMilliseconds) {
+    Source source(d, CDelaiTempo::kEntreeLevelL, 0.0f, 0.6f);
+    d.SetTemps(0.0f, 0.0f, 0.0f, 0.0f, 0);
+    d.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+    Stabilise(d);
+    source.Valeur(1.0f);
+    const std::vector<float> un(2000, 1.0f);
+    const Rendu o = Joue(d, un, &un);
+    // Constant input 1: the line holds the level factor, read back as -1 x it.
+    const int t3ms = static_cast<int>(3 * 44.1);
+    EXPECT_NEAR(-o.l[t3ms + 2], 0.4 + 0.6 * (1.0 - std::exp(-1.0)), 0.01);
+    EXPECT_NEAR(-o.l[1999], 1.0, 1e-4);
+}
+
+TEST_F(Delai, PanModulationAddsToThePanWithinZeroToOne) {
+    struct Cas {
+        float pan, m;
+        double attendu;
+    };
+    const Cas cas[] = {{0.2f, 0.5f, 0.7}, {0.2f, 1.0f, 1.0}, {0.2f, -0.5f, 0.0}, {0.2f, 0.0f, 0.2}};
+    for (const Cas& c : cas) {
+        CDelaiTempo e;
+        Prepare(e);
+        Source source(e, CDelaiTempo::kEntreePanL, c.m, 1.0f);
+        e.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
+        e.SetPanLevel(c.pan, 0.8f, 1.0f, 1.0f);
+        Stabilise(e);
+        // Left input alone: the left line's echo shared between the outputs by its pan.
+        const std::vector<float> in = Impulsion(2000), z(2000);
+        const Rendu o = Joue(e, in, &z);
+        const double l = Somme(o.l, 0, 2000), r = Somme(o.r, 0, 2000);
+        EXPECT_NEAR(r / (l + r), c.attendu, 1e-4) << c.m;
+        e.Fin();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Filter position, freeze, mono
+
+// A low-pass at 500 Hz. On the input, the first echo is already filtered and the
+// feedback is not; in the feedback path the first echo is the raw read (two samples
+// of -0.5) and every later pass is filtered once more, at half the feedback.
+TEST(DelaiFiltre, OnTheInputOrInTheFeedbackPath) {
+    CTablesStatiques tables;
+    for (int enFeedback : {0, 1}) {
+        CFiltreDynamique fl, fr;
+        for (CFiltreDynamique* f : {&fl, &fr}) {
+            f->Init(kFs, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
+            f->Actif(1);
+            f->SetFiltre(500.0f, 0.0f, 0.0f, CEM3320::kModeLP24, 1.0f, 0.0f, 1);
+        }
+        CDelaiTempo e;
+        ASSERT_EQ(e.Init(kFs, kTrame, &fl, &fr), 0);
+        e.MaskOnOff(0, 0);
+        e.SetAttackReleaseLocator(0.0f, 0.0f);
+        e.SetDryWet(1.0f);
+        e.SetFiltreFeedBack(enFeedback, 1);
+        e.SetTemps(100.0f, 100.0f, 0.0f, 0.0f, 0);
+        e.SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
+        const std::vector<float> z(3 * 44100);
+        Joue(e, z, &z, true, &fl, &fr);
+        const size_t n = 4 * 4411;
+        const std::vector<float> in = Impulsion(n);
+        const Rendu o = Joue(e, in, &in, true, &fl, &fr);
+        const float pic1 = *std::max_element(o.l.begin() + 4400, o.l.begin() + 8800,
+                                             [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        if (enFeedback != 0) {
+            EXPECT_NEAR(o.l[4411], -0.5f, 1e-5f);
+            EXPECT_NEAR(o.l[4412], -0.5f, 1e-5f);
+        } else {
+            EXPECT_LT(std::fabs(pic1), 0.1f);
+        }
+        // Each later pass loses: by the feedback (0.9) on the input, by 0.45 and the
+        // filter's low-pass in the feedback path.
+        double e1 = 0, e2 = 0;
+        for (size_t i = 4400; i < 8810; ++i) e1 += o.l[i] * o.l[i];
+        for (size_t i = 8810; i < 13220; ++i) e2 += o.l[i] * o.l[i];
+        if (enFeedback != 0) {
+            EXPECT_LT(std::sqrt(e2 / e1), 0.45 * 0.5);
+        } else {
+            EXPECT_NEAR(std::sqrt(e2 / e1), 0.9, 0.05);
+        }
+        e.Fin();
+        fl.Fin();
+        fr.Fin();
+    }
+}
+
+// Without filters the feedback path's loop gain is half the feedback.
+TEST_F(Delai, FeedbackPathLoopGainIsHalfTheFeedback) {
+    d.SetFiltreFeedBack(1, 0);
+    d.SetTemps(100.0f, 100.0f, 0.0f, 0.0f, 0);
+    d.SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
+    Stabilise(d);
+    const Rendu o = Stereo(Impulsion(3 * 4411 + 20));
+    EXPECT_NEAR(Somme(o.l, 8810, 8840) / Somme(o.l, 4400, 4420), -0.45, 1e-4);
+}
+
+// Freeze: the lines recirculate what they hold, with no new input, no feedback scaling
+// and no cross-feed; the dry part still follows the input.
+TEST_F(Delai, FreezeRecirculatesWhatTheLinesHoldWhateverComesIn) {
+    for (int enFeedback : {0, 1}) {
+        Rendu rendus[2];
+        for (int k = 0; k < 2; ++k) {
+            CDelaiTempo e;
+            Prepare(e);
+            e.SetDryWet(0.5f);
+            e.SetFiltreFeedBack(enFeedback, 0);
+            e.SetTemps(50.0f, 80.0f, 0.0f, 0.0f, 0);
+            e.SetLevel(0.3f, 0.3f, 0.2f, 0.2f);
+            Stabilise(e);
+            const size_t n = 44100;
+            std::vector<float> in(4000);
+            for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(std::sin(i * 0.01));
+            Joue(e, in, &in);
+            e.SetFreeze(1);
+            // Frozen: one render with noise in, one with silence.
+            std::vector<float> suite(n);
+            for (size_t i = 0; i < n; ++i)
+                suite[i] = k == 0 ? 0.0f : static_cast<float>(((i * 7919) % 97) / 97.0 - 0.5);
+            rendus[k] = Joue(e, suite, &suite);
+            for (size_t i = 0; i < n; ++i) {
+                rendus[k].l[i] -= 0.5f * suite[i];
+                rendus[k].r[i] -= 0.5f * suite[i];
+            }
+            e.Fin();
+        }
+        // The wet part is the same whatever came in, and it lasts: after a second it still
+        // carries the slow sine (the spline's averaging only rounds its corners).
+        for (size_t i = 0; i < rendus[0].l.size(); ++i) {
+            ASSERT_NEAR(rendus[0].l[i], rendus[1].l[i], 1e-6f) << enFeedback << " " << i;
+            ASSERT_NEAR(rendus[0].r[i], rendus[1].r[i], 1e-6f) << enFeedback << " " << i;
+        }
+        double fin = 0;
+        for (size_t i = 40000; i < 44100; ++i) fin = std::max(fin, static_cast<double>(std::fabs(rendus[0].l[i])));
+        EXPECT_GT(fin, 0.1) << enFeedback;
+    }
+}
+
+// Mono input, stereo output: with the filter on the input the right line takes the left
+// input with its own level and feedback; in the feedback path the right line receives
+// exactly what the left does. The right output's dry part is the left input.
+TEST_F(Delai, MonoInputStereoOutput) {
+    for (int enFeedback : {0, 1}) {
+        CDelaiTempo e;
+        Prepare(e);
+        e.SetDryWet(0.5f);
+        e.SetFiltreFeedBack(enFeedback, 0);
+        e.SetTemps(30.0f, 30.0f, 0.0f, 0.0f, 0);
+        e.SetLevel(0.5f, 0.2f, 0.0f, 0.0f);
+        e.SetPanLevel(0.0f, 1.0f, 1.0f, 0.5f);
+        Stabilise(e);
+        const size_t n = 5000;
+        const Rendu o = Joue(e, Impulsion(n), nullptr);
+        EXPECT_NEAR(o.l[0], 0.5f, 1e-5f);
+        EXPECT_NEAR(o.r[0], 0.5f, 1e-5f);
+        const double l1 = Somme(o.l, 1, 1400), r1 = Somme(o.r, 1, 1400);
+        const double l2 = Somme(o.l, 1400, 2700), r2 = Somme(o.r, 1400, 2700);
+        if (enFeedback == 0) {
+            EXPECT_NEAR(r1 / l1, 0.5, 1e-4);                // the right level
+            EXPECT_NEAR((r2 / r1) / (l2 / l1), 0.4, 1e-3);  // its feedback 0.2 against 0.5
+        } else {
+            EXPECT_NEAR(r1 / l1, 1.0, 1e-5);
+            EXPECT_NEAR(r2 / l2, 1.0, 1e-5);
+        }
+        e.Fin();
+    }
+}
+
+TEST_F(Delai, MonoOutputLeavesTheRightAloneAndBothLinesRun) {
+    d.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
+    d.SetPanLevel(1.0f, 0.0f, 1.0f, 1.0f);  // the left output carries only the right line
+    Stabilise(d);
+    const std::vector<float> in = Impulsion(1000);
+    const Rendu o = Joue(d, in, &in, false);
+    EXPECT_NEAR(Somme(o.l, 0, 1000), -1.0, 1e-5);
+    for (float v : o.r) ASSERT_EQ(v, 123.0f);
+}
+
+TEST_F(Delai, WetOneWithPansZeroAndOneKeepsTheLinesApart) {
+    d.SetTemps(10.0f, 20.0f, 0.0f, 0.0f, 0);
+    d.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+    Stabilise(d);
+    const std::vector<float> in = Impulsion(2000);
+    const Rendu o = Stereo(in);
+    EXPECT_EQ(Premier(o.l), 442);
+    EXPECT_EQ(Premier(o.r), 883);
+    EXPECT_EQ(Premier(o.l, 445), -1);
+    EXPECT_EQ(Premier(o.r, 886), -1);
+}
+
+// Settings that are not numbers are ignored: nothing sticks in a glide.
+TEST_F(Delai, SettingsThatAreNotNumbersAreIgnored) {
+    d.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
+    d.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+    const float nan = std::nanf("");
+    d.SetPanLevel(nan, 1.0f, 1.0f, 1.0f);
+    d.SetPanLevel(0.0f, 1.0f, 1.0f, INFINITY);
+    d.SetLevel(nan, 0.5f, 0.0f, 0.0f);
+    d.SetDryWet(nan);
+    d.SetTemps(nan, 10.0f, 0.0f, 0.0f, 0);
+    Stabilise(d);
+    const std::vector<float> in = Impulsion(2000);
+    const Rendu o = Stereo(in);
+    EXPECT_NEAR(Somme(o.l, 1, 2000), -1.0, 1e-4);
+    EXPECT_NEAR(Somme(o.r, 1, 2000), -1.0, 1e-4);
+    EXPECT_EQ(Premier(o.l, 445), -1);
+}
+
+TEST_F(Delai, OutputsAreHeldWithinFive) {
+    d.SetDryWet(0.0f);
+    Stabilise(d);
+    std::vector<float> in(200, 10.0f), neg(200, -7.0f);
+    const Rendu o = Joue(d, in, &neg);
+    EXPECT_EQ(o.l[199], 5.0f);
+    EXPECT_EQ(o.r[199], -5.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Gate, restart, rate
+
+// What enters the lines is scaled by the gate gain: closed, nothing is delayed.
+TEST_F(Delai, TheGateScalesWhatEntersTheLines) {
+    d.MaskOnOff(1, 0);
+    d.SetLocator(0, 1, 0.0f, 0.5f, 0.5f);
+    d.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
+    Stabilise(d);
+    d.SetTempoDAW(120.0, 0.0);
+    d.StartStop(1, 0.0);
+    // Inside the window from 1 to 44099: an impulse at 100 is delayed, one at 50000 is not.
+    std::vector<float> in(60000);
+    in[100] = 1.0f;
+    in[50000] = 1.0f;
+    const Rendu o = Stereo(in);
+    EXPECT_NEAR(Somme(o.l, 0, 49000), -1.0, 1e-4);
+    EXPECT_EQ(Premier(o.l, 49000), -1);
+}
+
+TEST_F(Delai, RestartEmptiesBothLines) {
+    d.SetTemps(100.0f, 100.0f, 0.0f, 0.0f, 0);
+    d.SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
+    Stabilise(d);
+    Stereo(Impulsion(1000));
+    d.Restart();
+    const std::vector<float> z(20000);
+    const Rendu o = Stereo(z);
+    EXPECT_EQ(Premier(o.l), -1);
+    EXPECT_EQ(Premier(o.r), -1);
+}
+
+// A new rate sizes the lines for it, and the clock keeps its tempo.
+TEST_F(Delai, NewRateKeepsTimesAndTempo) {
+    d.SetTempoInterne(120.0);
+    d.SetTemps(500.0f, 500.0f, 0.0f, 0.0f, 0);
+    d.ChgtFreq(96000.0f);
+    EXPECT_DOUBLE_EQ(d.Horloge().SamplesPerBeat(), 48000.0);
+    Stabilise(d);
+    const Rendu o = Stereo(Impulsion(60000));
+    EXPECT_NEAR(Centre(o.l, 1, 60000), 48000.0 + 1.5, 0.01);
+    // 10 s at 96 kHz in each line.
+    EXPECT_GE(d.Memoire(), 2L * 2 * 960000 * static_cast<long>(sizeof(double)));
+}
+
+}  // namespace
