@@ -1,4 +1,5 @@
-// Cost of one 44-sample envelope frame.
+// Cost of one 44-sample envelope frame (the first plug-in's build), and of the
+// second plug-in's build stepped by whole frames or by shorter steps.
 #include "Communs/Synthese/src/V110/Enveloppe.h"
 
 #include <benchmark/benchmark.h>
@@ -15,9 +16,9 @@ struct Source {
 // A looping gated envelope passing through every stage; with `module` its
 // eight modulation inputs are connected to a moving source and every output
 // has a user.
-void Trame(benchmark::State& state) {
-    const bool module = state.range(0) != 0;
-    CEnveloppe env;
+template <class Env>
+void Pas(benchmark::State& state, bool module, int pas) {
+    Env env;
     env.Init(44100.0f, kTrame);
     Source gate, mod;
     gate.buf[0] = 1.0f;
@@ -38,10 +39,18 @@ void Trame(benchmark::State& state) {
     int f = 0;
     for (auto _ : state) {
         mod.buf[0] = static_cast<float>(f++ & 63) * (1.0f / 64.0f);
-        benchmark::DoNotOptimize(env.TraitementTrame(kTrame));
+        benchmark::DoNotOptimize(env.Traitement(pas));
     }
+    state.SetItemsProcessed(state.iterations() * pas);
     env.Fin();
 }
+
+void Trame(benchmark::State& state) { Pas<CEnveloppe>(state, state.range(0) != 0, kTrame); }
 BENCHMARK(Trame)->Arg(0)->Arg(1)->ArgName("modulated");
+
+void BM_EnveloppeSecond(benchmark::State& state) {
+    Pas<CEnveloppeSecond>(state, true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_EnveloppeSecond)->ArgName("pas")->Arg(kTrame)->Arg(20);
 
 }  // namespace

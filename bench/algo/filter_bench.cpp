@@ -10,6 +10,10 @@
 // cutoff modulated or both settled): the two run one after the other, or side
 // by side through TraitementBufferPaire; items are the frames' samples of both
 // channels.
+//
+// The second plug-in's build on its per-sample road (its delay runs it a sample
+// at a time): one frame's start, 44 samples and its end, settled or with the
+// cutoff modulated sample by sample.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -93,7 +97,39 @@ void Paire(benchmark::State& state, bool ensemble, bool droitModule) {
     for (CFiltreDynamique& c : f) c.Fin();
 }
 
+void Echantillons(benchmark::State& state, bool module) {
+    const int mode = static_cast<int>(state.range(0));
+    const int quality = static_cast<int>(state.range(1));
+    CTablesStatiques tables;
+    CFiltreDynamique f(CFiltreDynamique::kSecondPlugin);
+    f.Init(44100.0f, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
+    f.Actif(1);
+    f.SetQuality(quality);
+    f.SetFiltre(1500.0f, 2.5f, 0.0f, mode, 1.0f, 0.4f, 1);
+    std::vector<float> in(kTrame), rampe(kTrame);
+    for (int i = 0; i < kTrame; ++i) {
+        in[i] = 0.3f * std::sin(0.05f * i);
+        rampe[i] = 0.1f * i - 2.0f;
+    }
+    stEchangeAudio modulation{3, kModeParEchantillon, rampe.data(), 0, 1.0f, 1.0f};
+    if (module) {
+        f.ConnectionEntree(2, &modulation, 1, 0, 0);
+        f.AmountConnectionEntree(1, 2, 0, 1.0f);
+    }
+    float y = 0.0f;
+    for (auto _ : state) {
+        f.InitTraitementFiltre();
+        for (int i = 0; i < kTrame; ++i) y += f.TraitementFiltreEch(in[i], i);
+        f.FinTraitementFiltre();
+        benchmark::DoNotOptimize(y);
+    }
+    state.SetItemsProcessed(state.iterations() * kTrame);
+    f.Fin();
+}
+
 void BM_FiltreTrame(benchmark::State& state) { Trame(state, Cas::Regle); }
+void BM_FiltreSecondEch(benchmark::State& state) { Echantillons(state, false); }
+void BM_FiltreSecondEchCutoffModule(benchmark::State& state) { Echantillons(state, true); }
 void BM_FiltrePaireSeparee(benchmark::State& state) { Paire(state, false, true); }
 void BM_FiltrePaire(benchmark::State& state) { Paire(state, true, true); }
 void BM_FiltrePaireRegleeSeparee(benchmark::State& state) { Paire(state, false, false); }
@@ -116,5 +152,7 @@ BENCHMARK(BM_FiltrePaire)->Apply(Arguments);
 BENCHMARK(BM_FiltrePaireRegleeSeparee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltrePaireReglee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltreTrameEteint)->Args({11, 0})->ArgNames({"mode", "quality"});
+BENCHMARK(BM_FiltreSecondEch)->Apply(Arguments);
+BENCHMARK(BM_FiltreSecondEchCutoffModule)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ostream>
@@ -813,6 +814,47 @@ TEST_F(EnveloppeSecond, AnUncountedEntryDoesNotModulate) {
     Module(11, 1.0f, 0.0f);  // the eighth sits uncounted: a zero product would silence the sustain
     Rend(20000);
     EXPECT_NEAR(out22[0], 0.5f, 1e-4f);
+}
+
+TEST_F(EnveloppeSecond, AThousandMillisecondAttackTakesItsTimeAtEveryStepLength) {
+    // Steps of these lengths in turn: whole frames, a host's blocks cut into frames
+    // (64-sample blocks: 44 then 20; 100: 44, 44, 12), or steady shorter steps. Each
+    // step moves the envelope on by its own length, so the attack's curve lands on
+    // the same samples whatever the steps: 1 - 1/e of its target after 1000 ms
+    // (44100 samples), the peak where the follower's closed form puts it.
+    struct Cas {
+        const char* nom;
+        std::vector<int> pas;
+    };
+    const Cas cas[] = {
+        {"frames", {44}}, {"blocks of 64", {44, 20}}, {"blocks of 100", {44, 44, 12}}, {"1", {1}}, {"7", {7}},
+        {"20", {20}},
+    };
+    const int crete = Attaque(1000.0, 0);
+    for (const Cas& c : cas) {
+        env.Init(kFs, kTrame);
+        out22 = env.GetStructureEchangeSortie(22)->buffer;
+        env.SetOrdre(0, 1, 1, 0, 0);
+        env.TempsAttaque(1000.0f);
+        env.TempsDecay(100.0f);
+        env.NiveauSustain(0.5f);
+        env.TempsRelease(100.0f);
+        BrancheGate();
+        gate.Set(1.0f);
+        std::vector<float> v;
+        for (size_t k = 0; v.size() < 70000; ++k) {
+            const int n = c.pas[k % c.pas.size()];
+            env.Traitement(n);
+            v.insert(v.end(), out22, out22 + n);
+        }
+        // The note is taken at the start of a step, and the step that finds it at rest
+        // holds the rest value: the attack's first sample is the first above 0.
+        const auto debut = std::find_if(v.begin(), v.end(), [](float x) { return x > 0.0f; }) - v.begin();
+        ASSERT_LE(debut, c.pas[0] + 1) << c.nom;
+        EXPECT_NEAR(v[debut + 44100 - 1], 1.4 * (1.0 - std::exp(-1.0)), 1e-4) << c.nom;
+        const auto fin = std::find_if(v.begin(), v.end(), [](float x) { return x >= 0.999f; }) - v.begin();
+        EXPECT_NEAR(fin - debut + 1, crete, 1) << c.nom;
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "Communs/Synthese/src/Tables.h"
 #include "tests/support/alloc_counter.h"
 
-TEST(FiltreDynamiqueAlloc, FrameRoadsAllocateNothing) {
+class FiltreDynamiqueAlloc : public ::testing::TestWithParam<CFiltreDynamique::stVariante> {};
+
+TEST_P(FiltreDynamiqueAlloc, FrameRoadsAllocateNothing) {
     CTablesStatiques t;
-    CFiltreDynamique f;
+    CFiltreDynamique f(GetParam());
     f.Init(44100.0f, 44, t.GetPtrTable(kTableAtan), t.GetPtrTable(kTablePow96));
     f.Actif(1);
     f.GetStructureEchangeSortie();
@@ -35,3 +37,7 @@ TEST(FiltreDynamiqueAlloc, FrameRoadsAllocateNothing) {
     EXPECT_EQ(w.allocations(), 0);
     f.Fin();
 }
+
+// Both plug-ins' builds.
+INSTANTIATE_TEST_SUITE_P(Builds, FiltreDynamiqueAlloc,
+                         ::testing::Values(CFiltreDynamique::kPremierPlugin, CFiltreDynamique::kSecondPlugin));

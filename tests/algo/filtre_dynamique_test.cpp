@@ -29,8 +29,9 @@ const char* NomMode(int mode) {
 class Banc {
 public:
     explicit Banc(int mode = CEM3320::kModeLP24, float cutoff = 1000.0f, float resonance = 0.0f, int quality = 0,
-                  float drive = 0.0f, int driveFlag = 1, int slots = CFiltreDynamique::kNbrSlots)
-        : f_(std::make_unique<CFiltreDynamique>(slots)) {
+                  float drive = 0.0f, int driveFlag = 1,
+                  const CFiltreDynamique::stVariante& variante = CFiltreDynamique::kPremierPlugin)
+        : f_(std::make_unique<CFiltreDynamique>(variante)) {
         f_->Init(kFs, kTrame, tables_.GetPtrTable(kTableAtan), tables_.GetPtrTable(kTablePow96));
         f_->Actif(1);
         sortie_ = f_->GetStructureEchangeSortie();
@@ -1001,9 +1002,9 @@ TEST(FiltreDynamique, LoopAgreesWithItsPlainDefinitionOnRenderedAudio) {
 }
 
 TEST(FiltreDynamique, BlockRoadUnderCutoffModulationMatchesThePerSampleRoad) {
-    // The block road derives the coefficients once for a block whose cutoff
-    // modulation holds one value, per sample otherwise; the per-sample road always
-    // per sample. Blocks of both kinds, resonance on (noise in the input).
+    // Both roads derive the coefficients once for a frame whose cutoff modulation
+    // holds one value, per sample otherwise. Blocks of both kinds, resonance on
+    // (noise in the input).
     for (int quality : {0, 1}) {
         for (int mode = 8; mode <= 12; ++mode) {
             Banc a(mode, 1500.0f, 3.0f, quality), b(mode, 1500.0f, 3.0f, quality);
@@ -1275,8 +1276,9 @@ TEST(FiltreDynamique, SettledControlGlideHoldsExactlyTheRecursionsValue) {
 TEST(FiltreDynamique, ConnectionListsHoldFifteenOrSeven) {
     float buf[kTrame] = {};
     stEchangeAudio src{3, kModeControle, buf, 0, 1.0f, 1.0f};
-    for (int slots : {16, 8}) {
-        Banc b(CEM3320::kModeLP24, 1000.0f, 0.0f, 0, 0.0f, 1, slots);
+    for (const CFiltreDynamique::stVariante& v : {CFiltreDynamique::kPremierPlugin, CFiltreDynamique::kSecondPlugin}) {
+        const int slots = v.slots;
+        Banc b(CEM3320::kModeLP24, 1000.0f, 0.0f, 0, 0.0f, 1, v);
         for (int k = 1; k < slots; ++k) EXPECT_EQ(b->ConnectionEntree(4, &src, k, 0, 0), 0) << slots;
         // The next one lands uncounted in the last slot: full.
         EXPECT_EQ(b->ConnectionEntree(4, &src, 99, 0, 0), 1) << slots;
@@ -1349,6 +1351,93 @@ TEST(FiltreDynamique, InstanceCountAndRestart) {
     // The drift is slow: a few parts per thousand at most after many blocks.
     for (int k = 0; k < 2000; ++k) b.Rend(std::vector<float>(kTrame, 0.0f));
     EXPECT_LT(std::fabs(b->Derive()), 0.01f);
+}
+
+// ---------------------------------------------------------------------------
+// The second plug-in's build
+
+// The per-sample road over the whole signal, frame by frame; before sample `a` of
+// the signal (when given), the level becomes `niveau`.
+std::vector<float> RendEch(Banc& b, const std::vector<float>& in, long a = -1, float niveau = 1.0f, int mode = 0) {
+    std::vector<float> out;
+    for (size_t p = 0; p < in.size(); p += kTrame) {
+        b->InitTraitementFiltre();
+        for (int i = 0; i < kTrame && p + i < in.size(); ++i) {
+            if (static_cast<long>(p) + i == a) b->SetFiltre(5000.0f, 0.0f, 0.0f, mode, niveau, 0.0f, 1);
+            out.push_back(b->TraitementFiltreEch(in[p + i], i));
+        }
+        b->FinTraitementFiltre();
+    }
+    return out;
+}
+
+TEST(FiltreDynamiqueSecond, PerSampleRoadSoundsAsTheFirstBuildsInEveryMode) {
+    // The builds differ in how the level reaches the loop, not in what comes out.
+    EXPECT_EQ(CFiltreDynamique::kPremierPlugin.slots, 16);
+    EXPECT_EQ(CFiltreDynamique::kSecondPlugin.slots, 8);
+    for (int quality : {0, 1}) {
+        for (int mode = 8; mode <= 12; ++mode) {
+            Banc a(mode, 1500.0f, 3.0f, quality, 0.5f),
+                b(mode, 1500.0f, 3.0f, quality, 0.5f, 1, CFiltreDynamique::kSecondPlugin);
+            const std::vector<float> in = Sinus(220.0, 0.3, 20 * kTrame);
+            const std::vector<float> ya = RendEch(a, in), yb = RendEch(b, in);
+            for (size_t i = 0; i < ya.size(); ++i) ASSERT_EQ(ya[i], yb[i]) << NomMode(mode) << " " << i;
+        }
+    }
+}
+
+TEST(FiltreDynamiqueSecond, ANewLevelActsFromTheNextSampleAndScalesTheOutputUnchanged) {
+    for (int mode : {CEM3320::kModeLP24, CEM3320::kModeBP6}) {
+        Banc a(mode, 5000.0f, 0.0f, 0, 0.0f, 1, CFiltreDynamique::kSecondPlugin);
+        Banc b(mode, 5000.0f, 0.0f, 0, 0.0f, 1, CFiltreDynamique::kSecondPlugin);
+        const std::vector<float> in = Sinus(440.0, 0.3, 400 * kTrame);
+        constexpr long kChange = 20 * kTrame + 10;  // inside a frame
+        const std::vector<float> ya = RendEch(a, in, -1, 1.0f, mode);
+        const std::vector<float> yb = RendEch(b, in, kChange, 0.25f, mode);
+        for (long i = 0; i < kChange; ++i) ASSERT_EQ(ya[i], yb[i]) << i;
+        EXPECT_NE(ya[kChange], yb[kChange]);
+        // The level glides there in 10 ms; once there, the output is the level times
+        // what it was, with no gain compensation.
+        for (size_t i = ya.size() - 4 * kTrame; i < ya.size(); ++i) {
+            if (std::fabs(ya[i]) > 1e-3f) {
+                ASSERT_NEAR(yb[i] / ya[i], 0.25, 1e-4) << NomMode(mode) << " " << i;
+            }
+        }
+    }
+}
+
+TEST(FiltreDynamiqueSecond, TheDcBlockerComesBeforeTheLoop) {
+    // A low-pass passes a constant at its gain of 2; here the constant is gone
+    // before the loop sees it: what comes out dies away with the blocker's 9 ms.
+    Banc b(CEM3320::kModeLP24, 1000.0f, 0.0f, 0, 0.0f, 1, CFiltreDynamique::kSecondPlugin);
+    const std::vector<float> y = RendEch(b, std::vector<float>(500 * kTrame, 0.5f), -1, 1.0f, CEM3320::kModeLP24);
+    EXPECT_GT(*std::max_element(y.begin(), y.begin() + 4 * kTrame), 0.1f);
+    for (size_t i = y.size() - kTrame; i < y.size(); ++i) ASSERT_LT(std::fabs(y[i]), 1e-4f) << i;
+}
+
+TEST(FiltreDynamiqueSecond, AnEighthConnectionIsFullAndActsNot) {
+    float zero[kTrame] = {}, un[kTrame];
+    std::fill(std::begin(un), std::end(un), 1.0f);
+    stEchangeAudio nul{3, kModeControle, zero, 0, 1.0f, 1.0f};
+    stEchangeAudio fort{3, kModeControle, un, 0, 1.0f, 1.0f};
+    Banc a(CEM3320::kModeLP24, 1000.0f, 0.0f, 0, 0.0f, 1, CFiltreDynamique::kSecondPlugin);
+    Banc b(CEM3320::kModeLP24, 1000.0f, 0.0f, 0, 0.0f, 1, CFiltreDynamique::kSecondPlugin);
+    for (Banc* f : {&a, &b}) {
+        for (int k = 1; k <= 7; ++k) EXPECT_EQ((*f)->ConnectionEntree(2, &nul, k, 0, 0), 0) << k;
+    }
+    // 48 semitones up on the cutoff, were it counted.
+    EXPECT_EQ(b->ConnectionEntree(2, &fort, 8, 0, 0), 1);
+    b->AmountConnectionEntree(8, 2, 0, 48.0f);
+    const std::vector<float> in = Sinus(3000.0, 0.3, 50 * kTrame);
+    const std::vector<float> ya = RendEch(a, in, -1, 1.0f, CEM3320::kModeLP24);
+    const std::vector<float> yb = RendEch(b, in, -1, 1.0f, CEM3320::kModeLP24);
+    for (size_t i = 0; i < ya.size(); ++i) ASSERT_EQ(ya[i], yb[i]) << i;
+    // The block entry without a gain is the entry with gain 1.
+    Banc c(CEM3320::kModeLP12), d(CEM3320::kModeLP12);
+    std::vector<float> bloc(in.begin(), in.begin() + kTrame), copie = bloc;
+    c->TraitementBuffer(bloc.data(), kTrame);
+    d->TraitementBuffer(copie.data(), 1.0f, kTrame);
+    for (int i = 0; i < kTrame; ++i) ASSERT_EQ(c.Buffer()[i], d.Buffer()[i]) << i;
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 namespace {
 
-TEST(LfoAllocation, FramesAllocateNothing) {
+class LfoAllocation : public ::testing::TestWithParam<CLfo::stVariante> {};
+
+TEST_P(LfoAllocation, FramesAllocateNothing) {
     constexpr int kTrame = 44;
     CTablesStatiques tables;
-    CLfo lfo;
+    CLfo lfo(GetParam());
     lfo.Init(44100.0f, tables.GetPtrTable(kTableSinus), kTrame, 1, 1);
     float valeur[kTrame];
     for (float& v : valeur) v = 0.5f;
@@ -28,16 +30,32 @@ TEST(LfoAllocation, FramesAllocateNothing) {
     lfo.LfoFrequence(1.0f, 4.0);
     lfo.LfoDelay(20.0f, 10.0f);
 
-    alloc_counter::Watch watch;
-    for (int f = 0; f < 2000; ++f) {
-        valeur[0] = (f % 50 < 25) ? 0.9f : 0.0f;  // gate and restart come and go
-        lfo.TraitementTrame(kTrame);
-        lfo.Traitement();
+    long allocations = 0;
+    {
+        alloc_counter::Watch watch;
+        for (int f = 0; f < 2000; ++f) {
+            valeur[0] = (f % 50 < 25) ? 0.9f : 0.0f;  // gate and restart come and go
+            lfo.TraitementTrame(kTrame);
+            lfo.Traitement();
+            lfo.Traitement(f % 7 == 0 ? 20 : kTrame);  // steps shorter than a frame too
+        }
+        allocations += watch.allocations();
     }
-    for (int k = 5; k <= 9; ++k) lfo.LibereStructureEchangeSortie(k);
-    lfo.TraitementTrame(kTrame);
-    EXPECT_EQ(watch.allocations(), 0);
+    // The second build's per-sample mode takes its buffers when switched on, outside
+    // the frames; its frames then allocate nothing either.
+    lfo.SetTrameComplete(1);
+    {
+        alloc_counter::Watch watch;
+        for (int f = 0; f < 200; ++f) lfo.Traitement(f % 3 == 0 ? 20 : kTrame);
+        for (int k = 5; k <= 9; ++k) lfo.LibereStructureEchangeSortie(k);
+        lfo.TraitementTrame(kTrame);
+        allocations += watch.allocations();
+    }
+    EXPECT_EQ(allocations, 0);
     lfo.Fin();
 }
+
+// Both plug-ins' builds.
+INSTANTIATE_TEST_SUITE_P(Builds, LfoAllocation, ::testing::Values(CLfo::kPremierPlugin, CLfo::kSecondPlugin));
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Communs/Synthese/src/Lfo.h"
+#include "tests/support/refuse_alloc.h"
 
 namespace {
 
@@ -84,7 +85,9 @@ double PeriodeMoyenne(const std::vector<int>& e) {
 // destruction.
 struct LfoCas {
     CLfo lfo;
-    LfoCas(CTablesStatiques& tables, int sineFullRate = 1) {
+    explicit LfoCas(CTablesStatiques& tables, int sineFullRate = 1,
+                    const CLfo::stVariante& variante = CLfo::kPremierPlugin)
+        : lfo(variante) {
         lfo.Init(kFs, tables.GetPtrTable(kTableSinus), kTrame, 1, sineFullRate);
     }
     ~LfoCas() { lfo.Fin(); }
@@ -788,6 +791,163 @@ TEST(LfoLeger, LightFramesKeepThePhaseOfEverySampleComputed) {
             }
         }
         EXPECT_EQ(echecs, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The second plug-in's build, and steps shorter than a frame
+
+TEST(LfoSecond, WorkBuffersComeOnlyWithThePerSampleMode) {
+    CTablesStatiques tables;
+    LfoCas l(tables, 1, CLfo::kSecondPlugin);
+    CLfo& lfo = l.lfo;
+    stEchangeAudio* carre = l.Sortie(CLfo::kSortieCarre);
+    stEchangeAudio* somme = l.Sortie(CLfo::kSortieSomme);
+    ASSERT_NE(carre, nullptr);
+    lfo.LfoWave(1, 1, 1, 0, 1, 0);
+    lfo.LfoFrequenceSynchro(1, 120.0f);
+    lfo.LfoFrequence(1.0f, 16.0);  // 32 Hz: a frame's samples differ when computed one by one
+    EXPECT_FALSE(lfo.TamponsTravail());
+    EXPECT_EQ(lfo.TrameComplete(), 0);
+    // One value per frame, the whole buffer holding it.
+    auto plat = [&] {
+        for (int i = 1; i < kTrame; ++i) {
+            if (somme->buffer[i] != somme->buffer[0]) return false;
+        }
+        return true;
+    };
+    for (int f = 0; f < 20; ++f) {
+        lfo.Traitement();
+        ASSERT_TRUE(plat()) << f;
+    }
+    // The per-sample entry without buffers is safe: it gives one value too.
+    lfo.TraitementTrame(kTrame);
+    EXPECT_TRUE(plat());
+    EXPECT_FALSE(lfo.TamponsTravail());
+    // Switched on: the buffers are there and the frame follows every sample.
+    lfo.SetTrameComplete(1);
+    EXPECT_TRUE(lfo.TamponsTravail());
+    EXPECT_EQ(lfo.TrameComplete(), 1);
+    lfo.Traitement();
+    EXPECT_FALSE(plat());
+    // Off again: one value per frame, the buffers kept.
+    lfo.SetTrameComplete(0);
+    lfo.Traitement();
+    EXPECT_TRUE(plat());
+    EXPECT_TRUE(lfo.TamponsTravail());
+    // Init puts the mode off and holds no buffers again.
+    lfo.SetTrameComplete(1);
+    lfo.Init(kFs, tables.GetPtrTable(kTableSinus), kTrame, 1, 1);
+    EXPECT_FALSE(lfo.TamponsTravail());
+    EXPECT_EQ(lfo.TrameComplete(), 0);
+}
+
+TEST(LfoSecond, ShortOfMemoryThePerSampleModeStaysOff) {
+    CTablesStatiques tables;
+    for (int k = 0; k < 5; ++k) {
+        LfoCas l(tables, 1, CLfo::kSecondPlugin);
+        stEchangeAudio* somme = l.Sortie(CLfo::kSortieSomme);
+        l.lfo.LfoWave(1, 1, 0, 0, 0, 0);
+        // The k-th of the five buffers cannot be had: none is kept, one value per frame.
+        refuse_alloc::refuse(k);
+        l.lfo.SetTrameComplete(1);
+        refuse_alloc::refuse(-1);
+        EXPECT_EQ(l.lfo.TrameComplete(), 0) << k;
+        EXPECT_FALSE(l.lfo.TamponsTravail()) << k;
+        l.lfo.Traitement();
+        l.lfo.TraitementTrame(kTrame);
+        EXPECT_TRUE(std::isfinite(somme->buffer[0]));
+        // Memory back: the mode goes on.
+        l.lfo.SetTrameComplete(1);
+        EXPECT_EQ(l.lfo.TrameComplete(), 1) << k;
+    }
+}
+
+TEST(LfoSecond, TheFirstBuildHasItsBuffersAndNoPerSampleModeToSwitch) {
+    CTablesStatiques tables;
+    LfoCas l(tables);
+    EXPECT_TRUE(l.lfo.TamponsTravail());
+    l.lfo.SetTrameComplete(1);
+    EXPECT_EQ(l.lfo.TrameComplete(), 0);
+    // Nor does the second build switch it on before an Init.
+    CLfo seul(CLfo::kSecondPlugin);
+    seul.SetTrameComplete(1);
+    EXPECT_EQ(seul.TrameComplete(), 0);
+    EXPECT_FALSE(seul.TamponsTravail());
+}
+
+// Steps of these lengths in turn, over and over: a host's blocks cut into frames
+// (64-sample blocks: 44 then 20), or steady shorter steps.
+struct CasPas {
+    const char* nom;
+    std::vector<int> pas;
+};
+
+const CasPas kCasPas[] = {
+    {"frames", {44}}, {"blocks of 64", {44, 20}}, {"blocks of 100", {44, 44, 12}}, {"1", {1}}, {"7", {7}}, {"20", {20}},
+};
+
+// Drives step(n) until `samples` samples have passed, calling seen(t, n) after
+// each step that ends at sample t.
+template <class Pas, class Vu>
+void ParPas(const CasPas& c, long samples, Pas&& step, Vu&& seen) {
+    long t = 0;
+    for (size_t k = 0; t < samples; ++k) {
+        const int n = static_cast<int>(std::min<long>(c.pas[k % c.pas.size()], samples - t));
+        step(n);
+        t += n;
+        seen(t, n);
+    }
+}
+
+TEST(LfoSecond, StepsShorterThanAFrameTakeOnlyTheirOwnTime) {
+    // Two cycles a second; one value per step. Whatever the steps, a cycle lasts
+    // 22050 samples, and the amount's 8 ms glide stands where whole frames leave it
+    // at every sample where a step and a frame end together.
+    CTablesStatiques tables;
+    constexpr long kDuree = 44L * 64 * 50;  // 3.2 s
+    std::vector<float> reference;           // the amount at the end of each step, by sample
+    for (const CasPas& c : kCasPas) {
+        CLfo::ReinitGenerateurPourTests();  // every case from the same seed
+        LfoCas l(tables, 1, CLfo::kSecondPlugin);
+        CLfo& lfo = l.lfo;
+        stEchangeAudio* carre = l.Sortie(CLfo::kSortieCarre);
+        stEchangeAudio* somme = l.Sortie(CLfo::kSortieSomme);
+        // The square alone: its size is the amount.
+        lfo.LfoWave(0, 0, 0, 0, 1, 0);
+        lfo.LfoFrequenceSynchro(1, 120.0f);
+        lfo.LfoFrequence(1.0f, 1.0);
+        Source amount(0.3f);
+        lfo.ConnectionEntree(CLfo::kEntreeAmount, &amount.record, 1, kTypeConnectionUnipolaire, 0);
+        lfo.AmountConnectionEntree(1, CLfo::kEntreeAmount, 0, 1.0f);
+        std::vector<long> fronts;
+        float avant = 0.0f;
+        std::vector<float> sommes(kDuree + 1, std::nanf(""));
+        ParPas(
+            c, kDuree, [&](int n) { lfo.Traitement(n); },
+            [&](long t, int) {
+                const float v = carre->buffer[0];
+                if (avant > 0.0f && v <= 0.0f) fronts.push_back(t);
+                avant = v;
+                sommes[t] = std::fabs(somme->buffer[0]);
+            });
+        ASSERT_GE(fronts.size(), 5u) << c.nom;
+        // An edge is seen at the end of the step it falls in: within the longest step.
+        const double periode = static_cast<double>(fronts.back() - fronts.front()) / (fronts.size() - 1);
+        EXPECT_NEAR(periode, 22050.0, 44.0 / (fronts.size() - 1) + 0.5) << c.nom;
+        if (reference.empty()) {
+            // Whole frames: one glide step of a frame's length.
+            EXPECT_NEAR(sommes[44], 0.3 * (1.0 - std::exp(-44.0 / (8.0 * 44.1))), 1e-6);
+            reference = sommes;
+            continue;
+        }
+        int communs = 0;
+        for (long t = 0; t <= kDuree; ++t) {
+            if (std::isnan(sommes[t]) || std::isnan(reference[t])) continue;
+            ++communs;
+            ASSERT_NEAR(sommes[t], reference[t], 1e-5f) << c.nom << " at sample " << t;
+        }
+        EXPECT_GE(communs, 30) << c.nom;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Communs/BoucleLarge.h"
 #include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 
@@ -87,21 +88,7 @@ void ParJeu(bool large, F&& f) {
 
 }  // namespace
 
-bool CFiltreDynamique::LargeDisponible() {
-#if defined(__x86_64__)
-    // QUARVIN_LOOPS=baseline keeps every filter of the process on the baseline build
-    // (renders compared sample for sample across machines). Read once, at the first
-    // filter's Init.
-    static const bool oui = [] {
-        const char* choix = std::getenv("QUARVIN_LOOPS");
-        if (choix != nullptr && std::strcmp(choix, "baseline") == 0) return false;
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    }();
-    return oui;
-#else
-    return false;
-#endif
-}
+bool CFiltreDynamique::LargeDisponible() { return BoucleLarge::Disponible(); }
 
 void CFiltreDynamique::CalculCoeffFiltreDrive() {
     const double a = demiT_ * 2.0 * kPi * 504.0;
@@ -652,9 +639,10 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
 
 float CFiltreDynamique::CalculFiltreCEM3320_Ech(float x, int i) {
     float y = 0.0f;
+    const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
     ParJeu(boucleLarge_, [&]<bool kFma>(std::bool_constant<kFma>) {
         ParMode(modeBloc_, qualiteBloc_,
-                [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch, kFma>(x, i, nullptr); });
+                [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch, kFma>(x, i, fixes); });
     });
     return y;
 }

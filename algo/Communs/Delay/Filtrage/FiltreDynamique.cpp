@@ -28,7 +28,9 @@ float Fini(float x, float siNaN) { return x == x ? x : siNaN; }
 
 }  // namespace
 
-CFiltreDynamique::CFiltreDynamique(int slots) : nbrSlots_(slots < 2 ? 2 : (slots > kNbrSlots ? kNbrSlots : slots)) {
+CFiltreDynamique::CFiltreDynamique(const stVariante& variante)
+    : nbrSlots_(variante.slots < 2 ? 2 : (variante.slots > kNbrSlots ? kNbrSlots : variante.slots)),
+      niveauDirect_(variante.niveauDirect) {
     for (auto& e : entrees_) {
         EchangeAudio::VideListe(e.slot, &e.count, kNbrSlots, nullptr);
         for (float& c : e.courant) c = 0.0f;
@@ -209,6 +211,7 @@ void CFiltreDynamique::SetFiltre(float cutoffHz, float resonance, float, int mod
     resonanceCible_ = Fini(resonance, 0.0f);
     mode_ = model;
     levelCible_ = Fini(level, 0.0f);
+    if (niveauDirect_) level_ = levelCible_;
     // Held within 0..1: a drive below -0.1 / 8.9 would make the drive stage divide by zero.
     if (!(drive > 0.0f)) drive = 0.0f;
     if (drive > 1.0f) drive = 1.0f;
@@ -582,12 +585,14 @@ void CFiltreDynamique::ChienDeGarde() {
 void CFiltreDynamique::InitTraitementFiltre() {
     if (!Pret()) return;
     PasDeBloc();
-    InitCalculEM3320();
+    // The frame's preparation as the block road makes it: when the cutoff modulation
+    // holds one value over the frame, its samples share coefficients derived once.
+    PreparationCEM3320();
 }
 
 float CFiltreDynamique::TraitementFiltreEch(float x, int i) {
     if (!Pret()) return 0.0f;
-    level_ = levelCible_;
+    if (!niveauDirect_) level_ = levelCible_;
     if (i < 0) i = 0;
     if (i >= longueurMax_) i = longueurMax_ - 1;
     return CalculFiltreCEM3320_Ech(BloqueurDC(Assainit(x)), i);

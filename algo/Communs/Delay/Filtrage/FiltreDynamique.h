@@ -25,9 +25,19 @@ public:
     // Quality: 0 runs the loop at 8x, any other value at 2x.
     static constexpr int kQualite8x = 0;
 
-    // slots: capacity of each input list (16 in the first plug-in, 8 in the
-    // second), at most kNbrSlots.
-    explicit CFiltreDynamique(int slots = kNbrSlots);
+    // What the two plug-ins' builds differ by: the capacity of each input list (at
+    // most kNbrSlots), and how the output level reaches the loop. The first plug-in's
+    // filter works on a copy of the level setting taken as a block (or, on the
+    // per-sample road, a sample) begins; the second's reads the setting itself, so a
+    // new level acts from the next sample on and nothing is copied per sample.
+    struct stVariante {
+        int slots;
+        bool niveauDirect;
+    };
+    static constexpr stVariante kPremierPlugin{kNbrSlotsModule, false};
+    static constexpr stVariante kSecondPlugin{kNbrSlotsModuleSecond, true};
+
+    explicit CFiltreDynamique(const stVariante& variante = kPremierPlugin);
     ~CFiltreDynamique();
     CFiltreDynamique(const CFiltreDynamique&) = delete;
     CFiltreDynamique& operator=(const CFiltreDynamique&) = delete;
@@ -59,6 +69,8 @@ public:
     // Block road: n samples (at most the Init length) of input x gain into the
     // output buffer; a positive n becomes the frame length.
     void TraitementBuffer(float* input, float gain, int n);
+    // The same without an input gain (the second plug-in's block entry).
+    void TraitementBuffer(float* input, int n) { TraitementBuffer(input, 1.0f, n); }
     // The block road of two filters at once (the left and right channels):
     // each gets exactly what its own TraitementBuffer gives. When both run the
     // block in the same mode, rate and drive placement (over the same block
@@ -86,6 +98,7 @@ public:
     // Block road on the sum of input 1's connections.
     void Traitement();
     // Per-sample road: once a frame, then each sample i of the frame, then once.
+    // Each sample goes through the input DC blocker, then the mode's loop.
     void InitTraitementFiltre();
     float TraitementFiltreEch(float x, int i);
     void FinTraitementFiltre();
@@ -242,6 +255,7 @@ private:
     bool boucleLarge_ = false;
     // Inputs 1 audio, 2 cutoff (semitones), 3 resonance, 4 drive.
     int nbrSlots_;
+    bool niveauDirect_;
     stEntrees entrees_[kNbrEntrees];
     // Silent record.
     stSortieEchange silence_;

@@ -71,7 +71,7 @@ int FramesDelai(float delayMs, float samplesPerMs, int frameLength) {
 
 void CLfo::ReinitGenerateurPourTests() { sValeurAleat.store(kDepartAleat); }
 
-CLfo::CLfo() {
+CLfo::CLfo(const stVariante& variante) : variante_(variante) {
     ++sCptInstance;
     seed_ = TireGraine();
     randomState_ = seed_;
@@ -88,6 +88,10 @@ void CLfo::LiberationTampons() {
     pret_ = 0;
     sorties_.Fin();
     silentOutput_.Fin();
+    LibereTravail();
+}
+
+void CLfo::LibereTravail() {
     for (float** t : {&travailRampe_, &travailCarre_, &travailTriangle_, &travailSinus_, &travailAleat_}) {
         EchangeAudio::LiberationTrame(*t);
     }
@@ -145,7 +149,7 @@ int CLfo::Init(float sampleRate, stTable* sineTable, int frameLength, int triang
     rampSign_ = 1.0f;
     rampOut_ = squareOut_ = triangleOut_ = sineOut_ = randomHeld_ = 0.0f;
     // Gate.
-    framesSinceGate_ = 0;
+    samplesSinceGate_ = 0;
     outLevel_ = 1.0f;
     fade_ = outLevel_;
     delayMs_ = 0.0f;
@@ -164,16 +168,42 @@ int CLfo::Init(float sampleRate, stTable* sineTable, int frameLength, int triang
     for (int k = kPremiereSortie; k < kPremiereSortie + kNbrSorties; ++k) {
         complet = complet && sorties_.Sortie(k)->buffer != nullptr;
     }
-    for (float** t : {&travailRampe_, &travailCarre_, &travailTriangle_, &travailSinus_, &travailAleat_}) {
-        *t = EchangeAudio::AllocationTrame(frameLength);
-        complet = complet && *t != nullptr;
-    }
+    // The second plug-in's build takes its work buffers with the per-sample mode.
+    if (!variante_.tamponsSurDemande) complet = complet && AlloueTravail();
     if (complet) {
         pret_ = 1;
     } else {
         LiberationTampons();
     }
     return 0;
+}
+
+bool CLfo::AlloueTravail() {
+    bool complet = true;
+    for (float** t : {&travailRampe_, &travailCarre_, &travailTriangle_, &travailSinus_, &travailAleat_}) {
+        if (*t == nullptr) *t = EchangeAudio::AllocationTrame(frameLength_);
+        complet = complet && *t != nullptr;
+    }
+    return complet;
+}
+
+void CLfo::SetTrameComplete(int on) {
+    if (!variante_.tamponsSurDemande) return;
+    if (on == 0) {
+        perSampleMode_ = 0;
+        return;
+    }
+    // Without an Init that holds every output, or short of memory: one value per frame.
+    if (pret_ == 0) return;
+    if (!AlloueTravail()) {
+        LibereTravail();
+        return;
+    }
+    perSampleMode_ = 1;
+}
+
+float CLfo::CoefPas(int n, float coefTrame, float ms) const {
+    return n == frameLength_ ? coefTrame : Coefficient(n, ms, samplesPerMs_);
 }
 
 void CLfo::ChgtFreq(float sampleRate) {
@@ -392,17 +422,18 @@ void CLfo::TraitementTrame(int n, bool leger) {
     TraitementTrameLfo(n, leger);
 }
 
-void CLfo::Traitement() {
+void CLfo::Traitement(int n) {
     if (pret_ == 0) return;
+    n = Borne(n);
     if (running_ == 0) {
-        TraitementTrame(frameLength_);
+        TraitementTrame(n);
         return;
     }
-    TraitementEntreeLfo(frameLength_);
+    TraitementEntreeLfo(n);
     if (perSampleMode_ != 0) {
-        TraitementTrameLfo(frameLength_);
+        TraitementTrameLfo(n);
     } else {
-        TraitementLfo();
+        TraitementLfo(n);
     }
 }
 
@@ -441,7 +472,7 @@ void CLfo::TraitementEntreeLfo(int n) {
     if (entrees_.Liste(kEntreeAmount)->count == 0) {
         amount_ = 1.0f;
     } else {
-        amount_ = amount_ - (amount_ - sumAmount_) * amountCoef_;
+        amount_ = amount_ - (amount_ - sumAmount_) * CoefPas(n, amountCoef_, 8.0f);
         FlushDenormalFloat(&amount_);
         if (!(amount_ >= 1e-20f)) amount_ = 0.0f;
     }
@@ -497,9 +528,9 @@ void CLfo::TraitementEntreeLfo(int n) {
     }
 }
 
-void CLfo::TraitementLfo() {
+void CLfo::TraitementLfo(int n) {
     if (pret_ == 0) return;
-    const int n = frameLength_;
+    n = Borne(n);
     const float a = amount_;
     const float f = fade_;
     const double dt = static_cast<double>(n) * samplePeriod_;
@@ -540,13 +571,18 @@ void CLfo::TraitementLfo() {
         if (randomOn_ != 0) sum += randomHeld_;
         Remplit(kSortieSomme, sum, n);
     }
-    EtageGate(false);
+    EtageGate(false, n);
 }
 
 void CLfo::TraitementTrameLfo(int n, bool leger) {
     if (pret_ == 0) return;
-    if (n > frameLength_) n = frameLength_;
-    if (n < 0) n = 0;
+    if (travailRampe_ == nullptr) {
+        // The second build with its per-sample mode never switched on: no buffers to
+        // fill, one value for the n samples.
+        TraitementLfo(n);
+        return;
+    }
+    n = Borne(n);
     const float a = amount_;
     const float f = fade_;
     const double dt = samplePeriod_;
@@ -642,12 +678,12 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
             for (int i = 0; i < n; ++i) out[i] += forme.work[i];
         }
     }
-    EtageGate(true);
+    EtageGate(true, n);
 }
 
-void CLfo::EtageGate(bool parEchantillon) {
+void CLfo::EtageGate(bool parEchantillon, int n) {
     if (gateSource_ == nullptr) {
-        framesSinceGate_ = 0;
+        samplesSinceGate_ = 0;
         fade_ = outLevel_;
         return;
     }
@@ -663,13 +699,16 @@ void CLfo::EtageGate(bool parEchantillon) {
     }
     gateOpen_ = gateNext_;
     if (gateOpen_ == 0) {
-        framesSinceGate_ = 0;
+        samplesSinceGate_ = 0;
     } else {
-        if (framesSinceGate_ < INT_MAX) ++framesSinceGate_;
-        if (framesSinceGate_ > delayFrames_) {
-            fade_ += fadeCoef_ * (outLevel_ - fade_);
+        // The delay is counted in samples, so that steps shorter than a frame take it
+        // as long as whole frames do; it still ends on a whole frame.
+        constexpr long long kPlafond = 1LL << 60;
+        if (samplesSinceGate_ < kPlafond) samplesSinceGate_ += n;
+        if (samplesSinceGate_ > static_cast<long long>(delayFrames_) * frameLength_) {
+            fade_ += CoefPas(n, fadeCoef_, fadeMs_) * (outLevel_ - fade_);
         } else if (parEchantillon) {
-            fade_ *= 1.0f - slowCoef_;
+            fade_ *= 1.0f - CoefPas(n, slowCoef_, 100.0f);
         }
     }
     FlushDenormalFloat(&fade_);

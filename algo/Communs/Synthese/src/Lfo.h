@@ -8,6 +8,9 @@
 //   triggers 3 phase restart, 4 gate (one source each)
 //   outputs  5 sum of the shapes that are on, 6 sine, 7 square, 8 triangle, 9 ramp
 // Sources are read at their first sample only.
+//
+// Both plug-ins build it; what their builds differ by is the stVariante given
+// to the constructor.
 #ifndef QUARVIN_ALGO_SYNTHESE_LFO_H
 #define QUARVIN_ALGO_SYNTHESE_LFO_H
 
@@ -31,8 +34,19 @@ public:
     static constexpr int kTriggRestart = 3;
     static constexpr int kTriggGate = 4;
 
+    // What the two plug-ins' builds differ by. The first plug-in's engine reads
+    // every sample (TraitementTrame): its LFO holds the per-sample work buffers
+    // from Init on and has no per-sample mode to switch. The second's computes one
+    // value per frame (Traitement): its LFO takes the work buffers only when
+    // SetTrameComplete(1) switches the per-sample mode on.
+    struct stVariante {
+        bool tamponsSurDemande;
+    };
+    static constexpr stVariante kPremierPlugin{false};
+    static constexpr stVariante kSecondPlugin{true};
+
     // Draws this instance's seed from the process-wide generator.
-    CLfo();
+    explicit CLfo(const stVariante& variante = kPremierPlugin);
     // Frees whatever Fin has not freed yet.
     ~CLfo();
     CLfo(const CLfo&) = delete;
@@ -58,19 +72,31 @@ public:
     // through finds the LFO it restarts where its start would have left it.
     void LfoPlace(double seconds);
     int OnOff() const { return running_; }
-    void SetTrameComplete(int) {}
+    // Second plug-in's build: the per-sample mode on or off for Traitement. On, the
+    // five work buffers are allocated (and zeroed) unless they are held already:
+    // call it where allocating is allowed, never on the audio thread. When they
+    // cannot be had (memory short, no Init) the mode stays off. The first
+    // plug-in's build ignores it.
+    void SetTrameComplete(int on);
+    int TrameComplete() const { return perSampleMode_; }
+    bool TamponsTravail() const { return travailRampe_ != nullptr; }
 
     // One frame of n samples (at most the frame length), one value every sample. Light (a
     // frame nobody hears: the engine asleep), the phases step as ever, so that they stand
     // exactly where the whole frame leaves them, but the shapes are read at the first and
     // last sample only, and the outputs hold the first sample's values (all that a control
-    // reader takes).
+    // reader takes). Without work buffers (the second build before SetTrameComplete(1)) it
+    // computes one value for the n samples, as Traitement(n) does.
     void TraitementTrame(int n, bool leger = false);
-    // One frame of frameLength samples, one value per frame.
-    void Traitement();
+    // A step of n samples (at most the frame length; a host block's last part may be
+    // shorter than a frame): one value for them, or one every sample in the per-sample
+    // mode. Phase, glides, gate delay and fade move on by n samples, whatever n is.
+    void Traitement(int n);
+    // A whole frame.
+    void Traitement() { Traitement(frameLength_); }
     void TraitementEntreeLfo(int n);
     void TraitementModulation(int n);
-    void TraitementLfo();
+    void TraitementLfo(int n);
     void TraitementTrameLfo(int n, bool leger = false);
 
     int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
@@ -119,7 +145,14 @@ private:
     void Cale(double f);
     float ValeurSinus(float phase, float a, float f) const;
     float ValeurTriangle(double trianglePhase, float a, float f) const;
-    void EtageGate(bool parEchantillon);
+    void EtageGate(bool parEchantillon, int n);
+    // The one-pole step of a value updated once every n samples with time ms, taken
+    // from the frame's (coefTrame) when n is the frame length.
+    float CoefPas(int n, float coefTrame, float ms) const;
+    int Borne(int n) const { return n > frameLength_ ? frameLength_ : (n < 0 ? 0 : n); }
+    // The five work buffers, all or none.
+    bool AlloueTravail();
+    void LibereTravail();
     void Remplit(int output, float value, int n);
     void Copie(int output, const float* values, int n);
     // The first of n values over the others.
@@ -128,6 +161,7 @@ private:
     void LiberationTampons();
     void RegleSwitchs(int output, int delta);
 
+    stVariante variante_;
     float samplesPerMs_ = 44.1f;
     float sampleRate_ = 44100.0f;
     int frameLength_ = 0;
@@ -169,11 +203,11 @@ private:
     float fadeMs_ = 1.0f;
     float fadeCoef_ = 1.0f;
     float slowCoef_ = 0.0f;
-    int delayFrames_ = 0;
+    int delayFrames_ = 0;  // the gate's delay in whole frames
     float fade_ = 1.0f;
     float outLevel_ = 1.0f;
     int gateOpen_ = 0;
-    int framesSinceGate_ = 0;
+    long long samplesSinceGate_ = 0;  // held at its ceiling
     int gateNext_ = 0;
     int running_ = 0;
     int clearPending_ = 0;

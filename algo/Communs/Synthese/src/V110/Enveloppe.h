@@ -99,8 +99,11 @@ public:
     void NoteOn();
     void NoteOff();
 
-    // One frame of n samples (at most the frame length); answers the stage.
+    // One frame of n samples (at most the frame length); answers the stage. The
+    // stages move on by n samples: a host block's last part, shorter than a frame,
+    // takes only its own time.
     int TraitementTrame(int samples);
+    int Traitement(int samples) { return TraitementTrame(samples); }
     int Traitement() { return TraitementTrame(frameLength_); }
     void TraitementEnveloppe(int samples);
     void TraitementSortieEnveloppe(int samples);
