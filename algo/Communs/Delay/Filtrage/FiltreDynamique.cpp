@@ -603,11 +603,11 @@ void CFiltreDynamique::ChienDeGarde() {
     for (int i = 0; i < longueurMax_; ++i) FlushDenormalFloat(&buf[i]);
     FlushDenormalDouble(&etat12dB_[2]);
     FlushDenormalDouble(&etat12dB_[3]);
-    for (double* d :
-         {&boucle_.v1,        &boucle_.v2,       &boucle_.y11,      &boucle_.y12,       &boucle_.y21,
-          &boucle_.y22,       &boucle_.ein1,     &boucle_.ein2,     &boucle_.e1,        &boucle_.e2,
-          &boucle_.x1,        &boucle_.x2,       &etatDrive_.bpIn1, &etatDrive_.bpIn2,  &etatDrive_.bpOut1,
-          &etatDrive_.bpOut2, &etatDrive_.brIn1, &etatDrive_.brIn2, &etatDrive_.brOut1, &etatDrive_.brOut2}) {
+    for (double* d : {&boucle_.v1,        &boucle_.v2,       &boucle_.y11,      &boucle_.y12,       &boucle_.y21,
+                      &boucle_.y22,       &boucle_.ein1,     &boucle_.ein2,     &boucle_.e1,        &boucle_.e2,
+                      &boucle_.x1,        &boucle_.x2,       &etatDrive_.bpIn1, &etatDrive_.bpIn2,  &etatDrive_.bpOut1,
+                      &etatDrive_.bpOut2, &etatDrive_.brIn1, &etatDrive_.brIn2, &etatDrive_.brOut1, &etatDrive_.brOut2,
+                      &boucle_.aPrec,     &boucle_.vA,       &boucle_.y1A,      &boucle_.y2A}) {
         FlushDenormalDouble(d);
     }
     FlushDenormalFloat(&etatDC_);

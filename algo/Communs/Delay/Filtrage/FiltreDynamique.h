@@ -184,6 +184,9 @@ private:
         double ein1, ein2;  // extra section input
         double e1, e2;      // extra section output
         double x1, x2;      // upsampler history
+        // At 8x, v1, y11 and y21 in two parts: vA - kv aPrec, y1A - ky1 aPrec, y2A -
+        // ky2 aPrec, aPrec the last sub-sample's feedback (the loop's serial path).
+        double aPrec, vA, y1A, y2A, kv, ky1, ky2;
     };
     struct stEtatDrive {
         double bpIn1, bpIn2, bpOut1, bpOut2;
@@ -214,7 +217,6 @@ private:
 
     // Per-mode work (FiltreCEM3320.cpp).
     void CalculCoeffFiltreDrive();
-    double Drive(double s);
     void InitCalculEM3320();
     // The drive's target from the setting and input 4, and its glide's step of a frame.
     void GlisseDrive();
