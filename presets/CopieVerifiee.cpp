@@ -86,6 +86,15 @@ void CopieEtapes(std::span<const EtapeCopie> etapes, const unsigned char* bloc, 
                     std::memcpy(dest + offset, &v, sizeof v);
                 }
                 break;
+            case ChampCopie::Recontrole:
+                for (int n = 0; n < e.nombre; ++n) {
+                    const unsigned offset = e.offset + Mot(n);
+                    float v;
+                    std::memcpy(&v, dest + offset, sizeof v);
+                    v = CopieVerifFloat(v, status, e.min, e.max, e.compte);
+                    std::memcpy(dest + offset, &v, sizeof v);
+                }
+                break;
             case ChampCopie::Texte:
                 CopieVerifChaine(reinterpret_cast<char*>(dest + e.offset),
                                  reinterpret_cast<const char*>(bloc + e.offset), status,
@@ -107,7 +116,7 @@ void CopieEtapes(std::span<const EtapeCopie> etapes, const unsigned char* bloc, 
 bool BornesDuMot(std::span<const EtapeCopie> etapes, int mot, float* min, float* max) {
     bool trouve = false;
     for (const EtapeCopie& e : etapes) {
-        if (e.champ != ChampCopie::Flottant) continue;
+        if (e.champ != ChampCopie::Flottant && e.champ != ChampCopie::Recontrole) continue;
         const int premier = static_cast<int>(e.offset / 4);
         if (mot < premier || mot >= premier + e.nombre) continue;
         *min = trouve && *min > e.min ? *min : e.min;

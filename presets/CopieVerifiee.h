@@ -42,10 +42,11 @@ void CopieVerifChaine(char* destination, const char* source, int* status, unsign
 
 // What one step of a copy reads from the block.
 enum class ChampCopie : std::uint8_t {
-    Entier,    // ints, `nombre` in a row
-    Flottant,  // floats, `nombre` in a row
-    Texte,     // a stored text of `nombre` bytes: checked
-    Libre,     // a text of `nombre` bytes that is not checked, copied whole, cut when unterminated
+    Entier,      // ints, `nombre` in a row
+    Flottant,    // floats, `nombre` in a row
+    Texte,       // a stored text of `nombre` bytes: checked
+    Libre,       // a text of `nombre` bytes that is not checked, copied whole, cut when unterminated
+    Recontrole,  // floats already copied by an earlier step, checked again as they now stand
 };
 
 struct EtapeCopie {
