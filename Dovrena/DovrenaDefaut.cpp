@@ -147,9 +147,8 @@ void CDovrenaEtat::PresetDefaultZone(ParamProgramme_1_0* zone) {
 }
 
 void CDovrenaEtat::PresetDefault() {
-    const bool zoneA = qpresets::NumeroZone(zoneChunk->zoneSelector) == 0;
     ParamProgramme_1_0& zone = ZoneActive();
-    qsys::formatText(zone.programName, "%s%.6d%c", kNomEffet, numInstance, zoneA ? 'A' : 'B');
+    qpresets::NomProgrammeDefaut(zone.programName, kNomEffet, numInstance, zoneChunk->zoneSelector);
     PresetDefaultZone(&zone);
 }
 
@@ -158,18 +157,10 @@ void CDovrenaEtat::InitDefautInfo(int zone) {
 }
 
 void CDovrenaEtat::InitTotalePresetDefault(int) {
-    zoneChunk->version = 1.0f;
-    zoneChunk->sortChoiceLevel1 = 1.0f;
-    zoneChunk->sortChoiceLevel2 = 0.0f;
-    InitValeurDefaut();
-    InitDefautInfo(0);
-    InitDefautInfo(1);
-    zoneChunk->zoneSelector = 1.0f;
-    PresetDefault();
-    zoneChunk->zoneSelector = 0.0f;
-    PresetDefault();
-    // Bytes 8388..8511 of the chunk.
-    std::memset(zoneChunk->reservedTail, 0, 124);
+    // Bytes 8388..8511 of the chunk zeroed.
+    qpresets::InitTotaleDeuxZones(
+        *zoneChunk, [this] { InitValeurDefaut(); }, [this](int zone) { InitDefautInfo(zone); },
+        [this] { PresetDefault(); });
 }
 
 }  // namespace dovrena
