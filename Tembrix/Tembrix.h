@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "Communs/DrapeauxPartages.h"
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
-#include "Tembrix/DrapeauxPartages.h"
 #include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/TembrixIndices.h"
 #include "interface/FonctionsVST.h"

@@ -411,12 +411,22 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
                w.crossIntoL == v.crossIntoL && w.crossIntoR == v.crossIntoR && lectureL == readL && lectureR == readR;
     }
     float dampL1 = dampStateL1_, dampL2 = dampStateL2_, dampR1 = dampStateR1_, dampR2 = dampStateR2_;
+    // With the read times held over the frame and at least a frame long, every read
+    // reaches samples written before the frame: both lines are read for the whole frame
+    // first, and their writes wait for its end.
+    double lusL[kBlocLectures], lusR[kBlocLectures], ecritsL[kBlocLectures], ecritsR[kBlocLectures];
+    const bool enBloc = fige && !sansRetour && n <= kBlocLectures &&
+                        lineL_.LitAvantEcritures(static_cast<float>(readL), lusL, n) &&
+                        lineR_.LitAvantEcritures(static_cast<float>(readR), lusR, n);
     for (int k = 0; k < n; ++k) {
         if (!fige) glisse(k, v, readL, readR);
         // 3.8. Read before write: a read time of d samples returns what was written d + 1 samples ago.
         double dL = 0.0;
         double dR = 0.0;
-        if (!sansRetour) {
+        if (enBloc) {
+            dL = lusL[k];
+            dR = lusR[k];
+        } else if (!sansRetour) {
             dL = lineL_.Lit(static_cast<float>(readL));
             dR = lineR_.Lit(static_cast<float>(readR));
         }
@@ -431,8 +441,13 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         dampR2 = dampR1;
         dampR1 = static_cast<float>(yR);
         // 3.11. Writes with the cross-feedback.
-        lineL_.Ecrit(yL + v.crossIntoL * dR);
-        lineR_.Ecrit(yR + v.crossIntoR * dL);
+        if (enBloc) {
+            ecritsL[k] = yL + v.crossIntoL * dR;
+            ecritsR[k] = yR + v.crossIntoR * dL;
+        } else {
+            lineL_.Ecrit(yL + v.crossIntoL * dR);
+            lineR_.Ecrit(yR + v.crossIntoR * dL);
+        }
         // 3.12, 3.13. Wet scaling and outputs.
         if (scaleWetByFeedback != 0) {
             dL *= v.feedbackL;
@@ -440,6 +455,10 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         }
         outL[k] = static_cast<float>(inL[k] * (1.0f - v.wet) + dL * v.wet);
         outR[k] = static_cast<float>(inR[k] * (1.0f - v.wet) + dR * v.wet);
+    }
+    if (enBloc) {
+        lineL_.EcritBloc(ecritsL, n);
+        lineR_.EcritBloc(ecritsR, n);
     }
     dampStateL1_ = dampL1;
     dampStateL2_ = dampL2;

@@ -163,6 +163,8 @@ private:
     // Time of a mono variant: the set time, or scaled by c^(-48 m) and limited.
     float TempsMono(float time, const stBlocModulation& b, int k) const;
     static void Silence(float* out, long n);
+    // The longest part of a frame whose reads Trame may make at once.
+    static constexpr int kBlocLectures = 64;
 
     float sampleRate_ = 44100.0f;
     float samplesPerMs_ = 44.1f;

@@ -312,9 +312,11 @@ private:
     Coord micro[kNbrMicros][2] = {};  // [micro][0 current, 1 target]
     CGestionFifo fifo[kNbrSources];
     CDiffusion diffusion;
-    // TraiteMicroBloc's gain and delay (as read) of each tap over a block.
+    // TraiteMicroBloc's gain of each tap over a block, where it is written out.
     double blocGain[kMaxTaps][kBloc] = {};
-    float blocDelai[kMaxTaps][kBloc] = {};
+    // (1 - coef100)^j and (1 - coef300)^j for j = 0..kBloc: the taps' glides in closed form.
+    double puissance100[kBloc + 1] = {};
+    double puissance300[kBloc + 1] = {};
 
     // Diffusion send and pending changes.
     float diffusionLevel = 0.5f;

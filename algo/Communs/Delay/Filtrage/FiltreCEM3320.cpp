@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Communs/BoucleLarge.h"
 #include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 
@@ -87,21 +88,7 @@ void ParJeu(bool large, F&& f) {
 
 }  // namespace
 
-bool CFiltreDynamique::LargeDisponible() {
-#if defined(__x86_64__)
-    // QUARVIN_LOOPS=baseline keeps every filter of the process on the baseline build
-    // (renders compared sample for sample across machines). Read once, at the first
-    // filter's Init.
-    static const bool oui = [] {
-        const char* choix = std::getenv("QUARVIN_LOOPS");
-        if (choix != nullptr && std::strcmp(choix, "baseline") == 0) return false;
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    }();
-    return oui;
-#else
-    return false;
-#endif
-}
+bool CFiltreDynamique::LargeDisponible() { return BoucleLarge::Disponible(); }
 
 void CFiltreDynamique::CalculCoeffFiltreDrive() {
     const double a = demiT_ * 2.0 * kPi * 504.0;

@@ -99,28 +99,11 @@ int PairesTrigg(bool enveloppe, int k, int type, stPaire (&p)[2]) {
     return 0;
 }
 
-}  // namespace
-
-// One module input behind a destination.
-struct CAlgoOrvandi::stCible {
-    int module;
-    int index;
-    int port;
-    bool trigg;
-};
-
-namespace {
-
-struct stDestinationMoteur {
-    CAlgoOrvandi::stCible cible[2];
-    int nombre;
-};
-
-using Cible = CAlgoOrvandi::stCible;
-constexpr Cible Entree(int module, int index, int port) { return Cible{module, index, port, false}; }
-constexpr Cible Trigg(int module, int index, int port) { return Cible{module, index, port, true}; }
-constexpr stDestinationMoteur Une(Cible c) { return stDestinationMoteur{{c, c}, 1}; }
-constexpr stDestinationMoteur Deux(Cible a, Cible b) { return stDestinationMoteur{{a, b}, 2}; }
+using stDestinationMoteur = Routage::stDestination;
+using Routage::Deux;
+using Routage::Entree;
+using Routage::Trigg;
+using Routage::Une;
 
 // Engine destinations 0..28.
 constexpr stDestinationMoteur kDestinations[CAlgoOrvandi::kNbrDestinationsMoteur] = {
@@ -217,98 +200,57 @@ void CAlgoOrvandi::LibereStructureEchangeSortie(int source, int, int) {
     }
 }
 
-int CAlgoOrvandi::ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm) {
+template <class F>
+void CAlgoOrvandi::SurModule(const stCible& c, F&& f) {
     switch (c.module) {
         case kModFiltre:
-            return filtre_[c.index].ConnectionEntree(c.port, source, identifier, type, algorithm);
+            f(filtre_[c.index]);
+            break;
         case kModEnveloppe:
-            if (c.trigg) {
-                enveloppe_[c.index].ConnectionTrigg(c.port, source, identifier);
-                return 0;
-            }
-            return enveloppe_[c.index].ConnectionEntree(c.port, source, identifier, type, algorithm);
+            f(enveloppe_[c.index]);
+            break;
         case kModLfo:
-            if (c.trigg) {
-                lfo_[c.index].ConnectionTrigg(c.port, source);
-                return 0;
-            }
-            return lfo_[c.index].ConnectionEntree(c.port, source, identifier, type, algorithm);
+            f(lfo_[c.index]);
+            break;
         case kModDelai:
-            return delai_.ConnectionEntree(c.port, source, identifier, type, algorithm);
-        case kModMoteur:
-            return ConnectionEntree(c.port, identifier, source, type, algorithm);
+            f(delai_);
+            break;
         default:
-            return 1;
+            break;
     }
+}
+
+// The engine's own inputs take their edits with its own argument order.
+int CAlgoOrvandi::ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm) {
+    if (c.module == kModMoteur) return ConnectionEntree(c.port, identifier, source, type, algorithm);
+    int r = 1;
+    SurModule(c, [&](auto& m) { r = Routage::ConnecteEntree(m, c, identifier, source, type, algorithm); });
+    return r;
 }
 
 void CAlgoOrvandi::AmountCible(const stCible& c, int identifier, float amount) {
-    if (c.trigg) return;  // triggers take no amount
-    switch (c.module) {
-        case kModFiltre:
-            filtre_[c.index].AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModEnveloppe:
-            enveloppe_[c.index].AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModLfo:
-            lfo_[c.index].AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModDelai:
-            delai_.AmountConnectionEntree(identifier, c.port, 0, amount);
-            break;
-        case kModMoteur:
-            AmountConnectionEntree(c.port, identifier, amount, 0, 0);
-            break;
-        default:
-            break;
+    if (c.module == kModMoteur) {
+        if (!c.trigg) AmountConnectionEntree(c.port, identifier, amount, 0, 0);
+        return;
     }
+    SurModule(c, [&](auto& m) { Routage::AmountEntree(m, c, identifier, amount); });
 }
 
 void CAlgoOrvandi::DeconnecteCible(const stCible& c, int identifier) {
-    switch (c.module) {
-        case kModFiltre:
-            filtre_[c.index].DeconnectionEntree(c.port, identifier);
-            break;
-        case kModEnveloppe:
-            if (c.trigg) {
-                enveloppe_[c.index].DeconnectionTrigg(c.port, identifier);
-            } else {
-                enveloppe_[c.index].DeconnectionEntree(c.port, identifier);
-            }
-            break;
-        case kModLfo:
-            if (c.trigg) {
-                lfo_[c.index].DeconnectionTrigg(c.port);
-            } else {
-                lfo_[c.index].DeconnectionEntree(c.port, identifier);
-            }
-            break;
-        case kModDelai:
-            delai_.DeconnectionEntree(c.port, identifier);
-            break;
-        case kModMoteur:
-            DeconnectionEntree(c.port, identifier);
-            break;
-        default:
-            break;
+    if (c.module == kModMoteur) {
+        DeconnectionEntree(c.port, identifier);
+        return;
     }
+    SurModule(c, [&](auto& m) { Routage::DeconnecteEntree(m, c, identifier); });
 }
 
 int CAlgoOrvandi::ConnecteDestination(int destination, int identifier, stEchangeAudio* source, int type,
                                       int algorithm) {
     if (!DestinationValide(destination) || source == nullptr) return 1;
-    const stDestinationMoteur& d = kDestinations[destination];
-    for (int k = 0; k < d.nombre; ++k) {
-        // A full list takes the entry into its uncounted last slot, where no frame
-        // reads it; the connection is then refused as a whole, so the inputs
-        // already reached give theirs back. Counted entries are never overwritten.
-        if (ConnecteCible(d.cible[k], identifier, source, type, algorithm) != 0) {
-            for (int j = 0; j < k; ++j) DeconnecteCible(d.cible[j], identifier);
-            return 1;
-        }
-    }
-    return 0;
+    return Routage::ConnecteDestination(
+        kDestinations[destination],
+        [&](const stCible& c) { return ConnecteCible(c, identifier, source, type, algorithm); },
+        [&](const stCible& c) { DeconnecteCible(c, identifier); });
 }
 
 void CAlgoOrvandi::InitStructureEchange(int destination, int identifier, stEchangeAudio* source, int, int, int type,
@@ -343,13 +285,12 @@ CAlgoOrvandi::Recablage::~Recablage() { algo_.recablage_.fetch_sub(1); }
 int CAlgoOrvandi::ConnectionModule(int destination, int source, int base, int, int, int, int type, int algorithm) {
     const Recablage edition(*this);
     if (!DestinationValide(destination) || !SourceValide(source)) return 1;
-    stEchangeAudio* record = RechercheStructureEchange(source, 0, 0);
-    if (record == nullptr) return 1;
-    if (ConnecteDestination(destination, source + base, record, type, algorithm) != 0) {
-        LibereStructureEchangeSortie(source, 0, 0);
-        return 1;
-    }
-    return 0;
+    return Routage::ConnecteModule(
+        source, base, [&](int s) { return RechercheStructureEchange(s, 0, 0); },
+        [&](int identifier, stEchangeAudio* record) {
+            return ConnecteDestination(destination, identifier, record, type, algorithm);
+        },
+        [&](int s) { LibereStructureEchangeSortie(s, 0, 0); });
 }
 
 void CAlgoOrvandi::DeconnectionModule(int destination, int source, int base, int, int, int) {
@@ -361,20 +302,9 @@ void CAlgoOrvandi::DeconnectionModule(int destination, int source, int base, int
 
 void CAlgoOrvandi::GestionConnection(int action, int source, int destination, float amount, int base, int, int index,
                                      int type, int algorithm) {
-    if (source == -1 || destination == -1) return;
-    if (action < 0 || action > 2) return;
+    if (source == -1 || destination == -1 || action < 0 || action > 2) return;
     const Recablage edition(*this);
-    // A negative index repeats the edit: 4 times for -1, else -index times.
-    const long long fois = index >= 0 ? 1 : (index == -1 ? 4 : -static_cast<long long>(index));
-    for (long long r = 0; r < fois; ++r) {
-        if (action == 0) {
-            DeconnectionModule(destination, source, base, 0, 0, 0);
-        } else if (action == 1) {
-            ConnectionModule(destination, source, base, 0, 0, 0, type, algorithm);
-        } else {
-            InitAmountStructureEchange(destination, source, base, amount, 0, 0, 0, 0);
-        }
-    }
+    Routage::Edition::Gestion(*this, action, source, destination, amount, base, index, type, algorithm);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr float kSeuilControleur = 0.0001f;
 constexpr float kGainFiltre = 4.0f;
 // The filters work on four times the input (their saturation is voiced for that level)
 // and their taps sum to twice their mean, so that the filtered road leaves them eight
@@ -26,11 +25,8 @@ constexpr float kReposControleur[CAlgoOrvandi::kNbrSortiesControleur] = {0.0f, 0
 
 enum { kMolette = 0, kPitchBend, kVelocite, kAfterTouch, kCtrlMidi, kKeyb };
 
-float Glisse(float courant, float cible, float k) { return courant - (courant - cible) * k; }
-
-// The larger of a peak and a magnitude, as std::fmax (a magnitude that is not a number
-// leaves the peak), without its library call on every sample.
-float Plus(float crete, float a) { return a > crete ? a : crete; }
+using Moteur::Glisse;
+using Moteur::Plus;
 
 }  // namespace
 
@@ -102,11 +98,10 @@ int CAlgoOrvandi::Init(float sampleRate) {
     for (auto& m : masque_) m.Init(fs_, longueurTrame_);
     // Bypass off, silent until SetGainOut; the first frame takes the switch at once.
     InitialisationCoefficients();
-    passe_ = 0.0f;
-    aucuneTrame_ = true;
+    bascule_.passe = 0.0f;
+    bascule_.aucuneTrame = true;
     // Meters.
-    niveauIn_ = 0.0f;
-    niveauLu_ = 0;
+    niveau_.Remet();
     scope_[0] = scope_[1] = 0.0f;
     // Own inputs 7..11; inputs 8, 10 and 11 own a frame buffer.
     for (int k = 0; k < kNbrEntrees; ++k) {
@@ -140,7 +135,7 @@ int CAlgoOrvandi::Init(float sampleRate) {
     calme_ = 0;
     silenceEntree_ = 0;
     muet_ = false;
-    poleDC_ = static_cast<float>(std::pow(10.0, (-16.0 / fs_) * 3.0));
+    poleDC_ = Moteur::PoleDC(fs_);
     unMoinsPoleDC_ = 1.0f - poleDC_;
     // Ready, when every buffer the frame writes could be had; otherwise the engine
     // stays uninitialised and its outputs silent rather than writing through a null.
@@ -187,15 +182,14 @@ void CAlgoOrvandi::ChgtFreq(float sampleRate) {
     if (!(sampleRate > 0.0f)) return;
     fs_ = sampleRate;
     spms_ = sampleRate * 0.001f;
-    poleDC_ = static_cast<float>(std::pow(10.0, (-16.0 / fs_) * 3.0));
+    poleDC_ = Moteur::PoleDC(fs_);
     unMoinsPoleDC_ = 1.0f - poleDC_;
     k70_ = static_cast<float>(1.0 - std::exp(-1.0 / (temps70_ * spms_)));
     kF_ = static_cast<float>(1.0 - std::exp(-static_cast<double>(longueurTrame_) / spms_));
     k70Trame_ = std::pow(1.0 - static_cast<double>(k70_), longueurTrame_);
     k2_ = static_cast<float>(1.0 - std::exp(-1.0 / (temps2_ * spms_)));
     kM_ = kF_;
-    const float fondu = kFonduBypassMs * spms_;
-    pasBypass_ = fondu > 1.0f ? 1.0f / fondu : 1.0f;
+    bascule_.Duree(kFonduBypassMs, spms_);
     // The longest a sample stays in the stereo image's lines, and a frame more.
     attenteVeille_ = stereo_.EchantillonsRetenus() + longueurTrame_;
     delai_.ChgtFreq(fs_);
@@ -217,13 +211,13 @@ void CAlgoOrvandi::Restart() {
 }
 
 void CAlgoOrvandi::DepartGlisses() {
-    gain_ = gainCible_;
+    gain_.courant = gain_.cible;
     dryWet_ = dryWetCible_;
     spray_ = sprayCible_;
     for (auto& c : controleur_) c.courant = c.cible;
     // The level modulation's target is the frame's sum of its sources.
     departGlisses_ = true;
-    passe_ = bypass_ != 0 ? 1.0f : 0.0f;
+    bascule_.passe = bascule_.Cible();
 }
 
 void CAlgoOrvandi::DemandeRestart() { demandeRestart_ = 1; }
@@ -270,10 +264,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
 
     // Not initialised: silence.
     if (initialise_ == 0) {
-        for (int i = 0; i < n; ++i) {
-            if (outL != nullptr) outL[i] = 0.0f;
-            if (oR != nullptr) oR[i] = 0.0f;
-        }
+        Moteur::Silence(outL, oR, n);
         return n;
     }
     float* oL = outL != nullptr ? outL : puits_;
@@ -287,10 +278,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     trameEnCours_.store(1);
     if (recablage_.load() != 0) {
         trameEnCours_.store(0);
-        for (int i = 0; i < m; ++i) {
-            if (outL != nullptr) outL[i] = 0.0f;
-            if (oR != nullptr) oR[i] = 0.0f;
-        }
+        Moteur::Silence(outL, oR, m);
         positionTrame_ = (positionTrame_ + m) % longueurTrame_;
         trameMuette_ = false;
         return m;
@@ -301,23 +289,16 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     } finTrame{trameEnCours_};
 
     // Meter start: after a read the block peak starts afresh.
-    const float niveau = niveauIn_.load(std::memory_order_relaxed);
-    float p = niveauLu_.exchange(0, std::memory_order_relaxed) != 0 ? 0.0f : niveau;
+    float p = niveau_.Debut();
     float sc[2] = {scope_[0].load(std::memory_order_relaxed), scope_[1].load(std::memory_order_relaxed)};
 
-    // Nothing was heard before the first frame: it takes the switch as it stands.
-    if (aucuneTrame_) {
-        aucuneTrame_ = false;
-        passe_ = bypass_ != 0 ? 1.0f : 0.0f;
-    }
-    const float passeCible = bypass_ != 0 ? 1.0f : 0.0f;
-    const bool passeSeule = bypass_ != 0 && passe_ >= 1.0f;
+    const bool passeSeule = bascule_.PasseSeule();
     if (passeSeule) {
         // Bypass: a plain copy, no gain; the meters keep measuring.
         for (int i = 0; i < n; ++i) {
             float l;
             float r;
-            EntreePassee(iL, iR, inputs, i, &l, &r);
+            Moteur::EntreePassee(iL, iR, inputs, i, &l, &r);
             if (iL != nullptr) {
                 p = Plus(p, std::fabs(l));
                 SuitScope(l, &sc[0]);
@@ -336,9 +317,9 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
         const bool entreeGauche = iL != nullptr && (iR == nullptr || oR != nullptr);
         const bool stereo = entreeGauche && iR != nullptr;
         // While the switch crosses over, the input as the bypass passes it is kept too.
-        const bool fondu = passe_ != passeCible;
+        const bool fondu = bascule_.Fondu();
         if (fondu) {
-            for (int i = 0; i < m; ++i) EntreePassee(iL, iR, inputs, i, &passeL_[i], &passeR_[i]);
+            for (int i = 0; i < m; ++i) Moteur::EntreePassee(iL, iR, inputs, i, &passeL_[i], &passeR_[i]);
         }
         // The samples go through the engine's frames as they come: a frame that the last
         // call left part-way goes on where it stopped, and a new one starts when it ends.
@@ -386,25 +367,11 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
         if (entreeGauche && !stereo) sc[1] = sc[0];
 
         // The on/off switch crosses over, the same weights on both channels.
-        if (fondu) {
-            float w = passe_;
-            const float pas = passeCible > w ? pasBypass_ : -pasBypass_;
-            for (int i = 0; i < m; ++i) {
-                w += pas;
-                if ((pas > 0.0f && w > passeCible) || (pas < 0.0f && w < passeCible)) w = passeCible;
-                oL[i] += (passeL_[i] - oL[i]) * w;
-                if (oR != nullptr) oR[i] += (passeR_[i] - oR[i]) * w;
-            }
-            passe_ = w;
-        }
+        if (fondu) bascule_.Melange(oL, oR, passeL_, passeR_, m);
     }
 
     // Meter update: holds the highest peak, falls by one kM step after a read.
-    float nouveau = p < niveau ? niveau + (p - niveau) * kM_ : p;
-    // An endless input sample leaves the meters where no later block would bring them back.
-    EtatSain::Recale(&nouveau, p);
-    FlushDenormalFloat(&nouveau);
-    niveauIn_.store(nouveau, std::memory_order_relaxed);
+    niveau_.Fin(p, kM_);
     for (int c = 0; c < 2; ++c) {
         float v = scope_[c].load(std::memory_order_relaxed);
         v += (sc[c] - v) * kM_;
@@ -416,45 +383,9 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
     return passeSeule ? n : m;
 }
 
-void CAlgoOrvandi::EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r) {
-    *l = iL != nullptr ? iL[i] : 0.0f;
-    *r = inputs >= 2 ? (iR != nullptr ? iR[i] : 0.0f) : *l;
-}
-
 void CAlgoOrvandi::GainSortie(float* oL, float* oR, int n, bool zeros) {
-    // Output gain. Once a glide step leaves it where it stands, every step does:
-    // these samples are then scaled by the one value (zeros stay as they are).
-    float g = gain_;
-    const float cible = gainCible_;
-    if (Glisse(g, cible, k70_) == g) {
-        if (zeros) return;
-        for (int i = 0; i < n; ++i) oL[i] *= g;
-        if (oR != nullptr) {
-            for (int i = 0; i < n; ++i) oR[i] *= g;
-        }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            g = Glisse(g, cible, k70_);
-            oL[i] *= g;
-            if (oR != nullptr) oR[i] *= g;
-        }
-    }
-    EtatSain::Recale(&g, cible);
     // Flushed as the frame ends, whatever the cutting of the samples.
-    if (positionTrame_ == 0) FlushDenormalFloat(&g);
-    gain_ = g;
-}
-
-void CAlgoOrvandi::BloqueurDC(float* out, int n, float* state, float g, float unMoinsG) {
-    float s = *state;
-    for (int i = 0; i < n; ++i) {
-        s = out[i] * unMoinsG + g * s;
-        out[i] -= s;
-    }
-    // One bad output sample (a NaN or endless input on the dry road) would stay in the
-    // state for good: it starts again from 0 after these samples.
-    if (!EtatSain::Sain(s)) s = 0.0f;
-    *state = s;
+    gain_.Applique(oL, oR, n, k70_, positionTrame_ == 0, zeros);
 }
 
 void CAlgoOrvandi::Traitement(float* inL, float* inR, float* outL, float* outR, int n) {
@@ -466,8 +397,8 @@ void CAlgoOrvandi::Traitement(float* inL, float* inR, float* outL, float* outR, 
     Synthese(inL, inR, outL, outR, n);
     // Asleep, the blocker's states stand at 0 and these samples are zeros: they stay so.
     if (!muet_) {
-        BloqueurDC(outL, n, &etatDC_[0], poleDC_, unMoinsPoleDC_);
-        if (outR != nullptr) BloqueurDC(outR, n, &etatDC_[1], poleDC_, unMoinsPoleDC_);
+        Moteur::BloqueurDC(outL, n, &etatDC_[0], poleDC_, unMoinsPoleDC_);
+        if (outR != nullptr) Moteur::BloqueurDC(outR, n, &etatDC_[1], poleDC_, unMoinsPoleDC_);
     }
     positionTrame_ += n;
     if (positionTrame_ >= longueurTrame_) {
@@ -477,31 +408,7 @@ void CAlgoOrvandi::Traitement(float* inL, float* inR, float* outL, float* outR, 
 }
 
 void CAlgoOrvandi::TraitementControleurs(int n) {
-    for (auto& c : controleur_) {
-        float* buf = c.sortie.buffer;
-        if (buf == nullptr) continue;
-        const float cible = c.cible;
-        if (c.sortie.users < 1) {
-            // No user: the buffer is zeroed once and the value waits at its target.
-            if (c.actif != 0) {
-                c.actif = 0;
-                c.courant = cible;
-                c.sortie.Efface(longueurTrame_);
-            }
-            continue;
-        }
-        if (std::fabs(c.courant - cible) > kSeuilControleur) {
-            for (int i = 0; i < n; ++i) {
-                c.courant = Glisse(c.courant, cible, k70_);
-                FlushDenormalFloat(&c.courant);
-                buf[i] = c.courant;
-            }
-        } else {
-            c.courant = cible;
-            for (int i = 0; i < n; ++i) buf[i] = cible;
-        }
-        c.actif = 1;
-    }
+    for (auto& c : controleur_) c.Traite(n, longueurTrame_, k70_);
 }
 
 void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, int n) {
@@ -568,7 +475,9 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
     // light: the modules' states go where the whole frame would take them, and their
     // outputs hold what the control readers take (their first sample).
     const bool leger = trameMuette_ && (endormi_ || SansQueue());
-    for (auto& m : masque_) m.Traitement(L, leger);
+    // A mask's light frame fills every output as the whole frame does (its smoothing
+    // lanes within rounding): awake frames take it too.
+    for (auto& m : masque_) m.Traitement(L, true);
     // An LFO restarted at its mask's loop start, when the loop starts playing part-way
     // through (a start or a move of the transport inside the loop), goes where the
     // loop's start would have left it.
@@ -730,10 +639,7 @@ int CAlgoOrvandi::RetourneLongueurTrame() { return longueurTrame_; }
 
 float CAlgoOrvandi::GetDelay() { return static_cast<float>(longueurTrame_) / spms_; }
 
-float CAlgoOrvandi::GetLevelInCourant() {
-    niveauLu_.store(1, std::memory_order_relaxed);
-    return niveauIn_.load(std::memory_order_relaxed);
-}
+float CAlgoOrvandi::GetLevelInCourant() { return niveau_.Lecture(); }
 
 float CAlgoOrvandi::GetValueScopeInCourant(int channel) {
     return scope_[channel == 0 ? 0 : 1].load(std::memory_order_relaxed);
@@ -746,14 +652,13 @@ void CAlgoOrvandi::PublieLectures() {
 
 void CAlgoOrvandi::IdleFonction() {}
 
-void CAlgoOrvandi::SetByPass(int on) { bypass_ = on; }
+void CAlgoOrvandi::SetByPass(int on) { bascule_.bypass = on; }
 
-void CAlgoOrvandi::SetGainOut(float gain) { gainCible_ = gain; }
+void CAlgoOrvandi::SetGainOut(float gain) { gain_.cible = gain; }
 
 void CAlgoOrvandi::InitialisationCoefficients() {
-    bypass_ = 0;
-    gainCible_ = 0.0f;
-    gain_ = 0.0f;
+    bascule_.bypass = 0;
+    gain_ = stGainSortie{};
 }
 
 // The float is compared as a double: 1e-37f itself, a hair below 1e-37, is flushed too.

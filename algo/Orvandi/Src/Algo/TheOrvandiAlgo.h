@@ -18,6 +18,8 @@
 #include "Communs/Delay/Delai.h"
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/EchangeAudio.h"
+#include "Communs/Moteur.h"
+#include "Communs/Routage.h"
 #include "Communs/SimulStereo/Stereo.h"
 #include "Communs/Synthese/src/LeVelmar.h"
 #include "Communs/Synthese/src/Lfo.h"
@@ -155,7 +157,7 @@ public:
     void SetAmountModulation(int slot, int userSource, int userDestination, float amount);
 
     // One module input behind an engine destination (the routing tables hold them).
-    struct stCible;
+    using stCible = Routage::stCible;
 
     // Held by every routing edit. It waits for a frame already under way on another
     // thread (at most one frame), and frames that start while it is held output silence
@@ -262,12 +264,7 @@ public:
     static float MixSpray(float d, float other, float image, double spray);
 
 private:
-    struct stSortieControleur {
-        stSortieEchange sortie;
-        float courant;
-        float cible;
-        int actif;
-    };
+    using stSortieControleur = stSortieGlissee;
     struct stEntreeMoteur {
         stListeEntrees<kNbrSlots> liste;
         float* buffer;  // inputs 8, 10 and 11
@@ -289,9 +286,6 @@ private:
     bool SansQueue() const;
     // zeros: the samples are all exact zeros (a frame asleep).
     void GainSortie(float* oL, float* oR, int n, bool zeros = false);
-    // The input as the switched-off engine passes it: left, and right (the left one with
-    // one input, silence with none).
-    static void EntreePassee(const float* iL, const float* iR, int inputs, int i, float* l, float* r);
     // Restart: the glides stand at their targets.
     void DepartGlisses();
     void MixUneSortie(float* inL, float* outL, int n);
@@ -307,6 +301,8 @@ private:
     void LibereTravail();
     void InitConnectionsFixes();
     // Routing: the operations on one module input behind a destination.
+    template <class F>
+    void SurModule(const stCible& c, F&& f);
     int ConnecteCible(const stCible& c, int identifier, stEchangeAudio* source, int type, int algorithm);
     void AmountCible(const stCible& c, int identifier, float amount);
     void DeconnecteCible(const stCible& c, int identifier);
@@ -315,7 +311,6 @@ private:
     int ConnecteDestination(int destination, int identifier, stEchangeAudio* source, int type, int algorithm);
     void AmountPatchFixe(int source, int paire, float a, float b);
     void CableTrigg(int* typeStocke, bool enveloppe, int k, int type);
-    static void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
     void EffaceEtats();
     static void SuitScope(float x, float* v);
 
@@ -364,13 +359,8 @@ private:
     int initialise_ = 0;
     std::atomic<int> recablage_{0};     // routing edits under way
     std::atomic<int> trameEnCours_{0};  // a frame runs
-    int bypass_ = 0;
-    // Weight of the passed input in the output, gliding linearly to bypass_ (0 or 1) by
-    // pasBypass_ a sample; the processed signal has the rest (equal gain: the two are
-    // the same signal, one processed).
-    float passe_ = 0.0f;
-    float pasBypass_ = 1.0f;
-    bool aucuneTrame_ = true;  // no frame since Init
+    // The on/off switch and its crossfade.
+    stBascule bascule_;
     int demandeRestart_ = 0;
     std::atomic<int> demandeEffacement_{0};  // written by any thread, taken by the frame
 
@@ -405,7 +395,7 @@ private:
     float melangeDebut_[3] = {1.0f, 1.0f, 1.0f};
 
     // Output gain, linear.
-    float gainCible_ = 0.0f, gain_ = 0.0f;
+    stGainSortie gain_;
 
     // Tempo and delay times.
     double tempo_ = 120.0;
@@ -414,8 +404,7 @@ private:
 
     // Meters: the frame writes them, any thread reads them; a read of the level asks
     // the next frame to start its peak afresh.
-    std::atomic<float> niveauIn_{0.0f};
-    std::atomic<int> niveauLu_{0};
+    CMesureCrete niveau_;
     std::atomic<float> scope_[2] = {0.0f, 0.0f};
     // What the last frame left for other threads.
     std::atomic<float> tempsPublie_[3] = {0.0f, 0.0f, 0.0f};
