@@ -112,6 +112,8 @@ float CDovrenaEtat::GetValeurDefaut(int index) {
 void CDovrenaEtat::SetValeurDefaut(int index, float value) {
     const int mot = MotDeValeurDefaut(index);
     if (mot >= 0) {
+        // Held to what a restore accepts, so that a zone reset to it saves and restores.
+        value = MotDansBornes(mot, value);
         EcritMot(defaultZone, mot, value);
         // A locator's default is the same in both channels.
         if (dovrenaidx::kLocators.contains(index)) EcritMot(defaultZone, motzone::Channel(1, mot), value);

@@ -37,8 +37,9 @@ public:
     void InitValeurDefaut();
     // The table's word of a parameter index; 0 for an index without one.
     float GetValeurDefaut(int index);
-    // Stores the default of an index (a locator's into mask 0 of both channels), then
-    // writes the default-settings file, whatever the index.
+    // Stores the default of an index (a locator's into mask 0 of both channels), held to
+    // the range a restore accepts for its word, then writes the default-settings file,
+    // whatever the index.
     void SetValeurDefaut(int index, float value);
     // The active zone's settings become the defaults; write non-zero then writes the
     // default-settings file.
