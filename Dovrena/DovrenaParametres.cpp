@@ -26,6 +26,20 @@ constexpr int kMotModesSelection = mz::selectAllMode;  // all, even ranks, odd r
 // Without snapping a window stays this wide.
 constexpr double kLargeurLibre = 0.04;
 
+// The radio groups: a choice (settings page by thirds, measure and grid value by
+// quarters) and its buttons, each with a word of its own.
+struct GroupeRadio {
+    int choix;
+    qsys::IndexRange boutons;
+    int motChoix;
+    int motBoutons;
+};
+constexpr GroupeRadio kGroupesRadio[] = {
+    {SELECT_CHOIX_SETTINGS, kBoutonsPage, mz::SELECT_CHOIX_SETTINGS, mz::pageButton},
+    {CHOIX_MESURE, kBoutonsMesure, mz::CHOIX_MESURE, mz::measureButton},
+    {SNAP_PRO_GRID_VALUE, kBoutonsGrille, mz::SNAP_PRO_GRID_VALUE, mz::gridValueButton},
+};
+
 float Borne(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 // Of n consecutive zone words, the one whose part holds v is 1.
@@ -91,16 +105,21 @@ void CParametresDovrena::MemorisationParametre(int index, float value) {
         Selection(index, value);
         return;
     }
-    if (kBoutonsRadio.contains(index)) {
-        float* rangee[4];
-        const bool page = index < kBoutonsMesure.first;
-        const bool mesure = !page && index < kBoutonsGrille.first;
-        const int premier = page ? kBoutonsPage.first : mesure ? kBoutonsMesure.first : kBoutonsGrille.first;
-        const int n = page ? 3 : 4;
-        for (int k = 0; k < n; ++k) rangee[k] = &z[MotDuParametre(premier + k)];
-        float* choix = &z[page ? mz::SELECT_CHOIX_SETTINGS : mesure ? mz::CHOIX_MESURE : mz::SNAP_PRO_GRID_VALUE];
-        BoutonRadio(choix, rangee, n, index - premier, value, mesure ? &mesurePrecedente : nullptr);
-        return;
+    for (const GroupeRadio& g : kGroupesRadio) {
+        float* const choix = &z[g.motChoix];
+        float* const precedent = g.choix == CHOIX_MESURE ? &mesurePrecedente : nullptr;
+        if (index == g.choix) {
+            if (precedent) *precedent = *choix;
+            *choix = value;
+            UnParmi(z, g.motBoutons, g.boutons.size(), value);
+            return;
+        }
+        if (g.boutons.contains(index)) {
+            float* rangee[4];
+            for (int k = 0; k < g.boutons.size(); ++k) rangee[k] = &z[g.motBoutons + k];
+            BoutonRadio(choix, rangee, g.boutons.size(), index - g.boutons.first, value, precedent);
+            return;
+        }
     }
     if (index >= kOptions.first && index <= kTriGroupes) {
         *chunk_.options[index - kOptions.first] = value;
@@ -123,19 +142,6 @@ void CParametresDovrena::MemorisationParametre(int index, float value) {
                 services_.MesureHote(&savedBar, &savedBarFraction);
                 (index == kStartManuel ? startPending : stopPending) = 1;
             }
-            return;
-        case SELECT_CHOIX_SETTINGS:
-            z[mz::SELECT_CHOIX_SETTINGS] = value;
-            UnParmi(z, mz::pageButton, 3, value);
-            return;
-        case CHOIX_MESURE:
-            mesurePrecedente = z[mz::CHOIX_MESURE];
-            z[mz::CHOIX_MESURE] = value;
-            UnParmi(z, mz::measureButton, 4, value);
-            return;
-        case SNAP_PRO_GRID_VALUE:
-            z[mz::SNAP_PRO_GRID_VALUE] = value;
-            UnParmi(z, mz::gridValueButton, 4, value);
             return;
         case MIDI_SYNC:
             synchroPrecedente = z[mz::MIDI_SYNC];

@@ -17,14 +17,7 @@ namespace {
 
 using qeffet::RegleTexte;
 
-enum class Unite : unsigned char {
-    Aucune,
-    Pourcent,      // "%"
-    MilliS,        // "mS"
-    TempsDelai,    // "ms", empty while the delay times follow the tempo
-    Coupure,       // "Hz", empty while the note names are shown
-    FrequenceLfo,  // "Bpm" while rates are shown as tempi, else "Hz"
-};
+using qeffet::Unite;
 
 enum class Texte : unsigned char {
     Vide,
@@ -179,27 +172,8 @@ const char* CParametresDovrena::ParamName(int index, int /*form*/) {
 
 const char* CParametresDovrena::ParamToUnit(int index) {
     const Ligne* l = LigneDe(index);
-    const char* unite = "";
-    switch (l ? l->unite : Unite::Aucune) {
-        case Unite::Aucune:
-            break;
-        case Unite::Pourcent:
-            unite = "%";
-            break;
-        case Unite::MilliS:
-            unite = "mS";
-            break;
-        case Unite::TempsDelai:
-            unite = Zone()[motzone::MIDI_SYNC] > 0.5f ? "" : "ms";
-            break;
-        case Unite::Coupure:
-            unite = noteKey ? "" : "Hz";
-            break;
-        case Unite::FrequenceLfo:
-            unite = tempoEnBpm ? "Bpm" : "Hz";
-            break;
-    }
-    qsys::copyText(texte_, unite);
+    const qeffet::EtatUnites etat{noteKey != 0, Zone()[motzone::MIDI_SYNC] > 0.5f, tempoEnBpm != 0};
+    qsys::copyText(texte_, qeffet::TexteUnite(l ? l->unite : Unite::Aucune, etat));
     return texte_;
 }
 

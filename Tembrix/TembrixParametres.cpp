@@ -12,6 +12,7 @@
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
 #include "effet/Boutons.h"
+#include "effet/TextesValeurs.h"
 #include "platform/sys/text.h"
 
 using namespace tembrixidx;
@@ -140,27 +141,9 @@ const char* CTembrix::ParamName(int index, int /*kind*/) {
 
 const char* CTembrix::ParamToUnit(int index) {
     const tembrix::ParametreHote* p = ParametreHoteDe(index);
-    const char* unite = "";
-    switch (p ? p->unite : Unite::Aucune) {
-        case Unite::Aucune:
-            break;
-        case Unite::Pourcent:
-            unite = "%";
-            break;
-        case Unite::MilliS:
-            unite = "mS";
-            break;
-        case Unite::Coupure:
-            unite = noteDisplayModifier ? "" : "Hz";
-            break;
-        case Unite::TempsDelai:
-            unite = ZoneActive().mots[kMotSynchroDelai] > 0.5f ? "" : "ms";
-            break;
-        case Unite::FrequenceLfo:
-            unite = freqAsBpmFlag ? "Bpm" : "Hz";
-            break;
-    }
-    qsys::copyText(sharedText, unite);
+    const qeffet::EtatUnites etat{noteDisplayModifier != 0, ZoneActive().mots[kMotSynchroDelai] > 0.5f,
+                                  freqAsBpmFlag != 0};
+    qsys::copyText(sharedText, qeffet::TexteUnite(p ? p->unite : Unite::Aucune, etat));
     return sharedText;
 }
 

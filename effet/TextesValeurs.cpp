@@ -62,3 +62,25 @@ void TexteVersion(char* t, std::size_t n, double version, const char* date) {
 }
 
 }  // namespace qeffet
+
+namespace qeffet {
+
+const char* TexteUnite(Unite unite, const EtatUnites& etat) {
+    switch (unite) {
+        case Unite::Aucune:
+            break;
+        case Unite::Pourcent:
+            return "%";
+        case Unite::MilliS:
+            return "mS";
+        case Unite::Coupure:
+            return etat.notes ? "" : "Hz";
+        case Unite::TempsDelai:
+            return etat.delaiSynchro ? "" : "ms";
+        case Unite::FrequenceLfo:
+            return etat.frequencesEnBpm ? "Bpm" : "Hz";
+    }
+    return "";
+}
+
+}  // namespace qeffet

@@ -26,3 +26,26 @@ void TexteRegle(RegleTexte regle, float v, char* text, std::size_t size);
 void TexteVersion(char* text, std::size_t size, double version, const char* date);
 
 }  // namespace qeffet
+
+namespace qeffet {
+
+// How the unit text of a parameter is found; three depend on the effect's state.
+enum class Unite : unsigned char {
+    Aucune,
+    Pourcent,      // "%"
+    MilliS,        // "mS"
+    Coupure,       // "Hz", empty while the cutoff is shown as a note
+    TempsDelai,    // "ms", empty while the delay follows the tempo
+    FrequenceLfo,  // "Hz", or "Bpm" while rates are shown as tempi
+};
+
+// The effect's state that the units follow.
+struct EtatUnites {
+    bool notes;            // cutoffs shown as notes
+    bool delaiSynchro;     // the delay time follows the tempo
+    bool frequencesEnBpm;  // rates shown as tempi
+};
+
+const char* TexteUnite(Unite unite, const EtatUnites& etat);
+
+}  // namespace qeffet
