@@ -97,6 +97,7 @@ public:
     void setProgram(vst2::VstInt32 program) override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
+    void NomProgrammeHote(char* name);
     vst2::VstInt32 getChunk(void** data, bool isPreset = false) override;
     bool getProgramNameIndexed(vst2::VstInt32 category, vst2::VstInt32 index, char* text) override;
     bool getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) override;
@@ -578,6 +579,8 @@ protected:
     float sampleRateEffect = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
     std::atomic<int> effectReady{0};
+    // Found no preset at construction: never ready, passes its input through.
+    bool sansPreset = false;
     int programmeEnCours = 1;
     std::atomic<double> lastTempo{-1.0};  // -1 until the host sends a valid tempo
     std::atomic<int> mute{0};

@@ -149,6 +149,46 @@ TEST_F(DelaiTest, EchoesOfA500MsDelayBySignAndLevelPerPass) {
     }
 }
 
+// Echoes of delays about a frame long, where a frame's reads may reach the samples the
+// frame itself writes (at 32 kHz, 1 ms is 32 samples: those frames read sample by
+// sample) or only those written before it (at 44.1 kHz, 44 samples and more: a frame
+// reads its whole length at once, then writes). Each pass comes i + 1 samples after the
+// one before and sums to -0.5 f times it, on both sides, whatever the road.
+TEST(DelaiCourt, EchoesAboutAFrameLongComeOnTimeOnEitherRoad) {
+    struct Cas {
+        float fs, ms;
+    };
+    for (const Cas c :
+         {Cas{44100.0f, 1.0f}, Cas{44100.0f, 1.02f}, Cas{44100.0f, 2.3f}, Cas{32000.0f, 1.0f}, Cas{32000.0f, 1.4f}}) {
+        SCOPED_TRACE(testing::Message() << c.fs << " Hz, " << c.ms << " ms");
+        CDelai e;
+        ASSERT_EQ(e.Init(c.fs, kTrame), 0);
+        e.SetTemps(c.ms, c.ms, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+        e.SetLevel(0.6f, 0.6f, 0.3f, 0.3f);
+        // Until the read times have settled to the last bit, every frame reads sample by sample.
+        Stabilise(e, 6.0f);
+        const Position p = Lecture(c.fs, c.ms);
+        const size_t w = static_cast<size_t>(p.i) + 1;
+        // The impulse lands mid-frame.
+        const size_t n = 9 * w + 100, debut = 17;
+        const Rendu o = Joue(e, Impulsion(n, debut), Impulsion(n, debut), 0);
+        EXPECT_EQ(Premier(o.l), static_cast<long>(debut + w));
+        for (int pass = 1; pass <= 6; ++pass) {
+            const size_t a = debut + pass * w, b = debut + (pass + 1) * w;
+            // Equal inputs: each pass goes back in damped by half with the feedback and
+            // undamped with the cross-feedback, and is read inverted: -(0.5 x 0.6 + 0.3)
+            // times the last. The float glides of the levels stop within 4e-5 of their
+            // targets: 1.2e-4 a pass.
+            const double attendu = -0.5 * std::pow(-0.6, pass - 1);
+            EXPECT_NEAR(Somme(o.l, a, b), attendu, 1.2e-4 * pass * std::fabs(attendu)) << "pass " << pass;
+            EXPECT_NEAR(Centre(o.l, a, b), static_cast<double>(debut) + pass * (p.i + p.f + 1.5), 1e-3)
+                << "pass " << pass;
+        }
+        EXPECT_EQ(o.l, o.r);
+        e.Fin();
+    }
+}
+
 // At 32 kHz the lines read 500 ms at exactly 16000 samples: each echo of a unit
 // impulse is two samples of -0.25 (times f with the wet scaling), then -0.5 f per pass.
 TEST(DelaiEntier, WholeSampleReadGivesTwoSamplesOfMinusAQuarter) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Communs/BoucleLarge.h"
 #include "Communs/GestionFifo/GestionFifo.h"
 
 namespace {
@@ -63,6 +64,27 @@ TEST_F(Ligne, WholeSampleDelaysReadTheWrittenSamplesAcrossWraps) {
             }
         }
     }
+}
+
+// Blocks written at once land where the samples written one at a time do: blocks of
+// one sample, of a few, ending right at the buffer's end, and longer than the line.
+TEST_F(Ligne, BlockWritesAcrossWrapsEqualSingleWrites) {
+    CGestionFifo un;
+    un.Init(kFs, 1.0f);
+    for (const int n : {1, 7, kC - 8, 1, 5, 2 * kC + 13, 3, kC, 44}) {
+        std::vector<double> bloc;
+        for (int j = 0; j < n; ++j) {
+            EcritBruit(1);
+            bloc.push_back(Il(0));
+        }
+        un.EntreeFifoBloc(bloc.data(), n);
+        for (int k = 0; k < kC; ++k) {
+            ASSERT_EQ(un.SortieFifoTronc(static_cast<float>(k)), ligne.SortieFifoTronc(static_cast<float>(k)))
+                << n << " " << k;
+        }
+        ASSERT_EQ(un.SortieFifoSpline(2.5f), ligne.SortieFifoSpline(2.5f)) << n;
+    }
+    un.Fin();
 }
 
 TEST_F(Ligne, FractionalReadsFollowTheirFormulas) {
@@ -233,52 +255,59 @@ TEST_F(Ligne, BlockReadsEqualTheSingleReadsAfterTheirWrite) {
     double gains[kN];
     for (int j = 0; j < kN; ++j) gains[j] = 0.5 + 0.125 * j;
     EcritBruit(3 * kC + 11);
-    for (double sign : {1.0, -1.0}) {
-        // The single reads after each write of the block.
-        const int avant = static_cast<int>(histoire.size());
-        std::vector<std::vector<double>> fixe(std::size(fixes)), glisse(std::size(glissants));
-        for (int j = 0; j < kN; ++j) {
-            EcritBruit(1);
-            for (size_t k = 0; k < std::size(fixes); ++k) {
-                fixe[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(fixes[k])
-                                           : ligne.SortieFifoSpline(fixes[k]));
-            }
-            for (size_t k = 0; k < std::size(glissants); ++k) {
-                const float d = glissants[k][j];
-                glisse[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(d) : ligne.SortieFifoSpline(d));
-            }
-        }
-        ASSERT_EQ(static_cast<int>(histoire.size()), avant + kN);
-        for (size_t k = 0; k < std::size(fixes); ++k) {
-            SCOPED_TRACE(fixes[k]);
-            const CGestionFifo::PoidsSpline w = ligne.CalculPoidsSpline(fixes[k], sign);
-            // The samples whose reads still find theirs in the line.
-            const int lisible = ligne.BlocLisible(fixes[k]);
-            ASSERT_GE(lisible, 1);
-            const int premier = kN > lisible ? kN - lisible : 0;
-            double un[kN] = {}, parEchantillon[kN] = {};
-            ligne.AjouteSplineBloc(w, 2.0, un, kN);
-            ligne.AjouteSplineBloc(w, gains, parEchantillon, kN);
+    // Both builds of the block reads, where the wider one runs (the fused multiply-adds
+    // round differently: within the tolerance).
+    for (const bool large : {false, true}) {
+        ligne.SetBoucleLarge(large);
+        EXPECT_EQ(ligne.BoucleLarge(), large && BoucleLarge::Disponible());
+        for (double sign : {1.0, -1.0}) {
+            // The single reads after each write of the block.
+            const int avant = static_cast<int>(histoire.size());
+            std::vector<std::vector<double>> fixe(std::size(fixes)), glisse(std::size(glissants));
             for (int j = 0; j < kN; ++j) {
-                if (j < premier) {
-                    EXPECT_EQ(un[j], 0.0) << j;
-                    EXPECT_EQ(parEchantillon[j], 0.0) << j;
-                } else {
-                    EXPECT_NEAR(un[j], 2.0 * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
-                    EXPECT_NEAR(parEchantillon[j], gains[j] * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
+                EcritBruit(1);
+                for (size_t k = 0; k < std::size(fixes); ++k) {
+                    fixe[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(fixes[k])
+                                               : ligne.SortieFifoSpline(fixes[k]));
+                }
+                for (size_t k = 0; k < std::size(glissants); ++k) {
+                    const float d = glissants[k][j];
+                    glisse[k].push_back(sign > 0 ? ligne.SortieFifoSplineInverse(d) : ligne.SortieFifoSpline(d));
                 }
             }
-        }
-        for (size_t k = 0; k < std::size(glissants); ++k) {
-            SCOPED_TRACE(k);
-            double acc[kN];
-            for (double& a : acc) a = 1.0;  // the reads are added
-            ligne.AjouteSplineBloc(glissants[k], sign, gains, acc, kN);
-            for (int j = 0; j < kN; ++j) {
-                // A read reaching back beyond the line, counted from the block's end, adds nothing.
-                const int whole = kN - 1 - j + (kC - ligne.BlocLisible(glissants[k][j]) - 2);
-                const double attendu = whole + 2 > kC - 1 ? 1.0 : 1.0 + gains[j] * glisse[k][static_cast<size_t>(j)];
-                EXPECT_NEAR(acc[j], attendu, 1e-15) << j;
+            ASSERT_EQ(static_cast<int>(histoire.size()), avant + kN);
+            for (size_t k = 0; k < std::size(fixes); ++k) {
+                SCOPED_TRACE(fixes[k]);
+                const CGestionFifo::PoidsSpline w = ligne.CalculPoidsSpline(fixes[k], sign);
+                // The samples whose reads still find theirs in the line.
+                const int lisible = ligne.BlocLisible(fixes[k]);
+                ASSERT_GE(lisible, 1);
+                const int premier = kN > lisible ? kN - lisible : 0;
+                double un[kN] = {}, parEchantillon[kN] = {};
+                ligne.AjouteSplineBloc(w, 2.0, un, kN);
+                ligne.AjouteSplineBloc(w, gains, parEchantillon, kN);
+                for (int j = 0; j < kN; ++j) {
+                    if (j < premier) {
+                        EXPECT_EQ(un[j], 0.0) << j;
+                        EXPECT_EQ(parEchantillon[j], 0.0) << j;
+                    } else {
+                        EXPECT_NEAR(un[j], 2.0 * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
+                        EXPECT_NEAR(parEchantillon[j], gains[j] * fixe[k][static_cast<size_t>(j)], 1e-15) << j;
+                    }
+                }
+            }
+            for (size_t k = 0; k < std::size(glissants); ++k) {
+                SCOPED_TRACE(k);
+                double acc[kN];
+                for (double& a : acc) a = 1.0;  // the reads are added
+                ligne.AjouteSplineBloc(glissants[k], sign, gains, acc, kN);
+                for (int j = 0; j < kN; ++j) {
+                    // A read reaching back beyond the line, counted from the block's end, adds nothing.
+                    const int whole = kN - 1 - j + (kC - ligne.BlocLisible(glissants[k][j]) - 2);
+                    const double attendu =
+                        whole + 2 > kC - 1 ? 1.0 : 1.0 + gains[j] * glisse[k][static_cast<size_t>(j)];
+                    EXPECT_NEAR(acc[j], attendu, 1e-15) << j;
+                }
             }
         }
     }
@@ -286,6 +315,39 @@ TEST_F(Ligne, BlockReadsEqualTheSingleReadsAfterTheirWrite) {
     EXPECT_EQ(ligne.BlocLisible(0.0f), kC - 2);
     EXPECT_EQ(ligne.BlocLisible(10.5f), kC - 12);
     EXPECT_EQ(ligne.BlocLisible(1e9f), 1);
+}
+
+// Reads at a delay and a gain gliding in closed form equal the reads at the same delays
+// and gains given sample by sample: a glide across whole samples, one within a sample,
+// and one toward 0, over a block longer than one lot.
+TEST_F(Ligne, GlidingReadsEqualTheReadsSampleBySample) {
+    constexpr int kN = 45;
+    double puissances[kN + 1];
+    puissances[0] = 1.0;
+    for (int j = 1; j <= kN; ++j) puissances[j] = puissances[j - 1] * 0.93;
+    struct Cas {
+        double delai, versDelai, gain, versGain;
+    };
+    EcritBruit(2 * kC + 5);
+    for (const bool large : {false, true}) {
+        ligne.SetBoucleLarge(large);
+        for (const Cas c : {Cas{5.3, 17.9, 0.2, 1.0}, Cas{30.2, 30.7, 1.0, 0.5}, Cas{3.0, 0.0, 0.7, 0.7}}) {
+            SCOPED_TRACE(testing::Message() << large << " " << c.delai << " -> " << c.versDelai);
+            const CGestionFifo::Rampe delai{c.versDelai, c.versDelai - c.delai, puissances};
+            const CGestionFifo::Rampe gain{c.versGain, c.versGain - c.gain, puissances};
+            float delais[kN];
+            double gains[kN], attendu[kN] = {}, lu[kN] = {};
+            for (int j = 0; j < kN; ++j) {
+                const double d = delai.cible - delai.ecart * puissances[j + 1];
+                delais[j] = static_cast<float>(d < 1e-20 ? 0.0 : d);
+                gains[j] = gain.cible - gain.ecart * puissances[j + 1];
+            }
+            ligne.AjouteSplineBloc(delais, 1.0, gains, attendu, kN);
+            ligne.AjouteSplineBloc(delai, gain, 1.0, lu, kN);
+            for (int j = 0; j < kN; ++j) EXPECT_NEAR(lu[j], attendu[j], 1e-12) << j;
+            EXPECT_NE(attendu[kN - 1], 0.0);
+        }
+    }
 }
 
 TEST(GestionFifo, CapacityIsNinetySixSamplesAMillisecond) {

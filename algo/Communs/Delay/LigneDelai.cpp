@@ -52,6 +52,26 @@ void CLigneDelai::Ecrit(double x) {
     if (++ecrits_ >= fifo_.Capacite()) masque_ = false;
 }
 
+bool CLigneDelai::LitAvantEcritures(float delayMs, double* out, int n) const {
+    if (masque_) return false;
+    return fifo_.LitSplineAvantEcritures(fifo_.CalculPoidsSpline(delayMs, -1.0), out, n);
+}
+
+void CLigneDelai::EcritBloc(const double* x, int n) {
+    if (masque_) {
+        for (int k = 0; k < n; ++k) Ecrit(x[k]);
+        return;
+    }
+    fifo_.EntreeFifoBloc(x, n);
+    // Ecrit's count of silent samples, over the block.
+    int dernier = -1;
+    for (int k = 0; k < n; ++k) {
+        if (::Silence::Sonore(x[k])) dernier = k;
+    }
+    const int calme = dernier >= 0 ? n - 1 - dernier : calme_ + n;
+    calme_ = calme < fifo_.Capacite() ? calme : fifo_.Capacite();
+}
+
 double CLigneDelai::Lit(float delayMs) {
     if (!masque_) return fifo_.SortieFifo(delayMs);
     // The spline read's own position: whole delay i kept within 0..C - 3, the

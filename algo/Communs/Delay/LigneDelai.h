@@ -24,6 +24,12 @@ public:
     int Capacite() const { return fifo_.Capacite(); }
     double Lit(float delayMs);
     void Ecrit(double x);
+    // A frame's n reads at one delay, each before its write, made at once where the
+    // reads reach only samples already written (the delay is at least the frame
+    // long) and the line is not masked; false, and nothing read, otherwise.
+    bool LitAvantEcritures(float delayMs, double* out, int n) const;
+    // The n samples written one after the other.
+    void EcritBloc(const double* x, int n);
     // Every sample written over the last `portee` (at most the line's length) was silence.
     bool Silencieuse(int portee) const { return calme_ >= (portee < fifo_.Capacite() ? portee : fifo_.Capacite()); }
 

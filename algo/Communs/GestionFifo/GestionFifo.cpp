@@ -1,5 +1,6 @@
 #include "Communs/GestionFifo/GestionFifo.h"
 
+#include "Communs/BoucleLarge.h"
 #include "Communs/GestionFifo/Deux.h"
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -69,6 +71,7 @@ void CGestionFifo::Prepare(int capacite) {
 }
 
 void CGestionFifo::Demarre(float rate, int capacite) {
+    large = ::BoucleLarge::Disponible();
     SetFreq(rate);
     Prepare(capacite);
     sParamAleat.store(0.999f, std::memory_order_relaxed);
@@ -145,11 +148,25 @@ void CGestionFifo::EntreeFifo(double sample) {
 }
 
 void CGestionFifo::EntreeFifoBloc(const double* samples, int n) {
-    if (samples == nullptr) return;
-    for (int j = 0; j < n; ++j) EntreeFifo(samples[j]);
+    if (samples == nullptr || buffer == nullptr) return;
+    // In runs up to the buffer's end, each copied to both halves.
+    for (int j = 0; j < n;) {
+        const int reste = length - writePos;
+        const int run = n - j < reste ? n - j : reste;
+        std::memcpy(buffer + writePos, samples + j, sizeof(double) * static_cast<unsigned>(run));
+        std::memcpy(buffer + mirrorPos, samples + j, sizeof(double) * static_cast<unsigned>(run));
+        writePos += run;
+        mirrorPos += run;
+        newest = writePos - 1;
+        if (writePos >= length) {
+            writePos = capacity;
+            mirrorPos = 0;
+        }
+        j += run;
+    }
 }
 
-void CGestionFifo::Position(float delayMs, int limit, int* whole, double* frac) const {
+void CGestionFifo::Position(float samplesPerMs, float delayMs, int limit, int* whole, double* frac) {
     const float d = samplesPerMs * delayMs;
     if (!(d > 0.0f)) {  // negative, zero or NaN: the newest sample
         *whole = 0;
@@ -238,30 +255,176 @@ int CGestionFifo::BlocLisible(float delayMs) const {
 
 namespace {
 
-using namespace deux;
+// The block reads are built twice: for the baseline processor, two lanes at a time,
+// and for AVX2 with fused multiply-add, four at a time (BoucleLarge). Each lane does
+// the scalar arithmetic; the wider build differs from the baseline one by the rounding
+// of its fused multiply-adds only.
+// Vectors wider than the baseline's registers (Voies<4>) appear only inside the wider
+// build's functions, where everything is inlined: no call passes or returns one. (The
+// warning comes at the end of the file, where the templates are built: it stays off to
+// the end.)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+using deux::Voies;
 
 // acc[j] += gain(j) * (w0·p[j] + w1·p[j - 1] + w2·p[j - 2]); the gain is
 // gains[j], or `gain` when gains is none.
-template <bool kGainParEchantillon>
+template <int N, bool kGainParEchantillon>
 void Bloc(const double* p, const CGestionFifo::PoidsSpline& w, const double* gains, double gain, double* acc, int n) {
-    const Deux w0 = Partout(w.w0), w1 = Partout(w.w1), w2 = Partout(w.w2), g = Partout(gain);
+    using V = Voies<N>;
+    const typename V::D w0 = V::Partout(w.w0), w1 = V::Partout(w.w1), w2 = V::Partout(w.w2), g = V::Partout(gain);
     int j = 0;
-    for (; j + 2 <= n; j += 2) {
-        const Deux lu = (w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2);
-        Deux a = Charge(acc + j);
+    for (; j + N <= n; j += N) {
+        const typename V::D lu = (w0 * V::Charge(p + j) + w1 * V::Charge(p + j - 1)) + w2 * V::Charge(p + j - 2);
+        typename V::D a = V::Charge(acc + j);
         if constexpr (kGainParEchantillon) {
-            a += Charge(gains + j) * lu;
+            a += V::Charge(gains + j) * lu;
         } else {
             a += g * lu;
         }
-        Range(acc + j, a);
+        V::Range(acc + j, a);
     }
     for (; j < n; ++j) {
         acc[j] += (kGainParEchantillon ? gains[j] : gain) * ((w.w0 * p[j] + w.w1 * p[j - 1]) + w.w2 * p[j - 2]);
     }
 }
 
+// What a read at a delay per sample needs of the line.
+struct Lecture {
+    const double* buffer;
+    int newest, capacity;
+    float samplesPerMs;
+};
+
+// Delays and gains given sample by sample.
+template <int N>
+struct Tableaux {
+    const float* delais;
+    const double* gains;
+    float Delai(int j) const { return delais[j]; }
+    typename Voies<N>::F Delais(int j) const { return Voies<N>::Charge(delais + j); }
+    double Gain(int j) const { return gains[j]; }
+    typename Voies<N>::D Gains(int j) const { return Voies<N>::Charge(gains + j); }
+};
+
+// Delays and gains gliding in closed form (CGestionFifo::Rampe).
+template <int N>
+struct Rampes {
+    CGestionFifo::Rampe delai, gain;
+    float Delai(int j) const {
+        const double d = delai.cible - delai.ecart * delai.puissances[j + 1];
+        return static_cast<float>(d < 1e-20 ? 0.0 : d);
+    }
+    typename Voies<N>::F Delais(int j) const {
+        using V = Voies<N>;
+        typename V::D d = V::Partout(delai.cible) - V::Partout(delai.ecart) * V::Charge(delai.puissances + j + 1);
+        d = d < V::Partout(1e-20) ? V::Partout(0.0) : d;
+        return __builtin_convertvector(d, typename V::F);
+    }
+    double Gain(int j) const { return gain.cible - gain.ecart * gain.puissances[j + 1]; }
+    typename Voies<N>::D Gains(int j) const {
+        using V = Voies<N>;
+        return V::Partout(gain.cible) - V::Partout(gain.ecart) * V::Charge(gain.puissances + j + 1);
+    }
+};
+
+// CGestionFifo::AjouteSplineBloc at a delay per sample, N lanes at a time; s gives the
+// delays and gains (Tableaux, Rampes).
+template <int N, class S>
+void BlocVariable(const Lecture& l, const S& s, double sign, double* acc, int n) {
+    using V = Voies<N>;
+    using D = typename V::D;
+    // A gliding delay mostly keeps its whole part over a few dozen samples: the
+    // samples are then contiguous, and only the weights change from one to the next.
+    constexpr int kLot = 32;
+    const double demi = sign * 0.5;
+    const int limite = l.capacity - 3;
+    for (int j0 = 0; j0 < n; j0 += kLot) {
+        const int m = n - j0 < kLot ? n - j0 : kLot;
+        // The lot's whole delay is the first sample's when every sample's delay in
+        // samples lies within [whole, whole + 1): Position then gives that whole
+        // part and the same fraction (d - whole) for each (no clamping applies
+        // inside the line; d = 0 at whole 0 gives fraction 0 either way).
+        int whole;
+        double premiere;
+        CGestionFifo::Position(l.samplesPerMs, s.Delai(j0), limite, &whole, &premiere);
+        double frac[kLot];
+        const typename V::F echantillonsParMs = typename V::F{} + l.samplesPerMs;
+        const D entier = V::Partout(whole), zero = V::Partout(0.0), un = V::Partout(1.0);
+        typename V::M dedans = zero == zero;  // every lane's samples found within so far
+        int j = 0;
+        for (; j + N <= m; j += N) {
+            const D f = __builtin_convertvector(echantillonsParMs * s.Delais(j0 + j), D) - entier;
+            dedans &= (f >= zero) & (f < un);
+            V::Range(frac + j, f);
+        }
+        bool uniforme = V::Tous(dedans);
+        for (; j < m; ++j) {
+            frac[j] = static_cast<double>(l.samplesPerMs * s.Delai(j0 + j)) - whole;
+            uniforme = uniforme && frac[j] >= 0.0 && frac[j] < 1.0;
+        }
+        const int recul = n - 1 - j0;  // writes after the lot's first sample
+        if (uniforme && recul + whole + 2 <= l.capacity - 1) {
+            const double* p = l.buffer + l.newest - recul - whole;
+            double* a = acc + j0;
+            const D moitie = V::Partout(0.5), unEtDemi = V::Partout(1.5), d = V::Partout(demi), sg = V::Partout(sign);
+            j = 0;
+            for (; j + N <= m; j += N) {
+                const D f = V::Charge(frac + j), u = un - f, h = f + un;
+                const D w0 = d * u * u, w1 = sg * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
+                D v = V::Charge(a + j);
+                v +=
+                    s.Gains(j0 + j) * ((w0 * V::Charge(p + j) + w1 * V::Charge(p + j - 1)) + w2 * V::Charge(p + j - 2));
+                V::Range(a + j, v);
+            }
+            for (; j < m; ++j) {
+                const double f = frac[j], u = 1.0 - f, h = f + 1.0;
+                const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
+                a[j] += s.Gain(j0 + j) * ((w0 * p[j] + w1 * p[j - 1]) + w2 * p[j - 2]);
+            }
+            continue;
+        }
+        for (j = 0; j < m; ++j) {
+            int i;
+            double f;
+            CGestionFifo::Position(l.samplesPerMs, s.Delai(j0 + j), limite, &i, &f);
+            const double u = 1.0 - f, h = f + 1.0;
+            const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
+            const int r = recul - j;  // writes after this sample's
+            if (r + i + 2 > l.capacity - 1) continue;
+            const double* q = l.buffer + l.newest - r - i;
+            acc[j0 + j] += s.Gain(j0 + j) * (w0 * q[0] + w1 * q[-1] + w2 * q[-2]);
+        }
+    }
+}
+
+// The two builds: f(std::integral_constant<int, lanes>{}).
+template <class F>
+[[gnu::flatten]] void Etroit(F&& f) {
+    f(std::integral_constant<int, 2>{});
+}
+#if defined(__x86_64__)
+template <class F>
+[[gnu::flatten, gnu::target("avx2,fma")]] void Large(F&& f) {
+    f(std::integral_constant<int, 4>{});
+}
+#endif
+
+template <class F>
+void ParVoies(bool large, F&& f) {
+#if defined(__x86_64__)
+    if (large) {
+        Large(f);
+        return;
+    }
+#endif
+    (void)large;
+    Etroit(f);
+}
+
 }  // namespace
+
+void CGestionFifo::SetBoucleLarge(bool on) { large = on && ::BoucleLarge::Disponible(); }
 
 // The first sample of a block of n whose reads at `whole` stay inside the line.
 int CGestionFifo::DebutLisible(int whole, int n) const {
@@ -272,77 +435,36 @@ int CGestionFifo::DebutLisible(int whole, int n) const {
 void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, const double* gains, double* acc, int n) const {
     if (buffer == nullptr || gains == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
     const int d = DebutLisible(w.whole, n);
-    Bloc<true>(buffer + newest - (n - 1) - w.whole + d, w, gains + d, 0.0, acc + d, n - d);
+    const double* p = buffer + newest - (n - 1) - w.whole + d;
+    ParVoies(large, [&](auto voies) { Bloc<voies(), true>(p, w, gains + d, 0.0, acc + d, n - d); });
 }
 
 void CGestionFifo::AjouteSplineBloc(const PoidsSpline& w, double gain, double* acc, int n) const {
     if (buffer == nullptr || acc == nullptr || w.whole < 0 || w.whole > capacity - 3) return;
     const int d = DebutLisible(w.whole, n);
-    Bloc<false>(buffer + newest - (n - 1) - w.whole + d, w, nullptr, gain, acc + d, n - d);
+    const double* p = buffer + newest - (n - 1) - w.whole + d;
+    ParVoies(large, [&](auto voies) { Bloc<voies(), false>(p, w, nullptr, gain, acc + d, n - d); });
+}
+
+bool CGestionFifo::LitSplineAvantEcritures(const PoidsSpline& w, double* out, int n) const {
+    if (buffer == nullptr || out == nullptr || n < 1 || w.whole < n - 1 || w.whole > capacity - 3) return false;
+    // Before the j-th write the newest sample is j places on from today's.
+    const double* p = buffer + newest - w.whole;
+    for (int j = 0; j < n; ++j) out[j] = 0.0;
+    ParVoies(large, [&](auto voies) { Bloc<voies(), false>(p, w, nullptr, 1.0, out, n); });
+    return true;
 }
 
 void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const {
     if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
-    // A gliding delay mostly keeps its whole part over a few dozen samples: the
-    // samples are then contiguous, and only the weights change from one to the next.
-    constexpr int kLot = 32;
-    const double demi = sign * 0.5;
-    for (int j0 = 0; j0 < n; j0 += kLot) {
-        const int m = n - j0 < kLot ? n - j0 : kLot;
-        // The lot's whole delay is the first sample's when every sample's delay in
-        // samples lies within [whole, whole + 1): Position then gives that whole
-        // part and the same fraction (d - whole) for each (no clamping applies
-        // inside the line; d = 0 at whole 0 gives fraction 0 either way).
-        int whole;
-        double premiere;
-        Position(delaysMs[j0], capacity - 3, &whole, &premiere);
-        double frac[kLot];
-        const DeuxFloat echantillonsParMs = {samplesPerMs, samplesPerMs};
-        const Deux entier = Partout(whole), zero = Partout(0.0), un = Partout(1.0);
-        Deux dedans = zero;  // samples found within, counted per lane
-        int j = 0;
-        for (; j + 2 <= m; j += 2) {
-            const Deux f = __builtin_convertvector(echantillonsParMs * Charge(delaysMs + j0 + j), Deux) - entier;
-            dedans += ((f >= zero) & (f < un)) ? un : zero;
-            Range(frac + j, f);
-        }
-        bool uniforme = dedans[0] + dedans[1] == j;
-        for (; j < m; ++j) {
-            frac[j] = static_cast<double>(samplesPerMs * delaysMs[j0 + j]) - whole;
-            uniforme = uniforme && frac[j] >= 0.0 && frac[j] < 1.0;
-        }
-        const int recul = n - 1 - j0;  // writes after the lot's first sample
-        if (uniforme && recul + whole + 2 <= capacity - 1) {
-            const double* p = buffer + newest - recul - whole;
-            double* a = acc + j0;
-            const double* g = gains + j0;
-            const Deux moitie = Partout(0.5), unEtDemi = Partout(1.5), d = Partout(demi), s = Partout(sign);
-            j = 0;
-            for (; j + 2 <= m; j += 2) {
-                const Deux f = Charge(frac + j), u = un - f, h = f + un;
-                const Deux w0 = d * u * u, w1 = s * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
-                Deux v = Charge(a + j);
-                v += Charge(g + j) * ((w0 * Charge(p + j) + w1 * Charge(p + j - 1)) + w2 * Charge(p + j - 2));
-                Range(a + j, v);
-            }
-            for (; j < m; ++j) {
-                const double f = frac[j], u = 1.0 - f, h = f + 1.0;
-                const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
-                a[j] += g[j] * ((w0 * p[j] + w1 * p[j - 1]) + w2 * p[j - 2]);
-            }
-            continue;
-        }
-        for (j = 0; j < m; ++j) {
-            int i;
-            double f;
-            Position(delaysMs[j0 + j], capacity - 3, &i, &f);
-            const PoidsSpline w = Poids(i, f, sign);
-            const int r = recul - j;  // writes after this sample's
-            if (r + i + 2 > capacity - 1) continue;
-            const double* q = buffer + newest - r - i;
-            acc[j0 + j] += gains[j0 + j] * (w.w0 * q[0] + w.w1 * q[-1] + w.w2 * q[-2]);
-        }
-    }
+    const Lecture l{buffer, newest, capacity, samplesPerMs};
+    ParVoies(large, [&](auto voies) { BlocVariable<voies()>(l, Tableaux<voies()>{delaysMs, gains}, sign, acc, n); });
+}
+
+void CGestionFifo::AjouteSplineBloc(const Rampe& delayMs, const Rampe& gain, double sign, double* acc, int n) const {
+    if (buffer == nullptr || delayMs.puissances == nullptr || gain.puissances == nullptr || acc == nullptr) return;
+    const Lecture l{buffer, newest, capacity, samplesPerMs};
+    ParVoies(large, [&](auto voies) { BlocVariable<voies()>(l, Rampes<voies()>{delayMs, gain}, sign, acc, n); });
 }
 
 double CGestionFifo::SortieFifoSpline(float delayMs) { return Spline(delayMs, -1.0); }

@@ -85,10 +85,36 @@ public:
     // The same at a delay per sample (delaysMs[j]).
     void AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const;
 
+    // A glide in closed form over a block: its j-th sample is cible - ecart x
+    // puissances[j + 1] (puissances holds n + 1 values at least).
+    struct Rampe {
+        double cible, ecart;
+        const double* puissances;
+    };
+    // The same at a delay and a gain gliding so: the delay, taken as 0 below 1e-20, is
+    // read in single precision, as delaysMs[j] would be.
+    void AjouteSplineBloc(const Rampe& delayMs, const Rampe& gain, double sign, double* acc, int n) const;
+
+    // Reads for a caller that reads and then writes, n times over: out[j] is what the
+    // spline read at w gives right before the j-th of the n writes to come. Only reads
+    // that reach samples already in the line are made so (w.whole at least n - 1):
+    // returns false, and reads nothing, for the others.
+    bool LitSplineAvantEcritures(const PoidsSpline& w, double* out, int n) const;
+
     double SortieFifoBBD1(float delayMs) { return SortieBBD(0, delayMs); }
     double SortieFifoBBD2(float delayMs) { return SortieBBD(1, delayMs); }
     double SortieFifoBBD3(float delayMs) { return SortieBBD(2, delayMs); }
     double SortieFifoBBD4(float delayMs) { return SortieBBD(3, delayMs); }
+
+    // Whether the block reads run their wider build (AVX2 with fused multiply-add):
+    // from Init on where BoucleLarge::Disponible(); SetBoucleLarge(false) keeps the
+    // line on the baseline build (tests compare the two), true goes back to the wider
+    // one where it runs.
+    void SetBoucleLarge(bool on);
+    bool BoucleLarge() const { return large; }
+
+    // The read position at a rate of samplesPerMs: see Position below.
+    static void Position(float samplesPerMs, float delayMs, int limit, int* whole, double* frac);
 
     // C, the longest delay plus one, in samples; 0 while no buffer is held.
     int Capacite() const { return buffer != nullptr ? capacity : 0; }
@@ -97,7 +123,9 @@ public:
 private:
     // Whole and fractional delay in samples, the whole part kept within
     // 0..limit (the fraction is 0 when the delay had to be clamped).
-    void Position(float delayMs, int limit, int* whole, double* frac) const;
+    void Position(float delayMs, int limit, int* whole, double* frac) const {
+        Position(samplesPerMs, delayMs, limit, whole, frac);
+    }
     double Spline(float delayMs, double sign) const;
     int DebutLisible(int whole, int n) const;
     double SortieBBD(int channel, float delayMs);
@@ -123,6 +151,7 @@ private:
     double bbdHeld[kNbrBBD] = {};
     double bbdPhase[kNbrBBD] = {};
     int stages = 512;
+    bool large = false;
     // The longest delay of a line sized for its rate (InitAuTaux), 0 for the others.
     float delaiMaxAuTaux = 0.0f;
 };

@@ -46,6 +46,13 @@ void CStereo::CalculCoefficients() {
     coef200 = Coefficient(200.0f, trame);
     coef1 = Coefficient(1.0f, trame);
     coef300 = Coefficient(300.0f, 1.0f);
+    puissance100[0] = puissance300[0] = 1.0;
+    for (int j = 1; j <= kBloc; ++j) {
+        puissance100[j] = puissance100[j - 1] * (1.0 - static_cast<double>(coef100));
+        puissance300[j] = puissance300[j - 1] * (1.0 - static_cast<double>(coef300));
+    }
+    reste100Trame = std::pow(1.0 - static_cast<double>(coef100), frameLength);
+    reste300Trame = std::pow(1.0 - static_cast<double>(coef300), frameLength);
     coef60 = Coefficient(60.0f, trame);
     coef30 = Coefficient(30.0f, trame);
 }
@@ -122,6 +129,7 @@ void CStereo::InitialisationCoefficients() {
     polarMode = 0;
     minDelay = 0.0f;
     normGain = 1.0f;
+    prisesAuRepos = 0;
     for (int i = 0; i < kNbrSources; ++i) {
         active[i] = 0;
         panMode[i] = 0;
@@ -203,6 +211,7 @@ void CStereo::ActivationSource(int source, int on) {
     if (!SourceValide(source)) return;
     const int avant = active[source];
     active[source] = on;
+    if (avant != on) prisesAuRepos = 0;
     // A source coming back may have missed room or sound-speed changes while it
     // was off: its taps are brought up to date, and the smoothing looks again.
     if (avant == 0 && on != 0 && initialised != 0) {
@@ -283,6 +292,7 @@ void CStereo::SetPositionMicro(float x0, float y0, float x1, float y1, float e) 
 void CStereo::SetPanPot(int mode, float p, int i) {
     if (!SourceValide(i)) return;
     panTarget[i] = p;
+    prisesAuRepos = 0;
     panMode[i] = mode;
     positionChanged[i] = 1;
 }
@@ -325,6 +335,7 @@ void CStereo::CalculPosition() {
         }
     }
     if (!unePlacee) return;
+    prisesAuRepos = 0;
     // Microphones and their angles.
     for (int m = 0; m < kNbrMicros; ++m) {
         GlisseCoord(&micro[m][0].x, &micro[m][0].y, micro[m][1].x, micro[m][1].y);
@@ -425,7 +436,10 @@ void CStereo::DebutTrame(float* const* inputs) {
     // and takes a new place at once.
     for (int i = 0; i < kNbrSources; ++i) {
         if (active[i] != 0 && inputs != nullptr && inputs[i] != nullptr) continue;
-        if (active[i] != 0) resetSmoothing[i] = 1;
+        if (active[i] != 0) {
+            resetSmoothing[i] = 1;
+            prisesAuRepos = 0;
+        }
         if (positionChanged[i] != 0) {
             positionChanged[i] = 0;
             pan[i] = panTarget[i];
@@ -460,6 +474,7 @@ void CStereo::Morceau(float* const* inputs, float* outL, float* outR, float* wor
         }
         return;
     }
+    prisesAuRepos = 0;
     // The right-hand side runs only with all three of its buffers.
     const bool droite = outR != nullptr && workR != nullptr && sendR != nullptr;
     float* wR = droite ? workR : nullptr;
@@ -496,25 +511,69 @@ void CStereo::FinTrame() {
     FinDiffusion();
 }
 
-void CStereo::Rejoint() {
-    if (initialised == 0) return;
+void CStereo::TrameMuette(float* const* inputs, int n, int micros) {
+    if (initialised == 0 || bypass != 0 || n < 1) return;
+    DebutTrame(inputs);
+    GlissePrises(inputs, n, micros);
+}
+
+void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
+    if (initialised == 0 || bypass != 0 || n < 1 || prisesAuRepos != 0) return;
+    const double r100 = n == frameLength ? reste100Trame : std::pow(1.0 - static_cast<double>(coef100), n);
+    const double r300 = n == frameLength ? reste300Trame : std::pow(1.0 - static_cast<double>(coef300), n);
+    const double k100 = coef100, k300 = coef300, ng = normGain;
+    const float md = minDelay;
+    if (micros > kNbrMicros) micros = kNbrMicros;
+    // Whether a glide still moves: once none does, the next frames have nothing to step
+    // until a target moves (CalculPosition, a pan, a source switched, a tap restarted).
+    bool bouge = false;
     for (int i = 0; i < kNbrSources; ++i) {
-        pan[i] = panTarget[i];
-        sourceCurrent[i] = sourceTarget[i];
-        positionChanged[i] = 0;
-        resetSmoothing[i] = 1;
+        if (active[i] == 0 || inputs == nullptr || inputs[i] == nullptr) continue;
+        const bool reset = resetSmoothing[i] != 0;
+        resetSmoothing[i] = 0;
+        if (panMode[i] != 0) {
+            const float t = panTarget[i];
+            float p = pan[i];
+            if (Abs(t - p) >= kProche) p = static_cast<float>(t + (p - t) * r100);
+            if (Abs(t - p) < kProche) p = t;
+            pan[i] = p;
+            bouge = bouge || p != t;
+            continue;
+        }
+        for (int m = 0; m < micros; ++m) {
+            const Reflexion* t = taps[m][i];
+            double* gains = tapGain[m][i];
+            double* delais = tapDelay[m][i];
+            for (int k = 0; k < tapCount[m][i]; ++k) {
+                const double G = ng * t[k].gain;
+                double g = gains[k];
+                if (G > 0.0) {
+                    const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+                    double d = delais[k];
+                    if (reset || TapCasse(g, d)) {
+                        g = G;
+                        d = D;
+                    } else {
+                        // As a Morceau's steps: a step too small to change the value ends the glide.
+                        if (g + (G - g) * k100 != g) g = G + (g - G) * r100;
+                        if (g + (G - g) * k100 == g) g = G;
+                        if (d + (D - d) * k300 != d) d = D + (d - D) * r300;
+                        if (d + (D - d) * k300 == d) d = D;
+                        if (d < 1e-20) d = 0.0;
+                    }
+                    gains[k] = g;
+                    delais[k] = d;
+                    bouge = bouge || g != G || d != D;
+                } else if (g > 0.0) {
+                    g = reset ? G : G + (g - G) * r100;
+                    FlushDenormalDouble(&g);
+                    gains[k] = g;
+                    bouge = bouge || g > 0.0;
+                }
+            }
+        }
     }
-    for (int m = 0; m < kNbrMicros; ++m) {
-        micro[m][0] = micro[m][1];
-        microAngle[m][0] = microAngle[m][1];
-    }
-    soundSpeedCurrent = soundSpeedTarget;
-    levelACurrent = levelA;
-    levelBCurrent = levelB;
-    levelLastCurrent = levelLast;
-    CalculPosition();
-    moving = 0;
-    modified = 1;
+    prisesAuRepos = bouge ? 0 : 1;
 }
 
 void CStereo::TraiteStereoSource(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR) {
@@ -619,11 +678,22 @@ void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* work
     if (lisible < 1) lisible = 1;
     for (int j0 = 0; j0 < n;) {
         const int l = n - j0 < lisible ? n - j0 : lisible;
+        using namespace deux;
         double x[kBloc];
-        for (int j = 0; j < l; ++j) {
+        // Tiny samples enter as 0, and so does a bad one, which would be read back at
+        // every tap's delay (FlushDenormalFloat, then EtatSain::Garde, two at a time).
+        const DeuxFloat seuil = {1e-15f, 1e-15f}, zero = {0.0f, 0.0f};
+        const Deux max = Partout(EtatSain::kEtatMax), zeroDouble = Partout(0.0);
+        int j = 0;
+        for (; j + 2 <= l; j += 2) {
+            DeuxFloat v = Charge(in + j0 + j);
+            v = (v > -seuil) & (v < seuil) ? zero : v;
+            const Deux d = __builtin_convertvector(v, Deux);
+            Range(x + j, (d <= max) & (d >= -max) ? d : zeroDouble);
+        }
+        for (; j < l; ++j) {
             float v = in[j0 + j];
             FlushDenormalFloat(&v);
-            // A bad sample in the line would be read back at every tap's delay.
             x[j] = EtatSain::Garde(v);
         }
         f.EntreeFifoBloc(x, l);
@@ -638,76 +708,78 @@ namespace {
 using namespace deux;
 
 // One tap's glide over a block: its gain's and delay's targets and current
-// values, and where the gain and the delay (as read) of each sample go.
+// values (the values after the block once it has run), the distances left at its
+// start, and where the gain of each sample goes when the delay, as read, holds.
 struct Glissement {
     double G, g, D, d;
     int tap;
     double* gain;
-    float* delai;
+    // Set by Glisse.
+    double eg, ed;
+    bool delaiFixe;
+    float delai;
 };
 
-// TraiteMicro's glides, four taps at a time (two vectors of two lanes) so that
-// their chains of dependent steps overlap; each lane does the scalar steps.
-// Gliding taps (G > 0): the gain moves toward G by k100 and takes G once a
-// step no longer changes it; the delay alike by k300, and is 0 below 1e-20.
-// Fading taps (G <= 0, fondu): while the gain is above 0 it moves toward G by
-// k100 and is 0 below 1e-15 in magnitude; a sample after it reached 0 has gain 0.
-template <bool kFondu>
-struct PasGlissement {
-    Deux k1, k3, zero, seuilDelai, seuilGain;
-    // One sample of two lanes; returns the gains the sample reads with.
-    Deux operator()(Deux G, Deux D, Deux* g, Deux* d) const {
-        if constexpr (kFondu) {
-            const auto actif = *g > zero;
-            Deux gn = *g + (G - *g) * k1;
-            gn = ((gn < seuilGain) & (gn > -seuilGain)) ? zero : gn;
-            *g = actif ? gn : *g;
-            return actif ? *g : zero;
-        } else {
-            const Deux gn = *g + (G - *g) * k1;
-            *g = gn == *g ? G : gn;
-            const Deux dn = *d + (D - *d) * k3;
-            *d = dn == *d ? D : dn;
-            *d = *d < seuilDelai ? zero : *d;
-            return *g;
-        }
+// A glide toward its target by k per sample is a ramp in closed form: after j steps
+// the distance left is the starting one times (1 - k)^j (puissances[j]), so the
+// block's samples are independent of one another. A step that no longer changes the
+// value ends the glide on its target, as the value stepped sample by sample does.
+double FinGlissement(double courant, double cible, double k) {
+    const double suivant = courant + (cible - courant) * k;
+    return suivant == courant ? cible : courant;
+}
+
+// The gains cible - ecart x puissances[j + 1] of a block.
+void RampeGain(double cible, double ecart, const double* puissances, double* gain, int n) {
+    const Deux c = Partout(cible), e = Partout(ecart);
+    int j = 0;
+    for (; j + 2 <= n; j += 2) Range(gain + j, c - e * Charge(puissances + j + 1));
+    for (; j < n; ++j) gain[j] = cible - ecart * puissances[j + 1];
+}
+
+// A gliding delay as read at the j-th sample: 0 below 1e-20, in single precision.
+float DelaiLu(double cible, double ecart, const double* puissances, int j) {
+    const double d = cible - ecart * puissances[j + 1];
+    return static_cast<float>(d < 1e-20 ? 0.0 : d);
+}
+
+// Gliding taps (G > 0): the gain toward G by k100, the delay toward D by k300
+// (0 below 1e-20). The delay as read moves one way only: when it is the same at the
+// block's first and last samples it holds over the block, and only the gains are
+// written out.
+void Glisse(Glissement* t, int count, const double* p100, const double* p300, double k100, double k300, int n) {
+    for (int k = 0; k < count; ++k) {
+        Glissement& q = t[k];
+        q.eg = q.G - q.g;
+        q.ed = q.D - q.d;
+        q.delai = DelaiLu(q.D, q.ed, p300, 0);
+        q.delaiFixe = q.delai == DelaiLu(q.D, q.ed, p300, n - 1);
+        if (q.delaiFixe) RampeGain(q.G, q.eg, p100, q.gain, n);
+        q.g = FinGlissement(q.G - q.eg * p100[n], q.G, k100);
+        const double d = FinGlissement(q.D - q.ed * p300[n], q.D, k300);
+        q.d = d < 1e-20 ? 0.0 : d;
     }
-};
+}
 
-template <bool kFondu>
-void Glisse(Glissement* t, int count, double k100, double k300, int n) {
-    double gainVide[CStereo::kBloc];
-    float delaiVide[CStereo::kBloc];
-    Glissement vide{0.0, 0.0, 0.0, 0.0, -1, gainVide, delaiVide};
-    const PasGlissement<kFondu> pas{Partout(k100), Partout(k300), Partout(0.0), Partout(1e-20), Partout(1e-15)};
-    for (int k = 0; k < count; k += 4) {
-        Glissement* q[4];
-        for (int l = 0; l < 4; ++l) q[l] = k + l < count ? &t[k + l] : &vide;
-        const Deux G0 = {q[0]->G, q[1]->G}, G1 = {q[2]->G, q[3]->G};
-        const Deux D0 = {q[0]->D, q[1]->D}, D1 = {q[2]->D, q[3]->D};
-        Deux g0 = {q[0]->g, q[1]->g}, g1 = {q[2]->g, q[3]->g};
-        Deux d0 = {q[0]->d, q[1]->d}, d1 = {q[2]->d, q[3]->d};
+// Fading taps (G <= 0): while the gain is above 0 it moves toward G by k100 and is
+// 0 below 1e-15 in magnitude; once it is no longer above 0 it stays where it is and
+// the samples after read at gain 0. The delay holds.
+void Fond(Glissement* t, int count, const double* p100, int n) {
+    for (int k = 0; k < count; ++k) {
+        Glissement& q = t[k];
+        double* gain = q.gain;
+        RampeGain(q.G, q.G - q.g, p100, gain, n);
         for (int j = 0; j < n; ++j) {
-            const Deux lu0 = pas(G0, D0, &g0, &d0);
-            const Deux lu1 = pas(G1, D1, &g1, &d1);
-            const DeuxFloat f0 = __builtin_convertvector(d0, DeuxFloat), f1 = __builtin_convertvector(d1, DeuxFloat);
-            q[0]->gain[j] = lu0[0];
-            q[1]->gain[j] = lu0[1];
-            q[2]->gain[j] = lu1[0];
-            q[3]->gain[j] = lu1[1];
-            q[0]->delai[j] = f0[0];
-            q[1]->delai[j] = f0[1];
-            q[2]->delai[j] = f1[0];
-            q[3]->delai[j] = f1[1];
+            if (gain[j] < 1e-15 && gain[j] > -1e-15) gain[j] = 0.0;
         }
-        q[0]->g = g0[0];
-        q[1]->g = g0[1];
-        q[2]->g = g1[0];
-        q[3]->g = g1[1];
-        q[0]->d = d0[0];
-        q[1]->d = d0[1];
-        q[2]->d = d1[0];
-        q[3]->d = d1[1];
+        int j = 0;
+        while (j < n && gain[j] > 0.0) ++j;
+        if (j < n) {
+            q.g = gain[j];
+            for (++j; j < n; ++j) gain[j] = 0.0;
+        } else {
+            q.g = gain[n - 1];
+        }
     }
 }
 
@@ -728,16 +800,17 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
     const CGestionFifo& f = fifo[i];
 
     // What each tap does over the block. A settled tap (or one starting
-    // afresh) reads at one gain and one delay; the others' glides are run ahead
-    // for the whole block into blocGain and blocDelai.
-    enum Etat : unsigned char { kMuet, kFixe, kParEchantillon };
+    // afresh) reads at one gain and one delay; a fading one at its delay, its
+    // gains run ahead for the whole block into blocGain; a gliding one as its
+    // glide goes.
+    enum Etat : unsigned char { kMuet, kFixe, kFondu, kGlisse };
     Etat etat[kMaxTaps];
+    int glissement[kMaxTaps];
     Glissement glissants[kMaxTaps], fondus[kMaxTaps];
     int nbrGlissants = 0, nbrFondus = 0;
     for (int k = 0; k < count; ++k) {
         const double G = ng * t[k].gain;
         const double g = gains[k];
-        etat[k] = kParEchantillon;
         if (G > 0.0) {
             const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
             const double d = delais[k];
@@ -746,27 +819,25 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
                 delais[k] = D;
                 etat[k] = kFixe;
             } else {
-                glissants[nbrGlissants++] = Glissement{G, g, D, d, k, blocGain[k], blocDelai[k]};
+                etat[k] = kGlisse;
+                glissement[k] = nbrGlissants;
+                glissants[nbrGlissants++] = Glissement{G, g, D, d, k, blocGain[k], 0.0, 0.0, false, 0.0f};
             }
         } else if (!(g > 0.0)) {
             etat[k] = kMuet;
         } else if (reset) {
             // Takes its target at the first sample, then is silent.
+            etat[k] = kFondu;
             gains[k] = G;
             blocGain[k][0] = G;
             for (int j = 1; j < n; ++j) blocGain[k][j] = 0.0;
-            for (int j = 0; j < n; ++j) blocDelai[k][j] = static_cast<float>(delais[k]);
         } else {
-            fondus[nbrFondus++] = Glissement{G, g, delais[k], delais[k], k, blocGain[k], blocDelai[k]};
+            etat[k] = kFondu;
+            fondus[nbrFondus++] = Glissement{G, g, delais[k], delais[k], k, blocGain[k], 0.0, 0.0, false, 0.0f};
         }
     }
-    Glisse<false>(glissants, nbrGlissants, k100, k300, n);
-    Glisse<true>(fondus, nbrFondus, k100, k300, n);
-    for (int k = 0; k < nbrGlissants; ++k) {
-        gains[glissants[k].tap] = glissants[k].g;
-        delais[glissants[k].tap] = glissants[k].d;
-    }
-    for (int k = 0; k < nbrFondus; ++k) gains[fondus[k].tap] = fondus[k].g;
+    Glisse(glissants, nbrGlissants, puissance100, puissance300, k100, k300, n);
+    Fond(fondus, nbrFondus, puissance100, n);
 
     // The reads, in tap order. The read position moves only when the delay,
     // as read, changes within the block.
@@ -774,17 +845,23 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
         double* a = acc[t[k].order];
         if (etat[k] == kFixe) {
             f.AjouteSplineBloc(f.CalculPoidsSpline(static_cast<float>(delais[k]), 1.0), gains[k], a, n);
-        } else if (etat[k] == kParEchantillon) {
-            const float* delai = blocDelai[k];
-            int j = 1;
-            while (j < n && delai[j] == delai[0]) ++j;
-            if (j >= n) {
-                f.AjouteSplineBloc(f.CalculPoidsSpline(delai[0], 1.0), blocGain[k], a, n);
+        } else if (etat[k] == kFondu) {
+            f.AjouteSplineBloc(f.CalculPoidsSpline(static_cast<float>(delais[k]), 1.0), blocGain[k], a, n);
+        } else if (etat[k] == kGlisse) {
+            const Glissement& q = glissants[glissement[k]];
+            if (q.delaiFixe) {
+                f.AjouteSplineBloc(f.CalculPoidsSpline(q.delai, 1.0), blocGain[k], a, n);
             } else {
-                f.AjouteSplineBloc(delai, 1.0, blocGain[k], a, n);
+                f.AjouteSplineBloc(CGestionFifo::Rampe{q.D, q.ed, puissance300},
+                                   CGestionFifo::Rampe{q.G, q.eg, puissance100}, 1.0, a, n);
             }
         }
     }
+    for (int k = 0; k < nbrGlissants; ++k) {
+        gains[glissants[k].tap] = glissants[k].g;
+        delais[glissants[k].tap] = glissants[k].d;
+    }
+    for (int k = 0; k < nbrFondus; ++k) gains[fondus[k].tap] = fondus[k].g;
     const int ordre = reflectionOrder < kMaxOrdre ? reflectionOrder : kMaxOrdre;
     const float direct = levelBCurrent * levelACurrent;
     const Deux niveauSend = Partout(levelLastCurrent), niveauWork = Partout(direct);
