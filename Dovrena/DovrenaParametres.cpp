@@ -90,7 +90,7 @@ void CParametresDovrena::BoutonRadio(float* choix, float* const rangee[], int n,
     *choix = qeffet::CentreBouton(k, n);
 }
 
-void CParametresDovrena::MemorisationParametre(int index, float value) {
+void CParametresDovrena::MemorisationParametre(int index, float value, bool geste) {
     if (!kIndices.contains(index)) return;
     const MotsZone z = Zone();
     if (kLiesGauche.contains(index) || kLiesDroite.contains(index)) {
@@ -98,7 +98,7 @@ void CParametresDovrena::MemorisationParametre(int index, float value) {
         return;
     }
     if (kLocators.contains(index)) {
-        EditionLocator(index, value);
+        EditionLocator(index, value, geste);
         return;
     }
     if (index >= kSelectionTous && index <= kMarquesSelection.last) {
@@ -196,7 +196,7 @@ void CParametresDovrena::MiseAJourIndirectionLocators(int locator, int field, in
 
 // Every position and level an edit stores stays within 0..1, so that a restore of the
 // state accepts it; a window keeps its width w where the mask allows.
-void CParametresDovrena::EditionLocator(int index, float v) {
+void CParametresDovrena::EditionLocator(int index, float v, bool geste) {
     const MotsZone z = Zone();
     const int j = (index - kLocators.first) / 4;
     const int champ = (index - kLocators.first) % 4;
@@ -209,6 +209,14 @@ void CParametresDovrena::EditionLocator(int index, float v) {
     const double w = snapOn ? snapStep : kLargeurLibre;
     const bool actif = onCopie[j] != 0.0f;
     const int proche = std::trunc(onCopie[j]) != 0.0f ? 1 : 0;
+    if (!geste) {
+        // Any other road than a hand's (a reprogramming from a loaded zone) stores the
+        // locator as it is: no grid, no width, no other locator moved or switched off.
+        const float x = champ == kChampActif ? v : Borne(v);
+        if (champ == kChampOn || champ == kChampActif) MiseAJourIndirectionLocators(j, index - 4 * j, 0, x);
+        ecrit(champ, j, x);
+        return;
+    }
     switch (champ) {
         case kChampOn: {
             float p = qeffet::AppliqueSnap(snapOn, pas, v, proche);

@@ -31,7 +31,8 @@ struct AccesChunk {
     float* options[12] = {};
 
     // Zone A below 0.5, else zone B, chosen anew on every access.
-    MotsZone Zone() const { return MotsZone(*zones[*selecteur < 0.5f ? 0 : 1]); }
+    ParamProgramme_1_0& ZoneActive() const { return *zones[*selecteur < 0.5f ? 0 : 1]; }
+    MotsZone Zone() const { return MotsZone(ZoneActive()); }
 };
 
 // The access to a state chunk.
@@ -54,7 +55,8 @@ public:
     virtual int ControleurMidi(int /*index*/) { return -1; }
     // The host's current bar and position in it, kept by the host-time handling.
     virtual void MesureHote(int* bar, float* fraction) { *bar = 0, *fraction = 0.0f; }
-    // The preset texts of indices 304..312, 320..330 and 356..361.
+    // The preset texts of indices 304..312, 320..330 and 356..361 (320: the name, to
+    // which the modified mark is added here).
     virtual ChampTexte TexteChamp(int /*index*/) { return {}; }
     // Browser lists of indices 314..319: the active zone's own entry's position, and the
     // entry at a position copied into the metadata edit field.
@@ -84,7 +86,10 @@ public:
     // The free delay time in ms.
     static float ParamVersTempsDelay(float value);
 
-    void MemorisationParametre(int index, float value);
+    // geste: the write comes from a hand (the editor's road or a learned controller, while
+    // the effect's no-user-edit flag is 0); only then do locator edits snap, keep their
+    // width and move or switch off the selection along.
+    void MemorisationParametre(int index, float value, bool geste = true);
     float getParameter(int index) const;
 
     // The order rebuild of the locators after a start (68) or on-flag (70) field changed.
@@ -112,7 +117,7 @@ public:
 private:
     MotsZone Zone() const { return chunk_.Zone(); }
     void StockeLie(const MotsZone& z, int mot, float value);
-    void EditionLocator(int index, float value);
+    void EditionLocator(int index, float value, bool geste);
     void Selection(int index, float value);
     void BoutonRadio(float* choix, float* const rangee[], int n, int k, float value, float* precedent);
 

@@ -185,6 +185,7 @@ const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
         // A field longer than the buffer (the whole comment) is cut to it.
         const ChampTexte c = services_.TexteChamp(index);
         if (c.texte) qsys::copyField(t, n, c.texte, c.taille);
+        if (index == kNomPreset && chunk_.ZoneActive().modifiedMark != 0) qsys::appendText(t, n, "*");
         return texte_;
     }
     switch (index) {

@@ -29,6 +29,7 @@ struct Services : dovrena::ServicesParametres {
     void MesureHote(int* bar, float* fraction) override { *bar = 12, *fraction = 0.25f; }
     dovrena::ChampTexte TexteChamp(int index) override {
         if (index == kCommentaire) return {commentaire, sizeof commentaire};
+        if (index == kNomPreset) return {"Ping Pong", 64};
         return {};
     }
 };
@@ -276,6 +277,12 @@ TEST_F(Parametres, StateDependentTexts) {
     EXPECT_EQ(texte(kTexteVersion, 0.0f).rfind("V1.0.00 ", 0), 0u);
 }
 
+TEST_F(Parametres, ThePresetNameCarriesTheModifiedMark) {
+    EXPECT_STREQ(p.ParamToValue(kNomPreset), "Ping Pong");
+    etat.ZoneActive().modifiedMark = 1;
+    EXPECT_STREQ(p.ParamToValue(kNomPreset), "Ping Pong*");
+}
+
 TEST_F(Parametres, TheWholeCommentIsCutToTheTextBuffer) {
     const std::string t = p.ParamToValue(kCommentaire);
     EXPECT_EQ(t.size(), CParametresDovrena::kTailleTexte - 1);
@@ -450,6 +457,32 @@ TEST_F(Locators, ALevelDragMovesEveryOtherLevelWithinZeroToOne) {
     const float huit = p.getParameter(niveau(8));
     set(niveau(7), 0.5f);
     EXPECT_EQ(p.getParameter(niveau(8)), huit);
+}
+
+TEST_F(Locators, AReprogrammingStoresTheZonesLocatorsAsTheyAre) {
+    allume(0, 0.1f, 0.5f);
+    allume(1, 0.6f, 0.7f);
+    set(MarqueSelection(0), 1.0f);
+    set(MarqueSelection(1), 1.0f);
+    p.snapOn = 1;
+    p.snapStep = 0.25;
+    // A loaded zone's locator 0: off the grid and narrow; nothing else moves.
+    p.MemorisationParametre(fin(0), 0.33f, false);
+    p.MemorisationParametre(debut(0), 0.32f, false);
+    EXPECT_EQ(p.getParameter(debut(0)), 0.32f);
+    EXPECT_EQ(p.getParameter(fin(0)), 0.33f);
+    EXPECT_FLOAT_EQ(p.getParameter(debut(1)), 0.6f);
+    p.MemorisationParametre(actif(0), 0.0f, false);
+    EXPECT_EQ(p.getParameter(actif(1)), 1.0f);
+    const float niveau1 = p.getParameter(niveau(1));
+    p.MemorisationParametre(niveau(0), 0.9f, false);
+    EXPECT_EQ(p.getParameter(niveau(0)), 0.9f);
+    EXPECT_EQ(p.getParameter(niveau(1)), niveau1);
+    expectCopies(0);
+    // The order follows: only locator 1 is on now.
+    set(kSelectionPairs, 1.0f);
+    EXPECT_EQ(p.getParameter(MarqueSelection(1)), 1.0f);
+    EXPECT_EQ(p.getParameter(MarqueSelection(0)), 0.0f);
 }
 
 TEST_F(Locators, EveryOtherLocatorByStartOrder) {
