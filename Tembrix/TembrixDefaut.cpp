@@ -7,12 +7,11 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
 #include "platform/sys/text.h"
+#include "presets/InformationPreset.h"
 
 namespace {
 
-void CopieMots(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int premier, int dernier) {
-    for (int k = premier; k <= dernier; ++k) EcritMot(dst, k, LitMot(src, k));
-}
+using qpresets::CopieMots;
 
 // The header and the 80 locator words of one mask block.
 void CopieSequence(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
@@ -22,17 +21,6 @@ void CopieSequence(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m
 // The mask settings from CHOIX_MESURE to RELEASE2 of one block.
 void CopieReglagesMasque(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
     CopieMots(dst, src, motzone::Masque(m, 113), motzone::Masque(m, 123));
-}
-
-void InfoParDefaut(InfoPreset& info) {
-    std::memset(&info, 0, sizeof info);
-    for (char* champ : {info.nomPreset, info.nomBanque, info.nomAuteur, info.nomProjet, info.nomGenre, info.nomType,
-                        info.nomFeeling}) {
-        qsys::copyText(champ, 64, "default");
-    }
-    qsys::copyText(info.dateCreation, "default");
-    qsys::copyText(info.dateModification, "default");
-    qsys::copyText(info.commentaires, "Enjoy");
 }
 
 }  // namespace
@@ -106,9 +94,8 @@ void CTembrix::PresetDefaultZone(ParamProgramme_1_0* zone) {
 }
 
 void CTembrix::PresetDefault() {
-    const bool zoneA = zoneChunk->zoneSelector < 0.5f;
     ParamProgramme_1_0& zone = ZoneActive();
-    qsys::formatText(zone.programName, "%s%.6d%c", kNomEffet, numInstance, zoneA ? 'A' : 'B');
+    qpresets::NomProgrammeDefaut(zone.programName, kNomEffet, numInstance, zoneChunk->zoneSelector);
     PresetDefaultZone(&zone);
     DefaultSequencer(0);
     DefaultSequencer(1);
@@ -127,19 +114,13 @@ void CTembrix::DefaultMidi() {
     CopieMots(zone, defaultZone, 93, 105);
 }
 
-void CTembrix::InitDefautInfo(int zone) { InfoParDefaut(zone == 0 ? zoneChunk->zoneA.info : zoneChunk->zoneB.info); }
+void CTembrix::InitDefautInfo(int zone) {
+    qpresets::InfoDefautZone(zone == 0 ? &zoneChunk->zoneA.info : &zoneChunk->zoneB.info);
+}
 
 void CTembrix::InitTotalePresetDefault(int) {
-    zoneChunk->version = 1.0f;
-    zoneChunk->sortChoiceLevel2 = 0.0f;
-    zoneChunk->sortChoiceLevel1 = 1.0f;
-    InitValeurDefaut();
-    InitDefautInfo(0);
-    InitDefautInfo(1);
-    zoneChunk->zoneSelector = 1.0f;
-    PresetDefault();
-    zoneChunk->zoneSelector = 0.0f;
-    PresetDefault();
-    // Bytes 8988..9111 of the chunk.
-    std::memset(zoneChunk->reservedTail, 0, 124);
+    // Bytes 8988..9111 of the chunk zeroed.
+    qpresets::InitTotaleDeuxZones(
+        *zoneChunk, [this] { InitValeurDefaut(); }, [this](int zone) { InitDefautInfo(zone); },
+        [this] { PresetDefault(); });
 }
