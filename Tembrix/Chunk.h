@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
+#include "presets/ChunkDeuxZones.h"
 #include "presets/InfoPreset.h"
+#include "presets/MotsZone.h"
 
 // One mask's block inside a zone (156 words).
 struct MaskBlock {
@@ -55,26 +56,7 @@ struct ParamProgramme_1_0 {
 };
 
 // The whole state: what getChunk hands to the host (9120 bytes).
-struct ZoneChunk_1_0 {
-    float version;
-    ParamProgramme_1_0 zoneA;
-    ParamProgramme_1_0 zoneB;
-    float zoneSelector;  // below 0.5 zone A is active, else zone B
-    float gainOutOn;
-    float wheelIncrement;
-    float popUpActive;
-    float namePopUpActive;
-    float guiFollowPreset;
-    float outputFollowPreset;
-    float freqAsBpm;
-    float meterRefresh;
-    float sortChoiceLevel1;
-    float sortChoiceLevel2;
-    float popUpSwitchActive;
-    unsigned char reserved[52];
-    float dualKnob;
-    unsigned char reservedTail[132];
-};
+using ZoneChunk_1_0 = qpresets::ChunkDeuxZones<ParamProgramme_1_0>;
 
 // Word numbers of a zone (word k is the 4 bytes at zone byte 4k).
 namespace motzone {
@@ -106,16 +88,9 @@ constexpr int modifiedMark = 1108;
 constexpr int Masque(int m, int k) { return kPremierMasque + kMotsMasque * m + k; }
 }  // namespace motzone
 
-// Reads and writes word k of a zone. The words are reached through the zone's bytes so
-// that one word number serves every field whatever its declared type.
-inline float LitMot(const ParamProgramme_1_0& zone, int k) {
-    float v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(&zone) + 4 * k, sizeof v);
-    return v;
-}
-inline void EcritMot(ParamProgramme_1_0& zone, int k, float v) {
-    std::memcpy(reinterpret_cast<unsigned char*>(&zone) + 4 * k, &v, sizeof v);
-}
+// Word k of a zone, read and written through the zone's bytes.
+using qpresets::EcritMot;
+using qpresets::LitMot;
 
 #define QUARVIN_MOT(champ, mot) static_assert(offsetof(ParamProgramme_1_0, champ) == 4 * (mot))
 QUARVIN_MOT(mots, 0);

@@ -186,7 +186,7 @@ void CTembrix::InstalleEditeur(CTembrixEditeur* ed) {
 }
 
 ParamProgramme_1_0& CTembrix::ZoneActive() {
-    return zoneChunk->zoneSelector < 0.5f ? zoneChunk->zoneA : zoneChunk->zoneB;
+    return qpresets::ZoneSelectionnee(zoneChunk->zoneSelector, zoneChunk->zoneA, zoneChunk->zoneB);
 }
 
 // ---------------------------------------------------------------------------------

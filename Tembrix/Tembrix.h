@@ -470,11 +470,9 @@ protected:
     int GetNumInstance();
     CTembrixEditeur* Editeur();
 
-    // The lines of the settings files of the user folder ("options", "InitSettings",
-    // "ControlMIDI"), which the preset library reads and writes safely: false when the
-    // stream refused a line.
+    // The lines of the settings files of the user folder ("options", "ControlMIDI"), which
+    // the preset library reads and writes safely: false when the stream refused a line.
     bool EcritureLignesOptions(std::FILE* file);
-    bool EcritureLignesDefaut(std::FILE* file);
     bool EcritureLignesMIDI(std::FILE* file);
 
     // The construction's steps, in their order; the instance records each one it passes.

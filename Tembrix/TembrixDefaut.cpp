@@ -7,12 +7,11 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
 #include "platform/sys/text.h"
+#include "presets/InformationPreset.h"
 
 namespace {
 
-void CopieMots(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int premier, int dernier) {
-    for (int k = premier; k <= dernier; ++k) EcritMot(dst, k, LitMot(src, k));
-}
+using qpresets::CopieMots;
 
 // The header and the 80 locator words of one mask block.
 void CopieSequence(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
@@ -22,17 +21,6 @@ void CopieSequence(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m
 // The mask settings from CHOIX_MESURE to RELEASE2 of one block.
 void CopieReglagesMasque(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
     CopieMots(dst, src, motzone::Masque(m, 113), motzone::Masque(m, 123));
-}
-
-void InfoParDefaut(InfoPreset& info) {
-    std::memset(&info, 0, sizeof info);
-    for (char* champ : {info.nomPreset, info.nomBanque, info.nomAuteur, info.nomProjet, info.nomGenre, info.nomType,
-                        info.nomFeeling}) {
-        qsys::copyText(champ, 64, "default");
-    }
-    qsys::copyText(info.dateCreation, "default");
-    qsys::copyText(info.dateModification, "default");
-    qsys::copyText(info.commentaires, "Enjoy");
 }
 
 }  // namespace
@@ -127,7 +115,9 @@ void CTembrix::DefaultMidi() {
     CopieMots(zone, defaultZone, 93, 105);
 }
 
-void CTembrix::InitDefautInfo(int zone) { InfoParDefaut(zone == 0 ? zoneChunk->zoneA.info : zoneChunk->zoneB.info); }
+void CTembrix::InitDefautInfo(int zone) {
+    qpresets::InfoDefautZone(zone == 0 ? &zoneChunk->zoneA.info : &zoneChunk->zoneB.info);
+}
 
 void CTembrix::InitTotalePresetDefault(int) {
     zoneChunk->version = 1.0f;

@@ -27,7 +27,7 @@ const InfoPreset* CTembrix::AdaptateurPresets::InfoZone(int zone) {
     return zone == 0 ? &effet_.zoneChunk->zoneA.info : &effet_.zoneChunk->zoneB.info;
 }
 
-int CTembrix::AdaptateurPresets::ZoneActive() const { return effet_.zoneChunk->zoneSelector < 0.5f ? 0 : 1; }
+int CTembrix::AdaptateurPresets::ZoneActive() const { return qpresets::NumeroZone(effet_.zoneChunk->zoneSelector); }
 
 int CTembrix::AdaptateurPresets::NumeroInstance() const { return effet_.numInstance; }
 

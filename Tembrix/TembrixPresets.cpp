@@ -11,12 +11,12 @@
 #include "Tembrix/TembrixKeys.h"
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
+#include "presets/FichierDefaut.h"
 #include "presets/FichierSur.h"
 #include "presets/TokenReader.h"
 
 namespace {
 
-constexpr const char* kFichierDefaut = "InitSettings";
 constexpr const char* kFichierOptions = "options";
 
 // Lines 1 to 10 of the options file, in file order: the key, the option float of the
@@ -121,25 +121,14 @@ bool CTembrix::EcritureLignesOptions(std::FILE* file) {
 
 // Without a user folder (none, or one whose path is too long) the table stays as it is.
 int CTembrix::LectureFichierDefaut() {
-    if (repertoires.utilisateur[0] == 0) return 0;
-    InitValeurDefaut();
-    return qpresets::LectureFichierReglages(
-               repertoires, kFichierDefaut,
-               [this](std::FILE* fichier) { LectureParametresFichier(&defaultZone, fichier); })
-               ? 1
-               : 0;
+    return qpresets::LectureFichierDefaut(
+        repertoires, [this] { InitValeurDefaut(); },
+        [this](std::FILE* fichier) { LectureParametresFichier(&defaultZone, fichier); });
 }
 
 void CTembrix::EcritureFichierDefaut() {
-    qpresets::EcritureFichierReglages(repertoires, kFichierDefaut,
-                                      [this](std::FILE* fichier) { return EcritureLignesDefaut(fichier); });
-}
-
-bool CTembrix::EcritureLignesDefaut(std::FILE* file) {
-    const bool ecrit = qpresets::EcritureLigneVersion(file);
-    // The key lines' failures show in the stream's error flag.
-    EcritureParametres(&defaultZone, file);
-    return ecrit;
+    qpresets::EcritureFichierDefaut(repertoires,
+                                    [this](std::FILE* fichier) { EcritureParametres(&defaultZone, fichier); });
 }
 
 // ---------------------------------------------------------------------------------

@@ -129,6 +129,17 @@ void InformationParDefaut(InfoPreset* r, int numero) {
     r->numero = numero;
 }
 
+void InfoDefautZone(InfoPreset* r) {
+    std::memset(r, 0, sizeof *r);
+    for (char* champ :
+         {r->nomPreset, r->nomBanque, r->nomAuteur, r->nomProjet, r->nomGenre, r->nomType, r->nomFeeling}) {
+        qsys::copyText(champ, 64, "default");
+    }
+    qsys::copyText(r->dateCreation, "default");
+    qsys::copyText(r->dateModification, "default");
+    qsys::copyText(r->commentaires, "Enjoy");
+}
+
 void DateDuJour(char (&date)[16]) {
     const std::time_t maintenant = std::time(nullptr);
     std::tm local{};

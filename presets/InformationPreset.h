@@ -46,6 +46,11 @@ const char* ExtensionInformation(int kind);
 // feeling, "-" for the dates and the comment, 0 for the integers, numero as given.
 void InformationParDefaut(InfoPreset* record, int numero);
 
+// The metadata of a settings zone reset to the defaults: "default" for the name, bank,
+// author, project, genre, type, feeling and both dates, "Enjoy" for the comment, 0 for
+// the integers.
+void InfoDefautZone(InfoPreset* record);
+
 // Today's local date as the files carry it: " %.2d/%.2d/%.4d" (day, month, year).
 void DateDuJour(char (&date)[16]);
 

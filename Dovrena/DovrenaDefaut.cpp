@@ -1,0 +1,175 @@
+// Dovrena's default program: the built-in value of every word, the resets of a channel,
+// a zone or the whole chunk to it, and the default of one parameter read or set.
+#include <cstring>
+
+#include "Dovrena/DovrenaEtat.h"
+#include "Dovrena/MotsParametres.h"
+#include "platform/sys/text.h"
+#include "presets/InformationPreset.h"
+
+namespace dovrena {
+
+namespace {
+
+using qpresets::CopieMots;
+
+// Built-in channel defaults: runs of channel words and their value. What no run names
+// (the freeze word, the LFO's switches, the envelope's switches, the modulation menus,
+// the masks' values, the locators' starts and on flags, the reserved words) is 0.
+struct Defaut {
+    int premier;
+    int dernier;
+    float valeur;
+};
+constexpr Defaut kDefautsChannel[] = {
+    {motzone::TIME1, motzone::FILTER_CUTOFF1 + 1, 0.5f},  // time, feedback, pan, level, cutoff, resonance
+    {motzone::FILTER_TO_LFO_MOD, motzone::LFO_FREQ, 0.5f},
+    {motzone::ENVELOPE_ATTACK, motzone::ENVELOPE_TO_LEVEL_MOD, 0.5f},
+    {motzone::GATE_THRESHOLD, motzone::GATE_THRESHOLD, 0.5f},
+    {motzone::reserved29, motzone::TRANSIENT_THRESHOLD, 0.5f},  // and the transient follower
+    {motzone::AMOUNT_MODUL1, motzone::AMOUNT_MODUL1 + 3, 0.5f},
+    {motzone::locatorOff, motzone::locatorActif - 1, 1.0f},
+    {motzone::locatorLevel, motzone::channelReserved - 1, 0.5f},
+};
+
+// Built-in global defaults that are not 0.
+constexpr Defaut kDefautsGlobaux[] = {
+    {motzone::DRY_WET_LEVEL, motzone::DRY_WET_LEVEL, 0.5f},
+    {motzone::ACTIF_GENERAL, motzone::VOLUME_GENERAL, 1.0f},
+    {motzone::enableDryWet, motzone::enableDryWet, 1.0f},
+};
+
+// The global words a reset takes from the table, in this order, besides the dry/wet, the
+// settings page and the output level, which follow only under their own conditions.
+constexpr int kGlobauxReset[] = {
+    motzone::ACTIF_GENERAL,  motzone::TYPE_GESTION_TEMPO,  motzone::CHOIX_MESURE,    motzone::QUANTIZE_START_STOP,
+    motzone::SNAP_PRO_GRID,  motzone::SNAP_PRO_GRID_VALUE, motzone::LINK_LEFT_RIGHT, motzone::TOOGLE_MASK,
+    motzone::ATTACK_MASK,    motzone::RELEASE_MASK,        motzone::MIDI_SYNC,       motzone::MOLETTE,
+    motzone::DISABLE_VELMAR, motzone::ENABLE_VELMAR_LEVEL, motzone::FILTRE_FEEDBACK, motzone::FILTRE_HQ,
+    motzone::gridZoom,       motzone::gridScroll,
+};
+
+// The global words that making the current settings the defaults copies.
+constexpr int kGlobauxCopies[] = {
+    motzone::SELECT_CHOIX_SETTINGS,
+    motzone::ACTIF_GENERAL,
+    motzone::TYPE_GESTION_TEMPO,
+    motzone::MOLETTE,
+    motzone::VOLUME_GENERAL,
+    motzone::CHOIX_MESURE,
+    motzone::QUANTIZE_START_STOP,
+    motzone::SNAP_PRO_GRID,
+    motzone::SNAP_PRO_GRID_VALUE,
+    motzone::LINK_LEFT_RIGHT,
+    motzone::TOOGLE_MASK,
+    motzone::ATTACK_MASK,
+    motzone::RELEASE_MASK,
+    motzone::DRY_WET_LEVEL,
+    motzone::MIDI_SYNC,
+    motzone::DISABLE_VELMAR,
+    motzone::ENABLE_VELMAR_LEVEL,
+    motzone::enableDryWet,
+    motzone::FILTRE_FEEDBACK,
+    motzone::FILTRE_HQ,
+    motzone::gridZoom,
+    motzone::gridScroll,
+};
+
+// The channel words that travel with a channel's settings: all but the freeze word and
+// the reserved words, the masks included.
+void CopieChannel(Channel_1_0& dst, const Channel_1_0& src) {
+    CopieMots(dst, src, motzone::TIME1, motzone::GATE_THRESHOLD);
+    CopieMots(dst, src, motzone::reserved29, motzone::channelReserved - 1);
+}
+
+bool Active(float option) { return option >= 0.5f; }
+
+}  // namespace
+
+void CDovrenaEtat::InitValeurDefautChannel(int channel) {
+    if (channel < 0 || channel > 1) return;
+    for (const Defaut& d : kDefautsChannel) {
+        for (int w = d.premier; w <= d.dernier; ++w) EcritMot(defaultZone, motzone::Channel(channel, w), d.valeur);
+    }
+}
+
+void CDovrenaEtat::InitValeurDefaut() {
+    // Every word first at 0: the freeze words, the fixed tempo and the editor's state
+    // have no built-in value and read 0.
+    std::memset(&defaultZone, 0, sizeof defaultZone);
+    InitValeurDefautChannel(0);
+    InitValeurDefautChannel(1);
+    for (const Defaut& d : kDefautsGlobaux) {
+        for (int w = d.premier; w <= d.dernier; ++w) EcritMot(defaultZone, w, d.valeur);
+    }
+}
+
+float CDovrenaEtat::GetValeurDefaut(int index) {
+    const int mot = MotDeValeurDefaut(index);
+    return mot < 0 ? 0.0f : LitMot(defaultZone, mot);
+}
+
+void CDovrenaEtat::SetValeurDefaut(int index, float value) {
+    const int mot = MotDeValeurDefaut(index);
+    if (mot >= 0) {
+        EcritMot(defaultZone, mot, value);
+        // A locator's default is the same in both channels.
+        if (dovrenaidx::kLocators.contains(index)) EcritMot(defaultZone, motzone::Channel(1, mot), value);
+    }
+    EcritureFichierDefaut();
+}
+
+void CDovrenaEtat::MiseAJourTableValeurDefaut(int write) {
+    const ParamProgramme_1_0& zone = ZoneActive();
+    for (const int w : kGlobauxCopies) EcritMot(defaultZone, w, LitMot(zone, w));
+    CopieChannel(defaultZone.channel[0], zone.channel[0]);
+    CopieChannel(defaultZone.channel[1], zone.channel[1]);
+    if (write) EcritureFichierDefaut();
+}
+
+void CDovrenaEtat::PresetDefaultChannel(Channel_1_0* channel, int side) {
+    if (!channel || side < 0 || side > 1) return;
+    CopieChannel(*channel, defaultZone.channel[side]);
+}
+
+void CDovrenaEtat::PresetDefaultZone(ParamProgramme_1_0* zone) {
+    if (!zone) return;
+    ParamProgramme_1_0& z = *zone;
+    z.modifiedMark = 0;
+    z.modifiedMarkShown = 0;
+    // The page follows a reset only while pages follow presets, as with a preset file.
+    if (Active(zoneChunk->guiFollowPreset)) z.selectChoixSettings = defaultZone.selectChoixSettings;
+    for (const int w : kGlobauxReset) EcritMot(z, w, LitMot(defaultZone, w));
+    if (z.enableDryWet < 0.5f) z.dryWetLevel = defaultZone.dryWetLevel;
+    PresetDefaultChannel(&z.channel[0], 0);
+    PresetDefaultChannel(&z.channel[1], 1);
+    if (Active(zoneChunk->outputFollowPreset)) z.volumeGeneral = defaultZone.volumeGeneral;
+}
+
+void CDovrenaEtat::PresetDefault() {
+    const bool zoneA = qpresets::NumeroZone(zoneChunk->zoneSelector) == 0;
+    ParamProgramme_1_0& zone = ZoneActive();
+    qsys::formatText(zone.programName, "%s%.6d%c", kNomEffet, numInstance, zoneA ? 'A' : 'B');
+    PresetDefaultZone(&zone);
+}
+
+void CDovrenaEtat::InitDefautInfo(int zone) {
+    qpresets::InfoDefautZone(zone == 0 ? &zoneChunk->zoneA.info : &zoneChunk->zoneB.info);
+}
+
+void CDovrenaEtat::InitTotalePresetDefault(int) {
+    zoneChunk->version = 1.0f;
+    zoneChunk->sortChoiceLevel1 = 1.0f;
+    zoneChunk->sortChoiceLevel2 = 0.0f;
+    InitValeurDefaut();
+    InitDefautInfo(0);
+    InitDefautInfo(1);
+    zoneChunk->zoneSelector = 1.0f;
+    PresetDefault();
+    zoneChunk->zoneSelector = 0.0f;
+    PresetDefault();
+    // Bytes 8388..8511 of the chunk.
+    std::memset(zoneChunk->reservedTail, 0, 124);
+}
+
+}  // namespace dovrena
