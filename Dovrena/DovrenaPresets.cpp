@@ -5,6 +5,7 @@
 
 #include "Dovrena/DovrenaKeys.h"
 #include "platform/sys/text.h"
+#include "presets/ControlMidi.h"
 #include "presets/FichierDefaut.h"
 #include "presets/InformationPreset.h"
 #include "presets/TokenReader.h"
@@ -133,6 +134,14 @@ void CDovrenaPresets::LectureRepertoireInstall() {
 // never costs a user's preset.
 int CDovrenaPresets::ExisteInformationPreset(int kind, int number, const char* folder) {
     return qpresets::ExisteInformationPreset(kind, number, folder);
+}
+
+void CDovrenaPresets::EcritureFichierMIDI(const ControleursMidi& controleurs) {
+    qpresets::EcritureControlMidi(presets.repertoires, controleurs, dovrenaidx::kNombreParametresHote);
+}
+
+bool CDovrenaPresets::LectureFichierMIDI(ControleursMidi& controleurs) {
+    return qpresets::LectureControlMidi(presets.repertoires, controleurs, dovrenaidx::kNombreParametresHote);
 }
 
 // ---------------------------------------------------------------------------------

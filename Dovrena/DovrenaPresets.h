@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Dovrena/DovrenaEtat.h"
+#include "Dovrena/DovrenaIndices.h"
 #include "presets/GestionnairePresets.h"
 
 namespace dovrena {
@@ -43,6 +44,12 @@ public:
     // folder at all.
     void LectureRepertoireInstall();
     int ExisteInformationPreset(int kind, int number, const char* folder);
+    // The controller-assignment file "ControlMIDI": a line "PARAM<parameter>#<controller>#"
+    // for each host parameter, -1 for none (no names). Reading fills every place, -1 where
+    // the file has nothing valid; false without a file.
+    using ControleursMidi = int[dovrenaidx::kNombreParametresHote];
+    void EcritureFichierMIDI(const ControleursMidi& controleurs);
+    bool LectureFichierMIDI(ControleursMidi& controleurs);
 
     // -----------------------------------------------------------------------------
     // The browser's sorts (a menu position: 0 bank, 1 author, 2 project, 3 type, 4 genre,

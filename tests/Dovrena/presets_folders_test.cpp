@@ -210,3 +210,50 @@ TEST(DovrenaBrowserSorts, EmptyListBlanksTheZoneRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------
+// The controller-assignment file.
+
+class ControlMidiDovrena : public DossierTemporaire {};
+
+TEST_F(ControlMidiDovrena, FiftyLinesWithoutNamesAndBack) {
+    EffetPresets p;
+    p.LectureRepertoireInstall();
+    dovrena::CDovrenaPresets::ControleursMidi controleurs;
+    for (int i = 0; i < 50; ++i) controleurs[i] = -1;
+    controleurs[3] = 7;
+    controleurs[49] = 127;
+    p.EcritureFichierMIDI(controleurs);
+    const auto lignes = Lignes(Lire(Utilisateur() / "ControlMIDI"));
+    ASSERT_EQ(lignes.size(), 50u);
+    EXPECT_EQ(lignes[0], "PARAM0#-1#");
+    EXPECT_EQ(lignes[3], "PARAM3#7#");
+    EXPECT_EQ(lignes[49], "PARAM49#127#");
+    dovrena::CDovrenaPresets::ControleursMidi lus;
+    ASSERT_TRUE(p.LectureFichierMIDI(lus));
+    EXPECT_EQ(std::vector<int>(lus, lus + 50), std::vector<int>(controleurs, controleurs + 50));
+}
+
+// Entries outside the host parameters or outside 0..127 are ignored; a name after the
+// controller (as another build writes it) is skipped; the last line of a parameter wins.
+TEST_F(ControlMidiDovrena, ReaderIgnoresWhatIsOutOfRange) {
+    EffetPresets p;
+    p.LectureRepertoireInstall();
+    Ecrire(Utilisateur() / "ControlMIDI",
+           "PARAM0#5#Time L#\nPARAM1#128#\nPARAM2#-2#\nPARAM50#3#\nPARAM-1#3#\nPARAM4#9#\nPARAM4#10#\nPARAMX#1#\n"
+           "PARAM6#");
+    dovrena::CDovrenaPresets::ControleursMidi lus;
+    ASSERT_TRUE(p.LectureFichierMIDI(lus));
+    std::vector<int> attendu(50, -1);
+    attendu[0] = 5;
+    attendu[4] = 10;
+    EXPECT_EQ(std::vector<int>(lus, lus + 50), attendu);
+    fs::remove(Utilisateur() / "ControlMIDI");
+    lus[0] = 3;
+    EXPECT_FALSE(p.LectureFichierMIDI(lus));
+    EXPECT_EQ(lus[0], -1);
+}
+
+}  // namespace
