@@ -17,28 +17,16 @@ namespace {
 
 using qpresets::ChampCopie;
 using qpresets::EtapeCopie;
-using qpresets::kSansBorne;
 
 constexpr unsigned Mot(int k) { return 4u * static_cast<unsigned>(k); }
-
-#define ZONE(champ) static_cast<unsigned>(offsetof(ParamProgramme_1_0, champ))
 
 // A zone's copy before the channels, in this order: the status arithmetic (a rejected
 // text sets it to 0, later corrections go on counting from there) depends on it. The
 // genre, type, feeling and comments, the freeze words, the editor's state and the
 // reserved words are not taken from the block.
+constexpr auto kMarquesEtTextes = qpresets::EtapesMarquesEtTextes<ParamProgramme_1_0>();
+constexpr auto kNumeroEtUsine = qpresets::EtapesNumeroEtUsine<ParamProgramme_1_0>();
 constexpr EtapeCopie kGlobaux[] = {
-    {ChampCopie::Entier, ZONE(modifiedMarkShown), 1, 0, 1, 1},
-    {ChampCopie::Entier, ZONE(modifiedMark), 1, 0, 1, 1},
-    {ChampCopie::Texte, ZONE(programName), sizeof(ParamProgramme_1_0::programName), 0, 0, 0},
-    {ChampCopie::Texte, ZONE(info.dateCreation), sizeof(InfoPreset::dateCreation), 0, 0, 0},
-    {ChampCopie::Texte, ZONE(info.dateModification), sizeof(InfoPreset::dateModification), 0, 0, 0},
-    {ChampCopie::Texte, ZONE(info.nomAuteur), sizeof(InfoPreset::nomAuteur), 0, 0, 0},
-    {ChampCopie::Texte, ZONE(info.nomBanque), sizeof(InfoPreset::nomBanque), 0, 0, 0},
-    {ChampCopie::Texte, ZONE(info.nomPreset), sizeof(InfoPreset::nomPreset), 0, 0, 0},
-    {ChampCopie::Texte, ZONE(info.nomProjet), sizeof(InfoPreset::nomProjet), 0, 0, 0},
-    {ChampCopie::Entier, ZONE(info.numero), 1, 0, kSansBorne, 0},
-    {ChampCopie::Entier, ZONE(info.usine), 1, 0, 1, 1},
     // The settings page twice, the second time as the first check left it: a negative
     // page is the first one without failing, a page above the last fails.
     {ChampCopie::Flottant, Mot(motzone::SELECT_CHOIX_SETTINGS), 1, 0, 30, 0},
@@ -65,8 +53,6 @@ constexpr EtapeCopie kGlobaux[] = {
     {ChampCopie::Flottant, Mot(motzone::FILTRE_HQ), 1, 0, 1, 1},
 };
 
-#undef ZONE
-
 // One channel's settings before its masks: time, feedback, level, pan, then the filter,
 // LFO, envelope and gate words, the transient follower (the freeze word skipped), the
 // modulation menus and amounts.
@@ -92,8 +78,11 @@ constexpr int kEtapesChannel = static_cast<int>(std::size(kReglagesChannel)) + 4
 
 // The whole zone's copy: the global words, then the left and the right channel.
 constexpr auto kCopieZone = [] {
-    std::array<EtapeCopie, std::size(kGlobaux) + 2 * kEtapesChannel> t{};
+    std::array<EtapeCopie, kMarquesEtTextes.size() + kNumeroEtUsine.size() + std::size(kGlobaux) + 2 * kEtapesChannel>
+        t{};
     std::size_t n = 0;
+    for (const EtapeCopie& e : kMarquesEtTextes) t[n++] = e;
+    for (const EtapeCopie& e : kNumeroEtUsine) t[n++] = e;
     for (const EtapeCopie& e : kGlobaux) t[n++] = e;
     for (int c = 0; c < 2; ++c) {
         const auto mot = [c](int w) { return Mot(motzone::Channel(c, w)); };
@@ -111,56 +100,13 @@ constexpr auto kCopieZone = [] {
     return t;
 }();
 
-// The whole record's own fields, before the zones: nothing else outside the zones is
-// taken from the block (the options come from the options file).
-constexpr EtapeCopie kCopieChunk[] = {
-    {ChampCopie::Flottant, offsetof(ZoneChunk_1_0, sortChoiceLevel1), 1, 0, 30, 1},
-    {ChampCopie::Flottant, offsetof(ZoneChunk_1_0, sortChoiceLevel2), 1, 0, 30, 1},
-    {ChampCopie::Flottant, offsetof(ZoneChunk_1_0, zoneSelector), 1, 0, 1, 1},
-};
-
 }  // namespace
 
-int CDovrenaEtat::EndianSwapInt(int value) const { return qpresets::EndianSwapInt(value, swapBytes); }
-
-float CDovrenaEtat::EndianSwapFloat(float value) const { return qpresets::EndianSwapFloat(value, swapBytes); }
-
-float CDovrenaEtat::MotDansBornes(int mot, float value) {
-    float min = 0.0f;
-    float max = 0.0f;
-    if (!qpresets::BornesDuMot(kCopieZone, mot, &min, &max)) return value;
-    int ignore = 1;
-    return qpresets::CopieVerifFloat(value, &ignore, min, max, 0);
-}
-
-void CDovrenaEtat::CopieMem1_1(ZoneChunk_1_0* destination, const void* source, int zone, int* result) {
-    const std::size_t debut = zone == 0 ? offsetof(ZoneChunk_1_0, zoneA) : offsetof(ZoneChunk_1_0, zoneB);
-    qpresets::CopieEtapes(kCopieZone, static_cast<const unsigned char*>(source) + debut,
-                          reinterpret_cast<unsigned char*>(destination) + debut, swapBytes, result);
-}
-
-int CDovrenaEtat::Copie1_1(ZoneChunk_1_0* destination, const void* source) {
-    int result = 1;
-    qpresets::CopieEtapes(kCopieChunk, static_cast<const unsigned char*>(source),
-                          reinterpret_cast<unsigned char*>(destination), swapBytes, &result);
-    CopieMem1_1(destination, source, 0, &result);
-    CopieMem1_1(destination, source, 1, &result);
-    return result;
-}
-
-int CDovrenaEtat::CopieChunk(int kind, int version, ZoneChunk_1_0* destination, const void* source) {
-    if (kind == 1 && version == 1) return Copie1_1(destination, source);
-    return qpresets::kVersionInconnue;
-}
+std::span<const EtapeCopie> TablesChunk::EtapesZone() { return kCopieZone; }
 
 int CDovrenaEtat::RestaurationChunk(const void* data, long byteSize, int* status) {
     if (!qpresets::BlocComplet(data, byteSize, sizeof(ZoneChunk_1_0))) return 1;
-    ZoneChunk_1_0 copie;
-    const int resultat =
-        qpresets::RestaurationBloc(zoneChunk.get(), reinterpret_cast<unsigned char*>(&copie), sizeof copie, data,
-                                   &swapBytes, [this, data](int version, unsigned char* record) {
-                                       return CopieChunk(1, version, reinterpret_cast<ZoneChunk_1_0*>(record), data);
-                                   });
+    const int resultat = RestaurationRecord(zoneChunk.get(), data);
     if (status) *status = resultat;
     if (resultat < 1) {
         // Unusable block: the defaults, then preset 0 into zone A and zone B; zone B

@@ -112,6 +112,8 @@ float CDovrenaEtat::GetValeurDefaut(int index) {
 void CDovrenaEtat::SetValeurDefaut(int index, float value) {
     const int mot = MotDeValeurDefaut(index);
     if (mot >= 0) {
+        // Held to what a restore accepts, so that a zone reset to it saves and restores.
+        value = MotDansBornes(mot, value);
         EcritMot(defaultZone, mot, value);
         // A locator's default is the same in both channels.
         if (dovrenaidx::kLocators.contains(index)) EcritMot(defaultZone, motzone::Channel(1, mot), value);
@@ -147,9 +149,8 @@ void CDovrenaEtat::PresetDefaultZone(ParamProgramme_1_0* zone) {
 }
 
 void CDovrenaEtat::PresetDefault() {
-    const bool zoneA = qpresets::NumeroZone(zoneChunk->zoneSelector) == 0;
     ParamProgramme_1_0& zone = ZoneActive();
-    qsys::formatText(zone.programName, "%s%.6d%c", kNomEffet, numInstance, zoneA ? 'A' : 'B');
+    qpresets::NomProgrammeDefaut(zone.programName, kNomEffet, numInstance, zoneChunk->zoneSelector);
     PresetDefaultZone(&zone);
 }
 
@@ -158,18 +159,10 @@ void CDovrenaEtat::InitDefautInfo(int zone) {
 }
 
 void CDovrenaEtat::InitTotalePresetDefault(int) {
-    zoneChunk->version = 1.0f;
-    zoneChunk->sortChoiceLevel1 = 1.0f;
-    zoneChunk->sortChoiceLevel2 = 0.0f;
-    InitValeurDefaut();
-    InitDefautInfo(0);
-    InitDefautInfo(1);
-    zoneChunk->zoneSelector = 1.0f;
-    PresetDefault();
-    zoneChunk->zoneSelector = 0.0f;
-    PresetDefault();
-    // Bytes 8388..8511 of the chunk.
-    std::memset(zoneChunk->reservedTail, 0, 124);
+    // Bytes 8388..8511 of the chunk zeroed.
+    qpresets::InitTotaleDeuxZones(
+        *zoneChunk, [this] { InitValeurDefaut(); }, [this](int zone) { InitDefautInfo(zone); },
+        [this] { PresetDefault(); });
 }
 
 }  // namespace dovrena

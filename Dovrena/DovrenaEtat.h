@@ -12,7 +12,7 @@
 
 namespace dovrena {
 
-class CDovrenaEtat {
+class CDovrenaEtat : public qpresets::CopieChunkVerifiee<ZoneChunk_1_0, TablesChunk> {
 public:
     static constexpr const char* kNomEffet = "Dovrena";
 
@@ -37,8 +37,9 @@ public:
     void InitValeurDefaut();
     // The table's word of a parameter index; 0 for an index without one.
     float GetValeurDefaut(int index);
-    // Stores the default of an index (a locator's into mask 0 of both channels), then
-    // writes the default-settings file, whatever the index.
+    // Stores the default of an index (a locator's into mask 0 of both channels), held to
+    // the range a restore accepts for its word, then writes the default-settings file,
+    // whatever the index.
     void SetValeurDefaut(int index, float value);
     // The active zone's settings become the defaults; write non-zero then writes the
     // default-settings file.
@@ -64,18 +65,8 @@ public:
     // chunk the block's when every check passed and the defaults with preset 0 in both
     // zones (zone B active) otherwise. *status, when given, gets the copy's status.
     int RestaurationChunk(const void* data, long byteSize, int* status = nullptr);
-    // Copie1_1 when kind and version are both 1, else qpresets::kVersionInconnue.
-    int CopieChunk(int kind, int version, ZoneChunk_1_0* destination, const void* source);
-    // The sort positions and the selector, then both zones: 1 when every check passed.
-    int Copie1_1(ZoneChunk_1_0* destination, const void* source);
-    // The checked words of zone 0 (A) or 1 (B).
-    void CopieMem1_1(ZoneChunk_1_0* destination, const void* source, int zone, int* result);
-    int EndianSwapInt(int value) const;
-    float EndianSwapFloat(float value) const;
-    // A value for zone word mot held to the bounds the restore checks it against (a
-    // value that is no number to the lower bound); a word the restore does not check is
-    // returned as it is.
-    static float MotDansBornes(int mot, float value);
+    // The checked copy (CopieChunk, Copie1_1, CopieMem1_1, MotDansBornes) is the base
+    // CopieChunkVerifiee's, over the tables of DovrenaChunk.cpp.
 
 protected:
     // The default table to the default-settings file "InitSettings".
@@ -86,7 +77,6 @@ protected:
 
     std::unique_ptr<ZoneChunk_1_0> zoneChunk;
     ParamProgramme_1_0 defaultZone = {};
-    int swapBytes = 0;  // the restore reads the block byte-reversed
     int numInstance = 0;
 };
 

@@ -1,11 +1,9 @@
-// Dovrena's parameter indices: every number of the one index space (0..420) that the
-// host's parameters, the editor's widget tags, the preset-file keys and the effect's own
-// actions share, and every run of them that some table of the effect walks. An index
-// with a preset-file or options-file key is named by that key; the others by what they
-// do.
-//
-// The layout, in order: the space and the host's share of it; the named indices, in
-// index order; the runs, each with the formula that picks one of its members.
+// Named numbers of Dovrena's single index space, 0 to 420. One number serves as host
+// parameter, editor tag, preset-file key and internal action alike, so every table of
+// the effect (store, read-back, texts, engine programming, editor refresh, MIDI) spells
+// these names, never the bare numbers. Keyed indices carry their key's name; the rest
+// say what they do. Below: the bounds of the space, then the indices from low to high,
+// each run given with the helper that picks its members.
 #pragma once
 
 #include "platform/sys/index_range.h"
@@ -14,13 +12,10 @@ namespace dovrenaidx {
 
 using Plage = qsys::IndexRange;
 
-// ---------------------------------------------------------------------------------
-// The space.
-
+// Bounds: the whole space, and the first fifty that the host sees.
 inline constexpr Plage kIndices{0, 420};
-inline constexpr int kNombreIndices = kIndices.size();
-// Host parameters 0..49; every index above is the effect's and the editor's own.
 inline constexpr Plage kParametresHote{0, 49};
+inline constexpr int kNombreIndices = kIndices.size();
 inline constexpr int kNombreParametresHote = kParametresHote.size();
 
 // ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "presets/ChunkDeuxZones.h"
+#include "presets/CopieVerifiee.h"
 #include "presets/InfoPreset.h"
 #include "presets/MotsZone.h"
 
@@ -57,6 +58,11 @@ struct ParamProgramme_1_0 {
 
 // The whole state: what getChunk hands to the host (9120 bytes).
 using ZoneChunk_1_0 = qpresets::ChunkDeuxZones<ParamProgramme_1_0>;
+
+// The restore's table of one zone (TembrixChunk.cpp).
+struct TablesChunk {
+    static std::span<const qpresets::EtapeCopie> EtapesZone();
+};
 
 // Word numbers of a zone (word k is the 4 bytes at zone byte 4k).
 namespace motzone {

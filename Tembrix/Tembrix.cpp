@@ -10,6 +10,7 @@
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
 #include "presets/NotificationModif.h"
+#include "presets/PresetFolders.h"
 
 namespace {
 
@@ -119,9 +120,15 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     InitImageDisquePresetsMidi();
     Etape(EtapeConstruction::ScanPresets);
 
-    // Without any preset the instance stays silent for good: no timer, never ready.
+    // Without any preset the instance never becomes ready (no timer, no engine): it says
+    // so in the host's log and in its program name, and passes its input through
+    // unchanged, as a switched-off effect, rather than silencing the track.
     Etape(EtapeConstruction::VerificationPresets);
-    if (nombrePresets == 0) return;
+    if (nombrePresets == 0) {
+        sansPreset = true;
+        qpresets::SignaleAucunPreset(kNomEffet, repertoires);
+        return;
+    }
 
     zoneChunk->sortChoiceLevel1 = 3.0f;
     zoneChunk->sortChoiceLevel2 = 0.0f;
@@ -275,12 +282,21 @@ bool CTembrix::getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties*
     return true;
 }
 
-void CTembrix::getProgramName(char* name) { CopieNomProgramme(name, ZoneActive()); }
+void CTembrix::getProgramName(char* name) { NomProgrammeHote(name); }
 
 bool CTembrix::getProgramNameIndexed(vst2::VstInt32 /*category*/, vst2::VstInt32 index, char* text) {
     if (index > 0) return false;
-    CopieNomProgramme(text, ZoneActive());
+    NomProgrammeHote(text);
     return true;
+}
+
+// The active zone's program name; an instance that found no preset says so instead.
+void CTembrix::NomProgrammeHote(char* name) {
+    if (sansPreset) {
+        qsys::copyText(name, vst2::kVstMaxProgNameLen, qpresets::kNomSansPreset);
+    } else {
+        CopieNomProgramme(name, ZoneActive());
+    }
 }
 
 bool CTembrix::sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) {

@@ -69,7 +69,9 @@ static_assert(kDernierTexteNavigateur - kPremierTexteNavigateur + 1 == qpresets:
 static_assert(tembrixidx::kListesInfoPreset.last - kPremiereListeNavigateur + 1 == qpresets::kNombreListes);
 using qpresets::AffichageNavigateur;
 
-class CTembrix : public vst2::AudioEffectX, public CTembrixFonctions {
+class CTembrix : public vst2::AudioEffectX,
+                 public CTembrixFonctions,
+                 public qpresets::CopieChunkVerifiee<ZoneChunk_1_0, TablesChunk> {
 public:
     static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
     static constexpr int kParametreActifGeneral = tembrixidx::ACTIF_GENERAL;
@@ -97,6 +99,7 @@ public:
     void setProgram(vst2::VstInt32 program) override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
+    void NomProgrammeHote(char* name);
     vst2::VstInt32 getChunk(void** data, bool isPreset = false) override;
     bool getProgramNameIndexed(vst2::VstInt32 category, vst2::VstInt32 index, char* text) override;
     bool getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) override;
@@ -238,18 +241,8 @@ public:
 
     // State chunk: save and checked restore.
     vst2::VstInt32 setChunk(void* data, vst2::VstInt32 byteSize, bool isPreset = false) override;
-    int CopieChunk(int kind, int version, ZoneChunk_1_0* destination, const void* source);
-    int Copie1_1(ZoneChunk_1_0* destination, const void* source);
-    void CopieMem1_1(ZoneChunk_1_0* destination, const void* source, int zone, int* status);
-    static float CopieVerifFloat(float raw, int* status, float min, float max, int counted);
-    // A value for zone word mot, held to the bounds the restore checks that word against
-    // (unchanged for a word it does not check): what the effect stores from a file, so
-    // that a state it saves always restores as saved.
-    static float MotDansBornes(int mot, float value);
-    int CopieVerifInt(int raw, int* status, int min, int max, int counted);
-    void CopieVerifChaine(char* destination, const char* source, int* status, unsigned size);
-    int EndianSwapInt(int value);
-    float EndianSwapFloat(float value);
+    // The checked copy (CopieChunk, Copie1_1, CopieMem1_1, MotDansBornes) is the base
+    // CopieChunkVerifiee's, over the tables of TembrixChunk.cpp.
 
     // Preset browser queries the restore and the MIDI program change use.
     int SelectionPreset(int subgroup, int group, int position);
@@ -578,6 +571,8 @@ protected:
     float sampleRateEffect = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
     std::atomic<int> effectReady{0};
+    // Found no preset at construction: never ready, passes its input through.
+    bool sansPreset = false;
     int programmeEnCours = 1;
     std::atomic<double> lastTempo{-1.0};  // -1 until the host sends a valid tempo
     std::atomic<int> mute{0};
@@ -785,7 +780,6 @@ protected:
 
     // State chunk restore: while set, every 4-byte field of the host's block is read
     // byte-reversed. Kept as the last restore left it.
-    int swapBytes = 0;
     // Pending texts of the preset-information dialog (what the next save writes).
     ChampsInfoPreset& presetInfoEditFields = presets.champsEdition;
 };

@@ -94,9 +94,8 @@ void CTembrix::PresetDefaultZone(ParamProgramme_1_0* zone) {
 }
 
 void CTembrix::PresetDefault() {
-    const bool zoneA = zoneChunk->zoneSelector < 0.5f;
     ParamProgramme_1_0& zone = ZoneActive();
-    qsys::formatText(zone.programName, "%s%.6d%c", kNomEffet, numInstance, zoneA ? 'A' : 'B');
+    qpresets::NomProgrammeDefaut(zone.programName, kNomEffet, numInstance, zoneChunk->zoneSelector);
     PresetDefaultZone(&zone);
     DefaultSequencer(0);
     DefaultSequencer(1);
@@ -120,16 +119,8 @@ void CTembrix::InitDefautInfo(int zone) {
 }
 
 void CTembrix::InitTotalePresetDefault(int) {
-    zoneChunk->version = 1.0f;
-    zoneChunk->sortChoiceLevel2 = 0.0f;
-    zoneChunk->sortChoiceLevel1 = 1.0f;
-    InitValeurDefaut();
-    InitDefautInfo(0);
-    InitDefautInfo(1);
-    zoneChunk->zoneSelector = 1.0f;
-    PresetDefault();
-    zoneChunk->zoneSelector = 0.0f;
-    PresetDefault();
-    // Bytes 8988..9111 of the chunk.
-    std::memset(zoneChunk->reservedTail, 0, 124);
+    // Bytes 8988..9111 of the chunk zeroed.
+    qpresets::InitTotaleDeuxZones(
+        *zoneChunk, [this] { InitValeurDefaut(); }, [this](int zone) { InitDefautInfo(zone); },
+        [this] { PresetDefault(); });
 }

@@ -51,7 +51,13 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         Zero(outR, n);
         return;
     }
-    if (!effectReady || !outL) {
+    if (!effectReady) {
+        // An instance that found no preset passes its input through unchanged.
+        vst2::passInput(inL, inR, outL, outR, n);
+        nombreEvenements = 0;
+        return;
+    }
+    if (!outL) {
         Zero(outL, n);
         Zero(outR, n);
         nombreEvenements = 0;

@@ -269,8 +269,8 @@ void printUsage(std::FILE* to) {
                  "\nPresets: a plug-in whose programs are chunks takes a preset as a saved state, with\n"
                  "--load-chunk FILE; --program only switches among the programs it reports (Tembrix has one).\n"
                  "tools/render.sh --preset N renders through Tembrix's factory preset N that way.\n"
-                 "A plug-in that finds no presets stays silent: --support DIR names the folder holding its\n"
-                 "factory presets (the build's is build/support).\n"
+                 "Our plug-ins take their factory presets from --support DIR when it names a folder (the\n"
+                 "build's is build/support), else from the data folder, else from their bundle.\n"
                  "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
                  "silent while its input is not ends with a warning on stderr and its likely causes.\n");
 }

@@ -126,4 +126,12 @@ bool BornesDuMot(std::span<const EtapeCopie> etapes, int mot, float* min, float*
     return trouve;
 }
 
+float MotDansBornes(std::span<const EtapeCopie> etapes, int mot, float value) {
+    float min = 0.0f;
+    float max = 0.0f;
+    if (!BornesDuMot(etapes, mot, &min, &max)) return value;
+    int ignore = 1;
+    return CopieVerifFloat(value, &ignore, min, max, 0);
+}
+
 }  // namespace qpresets

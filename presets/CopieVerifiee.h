@@ -7,10 +7,13 @@
 // a refused block.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+
+#include "presets/InfoPreset.h"
 
 namespace qpresets {
 
@@ -61,6 +64,48 @@ struct EtapeCopie {
 // An int without an upper bound (the preset number).
 inline constexpr float kSansBorne = 0.0f;
 
+// The steps that open a zone's copy in both effects (their zones name these fields
+// alike): the modified marks, then the stored texts (program name, dates, author, bank,
+// preset name, project).
+template <typename Zone>
+constexpr std::array<EtapeCopie, 9> EtapesMarquesEtTextes() {
+    constexpr auto texte = [](std::size_t offset, std::size_t taille) {
+        return EtapeCopie{ChampCopie::Texte, static_cast<unsigned>(offset), static_cast<int>(taille), 0, 0, 0};
+    };
+    return {{
+        {ChampCopie::Entier, static_cast<unsigned>(offsetof(Zone, modifiedMarkShown)), 1, 0, 1, 1},
+        {ChampCopie::Entier, static_cast<unsigned>(offsetof(Zone, modifiedMark)), 1, 0, 1, 1},
+        texte(offsetof(Zone, programName), sizeof(Zone::programName)),
+        texte(offsetof(Zone, info) + offsetof(InfoPreset, dateCreation), sizeof(InfoPreset::dateCreation)),
+        texte(offsetof(Zone, info) + offsetof(InfoPreset, dateModification), sizeof(InfoPreset::dateModification)),
+        texte(offsetof(Zone, info) + offsetof(InfoPreset, nomAuteur), sizeof(InfoPreset::nomAuteur)),
+        texte(offsetof(Zone, info) + offsetof(InfoPreset, nomBanque), sizeof(InfoPreset::nomBanque)),
+        texte(offsetof(Zone, info) + offsetof(InfoPreset, nomPreset), sizeof(InfoPreset::nomPreset)),
+        texte(offsetof(Zone, info) + offsetof(InfoPreset, nomProjet), sizeof(InfoPreset::nomProjet)),
+    }};
+}
+
+// Then the preset number (0 when negative or above 100000, never a failure) and the
+// factory flag (0 or 1).
+template <typename Zone>
+constexpr std::array<EtapeCopie, 2> EtapesNumeroEtUsine() {
+    return {{
+        {ChampCopie::Entier, static_cast<unsigned>(offsetof(Zone, info) + offsetof(InfoPreset, numero)), 1, 0,
+         kSansBorne, 0},
+        {ChampCopie::Entier, static_cast<unsigned>(offsetof(Zone, info) + offsetof(InfoPreset, usine)), 1, 0, 1, 1},
+    }};
+}
+
+// The record's own fields that a restore takes, before the zones, in both effects: the
+// two sort positions and the selector. Nothing else outside the zones comes from the
+// block (the options come from the options file).
+template <typename Chunk>
+inline constexpr EtapeCopie kEtapesRecord[] = {
+    {ChampCopie::Flottant, static_cast<unsigned>(offsetof(Chunk, sortChoiceLevel1)), 1, 0, 30, 1},
+    {ChampCopie::Flottant, static_cast<unsigned>(offsetof(Chunk, sortChoiceLevel2)), 1, 0, 30, 1},
+    {ChampCopie::Flottant, static_cast<unsigned>(offsetof(Chunk, zoneSelector)), 1, 0, 1, 1},
+};
+
 // Runs the steps in their order over the same part of the host's block (bloc) and of the
 // effect's record (dest): the status arithmetic (a rejected text sets it to 0, later
 // corrections go on counting from there) depends on the order.
@@ -71,6 +116,32 @@ void CopieEtapes(std::span<const EtapeCopie> etapes, const unsigned char* bloc, 
 // narrowest min and max of the float steps that cover it (a word checked twice ends
 // within both ranges), false when none does.
 bool BornesDuMot(std::span<const EtapeCopie> etapes, int mot, float* min, float* max);
+
+// A value for word mot held to the bounds the steps hold it to (a value that is no
+// number to the lower bound); a word no step checks is returned as it is.
+float MotDansBornes(std::span<const EtapeCopie> etapes, int mot, float value);
+
+// CopieMem1_1 of a record of two zones: the steps of a zone over zone z (0 A, 1 B).
+template <typename Chunk>
+void CopieMemZone(Chunk* destination, const void* source, int zone, std::span<const EtapeCopie> etapes, int swap,
+                  int* status) {
+    const std::size_t debut = zone == 0 ? offsetof(Chunk, zoneA) : offsetof(Chunk, zoneB);
+    CopieEtapes(etapes, static_cast<const unsigned char*>(source) + debut,
+                reinterpret_cast<unsigned char*>(destination) + debut, swap, status);
+}
+
+// Copie1_1 of a record of two zones: the record's own steps, then copieMem(zone, status)
+// for zone A and zone B; the status, 1 when every check passed.
+template <typename Chunk, typename Mem>
+int CopieDeuxZones(Chunk* destination, const void* source, std::span<const EtapeCopie> etapesChunk, int swap,
+                   Mem&& copieMem) {
+    int status = 1;
+    CopieEtapes(etapesChunk, static_cast<const unsigned char*>(source), reinterpret_cast<unsigned char*>(destination),
+                swap, &status);
+    copieMem(0, &status);
+    copieMem(1, &status);
+    return status;
+}
 
 // A block a restore can read: data, and at least the record's taille bytes (bytes past
 // the record are ignored). A shorter block, restored as far as it goes, would leave a mix
@@ -102,5 +173,49 @@ int RestaurationBloc(void* record, unsigned char* copy, std::size_t taille, cons
     if (status >= 1) std::memcpy(record, copy, taille);
     return status;
 }
+
+// The checked copy of an effect's record of two zones, as a base of the effect: its
+// CopieChunk, Copie1_1 and CopieMem1_1 run the record's own steps (kEtapesRecord) and the
+// table of one zone that Tables::EtapesZone() gives, reading the block's numbers as the
+// byte-swap switch says.
+template <typename Chunk, typename Tables>
+class CopieChunkVerifiee {
+public:
+    // Copie1_1 when kind and version are both 1, else kVersionInconnue.
+    int CopieChunk(int kind, int version, Chunk* destination, const void* source) {
+        if (kind == 1 && version == 1) return Copie1_1(destination, source);
+        return kVersionInconnue;
+    }
+    // The record's own fields, then zone A and zone B: 1 when every check passed.
+    int Copie1_1(Chunk* destination, const void* source) {
+        return CopieDeuxZones(destination, source, kEtapesRecord<Chunk>, swapBytes,
+                              [&](int zone, int* status) { CopieMem1_1(destination, source, zone, status); });
+    }
+    // The checked words of zone 0 (A) or 1 (B).
+    void CopieMem1_1(Chunk* destination, const void* source, int zone, int* status) {
+        CopieMemZone(destination, source, zone, Tables::EtapesZone(), swapBytes, status);
+    }
+    int EndianSwapInt(int value) const { return qpresets::EndianSwapInt(value, swapBytes); }
+    float EndianSwapFloat(float value) const { return qpresets::EndianSwapFloat(value, swapBytes); }
+    // A value for zone word mot, held to the bounds the restore checks that word against
+    // (unchanged for a word it does not check): what an effect stores from a file or an
+    // edit, so that a state it saves always restores as saved.
+    static float MotDansBornes(int mot, float value) {
+        return qpresets::MotDansBornes(Tables::EtapesZone(), mot, value);
+    }
+
+protected:
+    // The restore of the whole record from a complete block (BlocComplet), as
+    // RestaurationBloc does it: the copy's status.
+    int RestaurationRecord(Chunk* record, const void* data) {
+        Chunk copie;
+        return RestaurationBloc(record, reinterpret_cast<unsigned char*>(&copie), sizeof copie, data, &swapBytes,
+                                [this, data](int version, unsigned char* r) {
+                                    return CopieChunk(1, version, reinterpret_cast<Chunk*>(r), data);
+                                });
+    }
+
+    int swapBytes = 0;  // the block's numbers are read byte-reversed
+};
 
 }  // namespace qpresets

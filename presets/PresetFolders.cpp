@@ -25,13 +25,30 @@ void Vide(RepertoiresPresets* r) {
     for (int k = 0; k < kGenresPartielsMax; ++k) r->utilisateurGenre[k][0] = r->usineGenre[k][0] = 0;
 }
 
-// A folder and its kinds' subfolders, all or nothing per path.
-void Branche(char (&racine)[kTailleChemin], char (&genres)[kGenresPartielsMax][kTailleChemin],
-             const char* const* sousRepertoires, int nombreGenres, const char* base, const char* fabricant,
-             const char* produit, const char* fin) {
-    if (!qsys::formatText(racine, "%s/%s/%s/%s", base, fabricant, produit, fin)) racine[0] = 0;
+// A folder's kinds' subfolders, all or nothing per path (none under an empty folder).
+void Genres(const char (&racine)[kTailleChemin], char (&genres)[kGenresPartielsMax][kTailleChemin],
+            const char* const* sousRepertoires, int nombreGenres) {
     for (int k = 0; k < nombreGenres; ++k) {
         if (!racine[0] || !qsys::formatText(genres[k], "%s%s/", racine, sousRepertoires[k])) genres[k][0] = 0;
+    }
+}
+
+// The factory folder: the data folder's copy, <support>/<maker>/<product>/, when there is
+// one, else the one the plug-in's bundle carries, <bundle>/Presets/, so that a bundle
+// copied alone brings its presets. A support folder named outright is taken as it stands.
+void RepertoireUsine(char (&usine)[kTailleChemin], const char* fabricant, const char* produit) {
+    char support[kTailleChemin];
+    const bool donnees = qsys::applicationSupportFolder(support, sizeof support) &&
+                         qsys::formatText(usine, "%s/%s/%s/", support, fabricant, produit);
+    if (qsys::supportFolderNamed()) {
+        if (!donnees) usine[0] = 0;
+        return;
+    }
+    if (donnees && qsys::folderExists(usine)) return;
+    char bundle[kTailleChemin];
+    if (!qsys::moduleFolder(bundle, sizeof bundle) ||
+        !qsys::formatText(usine, "%s/%s/", bundle, kDossierPresetsBundle)) {
+        usine[0] = 0;
     }
 }
 
@@ -44,13 +61,19 @@ bool ConstruitRepertoires(const char* fabricant, const char* produit, Repertoire
     char preferences[kTailleChemin];
     if (!qsys::preferencesFolder(preferences, sizeof preferences)) return false;
     r->nombreGenres = nombreGenres;
-    Branche(r->utilisateur, r->utilisateurGenre, sousRepertoires, nombreGenres, preferences, fabricant, produit,
-            "User/");
-    char support[kTailleChemin];
-    if (qsys::applicationSupportFolder(support, sizeof support)) {
-        Branche(r->usine, r->usineGenre, sousRepertoires, nombreGenres, support, fabricant, produit, "");
-    }
+    if (!qsys::formatText(r->utilisateur, "%s/%s/%s/User/", preferences, fabricant, produit)) r->utilisateur[0] = 0;
+    Genres(r->utilisateur, r->utilisateurGenre, sousRepertoires, nombreGenres);
+    RepertoireUsine(r->usine, fabricant, produit);
+    Genres(r->usine, r->usineGenre, sousRepertoires, nombreGenres);
     return true;
+}
+
+void SignaleAucunPreset(const char* produit, const RepertoiresPresets& r) {
+    std::fprintf(stderr,
+                 "%s: %s in '%s' nor in '%s'; this instance passes its input through unchanged. Install the whole "
+                 "%s bundle folder, with its %s folder.\n",
+                 produit, kNomSansPreset, r.usine[0] ? r.usine : "(no factory folder)",
+                 r.utilisateur[0] ? r.utilisateur : "(no user folder)", produit, kDossierPresetsBundle);
 }
 
 bool CreeRepertoiresUtilisateur(const RepertoiresPresets& r) {

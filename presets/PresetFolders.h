@@ -19,10 +19,13 @@ constexpr int kPremierPresetUtilisateur = 1000;
 // The most kinds of partial presets an effect may have, each in a subfolder of its own.
 constexpr int kGenresPartielsMax = 2;
 
+// The folder of factory presets that a plug-in's bundle carries, beside its module.
+constexpr const char* kDossierPresetsBundle = QUARVIN_BUNDLE_PRESETS;
+
 // Folder paths, each ending with '/', or empty when unknown or too long.
 struct RepertoiresPresets {
     char utilisateur[kTailleChemin];  // <preferences>/<maker>/<product>/User/
-    char usine[kTailleChemin];        // <support>/<maker>/<product>/
+    char usine[kTailleChemin];        // <support>/<maker>/<product>/, else <bundle>/Presets/
     // The subfolders of the effect's kinds of partial presets, kind k's below each folder:
     // ... User/<subfolder k>/ and ... <product>/<subfolder k>/.
     int nombreGenres;
@@ -32,11 +35,22 @@ struct RepertoiresPresets {
 
 // Builds every path from the user's preferences folder and the system's support
 // folder, with a subfolder of each for each name of sousRepertoires (nombreGenres of
-// them, the effect's kinds of partial presets). Returns false, with every path empty,
-// when the preferences folder cannot be found or there are more than kGenresPartielsMax
-// kinds. A path that does not fit its buffer stays empty (and so do its subfolders).
+// them, the effect's kinds of partial presets). The factory folder is the support
+// folder's copy when it exists (or when $QUARVIN_SUPPORT_DIR names the support folder),
+// else the bundle's own (kDossierPresetsBundle beside the module this code is in). Returns false, with every path
+// empty, when the preferences folder cannot be found or there are more than kGenresPartielsMax kinds. A path that does
+// not fit its buffer stays empty (and so do its subfolders).
 bool ConstruitRepertoires(const char* fabricant, const char* produit, RepertoiresPresets* repertoires,
                           const char* const* sousRepertoires = nullptr, int nombreGenres = 0);
+
+// The program name an instance that found no preset at all shows the host (within the
+// 23 characters hosts show of a program name).
+constexpr const char* kNomSansPreset = "No presets found";
+
+// Tells the user, in one line on stderr (the host's log), that produit found no preset in
+// the folders it looked in, and that the instance passes its input through unchanged.
+// For the UI thread: the instance's construction.
+void SignaleAucunPreset(const char* produit, const RepertoiresPresets& repertoires);
 
 // Creates the user folder and its kinds' subfolders where missing. Empty paths are
 // skipped. Returns true when all of them exist afterwards.

@@ -147,7 +147,8 @@ BENCHMARK(BM_OrvandiProgramme)->ArgName("lourd")->Arg(0)->Arg(1);
 // rounds, interleaved, the least of each kept: a new instance given 60 s of music, a
 // new instance given 60 s of silence, and 60 s of silence after the music (where the
 // echoes and the stereo image die away before the engine sleeps). share_pct is the
-// silence's cost against the music's.
+// silence's cost against the music's; asleep_share_pct that of a further minute of
+// silence on the instance that slept through the first (asleep all along).
 double SecondesCpu() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -178,7 +179,7 @@ double Rend(CAlgoOrvandi& a, double secondes, bool musique) {
 void BM_OrvandiSilenceContreMusique(benchmark::State& state) {
     const bool lourd = state.range(0) != 0;
     constexpr double kMinute = 60.0;
-    double musique = 1e9, silence = 1e9, apres = 1e9;
+    double musique = 1e9, silence = 1e9, apres = 1e9, endormi = 1e9;
     for (auto _ : state) {
         for (int tour = 0; tour < 3; ++tour) {
             auto a = std::make_unique<CAlgoOrvandi>();
@@ -189,6 +190,7 @@ void BM_OrvandiSilenceContreMusique(benchmark::State& state) {
             auto b = std::make_unique<CAlgoOrvandi>();
             ProgrammeEffet(*b, lourd);
             silence = std::min(silence, Rend(*b, kMinute, false));
+            endormi = std::min(endormi, Rend(*b, kMinute, false));
             b->Fin();
         }
     }
@@ -197,6 +199,7 @@ void BM_OrvandiSilenceContreMusique(benchmark::State& state) {
     state.counters["silence_after_music_ms"] = 1e3 * apres;
     state.counters["share_pct"] = 100.0 * silence / musique;
     state.counters["after_music_share_pct"] = 100.0 * apres / musique;
+    state.counters["asleep_share_pct"] = 100.0 * endormi / musique;
 }
 BENCHMARK(BM_OrvandiSilenceContreMusique)->ArgName("lourd")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -1,9 +1,11 @@
 #include "platform/sys/folders.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,23 @@ bool resolveFolder(const FolderSource& source, char* dst, std::size_t size) {
 bool preferencesFolder(char* dst, std::size_t size) { return resolveFolder(kPreferences, dst, size); }
 
 bool applicationSupportFolder(char* dst, std::size_t size) { return resolveFolder(kApplicationSupport, dst, size); }
+
+bool supportFolderNamed() { return absoluteVariable(kApplicationSupport.ownVariable) != nullptr; }
+
+bool moduleFolder(char* dst, std::size_t size) {
+    Dl_info module{};
+    char path[PATH_MAX];
+    // Any function of this library lies in the file that linked it.
+    bool found = ::dladdr(reinterpret_cast<const void*>(&moduleFolder), &module) != 0 && module.dli_fname &&
+                 ::realpath(module.dli_fname, path) != nullptr;
+    if (found) {
+        const char* slash = std::strrchr(path, '/');
+        const std::size_t length = slash == path ? 1 : static_cast<std::size_t>(slash - path);
+        found = slash && formatText(dst, size, "%.*s", static_cast<int>(length), path);
+    }
+    if (!found && dst && size > 0) dst[0] = '\0';
+    return found;
+}
 
 bool createFolders(const char* path) {
     if (!path || !*path) return false;

@@ -19,6 +19,16 @@ namespace qsys {
 bool preferencesFolder(char* dst, std::size_t size);
 bool applicationSupportFolder(char* dst, std::size_t size);
 
+// True when $QUARVIN_SUPPORT_DIR names the support folder: a place chosen outright (the
+// tests, the render command), taken as it stands.
+bool supportFolderNamed();
+
+// The folder of the file this code was loaded from: a plug-in's bundle folder when the
+// code is in a plug-in (each bundle links its own copy of this library), the program's
+// folder otherwise. Absolute, with links resolved; false (and dst empty) when the
+// loader does not tell or the path does not fit.
+bool moduleFolder(char* dst, std::size_t size);
+
 // Creates the folder at path and each missing parent, level by level; folders that exist
 // are left alone. Returns true when the folder exists afterwards.
 bool createFolders(const char* path);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/sys/float_int.h"
 #include "platform/vst2/host_text.h"
@@ -163,6 +165,20 @@ void AudioEffectX::resume() {
     // it receives MIDI events.
     char receiveMidi[] = "receiveVstMidiEvent";
     if ((cEffect.flags & effFlagsIsSynth) || canDo(receiveMidi) == 1) wantEvents();
+}
+
+void passInput(float* inL, float* inR, float* outL, float* outR, VstInt32 n) {
+    if (n <= 0) return;
+    if (!inR) inR = inL;
+    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(n);
+    for (auto [in, out] : {std::pair{inL, outL}, std::pair{inR, outR}}) {
+        if (!out) continue;
+        if (in) {
+            std::memmove(out, in, bytes);
+        } else {
+            std::memset(out, 0, bytes);
+        }
+    }
 }
 
 }  // namespace vst2

@@ -190,6 +190,11 @@ vst2::AudioEffect* createEffectInstance(vst2::HostCallback audioMaster);
     }
 
 namespace vst2 {
+// Hands a stereo block's input to its output unchanged, as a switched-off effect does:
+// a missing right input takes the left one, a missing input is silence, a missing output
+// is skipped; the buffers may be the same. No allocation, no system call.
+void passInput(float* inL, float* inR, float* outL, float* outR, VstInt32 n);
+
 // Builds the effect and hands back its record; nullptr when there is no host callback.
 // Hosts that answer 0 to the version request are served all the same.
 AEffect* pluginMain(HostCallback audioMaster);

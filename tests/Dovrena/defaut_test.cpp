@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Dovrena/MotsParametres.h"
@@ -103,6 +104,20 @@ TEST(DovrenaDefaults, SettingOneDefault) {
     EXPECT_EQ(dovrena::LitMot(e.defaultZone, 342), 0.75f);
     EXPECT_EQ(dovrena::LitMot(e.defaultZone, 4), 0.5f);
     EXPECT_EQ(e.ecrituresDefaut, 2);
+
+    // Defaults stay within what a restore accepts, so that a reset zone saves and restores.
+    e.SetValeurDefaut(69, 1.5f);
+    EXPECT_EQ(e.GetValeurDefaut(69), 1.0f);
+    EXPECT_EQ(dovrena::LitMot(e.defaultZone, 338 + 114), 1.0f);
+    e.SetValeurDefaut(idx::TIME1_LEFT, 2.5f);
+    EXPECT_EQ(e.GetValeurDefaut(idx::TIME1_LEFT), 2.0f);
+    e.SetValeurDefaut(71, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(e.GetValeurDefaut(71), 0.0f);
+    e.SetValeurDefaut(idx::DELAY_FREEZE_LEFT, 3.0f);  // not a restored word: as given
+    EXPECT_EQ(e.GetValeurDefaut(idx::DELAY_FREEZE_LEFT), 3.0f);
+    e.Chunk()->zoneSelector = 1.0f;
+    e.PresetDefault();
+    EXPECT_EQ(e.statusOfOwnRecord(), 1);
 
     // No word for 300: nothing stored, the file still written.
     Etat f;

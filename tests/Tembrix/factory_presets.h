@@ -19,6 +19,7 @@
 
 #include "Tembrix/TembrixKeys.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/Tembrix/test_host.h"
 
 namespace tembrix_test {
 
@@ -118,6 +119,17 @@ inline void JoueStereo(vst2::AEffect* e, vst2::VstTimeInfo& t, const std::vector
         float* outs[2] = {outL.data() + debut, outR.data() + debut};
         e->processReplacing(e, ins, outs, m);
     }
+}
+
+// Plays a stereo input through a new instance of the bundle `main` given preset p, as
+// JoueStereo plays it at `tempo`; false when no instance could be had or it refused the preset.
+inline bool RendPreset(vst2::PluginMainProc main, const PresetUsine& p, const std::vector<float>& l,
+                       const std::vector<float>& r, std::vector<float>& outL, std::vector<float>& outR, double tempo) {
+    hostLog().reset();
+    HostedInstance fx(main, 512);
+    if (!fx.get() || !ChargePreset(fx.get(), p)) return false;
+    JoueStereo(fx.get(), hostLog().time, l, r, outL, outR, tempo);
+    return true;
 }
 
 // Our test input: a beat of noise bursts over two detuned tones, different per channel.

@@ -822,7 +822,7 @@ TEST_F(Params, AutomationAndEditGesturesReachTheHost) {
 }
 
 TEST_F(Params, ProgramNameReachesTheHostCutTo23Characters) {
-    auto fx = make();
+    auto fx = make(true);
     for (ParamProgramme_1_0* z : {&fx->Chunk()->zoneA, &fx->Chunk()->zoneB}) {
         std::memset(z->programName, 'Q', sizeof z->programName);  // unterminated, as a chunk may hold
     }

@@ -59,13 +59,8 @@ struct Stereo {
 
 Stereo Rend(const PresetUsine& p, const Signal& entree) {
     Stereo out;
-    hostLog().reset();
-    HostedInstance fx(pluginMain(), 512);
-    if (!fx.get() || !ChargePreset(fx.get(), p)) {
+    if (!RendPreset(pluginMain(), p, entree.l, entree.r, out.l, out.r, kTempo))
         ADD_FAILURE() << p.nom() << ": not loaded";
-        return out;
-    }
-    JoueStereo(fx.get(), hostLog().time, entree.l, entree.r, out.l, out.r, kTempo);
     return out;
 }
 

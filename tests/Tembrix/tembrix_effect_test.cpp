@@ -100,7 +100,8 @@ TEST_F(TembrixEffect, ConstructionStepsInOrder) {
     EXPECT_EQ(silent->Chunk()->gainOutOn, 0.0f);
 }
 
-TEST_F(TembrixEffect, SilentInstanceNeverTicks) {
+// An instance that found no preset never ticks and passes its input through unchanged.
+TEST_F(TembrixEffect, InstanceWithoutPresetsNeverTicksAndPassesItsInput) {
     auto fx = make("audio", false);
     std::vector<float> in(512, 0.5f), out(512, 1.0f);
     float* ins[2] = {in.data(), in.data()};
@@ -110,7 +111,7 @@ TEST_F(TembrixEffect, SilentInstanceNeverTicks) {
         fx->processReplacing(ins, outs, 512);
     }
     EXPECT_EQ(fx->idleTimer().ticks(), 0u);
-    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out, in);
 }
 
 TEST_F(TembrixEffect, NullHostCallbackSkipsTheHostSetUp) {

@@ -117,25 +117,50 @@ TEST_F(TembrixModule, LeftoverNotificationFileIsRemoved) {
     EXPECT_FALSE(fileExists(userFolder() + "Modif"));
 }
 
-TEST_F(TembrixModule, WithoutPresetsSilentForItsWholeLife) {
+// Without presets the instance never becomes ready: it says so in the host's log (one
+// line) and its program name, and passes its input through unchanged for its whole life,
+// in place or not, even when the host would switch it off.
+TEST_F(TembrixModule, WithoutPresetsSaysSoAndPassesItsInputForItsWholeLife) {
     setEnvironment("audio", prefs.path(), emptySupport.path());
+    testing::internal::CaptureStderr();
     Instance fx;
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(fx.get(), nullptr);
+    EXPECT_EQ(log, "Tembrix: No presets found in '" + emptySupport.path() + "/Quarvin/Tembrix/' nor in '" +
+                       userFolder() +
+                       "'; this instance passes its input through unchanged. Install the whole Tembrix bundle "
+                       "folder, with its Presets folder.\n");
+    char program[kVstMaxProgNameLen + 8] = {};
+    fx.call(effGetProgramName, 0, 0, program);
+    EXPECT_STREQ(program, "No presets found");
+    EXPECT_LT(std::strlen(program), static_cast<std::size_t>(kVstMaxProgNameLen));
+
     fx.call(effOpen);
     fx.call(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     fx.call(effMainsChanged, 0, 1);
     fx->setParameter(fx.get(), 68, 0.0f);  // even in bypass
     for (int size : {1, 43, 44, 45, 512, 4096}) {
-        std::vector<float> inL(size, 0.25f), inR(size, -0.25f), outL(size, 9.0f), outR(size, 9.0f);
+        std::vector<float> inL(size), inR(size), outL(size, 9.0f), outR(size, 9.0f);
+        for (int i = 0; i < size; ++i) {
+            inL[i] = 0.25f + 0.001f * static_cast<float>(i % 7);
+            inR[i] = -0.25f - 0.001f * static_cast<float>(i % 5);
+        }
+        const std::vector<float> l = inL, r = inR;
         float* in[2] = {inL.data(), inR.data()};
         float* out[2] = {outL.data(), outR.data()};
+        float* inPlace[2] = {inL.data(), inR.data()};
         for (int repeat = 0; repeat < 20; ++repeat) {
             fx->processReplacing(fx.get(), in, out, size);
-            for (int i = 0; i < size; ++i) {
-                ASSERT_EQ(outL[i], 0.0f);
-                ASSERT_EQ(outR[i], 0.0f);
-            }
+            ASSERT_EQ(outL, l);
+            ASSERT_EQ(outR, r);
+            fx->processReplacing(fx.get(), in, inPlace, size);
+            ASSERT_EQ(inL, l);
+            ASSERT_EQ(inR, r);
         }
+        // A mono input reaches both outputs.
+        float* mono[2] = {inL.data(), nullptr};
+        fx->processReplacing(fx.get(), mono, out, size);
+        ASSERT_EQ(outR, l);
     }
     // It never became ready: it neither asked for the time nor for a display refresh.
     EXPECT_EQ(hostLog().updateDisplay, 0);

@@ -857,4 +857,64 @@ TEST_F(EnveloppeSecond, AThousandMillisecondAttackTakesItsTimeAtEveryStepLength)
     }
 }
 
+// A frame nobody hears runs light: its first sample as ever, then, where no stage can end
+// in the rest of it, the rest at once (the output holding its first sample). Over minutes
+// of frames of triggers and gates, a light envelope stays with one that computed every
+// sample: the same stage at the end of every frame (so each stage ends on the same frame),
+// the first sample and the followers within rounding; in every stage (delay, attack, hold,
+// slope, decay, sustain, release, loop wait), one- and two-pole, looping and cycling.
+TEST(EnveloppeLegere, LightFramesKeepTheStagesAndTheValuesOfEverySampleComputed) {
+    struct Cas {
+        const char* nom;
+        int courbeA, courbeD, courbeR, cycle, boucle;
+        float attaque, decay, sustain, release, tenue, attente, delai, pente;
+        int periode, impulsion, porte;  // frames: trigger every `periode`, gate high for `porte` of them
+    };
+    const Cas cas[] = {
+        {"plucks without gate, two-pole", 0, 1, 1, 0, 0, 0.2f, 75.0f, 0.1f, 5.0f, 0.0f, 1.0f, 0.0f, 1.0f, 500, 1, 0},
+        {"held gate, sustain", 1, 0, 0, 0, 0, 30.0f, 200.0f, 0.6f, 400.0f, 0.0f, 1.0f, 0.0f, 1.0f, 2000, 1, 900},
+        {"hold and slope", 0, 1, 0, 0, 0, 5.0f, 50.0f, 0.3f, 20.0f, 40.0f, 1.0f, 0.0f, 0.5f, 700, 1, 0},
+        {"looping with a delay", 0, 0, 1, 0, 1, 3.0f, 30.0f, 0.4f, 60.0f, 0.0f, 1.0f, 25.0f, 1.0f, 3000, 1, 2500},
+        {"cycling with a loop wait", 1, 1, 1, 1, 1, 8.0f, 40.0f, 0.5f, 30.0f, 0.0f, 90.0f, 0.0f, 1.0f, 5000, 1, 4000},
+        {"long release", 0, 0, 0, 0, 0, 1.0f, 10.0f, 0.8f, 3000.0f, 0.0f, 1.0f, 0.0f, 1.0f, 4000, 1, 30},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        EnveloppeFixture<CEnveloppe> leger, entier;
+        for (EnveloppeFixture<CEnveloppe>* f : {&leger, &entier}) {
+            f->env.SetOrdre(c.courbeA, c.courbeD, c.courbeR, c.cycle, c.boucle);
+            f->env.TempsAttaque(c.attaque);
+            f->env.TempsDecay(c.decay);
+            f->env.NiveauSustain(c.sustain);
+            f->env.TempsRelease(c.release);
+            f->env.TempsOn(c.tenue);
+            f->env.TempsOff(c.attente);
+            f->env.TempsDelay(c.delai, 0.0, 0.0f, 0);
+            f->env.NiveauSlop(c.pente);
+            f->env.TempsSlop(25.0f);
+            f->BrancheTrigger();
+            f->BrancheGate();
+        }
+        const int trames = static_cast<int>(120.0 * kFs / kTrame);
+        int echecs = 0, legeres = 0;
+        for (int t = 0; t < trames && echecs < 5; ++t) {
+            const int phase = t % c.periode;
+            for (EnveloppeFixture<CEnveloppe>* f : {&leger, &entier}) {
+                f->trig.Set(phase < c.impulsion ? 1.0f : 0.0f);
+                f->gate.Set(phase < c.porte ? 1.0f : 0.0f);
+            }
+            const int a = leger.env.TraitementTrame(kTrame, true);
+            const int b = entier.env.TraitementTrame(kTrame);
+            const float x = leger.out22[0], y = entier.out22[0];
+            legeres += leger.out22[kTrame - 1] == x && entier.out22[kTrame - 1] != y ? 1 : 0;
+            if ((a != b || !(std::fabs(x - y) <= 1e-6f * std::max(1.0f, std::fabs(y)))) && echecs++ < 5) {
+                ADD_FAILURE() << "frame " << t << ": stage " << a << " against " << b << ", " << x << " against " << y;
+            }
+        }
+        EXPECT_EQ(echecs, 0);
+        // The light form was taken, on frames where the samples moved.
+        EXPECT_GT(legeres, 100);
+    }
+}
+
 }  // namespace

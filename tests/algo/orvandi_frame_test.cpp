@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
@@ -850,12 +852,15 @@ TEST(OrvandiSommeil, TheFirstSampleHeardWakesTheEngineThere) {
 }
 
 // After eight seconds asleep, with masks whose windows trigger both envelopes and
-// restart both LFOs all through the sleep, an engine that slept (most of its frames light,
-// in 512-sample host blocks cut across its frames) wakes with its control where an engine
-// that a whisper just above -140 dBFS kept awake has it: the masks at the same place, and
-// two seconds on, the envelopes, the LFOs and every output of the masks giving the same
-// values; in every LFO shape, free and synced.
-TEST(OrvandiSommeil, AfterALongSleepTheControlStandsWhereAnEngineAwakeLeftIt) {
+// restart both LFOs all through the sleep (the envelope and the masks moving the cutoff,
+// an LFO and a mask the balance, so the image's sources move), an engine that slept (most
+// of its frames light, in 512-sample host blocks cut across its frames) wakes with its
+// control where an engine that a whisper just above -140 dBFS kept awake has it: the masks
+// at the same place, and two seconds on, the envelopes, the LFOs and every output of the
+// masks giving the same values; and it sounds the same from the first sample heard on (the
+// filters' glides and the image's moving taps went on through the sleep); in every LFO
+// shape, free and synced.
+TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
     struct Cas {
         const char* nom;
         int sinus, triangle, descente, montee, carre, aleat;
@@ -875,6 +880,7 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlStandsWhereAnEngineAwakeLeftIt) {
             std::unique_ptr<Moteur> m;
             std::vector<const float*> sources;
             bool endormiAvantReveil = false;
+            std::vector<float> l, r;  // the second after the wake
         } rendus[2];
         for (int k = 0; k < 2; ++k) {
             Rendu& e = rendus[k];
@@ -909,6 +915,10 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlStandsWhereAnEngineAwakeLeftIt) {
             a.SetAmountADSR(0, 0.4f, 0.1f);
             a.SetAmountLFO(0, 0.2f, 0.2f);
             a.SetAmountLFO(1, 0.1f, 0.3f);
+            // Mask 0's level moves the resonance a little only: at the patch's full amount the
+            // loop runs so near its oscillation that its noise (a sequence that follows every
+            // sample the loop ran) is heard.
+            a.InitAmountStructureEchange(5, 10, 0, 0.05f, 0, 0, 0, 0);
             // The envelopes, the LFOs' sums and every output of the three masks.
             for (int s = 2; s <= 20; ++s) {
                 const stEchangeAudio* x = a.RechercheStructureEchange(s, 0, 0);
@@ -930,10 +940,33 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlStandsWhereAnEngineAwakeLeftIt) {
                 for (int fait = 0; fait < n;) {
                     fait += a.Replace(&inL[fait], &inR[fait], &outL[fait], &outR[fait], n - fait, 2, 2);
                 }
+                for (int i = 0; i < n; ++i) {
+                    if (g + i < pause || g + i >= pause + musique) continue;
+                    e.l.push_back(outL[i]);
+                    e.r.push_back(outR[i]);
+                }
             }
         }
         EXPECT_TRUE(rendus[0].endormiAvantReveil);
         EXPECT_FALSE(rendus[1].endormiAvantReveil);
+        // The sound: from the first sample heard on, what the engine kept awake gives, to
+        // within the whisper's own trace (and the resonance noise's, which follows every
+        // sample the loops ran): the first 10 ms sample by sample, the second as a whole.
+        ASSERT_EQ(rendus[0].l.size(), static_cast<size_t>(musique));
+        ASSERT_EQ(rendus[1].l.size(), static_cast<size_t>(musique));
+        double debut = 0.0, energie = 0.0, ecartEnergie = 0.0;
+        for (int i = 0; i < musique; ++i) {
+            for (const auto& [x, y] : {std::pair{&rendus[0].l, &rendus[1].l}, std::pair{&rendus[0].r, &rendus[1].r}}) {
+                const double v = static_cast<double>((*x)[i]) - (*y)[i];
+                if (i < 441) debut = std::max(debut, std::fabs(v));
+                energie += static_cast<double>((*y)[i]) * (*y)[i];
+                ecartEnergie += v * v;
+            }
+        }
+        const double db = 10.0 * std::log10(ecartEnergie / energie);
+        EXPECT_LT(debut, 5e-5);
+        EXPECT_LT(db, -70.0);
+        std::printf("after the wake: the first 10 ms within %.1e, the second %.1f dB under the sound\n", debut, db);
         for (int m = 0; m < 3; ++m) {
             EXPECT_EQ((*rendus[0].m)->LectureTempsCourant(m), (*rendus[1].m)->LectureTempsCourant(m)) << m;
         }

@@ -927,8 +927,9 @@ TEST_F(QuarvinHost, ASignalTakesAwayTheOutputBeingMade) {
 
 // Tembrix as a user renders it: one output channel is the first of its stereo output (it
 // was silent when the host handed it a null second buffer), a render with the idle timer
-// stopped sounds, and a render that finds no presets says why it is silent.
-TEST_F(QuarvinHost, TembrixRendersOneOutputAndSaysWhyItIsSilent) {
+// stopped sounds, and so does one whose data folder holds no factory presets: the
+// bundle brings its own.
+TEST_F(QuarvinHost, TembrixRendersOneOutputAndFindsItsBundlesPresets) {
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
     writeWav(path("in.wav"), 2, 2 * kRate);
     const std::vector<std::string> files = {TEMBRIX_BUNDLE, path("in.wav"), path("out.wav")};
@@ -958,7 +959,7 @@ TEST_F(QuarvinHost, TembrixRendersOneOutputAndSaysWhyItIsSilent) {
     r = run({"--support", TEMBRIX_SUPPORT, "--timer", "manual"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
-    // No factory presets anywhere: not in the folder of installed ones either.
+    // No factory presets in the data folder: the bundle's own.
     ::unsetenv("QUARVIN_SUPPORT_DIR");
     const char* data = std::getenv("XDG_DATA_HOME");
     const std::string savedData = data ? data : "";
@@ -967,8 +968,9 @@ TEST_F(QuarvinHost, TembrixRendersOneOutputAndSaysWhyItIsSilent) {
     data ? ::setenv("XDG_DATA_HOME", savedData.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     ::setenv("QUARVIN_SUPPORT_DIR", path("support").c_str(), 1);
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.err.find("warning: the output is silent"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("no --support folder"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Audio bundle = readWav(path("out.wav"));
+    for (long i = 0; i < bundle.info.frames; ++i) ASSERT_EQ(bundle.at(i, 0), stereo.at(i, 0)) << i;
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/sys/folders.h"
 #include "presets/PresetFolders.h"
 #include "tests/Tembrix/test_host.h"
 
@@ -34,6 +36,44 @@ TEST(PresetFolders, BuiltFromTheTwoRoots) {
     EXPECT_TRUE(folderExists(r.utilisateurGenre[1]));
     // The factory folder is installed content: never created by an instance.
     EXPECT_FALSE(folderExists(r.usine));
+}
+
+// The factory folder: the data folder's copy when there is one, else the one beside the
+// module (here the test program); a support folder named outright is taken as it stands.
+TEST(PresetFolders, FactoryFolderIsTheDataCopyElseTheBundles) {
+    TempFolder prefs, home, support;
+    setEnvironment("manual", prefs.path(), support.path());
+    const char* homeAvant = std::getenv("HOME");
+    const std::string savedHome = homeAvant ? homeAvant : "";
+    unsetenv("QUARVIN_SUPPORT_DIR");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", home.path().c_str(), 1);
+    char module[kTailleChemin];
+    ASSERT_TRUE(qsys::moduleFolder(module, sizeof module));
+    RepertoiresPresets r;
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r, kSousRepertoires, 2));
+    EXPECT_EQ(std::string(r.usine), std::string(module) + "/Presets/");
+    EXPECT_EQ(std::string(r.usineGenre[1]), std::string(module) + "/Presets/Vosk/");
+    EXPECT_EQ(std::string(r.utilisateur), prefs.path() + "/Quarvin/Tembrix/User/");
+
+    const std::string donnees = home.path() + "/.local/share/Quarvin/Tembrix/";
+    ASSERT_TRUE(qsys::createFolders(donnees.c_str()));
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r, kSousRepertoires, 2));
+    EXPECT_EQ(std::string(r.usine), donnees);
+    EXPECT_EQ(std::string(r.usineGenre[0]), donnees + "Sequencer/");
+    // Another product has no data folder yet: its bundle's.
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Dovrena", &r));
+    EXPECT_EQ(std::string(r.usine), std::string(module) + "/Presets/");
+
+    // Named outright, even without the product's folder in it.
+    setenv("QUARVIN_SUPPORT_DIR", support.path().c_str(), 1);
+    ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Dovrena", &r));
+    EXPECT_EQ(std::string(r.usine), support.path() + "/Quarvin/Dovrena/");
+    if (savedHome.empty()) {
+        unsetenv("HOME");
+    } else {
+        setenv("HOME", savedHome.c_str(), 1);
+    }
 }
 
 // An effect without partial presets has no subfolder to build or create; more kinds than

@@ -152,15 +152,20 @@ void CDelai::Endort() {
     dampStateL1_ = dampStateL2_ = dampStateR1_ = dampStateR2_ = 0.0f;
 }
 
-void CDelai::Rejoint() {
-    lisse_ = Cibles(wet_, feedbackL_, feedbackR_);
-    // A modulated time has no one target: those glides go on from where they are.
-    if (timeModL_.connected != 0 || timeModR_.connected != 0 || offsetMod_.connected != 0) return;
-    float tL = timeL_, tR = timeR_;
-    if (offsetMs_ > 0.0f) tR += offsetMs_;
-    if (offsetMs_ < 0.0f) tL += offsetMs_;
-    readTimeL_ = BorneTemps(tL);
-    readTimeR_ = BorneTemps(tR);
+void CDelai::TrameMuette() {
+    if (initialise_ == 0) return;
+    // With no modulation connected nor left from an earlier frame the stage has nothing
+    // to give: its buffers hold zeros and its blocks stand unconnected.
+    bool module = false;
+    for (const stBlocModulation* b : {&offsetMod_, &timeModR_, &timeModL_, &mixMod_, &feedbackMod_}) {
+        module = module || b->connected != 0;
+    }
+    for (int e : {kEntreeTempsL, kEntreeTempsR, kEntreeMix, kEntreeFeedback, kEntreeOffset}) {
+        const stListeEntrees<kNbrSlots>* l = entrees_.Liste(e);
+        module = module || (l != nullptr && l->count > 0);
+    }
+    if (module) EtageModulation(nullptr, nullptr, true);
+    Trame(nullptr, nullptr, nullptr, nullptr, 0, frameLength_, 1, true);
 }
 
 void CDelai::Fin() {
@@ -352,7 +357,7 @@ void CDelai::stNiveaux::Garde() {
 }
 
 void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR, int debut, int n,
-                   int scaleWetByFeedback) {
+                   int scaleWetByFeedback, bool muet) {
     // 1, 2. The modulation stage has run at the frame's start; this part reads its
     // buffers from sample debut of the frame on.
     const float modCoef = modCoef_, timeCoef = timeCoef_;
@@ -409,6 +414,15 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         glisse(0, w, lectureL, lectureR);
         fige = w.wet == v.wet && w.feedbackL == v.feedbackL && w.feedbackR == v.feedbackR &&
                w.crossIntoL == v.crossIntoL && w.crossIntoR == v.crossIntoR && lectureL == readL && lectureR == readR;
+    }
+    if (muet) {
+        if (!fige) {
+            for (int k = 0; k < n; ++k) glisse(k, v, readL, readR);
+        }
+        readTimeL_ = readL;
+        readTimeR_ = readR;
+        lisse_ = v;
+        return;
     }
     float dampL1 = dampStateL1_, dampL2 = dampStateL2_, dampR1 = dampStateR1_, dampR2 = dampStateR2_;
     // With the read times held over the frame and at least a frame long, every read

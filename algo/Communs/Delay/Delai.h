@@ -107,9 +107,11 @@ public:
     // the lines hold beyond the reads' reach is forgotten, as by Restart, so that a
     // time lengthened later finds no old content; the damping filter starts from rest.
     void Endort();
-    // The glided levels and read times take their targets at once (as a delay that ran
-    // through the silence would have them), for an owner that stopped running it a while.
-    void Rejoint();
+    // A frame that nobody hears, its owner asleep after Endort: the modulation stage and
+    // the levels' and read times' glides of the frame's samples, as a frame of silence
+    // would take them, with the lines neither read nor written; so that a wake finds them
+    // where a delay that ran through the silence has them, a modulated time included.
+    void TrameMuette();
 
 private:
     // One line and what its reads may see since the last restart.
@@ -132,7 +134,9 @@ private:
     };
 
     // Samples debut .. debut + n - 1 of a frame whose modulation stage has run.
-    void Trame(const float* inL, const float* inR, float* outL, float* outR, int debut, int n, int scaleWetByFeedback);
+    // muet: the glides alone, no line read or written and no output (TrameMuette).
+    void Trame(const float* inL, const float* inR, float* outL, float* outR, int debut, int n, int scaleWetByFeedback,
+               bool muet = false);
     // The damping states flushed, once a frame.
     void GardeAmortissement();
     // Runs f(start, count) over n samples in pieces of at most one frame.

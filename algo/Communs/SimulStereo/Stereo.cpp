@@ -51,6 +51,8 @@ void CStereo::CalculCoefficients() {
         puissance100[j] = puissance100[j - 1] * (1.0 - static_cast<double>(coef100));
         puissance300[j] = puissance300[j - 1] * (1.0 - static_cast<double>(coef300));
     }
+    reste100Trame = std::pow(1.0 - static_cast<double>(coef100), frameLength);
+    reste300Trame = std::pow(1.0 - static_cast<double>(coef300), frameLength);
     coef60 = Coefficient(60.0f, trame);
     coef30 = Coefficient(30.0f, trame);
 }
@@ -127,6 +129,7 @@ void CStereo::InitialisationCoefficients() {
     polarMode = 0;
     minDelay = 0.0f;
     normGain = 1.0f;
+    prisesAuRepos = 0;
     for (int i = 0; i < kNbrSources; ++i) {
         active[i] = 0;
         panMode[i] = 0;
@@ -208,6 +211,7 @@ void CStereo::ActivationSource(int source, int on) {
     if (!SourceValide(source)) return;
     const int avant = active[source];
     active[source] = on;
+    if (avant != on) prisesAuRepos = 0;
     // A source coming back may have missed room or sound-speed changes while it
     // was off: its taps are brought up to date, and the smoothing looks again.
     if (avant == 0 && on != 0 && initialised != 0) {
@@ -288,6 +292,7 @@ void CStereo::SetPositionMicro(float x0, float y0, float x1, float y1, float e) 
 void CStereo::SetPanPot(int mode, float p, int i) {
     if (!SourceValide(i)) return;
     panTarget[i] = p;
+    prisesAuRepos = 0;
     panMode[i] = mode;
     positionChanged[i] = 1;
 }
@@ -330,6 +335,7 @@ void CStereo::CalculPosition() {
         }
     }
     if (!unePlacee) return;
+    prisesAuRepos = 0;
     // Microphones and their angles.
     for (int m = 0; m < kNbrMicros; ++m) {
         GlisseCoord(&micro[m][0].x, &micro[m][0].y, micro[m][1].x, micro[m][1].y);
@@ -430,7 +436,10 @@ void CStereo::DebutTrame(float* const* inputs) {
     // and takes a new place at once.
     for (int i = 0; i < kNbrSources; ++i) {
         if (active[i] != 0 && inputs != nullptr && inputs[i] != nullptr) continue;
-        if (active[i] != 0) resetSmoothing[i] = 1;
+        if (active[i] != 0) {
+            resetSmoothing[i] = 1;
+            prisesAuRepos = 0;
+        }
         if (positionChanged[i] != 0) {
             positionChanged[i] = 0;
             pan[i] = panTarget[i];
@@ -465,6 +474,7 @@ void CStereo::Morceau(float* const* inputs, float* outL, float* outR, float* wor
         }
         return;
     }
+    prisesAuRepos = 0;
     // The right-hand side runs only with all three of its buffers.
     const bool droite = outR != nullptr && workR != nullptr && sendR != nullptr;
     float* wR = droite ? workR : nullptr;
@@ -501,25 +511,69 @@ void CStereo::FinTrame() {
     FinDiffusion();
 }
 
-void CStereo::Rejoint() {
-    if (initialised == 0) return;
+void CStereo::TrameMuette(float* const* inputs, int n, int micros) {
+    if (initialised == 0 || bypass != 0 || n < 1) return;
+    DebutTrame(inputs);
+    GlissePrises(inputs, n, micros);
+}
+
+void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
+    if (initialised == 0 || bypass != 0 || n < 1 || prisesAuRepos != 0) return;
+    const double r100 = n == frameLength ? reste100Trame : std::pow(1.0 - static_cast<double>(coef100), n);
+    const double r300 = n == frameLength ? reste300Trame : std::pow(1.0 - static_cast<double>(coef300), n);
+    const double k100 = coef100, k300 = coef300, ng = normGain;
+    const float md = minDelay;
+    if (micros > kNbrMicros) micros = kNbrMicros;
+    // Whether a glide still moves: once none does, the next frames have nothing to step
+    // until a target moves (CalculPosition, a pan, a source switched, a tap restarted).
+    bool bouge = false;
     for (int i = 0; i < kNbrSources; ++i) {
-        pan[i] = panTarget[i];
-        sourceCurrent[i] = sourceTarget[i];
-        positionChanged[i] = 0;
-        resetSmoothing[i] = 1;
+        if (active[i] == 0 || inputs == nullptr || inputs[i] == nullptr) continue;
+        const bool reset = resetSmoothing[i] != 0;
+        resetSmoothing[i] = 0;
+        if (panMode[i] != 0) {
+            const float t = panTarget[i];
+            float p = pan[i];
+            if (Abs(t - p) >= kProche) p = static_cast<float>(t + (p - t) * r100);
+            if (Abs(t - p) < kProche) p = t;
+            pan[i] = p;
+            bouge = bouge || p != t;
+            continue;
+        }
+        for (int m = 0; m < micros; ++m) {
+            const Reflexion* t = taps[m][i];
+            double* gains = tapGain[m][i];
+            double* delais = tapDelay[m][i];
+            for (int k = 0; k < tapCount[m][i]; ++k) {
+                const double G = ng * t[k].gain;
+                double g = gains[k];
+                if (G > 0.0) {
+                    const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+                    double d = delais[k];
+                    if (reset || TapCasse(g, d)) {
+                        g = G;
+                        d = D;
+                    } else {
+                        // As a Morceau's steps: a step too small to change the value ends the glide.
+                        if (g + (G - g) * k100 != g) g = G + (g - G) * r100;
+                        if (g + (G - g) * k100 == g) g = G;
+                        if (d + (D - d) * k300 != d) d = D + (d - D) * r300;
+                        if (d + (D - d) * k300 == d) d = D;
+                        if (d < 1e-20) d = 0.0;
+                    }
+                    gains[k] = g;
+                    delais[k] = d;
+                    bouge = bouge || g != G || d != D;
+                } else if (g > 0.0) {
+                    g = reset ? G : G + (g - G) * r100;
+                    FlushDenormalDouble(&g);
+                    gains[k] = g;
+                    bouge = bouge || g > 0.0;
+                }
+            }
+        }
     }
-    for (int m = 0; m < kNbrMicros; ++m) {
-        micro[m][0] = micro[m][1];
-        microAngle[m][0] = microAngle[m][1];
-    }
-    soundSpeedCurrent = soundSpeedTarget;
-    levelACurrent = levelA;
-    levelBCurrent = levelB;
-    levelLastCurrent = levelLast;
-    CalculPosition();
-    moving = 0;
-    modified = 1;
+    prisesAuRepos = bouge ? 0 : 1;
 }
 
 void CStereo::TraiteStereoSource(const float* in, int i, float* workL, float* workR, float* sendL, float* sendR) {

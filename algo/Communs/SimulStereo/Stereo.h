@@ -120,10 +120,16 @@ public:
     void Morceau(float* const* inputs, float* outL, float* outR, float* workL, float* workR, float* sendL, float* sendR,
                  int n);
     void FinTrame();
-    // Every glide (source and microphone places and angles, sound speed, levels, pans and
-    // the taps' gains and delays) takes its target at once, as after frames enough for all
-    // of them to settle: for an owner that stopped running the simulator a while.
-    void Rejoint();
+    // A frame of n samples that nobody hears (its owner asleep, its sources silent): what
+    // DebutTrame moves (places, levels, the diffusion's settings), then the pans' and the
+    // taps' glides of the microphones 0 .. micros - 1 where a Morceau of n samples would
+    // take them, the frame's steps at once (within rounding); the lines are neither
+    // written nor read. A moving source's image is then where it stands in a simulator
+    // that ran all along, as the frame after a sleep needs it.
+    void TrameMuette(float* const* inputs, int n, int micros);
+    // The pans' and taps' glides of n samples of the frame under way that nobody hears
+    // (before an owner's wake part-way through it), at once, as TrameMuette takes them.
+    void GlissePrises(float* const* inputs, int n, int micros);
     void TraiteStereoSource(const float* in, int source, float* workL, float* workR, float* sendL, float* sendR);
     void CalculPosition();
     void LissagePosition();
@@ -258,6 +264,8 @@ private:
     float levelB = 1.0f, levelBCurrent = 1.0f;
     float levelLast = 1.0f, levelLastCurrent = 1.0f;
     float coef100 = 0.0f, coef80 = 0.0f, coef200 = 0.0f, coef1 = 0.0f, coef300 = 0.0f;
+    // (1 - coef100) and (1 - coef300) to the frame's length: a frame of their glides at once.
+    double reste100Trame = 1.0, reste300Trame = 1.0;
     int polarMode = 0;
     float glueCoef = 0.0f, coef60 = 0.0f, coef30 = 0.0f;
 
@@ -293,6 +301,9 @@ private:
     double tapGain[kNbrMicros][kNbrSources][kMaxTaps] = {};
     double tapDelay[kNbrMicros][kNbrSources][kMaxTaps] = {};
     int resetSmoothing[kNbrSources] = {};
+    // No pan or tap glides (a GlissePrises found every one at its target, and no target
+    // has moved since): a sleeping frame has none to step.
+    int prisesAuRepos = 0;
     int positionChanged[kNbrSources] = {};
     float minDelay = 0.0f;
     float normGain = 1.0f;

@@ -174,6 +174,7 @@ void CStereo::CalculPointsImage(int source) {
         e.order = reflectionOrder;
         e.generation = generationSalles;
         if (tapsAJour[m][source] != 0 && std::memcmp(&e, &tapsDe[m][source], sizeof e) == 0) continue;
+        prisesAuRepos = 0;
         tapCount[m][source] = CalculPoints(sourceCurrent[source], micro[m][0], microAngle[m][0], wallCount,
                                            reflectionOrder, taps[m][source], walls);
         tapsDe[m][source] = e;

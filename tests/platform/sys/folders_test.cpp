@@ -195,4 +195,16 @@ TEST_F(SysFoldersOnDisk, TellsFilesFromFolders) {
     EXPECT_FALSE(qsys::folderExists(nullptr));
 }
 
+// The folder of the file this code was loaded from: here the test program's own.
+TEST(SysModuleFolder, TheProgramsFolderBounded) {
+    const std::string expected = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+    char folder[512];
+    ASSERT_TRUE(qsys::moduleFolder(folder, sizeof folder));
+    EXPECT_EQ(std::string(folder), expected);
+    // A buffer one byte short of the path and its terminator: nothing, never a cut path.
+    std::vector<char> short_(expected.size(), 'x');
+    EXPECT_FALSE(qsys::moduleFolder(short_.data(), short_.size()));
+    EXPECT_EQ(short_[0], 0);
+}
+
 }  // namespace

@@ -102,31 +102,9 @@ void CFiltreDynamique::CalculCoeffFiltreDrive() {
     drive_.r2 = drive_.r0;
 }
 
-// The band around 504 Hz is saturated by the drive, the rest only gently.
-double CFiltreDynamique::Drive(double s) {
-    stEtatDrive& h = etatDrive_;
-    const stCoeffDrive& k = drive_;
-    const double bp = k.b0 * s + k.b2 * h.bpIn2 - k.a1 * h.bpOut1 - k.a2 * h.bpOut2;
-    h.bpIn2 = h.bpIn1;
-    h.bpIn1 = s;
-    h.bpOut2 = h.bpOut1;
-    h.bpOut1 = bp;
-    const double br = k.r0 * s + k.r1 * h.brIn1 + k.r2 * h.brIn2 - k.a1 * h.brOut1 - k.a2 * h.brOut2;
-    h.brIn2 = h.brIn1;
-    h.brIn1 = s;
-    h.brOut2 = h.brOut1;
-    h.brOut1 = br;
-    return lookup_table_Curtis_Borne14_1(bp * driveLisse_) * invAtanDrive_ +
-           lookup_table_Curtis_Borne14_1(0.1 * br) * invAtan01_;
-}
-
 void CFiltreDynamique::InitCalculEM3320() {
     if (modeBloc_ < kPremierMode || modeBloc_ >= kPremierMode + kNbrModes) return;
-    // Drive: the setting, moved by input 4 and then held within [0.1, 10].
-    const float m4 = modulation_[2][0];
-    float t = driveReglage_;
-    if (m4 != 0.0f) t = static_cast<float>(Borne(driveReglage_ + 10.0 * m4, 0.1, 10.0));
-    driveCible_ = t;
+    GlisseDrive();
     // Resonance: the last hundredth below 4 is stretched so that a setting of 4
     // reaches 4.14, past the loop's oscillation threshold.
     const float m3 = modulation_[1][0];
@@ -142,10 +120,18 @@ void CFiltreDynamique::InitCalculEM3320() {
         }
         bruitQuartique_ = 5e-5 * c * c * c * c * kModes[modeBloc_ - kPremierMode].facteurBruit;
     }
-    driveLisse_ += (driveCible_ - driveLisse_) * K10_;
     invAtanDrive_ = 1.0 / lookup_table_Curtis_Borne14_1(driveLisse_);
     invAtan01_ = 1.0 / lookup_table_Curtis_Borne14_1(0.1);
     resonanceEffective_ = c;
+}
+
+void CFiltreDynamique::GlisseDrive() {
+    // Drive: the setting, moved by input 4 and then held within [0.1, 10].
+    const float m4 = modulation_[2][0];
+    float t = driveReglage_;
+    if (m4 != 0.0f) t = static_cast<float>(Borne(driveReglage_ + 10.0 * m4, 0.1, 10.0));
+    driveCible_ = t;
+    driveLisse_ += (driveCible_ - driveLisse_) * K10_;
 }
 
 // Resonance noise, added to the input of a fed-back loop. It carries no trace of the
@@ -206,14 +192,27 @@ struct stAtanLigne2 {
     return AtanLigne(p, t, s);
 }
 
-// The feedback lookup of both lanes, each as AtanLigne gives it.
+// Whether both lanes' positions are inside the table: one comparison of the pair
+// and one branch, where lane by lane there are four.
+[[gnu::always_inline]] inline bool DansLaTable(Double2 p) {
+    const auto dedans = (p >= 0.0) & (p < kAtanDernier);
+#if defined(__SSE2__)
+    return __builtin_ia32_movmskpd(reinterpret_cast<Double2>(dedans)) == 3;
+#else
+    return dedans[0] != 0 && dedans[1] != 0;
+#endif
+}
+
+// The feedback lookup of both lanes, each as AtanLigne gives it: each lane's line
+// (c, pente) in one load, the two lines crossed into the lanes.
 [[gnu::always_inline]] inline stAtanLigne2 AtanLignes(Double2 p, const double* t, const double* s) {
-    if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
+    if (DansLaTable(p)) [[likely]] {
         const long i0 = static_cast<long>(p[0]);
         const long i1 = static_cast<long>(p[1]);
-        const Double2 c = {s[2 * i0], s[2 * i1]};
-        const Double2 pente = {s[2 * i0 + 1], s[2 * i1 + 1]};
-        return {c, pente, p};
+        Double2 l0, l1;
+        std::memcpy(&l0, s + 2 * i0, sizeof l0);
+        std::memcpy(&l1, s + 2 * i1, sizeof l1);
+        return {__builtin_shufflevector(l0, l1, 0, 2), __builtin_shufflevector(l0, l1, 1, 3), p};
     }
     const stAtanLigne g = AtanLigne(p[0], t, s);
     const stAtanLigne d = AtanLigne(p[1], t, s);
@@ -252,21 +251,6 @@ template <bool kFma, class T>
     return Mad<kFma>(-a, b, c);
 }
 
-// The arctangent lookup of both lanes, each AtanTable's value.
-[[gnu::always_inline]] inline Double2 AtanTables(Double2 x, const double* t) {
-    const Double2 p = kAtanCentre + x * kAtanEchelle;
-    if (p[0] >= 0.0 && p[0] < kAtanDernier && p[1] >= 0.0 && p[1] < kAtanDernier) [[likely]] {
-        const long i0 = static_cast<long>(p[0]);
-        const long i1 = static_cast<long>(p[1]);
-        const Double2 t0 = {t[i0], t[i1]};
-        const Double2 t1 = {t[i0 + 1], t[i1 + 1]};
-        const Double2 base = {static_cast<double>(i0), static_cast<double>(i1)};
-        return t0 + (p - base) * (t1 - t0);
-    }
-    return Double2{AtanPosition(p[0], t), AtanPosition(p[1], t)};
-}
-[[gnu::always_inline]] inline double AtanTables(double x, const double* t) { return AtanTable(x, t); }
-
 double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
 
 // Borne lane by lane (a NaN lane gives the low bound).
@@ -277,6 +261,13 @@ Double2 Bornes20(Double2 x) {
     return x >= bas ? r : bas;
 }
 
+// Whether any lane of a differs from b's.
+bool Differe(double a, double b) { return a != b; }
+bool Differe(Double2 a, Double2 b) {
+    const auto d = a != b;
+    return (d[0] | d[1]) != 0;
+}
+
 // What the loop's sub-samples read and write, for one filter (double) or two
 // (Double2).
 template <class T, int kSurEch, bool kFma>
@@ -285,12 +276,14 @@ struct stChaine {
     T b0, b1, b2, a1, a2, C, e0, e1k, e2k;             // coefficients
     T bC, bbC, positionC, position;
     T entreeL[kSurEch], entreeBL[kSurEch], prises[kSurEch];
+    T aPrec, vA, y1A, y2A, kv, ky1, ky2;  // v1, y11, y21 in parts (stEtatBoucle), 8x
 
     // f over the loop state of every object given (chains or filter states).
     template <class F, class... E>
     static void ParEtat(F&& f, E&... e) {
         f(e.v1...), f(e.v2...), f(e.y11...), f(e.y12...), f(e.y21...), f(e.y22...);
         f(e.ein1...), f(e.ein2...), f(e.e1...), f(e.e2...);
+        f(e.aPrec...), f(e.vA...), f(e.y1A...), f(e.y2A...), f(e.kv...), f(e.ky1...), f(e.ky2...);
     }
     // f over one sample's coefficients and inputs of every chain given.
     template <class F, class... E>
@@ -300,36 +293,81 @@ struct stChaine {
         for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
     }
 
-    // The soft clip of the taps, summed in order, outside the serial loop.
-    T SommePrises(const double* table) const {
+    // The soft clip of the taps, summed in order, outside the serial loop: the
+    // arctangent of 0.1 times each, from the table's intervals as lines, as the
+    // feedback takes it (no conversion of the index back to a double).
+    T SommePrises(const double* table, const double* segments) const {
         T somme{};
-        for (int j = 0; j < kSurEch; ++j) somme += AtanTables(0.1 * prises[j], table);
+        for (int j = 0; j < kSurEch; ++j) {
+            const auto r =
+                AtanLignes(Mad<kFma>(T{} + kAtanEchelle, 0.1 * prises[j], T{} + kAtanCentre), table, segments);
+            somme += Mad<kFma>(r.pente, r.p, r.c);
+        }
         return somme;
     }
 
     // The first lookup position of a sample, from the second section's output.
     void Position() { position = Mad<kFma>(T{} + kAtanEchelle, y21, T{} + kAtanCentre); }
-    // Bounds that keep the loop finite.
+    // The last sub-sample's parts as the loop state alone gives them, no part in a:
+    // where a bound has moved a state, and after every sample at 2x (which keeps no
+    // parts), so that they hold when the rate changes.
+    void Parts() {
+        vA = v1, y1A = y11, y2A = y21;
+        aPrec = kv = ky1 = ky2 = T{};
+    }
+    // Bounds that keep the loop finite; a state they move takes the parts with it.
     void Bornes() {
-        y11 = Bornes20(y11);
+        const T y11b = Bornes20(y11), y21b = Bornes20(y21);
+        if (Differe(y11b, y11) || Differe(y21b, y21)) {
+            y11 = y11b;
+            y21 = y21b;
+            Parts();
+        }
         y12 = Bornes20(y12);
-        y21 = Bornes20(y21);
         y22 = Bornes20(y22);
+        if constexpr (kSurEch != 8) Parts();
     }
 
     // Sub-sample j through the loop.
+    //
+    // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a, and
+    // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2): the feedback a
+    // enters y1 as - bC a and y2 as - bbC a; p1 and q are the rest.
+    //
+    // At 8x the next lookup position is centre + echelle y2, and the serial path from
+    // one lookup to the next is what limits the loop: p1 and q are summed from the
+    // parts of the last sub-sample's states (vA, y1A, y2A), ready long before, and
+    // that sub-sample's feedback aPrec comes in as one term at the end (kp aPrec,
+    // kq aPrec), so that from a lookup to the next position there is one
+    // multiply-add. At 2x the feedback comes from two sub-samples back, and the sums
+    // are taken from the states as they stand.
     template <int kMode>
     [[gnu::always_inline]] void SousEch(int j, const double* table, const double* segments) {
         constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
-        // At 2x the feedback comes from two sub-samples back.
         const T echelle = T{} + kAtanEchelle;
         const T centre = T{} + kAtanCentre;
         const auto r = AtanLignes(kSurEch == 8 ? position : Mad<kFma>(echelle, y22, centre), table, segments);
         const T a = Mad<kFma>(r.pente, r.p, r.c);
         const T v = Nmad<kFma>(C, a, entreeL[j]);
-        // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a.
-        const T p1 = Nmad<kFma>(a1, y11, Mad<kFma>(b1, v1, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+        T p1, q;
+        if constexpr (kSurEch == 8) {
+            const T p1A = Nmad<kFma>(a1, y1A, Mad<kFma>(b1, vA, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+            const T qA = Nmad<kFma>(a1, y2A, Mad<kFma>(b0, p1A, Mad<kFma>(b1, y1A, Nmad<kFma>(a2, y22, b2 * y12))));
+            const T kp = Nmad<kFma>(b1, kv, a1 * ky1);
+            const T kq = Mad<kFma>(b0, kp, Nmad<kFma>(b1, ky1, a1 * ky2));
+            p1 = Mad<kFma>(kp, aPrec, p1A);
+            q = Mad<kFma>(kq, aPrec, qA);
+            position = Nmad<kFma>(positionC, a, Mad<kFma>(echelle, q, centre));
+            vA = entreeL[j], kv = C;
+            y1A = p1, ky1 = bC;
+            y2A = q, ky2 = bbC;
+            aPrec = a;
+        } else {
+            p1 = Nmad<kFma>(a1, y11, Mad<kFma>(b1, v1, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+            q = Nmad<kFma>(a1, y21, Mad<kFma>(b0, p1, Mad<kFma>(b1, y11, Nmad<kFma>(a2, y22, b2 * y12))));
+        }
         const T y1 = Nmad<kFma>(bC, a, p1);
+        const T y2 = Nmad<kFma>(bbC, a, q);
         T e{};
         if constexpr (M.extra != Section::Aucune) {
             const T in = M.extra == Section::SurEntreeBoucle ? v : y1;
@@ -338,12 +376,6 @@ struct stChaine {
             ein1 = in;
             e2 = e1;
             e1 = e;
-        }
-        // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2).
-        const T q = Nmad<kFma>(a1, y21, Mad<kFma>(b0, p1, Mad<kFma>(b1, y11, Nmad<kFma>(a2, y22, b2 * y12))));
-        const T y2 = Nmad<kFma>(bbC, a, q);
-        if constexpr (kSurEch == 8) {
-            position = Nmad<kFma>(positionC * r.pente, r.p, Nmad<kFma>(positionC, r.c, Mad<kFma>(echelle, q, centre)));
         }
         prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
         v2 = v1;
@@ -355,6 +387,46 @@ struct stChaine {
     }
 };
 
+// The drive split's step (CFiltreDynamique::Drive) for one filter (double) or two
+// (Double2, the pair's lanes), its states, coefficients and the frame's values in
+// locals; the arctangents from the table's intervals as lines.
+template <class T, bool kFma>
+struct stDriveVoies {
+    T bpIn1, bpIn2, bpOut1, bpOut2, brIn1, brIn2, brOut1, brOut2;  // states, as stEtatDrive
+    T a1, a2, b0, b2, r0, r1, r2;                                  // coefficients, as stCoeffDrive
+    T lisse, invAtanDrive, invAtan01;
+
+    static T Atan(T x, const double* t, const double* s) {
+        const auto r = AtanLignes(Mad<kFma>(T{} + kAtanEchelle, x, T{} + kAtanCentre), t, s);
+        return Mad<kFma>(r.pente, r.p, r.c);
+    }
+    [[gnu::always_inline]] T Pas(T s, const double* t, const double* seg) {
+        const T bp = Nmad<kFma>(a2, bpOut2, Nmad<kFma>(a1, bpOut1, Mad<kFma>(b2, bpIn2, b0 * s)));
+        bpIn2 = bpIn1;
+        bpIn1 = s;
+        bpOut2 = bpOut1;
+        bpOut1 = bp;
+        const T br = Nmad<kFma>(a2, brOut2, Nmad<kFma>(a1, brOut1, Mad<kFma>(r2, brIn2, Mad<kFma>(r1, brIn1, r0 * s))));
+        brIn2 = brIn1;
+        brIn1 = s;
+        brOut2 = brOut1;
+        brOut1 = br;
+        return Mad<kFma>(Atan(bp * lisse, t, seg), invAtanDrive, Atan(0.1 * br, t, seg) * invAtan01);
+    }
+};
+
+// f over the drive states (or coefficients) of v and of every filter's given.
+template <class F, class V, class... E>
+void ParEtatDrive(F&& f, V& v, E&... e) {
+    f(v.bpIn1, e.bpIn1...), f(v.bpIn2, e.bpIn2...), f(v.bpOut1, e.bpOut1...), f(v.bpOut2, e.bpOut2...);
+    f(v.brIn1, e.brIn1...), f(v.brIn2, e.brIn2...), f(v.brOut1, e.brOut1...), f(v.brOut2, e.brOut2...);
+}
+template <class F, class V, class... K>
+void ParCoeffDrive(F&& f, V& v, const K&... k) {
+    f(v.a1, k.a1...), f(v.a2, k.a2...), f(v.b0, k.b0...), f(v.b2, k.b2...);
+    f(v.r0, k.r0...), f(v.r1, k.r1...), f(v.r2, k.r2...);
+}
+
 }  // namespace
 
 template <int kMode, int kSurEch, bool kFma>
@@ -363,12 +435,15 @@ struct CFiltreDynamique::stPas {
 
     CFiltreDynamique& f;
     double x;
+    double L;  // input gain of the sample
     stChaine<double, kSurEch, kFma> c;
 
     // 1-5 and the sub-samples' inputs.
-    [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
+    // With driveDehors, the drive before the loop and the sub-samples' inputs are the
+    // caller's (the pair runs the drive in its lanes): x, then Entrees().
+    [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc,
+                                 bool driveDehors = false)
         : f(filtre), x(entree) {
-        constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
         // Noise, modulated cutoff and this sample's coefficients.
         f.bruit_ = 4.0 * f.facteurBruit_ * f.bruit_ * (1.0 - f.bruit_);
         const double m = f.modulation_[0][i];
@@ -379,18 +454,9 @@ struct CFiltreDynamique::stPas {
         } else {
             f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
         }
-        // Level and drive before the loop.
+        // Level.
         f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
-        if (f.driveAvant_ != 0) x = f.Drive(x);
-        // The sub-samples and their input-gain products first, in a loop
-        // without dependencies between its steps.
-        const stEtatBoucle& s = f.boucle_;
-        const double bL = k.b0 * k.L;
-        for (int j = 0; j < kSurEch; ++j) {
-            const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
-            c.entreeL[j] = k.L * u;
-            c.entreeBL[j] = bL * u;
-        }
+        L = k.L;
         c.b0 = k.b0, c.b1 = k.b1, c.b2 = k.b2, c.a1 = k.a1, c.a2 = k.a2, c.C = k.C;
         c.e0 = k.e0, c.e1k = k.e1, c.e2k = k.e2;
         // The feedback's arctangent a enters both sections through b0: with its
@@ -401,6 +467,34 @@ struct CFiltreDynamique::stPas {
         c.bC = k.b0 * k.C;
         c.bbC = k.b0 * c.bC;
         c.positionC = kAtanEchelle * c.bbC;
+        // Drive before the loop, and the sub-samples' inputs.
+        if (driveDehors) return;
+        if (f.driveAvant_ != 0) x = Drive(x);
+        Entrees();
+    }
+
+    // The band around 504 Hz is saturated by the drive, the rest only gently.
+    [[gnu::always_inline]] double Drive(double s) {
+        stDriveVoies<double, kFma> d;
+        ParEtatDrive([](double& v, const double& e) { v = e; }, d, f.etatDrive_);
+        ParCoeffDrive([](double& v, const double& e) { v = e; }, d, f.drive_);
+        d.lisse = f.driveLisse_, d.invAtanDrive = f.invAtanDrive_, d.invAtan01 = f.invAtan01_;
+        const double y = d.Pas(s, f.tableAtan_, f.segmentsAtan_);
+        ParEtatDrive([](const double& v, double& e) { e = v; }, d, f.etatDrive_);
+        return y;
+    }
+
+    // The sub-samples and their input-gain products, in a loop without
+    // dependencies between its steps.
+    [[gnu::always_inline]] void Entrees() {
+        constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
+        const stEtatBoucle& s = f.boucle_;
+        const double bL = c.b0 * L;
+        for (int j = 0; j < kSurEch; ++j) {
+            const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
+            c.entreeL[j] = L * u;
+            c.entreeBL[j] = bL * u;
+        }
     }
 
     // The loop state into the chain of the one-filter road, and back bounded.
@@ -415,12 +509,19 @@ struct CFiltreDynamique::stPas {
 
     // The output sample from the soft-clipped taps summed (the loop's state is the caller's).
     [[gnu::always_inline]] float Fin(double somme) {
+        double y = Somme(somme);
+        if (f.driveAvant_ == 0) y = Drive(y);
+        return Termine(y);
+    }
+    // Fin in two, around the drive after the loop: the soft-clipped sum, then the
+    // mode factor.
+    [[gnu::always_inline]] double Somme(double somme) {
         stEtatBoucle& s = f.boucle_;
         s.x2 = s.x1;
         s.x1 = x;
-        // Soft-clipped sum, drive after the loop, mode factor.
-        double y = f.levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * f.invAtan01_;
-        if (f.driveAvant_ == 0) y = f.Drive(y);
+        return f.levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * f.invAtan01_;
+    }
+    [[gnu::always_inline]] float Termine(double y) {
         y *= kModes[kMode - kPremierMode].facteurSortie;
         // Bounds that keep the loop finite.
         f.bruit_ = Borne(f.bruit_, 1e-16, 0.9999999999999999);
@@ -434,7 +535,7 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
     p.Charge();
 #pragma GCC unroll 8
     for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_, segmentsAtan_);
-    const float y = p.Fin(p.c.SommePrises(tableAtan_));
+    const float y = p.Fin(p.c.SommePrises(tableAtan_, segmentsAtan_));
     p.Range();
     return y;
 }
@@ -494,18 +595,42 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
             using Chaine = stChaine<Double2, kSurEch, kFma>;
             Chaine c;
             Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
+            // So do the drive split's, the drive running in the lanes too.
+            stDriveVoies<Double2, kFma> drive;
+            const auto prend = [](Double2& v, double g, double d) { v = Double2{g, d}; };
+            ParEtatDrive(prend, drive, a.etatDrive_, b.etatDrive_);
+            ParCoeffDrive(prend, drive, a.drive_, b.drive_);
+            drive.lisse = Double2{a.driveLisse_, b.driveLisse_};
+            drive.invAtanDrive = Double2{a.invAtanDrive_, b.invAtanDrive_};
+            drive.invAtan01 = Double2{a.invAtan01_, b.invAtan01_};
+            const bool avant = a.driveAvant_ != 0;
             for (int i = debut; i < debut + len; ++i) {
-                stPas<kMode, kSurEch, kFma> pa(a, bufA[i], i, fixesA);
-                stPas<kMode, kSurEch, kFma> pb(b, bufB[i], i, fixesB);
+                stPas<kMode, kSurEch, kFma> pa(a, bufA[i], i, fixesA, true);
+                stPas<kMode, kSurEch, kFma> pb(b, bufB[i], i, fixesB, true);
+                if (avant) {
+                    const Double2 x = drive.Pas(Double2{pa.x, pb.x}, a.tableAtan_, a.segmentsAtan_);
+                    pa.x = x[0];
+                    pb.x = x[1];
+                }
+                pa.Entrees();
+                pb.Entrees();
                 Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
                 c.Position();
 #pragma GCC unroll 8
                 for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
-                const Double2 somme = c.SommePrises(a.tableAtan_);
+                const Double2 somme = c.SommePrises(a.tableAtan_, a.segmentsAtan_);
                 c.Bornes();
-                bufA[i] = pa.Fin(somme[0]);
-                bufB[i] = pb.Fin(somme[1]);
+                Double2 y = {pa.Somme(somme[0]), pb.Somme(somme[1])};
+                if (!avant) y = drive.Pas(y, a.tableAtan_, a.segmentsAtan_);
+                bufA[i] = pa.Termine(y[0]);
+                bufB[i] = pb.Termine(y[1]);
             }
+            ParEtatDrive(
+                [](Double2 v, double& g, double& d) {
+                    g = v[0];
+                    d = v[1];
+                },
+                drive, a.etatDrive_, b.etatDrive_);
             Chaine::ParEtat(
                 [](Double2 v, double& g, double& d) {
                     g = v[0];

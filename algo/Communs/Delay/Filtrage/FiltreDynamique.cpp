@@ -146,6 +146,9 @@ void CFiltreDynamique::ChgtFreq(float sampleRate) {
     const double n = longueurTrame_;
     k2_ = static_cast<float>(1.0 - std::exp(-1.0 / (2.0 * spms)));
     k10_ = static_cast<float>(1.0 - std::exp(-1.0 / (10.0 * spms)));
+    longueurK2_ = longueurTrame_;
+    resteK2_ = std::pow(1.0 - static_cast<double>(k2_), longueurTrame_);
+    resteK10_ = std::pow(1.0 - static_cast<double>(k10_), longueurTrame_);
     K10_ = static_cast<float>(1.0 - std::exp(-n / (10.0 * spms)));
     K30_ = static_cast<float>(1.0 - std::exp(-n / (30.0 * spms)));
     poleDC_ = static_cast<float>(std::pow(10.0, -48.0 / static_cast<double>(sampleRate)));
@@ -279,11 +282,14 @@ const float* CFiltreDynamique::BufferModulation(int input) const {
 // ---------------------------------------------------------------------------
 // Modulation
 
-bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
+bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, bool leger) {
     const int n = longueurTrame_;
+    // Light (a frame nobody hears): the buffer's first sample only, what such a frame reads,
+    // and the smoothing's state where the whole frame takes it.
+    const int m = leger ? 1 : n;
     if (e.count <= 0) {
         *lisse = 0.0f;
-        for (int i = 0; i < n; ++i) buffer[i] = 0.0f;
+        for (int i = 0; i < m; ++i) buffer[i] = 0.0f;
         return false;
     }
     double somme = 0.0;
@@ -297,10 +303,10 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
             somme += static_cast<double>(source->buffer[0]) * amount;
             controle = true;
         } else if (!parEchantillon) {
-            for (int i = 0; i < n; ++i) buffer[i] = source->buffer[i] * amount;
+            for (int i = 0; i < m; ++i) buffer[i] = source->buffer[i] * amount;
             parEchantillon = true;
         } else {
-            for (int i = 0; i < n; ++i) buffer[i] += source->buffer[i] * amount;
+            for (int i = 0; i < m; ++i) buffer[i] += source->buffer[i] * amount;
         }
     }
     if (controle) {
@@ -311,7 +317,12 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
         // or the step is below its rounding) no later step will: the block holds
         // that value, without the sample-by-sample recursion.
         if (l + (cible - l) * k2_ == l) {
-            for (int i = 0; i < n; ++i) buffer[i] = parEchantillon ? buffer[i] + l : l;
+            for (int i = 0; i < m; ++i) buffer[i] = parEchantillon ? buffer[i] + l : l;
+        } else if (leger) {
+            const float un = l + (cible - l) * k2_;
+            buffer[0] = parEchantillon ? buffer[0] + un : un;
+            const double reste = n == longueurK2_ ? resteK2_ : std::pow(1.0 - static_cast<double>(k2_), n);
+            l = static_cast<float>(cible + (static_cast<double>(l) - cible) * reste);
         } else {
             for (int i = 0; i < n; ++i) {
                 l += (cible - l) * k2_;
@@ -324,16 +335,16 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
     } else {
         *lisse = static_cast<float>(somme);
         if (!parEchantillon) {
-            for (int i = 0; i < n; ++i) buffer[i] = 0.0f;
+            for (int i = 0; i < m; ++i) buffer[i] = 0.0f;
         }
     }
     return parEchantillon;
 }
 
-bool CFiltreDynamique::TraitementModulation() {
-    const bool cutoff = Modulation(entrees_[1], modulation_[0], &lisseControle_[0]);
-    Modulation(entrees_[2], modulation_[1], &lisseControle_[1]);
-    Modulation(entrees_[3], modulation_[2], &lisseControle_[2]);
+bool CFiltreDynamique::TraitementModulation(bool leger) {
+    const bool cutoff = Modulation(entrees_[1], modulation_[0], &lisseControle_[0], leger);
+    Modulation(entrees_[2], modulation_[1], &lisseControle_[1], leger);
+    Modulation(entrees_[3], modulation_[2], &lisseControle_[2], leger);
     cutoffParEchantillon_ = cutoff ? 1 : 0;
     return cutoff;
 }
@@ -357,7 +368,7 @@ void CFiltreDynamique::RafraichitChemin12dB() {
     for (double& e : etat12dB_) e = 0.0;
 }
 
-void CFiltreDynamique::PasDeBloc() {
+void CFiltreDynamique::PasDeBloc(bool leger) {
     // Slow chaotic drift of the cutoff: the logistic map, averaged over ~500000 blocks.
     chaos_ = 4.0 * mu_ * chaos_ * (1.0 - chaos_);
     if (chaos_ < 1e-16) chaos_ = 1e-16;
@@ -371,7 +382,7 @@ void CFiltreDynamique::PasDeBloc() {
     EtatSain::Recale(&cutoff_, cutoff);
     FlushDenormalFloat(&resonance_);
     FlushDenormalFloat(&cutoff_);
-    TraitementModulation();
+    TraitementModulation(leger);
     // Mode and quality hold for the whole block, whatever the settings thread does.
     modeBloc_ = mode_;
     qualiteBloc_ = qualite_;
@@ -436,6 +447,26 @@ bool CFiltreDynamique::DebutTrame(int n) {
     PreparationCEM3320();
     trameEnCours_ = 1;
     return true;
+}
+
+void CFiltreDynamique::TrameMuette(int n) {
+    trameEnCours_ = 0;
+    if (!Pret()) return;
+    if (n > 0) longueurTrame_ = n < longueurMax_ ? n : longueurMax_;
+    if (EffaceSiArrete()) return;
+    // The modulation's smoothed sums and first samples (what the drive reads) only.
+    PasDeBloc(true);
+    level_ = levelCible_;
+    if (modeBloc_ >= CEM3320::kPremierMode && modeBloc_ < CEM3320::kPremierMode + CEM3320::kNbrModes) GlisseDrive();
+    // The level's per-sample glide, the frame's steps at once.
+    if (levelLisse_ + (level_ - levelLisse_) * k10_ != levelLisse_) {
+        const double reste =
+            longueurTrame_ == longueurK2_ ? resteK10_ : std::pow(1.0 - static_cast<double>(k10_), longueurTrame_);
+        levelLisse_ = level_ + (levelLisse_ - level_) * reste;
+    }
+    // The loop's states have not moved: only the two glides are looked at.
+    EtatSain::Recale<double>(&levelLisse_, level_);
+    EtatSain::Recale<double>(&driveLisse_, driveCible_);
 }
 
 void CFiltreDynamique::Morceau(const float* input, float gain, int debut, int len) {
@@ -572,11 +603,11 @@ void CFiltreDynamique::ChienDeGarde() {
     for (int i = 0; i < longueurMax_; ++i) FlushDenormalFloat(&buf[i]);
     FlushDenormalDouble(&etat12dB_[2]);
     FlushDenormalDouble(&etat12dB_[3]);
-    for (double* d :
-         {&boucle_.v1,        &boucle_.v2,       &boucle_.y11,      &boucle_.y12,       &boucle_.y21,
-          &boucle_.y22,       &boucle_.ein1,     &boucle_.ein2,     &boucle_.e1,        &boucle_.e2,
-          &boucle_.x1,        &boucle_.x2,       &etatDrive_.bpIn1, &etatDrive_.bpIn2,  &etatDrive_.bpOut1,
-          &etatDrive_.bpOut2, &etatDrive_.brIn1, &etatDrive_.brIn2, &etatDrive_.brOut1, &etatDrive_.brOut2}) {
+    for (double* d : {&boucle_.v1,        &boucle_.v2,       &boucle_.y11,      &boucle_.y12,       &boucle_.y21,
+                      &boucle_.y22,       &boucle_.ein1,     &boucle_.ein2,     &boucle_.e1,        &boucle_.e2,
+                      &boucle_.x1,        &boucle_.x2,       &etatDrive_.bpIn1, &etatDrive_.bpIn2,  &etatDrive_.bpOut1,
+                      &etatDrive_.bpOut2, &etatDrive_.brIn1, &etatDrive_.brIn2, &etatDrive_.brOut1, &etatDrive_.brOut2,
+                      &boucle_.aPrec,     &boucle_.vA,       &boucle_.y1A,      &boucle_.y2A}) {
         FlushDenormalDouble(d);
     }
     FlushDenormalFloat(&etatDC_);

@@ -92,6 +92,11 @@ public:
     // Morceau of two filters at once, side by side when they can (see TraitementBufferPaire).
     static void MorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
                              float gain, int debut, int len);
+    // A frame of n samples that nobody hears (its owner asleep): the drift, the cutoff's,
+    // resonance's, drive's and level's glides and the smoothed modulation go where
+    // DebutTrame and the frame's samples would take them; no coefficient and no sample
+    // is computed, and the loop's states stay as they are (silent).
+    void TrameMuette(int n);
     // Whether b's modulation inputs read a's output: b must then wait for a's
     // whole block, and the two cannot run side by side.
     bool LitSortieDe(const CFiltreDynamique& a) const;
@@ -179,6 +184,9 @@ private:
         double ein1, ein2;  // extra section input
         double e1, e2;      // extra section output
         double x1, x2;      // upsampler history
+        // At 8x, v1, y11 and y21 in two parts: vA - kv aPrec, y1A - ky1 aPrec, y2A -
+        // ky2 aPrec, aPrec the last sub-sample's feedback (the loop's serial path).
+        double aPrec, vA, y1A, y2A, kv, ky1, ky2;
     };
     struct stEtatDrive {
         double bpIn1, bpIn2, bpOut1, bpOut2;
@@ -186,8 +194,9 @@ private:
     };
 
     stEntrees* Entree(int input);
-    bool Modulation(stEntrees& e, float* buffer, float* lisse);
-    bool TraitementModulation();
+    // leger: the smoothed sum's state and the buffer's first sample only (a frame nobody hears).
+    bool Modulation(stEntrees& e, float* buffer, float* lisse, bool leger = false);
+    bool TraitementModulation(bool leger = false);
     bool Pret() const;
     float BloqueurDC(double s);
     // One step of the DC blocker whose state is etat (the filter's own, or a loop's copy).
@@ -199,7 +208,7 @@ private:
                                    float gain, int debut, int len);
     void TraitementFiltre();
     void FinFiltre();
-    void PasDeBloc();
+    void PasDeBloc(bool leger = false);
     void ChienDeGarde();
     void GardeEtats();
     void EffaceEtats();
@@ -208,8 +217,9 @@ private:
 
     // Per-mode work (FiltreCEM3320.cpp).
     void CalculCoeffFiltreDrive();
-    double Drive(double s);
     void InitCalculEM3320();
+    // The drive's target from the setting and input 4, and its glide's step of a frame.
+    void GlisseDrive();
     void CalculFiltreCEM3320();
     // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1.
     void PreparationCEM3320();
@@ -259,6 +269,9 @@ private:
     stSortieEchange silence_;
     // Smoothing.
     float k2_ = 0.0f, k10_ = 0.0f, K10_ = 0.0f, K30_ = 0.0f;
+    // (1 - k2) and (1 - k10) to the frame's length (longueurK2_): a frame of those glides at once.
+    int longueurK2_ = 0;
+    double resteK2_ = 1.0, resteK10_ = 1.0;
     // Flags.
     int actif_ = 0;
     int enUsage_ = 0;

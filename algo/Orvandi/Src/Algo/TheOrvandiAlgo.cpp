@@ -436,12 +436,14 @@ void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, in
         endormi_ = false;
         calme_ = 0;
         silenceEntree_ = 0;
-        // The image's and the delay's glides stood still while asleep: they stand where the
-        // silence would have let them settle.
-        stereo_.Rejoint();
-        delai_.Rejoint();
         positionTrame_ += dort;
         DebutSignal();
+        // The image's taps glide over the frame's samples that slept (in this call and any
+        // earlier one), as they would have awake.
+        if (deuxSorties_ && positionTrame_ > 0) {
+            float* sources[CStereo::kNbrSources] = {silence_, stereoTrame_ ? silence_ : nullptr};
+            stereo_.GlissePrises(sources, positionTrame_, CStereo::kNbrMicros);
+        }
     }
     // Filters, image, delay and mix over these samples of the frame.
     const int m = n - dort;
@@ -485,7 +487,7 @@ void CAlgoOrvandi::DebutTrame(bool stereo, bool deuxSorties) {
         const double p = masque_[l].Placement();
         if (typeTriggLfo_[l] == 1 && p >= 0.0) lfo_[l].LfoPlace(p / fs_);
     }
-    for (auto& e : enveloppe_) e.TraitementTrame(L);
+    for (auto& e : enveloppe_) e.TraitementTrame(L, leger);
     for (auto& l : lfo_) l.TraitementTrame(L, leger);
     TraitModulation();
     for (auto& m : masque_) m.ReInitTrigg();
@@ -537,6 +539,23 @@ void CAlgoOrvandi::DebutSignal() {
     signalTrame_ = true;
 }
 
+void CAlgoOrvandi::TrameEndormie() {
+    // What the frame's control moves in the signal road goes on as the frame ends, as it
+    // would have gone awake (nothing the frame did since its start changed what it reads):
+    // the filters' drift, glides and smoothed modulation, the image's places and taps, the
+    // image's crossfade and the delay's levels and times; so that a wake finds them where an
+    // engine kept awake has them, a moving target included.
+    const int L = longueurTrame_;
+    filtre_[0].TrameMuette(L);
+    if (stereoTrame_) filtre_[1].TrameMuette(L);
+    if (deuxSorties_) {
+        float* sources[CStereo::kNbrSources] = {silence_, stereoTrame_ ? silence_ : nullptr};
+        stereo_.TrameMuette(sources, L, CStereo::kNbrMicros);
+        DebutMelangeImage();
+    }
+    delai_.TrameMuette();
+}
+
 void CAlgoOrvandi::RecommenceTrame() {
     if (positionTrame_ == 0) return;
     // The masks' gate and levels go on from the last sample heard, not from the end of
@@ -554,6 +573,8 @@ void CAlgoOrvandi::FinTrame() {
     if (signalTrame_) {
         if (deuxSorties_) stereo_.FinTrame();
         delai_.FinTrameStereo();
+    } else if (endormi_) {
+        TrameEndormie();
     }
     signalTrame_ = false;
     trameMuette_ = false;

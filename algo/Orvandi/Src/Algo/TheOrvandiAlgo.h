@@ -279,6 +279,9 @@ private:
     void DebutTrame(bool stereo, bool deuxSorties);
     void DebutSignal();
     void FinTrame();
+    // The end of a frame run asleep throughout: the signal road's slow states take the
+    // frame's steps without a sample computed.
+    void TrameEndormie();
     // Counts n samples toward sleep: calm when none of a and b (when given) is heard.
     void Ecoute(const float* a, const float* b, int n);
     // Whether no tail is left: the signal road's outputs and the delay's lines silent for

@@ -292,9 +292,9 @@ int CEnveloppeBase<N>::Longueur(int samples) const {
 }
 
 template <int N>
-int CEnveloppeBase<N>::TraitementTrame(int samples) {
+int CEnveloppeBase<N>::TraitementTrame(int samples, bool leger) {
     if (used_ != 0) {
-        TraitementEnveloppe(samples);
+        TraitementEnveloppe(samples, leger);
     } else if (wasUsed_ != 0) {
         // The last user has gone: put the envelope to rest once.
         wasUsed_ = 0;
@@ -306,7 +306,7 @@ int CEnveloppeBase<N>::TraitementTrame(int samples) {
 }
 
 template <int N>
-void CEnveloppeBase<N>::TraitementEnveloppe(int samples) {
+void CEnveloppeBase<N>::TraitementEnveloppe(int samples, bool leger) {
     if (!pret_) return;
     const int n = Longueur(samples);
 
@@ -365,7 +365,7 @@ void CEnveloppeBase<N>::TraitementEnveloppe(int samples) {
         stage_ = kEtatDelay;
         delayCounter_ = delaySamples_;
     } else {
-        TraitementSortieEnveloppe(n);
+        TraitementSortieEnveloppe(n, leger);
     }
 
     // The derived outputs, only those somebody reads.
@@ -384,6 +384,96 @@ void CEnveloppeBase<N>::TraitementEnveloppe(int samples) {
 }
 
 template <int N>
+double CEnveloppeBase<N>::Puissance(int cache, double a, int k) {
+    stPuissance& p = puissances_[cache];
+    if (p.a != a || p.k != k) {
+        p.a = a;
+        p.k = k;
+        p.r = std::pow(1.0 - a, k);
+    }
+    return p.r;
+}
+
+template <int N>
+bool CEnveloppeBase<N>::SauteLeger(int stage, double T, double a1, double a2, int k, double& p1, double& p2,
+                                   int& holdCounter, int& delayCounter, int& loopWaitCounter) {
+    // A step that leaves both followers where they are leaves them there for good: only a
+    // count can end the stage.
+    const bool fixe = p1 + a1 * (T - p1) == p1 && p2 + a2 * (p1 - p2) == p2;
+    switch (stage) {
+        case kEtatHold:
+            if (!fixe || holdCounter - k <= 0) return false;
+            holdCounter -= k;
+            return true;
+        case kEtatDelay:
+            if (!fixe || delayCounter - k < 0) return false;
+            delayCounter -= k;
+            return true;
+        case kEtatAttenteBoucle:
+            if (!fixe || loopMode_ == 0 || loopWaitCounter - k < 0) return false;
+            loopWaitCounter -= k;
+            return true;
+        case kEtatFin:
+        case kEtatRepos:
+            return fixe;
+        case kEtatSustain:
+        case kEtatAttaque:
+        case kEtatDecay:
+        case kEtatSlope:
+        case kEtatRelease:
+            break;
+        default:
+            return false;
+    }
+    // Followers that stand still stay in their stage: its bound was looked at on the first
+    // sample, with the same value.
+    if (fixe) return true;
+    // The two followers in closed form (the second driven by the first), on the stages where
+    // they move one way only: the first toward its target, the second toward the first from
+    // the same side. The stage's bound is then crossed within the frame only if it is at its
+    // end, where the samples are left to the loop; the per-sample floor likewise.
+    const bool monte = stage == kEtatAttaque;
+    if (stage == kEtatSustain) {
+        if (a2 != 1.0) return false;
+    } else if (monte ? !(p2 <= p1 && p1 <= T) : !(p2 >= p1 && p1 >= T)) {
+        return false;
+    }
+    const double e1 = p1 - T, e2 = p2 - T;
+    const double r1 = 1.0 - a1, r2 = 1.0 - a2;
+    const double q1 = Puissance(0, a1, k);
+    double f1 = T + e1 * q1;
+    double f2;
+    if (a2 == 1.0) {
+        f2 = f1;
+    } else {
+        if (!(std::fabs(r1 - r2) > 1e-9)) return false;
+        const double q2 = Puissance(1, a2, k);
+        f2 = T + e2 * q2 + a2 * e1 * r1 * (q1 - q2) / (r1 - r2);
+    }
+    if (f1 < kPlancherEchantillon || f2 < kPlancherEchantillon) return false;
+    const double marge = switchMargin_;
+    switch (stage) {
+        case kEtatAttaque:
+            if (f2 > peak_ - marge) return false;
+            break;
+        case kEtatDecay:
+            if (f2 < sustainMod_ + marge) return false;
+            break;
+        case kEtatSlope:
+            if (f2 < slopeTarget_ + marge) return false;
+            break;
+        case kEtatRelease:
+            if (f2 < releaseEndLevel_ + marge) return false;
+            break;
+        default:
+            break;
+    }
+    p1 = f1;
+    p2 = f2;
+    return true;
+}
+
+template <int N>
 void CEnveloppeBase<N>::TraitementSortieFinRelease(int samples) {
     if (!pret_) return;
     float v = releaseEndLevel_;
@@ -395,7 +485,7 @@ void CEnveloppeBase<N>::TraitementSortieFinRelease(int samples) {
 }
 
 template <int N>
-void CEnveloppeBase<N>::TraitementSortieEnveloppe(int samples) {
+void CEnveloppeBase<N>::TraitementSortieEnveloppe(int samples, bool leger) {
     if (!pret_) return;
     const int n = Longueur(samples);
     float* out = sorties_.Sortie(kSortieEnveloppe)->buffer;
@@ -479,7 +569,7 @@ void CEnveloppeBase<N>::TraitementSortieEnveloppe(int samples) {
     entre(stage);
     if (a2 == 1.0) p1 = p2;
 
-    for (int i = 0; i < n; ++i) {
+    auto pas = [&](int i) {
         p1 += a1 * (T - p1);
         if (p1 < kPlancherEchantillon) p1 = 0.0;
         p2 += a2 * (p1 - p2);
@@ -571,7 +661,19 @@ void CEnveloppeBase<N>::TraitementSortieEnveloppe(int samples) {
                 break;
         }
         out[i] = static_cast<float>(p2);
+    };
+    int i = 0;
+    if (leger && n > 1) {
+        // A frame nobody hears: its first sample as ever, then, where nothing can happen in
+        // the rest of it, the rest at once; the output holds its first sample.
+        pas(0);
+        i = 1;
+        if (SauteLeger(stage, T, a1, a2, n - 1, p1, p2, holdCounter, delayCounter, loopWaitCounter)) {
+            for (int j = 1; j < n; ++j) out[j] = out[0];
+            i = n;
+        }
     }
+    for (; i < n; ++i) pas(i);
 
     if (p1 < kPlancherTrame) p1 = 0.0;
     if (p2 < kPlancherTrame) p2 = 0.0;

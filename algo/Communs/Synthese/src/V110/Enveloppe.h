@@ -101,12 +101,16 @@ public:
 
     // One frame of n samples (at most the frame length); answers the stage. The
     // stages move on by n samples: a host block's last part, shorter than a frame,
-    // takes only its own time.
-    int TraitementTrame(int samples);
+    // takes only its own time. Light (a frame nobody hears, whose outputs are read at
+    // their first sample only): the first sample is computed as ever, and where the rest
+    // of the frame holds no change of stage (a count that does not run out, followers that
+    // do not reach the stage's bound) the followers take its steps at once (within
+    // rounding), the outputs holding their first sample; elsewhere every sample is computed.
+    int TraitementTrame(int samples, bool leger = false);
     int Traitement(int samples) { return TraitementTrame(samples); }
     int Traitement() { return TraitementTrame(frameLength_); }
-    void TraitementEnveloppe(int samples);
-    void TraitementSortieEnveloppe(int samples);
+    void TraitementEnveloppe(int samples, bool leger = false);
+    void TraitementSortieEnveloppe(int samples, bool leger = false);
     void TraitementSortieFinRelease(int samples);
     void TraitementModulationVersion0(int samples);
     void TraitementModulationVersion1(int samples);
@@ -122,6 +126,13 @@ public:
 private:
     using Liste = stListeEntrees<NbrSlots>;
 
+    // The rest of a light frame at once, k samples after its first, in `stage` with the
+    // followers' target and steps; false (nothing changed) where a sample of it could end
+    // the stage or meet a floor.
+    bool SauteLeger(int stage, double T, double a1, double a2, int k, double& p1, double& p2, int& holdCounter,
+                    int& delayCounter, int& loopWaitCounter);
+    // (1 - a)^k, kept for the last a and k of each of two caches.
+    double Puissance(int cache, double a, int k);
     void ModulationStep(int samples);
     void ModulationTemps();
     void PoseTemps(float ms, float plancher, float& temps, float& coef);
@@ -203,6 +214,12 @@ private:
     stSortieEchange silentOutput_;
     // Every buffer is in place: the frame may run.
     bool pret_ = false;
+    struct stPuissance {
+        double a = -1.0;
+        int k = -1;
+        double r = 1.0;
+    };
+    stPuissance puissances_[2];
 
     // Lists by role, found once: the frame does not search them.
     Liste* sustainIn_;

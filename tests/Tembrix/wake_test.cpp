@@ -1,0 +1,114 @@
+// Asleep in silence and awake again, every factory preset through the bundle: an instance
+// that slept through twenty seconds of silence (its masks triggering the envelopes and
+// restarting the LFOs all along, its LFOs moving the filter and the image) sounds, from
+// the first sample heard on, as an instance that a whisper just above -140 dBFS kept
+// awake: the first 10 ms sample by sample, the first second as a whole. What may set them
+// apart is the whisper's own trace and the filters' resonance noise, a sequence that
+// follows every sample a loop ran: where a preset drives the resonance high (Offbeat
+// Plucks), two instances kept awake whose noise began a hair apart differ by as much.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/vst2/vst2_abi.h"
+#include "tests/Tembrix/factory_presets.h"
+#include "tests/Tembrix/test_host.h"
+
+using namespace tembrix_test;
+using namespace vst2;
+
+namespace {
+
+constexpr int kTaux = 44100;
+constexpr double kTempo = 120.0;
+// The first second after the wake, under its own RMS; the first 10 ms, sample by sample.
+constexpr double kSecondeDb = -80.0;
+constexpr double kPremiers = 1e-4;
+// Presets whose resonance noise is heard more (the figure two instances kept awake reach
+// when their noise starts 1e-7 apart, and a margin).
+const std::map<std::string, double> kBruitDb = {{"Offbeat Plucks", -55.0}};
+
+PluginMainProc pluginMain() { return bundleMain(TEMBRIX_BUNDLE); }
+
+struct Stereo {
+    std::vector<float> l, r;
+};
+
+// `avant` samples of our test input, then `pause` samples of silence (or of a whisper of
+// alternating +-2e-7, just above -140 dBFS), then the test input again from its start.
+Stereo Entree(const Signal& s, int avant, int pause, float murmure) {
+    Stereo x;
+    const int n = static_cast<int>(s.l.size());
+    for (int i = 0; i < avant + pause + n; ++i) {
+        const bool son = i < avant || i >= avant + pause;
+        const int j = i < avant ? i : i - avant - pause;
+        const float m = (i % 2) != 0 ? murmure : -murmure;
+        x.l.push_back(son ? s.l[j] : m);
+        x.r.push_back(son ? s.r[j] : -m);
+    }
+    return x;
+}
+
+Stereo Rend(const PresetUsine& p, const Stereo& entree) {
+    Stereo out;
+    if (!RendPreset(pluginMain(), p, entree.l, entree.r, out.l, out.r, kTempo))
+        ADD_FAILURE() << p.nom() << ": not loaded";
+    return out;
+}
+
+class Reveil : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(pluginMain(), nullptr);
+        setEnvironment("audio", prefs.path(), builtSupportFolder());
+    }
+    TempFolder prefs;
+};
+
+TEST_F(Reveil, AfterASleepEveryPresetSoundsAsAnInstanceKeptAwake) {
+    const std::vector<PresetUsine> presets = LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix");
+    ASSERT_FALSE(presets.empty());
+    // The wake falls 333 samples into a bar's beat, part-way through a frame and a block.
+    const int avant = kTaux, pause = 20 * kTaux + 333;
+    const Signal s(kTaux);
+    const Stereo dort = Entree(s, avant, pause, 0.0f), veille = Entree(s, avant, pause, 2e-7f);
+    const int r = avant + pause;
+    for (const PresetUsine& p : presets) {
+        SCOPED_TRACE(p.nom());
+        const Stereo a = Rend(p, dort), b = Rend(p, veille);
+        ASSERT_EQ(a.l.size(), dort.l.size());
+        ASSERT_EQ(b.l.size(), dort.l.size());
+        // Asleep for the last second before the wake: exact zeros; awake, the whisper's trace.
+        int nonNuls = 0, eveille = 0;
+        for (int i = r - kTaux; i < r; ++i) {
+            nonNuls += (a.l[i] != 0.0f || a.r[i] != 0.0f) ? 1 : 0;
+            eveille += (b.l[i] != 0.0f || b.r[i] != 0.0f) ? 1 : 0;
+        }
+        EXPECT_EQ(nonNuls, 0);
+        EXPECT_GT(eveille, 0);
+        double premiers = 0.0, energie = 0.0, ecart = 0.0;
+        for (int i = r; i < r + kTaux; ++i) {
+            for (const auto& [x, y] : {std::pair{&a.l, &b.l}, std::pair{&a.r, &b.r}}) {
+                const double v = static_cast<double>((*x)[i]) - (*y)[i];
+                if (i < r + kTaux / 100) premiers = std::max(premiers, std::fabs(v));
+                energie += static_cast<double>((*y)[i]) * (*y)[i];
+                ecart += v * v;
+            }
+        }
+        ASSERT_GT(energie, 0.0);
+        const double db = ecart > 0.0 ? 10.0 * std::log10(ecart / energie) : -HUGE_VAL;
+        const auto bruit = kBruitDb.find(p.nom());
+        EXPECT_LT(premiers, kPremiers);
+        EXPECT_LT(db, bruit != kBruitDb.end() ? bruit->second : kSecondeDb);
+        std::printf("preset %2d %-20s after the wake: the first 10 ms within %.1e, the second %6.1f dB\n", p.numero,
+                    p.nom().c_str(), premiers, db);
+    }
+}
+
+}  // namespace
