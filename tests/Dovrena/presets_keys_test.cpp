@@ -250,3 +250,43 @@ TEST(DovrenaPresetFile, MissingDamagedAndRepeatedKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saved through the preset manager as a new user preset and loaded back into the other
+// zone: the parameter file is the 165 lines of the zone, and the loaded zone's settings
+// are the saved ones.
+TEST_F(FichierDefautTest, SavedPresetLoadsBackTheSameSettings) {
+    struct Effet : EffetPresets {
+        int charges = 0;
+        void ProgrammeCharge() override { ++charges; }
+    } p;
+    p.LectureRepertoireInstall();
+    RemplitZone(p.ZoneActive());
+    p.Presets().ChangeChampEdition(qpresets::GestionnairePresets::kEditionNom, "Dotted echo");
+    p.Presets().NouveauPreset(0);
+    const int numero = p.ZoneActive().info.numero;
+    ASSERT_GE(numero, 1000);
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "preset%.4d.prt", numero);
+    const std::string fichier = Lire(Utilisateur() / nom);
+    EXPECT_EQ(fichier, Lire(kGolden));
+
+    ParamProgramme_1_0 sauvee = p.ZoneActive();
+    p.Chunk()->zoneSelector = 1.0f;  // zone B, at the defaults
+    ASSERT_EQ(p.Presets().LecturePreset(numero), 0);
+    EXPECT_EQ(p.charges, 1);
+    const ParamProgramme_1_0& chargee = p.ZoneActive();
+    EXPECT_STREQ(chargee.info.nomPreset, "Dotted echo");
+    // Every keyed word as saved (but for the three that options may hold back).
+    for (int index = 0; index <= dovrenaidx::kIndices.last; ++index) {
+        const int mot = dovrenacles::MotDeCle(index);
+        if (mot < 0 || index == dovrenaidx::SELECT_CHOIX_SETTINGS || index == dovrenaidx::VOLUME_GENERAL ||
+            index == dovrenaidx::DRY_WET_LEVEL) {
+            continue;
+        }
+        EXPECT_EQ(LitMot(chargee, mot), LitMot(sauvee, mot)) << index;
+    }
+}
+
+}  // namespace
