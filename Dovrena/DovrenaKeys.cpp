@@ -9,13 +9,19 @@ using dovrenaidx::kLocators;
 // Number of a locator key in the lookup table: above every index.
 constexpr int kBaseLocators = dovrenaidx::kIndices.last + 1;
 
-// The key of every index 0..420 (null: none).
-inline constexpr std::array<const char*, dovrenaidx::kNombreIndices> kParIndex = [] {
-    std::array<const char*, dovrenaidx::kNombreIndices> table{};
-    for (const char*& c : table) c = nullptr;
-    for (const CleNommee& c : kClesNommees) table[c.index] = c.cle;
+// The key of every index 0..420. (Whether an index has one is told by a flag: a
+// compile-time test of a key pointer against null is not a constant expression in every
+// build.)
+struct EntreeCle {
+    bool presente;
+    const char* cle;
+};
+inline constexpr std::array<EntreeCle, dovrenaidx::kNombreIndices> kParIndex = [] {
+    std::array<EntreeCle, dovrenaidx::kNombreIndices> table{};
+    for (EntreeCle& e : table) e = {false, nullptr};
+    for (const CleNommee& c : kClesNommees) table[c.index] = {true, c.cle};
     // The mask's indices carry the keys of mask 1.
-    for (int p = 0; p < kLocators.size(); ++p) table[kLocators.first + p] = sTableNameLocators[p].data();
+    for (int p = 0; p < kLocators.size(); ++p) table[kLocators.first + p] = {true, sTableNameLocators[p].data()};
     return table;
 }();
 
@@ -39,7 +45,7 @@ constexpr bool TableCoherente() {
     bool pris[dovrena::motzone::kNombreMots] = {};
     int cles = 0;
     for (int index = 0; index < dovrenaidx::kNombreIndices; ++index) {
-        if (kParIndex[index] == nullptr) continue;
+        if (!kParIndex[index].presente) continue;
         const int mot = dovrena::MotDuParametre(index);
         if (mot < 0 || mot >= dovrena::motzone::kNombreMots || pris[mot]) return false;
         pris[mot] = true;
@@ -56,7 +62,7 @@ constexpr bool OrdreComplet() {
         for (int index = p.first; index <= p.last; ++index) ++couvert[index];
     }
     for (int index = 0; index < dovrenaidx::kNombreIndices; ++index) {
-        if (couvert[index] > 1 || (kParIndex[index] && couvert[index] != 1)) return false;
+        if (couvert[index] > 1 || (kParIndex[index].presente && couvert[index] != 1)) return false;
     }
     return true;
 }
@@ -68,7 +74,8 @@ static_assert(kTableCles.Coherente(kNombreClesNommees + kNombreClesLocators));
 }  // namespace
 
 const char* CleDuParametre(int index) {
-    return index >= 0 && index < dovrenaidx::kNombreIndices ? kParIndex[index] : nullptr;
+    return index >= 0 && index < dovrenaidx::kNombreIndices && kParIndex[index].presente ? kParIndex[index].cle
+                                                                                         : nullptr;
 }
 
 int MotDeCle(int index) { return CleDuParametre(index) ? dovrena::MotDuParametre(index) : -1; }

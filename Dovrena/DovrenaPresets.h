@@ -91,7 +91,10 @@ private:
         void AffichageHote() override { effet_.AffichageHote(); }
         void SelectionMidi(int subgroup, int group) override { effet_.SelectionMidi(subgroup, group); }
         bool EditeurPresent() override { return effet_.EditeurPresent(); }
-        void RafraichitComposant(int tag, float value) override { effet_.RafraichitComposant(tag, value); }
+        // (The description's -1: a display Dovrena does not have.)
+        void RafraichitComposant(int tag, float value) override {
+            if (tag >= 0) effet_.RafraichitComposant(tag, value);
+        }
         void ChangementTypeComposant(int tag, int kind) override { effet_.ChangementTypeComposant(tag, kind); }
         void MiseAjourComposantGraphique(int tag, float value) override {
             effet_.MiseAjourComposantGraphique(tag, value);
