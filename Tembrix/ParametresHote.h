@@ -5,18 +5,11 @@
 #pragma once
 
 #include "Tembrix/TembrixIndices.h"
+#include "effet/TextesValeurs.h"
 
 namespace tembrix {
 
-// How the unit text of a parameter is found. Four units depend on the effect's state.
-enum class Unite : unsigned char {
-    Aucune,
-    Pourcent,      // "%"
-    MilliS,        // "mS"
-    Coupure,       // "Hz", empty while the cutoff is shown as a note
-    TempsDelai,    // "ms", empty while the delay follows the tempo
-    FrequenceLfo,  // "Hz", or "Bpm" while rates are shown as tempi
-};
+using Unite = qeffet::Unite;
 
 struct ParametreHote {
     const char* court;  // eight characters, trailing blanks kept

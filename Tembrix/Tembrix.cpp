@@ -6,8 +6,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "Communs/GestionFifo/GestionFifo.h"
 #include "Tembrix/TembrixKeys.h"
 #include "platform/sys/idle_timer.h"
+#include "platform/sys/pages.h"
 #include "platform/sys/text.h"
 #include "presets/NotificationModif.h"
 #include "presets/PresetFolders.h"
@@ -31,11 +33,17 @@ const char* TexteDuThread(const char* text) {
     return tampon;
 }
 
+// The delay lines' memory (up to 61 MB an instance): pages in place before the audio
+// thread writes them, taken from the system at once rather than faulted in by a clearing
+// write, so that a new instance or a new rate costs a fraction of the time.
+constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::freeZeroedPages};
+
 }  // namespace
 
 CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMaster, 1, kNombreParametresHote) {
     // The idle timer's first tick waits until the instance is complete.
     std::lock_guard<qsys::UiLock> verrou(uiLock());
+    CGestionFifo::InstalleMemoire(&kMemoireLignes);
     Etape(EtapeConstruction::BaseVst);
     Etape(EtapeConstruction::BasesEtMoteur);
 

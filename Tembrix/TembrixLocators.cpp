@@ -13,6 +13,7 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixIndices.h"
+#include "effet/Locators.h"
 
 namespace {
 
@@ -46,10 +47,7 @@ int CTembrix::MasqueDeLaPage(float page) {
 }
 
 float CTembrix::AppliqueSnap(int snap, float step, float value, int nearest) {
-    // A grid without a positive step has nothing to snap to.
-    if (snap == 0 || !(step > 0.0f)) return value;
-    const float q = value / step;
-    return std::trunc(nearest ? q + 0.5f : q) * step;
+    return qeffet::AppliqueSnap(snap, step, value, nearest);
 }
 
 void CTembrix::MiseAJourIndirectionLocators(int j, int fieldIndex, int m, float value) {
@@ -59,22 +57,7 @@ void CTembrix::MiseAJourIndirectionLocators(int j, int fieldIndex, int m, float 
         if (fieldIndex == kLocators.first + kIndicesParMasque * m + kActif) actifLocator[m][j] = value;
     }
     // The active locators by ascending start; on equal starts the lower number first.
-    bool pris[16] = {};
-    for (int r = 0; r < 16; ++r) {
-        ordreLocator[m][r] = -1;
-        float meilleure = 3.0f;
-        int choix = -1;
-        for (int i = 0; i < 16; ++i) {
-            if (pris[i] || actifLocator[m][i] == 0.0f) continue;
-            if (positionLocator[m][i] < meilleure) {
-                meilleure = positionLocator[m][i];
-                choix = i;
-            }
-        }
-        if (choix < 0) continue;
-        pris[choix] = true;
-        ordreLocator[m][r] = choix;
-    }
+    qeffet::ReconstruitOrdre(positionLocator[m], actifLocator[m], ordreLocator[m]);
 }
 
 // Moves one field of the selected, active locators of mask m by -delta; the edited
@@ -210,16 +193,7 @@ void CTembrix::EffaceSelectionLocators(int m) {
 // Selects the locators of mask m that a selection mode takes: every active one (mode 0),
 // or those at the even (1) or odd (2) ranks of the start order.
 void CTembrix::SelectionModeLocators(int m, int mode) {
-    if (mode == 0) {
-        for (int i = 0; i < 16; ++i) {
-            if (actifLocator[m][i] != 0.0f) selectionLocator[m][i] = 1;
-        }
-        return;
-    }
-    for (int r = mode - 1; r < 16; r += 2) {
-        const int i = ordreLocator[m][r];
-        if (i >= 0 && i < 16 && actifLocator[m][i] != 0.0f) selectionLocator[m][i] = 1;
-    }
+    qeffet::SelectionneMode(mode, actifLocator[m], ordreLocator[m], selectionLocator[m]);
 }
 
 void CTembrix::MarqueSelectionLocator(int index, float v) {

@@ -11,6 +11,8 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
+#include "effet/Boutons.h"
+#include "effet/TextesValeurs.h"
 #include "platform/sys/text.h"
 
 using namespace tembrixidx;
@@ -72,39 +74,16 @@ float ZoneChunk_1_0::*const kOptionsFlottants[] = {
 static_assert(sizeof kOptionsFlottants / sizeof kOptionsFlottants[0] == kOptionsChunk.size());
 
 // Whether the page of mask m is on screen; the bounds themselves belong to no page.
-bool PageMontree(float page, int m) {
-    switch (m) {
-        case 0:
-            return page > 0.25f && page < 0.5f;
-        case 1:
-            return page > 0.5f && page < 0.75f;
-        default:
-            return page > 0.75f;
-    }
-}
+bool PageMontree(float page, int m) { return qeffet::BoutonTient(m + 1, 4, page); }
 
 // Whether the four-way value w is the one button k stands for (the bounds belong to none).
-bool BoutonTient(int k, float w) {
-    switch (k) {
-        case 0:
-            return w < 0.25f;
-        case 1:
-            return w > 0.25f && w < 0.5f;
-        case 2:
-            return w > 0.5f && w < 0.75f;
-        default:
-            return w > 0.75f;
-    }
-}
+bool BoutonTient(int k, float w) { return qeffet::BoutonTient(k, 4, w); }
 
 // The value a four-way button stores: the middle of its quarter.
-constexpr float ValeurBouton(int k) { return 0.125f + 0.25f * static_cast<float>(k); }
+float ValeurBouton(int k) { return qeffet::CentreBouton(k, 4); }
 
 // Of four words, the one whose quarter holds v is 1, the others 0.
-void UnParmiQuatre(float* const mots[4], float v) {
-    const int choisi = v < 0.25f ? 0 : v < 0.5f ? 1 : v < 0.75f ? 2 : 3;
-    for (int k = 0; k < 4; ++k) *mots[k] = k == choisi ? 1.0f : 0.0f;
-}
+void UnParmiQuatre(float* const mots[4], float v) { qeffet::UnParmiN(mots, 4, v); }
 
 void UnParmiQuatre(float (&mots)[4], float v) {
     float* const p[4] = {&mots[0], &mots[1], &mots[2], &mots[3]};
@@ -114,13 +93,7 @@ void UnParmiQuatre(float (&mots)[4], float v) {
 // A pressed button of a row: the shown one stays on, another one takes over the row.
 // Answers whether the row changed hands.
 bool ActiveBouton(float* const rangee[4], int k, bool tient, float v) {
-    if (tient) {
-        *rangee[k] = v < 0.4f ? 1.0f : v;
-        return false;
-    }
-    if (!(v >= 0.5f)) return false;
-    for (int i = 0; i < 4; ++i) *rangee[i] = i == k ? v : 0.0f;
-    return true;
+    return qeffet::ActiveBouton(rangee, 4, k, tient, v);
 }
 
 // The page buttons in their index order: overview, filter, pan/level, advanced.
@@ -168,27 +141,9 @@ const char* CTembrix::ParamName(int index, int /*kind*/) {
 
 const char* CTembrix::ParamToUnit(int index) {
     const tembrix::ParametreHote* p = ParametreHoteDe(index);
-    const char* unite = "";
-    switch (p ? p->unite : Unite::Aucune) {
-        case Unite::Aucune:
-            break;
-        case Unite::Pourcent:
-            unite = "%";
-            break;
-        case Unite::MilliS:
-            unite = "mS";
-            break;
-        case Unite::Coupure:
-            unite = noteDisplayModifier ? "" : "Hz";
-            break;
-        case Unite::TempsDelai:
-            unite = ZoneActive().mots[kMotSynchroDelai] > 0.5f ? "" : "ms";
-            break;
-        case Unite::FrequenceLfo:
-            unite = freqAsBpmFlag ? "Bpm" : "Hz";
-            break;
-    }
-    qsys::copyText(sharedText, unite);
+    const qeffet::EtatUnites etat{noteDisplayModifier != 0, ZoneActive().mots[kMotSynchroDelai] > 0.5f,
+                                  freqAsBpmFlag != 0};
+    qsys::copyText(sharedText, qeffet::TexteUnite(p ? p->unite : Unite::Aucune, etat));
     return sharedText;
 }
 

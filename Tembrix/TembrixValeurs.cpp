@@ -6,6 +6,7 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixIndices.h"
+#include "effet/TextesValeurs.h"
 #include "platform/sys/text.h"
 
 using namespace tembrixidx;
@@ -111,19 +112,17 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
         case Texte::Vide:
             break;
         case Texte::Pourcent:
-            qsys::formatText(t, n, "%.2f", 100.0 * v);
+            qeffet::TexteRegle(qeffet::RegleTexte::Pourcent, v, t, n);
             break;
         case Texte::PourcentBorne:
-            qsys::formatText(t, n, "%.2f", 100.0 * (v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v));
+            qeffet::TexteRegle(qeffet::RegleTexte::PourcentBorne, v, t, n);
             break;
         case Texte::Bipolaire:
-            qsys::formatText(t, n, "%.2f", static_cast<double>(200.0f * v - 100.0f));
+            qeffet::TexteRegle(qeffet::RegleTexte::Bipolaire, v, t, n);
             break;
-        case Texte::TypeFiltre: {
-            const double d = v;
-            qsys::copyText(t, n, d < 0.2 ? "LP12" : d < 0.4 ? "LP24" : d < 0.6 ? "BP6" : d < 0.9 ? "BP12" : "HP12");
+        case Texte::TypeFiltre:
+            qeffet::TexteRegle(qeffet::RegleTexte::TypeFiltre, v, t, n);
             break;
-        }
         case Texte::Tempo:
             qsys::formatText(t, n, "%.2f", static_cast<double>(algo.LectureTempo()));
             break;
@@ -141,13 +140,9 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             // has an empty name.
             ParamName(indexMidiEnCours, 0);
             break;
-        case Texte::Version: {
-            const int majeur = static_cast<int>(kVersion);
-            const int mineur = static_cast<int>(10.0 * (kVersion - majeur));
-            const int patch = static_cast<int>(1000.0 * ((kVersion - majeur) - 0.1 * mineur) + 0.5);
-            qsys::formatText(t, n, "V%d.%d.%.2d %s", majeur, mineur, patch, kDateVersion);
+        case Texte::Version:
+            qeffet::TexteVersion(t, n, kVersion, kDateVersion);
             break;
-        }
         case Texte::InfoPreset:
             TexteInfoPreset(index);
             break;
@@ -165,7 +160,7 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             TextePresetNavigateur(index);
             break;
         case Texte::DemarrageMasques:
-            qsys::copyText(t, n, v == 0.0f ? "Free" : v == 1.0f ? "Next Bar" : "Next 1/2 Bar");
+            qeffet::TexteRegle(qeffet::RegleTexte::Quantisation, v, t, n);
             break;
         default:
             TexteConversion(index, v);
@@ -220,13 +215,13 @@ void CTembrix::TexteConversion(int index, float value) {
     const auto synchro = [this](int parametre) { return getParameter(parametre) > 0.5f; };
     switch (TexteDe(index)) {
         case Texte::Gain:
-            qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersNiveau(v, kTableNiv40, nullptr, 0)));
+            qeffet::TexteRegle(qeffet::RegleTexte::Gain, v, t, n);
             break;
         case Texte::Coupure:
             AfficheFreqNotes(ParamVersTable(v, kTableFreqFiltreDynamique), noteDisplayModifier, t);
             break;
         case Texte::Resonance:
-            qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTable(v, TableResonance(0.0f))));
+            qeffet::TexteRegle(qeffet::RegleTexte::Resonance, v, t, n);
             break;
         case Texte::TempsDelai:
             if (synchro(DELAY_SYNCHRO)) {
@@ -261,10 +256,10 @@ void CTembrix::TexteConversion(int index, float value) {
             }
             break;
         case Texte::Attaque:
-            qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTable(v, kTableTempsAttack)));
+            qeffet::TexteRegle(qeffet::RegleTexte::Attaque, v, t, n);
             break;
         case Texte::Release:
-            qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTable(v, kTableTempsRelease)));
+            qeffet::TexteRegle(qeffet::RegleTexte::Release, v, t, n);
             break;
         case Texte::FrequenceLfo:
             if (synchro(index == LFO_FILTER_FREQ ? LFO_FILTER_SYNCHRO : LFO_PANLEV_SYNCHRO)) {
@@ -282,28 +277,7 @@ void CTembrix::TexteConversion(int index, float value) {
 }
 
 void CTembrix::AfficheFreqNotes(float hz, int noteMode, char* text) {
-    using namespace tembrixconv;
-    if (!text) return;
-    constexpr std::size_t n = kTailleTexteFrequence;
-    if (noteMode == 0) {
-        qsys::formatText(text, n, "%.2f", static_cast<double>(hz));
-        return;
-    }
-    int p = 0;
-    const float note = AccrochageTable(hz, sTableFreqNote, kNombreNotes, &p);
-    if (p < 0 || p >= kNombreNotes) p = 0;
-    const char* marque = "";
-    if (static_cast<double>(hz) > 1.029 * static_cast<double>(note)) {
-        if (p < kNombreNotes - 1) {
-            ++p;
-            marque = "-";
-        } else {
-            marque = "+";
-        }
-    } else if (static_cast<double>(hz) > 1.005 * static_cast<double>(note)) {
-        marque = "+";
-    }
-    qsys::formatText(text, n, "%.4s%s(%.2f Hz)", sTableNameNote[p], marque, static_cast<double>(hz));
+    qeffet::AfficheFreqNotes(hz, noteMode, text, kTailleTexteFrequence);
 }
 
 void CTembrix::AffichePan(float value, char* text) {

@@ -3,8 +3,10 @@
 # (with the real-host tests: Tembrix in an Ardour session, heard against Ardour's grid,
 # and MusE's plug-in scan) and a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer; in between, each fuzzer runs for FUZZ_SECONDS (30: eleven
-# harnesses, each at least a thousand inputs a second, whose coverage is flat after a
-# minute and which keep what they found for the next run). Last, the tests of what runs
+# harnesses, most at a thousand inputs a second or more, the dispatcher's and the state
+# restore's at some hundreds (a rate change sizes the delay lines anew, a restore saves
+# and reads preset files), whose coverage is flat after a minute and which keep what
+# they found for the next run). Last, the tests of what runs
 # on several threads, under ThreadSanitizer. Every build treats a warning as an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,10 +1,14 @@
 // Per-frame (44 samples) cost of the delay line: one write and one read of the
 // given type per sample, on a 10 s line (the delays') with a slowly moving delay;
 // and the stereo simulator's case, 13 taps of a 200 ms line read at fixed
-// delays, one read per tap and sample or one block read per tap.
+// delays, one read per tap and sample or one block read per tap. Last, what a
+// host waits for when it changes the rate: the delay's two 10 s lines sized for
+// 192 kHz and back for 44.1 kHz, with the standard allocation (0) and with the
+// pages the plug-in takes from the system in place (1).
 #include <benchmark/benchmark.h>
 
 #include "Communs/GestionFifo/GestionFifo.h"
+#include "platform/sys/pages.h"
 
 namespace {
 
@@ -86,5 +90,22 @@ void BM_BucketBrigade(benchmark::State& state) {
     ligne.Fin();
 }
 BENCHMARK(BM_BucketBrigade);
+
+constexpr CGestionFifo::Memoire kEnPlace{qsys::allocateZeroedPages, qsys::freeZeroedPages};
+
+void BM_ChangementDeTaux(benchmark::State& state) {
+    CGestionFifo::InstalleMemoire(state.range(0) != 0 ? &kEnPlace : nullptr);
+    CGestionFifo lignes[2];
+    for (CGestionFifo& l : lignes) l.InitAuTaux(44100.0f, 10000.0f);
+    for (auto _ : state) {
+        for (const float taux : {192000.0f, 44100.0f}) {
+            for (CGestionFifo& l : lignes) l.ChgtFreq(taux);
+        }
+        benchmark::DoNotOptimize(lignes[0].Capacite());
+    }
+    for (CGestionFifo& l : lignes) l.Fin();
+    CGestionFifo::InstalleMemoire(nullptr);
+}
+BENCHMARK(BM_ChangementDeTaux)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -437,6 +437,53 @@ TEST(GestionFifo, ALineSizedForItsRateFollowsIt) {
     fixe.Fin();
 }
 
+// A memory installed for the lines gives every buffer taken from then on, including a
+// new rate's; each buffer goes back to the memory that gave it, even after another was
+// installed; and a line reads the same from either memory.
+namespace memoire_test {
+int pris[2] = {};
+int rendus[2] = {};
+template <int K>
+void* Alloue(std::size_t octets) {
+    ++pris[K];
+    return new double[octets / sizeof(double)]();
+}
+template <int K>
+void Libere(void* bloc) {
+    ++rendus[K];
+    delete[] static_cast<double*>(bloc);
+}
+constexpr CGestionFifo::Memoire kMemoires[2] = {{Alloue<0>, Libere<0>}, {Alloue<1>, Libere<1>}};
+}  // namespace memoire_test
+
+TEST(GestionFifo, BuffersComeFromTheInstalledMemoryAndGoBackToIt) {
+    using namespace memoire_test;
+    CGestionFifo standard;
+    standard.InitAuTaux(8000.0f, 100.0f);
+    CGestionFifo::InstalleMemoire(&kMemoires[0]);
+    CGestionFifo l;
+    l.InitAuTaux(8000.0f, 100.0f);
+    EXPECT_EQ(pris[0], 1);
+    CGestionFifo::InstalleMemoire(&kMemoires[1]);
+    // The new rate's buffer from the memory now installed, the old one back to its own.
+    l.ChgtFreq(16000.0f);
+    EXPECT_EQ(pris[1], 1);
+    EXPECT_EQ(rendus[0], 1);
+    CGestionFifo::InstalleMemoire(nullptr);  // the standard allocation again
+    for (CGestionFifo* f : {&standard, &l}) {
+        f->ChgtFreq(16000.0f);
+        for (int n = 1; n <= 2000; ++n) f->EntreeFifo(n);
+    }
+    EXPECT_EQ(l.SortieFifoSpline(37.3f), standard.SortieFifoSpline(37.3f));
+    EXPECT_EQ(l.SortieFifoTronc(100.0f), standard.SortieFifoTronc(100.0f));
+    l.Fin();
+    standard.Fin();
+    EXPECT_EQ(pris[0], 1);
+    EXPECT_EQ(pris[1], 1);
+    EXPECT_EQ(rendus[0], 1);
+    EXPECT_EQ(rendus[1], 1);
+}
+
 TEST(GestionFifo, LifeCycle) {
     CGestionFifo l;
     // Never initialised: silent and inert.

@@ -32,12 +32,21 @@ double PasAleatoire() {
     return suivant;
 }
 
+void* AlloueStandard(std::size_t octets) { return new (std::nothrow) double[octets / sizeof(double)](); }
+void LibereStandard(void* bloc) { delete[] static_cast<double*>(bloc); }
+constexpr CGestionFifo::Memoire kMemoireStandard{AlloueStandard, LibereStandard};
+std::atomic<const CGestionFifo::Memoire*> sMemoire{&kMemoireStandard};
+
 // Whole capacity that keeps 2C inside an int.
 constexpr int kCapaciteMax = INT_MAX / 2;
 // The spline reads need three samples.
 constexpr int kCapaciteMin = 3;
 
 }  // namespace
+
+void CGestionFifo::InstalleMemoire(const Memoire* memoire) {
+    sMemoire.store(memoire != nullptr ? memoire : &kMemoireStandard, std::memory_order_release);
+}
 
 void CGestionFifo::SetFreq(float rate) {
     sampleRate = rate;
@@ -112,10 +121,12 @@ void CGestionFifo::ChgtFreq(float rate) {
     if (delaiMaxAuTaux <= 0.0f || buffer == nullptr) return;
     const int capacite = CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux));
     if (capacite == capacity) return;
-    double* nouveau = new (std::nothrow) double[2 * static_cast<unsigned>(capacite)]();
+    const Memoire* m = sMemoire.load(std::memory_order_acquire);
+    auto* nouveau = static_cast<double*>(m->alloue(2 * static_cast<std::size_t>(capacite) * sizeof(double)));
     if (nouveau == nullptr) return;
-    delete[] buffer;
+    Fin();
     buffer = nouveau;
+    memoire = m;
     Prepare(capacite);
 }
 
@@ -126,11 +137,12 @@ void CGestionFifo::ReInitFifo() {
 
 void CGestionFifo::AllocationFifo() {
     if (buffer != nullptr || length <= 0) return;
-    buffer = new (std::nothrow) double[static_cast<unsigned>(length)]();
+    memoire = sMemoire.load(std::memory_order_acquire);
+    buffer = static_cast<double*>(memoire->alloue(static_cast<std::size_t>(length) * sizeof(double)));
 }
 
 void CGestionFifo::Fin() {
-    delete[] buffer;
+    if (buffer != nullptr) memoire->libere(buffer);
     buffer = nullptr;
 }
 

@@ -14,8 +14,23 @@
 #ifndef QUARVIN_ALGO_GESTIONFIFO_H
 #define QUARVIN_ALGO_GESTIONFIFO_H
 
+#include <cstddef>
+
 class CGestionFifo {
 public:
+    // Where lines take their buffers: `alloue` gives a block of that many bytes, zeroed
+    // and aligned for doubles, or null; `libere` gives it back. The standard allocation unless a plug-in installs its
+    // own (InstalleMemoire), one that hands over blocks whose pages are already in place
+    // so that the audio thread's first writes into a line cost no page fault. Either way
+    // a line starts from the same zeros.
+    struct Memoire {
+        void* (*alloue)(std::size_t octets);
+        void (*libere)(void* bloc);
+    };
+    // For every buffer taken from now on, in any thread; `memoire` must outlive every line
+    // (a static record). A buffer goes back to the memory that gave it.
+    static void InstalleMemoire(const Memoire* memoire);
+
     // Read types of SortieFifo; any other value reads linearly.
     enum { kInterpLineaire = 1, kInterpPasseTout = 2, kInterpSpline = 3, kInterpSplineInverse = 4, kInterpTronc = 5 };
     static constexpr int kNbrBBD = 4;
@@ -138,6 +153,8 @@ private:
     void Demarre(float rate, int capacite);
 
     double* buffer = nullptr;
+    // Where buffer came from.
+    const Memoire* memoire = nullptr;
     int capacity = 0;
     int length = 0;
     int newest = 0;

@@ -687,9 +687,9 @@ void CStereo::TraiteSourceBloc(const float* in, int i, float* workL, float* work
         int j = 0;
         for (; j + 2 <= l; j += 2) {
             DeuxFloat v = Charge(in + j0 + j);
-            v = (v > -seuil) & (v < seuil) ? zero : v;
+            v = ((v > -seuil) & (v < seuil)) ? zero : v;
             const Deux d = __builtin_convertvector(v, Deux);
-            Range(x + j, (d <= max) & (d >= -max) ? d : zeroDouble);
+            Range(x + j, ((d <= max) & (d >= -max)) ? d : zeroDouble);
         }
         for (; j < l; ++j) {
             float v = in[j0 + j];

@@ -35,7 +35,6 @@ using Routage::Deux;
 using Routage::Entree;
 using Routage::Trigg;
 using Routage::Une;
-constexpr Routage::stDestination kAucune{{}, 0};
 
 // Destinations 151..166.
 constexpr Routage::stDestination kDestinations[CAlgoBrendle::kNbrDestinations] = {

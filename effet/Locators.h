@@ -1,0 +1,24 @@
+// The locators of a mask grid as both effects edit them: positions snapped to the grid,
+// the order of the active locators by start, and the selections by rank. A locator is
+// active while its on flag is non-zero.
+#pragma once
+
+namespace qeffet {
+
+constexpr int kLocatorsParMasque = 16;
+
+// value on the grid of step: to the nearest line with nearest, else down to it; without
+// snapping (or a step that is not positive) the value as it is.
+float AppliqueSnap(int snap, float step, float value, int nearest);
+
+// The active locators by ascending start (starts of 3 or more never count); on equal
+// starts the lower number first; -1 after the last.
+void ReconstruitOrdre(const float debut[kLocatorsParMasque], const float actif[kLocatorsParMasque],
+                      int ordre[kLocatorsParMasque]);
+
+// Adds to the selection what a mode takes: every active locator (0), or the active ones
+// at the even (1) or odd (2) ranks of the order.
+void SelectionneMode(int mode, const float actif[kLocatorsParMasque], const int ordre[kLocatorsParMasque],
+                     int selection[kLocatorsParMasque]);
+
+}  // namespace qeffet
