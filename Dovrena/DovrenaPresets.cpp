@@ -24,30 +24,12 @@ CDovrenaPresets::CDovrenaPresets(int numInstance) : CDovrenaEtat(numInstance) {}
 // ---------------------------------------------------------------------------------
 // What the manager asks of Dovrena's state.
 
-InfoPreset& CDovrenaPresets::Adaptateur::InfoActive() { return effet_.ZoneActive().info; }
-
-const InfoPreset* CDovrenaPresets::Adaptateur::InfoZone(int zone) {
-    ZoneChunk_1_0* chunk = effet_.Chunk();
-    if (!chunk) return nullptr;
-    return zone == 0 ? &chunk->zoneA.info : &chunk->zoneB.info;
-}
-
-int CDovrenaPresets::Adaptateur::ZoneActive() const { return qpresets::NumeroZone(effet_.zoneChunk->zoneSelector); }
-
-int CDovrenaPresets::Adaptateur::NumeroInstance() const { return effet_.NumeroInstance(); }
-
 void CDovrenaPresets::Adaptateur::LitParametres(std::FILE* file) {
     effet_.LectureParametresFichier(&effet_.ZoneActive(), file);
 }
 
 void CDovrenaPresets::Adaptateur::EcritParametres(std::FILE* file) {
     effet_.EcritureParametres(&effet_.ZoneActive(), file);
-}
-
-void CDovrenaPresets::Adaptateur::MarqueModificationEffacee() {
-    ParamProgramme_1_0& zone = effet_.ZoneActive();
-    zone.modifiedMark = 0;
-    zone.modifiedMarkShown = 0;
 }
 
 // ---------------------------------------------------------------------------------

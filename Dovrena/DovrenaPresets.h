@@ -8,6 +8,7 @@
 
 #include "Dovrena/DovrenaEtat.h"
 #include "Dovrena/DovrenaIndices.h"
+#include "presets/AdaptateurZones.h"
 #include "presets/GestionnairePresets.h"
 
 namespace dovrena {
@@ -75,19 +76,15 @@ protected:
     virtual void DemandeRedessin() {}
 
 private:
-    class Adaptateur final : public qpresets::AdaptateurPresets {
+    class Adaptateur final : public qpresets::AdaptateurZones<CDovrenaPresets> {
     public:
-        explicit Adaptateur(CDovrenaPresets& effet) : effet_(effet) {}
-        InfoPreset& InfoActive() override;
-        const InfoPreset* InfoZone(int zone) override;
-        int ZoneActive() const override;
-        int NumeroInstance() const override;
+        explicit Adaptateur(CDovrenaPresets& effet) : AdaptateurZones(effet) {}
+        int NumeroInstance() const override { return effet_.NumeroInstance(); }
         void LectureEnCours(bool enCours) override { effet_.LectureEnCours(enCours); }
         void ValeursParDefaut() override { effet_.PresetDefault(); }
         void LitParametres(std::FILE* file) override;
         void EcritParametres(std::FILE* file) override;
         void ProgrammeCharge() override { effet_.ProgrammeCharge(); }
-        void MarqueModificationEffacee() override;
         void AffichageHote() override { effet_.AffichageHote(); }
         void SelectionMidi(int subgroup, int group) override { effet_.SelectionMidi(subgroup, group); }
         bool EditeurPresent() override { return effet_.EditeurPresent(); }
@@ -102,9 +99,6 @@ private:
         void MiseAjourMenuPreset() override { effet_.MiseAjourMenuPreset(); }
         void MiseAJourInfoPresets() override { effet_.MiseAJourInfoPresets(); }
         void DemandeRedessin() override { effet_.DemandeRedessin(); }
-
-    private:
-        CDovrenaPresets& effet_;
     };
 
     bool OptionActive(float ZoneChunk_1_0::*option) const;
