@@ -239,3 +239,62 @@ TEST(BrendleGate, ARestartEmptiesTheLinesAtTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A manual start carried out by the next frame starts the clock where it was asked, to
+// the sample, whether the host's block began with a frame or part-way into one: the first
+// window opens at the start's own sample (plus the echo and the engine's frame), and every
+// window after it where the start puts it.
+std::vector<float> DepartManuel(int depart, int bloc) {
+    Moteur m(false);
+    CAlgoBrendle& a = *m;
+    brendle_test::Humide(a);
+    a.SetTypeTempo(14);
+    a.SetTempoFix(120.0f);
+    a.SetMask(0, 4, 1);
+    a.SetMaskOnOff(1, 0);
+    a.SetLocator(0, 1, 0.0f, 0.25f, 1.0f);
+    a.SetAttackReleaseLocator(0.0f, 0.0f);
+    a.ManualStartStop(1, 0.0, 0);
+    m.avantBloc = [&](int position) {
+        if (position == depart) m->ManualStartStop(0, 0.0, 0);
+    };
+    auto quart = [](int i) { return 0.5f * static_cast<float>(std::sin(brendle_test::kPi * (0.5 * i + 0.25))); };
+    return m
+        .Rend(
+            depart + 2 * 88200, [bloc](int) { return bloc; }, 1, 1, quart)
+        .l;
+}
+
+TEST(BrendleGate, AManualStartPartWayIntoAFrameStartsTheClockAtItsOwnSample) {
+    // 44100 lies 12 samples into a frame, 44132 on a frame's first sample; both on a
+    // block's first sample, and a whole number of the input's periods apart.
+    const int retard = 441 + kLatence;
+    const std::vector<float> dans = DepartManuel(44100, 100);
+    const std::vector<float> debut = DepartManuel(44132, 4);
+    // Started part-way into a frame, the clock waits for the start's own sample: the
+    // frame's last samples before it are closed (before the start, the stopped clock let
+    // the input through), the window opens with it (the line's spline takes two samples).
+    const int ouverture = 44100 + retard;
+    for (int i = ouverture - 6; i <= ouverture; ++i) EXPECT_LT(std::fabs(dans[i]), 0.02f) << i - ouverture;
+    EXPECT_GT(std::fabs(dans[ouverture + 2]), 0.3f);
+    // Every window of both renders opens with its mask and closes on the 22050th sample
+    // after the mask's first, to the sample.
+    for (const auto& [r, depart] : {std::pair{&dans, 44100}, std::pair{&debut, 44132}}) {
+        for (int k = 0; k < 2; ++k) {
+            const int o = depart + retard + k * 88200;
+            // (The first window after a start opens a sample or two late, the later ones
+            // on their mask's first sample.)
+            if (k > 0) {
+                EXPECT_LT(std::fabs((*r)[o - 2]), 0.02f) << depart << " " << k;
+                EXPECT_GT(std::fabs((*r)[o]), 0.3f) << depart << " " << k;
+            }
+            EXPECT_GT(std::fabs((*r)[o + 2]), 0.3f) << depart << " " << k;
+            EXPECT_GT(std::fabs((*r)[o + 22049]), 0.3f) << depart << " " << k;
+            EXPECT_LT(std::fabs((*r)[o + 22051]), 0.02f) << depart << " " << k;
+        }
+    }
+}
+
+}  // namespace

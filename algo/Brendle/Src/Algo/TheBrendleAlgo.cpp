@@ -327,7 +327,8 @@ void CAlgoBrendle::AppliqueReglage(int reglage, const Valeurs& v) {
             delai_.CaleSurHote(BeatsDebutTrame(v.D(0), v.I(3)), v.I(2) != 0);
             break;
         case kRegManual:
-            delai_.ManualStartStop(v.I(0), v.D(1), v.I(3));
+            // The start's offset counted from the frame's first sample, as the host's position is.
+            delai_.ManualStartStop(v.I(0), v.D(1), v.I(3) - v.I(4));
             break;
         case kRegTap:
             delai_.TapTempo();
@@ -476,7 +477,7 @@ void CAlgoBrendle::StartStop(int playing, double beats) {
     Poste(kRegStartStop, Paquet(playing, beats, positionAppel_.load(std::memory_order_relaxed)));
 }
 void CAlgoBrendle::ManualStartStop(int command, double beats, int offset) {
-    Poste(kRegManual, Paquet(command, beats, offset));
+    Poste(kRegManual, Paquet(command, beats, offset, positionAppel_.load(std::memory_order_relaxed)));
 }
 void CAlgoBrendle::CaleSurHote(double beats, bool depart) {
     Poste(kRegCale, Paquet(beats, depart ? 1 : 0, positionAppel_.load(std::memory_order_relaxed)));

@@ -183,6 +183,7 @@ namespace {
 // road, one per lane. Lane-wise sums and products are the same operations the
 // scalar road does, so each filter gets the same values.
 using Double2 = double __attribute__((vector_size(16)));
+using Masque2 = long __attribute__((vector_size(16)));
 
 struct stAtanLigne2 {
     Double2 c, pente, p;
@@ -427,6 +428,33 @@ void ParCoeffDrive(F&& f, V& v, const K&... k) {
     f(v.r0, k.r0...), f(v.r1, k.r1...), f(v.r2, k.r2...);
 }
 
+// The per-sample arithmetic around the loop, for one filter (double) or two (Double2,
+// lane by lane the same operations).
+// The resonance noise's chaotic step.
+template <class T>
+[[gnu::always_inline]] inline T PasBruit(T bruit, T facteur) {
+    return 4.0 * facteur * bruit * (1.0 - bruit);
+}
+// Its bounds, which keep it chaotic (a NaN gives the low bound).
+[[gnu::always_inline]] inline double BorneBruit(double b) { return Borne(b, 1e-16, 0.9999999999999999); }
+[[gnu::always_inline]] inline Double2 BorneBruit(Double2 b) {
+    const Double2 bas = {1e-16, 1e-16};
+    const Double2 haut = {0.9999999999999999, 0.9999999999999999};
+    const Double2 r = b > haut ? haut : b;
+    return b >= bas ? r : bas;
+}
+// The sub-samples of input x (x1, x2 the last two samples) and their input-gain
+// products (L, bL = b0 L), in a loop without dependencies between its steps.
+template <int kSurEch, class T>
+[[gnu::always_inline]] inline void EntreesSurEch(T x, T x1, T x2, T L, T bL, T* entreeL, T* entreeBL) {
+    constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
+    for (int j = 0; j < kSurEch; ++j) {
+        const T u = kPoids[j].x2 * x2 + kPoids[j].x1 * x1 + kPoids[j].x0 * x;
+        entreeL[j] = L * u;
+        entreeBL[j] = bL * u;
+    }
+}
+
 }  // namespace
 
 template <int kMode, int kSurEch, bool kFma>
@@ -439,13 +467,10 @@ struct CFiltreDynamique::stPas {
     stChaine<double, kSurEch, kFma> c;
 
     // 1-5 and the sub-samples' inputs.
-    // With driveDehors, the drive before the loop and the sub-samples' inputs are the
-    // caller's (the pair runs the drive in its lanes): x, then Entrees().
-    [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc,
-                                 bool driveDehors = false)
+    [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
         : f(filtre), x(entree) {
         // Noise, modulated cutoff and this sample's coefficients.
-        f.bruit_ = 4.0 * f.facteurBruit_ * f.bruit_ * (1.0 - f.bruit_);
+        f.bruit_ = PasBruit(f.bruit_, f.facteurBruit_);
         const double m = f.modulation_[0][i];
         stCoeffBoucle k;
         if (bloc != nullptr) {
@@ -468,7 +493,6 @@ struct CFiltreDynamique::stPas {
         c.bbC = k.b0 * c.bC;
         c.positionC = kAtanEchelle * c.bbC;
         // Drive before the loop, and the sub-samples' inputs.
-        if (driveDehors) return;
         if (f.driveAvant_ != 0) x = Drive(x);
         Entrees();
     }
@@ -487,14 +511,7 @@ struct CFiltreDynamique::stPas {
     // The sub-samples and their input-gain products, in a loop without
     // dependencies between its steps.
     [[gnu::always_inline]] void Entrees() {
-        constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
-        const stEtatBoucle& s = f.boucle_;
-        const double bL = c.b0 * L;
-        for (int j = 0; j < kSurEch; ++j) {
-            const double u = kPoids[j].x2 * s.x2 + kPoids[j].x1 * s.x1 + kPoids[j].x0 * x;
-            c.entreeL[j] = L * u;
-            c.entreeBL[j] = bL * u;
-        }
+        EntreesSurEch<kSurEch>(x, f.boucle_.x1, f.boucle_.x2, L, c.b0 * L, c.entreeL, c.entreeBL);
     }
 
     // The loop state into the chain of the one-filter road, and back bounded.
@@ -524,7 +541,7 @@ struct CFiltreDynamique::stPas {
     [[gnu::always_inline]] float Termine(double y) {
         y *= kModes[kMode - kPremierMode].facteurSortie;
         // Bounds that keep the loop finite.
-        f.bruit_ = Borne(f.bruit_, 1e-16, 0.9999999999999999);
+        f.bruit_ = BorneBruit(f.bruit_);
         return static_cast<float>(y);
     }
 };
@@ -593,7 +610,7 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
         ParMode(a.modeBloc_, a.qualiteBloc_, [&]<int kMode, int kSurEch>() {
             // The loop states stay in the lanes over the whole part.
             using Chaine = stChaine<Double2, kSurEch, kFma>;
-            Chaine c;
+            Chaine c{};
             Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
             // So do the drive split's, the drive running in the lanes too.
             stDriveVoies<Double2, kFma> drive;
@@ -604,27 +621,75 @@ void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique&
             drive.invAtanDrive = Double2{a.invAtanDrive_, b.invAtanDrive_};
             drive.invAtan01 = Double2{a.invAtan01_, b.invAtan01_};
             const bool avant = a.driveAvant_ != 0;
+            // The per-sample work around the loop runs in the lanes too, from locals: the
+            // noise, the level's glide, the upsampler's history and, when both frames'
+            // coefficients hold, the coefficients, set into the chain once.
+            const auto deux = [](double g, double d) { return Double2{g, d}; };
+            Double2 bruit = deux(a.bruit_, b.bruit_);
+            const Double2 facteurBruit = deux(a.facteurBruit_, b.facteurBruit_);
+            const Double2 quartique = deux(a.bruitQuartique_, b.bruitQuartique_);
+            Double2 lisse = deux(a.levelLisse_, b.levelLisse_);
+            const Double2 niveau = deux(a.level_, b.level_);
+            const Double2 k10 = deux(a.k10_, b.k10_);
+            const Double2 invAtan01 = deux(a.invAtan01_, b.invAtan01_);
+            Double2 x1 = deux(a.boucle_.x1, b.boucle_.x1);
+            Double2 x2 = deux(a.boucle_.x2, b.boucle_.x2);
+            Double2 L{};
+            Masque2 avecBruit{};
+            const auto prendCoeff = [&](const stCoeffBoucle& g, bool bruitG, const stCoeffBoucle& d, bool bruitD) {
+                c.b0 = deux(g.b0, d.b0), c.b1 = deux(g.b1, d.b1), c.b2 = deux(g.b2, d.b2);
+                c.a1 = deux(g.a1, d.a1), c.a2 = deux(g.a2, d.a2), c.C = deux(g.C, d.C);
+                c.e0 = deux(g.e0, d.e0), c.e1k = deux(g.e1, d.e1), c.e2k = deux(g.e2, d.e2);
+                L = deux(g.L, d.L);
+                c.bC = c.b0 * c.C;
+                c.bbC = c.b0 * c.bC;
+                c.positionC = kAtanEchelle * c.bbC;
+                avecBruit = Masque2{bruitG ? -1L : 0L, bruitD ? -1L : 0L};
+            };
+            const bool fixes = fixesA != nullptr && fixesB != nullptr;
+            if (fixes) prendCoeff(fixesA->k, fixesA->bruit, fixesB->k, fixesB->bruit);
             for (int i = debut; i < debut + len; ++i) {
-                stPas<kMode, kSurEch, kFma> pa(a, bufA[i], i, fixesA, true);
-                stPas<kMode, kSurEch, kFma> pb(b, bufB[i], i, fixesB, true);
-                if (avant) {
-                    const Double2 x = drive.Pas(Double2{pa.x, pb.x}, a.tableAtan_, a.segmentsAtan_);
-                    pa.x = x[0];
-                    pb.x = x[1];
+                bruit = PasBruit(bruit, facteurBruit);
+                if (!fixes) {
+                    stCoeffBoucle kA, kB;
+                    bool bruitA, bruitB;
+                    if (fixesA != nullptr) {
+                        kA = fixesA->k, bruitA = fixesA->bruit;
+                    } else {
+                        bruitA = a.CalculCoefficients<kMode, kSurEch>(DemiTons(a.modulation_[0][i]) * a.cutoff_,
+                                                                      a.resonanceEffective_, kA);
+                    }
+                    if (fixesB != nullptr) {
+                        kB = fixesB->k, bruitB = fixesB->bruit;
+                    } else {
+                        bruitB = b.CalculCoefficients<kMode, kSurEch>(DemiTons(b.modulation_[0][i]) * b.cutoff_,
+                                                                      b.resonanceEffective_, kB);
+                    }
+                    prendCoeff(kA, bruitA, kB, bruitB);
                 }
-                pa.Entrees();
-                pb.Entrees();
-                Chaine::ParEntree([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, pa.c, pb.c);
+                Double2 x = deux(bufA[i], bufB[i]);
+                x = avecBruit ? x + quartique * (2.0 * bruit - 1.0) : x;
+                lisse += (niveau - lisse) * k10;
+                if (avant) x = drive.Pas(x, a.tableAtan_, a.segmentsAtan_);
+                EntreesSurEch<kSurEch>(x, x1, x2, L, c.b0 * L, c.entreeL, c.entreeBL);
                 c.Position();
 #pragma GCC unroll 8
                 for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
                 const Double2 somme = c.SommePrises(a.tableAtan_, a.segmentsAtan_);
                 c.Bornes();
-                Double2 y = {pa.Somme(somme[0]), pb.Somme(somme[1])};
+                x2 = x1;
+                x1 = x;
+                Double2 y = lisse * (kSurEch == 8 ? 0.25 : 1.0) * somme * invAtan01;
                 if (!avant) y = drive.Pas(y, a.tableAtan_, a.segmentsAtan_);
-                bufA[i] = pa.Termine(y[0]);
-                bufB[i] = pb.Termine(y[1]);
+                y *= kModes[kMode - kPremierMode].facteurSortie;
+                bruit = BorneBruit(bruit);
+                bufA[i] = static_cast<float>(y[0]);
+                bufB[i] = static_cast<float>(y[1]);
             }
+            a.bruit_ = bruit[0], b.bruit_ = bruit[1];
+            a.levelLisse_ = lisse[0], b.levelLisse_ = lisse[1];
+            a.boucle_.x1 = x1[0], b.boucle_.x1 = x1[1];
+            a.boucle_.x2 = x2[0], b.boucle_.x2 = x2[1];
             ParEtatDrive(
                 [](Double2 v, double& g, double& d) {
                     g = v[0];
