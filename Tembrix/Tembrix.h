@@ -31,6 +31,7 @@
 #include "interface/FonctionsVST.h"
 #include "platform/sys/publication.h"
 #include "platform/vst2/audioeffectx.h"
+#include "presets/AdaptateurZones.h"
 #include "presets/GestionnairePresets.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
@@ -721,19 +722,15 @@ protected:
     char sharedText[504] = {};
 
     // The preset manager, and what of the effect it works on (TembrixGestionnairePresets.cpp).
-    class AdaptateurPresets final : public qpresets::AdaptateurPresets {
+    class AdaptateurPresets final : public qpresets::AdaptateurZones<CTembrix> {
     public:
-        explicit AdaptateurPresets(CTembrix& effect) : effet_(effect) {}
-        InfoPreset& InfoActive() override;
-        const InfoPreset* InfoZone(int zone) override;
-        int ZoneActive() const override;
+        explicit AdaptateurPresets(CTembrix& effect) : AdaptateurZones(effect) {}
         int NumeroInstance() const override;
         void LectureEnCours(bool enCours) override;
         void ValeursParDefaut() override;
         void LitParametres(std::FILE* file) override;
         void EcritParametres(std::FILE* file) override;
         void ProgrammeCharge() override;
-        void MarqueModificationEffacee() override;
         void AffichageHote() override;
         void SelectionMidi(int subgroup, int group) override;
         bool EditeurPresent() override;
@@ -755,9 +752,6 @@ protected:
         void ChangeParametre(int index, float value) override;
         void MiseAjourMenuPartiel(int genre) override;
         void CocheMenuPartiel(int genre) override;
-
-    private:
-        CTembrix& effet_;
     };
     // Sequencer and MIDI-modulation presets: the manager's two kinds of partial presets,
     // in this order (TembrixPresetsPartiels.cpp).

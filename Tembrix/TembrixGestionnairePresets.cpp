@@ -20,15 +20,6 @@ const qpresets::DescriptionPresets CTembrix::kDescriptionPresets = {
 // ---------------------------------------------------------------------------------
 // What the manager asks of Tembrix.
 
-InfoPreset& CTembrix::AdaptateurPresets::InfoActive() { return effet_.ZoneActive().info; }
-
-const InfoPreset* CTembrix::AdaptateurPresets::InfoZone(int zone) {
-    if (!effet_.zoneChunk) return nullptr;
-    return zone == 0 ? &effet_.zoneChunk->zoneA.info : &effet_.zoneChunk->zoneB.info;
-}
-
-int CTembrix::AdaptateurPresets::ZoneActive() const { return qpresets::NumeroZone(effet_.zoneChunk->zoneSelector); }
-
 int CTembrix::AdaptateurPresets::NumeroInstance() const { return effet_.numInstance; }
 
 void CTembrix::AdaptateurPresets::LectureEnCours(bool enCours) { effet_.reprogrammingActive = enCours ? 1 : 0; }
@@ -48,12 +39,6 @@ void CTembrix::AdaptateurPresets::ProgrammeCharge() {
     effet_.programmeEnCours = 1;
     effet_.reprogramPending = 1;
     effet_.setProgram(0);
-}
-
-void CTembrix::AdaptateurPresets::MarqueModificationEffacee() {
-    ParamProgramme_1_0& zone = effet_.ZoneActive();
-    zone.modifiedMark = 0;
-    zone.modifiedMarkShown = 0;
 }
 
 void CTembrix::AdaptateurPresets::AffichageHote() { effet_.updateDisplay(); }

@@ -1,19 +1,14 @@
 #include "Tembrix/TembrixKeys.h"
 
 #include <array>
-#include <cstdint>
 #include <cstring>
-#include <iterator>
 
 namespace tembrixcles {
 
 namespace {
 
-constexpr std::size_t Longueur(const char* s) {
-    std::size_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
+using qpresets::LongueurCle;
+using qpresets::MemeCle;
 
 // The table's shape, checked once at build time: named keys in strictly ascending index
 // order, every key fitting a key buffer, and no two indices sharing a zone word.
@@ -23,7 +18,7 @@ constexpr bool TableCoherente() {
         if (c.index < 1 || c.index > kDernierIndexCle) return false;
         if (i > 0 && kClesNommees[i - 1].index >= c.index) return false;
         if (c.index >= kPremierLocator && c.index < kPremierLocator + kNombreLocators) return false;
-        if (Longueur(c.cle) == 0 || Longueur(c.cle) >= kTailleCle) return false;
+        if (LongueurCle(c.cle) == 0 || LongueurCle(c.cle) >= kTailleCle) return false;
     }
     bool pris[motzone::kNombreMots] = {};
     for (int index = 0; index <= kDernierIndexCle; ++index) {
@@ -35,20 +30,14 @@ constexpr bool TableCoherente() {
     return true;
 }
 
-constexpr bool Egales(const char* a, const char* b) {
-    std::size_t n = 0;
-    while (a[n] && a[n] == b[n]) ++n;
-    return a[n] == b[n];
-}
-
 // An other spelling is no key of its own (else a file's line would have two meanings).
 constexpr bool AutresOrthographesLibres() {
     for (const AutreOrthographe& o : kAutresOrthographes) {
         for (const CleNommee& c : kClesNommees) {
-            if (Egales(c.cle, o.autre)) return false;
+            if (MemeCle(c.cle, o.autre)) return false;
         }
         for (const CleLocator& l : sTableNameLocators) {
-            if (Egales(l.data(), o.autre)) return false;
+            if (MemeCle(l.data(), o.autre)) return false;
         }
     }
     return true;
@@ -60,80 +49,40 @@ constexpr int NombreCles() {
     return n;
 }
 
-// Every key and every other spelling with its index, in an open-addressed hash table
-// built at compile time: a lookup hashes the text once and compares it with one key,
-// rarely two (no allocation, so any thread may look a key up).
-struct CleIndex {
-    const char* cle;
-    short index;
-};
-
 constexpr int IndexParParcours(const char* cle) {
     for (const CleNommee& c : kClesNommees) {
-        if (Egales(c.cle, cle)) return c.index;
+        if (MemeCle(c.cle, cle)) return c.index;
     }
     for (int p = 0; p < kNombreLocators; ++p) {
-        if (Egales(sTableNameLocators[p].data(), cle)) return kPremierLocator + p;
+        if (MemeCle(sTableNameLocators[p].data(), cle)) return kPremierLocator + p;
     }
     return -1;
 }
 
-// FNV-1a.
-constexpr std::uint32_t Hache(const char* texte) {
-    std::uint32_t h = 2166136261u;
-    for (; *texte; ++texte) h = (h ^ static_cast<unsigned char>(*texte)) * 16777619u;
-    return h;
+constexpr int NombreAutres() {
+    int n = 0;
+    for (const AutreOrthographe& o : kAutresOrthographes) n += IndexParParcours(o.ecrite) >= 0 ? 1 : 0;
+    return n;
 }
 
-constexpr std::size_t kTailleTable = 1024;  // a power of two, under half full
-constexpr std::size_t kMasque = kTailleTable - 1;
-
-constexpr std::array<CleIndex, kTailleTable> kTableCles = [] {
-    std::array<CleIndex, kTailleTable> table{};
-    for (CleIndex& c : table) c = {nullptr, -1};
-    // (A slot is told empty by its index: a compile-time test of a key pointer against
-    // null is not a constant expression in every build.)
-    auto ajoute = [&table](const char* cle, int index) {
-        std::size_t i = Hache(cle) & kMasque;
-        while (table[i].index >= 0) i = (i + 1) & kMasque;
-        table[i] = {cle, static_cast<short>(index)};
-    };
-    for (const CleNommee& c : kClesNommees) ajoute(c.cle, c.index);
-    for (int p = 0; p < kNombreLocators; ++p) ajoute(sTableNameLocators[p].data(), kPremierLocator + p);
+// Every key and every other spelling with its index, in the preset library's
+// compile-time table.
+inline constexpr qpresets::TableCles<1024> kTableCles = [] {
+    qpresets::TableCles<1024> table;
+    for (const CleNommee& c : kClesNommees) table.Ajoute(c.cle, c.index);
+    for (int p = 0; p < kNombreLocators; ++p) table.Ajoute(sTableNameLocators[p].data(), kPremierLocator + p);
     // Other spellings of keys of this table (the options file has one of its own).
     for (const AutreOrthographe& o : kAutresOrthographes) {
-        if (IndexParParcours(o.ecrite) >= 0) ajoute(o.autre, IndexParParcours(o.ecrite));
+        if (IndexParParcours(o.ecrite) >= 0) table.Ajoute(o.autre, IndexParParcours(o.ecrite));
     }
     return table;
 }();
 
-// The slot of a text in the table, or the empty slot where its search ends.
-constexpr std::size_t Case(const char* cle, bool (*egales)(const char*, const char*)) {
-    std::size_t i = Hache(cle) & kMasque;
-    while (kTableCles[i].index >= 0 && !egales(kTableCles[i].cle, cle)) i = (i + 1) & kMasque;
-    return i;
-}
-
-// Every key and other spelling found at its own slot (so none is there twice), and the
-// table under half full. (That each finds its own index, the tests show.)
-constexpr bool TableHacheeCoherente() {
-    std::size_t pleines = 0;
-    for (std::size_t i = 0; i < kTailleTable; ++i) {
-        const CleIndex& c = kTableCles[i];
-        if (c.index < 0) continue;
-        ++pleines;
-        if (Case(c.cle, Egales) != i) return false;
-    }
-    std::size_t autres = 0;
-    for (const AutreOrthographe& o : kAutresOrthographes) autres += IndexParParcours(o.ecrite) >= 0 ? 1 : 0;
-    return pleines == kNombreCles + autres && 2 * pleines < kTailleTable;
-}
-
 static_assert(TableCoherente());
-static_assert(TableHacheeCoherente());
+static_assert(kTableCles.Coherente(kNombreCles + NombreAutres()));
 static_assert(AutresOrthographesLibres());
 static_assert(NombreCles() == kNombreCles);
-static_assert(Longueur(sTableNameLocators[kNombreLocators - 1].data()) == kTailleCleLocator - 1);
+static_assert(LongueurCle(sTableNameLocators[kNombreLocators - 1].data()) == kTailleCleLocator - 1);
 
 }  // namespace
 
@@ -145,9 +94,6 @@ const char* OrthographeEcrite(const char* cle) {
     return cle;
 }
 
-int IndexDeCle(const char* cle) {
-    if (!cle) return -1;
-    return kTableCles[Case(cle, [](const char* a, const char* b) { return std::strcmp(a, b) == 0; })].index;
-}
+int IndexDeCle(const char* cle) { return kTableCles.Numero(cle); }
 
 }  // namespace tembrixcles

@@ -11,6 +11,7 @@
 
 #include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixIndices.h"
+#include "presets/TableCles.h"
 
 namespace tembrixcles {
 
@@ -192,23 +193,10 @@ using CleLocator = std::array<char, kTailleCleLocator>;
 
 constexpr CleLocator CleDeLocator(int position) {
     constexpr const char* kChamps[5] = {"ON", "OFF", "ACTIF", "LEVEL1", "LEVEL2"};
-    CleLocator cle{};
-    std::size_t n = 0;
-    auto ajoute = [&](const char* texte) {
-        while (*texte) cle[n++] = *texte++;
-    };
-    auto ajouteNombre = [&](int v) {
-        if (v >= 10) cle[n++] = static_cast<char>('0' + v / 10);
-        cle[n++] = static_cast<char>('0' + v % 10);
-    };
     const int index = kPremierLocator + position;
-    ajoute("VELMAR");
-    ajouteNombre(tembrixidx::MasqueDuLocator(index) + 1);
-    ajoute("_LOCATOR");
-    ajouteNombre(tembrixidx::NumeroDuLocator(index) + 1);
-    ajoute("_");
-    ajoute(kChamps[tembrixidx::ChampDuLocator(index)]);
-    return cle;
+    return qpresets::CleLocatorVelmar<kTailleCleLocator>(tembrixidx::MasqueDuLocator(index) + 1,
+                                                         tembrixidx::NumeroDuLocator(index) + 1,
+                                                         kChamps[tembrixidx::ChampDuLocator(index)]);
 }
 
 inline constexpr std::array<CleLocator, kNombreLocators> sTableNameLocators = [] {

@@ -14,6 +14,7 @@
 
 #include "Tembrix/Tembrix.h"
 #include "platform/sys/text.h"
+#include "presets/ControlMidi.h"
 #include "presets/FichierSur.h"
 #include "presets/TokenReader.h"
 
@@ -27,9 +28,6 @@ constexpr int kBanqueSelect = 0;
 constexpr int kPedaleSustain = 64;
 constexpr int kModulationWheel = 1;
 constexpr int kPremierToutesNotesOff = 123;
-
-constexpr const char* kFichierControlMidi = "ControlMIDI";
-constexpr const char* kCleParametre = "PARAM";
 
 }  // namespace
 
@@ -325,28 +323,7 @@ void CTembrix::DeAllocationControlMIDI() {
 void CTembrix::LectureFichierMIDI() {
     DeAllocationControlMIDI();
     int lus[kNombreParametresHote];
-    for (int& c : lus) c = -1;
-    const bool lu = qpresets::LectureFichierReglages(repertoires, kFichierControlMidi, [&lus](std::FILE* fichier) {
-        const std::size_t lgCle = std::strlen(kCleParametre);
-        char jeton[qpresets::kTailleJeton];
-        char valeur[qpresets::kTailleJeton];
-        // A "PARAM<index>" token and the controller after it; the name after that is only
-        // for the reader's eyes and is skipped with any other token. A later line of the
-        // same index replaces the earlier one; -1 is "none", other controllers outside
-        // 0..127 and indices outside the host parameters are ignored.
-        int fin = 0;
-        while (!fin) {
-            fin = qpresets::LectureChaine(fichier, jeton);
-            if (std::strncmp(jeton, kCleParametre, lgCle) != 0 || jeton[lgCle] < '0' || jeton[lgCle] > '9') continue;
-            if (fin) break;
-            fin = qpresets::LectureChaine(fichier, valeur);
-            const int index = qpresets::EntierDuJeton(jeton + lgCle);
-            const int controleur = qpresets::EntierDuJeton(valeur);
-            if (index >= 0 && index < kNombreParametresHote && controleur >= -1 && controleur <= 127)
-                lus[index] = controleur;
-        }
-    });
-    if (!lu) return;
+    if (!qpresets::LectureControlMidi(repertoires, lus, kNombreParametresHote)) return;
     // In ascending parameter order, so that a 17th parameter of one controller is the
     // one dropped.
     for (int i = 0; i < kNombreParametresHote; ++i) {
@@ -355,15 +332,12 @@ void CTembrix::LectureFichierMIDI() {
 }
 
 void CTembrix::EcritureFichierMIDI() {
-    qpresets::EcritureFichierReglages(repertoires, kFichierControlMidi,
+    qpresets::EcritureFichierReglages(repertoires, qpresets::kFichierControlMidi,
                                       [this](std::FILE* fichier) { return EcritureLignesMIDI(fichier); });
 }
 
+// With each parameter's long name after its controller.
 bool CTembrix::EcritureLignesMIDI(std::FILE* file) {
-    bool ecrit = true;
-    for (int i = 0; i < kNombreParametresHote; ++i) {
-        ecrit = std::fprintf(file, "%s%d#%d#%s#\n", kCleParametre, i, controleurParametre[i], ParamName(i, 0)) >= 0 &&
-                ecrit;
-    }
-    return ecrit;
+    return qpresets::EcritureLignesControlMidi(file, controleurParametre, kNombreParametresHote,
+                                               [this](int i) -> const char* { return ParamName(i, 0); });
 }

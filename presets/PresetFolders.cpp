@@ -245,4 +245,29 @@ int ScanPresets(const RepertoiresPresets& r, std::map<int, InfoPreset>* image, T
     return static_cast<int>(image->size());
 }
 
+bool AncienRepertoireUtilisateur(char (&dst)[kTailleChemin], const char* fabricant, const char* produit) {
+    char applications[kTailleChemin];
+    if (!qsys::applicationsFolder(applications, sizeof applications) ||
+        !qsys::formatText(dst, "%s/%s/%s", applications, fabricant, produit)) {
+        dst[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+bool InstalleRepertoireUtilisateur(const RepertoiresPresets& r, const char* ancien) {
+    if (r.utilisateur[0] && ancien && ancien[0] && !qsys::folderExists(r.utilisateur)) {
+        // The user folder's path without its final '/', and its parent.
+        char cible[kTailleChemin];
+        qsys::copyText(cible, r.utilisateur);
+        std::size_t n = std::strlen(cible);
+        while (n > 1 && cible[n - 1] == '/') cible[--n] = 0;
+        char parent[kTailleChemin];
+        qsys::copyText(parent, cible);
+        if (char* barre = std::strrchr(parent, '/'); barre && barre != parent) *barre = 0;
+        if (qsys::createFolders(parent)) qsys::moveFolder(ancien, cible);
+    }
+    return CreeRepertoiresUtilisateur(r);
+}
+
 }  // namespace qpresets

@@ -116,4 +116,16 @@ using TestExistence = int (*)(int kind, int numero, const char* repertoire);
 // file). Returns the number of presets found.
 int ScanPresets(const RepertoiresPresets& repertoires, std::map<int, InfoPreset>* image, TestExistence test = nullptr);
 
+// Where an older install kept a plug-in's user presets, <applications>/<maker>/<product>
+// (qsys::applicationsFolder); false, and dst empty, when that path is unknown or does
+// not fit.
+bool AncienRepertoireUtilisateur(char (&dst)[kTailleChemin], const char* fabricant, const char* produit);
+
+// The user folder put in place: when it does not exist yet and ancien (may be null) is
+// an existing folder, that folder is moved to be the user folder, its parents made
+// first; a move that fails (another file system, say) leaves it where it was, and the
+// user folder is then made empty. A user folder that exists already is kept as it is,
+// and so is an old folder beside it. Then as CreeRepertoiresUtilisateur.
+bool InstalleRepertoireUtilisateur(const RepertoiresPresets& repertoires, const char* ancien);
+
 }  // namespace qpresets

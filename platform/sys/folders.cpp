@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -43,7 +44,7 @@ std::size_t trimmedLength(const char* path) {
 
 bool resolveFolder(const FolderSource& source, char* dst, std::size_t size) {
     const char* base = absoluteVariable(source.ownVariable);
-    if (!base) base = absoluteVariable(source.xdgVariable);
+    if (!base && source.xdgVariable) base = absoluteVariable(source.xdgVariable);
     const char* suffix = "";
     if (!base) {
         base = absoluteVariable("HOME");
@@ -105,6 +106,16 @@ bool fileExists(const char* path) {
 bool folderExists(const char* path) {
     struct stat info;
     return path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// An older install's applications folder: no XDG counterpart.
+bool applicationsFolder(char* dst, std::size_t size) {
+    constexpr FolderSource kApplications{"QUARVIN_APPLICATIONS_DIR", nullptr, "/Applications"};
+    return resolveFolder(kApplications, dst, size);
+}
+
+bool moveFolder(const char* from, const char* to) {
+    return from && to && folderExists(from) && !fileExists(to) && !folderExists(to) && std::rename(from, to) == 0;
 }
 
 }  // namespace qsys

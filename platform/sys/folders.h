@@ -36,4 +36,12 @@ bool createFolders(const char* path);
 bool fileExists(const char* path);
 bool folderExists(const char* path);
 
+// The applications folder where older installs kept their user folders:
+// $QUARVIN_APPLICATIONS_DIR when set, else $HOME/Applications.
+bool applicationsFolder(char* dst, std::size_t size);
+
+// Moves the folder at from to the path to (same file system), only when nothing is at to
+// yet; true when moved.
+bool moveFolder(const char* from, const char* to);
+
 }  // namespace qsys
