@@ -227,6 +227,29 @@ TEST_F(Programmation, MaskSettingsSetTheSnapStep) {
     EXPECT_EQ(p.snapOn, 0);
 }
 
+// The tempo type by quarters of its word (13 host, 14 fixed, 15 tap, 16 detected), the
+// fixed tempo in BPM and the mask's length in bars of the time signature.
+TEST_F(Programmation, TempoTypeFixedTempoAndMaskLength) {
+    const auto& horloge = algo->Delai().Horloge();
+    const struct {
+        float v;
+        int type;
+    } kTypes[] = {{0.1f, 13}, {0.3f, 14}, {0.6f, 15}, {0.9f, 16}};
+    for (const auto& c : kTypes) {
+        programme(TYPE_GESTION_TEMPO, mz::TYPE_GESTION_TEMPO, c.v);
+        Trames(1);
+        EXPECT_EQ(horloge.TypeTempo(), c.type) << c.v;
+    }
+    programme(TYPE_GESTION_TEMPO, mz::TYPE_GESTION_TEMPO, 0.3f);
+    programme(kTempoFixe, mz::fixedTempo, 120.0f);
+    prog.beatsPerBar = 3;
+    programme(CHOIX_MESURE, mz::CHOIX_MESURE, 0.6f);  // 3 bars
+    Trames(2);
+    EXPECT_DOUBLE_EQ(horloge.Tempo(), 120.0);
+    EXPECT_DOUBLE_EQ(horloge.SamplesPerBeat(), 22050.0);
+    EXPECT_DOUBLE_EQ(horloge.LongueurMasque(), 3 * 3 * 22050.0);
+}
+
 TEST_F(Programmation, OptionMirrorsAndIndicesOutsideTheSpace) {
     auto acces = dovrena::AccesDe(*etat.Chunk());
     *acces.options[GUI_FOLLOW_PRESET - kOptions.first] = 0.7f;
