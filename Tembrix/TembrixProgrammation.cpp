@@ -15,27 +15,6 @@
 
 namespace tembrixprog {
 
-int Tiers(float w) {
-    const double d = w;
-    return d < 1.0 / 3.0 ? 0 : d < 2.0 / 3.0 ? 1 : 2;
-}
-
-int Quart(float w) { return w < 0.25f ? 0 : w < 0.5f ? 1 : w < 0.75f ? 2 : 3; }
-
-int ModeleFiltre(float w) {
-    // The thresholds are the floats nearest to them, so that a stored 0.2 or 0.9 lands in
-    // the upper choice.
-    struct Seuil {
-        float limite;
-        int modele;
-    };
-    static constexpr Seuil kSeuils[] = {{0.2f, 9}, {0.4f, 8}, {0.6f, 12}, {0.9f, 11}};
-    for (const Seuil& s : kSeuils) {
-        if (static_cast<double>(w) < static_cast<double>(s.limite)) return s.modele;
-    }
-    return 10;
-}
-
 int TriggEnveloppe(float w) {
     static constexpr int kTypes[3] = {1, 2, 0};
     return kTypes[Tiers(w)];
@@ -44,13 +23,6 @@ int TriggEnveloppe(float w) {
 int TriggLfo(float w) {
     static constexpr int kTypes[3] = {2, 1, 0};
     return kTypes[Tiers(w)];
-}
-
-int Mesures(float w) { return Quart(w) + 1; }
-
-int DivisionGrille(float w) {
-    static constexpr int kDivisions[4] = {3, 1, 2, 4};
-    return kDivisions[Quart(w)];
 }
 
 int NumeroUtilisateur(float w) {

@@ -4,28 +4,24 @@
 // that the rules can be checked without an engine.
 #pragma once
 
+#include "effet/Decodage.h"
+
 namespace tembrixprog {
 
-// A switch is on from 0.5 up.
-inline int Drapeau(float w) { return w >= 0.5f ? 1 : 0; }
+using qeffet::DivisionGrille;
+using qeffet::Drapeau;
+using qeffet::Mesures;
+using qeffet::ModeleFiltre;
+using qeffet::Quart;
+using qeffet::Tiers;
 // -1..+1 from 0..1; locator levels are stored the other way round (a stored 0 gives +1).
 inline float Bipolaire(float w) { return (w - 0.5f) * 2.0f; }
 inline float BipolaireInverse(float w) { return (0.5f - w) * 2.0f; }
-// Which third (0, 1, 2) and which quarter (0..3) of 0..1 a word lies in; thirds are
-// compared in double precision.
-int Tiers(float w);
-int Quart(float w);
 
-// Filter model of FILTER_TYPE: LP12 (9), LP24 (8), BP6 (12), BP12 (11), HP12 (10) at the
-// thresholds 0.2, 0.4, 0.6 and 0.9, compared in double precision.
-int ModeleFiltre(float w);
 // Envelope trigger of a TRIG_TYPE word: bar starts (1), locator starts and gate (2), none (0).
 int TriggEnveloppe(float w);
 // LFO restart of a MODE_SYNCHRO word: locator starts (2), bar starts (1), none (0).
 int TriggLfo(float w);
-// Mask length in bars (1..4) and grid division (3, 1, 2, 4) of their quarter-choice words.
-int Mesures(float w);
-int DivisionGrille(float w);
 
 // A user source or destination number as a zone holds it: -1 (none) to 23. Anything
 // else, from a damaged preset or chunk, counts as none, so no number outside the

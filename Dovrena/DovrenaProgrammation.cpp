@@ -1,0 +1,264 @@
+// Dovrena's engine programming: one switch over the parameter index that reads the active
+// zone's words and calls the setters of CAlgoBrendle.
+#include "Dovrena/DovrenaProgrammation.h"
+
+#include <algorithm>
+
+#include "Brendle/Src/Algo/TheBrendleAlgo.h"
+#include "Dovrena/DovrenaIndices.h"
+#include "effet/Conversions.h"
+#include "effet/Decodage.h"
+
+namespace dovrena {
+
+using qeffet::Drapeau;
+
+namespace {
+
+// Engine tempo types: host, fixed, tap, detected.
+constexpr int kTypesTempo[4] = {13, 14, 15, 16};
+// Engine source codes of the matrix.
+constexpr int kSourceLfo = 2;
+constexpr int kSourceEnveloppe = 3;
+// Engine destination indexes of the fixed patch (slot 0).
+constexpr int kDestCutoff = 0;
+constexpr int kDestLevelGauche = 4;
+constexpr int kDestLevelDroite = 5;
+
+float Borne(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Bipolaire(float w) { return 2.0f * w - 1.0f; }
+
+}  // namespace
+
+int IndirectionSource(float v) {
+    constexpr int kCodes[4] = {4, 5, 3, 2};
+    for (int k = 0; k < 4; ++k) {
+        if (v == static_cast<float>(k + 1)) return kCodes[k];
+    }
+    return -1;
+}
+
+int IndirectionDestination(float v) {
+    constexpr int kDestinations[10] = {0, 1, 2, 8, 9, 3, 4, 5, 6, 7};
+    for (int k = 0; k < 10; ++k) {
+        if (v == static_cast<float>(k + 1)) return kDestinations[k];
+    }
+    return -1;
+}
+
+CProgrammationDovrena::CProgrammationDovrena(const AccesChunk& chunk, CParametresDovrena& parametres,
+                                             CAlgoBrendle& algo)
+    : chunk_(chunk), parametres_(parametres), algo_(algo) {}
+
+void CProgrammationDovrena::ProgTemps() {
+    namespace mz = motzone;
+    const MotsZone z = chunk_.Zone();
+    algo_.SetTypeTempo(kTypesTempo[qeffet::Quart(z[mz::TYPE_GESTION_TEMPO])]);
+    algo_.SetTempoFix(z[mz::fixedTempo]);
+    const float tL = Borne(z[mz::TIME1]);
+    const float tR = Borne(z[mz::Channel(1, mz::TIME1)]);
+    const float sync = z[mz::MIDI_SYNC];
+    // Between the two choices (the switch on its way) the times stay as they are.
+    if (sync > 0.6f || sync < 0.4f) {
+        algo_.SetTemps(CParametresDovrena::ParamVersTempsDelay(tL), CParametresDovrena::ParamVersTempsDelay(tR),
+                       CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, tL),
+                       CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, tR), sync > 0.6f ? 1 : 0);
+    }
+    algo_.SetLevel(Borne(z[mz::FEEDBACK1]), Borne(z[mz::Channel(1, mz::FEEDBACK1)]), 0.0f, 0.0f);
+    algo_.SetDryWet(z[mz::DRY_WET_LEVEL]);
+}
+
+void CProgrammationDovrena::ProgMasque() {
+    namespace mz = motzone;
+    const MotsZone z = chunk_.Zone();
+    const int bars = qeffet::Mesures(z[mz::CHOIX_MESURE]);
+    const int subdivisions = qeffet::DivisionGrille(z[mz::SNAP_PRO_GRID_VALUE]);
+    // A host that has not told its time signature, or told a meaningless one, counts as 4/4
+    // here, so that the snap step stays finite.
+    const int temps = beatsPerBar > 0 ? beatsPerBar : 4;
+    parametres_.snapOn = Drapeau(z[mz::SNAP_PRO_GRID]);
+    parametres_.snapStep = 1.0 / (bars * subdivisions * temps);
+    algo_.SetMask(Drapeau(z[mz::TOOGLE_MASK]), temps, bars);
+}
+
+// Slot n (1..4): its source is forced (slots 1 and 2 the locator level, 3 and 4 the
+// modulation wheel); its destination follows the stored menu value; the engine is told
+// only of what changed, then of the amount.
+void CProgrammationDovrena::ProgSlot(int n) {
+    namespace mz = motzone;
+    const MotsZone z = chunk_.Zone();
+    float& motSource = z[mz::SOURCE_MODUL1 + n - 1];
+    motSource = n <= 2 ? 2.0f : 1.0f;
+    const int src = IndirectionSource(motSource);
+    const int dst = IndirectionDestination(z[mz::DEST_MODUL1 + n - 1]);
+    Connexion& c = connexions_[n - 1];
+    bool change = false;
+    const auto deconnecte = [&] {
+        if (c.source != -1 && c.destination != -1) algo_.SetConnectionModulation(n, c.source, c.destination, 0, 0.0f);
+        c = {};
+        change = true;
+    };
+    if (c.source != src) deconnecte();
+    if (c.destination != dst) deconnecte();
+    // A slot without a destination stays at (-1, -1).
+    if (change && src != -1 && dst != -1) {
+        c = {src, dst};
+        algo_.SetConnectionModulation(n, src, dst, 1, 0.0f);
+    }
+    if (c.source != -1 && c.destination != -1) {
+        algo_.SetAmountModulation(n, src, dst, Bipolaire(z[mz::AMOUNT_MODUL1 + n - 1]));
+    }
+}
+
+void CProgrammationDovrena::ProgLibrairieParametre(int index, float value) {
+    namespace mz = motzone;
+    using namespace dovrenaidx;
+    if (index < 0 || index >= CParametresDovrena::kNombreIndices) return;
+    const MotsZone z = chunk_.Zone();
+
+    if (kLocators.contains(index)) {
+        const int j = NumeroDuLocator(index);
+        algo_.SetLocator(j, Drapeau(z[mz::locatorActif + j]), z[mz::locatorOn + j], z[mz::locatorOff + j],
+                         z[mz::locatorLevel + j]);
+        return;
+    }
+    // User slots 1..4: their amount (26..29), source (54..57) and destination (58..61).
+    if (index >= 26 && index <= 29) return ProgSlot(index - 25);
+    if (kSourcesGauche.contains(index)) return ProgSlot(index - kSourcesGauche.first + 1);
+    if (kDestinationsGauche.contains(index)) return ProgSlot(index - kDestinationsGauche.first + 1);
+    if ((index >= 62 && index <= 66) || (index >= 372 && index <= 379)) return ProgMasque();
+    if (index >= kPremierMiroir && index < kPremierMiroir + kNombreMiroirs) {
+        const int flag = Drapeau(*chunk_.options[index - kOptions.first]);
+        miroirs_[index - kPremierMiroir] = flag;
+        if (index == FREQ_AS_BPM) parametres_.tempoEnBpm = flag;
+        return;
+    }
+
+    switch (index) {
+        case 0:
+        case 1:
+        case 17:
+        case 18:
+        case 22:
+        case 51:
+        case 53:
+        case kTempoFixe:
+            ProgTemps();
+            break;
+        case 2:
+        case 3:
+        case 19:
+        case 20:
+            algo_.SetPanLevel(Borne(z[mz::PAN1]), Borne(z[mz::Channel(1, mz::PAN1)]),
+                              qeffet::ParamVersNiv10(Borne(z[mz::LEVEL1]), nullptr, 0),
+                              qeffet::ParamVersNiv10(Borne(z[mz::Channel(1, mz::LEVEL1)]), nullptr, 0));
+            break;
+        case 4:
+        case 5:
+        case 6:
+        case 38:
+            algo_.SetFiltreDynamique(qeffet::ParamVersFreqFiltreDynamique(z[mz::FILTER_CUTOFF1]),
+                                     qeffet::ParamVersResFiltreDynamique(z[mz::FILTER_CUTOFF1 + 1], 1.0f), 0.0f,
+                                     qeffet::ModeleFiltre(z[mz::FILTER_TYPE]), 1.0f, z[mz::FILTER_CUTOFF1 + 2], 1);
+            break;
+        case 7:
+            algo_.SetAmountModulation(0, kSourceLfo, kDestCutoff, Bipolaire(z[mz::FILTER_TO_LFO_MOD]));
+            break;
+        case 13:
+            algo_.SetAmountModulation(0, kSourceEnveloppe, kDestCutoff, Bipolaire(z[mz::ENVELOPE_TO_LEVEL_MOD - 1]));
+            break;
+        case 14: {
+            const float a = Bipolaire(z[mz::ENVELOPE_TO_LEVEL_MOD]);
+            algo_.SetAmountModulation(0, kSourceEnveloppe, kDestLevelGauche, a);
+            algo_.SetAmountModulation(0, kSourceEnveloppe, kDestLevelDroite, a);
+            break;
+        }
+        case 8:
+        case 35:
+        case 36: {
+            float& motFreq = z[mz::LFO_FREQ];
+            const int sync = Drapeau(z[mz::LFO_TRIANGLE + 5]);
+            const float factor = CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, motFreq);
+            const float rate = qeffet::ParamVersFreqLfo(&motFreq, parametres_.tempoEnBpm != 0,
+                                                        parametres_.exactBpmKey != 0, nullptr, 0);
+            algo_.SetLfoRate(rate, factor, static_cast<float>(hostTempo), sync);
+            algo_.SetLfoTrigg(qeffet::Tiers(z[mz::LFO_TRIANGLE + 6]));
+            break;
+        }
+        case 30:
+        case 31:
+        case 32:
+        case 33:
+        case 34: {
+            const int w = mz::LFO_TRIANGLE;
+            algo_.SetLfoWave(0, Drapeau(z[w]), Drapeau(z[w + 3]), Drapeau(z[w + 2]), Drapeau(z[w + 1]),
+                             Drapeau(z[w + 4]));
+            break;
+        }
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 39: {
+            const int w = mz::ENVELOPE_ATTACK;
+            algo_.SetEnveloppeAttaque(0, qeffet::ParamVersTempsAttack(z[w]));
+            algo_.SetEnveloppeDecay(0, qeffet::ParamVersTempsAttack(z[w + 1]));
+            algo_.SetEnveloppeSustain(0, z[w + 2]);
+            algo_.SetEnveloppeRelease(0, qeffet::ParamVersTempsRelease(z[w + 3]));
+            algo_.SetEnveloppeLoop(0, Drapeau(z[mz::ENVELOPE_LOOP]));
+            break;
+        }
+        case 40:
+            algo_.SetEnvelopeTrigg(qeffet::Tiers(z[mz::ENVELOPE_LOOP + 1]));
+            break;
+        case 15:
+        case 16:
+            algo_.SetImpulseCoeff(0, z[mz::TRANSIENT_SENSIVITY], z[mz::TRANSIENT_THRESHOLD]);
+            break;
+        case 399:
+        case 400:
+            algo_.SetImpulseCoeff(1, z[mz::Channel(1, mz::TRANSIENT_SENSIVITY)],
+                                  z[mz::Channel(1, mz::TRANSIENT_THRESHOLD)]);
+            break;
+        case kSoloTransientGauche:
+        case 420: {
+            // Both sides follow the left word.
+            const int s = Drapeau(z[mz::transientSolo]);
+            algo_.SetImpulseSolo(0, s);
+            algo_.SetImpulseSolo(1, s);
+            break;
+        }
+        case 41:
+            algo_.SetFreeze(Drapeau(z[mz::DELAY_FREEZE]));
+            break;
+        case 42:
+            algo_.SetByPass(z[mz::ACTIF_GENERAL] < 0.5f ? 1 : 0);
+            break;
+        case 21:
+            algo_.SetGainOut(qeffet::ParamVersNiv40(z[mz::VOLUME_GENERAL], nullptr, 0));
+            break;
+        case 23:
+        case 24:
+            algo_.SetAttackReleaseLocator(qeffet::ParamVersTempsAttack(z[mz::ATTACK_MASK]),
+                                          qeffet::ParamVersTempsAttack(z[mz::RELEASE_MASK]));
+            break;
+        case 25:
+            algo_.SetMolette(z[mz::MOLETTE], -1);
+            break;
+        case kTapTempo:
+            if (value > 0.5f) algo_.TapTempo();
+            break;
+        case 46:
+        case 48:
+            algo_.SetMaskOnOff(z[mz::DISABLE_VELMAR] < 0.5f ? 1 : 0, Drapeau(z[mz::ENABLE_VELMAR_LEVEL]));
+            break;
+        case 47:
+        case FILTRE_HQ:
+            algo_.SetFiltreFeedBack(Drapeau(z[mz::FILTRE_FEEDBACK]), Drapeau(z[mz::FILTRE_HQ]));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace dovrena

@@ -1,0 +1,267 @@
+// Dovrena's engine programming from inside: a zone word set, its index programmed, and
+// the engine's reading (times, matrix cells, triggers) or its rendered echo checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Brendle/Src/Algo/TheBrendleAlgo.h"
+#include "Dovrena/DovrenaIndices.h"
+#include "Dovrena/DovrenaParametres.h"
+#include "Dovrena/DovrenaProgrammation.h"
+#include "effet/Conversions.h"
+#include "etat_fixture.h"
+
+namespace {
+
+using namespace dovrenaidx;
+using dovrena::CParametresDovrena;
+using dovrena::CProgrammationDovrena;
+namespace mz = dovrena::motzone;
+
+constexpr int kTrame = CAlgoBrendle::kLongueurTrame;
+
+class Programmation : public ::testing::Test {
+protected:
+    Programmation() {
+        algo->Init(44100.0f);
+        Trames(2);
+    }
+    ~Programmation() override { algo->Fin(); }
+
+    dovrena_test::Etat etat;
+    dovrena::ServicesParametres services;
+    CParametresDovrena p{dovrena::AccesDe(*etat.Chunk()), services};
+    std::unique_ptr<CAlgoBrendle> algo = std::make_unique<CAlgoBrendle>();
+    CProgrammationDovrena prog{dovrena::AccesDe(*etat.Chunk()), p, *algo};
+
+    float mot(int w) { return dovrena::LitMot(etat.ZoneActive(), w); }
+    void setMot(int w, float v) { dovrena::EcritMot(etat.ZoneActive(), w, v); }
+    // A word written, then its index programmed.
+    void programme(int index, int w, float v) {
+        setMot(w, v);
+        prog.ProgLibrairieParametre(index, v);
+    }
+    // Frames of silence: the setters take effect as a frame begins.
+    void Trames(int n) {
+        std::vector<float> zero(kTrame, 0.0f), l(kTrame), r(kTrame);
+        for (int f = 0; f < n; ++f) algo->Replace(zero.data(), zero.data(), l.data(), r.data(), kTrame, 2, 2);
+    }
+    // Impulses every periode samples on both inputs; n samples of the left output.
+    std::vector<float> RenduImpulsions(int n, int periode) {
+        std::vector<float> in(n, 0.0f), l(n), r(n);
+        for (int i = 0; i < n; i += periode) in[i] = 0.5f;
+        for (int fait = 0; fait < n;) {
+            fait += algo->Replace(in.data() + fait, in.data() + fait, l.data() + fait, r.data() + fait,
+                                  std::min(kTrame, n - fait), 2, 2);
+        }
+        return l;
+    }
+    float tempsGauche() {
+        float l = 0.0f, r = 0.0f;
+        algo->GetTemps(&l, &r);
+        return l;
+    }
+};
+
+TEST(Indirection, MenuValuesGiveTheEngineNumbersAndNothingElseDoes) {
+    const int kDestinations[11] = {-1, 0, 1, 2, 8, 9, 3, 4, 5, 6, 7};
+    for (int v = 0; v <= 10; ++v) EXPECT_EQ(dovrena::IndirectionDestination(static_cast<float>(v)), kDestinations[v]);
+    const int kSources[5] = {-1, 4, 5, 3, 2};
+    for (int v = 0; v <= 4; ++v) EXPECT_EQ(dovrena::IndirectionSource(static_cast<float>(v)), kSources[v]);
+    for (float v : {-1.0f, 1.5f, 11.0f, NAN}) {
+        EXPECT_EQ(dovrena::IndirectionDestination(v), -1) << v;
+        EXPECT_EQ(dovrena::IndirectionSource(v), -1) << v;
+    }
+}
+
+TEST_F(Programmation, FreeTimesFollowTheTimeWordsAndAMidwaySyncProgramsNone) {
+    setMot(mz::MIDI_SYNC, 0.0f);
+    struct Cas {
+        int index;
+        int w;
+        float v;
+    };
+    const Cas kCas[] = {{0, mz::TIME1, 0.3f}, {17, mz::Channel(1, mz::TIME1), 0.7f}, {0, mz::TIME1, 1.6f}};
+    for (const Cas& c : kCas) {
+        programme(c.index, c.w, c.v);
+        Trames(1);
+        float l = 0.0f, r = 0.0f;
+        algo->GetTemps(&l, &r);
+        EXPECT_FLOAT_EQ(c.index == 0 ? l : r, CParametresDovrena::ParamVersTempsDelay(std::min(c.v, 1.0f)))
+            << c.index << " " << c.v;
+    }
+    const float avant = tempsGauche();
+    programme(MIDI_SYNC, mz::MIDI_SYNC, 0.5f);
+    programme(0, mz::TIME1, 0.1f);
+    Trames(1);
+    EXPECT_EQ(tempsGauche(), avant);
+}
+
+// The time word's echo is heard where the engine's time puts it: the spacing between two
+// time words' echoes is their times' difference to the sample (the open low-pass adds
+// its own small delay to both).
+TEST_F(Programmation, TimeWordsGiveTheirEchoSpacing) {
+    // As after a load: every index programmed from the default zone.
+    for (int index = 0; index < CParametresDovrena::kNombreIndices; ++index) {
+        if (index != kTapTempo) prog.ProgLibrairieParametre(index, p.getParameter(index));
+    }
+    // All wet at unity, the filter open, the mask off, no feedback.
+    programme(21, mz::VOLUME_GENERAL, qeffet::Niv40VersParam(1.0f));
+    setMot(mz::PAN1, 0.0f);
+    setMot(mz::Channel(1, mz::PAN1), 1.0f);
+    setMot(mz::LEVEL1, qeffet::Niv10VersParam(1.0f));
+    programme(3, mz::Channel(1, mz::LEVEL1), qeffet::Niv10VersParam(1.0f));
+    setMot(mz::FILTER_CUTOFF1 + 1, 0.0f);
+    setMot(mz::FILTER_TYPE, 0.1f);
+    programme(4, mz::FILTER_CUTOFF1, 1.0f);
+    programme(DISABLE_VELMAR, mz::DISABLE_VELMAR, 1.0f);
+    setMot(mz::DRY_WET_LEVEL, 1.0f);
+    setMot(mz::MIDI_SYNC, 0.0f);
+    programme(1, mz::FEEDBACK1, 0.0f);
+
+    // The echo of the last of a train of impulses (the mask's gate opens with the input).
+    constexpr int kPeriode = 4410;
+    const auto echo = [&](float temps, float* ms) {
+        programme(0, mz::TIME1, temps);
+        Trames(100);
+        *ms = tempsGauche();
+        const std::vector<float> tout = RenduImpulsions(20 * kPeriode, kPeriode);
+        int pic = static_cast<int>(tout.size()) - kPeriode;
+        for (int i = pic; i < static_cast<int>(tout.size()); ++i) {
+            if (std::fabs(tout[i]) > std::fabs(tout[pic])) pic = i;
+        }
+        EXPECT_GT(std::fabs(tout[pic]), 0.2f) << temps;
+        return pic - (static_cast<int>(tout.size()) - kPeriode) - CAlgoBrendle::kLatence;
+    };
+    float msCourt = 0.0f, msLong = 0.0f;
+    const int court = echo(0.2f, &msCourt);
+    const int longue = echo(0.6f, &msLong);
+    EXPECT_FLOAT_EQ(msCourt, CParametresDovrena::ParamVersTempsDelay(0.2f));
+    EXPECT_FLOAT_EQ(msLong, CParametresDovrena::ParamVersTempsDelay(0.6f));
+    ASSERT_LT(msLong * 44.1f, kPeriode - 2 * kTrame);
+    EXPECT_NEAR(court, msCourt * 44.1, 3.0);
+    EXPECT_NEAR(longue - court, (msLong - msCourt) * 44.1, 1.0) << msCourt << " " << msLong;
+}
+
+TEST_F(Programmation, UserSlotsFollowTheirDestinationAndForceTheirSource) {
+    // Slot 1: destination "Filter Freq" connects the locator level (5) to index 0.
+    setMot(mz::AMOUNT_MODUL1, 0.75f);
+    programme(DEST_MODUL1_LEFT, mz::DEST_MODUL1, 1.0f);
+    Trames(1);
+    EXPECT_EQ(algo->CelluleDemandee(1, 0), 1);
+    EXPECT_EQ(prog.ConnexionSlot(1).source, 5);
+    EXPECT_EQ(prog.ConnexionSlot(1).destination, 0);
+    // "LFO Rate" (6): index 0 undone, index 3 made.
+    programme(DEST_MODUL1_LEFT, mz::DEST_MODUL1, 6.0f);
+    Trames(1);
+    EXPECT_EQ(algo->CelluleDemandee(1, 0), 0);
+    EXPECT_EQ(algo->CelluleDemandee(1, 3), 1);
+    // "None": undone, the slot left unconnected.
+    programme(DEST_MODUL1_LEFT, mz::DEST_MODUL1, 0.0f);
+    Trames(1);
+    EXPECT_EQ(algo->CelluleDemandee(1, 3), 0);
+    EXPECT_EQ(prog.ConnexionSlot(1).source, -1);
+    EXPECT_EQ(prog.ConnexionSlot(1).destination, -1);
+
+    // Every slot's source word reads 2, 2, 1, 1 once programmed, whatever was stored; a
+    // slot's amount index programs it too.
+    for (int n = 1; n <= 4; ++n) {
+        setMot(mz::SOURCE_MODUL1 + n - 1, 3.0f);
+        setMot(mz::DEST_MODUL1 + n - 1, 8.0f);
+        prog.ProgLibrairieParametre(25 + n, 0.5f);
+    }
+    Trames(1);
+    const float kSources[4] = {2.0f, 2.0f, 1.0f, 1.0f};
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(mot(mz::SOURCE_MODUL1 + n - 1), kSources[n - 1]) << n;
+        EXPECT_EQ(algo->CelluleDemandee(n, 5), 1) << n;
+        EXPECT_EQ(prog.ConnexionSlot(n).source, n <= 2 ? 5 : 4) << n;
+    }
+}
+
+TEST_F(Programmation, TriggersTakeTheThirdsOfTheirWords) {
+    struct Cas {
+        int index;
+        int w;
+        float v;
+        int attendu;
+    };
+    const Cas kEnveloppe[] = {{40, mz::ENVELOPE_LOOP + 1, 0.2f, 0},
+                              {40, mz::ENVELOPE_LOOP + 1, 0.5f, 1},
+                              {40, mz::ENVELOPE_LOOP + 1, 0.9f, 2}};
+    for (const Cas& c : kEnveloppe) {
+        programme(c.index, c.w, c.v);
+        Trames(1);
+        EXPECT_EQ(algo->TriggEnveloppe(), c.attendu) << c.v;
+    }
+    const Cas kLfo[] = {
+        {36, mz::LFO_TRIANGLE + 6, 0.9f, 2}, {36, mz::LFO_TRIANGLE + 6, 0.4f, 1}, {36, mz::LFO_TRIANGLE + 6, 0.0f, 0}};
+    for (const Cas& c : kLfo) {
+        programme(c.index, c.w, c.v);
+        Trames(1);
+        EXPECT_EQ(algo->TriggLfo(), c.attendu) << c.v;
+    }
+}
+
+TEST_F(Programmation, MaskSettingsSetTheSnapStep) {
+    struct Cas {
+        float mesure, grille;
+        int beats;
+        double pas;
+    };
+    // Bars 1..4 by quarters; subdivisions 3, 1, 2, 4 by quarters.
+    const Cas kCas[] = {
+        {0.1f, 0.1f, 4, 1.0 / 12}, {0.3f, 0.6f, 4, 1.0 / 16}, {0.9f, 0.9f, 3, 1.0 / 48}, {0.6f, 0.3f, 0, 1.0 / 12}};
+    for (const Cas& c : kCas) {
+        prog.beatsPerBar = c.beats;
+        setMot(mz::SNAP_PRO_GRID, 0.7f);
+        setMot(mz::CHOIX_MESURE, c.mesure);
+        programme(SNAP_PRO_GRID_VALUE, mz::SNAP_PRO_GRID_VALUE, c.grille);
+        EXPECT_EQ(p.snapOn, 1);
+        EXPECT_DOUBLE_EQ(p.snapStep, c.pas) << c.mesure << " " << c.grille << " " << c.beats;
+    }
+    programme(SNAP_PRO_GRID, mz::SNAP_PRO_GRID, 0.2f);
+    EXPECT_EQ(p.snapOn, 0);
+}
+
+// The tempo type by quarters of its word (13 host, 14 fixed, 15 tap, 16 detected), the
+// fixed tempo in BPM and the mask's length in bars of the time signature.
+TEST_F(Programmation, TempoTypeFixedTempoAndMaskLength) {
+    const auto& horloge = algo->Delai().Horloge();
+    const struct {
+        float v;
+        int type;
+    } kTypes[] = {{0.1f, 13}, {0.3f, 14}, {0.6f, 15}, {0.9f, 16}};
+    for (const auto& c : kTypes) {
+        programme(TYPE_GESTION_TEMPO, mz::TYPE_GESTION_TEMPO, c.v);
+        Trames(1);
+        EXPECT_EQ(horloge.TypeTempo(), c.type) << c.v;
+    }
+    programme(TYPE_GESTION_TEMPO, mz::TYPE_GESTION_TEMPO, 0.3f);
+    programme(kTempoFixe, mz::fixedTempo, 120.0f);
+    prog.beatsPerBar = 3;
+    programme(CHOIX_MESURE, mz::CHOIX_MESURE, 0.6f);  // 3 bars
+    Trames(2);
+    EXPECT_DOUBLE_EQ(horloge.Tempo(), 120.0);
+    EXPECT_DOUBLE_EQ(horloge.SamplesPerBeat(), 22050.0);
+    EXPECT_DOUBLE_EQ(horloge.LongueurMasque(), 3 * 3 * 22050.0);
+}
+
+TEST_F(Programmation, OptionMirrorsAndIndicesOutsideTheSpace) {
+    auto acces = dovrena::AccesDe(*etat.Chunk());
+    *acces.options[GUI_FOLLOW_PRESET - kOptions.first] = 0.7f;
+    prog.ProgLibrairieParametre(GUI_FOLLOW_PRESET, 0.7f);
+    EXPECT_EQ(prog.Miroir(GUI_FOLLOW_PRESET), 1);
+    *acces.options[GUI_FOLLOW_PRESET - kOptions.first] = 0.4f;
+    prog.ProgLibrairieParametre(GUI_FOLLOW_PRESET, 0.4f);
+    EXPECT_EQ(prog.Miroir(GUI_FOLLOW_PRESET), 0);
+    *acces.options[FREQ_AS_BPM - kOptions.first] = 1.0f;
+    prog.ProgLibrairieParametre(FREQ_AS_BPM, 1.0f);
+    EXPECT_EQ(p.tempoEnBpm, 1);
+    for (int index : {-1, 421, 100000}) prog.ProgLibrairieParametre(index, 1.0f);
+}
+
+}  // namespace
