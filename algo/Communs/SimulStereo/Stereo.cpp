@@ -22,6 +22,12 @@ float Abs(float v) { return v < 0.0f ? -v : v; }
 // would stay there for good: the tap takes its target at once instead.
 bool TapCasse(double gain, double delai) { return !EtatSain::Sain(gain) || !EtatSain::Sain(delai); }
 
+// The delay a tap glides toward: its path's, shortened by the nearest direct path's.
+double DelaiVise(const CStereo::Reflexion& r, float md) {
+    const float d = r.delayMs - md;
+    return d > 0.0f ? d : 0.0f;
+}
+
 // Within -7..7; a value that is not a number goes to the centre.
 float DansLePlan(float v) {
     if (v != v) return 0.0f;
@@ -548,7 +554,7 @@ void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
                 const double G = ng * t[k].gain;
                 double g = gains[k];
                 if (G > 0.0) {
-                    const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+                    const double D = DelaiVise(t[k], md);
                     double d = delais[k];
                     if (reset || TapCasse(g, d)) {
                         g = G;
@@ -612,7 +618,7 @@ void CStereo::TraiteMicro(int m, int i, float* work, float* send) {
         const double G = ng * t[k].gain;
         double g = gains[k];
         if (G > 0.0) {
-            const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+            const double D = DelaiVise(t[k], md);
             double d = delais[k];
             if (reset || TapCasse(g, d)) {
                 g = G;
@@ -657,7 +663,7 @@ double CStereo::RetardMaxBloc(int i, int micros) const {
             // A glide moves the delay from where it is toward its target, never beyond.
             double d = tapDelay[m][i][k];
             if (ng * t[k].gain > 0.0) {
-                const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+                const double D = DelaiVise(t[k], md);
                 if (D > d) d = D;
             } else if (!(tapGain[m][i][k] > 0.0)) {
                 continue;
@@ -812,7 +818,7 @@ void CStereo::TraiteMicroBloc(int m, int i, float* work, float* send, int n) {
         const double G = ng * t[k].gain;
         const double g = gains[k];
         if (G > 0.0) {
-            const double D = t[k].delayMs - md > 0.0f ? t[k].delayMs - md : 0.0f;
+            const double D = DelaiVise(t[k], md);
             const double d = delais[k];
             if (reset || TapCasse(g, d) || ((G - g) == 0.0 && (D - d) == 0.0 && (D == 0.0 || D >= 1e-20))) {
                 gains[k] = G;
