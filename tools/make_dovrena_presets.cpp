@@ -49,12 +49,9 @@ constexpr float kDestPanGauche = 9.0f, kDestPanDroite = 10.0f;
 
 void Ecrit(Zone& z, int index, float v) { EcritMot(z, dovrenacles::MotDeCle(index), v); }
 
-struct Reglage {
-    int index;
-    float valeur;
-};
-void Regle(Zone& z, std::initializer_list<Reglage> reglages) {
-    for (const Reglage& r : reglages) Ecrit(z, r.index, r.valeur);
+// Several words at once, in the order given.
+void Regle(Zone& z, std::initializer_list<usine::Reglage> reglages) {
+    for (const usine::Reglage& r : reglages) Ecrit(z, r.index, r.valeur);
 }
 
 float Division(int i) { return qeffet::CentreDivision(i); }
@@ -145,10 +142,7 @@ void PingPong(Zone& z, int pas) {
     Locator(z, pas, 1.0f - demi, 1.0f, 0.0f);
 }
 
-struct Preset {
-    usine::Information info;
-    std::function<void(Zone&)> regle;
-};
+using Preset = usine::Preset<Zone>;
 
 const std::vector<Preset>& Presets() {
     static const std::vector<Preset> presets = {
@@ -301,42 +295,11 @@ int EcritEtat(const char* support, int numero, const char* sortie) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--state") {
-        char* fin = nullptr;
-        const long numero = std::strtol(argv[3], &fin, 10);
-        if (!fin || *fin || numero < 0 || numero > 999) {
-            std::fprintf(stderr, "%s: a factory preset number is 0 to 999\n", argv[0]);
-            return 2;
-        }
-        return EcritEtat(argv[2], static_cast<int>(numero), argv[4]);
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n       %s --state SUPPORT_DIR N OUTPUT.chunk\n", argv[0], argv[0]);
-        return 2;
-    }
-    const std::string dossier = std::string(argv[1]) + "/";
-    const usine::Scratch scratch(nullptr);
-    if (!scratch.ok()) return 3;
-    Etat etat;
-    const auto& presets = Presets();
-    for (std::size_t n = 0; n < presets.size(); ++n) {
-        const int numero = static_cast<int>(n);
-        Zone z = etat.defaultZone;
-        presets[n].regle(z);
-        char base[32];
-        std::snprintf(base, sizeof base, "preset%.4d", numero);
-        std::FILE* f = std::fopen((dossier + base + ".prt").c_str(), "wb");
-        if (!f) {
-            std::fprintf(stderr, "cannot write %s%s.prt\n", dossier.c_str(), base);
-            return 3;
-        }
-        qpresets::EcritureLigneVersion(f);
-        etat.EcritureParametres(&z, f);
-        if (std::fclose(f) != 0 || !usine::EcritInformation(dossier + base + ".inf", presets[n].info, numero)) {
-            std::fprintf(stderr, "cannot write %s%s\n", dossier.c_str(), base);
-            return 3;
-        }
-        std::printf("%s  %-24s %s\n", base, presets[n].info.nom, presets[n].info.banque);
-    }
-    return 0;
+    return usine::Principal(argc, argv, EcritEtat, [](const std::string& dossier) {
+        const usine::Scratch scratch(nullptr);
+        if (!scratch.ok()) return 3;
+        Etat etat;
+        return usine::EcritPresets(dossier, Presets(), etat.defaultZone,
+                                   [&](Zone& z, std::FILE* f) { etat.EcritureParametres(&z, f); });
+    });
 }

@@ -111,12 +111,8 @@ constexpr int kLfoHuitieme = 25;          // two cycles a beat
 void Ecrit(Zone& z, int index, float v) { EcritMot(z, tembrixcles::MotDeCle(index), v); }
 
 // Several words at once, in the order given.
-struct Reglage {
-    int index;
-    float valeur;
-};
-void Regle(Zone& z, std::initializer_list<Reglage> reglages) {
-    for (const Reglage& r : reglages) Ecrit(z, r.index, r.valeur);
+void Regle(Zone& z, std::initializer_list<usine::Reglage> reglages) {
+    for (const usine::Reglage& r : reglages) Ecrit(z, r.index, r.valeur);
 }
 
 // The general level that lifts the output by `db` over the input.
@@ -240,10 +236,7 @@ void Jet(Zone& z, int division) {
     Avance1Vers(z, kDestFeedback, 0.9f);
 }
 
-struct Preset {
-    usine::Information info;
-    std::function<void(Zone&)> regle;
-};
+using Preset = usine::Preset<Zone>;
 
 const std::vector<Preset>& Presets() {
     static const std::vector<Preset> presets = {
@@ -571,53 +564,17 @@ int EcritPartiels(CTembrix& effet, const usine::Scratch& scratch, const std::str
 }
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--state") {
-        char* fin = nullptr;
-        const long numero = std::strtol(argv[3], &fin, 10);
-        if (!fin || *fin || numero < 0 || numero > 999) {
-            std::fprintf(stderr, "%s: a factory preset number is 0 to 999\n", argv[0]);
-            return 2;
-        }
-        return EcritEtat(argv[2], static_cast<int>(numero), argv[4]);
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n       %s --state SUPPORT_DIR N OUTPUT.chunk\n", argv[0], argv[0]);
-        return 2;
-    }
-    const std::string dossier = std::string(argv[1]) + "/";
-    // The effect instance only lends its default program.
-    const usine::Scratch scratch(nullptr);
-    if (!scratch.ok()) return 3;
-    int resultat = 0;
-    {
+    return usine::Principal(argc, argv, EcritEtat, [](const std::string& dossier) {
+        // The effect instance only lends its default program.
+        const usine::Scratch scratch(nullptr);
+        if (!scratch.ok()) return 3;
         CTembrix effet(nullptr);
         Zone defaut{};
         for (int i = 1; i <= tembrixcles::kDernierIndexCle; ++i) {
             if (tembrixcles::AUneCle(i)) EcritMot(defaut, tembrixcles::MotDeCle(i), effet.GetValeurDefaut(i));
         }
-        const auto& presets = Presets();
-        for (std::size_t n = 0; n < presets.size(); ++n) {
-            const int numero = static_cast<int>(n);
-            Zone z = defaut;
-            presets[n].regle(z);
-            char base[32];
-            std::snprintf(base, sizeof base, "preset%.4d", numero);
-            std::FILE* f = std::fopen((dossier + base + ".prt").c_str(), "wb");
-            if (!f) {
-                std::fprintf(stderr, "cannot write %s%s.prt\n", dossier.c_str(), base);
-                resultat = 3;
-                break;
-            }
-            qpresets::EcritureLigneVersion(f);
-            effet.EcritureParametres(&z, f);
-            if (std::fclose(f) != 0 || !usine::EcritInformation(dossier + base + ".inf", presets[n].info, numero)) {
-                std::fprintf(stderr, "cannot write %s%s\n", dossier.c_str(), base);
-                resultat = 3;
-                break;
-            }
-            std::printf("%s  %-20s %s\n", base, presets[n].info.nom, presets[n].info.banque);
-        }
-        if (resultat == 0) resultat = EcritPartiels(effet, scratch, dossier);
-    }
-    return resultat;
+        const int resultat = usine::EcritPresets(dossier, Presets(), defaut,
+                                                 [&](Zone& z, std::FILE* f) { effet.EcritureParametres(&z, f); });
+        return resultat == 0 ? EcritPartiels(effet, scratch, dossier) : resultat;
+    });
 }

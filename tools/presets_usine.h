@@ -1,13 +1,17 @@
-// What the factory-preset writers of both plug-ins share: a preset's information file
-// (twelve key lines, fixed dates, so that every run writes the same bytes) and a scratch
-// folder for the effect instance's own folders while a writer runs.
+// What the factory-preset writers of both plug-ins share: their command line, the writing
+// of every preset of a table (its parameter file and its information file of twelve key
+// lines, fixed dates, so that every run writes the same bytes) and a scratch folder for
+// the effect instance's own folders while a writer runs.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "presets/TokenReader.h"
 
@@ -74,5 +78,67 @@ public:
 private:
     char chemin_[32] = "/tmp/quarvin-presets-XXXXXX";
 };
+
+// A word of a parameter index and its value, for the writers' tables of settings.
+struct Reglage {
+    int index;
+    float valeur;
+};
+
+// A factory preset: what the browser shows, and what it changes in the default program.
+template <class Zone>
+struct Preset {
+    Information info;
+    std::function<void(Zone&)> regle;
+};
+
+// Every preset of the table into folder (ending in '/'), numbered from 0: the default
+// program with its changes, written by ecrit(zone, file) after the version line, and its
+// information file. 0, or 3 when a file could not be written.
+template <class Zone, class Ecrit>
+int EcritPresets(const std::string& dossier, const std::vector<Preset<Zone>>& presets, const Zone& defaut,
+                 Ecrit&& ecrit) {
+    for (std::size_t n = 0; n < presets.size(); ++n) {
+        const int numero = static_cast<int>(n);
+        Zone z = defaut;
+        presets[n].regle(z);
+        char base[32];
+        std::snprintf(base, sizeof base, "preset%.4d", numero);
+        std::FILE* f = std::fopen((dossier + base + ".prt").c_str(), "wb");
+        if (!f) {
+            std::fprintf(stderr, "cannot write %s%s.prt\n", dossier.c_str(), base);
+            return 3;
+        }
+        qpresets::EcritureLigneVersion(f);
+        ecrit(z, f);
+        if (std::fclose(f) != 0 || !EcritInformation(dossier + base + ".inf", presets[n].info, numero)) {
+            std::fprintf(stderr, "cannot write %s%s\n", dossier.c_str(), base);
+            return 3;
+        }
+        std::printf("%s  %-24s %s\n", base, presets[n].info.nom, presets[n].info.banque);
+    }
+    return 0;
+}
+
+// The writers' command line: FOLDER, the presets into it (presets(folder ending in '/'));
+// or --state SUPPORT_DIR N OUTPUT, the state of factory preset N (etat(support, n,
+// output)). Answers the exit status.
+inline int Principal(int argc, char** argv, const std::function<int(const char*, int, const char*)>& etat,
+                     const std::function<int(const std::string&)>& presets) {
+    if (argc == 5 && std::string(argv[1]) == "--state") {
+        char* fin = nullptr;
+        const long numero = std::strtol(argv[3], &fin, 10);
+        if (!fin || *fin || numero < 0 || numero > 999) {
+            std::fprintf(stderr, "%s: a factory preset number is 0 to 999\n", argv[0]);
+            return 2;
+        }
+        return etat(argv[2], static_cast<int>(numero), argv[4]);
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n       %s --state SUPPORT_DIR N OUTPUT.chunk\n", argv[0], argv[0]);
+        return 2;
+    }
+    return presets(std::string(argv[1]) + "/");
+}
 
 }  // namespace usine
