@@ -366,15 +366,7 @@ void CTembrix::MajGUIParametre(int index, float value) {
 void CTembrix::setProgram(vst2::VstInt32 program) {
     if (program == curProgram) return;
     curProgram = program;
-    const double longueur = 0.5 * static_cast<double>(sampleRateEffect);
-    // At least one sample: at a rate below 2 Hz half a second would round to none, and
-    // the fade's step would divide by zero.
-    const int n = longueur >= 2147483647.0 ? 2147483647 : longueur >= 1.0 ? static_cast<int>(longueur) : 1;
-    fadeLength = n;
-    fadeOutGain = 1.0;
-    fadeInGain = 0.0;
-    fadeStep = 1.0 / n;
-    fadeActive = 1;
+    fondu.Demarre(sampleRateEffect);
     // The program the fade-out ends on (a preset just read into the zone) is the audio
     // side's to program then.
     PublieZone();

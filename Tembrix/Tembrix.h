@@ -28,6 +28,9 @@
 #include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/TembrixIndices.h"
+#include "effet/ControleursMidi.h"
+#include "effet/EvenementsMidi.h"
+#include "effet/FonduProgramme.h"
 #include "interface/FonctionsVST.h"
 #include "platform/sys/publication.h"
 #include "platform/vst2/audioeffectx.h"
@@ -43,21 +46,8 @@ struct EtatConnexion {
     int destination2;
 };
 
-// One queued MIDI event of the current block.
-struct EvenementMidi {
-    int type;
-    int note;  // -1 for an all-notes-off
-    int velocity;
-    int offset;  // sample offset in the block, as the host gave it
-    int channel;
-};
-
-// One learned controller gliding toward its target.
-struct LissageMidi {
-    int controleur;  // -1 finished
-    float cible;
-    float courant;
-};
+using EvenementMidi = qeffet::EvenementMidi;
+using LissageMidi = qeffet::LissageMidi;
 
 // What host threads read of the preset browser (the preset manager's published display):
 // the list parameters answer the positions of the active zone's preset in the field
@@ -397,8 +387,6 @@ protected:
     double TempoProgrammation() const;
     void DemandeStartStopManuel(int command);
     void ProgrammationControler(int controller, int value, int channel);
-    void Enfile(int note, int velocity, int offset, int channel);
-    void Fondu(float* outL, float* outR, int n);
     // Where a parameter write comes from travels with it: the editor and learned MIDI
     // controllers run the editor-side actions, the host and the effect's own re-sends
     // (preset road, reprogramming) never do. setParameter is the host's road.
@@ -509,14 +497,13 @@ protected:
     std::atomic<int> midiProgramNumber{0};
     int lastGroupSelection1 = 0;
     int lastGroupSelection2 = 0;
-    std::atomic<int> fadeActive{0};
+    qeffet::FonduProgramme fondu;
+    std::atomic<int>& fadeActive = fondu.fadeActive;
     std::atomic<int> reprogramPending{0};
-    std::atomic<int> fadeLength{0};
-    // The fade gains and step are kept in double precision: accumulated in single
-    // precision, a half-second fade at 44.1 kHz would end two samples early.
-    std::atomic<double> fadeOutGain{1.0};
-    std::atomic<double> fadeInGain{1.0};
-    std::atomic<double> fadeStep{1.0};
+    std::atomic<double>& fadeOutGain = fondu.fadeOutGain;
+    std::atomic<double>& fadeInGain = fondu.fadeInGain;
+    std::atomic<int>& fadeLength = fondu.fadeLength;
+    std::atomic<double>& fadeStep = fondu.fadeStep;
     std::atomic<int> midiProgramChangePending{0};
     // The hand-over between the two sides. UI to audio: the active zone's words as last
     // published (zonePubliee is the UI side's record of them), the indices to program with
@@ -530,9 +517,8 @@ protected:
     std::atomic<int> demandesMoteur{0};
     std::atomic<std::uint64_t> ecritsAudio[kNombreIndices] = {};
     DrapeauxPartages<kNombreIndices> indicesEcritsAudio;
-    std::atomic<int> controleurAppris{-1};  // controller x 256 + value
-    bool fusionEnCours = false;             // UI side
-    bool sansDemandesMoteur = false;        // UI side: the UI part of a reprogramming
+    bool fusionEnCours = false;       // UI side
+    bool sansDemandesMoteur = false;  // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.
     ParamProgramme_1_0 zoneAudio = {};
     // The thread that last ran processReplacing.
@@ -599,20 +585,22 @@ protected:
     CAlgoOrvandi algo;
     int eventReadIndex = 0;
 
-    // MIDI intake.
-    EvenementMidi evenements[kTailleFile] = {};
-    int nombreEvenements = 0;
-    int controleurParametre[kNombreParametresHote] = {};
-    // Written by the UI side, read by the audio thread's controller moves and glides.
-    std::atomic<int> parametresControleur[128][16] = {};
-    int listeApprentissage[16] = {};
-    int nombreApprentissage = 0;
-    std::atomic<int> apprentissageActif{0};
-    int indexMidiEnCours = -1;
-    LissageMidi lissages[128] = {};
-    int nombreLissages = 0;
-    float coefRapide = 0.0f;
-    float coefLent = 0.0f;
+    // MIDI intake: the block's events, the controllers' bindings, learning and glides.
+    qeffet::FileMidi<kTailleFile> fileMidi;
+    EvenementMidi (&evenements)[kTailleFile] = fileMidi.evenements;
+    int& nombreEvenements = fileMidi.nombre;
+    qeffet::ControleursMidi<kNombreParametresHote> controleursMidi;
+    int (&controleurParametre)[kNombreParametresHote] = controleursMidi.controleurParametre;
+    std::atomic<int> (&parametresControleur)[128][16] = controleursMidi.parametresControleur;
+    int (&listeApprentissage)[16] = controleursMidi.listeApprentissage;
+    int& nombreApprentissage = controleursMidi.nombreApprentissage;
+    std::atomic<int>& apprentissageActif = controleursMidi.apprentissageActif;
+    int& indexMidiEnCours = controleursMidi.indexMidiEnCours;
+    LissageMidi (&lissages)[128] = controleursMidi.lissages;
+    int& nombreLissages = controleursMidi.nombreLissages;
+    float& coefRapide = controleursMidi.coefRapide;
+    float& coefLent = controleursMidi.coefLent;
+    std::atomic<int>& controleurAppris = controleursMidi.controleurAppris;  // controller x 256 + value
     int numeroControleurSource = -1;
 
     // Editor clicks and refresh.
@@ -683,13 +671,11 @@ protected:
     // MIDI: the bank a bank select asked for (-1 none), taken by the idle tick with the
     // program change; the audio thread's editor refreshes, a single-producer queue that
     // the editor's idle empties.
-    std::atomic<int> midiBankPending{-1};
+    std::atomic<int>& midiBankPending = controleursMidi.banqueDemandee;
     void ChangementProgrammeMidi();
     void TexteConversion(int index, float value);
     void TexteInfoPreset(int index);
     void TextePresetNavigateur(int index);
-    bool ControleurLibre(int controller) const;
-    void RetireLissages(int controller);
     struct RafraichissementDiffere {
         int index;
         float valeur;

@@ -78,18 +78,11 @@ void CTembrix::FusionneEcritsAudio() {
 
     // A controller the audio thread heard while learning: bind it now, and its
     // parameters take its value as a move in the editor would.
-    const int appris = controleurAppris.exchange(-1);
-    if (appris >= 0) {
-        const int controleur = appris >> 8;
-        const float valeur = static_cast<float>(appris & 127) / 127.0f;
-        int lies[16];
-        const int n = nombreApprentissage < 16 ? nombreApprentissage : 16;
-        for (int i = 0; i < n; ++i) {
-            lies[i] = listeApprentissage[i];
-            SetControlMidi(lies[i], controleur);
-        }
-        nombreApprentissage = 0;
-        for (int& index : listeApprentissage) index = 0;
+    int lies[16];
+    int controleur = -1;
+    float valeur = 0.0f;
+    const int n = controleursMidi.PrendApprentissage(lies, &controleur, &valeur);
+    if (controleur >= 0) {
         if (Editeur()) {
             // The MIDI window's learn switch goes off and shows the bound controller.
             RafraichitComposant(kTagApprentissage, 0.0f);
