@@ -397,16 +397,10 @@ void CTembrix::IdleFunctionNonGUI() {
     // Whatever changed a zone's preset or the browser since, host threads see it now.
     PublieNavigateur();
     if (reprogramPending > 0) ReprogrammationSynchrone();
-    if (++idleTickCount > 9) {
-        idleTickCount = 0;
-        // Ticks that follow rendered audio run inside the host's render call, where no file
-        // is opened: the next UI call looks instead.
-        if (idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime) {
-            verificationModifDue = true;
-        } else {
-            VerificationModifDisque();
-        }
-    }
+    // Ticks that follow rendered audio run inside the host's render call, where no file
+    // is opened: the next UI call looks instead.
+    verificationModif.Tick(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime,
+                           [this] { VerificationModifDisque(); });
     // Whatever the tick changed in the zone, the audio side's copy follows.
     PublieZone();
 }

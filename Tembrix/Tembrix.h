@@ -29,6 +29,7 @@
 #include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/TembrixIndices.h"
 #include "effet/ControleursMidi.h"
+#include "effet/CoteAudio.h"
 #include "effet/EvenementsMidi.h"
 #include "effet/FonduProgramme.h"
 #include "interface/FonctionsVST.h"
@@ -515,8 +516,7 @@ protected:
     std::atomic<float> valeursAProgrammer[kNombreIndices] = {};
     DrapeauxPartages<kNombreIndices> indicesAProgrammer;
     std::atomic<int> demandesMoteur{0};
-    std::atomic<std::uint64_t> ecritsAudio[kNombreIndices] = {};
-    DrapeauxPartages<kNombreIndices> indicesEcritsAudio;
+    qeffet::EcritsAudio<kNombreIndices> ecritsAudio;
     bool fusionEnCours = false;       // UI side
     bool sansDemandesMoteur = false;  // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.
@@ -547,10 +547,11 @@ protected:
     // call while the effect goes on changing its own (valid until the next getChunk).
     ZoneChunk_1_0* chunkRemis = nullptr;
     int numInstance = 0;
-    int idleTickCount = 0;
+    qeffet::VerificationPeriodique verificationModif;
+    int& idleTickCount = verificationModif.ticks;
     // A look at the change notification that a tick following rendered audio left to the
     // next UI call (both hold the UI lock).
-    bool verificationModifDue = false;
+    bool& verificationModifDue = verificationModif.due;
     int engineIdleCount = 0;
     int guiRefreshCount = 0;
     std::atomic<int> nbrVoiesSortie{2};
@@ -567,21 +568,7 @@ protected:
     // processing thread, or a sample-rate change, which alone waits for it (the audio
     // thread never waits: a block that finds it taken is silent).
     std::atomic<int> blocEnCours{0};
-    class PriseCoteAudio {
-    public:
-        explicit PriseCoteAudio(CTembrix& effect)
-            : drapeau_(effect.blocEnCours), prise_(drapeau_.exchange(1, std::memory_order_acquire) == 0) {}
-        ~PriseCoteAudio() {
-            if (prise_) drapeau_.store(0, std::memory_order_release);
-        }
-        PriseCoteAudio(const PriseCoteAudio&) = delete;
-        PriseCoteAudio& operator=(const PriseCoteAudio&) = delete;
-        explicit operator bool() const { return prise_; }
-
-    private:
-        std::atomic<int>& drapeau_;
-        bool prise_;
-    };
+    using PriseCoteAudio = qeffet::PriseCoteAudio;
     CAlgoOrvandi algo;
     int eventReadIndex = 0;
 

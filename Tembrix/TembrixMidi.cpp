@@ -80,7 +80,7 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
     if (!events) return 1;
     // Another thread has the audio side (a host calling from two threads at once): the
     // events are not taken.
-    const PriseCoteAudio prise(*this);
+    const PriseCoteAudio prise(blocEnCours);
     if (!prise) return 0;
     const ThreadAudio audio(*this);
     qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {

@@ -9,14 +9,6 @@
 
 namespace {
 
-// A parameter value and where it came from, in one word the audio side writes at once.
-std::uint64_t Emballe(float value, int origine) {
-    return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) |
-           (static_cast<std::uint64_t>(origine) << 32);
-}
-float ValeurDe(std::uint64_t mot) { return std::bit_cast<float>(static_cast<std::uint32_t>(mot)); }
-int OrigineDe(std::uint64_t mot) { return static_cast<int>(mot >> 32); }
-
 unsigned char* Octets(ParamProgramme_1_0& zone) { return reinterpret_cast<unsigned char*>(&zone); }
 
 // The bound controller and the learn switch of the MIDI window.
@@ -74,7 +66,7 @@ void CTembrix::FusionneEcritsAudio() {
     // The host's bar may have changed under the grids.
     if (beatsPerBar != mesureGrilles) MiseAJourGrilles();
 
-    if (indicesEcritsAudio.UnLeve()) FusionneParametresAudio();
+    if (ecritsAudio.UnLeve()) FusionneParametresAudio();
 
     // A controller the audio thread heard while learning: bind it now, and its
     // parameters take its value as a move in the editor would.
@@ -95,17 +87,15 @@ void CTembrix::FusionneEcritsAudio() {
 }
 
 void CTembrix::FusionneParametresAudio() {
-    const auto pris = indicesEcritsAudio.Prend();
+    const auto pris = ecritsAudio.Prend();
     // Stored first, all of them, as the audio side did; then what they cause here.
     pris.PourChacun([this](int i) {
-        const std::uint64_t mot = ecritsAudio[i].load(std::memory_order_relaxed);
-        MemorisationParametre(i, ValeurDe(mot), static_cast<OrigineParametre>(OrigineDe(mot)));
+        MemorisationParametre(i, ecritsAudio.Valeur(i), static_cast<OrigineParametre>(ecritsAudio.Origine(i)));
     });
     pris.PourChacun([this](int i) {
-        const std::uint64_t mot = ecritsAudio[i].load(std::memory_order_relaxed);
-        const float v = ValeurDe(mot);
+        const float v = ecritsAudio.Valeur(i);
         ProgrammationUI(i);
-        if (OrigineDe(mot) == static_cast<int>(OrigineParametre::Editeur)) {
+        if (ecritsAudio.Origine(i) == static_cast<int>(OrigineParametre::Editeur)) {
             // A learned controller moves the parameter as the user would: its editor-side
             // action, then the engine once more with what the action changed.
             ActionParticuliereGUIParametre(i, v);
@@ -168,7 +158,5 @@ void CTembrix::RenvoiAudio(int index) {
 }
 
 void CTembrix::SignaleEcritAudio(int index, float value, OrigineParametre origine) {
-    if (index < 0 || index >= kNombreIndices) return;
-    ecritsAudio[index].store(Emballe(value, static_cast<int>(origine)), std::memory_order_relaxed);
-    indicesEcritsAudio.Leve(index);
+    ecritsAudio.Signale(index, value, static_cast<int>(origine));
 }

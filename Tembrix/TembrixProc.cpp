@@ -37,7 +37,7 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
 
     // The audio side for the whole block. Another thread that has it (a sample-rate change,
     // a host calling from two threads at once) gets this block silent, never a wait.
-    const PriseCoteAudio prise(*this);
+    const PriseCoteAudio prise(blocEnCours);
     if (!prise) {
         Zero(outL, n);
         Zero(outR, n);
