@@ -36,6 +36,7 @@
 #include "platform/sys/publication.h"
 #include "platform/vst2/audioeffectx.h"
 #include "presets/AdaptateurZones.h"
+#include "presets/FonctionsPresets.h"
 #include "presets/GestionnairePresets.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
@@ -62,7 +63,7 @@ static_assert(tembrixidx::kListesInfoPreset.last - kPremiereListeNavigateur + 1 
 using qpresets::AffichageNavigateur;
 
 class CTembrix : public vst2::AudioEffectX,
-                 public CTembrixFonctions,
+                 public qpresets::FonctionsPresets<CTembrixFonctions>,
                  public qpresets::CopieChunkVerifiee<ZoneChunk_1_0, TablesChunk> {
 public:
     static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
@@ -159,7 +160,6 @@ public:
     void LectureFichierMIDI();
     void EcritureFichierMIDI();
     void InitImageDisquePresets();
-    void InitImageDisqueRecherchePreset() override;
     void MiseAJourIndexCourant(int number);
     // Preset 0 into both zones, `premiere` first; the other stays selected.
     void PresetZeroDansLesZones(int premiere);
@@ -184,7 +184,6 @@ public:
     // Preset browser navigation: selection and loading, the sort
     // modes (a menu choice 0..6: bank, author, project, type, genre, feeling, none; level 7
     // the subgroups, any other the groups) and what host threads read of the browser.
-    void ChangeGroupePreset(int subgroup, int group, int position) override;
     void ChangementTriGroupe(int level, int choice);
     int RetourneIndexListeChamp(int code, const char* text);
     // Refreshes the editor's preset menus and displays (the argument is not read).
@@ -238,7 +237,6 @@ public:
 
     // Preset browser queries the restore and the MIDI program change use.
     int SelectionPreset(int subgroup, int group, int position);
-    int RetourneGroupeCourant(int which) override;
     virtual void RechercheNumeroEnCours();
     void CopieCommentaireLigne(const char* comments);
     // The fields of the preset at a browser position, each into text (room for 64
@@ -294,36 +292,7 @@ public:
     void controlBeginEdit(CControl* control) override;
     void controlEndEdit(CControl* control) override;
     float ClipValue(float x);
-    int RetourneUseFactory() override;
-    int RetourneTriCourant(int level) override;
-    int RetourneUsineCourant() override;
-    int RetournePresetCourant() override;
-    int RetourneNombreGroupe(int level, int group) override;
-    int RetourneNombreSousGroupe(int level, int group) override;
-    int RetourneNombrePreset(int level, int subgroup, int group) override;
-    void RetourneNomPreset(char* subgroupText, char* groupText, char* presetText, int subgroup, int group,
-                           int position) override;
-    void RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group) override;
-    int RetourneNbrListeChamp(int field) override;
-    void RetourneNomListeChamp(int field, char* text, int position) override;
-    void NouveauPreset(int reset) override;
-    void EffacePreset(int subgroup, int group, int position) override;
-    void EffaceBanque(int level, int index) override;
-    void ChangementUsine() override;
-    void ChangeAllNomGroupe(int level, char* name) override;
-    void ChangeNomPreset(char* name) override;
-    void ChangePreset(int position) override;
-    void ImportBanque(char* path) override;
-    void ExportBanque(char* path, char* name) override;
-    void ExportPreset(char* path, char* name) override;
-    void ChangeNomBanque(char* text) override;
-    void ChangeNomAuteur(char* text) override;
-    void ChangeNomProjet(char* text) override;
-    void ChangeNomGenre(char* text) override;
-    void ChangeNomType(char* text) override;
-    void ChangeNomFeeling(char* text) override;
     void EcritureOptions() override;
-    void ChangeCommentaires(char* text) override;
     // Sequencer presets (the 16 locators of one mask) and MIDI-modulation presets
     // (TembrixPresetsPartiels.cpp). Positions are list positions, 0 the factory preset;
     // a position, mask (0..2) or name from outside is checked before use: a position
@@ -663,16 +632,8 @@ protected:
     void TexteConversion(int index, float value);
     void TexteInfoPreset(int index);
     void TextePresetNavigateur(int index);
-    struct RafraichissementDiffere {
-        int index;
-        float valeur;
-        int direct;  // 1: a widget tag for the editor itself, 0: a parameter refresh
-    };
     static constexpr int kTailleRafraichissements = 1024;
-    RafraichissementDiffere rafraichissements[kTailleRafraichissements] = {};
-    std::atomic<unsigned> rafraichissementEcrit{0};
-    std::atomic<unsigned> rafraichissementLu{0};
-    std::atomic<int> rafraichissementComplet{0};
+    qeffet::FileRafraichissements<kTailleRafraichissements> rafraichissements;
     void DiffereRafraichissement(int index, float value, int direct);
     // Marks the calling thread as the audio thread for the life of the object.
     class ThreadAudio {
@@ -741,6 +702,10 @@ protected:
     int& nombrePresets = presets.nombrePresets;
     int (&browserPosition)[3] = presets.position;  // subgroup, group, position in the subgroup
     qpresets::RepertoiresPresets& repertoires = presets.repertoires;
+
+    // What the editors' preset operations work on.
+    qpresets::GestionnairePresets& Gestionnaire() override { return presets; }
+    const InfoPreset& InfoPresetActif() override { return ZoneActive().info; }
 
     // The mask whose settings page is shown (0..2): sequencer presets act on it.
     int MasqueSelectionne();

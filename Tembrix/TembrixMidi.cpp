@@ -38,15 +38,8 @@ CTembrix::ThreadAudio::~ThreadAudio() { effet_.threadAudio.store(precedent_); }
 bool CTembrix::SurThreadAudio() const { return threadAudio.load() == std::this_thread::get_id(); }
 
 void CTembrix::DiffereRafraichissement(int index, float value, int direct) {
-    const unsigned ecrit = rafraichissementEcrit.load(std::memory_order_relaxed);
-    const unsigned lu = rafraichissementLu.load(std::memory_order_acquire);
-    if (ecrit - lu >= static_cast<unsigned>(kTailleRafraichissements)) {
-        // Full: the editor will redraw everything from the effect's values instead.
-        rafraichissementComplet.store(1, std::memory_order_release);
-        return;
-    }
-    rafraichissements[ecrit % kTailleRafraichissements] = {index, value, direct};
-    rafraichissementEcrit.store(ecrit + 1, std::memory_order_release);
+    // A full queue: the editor will redraw everything from the effect's values instead.
+    rafraichissements.Differe(index, value, direct);
 }
 
 void CTembrix::RafraichitComposant(int tag, float value) {
@@ -58,19 +51,14 @@ void CTembrix::RafraichitComposant(int tag, float value) {
 }
 
 void CTembrix::AppliqueRafraichissements() {
-    const unsigned ecrit = rafraichissementEcrit.load(std::memory_order_acquire);
-    unsigned lu = rafraichissementLu.load(std::memory_order_relaxed);
-    while (lu != ecrit) {
-        const RafraichissementDiffere r = rafraichissements[lu % kTailleRafraichissements];
-        ++lu;
-        rafraichissementLu.store(lu, std::memory_order_release);
+    const bool complet = rafraichissements.Vide([this](const auto& r) {
         if (!r.direct) {
             MajGUIParametre(r.index, r.valeur);
         } else if (CTembrixEditeur* ed = Editeur()) {
             ed->MiseAjourComposantGraphique(r.index, r.valeur);
         }
-    }
-    if (rafraichissementComplet.exchange(0, std::memory_order_acq_rel)) ReprogrammationGUI();
+    });
+    if (complet) ReprogrammationGUI();
 }
 
 // ---------------------------------------------------------------------------------

@@ -56,6 +56,47 @@ private:
     DrapeauxPartages<N> drapeaux_;
 };
 
+// Editor refreshes asked for off the UI side (the audio thread), made by the editor's
+// idle: a single-producer queue. A full queue asks for a whole refresh instead.
+template <int N>
+class FileRafraichissements {
+public:
+    struct Rafraichissement {
+        int index;
+        float valeur;
+        int direct;  // 1: a widget tag for the editor itself, 0: a parameter refresh
+    };
+    void Differe(int index, float value, int direct) {
+        const unsigned ecrit = ecrit_.load(std::memory_order_relaxed);
+        const unsigned lu = lu_.load(std::memory_order_acquire);
+        if (ecrit - lu >= static_cast<unsigned>(N)) {
+            complet_.store(1, std::memory_order_release);
+            return;
+        }
+        file_[ecrit % N] = {index, value, direct};
+        ecrit_.store(ecrit + 1, std::memory_order_release);
+    }
+    // f(refresh) for each one waiting, in order; true when a whole refresh is due.
+    template <class F>
+    bool Vide(F&& f) {
+        const unsigned ecrit = ecrit_.load(std::memory_order_acquire);
+        unsigned lu = lu_.load(std::memory_order_relaxed);
+        while (lu != ecrit) {
+            const Rafraichissement r = file_[lu % N];
+            ++lu;
+            lu_.store(lu, std::memory_order_release);
+            f(r);
+        }
+        return complet_.exchange(0, std::memory_order_acq_rel) != 0;
+    }
+
+private:
+    Rafraichissement file_[N] = {};
+    std::atomic<unsigned> ecrit_{0};
+    std::atomic<unsigned> lu_{0};
+    std::atomic<int> complet_{0};
+};
+
 // Every tenth idle tick the change notification of other instances is looked at. A tick
 // that runs inside the host's render call (the timer following rendered audio) opens no
 // file: it leaves the look to the next UI call.
