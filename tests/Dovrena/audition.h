@@ -309,13 +309,16 @@ inline void Auditionne(int numero, const Fabrique& cree) {
             EXPECT_LT(m.creteDb, 0.0);
             if (d.genre == Genre::Gel) {
                 // Freeze on, then silence: the last stretch of the echo goes on, its level
-                // held over the next four times of the echo.
+                // held over the next four times of the echo. (A host's Freeze reaches the
+                // bundle's engine at its next idle tick, up to 0.2 s later: the hold is
+                // measured from 0.25 s on.)
                 inst.Gel();
-                const long fige = long(5.0 * d.retard * spb) + 2 * kBloc;
+                const long prise = kTaux / 4;
+                const long fige = long(5.0 * d.retard * spb) + prise + kBloc;
                 const std::vector<float> silence(fige, 0.0f);
                 const Sortie g = inst.Rend(silence, silence);
                 const long periode = long(d.retard * spb);
-                const double avant = Rms(g.l, kBloc, kBloc + periode);
+                const double avant = Rms(g.l, prise, prise + periode);
                 const double apres = Rms(g.l, fige - periode - kBloc, fige - kBloc);
                 EXPECT_GT(Db(avant / kCrete), -30.0);
                 EXPECT_NEAR(Db(apres / avant), 0.0, 1.0);
