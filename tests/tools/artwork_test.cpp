@@ -1,0 +1,332 @@
+// The editors' bitmaps as the build draws them into the bundles: every number the editors'
+// descriptor tables and layouts name is there with its frame count, the click geometry of
+// the descriptors falls on what is drawn, and every placed widget fits where it stands.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/artwork/ArtTable.h"
+
+namespace {
+
+using qart::Art;
+using qart::Kind;
+using qart::Plugin;
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+std::string resourceFolder(Plugin plugin) {
+    return std::string(QARTTEST_BUNDLE_DIR) + "/" + qart::pluginName(plugin) + "/" + QARTTEST_RESOURCES;
+}
+
+std::string bitmapPath(Plugin plugin, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/bmp%05d.png", number);
+    return resourceFolder(plugin) + name;
+}
+
+Surface load(const std::string& path) {
+    Surface s(cairo_image_surface_create_from_png(path.c_str()), &cairo_surface_destroy);
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) s.reset(nullptr);
+    return s;
+}
+
+// The frame counts that the editors' descriptor tables give each number they name (knobs,
+// concentric pairs, switches, kicks, multi-position switches, the LED; 1 for backgrounds,
+// tracks, handles, menus, fields, pop-ups, grids, pads and their marks), written out here
+// from those tables independently of the generator's table.
+const std::map<int, int>& expectedFrames(Plugin plugin) {
+    static const std::map<int, int> tembrix = [] {
+        std::map<int, int> m = {
+            {3, 65},   {2, 65},   {9, 64},   {1, 64},   {65, 65},  {8, 65},   {7, 65},   {4, 5},    {6, 65},
+            {9006, 2}, {9007, 2}, {9001, 2}, {9008, 2}, {9009, 2}, {9010, 2}, {9011, 2}, {8008, 1}, {8011, 2},
+            {8010, 2}, {9016, 2}, {9017, 2}, {9014, 2}, {8012, 2}, {15, 3},   {16, 3},   {17, 3},   {18, 3},
+            {20, 3},   {64, 2},   {10, 3},   {57, 2},   {19, 3},   {300, 1},  {301, 1},  {100, 1},  {104, 1},
+            {101, 1},  {102, 1},  {404, 1},  {8100, 1}, {8101, 1}, {8102, 1}, {8103, 1}, {9101, 1}, {412, 1},
+            {413, 1},  {205, 1},  {203, 1},  {204, 1},  {206, 1},  {9003, 1}, {9002, 1}, {9005, 1}, {9004, 1},
+            {9012, 1}, {9013, 1}, {58, 1},   {59, 1},   {9015, 1}, {91, 1},   {93, 1},   {61, 1},   {60, 1},
+            {67, 1},   {66, 1},   {62, 1},   {63, 1},   {400, 1},  {401, 1},  {402, 1},  {403, 1},  {10000, 1},
+            {8000, 1}, {8001, 1}, {8002, 1}, {8003, 1}, {8006, 1}, {8007, 1}, {8009, 1},
+        };
+        for (int n : {11, 12, 25, 26, 23, 24, 27, 28, 29, 30, 31, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56}) m[n] = 3;
+        for (int n = 32; n <= 45; ++n) m[n] = 3;
+        return m;
+    }();
+    static const std::map<int, int> dovrena = [] {
+        std::map<int, int> m = {
+            {3, 65},   {4, 65},   {2, 65},   {9, 5},    {8, 65},   {7, 65},   {6, 65},   {9006, 2},  {9007, 2},
+            {9001, 2}, {9008, 2}, {9009, 2}, {9010, 2}, {9011, 2}, {8008, 1}, {8011, 2}, {8010, 2},  {9016, 2},
+            {9017, 2}, {9014, 2}, {8012, 2}, {15, 2},   {16, 2},   {17, 3},   {64, 2},   {10, 3},    {1, 4},
+            {57, 2},   {300, 1},  {301, 1},  {100, 1},  {104, 1},  {101, 1},  {404, 1},  {8100, 1},  {8101, 1},
+            {8102, 1}, {8103, 1}, {9101, 1}, {412, 1},  {413, 1},  {205, 1},  {203, 1},  {204, 1},   {9003, 1},
+            {9002, 1}, {9005, 1}, {9004, 1}, {9012, 1}, {9013, 1}, {58, 1},   {59, 1},   {9015, 1},  {61, 1},
+            {60, 1},   {62, 1},   {63, 1},   {400, 1},  {401, 1},  {402, 1},  {403, 1},  {10000, 1}, {8000, 1},
+            {8001, 1}, {8003, 1}, {8006, 1}, {8007, 1}, {8009, 1},
+        };
+        for (int n :
+             {11, 12, 19, 20, 21, 22, 25, 26, 23, 24, 27, 28, 29, 30, 31, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56})
+            m[n] = 3;
+        for (int n = 32; n <= 45; ++n) m[n] = 3;
+        return m;
+    }();
+    return plugin == qart::kTembrix ? tembrix : dovrena;
+}
+
+class Artwork : public ::testing::TestWithParam<Plugin> {};
+
+INSTANTIATE_TEST_SUITE_P(Plugins, Artwork, ::testing::Values(qart::kTembrix, qart::kDovrena),
+                         [](const auto& info) { return std::string(qart::pluginName(info.param)); });
+
+TEST_P(Artwork, TableHoldsEachNumberOnceAndExactlyTheNumbersTheEditorsAskFor) {
+    const Plugin plugin = GetParam();
+    std::map<int, const Art*> rows;
+    for (const Art& a : qart::artTable()) {
+        if ((a.plugins & plugin) == 0) continue;
+        EXPECT_TRUE(rows.emplace(a.number, &a).second) << "number " << a.number << " twice";
+        EXPECT_GT(a.width, 0) << a.number;
+        EXPECT_GT(a.frameHeight, 0) << a.number;
+    }
+    std::set<int> expected, table;
+    for (const auto& [number, frames] : expectedFrames(plugin)) expected.insert(number);
+    for (const auto& [number, row] : rows) table.insert(number);
+    EXPECT_EQ(table, expected);
+    for (const auto& [number, frames] : expectedFrames(plugin)) {
+        const auto it = rows.find(number);
+        if (it != rows.end()) {
+            EXPECT_EQ(it->second->frames, frames) << "number " << number;
+        }
+    }
+}
+
+TEST_P(Artwork, EveryBitmapIsAPngOfItsStripSizeWithDistinctFrames) {
+    const Plugin plugin = GetParam();
+    for (const auto& [number, frames] : expectedFrames(plugin)) {
+        const Art* a = qart::findArt(plugin, number);
+        ASSERT_NE(a, nullptr) << number;
+        const Surface s = load(bitmapPath(plugin, number));
+        ASSERT_TRUE(s) << bitmapPath(plugin, number);
+        EXPECT_EQ(cairo_image_surface_get_width(s.get()), a->width) << number;
+        EXPECT_EQ(cairo_image_surface_get_height(s.get()), a->frameHeight * frames) << number;
+        if (frames < 2) continue;
+        // Each frame is drawn for its own value: the first and the last differ, and so do
+        // neighbours on strips of a few frames.
+        cairo_surface_flush(s.get());
+        const unsigned char* data = cairo_image_surface_get_data(s.get());
+        const int stride = cairo_image_surface_get_stride(s.get());
+        const size_t frameBytes = size_t(stride) * a->frameHeight;
+        auto frame = [&](int f) { return data + frameBytes * f; };
+        EXPECT_NE(std::memcmp(frame(0), frame(frames - 1), frameBytes), 0) << number;
+        for (int f = 1; f < frames && frames <= 5; ++f) {
+            EXPECT_NE(std::memcmp(frame(f - 1), frame(f), frameBytes), 0) << number << " frame " << f;
+        }
+    }
+}
+
+// Alpha of a pixel of a loaded bitmap.
+int alphaAt(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                        size_t(cairo_image_surface_get_stride(s)) * y);
+    return int(row[x] >> 24);
+}
+
+TEST_P(Artwork, RoundWidgetsAreTransparentAroundAndBackgroundsOpaque) {
+    const Plugin plugin = GetParam();
+    for (const Art& a : qart::artTable()) {
+        if ((a.plugins & plugin) == 0) continue;
+        const Surface s = load(bitmapPath(plugin, a.number));
+        ASSERT_TRUE(s) << a.number;
+        const int last = a.frameHeight * a.frames - 1;
+        switch (a.kind) {
+            case Kind::Knob:
+            case Kind::Ring:
+            case Kind::Disc:
+            case Kind::Puck:
+            case Kind::Led:
+                EXPECT_EQ(alphaAt(s.get(), 0, 0), 0) << a.number;
+                EXPECT_EQ(alphaAt(s.get(), a.width - 1, last), 0) << a.number;
+                break;
+            case Kind::Window:
+            case Kind::Page:
+            case Kind::Panel:
+            case Kind::Grid:
+            case Kind::Pad:
+                EXPECT_EQ(alphaAt(s.get(), 0, 0), 255) << a.number;
+                EXPECT_EQ(alphaAt(s.get(), a.width - 1, last), 255) << a.number;
+                EXPECT_EQ(alphaAt(s.get(), a.width / 2, a.frameHeight / 2), 255) << a.number;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// Click geometry of the descriptor tables: knob (strip, half-width, half-height, centre x,
+// centre y), concentric pair (ring strip, ring half-width, ring half-height, centre x,
+// centre y), multi-position switch (skin, half-width, half-height, positions, horizontal).
+struct KnobZone {
+    unsigned plugins;
+    int strip, halfWidth, halfHeight, centreX, centreY;
+};
+struct SelectorZone {
+    unsigned plugins;
+    int skin, halfWidth, halfHeight, positions, horizontal;
+};
+constexpr KnobZone kKnobZones[] = {
+    {qart::kBoth, 3, 17, 17, 27, 25},    {qart::kBoth, 2, 17, 17, 27, 25},     {qart::kTembrix, 9, 16, 14, 29, 21},
+    {qart::kTembrix, 1, 16, 14, 29, 21}, {qart::kTembrix, 65, 17, 50, 17, 29}, {qart::kDovrena, 4, 10, 50, 26, 70},
+    {qart::kDovrena, 9, 20, 20, 27, 25},
+};
+constexpr KnobZone kRingZones[] = {
+    {qart::kBoth, 8, 33, 35, 45, 42},
+    {qart::kTembrix, 4, 33, 35, 57, 55},
+    {qart::kBoth, 6, 33, 35, 45, 44},
+};
+constexpr SelectorZone kSelectorZones[] = {
+    {qart::kBoth, 10, 10, 15, 3, 0},   {qart::kBoth, 64, 10, 10, 2, 1},   {qart::kBoth, 57, 10, 10, 2, 1},
+    {qart::kDovrena, 1, 22, 15, 4, 1}, {qart::kDovrena, 9, 20, 20, 5, 1},
+};
+
+TEST_P(Artwork, ClickZonesOfTheDescriptorsLieOnWhatIsDrawn) {
+    const Plugin plugin = GetParam();
+    for (const KnobZone& k : kKnobZones) {
+        if ((k.plugins & plugin) == 0) continue;
+        const Art* a = qart::findArt(plugin, k.strip);
+        ASSERT_NE(a, nullptr) << k.strip;
+        // The knob is drawn round the middle of its frame, where the click circle is centred.
+        EXPECT_NEAR(k.centreX, a->width / 2.0, 1.0) << k.strip;
+        EXPECT_NEAR(k.centreY, a->frameHeight / 2.0, 1.0) << k.strip;
+        const int r = std::min(k.halfWidth, k.halfHeight);
+        EXPECT_GE(k.centreX - r, 0) << k.strip;
+        EXPECT_LE(k.centreX + r, a->width) << k.strip;
+        EXPECT_GE(k.centreY - r, 0) << k.strip;
+        EXPECT_LE(k.centreY + r, a->frameHeight) << k.strip;
+    }
+    const Art* disc = qart::findArt(plugin, 7);
+    ASSERT_NE(disc, nullptr);
+    for (const KnobZone& k : kRingZones) {
+        if ((k.plugins & plugin) == 0) continue;
+        const Art* ring = qart::findArt(plugin, k.strip);
+        ASSERT_NE(ring, nullptr) << k.strip;
+        EXPECT_EQ(k.centreX, ring->width / 2) << k.strip;
+        EXPECT_EQ(k.centreY, ring->frameHeight / 2) << k.strip;
+        EXPECT_LE(2 * k.halfWidth, ring->width) << k.strip;
+        EXPECT_LE(2 * k.halfHeight, ring->frameHeight) << k.strip;
+        EXPECT_LT(disc->width, std::min(ring->width, ring->frameHeight) - 10)
+            << "the disc sits inside ring " << k.strip;
+    }
+    for (const SelectorZone& z : kSelectorZones) {
+        if ((z.plugins & plugin) == 0) continue;
+        const Art* a = qart::findArt(plugin, z.skin);
+        ASSERT_NE(a, nullptr) << z.skin;
+        EXPECT_LE(2 * z.halfWidth, a->width) << z.skin;
+        EXPECT_LE(2 * z.halfHeight, a->frameHeight) << z.skin;
+        EXPECT_GE(2 * (z.horizontal ? z.halfWidth : z.halfHeight) / z.positions, 1) << z.skin;
+        EXPECT_EQ(a->frames, z.positions) << z.skin;
+    }
+}
+
+TEST_P(Artwork, FaderHandlesTravelAndPopUpsGoFromWidestToNarrowest) {
+    const Plugin plugin = GetParam();
+    const Art* track = qart::findArt(plugin, 60);
+    ASSERT_NE(track, nullptr);
+    for (int handle : {61, 62, 63}) {
+        const Art* h = qart::findArt(plugin, handle);
+        ASSERT_NE(h, nullptr) << handle;
+        EXPECT_EQ(h->width, qart::findArt(plugin, 61)->width) << "handles swap in place";
+        EXPECT_EQ(h->frameHeight, qart::findArt(plugin, 61)->frameHeight);
+        EXPECT_GT(track->width - h->width, 100) << "a horizontal fader's travel";
+        EXPECT_LE(h->frameHeight, track->frameHeight);
+    }
+    if (plugin == qart::kTembrix) {
+        const Art* vertical = qart::findArt(plugin, 66);
+        const Art* handle = qart::findArt(plugin, 67);
+        ASSERT_TRUE(vertical && handle);
+        EXPECT_GT(vertical->frameHeight - handle->frameHeight, 50);
+        EXPECT_LE(handle->width, vertical->width);
+    }
+    // The pop-up takes the narrowest background whose width holds (L + 4) x 5 pixels.
+    int previous = 1 << 30;
+    for (int number = 8100; number <= 8103; ++number) {
+        const Art* p = qart::findArt(plugin, number);
+        ASSERT_NE(p, nullptr);
+        EXPECT_LT(p->width, previous) << number;
+        EXPECT_GE(p->width, (1 + 4) * 5) << number;
+        EXPECT_GT(p->frameHeight, 10 + 12) << "the text keeps a line above the lowest 10 rows";
+        EXPECT_EQ(p->frameHeight, qart::findArt(plugin, 8100)->frameHeight);
+        previous = p->width;
+    }
+}
+
+// The places that the editors give their pages and panels: pages at a fixed origin, panels
+// centred across the window at their own height.
+TEST_P(Artwork, PagesAndPanelsFitTheWindowWhereTheEditorsPutThem) {
+    const Plugin plugin = GetParam();
+    const Art* window = qart::findArt(plugin, 10000);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->width, 800) << "the pop-up's placement keeps it left of x = 785";
+    const int pageX = plugin == qart::kTembrix ? 235 : 236, pageY = plugin == qart::kTembrix ? 118 : 87;
+    for (int page = 400; page <= 403; ++page) {
+        const Art* a = qart::findArt(plugin, page);
+        ASSERT_NE(a, nullptr) << page;
+        EXPECT_LE(pageX + a->width, window->width) << page;
+        EXPECT_LE(pageY + a->frameHeight, window->frameHeight) << page;
+    }
+    const std::pair<int, int> panels[] = {{8001, 100}, {8006, 100}, {8003, 300}, {8002, 100},
+                                          {8007, 100}, {8009, 100}, {8000, 150}};
+    for (const auto& [number, y0] : panels) {
+        const Art* a = qart::findArt(plugin, number);
+        if (a == nullptr && number == 8002 && plugin == qart::kDovrena) continue;  // no such dialog there
+        ASSERT_NE(a, nullptr) << number;
+        const int x0 = window->width / 2 - a->width / 2;
+        EXPECT_GE(x0, 0) << number;
+        EXPECT_LE(x0 + a->width, window->width) << number;
+        EXPECT_LE(y0 + a->frameHeight, window->frameHeight) << number;
+    }
+}
+
+TEST_P(Artwork, EveryPlacedWidgetFitsInItsBackground) {
+    const Plugin plugin = GetParam();
+    int placed = 0;
+    for (const qart::Label& l : qart::labelTable()) {
+        if ((l.plugins & plugin) == 0) continue;
+        const Art* bg = qart::findArt(plugin, l.background);
+        ASSERT_NE(bg, nullptr) << l.background;
+        int w = l.w, h = l.h;
+        if (l.side != qart::Side::Box && l.side != qart::Side::Title && l.side != qart::Side::Text) {
+            const Art* widget = qart::findArt(plugin, l.widget);
+            ASSERT_NE(widget, nullptr) << "widget " << l.widget << " on " << l.background;
+            w = widget->width;
+            h = widget->frameHeight;
+            ++placed;
+        }
+        EXPECT_GE(l.x, 0) << l.background << " " << l.widget << " " << l.text;
+        EXPECT_GE(l.y, 0) << l.background << " " << l.widget << " " << l.text;
+        EXPECT_LE(l.x + w, bg->width) << l.background << " " << l.widget << " at " << l.x << "," << l.y;
+        EXPECT_LE(l.y + h, bg->frameHeight) << l.background << " " << l.widget << " at " << l.x << "," << l.y;
+    }
+    EXPECT_GT(placed, 100);
+}
+
+TEST_P(Artwork, ContactSheetAndMockUpsAreWrittenForReview) {
+    const Plugin plugin = GetParam();
+    const std::string base = std::string(QARTTEST_ARTWORK_DIR) + "/" + qart::pluginName(plugin);
+    const Surface sheet = load(base + "-sheet.png");
+    ASSERT_TRUE(sheet);
+    EXPECT_GT(cairo_image_surface_get_height(sheet.get()), 1000);
+    for (int page = 400; page <= 403; ++page) {
+        const Surface mock = load(base + "-" + std::to_string(page) + ".png");
+        ASSERT_TRUE(mock) << page;
+        EXPECT_EQ(cairo_image_surface_get_width(mock.get()), 800);
+    }
+}
+
+}  // namespace
