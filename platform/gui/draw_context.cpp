@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -32,12 +33,34 @@ std::string asUtf8(const char* text) {
     return out;
 }
 
+// The kit's own font map, shared by every context, built at the first text and released
+// when the module is unloaded (so that its caches of faces go with it, rather than staying
+// in pango's per-thread default map). Pango's maps are not to be used by two threads at
+// once: text is laid out under a lock.
+class FontMap {
+public:
+    static FontMap& get() {
+        static FontMap instance;
+        return instance;
+    }
+    std::mutex lock;
+    PangoFontMap* map = pango_cairo_font_map_new();
+
+private:
+    FontMap() = default;
+    ~FontMap() { g_object_unref(map); }
+};
+
 // A pango layout of one line of text in the context's font, with fixed font options so that
-// text renders the same wherever the kit runs.
+// text renders the same wherever the kit runs. Held under the font map's lock.
 class TextLayout {
 public:
-    TextLayout(cairo_t* cr, const std::string& family, long size, long style, const char* text) {
-        layout_ = pango_cairo_create_layout(cr);
+    TextLayout(cairo_t* cr, const std::string& family, long size, long style, const char* text)
+        : guard_(FontMap::get().lock) {
+        PangoContext* context = pango_font_map_create_context(FontMap::get().map);
+        pango_cairo_update_context(cr, context);
+        layout_ = pango_layout_new(context);
+        g_object_unref(context);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
@@ -76,6 +99,7 @@ public:
     }
 
 private:
+    std::lock_guard<std::mutex> guard_;
     PangoLayout* layout_ = nullptr;
     PangoRectangle logical_{};
 };

@@ -1,0 +1,12 @@
+// For test programs that lay out text, under AddressSanitizer: fontconfig loses a few
+// hundred bytes once per process while it parses the system's configuration, whatever its
+// callers do. That one place is left out of the leak check; any other leak, fontconfig's
+// caches of faces and patterns included, still fails the test. Full stacks are recorded
+// so that the place can be recognised (fontconfig is built without frame pointers).
+
+extern "C" {
+__attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:FcInitLoadConfigAndFonts\n";
+}
+__attribute__((visibility("default"), used)) const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+}
