@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -171,14 +172,19 @@ void CDrawContext::strokeSegment(const CPoint& a, const CPoint& b) {
         }
         cairo_fill(cr_);
     } else {
+        // Through the centres of the end pixels, lengthened by half a pixel at each end so that
+        // the end pixels are covered; butt caps, so that dashes keep their length.
+        const double dx = static_cast<double>(b.h - a.h), dy = static_cast<double>(b.v - a.v);
+        const double length = std::sqrt(dx * dx + dy * dy);
+        const double ex = 0.5 * dx / length, ey = 0.5 * dy / length;
         cairo_set_line_width(cr_, static_cast<double>(w));
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
         if (lineStyle_ == kLineOnOffDash) {
             const double d[2] = {static_cast<double>(w), static_cast<double>(w)};
             cairo_set_dash(cr_, d, 2, 0);
         }
-        cairo_move_to(cr_, static_cast<double>(a.h) + 0.5, static_cast<double>(a.v) + 0.5);
-        cairo_line_to(cr_, static_cast<double>(b.h) + 0.5, static_cast<double>(b.v) + 0.5);
+        cairo_move_to(cr_, static_cast<double>(a.h) + 0.5 - ex, static_cast<double>(a.v) + 0.5 - ey);
+        cairo_line_to(cr_, static_cast<double>(b.h) + 0.5 + ex, static_cast<double>(b.v) + 0.5 + ey);
         cairo_stroke(cr_);
     }
     cairo_restore(cr_);

@@ -125,6 +125,30 @@ TEST(DrawContextLines, OnOffDashesAndBackToSolid) {
               "##########..........\n");
 }
 
+TEST(DrawContextLines, SlantedLinesCoverTheirEndsAndDashesLeaveGaps) {
+    COffscreenContext solid(20, 20, kBg);
+    solid.setFrameColor(kWhiteCColor);
+    solid.moveTo(CPoint(2, 2));
+    solid.lineTo(CPoint(17, 17));
+    COffscreenContext dashed(20, 20, kBg);
+    dashed.setFrameColor(kWhiteCColor);
+    dashed.setLineStyle(kLineOnOffDash);
+    dashed.moveTo(CPoint(2, 2));
+    dashed.lineTo(CPoint(17, 17));
+    int solidLit = 0, dashedLit = 0;
+    for (CCoord i = 2; i <= 17; ++i) {
+        solidLit += solid.getPixel(i, i).red > 100;
+        dashedLit += dashed.getPixel(i, i).red > 100;
+    }
+    EXPECT_EQ(solidLit, 16);  // both ends included
+    EXPECT_GT(solid.getPixel(2, 2).red, 100);
+    EXPECT_GT(solid.getPixel(17, 17).red, 100);
+    EXPECT_EQ(solid.getPixel(18, 18), kBg);
+    EXPECT_EQ(solid.getPixel(1, 1), kBg);
+    EXPECT_GT(dashedLit, 3);
+    EXPECT_LT(dashedLit, 13);
+}
+
 TEST(DrawContextLines, AlphaBlendsOverWhatIsThere) {
     COffscreenContext ctx(10, 10, kBg);
     ctx.setFrameColor(MakeCColor(255, 255, 255, 128));
