@@ -132,6 +132,16 @@ void CDrawContext::setSource(const CColor& c) {
     cairo_set_source_rgba(cr_, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
 
+// The pen of a stroke that cairo draws: frame colour, line width and dashes.
+void CDrawContext::applyPen() {
+    setSource(frameColor_);
+    cairo_set_line_width(cr_, static_cast<double>(lineWidth_));
+    if (lineStyle_ == kLineOnOffDash) {
+        const double d[2] = {static_cast<double>(lineWidth_), static_cast<double>(lineWidth_)};
+        cairo_set_dash(cr_, d, 2, 0);
+    }
+}
+
 void CDrawContext::moveTo(const CPoint& p) { pen_ = p; }
 
 void CDrawContext::lineTo(const CPoint& p) {
@@ -177,12 +187,8 @@ void CDrawContext::strokeSegment(const CPoint& a, const CPoint& b) {
         const double dx = static_cast<double>(b.h - a.h), dy = static_cast<double>(b.v - a.v);
         const double length = std::sqrt(dx * dx + dy * dy);
         const double ex = 0.5 * dx / length, ey = 0.5 * dy / length;
-        cairo_set_line_width(cr_, static_cast<double>(w));
+        applyPen();
         cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-        if (lineStyle_ == kLineOnOffDash) {
-            const double d[2] = {static_cast<double>(w), static_cast<double>(w)};
-            cairo_set_dash(cr_, d, 2, 0);
-        }
         cairo_move_to(cr_, static_cast<double>(a.h) + 0.5 - ex, static_cast<double>(a.v) + 0.5 - ey);
         cairo_line_to(cr_, static_cast<double>(b.h) + 0.5 + ex, static_cast<double>(b.v) + 0.5 + ey);
         cairo_stroke(cr_);
@@ -201,12 +207,7 @@ void CDrawContext::drawPolygon(const CPoint* points, long count, CDrawStyle styl
         cairo_fill_preserve(cr_);
     }
     if (style != kDrawFilled) {
-        setSource(frameColor_);
-        cairo_set_line_width(cr_, static_cast<double>(lineWidth_));
-        if (lineStyle_ == kLineOnOffDash) {
-            const double d[2] = {static_cast<double>(lineWidth_), static_cast<double>(lineWidth_)};
-            cairo_set_dash(cr_, d, 2, 0);
-        }
+        applyPen();
         cairo_stroke_preserve(cr_);
     }
     cairo_new_path(cr_);
@@ -275,12 +276,7 @@ void CDrawContext::drawEllipse(const CRect& rect, CDrawStyle style) {
     }
     if (style != kDrawFilled &&
         ellipsePath(static_cast<double>(r.width()) / 2.0 - 0.5, static_cast<double>(r.height()) / 2.0 - 0.5)) {
-        setSource(frameColor_);
-        cairo_set_line_width(cr_, static_cast<double>(lineWidth_));
-        if (lineStyle_ == kLineOnOffDash) {
-            const double d[2] = {static_cast<double>(lineWidth_), static_cast<double>(lineWidth_)};
-            cairo_set_dash(cr_, d, 2, 0);
-        }
+        applyPen();
         cairo_stroke(cr_);
     }
     cairo_restore(cr_);
