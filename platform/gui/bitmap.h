@@ -2,10 +2,10 @@
 // Bitmaps of the kit. A bitmap built from a resource number n is read from the resources
 // folder (by default the folder "Resources" beside the module that holds this code: a
 // bundle's resources) as the file named "bmp%05d" with n, trying the extensions ".png",
-// ".bmp", ".jpg" and ".pict" in that order and taking the first file that exists. PNG and
-// uncompressed BMP (24 or 32 bits) are read; a bitmap that is missing, or whose file cannot
-// be read, is a visible placeholder (32 x 32, magenta and black squares crossed in white;
-// isLoaded() false) and never a fault.
+// ".bmp", ".jpg" and ".pict" in that order and taking the first file that exists. PNG,
+// uncompressed BMP (24 or 32 bits) and JPEG are read, PICT is not; a bitmap that is
+// missing, or whose file cannot be read, is a visible placeholder (32 x 32, magenta and
+// black squares crossed in white; isLoaded() false) and never a fault.
 //
 // Film strips stack their frames vertically: frame k of frame height fh is drawn by
 // draw(context, rect, CPoint(0, k * fh)). The source offset chooses the top-left pixel of the

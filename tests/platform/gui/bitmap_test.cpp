@@ -5,6 +5,7 @@
 #include "platform/gui/draw_context.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,32 @@ protected:
         std::FILE* f = std::fopen(path(name).c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    // A JPEG of w x h pixels in one colour.
+    void writeJpeg(const char* name, int w, int h, CColor c) {
+        std::FILE* f = std::fopen(path(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        jpeg_compress_struct info{};
+        jpeg_error_mgr error{};
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+        jpeg_stdio_dest(&info, f);
+        info.image_width = static_cast<JDIMENSION>(w);
+        info.image_height = static_cast<JDIMENSION>(h);
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 95, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        std::vector<unsigned char> row;
+        for (int x = 0; x < w; ++x) row.insert(row.end(), {c.red, c.green, c.blue});
+        for (int y = 0; y < h; ++y) {
+            JSAMPROW r = row.data();
+            jpeg_write_scanlines(&info, &r, 1);
+        }
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
         std::fclose(f);
     }
     // An uncompressed 24-bit BMP, rows stored bottom-up: top row red, the others blue.
@@ -125,17 +152,29 @@ TEST_F(BitmapTest, BmpWhenNoPngAndRowsTheRightWayUp) {
     EXPECT_EQ(pixelOf(b, 0, 2), kBlueCColor);
 }
 
-TEST_F(BitmapTest, LaterExtensionsAreLookedForInOrder) {
+TEST_F(BitmapTest, JpegAfterBmpAndPictLast) {
+    writeJpeg("bmp00006.jpg", 10, 6, MakeCColor(200, 40, 90));
+    writeFile("bmp00006.pict", {0, 1, 2});
+    CBitmap jpg(6);
+    ASSERT_TRUE(jpg.isLoaded());
+    EXPECT_EQ(jpg.getSourcePath(), folder_ + "/bmp00006.jpg");
+    EXPECT_EQ(jpg.getWidth(), 10);
+    EXPECT_EQ(jpg.getHeight(), 6);
+    const CColor c = pixelOf(jpg, 9, 5);
+    EXPECT_NEAR(c.red, 200, 6);
+    EXPECT_NEAR(c.green, 40, 6);
+    EXPECT_NEAR(c.blue, 90, 6);
+    EXPECT_EQ(c.alpha, 255);
+
+    writeFile("bmp00007.jpg", {0xFF, 0xD8, 0xFF});  // a broken JPEG: taken, not read
     writeFile("bmp00007.pict", {0, 1, 2});
-    writeFile("bmp00007.jpg", {0xFF, 0xD8, 0xFF});
-    CBitmap jpg(7);
-    EXPECT_EQ(jpg.getSourcePath(), folder_ + "/bmp00007.jpg");
+    CBitmap broken(7);
+    EXPECT_EQ(broken.getSourcePath(), folder_ + "/bmp00007.jpg");
+    EXPECT_FALSE(broken.isLoaded());
     writeFile("bmp00008.pict", {0, 1, 2});
     CBitmap pict(8);
     EXPECT_EQ(pict.getSourcePath(), folder_ + "/bmp00008.pict");
-    // Neither is read here: they stand as placeholders.
-    EXPECT_FALSE(jpg.isLoaded());
-    EXPECT_FALSE(pict.isLoaded());
+    EXPECT_FALSE(pict.isLoaded());  // PICT is not read: a placeholder
 }
 
 TEST_F(BitmapTest, MissingOrBrokenFilesGiveAVisiblePlaceholder) {
