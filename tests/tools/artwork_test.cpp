@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -232,6 +233,30 @@ TEST_P(Artwork, ClickZonesOfTheDescriptorsLieOnWhatIsDrawn) {
         EXPECT_GE(2 * (z.horizontal ? z.halfWidth : z.halfHeight) / z.positions, 1) << z.skin;
         EXPECT_EQ(a->frames, z.positions) << z.skin;
     }
+}
+
+// A knob whose row gives a radius is drawn inside it: the modulation menus stand 44 pixels
+// right of the small knobs, whose frames are 58 wide.
+TEST_P(Artwork, KnobsWithARadiusDrawNothingBeyondIt) {
+    const Plugin plugin = GetParam();
+    int checked = 0;
+    for (const Art& a : qart::artTable()) {
+        if ((a.plugins & plugin) == 0 || a.kind != Kind::Knob || a.radius == 0) continue;
+        const Surface s = load(bitmapPath(plugin, a.number));
+        ASSERT_TRUE(s) << a.number;
+        const double cx = a.width / 2.0, cy = a.frameHeight / 2.0;
+        for (int f : {0, a.frames / 2, a.frames - 1}) {
+            double farthest = 0;
+            for (int y = 0; y < a.frameHeight; ++y)
+                for (int x = 0; x < a.width; ++x)
+                    if (alphaAt(s.get(), x, f * a.frameHeight + y) > 0)
+                        farthest = std::max(farthest, std::hypot(x + 0.5 - cx, y + 0.5 - cy));
+            EXPECT_LE(farthest, a.radius + 1.0) << a.number << " frame " << f;
+            EXPECT_GE(farthest, a.radius - 2.0) << a.number << " frame " << f;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, plugin == qart::kTembrix ? 2 : 0);
 }
 
 TEST_P(Artwork, FaderHandlesTravelAndPopUpsGoFromWidestToNarrowest) {

@@ -65,6 +65,9 @@ struct Art {
     const char* text;
     int look;
     int accent;  // colour index of arcs and lit parts (see the generator's palette)
+    // A knob's outer radius when its neighbours stand closer than its frame (0: as large
+    // as the frame allows).
+    int radius = 0;
 };
 
 enum class Side { Below, Above, Left, Right, Box, Title, Text };

@@ -250,7 +250,7 @@ void valueArc(cairo_t* cr, double cx, double cy, double r, double width, double 
 
 void drawKnob(cairo_t* cr, const Art& a, int frame) {
     const double cx = a.width / 2.0, cy = a.frameHeight / 2.0;
-    const double r = std::min(a.width, a.frameHeight) / 2.0 - 3;
+    const double r = a.radius > 0 ? a.radius : std::min(a.width, a.frameHeight) / 2.0 - 3;
     const double v = a.frames > 1 ? double(frame) / (a.frames - 1) : 0;
     const Rgb accent = accentOf(a.accent);
     valueArc(cr, cx, cy, r - 1.5, 3, 0, 1, rgb(0x0c0d10));
