@@ -8,6 +8,7 @@
 // sizes, frame counts, texts and colours come from the table, texts on backgrounds from the
 // label rows.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -768,6 +769,16 @@ cairo_surface_t* render(Plugin plugin, const Art& a) {
     return s;
 }
 
+// One frame of a rendered strip with its top-left corner at (x, y) of the current user space.
+void paintFrame(cairo_t* cr, cairo_surface_t* strip, const Art& a, int frame, double x, double y) {
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, a.width, a.frameHeight);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, strip, x, y - double(frame) * a.frameHeight);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 // ---- Contact sheet -------------------------------------------------------------------
 
 // Each bitmap in a cell: a strip shows up to five of its frames side by side; wide
@@ -821,10 +832,7 @@ bool writeSheet(Plugin plugin, const std::vector<std::pair<const Art*, cairo_sur
             cairo_save(cr);
             cairo_translate(cr, c.x + i * (c.art->width + 4) * c.scale, c.y + kCaption);
             cairo_scale(cr, c.scale, c.scale);
-            cairo_rectangle(cr, 0, 0, c.art->width, c.art->frameHeight);
-            cairo_clip(cr);
-            cairo_set_source_surface(cr, c.image, 0, -double(c.frames[i]) * c.art->frameHeight);
-            cairo_paint(cr);
+            paintFrame(cr, c.image, *c.art, c.frames[i], 0, 0);
             cairo_restore(cr);
         }
     }
@@ -862,23 +870,11 @@ void composeOn(cairo_t* cr, Plugin plugin, int background, int onlyPage,
         if (w->kind == Kind::Ring) {
             // The inner disc, drawn by the widget in the ring's middle.
             const auto [disc, ds] = imageOf(7);
-            if (disc != nullptr) {
-                cairo_save(cr);
-                const double dx = x0 + l.x + (w->width - disc->width) / 2,
-                             dy = y0 + l.y + (w->frameHeight - disc->frameHeight) / 2;
-                cairo_rectangle(cr, dx, dy, disc->width, disc->frameHeight);
-                cairo_clip(cr);
-                cairo_set_source_surface(cr, ds, dx, dy - double(disc->frames / 3) * disc->frameHeight);
-                cairo_paint(cr);
-                cairo_restore(cr);
-            }
+            if (disc != nullptr)
+                paintFrame(cr, ds, *disc, disc->frames / 3, x0 + l.x + (w->width - disc->width) / 2,
+                           y0 + l.y + (w->frameHeight - disc->frameHeight) / 2);
         }
-        cairo_save(cr);
-        cairo_rectangle(cr, x0 + l.x, y0 + l.y, w->width, w->frameHeight);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, ws, x0 + l.x, y0 + l.y - double(frame) * w->frameHeight);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        paintFrame(cr, ws, *w, frame, x0 + l.x, y0 + l.y);
     }
 }
 
@@ -931,5 +927,9 @@ int main(int argc, char** argv) {
         ++failures;
     }
     for (auto& image : images) cairo_surface_destroy(image.second);
+    // Give back the font caches (a sanitizer build checks that nothing is left behind).
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
     return failures == 0 ? 0 : 1;
 }
