@@ -170,6 +170,32 @@ TEST_P(Artwork, RoundWidgetsAreTransparentAroundAndBackgroundsOpaque) {
     }
 }
 
+// White is the colour key of the kit's transparent drawing (knobs are drawn through it): no
+// visible pixel of any bitmap may vanish that way. Compared as the kit compares,
+// unpremultiplied; the faintest edge pixels (alpha below 8 of 255, where a light colour
+// unpremultiplies to white by rounding) would not show either way.
+TEST_P(Artwork, NoPixelHasTheColourKey) {
+    const Plugin plugin = GetParam();
+    for (const Art& a : qart::artTable()) {
+        if ((a.plugins & plugin) == 0) continue;
+        const Surface s = load(bitmapPath(plugin, a.number));
+        ASSERT_TRUE(s) << a.number;
+        cairo_surface_flush(s.get());
+        int keyed = 0;
+        for (int y = 0; y < cairo_image_surface_get_height(s.get()); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.get()) +
+                                                                size_t(cairo_image_surface_get_stride(s.get())) * y);
+            for (int x = 0; x < a.width; ++x) {
+                const uint32_t px = row[x], alpha = px >> 24;
+                auto un = [alpha](uint32_t c) { return (c * 255 + alpha / 2) / alpha; };
+                if (alpha >= 8 && un((px >> 16) & 255) == 255 && un((px >> 8) & 255) == 255 && un(px & 255) == 255)
+                    ++keyed;
+            }
+        }
+        EXPECT_EQ(keyed, 0) << a.number;
+    }
+}
+
 // Click geometry of the descriptor tables: knob (strip, half-width, half-height, centre x,
 // centre y), concentric pair (ring strip, ring half-width, ring half-height, centre x,
 // centre y), multi-position switch (skin, half-width, half-height, positions, horizontal).

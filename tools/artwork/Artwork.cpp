@@ -45,6 +45,9 @@ constexpr Rgb kInset = rgb(0x0f1114);
 constexpr Rgb kText = rgb(0xdce2ea);
 constexpr Rgb kLabel = rgb(0xa3acb8);
 constexpr Rgb kDimText = rgb(0x5c636d);
+// The brightest colour drawn: never pure white, which is the colour key that the kit leaves
+// out of the bitmaps widgets draw transparently (knobs).
+constexpr Rgb kBright = rgb(0xf4f7fa);
 constexpr Rgb kAccents[] = {rgb(0xf2a33a), rgb(0x35c6b4), rgb(0x4f95ea), rgb(0x67cc5f), rgb(0xe35d6e), rgb(0xa9b1bd)};
 
 Rgb accentOf(int accent) { return kAccents[std::clamp(accent, 0, 5)]; }
@@ -379,7 +382,7 @@ void drawButton(cairo_t* cr, const Art& a, int frame) {
     setColour(cr, state > 0 ? accent : (hover ? mix(kEdge, kText, 0.35) : kEdge));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    Rgb ink = state == 2 ? rgb(0xffffff) : (hover ? kText : kLabel);
+    Rgb ink = state == 2 ? kBright : (hover ? kText : kLabel);
     if (a.look == kDim) ink = kDimText;
     const double shift = state == 1 ? 1 : 0;
     drawCaption(cr, a.text, shift, shift, w, h, ink, std::min(11.0, h - 8));
@@ -399,7 +402,7 @@ void drawLed(cairo_t* cr, const Art& a, int frame) {
         cairo_pattern_destroy(glow);
     }
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-    setColour(cr, frame > 0 ? mix(accent, rgb(0xffffff), 0.25) : mix(kInset, accent, 0.18));
+    setColour(cr, frame > 0 ? mix(accent, kBright, 0.25) : mix(kInset, accent, 0.18));
     cairo_fill_preserve(cr);
     setColour(cr, rgb(0x0b0c0e));
     cairo_set_line_width(cr, 1);
@@ -589,7 +592,7 @@ void drawPuck(cairo_t* cr, const Art& a) {
     const double cx = a.width / 2.0, cy = a.frameHeight / 2.0, r = std::min(a.width, a.frameHeight) / 2.0 - 1;
     const Rgb c = accentOf(a.accent);
     cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(p, 0, kBright.r, kBright.g, kBright.b);
     cairo_pattern_add_color_stop_rgb(p, 0.35, c.r, c.g, c.b);
     cairo_pattern_add_color_stop_rgb(p, 1, c.r * 0.45, c.g * 0.45, c.b * 0.45);
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
