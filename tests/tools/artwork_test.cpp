@@ -367,6 +367,75 @@ TEST_P(Artwork, EveryPlacedWidgetFitsInItsBackground) {
     EXPECT_GT(placed, 100);
 }
 
+struct Box {
+    double x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// What a placed widget covers on its background: the whole frame for square widgets, the
+// square round the drawn circle for knobs and rings and the face of a wheel (their frames
+// have clear margins).
+Box coverOf(const Art& w, int x, int y) {
+    const double cx = x + w.width / 2.0, cy = y + w.frameHeight / 2.0;
+    const double half = std::min(w.width, w.frameHeight) / 2.0;
+    switch (w.kind) {
+        case Kind::Knob: {
+            const double r = w.radius > 0 ? w.radius : half - 3;
+            return {cx - r, cy - r, cx + r, cy + r};
+        }
+        case Kind::Ring:
+            return {cx - half + 2, cy - half + 2, cx + half - 2, cy + half - 2};
+        case Kind::Wheel: {
+            const double face = std::min(w.width - 8.0, 22.0) / 2 + 2;
+            return {cx - face, double(y + 2), cx + face, double(y + w.frameHeight - 2)};
+        }
+        default:
+            return {double(x), double(y), double(x + w.width), double(y + w.frameHeight)};
+    }
+}
+
+// The texts that the generator drew on the backgrounds (their ink boxes, as it reports
+// them): each inside its background, none over another, none over a widget placed there.
+TEST_P(Artwork, TextsOnTheBackgroundsAreClearOfEachOtherAndOfTheWidgets) {
+    const Plugin plugin = GetParam();
+    const std::string path = std::string(QARTTEST_ARTWORK_DIR) + "/" + qart::pluginName(plugin) + "-texts.txt";
+    FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr) << path;
+    struct Text {
+        int background;
+        Box box;
+        std::string text;
+    };
+    std::vector<Text> texts;
+    int bg;
+    double x0, y0, x1, y1;
+    char text[256];
+    while (std::fscanf(f, "%d %lf %lf %lf %lf %255[^\n]", &bg, &x0, &y0, &x1, &y1, text) == 6)
+        texts.push_back({bg, {x0, y0, x1, y1}, text});
+    std::fclose(f);
+    EXPECT_GT(texts.size(), 60u);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Text& t = texts[i];
+        const Art* b = qart::findArt(plugin, t.background);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(t.box.x0 >= 1 && t.box.y0 >= 1 && t.box.x1 <= b->width - 1 && t.box.y1 <= b->frameHeight - 1)
+            << t.background << " \"" << t.text << "\" leaves its background";
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[j].background == t.background) {
+                EXPECT_FALSE(t.box.overlaps(texts[j].box))
+                    << t.background << " \"" << t.text << "\" over \"" << texts[j].text << "\"";
+            }
+        for (const qart::Label& l : qart::labelTable()) {
+            if ((l.plugins & plugin) == 0 || l.background != t.background || l.widget == 0) continue;
+            if (l.side == qart::Side::Box || l.side == qart::Side::Title || l.side == qart::Side::Text) continue;
+            const Art* w = qart::findArt(plugin, l.widget);
+            if (w == nullptr || w->kind == Kind::Page) continue;
+            EXPECT_FALSE(t.box.overlaps(coverOf(*w, l.x, l.y)))
+                << t.background << " \"" << t.text << "\" over widget " << l.widget << " at " << l.x << "," << l.y;
+        }
+    }
+}
+
 TEST_P(Artwork, ContactSheetAndMockUpsAreWrittenForReview) {
     const Plugin plugin = GetParam();
     const std::string base = std::string(QARTTEST_ARTWORK_DIR) + "/" + qart::pluginName(plugin);

@@ -48,7 +48,7 @@ constexpr Art kArt[] = {
     {D, 4, Kind::Wheel, 52, 140, 65, "", kPlain, kTeal},
     {D, 9, Kind::Knob, 54, 50, 5, "LP12|LP24|BP6|BP12|HP12", kPlain, kBlue},
     {B, 8, Kind::Ring, 90, 84, 65, "", kPlain, kAmber},
-    {B, 6, Kind::Ring, 90, 88, 65, "", kPlain, kTeal},
+    {B, 6, Kind::Ring, 90, 88, 65, "", kBipolar, kTeal},  // pan: from the middle
     {T, 4, Kind::Ring, 114, 110, 5, "LP12|LP24|BP6|BP12|HP12", kPlain, kBlue},
     {B, 7, Kind::Disc, 44, 44, 65, "", kPlain, kGrey},
 
@@ -275,7 +275,7 @@ constexpr Label kLabels[] = {
         {T, PAGE, 120, 310, 9, "Decay", Side::Below}, {T, PAGE, 160, 310, 9, "Sustain", Side::Below},      \
         {T, PAGE, 210, 310, 9, "Release", Side::Below}, {T, PAGE, 260, 280, 9, A, Side::Right},            \
         {T, PAGE, 260, 310, 9, B, Side::Right}, {T, PAGE, 345, 280, 9, "", Side::Left},                    \
-        {T, PAGE, 345, 310, 9, "", Side::Left}, {T, PAGE, 400, 300, 9, "Rate", Side::Below},               \
+        {T, PAGE, 345, 310, 9, "", Side::Left}, {T, PAGE, 400, 300, 9, "Rate", Side::Above},               \
         {T, PAGE, 453, 305, 41, "", Side::Below}, {T, PAGE, 480, 305, 44, "", Side::Below},                \
         {T, PAGE, 440, 328, 42, "", Side::Below}, {T, PAGE, 465, 328, 43, "", Side::Below},                \
         {T, PAGE, 490, 328, 45, "", Side::Below}, {T, PAGE, 20, 330, 64, "", Side::Below},                 \
@@ -389,7 +389,7 @@ constexpr Label kLabels[] = {
     // Dovrena Time page.
     {D, 403, 85, 87, 205, "Start / stop", Side::Above},
     {D, 403, 115, 164, 104, "Transient detector", Side::Above},
-    {D, 403, 300, 4, 0, "Modulation", Side::Box, 250, 258},
+    {D, 403, 300, 8, 0, "Modulation", Side::Box, 250, 254},
     {D, 403, 324, 13, 2, "1", Side::Left}, {D, 403, 324, 71, 2, "2", Side::Left},
     {D, 403, 324, 135, 2, "3", Side::Left}, {D, 403, 324, 197, 2, "4", Side::Left},
     {D, 403, 394, 31, 205, "", Side::Below}, {D, 403, 394, 89, 205, "", Side::Below},

@@ -4,7 +4,8 @@
 //
 // writes every bitmap of that plug-in as <folder>/bmpNNNNN.png (a strip's frames one under
 // the other), a contact sheet of them all when asked, and mock-ups (<prefix>-NNN.png: each page
-// in the window and each panel, with the widgets that the label rows place) for review. One routine per kind of widget;
+// in the window and each panel, with the widgets that the label rows place) for review, with
+// the boxes of the texts drawn on the backgrounds (<prefix>-texts.txt) for the tests. One routine per kind of widget;
 // sizes, frame counts, texts and colours come from the table, texts on backgrounds from the
 // label rows.
 #include <cairo.h>
@@ -95,9 +96,13 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
     return layout;
 }
 
-// Text whose ink box is aligned at x and vertically centred on cy.
-void drawText(cairo_t* cr, const std::string& text, double x, double cy, Align align, const TextStyle& style) {
-    if (text.empty()) return;
+struct InkBox {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Text whose ink box is aligned at x and vertically centred on cy; returns that box.
+InkBox drawText(cairo_t* cr, const std::string& text, double x, double cy, Align align, const TextStyle& style) {
+    if (text.empty()) return {};
     PangoLayout* layout = makeLayout(cr, text, style);
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
@@ -109,6 +114,8 @@ void drawText(cairo_t* cr, const std::string& text, double x, double cy, Align a
     cairo_move_to(cr, std::round(left), std::round(top));
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
+    const double x0 = std::round(left) + ink.x, y0 = std::round(top) + ink.y;
+    return {x0, y0, x0 + ink.width, y0 + ink.height};
 }
 
 int textWidth(cairo_t* cr, const std::string& text, const TextStyle& style) {
@@ -341,7 +348,7 @@ void drawRing(cairo_t* cr, const Art& a, int frame) {
         return;
     }
     const double v = (frame + 0.5) / a.frames;
-    valueArc(cr, cx, cy, r, 5, 0, v, accent);
+    valueArc(cr, cx, cy, r, 5, a.look == kBipolar ? 0.5 : 0.0, v, accent);
     // End cap: a bright notch where the value stands.
     const double t = kArcStart + kArcSweep * v;
     setColour(cr, kText);
@@ -618,8 +625,17 @@ void drawStamp(cairo_t* cr, const Art& a) {
 
 // ---- Backgrounds, pages and panels ---------------------------------------------------
 
+// Where the texts of the backgrounds landed, for the review file: background number, ink box, text.
+struct PlacedText {
+    int background;
+    InkBox box;
+    std::string text;
+};
+std::vector<PlacedText> gPlacedTexts;
+
 void drawLabels(cairo_t* cr, Plugin plugin, const Art& a) {
     const Rgb accent = accentOf(a.accent);
+    auto placed = [&](const char* text, InkBox box) { gPlacedTexts.push_back({a.number, box, text}); };
     for (const Label& l : labelTable()) {
         if ((l.plugins & plugin) == 0 || l.background != a.number) continue;
         if (l.side == Side::Box) {
@@ -636,16 +652,16 @@ void drawLabels(cairo_t* cr, Plugin plugin, const Art& a) {
                 setColour(
                     cr, a.kind == Kind::Window ? mix(kWindowTop, kWindowBottom, double(l.y) / a.frameHeight) : kPanel);
                 cairo_fill(cr);
-                drawText(cr, l.text, l.x + 12, l.y + 0.5, Align::Left, style);
+                placed(l.text, drawText(cr, l.text, l.x + 12, l.y + 0.5, Align::Left, style));
             }
             continue;
         }
         if (l.side == Side::Title) {
-            drawText(cr, l.text, l.x, l.y, Align::Left, {26, true, accent});
+            placed(l.text, drawText(cr, l.text, l.x, l.y, Align::Left, {26, true, accent}));
             continue;
         }
         if (l.side == Side::Text) {
-            drawText(cr, l.text, l.x, l.y, Align::Left, {11, false, kLabel});
+            placed(l.text, drawText(cr, l.text, l.x, l.y, Align::Left, {11, false, kLabel}));
             continue;
         }
         const Art* w = findArt(plugin, l.widget);
@@ -654,16 +670,16 @@ void drawLabels(cairo_t* cr, Plugin plugin, const Art& a) {
         const double cx = l.x + w->width / 2.0, cy = l.y + w->frameHeight / 2.0;
         switch (l.side) {
             case Side::Below:
-                drawText(cr, l.text, cx, l.y + w->frameHeight + 6, Align::Centre, style);
+                placed(l.text, drawText(cr, l.text, cx, l.y + w->frameHeight + 6, Align::Centre, style));
                 break;
             case Side::Above:
-                drawText(cr, l.text, cx, l.y - 7, Align::Centre, style);
+                placed(l.text, drawText(cr, l.text, cx, l.y - 7, Align::Centre, style));
                 break;
             case Side::Left:
-                drawText(cr, l.text, l.x - 4, cy, Align::Right, style);
+                placed(l.text, drawText(cr, l.text, l.x - 4, cy, Align::Right, style));
                 break;
             case Side::Right:
-                drawText(cr, l.text, l.x + w->width + 4, cy, Align::Left, style);
+                placed(l.text, drawText(cr, l.text, l.x + w->width + 4, cy, Align::Left, style));
                 break;
             default:
                 break;
@@ -900,6 +916,16 @@ bool writeMockups(Plugin plugin, const std::vector<std::pair<const Art*, cairo_s
     return ok;
 }
 
+// One line per text on a background: its number, the ink box (x0 y0 x1 y1) and the text.
+bool writeTextBoxes(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return false;
+    for (const PlacedText& t : gPlacedTexts)
+        std::fprintf(f, "%d %.0f %.0f %.0f %.0f %s\n", t.background, t.box.x0, t.box.y0, t.box.x1, t.box.y1,
+                     t.text.c_str());
+    return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -923,6 +949,10 @@ int main(int argc, char** argv) {
     }
     if (argc > 3 && !writeSheet(plugin, images, argv[3])) {
         std::fprintf(stderr, "quarvin-art: cannot write %s\n", argv[3]);
+        ++failures;
+    }
+    if (argc > 4 && !writeTextBoxes(std::string(argv[4]) + "-texts.txt")) {
+        std::fprintf(stderr, "quarvin-art: cannot write %s-texts.txt\n", argv[4]);
         ++failures;
     }
     if (argc > 4 && !writeMockups(plugin, images, argv[4])) {
