@@ -196,6 +196,88 @@ TEST_P(Artwork, NoPixelHasTheColourKey) {
     }
 }
 
+// The coloured (saturated) pixels of one frame: the lit parts (value arcs, lamps, pressed
+// buttons) are drawn in the accent colours, everything else in greys.
+struct Lit {
+    int count = 0;
+    double x = 0, y = 0;  // their centroid in the frame
+};
+
+Lit litPixels(cairo_surface_t* s, const Art& a, int frame) {
+    cairo_surface_flush(s);
+    Lit lit;
+    for (int y = 0; y < a.frameHeight; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(s) + size_t(cairo_image_surface_get_stride(s)) * (frame * a.frameHeight + y));
+        for (int x = 0; x < a.width; ++x) {
+            const uint32_t px = row[x];
+            if ((px >> 24) < 128) continue;
+            const int r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
+            if (std::max({r, g, b}) - std::min({r, g, b}) < 80) continue;
+            ++lit.count;
+            lit.x += x;
+            lit.y += y;
+        }
+    }
+    if (lit.count > 0) {
+        lit.x /= lit.count;
+        lit.y /= lit.count;
+    }
+    return lit;
+}
+
+// Frame order, measured on the pixels: a knob's or ring's value arc grows from the first frame
+// to the last (a centred one from its middle out), a wheel's marker climbs, the lit lamp of a
+// selector moves one way, and a switch's or kick's last frame is lit where its first is not.
+TEST_P(Artwork, FramesGoFromTheLowestValueToTheHighest) {
+    const Plugin plugin = GetParam();
+    for (const Art& a : qart::artTable()) {
+        if ((a.plugins & plugin) == 0 || a.frames < 2) continue;
+        const Surface s = load(bitmapPath(plugin, a.number));
+        ASSERT_TRUE(s) << a.number;
+        std::vector<Lit> lit;
+        for (int f = 0; f < a.frames; ++f) lit.push_back(litPixels(s.get(), a, f));
+        const Lit &first = lit.front(), &middle = lit[a.frames / 2], &last = lit.back();
+        switch (a.kind) {
+            case Kind::Knob:
+            case Kind::Ring:
+                if (a.frames <= 8) {
+                    // A few named positions: one lit mark that moves round clockwise.
+                    EXPECT_LT(first.x, last.x) << a.number;
+                    EXPECT_LT(middle.y, first.y) << a.number << ": the middle position stands at the top";
+                } else if (a.look == qart::kBipolar) {
+                    EXPECT_LT(middle.count, first.count) << a.number;
+                    EXPECT_LT(middle.count, last.count) << a.number;
+                } else {
+                    for (int f = 8; f < a.frames; f += 8) {
+                        EXPECT_GE(lit[f].count + 2, lit[f - 8].count) << a.number << " frame " << f;
+                    }
+                    EXPECT_GT(last.count, 4 * std::max(first.count, 1)) << a.number;
+                }
+                break;
+            case Kind::Wheel:
+                EXPECT_LT(last.y, first.y - a.frameHeight / 2.0) << a.number;
+                break;
+            case Kind::Selector:
+                for (int f = 1; f < a.frames; ++f) {
+                    const bool vertical = a.frameHeight > a.width;
+                    EXPECT_GT(vertical ? lit[f].y : lit[f].x, vertical ? lit[f - 1].y : lit[f - 1].x)
+                        << a.number << " frame " << f;
+                }
+                break;
+            case Kind::Button:
+            case Kind::Kick:
+            case Kind::Led:
+                if (a.look != qart::kDim) {
+                    EXPECT_GT(last.count, first.count + 10) << a.number;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 // Click geometry of the descriptor tables: knob (strip, half-width, half-height, centre x,
 // centre y), concentric pair (ring strip, ring half-width, ring half-height, centre x,
 // centre y), multi-position switch (skin, half-width, half-height, positions, horizontal).
