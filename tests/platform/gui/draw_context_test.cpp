@@ -149,6 +149,28 @@ TEST(DrawContextLines, SlantedLinesCoverTheirEndsAndDashesLeaveGaps) {
     EXPECT_LT(dashedLit, 13);
 }
 
+TEST(DrawContextLines, LinesFarLongerThanTheSurfaceKeepTheirDashes) {
+    // A line from far outside: only what shows is drawn (no time spent on the rest), and
+    // the dashes stay where a short line from the same start puts them.
+    COffscreenContext ctx(20, 6, kBg);
+    ctx.setFrameColor(kWhiteCColor);
+    ctx.setLineStyle(kLineOnOffDash);
+    ctx.moveTo(CPoint(-2000000001, 1));
+    ctx.lineTo(CPoint(2000000000, 1));
+    ctx.moveTo(CPoint(2000000001, 3));
+    ctx.lineTo(CPoint(-2000000000, 3));
+    ctx.setLineStyle(kLineSolid);
+    ctx.moveTo(CPoint(5, -2000000000));
+    ctx.lineTo(CPoint(5, 2000000000));
+    EXPECT_EQ(drawn(ctx, CRect(0, 0, 20, 6)),
+              ".....#..............\n"
+              ".#.#.#.#.#.#.#.#.#.#\n"
+              ".....#..............\n"
+              ".#.#.#.#.#.#.#.#.#.#\n"
+              ".....#..............\n"
+              ".....#..............\n");
+}
+
 TEST(DrawContextLines, AlphaBlendsOverWhatIsThere) {
     COffscreenContext ctx(10, 10, kBg);
     ctx.setFrameColor(MakeCColor(255, 255, 255, 128));
