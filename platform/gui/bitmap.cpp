@@ -243,20 +243,24 @@ void CBitmap::makePlaceholder() {
 }
 
 void CBitmap::setTransparentColor(const CColor color) {
-    if (color.red == transparentColor_.red && color.green == transparentColor_.green &&
-        color.blue == transparentColor_.blue) {
-        transparentColor_ = color;
-        return;
-    }
+    std::lock_guard<std::mutex> lock(keyLock_);
+    const bool sameKey = color.red == transparentColor_.red && color.green == transparentColor_.green &&
+                         color.blue == transparentColor_.blue;
     transparentColor_ = color;
-    if (keyed_) {
-        cairo_surface_destroy(keyed_);
+    if (!sameKey && keyed_) {
+        cairo_surface_destroy(keyed_);  // a draw still using it holds its own reference
         keyed_ = nullptr;
     }
 }
 
+CColor CBitmap::getTransparentColor() const {
+    std::lock_guard<std::mutex> lock(keyLock_);
+    return transparentColor_;
+}
+
 cairo_surface_t* CBitmap::keyedSurface() {
-    if (keyed_) return keyed_;
+    std::lock_guard<std::mutex> lock(keyLock_);
+    if (keyed_) return cairo_surface_reference(keyed_);
     const int w = static_cast<int>(width_), h = static_cast<int>(height_);
     keyed_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(surface_);
@@ -281,7 +285,7 @@ cairo_surface_t* CBitmap::keyedSurface() {
         }
     }
     cairo_surface_mark_dirty(keyed_);
-    return keyed_;
+    return cairo_surface_reference(keyed_);
 }
 
 void CBitmap::blit(CDrawContext* context, cairo_surface_t* source, const CRect& rect, const CPoint& offset,
@@ -304,7 +308,9 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offse
 }
 
 void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset) {
-    blit(context, keyedSurface(), rect, offset, 1.0);
+    cairo_surface_t* keyed = keyedSurface();
+    blit(context, keyed, rect, offset, 1.0);
+    cairo_surface_destroy(keyed);
 }
 
 void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, unsigned char alpha) {

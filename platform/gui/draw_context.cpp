@@ -169,9 +169,22 @@ void CDrawContext::strokeSegment(const CPoint& a, const CPoint& b) {
         const CCoord length = (to - from) * step + 1;
         const CCoord band = bandStart(horizontal ? a.v : a.h, w);
         const CCoord dash = lineStyle_ == kLineOnOffDash ? w : length;
-        for (CCoord i = 0; i < length; i += 2 * dash) {
-            const CCoord n = std::min(dash, length - i);
-            const CCoord first = step > 0 ? from + i : from - i - n + 1;
+        // Only the part that can show is drawn, the dashes keeping their places: the cost
+        // follows the surface's size, whatever the line's length.
+        const CCoord lo = (horizontal ? clip_.left - offset_.h : clip_.top - offset_.v) - 1;
+        const CCoord hi = (horizontal ? clip_.right - offset_.h : clip_.bottom - offset_.v) + 1;
+        const CCoord skipped = step > 0 ? lo - from : from - hi;
+        const CCoord start = skipped > 0 ? skipped / (2 * dash) * (2 * dash) : 0;
+        for (CCoord i = start; i < length; i += 2 * dash) {
+            CCoord n = std::min(dash, length - i);
+            CCoord first = step > 0 ? from + i : from - i - n + 1;
+            if (step > 0 ? first > hi : first + n - 1 < lo) break;
+            if (first < lo) {
+                n -= lo - first;
+                first = lo;
+            }
+            n = std::min(n, hi - first + 1);
+            if (n <= 0) continue;
             if (horizontal)
                 cairo_rectangle(cr_, static_cast<double>(first), static_cast<double>(band), static_cast<double>(n),
                                 static_cast<double>(w));

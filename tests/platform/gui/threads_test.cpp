@@ -39,6 +39,28 @@ std::vector<CColor> drawPicture(int seed) {
 
 }  // namespace
 
+TEST(KitThreads, OneBitmapDrawnWithItsKeyWhileAnotherThreadChangesTheKey) {
+    auto* shared = new CBitmap(8, 8);
+    cairo_t* cr = cairo_create(shared->getSurface());
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(shared->getSurface());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([shared] {
+            COffscreenContext c(8, 8, kBlueCColor);
+            for (int r = 0; r < 200; ++r) {
+                shared->drawTransparent(&c, CRect(0, 0, 8, 8));
+                const CColor p = c.getPixel(3, 3);
+                ASSERT_TRUE(p == kBlueCColor || p == kGreenCColor);  // keyed out, or drawn whole
+            }
+        });
+    for (int r = 0; r < 200; ++r) shared->setTransparentColor(r % 2 ? kGreenCColor : kWhiteCColor);
+    for (std::thread& th : threads) th.join();
+    shared->forget();
+}
+
 TEST(KitThreads, BitmapsAndTextOnSeveralThreadsAtOnce) {
     char tmpl[] = "/tmp/quarvin_gui_threadsXXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
