@@ -141,6 +141,7 @@ void CDovrenaActions::EtireLocators() {
     const double f = qeffet::FacteurMesures(p.mesurePrecedente, z[mz::CHOIX_MESURE]);
     // Stretched once per change: the lit button pressed again finds the same length.
     p.mesurePrecedente = z[mz::CHOIX_MESURE];
+    if (f == 1.0) return;
     const auto etire = [f](float& x) { x = Borne(static_cast<float>(x * f)); };
     for (int i = 0; i < kNombreLocators; ++i) {
         if (z[mz::locatorActif + i] == 0.0f) continue;
