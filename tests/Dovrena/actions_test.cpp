@@ -413,6 +413,22 @@ TEST_F(ActionsFichiers, PresetStepsWrap) {
     }
 }
 
+// The factory button moves the current user preset's files to a free factory number (of
+// the user folder, where they wait to be delivered), on a press only.
+TEST_F(ActionsFichiers, FactoryButtonConvertsOnPress) {
+    Actions a;
+    a.LectureRepertoireInstall();
+    a.presets.InitImageDisquePresets();
+    NouveauNomme(a, "Echo");
+    ASSERT_GE(a.ZoneActive().info.numero, 1000);
+    const fs::path converti = Utilisateur() / "preset0000.inf";
+    a.ActionParticuliereGUIParametre(kPresetVersUsine, 0.5f);
+    EXPECT_FALSE(fs::exists(converti));
+    a.ActionParticuliereGUIParametre(kPresetVersUsine, 1.0f);
+    ASSERT_TRUE(fs::exists(converti));
+    EXPECT_EQ(dovrena_test::Lire(converti).rfind("!NOM_PRESET#Echo#\n!NOM_BANQUE#Factory#\n", 0), 0u);
+}
+
 // A step in a browser without presets loads nothing and checks nothing.
 TEST_F(ActionsFichiers, StepWithoutPresetsDoesNothing) {
     Actions a;
