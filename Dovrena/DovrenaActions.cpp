@@ -153,10 +153,8 @@ void CDovrenaActions::EtireLocators() {
         const int indexFin = IndexLocator(i, kChampOff);
         ProgLibrairieParametre(indexFin, fin);
         ProgLibrairieParametre(indexDebut, debut);
-        if (Editeur()) {
-            MajGUIParametre(indexFin, fin);
-            MajGUIParametre(indexDebut, debut);
-        }
+        MajGUIParametre(indexFin, fin);
+        MajGUIParametre(indexDebut, debut);
         etire(z[mz::locatorOn + kMotDroite + i]);
         etire(z[mz::locatorOff + kMotDroite + i]);
     }
