@@ -571,9 +571,14 @@ void CDovrena::ReprogrammationSynchrone() {
     const int avant = programmeEnCours;
     programmeEnCours = 1;
     for (int i = dovrenaidx::kSelectionTous; i <= dovrenaidx::kSelectionImpairs; ++i) EcritureUI(i, 0.0f, false);
+    // Each index goes the whole road again, but the zone keeps its words: a value read
+    // back and stored again is not always the same word to the last bit, and a state
+    // must not drift each time it is loaded.
+    const ParamProgramme_1_0 mots = ZoneActive();
     for (const dovrenaidx::Plage& plage : kOrdreReprogrammation) {
         for (int i = plage.first; i <= plage.last; ++i) EcritureUI(i, parametres.getParameter(i), false);
     }
+    ZoneActive() = mots;
     algo.DemandeRestart();
     programmeEnCours = avant;
     PublieHote();

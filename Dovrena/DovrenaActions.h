@@ -23,6 +23,11 @@ public:
     // zones or start a program change are refused there.
     void ActionParticuliereGUIParametre(int index, float value);
 
+    // On the engine programming's road (every write): the sort choices of the browser's
+    // subgroups (271) and groups (272) applied; any other index does nothing. The UI
+    // side's only.
+    void ProgTriGroupe(int index);
+
     // The editor refresh of a write. On the UI side it goes to the editor (which does
     // nothing without a window); elsewhere it is handed to DiffereRafraichissement.
     void MajGUIParametre(int index, float value);
@@ -61,8 +66,6 @@ public:
     virtual void ReprogrammeZoneActive() = 0;
     // The options file written.
     virtual void EcritureOptions() = 0;
-    // The current preset renamed (a 64-byte field).
-    virtual void ChangeNomPreset(char* name) = 0;
     // Controller learning.
     virtual void SetControlMidi(int index, int controller) = 0;
     virtual void ApprentissageControlMIDI(int index) = 0;
@@ -70,6 +73,12 @@ public:
 
 protected:
     int verrouBouton = 0;
+
+private:
+    void ReinitialiseLocator(int j);
+    void BasculeSynchro();
+    void EtireLocators();
+    void RafraichitGrille(CDovrenaEditeur& ed);
 };
 
 }  // namespace dovrena

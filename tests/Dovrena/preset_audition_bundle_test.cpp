@@ -16,12 +16,12 @@
 #include "Dovrena/DovrenaPresets.h"
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Dovrena/audition.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 namespace {
 
 using namespace dovrena_audition;
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 // The state a host saves with factory preset `numero` loaded in both zones, from the
 // factory folder of the environment; empty when there is no such preset.
