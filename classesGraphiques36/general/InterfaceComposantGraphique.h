@@ -10,16 +10,19 @@
 // run on whatever thread sets parameters.
 #pragma once
 
+#include <array>
 #include <map>
 #include <tuple>
 #include <vector>
 
 #include "classesGraphiques36/general/TypesComposants.h"
 
+class CBitmap;
+class CControl;
+class CControlListener;
 class CFrame;
 class CView;
 class CViewContainer;
-class CControlListener;
 class CInterfaceEffetVst;
 class CReceptionMiseAJourComposant;
 
@@ -66,6 +69,9 @@ public:
     // The first answer other than -1 of the receivers asked in key order (lowest index first,
     // then order of registration), -1 when none answers. (x, y) in frame coordinates.
     virtual int GetIndexVST(int x, int y);
+    // As GetIndexVST, asking only the receivers registered under the tag of `view`; -1 for a
+    // null view, a view that is no control, or a control without a listener.
+    virtual int GetViewIndexVST(CView* view, int x, int y);
 
     // The descriptor at `index` of a kind's table, filling the table first when it is empty.
     // Null for an index outside the table. Addresses stay valid as long as the hub lives.
@@ -98,6 +104,59 @@ public:
     // Removes every pair equal to (tag, receiver), keeping the others in their order.
     void removeParameterListener(int tag, CReceptionMiseAJourComposant* receiver);
 
+    // Creators: each builds a widget from descriptor `typeIndex` of its kind with its top-left
+    // corner at (x, y) in `container` (the frame when null), adds it to the container, which
+    // owns it from then on, registers it under its tag and returns it. Where a creator takes
+    // (dx, dy), the container lies at (dx, dy) in the frame and the widget's hit zone is its
+    // rectangle moved by them, in frame coordinates; without a container the zone is the
+    // rectangle itself. A descriptor index outside the kind's table, or no container and no
+    // frame, builds nothing and answers null.
+    //
+    // The kinds that the kit's base controls can stand for are built from them; the others
+    // answer null until their widget classes are in the library.
+    CControl* InitBoutonRotatif(long x, long y, long tag, long typeIndex, int dx, int dy, CControlListener* listener,
+                                CViewContainer* container);
+    CControl* InitBoutonRotatifDouble(long x, long y, long tagOuter, long tagInner, long typeIndex, int dx, int dy,
+                                      CControlListener* listener, CViewContainer* container);
+    CControl* InitBoutonLineaire(long x, long y, long tag, long typeIndex, int dx, int dy, CControlListener* listener,
+                                 CViewContainer* container);
+    CControl* InitSwitch(long x, long y, long tag, long typeIndex, int dx, int dy, CControlListener* listener,
+                         CViewContainer* container);
+    CControl* InitSwitchXPos(long x, long y, long tag, long typeIndex, int dx, int dy, CControlListener* listener,
+                             CViewContainer* container);
+    // hitTest 0: the button answers no hit test.
+    CControl* InitKick(long x, long y, int hitTest, long tag, long typeIndex, int dx, int dy,
+                       CControlListener* listener, CViewContainer* container);
+    CControl* InitLed(long x, long y, long tag, long typeIndex, CControlListener* listener, CViewContainer* container);
+    CControl* InitComposant2D(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                              CViewContainer* container);
+    CControl* InitAffichageGrid(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                                CViewContainer* container);
+    CControl* InitAffichageCourbe(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                                  CViewContainer* container);
+    // Appends the `count` texts of `entries` ("-" a separator), shows the effect's value of
+    // `tag`, then takes the descriptor's font and text colour. A descriptor without
+    // background gives a menu of empty size at (0, 0).
+    CControl* InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,
+                        CControlListener* listener, CViewContainer* container);
+    CControl* InitEditTexte(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                            CViewContainer* container);
+    CControl* InitAfficheTexte(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                               CViewContainer* container);
+    CControl* InitPopUp(long x, long y, long tag, long typeIndex, CViewContainer* container);
+    CControl* InitVuMetreAiguille(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                                  CViewContainer* container);
+    CControl* InitVuMetreMulti(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                               CViewContainer* container);
+    CControl* InitVuMetre(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                          CViewContainer* container);
+    CControl* InitMatriceSwitch(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                                CViewContainer* container);
+    CControl* InitClavierNouveau(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                                 CViewContainer* container);
+    CControl* InitClavier(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                          CViewContainer* container);
+
     // How many descriptors a kind's table holds now (without filling it).
     template <class Descripteur>
     int NombreTypes() const {
@@ -117,6 +176,15 @@ protected:
     }
 
 private:
+    struct Place;
+    // Where a widget of w x h goes: its rectangle, its hit zone and its container (null
+    // when there is neither a container nor a frame).
+    Place place(long x, long y, int w, int h, int dx, int dy, CViewContainer* container) const;
+    // Builds the kit control `Base` as a widget placed at `p` and installs it.
+    template <class Base, class... A>
+    CControl* construit(const Place& p, long tag, bool hitTest, const std::array<CBitmap*, 4>& skins, bool transparency,
+                        A&&... args);
+
     template <class Descripteur>
     struct Table {
         std::vector<Descripteur> elements;
