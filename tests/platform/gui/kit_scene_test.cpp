@@ -71,7 +71,8 @@ PixelDiff compare(const COffscreenContext& image, cairo_surface_t* golden, int t
 class KitScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = testFolder("kit_scene");
+        // A folder per test: ctest runs the tests in parallel processes.
+        folder = testFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         kittest::writeSceneBitmaps(folder);
         CBitmap::setResourceFolder(folder.c_str());
     }
