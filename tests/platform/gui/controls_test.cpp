@@ -177,12 +177,12 @@ TEST_F(Controls, TextEditTypesCommitsAndCancels) {
     EXPECT_TRUE(edit->isEditingText());
     EXPECT_EQ(frame->getFocusView(), edit);
     presenter->typeText("ab c");
-    VstKeyCode back;
+    VstKeyCode back{};
     back.virt = VKEY_BACK;
     presenter->key(back);
     EXPECT_STREQ(edit->getText(), "oldab ");
     EXPECT_TRUE(listener.log.empty());  // nothing reported while typing
-    VstKeyCode ret;
+    VstKeyCode ret{};
     ret.virt = VKEY_RETURN;
     EXPECT_EQ(presenter->key(ret), 1);
     EXPECT_FALSE(edit->isEditingText());
@@ -196,7 +196,7 @@ TEST_F(Controls, TextEditTypesCommitsAndCancels) {
     presenter->click(CPoint(20, 160));
     EXPECT_FALSE(edit->bWasReturnPressed);
     presenter->typeText("zz");
-    VstKeyCode esc;
+    VstKeyCode esc{};
     esc.virt = VKEY_ESCAPE;
     presenter->key(esc);
     EXPECT_STREQ(edit->getText(), "oldab ");

@@ -215,7 +215,7 @@ TEST_F(Dispatch, RemovingTheCapturingViewMidDragEndsTheCapture) {
 }
 
 TEST_F(Dispatch, KeysGoToTheFocusViewOnly) {
-    VstKeyCode k;
+    VstKeyCode k{};
     k.character = 'x';
     EXPECT_EQ(presenter->key(k), -1);  // no focus view
     EXPECT_TRUE(log.empty());
