@@ -125,6 +125,52 @@ TEST(DrawContextLines, OnOffDashesAndBackToSolid) {
               "##########..........\n");
 }
 
+TEST(DrawContextLines, SlantedLinesCoverTheirEndsAndDashesLeaveGaps) {
+    COffscreenContext solid(20, 20, kBg);
+    solid.setFrameColor(kWhiteCColor);
+    solid.moveTo(CPoint(2, 2));
+    solid.lineTo(CPoint(17, 17));
+    COffscreenContext dashed(20, 20, kBg);
+    dashed.setFrameColor(kWhiteCColor);
+    dashed.setLineStyle(kLineOnOffDash);
+    dashed.moveTo(CPoint(2, 2));
+    dashed.lineTo(CPoint(17, 17));
+    int solidLit = 0, dashedLit = 0;
+    for (CCoord i = 2; i <= 17; ++i) {
+        solidLit += solid.getPixel(i, i).red > 100;
+        dashedLit += dashed.getPixel(i, i).red > 100;
+    }
+    EXPECT_EQ(solidLit, 16);  // both ends included
+    EXPECT_GT(solid.getPixel(2, 2).red, 100);
+    EXPECT_GT(solid.getPixel(17, 17).red, 100);
+    EXPECT_EQ(solid.getPixel(18, 18), kBg);
+    EXPECT_EQ(solid.getPixel(1, 1), kBg);
+    EXPECT_GT(dashedLit, 3);
+    EXPECT_LT(dashedLit, 13);
+}
+
+TEST(DrawContextLines, LinesFarLongerThanTheSurfaceKeepTheirDashes) {
+    // A line from far outside: only what shows is drawn (no time spent on the rest), and
+    // the dashes stay where a short line from the same start puts them.
+    COffscreenContext ctx(20, 6, kBg);
+    ctx.setFrameColor(kWhiteCColor);
+    ctx.setLineStyle(kLineOnOffDash);
+    ctx.moveTo(CPoint(-2000000001, 1));
+    ctx.lineTo(CPoint(2000000000, 1));
+    ctx.moveTo(CPoint(2000000001, 3));
+    ctx.lineTo(CPoint(-2000000000, 3));
+    ctx.setLineStyle(kLineSolid);
+    ctx.moveTo(CPoint(5, -2000000000));
+    ctx.lineTo(CPoint(5, 2000000000));
+    EXPECT_EQ(drawn(ctx, CRect(0, 0, 20, 6)),
+              ".....#..............\n"
+              ".#.#.#.#.#.#.#.#.#.#\n"
+              ".....#..............\n"
+              ".#.#.#.#.#.#.#.#.#.#\n"
+              ".....#..............\n"
+              ".....#..............\n");
+}
+
 TEST(DrawContextLines, AlphaBlendsOverWhatIsThere) {
     COffscreenContext ctx(10, 10, kBg);
     ctx.setFrameColor(MakeCColor(255, 255, 255, 128));
