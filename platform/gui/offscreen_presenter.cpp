@@ -98,7 +98,7 @@ long COffscreenPresenter::key(const VstKeyCode& code) {
 
 void COffscreenPresenter::typeText(const char* text) {
     for (; text && *text; ++text) {
-        VstKeyCode k;
+        VstKeyCode k{};
         if (*text == ' ')
             k.virt = VKEY_SPACE;
         else
@@ -274,7 +274,7 @@ bool COffscreenPresenter::runLine(const std::string& line, std::string& error) {
     }
     if (command == "key") {
         std::string name;
-        VstKeyCode k;
+        VstKeyCode k{};
         if (!(in >> name) || !parseKey(name, k)) return error = "unknown key", false;
         if (!atEnd(in)) return error = "too many words", false;
         key(k);

@@ -25,6 +25,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/draw_context.h"
 #include "platform/gui/geometry.h"
+#include "platform/vst2/vst2_abi.h"
 
 #include <atomic>
 #include <vector>
@@ -53,45 +54,11 @@ enum CMouseEventResult {
     kMouseDownEventHandledButDontNeedMovedOrUpEvents,
 };
 
-// A key as the host's key opcodes give it: a character, or a virtual key for keys without
-// one, and the modifier keys held.
-struct VstKeyCode {
-    long character = 0;
-    unsigned char virt = 0;      // VirtualKeyCodes, 0 for a plain character
-    unsigned char modifier = 0;  // VstModifierKeys
-};
-
-enum VirtualKeyCodes : unsigned char {
-    VKEY_BACK = 1,
-    VKEY_TAB,
-    VKEY_CLEAR,
-    VKEY_RETURN,
-    VKEY_PAUSE,
-    VKEY_ESCAPE,
-    VKEY_SPACE,
-    VKEY_NEXT,
-    VKEY_END,
-    VKEY_HOME,
-    VKEY_LEFT,
-    VKEY_UP,
-    VKEY_RIGHT,
-    VKEY_DOWN,
-    VKEY_PAGEUP,
-    VKEY_PAGEDOWN,
-    VKEY_SELECT,
-    VKEY_PRINT,
-    VKEY_ENTER,
-    VKEY_SNAPSHOT,
-    VKEY_INSERT,
-    VKEY_DELETE,
-};
-
-enum VstModifierKeys : unsigned char {
-    MODIFIER_SHIFT = 1 << 0,
-    MODIFIER_ALTERNATE = 1 << 1,
-    MODIFIER_COMMAND = 1 << 2,
-    MODIFIER_CONTROL = 1 << 3,
-};
+// Keys as the host's key opcodes give them: VstKeyCode (a character, or a virtual key for
+// the keys that type none, and the modifier keys held), VKEY_* and MODIFIER_*.
+using vst2::VstKeyCode;
+using enum vst2::VstVirtualKey;
+using enum vst2::VstModifierKey;
 
 class CView : public CBaseObject {
 public:
