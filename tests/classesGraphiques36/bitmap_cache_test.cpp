@@ -8,6 +8,7 @@
 #include <atomic>
 #include <barrier>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,28 @@ protected:
         ASSERT_EQ(cairo_surface_write_to_png(s, (dossier_ / name).c_str()), CAIRO_STATUS_SUCCESS);
         cairo_surface_destroy(s);
     }
+
+    // An uncompressed 24-bit BMP of w x h, black.
+    void ecrisBmp(const char* name, int w, int h) {
+        const int ligne = (w * 3 + 3) & ~3;
+        const int taille = 54 + ligne * h;
+        std::vector<unsigned char> d(static_cast<std::size_t>(taille), 0);
+        auto le = [&](int at, int value, int bytes) {
+            for (int i = 0; i < bytes; ++i) d[static_cast<std::size_t>(at + i)] = (value >> (8 * i)) & 0xff;
+        };
+        d[0] = 'B';
+        d[1] = 'M';
+        le(2, taille, 4);
+        le(10, 54, 4);
+        le(14, 40, 4);
+        le(18, w, 4);
+        le(22, h, 4);
+        le(26, 1, 2);
+        le(28, 24, 2);
+        std::ofstream((dossier_ / name).string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(d.data()), static_cast<std::streamsize>(d.size()));
+    }
+    void ecrisAutre(const char* name) { std::ofstream((dossier_ / name).string()) << "not an image"; }
 
     fs::path dossier_;
 };
@@ -74,6 +97,22 @@ TEST_F(Cache, NumbersNameTheirFilesInFull) {
         EXPECT_TRUE(b->isLoaded()) << c.fichier;
         EXPECT_EQ(fs::path(b->getSourcePath()).filename(), c.fichier);
     }
+}
+
+TEST_F(Cache, ExtensionsAreTriedInTheirOrder) {
+    ecrisPng("bmp00020.png", 7, 7);
+    ecrisBmp("bmp00020.bmp", 3, 2);
+    ecrisBmp("bmp00021.bmp", 3, 2);
+    ecrisAutre("bmp00021.jpg");
+    ecrisAutre("bmp00022.jpg");
+    ecrisAutre("bmp00022.pict");
+    CGestionBitMap::EnregistrementInstance();
+    EXPECT_EQ(fs::path(CGestionBitMap::getBitmap(20)->getSourcePath()).filename(), "bmp00020.png");
+    EXPECT_EQ(CGestionBitMap::getBitmap(20)->getWidth(), 7);
+    EXPECT_EQ(fs::path(CGestionBitMap::getBitmap(21)->getSourcePath()).filename(), "bmp00021.bmp");
+    EXPECT_EQ(CGestionBitMap::getBitmap(21)->getHeight(), 2);
+    // A jpg is found before a pict, but not read: a placeholder, never a fault.
+    EXPECT_FALSE(CGestionBitMap::getBitmap(22)->isLoaded());
 }
 
 TEST_F(Cache, AMissingResourceIsCachedLikeAnyOther) {
