@@ -53,6 +53,7 @@ private:
     Display* display_ = nullptr;
     std::string name_;
     std::string why_;
+    std::string xdotool_;  // its full path: a test may change PATH while it runs
 };
 
 // Where a test writes its screenshots (the build's folder for them).
