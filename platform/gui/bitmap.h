@@ -54,7 +54,8 @@ public:
     CCoord getWidth() const { return width_; }
     CCoord getHeight() const { return height_; }
     bool isLoaded() const { return loaded_; }
-    // The file the bitmap was read from; empty for a placeholder or a blank bitmap.
+    // The file the bitmap was taken from (the first that exists, read or not); empty when
+    // none was found and for a blank bitmap.
     const std::string& getSourcePath() const { return sourcePath_; }
 
     // The colour that drawTransparent leaves out (compared on red, green and blue);
