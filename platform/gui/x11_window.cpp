@@ -195,6 +195,10 @@ void X11Window::setSize(int width, int height) {
     invalidate();
 }
 
+void X11Window::setPosition(int x, int y) {
+    if (view_) puglSetPosition(view_, x, y);
+}
+
 void X11Window::takeFocus() {
     if (view_) puglGrabFocus(view_);
 }

@@ -47,6 +47,8 @@ public:
     // screen or the window is not open.
     bool mousePosition(int& x, int& y) const;
     void setSize(int width, int height);
+    // Moves a child window within its parent.
+    void setPosition(int x, int y);
     // Gives the window the keyboard (the text edit asks for it).
     void takeFocus();
 

@@ -109,6 +109,9 @@ XvfbSession::XvfbSession() {
     }
     name_ = ":" + number;
     setenv("DISPLAY", name_.c_str(), 1);
+    // The tests may read the screen from a second thread while the first is held in a
+    // modal loop (an open pop-up menu).
+    XInitThreads();
     display_ = XOpenDisplay(name_.c_str());
     if (!display_) why_ = "no connection to Xvfb on " + name_;
 }
@@ -158,6 +161,8 @@ bool XvfbSession::savePng(const std::string& path, int x, int y, int width, int 
     cairo_surface_destroy(root);
     return written;
 }
+
+void XvfbSession::sync() const { XSync(display_, False); }
 
 std::vector<unsigned long> XvfbSession::children(unsigned long window) const {
     Window root = 0, parent = 0;

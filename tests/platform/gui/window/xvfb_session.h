@@ -36,6 +36,8 @@ public:
     std::uint32_t pixel(int x, int y) const;
     // The screen's rectangle written as a PNG.
     bool savePng(const std::string& path, int x, int y, int width, int height) const;
+    // Waits until the server has done what was asked of it.
+    void sync() const;
     // The windows that are children of `window`.
     std::vector<unsigned long> children(unsigned long window) const;
 
