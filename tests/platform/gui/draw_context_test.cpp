@@ -430,6 +430,26 @@ TEST(DrawContextText, NamedFontsSizesAndStyles) {
     EXPECT_GT(ctx.getStringWidth("90\xB0"), ctx.getStringWidth("90"));
 }
 
+TEST(DrawContextText, FontconfigServesTheNamedFamilies) {
+    // The same text in a family the Parts name and in the installed face that serves it
+    // gives the same pixels.
+    auto render = [](const char* family, long style) {
+        COffscreenContext ctx(120, 20, kBg);
+        CFontDesc font(family, 11, style);
+        ctx.setFont(&font);
+        ctx.setFontColor(kWhiteCColor);
+        ctx.drawString("Swing 62 %", CRect(0, 0, 120, 20), false, kLeftText);
+        std::vector<CColor> px;
+        for (CCoord y = 0; y < 20; ++y)
+            for (CCoord x = 0; x < 120; ++x) px.push_back(ctx.getPixel(x, y));
+        return px;
+    };
+    EXPECT_EQ(render("Arial Narrow", 0), render("Liberation Sans Narrow", 0));
+    EXPECT_EQ(render("Arial Narrow", kBoldFace), render("Liberation Sans Narrow", kBoldFace));
+    EXPECT_EQ(render("Arial", 0), render("Liberation Sans", 0));
+    EXPECT_NE(render("Arial Narrow", 0), render("Arial", 0));
+}
+
 TEST(DrawContextText, BaselineAtThePoint) {
     COffscreenContext ctx(60, 40, kBg);
     ctx.setFontColor(kWhiteCColor);

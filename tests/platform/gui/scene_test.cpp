@@ -139,7 +139,9 @@ TEST(KitScene, MatchesTheGoldenImage) {
     cairo_surface_destroy(golden);
 
     // Within a tolerance: small differences of antialiased edges and glyphs are allowed
-    // (another cairo or font build), a changed shape, colour or position is not.
+    // (another cairo or font build), a changed shape, colour or position is not (a shift by
+    // one pixel changes thousands of pixels, a text colour changed by 40 some two hundred).
+    constexpr int kChannelTolerance = 16;
     int differing = 0;
     int worst = 0;
     COffscreenContext diff(kW, kH, kBlackCColor);
@@ -149,18 +151,18 @@ TEST(KitScene, MatchesTheGoldenImage) {
             const int d = std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue),
                                     std::abs(a.alpha - b.alpha)});
             worst = std::max(worst, d);
-            if (d > 24) {
+            if (d > kChannelTolerance) {
                 ++differing;
                 diff.drawPoint(CPoint(x, y), kRedCColor);
             }
         }
-    const int allowed = static_cast<int>(kW * kH / 200);  // 0.5 %
+    const int allowed = static_cast<int>(kW * kH / 800);  // 0.125 %
     if (differing > allowed) {
         const std::string actualPath = ::testing::TempDir() + "kit_scene_actual.png";
         const std::string diffPath = ::testing::TempDir() + "kit_scene_diff.png";
         c.writePng(actualPath.c_str());
         diff.writePng(diffPath.c_str());
-        ADD_FAILURE() << differing << " pixels differ by more than 24 (worst " << worst << "); see " << actualPath
-                      << " and " << diffPath;
+        ADD_FAILURE() << differing << " pixels differ by more than " << kChannelTolerance << " (worst " << worst
+                      << "); see " << actualPath << " and " << diffPath;
     }
 }
