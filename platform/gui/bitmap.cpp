@@ -3,7 +3,10 @@
 #include "platform/gui/draw_context.h"
 #include "platform/sys/folders.h"
 
+#include <jpeglib.h>
 #include <sys/stat.h>
+
+#include <csetjmp>
 
 #include <algorithm>
 #include <cstdint>
@@ -87,6 +90,60 @@ cairo_surface_t* readBmp(const std::string& path) {
     return s;
 }
 
+// JPEG through libjpeg. Its errors jump back here: the picture is then not read.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpegQuiet(j_common_ptr) {}
+
+cairo_surface_t* readJpeg(const std::string& path) {
+    std::FILE* const f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFail;
+    error.manager.output_message = jpegQuiet;
+    cairo_surface_t* volatile surface = nullptr;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::fclose(f);
+        if (surface) cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, f);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_width > 32767 || info.output_height > 32767 || info.output_components != 3)
+        jpegFail(reinterpret_cast<j_common_ptr>(&info));
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(info.output_width),
+                                         static_cast<int>(info.output_height));
+    unsigned char* const data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data) jpegFail(reinterpret_cast<j_common_ptr>(&info));
+    while (info.output_scanline < info.output_height) {
+        // Each scanline is read into the start of its own row and then spread out to four
+        // bytes a pixel, from the end, in place.
+        unsigned char* row = data + static_cast<std::ptrdiff_t>(info.output_scanline) * stride;
+        jpeg_read_scanlines(&info, &row, 1);
+        auto* out = reinterpret_cast<std::uint32_t*>(row);
+        for (std::int64_t x = static_cast<std::int64_t>(info.output_width) - 1; x >= 0; --x) {
+            const unsigned char* rgb = row + x * 3;
+            out[x] = 0xFF000000u | (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(f);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
 cairo_surface_t* readImage(const std::string& path) {
     const std::string ext = path.substr(path.rfind('.') + 1);
     if (ext == "png") {
@@ -96,7 +153,8 @@ cairo_surface_t* readImage(const std::string& path) {
         return nullptr;
     }
     if (ext == "bmp") return readBmp(path);
-    return nullptr;  // jpg and pict are looked for but not read
+    if (ext == "jpg") return readJpeg(path);
+    return nullptr;  // pict (a format of another system) is looked for but not read
 }
 
 }  // namespace
@@ -185,20 +243,24 @@ void CBitmap::makePlaceholder() {
 }
 
 void CBitmap::setTransparentColor(const CColor color) {
-    if (color.red == transparentColor_.red && color.green == transparentColor_.green &&
-        color.blue == transparentColor_.blue) {
-        transparentColor_ = color;
-        return;
-    }
+    std::lock_guard<std::mutex> lock(keyLock_);
+    const bool sameKey = color.red == transparentColor_.red && color.green == transparentColor_.green &&
+                         color.blue == transparentColor_.blue;
     transparentColor_ = color;
-    if (keyed_) {
-        cairo_surface_destroy(keyed_);
+    if (!sameKey && keyed_) {
+        cairo_surface_destroy(keyed_);  // a draw still using it holds its own reference
         keyed_ = nullptr;
     }
 }
 
+CColor CBitmap::getTransparentColor() const {
+    std::lock_guard<std::mutex> lock(keyLock_);
+    return transparentColor_;
+}
+
 cairo_surface_t* CBitmap::keyedSurface() {
-    if (keyed_) return keyed_;
+    std::lock_guard<std::mutex> lock(keyLock_);
+    if (keyed_) return cairo_surface_reference(keyed_);
     const int w = static_cast<int>(width_), h = static_cast<int>(height_);
     keyed_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(surface_);
@@ -223,7 +285,7 @@ cairo_surface_t* CBitmap::keyedSurface() {
         }
     }
     cairo_surface_mark_dirty(keyed_);
-    return keyed_;
+    return cairo_surface_reference(keyed_);
 }
 
 void CBitmap::blit(CDrawContext* context, cairo_surface_t* source, const CRect& rect, const CPoint& offset,
@@ -246,7 +308,9 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offse
 }
 
 void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset) {
-    blit(context, keyedSurface(), rect, offset, 1.0);
+    cairo_surface_t* keyed = keyedSurface();
+    blit(context, keyed, rect, offset, 1.0);
+    cairo_surface_destroy(keyed);
 }
 
 void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, unsigned char alpha) {

@@ -2,10 +2,10 @@
 // Bitmaps of the kit. A bitmap built from a resource number n is read from the resources
 // folder (by default the folder "Resources" beside the module that holds this code: a
 // bundle's resources) as the file named "bmp%05d" with n, trying the extensions ".png",
-// ".bmp", ".jpg" and ".pict" in that order and taking the first file that exists. PNG and
-// uncompressed BMP (24 or 32 bits) are read; a bitmap that is missing, or whose file cannot
-// be read, is a visible placeholder (32 x 32, magenta and black squares crossed in white;
-// isLoaded() false) and never a fault.
+// ".bmp", ".jpg" and ".pict" in that order and taking the first file that exists. PNG,
+// uncompressed BMP (24 or 32 bits) and JPEG are read, PICT is not; a bitmap that is
+// missing, or whose file cannot be read, is a visible placeholder (32 x 32, magenta and
+// black squares crossed in white; isLoaded() false) and never a fault.
 //
 // Film strips stack their frames vertically: frame k of frame height fh is drawn by
 // draw(context, rect, CPoint(0, k * fh)). The source offset chooses the top-left pixel of the
@@ -17,6 +17,7 @@
 #include "platform/gui/geometry.h"
 
 #include <cairo.h>
+#include <mutex>
 #include <string>
 
 class CDrawContext;
@@ -59,9 +60,9 @@ public:
     const std::string& getSourcePath() const { return sourcePath_; }
 
     // The colour that drawTransparent leaves out (compared on red, green and blue);
-    // white by default.
+    // white by default. May be set while another thread draws the bitmap.
     void setTransparentColor(const CColor color);
-    CColor getTransparentColor() const { return transparentColor_; }
+    CColor getTransparentColor() const;
 
     cairo_surface_t* getSurface() const { return surface_; }
 
@@ -72,11 +73,16 @@ public:
 private:
     void load(const std::string& file);
     void makePlaceholder();
+    // A reference to the bitmap without its transparent colour (the caller releases it).
     cairo_surface_t* keyedSurface();
     void blit(CDrawContext* context, cairo_surface_t* source, const CRect& rect, const CPoint& offset, double alpha);
 
     cairo_surface_t* surface_ = nullptr;
-    cairo_surface_t* keyed_ = nullptr;  // the transparent colour taken out, built on first use
+    // The bitmap without its transparent colour, built on first use. Bitmaps are shared by
+    // the editors of every instance in the process, which may draw on different threads:
+    // the key and this copy are kept under a lock.
+    mutable std::mutex keyLock_;
+    cairo_surface_t* keyed_ = nullptr;
     CCoord width_ = 0;
     CCoord height_ = 0;
     bool loaded_ = false;

@@ -59,6 +59,31 @@ void CControl::notifyValueChanged() {
     if (listener) listener->valueChanged(this);
 }
 
+bool CControl::changeValue(float v) {
+    const float before = getValue();
+    setValue(std::clamp(v, vmin, vmax));
+    if (getValue() == before) return false;
+    notifyValueChanged();
+    invalid();
+    return true;
+}
+
+void CControl::wheelStep(float distance, long buttons, float fineFactor) {
+    const float step = (buttons & kShift) ? wheelInc / fineFactor : wheelInc;
+    const float before = getValue();
+    setValue(std::clamp(before + distance * step * (vmax - vmin), vmin, vmax));
+    if (getValue() == before) return;
+    beginEdit();
+    notifyValueChanged();
+    endEdit();
+    invalid();
+}
+
+CMouseEventResult CControl::endEditOnRelease() {
+    if (isEditing()) endEdit();
+    return kMouseEventHandled;
+}
+
 bool CControl::isDirty() const {
     return CView::isDirty() || value.load(std::memory_order_relaxed) != oldValue.load(std::memory_order_relaxed);
 }
@@ -132,30 +157,14 @@ CMouseEventResult CAnimKnob::onMouseMoved(CPoint& where, const long& buttons) {
     }
     const float range = 200.f * ((buttons & kShift) ? zoomFactor : 1.f);
     const float delta = static_cast<float>((firstPoint_.v - where.v) + (where.h - firstPoint_.h));
-    const float before = getValue();
-    setValue(std::clamp(startValue_ + delta * (vmax - vmin) / range, vmin, vmax));
-    if (getValue() != before) {
-        notifyValueChanged();
-        invalid();
-    }
+    changeValue(startValue_ + delta * (vmax - vmin) / range);
     return kMouseEventHandled;
 }
 
-CMouseEventResult CAnimKnob::onMouseUp(CPoint&, const long&) {
-    if (isEditing()) endEdit();
-    return kMouseEventHandled;
-}
+CMouseEventResult CAnimKnob::onMouseUp(CPoint&, const long&) { return endEditOnRelease(); }
 
 bool CAnimKnob::onWheel(const CPoint&, const float& distance, const long& buttons) {
-    const float step = (buttons & kShift) ? wheelInc / zoomFactor : wheelInc;
-    const float before = getValue();
-    setValue(std::clamp(before + distance * step * (vmax - vmin), vmin, vmax));
-    if (getValue() != before) {
-        beginEdit();
-        notifyValueChanged();
-        endEdit();
-        invalid();
-    }
+    wheelStep(distance, buttons, zoomFactor);
     return true;
 }
 
@@ -271,29 +280,14 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const long& buttons) {
     const float before = getValue();
     float v = valueAt(p);
     if (buttons & kShift) v = before + (v - before) / zoomFactor;
-    setValue(std::clamp(v, vmin, vmax));
-    if (getValue() != before) {
-        notifyValueChanged();
-        invalid();
-    }
+    changeValue(v);
     return kMouseEventHandled;
 }
 
-CMouseEventResult CSlider::onMouseUp(CPoint&, const long&) {
-    if (isEditing()) endEdit();
-    return kMouseEventHandled;
-}
+CMouseEventResult CSlider::onMouseUp(CPoint&, const long&) { return endEditOnRelease(); }
 
 bool CSlider::onWheel(const CPoint&, const float& distance, const long& buttons) {
-    const float step = (buttons & kShift) ? wheelInc / zoomFactor : wheelInc;
-    const float before = getValue();
-    setValue(std::clamp(before + distance * step * (vmax - vmin), vmin, vmax));
-    if (getValue() != before) {
-        beginEdit();
-        notifyValueChanged();
-        endEdit();
-        invalid();
-    }
+    wheelStep(distance, buttons, zoomFactor);
     return true;
 }
 
@@ -341,19 +335,11 @@ CMouseEventResult CVerticalSwitch::onMouseMoved(CPoint& where, const long& butto
     if (!(buttons & kLButton) || size.height() <= 0) return kMouseEventHandled;
     long k = static_cast<long>((where.v - size.top) * iMaxPositions / size.height());
     k = std::clamp<long>(k, 0, iMaxPositions - 1);
-    const float v = iMaxPositions > 1 ? vmin + (vmax - vmin) * static_cast<float>(k) / (iMaxPositions - 1) : vmin;
-    if (v != getValue()) {
-        setValue(v);
-        notifyValueChanged();
-        invalid();
-    }
+    changeValue(iMaxPositions > 1 ? vmin + (vmax - vmin) * static_cast<float>(k) / (iMaxPositions - 1) : vmin);
     return kMouseEventHandled;
 }
 
-CMouseEventResult CVerticalSwitch::onMouseUp(CPoint&, const long&) {
-    if (isEditing()) endEdit();
-    return kMouseEventHandled;
-}
+CMouseEventResult CVerticalSwitch::onMouseUp(CPoint&, const long&) { return endEditOnRelease(); }
 
 bool CVerticalSwitch::isTypeOf(const char* type) const {
     return std::strcmp(type, "CVerticalSwitch") == 0 || CControl::isTypeOf(type);
@@ -574,6 +560,11 @@ void CTextEdit::takeFocus() {
 }
 
 void CTextEdit::looseFocus() { endTextEditing(true); }
+
+bool CTextEdit::removed(CView* parent) {
+    editingText_ = false;
+    return CParamDisplay::removed(parent);
+}
 
 void CTextEdit::endTextEditing(bool commit) {
     if (!editingText_) return;

@@ -90,6 +90,14 @@ protected:
     CControl(const CControl& other);
     // Tells the listener that the value changed (when there is one).
     void notifyValueChanged();
+    // Sets the value clamped to min..max; when it changed, tells the listener, asks for a
+    // redraw and answers true.
+    bool changeValue(float v);
+    // The wheel: the value moves by distance wheel increments over the range (divided by
+    // fineFactor with Shift), reported as an edit of its own when it changed.
+    void wheelStep(float distance, long buttons, float fineFactor);
+    // A release that ends the edit its press began.
+    CMouseEventResult endEditOnRelease();
 
     CControlListener* listener = nullptr;
     long tag = 0;
@@ -339,6 +347,9 @@ public:
     void takeFocus() override;
     void looseFocus() override;
     bool wantsFocus() const override { return true; }
+    // A field taken out of the window while it is edited stops editing, keeping its text,
+    // and reports nothing.
+    bool removed(CView* parent) override;
     bool isTypeOf(const char* type) const override;
     CView* newCopy() const override { return new CTextEdit(*this); }
 

@@ -4,9 +4,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -32,12 +34,34 @@ std::string asUtf8(const char* text) {
     return out;
 }
 
+// The kit's own font map, shared by every context, built at the first text and released
+// when the module is unloaded (so that its caches of faces go with it, rather than staying
+// in pango's per-thread default map). Pango's maps are not to be used by two threads at
+// once: text is laid out under a lock.
+class FontMap {
+public:
+    static FontMap& get() {
+        static FontMap instance;
+        return instance;
+    }
+    std::mutex lock;
+    PangoFontMap* map = pango_cairo_font_map_new();
+
+private:
+    FontMap() = default;
+    ~FontMap() { g_object_unref(map); }
+};
+
 // A pango layout of one line of text in the context's font, with fixed font options so that
-// text renders the same wherever the kit runs.
+// text renders the same wherever the kit runs. Held under the font map's lock.
 class TextLayout {
 public:
-    TextLayout(cairo_t* cr, const std::string& family, long size, long style, const char* text) {
-        layout_ = pango_cairo_create_layout(cr);
+    TextLayout(cairo_t* cr, const std::string& family, long size, long style, const char* text)
+        : guard_(FontMap::get().lock) {
+        PangoContext* context = pango_font_map_create_context(FontMap::get().map);
+        pango_cairo_update_context(cr, context);
+        layout_ = pango_layout_new(context);
+        g_object_unref(context);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
@@ -76,6 +100,7 @@ public:
     }
 
 private:
+    std::lock_guard<std::mutex> guard_;
     PangoLayout* layout_ = nullptr;
     PangoRectangle logical_{};
 };
@@ -107,6 +132,16 @@ void CDrawContext::setSource(const CColor& c) {
     cairo_set_source_rgba(cr_, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
 
+// The pen of a stroke that cairo draws: frame colour, line width and dashes.
+void CDrawContext::applyPen() {
+    setSource(frameColor_);
+    cairo_set_line_width(cr_, static_cast<double>(lineWidth_));
+    if (lineStyle_ == kLineOnOffDash) {
+        const double d[2] = {static_cast<double>(lineWidth_), static_cast<double>(lineWidth_)};
+        cairo_set_dash(cr_, d, 2, 0);
+    }
+}
+
 void CDrawContext::moveTo(const CPoint& p) { pen_ = p; }
 
 void CDrawContext::lineTo(const CPoint& p) {
@@ -134,9 +169,22 @@ void CDrawContext::strokeSegment(const CPoint& a, const CPoint& b) {
         const CCoord length = (to - from) * step + 1;
         const CCoord band = bandStart(horizontal ? a.v : a.h, w);
         const CCoord dash = lineStyle_ == kLineOnOffDash ? w : length;
-        for (CCoord i = 0; i < length; i += 2 * dash) {
-            const CCoord n = std::min(dash, length - i);
-            const CCoord first = step > 0 ? from + i : from - i - n + 1;
+        // Only the part that can show is drawn, the dashes keeping their places: the cost
+        // follows the surface's size, whatever the line's length.
+        const CCoord lo = (horizontal ? clip_.left - offset_.h : clip_.top - offset_.v) - 1;
+        const CCoord hi = (horizontal ? clip_.right - offset_.h : clip_.bottom - offset_.v) + 1;
+        const CCoord skipped = step > 0 ? lo - from : from - hi;
+        const CCoord start = skipped > 0 ? skipped / (2 * dash) * (2 * dash) : 0;
+        for (CCoord i = start; i < length; i += 2 * dash) {
+            CCoord n = std::min(dash, length - i);
+            CCoord first = step > 0 ? from + i : from - i - n + 1;
+            if (step > 0 ? first > hi : first + n - 1 < lo) break;
+            if (first < lo) {
+                n -= lo - first;
+                first = lo;
+            }
+            n = std::min(n, hi - first + 1);
+            if (n <= 0) continue;
             if (horizontal)
                 cairo_rectangle(cr_, static_cast<double>(first), static_cast<double>(band), static_cast<double>(n),
                                 static_cast<double>(w));
@@ -147,14 +195,15 @@ void CDrawContext::strokeSegment(const CPoint& a, const CPoint& b) {
         }
         cairo_fill(cr_);
     } else {
-        cairo_set_line_width(cr_, static_cast<double>(w));
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-        if (lineStyle_ == kLineOnOffDash) {
-            const double d[2] = {static_cast<double>(w), static_cast<double>(w)};
-            cairo_set_dash(cr_, d, 2, 0);
-        }
-        cairo_move_to(cr_, static_cast<double>(a.h) + 0.5, static_cast<double>(a.v) + 0.5);
-        cairo_line_to(cr_, static_cast<double>(b.h) + 0.5, static_cast<double>(b.v) + 0.5);
+        // Through the centres of the end pixels, lengthened by half a pixel at each end so that
+        // the end pixels are covered; butt caps, so that dashes keep their length.
+        const double dx = static_cast<double>(b.h - a.h), dy = static_cast<double>(b.v - a.v);
+        const double length = std::sqrt(dx * dx + dy * dy);
+        const double ex = 0.5 * dx / length, ey = 0.5 * dy / length;
+        applyPen();
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        cairo_move_to(cr_, static_cast<double>(a.h) + 0.5 - ex, static_cast<double>(a.v) + 0.5 - ey);
+        cairo_line_to(cr_, static_cast<double>(b.h) + 0.5 + ex, static_cast<double>(b.v) + 0.5 + ey);
         cairo_stroke(cr_);
     }
     cairo_restore(cr_);
@@ -171,12 +220,7 @@ void CDrawContext::drawPolygon(const CPoint* points, long count, CDrawStyle styl
         cairo_fill_preserve(cr_);
     }
     if (style != kDrawFilled) {
-        setSource(frameColor_);
-        cairo_set_line_width(cr_, static_cast<double>(lineWidth_));
-        if (lineStyle_ == kLineOnOffDash) {
-            const double d[2] = {static_cast<double>(lineWidth_), static_cast<double>(lineWidth_)};
-            cairo_set_dash(cr_, d, 2, 0);
-        }
+        applyPen();
         cairo_stroke_preserve(cr_);
     }
     cairo_new_path(cr_);
@@ -245,12 +289,7 @@ void CDrawContext::drawEllipse(const CRect& rect, CDrawStyle style) {
     }
     if (style != kDrawFilled &&
         ellipsePath(static_cast<double>(r.width()) / 2.0 - 0.5, static_cast<double>(r.height()) / 2.0 - 0.5)) {
-        setSource(frameColor_);
-        cairo_set_line_width(cr_, static_cast<double>(lineWidth_));
-        if (lineStyle_ == kLineOnOffDash) {
-            const double d[2] = {static_cast<double>(lineWidth_), static_cast<double>(lineWidth_)};
-            cairo_set_dash(cr_, d, 2, 0);
-        }
+        applyPen();
         cairo_stroke(cr_);
     }
     cairo_restore(cr_);

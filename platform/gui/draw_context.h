@@ -124,7 +124,7 @@ protected:
 private:
     void strokeSegment(const CPoint& a, const CPoint& b);
     void setSource(const CColor& c);
-    void applyDash();
+    void applyPen();
 
     cairo_t* cr_ = nullptr;
     CCoord width_ = 0;

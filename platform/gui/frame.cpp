@@ -70,6 +70,15 @@ void CFrame::invalidRect(CRect rect) {
     presenter_->invalidRect(rect);
 }
 
+void CFrame::invalid() {
+    if (!isUiThread()) {
+        setDirty(true);
+        return;
+    }
+    setDirty(false);
+    invalidRect(size);
+}
+
 void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
     CRect area = updateRect;
     area.normalize();

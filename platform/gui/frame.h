@@ -83,8 +83,9 @@ public:
     // Draws every view marked dirty since the last call (UI thread).
     virtual void idle();
     bool setSize(CCoord width, CCoord height);
-    // Invalidation (frame coordinates) reaches the presenter.
+    // Invalidation (frame coordinates) reaches the presenter; invalid() asks for all of it.
     void invalidRect(CRect rect) override;
+    void invalid() override;
     void invalidate(const CRect& rect) { invalidRect(rect); }
 
     void drawRect(CDrawContext* context, const CRect& updateRect) override;

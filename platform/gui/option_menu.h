@@ -121,5 +121,5 @@ private:
     CBitmap* bgWhenClick_ = nullptr;
     long lastResult_ = -1;
     COptionMenu* lastMenu_ = nullptr;
-    bool poppedUp_ = false;
+    std::atomic<bool> poppedUp_{false};  // looseFocus may come from any thread
 };

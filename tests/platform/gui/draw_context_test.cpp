@@ -125,6 +125,52 @@ TEST(DrawContextLines, OnOffDashesAndBackToSolid) {
               "##########..........\n");
 }
 
+TEST(DrawContextLines, SlantedLinesCoverTheirEndsAndDashesLeaveGaps) {
+    COffscreenContext solid(20, 20, kBg);
+    solid.setFrameColor(kWhiteCColor);
+    solid.moveTo(CPoint(2, 2));
+    solid.lineTo(CPoint(17, 17));
+    COffscreenContext dashed(20, 20, kBg);
+    dashed.setFrameColor(kWhiteCColor);
+    dashed.setLineStyle(kLineOnOffDash);
+    dashed.moveTo(CPoint(2, 2));
+    dashed.lineTo(CPoint(17, 17));
+    int solidLit = 0, dashedLit = 0;
+    for (CCoord i = 2; i <= 17; ++i) {
+        solidLit += solid.getPixel(i, i).red > 100;
+        dashedLit += dashed.getPixel(i, i).red > 100;
+    }
+    EXPECT_EQ(solidLit, 16);  // both ends included
+    EXPECT_GT(solid.getPixel(2, 2).red, 100);
+    EXPECT_GT(solid.getPixel(17, 17).red, 100);
+    EXPECT_EQ(solid.getPixel(18, 18), kBg);
+    EXPECT_EQ(solid.getPixel(1, 1), kBg);
+    EXPECT_GT(dashedLit, 3);
+    EXPECT_LT(dashedLit, 13);
+}
+
+TEST(DrawContextLines, LinesFarLongerThanTheSurfaceKeepTheirDashes) {
+    // A line from far outside: only what shows is drawn (no time spent on the rest), and
+    // the dashes stay where a short line from the same start puts them.
+    COffscreenContext ctx(20, 6, kBg);
+    ctx.setFrameColor(kWhiteCColor);
+    ctx.setLineStyle(kLineOnOffDash);
+    ctx.moveTo(CPoint(-2000000001, 1));
+    ctx.lineTo(CPoint(2000000000, 1));
+    ctx.moveTo(CPoint(2000000001, 3));
+    ctx.lineTo(CPoint(-2000000000, 3));
+    ctx.setLineStyle(kLineSolid);
+    ctx.moveTo(CPoint(5, -2000000000));
+    ctx.lineTo(CPoint(5, 2000000000));
+    EXPECT_EQ(drawn(ctx, CRect(0, 0, 20, 6)),
+              ".....#..............\n"
+              ".#.#.#.#.#.#.#.#.#.#\n"
+              ".....#..............\n"
+              ".#.#.#.#.#.#.#.#.#.#\n"
+              ".....#..............\n"
+              ".....#..............\n");
+}
+
 TEST(DrawContextLines, AlphaBlendsOverWhatIsThere) {
     COffscreenContext ctx(10, 10, kBg);
     ctx.setFrameColor(MakeCColor(255, 255, 255, 128));
@@ -382,6 +428,26 @@ TEST(DrawContextText, NamedFontsSizesAndStyles) {
     EXPECT_EQ(ctx.getFont(), kNormalFont);
     // Texts that are not UTF-8 are read as Latin-1 ("\xB0" is the degree sign).
     EXPECT_GT(ctx.getStringWidth("90\xB0"), ctx.getStringWidth("90"));
+}
+
+TEST(DrawContextText, FontconfigServesTheNamedFamilies) {
+    // The same text in a family the Parts name and in the installed face that serves it
+    // gives the same pixels.
+    auto render = [](const char* family, long style) {
+        COffscreenContext ctx(120, 20, kBg);
+        CFontDesc font(family, 11, style);
+        ctx.setFont(&font);
+        ctx.setFontColor(kWhiteCColor);
+        ctx.drawString("Swing 62 %", CRect(0, 0, 120, 20), false, kLeftText);
+        std::vector<CColor> px;
+        for (CCoord y = 0; y < 20; ++y)
+            for (CCoord x = 0; x < 120; ++x) px.push_back(ctx.getPixel(x, y));
+        return px;
+    };
+    EXPECT_EQ(render("Arial Narrow", 0), render("Liberation Sans Narrow", 0));
+    EXPECT_EQ(render("Arial Narrow", kBoldFace), render("Liberation Sans Narrow", kBoldFace));
+    EXPECT_EQ(render("Arial", 0), render("Liberation Sans", 0));
+    EXPECT_NE(render("Arial Narrow", 0), render("Arial", 0));
 }
 
 TEST(DrawContextText, BaselineAtThePoint) {

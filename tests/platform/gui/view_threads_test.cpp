@@ -31,6 +31,7 @@ TEST(ViewThreads, ValuesSetOnAnotherThreadAreDrawnAtTheNextIdle) {
             knob->setValue(v);
             knob->invalid();  // off the UI thread: only marks
             menu->setValue(static_cast<float>(i % 4));
+            menu->looseFocus();
             display->setValue(v);
             display->setDirty(true);
         }

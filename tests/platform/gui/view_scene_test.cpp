@@ -2,7 +2,7 @@
 // presenter, matches its golden image; and a frame built and let go 200 times leaves
 // nothing behind.
 
-#include "tests/platform/gui/kit_scene.h"
+#include "tests/platform/gui/view_scene.h"
 #include "platform/gui/offscreen_presenter.h"
 #include "tests/platform/gui/view_support.h"
 
@@ -22,7 +22,7 @@ std::string testFolder(const char* name) {
     return root + "/test_output/gui/" + name;
 }
 
-const char* kGolden = QUARVIN_SOURCE_DIR "/tests/platform/gui/golden/kit_scene.png";
+const char* kGolden = QUARVIN_SOURCE_DIR "/tests/platform/gui/golden/view_scene.png";
 
 // The events of the scene: the knob turned a quarter down, the switch on its last position,
 // the slider a step up by the wheel, the menu's sub-menu entry chosen, the kick held down,
@@ -68,7 +68,7 @@ PixelDiff compare(const COffscreenContext& image, cairo_surface_t* golden, int t
     return d;
 }
 
-class KitScene : public ::testing::Test {
+class ViewScene : public ::testing::Test {
 protected:
     void SetUp() override {
         // A folder per test: ctest runs the tests in parallel processes.
@@ -79,7 +79,7 @@ protected:
     std::string folder;
 };
 
-TEST_F(KitScene, ScriptedSceneMatchesTheGoldenImage) {
+TEST_F(ViewScene, ScriptedSceneMatchesTheGoldenImage) {
     kittest::Listener listener;
     CFrame* frame = new CFrame(CRect(0, 0, 300, 160), nullptr, nullptr);
     auto presenter = std::make_unique<COffscreenPresenter>(frame);
@@ -101,7 +101,7 @@ TEST_F(KitScene, ScriptedSceneMatchesTheGoldenImage) {
               (std::vector<std::string>{"6: [x] Alpha | - | Beta | More >", "6: [x] Alpha | - | Beta | More >"}));
 
     const COffscreenContext& image = presenter->image();
-    const std::string out = folder + "/kit_scene.png";
+    const std::string out = folder + "/view_scene.png";
     ASSERT_TRUE(presenter->writePng(out.c_str()));
     if (std::getenv("QUARVIN_UPDATE_GOLDEN")) {
         std::filesystem::create_directories(std::filesystem::path(kGolden).parent_path());
@@ -129,7 +129,7 @@ TEST_F(KitScene, ScriptedSceneMatchesTheGoldenImage) {
     frame->forget();
 }
 
-TEST_F(KitScene, TwoHundredOpenCloseCyclesLeaveNothingBehind) {
+TEST_F(ViewScene, TwoHundredOpenCloseCyclesLeaveNothingBehind) {
     CBitmap* shared = new CBitmap(CResourceDescription(kittest::kKnobStrip));
     for (int cycle = 0; cycle < 200; ++cycle) {
         kittest::Listener listener;
