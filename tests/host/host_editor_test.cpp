@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,8 +64,15 @@ protected:
 
     void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
 
+    // Under AddressSanitizer the host, which draws text in the plug-in, has fontconfig's one
+    // loss while it reads its configuration left out of the leak check, as the kit's own
+    // tests do (tests/platform/gui/sanitizer_fonts.cpp); any other leak still fails.
     HostRun host(const std::vector<std::string>& args) const {
-        std::string command = std::string("'") + QHOST_BINARY + "'";
+        write("lsan.supp", "leak:FcInitLoadConfigAndFonts\n");
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0' " +
+                              "LSAN_OPTIONS='print_suppressions=0:suppressions=" + path("lsan.supp") + "' '" +
+                              QHOST_BINARY + "'";
         for (const auto& a : args) command += " '" + a + "'";
         command += " >'" + path("out.txt") + "' 2>'" + path("err.txt") + "'";
         HostRun run;
