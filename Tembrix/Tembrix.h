@@ -639,7 +639,6 @@ protected:
     void EtireLocators(int m);
     double TirageAleatoire();
     void MotifAleatoire(int m);
-    void PresetVoisin(int sens);
     void RafraichitGrille(CTembrixEditeur* ed, int m);
     void RafraichissementEditeur(CTembrixEditeur* ed, int index, float value);
     float pressePapier[motzone::kMotsMasque] = {};
