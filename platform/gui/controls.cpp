@@ -561,6 +561,11 @@ void CTextEdit::takeFocus() {
 
 void CTextEdit::looseFocus() { endTextEditing(true); }
 
+bool CTextEdit::removed(CView* parent) {
+    editingText_ = false;
+    return CParamDisplay::removed(parent);
+}
+
 void CTextEdit::endTextEditing(bool commit) {
     if (!editingText_) return;
     editingText_ = false;
