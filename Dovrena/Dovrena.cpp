@@ -11,6 +11,7 @@
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/pages.h"
 #include "platform/sys/text.h"
+#include "presets/FichierOptions.h"
 #include "presets/NotificationModif.h"
 #include "presets/PresetFolders.h"
 
@@ -38,6 +39,20 @@ constexpr dovrenaidx::Plage kOrdreReprogrammation[] = {{0, 20}, {30, 41}, {21, 2
 // The parameters that follow the tempo, re-sent when it changes: the mask's length, the
 // LFO's sync and the delay's.
 constexpr int kRenvoisTempo[] = {dovrenaidx::CHOIX_MESURE, 35, dovrenaidx::MIDI_SYNC};
+
+// The options' lines, in file order.
+constexpr auto kLignesOptions = qpresets::LignesOptions<ZoneChunk_1_0>({
+    dovrenaidx::GAIN_OUT_ON,
+    dovrenaidx::POP_UP_ACTIVE,
+    dovrenaidx::POP_UP_SWITCH_ACTIVE,
+    dovrenaidx::NOM_POP_UP_ACTIVE,
+    dovrenaidx::GUI_FOLLOW_PRESET,
+    dovrenaidx::OUTPUT_LEVEL_FOLLOW_PRESET,
+    dovrenaidx::FREQ_AS_BPM,
+    dovrenaidx::DUAL_KNOB_QUARVIN,
+    dovrenaidx::INCR_WHEEL,
+    dovrenaidx::RAFRAICHISSEMENT_VUMETRE,
+});
 
 // The transient detector's pad: held, the follower is heard alone.
 constexpr int kPadDetecteur = 366;
@@ -375,7 +390,10 @@ void CDovrena::setParameterAutomatedTexte(int /*index*/, char* text) {
     programmeEnCours = avant;
 }
 
-void CDovrena::ProgLibrairieParametre(int index, float value) { programmation.ProgLibrairieParametre(index, value); }
+void CDovrena::ProgLibrairieParametre(int index, float value) {
+    programmation.ProgLibrairieParametre(index, value);
+    ProgTriGroupe(index);
+}
 
 void CDovrena::PublieHote() {
     for (int i = 0; i < kNombreParametresHote; ++i) {
@@ -528,10 +546,17 @@ void CDovrena::IndiqueBoutons(int buttons, int index) {
 }
 
 // ---------------------------------------------------------------------------------
-// Options: the shared options file of the user folder.
+// Options: the options file of the user folder.
 
-void CDovrena::LectureOptions() {}
-void CDovrena::EcritureOptions() {}
+void CDovrena::LectureOptions() {
+    qpresets::LectureOptions(presets.repertoires, *Chunk(), kLignesOptions, [](const char* cle) { return cle; });
+    // The option parameters bring their mirrors in line with the options, read or not.
+    for (const auto& ligne : kLignesOptions) {
+        ProgLibrairieParametre(ligne.parametre, parametres.getParameter(ligne.parametre));
+    }
+}
+
+void CDovrena::EcritureOptions() { qpresets::EcritureOptions(presets.repertoires, *Chunk(), kLignesOptions); }
 
 // ---------------------------------------------------------------------------------
 // Idle work.

@@ -238,4 +238,16 @@ TEST_F(DovrenaEffet, TheDetectorPadAndTheModifiersFollowTheButtons) {
     EXPECT_EQ(fx->RetourneIndexEnCours(), -1);
 }
 
+TEST_F(DovrenaEffet, OptionsSurviveInTheUserFolder) {
+    fx->Chunk()->wheelIncrement = 2.0f;
+    fx->Chunk()->dualKnob = 1.0f;
+    fx->Chunk()->meterRefresh = 1.0f;
+    fx->EcritureOptions();
+    fx.reset();
+    Observe suivant(hostCallback);
+    EXPECT_EQ(suivant.RetourneIncrementMolette(), 0.1f);
+    EXPECT_EQ(suivant.RetourneModeDualKnob(), 1);
+    EXPECT_EQ(suivant.RetourneRaffraichissementVumetre(), 5);
+}
+
 }  // namespace
