@@ -343,10 +343,8 @@ void CDovrena::EcritureUI(int index, float value, bool geste) {
     parametres.MemorisationParametre(index, value, geste);
     // A manual start or stop just asked for crosses to the audio side.
     if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) &&
-        (parametres.startPending || parametres.stopPending) && !startRequest && !stopRequest) {
-        requestBar = parametres.savedBar;
-        requestPosition = parametres.savedBarFraction;
-        (parametres.startPending ? startRequest : stopRequest) = 1;
+        (parametres.startPending || parametres.stopPending)) {
+        tempsHote.Demande(parametres.startPending ? 0 : 1);
     }
     if (geste) ActionParticuliereGUIParametre(index, value);
     ProgLibrairieParametre(index, value);

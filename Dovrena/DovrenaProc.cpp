@@ -136,29 +136,17 @@ void CDovrena::initProcess() {
     parametres.learningIndex = -1;
     tempoHote = 120.0;
     lastShownTempo = 120.0f;
-    lastSamplePos = 0.0;
-    ppqAtLastSamplePos = 0.0;
-    startRequest = 0;
-    stopRequest = 0;
-    requestBar = -1;
-    requestPosition = -1.0f;
-    currentBar = -1;
-    positionInBar = -1.0;
+    tempsHote.Initialise();
     blinkCounter = 0;
 }
 
 void CDovrena::setSampleRate(float sampleRate) {
-    // Blocks that start from now on are muted; a block already in process finishes at
-    // the old rate before the engine changes under it.
-    mute = 1;
-    while (blocEnCours.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
-    vst2::AudioEffectX::setSampleRate(sampleRate);
-    // At least 1, and a number: a NaN or endless rate from a host counts as 1.
-    sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;
-    // Sizes the delay lines for the new rate: allocations, here while no block runs.
-    algo.ChgtFreq(sampleRateEffect);
-    blocEnCours.store(0, std::memory_order_release);
-    mute = 0;
+    qeffet::ChangementFrequence(mute, blocEnCours, sampleRate, [this, sampleRate](float rate) {
+        vst2::AudioEffectX::setSampleRate(sampleRate);
+        sampleRateEffect = rate;
+        // Sizes the delay lines for the new rate.
+        algo.ChgtFreq(sampleRateEffect);
+    });
 }
 
 void CDovrena::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
@@ -226,18 +214,15 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
             const double t = std::clamp(info->tempo, qeffet::kTempoMin, qeffet::kTempoMax);
             const double avant = tempoHote.load();
             if (t != avant) {
-                const double x =
-                    qeffet::EchantillonsAncienTempo(sampleRateEffect, P, ppqAtLastSamplePos, sampleFrames, t, avant);
+                const double x = qeffet::EchantillonsAncienTempo(sampleRateEffect, P, tempsHote.ppqAtLastSamplePos,
+                                                                 sampleFrames, t, avant);
                 tempoHote = t;
                 algo.SetTempo(t, sampleFrames - x);
                 // The values that follow the tempo are programmed again by the UI side.
                 renvoiTempo = 1;
             }
         }
-        if (info->samplePos != lastSamplePos) {
-            lastSamplePos = info->samplePos;
-            ppqAtLastSamplePos = P;
-        }
+        tempsHote.NotePosition(info->samplePos, P);
         if (info->flags & vst2::kVstTransportPlaying) {
             const bool signature =
                 (info->flags & vst2::kVstTimeSigValid) && info->timeSigNumerator >= 1 && info->timeSigDenominator >= 1;
@@ -266,8 +251,8 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
             transportEnMarche = true;
             if (startRequest || stopRequest) {
                 const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const qeffet::ExecutionsStartStop e =
-                    qeffet::QuantificationStartStop(m, mesure, dansMesure, b, p, requestBar, requestPosition);
+                const qeffet::ExecutionsStartStop e = qeffet::QuantificationStartStop(
+                    m, mesure, dansMesure, b, p, tempsHote.requestBar, tempsHote.requestPosition);
                 arret = e.arret;
                 depart = e.depart;
             }

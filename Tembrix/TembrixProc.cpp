@@ -168,33 +168,20 @@ void CTembrix::initProcess() {
     controleursMidi.Initialise();
 
     lastTempo = -1.0;
-    lastSamplePos = 0.0;
-    ppqAtLastSamplePos = 0.0;
-    startRequest = 0;
-    stopRequest = 0;
-    requestBar = -1;
-    requestPosition = -1.0f;
-    currentBar = -1;
-    positionInBar = -1.0;
+    tempsHote.Initialise();
     transportEnMarche = false;
     ppqSuivant = 0.0;
     ppqSuivantValide = false;
 }
 
 void CTembrix::setSampleRate(float sampleRate) {
-    // Blocks that start from now on are muted; a block already in process finishes at
-    // the old rate before the engine changes under it.
-    mute = 1;
-    while (blocEnCours.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
-    vst2::AudioEffectX::setSampleRate(sampleRate);
-    // At least 1, and a number: a NaN or endless rate from a host counts as 1.
-    sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;
-    invSampleRate = 1.0f / sampleRateEffect;
-    // Sizes the delay lines for the new rate: allocations, here on the calling thread
-    // while no block runs.
-    algo.ChgtFreq(sampleRateEffect);
-    blocEnCours.store(0, std::memory_order_release);
-    mute = 0;
+    qeffet::ChangementFrequence(mute, blocEnCours, sampleRate, [this, sampleRate](float rate) {
+        vst2::AudioEffectX::setSampleRate(sampleRate);
+        sampleRateEffect = rate;
+        invSampleRate = 1.0f / sampleRateEffect;
+        // Sizes the delay lines for the new rate.
+        algo.ChgtFreq(sampleRateEffect);
+    });
 }
 
 void CTembrix::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
@@ -233,13 +220,7 @@ double CTembrix::TempoProgrammation() const {
 // Raised from the parameter road (573 start, 574 stop): one request at a time, stamped
 // with the bar position it was made at so that the quantisation can wait for the next
 // bar or half bar.
-void CTembrix::DemandeStartStopManuel(int command) {
-    if (command != 0 && command != 1) return;
-    if (startRequest || stopRequest) return;
-    requestBar = currentBar;
-    requestPosition = static_cast<float>(positionInBar);
-    (command == 0 ? startRequest : stopRequest) = 1;
-}
+void CTembrix::DemandeStartStopManuel(int command) { tempsHote.Demande(command); }
 
 bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) {
     const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
@@ -303,10 +284,7 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
             }
         }
 
-        if (info->samplePos != lastSamplePos) {
-            lastSamplePos = info->samplePos;
-            ppqAtLastSamplePos = P;
-        }
+        tempsHote.NotePosition(info->samplePos, P);
 
         if (info->flags & vst2::kVstTransportPlaying) {
             joue = true;

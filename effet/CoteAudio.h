@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "Communs/DrapeauxPartages.h"
 
@@ -31,6 +33,18 @@ private:
     std::atomic<int>& drapeau_;
     bool prise_;
 };
+
+// A sample-rate change, on the UI side: blocks that start meanwhile are muted, and one
+// already in process finishes at the old rate before change(rate) runs (it may allocate:
+// no block runs). The rate is at least 1, and a number: a NaN or endless rate counts as 1.
+template <class F>
+void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float rate, F&& change) {
+    mute = 1;
+    while (bloc.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
+    change((rate >= 1.0f && std::isfinite(rate)) ? rate : 1.0f);
+    bloc.store(0, std::memory_order_release);
+    mute = 0;
+}
 
 // The parameters of indices 0..N-1 the audio side wrote: a value written twice crosses
 // once, at its latest.
