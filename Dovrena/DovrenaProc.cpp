@@ -22,57 +22,21 @@ constexpr float kUnSur127 = 1.0f / 127.0f;
 constexpr int kModulationWheel = 1;
 constexpr int kToutesNotesOff = 123;
 
-// Marks the calling thread as the audio thread while it lives.
-class ThreadAudio {
-public:
-    explicit ThreadAudio(std::atomic<std::thread::id>& fil)
-        : fil_(fil), precedent_(fil.exchange(std::this_thread::get_id())) {}
-    ~ThreadAudio() { fil_.store(precedent_); }
-    ThreadAudio(const ThreadAudio&) = delete;
-    ThreadAudio& operator=(const ThreadAudio&) = delete;
-
-private:
-    std::atomic<std::thread::id>& fil_;
-    std::thread::id precedent_;
-};
-
 }  // namespace
 
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    float* outL = outputs ? outputs[0] : nullptr;
-    float* outR = outputs ? outputs[1] : nullptr;
-    float* inL = inputs ? inputs[0] : nullptr;
-    float* inR = inputs ? inputs[1] : nullptr;
+    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
+    if (!bloc.Traite(mute, effectReady) || sampleFrames <= 0) {
+        if (bloc.Pris() && !mute) fileMidi.nombre = 0;
+        return;
+    }
+    float* const outL = bloc.outL;
+    float* const outR = bloc.outR;
+    float* const inL = bloc.inL;
+    float* const inR = bloc.inR;
     const int n = sampleFrames;
-
-    // Another thread that has the audio side (a sample-rate change) gets this block
-    // silent, never a wait.
-    const qeffet::PriseCoteAudio prise(blocEnCours);
-    if (!prise) {
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    const ThreadAudio audio(threadAudio);
-    threadProcess.store(std::this_thread::get_id());
-    if (mute) {
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    if (!effectReady) {
-        // An instance that found no preset passes its input through unchanged.
-        vst2::passInput(inL, inR, outL, outR, n);
-        fileMidi.nombre = 0;
-        return;
-    }
-    if (!outL || n <= 0) {
-        Zero(outR, n);
-        fileMidi.nombre = 0;
-        return;
-    }
-    const int voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
-    const int voiesSortie = outR ? 2 : 1;
+    const int voiesEntree = bloc.voiesEntree;
+    const int voiesSortie = bloc.voiesSortie;
     nbrVoiesEntree = voiesEntree;
     nbrVoiesSortie = voiesSortie;
     eventReadIndex = 0;
@@ -160,7 +124,7 @@ vst2::VstInt32 CDovrena::processEvents(vst2::VstEvents* events) {
     if (!events) return 1;
     const qeffet::PriseCoteAudio prise(blocEnCours);
     if (!prise) return 1;
-    const ThreadAudio audio(threadAudio);
+    const qeffet::ThreadAudio audio(threadAudio);
     // Notes, aftertouch and pitch bend change nothing here; note events are queued for
     // the block all the same.
     qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {

@@ -636,18 +636,6 @@ protected:
     static constexpr int kTailleRafraichissements = 1024;
     qeffet::FileRafraichissements<kTailleRafraichissements> rafraichissements;
     void DiffereRafraichissement(int index, float value, int direct);
-    // Marks the calling thread as the audio thread for the life of the object.
-    class ThreadAudio {
-    public:
-        explicit ThreadAudio(CTembrix& effect);
-        ~ThreadAudio();
-        ThreadAudio(const ThreadAudio&) = delete;
-        ThreadAudio& operator=(const ThreadAudio&) = delete;
-
-    private:
-        CTembrix& effet_;
-        std::thread::id precedent_;
-    };
     std::atomic<std::thread::id> threadAudio{};
 
     // Default values of every word, shaped like a zone.

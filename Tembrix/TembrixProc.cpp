@@ -11,10 +11,6 @@
 
 namespace {
 
-void Zero(float* buffer, int n) {
-    if (buffer && n > 0) std::memset(buffer, 0, sizeof(float) * static_cast<std::size_t>(n));
-}
-
 // Parameters whose values depend on the tempo, re-sent on each tempo change. The first
 // three, the masks' lengths, also depend on the bar's length and are re-sent when the
 // host's time signature changes it.
@@ -29,44 +25,20 @@ constexpr int kParametresMesure = 3;
 }  // namespace
 
 void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    float* outL = outputs ? outputs[0] : nullptr;
-    float* outR = outputs ? outputs[1] : nullptr;
-    float* inL = inputs ? inputs[0] : nullptr;
-    float* inR = inputs ? inputs[1] : nullptr;
+    // The editor refreshes this block causes wait for the editor's idle. Queued events
+    // wait through a muted block for the next processed one.
+    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
+    if (!bloc.Traite(mute, effectReady)) {
+        if (bloc.Pris() && !mute) nombreEvenements = 0;
+        return;
+    }
+    float* const outL = bloc.outL;
+    float* const outR = bloc.outR;
+    float* const inL = bloc.inL;
+    float* const inR = bloc.inR;
     const int n = sampleFrames;
-
-    // The audio side for the whole block. Another thread that has it (a sample-rate change,
-    // a host calling from two threads at once) gets this block silent, never a wait.
-    const PriseCoteAudio prise(blocEnCours);
-    if (!prise) {
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    // The editor refreshes this block causes wait for the editor's idle.
-    const ThreadAudio audio(*this);
-    threadProcess.store(std::this_thread::get_id());
-    if (mute) {
-        // Queued events wait for the next processed block.
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    if (!effectReady) {
-        // An instance that found no preset passes its input through unchanged.
-        vst2::passInput(inL, inR, outL, outR, n);
-        nombreEvenements = 0;
-        return;
-    }
-    if (!outL) {
-        Zero(outL, n);
-        Zero(outR, n);
-        nombreEvenements = 0;
-        return;
-    }
-
-    const int voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
-    const int voiesSortie = outR ? 2 : 1;
+    const int voiesEntree = bloc.voiesEntree;
+    const int voiesSortie = bloc.voiesSortie;
     nbrVoiesEntree = voiesEntree;
     nbrVoiesSortie = voiesSortie;
     eventReadIndex = 0;
