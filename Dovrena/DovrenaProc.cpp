@@ -30,15 +30,9 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         if (bloc.Pris() && !mute) fileMidi.nombre = 0;
         return;
     }
-    float* const outL = bloc.outL;
-    float* const outR = bloc.outR;
-    float* const inL = bloc.inL;
-    float* const inR = bloc.inR;
     const int n = sampleFrames;
-    const int voiesEntree = bloc.voiesEntree;
-    const int voiesSortie = bloc.voiesSortie;
-    nbrVoiesEntree = voiesEntree;
-    nbrVoiesSortie = voiesSortie;
+    nbrVoiesEntree = bloc.voiesEntree;
+    nbrVoiesSortie = bloc.voiesSortie;
     eventReadIndex = 0;
     TraitementTimeInfo(0, n);
 
@@ -50,12 +44,12 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
             TraitEvenement(e.note, e.velocity, e.channel, e.type);
         }
         LissageControlMIDI();
-        float* sL = voiesEntree >= 1 ? inL + offset : nullptr;
-        float* sR = voiesEntree == 2 ? inR + offset : nullptr;
-        float* dL = outL + offset;
-        float* dR = voiesSortie == 2 ? outR + offset : nullptr;
+        float* sL = bloc.voiesEntree >= 1 ? bloc.inL + offset : nullptr;
+        float* sR = bloc.voiesEntree == 2 ? bloc.inR + offset : nullptr;
+        float* dL = bloc.outL + offset;
+        float* dR = bloc.voiesSortie == 2 ? bloc.outR + offset : nullptr;
         // The engine takes at most up to the end of its frame.
-        const int pris = algo.Replace(sL, sR, dL, dR, n - offset, voiesEntree, voiesSortie);
+        const int pris = algo.Replace(sL, sR, dL, dR, n - offset, bloc.voiesEntree, bloc.voiesSortie);
         if (pris <= 0) {
             Zero(dL, n - offset);
             Zero(dR, n - offset);
