@@ -444,6 +444,9 @@ void CDovrena::getParameterName(vst2::VstInt32 index, char* text) {
 
 bool CDovrena::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterProperties* properties) {
     if (!properties) return false;
+    // The whole record: a host that does not clear it first would read its flags, ranges
+    // and steps from whatever it held (no flag set: a plain float from 0 to 1).
+    std::memset(properties, 0, sizeof *properties);
     qsys::copyText(properties->label, vst2::kVstMaxLabelLen, ParamName(index, 0));
     parametres.getParameterName(index, properties->shortLabel, vst2::kVstMaxShortLabelLen);
     return index >= 0 && index < kNombreParametresHote;
