@@ -23,9 +23,10 @@ public:
     // zones or start a program change are refused there.
     void ActionParticuliereGUIParametre(int index, float value);
 
-    // On the engine programming's road (every write): the sort choices of the browser's
-    // subgroups (271) and groups (272) applied; any other index does nothing. The UI
-    // side's only.
+    // Part of the engine programming of every write (the effect's ProgLibrairieParametre
+    // calls it with each index): the sort choices of the browser's subgroups (271) and
+    // groups (272) applied, so that a restored state sorts the browser as it was; any
+    // other index does nothing. Off the UI side nothing is sorted.
     void ProgTriGroupe(int index);
 
     // The editor refresh of a write. On the UI side it goes to the editor (which does

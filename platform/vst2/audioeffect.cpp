@@ -213,7 +213,9 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         case effEditGetRect:
             return editor && ptr && editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
         case effEditOpen:
-            return editor && editor->open(ptr) ? 1 : 0;
+            if (!editor) return 0;
+            editor->setHostDisplay(reinterpret_cast<void*>(value));
+            return editor->open(ptr) ? 1 : 0;
         case effEditClose:
             if (!editor) return 0;
             editor->close();

@@ -45,9 +45,14 @@ public:
 
     AudioEffect* getEffect() { return effect; }
 
+    // The host's X11 connection (a Display*) when it gives one with effEditOpen (Ardour
+    // does, in `value`), else null; set just before open.
+    void setHostDisplay(void* display) { hostDisplay = display; }
+
 protected:
     AudioEffect* effect;
     void* systemWindow = nullptr;
+    void* hostDisplay = nullptr;
 };
 
 class AudioEffect {

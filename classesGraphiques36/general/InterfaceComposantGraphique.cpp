@@ -1,0 +1,294 @@
+#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
+
+#include "classesGraphiques36/general/ComposantKit.h"
+#include "classesGraphiques36/general/InterfaceEffetVst.h"
+#include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/option_menu.h"
+
+CInterfaceComposantGraphique::CInterfaceComposantGraphique(CFrame* frame) : frame_(frame) {}
+
+CInterfaceComposantGraphique::~CInterfaceComposantGraphique() {}
+
+void CInterfaceComposantGraphique::addParameterListener(int tag, CReceptionMiseAJourComposant* receiver) {
+    // A multimap inserts after the entries of an equal key: registration order is kept.
+    recepteurs_.emplace(tag, receiver);
+}
+
+void CInterfaceComposantGraphique::removeParameterListener(int tag, CReceptionMiseAJourComposant* receiver) {
+    auto [it, last] = recepteurs_.equal_range(tag);
+    while (it != last) it = it->second == receiver ? recepteurs_.erase(it) : std::next(it);
+}
+
+void CInterfaceComposantGraphique::MiseAjourComposantGraphique(int tag, float value) {
+    pourChaque(tag, [&](CReceptionMiseAJourComposant* r) { r->MiseAJourComposant(tag, value); });
+}
+
+void CInterfaceComposantGraphique::ChangementTypeComposantGraphique(int tag, long type) {
+    pourChaque(tag, [&](CReceptionMiseAJourComposant* r) { r->ChangementTypeComposant(tag, type); });
+}
+
+void CInterfaceComposantGraphique::AddRemoveComposant(int tag, int show) {
+    pourChaque(tag, [&](CReceptionMiseAJourComposant* r) { r->AddRemoveComposant(tag, show); });
+}
+
+void CInterfaceComposantGraphique::MiseAJourClavier(int tag, int note, int state) {
+    pourChaque(tag, [&](CReceptionMiseAJourComposant* r) { r->MiseAJourClavier(tag, note, state); });
+}
+
+void CInterfaceComposantGraphique::MiseAJourMenuSousMenu(int tag, float entry, float subEntry) {
+    pourChaque(tag, [&](CReceptionMiseAJourComposant* r) { r->MiseAJourMenuSousMenu(tag, entry, subEntry); });
+}
+
+void CInterfaceComposantGraphique::MiseAJourEnableMenu(int tag, float entry, int enabled) {
+    pourChaque(tag, [&](CReceptionMiseAJourComposant* r) { r->MiseAJourEnableMenu(entry, enabled); });
+}
+
+int CInterfaceComposantGraphique::GetIndexVST(int x, int y) {
+    for (auto& [tag, receiver] : recepteurs_) {
+        const int index = receiver->GetIndexVST(x, y);
+        if (index != -1) return index;
+    }
+    return -1;
+}
+
+int CInterfaceComposantGraphique::GetViewIndexVST(CView* view, int x, int y) {
+    auto* control = dynamic_cast<CControl*>(view);
+    if (!control || !control->getListener()) return -1;
+    int index = -1;
+    pourChaque(static_cast<int>(control->getTag()), [&](CReceptionMiseAJourComposant* r) {
+        if (index == -1) index = r->GetIndexVST(x, y);
+    });
+    return index;
+}
+
+CTypeBoutonLineaire* CInterfaceComposantGraphique::GetTypeBoutonLineaire(int index) {
+    return descripteur<CTypeBoutonLineaire>(index);
+}
+CTypeBoutonRotatifDouble* CInterfaceComposantGraphique::GetTypeBoutonRotatifDouble(int index) {
+    return descripteur<CTypeBoutonRotatifDouble>(index);
+}
+CTypeBoutonRotatif* CInterfaceComposantGraphique::GetTypeBoutonRotatif(int index) {
+    return descripteur<CTypeBoutonRotatif>(index);
+}
+CTypeSwitch* CInterfaceComposantGraphique::GetTypeSwitch(int index) { return descripteur<CTypeSwitch>(index); }
+CTypeSwitchXPos* CInterfaceComposantGraphique::GetTypeSwitchXPos(int index) {
+    return descripteur<CTypeSwitchXPos>(index);
+}
+CTypeLed* CInterfaceComposantGraphique::GetTypeLed(int index) { return descripteur<CTypeLed>(index); }
+CTypeKick* CInterfaceComposantGraphique::GetTypeKick(int index) { return descripteur<CTypeKick>(index); }
+CTypeComposant2D* CInterfaceComposantGraphique::GetTypeComposant2D(int index) {
+    return descripteur<CTypeComposant2D>(index);
+}
+CTypeAffichageCourbe* CInterfaceComposantGraphique::GetTypeAffichageCourbe(int index) {
+    return descripteur<CTypeAffichageCourbe>(index);
+}
+CTypeAffichageGrid* CInterfaceComposantGraphique::GetTypeAffichageGrid(int index) {
+    return descripteur<CTypeAffichageGrid>(index);
+}
+CTypeChoix* CInterfaceComposantGraphique::GetTypeChoix(int index) { return descripteur<CTypeChoix>(index); }
+CTypeAfficheTexte* CInterfaceComposantGraphique::GetTypeAfficheTexte(int index) {
+    return descripteur<CTypeAfficheTexte>(index);
+}
+CTypePopUp* CInterfaceComposantGraphique::GetTypePopUp(int index) { return descripteur<CTypePopUp>(index); }
+CTypeClavier* CInterfaceComposantGraphique::GetTypeClavier(int index) { return descripteur<CTypeClavier>(index); }
+CTypeClavierNouveau* CInterfaceComposantGraphique::GetTypeClavierNouveau(int index) {
+    return descripteur<CTypeClavierNouveau>(index);
+}
+CTypeMatriceSwitch* CInterfaceComposantGraphique::GetTypeMatriceSwitch(int index) {
+    return descripteur<CTypeMatriceSwitch>(index);
+}
+CTypeVuMetre* CInterfaceComposantGraphique::GetTypeVuMetre(int index) { return descripteur<CTypeVuMetre>(index); }
+CTypeVuMetreMulti* CInterfaceComposantGraphique::GetTypeVuMetreMulti(int index) {
+    return descripteur<CTypeVuMetreMulti>(index);
+}
+CTypeVuMetreAiguille* CInterfaceComposantGraphique::GetTypeVuMetreAiguille(int index) {
+    return descripteur<CTypeVuMetreAiguille>(index);
+}
+
+struct CInterfaceComposantGraphique::Place {
+    CRect taille;  // the widget's rectangle, in its container's coordinates
+    CRect zone;    // its hit zone, in frame coordinates
+    CViewContainer* conteneur;
+};
+
+CInterfaceComposantGraphique::Place CInterfaceComposantGraphique::place(long x, long y, int w, int h, int dx, int dy,
+                                                                        CViewContainer* container) const {
+    const CRect taille(x, y, x + w, y + h);
+    if (!container) return {taille, taille, frame_};
+    CRect zone = taille;
+    zone.offset(dx, dy);
+    return {taille, zone, container};
+}
+
+template <class Base, class... A>
+CControl* CInterfaceComposantGraphique::construit(const Place& p, long tag, bool hitTest,
+                                                  const std::array<CBitmap*, 4>& skins, bool transparency,
+                                                  A&&... args) {
+    auto* widget = new CComposantKit<Base>(p.zone, hitTest, skins, std::forward<A>(args)...);
+    widget->setTag(tag);
+    widget->setTransparency(transparency);
+    p.conteneur->addView(widget);
+    addParameterListener(static_cast<int>(tag), widget);
+    return widget;
+}
+
+namespace {
+// The bitmap offset point the creators hand to film-strip widgets.
+const CPoint kDecalageBitmap(1, 0);
+}  // namespace
+
+CControl* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, long tag, long typeIndex, int dx, int dy,
+                                                          CControlListener* listener, CViewContainer* container) {
+    const CTypeBoutonRotatif* d = GetTypeBoutonRotatif(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    return construit<CAnimKnob>(p, tag, true, {d->bitmap, d->bitmapAlternatif, nullptr, nullptr}, d->transparence,
+                                p.taille, listener, tag, d->nbrFrames, d->hauteurFrame, d->bitmap, kDecalageBitmap);
+}
+
+CControl* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y, long tag, long typeIndex, int dx, int dy,
+                                                           CControlListener* listener, CViewContainer* container) {
+    const CTypeBoutonLineaire* d = GetTypeBoutonLineaire(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const int largeur = d->bitmapFond ? static_cast<int>(d->bitmapFond->getWidth()) : 0;
+    const int hauteur = d->bitmapFond ? static_cast<int>(d->bitmapFond->getHeight()) : 0;
+    const Place p = place(x, y, largeur, hauteur, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    // The kit's slider bounds the handle's leading edge; the descriptor gives its centre.
+    const CCoord demiBouton =
+        d->bitmapBouton ? (d->horizontal ? d->bitmapBouton->getWidth() : d->bitmapBouton->getHeight()) / 2 : 0;
+    const long style = d->horizontal ? (kHorizontal | kLeft) : (kVertical | kBottom);
+    return construit<CSlider>(p, tag, true, {}, d->transparence, p.taille, listener, tag, d->positionMin - demiBouton,
+                              d->positionMax - demiBouton, d->bitmapBouton, d->bitmapFond, CPoint(d->decalageX, 0),
+                              style);
+}
+
+CControl* CInterfaceComposantGraphique::InitSwitch(long x, long y, long tag, long typeIndex, int dx, int dy,
+                                                   CControlListener* listener, CViewContainer* container) {
+    const CTypeSwitch* d = GetTypeSwitch(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    return construit<CVerticalSwitch>(p, tag, true, {d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3}, true, p.taille,
+                                      listener, tag, d->nbrFrames, d->hauteurFrame, d->nbrFrames, d->bitmap0,
+                                      kDecalageBitmap);
+}
+
+CControl* CInterfaceComposantGraphique::InitSwitchXPos(long x, long y, long tag, long typeIndex, int dx, int dy,
+                                                       CControlListener* listener, CViewContainer* container) {
+    const CTypeSwitchXPos* d = GetTypeSwitchXPos(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    return construit<CVerticalSwitch>(p, tag, true, {d->bitmap, d->bitmapAlternatif, nullptr, nullptr}, true, p.taille,
+                                      listener, tag, d->nbrFrames, d->hauteurFrame, d->nbrFrames, d->bitmap,
+                                      kDecalageBitmap);
+}
+
+CControl* CInterfaceComposantGraphique::InitKick(long x, long y, int hitTest, long tag, long typeIndex, int dx, int dy,
+                                                 CControlListener* listener, CViewContainer* container) {
+    const CTypeKick* d = GetTypeKick(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    return construit<CKickButton>(p, tag, hitTest != 0, {d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3}, true,
+                                  p.taille, listener, tag, d->hauteurFrame, d->bitmap0, kDecalageBitmap);
+}
+
+CControl* CInterfaceComposantGraphique::InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,
+                                                  CControlListener* listener, CViewContainer* container) {
+    const CTypeChoix* d = GetTypeChoix(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    Place p = d->bitmapFond ? place(x, y, d->largeur, d->hauteur, 0, 0, container) : place(0, 0, 0, 0, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    // Skin type 0 is the pressed background, every other type the background.
+    const std::array<CBitmap*, 4> skins = {d->bitmapType0, d->bitmapFond, d->bitmapFond, d->bitmapFond};
+    auto* menu = static_cast<CComposantKit<COptionMenu>*>(construit<COptionMenu>(
+        p, tag, true, skins, false, p.taille, listener, tag, d->bitmapFond, d->bitmapType0, d->style));
+    for (long i = 0; entries && i < count; ++i)
+        if (entries[i]) menu->addEntry(entries[i]);
+    if (facade_) menu->MiseAJourComposant(static_cast<int>(tag), facade_->getParameter(static_cast<int>(tag)));
+    menu->setFont(d->police);
+    menu->setFontColor(d->couleurTexte);
+    return menu;
+}
+
+CControl* CInterfaceComposantGraphique::InitEditTexte(long x, long y, long tag, long typeIndex,
+                                                      CControlListener* listener, CViewContainer* container) {
+    const CTypeAfficheTexte* d = GetTypeAfficheTexte(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    auto* texte = static_cast<CComposantKit<CTextEdit>*>(
+        construit<CTextEdit>(p, tag, false, {}, true, p.taille, listener, tag, nullptr, d->bitmapFond, d->style));
+    texte->setFontColor(d->couleurPolice);
+    texte->setFont(d->police);
+    texte->setBackColor(d->couleurFond);
+    return texte;
+}
+
+CControl* CInterfaceComposantGraphique::InitAfficheTexte(long x, long y, long tag, long typeIndex,
+                                                         CControlListener* listener, CViewContainer* container) {
+    const CTypeAfficheTexte* d = GetTypeAfficheTexte(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    auto* texte = static_cast<CComposantKit<CParamDisplay>*>(
+        construit<CParamDisplay>(p, tag, false, {}, true, p.taille, d->bitmapFond, d->style));
+    texte->setListener(listener);
+    texte->setFontColor(d->couleurPolice);
+    texte->setFont(d->police);
+    return texte;
+}
+
+CControl* CInterfaceComposantGraphique::InitPopUp(long x, long y, long tag, long typeIndex, CViewContainer* container) {
+    const CTypePopUp* d = GetTypePopUp(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    CBitmap* fond = d->bitmaps[0];
+    const int largeur = fond ? static_cast<int>(fond->getWidth()) : 0;
+    const int hauteur = fond ? static_cast<int>(fond->getHeight()) : 0;
+    const Place p = place(x, y, largeur, hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    return construit<CParamDisplay>(p, tag, false, {}, false, p.taille, fond, 0L);
+}
+
+// Kinds that no kit control stands for: nothing is built until their widgets exist.
+CControl* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long, long, long, long, long, int, int,
+                                                                CControlListener*, CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitLed(long, long, long, long, CControlListener*, CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitComposant2D(long, long, long, long, CControlListener*, CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitAffichageGrid(long, long, long, long, CControlListener*, CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitAffichageCourbe(long, long, long, long, CControlListener*,
+                                                            CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitVuMetreAiguille(long, long, long, long, CControlListener*,
+                                                            CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitVuMetreMulti(long, long, long, long, CControlListener*, CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitVuMetre(long, long, long, long, CControlListener*, CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitMatriceSwitch(long, long, long, long, CControlListener*, CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitClavierNouveau(long, long, long, long, CControlListener*, CViewContainer*) {
+    return nullptr;
+}
+CControl* CInterfaceComposantGraphique::InitClavier(long, long, long, long, CControlListener*, CViewContainer*) {
+    return nullptr;
+}

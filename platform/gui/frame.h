@@ -1,0 +1,132 @@
+#pragma once
+// The frame: the container of all views of one editor window, and the seam between the
+// views and whatever shows them (a presenter: an X11 window, or an image in memory for
+// tests and the command-line host).
+//
+// The presenter seam, all of it:
+//   - drawing: the presenter calls frame->drawRect(context, rect) for a rectangle (frame
+//     coordinates) it must show, with a context over its surface;
+//   - events in: the presenter calls the frame's onMouseDown, onMouseUp, onMouseMoved,
+//     onWheel, onKeyDown, onKeyUp and onMouseExited (the pointer left the window) with frame
+//     coordinates and the button word of view.h, and frame->idle() from its timer;
+//   - invalidation out: the frame calls presenter->invalidRect(rect) for what must be drawn
+//     again; the presenter draws it at its next expose or update;
+//   - the presenter answers the mouse position and buttons (getCurrentMouseLocation) and runs
+//     pop-up menus (popupMenu).
+// All of it on the UI thread. A frame built on a system window (an editor's open) asks the
+// presenter factory for its presenter and owns it; a test or tool builds the frame without
+// a window and attaches its own presenter (setPresenter), which it keeps.
+
+#include "platform/gui/view.h"
+
+class COptionMenu;
+class CFrame;
+
+// What a frame reports to the editor that owns it (an AEffGUIEditor).
+class VSTGUIEditorInterface {
+public:
+    virtual ~VSTGUIEditorInterface() = default;
+    // A control's edit begins or ends (the host is told through the effect).
+    virtual void beginEdit(long /*index*/) {}
+    virtual void endEdit(long /*index*/) {}
+    virtual long getKnobMode() const { return 0; }
+    virtual void doIdleStuff() {}
+};
+
+// The entry chosen in a pop-up menu: the menu that holds it (the menu itself or one of its
+// sub-menus) and its index there, separators counted; menu null and index -1 when the menu
+// was dismissed.
+struct CMenuChoice {
+    COptionMenu* menu = nullptr;
+    long index = -1;
+};
+
+class CFramePresenter {
+public:
+    virtual ~CFramePresenter() = default;
+    // The rectangle (frame coordinates) must be drawn again.
+    virtual void invalidRect(const CRect& rect) = 0;
+    // Mouse position (frame coordinates); false when the presenter does not know it.
+    virtual bool getCurrentMouseLocation(CPoint& where) const = 0;
+    virtual long getCurrentMouseButtons() const { return 0; }
+    // Shows the menu (the menu's rectangle in frame coordinates is where) and answers the
+    // entry chosen; called from the menu's press, it returns once the menu is closed.
+    virtual CMenuChoice popupMenu(COptionMenu& menu, const CRect& where) = 0;
+    // The frame was resized.
+    virtual void frameSizeChanged(const CRect& /*size*/) {}
+    // The frame is going away: the presenter must not use it any more.
+    virtual void frameClosed() {}
+};
+
+class CFrame : public CViewContainer {
+public:
+    using PresenterFactory = CFramePresenter* (*)(CFrame& frame, void* systemWindow);
+
+    // size: the window's rectangle; only its width and height count (a frame's origin is
+    // always its top-left corner). With a system window the presenter factory, when set,
+    // builds the presenter.
+    CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
+    ~CFrame() override;
+
+    // The factory through which frames built on a system window get their presenter.
+    static void setPresenterFactory(PresenterFactory factory);
+    // Attaches a presenter that the caller keeps (null detaches it).
+    void setPresenter(CFramePresenter* presenter);
+    CFramePresenter* getPresenter() const { return presenter_; }
+    void* getSystemWindow() const { return systemWindow_; }
+    VSTGUIEditorInterface* getEditor() const { return editor_; }
+
+    // True on a thread that has built a frame (the UI thread): views drawn or changed in
+    // place only there.
+    static bool isUiThread();
+
+    // Draws every view marked dirty since the last call (UI thread).
+    virtual void idle();
+    bool setSize(CCoord width, CCoord height);
+    // Invalidation (frame coordinates) reaches the presenter.
+    void invalidRect(CRect rect) override;
+    void invalidate(const CRect& rect) { invalidRect(rect); }
+
+    void drawRect(CDrawContext* context, const CRect& updateRect) override;
+
+    // Events from the presenter (frame coordinates).
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
+    bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
+    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyUp(VstKeyCode& keyCode) override;
+
+    // Keys go to the focus view; the former one loses its focus, the new one takes it.
+    void setFocusView(CView* view);
+    CView* getFocusView() const { return focusView_; }
+    // The view the pointer is over (deepest, as getViewAt(where, true) finds it).
+    CView* getMouseOverView() const { return mouseOverView_; }
+    // The deepest view whose press capture is under way, if any.
+    CView* getCapturingView() const;
+
+    bool getCurrentMouseLocation(CPoint& where) const;
+    long getCurrentMouseButtons() const;
+
+    // An edit of a control begins or ends: the editor is told.
+    void beginEdit(long index);
+    void endEdit(long index);
+
+    // A view leaves the tree somewhere: the frame forgets it as focus, hover or capture.
+    void viewRemoved(CView* view);
+
+    bool isTypeOf(const char* type) const override;
+
+private:
+    void checkMouseViews(const CPoint& where, const long& buttons);
+    CView* deepestViewAt(const CPoint& where) const;
+
+    void* systemWindow_ = nullptr;
+    VSTGUIEditorInterface* editor_ = nullptr;
+    CFramePresenter* presenter_ = nullptr;
+    bool ownsPresenter_ = false;
+    CView* focusView_ = nullptr;
+    CView* mouseOverView_ = nullptr;
+    CPoint lastMouse_{-1, -1};
+};

@@ -1,0 +1,305 @@
+#include "platform/gui/x11_window.h"
+
+#include <X11/Xlib.h>
+#include <cairo.h>
+// This copy of pugl declares its functions without C linkage of their own.
+extern "C" {
+#include <pugl/cairo.h>
+#include <pugl/pugl.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vst2/vst2_abi.h"
+
+namespace qgui {
+
+namespace {
+
+// Two presses closer than this in time and space make a double click.
+constexpr double kDoubleClickSeconds = 0.4;
+constexpr double kDoubleClickPixels = 4;
+
+int modifierBits(PuglMods mods) {
+    int bits = 0;
+    if (mods & PUGL_MOD_SHIFT) bits |= kMouseShift;
+    if (mods & PUGL_MOD_CTRL) bits |= kMouseControl;
+    if (mods & PUGL_MOD_ALT) bits |= kMouseAlt;
+    if (mods & PUGL_MOD_SUPER) bits |= kMouseCommand;
+    return bits;
+}
+
+unsigned char keyModifiers(PuglMods mods) {
+    unsigned char bits = 0;
+    if (mods & PUGL_MOD_SHIFT) bits |= vst2::MODIFIER_SHIFT;
+    if (mods & PUGL_MOD_ALT) bits |= vst2::MODIFIER_ALTERNATE;
+    if (mods & PUGL_MOD_SUPER) bits |= vst2::MODIFIER_COMMAND;
+    if (mods & PUGL_MOD_CTRL) bits |= vst2::MODIFIER_CONTROL;
+    return bits;
+}
+
+int buttonBit(std::uint32_t button) {
+    switch (button) {
+        case 0:
+            return kMouseLeft;
+        case 1:
+            return kMouseRight;
+        case 2:
+            return kMouseMiddle;
+        default:
+            return 0;
+    }
+}
+
+// The virtual key of a key pugl reports, 0 for one that types a character.
+unsigned char virtualKey(std::uint32_t key) {
+    struct Pair {
+        std::uint32_t key;
+        unsigned char virt;
+    };
+    static constexpr Pair kTable[] = {
+        {PUGL_KEY_BACKSPACE, vst2::VKEY_BACK},
+        {'\t', vst2::VKEY_TAB},
+        {'\r', vst2::VKEY_RETURN},
+        {PUGL_KEY_ESCAPE, vst2::VKEY_ESCAPE},
+        {PUGL_KEY_DELETE, vst2::VKEY_DELETE},
+        {PUGL_KEY_LEFT, vst2::VKEY_LEFT},
+        {PUGL_KEY_UP, vst2::VKEY_UP},
+        {PUGL_KEY_RIGHT, vst2::VKEY_RIGHT},
+        {PUGL_KEY_DOWN, vst2::VKEY_DOWN},
+        {PUGL_KEY_PAGE_UP, vst2::VKEY_PAGEUP},
+        {PUGL_KEY_PAGE_DOWN, vst2::VKEY_PAGEDOWN},
+        {PUGL_KEY_HOME, vst2::VKEY_HOME},
+        {PUGL_KEY_END, vst2::VKEY_END},
+        {PUGL_KEY_INSERT, vst2::VKEY_INSERT},
+        {PUGL_KEY_SHIFT_L, vst2::VKEY_SHIFT},
+        {PUGL_KEY_SHIFT_R, vst2::VKEY_SHIFT},
+        {PUGL_KEY_CTRL_L, vst2::VKEY_CONTROL},
+        {PUGL_KEY_CTRL_R, vst2::VKEY_CONTROL},
+        {PUGL_KEY_ALT_L, vst2::VKEY_ALT},
+        {PUGL_KEY_ALT_R, vst2::VKEY_ALT},
+        {PUGL_KEY_NUM_LOCK, vst2::VKEY_NUMLOCK},
+        {PUGL_KEY_SCROLL_LOCK, vst2::VKEY_SCROLL},
+        {PUGL_KEY_PAUSE, vst2::VKEY_PAUSE},
+        {PUGL_KEY_PRINT_SCREEN, vst2::VKEY_SNAPSHOT},
+    };
+    if (key >= PUGL_KEY_F1 && key <= PUGL_KEY_F12)
+        return static_cast<unsigned char>(vst2::VKEY_F1 + (key - PUGL_KEY_F1));
+    for (const Pair& p : kTable)
+        if (p.key == key) return p.virt;
+    return 0;
+}
+
+}  // namespace
+
+// pugl's callback, turned into the client's calls.
+struct X11WindowEvents {
+    static PuglStatus onEvent(PuglView* view, const PuglEvent* event) {
+        static_cast<X11Window*>(puglGetHandle(view))->handle(event);
+        return PUGL_SUCCESS;
+    }
+};
+
+X11Window::X11Window(WindowClient& client, unsigned long parent, int width, int height) : client_(client) {
+    if (parent == 0 || width <= 0 || height <= 0) return;
+    world_ = puglNewWorld(PUGL_MODULE, 0);
+    if (!world_) return;
+    puglSetClassName(world_, "Quarvin");
+    PuglView* view = puglNewView(world_);
+    if (!view) return;
+    puglSetHandle(view, this);
+    puglSetBackend(view, puglCairoBackend());
+    puglSetEventFunc(view, X11WindowEvents::onEvent);
+    puglSetViewHint(view, PUGL_RESIZABLE, PUGL_FALSE);
+    puglSetSizeHint(view, PUGL_DEFAULT_SIZE, static_cast<PuglSpan>(std::min(width, 10000)),
+                    static_cast<PuglSpan>(std::min(height, 10000)));
+    puglSetParentWindow(view, static_cast<PuglNativeView>(parent));
+    if (puglRealize(view) != PUGL_SUCCESS) {
+        puglFreeView(view);
+        return;
+    }
+    view_ = view;
+    puglShow(view_);
+    // The window exists on the server before open returns, so that a host that looks for
+    // its child finds it.
+    XSync(static_cast<Display*>(puglGetNativeWorld(world_)), False);
+}
+
+X11Window::~X11Window() {
+    if (view_) puglFreeView(view_);
+    if (world_) puglFreeWorld(world_);
+}
+
+unsigned long X11Window::nativeWindow() const { return view_ ? puglGetNativeView(view_) : 0; }
+
+void X11Window::idle() {
+    if (!view_) return;
+    client_.windowIdle();
+    // Asked-for drawing joins the exposures at the end of this update (PUGL_UPDATE).
+    puglUpdate(world_, 0.0);
+}
+
+void X11Window::invalidate() { invalidateRect(0, 0, 10000, 10000); }
+
+void X11Window::invalidateRect(int x, int y, int width, int height) {
+    if (!view_ || width <= 0 || height <= 0) return;
+    // Clipped to the window, so that the span fits pugl's 16-bit fields.
+    const PuglRect frame = puglGetFrame(view_);
+    const int x0 = std::clamp(x, 0, static_cast<int>(frame.width));
+    const int y0 = std::clamp(y, 0, static_cast<int>(frame.height));
+    const int x1 = std::clamp(x + width, 0, static_cast<int>(frame.width));
+    const int y1 = std::clamp(y + height, 0, static_cast<int>(frame.height));
+    if (x1 <= x0 || y1 <= y0) return;
+    int* p = pending_;
+    if (p[2] <= p[0]) {
+        p[0] = x0, p[1] = y0, p[2] = x1, p[3] = y1;
+    } else {
+        p[0] = std::min(p[0], x0), p[1] = std::min(p[1], y0), p[2] = std::max(p[2], x1), p[3] = std::max(p[3], y1);
+    }
+}
+
+bool X11Window::mousePosition(int& x, int& y) const {
+    if (!view_) return false;
+    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(display, static_cast<Window>(nativeWindow()), &root, &child, &rootX, &rootY, &x, &y, &mask) !=
+           False;
+}
+
+void X11Window::setSize(int width, int height) {
+    if (!view_ || width <= 0 || height <= 0) return;
+    puglSetSize(view_, static_cast<unsigned>(std::min(width, 10000)), static_cast<unsigned>(std::min(height, 10000)));
+    invalidate();
+}
+
+void X11Window::takeFocus() {
+    if (view_) puglGrabFocus(view_);
+}
+
+int X11Window::buttonsWith(unsigned mods) const { return heldButtons_ | modifierBits(mods); }
+
+void X11Window::handle(const void* any) {
+    const PuglEvent& event = *static_cast<const PuglEvent*>(any);
+    switch (event.type) {
+        case PUGL_UPDATE:
+            if (pending_[2] > pending_[0]) {
+                const int* p = pending_;
+                puglPostRedisplayRect(view_,
+                                      PuglRect{static_cast<PuglCoord>(p[0]), static_cast<PuglCoord>(p[1]),
+                                               static_cast<PuglSpan>(p[2] - p[0]), static_cast<PuglSpan>(p[3] - p[1])});
+                pending_[0] = pending_[1] = pending_[2] = pending_[3] = 0;
+            }
+            break;
+        case PUGL_EXPOSE: {
+            auto* cr = static_cast<cairo_t*>(puglGetContext(view_));
+            if (!cr) break;
+            const PuglExposeEvent& e = event.expose;
+            cairo_save(cr);
+            cairo_rectangle(cr, e.x, e.y, e.width, e.height);
+            cairo_clip(cr);
+            client_.windowDraw(cr, e.x, e.y, e.width, e.height);
+            cairo_restore(cr);
+            break;
+        }
+        case PUGL_BUTTON_PRESS: {
+            const PuglButtonEvent& e = event.button;
+            const int bit = buttonBit(e.button);
+            if (!bit) break;
+            // Keys typed after a click in the window are the window's (text edit, menus).
+            puglGrabFocus(view_);
+            const bool twice = lastPressTime_ >= 0 && e.time - lastPressTime_ < kDoubleClickSeconds &&
+                               std::fabs(e.x - lastPressX_) <= kDoubleClickPixels &&
+                               std::fabs(e.y - lastPressY_) <= kDoubleClickPixels;
+            lastPressTime_ = twice ? -1 : e.time;
+            lastPressX_ = e.x;
+            lastPressY_ = e.y;
+            heldButtons_ |= bit;
+            client_.windowMouseDown(e.x, e.y, bit | modifierBits(e.state) | (twice ? kMouseDoubleClick : 0));
+            break;
+        }
+        case PUGL_BUTTON_RELEASE: {
+            const PuglButtonEvent& e = event.button;
+            const int bit = buttonBit(e.button);
+            if (!bit) break;
+            heldButtons_ &= ~bit;
+            client_.windowMouseUp(e.x, e.y, bit | modifierBits(e.state));
+            break;
+        }
+        case PUGL_MOTION:
+            client_.windowMouseMoved(event.motion.x, event.motion.y, buttonsWith(event.motion.state));
+            break;
+        case PUGL_POINTER_IN:
+            client_.windowMouseEntered(event.crossing.x, event.crossing.y, buttonsWith(event.crossing.state));
+            break;
+        case PUGL_POINTER_OUT:
+            client_.windowMouseExited(event.crossing.x, event.crossing.y, buttonsWith(event.crossing.state));
+            break;
+        case PUGL_SCROLL: {
+            const PuglScrollEvent& e = event.scroll;
+            float distance = 0;
+            bool horizontal = false;
+            switch (e.direction) {
+                case PUGL_SCROLL_UP:
+                    distance = 1;
+                    break;
+                case PUGL_SCROLL_DOWN:
+                    distance = -1;
+                    break;
+                case PUGL_SCROLL_LEFT:
+                    distance = -1;
+                    horizontal = true;
+                    break;
+                case PUGL_SCROLL_RIGHT:
+                    distance = 1;
+                    horizontal = true;
+                    break;
+                case PUGL_SCROLL_SMOOTH:
+                    horizontal = std::fabs(e.dx) > std::fabs(e.dy);
+                    distance = static_cast<float>(horizontal ? e.dx : e.dy);
+                    break;
+            }
+            if (distance != 0) client_.windowWheel(e.x, e.y, distance, horizontal, buttonsWith(e.state));
+            break;
+        }
+        case PUGL_KEY_PRESS:
+        case PUGL_KEY_RELEASE: {
+            // Keys that type nothing come here; typed characters come as PUGL_TEXT, shifted
+            // as the keyboard types them. With Control or Super held the key itself is
+            // given, since nothing is typed then.
+            const PuglKeyEvent& e = event.key;
+            KeyEvent key;
+            key.virt = virtualKey(e.key);
+            key.modifier = keyModifiers(e.state);
+            const bool chord = (e.state & (PUGL_MOD_CTRL | PUGL_MOD_SUPER)) != 0;
+            if (!key.virt) {
+                if (e.key < 0x20 || e.key >= PUGL_KEY_F1) break;
+                if (event.type == PUGL_KEY_PRESS && !chord) break;  // its PUGL_TEXT follows
+                key.character = static_cast<std::int32_t>(e.key);
+                if (e.key == ' ') key.virt = vst2::VKEY_SPACE;
+            }
+            if (event.type == PUGL_KEY_PRESS)
+                client_.windowKeyDown(key);
+            else
+                client_.windowKeyUp(key);
+            break;
+        }
+        case PUGL_TEXT: {
+            const PuglTextEvent& e = event.text;
+            if (e.character < 0x20 || e.character == 0x7f) break;
+            if (e.state & (PUGL_MOD_CTRL | PUGL_MOD_SUPER)) break;  // given as the key press
+            KeyEvent key;
+            key.character = static_cast<std::int32_t>(e.character);
+            key.modifier = keyModifiers(e.state);
+            if (e.character == ' ') key.virt = vst2::VKEY_SPACE;
+            client_.windowKeyDown(key);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace qgui

@@ -1,0 +1,61 @@
+// The X11 presenter of a frame: a child window inside the host's window, drawn with cairo
+// (through pugl), whose events go to a WindowClient.
+//
+// Threads: all of it runs on the user-interface thread, the one that opened the window;
+// idle() handles the X events that arrived since the last call and draws there. What
+// other threads change, the frame marks and asks to be drawn at its next windowIdle.
+#pragma once
+
+#include "platform/gui/window_client.h"
+
+struct PuglWorldImpl;
+struct PuglViewImpl;
+
+namespace qgui {
+
+class X11Window {
+public:
+    // Opens a window of width x height as a child of `parent` (an X11 window id) on the
+    // display named by DISPLAY (our own connection to it; a host's connection is never
+    // used from here). isOpen() tells whether it could.
+    X11Window(WindowClient& client, unsigned long parent, int width, int height);
+    ~X11Window();
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    bool isOpen() const { return view_ != nullptr; }
+    // The window's X11 id (0 when not open).
+    unsigned long nativeWindow() const;
+
+    // Handles the pending events (draws what was exposed or asked for), after the
+    // client's windowIdle.
+    void idle();
+    // Asks for the whole window, or a part of it, to be drawn at the next idle.
+    void invalidate();
+    void invalidateRect(int x, int y, int width, int height);
+
+    // The pointer's position in the window's coordinates; false when it is on another
+    // screen or the window is not open.
+    bool mousePosition(int& x, int& y) const;
+    void setSize(int width, int height);
+    // Gives the window the keyboard (the text edit asks for it).
+    void takeFocus();
+
+private:
+    friend struct X11WindowEvents;
+    void handle(const void* event);
+    int buttonsWith(unsigned mods) const;
+
+    WindowClient& client_;
+    PuglWorldImpl* world_ = nullptr;
+    PuglViewImpl* view_ = nullptr;
+    // The part asked for since the last update: left, top, right, bottom (empty when
+    // right <= left).
+    int pending_[4] = {0, 0, 0, 0};
+    int heldButtons_ = 0;
+    double lastPressTime_ = -1;
+    double lastPressX_ = 0;
+    double lastPressY_ = 0;
+};
+
+}  // namespace qgui

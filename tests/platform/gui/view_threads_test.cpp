@@ -1,0 +1,60 @@
+// Values pushed to controls from another thread (as the effect does during automation)
+// while the UI thread idles and draws: marked there, drawn here, no race.
+
+#include "platform/gui/offscreen_presenter.h"
+#include "platform/gui/option_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+TEST(ViewThreads, ValuesSetOnAnotherThreadAreDrawnAtTheNextIdle) {
+    CFrame* frame = new CFrame(CRect(0, 0, 120, 60), nullptr, nullptr);
+    auto presenter = std::make_unique<COffscreenPresenter>(frame);
+    CBitmap* strip = new CBitmap(20, 20 * 11);
+    auto* knob = new CAnimKnob(CRect(0, 0, 20, 20), nullptr, 1, 11, 20, strip);
+    strip->forget();
+    auto* menu = new COptionMenu(CRect(30, 0, 110, 20), nullptr, 2);
+    for (const char* t : {"a", "-", "c", "d"}) menu->addEntry(t);
+    auto* display = new CParamDisplay(CRect(0, 30, 110, 50));
+    frame->addView(knob);
+    frame->addView(menu);
+    frame->addView(display);
+
+    constexpr int kPushes = 20000;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        for (int i = 0; i <= kPushes; ++i) {
+            const float v = static_cast<float>(i) / kPushes;
+            knob->setValue(v);
+            knob->invalid();  // off the UI thread: only marks
+            menu->setValue(static_cast<float>(i % 4));
+            menu->looseFocus();
+            display->setValue(v);
+            display->setDirty(true);
+        }
+        done.store(true, std::memory_order_release);
+    });
+    int idles = 0;
+    while (!done.load(std::memory_order_acquire)) {
+        presenter->idle();
+        presenter->update();
+        ++idles;
+    }
+    other.join();
+    presenter->idle();
+    presenter->update();
+
+    EXPECT_GT(idles, 0);
+    EXPECT_FLOAT_EQ(knob->getValue(), 1.f);
+    EXPECT_EQ(knob->frameOffset(), 200);
+    EXPECT_EQ(menu->getCurrentIndex(), kPushes % 4);
+    EXPECT_FALSE(knob->isDirty());
+    EXPECT_FALSE(display->isDirty());
+    EXPECT_FALSE(frame->isDirty());
+
+    presenter.reset();
+    frame->forget();
+}
