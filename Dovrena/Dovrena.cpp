@@ -23,15 +23,6 @@ namespace {
 // from the system at once rather than faulted in by a clearing write.
 constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::freeZeroedPages};
 
-// The private text requests hand out a pointer that the caller reads after the call has
-// returned and the UI lock is released: the text is copied, still under the lock, into
-// a buffer of the calling thread.
-const char* TexteDuThread(const char* text) {
-    thread_local char tampon[CParametresDovrena::kTailleTexte];
-    qsys::copyText(tampon, text ? text : "");
-    return tampon;
-}
-
 // The indices a whole reprogramming writes again, in this order: the mode switches
 // before the amounts they scale.
 constexpr dovrenaidx::Plage kOrdreReprogrammation[] = {{0, 20}, {30, 41}, {21, 29}, {42, 49}, {50, 259}};
@@ -196,10 +187,10 @@ vst2::VstIntPtr CDovrena::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
                 if (ptr) *static_cast<float*>(ptr) = GetDelay();
                 return 0;
             case 11:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ConvertParamToValue(index, opt));
+                qeffet::TexteParAdresse(ptr, ConvertParamToValue(index, opt));
                 return 0;
             case 12:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ParamToUnit(index));
+                qeffet::TexteParAdresse(ptr, ParamToUnit(index));
                 return 0;
             default:
                 return 0;
