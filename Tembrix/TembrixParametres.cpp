@@ -175,7 +175,7 @@ void CTembrix::EcritureParametre(int index, float value, OrigineParametre origin
         return;
     }
     if (HoteSurThreadProcess(index)) {
-        const PriseCoteAudio prise(*this);
+        const PriseCoteAudio prise(blocEnCours);
         if (prise) {
             const ThreadAudio audio(*this);
             EcritureAudio(index, value, origine);
@@ -396,7 +396,7 @@ float CTembrix::getParameter(vst2::VstInt32 index) {
     };
     if (SurThreadAudio()) return lectureAudio();
     if (HoteSurThreadProcess(index)) {
-        const PriseCoteAudio prise(*this);
+        const PriseCoteAudio prise(blocEnCours);
         if (prise) return lectureAudio();
     }
     std::lock_guard<qsys::UiLock> verrou(uiLock());

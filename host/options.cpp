@@ -280,8 +280,8 @@ void printUsage(std::FILE* to) {
     }
     std::fprintf(to,
                  "\nPresets: a plug-in whose programs are chunks takes a preset as a saved state, with\n"
-                 "--load-chunk FILE; --program only switches among the programs it reports (Tembrix has one).\n"
-                 "tools/render.sh --preset N renders through Tembrix's factory preset N that way.\n"
+                 "--load-chunk FILE; --program only switches among the programs it reports (ours have one).\n"
+                 "tools/render.sh [--plugin Dovrena] --preset N renders through our factory preset N that way.\n"
                  "Our plug-ins take their factory presets from --support DIR when it names a folder (the\n"
                  "build's is build/support), else from the data folder, else from their bundle.\n"
                  "\nEditor scripts (--editor-script): one event a line, frame pixels, '#' comments:\n"

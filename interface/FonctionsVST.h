@@ -112,3 +112,20 @@ public:
     // of a window just opened, the play cursors and meters.
     virtual void IdleFunction() = 0;
 };
+
+// The second plug-in's extension: options and defaults files, text parameters,
+// comments, and the effect's editor-idle work.
+class CDovrenaFonctions : public CFonctionsVST {
+public:
+    ~CDovrenaFonctions() override {}
+
+    virtual void EcritureOptions() = 0;
+    virtual void LectureOptions() = 0;
+    virtual void setParameterAutomatedTexte(int index, char* text) = 0;
+    virtual int LectureFichierDefaut() = 0;
+    virtual void EcritureFichierDefaut() = 0;
+    virtual void ChangeCommentaires(char* text) = 0;
+    // The effect's share of the editor's idle call: the redraw request, the tempo field,
+    // the tap button's blink, the grid's play cursor and the input level.
+    virtual void IdleFunction() = 0;
+};

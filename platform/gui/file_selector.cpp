@@ -1,6 +1,5 @@
 #include "platform/gui/file_selector.h"
 
-#include <cairo.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/gui/draw_context.h"
 #include "platform/gui/window_client.h"
 #include "platform/gui/x11_window.h"
 #include "platform/vst2/vst2_abi.h"
@@ -195,17 +195,23 @@ constexpr int kButtonHeight = 24;
 constexpr int kCancelLeft = kChooserWidth - 2 * kButtonWidth - 2 * kMargin;
 constexpr int kAcceptLeft = kChooserWidth - kButtonWidth - kMargin;
 
-void setColour(cairo_t* cr, unsigned rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+constexpr CColor kChooserBack{43, 47, 54, 255};
+constexpr CColor kChooserList{30, 34, 40, 255};
+constexpr CColor kChooserText{232, 232, 232, 255};
+constexpr CColor kChooserFolder{156, 200, 255, 255};
+constexpr CColor kChooserPicked{61, 111, 180, 255};
+constexpr CColor kChooserButton{74, 80, 90, 255};
+constexpr CColor kFieldText{16, 16, 16, 255};
+
+void fill(CDrawContext& context, const CColor& colour, CCoord left, CCoord top, CCoord width, CCoord height) {
+    context.setFillColor(colour);
+    context.fillRect(CRect(left, top, left + width, top + height));
 }
 
-void text(cairo_t* cr, double x, double y, const std::string& s, unsigned rgb, bool bold = false) {
-    setColour(cr, rgb);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 12);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, s.c_str());
+void text(CDrawContext& context, const std::string& s, const CColor& colour, const CRect& rect,
+          CHoriTxtAlign align = kLeftText) {
+    context.setFontColor(colour);
+    context.drawString(s.c_str(), rect, false, align);
 }
 
 class OwnChooser : public WindowClient {
@@ -221,42 +227,34 @@ public:
     void setWindow(X11Window* window) { window_ = window; }
 
     void windowDraw(cairo_t* cr, int, int, int, int) override {
-        setColour(cr, 0x2B2F36);
-        cairo_paint(cr);
-        text(cr, kMargin, 22, request_.title, 0xE8E8E8, true);
-        setColour(cr, 0xFFFFFF);
-        cairo_rectangle(cr, kMargin, kFieldTop, kChooserWidth - 2 * kMargin, kFieldHeight);
-        cairo_fill(cr);
-        // The end of a long path stays visible.
-        cairo_save(cr);
-        cairo_rectangle(cr, kMargin, kFieldTop, kChooserWidth - 2 * kMargin, kFieldHeight);
-        cairo_clip(cr);
-        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 12);
-        cairo_text_extents_t extents{};
-        cairo_text_extents(cr, field_.c_str(), &extents);
-        const double room = kChooserWidth - 2 * kMargin - 8;
-        const double x = kMargin + 4 - std::max(0.0, extents.x_advance - room);
-        text(cr, x, kFieldTop + 15, field_, 0x101010);
-        cairo_restore(cr);
+        CDrawContext context(cr, kChooserWidth, kChooserHeight);
+        fill(context, kChooserBack, 0, 0, kChooserWidth, kChooserHeight);
+        context.setFont(kNormalFont, 0, kBoldFace);
+        text(context, request_.title, kChooserText, CRect(kMargin, 8, kChooserWidth - kMargin, 28));
+        context.setFont(kNormalFont);
 
-        setColour(cr, 0x1E2228);
-        cairo_rectangle(cr, kMargin, kListTop, kChooserWidth - 2 * kMargin, kRows * kRowHeight);
-        cairo_fill(cr);
+        const CRect field(kMargin, kFieldTop, kChooserWidth - kMargin, kFieldTop + kFieldHeight);
+        fill(context, kWhiteCColor, field.left, field.top, field.width(), field.height());
+        // The end of a long path stays visible.
+        const CCoord room = field.width() - 8;
+        const CCoord shift = std::max<CCoord>(0, context.getStringWidth(field_.c_str()) - room);
+        context.setClipRect(field);
+        text(context, field_, kFieldText, CRect(field.left + 4 - shift, field.top, field.right + 4, field.bottom));
+        context.resetClipRect();
+
+        fill(context, kChooserList, kMargin, kListTop, kChooserWidth - 2 * kMargin, kRows * kRowHeight);
         for (int row = 0; row < kRows; ++row) {
             const std::size_t index = static_cast<std::size_t>(first_ + row);
             if (index >= entries_.size()) break;
-            const double y = kListTop + row * kRowHeight;
-            if (static_cast<int>(index) == picked_) {
-                setColour(cr, 0x3D6FB4);
-                cairo_rectangle(cr, kMargin, y, kChooserWidth - 2 * kMargin, kRowHeight);
-                cairo_fill(cr);
-            }
+            const CCoord y = kListTop + row * kRowHeight;
+            if (static_cast<int>(index) == picked_)
+                fill(context, kChooserPicked, kMargin, y, kChooserWidth - 2 * kMargin, kRowHeight);
             const Entry& e = entries_[index];
-            text(cr, kMargin + 6, y + 13, e.name + (e.folder ? "/" : ""), e.folder ? 0x9CC8FF : 0xE8E8E8);
+            text(context, e.name + (e.folder ? "/" : ""), e.folder ? kChooserFolder : kChooserText,
+                 CRect(kMargin + 6, y, kChooserWidth - kMargin, y + kRowHeight));
         }
-        button(cr, kCancelLeft, "Cancel");
-        button(cr, kAcceptLeft, request_.kind == ChooserKind::saveFile ? "Save" : "Open");
+        button(context, kCancelLeft, "Cancel");
+        button(context, kAcceptLeft, request_.kind == ChooserKind::saveFile ? "Save" : "Open");
     }
 
     void windowMouseDown(double x, double y, int buttons) override {
@@ -316,11 +314,10 @@ private:
         if (window_) window_->invalidate();
     }
 
-    void button(cairo_t* cr, int left, const char* label) {
-        setColour(cr, 0x4A505A);
-        cairo_rectangle(cr, left, kButtonTop, kButtonWidth, kButtonHeight);
-        cairo_fill(cr);
-        text(cr, left + 18, kButtonTop + 16, label, 0xFFFFFF);
+    void button(CDrawContext& context, int left, const char* label) {
+        fill(context, kChooserButton, left, kButtonTop, kButtonWidth, kButtonHeight);
+        text(context, label, kWhiteCColor, CRect(left, kButtonTop, left + kButtonWidth, kButtonTop + kButtonHeight),
+             kCenterText);
     }
 
     // Shows a folder's entries; the field becomes the folder (a save keeps the name typed).

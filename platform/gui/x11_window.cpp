@@ -4,8 +4,9 @@
 #include <cairo.h>
 // This copy of pugl declares its functions without C linkage of their own.
 extern "C" {
-#include <pugl/cairo.h>
 #include <pugl/pugl.h>
+
+#include "platform/gui/pugl/image_backend.h"
 }
 
 #include <algorithm>
@@ -117,7 +118,7 @@ void X11Window::create(unsigned long parent, int width, int height, const TopLev
     PuglView* view = puglNewView(world_);
     if (!view) return;
     puglSetHandle(view, this);
-    puglSetBackend(view, puglCairoBackend());
+    puglSetBackend(view, quarvinImageBackend());
     puglSetEventFunc(view, X11WindowEvents::onEvent);
     puglSetViewHint(view, PUGL_RESIZABLE, PUGL_FALSE);
     puglSetSizeHint(view, PUGL_DEFAULT_SIZE, static_cast<PuglSpan>(std::min(width, 10000)),

@@ -1,7 +1,6 @@
 #include "tests/platform/gui/window/kit_editor_effect.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gui/draw_context.h"
 #include "platform/gui/frame.h"
@@ -119,28 +118,15 @@ void KitEditor::setParameter(vst2::VstInt32 index, float value) {
     if (index == 3 && pad_) pad_->light(value > 0.5f);
 }
 
-KitEffect::KitEffect(vst2::HostCallback master) : AudioEffectX(master, 1, 4) {
-    setNumInputs(2);
-    setNumOutputs(2);
-    setUniqueID(vst2::fourCC('T', 's', 'K', 't'));
-    canProcessReplacing();
+KitEffect::KitEffect(vst2::HostCallback master) : TypingEffect(master, 4, vst2::fourCC('T', 's', 'K', 't')) {
     setEditor(new KitEditor(this));
-}
-
-void KitEffect::processReplacing(float** inputs, float** outputs, vst2::VstInt32 frames) {
-    vst2::passInput(inputs[0], inputs[1], outputs[0], outputs[1], frames);
 }
 
 void KitEffect::setParameter(vst2::VstInt32 index, float value) {
     static_cast<KitEditor*>(editor)->setParameter(index, value);
 }
 
-void KitEffect::getProgramName(char* name) {
-    const std::string& typed = static_cast<KitEditor*>(editor)->typed();
-    const std::size_t n = std::min<std::size_t>(typed.size(), vst2::kVstMaxProgNameLen - 1);
-    std::memcpy(name, typed.data(), n);
-    name[n] = 0;
-}
+const std::string& KitEffect::typedText() const { return static_cast<KitEditor*>(editor)->typed(); }
 
 }  // namespace kittest
 

@@ -11,6 +11,7 @@
 #include "platform/gui/aeffguieditor.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/option_menu.h"
+#include "tests/platform/gui/window/typing_effect.h"
 
 namespace kittest {
 
@@ -47,12 +48,13 @@ private:
     class Pad* pad_ = nullptr;
 };
 
-class KitEffect : public vst2::AudioEffectX {
+class KitEffect : public wintest::TypingEffect {
 public:
     explicit KitEffect(vst2::HostCallback master);
-    void processReplacing(float** inputs, float** outputs, vst2::VstInt32 frames) override;
     void setParameter(vst2::VstInt32 index, float value) override;
-    void getProgramName(char* name) override;
+
+protected:
+    const std::string& typedText() const override;
 };
 
 }  // namespace kittest

@@ -158,6 +158,19 @@ TEST_F(KitEditorWindow, TheTextEditTakesTheKeysTypedIntoIt) {
     EXPECT_TRUE(host->idleUntil([&] { return host->programName() == "Ho"; })) << host->programName();
 }
 
+// Hosts that keep the keyboard send keys through the dispatcher (index: the character,
+// value: the virtual key, opt: the modifiers); they reach the frame's focus view alike.
+TEST_F(KitEditorWindow, KeysTheHostSendsAsOpcodesReachTheFocusView) {
+    openEditor();
+    EXPECT_EQ(host->call(vst2::effEditKeyDown, 'a', 0, nullptr, 0), 0);  // nothing has the focus yet
+    ASSERT_EQ(host->xdo("mousemove --sync " + pt(200, 30) + " click 1"), 0);
+    for (int i = 0; i < 5; ++i) host->idle();
+    EXPECT_EQ(host->call(vst2::effEditKeyDown, 'O', 0, nullptr, vst2::MODIFIER_SHIFT), 1);
+    EXPECT_EQ(host->call(vst2::effEditKeyDown, 'k', 0, nullptr, 0), 1);
+    EXPECT_EQ(host->call(vst2::effEditKeyDown, 0, vst2::VKEY_RETURN, nullptr, 0), 1);
+    EXPECT_TRUE(host->idleUntil([&] { return host->programName() == "Ok"; })) << host->programName();
+}
+
 TEST_F(KitEditorWindow, ViewsChangedOnAnotherThreadAreDrawnAtTheNextIdle) {
     openEditor();
     std::thread writer([&] { host->effect()->setParameter(host->effect(), 3, 1.0f); });

@@ -10,16 +10,15 @@
 #include <dlfcn.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <thread>
 #include <vector>
 
 #include "tests/platform/gui/window/hosted_editor.h"
 #include "tests/platform/gui/window/window_effect.h"
 #include "tests/platform/gui/window/xvfb_session.h"
+#include "tests/support/exported_symbols.h"
 
 namespace wintest {
 namespace {
@@ -231,20 +230,9 @@ TEST_F(EditorWindow, OpensAndClosesManyTimes) {
 
 // pugl is built into the bundle with hidden symbols: a host sees the entry point alone.
 TEST(EditorWindowBundle, ExportsOnlyTheEntryPoint) {
-    const std::string command = std::string("nm -D --defined-only '") + WINDOW_TEST_BUNDLE + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    const std::set<std::string> toolchain = {"_init", "_fini", "__bss_start", "_edata", "_end"};
-    std::vector<std::string> exported;
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        const auto space = text.find_last_of(' ');
-        const std::string name = space == std::string::npos ? text : text.substr(space + 1);
-        if (!name.empty() && !toolchain.count(name)) exported.push_back(name);
-    }
-    ASSERT_EQ(pclose(pipe), 0);
+    bool ok = false;
+    const std::vector<std::string> exported = testsupport::exportedSymbols(WINDOW_TEST_BUNDLE, ok);
+    ASSERT_TRUE(ok);
     EXPECT_EQ(exported, std::vector<std::string>{"VSTPluginMain"});
 }
 
