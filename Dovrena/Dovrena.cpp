@@ -11,6 +11,7 @@
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/pages.h"
 #include "platform/sys/text.h"
+#include "presets/FichierOptions.h"
 #include "presets/NotificationModif.h"
 #include "presets/PresetFolders.h"
 
@@ -22,15 +23,6 @@ namespace {
 // from the system at once rather than faulted in by a clearing write.
 constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::freeZeroedPages};
 
-// The private text requests hand out a pointer that the caller reads after the call has
-// returned and the UI lock is released: the text is copied, still under the lock, into
-// a buffer of the calling thread.
-const char* TexteDuThread(const char* text) {
-    thread_local char tampon[CParametresDovrena::kTailleTexte];
-    qsys::copyText(tampon, text ? text : "");
-    return tampon;
-}
-
 // The indices a whole reprogramming writes again, in this order: the mode switches
 // before the amounts they scale.
 constexpr dovrenaidx::Plage kOrdreReprogrammation[] = {{0, 20}, {30, 41}, {21, 29}, {42, 49}, {50, 259}};
@@ -38,6 +30,20 @@ constexpr dovrenaidx::Plage kOrdreReprogrammation[] = {{0, 20}, {30, 41}, {21, 2
 // The parameters that follow the tempo, re-sent when it changes: the mask's length, the
 // LFO's sync and the delay's.
 constexpr int kRenvoisTempo[] = {dovrenaidx::CHOIX_MESURE, 35, dovrenaidx::MIDI_SYNC};
+
+// The options' lines, in file order.
+constexpr auto kLignesOptions = qpresets::LignesOptions<ZoneChunk_1_0>({
+    dovrenaidx::GAIN_OUT_ON,
+    dovrenaidx::POP_UP_ACTIVE,
+    dovrenaidx::POP_UP_SWITCH_ACTIVE,
+    dovrenaidx::NOM_POP_UP_ACTIVE,
+    dovrenaidx::GUI_FOLLOW_PRESET,
+    dovrenaidx::OUTPUT_LEVEL_FOLLOW_PRESET,
+    dovrenaidx::FREQ_AS_BPM,
+    dovrenaidx::DUAL_KNOB_QUARVIN,
+    dovrenaidx::INCR_WHEEL,
+    dovrenaidx::RAFRAICHISSEMENT_VUMETRE,
+});
 
 // The transient detector's pad: held, the follower is heard alone.
 constexpr int kPadDetecteur = 366;
@@ -181,10 +187,10 @@ vst2::VstIntPtr CDovrena::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
                 if (ptr) *static_cast<float*>(ptr) = GetDelay();
                 return 0;
             case 11:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ConvertParamToValue(index, opt));
+                qeffet::TexteParAdresse(ptr, ConvertParamToValue(index, opt));
                 return 0;
             case 12:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ParamToUnit(index));
+                qeffet::TexteParAdresse(ptr, ParamToUnit(index));
                 return 0;
             default:
                 return 0;
@@ -328,10 +334,8 @@ void CDovrena::EcritureUI(int index, float value, bool geste) {
     parametres.MemorisationParametre(index, value, geste);
     // A manual start or stop just asked for crosses to the audio side.
     if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) &&
-        (parametres.startPending || parametres.stopPending) && !startRequest && !stopRequest) {
-        requestBar = parametres.savedBar;
-        requestPosition = parametres.savedBarFraction;
-        (parametres.startPending ? startRequest : stopRequest) = 1;
+        (parametres.startPending || parametres.stopPending)) {
+        tempsHote.Demande(parametres.startPending ? 0 : 1);
     }
     if (geste) ActionParticuliereGUIParametre(index, value);
     ProgLibrairieParametre(index, value);
@@ -375,7 +379,10 @@ void CDovrena::setParameterAutomatedTexte(int /*index*/, char* text) {
     programmeEnCours = avant;
 }
 
-void CDovrena::ProgLibrairieParametre(int index, float value) { programmation.ProgLibrairieParametre(index, value); }
+void CDovrena::ProgLibrairieParametre(int index, float value) {
+    programmation.ProgLibrairieParametre(index, value);
+    ProgTriGroupe(index);
+}
 
 void CDovrena::PublieHote() {
     for (int i = 0; i < kNombreParametresHote; ++i) {
@@ -428,6 +435,9 @@ void CDovrena::getParameterName(vst2::VstInt32 index, char* text) {
 
 bool CDovrena::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterProperties* properties) {
     if (!properties) return false;
+    // The whole record: a host that does not clear it first would read its flags, ranges
+    // and steps from whatever it held (no flag set: a plain float from 0 to 1).
+    std::memset(properties, 0, sizeof *properties);
     qsys::copyText(properties->label, vst2::kVstMaxLabelLen, ParamName(index, 0));
     parametres.getParameterName(index, properties->shortLabel, vst2::kVstMaxShortLabelLen);
     return index >= 0 && index < kNombreParametresHote;
@@ -528,10 +538,17 @@ void CDovrena::IndiqueBoutons(int buttons, int index) {
 }
 
 // ---------------------------------------------------------------------------------
-// Options: the shared options file of the user folder.
+// Options: the options file of the user folder.
 
-void CDovrena::LectureOptions() {}
-void CDovrena::EcritureOptions() {}
+void CDovrena::LectureOptions() {
+    qpresets::LectureOptions(presets.repertoires, *Chunk(), kLignesOptions, [](const char* cle) { return cle; });
+    // The option parameters bring their mirrors in line with the options, read or not.
+    for (const auto& ligne : kLignesOptions) {
+        ProgLibrairieParametre(ligne.parametre, parametres.getParameter(ligne.parametre));
+    }
+}
+
+void CDovrena::EcritureOptions() { qpresets::EcritureOptions(presets.repertoires, *Chunk(), kLignesOptions); }
 
 // ---------------------------------------------------------------------------------
 // Idle work.

@@ -26,6 +26,7 @@
 #include "effet/CoteAudio.h"
 #include "effet/EvenementsMidi.h"
 #include "effet/FonduProgramme.h"
+#include "effet/TempsHote.h"
 #include "interface/FonctionsVST.h"
 #include "platform/vst2/audioeffectx.h"
 #include "presets/FonctionsPresets.h"
@@ -240,16 +241,13 @@ protected:
     std::atomic<double> tempoHote{120.0};
     std::atomic<int> tempsParMesure{4};
     std::atomic<int> renvoiTempo{0};
-    double lastSamplePos = 0.0;
-    double ppqAtLastSamplePos = 0.0;
     int timeSigDenominator = 4;
     bool transportEnMarche = false;
-    std::atomic<int> currentBar{-1};
-    std::atomic<double> positionInBar{-1.0};
-    std::atomic<int> startRequest{0};
-    std::atomic<int> stopRequest{0};
-    std::atomic<int> requestBar{-1};
-    std::atomic<float> requestPosition{-1.0f};
+    qeffet::EtatTempsHote tempsHote;
+    std::atomic<int>& currentBar = tempsHote.currentBar;
+    std::atomic<double>& positionInBar = tempsHote.positionInBar;
+    std::atomic<int>& startRequest = tempsHote.startRequest;
+    std::atomic<int>& stopRequest = tempsHote.stopRequest;
 
     // Editor clicks and idle.
     int indexEnEdition = -1;

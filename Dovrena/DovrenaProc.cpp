@@ -22,59 +22,17 @@ constexpr float kUnSur127 = 1.0f / 127.0f;
 constexpr int kModulationWheel = 1;
 constexpr int kToutesNotesOff = 123;
 
-// Marks the calling thread as the audio thread while it lives.
-class ThreadAudio {
-public:
-    explicit ThreadAudio(std::atomic<std::thread::id>& fil)
-        : fil_(fil), precedent_(fil.exchange(std::this_thread::get_id())) {}
-    ~ThreadAudio() { fil_.store(precedent_); }
-    ThreadAudio(const ThreadAudio&) = delete;
-    ThreadAudio& operator=(const ThreadAudio&) = delete;
-
-private:
-    std::atomic<std::thread::id>& fil_;
-    std::thread::id precedent_;
-};
-
 }  // namespace
 
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    float* outL = outputs ? outputs[0] : nullptr;
-    float* outR = outputs ? outputs[1] : nullptr;
-    float* inL = inputs ? inputs[0] : nullptr;
-    float* inR = inputs ? inputs[1] : nullptr;
+    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
+    if (!bloc.Traite(mute, effectReady) || sampleFrames <= 0) {
+        if (bloc.Pris() && !mute) fileMidi.nombre = 0;
+        return;
+    }
     const int n = sampleFrames;
-
-    // Another thread that has the audio side (a sample-rate change) gets this block
-    // silent, never a wait.
-    const qeffet::PriseCoteAudio prise(blocEnCours);
-    if (!prise) {
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    const ThreadAudio audio(threadAudio);
-    threadProcess.store(std::this_thread::get_id());
-    if (mute) {
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    if (!effectReady) {
-        // An instance that found no preset passes its input through unchanged.
-        vst2::passInput(inL, inR, outL, outR, n);
-        fileMidi.nombre = 0;
-        return;
-    }
-    if (!outL || n <= 0) {
-        Zero(outR, n);
-        fileMidi.nombre = 0;
-        return;
-    }
-    const int voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
-    const int voiesSortie = outR ? 2 : 1;
-    nbrVoiesEntree = voiesEntree;
-    nbrVoiesSortie = voiesSortie;
+    nbrVoiesEntree = bloc.voiesEntree;
+    nbrVoiesSortie = bloc.voiesSortie;
     eventReadIndex = 0;
     TraitementTimeInfo(0, n);
 
@@ -86,12 +44,12 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
             TraitEvenement(e.note, e.velocity, e.channel, e.type);
         }
         LissageControlMIDI();
-        float* sL = voiesEntree >= 1 ? inL + offset : nullptr;
-        float* sR = voiesEntree == 2 ? inR + offset : nullptr;
-        float* dL = outL + offset;
-        float* dR = voiesSortie == 2 ? outR + offset : nullptr;
+        float* sL = bloc.voiesEntree >= 1 ? bloc.inL + offset : nullptr;
+        float* sR = bloc.voiesEntree == 2 ? bloc.inR + offset : nullptr;
+        float* dL = bloc.outL + offset;
+        float* dR = bloc.voiesSortie == 2 ? bloc.outR + offset : nullptr;
         // The engine takes at most up to the end of its frame.
-        const int pris = algo.Replace(sL, sR, dL, dR, n - offset, voiesEntree, voiesSortie);
+        const int pris = algo.Replace(sL, sR, dL, dR, n - offset, bloc.voiesEntree, bloc.voiesSortie);
         if (pris <= 0) {
             Zero(dL, n - offset);
             Zero(dR, n - offset);
@@ -136,29 +94,17 @@ void CDovrena::initProcess() {
     parametres.learningIndex = -1;
     tempoHote = 120.0;
     lastShownTempo = 120.0f;
-    lastSamplePos = 0.0;
-    ppqAtLastSamplePos = 0.0;
-    startRequest = 0;
-    stopRequest = 0;
-    requestBar = -1;
-    requestPosition = -1.0f;
-    currentBar = -1;
-    positionInBar = -1.0;
+    tempsHote.Initialise();
     blinkCounter = 0;
 }
 
 void CDovrena::setSampleRate(float sampleRate) {
-    // Blocks that start from now on are muted; a block already in process finishes at
-    // the old rate before the engine changes under it.
-    mute = 1;
-    while (blocEnCours.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
-    vst2::AudioEffectX::setSampleRate(sampleRate);
-    // At least 1, and a number: a NaN or endless rate from a host counts as 1.
-    sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;
-    // Sizes the delay lines for the new rate: allocations, here while no block runs.
-    algo.ChgtFreq(sampleRateEffect);
-    blocEnCours.store(0, std::memory_order_release);
-    mute = 0;
+    qeffet::ChangementFrequence(mute, blocEnCours, sampleRate, [this, sampleRate](float rate) {
+        vst2::AudioEffectX::setSampleRate(sampleRate);
+        sampleRateEffect = rate;
+        // Sizes the delay lines for the new rate.
+        algo.ChgtFreq(sampleRateEffect);
+    });
 }
 
 void CDovrena::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
@@ -172,7 +118,7 @@ vst2::VstInt32 CDovrena::processEvents(vst2::VstEvents* events) {
     if (!events) return 1;
     const qeffet::PriseCoteAudio prise(blocEnCours);
     if (!prise) return 1;
-    const ThreadAudio audio(threadAudio);
+    const qeffet::ThreadAudio audio(threadAudio);
     // Notes, aftertouch and pitch bend change nothing here; note events are queued for
     // the block all the same.
     qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
@@ -226,18 +172,15 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
             const double t = std::clamp(info->tempo, qeffet::kTempoMin, qeffet::kTempoMax);
             const double avant = tempoHote.load();
             if (t != avant) {
-                const double x =
-                    qeffet::EchantillonsAncienTempo(sampleRateEffect, P, ppqAtLastSamplePos, sampleFrames, t, avant);
+                const double x = qeffet::EchantillonsAncienTempo(sampleRateEffect, P, tempsHote.ppqAtLastSamplePos,
+                                                                 sampleFrames, t, avant);
                 tempoHote = t;
                 algo.SetTempo(t, sampleFrames - x);
                 // The values that follow the tempo are programmed again by the UI side.
                 renvoiTempo = 1;
             }
         }
-        if (info->samplePos != lastSamplePos) {
-            lastSamplePos = info->samplePos;
-            ppqAtLastSamplePos = P;
-        }
+        tempsHote.NotePosition(info->samplePos, P);
         if (info->flags & vst2::kVstTransportPlaying) {
             const bool signature =
                 (info->flags & vst2::kVstTimeSigValid) && info->timeSigNumerator >= 1 && info->timeSigDenominator >= 1;
@@ -266,8 +209,8 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
             transportEnMarche = true;
             if (startRequest || stopRequest) {
                 const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const qeffet::ExecutionsStartStop e =
-                    qeffet::QuantificationStartStop(m, mesure, dansMesure, b, p, requestBar, requestPosition);
+                const qeffet::ExecutionsStartStop e = qeffet::QuantificationStartStop(
+                    m, mesure, dansMesure, b, p, tempsHote.requestBar, tempsHote.requestPosition);
                 arret = e.arret;
                 depart = e.depart;
             }

@@ -24,16 +24,6 @@ void CopieNomProgramme(char* dst, const ParamProgramme_1_0& zone) {
     qsys::copyField(dst, vst2::kVstMaxProgNameLen, zone.programName, sizeof zone.programName);
 }
 
-// The private text requests hand out a pointer that the caller reads after the call
-// has returned and the UI lock is released. The text is copied, still under the lock,
-// into a buffer of the calling thread: another thread's request, or the editor's, cannot
-// overwrite it before it is read; only the same thread's next request does.
-const char* TexteDuThread(const char* text) {
-    thread_local char tampon[504];
-    qsys::copyText(tampon, text ? text : "");
-    return tampon;
-}
-
 // The delay lines' memory (up to 61 MB an instance): pages in place before the audio
 // thread writes them, taken from the system at once rather than faulted in by a clearing
 // write, so that a new instance or a new rate costs a fraction of the time.
@@ -232,13 +222,13 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
                 return GetIndexVST(cle);
             }
             case 14:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(GetParamIdent(index));
+                qeffet::TexteParAdresse(ptr, GetParamIdent(index));
                 return 0;
             case 12:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ParamToUnit(index));
+                qeffet::TexteParAdresse(ptr, ParamToUnit(index));
                 return 0;
             case 11:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ConvertParamToValue(index, opt));
+                qeffet::TexteParAdresse(ptr, ConvertParamToValue(index, opt));
                 return 0;
             case 10:
                 if (ptr) *static_cast<float*>(ptr) = GetDelay();

@@ -32,6 +32,7 @@
 #include "effet/CoteAudio.h"
 #include "effet/EvenementsMidi.h"
 #include "effet/FonduProgramme.h"
+#include "effet/TempsHote.h"
 #include "interface/FonctionsVST.h"
 #include "platform/sys/publication.h"
 #include "platform/vst2/audioeffectx.h"
@@ -497,14 +498,15 @@ protected:
     // The host's bar in quarter notes (from its time signature, 4 until it tells): the
     // beats per bar of the bar positions, the masks and the editor's mask grids.
     std::atomic<double> beatsPerBar{4.0};
-    double lastSamplePos = 0.0;
-    double ppqAtLastSamplePos = 0.0;
-    std::atomic<int> startRequest{0};
-    std::atomic<int> stopRequest{0};
-    int requestBar = -1;  // written before a request's flag, read after it
-    float requestPosition = -1.0f;
-    std::atomic<int> currentBar{-1};
-    std::atomic<double> positionInBar{-1.0};
+    qeffet::EtatTempsHote tempsHote;
+    double& lastSamplePos = tempsHote.lastSamplePos;
+    double& ppqAtLastSamplePos = tempsHote.ppqAtLastSamplePos;
+    std::atomic<int>& startRequest = tempsHote.startRequest;
+    std::atomic<int>& stopRequest = tempsHote.stopRequest;
+    std::atomic<int>& requestBar = tempsHote.requestBar;
+    std::atomic<float>& requestPosition = tempsHote.requestPosition;
+    std::atomic<int>& currentBar = tempsHote.currentBar;
+    std::atomic<double>& positionInBar = tempsHote.positionInBar;
     // The host's transport played at the last block (audio side): a playing block after
     // one that did not is a start.
     bool transportEnMarche = false;
@@ -634,18 +636,6 @@ protected:
     static constexpr int kTailleRafraichissements = 1024;
     qeffet::FileRafraichissements<kTailleRafraichissements> rafraichissements;
     void DiffereRafraichissement(int index, float value, int direct);
-    // Marks the calling thread as the audio thread for the life of the object.
-    class ThreadAudio {
-    public:
-        explicit ThreadAudio(CTembrix& effect);
-        ~ThreadAudio();
-        ThreadAudio(const ThreadAudio&) = delete;
-        ThreadAudio& operator=(const ThreadAudio&) = delete;
-
-    private:
-        CTembrix& effet_;
-        std::thread::id precedent_;
-    };
     std::atomic<std::thread::id> threadAudio{};
 
     // Default values of every word, shaped like a zone.

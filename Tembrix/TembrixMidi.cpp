@@ -31,10 +31,6 @@ constexpr int kPremierToutesNotesOff = 123;
 
 // The thread inside processReplacing or processEvents is recorded by its id (a
 // thread-local flag would make the loader allocate on that thread's first use).
-CTembrix::ThreadAudio::ThreadAudio(CTembrix& effect)
-    : effet_(effect), precedent_(effect.threadAudio.exchange(std::this_thread::get_id())) {}
-CTembrix::ThreadAudio::~ThreadAudio() { effet_.threadAudio.store(precedent_); }
-
 bool CTembrix::SurThreadAudio() const { return threadAudio.load() == std::this_thread::get_id(); }
 
 void CTembrix::DiffereRafraichissement(int index, float value, int direct) {
@@ -70,7 +66,7 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
     // events are not taken.
     const PriseCoteAudio prise(blocEnCours);
     if (!prise) return 0;
-    const ThreadAudio audio(*this);
+    const qeffet::ThreadAudio audio(threadAudio);
     qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
         const int d1 = m.d1;
         const int d2 = m.d2;
@@ -143,7 +139,7 @@ void CTembrix::ProgrammationControler(int controller, int value, int /*channel*/
 }
 
 void CTembrix::LissageControlMIDI() {
-    const ThreadAudio audio(*this);
+    const qeffet::ThreadAudio audio(threadAudio);
     // As a move of the user in the editor.
     controleursMidi.Lissage(
         [this](int index, float value) { EcritureParametre(index, value, OrigineParametre::Editeur); });

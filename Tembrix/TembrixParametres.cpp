@@ -177,7 +177,7 @@ void CTembrix::EcritureParametre(int index, float value, OrigineParametre origin
     if (HoteSurThreadProcess(index)) {
         const PriseCoteAudio prise(blocEnCours);
         if (prise) {
-            const ThreadAudio audio(*this);
+            const qeffet::ThreadAudio audio(threadAudio);
             EcritureAudio(index, value, origine);
             return;
         }

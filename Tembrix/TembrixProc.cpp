@@ -11,10 +11,6 @@
 
 namespace {
 
-void Zero(float* buffer, int n) {
-    if (buffer && n > 0) std::memset(buffer, 0, sizeof(float) * static_cast<std::size_t>(n));
-}
-
 // Parameters whose values depend on the tempo, re-sent on each tempo change. The first
 // three, the masks' lengths, also depend on the bar's length and are re-sent when the
 // host's time signature changes it.
@@ -29,44 +25,20 @@ constexpr int kParametresMesure = 3;
 }  // namespace
 
 void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    float* outL = outputs ? outputs[0] : nullptr;
-    float* outR = outputs ? outputs[1] : nullptr;
-    float* inL = inputs ? inputs[0] : nullptr;
-    float* inR = inputs ? inputs[1] : nullptr;
+    // The editor refreshes this block causes wait for the editor's idle. Queued events
+    // wait through a muted block for the next processed one.
+    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
+    if (!bloc.Traite(mute, effectReady)) {
+        if (bloc.Pris() && !mute) nombreEvenements = 0;
+        return;
+    }
+    float* const outL = bloc.outL;
+    float* const outR = bloc.outR;
+    float* const inL = bloc.inL;
+    float* const inR = bloc.inR;
     const int n = sampleFrames;
-
-    // The audio side for the whole block. Another thread that has it (a sample-rate change,
-    // a host calling from two threads at once) gets this block silent, never a wait.
-    const PriseCoteAudio prise(blocEnCours);
-    if (!prise) {
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    // The editor refreshes this block causes wait for the editor's idle.
-    const ThreadAudio audio(*this);
-    threadProcess.store(std::this_thread::get_id());
-    if (mute) {
-        // Queued events wait for the next processed block.
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    if (!effectReady) {
-        // An instance that found no preset passes its input through unchanged.
-        vst2::passInput(inL, inR, outL, outR, n);
-        nombreEvenements = 0;
-        return;
-    }
-    if (!outL) {
-        Zero(outL, n);
-        Zero(outR, n);
-        nombreEvenements = 0;
-        return;
-    }
-
-    const int voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
-    const int voiesSortie = outR ? 2 : 1;
+    const int voiesEntree = bloc.voiesEntree;
+    const int voiesSortie = bloc.voiesSortie;
     nbrVoiesEntree = voiesEntree;
     nbrVoiesSortie = voiesSortie;
     eventReadIndex = 0;
@@ -168,33 +140,20 @@ void CTembrix::initProcess() {
     controleursMidi.Initialise();
 
     lastTempo = -1.0;
-    lastSamplePos = 0.0;
-    ppqAtLastSamplePos = 0.0;
-    startRequest = 0;
-    stopRequest = 0;
-    requestBar = -1;
-    requestPosition = -1.0f;
-    currentBar = -1;
-    positionInBar = -1.0;
+    tempsHote.Initialise();
     transportEnMarche = false;
     ppqSuivant = 0.0;
     ppqSuivantValide = false;
 }
 
 void CTembrix::setSampleRate(float sampleRate) {
-    // Blocks that start from now on are muted; a block already in process finishes at
-    // the old rate before the engine changes under it.
-    mute = 1;
-    while (blocEnCours.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
-    vst2::AudioEffectX::setSampleRate(sampleRate);
-    // At least 1, and a number: a NaN or endless rate from a host counts as 1.
-    sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;
-    invSampleRate = 1.0f / sampleRateEffect;
-    // Sizes the delay lines for the new rate: allocations, here on the calling thread
-    // while no block runs.
-    algo.ChgtFreq(sampleRateEffect);
-    blocEnCours.store(0, std::memory_order_release);
-    mute = 0;
+    qeffet::ChangementFrequence(mute, blocEnCours, sampleRate, [this, sampleRate](float rate) {
+        vst2::AudioEffectX::setSampleRate(sampleRate);
+        sampleRateEffect = rate;
+        invSampleRate = 1.0f / sampleRateEffect;
+        // Sizes the delay lines for the new rate.
+        algo.ChgtFreq(sampleRateEffect);
+    });
 }
 
 void CTembrix::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
@@ -233,13 +192,7 @@ double CTembrix::TempoProgrammation() const {
 // Raised from the parameter road (573 start, 574 stop): one request at a time, stamped
 // with the bar position it was made at so that the quantisation can wait for the next
 // bar or half bar.
-void CTembrix::DemandeStartStopManuel(int command) {
-    if (command != 0 && command != 1) return;
-    if (startRequest || stopRequest) return;
-    requestBar = currentBar;
-    requestPosition = static_cast<float>(positionInBar);
-    (command == 0 ? startRequest : stopRequest) = 1;
-}
+void CTembrix::DemandeStartStopManuel(int command) { tempsHote.Demande(command); }
 
 bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) {
     const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
@@ -303,10 +256,7 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
             }
         }
 
-        if (info->samplePos != lastSamplePos) {
-            lastSamplePos = info->samplePos;
-            ppqAtLastSamplePos = P;
-        }
+        tempsHote.NotePosition(info->samplePos, P);
 
         if (info->flags & vst2::kVstTransportPlaying) {
             joue = true;

@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "Communs/DrapeauxPartages.h"
+#include "platform/vst2/audioeffectx.h"
 
 namespace qeffet {
 
@@ -31,6 +34,85 @@ private:
     std::atomic<int>& drapeau_;
     bool prise_;
 };
+
+// Marks the calling thread as the audio thread while it lives (recorded by its id: a
+// thread-local flag would make the loader allocate on that thread's first use).
+class ThreadAudio {
+public:
+    explicit ThreadAudio(std::atomic<std::thread::id>& fil)
+        : fil_(fil), precedent_(fil.exchange(std::this_thread::get_id())) {}
+    ~ThreadAudio() { fil_.store(precedent_); }
+    ThreadAudio(const ThreadAudio&) = delete;
+    ThreadAudio& operator=(const ThreadAudio&) = delete;
+
+private:
+    std::atomic<std::thread::id>& fil_;
+    std::thread::id precedent_;
+};
+
+// The opening of a host's block, alike in both effects: the audio side taken for the
+// whole block (another thread that has it gets the block silent, never a wait), the
+// thread marked as the audio thread, and the blocks the engine does not run: silent
+// while muted, the input passed through while the instance is not ready (it found no
+// preset), silent without a left output. While the object lives, Traite() says whether
+// the engine runs the block; the buffers and channel counts are then read from it.
+class BlocAudio {
+public:
+    BlocAudio(std::atomic<int>& bloc, std::atomic<std::thread::id>& threadAudio,
+              std::atomic<std::thread::id>& threadProcess, float** inputs, float** outputs, int n)
+        : outL(outputs ? outputs[0] : nullptr),
+          outR(outputs ? outputs[1] : nullptr),
+          inL(inputs ? inputs[0] : nullptr),
+          inR(inputs ? inputs[1] : nullptr),
+          n(n),
+          prise_(bloc),
+          audio_(threadAudio) {
+        if (prise_) threadProcess.store(std::this_thread::get_id());
+        voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
+        voiesSortie = outR ? 2 : 1;
+    }
+    // False when the block is done already; `pret` false passes the input through.
+    bool Traite(bool mute, bool pret) {
+        if (!prise_ || mute || (pret && !outL)) {
+            Zero(outL);
+            Zero(outR);
+            return false;
+        }
+        if (!pret) {
+            vst2::passInput(inL, inR, outL, outR, n);
+            return false;
+        }
+        return true;
+    }
+    bool Pris() const { return static_cast<bool>(prise_); }
+
+    float* const outL;
+    float* const outR;
+    float* const inL;
+    float* const inR;
+    const int n;
+    int voiesEntree = 0;
+    int voiesSortie = 0;
+
+private:
+    void Zero(float* buffer) const {
+        for (int i = 0; buffer && i < n; ++i) buffer[i] = 0.0f;
+    }
+    PriseCoteAudio prise_;
+    ThreadAudio audio_;
+};
+
+// A sample-rate change, on the UI side: blocks that start meanwhile are muted, and one
+// already in process finishes at the old rate before change(rate) runs (it may allocate:
+// no block runs). The rate is at least 1, and a number: a NaN or endless rate counts as 1.
+template <class F>
+void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float rate, F&& change) {
+    mute = 1;
+    while (bloc.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
+    change((rate >= 1.0f && std::isfinite(rate)) ? rate : 1.0f);
+    bloc.store(0, std::memory_order_release);
+    mute = 0;
+}
 
 // The parameters of indices 0..N-1 the audio side wrote: a value written twice crosses
 // once, at its latest.

@@ -54,4 +54,16 @@ inline bool MessageMolette(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2) {
     return lArg == vst2::fourCC('s', 't', 'C', 'A') && lArg2 == vst2::fourCC('W', 'h', 'e', 'e');
 }
 
+// The private text requests hand out a pointer that the caller reads after the call has
+// returned and the UI lock is released. The text is copied, still under the lock, into a
+// buffer of the calling thread: another thread's request, or the editor's, cannot
+// overwrite it before it is read; only the same thread's next request does. Nothing is
+// written without a pointer to write through.
+inline void TexteParAdresse(void* ptr, const char* text) {
+    thread_local char tampon[504];
+    if (!ptr) return;
+    qsys::copyText(tampon, text ? text : "");
+    *static_cast<const char**>(ptr) = tampon;
+}
+
 }  // namespace qeffet

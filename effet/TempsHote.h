@@ -4,6 +4,8 @@
 // half bar).
 #pragma once
 
+#include <atomic>
+
 #include "platform/vst2/vst2_abi.h"
 
 namespace qeffet {
@@ -74,5 +76,47 @@ inline ExecutionsStartStop QuantificationStartStop(int mode, int mesure, double 
     }
     return e;
 }
+
+// The host-time state both effects keep: the reference of the host's position, the bar
+// the host plays in, and the manual start and stop asked for. The audio side writes the
+// bar and carries out the requests; the UI side raises them.
+struct EtatTempsHote {
+    // The host's musical position at the last block whose sample position changed.
+    void NotePosition(double samplePos, double ppq) {
+        if (samplePos == lastSamplePos) return;
+        lastSamplePos = samplePos;
+        ppqAtLastSamplePos = ppq;
+    }
+    // A manual start (0) or stop (1): one request at a time, stamped with the bar
+    // position it was made at so that the quantisation can wait for the next bar or half
+    // bar. False when refused.
+    bool Demande(int command) {
+        if (command != 0 && command != 1) return false;
+        if (startRequest || stopRequest) return false;
+        requestBar = currentBar.load();
+        requestPosition = static_cast<float>(positionInBar.load());
+        (command == 0 ? startRequest : stopRequest) = 1;
+        return true;
+    }
+    void Initialise() {
+        lastSamplePos = 0.0;
+        ppqAtLastSamplePos = 0.0;
+        startRequest = 0;
+        stopRequest = 0;
+        requestBar = -1;
+        requestPosition = -1.0f;
+        currentBar = -1;
+        positionInBar = -1.0;
+    }
+
+    double lastSamplePos = 0.0;
+    double ppqAtLastSamplePos = 0.0;
+    std::atomic<int> startRequest{0};
+    std::atomic<int> stopRequest{0};
+    std::atomic<int> requestBar{-1};  // written before a request's flag, read after it
+    std::atomic<float> requestPosition{-1.0f};
+    std::atomic<int> currentBar{-1};
+    std::atomic<double> positionInBar{-1.0};
+};
 
 }  // namespace qeffet

@@ -238,4 +238,42 @@ TEST_F(DovrenaEffet, TheDetectorPadAndTheModifiersFollowTheButtons) {
     EXPECT_EQ(fx->RetourneIndexEnCours(), -1);
 }
 
+TEST_F(DovrenaEffet, ControllerAssignmentsSurviveWithinTheirBounds) {
+    fx->SetControlMidi(4, 30);
+    fx->SetControlMidi(9, 30);
+    fx->SetControlMidi(49, 127);
+    const std::string dossier = fx->Repertoires().utilisateur;
+    fx.reset();  // writes "ControlMIDI"
+    {
+        Observe suivant(hostCallback);
+        EXPECT_EQ(suivant.GetControlMidi(4), 30);
+        EXPECT_EQ(suivant.GetControlMidi(9), 30);
+        EXPECT_EQ(suivant.GetControlMidi(49), 127);
+        EXPECT_EQ(suivant.GetControlMidi(5), -1);
+    }
+    // A file with a controller out of range and twenty parameters on one controller:
+    // the first sixteen are bound, the rest and the bad entry ignored.
+    std::string texte;
+    for (int i = 0; i < 20; ++i) texte += "!PARAM" + std::to_string(i) + "#5#\n";
+    texte += "!PARAM30#200#\n!PARAM31#-7#\n!PARAM99#3#\n";
+    writeFile(dossier + "ControlMIDI", texte);
+    Observe lu(hostCallback);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(lu.GetControlMidi(i), 5) << i;
+    for (int i = 16; i < 20; ++i) EXPECT_EQ(lu.GetControlMidi(i), -1) << i;
+    EXPECT_EQ(lu.GetControlMidi(30), -1);
+    EXPECT_EQ(lu.GetControlMidi(31), -1);
+}
+
+TEST_F(DovrenaEffet, OptionsSurviveInTheUserFolder) {
+    fx->Chunk()->wheelIncrement = 2.0f;
+    fx->Chunk()->dualKnob = 1.0f;
+    fx->Chunk()->meterRefresh = 1.0f;
+    fx->EcritureOptions();
+    fx.reset();
+    Observe suivant(hostCallback);
+    EXPECT_EQ(suivant.RetourneIncrementMolette(), 0.1f);
+    EXPECT_EQ(suivant.RetourneModeDualKnob(), 1);
+    EXPECT_EQ(suivant.RetourneRaffraichissementVumetre(), 5);
+}
+
 }  // namespace

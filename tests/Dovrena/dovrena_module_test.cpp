@@ -142,6 +142,8 @@ TEST_F(DovrenaBundle, NamesStayWithinTheHostsFields) {
         EXPECT_EQ(fx.call(effGetParameterProperties, i, 0, &p), 1) << i;
         EXPECT_LT(std::strlen(p.shortLabel), sizeof p.shortLabel) << i;
         EXPECT_LT(std::strlen(p.label), sizeof p.label) << i;
+        EXPECT_EQ(p.flags, 0) << i;  // the whole record written: a plain 0..1 float
+        EXPECT_EQ(p.stepFloat, 0.0f) << i;
     }
     // The one short name longer than the field arrives cut.
     EXPECT_TRUE(coupe);
