@@ -29,7 +29,8 @@ frame=44
 quarter=0.5416667
 
 script="$(dirname "$0")/dovrena.lua"
-session_env=(IMPULSE=$impulse TIME=$quarter)
+session_env=("IMPULSE=$impulse" "TIME=$quarter")
+# shellcheck source=ardour_session.sh
 source "$(dirname "$0")/ardour_session.sh"
 mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts"
 cp "$(dirname "$0")/impulse.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"

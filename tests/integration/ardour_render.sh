@@ -20,7 +20,8 @@ name=Tembrix
 drywet=0.75
 
 script="$(dirname "$0")/render.lua"
-session_env=(DRYWET=$drywet)
+session_env=("DRYWET=$drywet")
+# shellcheck source=ardour_session.sh
 source "$(dirname "$0")/ardour_session.sh"
 
 check() {  # check WHAT ARGS...: gatecheck on the renders

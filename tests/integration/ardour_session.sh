@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Sourced by the shell scripts that run one of our effects in Ardour 7, headless: finds
 # Ardour (exit 77, skipped, when it is not installed), sets up the work folder as a home of
 # its own, copies the bundle where Ardour's VST scanner finds it and scans it, and runs the
@@ -7,7 +8,8 @@
 #   so       the bundle's .so (absolute)        work   the work folder (emptied first)
 #   trace    fatal_trace's .so (absolute)       name   the effect's name as Ardour lists it
 #   script   the session script (.lua)
-# and, before each run, session_env: more VAR=value settings for the session script.
+# and, before each run, session_env: more VAR=value settings for the session script
+# (hence SC2154 off above: the sourcing script assigns what this file reads).
 # It names every check that failed in the array failed; fail stops at once.
 failed=()
 previous=
@@ -65,7 +67,7 @@ run() {  # run PHASE: one ardour7-lua session
     else  # from the session as the phase before saved it, whatever an attempt left
       rm -rf "$work/out/sess"; cp -a "$work/saved-$previous" "$work/out/sess"
     fi
-    env "${session_env[@]}" OUT="$work/out" PHASE=$phase PLUGIN=$name LXVST_PATH="$work/lxvst" LD_PRELOAD="$trace" \
+    env "${session_env[@]}" OUT="$work/out" PHASE="$phase" PLUGIN="$name" LXVST_PATH="$work/lxvst" LD_PRELOAD="$trace" \
       timeout 300 ardour7-lua "$script" >"$work/$phase.log" 2>&1
     status=$?
     cp "$work/$phase.log" "$work/$phase-attempt$attempt.log"
