@@ -92,6 +92,8 @@ public:
     // -----------------------------------------------------------------------------
     // Idle work.
     static void TimerProc(void* userData);
+    // The audio side's writes merged as soon as there are any (see timerEcrits).
+    static void TimerEcrits(void* userData);
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
@@ -236,6 +238,12 @@ protected:
     std::atomic<float> valeursHote[kNombreParametresHote] = {};
     std::atomic<float> quantizeStartStop{0.0f};
     bool fusionEnCours = false;
+    // Host automation and learned controllers written on the audio thread reach the
+    // engine through the mailbox: this short timer merges it within a few milliseconds
+    // (of audio, when the ticks follow the rendered audio), where the idle tick alone
+    // would let a move wait up to its 0.2 s. Removed before anything it reads goes.
+    qsys::IdleTimer timerEcrits;
+    static constexpr double kPeriodeEcrits = 0.005;
 
     // Host time (audio side, but the bar and the tempo which the UI side reads).
     std::atomic<double> tempoHote{120.0};
