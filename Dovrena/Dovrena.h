@@ -8,9 +8,10 @@
 // take their values from any thread and apply them as its next frame begins). The audio
 // side never touches the chunk: what it writes (the modulation wheel, host automation
 // on the audio thread, learned controllers, "Freeze" off at a transport stop) crosses
-// to the UI side as a parameter mailbox that the next UI call or idle tick merges and
-// programs; the modulation wheel and the freeze also reach the engine at once. The host's
-// tempo and bar cross the same way, and the tempo's re-sends are made on the UI side.
+// to the UI side as a parameter mailbox that a short timer (every 5 ms), the next UI
+// call or the idle tick merges and programs; the modulation wheel and the freeze also
+// reach the engine at once. The host's tempo and bar cross the same way, and the
+// tempo's re-sends are made on the UI side.
 #pragma once
 
 #include <atomic>
