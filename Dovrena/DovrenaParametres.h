@@ -10,6 +10,10 @@
 #include "Dovrena/Chunk.h"
 #include "effet/Locators.h"
 
+namespace qeffet {
+struct TablePoints;
+}
+
 namespace dovrena {
 
 // The float words of a settings zone: word k is the float at zone byte 4k. Only the words
@@ -83,8 +87,9 @@ public:
 
     // The tempo division of a delay time: its factor, and its label into text when given.
     static float ParamToDecompositionTempoDelay(char* text, std::size_t size, float value);
-    // The free delay time in ms.
+    // The free delay time in ms, and the table of free delay times.
     static float ParamVersTempsDelay(float value);
+    static const qeffet::TablePoints& TableTempsDelay();
 
     // geste: the write comes from a hand (the editor's road or a learned controller, while
     // the effect's no-user-edit flag is 0); only then do locator edits snap, keep their

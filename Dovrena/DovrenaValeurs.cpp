@@ -152,6 +152,7 @@ float Borne(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 }  // namespace
 
 float CParametresDovrena::ParamVersTempsDelay(float value) { return qeffet::ParamVersTable(value, kTableTempsDelay); }
+const qeffet::TablePoints& CParametresDovrena::TableTempsDelay() { return kTableTempsDelay; }
 
 float CParametresDovrena::ParamToDecompositionTempoDelay(char* text, std::size_t size, float value) {
     return qeffet::ParamToDecompositionTempoDelay(text, size, Borne(value));

@@ -8,6 +8,7 @@
 
 #include "Communs/GestionFifo/GestionFifo.h"
 #include "Tembrix/TembrixKeys.h"
+#include "effet/ReponsesHote.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/pages.h"
 #include "platform/sys/text.h"
@@ -21,16 +22,6 @@ namespace {
 // Whatever the stored bytes hold: a restored chunk need not terminate it.
 void CopieNomProgramme(char* dst, const ParamProgramme_1_0& zone) {
     qsys::copyField(dst, vst2::kVstMaxProgNameLen, zone.programName, sizeof zone.programName);
-}
-
-// The private text requests hand out a pointer that the caller reads after the call
-// has returned and the UI lock is released. The text is copied, still under the lock,
-// into a buffer of the calling thread: another thread's request, or the editor's, cannot
-// overwrite it before it is read; only the same thread's next request does.
-const char* TexteDuThread(const char* text) {
-    thread_local char tampon[504];
-    qsys::copyText(tampon, text ? text : "");
-    return tampon;
 }
 
 // The delay lines' memory (up to 61 MB an instance): pages in place before the audio
@@ -231,13 +222,13 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
                 return GetIndexVST(cle);
             }
             case 14:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(GetParamIdent(index));
+                qeffet::TexteParAdresse(ptr, GetParamIdent(index));
                 return 0;
             case 12:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ParamToUnit(index));
+                qeffet::TexteParAdresse(ptr, ParamToUnit(index));
                 return 0;
             case 11:
-                if (ptr) *static_cast<const char**>(ptr) = TexteDuThread(ConvertParamToValue(index, opt));
+                qeffet::TexteParAdresse(ptr, ConvertParamToValue(index, opt));
                 return 0;
             case 10:
                 if (ptr) *static_cast<float*>(ptr) = GetDelay();
@@ -252,17 +243,7 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
     return vst2::AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
-vst2::VstInt32 CTembrix::canDo(char* text) {
-    // "bypass": the host's soft bypass is the effect's own on/off switch (setBypass).
-    static constexpr const char* kOui[] = {
-        "receiveVstEvents", "receiveVstMidiEvent", "2in2out", "1in1out", "1in2out", "bypass"};
-    if (text) {
-        for (const char* oui : kOui) {
-            if (std::strcmp(text, oui) == 0) return 1;
-        }
-    }
-    return -1;
-}
+vst2::VstInt32 CTembrix::canDo(char* text) { return qeffet::PeutFaire(text); }
 
 vst2::VstInt32 CTembrix::getPlugCategory() { return vst2::kPlugCategEffect; }
 vst2::VstInt32 CTembrix::getVendorVersion() { return 1; }
@@ -278,16 +259,12 @@ bool CTembrix::getEffectName(char* name) {
 }
 
 bool CTembrix::getProductString(char* text) {
-    // The layer hands us a buffer of at least 64 bytes.
-    qsys::formatText(text, vst2::kVstMaxProductStrLen, "%s %s ", kNomFabricant, kNomEffet);
+    qeffet::ChaineProduit(text, kNomFabricant, kNomEffet);
     return true;
 }
 
 bool CTembrix::getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) {
-    if (!properties || index < 0 || index >= nbrVoiesSortie) return false;
-    qsys::formatText(properties->label, "%s %1d", kNomEffet, static_cast<int>(index) + 1);
-    properties->flags = vst2::kVstPinIsActive | (index < 2 ? vst2::kVstPinIsStereo : 0);
-    return true;
+    return qeffet::ProprietesSortie(index, properties, nbrVoiesSortie, kNomEffet);
 }
 
 void CTembrix::getProgramName(char* name) { NomProgrammeHote(name); }
@@ -313,29 +290,17 @@ bool CTembrix::sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) {
 
 vst2::VstIntPtr CTembrix::vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) {
     CTembrixEditeur* ed = Editeur();
-    if (ed && lArg == vst2::fourCC('s', 't', 'C', 'A') && lArg2 == vst2::fourCC('W', 'h', 'e', 'e')) {
+    if (ed && qeffet::MessageMolette(lArg, lArg2)) {
         return ed->onWheel(floatArg) ? 1 : 0;
     }
     return vst2::AudioEffectX::vendorSpecific(lArg, lArg2, ptrArg, floatArg);
 }
 
-int CTembrix::isRunningLogic() {
-    char texte[vst2::kVstMaxProductStrLen];
-    getHostProductString(texte);
-    return texte[0] == 0 || std::strncmp(texte, "Logic", 5) == 0 ? 1 : 0;
-}
+int CTembrix::isRunningLogic() { return qeffet::HoteLogic(*this); }
 
-int CTembrix::isRunningFL4() {
-    char texte[vst2::kVstMaxVendorStrLen];
-    getHostVendorString(texte);
-    return std::strcmp(texte, "Image-Line") == 0 ? 1 : 0;
-}
+int CTembrix::isRunningFL4() { return qeffet::HoteDuFabricant(*this, "Image-Line"); }
 
-int CTembrix::isRunningRTAS() {
-    char texte[vst2::kVstMaxVendorStrLen];
-    getHostVendorString(texte);
-    return std::strcmp(texte, "ProTools") == 0 ? 1 : 0;
-}
+int CTembrix::isRunningRTAS() { return qeffet::HoteDuFabricant(*this, "ProTools"); }
 
 float CTembrix::GetDelay() { return algo.GetDelay(); }
 
@@ -366,15 +331,7 @@ void CTembrix::MajGUIParametre(int index, float value) {
 void CTembrix::setProgram(vst2::VstInt32 program) {
     if (program == curProgram) return;
     curProgram = program;
-    const double longueur = 0.5 * static_cast<double>(sampleRateEffect);
-    // At least one sample: at a rate below 2 Hz half a second would round to none, and
-    // the fade's step would divide by zero.
-    const int n = longueur >= 2147483647.0 ? 2147483647 : longueur >= 1.0 ? static_cast<int>(longueur) : 1;
-    fadeLength = n;
-    fadeOutGain = 1.0;
-    fadeInGain = 0.0;
-    fadeStep = 1.0 / n;
-    fadeActive = 1;
+    fondu.Demarre(sampleRateEffect);
     // The program the fade-out ends on (a preset just read into the zone) is the audio
     // side's to program then.
     PublieZone();
@@ -405,16 +362,10 @@ void CTembrix::IdleFunctionNonGUI() {
     // Whatever changed a zone's preset or the browser since, host threads see it now.
     PublieNavigateur();
     if (reprogramPending > 0) ReprogrammationSynchrone();
-    if (++idleTickCount > 9) {
-        idleTickCount = 0;
-        // Ticks that follow rendered audio run inside the host's render call, where no file
-        // is opened: the next UI call looks instead.
-        if (idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime) {
-            verificationModifDue = true;
-        } else {
-            VerificationModifDisque();
-        }
-    }
+    // Ticks that follow rendered audio run inside the host's render call, where no file
+    // is opened: the next UI call looks instead.
+    verificationModif.Tick(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime,
+                           [this] { VerificationModifDisque(); });
     // Whatever the tick changed in the zone, the audio side's copy follows.
     PublieZone();
 }

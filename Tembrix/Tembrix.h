@@ -28,10 +28,16 @@
 #include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/TembrixIndices.h"
+#include "effet/ControleursMidi.h"
+#include "effet/CoteAudio.h"
+#include "effet/EvenementsMidi.h"
+#include "effet/FonduProgramme.h"
+#include "effet/TempsHote.h"
 #include "interface/FonctionsVST.h"
 #include "platform/sys/publication.h"
 #include "platform/vst2/audioeffectx.h"
 #include "presets/AdaptateurZones.h"
+#include "presets/FonctionsPresets.h"
 #include "presets/GestionnairePresets.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
@@ -43,21 +49,8 @@ struct EtatConnexion {
     int destination2;
 };
 
-// One queued MIDI event of the current block.
-struct EvenementMidi {
-    int type;
-    int note;  // -1 for an all-notes-off
-    int velocity;
-    int offset;  // sample offset in the block, as the host gave it
-    int channel;
-};
-
-// One learned controller gliding toward its target.
-struct LissageMidi {
-    int controleur;  // -1 finished
-    float cible;
-    float courant;
-};
+using EvenementMidi = qeffet::EvenementMidi;
+using LissageMidi = qeffet::LissageMidi;
 
 // What host threads read of the preset browser (the preset manager's published display):
 // the list parameters answer the positions of the active zone's preset in the field
@@ -71,7 +64,7 @@ static_assert(tembrixidx::kListesInfoPreset.last - kPremiereListeNavigateur + 1 
 using qpresets::AffichageNavigateur;
 
 class CTembrix : public vst2::AudioEffectX,
-                 public CTembrixFonctions,
+                 public qpresets::FonctionsPresets<CTembrixFonctions>,
                  public qpresets::CopieChunkVerifiee<ZoneChunk_1_0, TablesChunk> {
 public:
     static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
@@ -168,7 +161,6 @@ public:
     void LectureFichierMIDI();
     void EcritureFichierMIDI();
     void InitImageDisquePresets();
-    void InitImageDisqueRecherchePreset() override;
     void MiseAJourIndexCourant(int number);
     // Preset 0 into both zones, `premiere` first; the other stays selected.
     void PresetZeroDansLesZones(int premiere);
@@ -193,7 +185,6 @@ public:
     // Preset browser navigation: selection and loading, the sort
     // modes (a menu choice 0..6: bank, author, project, type, genre, feeling, none; level 7
     // the subgroups, any other the groups) and what host threads read of the browser.
-    void ChangeGroupePreset(int subgroup, int group, int position) override;
     void ChangementTriGroupe(int level, int choice);
     int RetourneIndexListeChamp(int code, const char* text);
     // Refreshes the editor's preset menus and displays (the argument is not read).
@@ -247,7 +238,6 @@ public:
 
     // Preset browser queries the restore and the MIDI program change use.
     int SelectionPreset(int subgroup, int group, int position);
-    int RetourneGroupeCourant(int which) override;
     virtual void RechercheNumeroEnCours();
     void CopieCommentaireLigne(const char* comments);
     // The fields of the preset at a browser position, each into text (room for 64
@@ -303,36 +293,7 @@ public:
     void controlBeginEdit(CControl* control) override;
     void controlEndEdit(CControl* control) override;
     float ClipValue(float x);
-    int RetourneUseFactory() override;
-    int RetourneTriCourant(int level) override;
-    int RetourneUsineCourant() override;
-    int RetournePresetCourant() override;
-    int RetourneNombreGroupe(int level, int group) override;
-    int RetourneNombreSousGroupe(int level, int group) override;
-    int RetourneNombrePreset(int level, int subgroup, int group) override;
-    void RetourneNomPreset(char* subgroupText, char* groupText, char* presetText, int subgroup, int group,
-                           int position) override;
-    void RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group) override;
-    int RetourneNbrListeChamp(int field) override;
-    void RetourneNomListeChamp(int field, char* text, int position) override;
-    void NouveauPreset(int reset) override;
-    void EffacePreset(int subgroup, int group, int position) override;
-    void EffaceBanque(int level, int index) override;
-    void ChangementUsine() override;
-    void ChangeAllNomGroupe(int level, char* name) override;
-    void ChangeNomPreset(char* name) override;
-    void ChangePreset(int position) override;
-    void ImportBanque(char* path) override;
-    void ExportBanque(char* path, char* name) override;
-    void ExportPreset(char* path, char* name) override;
-    void ChangeNomBanque(char* text) override;
-    void ChangeNomAuteur(char* text) override;
-    void ChangeNomProjet(char* text) override;
-    void ChangeNomGenre(char* text) override;
-    void ChangeNomType(char* text) override;
-    void ChangeNomFeeling(char* text) override;
     void EcritureOptions() override;
-    void ChangeCommentaires(char* text) override;
     // Sequencer presets (the 16 locators of one mask) and MIDI-modulation presets
     // (TembrixPresetsPartiels.cpp). Positions are list positions, 0 the factory preset;
     // a position, mask (0..2) or name from outside is checked before use: a position
@@ -397,8 +358,6 @@ protected:
     double TempoProgrammation() const;
     void DemandeStartStopManuel(int command);
     void ProgrammationControler(int controller, int value, int channel);
-    void Enfile(int note, int velocity, int offset, int channel);
-    void Fondu(float* outL, float* outR, int n);
     // Where a parameter write comes from travels with it: the editor and learned MIDI
     // controllers run the editor-side actions, the host and the effect's own re-sends
     // (preset road, reprogramming) never do. setParameter is the host's road.
@@ -509,14 +468,13 @@ protected:
     std::atomic<int> midiProgramNumber{0};
     int lastGroupSelection1 = 0;
     int lastGroupSelection2 = 0;
-    std::atomic<int> fadeActive{0};
+    qeffet::FonduProgramme fondu;
+    std::atomic<int>& fadeActive = fondu.fadeActive;
     std::atomic<int> reprogramPending{0};
-    std::atomic<int> fadeLength{0};
-    // The fade gains and step are kept in double precision: accumulated in single
-    // precision, a half-second fade at 44.1 kHz would end two samples early.
-    std::atomic<double> fadeOutGain{1.0};
-    std::atomic<double> fadeInGain{1.0};
-    std::atomic<double> fadeStep{1.0};
+    std::atomic<double>& fadeOutGain = fondu.fadeOutGain;
+    std::atomic<double>& fadeInGain = fondu.fadeInGain;
+    std::atomic<int>& fadeLength = fondu.fadeLength;
+    std::atomic<double>& fadeStep = fondu.fadeStep;
     std::atomic<int> midiProgramChangePending{0};
     // The hand-over between the two sides. UI to audio: the active zone's words as last
     // published (zonePubliee is the UI side's record of them), the indices to program with
@@ -528,11 +486,9 @@ protected:
     std::atomic<float> valeursAProgrammer[kNombreIndices] = {};
     DrapeauxPartages<kNombreIndices> indicesAProgrammer;
     std::atomic<int> demandesMoteur{0};
-    std::atomic<std::uint64_t> ecritsAudio[kNombreIndices] = {};
-    DrapeauxPartages<kNombreIndices> indicesEcritsAudio;
-    std::atomic<int> controleurAppris{-1};  // controller x 256 + value
-    bool fusionEnCours = false;             // UI side
-    bool sansDemandesMoteur = false;        // UI side: the UI part of a reprogramming
+    qeffet::EcritsAudio<kNombreIndices> ecritsAudio;
+    bool fusionEnCours = false;       // UI side
+    bool sansDemandesMoteur = false;  // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.
     ParamProgramme_1_0 zoneAudio = {};
     // The thread that last ran processReplacing.
@@ -542,14 +498,15 @@ protected:
     // The host's bar in quarter notes (from its time signature, 4 until it tells): the
     // beats per bar of the bar positions, the masks and the editor's mask grids.
     std::atomic<double> beatsPerBar{4.0};
-    double lastSamplePos = 0.0;
-    double ppqAtLastSamplePos = 0.0;
-    std::atomic<int> startRequest{0};
-    std::atomic<int> stopRequest{0};
-    int requestBar = -1;  // written before a request's flag, read after it
-    float requestPosition = -1.0f;
-    std::atomic<int> currentBar{-1};
-    std::atomic<double> positionInBar{-1.0};
+    qeffet::EtatTempsHote tempsHote;
+    double& lastSamplePos = tempsHote.lastSamplePos;
+    double& ppqAtLastSamplePos = tempsHote.ppqAtLastSamplePos;
+    std::atomic<int>& startRequest = tempsHote.startRequest;
+    std::atomic<int>& stopRequest = tempsHote.stopRequest;
+    std::atomic<int>& requestBar = tempsHote.requestBar;
+    std::atomic<float>& requestPosition = tempsHote.requestPosition;
+    std::atomic<int>& currentBar = tempsHote.currentBar;
+    std::atomic<double>& positionInBar = tempsHote.positionInBar;
     // The host's transport played at the last block (audio side): a playing block after
     // one that did not is a start.
     bool transportEnMarche = false;
@@ -561,10 +518,11 @@ protected:
     // call while the effect goes on changing its own (valid until the next getChunk).
     ZoneChunk_1_0* chunkRemis = nullptr;
     int numInstance = 0;
-    int idleTickCount = 0;
+    qeffet::VerificationPeriodique verificationModif;
+    int& idleTickCount = verificationModif.ticks;
     // A look at the change notification that a tick following rendered audio left to the
     // next UI call (both hold the UI lock).
-    bool verificationModifDue = false;
+    bool& verificationModifDue = verificationModif.due;
     int engineIdleCount = 0;
     int guiRefreshCount = 0;
     std::atomic<int> nbrVoiesSortie{2};
@@ -581,38 +539,26 @@ protected:
     // processing thread, or a sample-rate change, which alone waits for it (the audio
     // thread never waits: a block that finds it taken is silent).
     std::atomic<int> blocEnCours{0};
-    class PriseCoteAudio {
-    public:
-        explicit PriseCoteAudio(CTembrix& effect)
-            : drapeau_(effect.blocEnCours), prise_(drapeau_.exchange(1, std::memory_order_acquire) == 0) {}
-        ~PriseCoteAudio() {
-            if (prise_) drapeau_.store(0, std::memory_order_release);
-        }
-        PriseCoteAudio(const PriseCoteAudio&) = delete;
-        PriseCoteAudio& operator=(const PriseCoteAudio&) = delete;
-        explicit operator bool() const { return prise_; }
-
-    private:
-        std::atomic<int>& drapeau_;
-        bool prise_;
-    };
+    using PriseCoteAudio = qeffet::PriseCoteAudio;
     CAlgoOrvandi algo;
     int eventReadIndex = 0;
 
-    // MIDI intake.
-    EvenementMidi evenements[kTailleFile] = {};
-    int nombreEvenements = 0;
-    int controleurParametre[kNombreParametresHote] = {};
-    // Written by the UI side, read by the audio thread's controller moves and glides.
-    std::atomic<int> parametresControleur[128][16] = {};
-    int listeApprentissage[16] = {};
-    int nombreApprentissage = 0;
-    std::atomic<int> apprentissageActif{0};
-    int indexMidiEnCours = -1;
-    LissageMidi lissages[128] = {};
-    int nombreLissages = 0;
-    float coefRapide = 0.0f;
-    float coefLent = 0.0f;
+    // MIDI intake: the block's events, the controllers' bindings, learning and glides.
+    qeffet::FileMidi<kTailleFile> fileMidi;
+    EvenementMidi (&evenements)[kTailleFile] = fileMidi.evenements;
+    int& nombreEvenements = fileMidi.nombre;
+    qeffet::ControleursMidi<kNombreParametresHote> controleursMidi;
+    int (&controleurParametre)[kNombreParametresHote] = controleursMidi.controleurParametre;
+    std::atomic<int> (&parametresControleur)[128][16] = controleursMidi.parametresControleur;
+    int (&listeApprentissage)[16] = controleursMidi.listeApprentissage;
+    int& nombreApprentissage = controleursMidi.nombreApprentissage;
+    std::atomic<int>& apprentissageActif = controleursMidi.apprentissageActif;
+    int& indexMidiEnCours = controleursMidi.indexMidiEnCours;
+    LissageMidi (&lissages)[128] = controleursMidi.lissages;
+    int& nombreLissages = controleursMidi.nombreLissages;
+    float& coefRapide = controleursMidi.coefRapide;
+    float& coefLent = controleursMidi.coefLent;
+    std::atomic<int>& controleurAppris = controleursMidi.controleurAppris;  // controller x 256 + value
     int numeroControleurSource = -1;
 
     // Editor clicks and refresh.
@@ -639,7 +585,6 @@ protected:
     void EtireLocators(int m);
     double TirageAleatoire();
     void MotifAleatoire(int m);
-    void PresetVoisin(int sens);
     void RafraichitGrille(CTembrixEditeur* ed, int m);
     void RafraichissementEditeur(CTembrixEditeur* ed, int index, float value);
     float pressePapier[motzone::kMotsMasque] = {};
@@ -683,36 +628,14 @@ protected:
     // MIDI: the bank a bank select asked for (-1 none), taken by the idle tick with the
     // program change; the audio thread's editor refreshes, a single-producer queue that
     // the editor's idle empties.
-    std::atomic<int> midiBankPending{-1};
+    std::atomic<int>& midiBankPending = controleursMidi.banqueDemandee;
     void ChangementProgrammeMidi();
     void TexteConversion(int index, float value);
     void TexteInfoPreset(int index);
     void TextePresetNavigateur(int index);
-    bool ControleurLibre(int controller) const;
-    void RetireLissages(int controller);
-    struct RafraichissementDiffere {
-        int index;
-        float valeur;
-        int direct;  // 1: a widget tag for the editor itself, 0: a parameter refresh
-    };
     static constexpr int kTailleRafraichissements = 1024;
-    RafraichissementDiffere rafraichissements[kTailleRafraichissements] = {};
-    std::atomic<unsigned> rafraichissementEcrit{0};
-    std::atomic<unsigned> rafraichissementLu{0};
-    std::atomic<int> rafraichissementComplet{0};
+    qeffet::FileRafraichissements<kTailleRafraichissements> rafraichissements;
     void DiffereRafraichissement(int index, float value, int direct);
-    // Marks the calling thread as the audio thread for the life of the object.
-    class ThreadAudio {
-    public:
-        explicit ThreadAudio(CTembrix& effect);
-        ~ThreadAudio();
-        ThreadAudio(const ThreadAudio&) = delete;
-        ThreadAudio& operator=(const ThreadAudio&) = delete;
-
-    private:
-        CTembrix& effet_;
-        std::thread::id precedent_;
-    };
     std::atomic<std::thread::id> threadAudio{};
 
     // Default values of every word, shaped like a zone.
@@ -768,6 +691,10 @@ protected:
     int& nombrePresets = presets.nombrePresets;
     int (&browserPosition)[3] = presets.position;  // subgroup, group, position in the subgroup
     qpresets::RepertoiresPresets& repertoires = presets.repertoires;
+
+    // What the editors' preset operations work on.
+    qpresets::GestionnairePresets& Gestionnaire() override { return presets; }
+    const InfoPreset& InfoPresetActif() override { return ZoneActive().info; }
 
     // The mask whose settings page is shown (0..2): sequencer presets act on it.
     int MasqueSelectionne();

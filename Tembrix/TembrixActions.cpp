@@ -3,7 +3,6 @@
 // clipboard and random patterns), and the refresh that pushes a change to the open
 // editor with the widgets that depend on it. The actions run only for writes that come
 // from the editor or a learned controller; the refresh runs for every write.
-#include <cmath>
 #include <cstring>
 
 #include "Tembrix/Tembrix.h"
@@ -11,7 +10,10 @@
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/TembrixProgrammation.h"
+#include "effet/Conversions.h"
+#include "effet/Decodage.h"
 #include "platform/sys/float_int.h"
+#include "presets/BoutonsPresets.h"
 
 using namespace tembrixidx;
 
@@ -24,6 +26,13 @@ constexpr int kMotSynchroOffset = tembrixcles::MotDeCle(DELAY_OFFSET_LR_SYNCHRO)
 // The page tabs in the order the editor refreshes them: the three masks' pages, then
 // the overview.
 constexpr int kOrdreOnglets[] = {kOngletFilter, kOngletPanLev, kOngletAdvanced, kOngletOverview};
+
+// The preset buttons.
+constexpr qpresets::IndexBouton kBoutonsPresets[] = {
+    {kCopieZone, qpresets::BoutonPreset::CopieZone},         {kSauvePreset, qpresets::BoutonPreset::Sauve},
+    {kDupliquePreset, qpresets::BoutonPreset::SauveNouveau}, {kPresetPrecedent, qpresets::BoutonPreset::Precedent},
+    {kPresetSuivant, qpresets::BoutonPreset::Suivant},       {kPresetVersUsine, qpresets::BoutonPreset::VersUsine},
+};
 
 }  // namespace
 
@@ -97,54 +106,14 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
             DemandeReprogrammation();
             setProgram(0);
             break;
-        case kCopieZone:
-            if (value > 0.5f) {
-                if (!verrouBouton) {
-                    if (zoneChunk->zoneSelector < 0.5f) {
-                        zoneChunk->zoneB = zoneChunk->zoneA;
-                    } else {
-                        zoneChunk->zoneA = zoneChunk->zoneB;
-                    }
-                    verrouBouton = 1;
-                }
-            } else {
-                verrouBouton = 0;
+        default: {
+            qpresets::BoutonPreset bouton;
+            if (qpresets::BoutonDeIndex(kBoutonsPresets, index, &bouton) &&
+                qpresets::ActionBoutonPreset(bouton, value, verrouBouton, *zoneChunk, presets)) {
+                if (CTembrixEditeur* ed = Editeur()) ed->CheckMenuGroupe2();
             }
             break;
-        case kSauvePreset:
-            if (value < 0.5f) {
-                if (RetourneUsineCourant() != 1 && !verrouBouton) {
-                    modeSauvegarde = 0;
-                    EcriturePreset(0);
-                    verrouBouton = 1;
-                }
-            } else {
-                verrouBouton = 0;
-            }
-            break;
-        case kDupliquePreset:
-            if (value < 0.5f) {
-                if (!verrouBouton) {
-                    char groupe[64], sousGroupe[64], nom[64];
-                    RetourneNomPreset(groupe, sousGroupe, nom, browserPosition[0], browserPosition[1],
-                                      browserPosition[2]);
-                    NouveauPreset(0);
-                    ChangeNomPreset(nom);
-                    verrouBouton = 1;
-                }
-            } else {
-                verrouBouton = 0;
-            }
-            break;
-        case kPresetPrecedent:
-        case kPresetSuivant:
-            if (value > 0.5f) PresetVoisin(index == kPresetPrecedent ? -1 : 1);
-            break;
-        case kPresetVersUsine:
-            if (value > 0.5f) PresetCurrentToFactory();
-            break;
-        default:
-            break;
+        }
     }
 }
 
@@ -163,21 +132,11 @@ void CTembrix::BasculeSynchroDelai(int which) {
     const float s = zone.mots[which == 0 ? kMotSynchroDelai : kMotSynchroOffset];
     float temps = 0.0f, decalage = 0.0f;
     algo.GetDelayTemps(&temps, &decalage);
-    const float ms = which == 0 ? temps : decalage;
-    const float grandeur = std::fabs(ms);
     float position;
-    if (s < 0.4f) {
-        position = tembrixconv::TempsDelayVersParam(grandeur);
-    } else if (s > 0.6f) {
-        const double tempo = lastTempo.load();
-        const double temps_battement = tempo > 0.0 ? 60000.0 / tempo : 500.0;
-        // No time at all is the longest division rather than a division by zero.
-        position =
-            grandeur > 0.0f ? tembrixconv::SnapTempoDelayToParam(static_cast<float>(temps_battement / grandeur)) : 0.0f;
-    } else {
+    if (!qeffet::PositionApresSynchro(which == 0 ? temps : decalage, s, lastTempo.load(), tembrixconv::kTableTempsDelay,
+                                      &position)) {
         return;
     }
-    if (ms < 0.0f) position = -position;
     const int mot = MotDuParametre(which == 0 ? DELAY_TIME : DELAY_OFFSET_LR);
     EcritMot(zone, mot, which == 0 ? position : 0.5f + 0.5f * position);
 }
@@ -186,8 +145,7 @@ void CTembrix::BasculeSynchroDelai(int which) {
 void CTembrix::EtireLocators(int m) {
     if (mesurePrecedente[m] == -1.0f) return;
     MaskBlock& b = ZoneActive().masques[m];
-    const double f = static_cast<double>(tembrixprog::Mesures(mesurePrecedente[m])) /
-                     static_cast<double>(tembrixprog::Mesures(b.choixMesure));
+    const double f = qeffet::FacteurMesures(mesurePrecedente[m], b.choixMesure);
     for (int j = 0; j < 16; ++j) {
         if (b.locatorActive[j] == 0.0f) continue;
         b.locatorOn[j] = static_cast<float>(b.locatorOn[j] * f);
@@ -233,20 +191,6 @@ void CTembrix::MotifAleatoire(int m) {
         b.locatorLevel1[j] = static_cast<float>(TirageAleatoire());
         b.locatorLevel2[j] = static_cast<float>(TirageAleatoire());
     }
-}
-
-// The previous (-1) or next (+1) preset of the browser's group, wrapping at both ends.
-// A group without presets, or a browser position that is not in the group, loads nothing
-// rather than handing the loader a preset that does not exist.
-void CTembrix::PresetVoisin(int sens) {
-    const int p0 = browserPosition[0], p1 = browserPosition[1], p2 = browserPosition[2];
-    const int n = RetourneNombrePreset(7, p0, p1);
-    if (n <= 0 || p2 < 0 || p2 >= n) return;
-    const int position = sens < 0 ? (p2 == 0 ? n - 1 : p2 - 1) : (p2 + 1 == n ? 0 : p2 + 1);
-    if (SelectionPreset(p0, p1, position) < 0) return;
-    // The browser moves to the new position and loads its preset.
-    ChangeGroupePreset(p0, p1, position);
-    if (CTembrixEditeur* ed = Editeur()) ed->CheckMenuGroupe2();
 }
 
 // ---------------------------------------------------------------------------------

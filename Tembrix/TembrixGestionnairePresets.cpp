@@ -134,64 +134,15 @@ void CTembrix::RetourneNomFichier(char* text, int subgroup, int group, int posit
     presets.TexteDuPreset(qpresets::kTexteNomFichier, text, subgroup, group, position);
 }
 
-int CTembrix::RetourneUseFactory() { return navigateur.choixUsine; }
-int CTembrix::RetourneTriCourant(int level) { return presets.RetourneTriCourant(level); }
-int CTembrix::RetourneUsineCourant() { return ZoneActive().info.usine; }
-int CTembrix::RetournePresetCourant() { return browserPosition[2]; }
-int CTembrix::RetourneGroupeCourant(int level) { return presets.RetourneGroupeCourant(level); }
-int CTembrix::RetourneNombreGroupe(int level, int group) { return presets.RetourneNombreGroupe(level, group); }
-int CTembrix::RetourneNombreSousGroupe(int level, int group) { return presets.RetourneNombreSousGroupe(level, group); }
-int CTembrix::RetourneNombrePreset(int level, int subgroup, int group) {
-    return presets.RetourneNombrePreset(level, subgroup, group);
-}
-int CTembrix::RetourneNbrListeChamp(int code) { return presets.RetourneNbrListeChamp(code); }
-void CTembrix::RetourneNomListeChamp(int code, char* text, int position) {
-    presets.RetourneNomListeChamp(code, text, position);
-}
 int CTembrix::RetourneIndexListeChamp(int code, const char* text) {
     return presets.RetourneIndexListeChamp(code, text);
-}
-void CTembrix::RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group) {
-    presets.RetourneNomGroupe(subgroupText, groupText, subgroup, group);
-}
-void CTembrix::RetourneNomPreset(char* subgroupText, char* groupText, char* presetText, int subgroup, int group,
-                                 int position) {
-    presets.RetourneNomPreset(subgroupText, groupText, presetText, subgroup, group, position);
 }
 
 void CTembrix::PublieNavigateur() { presets.PublieNavigateur(); }
 AffichageNavigateur CTembrix::AffichageNavigateurPublie() const { return presets.AffichagePublie(); }
 float CTembrix::ValeurListeNavigateur(int index) const { return presets.ValeurListe(index - kPremiereListeNavigateur); }
 
-void CTembrix::ChangePreset(int position) { presets.ChangePreset(position); }
-void CTembrix::ChangeGroupePreset(int subgroup, int group, int position) {
-    presets.ChangeGroupePreset(subgroup, group, position);
-}
 void CTembrix::ChangementTriGroupe(int level, int choice) { presets.ChangementTriGroupe(level, choice); }
-void CTembrix::ChangementUsine() { presets.ChangementUsine(); }
-
-void CTembrix::ChangeNomPreset(char* name) {
-    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionNom, name);
-}
-void CTembrix::ChangeNomBanque(char* text) {
-    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionBanque, text);
-}
-void CTembrix::ChangeNomAuteur(char* text) {
-    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionAuteur, text);
-}
-void CTembrix::ChangeNomProjet(char* text) {
-    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionProjet, text);
-}
-void CTembrix::ChangeNomGenre(char* text) {
-    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionGenre, text);
-}
-void CTembrix::ChangeNomType(char* text) {
-    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionType, text);
-}
-void CTembrix::ChangeNomFeeling(char* text) {
-    presets.ChangeChampEdition(qpresets::GestionnairePresets::kEditionFeeling, text);
-}
-void CTembrix::ChangeCommentaires(char* text) { presets.ChangeCommentaires(text); }
 
 void CTembrix::MiseAJourAffichePreset(int) { presets.MiseAJourAffichePreset(); }
 
@@ -199,18 +150,10 @@ void CTembrix::MiseAJourAffichePreset(int) { presets.MiseAJourAffichePreset(); }
 // Saving, deleting, renaming, rescans and banks.
 
 int CTembrix::EcriturePreset(int initDefaults) { return presets.EcriturePreset(initDefaults); }
-void CTembrix::NouveauPreset(int initDefaults) { presets.NouveauPreset(initDefaults); }
 void CTembrix::RechercheNumeroEnCours() { presets.RechercheNumeroEnCours(); }
 void CTembrix::MajAPartirNom() { presets.MajAPartirNom(); }
 int CTembrix::PresetCurrentToFactory() { return presets.PresetCurrentToFactory(); }
-void CTembrix::EffacePreset(int subgroup, int group, int position) { presets.EffacePreset(subgroup, group, position); }
-void CTembrix::EffaceBanque(int level, int index) { presets.EffaceBanque(level, index); }
-void CTembrix::ChangeAllNomGroupe(int level, char* name) { presets.ChangeAllNomGroupe(level, name); }
-void CTembrix::InitImageDisqueRecherchePreset() { presets.InitImageDisqueRecherchePreset(); }
 
 int CTembrix::EcritureInformationPresetDummy(InfoPreset* record) {
     return presets.EcritureInformationPresetDummy(record);
 }
-void CTembrix::ExportBanque(char* path, char* bank) { presets.ExportBanque(path, bank); }
-void CTembrix::ExportPreset(char* path, char* bank) { presets.ExportPreset(path, bank); }
-void CTembrix::ImportBanque(char* path) { presets.ImportBanque(path); }

@@ -20,12 +20,7 @@
 
 namespace {
 
-// A MIDI data byte, 0..127, whatever the host put in the top bit.
-int Donnee(char octet) { return static_cast<unsigned char>(octet) & 127; }
-
 constexpr float kUnSur127 = 1.0f / 127.0f;
-constexpr int kBanqueSelect = 0;
-constexpr int kPedaleSustain = 64;
 constexpr int kModulationWheel = 1;
 constexpr int kPremierToutesNotesOff = 123;
 
@@ -36,22 +31,11 @@ constexpr int kPremierToutesNotesOff = 123;
 
 // The thread inside processReplacing or processEvents is recorded by its id (a
 // thread-local flag would make the loader allocate on that thread's first use).
-CTembrix::ThreadAudio::ThreadAudio(CTembrix& effect)
-    : effet_(effect), precedent_(effect.threadAudio.exchange(std::this_thread::get_id())) {}
-CTembrix::ThreadAudio::~ThreadAudio() { effet_.threadAudio.store(precedent_); }
-
 bool CTembrix::SurThreadAudio() const { return threadAudio.load() == std::this_thread::get_id(); }
 
 void CTembrix::DiffereRafraichissement(int index, float value, int direct) {
-    const unsigned ecrit = rafraichissementEcrit.load(std::memory_order_relaxed);
-    const unsigned lu = rafraichissementLu.load(std::memory_order_acquire);
-    if (ecrit - lu >= static_cast<unsigned>(kTailleRafraichissements)) {
-        // Full: the editor will redraw everything from the effect's values instead.
-        rafraichissementComplet.store(1, std::memory_order_release);
-        return;
-    }
-    rafraichissements[ecrit % kTailleRafraichissements] = {index, value, direct};
-    rafraichissementEcrit.store(ecrit + 1, std::memory_order_release);
+    // A full queue: the editor will redraw everything from the effect's values instead.
+    rafraichissements.Differe(index, value, direct);
 }
 
 void CTembrix::RafraichitComposant(int tag, float value) {
@@ -63,60 +47,41 @@ void CTembrix::RafraichitComposant(int tag, float value) {
 }
 
 void CTembrix::AppliqueRafraichissements() {
-    const unsigned ecrit = rafraichissementEcrit.load(std::memory_order_acquire);
-    unsigned lu = rafraichissementLu.load(std::memory_order_relaxed);
-    while (lu != ecrit) {
-        const RafraichissementDiffere r = rafraichissements[lu % kTailleRafraichissements];
-        ++lu;
-        rafraichissementLu.store(lu, std::memory_order_release);
+    const bool complet = rafraichissements.Vide([this](const auto& r) {
         if (!r.direct) {
             MajGUIParametre(r.index, r.valeur);
         } else if (CTembrixEditeur* ed = Editeur()) {
             ed->MiseAjourComposantGraphique(r.index, r.valeur);
         }
-    }
-    if (rafraichissementComplet.exchange(0, std::memory_order_acq_rel)) ReprogrammationGUI();
+    });
+    if (complet) ReprogrammationGUI();
 }
 
 // ---------------------------------------------------------------------------------
 // Events of a block.
 
-void CTembrix::Enfile(int note, int velocity, int offset, int channel) {
-    // A full queue keeps its first 127 events and the block's latest one in its last entry.
-    const int place = nombreEvenements < kTailleFile ? nombreEvenements++ : kTailleFile - 1;
-    evenements[place] = {0, note, velocity, offset, channel};
-}
-
 vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
     if (!events) return 1;
     // Another thread has the audio side (a host calling from two threads at once): the
     // events are not taken.
-    const PriseCoteAudio prise(*this);
+    const PriseCoteAudio prise(blocEnCours);
     if (!prise) return 0;
-    const ThreadAudio audio(*this);
-    // The host's list runs on past the record's two slots, as far as numEvents.
-    vst2::VstEvent* const* liste = events->events;
-    for (vst2::VstInt32 i = 0; i < events->numEvents; ++i) {
-        const vst2::VstEvent* e = liste[i];
-        if (!e || e->type != vst2::kVstMidiType) continue;
-        const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(e);
-        const int statut = static_cast<unsigned char>(midi->midiData[0]);
-        const int d1 = Donnee(midi->midiData[1]);
-        const int d2 = Donnee(midi->midiData[2]);
-        const int canal = statut & 15;
-        const int genre = statut == 0xF8 ? statut : (statut & 0xF0);
-        switch (genre) {
+    const qeffet::ThreadAudio audio(threadAudio);
+    qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
+        const int d1 = m.d1;
+        const int d2 = m.d2;
+        switch (m.genre) {
             case 0x90:
             case 0x80: {
-                const int velocite = genre == 0x80 ? 0 : d2;
+                const int velocite = m.genre == 0x80 ? 0 : d2;
                 setParameter(tembrixidx::VELOCITE, static_cast<float>(velocite) * kUnSur127);
                 setParameter(tembrixidx::KEYB_TRACK, static_cast<float>(d1) * kUnSur127);
-                Enfile(d1, velocite, midi->deltaFrames, canal);
+                fileMidi.Enfile(d1, velocite, m.offset, m.canal);
                 break;
             }
             case 0xB0:
                 if (d1 >= kPremierToutesNotesOff) {
-                    Enfile(-1, 0, midi->deltaFrames, canal);
+                    fileMidi.Enfile(-1, 0, m.offset, m.canal);
                     break;
                 }
                 if (d1 == kModulationWheel) setParameter(tembrixidx::MOLETTE, static_cast<float>(d2) * kUnSur127);
@@ -125,7 +90,7 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
                     algo.SetCtrlMidi(static_cast<float>(d2) * kUnSur127, -1);
                     setParameter(tembrixidx::kValeurControleurSource, static_cast<float>(d2) * kUnSur127);
                 }
-                ProgrammationControler(d1, d2, canal);
+                ProgrammationControler(d1, d2, m.canal);
                 break;
             case 0xA0:
                 algo.SetAfterTouch(2.0f * (static_cast<float>(d2) * kUnSur127 - 0.5f), -1);
@@ -145,7 +110,7 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
             default:
                 break;
         }
-    }
+    });
     return 1;
 }
 
@@ -167,155 +132,33 @@ void CTembrix::ChangementProgrammeMidi() {
 // ---------------------------------------------------------------------------------
 // Controllers.
 
-bool CTembrix::ControleurLibre(int controller) const {
-    for (int parametre : parametresControleur[controller]) {
-        if (parametre != -1) return false;
-    }
-    return true;
-}
-
 void CTembrix::ProgrammationControler(int controller, int value, int /*channel*/) {
-    if (controller < 0 || controller > 127) return;
-    if (controller == kBanqueSelect) {
-        // The idle tick checks it against the preset groups.
-        midiBankPending = value;
-        return;
-    }
-    if (controller == kPedaleSustain) return;
-
-    // The UI side binds the learned controller at its next call.
-    if (apprentissageActif.exchange(0)) controleurAppris.store(controller * 256 + value);
-    if (ControleurLibre(controller)) return;
-
-    const float t = static_cast<float>(value) * kUnSur127;
-    bool trouve = false;
-    for (int k = 0; k < nombreLissages; ++k) {
-        if (lissages[k].controleur == controller) {
-            lissages[k].cible = t;
-            trouve = true;
-        }
-    }
-    if (trouve) return;
-
-    int k = 0;
-    while (k < nombreLissages && lissages[k].controleur != -1) ++k;
-    if (k == nombreLissages) {
-        if (nombreLissages >= 128) return;  // every controller already glides
-        ++nombreLissages;
-    }
-    lissages[k] = {controller, t, t};
+    // A bank select is checked against the preset groups by the idle tick; a controller
+    // heard while learning is bound by the UI side at its next call.
+    controleursMidi.ProgrammationControler(controller, value);
 }
 
 void CTembrix::LissageControlMIDI() {
-    const ThreadAudio audio(*this);
-    for (int k = 0; k < nombreLissages; ++k) {
-        LissageMidi& l = lissages[k];
-        const int c = l.controleur;
-        if (c < 0 || c > 127) continue;
-        if (ControleurLibre(c)) {
-            // Its parameters were all unbound meanwhile: the glide ends here.
-            l.controleur = -1;
-            continue;
-        }
-        float courant = l.courant;
-        const float d = courant - l.cible;
-        const float coef = (d > 0.2f || d < -0.2f) ? coefRapide : coefLent;
-        courant -= d * coef;
-        const float reste = courant - l.cible;
-        if (reste < 0.01f && reste > -0.01f) {
-            courant = l.cible;
-            l.controleur = -1;
-        }
-        for (int index : parametresControleur[c]) {
-            if (index < 0 || index >= kNombreParametresHote) continue;
-            // As a move of the user in the editor.
-            EcritureParametre(index, courant, OrigineParametre::Editeur);
-        }
-        l.courant = courant;
-    }
-    RetireLissages(-1);
-}
-
-// Drops the finished glides and those of one controller (none for -1), keeping the
-// order of the others.
-void CTembrix::RetireLissages(int controller) {
-    int n = 0;
-    for (int k = 0; k < nombreLissages; ++k) {
-        const int c = lissages[k].controleur;
-        if (c == -1 || c == controller) continue;
-        lissages[n++] = lissages[k];
-    }
-    for (int k = n; k < nombreLissages; ++k) lissages[k] = {-1, 0.0f, 0.0f};
-    nombreLissages = n;
+    const qeffet::ThreadAudio audio(threadAudio);
+    // As a move of the user in the editor.
+    controleursMidi.Lissage(
+        [this](int index, float value) { EcritureParametre(index, value, OrigineParametre::Editeur); });
 }
 
 // ---------------------------------------------------------------------------------
 // Learning and binding.
 
-void CTembrix::ApprentissageControlMIDI(int index) {
-    if (index < 0 || index >= kNombreParametresHote) return;
-    listeApprentissage[nombreApprentissage] = index;
-    if (++nombreApprentissage >= 16) nombreApprentissage = 15;
-    apprentissageActif = 1;
-}
+void CTembrix::ApprentissageControlMIDI(int index) { controleursMidi.Apprentissage(index); }
 
-void CTembrix::ArretApprentissageControlMIDI() {
-    apprentissageActif = 0;
-    nombreApprentissage = 0;
-    for (int& index : listeApprentissage) index = 0;
-}
+void CTembrix::ArretApprentissageControlMIDI() { controleursMidi.ArretApprentissage(); }
 
 void CTembrix::setMIDI_Index(int index) { indexMidiEnCours = index; }
 
-void CTembrix::SetControlMidi(int index, int controller) {
-    if (index < 0 || index >= kNombreParametresHote) return;
-    const int ancien = controleurParametre[index];
-    if (controller < 0) {
-        if (ancien >= 0 && ancien <= 127) {
-            for (std::atomic<int>& slot : parametresControleur[ancien]) {
-                if (slot == index) slot = -1;
-            }
-        }
-        controleurParametre[index] = -1;
-        return;
-    }
-    if (controller > 127 || ancien == controller) return;
-    // A 17th parameter on one controller is refused: it keeps its old binding.
-    std::atomic<int>* libre = nullptr;
-    for (std::atomic<int>& slot : parametresControleur[controller]) {
-        if (slot == -1) {
-            libre = &slot;
-            break;
-        }
-    }
-    if (!libre) return;
-    if (ancien >= 0 && ancien <= 127) {
-        for (std::atomic<int>& slot : parametresControleur[ancien]) {
-            if (slot == index) {
-                slot = -1;
-                break;
-            }
-        }
-    }
-    *libre = index;
-    controleurParametre[index] = controller;
-}
+void CTembrix::SetControlMidi(int index, int controller) { controleursMidi.Lie(index, controller); }
 
-void CTembrix::LiberationControlMidi(int controller) {
-    if (controller < 0 || controller > 127) return;
-    for (std::atomic<int>& slot : parametresControleur[controller]) {
-        const int parametre = slot;
-        if (parametre >= 0 && parametre < kNombreParametresHote) controleurParametre[parametre] = -1;
-        slot = -1;
-    }
-}
+void CTembrix::LiberationControlMidi(int controller) { controleursMidi.Libere(controller); }
 
-void CTembrix::DeAllocationControlMIDI() {
-    for (int& c : controleurParametre) c = -1;
-    for (auto& slots : parametresControleur) {
-        for (std::atomic<int>& slot : slots) slot = -1;
-    }
-}
+void CTembrix::DeAllocationControlMIDI() { controleursMidi.DeAllocation(); }
 
 // ---------------------------------------------------------------------------------
 // The controller-assignment file: "PARAM<index>#<controller>#<long name>#" a line.
@@ -324,11 +167,7 @@ void CTembrix::LectureFichierMIDI() {
     DeAllocationControlMIDI();
     int lus[kNombreParametresHote];
     if (!qpresets::LectureControlMidi(repertoires, lus, kNombreParametresHote)) return;
-    // In ascending parameter order, so that a 17th parameter of one controller is the
-    // one dropped.
-    for (int i = 0; i < kNombreParametresHote; ++i) {
-        if (lus[i] >= 0) SetControlMidi(i, lus[i]);
-    }
+    controleursMidi.LieTous(lus);
 }
 
 void CTembrix::EcritureFichierMIDI() {

@@ -175,9 +175,9 @@ void CTembrix::EcritureParametre(int index, float value, OrigineParametre origin
         return;
     }
     if (HoteSurThreadProcess(index)) {
-        const PriseCoteAudio prise(*this);
+        const PriseCoteAudio prise(blocEnCours);
         if (prise) {
-            const ThreadAudio audio(*this);
+            const qeffet::ThreadAudio audio(threadAudio);
             EcritureAudio(index, value, origine);
             return;
         }
@@ -396,7 +396,7 @@ float CTembrix::getParameter(vst2::VstInt32 index) {
     };
     if (SurThreadAudio()) return lectureAudio();
     if (HoteSurThreadProcess(index)) {
-        const PriseCoteAudio prise(*this);
+        const PriseCoteAudio prise(blocEnCours);
         if (prise) return lectureAudio();
     }
     std::lock_guard<qsys::UiLock> verrou(uiLock());

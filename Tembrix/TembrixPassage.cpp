@@ -9,14 +9,6 @@
 
 namespace {
 
-// A parameter value and where it came from, in one word the audio side writes at once.
-std::uint64_t Emballe(float value, int origine) {
-    return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) |
-           (static_cast<std::uint64_t>(origine) << 32);
-}
-float ValeurDe(std::uint64_t mot) { return std::bit_cast<float>(static_cast<std::uint32_t>(mot)); }
-int OrigineDe(std::uint64_t mot) { return static_cast<int>(mot >> 32); }
-
 unsigned char* Octets(ParamProgramme_1_0& zone) { return reinterpret_cast<unsigned char*>(&zone); }
 
 // The bound controller and the learn switch of the MIDI window.
@@ -74,22 +66,15 @@ void CTembrix::FusionneEcritsAudio() {
     // The host's bar may have changed under the grids.
     if (beatsPerBar != mesureGrilles) MiseAJourGrilles();
 
-    if (indicesEcritsAudio.UnLeve()) FusionneParametresAudio();
+    if (ecritsAudio.UnLeve()) FusionneParametresAudio();
 
     // A controller the audio thread heard while learning: bind it now, and its
     // parameters take its value as a move in the editor would.
-    const int appris = controleurAppris.exchange(-1);
-    if (appris >= 0) {
-        const int controleur = appris >> 8;
-        const float valeur = static_cast<float>(appris & 127) / 127.0f;
-        int lies[16];
-        const int n = nombreApprentissage < 16 ? nombreApprentissage : 16;
-        for (int i = 0; i < n; ++i) {
-            lies[i] = listeApprentissage[i];
-            SetControlMidi(lies[i], controleur);
-        }
-        nombreApprentissage = 0;
-        for (int& index : listeApprentissage) index = 0;
+    int lies[16];
+    int controleur = -1;
+    float valeur = 0.0f;
+    const int n = controleursMidi.PrendApprentissage(lies, &controleur, &valeur);
+    if (controleur >= 0) {
         if (Editeur()) {
             // The MIDI window's learn switch goes off and shows the bound controller.
             RafraichitComposant(kTagApprentissage, 0.0f);
@@ -102,17 +87,15 @@ void CTembrix::FusionneEcritsAudio() {
 }
 
 void CTembrix::FusionneParametresAudio() {
-    const auto pris = indicesEcritsAudio.Prend();
+    const auto pris = ecritsAudio.Prend();
     // Stored first, all of them, as the audio side did; then what they cause here.
     pris.PourChacun([this](int i) {
-        const std::uint64_t mot = ecritsAudio[i].load(std::memory_order_relaxed);
-        MemorisationParametre(i, ValeurDe(mot), static_cast<OrigineParametre>(OrigineDe(mot)));
+        MemorisationParametre(i, ecritsAudio.Valeur(i), static_cast<OrigineParametre>(ecritsAudio.Origine(i)));
     });
     pris.PourChacun([this](int i) {
-        const std::uint64_t mot = ecritsAudio[i].load(std::memory_order_relaxed);
-        const float v = ValeurDe(mot);
+        const float v = ecritsAudio.Valeur(i);
         ProgrammationUI(i);
-        if (OrigineDe(mot) == static_cast<int>(OrigineParametre::Editeur)) {
+        if (ecritsAudio.Origine(i) == static_cast<int>(OrigineParametre::Editeur)) {
             // A learned controller moves the parameter as the user would: its editor-side
             // action, then the engine once more with what the action changed.
             ActionParticuliereGUIParametre(i, v);
@@ -175,7 +158,5 @@ void CTembrix::RenvoiAudio(int index) {
 }
 
 void CTembrix::SignaleEcritAudio(int index, float value, OrigineParametre origine) {
-    if (index < 0 || index >= kNombreIndices) return;
-    ecritsAudio[index].store(Emballe(value, static_cast<int>(origine)), std::memory_order_relaxed);
-    indicesEcritsAudio.Leve(index);
+    ecritsAudio.Signale(index, value, static_cast<int>(origine));
 }

@@ -12,56 +12,25 @@
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 #include "presets/FichierDefaut.h"
+#include "presets/FichierOptions.h"
 #include "presets/FichierSur.h"
 #include "presets/TokenReader.h"
 
 namespace {
 
-constexpr const char* kFichierOptions = "options";
-
-// Lines 1 to 10 of the options file, in file order: the key, the option float of the
-// chunk, its option parameter, the value the constructor gives it, and whether it is a
-// switch (0 or 1, written "%d") or a step (0, 1 or 2, written "%e"). Line 11 is
-// "SAVE_IN_PROJECT", always 0, never read.
-struct LigneOption {
-    const char* cle;
-    float ZoneChunk_1_0::*option;
-    int parametre;
-    float defaut;
-    bool interrupteur;
-};
-constexpr LigneOption kLignesOptions[] = {
-    {"GAIN_OUT_ON", &ZoneChunk_1_0::gainOutOn, tembrixidx::GAIN_OUT_ON, 0.0f, true},
-    {"POP_UP_ACTIVE", &ZoneChunk_1_0::popUpActive, tembrixidx::POP_UP_ACTIVE, 1.0f, true},
-    {"POP_UP_SWITCH_ACTIVE", &ZoneChunk_1_0::popUpSwitchActive, tembrixidx::POP_UP_SWITCH_ACTIVE, 1.0f, true},
-    {"NOM_POP_UP_ACTIVE", &ZoneChunk_1_0::namePopUpActive, tembrixidx::NOM_POP_UP_ACTIVE, 1.0f, true},
-    {"GUI_FOLLOW_PRESET", &ZoneChunk_1_0::guiFollowPreset, tembrixidx::GUI_FOLLOW_PRESET, 1.0f, true},
-    {"OUTPUT_LEVEL_FOLLOW_PRESET", &ZoneChunk_1_0::outputFollowPreset, tembrixidx::OUTPUT_LEVEL_FOLLOW_PRESET, 1.0f,
-     true},
-    {"FREQ_AS_BPM", &ZoneChunk_1_0::freqAsBpm, tembrixidx::FREQ_AS_BPM, 0.0f, true},
-    {"DUAL_KNOB_QUARVIN", &ZoneChunk_1_0::dualKnob, tembrixidx::DUAL_KNOB_QUARVIN, 0.0f, true},
-    {"INCR_WHEEL", &ZoneChunk_1_0::wheelIncrement, tembrixidx::INCR_WHEEL, 0.0f, false},
-    {"RAFRAICHISSEMENT_VUMETRE", &ZoneChunk_1_0::meterRefresh, tembrixidx::RAFRAICHISSEMENT_VUMETRE, 0.0f, false},
-};
-constexpr const char* kCleSauvegardeProjet = "SAVE_IN_PROJECT";
-
-// The line of a key read from the file, under either spelling of a key spelled two ways.
-const LigneOption* LigneDeCle(const char* cle) {
-    cle = tembrixcles::OrthographeEcrite(cle);
-    for (const LigneOption& l : kLignesOptions) {
-        if (std::strcmp(cle, l.cle) == 0) return &l;
-    }
-    return nullptr;
-}
-
-// A value brought into its line's set: a switch is its integer part held to 0..1, a
-// step the nearest whole number held to 0..2; a NaN or an infinity is the default.
-float OptionValide(const LigneOption& l, float v) {
-    if (!std::isfinite(v)) return l.defaut;
-    const float entier = l.interrupteur ? std::trunc(v) : std::round(v);
-    const float maximum = l.interrupteur ? 1.0f : 2.0f;
-    return entier <= 0.0f ? 0.0f : (entier > maximum ? maximum : entier);  // -0 written as 0
-}
+// The options' lines, in file order.
+constexpr auto kLignesOptions = qpresets::LignesOptions<ZoneChunk_1_0>({
+    tembrixidx::GAIN_OUT_ON,
+    tembrixidx::POP_UP_ACTIVE,
+    tembrixidx::POP_UP_SWITCH_ACTIVE,
+    tembrixidx::NOM_POP_UP_ACTIVE,
+    tembrixidx::GUI_FOLLOW_PRESET,
+    tembrixidx::OUTPUT_LEVEL_FOLLOW_PRESET,
+    tembrixidx::FREQ_AS_BPM,
+    tembrixidx::DUAL_KNOB_QUARVIN,
+    tembrixidx::INCR_WHEEL,
+    tembrixidx::RAFRAICHISSEMENT_VUMETRE,
+});
 
 }  // namespace
 
@@ -80,43 +49,17 @@ void CTembrix::LectureRepertoireInstall() {
 // Every key up to the end of the file; a key cut off by the end or followed by an empty
 // value changes nothing. The values are held to their option's set, and the option
 // parameters then bring their mirrors in line with the options.
+// Every key up to the end of the file; the values are held to their option's set, and
+// the option parameters then bring their mirrors in line with the options.
 void CTembrix::LectureOptions() {
-    const bool lu = qpresets::LectureFichierReglages(repertoires, kFichierOptions, [this](std::FILE* fichier) {
-        char jeton[qpresets::kTailleJeton];
-        int fin = 0;
-        while (!fin) {
-            fin = qpresets::LectureChaine(fichier, jeton);
-            const LigneOption* ligne = LigneDeCle(jeton);
-            if (!ligne || fin) continue;
-            fin = qpresets::LectureValeur(fichier, jeton);
-            if (jeton[0] == 0) continue;
-            const float valeur = ligne->interrupteur ? static_cast<float>(qpresets::EntierDuJeton(jeton))
-                                                     : qpresets::FloatDuJeton(jeton);
-            zoneChunk->*ligne->option = OptionValide(*ligne, valeur);
-        }
-    });
-    if (!lu) return;
-    for (const LigneOption& ligne : kLignesOptions) ProgrammationUI(ligne.parametre);
+    if (!qpresets::LectureOptions(repertoires, *zoneChunk, kLignesOptions, tembrixcles::OrthographeEcrite)) return;
+    for (const auto& ligne : kLignesOptions) ProgrammationUI(ligne.parametre);
 }
 
-void CTembrix::EcritureOptions() {
-    qpresets::EcritureFichierReglages(repertoires, kFichierOptions,
-                                      [this](std::FILE* fichier) { return EcritureLignesOptions(fichier); });
-}
+void CTembrix::EcritureOptions() { qpresets::EcritureOptions(repertoires, *zoneChunk, kLignesOptions); }
 
 bool CTembrix::EcritureLignesOptions(std::FILE* file) {
-    bool ecrit = true;
-    for (const LigneOption& ligne : kLignesOptions) {
-        const float valeur = OptionValide(ligne, zoneChunk->*ligne.option);
-        char nombre[32];
-        if (ligne.interrupteur) {
-            qsys::formatText(nombre, "%d", static_cast<int>(valeur));
-        } else {
-            qsys::writeFloatE(nombre, sizeof nombre, valeur);
-        }
-        ecrit = qpresets::EcritureCleTexte(file, ligne.cle, nombre) && ecrit;
-    }
-    return qpresets::EcritureCleTexte(file, kCleSauvegardeProjet, "0") && ecrit;
+    return qpresets::EcritureLignesOptions(file, *zoneChunk, kLignesOptions);
 }
 
 // Without a user folder (none, or one whose path is too long) the table stays as it is.

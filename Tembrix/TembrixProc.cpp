@@ -7,12 +7,9 @@
 #include <thread>
 
 #include "Tembrix/Tembrix.h"
+#include "effet/TempsHote.h"
 
 namespace {
-
-void Zero(float* buffer, int n) {
-    if (buffer && n > 0) std::memset(buffer, 0, sizeof(float) * static_cast<std::size_t>(n));
-}
 
 // Parameters whose values depend on the tempo, re-sent on each tempo change. The first
 // three, the masks' lengths, also depend on the bar's length and are re-sent when the
@@ -28,44 +25,20 @@ constexpr int kParametresMesure = 3;
 }  // namespace
 
 void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    float* outL = outputs ? outputs[0] : nullptr;
-    float* outR = outputs ? outputs[1] : nullptr;
-    float* inL = inputs ? inputs[0] : nullptr;
-    float* inR = inputs ? inputs[1] : nullptr;
+    // The editor refreshes this block causes wait for the editor's idle. Queued events
+    // wait through a muted block for the next processed one.
+    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
+    if (!bloc.Traite(mute, effectReady)) {
+        if (bloc.Pris() && !mute) nombreEvenements = 0;
+        return;
+    }
+    float* const outL = bloc.outL;
+    float* const outR = bloc.outR;
+    float* const inL = bloc.inL;
+    float* const inR = bloc.inR;
     const int n = sampleFrames;
-
-    // The audio side for the whole block. Another thread that has it (a sample-rate change,
-    // a host calling from two threads at once) gets this block silent, never a wait.
-    const PriseCoteAudio prise(*this);
-    if (!prise) {
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    // The editor refreshes this block causes wait for the editor's idle.
-    const ThreadAudio audio(*this);
-    threadProcess.store(std::this_thread::get_id());
-    if (mute) {
-        // Queued events wait for the next processed block.
-        Zero(outL, n);
-        Zero(outR, n);
-        return;
-    }
-    if (!effectReady) {
-        // An instance that found no preset passes its input through unchanged.
-        vst2::passInput(inL, inR, outL, outR, n);
-        nombreEvenements = 0;
-        return;
-    }
-    if (!outL) {
-        Zero(outL, n);
-        Zero(outR, n);
-        nombreEvenements = 0;
-        return;
-    }
-
-    const int voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
-    const int voiesSortie = outR ? 2 : 1;
+    const int voiesEntree = bloc.voiesEntree;
+    const int voiesSortie = bloc.voiesSortie;
     nbrVoiesEntree = voiesEntree;
     nbrVoiesSortie = voiesSortie;
     eventReadIndex = 0;
@@ -137,42 +110,13 @@ void CTembrix::SousBloc(float* inL, float* inR, float* outL, float* outR, int of
     float* dL = outL + offset;
     float* dR = nbrVoiesSortie == 2 ? outR + offset : nullptr;
     algo.Replace(sL, sR, dL, dR, longueur, nbrVoiesEntree, nbrVoiesSortie);
-    if (fadeActive) Fondu(dL, dR, longueur);
-}
-
-// One crossfade step over a sub-block that the engine has just written. The gain is
-// moved before it is applied, so the first faded sample already has 1 - fadeStep.
-void CTembrix::Fondu(float* outL, float* outR, int n) {
-    const double pas = fadeStep;
-    double g = fadeOutGain;
-    if (g > 0.0) {
-        for (int i = 0; i < n; ++i) {
-            g -= pas;
-            if (g < 0.0) g = 0.0;
-            outL[i] = static_cast<float>(outL[i] * g);
-            if (outR) outR[i] = static_cast<float>(outR[i] * g);
-        }
-        fadeOutGain = g;
-        if (g <= 0.0) {
-            // Faded out: the engine takes the new program now, in a frame that begins with
-            // the next sample, and the idle timer brings the UI side in line later.
-            ReprogrammationMoteur();
-            algo.RecommenceTrame();
-            reprogramPending = 1;
-        }
-        return;
+    if (fadeActive && fondu.Applique(dL, dR, longueur)) {
+        // Faded out: the engine takes the new program now, in a frame that begins with
+        // the next sample, and the idle timer brings the UI side in line later.
+        ReprogrammationMoteur();
+        algo.RecommenceTrame();
+        reprogramPending = 1;
     }
-    double h = fadeInGain;
-    if (h < 1.0) {
-        for (int i = 0; i < n; ++i) {
-            h += pas;
-            if (h > 1.0) h = 1.0;
-            outL[i] = static_cast<float>(outL[i] * h);
-            if (outR) outR[i] = static_cast<float>(outR[i] * h);
-        }
-        fadeInGain = h;
-    }
-    if (h >= 1.0) fadeActive = 0;
 }
 
 void CTembrix::initProcess() {
@@ -193,47 +137,23 @@ void CTembrix::initProcess() {
 
     std::memset(evenements, 0, sizeof evenements);
     nombreEvenements = 0;
-    for (LissageMidi& l : lissages) l = {-1, 0.0f, 0.0f};
-    nombreLissages = 0;
-    for (auto& slots : parametresControleur) {
-        for (std::atomic<int>& parametre : slots) parametre = -1;
-    }
-    for (int& controleur : controleurParametre) controleur = -1;
-    std::memset(listeApprentissage, 0, sizeof listeApprentissage);
-    nombreApprentissage = 0;
-    apprentissageActif = 0;
-    indexMidiEnCours = -1;
-    coefRapide = static_cast<float>(1.0 - std::exp(-1000.0 / 44100.0));
-    coefLent = static_cast<float>(1.0 - std::exp(-125.0 / 44100.0));
+    controleursMidi.Initialise();
 
     lastTempo = -1.0;
-    lastSamplePos = 0.0;
-    ppqAtLastSamplePos = 0.0;
-    startRequest = 0;
-    stopRequest = 0;
-    requestBar = -1;
-    requestPosition = -1.0f;
-    currentBar = -1;
-    positionInBar = -1.0;
+    tempsHote.Initialise();
     transportEnMarche = false;
     ppqSuivant = 0.0;
     ppqSuivantValide = false;
 }
 
 void CTembrix::setSampleRate(float sampleRate) {
-    // Blocks that start from now on are muted; a block already in process finishes at
-    // the old rate before the engine changes under it.
-    mute = 1;
-    while (blocEnCours.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
-    vst2::AudioEffectX::setSampleRate(sampleRate);
-    // At least 1, and a number: a NaN or endless rate from a host counts as 1.
-    sampleRateEffect = (sampleRate >= 1.0f && std::isfinite(sampleRate)) ? sampleRate : 1.0f;
-    invSampleRate = 1.0f / sampleRateEffect;
-    // Sizes the delay lines for the new rate: allocations, here on the calling thread
-    // while no block runs.
-    algo.ChgtFreq(sampleRateEffect);
-    blocEnCours.store(0, std::memory_order_release);
-    mute = 0;
+    qeffet::ChangementFrequence(mute, blocEnCours, sampleRate, [this, sampleRate](float rate) {
+        vst2::AudioEffectX::setSampleRate(sampleRate);
+        sampleRateEffect = rate;
+        invSampleRate = 1.0f / sampleRateEffect;
+        // Sizes the delay lines for the new rate.
+        algo.ChgtFreq(sampleRateEffect);
+    });
 }
 
 void CTembrix::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
@@ -257,31 +177,10 @@ float CTembrix::getVu() { return 0.5f; }
 
 namespace {
 
-// Tempo from the host, in BPM: the masks and the synced times work within this range.
-constexpr double kTempoMin = 1.0;
-constexpr double kTempoMax = 350.0;
+using qeffet::kTempoMax;
+using qeffet::kTempoMin;
 // Until the host has sent a tempo, the effect programs its tempo-synced values with this.
 constexpr double kTempoSansHote = 120.0;
-
-// The host's bar length in quarter notes, which the bar positions, the masks and their
-// grids all count in: the numerator, or half of it over 8 (6/8 is 3, 7/8 is 3.5: an odd
-// x/8 bar does not round to whole beats, or the masks would drift against the host's
-// bars). No signature from the host counts as 4/4, and so does nonsense (a numerator or
-// denominator below 1), whose bar would have no length.
-double TempsParMesureHote(const vst2::VstTimeInfo& info) {
-    constexpr double kQuatreQuatre = 4.0;
-    if (!(info.flags & vst2::kVstTimeSigValid)) return kQuatreQuatre;
-    const int num = info.timeSigNumerator;
-    const int den = info.timeSigDenominator;
-    if (num < 1 || den < 1) return kQuatreQuatre;
-    return den == 8 ? num / 2.0 : static_cast<double>(num);
-}
-
-// When a pending manual start or stop runs, by restart mode, while the transport plays.
-struct Execution {
-    bool maintenant;
-    double temps;  // beats handed to the masks
-};
 
 }  // namespace
 
@@ -293,13 +192,7 @@ double CTembrix::TempoProgrammation() const {
 // Raised from the parameter road (573 start, 574 stop): one request at a time, stamped
 // with the bar position it was made at so that the quantisation can wait for the next
 // bar or half bar.
-void CTembrix::DemandeStartStopManuel(int command) {
-    if (command != 0 && command != 1) return;
-    if (startRequest || stopRequest) return;
-    requestBar = currentBar;
-    requestPosition = static_cast<float>(positionInBar);
-    (command == 0 ? startRequest : stopRequest) = 1;
-}
+void CTembrix::DemandeStartStopManuel(int command) { tempsHote.Demande(command); }
 
 bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) {
     const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
@@ -321,8 +214,8 @@ bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) 
 
 void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int sampleFrames, int avance) {
     const float mode = zoneAudio.restartMode;
-    Execution arret{false, 0.0};
-    Execution depart{false, 0.0};
+    qeffet::Execution arret{false, 0.0};
+    qeffet::Execution depart{false, 0.0};
     // Where the host plays, for the masks' phase: its musical position when it plays and
     // tells it, its song start when it starts without telling it.
     bool joue = false;
@@ -355,7 +248,7 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
                 // ran at the old tempo: the masks move their position by one beat when
                 // they wrapped within them.
                 const double n = sampleFrames;
-                const double x = (60.0 * sampleRateEffect * (P - ppqAtLastSamplePos) - n * t) / (avant - t);
+                const double x = qeffet::EchantillonsAncienTempo(sampleRateEffect, P, ppqAtLastSamplePos, n, t, avant);
                 lastTempo = t;
                 // The masks stand `avance` samples on from the block's start.
                 algo.SetTempo(t, n - x + avance);
@@ -363,15 +256,12 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
             }
         }
 
-        if (info->samplePos != lastSamplePos) {
-            lastSamplePos = info->samplePos;
-            ppqAtLastSamplePos = P;
-        }
+        tempsHote.NotePosition(info->samplePos, P);
 
         if (info->flags & vst2::kVstTransportPlaying) {
             joue = true;
             demarre = !transportEnMarche;
-            const double b = TempsParMesureHote(*info);
+            const double b = qeffet::TempsParMesureHote(*info, false);
             // A new bar length reprograms the masks at once, as a new tempo does.
             if (b != beatsPerBar) {
                 beatsPerBar = b;
@@ -397,28 +287,10 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
             if (startRequest || stopRequest) {
                 // Truncated as an int; a mode out of any int's range waits like the others.
                 const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const bool autreMesure = mesure != requestBar;
-                const bool premiereMoitie = requestPosition < 0.5f;
-                switch (m) {
-                    case 0:
-                        arret = depart = {true, 0.0};
-                        break;
-                    case 1:
-                        arret = {autreMesure, 0.0};
-                        depart = {true, versMesure};
-                        break;
-                    case 2:
-                        if (premiereMoitie) {
-                            arret = {dansMesure >= 0.5, b * (dansMesure - 0.5)};
-                            depart = {true, (p - mesure * b) - 0.5 * b};
-                        } else {
-                            arret = {autreMesure, b * dansMesure};
-                            depart = {true, versMesure};
-                        }
-                        break;
-                    default:
-                        break;
-                }
+                const qeffet::ExecutionsStartStop e =
+                    qeffet::QuantificationStartStop(m, mesure, dansMesure, b, p, requestBar, requestPosition);
+                arret = e.arret;
+                depart = e.depart;
             }
         } else {
             // Stopped, the masks keep running at the tempo in force from where they stand,

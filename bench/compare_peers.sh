@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CPU cost of Tembrix's factory presets beside peer VST2 plug-ins from Debian's packages,
+# CPU cost of Tembrix's and Dovrena's factory presets beside peer VST2 plug-ins from Debian's packages,
 # all rendered by quarvin-host in one run from the same stereo 44.1 kHz file (our demo
 # loop, 60 s) in 512-sample blocks, each peer set to do work like ours (see bench/README.md).
 #
@@ -29,11 +29,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 [[ -f "$build/CMakeCache.txt" ]] || cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j 2 --target Tembrix quarvin-host quarvin-demo-source tembrix-make-factory-presets \
-  tembrix_factory_presets >/dev/null
+# Our plug-ins: every one whose bundle the build has a target for.
+ours=()
+targetList=$(cmake --build "$build" --target help)
+for name in Tembrix Dovrena; do
+  if grep -qx "\.\.\. $name" <<<"$targetList"; then ours+=("$name"); fi
+done
+targets=()
+for name in "${ours[@]}"; do targets+=("$name" "${name,,}-make-factory-presets" "${name,,}_factory_presets"); done
+cmake --build "$build" -j 2 --target "${targets[@]}" quarvin-host quarvin-demo-source >/dev/null
 buildType=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 host=$build/host/quarvin-host
-ours=$build/bundles/Tembrix/Tembrix.so
 input=$work/demo.wav
 "$build/tools/quarvin-demo-source" "$input" "$seconds"
 mkdir -p "$work/prefs"
@@ -96,13 +102,17 @@ if [[ -n "$zamdelay" ]]; then
   cc -shared -fPIC -O2 -o "$work/zamdelay-shim.so" "$root/bench/vst_main_shim.c" -ldl
   job "ZamDelay" "$work/zamdelay-shim.so"
 fi
-for inf in "$build"/support/Quarvin/Tembrix/preset0[0-9][0-9][0-9].inf; do
-  n=$((10#$(basename "$inf" .inf | tr -dc 0-9)))
-  name=$(sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$inf")
-  "$build/tools/tembrix-make-factory-presets" --state "$build/support" "$n" "$work/preset$n.chunk"
-  job "Tembrix $(printf '%02d' "$n") $name" --load-chunk "$work/preset$n.chunk" "$ours"
+# Every factory preset of each of ours, as the state a host saves with it loaded.
+for plugin in "${ours[@]}"; do
+  lower=${plugin,,}
+  for inf in "$build"/support/Quarvin/"$plugin"/preset0[0-9][0-9][0-9].inf; do
+    [[ -f "$inf" ]] || continue
+    n=$((10#$(basename "$inf" .inf | tr -dc 0-9)))
+    name=$(sed -n 's/^!NOM_PRESET#\(.*\)#$/\1/p' "$inf")
+    "$build/tools/$lower-make-factory-presets" --state "$build/support" "$n" "$work/$lower$n.chunk"
+    job "$plugin $(printf '%02d' "$n") $name" --load-chunk "$work/$lower$n.chunk" "$build/bundles/$plugin/$plugin.so"
+  done
 done
-# Dovrena's presets join here as "Dovrena NN name" rows when its bundle exists.
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 loadBefore=$(load)
@@ -146,9 +156,10 @@ awk -v s="$seconds" '
       if (name[k] == "LSP Gate Stereo") gate = net[k]
       if (name[k] ~ /^LSP Slap-back/) slap = net[k]
       if (name[k] ~ /^LSP Artistic Delay/) art = net[k]
+      if (name[k] == "ZamDelay") zam = net[k]
     }
-    printf "%-40s %9s %7s %8s %8s %9s %7s %7s %7s %7s\n", "plug-in / preset", "render ms", "spread", "load ms", "net ms", "net ms/s",
-      "x gate", "x slap", "x art", "x g+art"
+    printf "%-40s %9s %7s %8s %8s %9s %7s %7s %7s %7s %7s\n", "plug-in / preset", "render ms", "spread", "load ms", "net ms",
+      "net ms/s", "x gate", "x slap", "x art", "x zam", "x g+art"
     for (k = 0; k in name; ++k) {
       if (!(k in net)) { printf "%-40s %9s\n", name[k], "failed"; continue }
       l = least[k "L"]
@@ -157,7 +168,9 @@ awk -v s="$seconds" '
       xg = gate > 0 && k > 0 ? sprintf("%.2f", own / gate) : "-"
       xs = slap > 0 && k > 0 ? sprintf("%.2f", own / slap) : "-"
       xa = art > 0 && k > 0 ? sprintf("%.2f", own / art) : "-"
+      xz = zam > 0 && k > 0 ? sprintf("%.2f", own / zam) : "-"
       xb = gate + art > 0 && k > 0 ? sprintf("%.2f", own / (gate + art)) : "-"
-      printf "%-40s %9.1f %7s %8.1f %8.1f %9.3f %7s %7s %7s %7s\n", name[k], l, spread, least[k "S"], own, own / s, xg, xs, xa, xb
+      printf "%-40s %9.1f %7s %8.1f %8.1f %9.3f %7s %7s %7s %7s %7s\n", name[k], l, spread, least[k "S"], own, own / s, xg, xs,
+        xa, xz, xb
     }
   }' "$work/names" "$work/least"

@@ -44,4 +44,16 @@ inline bool ActiveBouton(float* const rangee[], int n, int k, bool tient, float 
     return true;
 }
 
+// A button that acts once per gesture: while it is held on its acting side (appui) the
+// action runs until it says it acted (true), then the latch holds it off until the button
+// comes back to its other side.
+template <typename Action>
+void BoutonUneFois(int& verrou, bool appui, Action&& action) {
+    if (!appui) {
+        verrou = 0;
+        return;
+    }
+    if (!verrou && action()) verrou = 1;
+}
+
 }  // namespace qeffet

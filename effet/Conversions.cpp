@@ -203,6 +203,21 @@ float SnapTempoDelayToParam(float multiple) {
     return CentreDivision(kNombreDivisions - 1);
 }
 
+bool PositionApresSynchro(float ms, float s, double tempo, const TablePoints& table, float* position) {
+    const float grandeur = std::fabs(ms);
+    float p;
+    if (s < 0.4f) {
+        p = TableVersParam(grandeur, table);
+    } else if (s > 0.6f) {
+        const double battement = tempo > 0.0 ? 60000.0 / tempo : 500.0;
+        p = grandeur > 0.0f ? SnapTempoDelayToParam(static_cast<float>(battement / grandeur)) : 0.0f;
+    } else {
+        return false;
+    }
+    *position = ms < 0.0f ? -p : p;
+    return true;
+}
+
 void AfficheFreqNotes(float hz, int noteMode, char* text, std::size_t size) {
     if (!text) return;
     if (noteMode == 0) {

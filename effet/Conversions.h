@@ -88,6 +88,13 @@ float ParamToDecompositionTempoDelay(char* text, std::size_t size, float x);
 // nearest division, in the middle of its step; a tie goes to the larger multiple.
 float SnapTempoDelayToParam(float multiple);
 
+// The position that keeps a delay time of ms (signed: the sign is kept) when its sync
+// switch has moved to s: below 0.4 the free time's place in table; above 0.6 the nearest
+// beat division at tempo BPM (a beat of 500 ms when the tempo is not above 0; no time at
+// all is the first, shortest division, where the ratio goes as the time goes to zero,
+// rather than a division by zero). In between, no position: false.
+bool PositionApresSynchro(float ms, float s, double tempo, const TablePoints& table, float* position);
+
 // The named conversions, each one lookup on its table.
 inline float ParamVersTempsRelease(float x) { return ParamVersTable(x, kTableTempsRelease); }
 inline float ParamVersTempsDecay(float x) { return ParamVersTable(x, kTableTempsDecay); }

@@ -37,4 +37,10 @@ inline int DivisionGrille(float w) {
     return kDivisions[Quart(w)];
 }
 
+// The factor that keeps locators in their place in bars when the mask's length goes from
+// the measure choice avant to apres.
+inline double FacteurMesures(float avant, float apres) {
+    return static_cast<double>(Mesures(avant)) / static_cast<double>(Mesures(apres));
+}
+
 }  // namespace qeffet

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/errors.h"
+#include "host/files.h"
 #include "host/options.h"
 #include "host/plugin.h"
 #include "host/render.h"
@@ -32,6 +33,10 @@ void setEnvironment(const Options& options) {
     ::setenv("QUARVIN_TIMER", options.timerMode.c_str(), 1);
     setFolder("QUARVIN_PREFERENCES_DIR", options.preferencesDir);
     setFolder("QUARVIN_SUPPORT_DIR", options.supportDir);
+    // The GUI kit inside the plug-in shows its editor in an image when these name files; the
+    // image is written beside its final name and takes it once the editor has closed.
+    if (!options.editorPng.empty()) setFolder("QUARVIN_EDITOR_PNG", options.editorPng + ".part");
+    setFolder("QUARVIN_EDITOR_SCRIPT", options.editorScript);
 }
 
 std::string fourCCText(VstInt32 id) {
@@ -84,6 +89,26 @@ void printParams(Plugin& plugin) {
     }
 }
 
+// Opens the editor (its kit draws it into the image the environment names), lets it idle,
+// closes it, and checks that the image was written.
+void drawEditor(Plugin& plugin, const Options& options) {
+    if (!(plugin.effect().flags & effFlagsHasEditor)) throw HostError(kExitPlugin, "the plug-in has no editor");
+    if (!options.editorScript.empty()) requireReadable(options.editorScript, "the editor script");
+    const std::string part = std::getenv("QUARVIN_EDITOR_PNG");
+    std::error_code error;
+    std::filesystem::remove(part, error);
+    ERect* rect = nullptr;
+    plugin.dispatch(effEditGetRect, 0, 0, &rect);
+    if (plugin.dispatch(effEditOpen, 0, 0, nullptr) == 0) throw HostError(kExitPlugin, "the editor did not open");
+    for (int i = 0; i < options.editorIdles; ++i) plugin.dispatch(effEditIdle);
+    plugin.dispatch(effEditClose);
+    if (!std::filesystem::is_regular_file(part, error))
+        throw HostError(kExitFile, "the editor wrote no image '" + options.editorPng + "'");
+    std::filesystem::rename(part, options.editorPng, error);
+    if (error) throw HostError(kExitFile, "cannot write '" + options.editorPng + "'");
+    if (rect) std::printf("editor: %d x %d\n", rect->right - rect->left, rect->bottom - rect->top);
+}
+
 void query(const Options& options) {
     HostState host;
     host.sampleRate = options.sampleRate.value_or(44100.0);
@@ -93,13 +118,14 @@ void query(const Options& options) {
     plugin.open();
     if (options.info) printInfo(plugin);
     if (options.listParams) printParams(plugin);
+    if (!options.editorPng.empty()) drawEditor(plugin, options);
 }
 
 int run(int argc, char** argv) {
     const auto options = parseOptions(argc, argv);
     if (!options) return kExitOk;
     setEnvironment(*options);
-    if (options->info || options->listParams)
+    if (options->info || options->listParams || !options->editorPng.empty())
         query(*options);
     else
         render(*options);

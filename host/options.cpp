@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -194,6 +195,17 @@ const OptionSpec kOptions[] = {
          if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
          o.timerMode = v;
      }},
+    {"editor-png", 0, "FILE", "open the plug-in's editor in an image, play --editor-script in it, write FILE",
+     [](Options& o, const std::string& v) { o.editorPng = v; }},
+    {"editor-script", 0, "FILE", "with --editor-png: mouse, wheel and key events for the editor (see below)",
+     [](Options& o, const std::string& v) { o.editorScript = v; }},
+    {"editor-idles", 0, "N", "with --editor-png: idle calls of the editor after the script (default 10)",
+     [](Options& o, const std::string& v) {
+         char* end = nullptr;
+         const long n = std::strtol(v.c_str(), &end, 10);
+         if (v.empty() || *end || n < 1 || n > 100000) usageError("--editor-idles takes a count from 1 to 100000");
+         o.editorIdles = static_cast<int>(n);
+     }},
     {"preferences", 0, "DIR", "the plug-ins' user folder root (sets QUARVIN_PREFERENCES_DIR)",
      [](Options& o, const std::string& v) { o.preferencesDir = v; }},
     {"support", 0, "DIR", "the plug-ins' factory folder root (sets QUARVIN_SUPPORT_DIR)",
@@ -255,6 +267,7 @@ void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: quarvin-host [options] PLUGIN.so INPUT OUTPUT\n"
                  "       quarvin-host --info|--list-params PLUGIN.so\n"
+                 "       quarvin-host --editor-png IMAGE.png [--editor-script FILE] PLUGIN.so\n"
                  "Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through a VST2 plug-in into OUTPUT,\n"
                  "whose name's ending gives its format: .wav, .aif or .aiff, .flac. OUTPUT appears when\n"
                  "the render has succeeded (a file of that name stays as it was until then); it may not\n"
@@ -267,10 +280,16 @@ void printUsage(std::FILE* to) {
     }
     std::fprintf(to,
                  "\nPresets: a plug-in whose programs are chunks takes a preset as a saved state, with\n"
-                 "--load-chunk FILE; --program only switches among the programs it reports (Tembrix has one).\n"
-                 "tools/render.sh --preset N renders through Tembrix's factory preset N that way.\n"
+                 "--load-chunk FILE; --program only switches among the programs it reports (ours have one).\n"
+                 "tools/render.sh [--plugin Dovrena] --preset N renders through our factory preset N that way.\n"
                  "Our plug-ins take their factory presets from --support DIR when it names a folder (the\n"
                  "build's is build/support), else from the data folder, else from their bundle.\n"
+                 "\nEditor scripts (--editor-script): one event a line, frame pixels, '#' comments:\n"
+                 "move|down|up|click X Y [BUTTONS], drag X1 Y1 X2 Y2 [BUTTONS], wheel X Y DIST [BUTTONS],\n"
+                 "key NAME, type TEXT, menu I[/J..]|cancel (the answer to the next pop-up menu), idle [N],\n"
+                 "snapshot FILE, leave. BUTTONS: left, middle, right, shift, command, alt, control,\n"
+                 "double, joined by '+'. The script plays at the editor's first idle; the image is\n"
+                 "written as the editor closes (platform/gui/offscreen_presenter.h).\n"
                  "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
                  "silent while its input is not ends with a warning on stderr and its likely causes.\n");
 }
@@ -307,10 +326,14 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         entry->apply(options, value);
     }
 
-    const bool query = options.info || options.listParams;
+    const bool editor = !options.editorPng.empty();
+    const bool query = options.info || options.listParams || editor;
     if (positional.empty()) usageError("no plug-in given (see --help)");
+    if (!editor && !options.editorScript.empty()) usageError("--editor-script goes with --editor-png");
     if (query ? positional.size() != 1 : positional.size() != 3)
-        usageError(query ? "--info and --list-params take only the plug-in" : "expected PLUGIN.so INPUT OUTPUT");
+        usageError(editor  ? "--editor-png takes only the plug-in"
+                   : query ? "--info and --list-params take only the plug-in"
+                           : "expected PLUGIN.so INPUT OUTPUT");
     options.pluginPath = positional[0];
     if (!query) {
         options.inputPath = positional[1];

@@ -74,6 +74,11 @@ struct Options {
     std::optional<double> tail;
     std::optional<double> length;
 
+    // The editor drawn into an image: the PNG to write and the script of events played in it.
+    std::string editorPng;
+    std::string editorScript;
+    int editorIdles = 10;
+
     std::string timerMode = "audio";
     std::string preferencesDir;
     std::string supportDir;

@@ -76,11 +76,11 @@ public:
     virtual void controlEndEdit(CControl* control) = 0;
 };
 
-// The first plug-in's extension: options and defaults files, text parameters, comments,
-// the sequencer-preset and MIDI-preset families, and the effect's editor-idle work.
-class CTembrixFonctions : public CFonctionsVST {
+// What both plug-ins' extensions begin with, in this order: options and defaults files,
+// text parameters, comments.
+class CFonctionsFichiers : public CFonctionsVST {
 public:
-    ~CTembrixFonctions() override {}
+    ~CFonctionsFichiers() override {}
 
     virtual void EcritureOptions() = 0;
     virtual void LectureOptions() = 0;
@@ -88,6 +88,14 @@ public:
     virtual int LectureFichierDefaut() = 0;
     virtual void EcritureFichierDefaut() = 0;
     virtual void ChangeCommentaires(char* text) = 0;
+};
+
+// The first plug-in's extension: options and defaults files, text parameters, comments,
+// the sequencer-preset and MIDI-preset families, and the effect's editor-idle work.
+class CTembrixFonctions : public CFonctionsFichiers {
+public:
+    ~CTembrixFonctions() override {}
+
     // Writes a text of 64 bytes.
     virtual void RetourneNomPresetSequencer(char* name, int position) = 0;
     virtual int RetourneNombrePresetSequencer() = 0;
@@ -110,5 +118,16 @@ public:
     virtual void EffacePresetMidi(int position) = 0;
     // The effect's share of the editor's idle call: pending refreshes, the full refresh
     // of a window just opened, the play cursors and meters.
+    virtual void IdleFunction() = 0;
+};
+
+// The second plug-in's extension: options and defaults files, text parameters,
+// comments, and the effect's editor-idle work.
+class CDovrenaFonctions : public CFonctionsFichiers {
+public:
+    ~CDovrenaFonctions() override {}
+
+    // The effect's share of the editor's idle call: the redraw request, the tempo field,
+    // the tap button's blink, the grid's play cursor and the input level.
     virtual void IdleFunction() = 0;
 };

@@ -56,6 +56,16 @@ void InitTotaleDeuxZones(ChunkDeuxZones<Zone>& c, Valeurs&& initValeurDefaut, In
     std::memset(c.reservedTail, 0, 124);
 }
 
+// The active zone copied over the other one.
+template <typename Zone>
+void CopieZoneActive(ChunkDeuxZones<Zone>& c) {
+    if (NumeroZone(c.zoneSelector) == 0) {
+        c.zoneB = c.zoneA;
+    } else {
+        c.zoneA = c.zoneB;
+    }
+}
+
 // The program name of a default preset: the effect's name, its instance number in six
 // digits, then A or B for the zone the selector designates ("Tembrix001234A").
 template <std::size_t N>

@@ -531,6 +531,33 @@ void GestionnairePresets::NouveauPreset(int initDefaults) {
     MiseAJourAffichePreset();
 }
 
+bool GestionnairePresets::SauvePresetCourant() {
+    // A factory preset is never saved over.
+    if (adaptateur_.InfoActive().usine == 1) return false;
+    modeSauvegarde = 0;
+    EcriturePreset(0);
+    return true;
+}
+
+void GestionnairePresets::NouveauPresetMemeNom() {
+    char sousGroupe[kTailleTexte], groupe[kTailleTexte], nom[kTailleTexte];
+    RetourneNomPreset(sousGroupe, groupe, nom, position[0], position[1], position[2]);
+    NouveauPreset(0);
+    ChangeChampEdition(kEditionNom, nom);
+}
+
+bool GestionnairePresets::PresetVoisin(int sens) {
+    const int p0 = position[0], p1 = position[1], p2 = position[2];
+    const int n = RetourneNombrePreset(7, p0, p1);
+    // A group without presets, or a position that is not in the group, loads nothing
+    // rather than handing the loader a preset that does not exist.
+    if (n <= 0 || p2 < 0 || p2 >= n) return false;
+    const int p = sens < 0 ? (p2 == 0 ? n - 1 : p2 - 1) : (p2 + 1 == n ? 0 : p2 + 1);
+    if (SelectionPreset(p0, p1, p) < 0) return false;
+    ChangeGroupePreset(p0, p1, p);
+    return true;
+}
+
 void GestionnairePresets::RechercheNumeroEnCours() {
     InfoPreset& info = adaptateur_.InfoActive();
     if (!NomPresetValide(info.nomPreset, kTailleNom) || !NomPresetValide(info.nomBanque, kTailleNom)) return;

@@ -229,6 +229,14 @@ public:
     // is set; 0 saved, 1 not (nothing changed on disk).
     int EcriturePreset(int initDefaults);
     void NouveauPreset(int initDefaults);
+    // The editor's save button: the active zone over its preset, unless it is a factory
+    // preset (false, nothing done).
+    bool SauvePresetCourant();
+    // The save-as button: a new user preset, which takes the current preset's name.
+    void NouveauPresetMemeNom();
+    // The previous (sens -1) or next (+1) preset of the current group, wrapping at both
+    // ends, loaded; false when nothing was loaded.
+    bool PresetVoisin(int sens);
     // Finds the active zone's preset in the image by name and bank, or saves it as new.
     void RechercheNumeroEnCours();
     void MajAPartirNom();

@@ -21,6 +21,7 @@
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixKeys.h"
 #include "presets/TokenReader.h"
+#include "tools/presets_usine.h"
 
 namespace {
 
@@ -110,12 +111,8 @@ constexpr int kLfoHuitieme = 25;          // two cycles a beat
 void Ecrit(Zone& z, int index, float v) { EcritMot(z, tembrixcles::MotDeCle(index), v); }
 
 // Several words at once, in the order given.
-struct Reglage {
-    int index;
-    float valeur;
-};
-void Regle(Zone& z, std::initializer_list<Reglage> reglages) {
-    for (const Reglage& r : reglages) Ecrit(z, r.index, r.valeur);
+void Regle(Zone& z, std::initializer_list<usine::Reglage> reglages) {
+    for (const usine::Reglage& r : reglages) Ecrit(z, r.index, r.valeur);
 }
 
 // The general level that lifts the output by `db` over the input.
@@ -239,15 +236,7 @@ void Jet(Zone& z, int division) {
     Avance1Vers(z, kDestFeedback, 0.9f);
 }
 
-struct Preset {
-    const char* nom;
-    const char* banque;
-    const char* genre;
-    const char* type;
-    const char* feeling;
-    const char* commentaire;
-    std::function<void(Zone&)> regle;
-};
+using Preset = usine::Preset<Zone>;
 
 const std::vector<Preset>& Presets() {
     static const std::vector<Preset> presets = {
@@ -509,62 +498,12 @@ const std::vector<Preset>& Presets() {
     return presets;
 }
 
-bool EcritInformation(const std::string& chemin, const Preset& p, int numero) {
-    std::FILE* f = std::fopen(chemin.c_str(), "wb");
-    if (!f) return false;
-    char numeroTexte[8];
-    std::snprintf(numeroTexte, sizeof numeroTexte, "%.4d", numero);
-    const char* const lignes[12][2] = {
-        {"NOM_PRESET", p.nom},
-        {"NOM_BANQUE", p.banque},
-        {"NOM_AUTEUR", "Quarvin"},
-        {"NOM_PROJET", "Factory"},
-        {"NOM_GENRE", p.genre},
-        {"NOM_TYPE", p.type},
-        {"NOM_FEELING", p.feeling},
-        {"DATE_CREATION", " 01/01/2025"},
-        {"COMMENTAIRES", p.commentaire},
-        {"DATE_MODIFICATION", " 01/01/2025"},
-        {"USINE", "01"},
-        {"NUMERO_PRESET", numeroTexte},
-    };
-    bool ok = true;
-    for (const auto& l : lignes) ok = qpresets::EcritureCleTexte(f, l[0], l[1]) && ok;
-    return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
-
-// A scratch folder for the effect instance's own folders (never the user's), removed
-// with the object; the instance reads the environment when it is built.
-class Scratch {
-public:
-    explicit Scratch(const char* support) {
-        if (!mkdtemp(chemin_)) {
-            chemin_[0] = 0;
-            return;
-        }
-        setenv("QUARVIN_PREFERENCES_DIR", chemin_, 1);
-        setenv("QUARVIN_SUPPORT_DIR", support ? support : chemin_, 1);
-        setenv("QUARVIN_TIMER", "manual", 1);
-    }
-    ~Scratch() {
-        std::error_code erreur;
-        if (chemin_[0]) std::filesystem::remove_all(chemin_, erreur);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    bool ok() const { return chemin_[0] != 0; }
-    const char* chemin() const { return chemin_; }
-
-private:
-    char chemin_[32] = "/tmp/tembrix-presets-XXXXXX";
-};
 
 // The state a host would save with factory preset `numero` loaded in both zones, from the
 // factory folder under support: what the render script and the benchmark hand the host.
 int EcritEtat(const char* support, int numero, const char* sortie) {
-    const Scratch scratch(support);
+    const usine::Scratch scratch(support);
     if (!scratch.ok()) return 3;
     int resultat = 0;
     {
@@ -590,7 +529,7 @@ int EcritEtat(const char* support, int numero, const char* sortie) {
 // The factory preset (number 0) of the sequencer and MIDI-modulation presets: the
 // default locators of a mask and the default MIDI routing, named "Init". The effect
 // writes them as a user's new preset; they are then moved to the factory number.
-int EcritPartiels(CTembrix& effet, const Scratch& scratch, const std::string& dossier) {
+int EcritPartiels(CTembrix& effet, const usine::Scratch& scratch, const std::string& dossier) {
     struct Partiel {
         const char* sousDossier;
         void (CTembrix::*sauve)(int, int);
@@ -625,53 +564,17 @@ int EcritPartiels(CTembrix& effet, const Scratch& scratch, const std::string& do
 }
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--state") {
-        char* fin = nullptr;
-        const long numero = std::strtol(argv[3], &fin, 10);
-        if (!fin || *fin || numero < 0 || numero > 999) {
-            std::fprintf(stderr, "%s: a factory preset number is 0 to 999\n", argv[0]);
-            return 2;
-        }
-        return EcritEtat(argv[2], static_cast<int>(numero), argv[4]);
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n       %s --state SUPPORT_DIR N OUTPUT.chunk\n", argv[0], argv[0]);
-        return 2;
-    }
-    const std::string dossier = std::string(argv[1]) + "/";
-    // The effect instance only lends its default program.
-    const Scratch scratch(nullptr);
-    if (!scratch.ok()) return 3;
-    int resultat = 0;
-    {
+    return usine::Principal(argc, argv, EcritEtat, [](const std::string& dossier) {
+        // The effect instance only lends its default program.
+        const usine::Scratch scratch(nullptr);
+        if (!scratch.ok()) return 3;
         CTembrix effet(nullptr);
         Zone defaut{};
         for (int i = 1; i <= tembrixcles::kDernierIndexCle; ++i) {
             if (tembrixcles::AUneCle(i)) EcritMot(defaut, tembrixcles::MotDeCle(i), effet.GetValeurDefaut(i));
         }
-        const auto& presets = Presets();
-        for (std::size_t n = 0; n < presets.size(); ++n) {
-            const int numero = static_cast<int>(n);
-            Zone z = defaut;
-            presets[n].regle(z);
-            char base[32];
-            std::snprintf(base, sizeof base, "preset%.4d", numero);
-            std::FILE* f = std::fopen((dossier + base + ".prt").c_str(), "wb");
-            if (!f) {
-                std::fprintf(stderr, "cannot write %s%s.prt\n", dossier.c_str(), base);
-                resultat = 3;
-                break;
-            }
-            qpresets::EcritureLigneVersion(f);
-            effet.EcritureParametres(&z, f);
-            if (std::fclose(f) != 0 || !EcritInformation(dossier + base + ".inf", presets[n], numero)) {
-                std::fprintf(stderr, "cannot write %s%s\n", dossier.c_str(), base);
-                resultat = 3;
-                break;
-            }
-            std::printf("%s  %-20s %s\n", base, presets[n].nom, presets[n].banque);
-        }
-        if (resultat == 0) resultat = EcritPartiels(effet, scratch, dossier);
-    }
-    return resultat;
+        const int resultat = usine::EcritPresets(dossier, Presets(), defaut,
+                                                 [&](Zone& z, std::FILE* f) { effet.EcritureParametres(&z, f); });
+        return resultat == 0 ? EcritPartiels(effet, scratch, dossier) : resultat;
+    });
 }

@@ -25,7 +25,12 @@ CControl::CControl(const CControl& other)
       defaultValue(other.defaultValue),
       wheelInc(other.wheelInc) {}
 
-void CControl::setValue(float val) { value.store(val, std::memory_order_relaxed); }
+void CControl::setValue(float val) {
+    value.store(val, std::memory_order_relaxed);
+    // Set from another thread: marked, so that a drawing under way does not take the new
+    // value as drawn.
+    if (!CFrame::isUiThread()) CView::setDirty(true);
+}
 
 void CControl::bounceValue() {
     const float v = value.load(std::memory_order_relaxed);
@@ -560,6 +565,11 @@ void CTextEdit::takeFocus() {
 }
 
 void CTextEdit::looseFocus() { endTextEditing(true); }
+
+bool CTextEdit::removed(CView* parent) {
+    editingText_ = false;
+    return CParamDisplay::removed(parent);
+}
 
 void CTextEdit::endTextEditing(bool commit) {
     if (!editingText_) return;

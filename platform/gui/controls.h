@@ -347,6 +347,9 @@ public:
     void takeFocus() override;
     void looseFocus() override;
     bool wantsFocus() const override { return true; }
+    // A field taken out of the window while it is edited stops editing, keeping its text,
+    // and reports nothing.
+    bool removed(CView* parent) override;
     bool isTypeOf(const char* type) const override;
     CView* newCopy() const override { return new CTextEdit(*this); }
 

@@ -1,5 +1,8 @@
 #include "platform/gui/frame.h"
 
+#include "platform/gui/offscreen_presenter.h"
+
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,7 +18,11 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, VSTGUIEditorInterface* edi
     : CViewContainer(CRect(0, 0, rect.width(), rect.height()), nullptr), systemWindow_(systemWindow), editor_(editor) {
     tUiThread = true;
     pParentFrame = this;
-    if (systemWindow && gPresenterFactory) {
+    const char* png = std::getenv("QUARVIN_EDITOR_PNG");
+    if (png && *png) {
+        presenter_ = makeHostedOffscreenPresenter(*this, png, std::getenv("QUARVIN_EDITOR_SCRIPT"));
+        ownsPresenter_ = true;
+    } else if (systemWindow && gPresenterFactory) {
         presenter_ = gPresenterFactory(*this, systemWindow);
         ownsPresenter_ = presenter_ != nullptr;
     }
@@ -23,6 +30,7 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, VSTGUIEditorInterface* edi
 
 CFrame::~CFrame() {
     // The views go first (they may still ask for drawing), then the presenter is let go.
+    if (presenter_) presenter_->frameClosing();
     focusView_ = nullptr;
     mouseOverView_ = nullptr;
     removeAll(true);
@@ -46,6 +54,7 @@ void CFrame::setPresenter(CFramePresenter* presenter) {
 void CFrame::idle() {
     if (!isUiThread()) return;
     invalidateDirtyViews();
+    if (presenter_) presenter_->frameIdle();
 }
 
 bool CFrame::setSize(CCoord width, CCoord height) {
@@ -68,6 +77,15 @@ void CFrame::invalidRect(CRect rect) {
     rect.bound(size);
     if (rect.isEmpty() || !presenter_) return;
     presenter_->invalidRect(rect);
+}
+
+void CFrame::invalid() {
+    if (!isUiThread()) {
+        setDirty(true);
+        return;
+    }
+    setDirty(false);
+    invalidRect(size);
 }
 
 void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {

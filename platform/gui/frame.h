@@ -16,6 +16,11 @@
 // All of it on the UI thread. A frame built on a system window (an editor's open) asks the
 // presenter factory for its presenter and owns it; a test or tool builds the frame without
 // a window and attaches its own presenter (setPresenter), which it keeps.
+//
+// A command-line host shows an editor in an image instead: when the environment names a PNG
+// file in QUARVIN_EDITOR_PNG, every frame gets an offscreen presenter (whatever window it is
+// given), which plays the script of events named by QUARVIN_EDITOR_SCRIPT, if any, at the
+// frame's first idle and writes the image as the frame closes (offscreen_presenter.h).
 
 #include "platform/gui/view.h"
 
@@ -54,6 +59,10 @@ public:
     virtual CMenuChoice popupMenu(COptionMenu& menu, const CRect& where) = 0;
     // The frame was resized.
     virtual void frameSizeChanged(const CRect& /*size*/) {}
+    // The frame's idle has asked for what its views marked.
+    virtual void frameIdle() {}
+    // The frame is about to let its views go (its views are all still there).
+    virtual void frameClosing() {}
     // The frame is going away: the presenter must not use it any more.
     virtual void frameClosed() {}
 };
@@ -83,8 +92,9 @@ public:
     // Draws every view marked dirty since the last call (UI thread).
     virtual void idle();
     bool setSize(CCoord width, CCoord height);
-    // Invalidation (frame coordinates) reaches the presenter.
+    // Invalidation (frame coordinates) reaches the presenter; invalid() asks for all of it.
     void invalidRect(CRect rect) override;
+    void invalid() override;
     void invalidate(const CRect& rect) { invalidRect(rect); }
 
     void drawRect(CDrawContext* context, const CRect& updateRect) override;

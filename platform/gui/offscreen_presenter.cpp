@@ -2,8 +2,10 @@
 
 #include "platform/gui/option_menu.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 COffscreenPresenter::COffscreenPresenter(CFrame* frame, CColor background) : frame_(frame), background_(background) {
@@ -342,4 +344,46 @@ bool COffscreenPresenter::runScript(const std::string& script, std::string& erro
         }
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The presenter of an editor shown for a command-line host
+
+namespace {
+
+class HostedOffscreenPresenter : public COffscreenPresenter {
+public:
+    HostedOffscreenPresenter(CFrame& frame, std::string png, std::string script)
+        : COffscreenPresenter(&frame), png_(std::move(png)), script_(std::move(script)) {}
+
+    void frameIdle() override {
+        if (played_) return;
+        played_ = true;
+        if (script_.empty()) return;
+        std::ifstream in(script_);
+        if (!in) {
+            std::fprintf(stderr, "editor script: cannot read '%s'\n", script_.c_str());
+            return;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!runScript(text.str(), error))
+            std::fprintf(stderr, "editor script '%s': %s\n", script_.c_str(), error.c_str());
+    }
+
+    void frameClosing() override {
+        if (!writePng(png_.c_str())) std::fprintf(stderr, "editor image: cannot write '%s'\n", png_.c_str());
+    }
+
+private:
+    std::string png_;
+    std::string script_;
+    bool played_ = false;
+};
+
+}  // namespace
+
+COffscreenPresenter* makeHostedOffscreenPresenter(CFrame& frame, const char* pngPath, const char* scriptPath) {
+    return new HostedOffscreenPresenter(frame, pngPath ? pngPath : "", scriptPath ? scriptPath : "");
 }

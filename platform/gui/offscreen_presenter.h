@@ -37,6 +37,13 @@
 #include <string>
 #include <vector>
 
+class COffscreenPresenter;
+
+// The presenter of a frame shown for a command-line host (frame.h): it plays the script in
+// the file scriptPath (null or empty: none) at the frame's first idle and writes the image to
+// pngPath as the frame closes; what goes wrong is said on stderr.
+COffscreenPresenter* makeHostedOffscreenPresenter(CFrame& frame, const char* pngPath, const char* scriptPath);
+
 class COffscreenPresenter : public CFramePresenter {
 public:
     // Attaches itself to the frame (which it does not own) and draws it whole at the first

@@ -37,11 +37,26 @@ void CView::draw(CDrawContext* context) {
 
 void CView::drawRect(CDrawContext* context, const CRect& /*updateRect*/) { draw(context); }
 
+void CView::setDirty(const bool val) {
+    if (val && !CFrame::isUiThread())
+        marked_.store(true, std::memory_order_release);
+    else
+        dirty_.store(val, std::memory_order_release);
+}
+
+bool CView::takeDirty() {
+    const bool marked = marked_.exchange(false, std::memory_order_acq_rel);
+    const bool dirty = dirty_.exchange(false, std::memory_order_acq_rel);
+    return marked || dirty;
+}
+
 void CView::invalid() {
     if (!CFrame::isUiThread()) {
         setDirty(true);
         return;
     }
+    // What was marked so far is drawn by the drawing this asks for.
+    marked_.store(false, std::memory_order_release);
     setDirty(false);
     if (pParentView) pParentView->invalidRect(size);
 }
@@ -272,7 +287,7 @@ void CViewContainer::setDirty(const bool val) {
 }
 
 void CViewContainer::invalidateDirtyViews() {
-    if (CView::isDirty()) {
+    if (takeDirty()) {
         invalid();
         setDirty(false);
         return;

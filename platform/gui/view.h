@@ -72,9 +72,16 @@ public:
     virtual bool checkUpdate(const CRect& updateRect) const { return updateRect.rectOverlap(size); }
 
     // Redrawing. setDirty may be called from any thread; invalid() asks the frame to draw
-    // the view again (off the UI thread it only marks it).
-    virtual void setDirty(const bool val = true) { dirty_.store(val, std::memory_order_release); }
-    virtual bool isDirty() const { return dirty_.load(std::memory_order_acquire); }
+    // the view again (off the UI thread it only marks it). A mark made off the UI thread is
+    // kept apart from the UI thread's own flag: a drawing that ends by calling
+    // setDirty(false) while another thread marks the view does not wipe the mark out, so
+    // the change is drawn at the next idle.
+    virtual void setDirty(const bool val = true);
+    virtual bool isDirty() const {
+        return dirty_.load(std::memory_order_acquire) || marked_.load(std::memory_order_acquire);
+    }
+    // Takes the view's marks (UI thread): true when it was marked or dirty; both are cleared.
+    bool takeDirty();
     virtual void invalid();
     // rect in the coordinates of what the view holds: its parent's for a plain view, its
     // own for a container.
@@ -161,7 +168,9 @@ private:
     friend class CFrame;
     void setParents(CFrame* frame, CView* parent);
 
-    std::atomic<bool> dirty_{false};
+    std::atomic<bool> dirty_{false};   // the UI thread's
+    std::atomic<bool> marked_{false};  // other threads'
+
     bool mouseEnabled_ = true;
     bool wantsFocus_ = false;
 };

@@ -4,8 +4,9 @@
 #include <cairo.h>
 // This copy of pugl declares its functions without C linkage of their own.
 extern "C" {
-#include <pugl/cairo.h>
 #include <pugl/pugl.h>
+
+#include "platform/gui/pugl/image_backend.h"
 }
 
 #include <algorithm>
@@ -102,19 +103,33 @@ struct X11WindowEvents {
 };
 
 X11Window::X11Window(WindowClient& client, unsigned long parent, int width, int height) : client_(client) {
-    if (parent == 0 || width <= 0 || height <= 0) return;
+    if (parent != 0) create(parent, width, height, nullptr);
+}
+
+X11Window::X11Window(WindowClient& client, const TopLevel& topLevel, int width, int height) : client_(client) {
+    create(0, width, height, &topLevel);
+}
+
+void X11Window::create(unsigned long parent, int width, int height, const TopLevel* topLevel) {
+    if (width <= 0 || height <= 0) return;
     world_ = puglNewWorld(PUGL_MODULE, 0);
     if (!world_) return;
     puglSetClassName(world_, "Quarvin");
     PuglView* view = puglNewView(world_);
     if (!view) return;
     puglSetHandle(view, this);
-    puglSetBackend(view, puglCairoBackend());
+    puglSetBackend(view, quarvinImageBackend());
     puglSetEventFunc(view, X11WindowEvents::onEvent);
     puglSetViewHint(view, PUGL_RESIZABLE, PUGL_FALSE);
     puglSetSizeHint(view, PUGL_DEFAULT_SIZE, static_cast<PuglSpan>(std::min(width, 10000)),
                     static_cast<PuglSpan>(std::min(height, 10000)));
-    puglSetParentWindow(view, static_cast<PuglNativeView>(parent));
+    if (topLevel) {
+        puglSetWindowTitle(view, topLevel->title ? topLevel->title : "");
+        if (topLevel->transientFor) puglSetTransientParent(view, static_cast<PuglNativeView>(topLevel->transientFor));
+        focusOnShow_ = true;
+    } else {
+        puglSetParentWindow(view, static_cast<PuglNativeView>(parent));
+    }
     if (puglRealize(view) != PUGL_SUCCESS) {
         puglFreeView(view);
         return;
@@ -138,6 +153,12 @@ void X11Window::idle() {
     client_.windowIdle();
     // Asked-for drawing joins the exposures at the end of this update (PUGL_UPDATE).
     puglUpdate(world_, 0.0);
+}
+
+void X11Window::waitAndIdle(double seconds) {
+    if (!view_) return;
+    client_.windowIdle();
+    puglUpdate(world_, seconds);
 }
 
 void X11Window::invalidate() { invalidateRect(0, 0, 10000, 10000); }
@@ -175,6 +196,10 @@ void X11Window::setSize(int width, int height) {
     invalidate();
 }
 
+void X11Window::setPosition(int x, int y) {
+    if (view_) puglSetPosition(view_, x, y);
+}
+
 void X11Window::takeFocus() {
     if (view_) puglGrabFocus(view_);
 }
@@ -196,6 +221,7 @@ void X11Window::handle(const void* any) {
         case PUGL_EXPOSE: {
             auto* cr = static_cast<cairo_t*>(puglGetContext(view_));
             if (!cr) break;
+            if (focusOnShow_ && puglGrabFocus(view_) == PUGL_SUCCESS) focusOnShow_ = false;
             const PuglExposeEvent& e = event.expose;
             cairo_save(cr);
             cairo_rectangle(cr, e.x, e.y, e.width, e.height);
@@ -297,6 +323,9 @@ void X11Window::handle(const void* any) {
             client_.windowKeyDown(key);
             break;
         }
+        case PUGL_CLOSE:
+            client_.windowClose();
+            break;
         default:
             break;
     }

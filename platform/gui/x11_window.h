@@ -19,6 +19,13 @@ public:
     // display named by DISPLAY (our own connection to it; a host's connection is never
     // used from here). isOpen() tells whether it could.
     X11Window(WindowClient& client, unsigned long parent, int width, int height);
+    // A top-level window of its own (a dialog of the kit), with this title, kept above
+    // `transientFor` when that is a window id; it takes the keyboard once shown.
+    struct TopLevel {
+        const char* title = "";
+        unsigned long transientFor = 0;
+    };
+    X11Window(WindowClient& client, const TopLevel& topLevel, int width, int height);
     ~X11Window();
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
@@ -30,6 +37,8 @@ public:
     // Handles the pending events (draws what was exposed or asked for), after the
     // client's windowIdle.
     void idle();
+    // The same, first waiting up to `seconds` for an event (a modal dialog's loop).
+    void waitAndIdle(double seconds);
     // Asks for the whole window, or a part of it, to be drawn at the next idle.
     void invalidate();
     void invalidateRect(int x, int y, int width, int height);
@@ -38,11 +47,14 @@ public:
     // screen or the window is not open.
     bool mousePosition(int& x, int& y) const;
     void setSize(int width, int height);
+    // Moves a child window within its parent.
+    void setPosition(int x, int y);
     // Gives the window the keyboard (the text edit asks for it).
     void takeFocus();
 
 private:
     friend struct X11WindowEvents;
+    void create(unsigned long parent, int width, int height, const TopLevel* topLevel);
     void handle(const void* event);
     int buttonsWith(unsigned mods) const;
 
@@ -53,6 +65,7 @@ private:
     // right <= left).
     int pending_[4] = {0, 0, 0, 0};
     int heldButtons_ = 0;
+    bool focusOnShow_ = false;
     double lastPressTime_ = -1;
     double lastPressX_ = 0;
     double lastPressY_ = 0;

@@ -17,10 +17,10 @@
 
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Tembrix/factory_presets.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 #include "tests/support/bad_values.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 using namespace vst2;
 
 namespace {

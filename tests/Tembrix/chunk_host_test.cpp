@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 extern char** environ;
 
@@ -70,7 +70,7 @@ class TembrixChunkHost : public ::testing::Test {
 protected:
     int run(std::vector<std::string> args) {
         std::vector<std::string> all = {QHOST_BINARY, "--preferences", prefs.path(), "--support",
-                                        tembrix_test::builtSupportFolder()};
+                                        quarvin_test::builtSupportFolder()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -83,8 +83,8 @@ protected:
     }
     std::string path(const std::string& name) const { return (fs::path(work.path()) / name).string(); }
 
-    tembrix_test::TempFolder prefs;
-    tembrix_test::TempFolder work;
+    quarvin_test::TempFolder prefs;
+    quarvin_test::TempFolder work;
 };
 
 TEST_F(TembrixChunkHost, SavedStateRestoredInANewInstanceRendersTheSame) {

@@ -18,9 +18,9 @@
 #include "Tembrix/Tembrix.h"
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Tembrix/presets_fixture.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

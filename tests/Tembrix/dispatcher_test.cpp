@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "platform/vst2/vst2_abi.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 using namespace vst2;
 
 namespace {

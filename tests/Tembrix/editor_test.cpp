@@ -8,9 +8,9 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/ui/TembrixEdit.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 using namespace vst2;
 
 namespace {

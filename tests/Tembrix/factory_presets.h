@@ -19,9 +19,9 @@
 
 #include "Tembrix/TembrixKeys.h"
 #include "platform/vst2/vst2_abi.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
-namespace tembrix_test {
+namespace quarvin_test {
 
 struct PresetUsine {
     int numero = -1;
@@ -148,4 +148,4 @@ struct Signal {
     }
 };
 
-}  // namespace tembrix_test
+}  // namespace quarvin_test

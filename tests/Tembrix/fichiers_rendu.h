@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-namespace tembrix_test {
+namespace quarvin_test {
 
 using Octets = std::vector<char>;
 
@@ -50,4 +50,4 @@ inline void EcritWavStereo(const std::filesystem::path& chemin, const std::vecto
     EcritFichier(chemin, wav);
 }
 
-}  // namespace tembrix_test
+}  // namespace quarvin_test

@@ -37,13 +37,13 @@
 
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Tembrix/factory_presets.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 #ifndef TEMBRIX_GOLDEN_EXACT
 #define TEMBRIX_GOLDEN_EXACT 0
 #endif
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 using namespace vst2;
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/sys/text.h"
 #include "presets/InformationPreset.h"
 #include "presets/PresetBrowser.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 namespace presets_test {
 
@@ -36,7 +36,7 @@ inline Files Snapshot(const std::string& dir) {
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name == "." || name == ".." || name == "Modif" || tembrix_test::folderExists(dir + name)) continue;
+            if (name == "." || name == ".." || name == "Modif" || quarvin_test::folderExists(dir + name)) continue;
             files[name] = ReadAll(dir + name);
         }
         closedir(d);
@@ -92,9 +92,9 @@ inline void InstallPreset(const std::string& folder, const InfoPreset& record,
                           const std::string& parameters = "!VERSION_PRESET#1.000000e+00#\n") {
     std::FILE* f = std::tmpfile();
     qpresets::EcritureInformation(f, record);
-    tembrix_test::writeFile(folder + PresetName(record.numero, "inf"), Contents(f));
+    quarvin_test::writeFile(folder + PresetName(record.numero, "inf"), Contents(f));
     std::fclose(f);
-    tembrix_test::writeFile(folder + PresetName(record.numero, "prt"), parameters);
+    quarvin_test::writeFile(folder + PresetName(record.numero, "prt"), parameters);
 }
 
 // The texts of a fixture preset.

@@ -17,10 +17,10 @@
 #include "presets/InformationPreset.h"
 #include "presets/NotificationModif.h"
 #include "tests/Tembrix/presets_fixture.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 using namespace presets_test;
-using namespace tembrix_test;
+using namespace quarvin_test;
 using qpresets::GetFichierModif;
 using qpresets::IndiqueModificationDisque;
 

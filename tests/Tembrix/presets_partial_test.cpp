@@ -20,10 +20,10 @@
 #include "presets/FichierSur.h"
 #include "presets/NomPreset.h"
 #include "tests/Tembrix/presets_fixture.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 using namespace presets_test;
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
 #include "tests/Tembrix/presets_fixture.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 using namespace presets_test;
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/TembrixProgrammation.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 using namespace tembrixprog;
 
 namespace {

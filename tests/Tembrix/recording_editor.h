@@ -5,7 +5,7 @@
 
 #include "Tembrix/Tembrix.h"
 
-namespace tembrix_test {
+namespace quarvin_test {
 
 template <class Edit>
 class EffetEnregistre : public CTembrix {
@@ -25,4 +25,4 @@ private:
     Edit* recorder_ = nullptr;
 };
 
-}  // namespace tembrix_test
+}  // namespace quarvin_test

@@ -16,11 +16,11 @@
 
 #include "Tembrix/Tembrix.h"
 #include "presets/NotificationModif.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/file_calls_counter.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "Tembrix/TembrixKeys.h"
 #include "tests/Tembrix/factory_presets.h"
 #include "tests/Tembrix/fichiers_rendu.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

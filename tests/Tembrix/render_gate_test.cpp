@@ -22,19 +22,19 @@
 
 #include "Tembrix/TembrixKeys.h"
 #include "tests/Tembrix/fichiers_rendu.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Octets = tembrix_test::Octets;
+using Octets = quarvin_test::Octets;
 
 constexpr int kTaux = 44100;
 constexpr int kHuitieme = 11025;  // samples of an eighth note at 120 BPM
 constexpr std::size_t kZones[2] = {4, 4444};
 
-Octets Lit(const fs::path& chemin) { return tembrix_test::LitFichier(chemin); }
-void Ecrit(const fs::path& chemin, const Octets& octets) { tembrix_test::EcritFichier(chemin, octets); }
+Octets Lit(const fs::path& chemin) { return quarvin_test::LitFichier(chemin); }
+void Ecrit(const fs::path& chemin, const Octets& octets) { quarvin_test::EcritFichier(chemin, octets); }
 
 // The float samples of a 32-bit float WAV written by the host, per channel.
 std::vector<std::vector<float>> Canaux(const Octets& wav) {
@@ -85,7 +85,7 @@ void EcritSinus(const fs::path& chemin, double hz, double secondes, double debut
         x[2 * i] = static_cast<float>(0.25 * std::sin(2.0 * M_PI * hz * i / kTaux));
         if (droite) x[2 * i + 1] = x[2 * i];
     }
-    tembrix_test::EcritWavStereo(chemin, x);
+    quarvin_test::EcritWavStereo(chemin, x);
 }
 
 // Largest magnitude over both channels on [debut, fin).
@@ -126,7 +126,7 @@ double Puissance(const std::vector<float>& x, int debut, int fin, double hz) {
 
 class RenderGate : public ::testing::Test {
 protected:
-    static int Lance(std::vector<std::string> args) { return tembrix_test::runProgram(std::move(args)); }
+    static int Lance(std::vector<std::string> args) { return quarvin_test::runProgram(std::move(args)); }
     // Renders the demo loop at 120 BPM from a saved state (or as a new instance starts),
     // with more host options when given, and returns the channels.
     std::vector<std::vector<float>> Rend(const std::string& nom, const Octets* etat, double secondes,
@@ -135,7 +135,7 @@ protected:
                                          "--preferences",
                                          prefs.path(),
                                          "--support",
-                                         tembrix_test::builtSupportFolder(),
+                                         quarvin_test::builtSupportFolder(),
                                          "--tempo",
                                          "120",
                                          "--length",
@@ -161,7 +161,7 @@ protected:
     // The state a new instance starts with: factory preset 0 in both zones.
     Octets EtatDeDepart() {
         const fs::path chemin = fs::path(dossier.path()) / "depart.chunk";
-        EXPECT_EQ(Lance({QHOST_BINARY, "--preferences", prefs.path(), "--support", tembrix_test::builtSupportFolder(),
+        EXPECT_EQ(Lance({QHOST_BINARY, "--preferences", prefs.path(), "--support", quarvin_test::builtSupportFolder(),
                          "--length", "0.1", "--save-chunk", chemin.string(), TEMBRIX_BUNDLE, Demo(),
                          (fs::path(dossier.path()) / "court.wav").string()}),
                   0);
@@ -172,8 +172,8 @@ protected:
     // one), with more host options; answers the one channel of each.
     std::pair<std::vector<float>, std::vector<float>> RendFenetres(const std::string& nom, double secondes,
                                                                    const std::vector<std::string>& plus);
-    tembrix_test::TempFolder prefs;
-    tembrix_test::TempFolder dossier;
+    quarvin_test::TempFolder prefs;
+    quarvin_test::TempFolder dossier;
 };
 
 TEST_F(RenderGate, TheStartingPresetGatesEveryEighthToTheSample) {
@@ -745,7 +745,7 @@ TEST_F(RenderGate, AfterASleepTheFirstSampleHeardWakesTheGateOnTheHostsGrid) {
             x[2 * i] = x[2 * i + 1] = v;
         }
         const fs::path chemin = fs::path(dossier.path()) / nom;
-        tembrix_test::EcritWavStereo(chemin, x);
+        quarvin_test::EcritWavStereo(chemin, x);
         return chemin.string();
     };
     const std::string sommeil = Entree("sommeil.wav", 0.0f), eveil = Entree("eveil.wav", 2e-7f);

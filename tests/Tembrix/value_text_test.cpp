@@ -17,11 +17,11 @@
 #include "platform/sys/text.h"
 #include "presets/InformationPreset.h"
 #include "tests/Tembrix/presets_fixture.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 extern char** environ;
 
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "presets/PresetFolders.h"
 #include "presets/TokenReader.h"
 #include "tests/Tembrix/presets_fixture.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 using namespace qpresets;
 using namespace presets_test;
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "presets/InformationPreset.h"
 #include "presets/PresetFolders.h"
 #include "tests/Tembrix/presets_fixture.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 using namespace qpresets;
 using namespace presets_test;
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "platform/sys/folders.h"
 #include "presets/PresetFolders.h"
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 using namespace qpresets;
-using namespace tembrix_test;
+using namespace quarvin_test;
 
 namespace {
 

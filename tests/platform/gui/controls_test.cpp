@@ -211,6 +211,19 @@ TEST_F(Controls, TextEditTypesCommitsAndCancels) {
     EXPECT_EQ(listener.log.size(), 1u);
     // Keys without an editing go nowhere.
     EXPECT_EQ(presenter->key(ret), -1);
+
+    // A field taken away while it is edited (its dialog closed) stops, silently, and keeps
+    // its text; the frame's keys go nowhere.
+    listener.log.clear();
+    presenter->click(CPoint(20, 160));
+    presenter->typeText("?");
+    frame->removeView(edit, false);
+    EXPECT_FALSE(edit->isEditingText());
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+    EXPECT_STREQ(edit->getText(), "oldab !?");
+    EXPECT_TRUE(listener.log.empty());
+    EXPECT_EQ(presenter->key(ret), -1);
+    edit->forget();
 }
 
 TEST_F(Controls, TextEditHoldsAtMost255CharactersAndCopiesWithBounds) {

@@ -263,6 +263,12 @@ TEST_F(Dispatch, DirtyViewsAreDrawnAtIdle) {
     presenter->idle();
     EXPECT_TRUE(presenter->pendingArea().isEmpty());
     frame->addView(page);
+    // The frame marked dirty (an editor's whole redraw) is drawn whole.
+    presenter->update();
+    frame->setDirty(true);
+    presenter->idle();
+    EXPECT_EQ(presenter->pendingArea(), CRect(0, 0, 200, 200));
+    EXPECT_FALSE(frame->isDirty());
 }
 
 }  // namespace

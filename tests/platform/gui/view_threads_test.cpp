@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 TEST(ViewThreads, ValuesSetOnAnotherThreadAreDrawnAtTheNextIdle) {
     CFrame* frame = new CFrame(CRect(0, 0, 120, 60), nullptr, nullptr);
@@ -55,6 +56,43 @@ TEST(ViewThreads, ValuesSetOnAnotherThreadAreDrawnAtTheNextIdle) {
     EXPECT_FALSE(display->isDirty());
     EXPECT_FALSE(frame->isDirty());
 
+    presenter.reset();
+    frame->forget();
+}
+
+namespace {
+// A control whose drawing is overtaken, half-way, by a value pushed from another thread.
+class Overtaken : public CControl {
+public:
+    explicit Overtaken(const CRect& r) : CControl(r) {}
+    void draw(CDrawContext*) override {
+        drawn.push_back(getValue());
+        if (pushDuringDraw) {
+            pushDuringDraw = false;
+            std::thread([this] { setValue(0.9f); }).join();
+        }
+        setDirty(false);  // as every drawing ends
+    }
+    std::vector<float> drawn;
+    bool pushDuringDraw = false;
+};
+}  // namespace
+
+TEST(ViewThreads, ValuePushedWhileTheViewIsDrawnIsDrawnAtTheNextIdle) {
+    CFrame* frame = new CFrame(CRect(0, 0, 40, 40), nullptr, nullptr);
+    auto presenter = std::make_unique<COffscreenPresenter>(frame);
+    auto* view = new Overtaken(CRect(0, 0, 20, 20));
+    frame->addView(view);
+    presenter->update();
+    view->setValue(0.2f);
+    view->pushDuringDraw = true;
+    presenter->idle();
+    presenter->update();  // draws 0.2; 0.9 arrives meanwhile
+    EXPECT_TRUE(view->isDirty());
+    presenter->idle();
+    presenter->update();
+    EXPECT_EQ(view->drawn, (std::vector<float>{0.f, 0.2f, 0.9f}));
+    EXPECT_FALSE(view->isDirty());
     presenter.reset();
     frame->forget();
 }

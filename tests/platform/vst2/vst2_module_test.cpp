@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/platform/vst2/test_host.h"
+#include "tests/support/exported_symbols.h"
 
 namespace vst2test {
 namespace {
@@ -54,21 +55,9 @@ protected:
 };
 
 TEST(Vst2Bundle, ExportsOnlyTheEntryPoint) {
-    const std::string command = std::string("nm -D --defined-only '") + VST2_TEST_BUNDLE + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    // Symbols the toolchain may add to any shared object.
-    const std::set<std::string> toolchain = {"_init", "_fini", "__bss_start", "_edata", "_end"};
-    std::vector<std::string> exported;
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        const auto space = text.find_last_of(' ');
-        const std::string name = space == std::string::npos ? text : text.substr(space + 1);
-        if (!name.empty() && !toolchain.count(name)) exported.push_back(name);
-    }
-    ASSERT_EQ(pclose(pipe), 0);
+    bool ok = false;
+    const std::vector<std::string> exported = testsupport::exportedSymbols(VST2_TEST_BUNDLE, ok);
+    ASSERT_TRUE(ok);
     EXPECT_EQ(exported, std::vector<std::string>{"VSTPluginMain"});
 }
 

@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace wintest {
 
@@ -114,16 +113,8 @@ bool WindowEditor::windowKeyDown(const qgui::KeyEvent& key) {
     return true;
 }
 
-WindowEffect::WindowEffect(vst2::HostCallback master) : AudioEffectX(master, 1, 1) {
-    setNumInputs(2);
-    setNumOutputs(2);
-    setUniqueID(vst2::fourCC('T', 's', 'W', 'n'));
-    canProcessReplacing();
+WindowEffect::WindowEffect(vst2::HostCallback master) : TypingEffect(master, 1, vst2::fourCC('T', 's', 'W', 'n')) {
     setEditor(new WindowEditor(this));
-}
-
-void WindowEffect::processReplacing(float** inputs, float** outputs, vst2::VstInt32 frames) {
-    vst2::passInput(inputs[0], inputs[1], outputs[0], outputs[1], frames);
 }
 
 void WindowEffect::setParameter(vst2::VstInt32 index, float value) {
@@ -136,12 +127,7 @@ float WindowEffect::getParameter(vst2::VstInt32 index) {
     return index == 0 ? value_.load(std::memory_order_relaxed) : 0;
 }
 
-void WindowEffect::getProgramName(char* name) {
-    const std::string& typed = static_cast<WindowEditor*>(editor)->typed();
-    const std::size_t n = std::min<std::size_t>(typed.size(), vst2::kVstMaxProgNameLen - 1);
-    std::memcpy(name, typed.data(), n);
-    name[n] = 0;
-}
+const std::string& WindowEffect::typedText() const { return static_cast<WindowEditor*>(editor)->typed(); }
 
 }  // namespace wintest
 

@@ -14,6 +14,7 @@
 #include "platform/gui/window_client.h"
 #include "platform/gui/x11_window.h"
 #include "platform/vst2/audioeffectx.h"
+#include "tests/platform/gui/window/typing_effect.h"
 
 namespace wintest {
 
@@ -75,14 +76,15 @@ private:
     std::string typed_;
 };
 
-class WindowEffect : public vst2::AudioEffectX {
+class WindowEffect : public TypingEffect {
 public:
     explicit WindowEffect(vst2::HostCallback master);
 
-    void processReplacing(float** inputs, float** outputs, vst2::VstInt32 frames) override;
     void setParameter(vst2::VstInt32 index, float value) override;
     float getParameter(vst2::VstInt32 index) override;
-    void getProgramName(char* name) override;
+
+protected:
+    const std::string& typedText() const override;
 
 private:
     std::atomic<float> value_{0.5f};

@@ -10,15 +10,15 @@
 #include <dlfcn.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "tests/platform/gui/window/hosted_editor.h"
 #include "tests/platform/gui/window/window_effect.h"
 #include "tests/platform/gui/window/xvfb_session.h"
+#include "tests/support/exported_symbols.h"
 
 namespace wintest {
 namespace {
@@ -26,98 +26,50 @@ namespace {
 using vst2::AEffect;
 using vst2::VstInt32;
 using vst2::VstIntPtr;
-
-constexpr int kParentX = 40;
-constexpr int kParentY = 30;
-constexpr std::uint32_t kParentColour = 0x808000;
-
-struct Automation {
-    std::mutex mutex;
-    std::vector<float> values;
-};
-Automation& automation() {
-    static Automation a;
-    return a;
-}
-
-VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
-    if (opcode == vst2::audioMasterVersion) return 2400;
-    if (opcode == vst2::audioMasterAutomate && index == 0) {
-        std::lock_guard<std::mutex> lock(automation().mutex);
-        automation().values.push_back(opt);
-    }
-    return 0;
-}
+using Host = HostedEditor;
 
 class EditorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!x.ok()) GTEST_SKIP() << x.why();
-        module = dlopen(WINDOW_TEST_BUNDLE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module, nullptr) << dlerror();
-        auto entry = reinterpret_cast<vst2::PluginMainProc>(dlsym(module, "VSTPluginMain"));
-        ASSERT_NE(entry, nullptr);
-        effect = entry(hostCallback);
-        ASSERT_NE(effect, nullptr);
-        call(vst2::effOpen);
-        automation().values.clear();
-    }
-    void TearDown() override {
-        if (effect) {
-            call(vst2::effEditClose);
-            call(vst2::effClose);
-        }
-        if (module) dlclose(module);
+        host = std::make_unique<HostedEditor>(x, WINDOW_TEST_BUNDLE);
+        ASSERT_EQ(host->error(), "");
+        effect = host->effect();
     }
 
     VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) {
-        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+        return host->call(opcode, index, value, ptr, opt);
     }
-    void idle() { call(vst2::effEditIdle); }
-    // Opens the editor in a fresh parent of the editor's own size; its origin on the screen
-    // is (kParentX, kParentY).
+    void idle() { host->idle(); }
     unsigned long openEditor() {
-        parent = x.makeParent(kParentX, kParentY, kWidth, kHeight, kParentColour);
-        const VstIntPtr opened =
-            call(vst2::effEditOpen, 0, reinterpret_cast<VstIntPtr>(x.display()), reinterpret_cast<void*>(parent));
-        EXPECT_EQ(opened, 1);
-        return parent;
+        EXPECT_EQ(host->open(kWidth, kHeight), 1);
+        return host->parent();
     }
-    std::uint32_t at(int wx, int wy) const { return x.pixel(kParentX + wx, kParentY + wy); }
-    // Idles until the window's pixel (wx, wy) has this colour.
-    bool showsSoon(int wx, int wy, std::uint32_t rgb) {
-        return x.pumpUntil([this] { idle(); }, [&] { return at(wx, wy) == rgb; });
-    }
+    std::uint32_t at(int wx, int wy) const { return host->at(wx, wy); }
+    bool showsSoon(int wx, int wy, std::uint32_t rgb) { return host->showsSoon(wx, wy, rgb); }
     // The bar's filled width read from the screen.
     int fillWidth() const {
         int width = 0;
         while (width < kBarWidth && at(kBarLeft + width, kBarTop + kBarHeight / 2) == kFill) ++width;
         return width;
     }
-    std::string programName() {
-        char name[vst2::kVstMaxProgNameLen + 8] = {};
-        call(vst2::effGetProgramName, 0, 0, name);
-        return name;
+    bool fillBecomes(int width) {
+        return host->idleUntil([&] { return fillWidth() == width; });
     }
-    static std::string screen(int wx, int wy) {
-        return std::to_string(kParentX + wx) + " " + std::to_string(kParentY + wy);
-    }
-    int xdo(const std::string& command) {
-        std::vector<std::string> args;
-        std::size_t start = 0;
-        while (start < command.size()) {
-            std::size_t end = command.find(' ', start);
-            if (end == std::string::npos) end = command.size();
-            if (end > start) args.push_back(command.substr(start, end - start));
-            start = end + 1;
-        }
-        return x.xdotool(args);
+    std::string programName() { return host->programName(); }
+    int xdo(const std::string& command) { return host->xdo(command); }
+    // The xdotool words for window pixel (wx, wy).
+    static std::string pt(int wx, int wy) { return "@" + std::to_string(wx) + "," + std::to_string(wy); }
+    static std::vector<float> automated() {
+        std::vector<float> values;
+        for (const auto& [index, value] : Host::automation())
+            if (index == 0) values.push_back(value);
+        return values;
     }
 
     XvfbSession x;
-    void* module = nullptr;
+    std::unique_ptr<HostedEditor> host;
     AEffect* effect = nullptr;
-    unsigned long parent = 0;
 };
 
 TEST_F(EditorWindow, AnswersItsRectangleBeforeAndAfterOpenAndOpensAsAChildOfTheHostWindow) {
@@ -129,8 +81,8 @@ TEST_F(EditorWindow, AnswersItsRectangleBeforeAndAfterOpenAndOpensAsAChildOfTheH
     EXPECT_EQ(rect->right, kWidth);
     EXPECT_EQ(rect->bottom, kHeight);
 
-    const unsigned long host = openEditor();
-    const std::vector<unsigned long> children = x.children(host);
+    const unsigned long parent = openEditor();
+    const std::vector<unsigned long> children = x.children(parent);
     ASSERT_EQ(children.size(), 1u);
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(x.display(), children[0], &attributes));
@@ -149,14 +101,14 @@ TEST_F(EditorWindow, AnswersItsRectangleBeforeAndAfterOpenAndOpensAsAChildOfTheH
     EXPECT_EQ(fillWidth(), kBarWidth / 2);
     EXPECT_EQ(at(kWidth - 1, kHeight - 1), kBackground);  // the last pixel is the editor's
 
-    EXPECT_TRUE(
-        x.savePng(screenshotFolder() + "/editor_window.png", 0, 0, kParentX * 2 + kWidth, kParentY * 2 + kHeight));
+    EXPECT_TRUE(x.savePng(screenshotFolder() + "/editor_window.png", 0, 0, Host::kParentX * 2 + kWidth,
+                          Host::kParentY * 2 + kHeight));
 
     // Closed, the child goes and the host's window shows again.
     call(vst2::effEditClose);
     XSync(x.display(), False);
-    EXPECT_TRUE(x.children(host).empty());
-    EXPECT_EQ(at(5, 5), kParentColour);
+    EXPECT_TRUE(x.children(parent).empty());
+    EXPECT_EQ(at(5, 5), Host::kParentColour);
 }
 
 TEST_F(EditorWindow, RefusesToOpenWithoutAParentWindow) { EXPECT_EQ(call(vst2::effEditOpen, 0, 0, nullptr), 0); }
@@ -164,7 +116,7 @@ TEST_F(EditorWindow, RefusesToOpenWithoutAParentWindow) { EXPECT_EQ(call(vst2::e
 TEST_F(EditorWindow, ClicksReachTheFrameWithTheirButtonAndPlace) {
     openEditor();
     ASSERT_TRUE(showsSoon(5, 5, kBackground));
-    ASSERT_EQ(xdo("mousemove --sync " + screen(100, 100) + " click 1"), 0);
+    ASSERT_EQ(xdo("mousemove --sync @100,100 click 1"), 0);
     ASSERT_TRUE(showsSoon(100, 100, kLeftClick)) << std::hex << at(100, 100);
     // The marker's corner is the click's pixel.
     EXPECT_EQ(at(99, 100), kBackground);
@@ -172,52 +124,52 @@ TEST_F(EditorWindow, ClicksReachTheFrameWithTheirButtonAndPlace) {
     EXPECT_EQ(at(100 + kMarkerSize - 1, 100 + kMarkerSize - 1), kLeftClick);
     EXPECT_EQ(at(100 + kMarkerSize, 100), kBackground);
 
-    ASSERT_EQ(xdo("mousemove --sync " + screen(200, 120) + " click 3"), 0);
+    ASSERT_EQ(xdo("mousemove --sync " + pt(200, 120) + " click 3"), 0);
     ASSERT_TRUE(showsSoon(200, 120, kRightClick)) << std::hex << at(200, 120);
     EXPECT_EQ(at(100, 100), kBackground);
 
-    ASSERT_EQ(xdo("mousemove --sync " + screen(60, 150) + " click --repeat 2 --delay 50 1"), 0);
+    ASSERT_EQ(xdo("mousemove --sync " + pt(60, 150) + " click --repeat 2 --delay 50 1"), 0);
     EXPECT_TRUE(showsSoon(60, 150, kDoubleClick)) << std::hex << at(60, 150);
-    EXPECT_TRUE(automation().values.empty());
+    EXPECT_TRUE(automated().empty());
 }
 
 TEST_F(EditorWindow, ADragAlongTheBarFollowsThePointerAndAutomatesTheParameter) {
     openEditor();
     ASSERT_TRUE(showsSoon(5, 5, kBackground));
-    ASSERT_EQ(xdo("mousemove --sync " + screen(kBarLeft + 28, kBarTop + 10) + " mousedown 1"), 0);
-    ASSERT_TRUE(x.pumpUntil([this] { idle(); }, [this] { return fillWidth() == 28; })) << fillWidth();
+    ASSERT_EQ(xdo("mousemove --sync " + pt(kBarLeft + 28, kBarTop + 10) + " mousedown 1"), 0);
+    ASSERT_TRUE(fillBecomes(28)) << fillWidth();
     // Dragged on past the window's right edge: the press keeps the moves, the value stops at 1.
-    ASSERT_EQ(xdo("mousemove --sync " + screen(kBarLeft + 140, kBarTop + 60) + " mousemove --sync " +
-                  screen(kBarLeft + 210, kBarTop + 90)),
+    ASSERT_EQ(xdo("mousemove --sync " + pt(kBarLeft + 140, kBarTop + 60) + " mousemove --sync " +
+                  pt(kBarLeft + 210, kBarTop + 90)),
               0);
-    ASSERT_TRUE(x.pumpUntil([this] { idle(); }, [this] { return fillWidth() == 210; })) << fillWidth();
-    ASSERT_EQ(xdo("mousemove --sync " + screen(kWidth + 30, kBarTop + 10) + " mouseup 1"), 0);
-    ASSERT_TRUE(x.pumpUntil([this] { idle(); }, [this] { return fillWidth() == kBarWidth; })) << fillWidth();
+    ASSERT_TRUE(fillBecomes(210)) << fillWidth();
+    ASSERT_EQ(xdo("mousemove --sync " + pt(kWidth + 30, kBarTop + 10) + " mouseup 1"), 0);
+    ASSERT_TRUE(fillBecomes(kBarWidth)) << fillWidth();
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), 1.0f);
 
-    std::lock_guard<std::mutex> lock(automation().mutex);
-    ASSERT_GE(automation().values.size(), 3u);
-    EXPECT_FLOAT_EQ(automation().values.front(), 28.0f / kBarWidth);
-    EXPECT_FLOAT_EQ(automation().values.back(), 1.0f);
+    const std::vector<float> values = automated();
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_FLOAT_EQ(values.front(), 28.0f / kBarWidth);
+    EXPECT_FLOAT_EQ(values.back(), 1.0f);
 
     // Released: moves over the bar change nothing more.
-    automation().values.clear();
-    ASSERT_EQ(xdo("mousemove --sync " + screen(kBarLeft + 50, kBarTop + 10)), 0);
+    Host::clearAutomation();
+    ASSERT_EQ(xdo("mousemove --sync " + pt(kBarLeft + 50, kBarTop + 10)), 0);
     for (int i = 0; i < 10; ++i) idle();
-    EXPECT_TRUE(automation().values.empty());
+    EXPECT_TRUE(automated().empty());
 }
 
 TEST_F(EditorWindow, TheWheelOverTheBarStepsTheValue) {
     openEditor();
     ASSERT_TRUE(showsSoon(5, 5, kBackground));
-    ASSERT_EQ(xdo("mousemove --sync " + screen(kBarLeft + 5, kBarTop + 5) + " click 4 click 4"), 0);
+    ASSERT_EQ(xdo("mousemove --sync " + pt(kBarLeft + 5, kBarTop + 5) + " click 4 click 4"), 0);
     const int up = static_cast<int>(std::lround(kBarWidth * (0.5 + 2 * kWheelStep)));
-    ASSERT_TRUE(x.pumpUntil([this] { idle(); }, [&] { return fillWidth() == up; })) << fillWidth();
+    ASSERT_TRUE(fillBecomes(up)) << fillWidth();
     ASSERT_EQ(xdo("click 5 click 5 click 5"), 0);
     const int down = static_cast<int>(std::lround(kBarWidth * (0.5 - kWheelStep)));
-    EXPECT_TRUE(x.pumpUntil([this] { idle(); }, [&] { return fillWidth() == down; })) << fillWidth();
+    EXPECT_TRUE(fillBecomes(down)) << fillWidth();
     // Away from the bar the wheel is not taken.
-    ASSERT_EQ(xdo("mousemove --sync " + screen(150, 150) + " click 4"), 0);
+    ASSERT_EQ(xdo("mousemove --sync " + pt(150, 150) + " click 4"), 0);
     for (int i = 0; i < 10; ++i) idle();
     EXPECT_EQ(fillWidth(), down);
 }
@@ -225,22 +177,22 @@ TEST_F(EditorWindow, TheWheelOverTheBarStepsTheValue) {
 TEST_F(EditorWindow, KeysTypedAfterAClickReachTheFrame) {
     openEditor();
     ASSERT_TRUE(showsSoon(5, 5, kBackground));
-    ASSERT_EQ(xdo("mousemove --sync " + screen(150, 150) + " click 1"), 0);
+    ASSERT_EQ(xdo("mousemove --sync " + pt(150, 150) + " click 1"), 0);
     ASSERT_TRUE(showsSoon(150, 150, kLeftClick));
     ASSERT_EQ(xdo("type Ab1"), 0);
-    ASSERT_TRUE(x.pumpUntil([this] { idle(); }, [this] { return programName() == "Ab1"; })) << programName();
+    ASSERT_TRUE(host->idleUntil([this] { return programName() == "Ab1"; })) << programName();
     ASSERT_EQ(xdo("key BackSpace type z"), 0);
-    ASSERT_TRUE(x.pumpUntil([this] { idle(); }, [this] { return programName() == "Abz"; })) << programName();
+    ASSERT_TRUE(host->idleUntil([this] { return programName() == "Abz"; })) << programName();
     ASSERT_EQ(xdo("key Escape type x"), 0);
-    EXPECT_TRUE(x.pumpUntil([this] { idle(); }, [this] { return programName() == "x"; })) << programName();
+    EXPECT_TRUE(host->idleUntil([this] { return programName() == "x"; })) << programName();
 }
 
 TEST_F(EditorWindow, ThePointerEnteringAndLeavingIsTold) {
     openEditor();
     ASSERT_TRUE(showsSoon(5, 5, kBackground));
-    ASSERT_EQ(xdo("mousemove --sync " + screen(150, 100)), 0);
+    ASSERT_EQ(xdo("mousemove --sync " + pt(150, 100)), 0);
     ASSERT_TRUE(showsSoon(kHoverLeft, kHoverTop, kHover));
-    ASSERT_EQ(xdo("mousemove --sync " + screen(kWidth + 20, 100)), 0);
+    ASSERT_EQ(xdo("mousemove --sync " + pt(kWidth + 20, 100)), 0);
     EXPECT_TRUE(showsSoon(kHoverLeft, kHoverTop, kBackground));
 }
 
@@ -260,38 +212,27 @@ TEST_F(EditorWindow, ValuesSetFromAnotherThreadAreDrawnAtTheNextIdle) {
     stop = true;
     writer.join();
     effect->setParameter(effect, 0, 0.25f);
-    EXPECT_TRUE(x.pumpUntil([this] { idle(); }, [this] { return fillWidth() == kBarWidth / 4; })) << fillWidth();
+    EXPECT_TRUE(fillBecomes(kBarWidth / 4)) << fillWidth();
 }
 
 TEST_F(EditorWindow, OpensAndClosesManyTimes) {
-    const unsigned long host = x.makeParent(kParentX, kParentY, kWidth, kHeight, kParentColour);
+    const unsigned long parent = x.makeParent(Host::kParentX, Host::kParentY, kWidth, kHeight, Host::kParentColour);
     for (int i = 0; i < 50; ++i) {
-        ASSERT_EQ(call(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(host)), 1) << i;
+        ASSERT_EQ(call(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1) << i;
         idle();
         call(vst2::effEditClose);
     }
     XSync(x.display(), False);
-    EXPECT_TRUE(x.children(host).empty());
-    ASSERT_EQ(call(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(host)), 1);
+    EXPECT_TRUE(x.children(parent).empty());
+    ASSERT_EQ(call(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
     EXPECT_TRUE(showsSoon(5, 5, kBackground));
 }
 
 // pugl is built into the bundle with hidden symbols: a host sees the entry point alone.
 TEST(EditorWindowBundle, ExportsOnlyTheEntryPoint) {
-    const std::string command = std::string("nm -D --defined-only '") + WINDOW_TEST_BUNDLE + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    const std::set<std::string> toolchain = {"_init", "_fini", "__bss_start", "_edata", "_end"};
-    std::vector<std::string> exported;
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        const auto space = text.find_last_of(' ');
-        const std::string name = space == std::string::npos ? text : text.substr(space + 1);
-        if (!name.empty() && !toolchain.count(name)) exported.push_back(name);
-    }
-    ASSERT_EQ(pclose(pipe), 0);
+    bool ok = false;
+    const std::vector<std::string> exported = testsupport::exportedSymbols(WINDOW_TEST_BUNDLE, ok);
+    ASSERT_TRUE(ok);
     EXPECT_EQ(exported, std::vector<std::string>{"VSTPluginMain"});
 }
 

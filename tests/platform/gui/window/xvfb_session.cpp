@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,22 +23,22 @@ namespace wintest {
 
 namespace {
 
-bool onPath(const char* program) {
+std::string onPath(const char* program) {
     const char* path = std::getenv("PATH");
-    if (!path) return false;
+    if (!path) return {};
     std::string list(path);
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t end = list.find(':', start);
         const std::string folder = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return folder + "/" + program;
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    return false;
+    return {};
 }
 
-pid_t spawn(const std::vector<std::string>& args, int keepFd, bool quiet) {
+pid_t spawn(const std::vector<std::string>& args, bool quiet) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -47,7 +48,6 @@ pid_t spawn(const std::vector<std::string>& args, int keepFd, bool quiet) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
-    (void)keepFd;  // inherited: it is opened without close-on-exec
     pid_t pid = -1;
     const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -64,11 +64,12 @@ std::string screenshotFolder() {
 }
 
 XvfbSession::XvfbSession() {
-    if (!onPath("Xvfb")) {
+    if (onPath("Xvfb").empty()) {
         why_ = "no X server can be started here: Xvfb is not installed (tools/setup.sh installs it)";
         return;
     }
-    if (!onPath("xdotool")) {
+    xdotool_ = onPath("xdotool");
+    if (xdotool_.empty()) {
         why_ = "xdotool is not installed (tools/setup.sh installs it)";
         return;
     }
@@ -78,9 +79,18 @@ XvfbSession::XvfbSession() {
         return;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    server_ = spawn(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-        fds[1], true);
+    // The server goes with the test, however the test ends (a failed test's abort included).
+    const std::string fd = std::to_string(fds[1]);
+    server_ = fork();
+    if (server_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
     close(fds[1]);
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -99,6 +109,9 @@ XvfbSession::XvfbSession() {
     }
     name_ = ":" + number;
     setenv("DISPLAY", name_.c_str(), 1);
+    // The tests may read the screen from a second thread while the first is held in a
+    // modal loop (an open pop-up menu).
+    XInitThreads();
     display_ = XOpenDisplay(name_.c_str());
     if (!display_) why_ = "no connection to Xvfb on " + name_;
 }
@@ -149,6 +162,8 @@ bool XvfbSession::savePng(const std::string& path, int x, int y, int width, int 
     return written;
 }
 
+void XvfbSession::sync() const { XSync(display_, False); }
+
 std::vector<unsigned long> XvfbSession::children(unsigned long window) const {
     Window root = 0, parent = 0;
     Window* list = nullptr;
@@ -164,9 +179,9 @@ std::vector<unsigned long> XvfbSession::children(unsigned long window) const {
 int XvfbSession::xdotool(const std::vector<std::string>& args) const { return wait(xdotoolAsync(args)); }
 
 pid_t XvfbSession::xdotoolAsync(const std::vector<std::string>& args) const {
-    std::vector<std::string> all{"xdotool"};
+    std::vector<std::string> all{xdotool_};
     all.insert(all.end(), args.begin(), args.end());
-    return spawn(all, -1, false);
+    return spawn(all, false);
 }
 
 int XvfbSession::wait(pid_t pid) {

@@ -36,6 +36,8 @@ public:
     std::uint32_t pixel(int x, int y) const;
     // The screen's rectangle written as a PNG.
     bool savePng(const std::string& path, int x, int y, int width, int height) const;
+    // Waits until the server has done what was asked of it.
+    void sync() const;
     // The windows that are children of `window`.
     std::vector<unsigned long> children(unsigned long window) const;
 
@@ -53,6 +55,7 @@ private:
     Display* display_ = nullptr;
     std::string name_;
     std::string why_;
+    std::string xdotool_;  // its full path: a test may change PATH while it runs
 };
 
 // Where a test writes its screenshots (the build's folder for them).

@@ -10,7 +10,7 @@
 
 #include "platform/vst2/vst2_abi.h"
 
-namespace tembrix_test {
+namespace quarvin_test {
 
 struct HostLog {
     std::mutex mutex;
@@ -88,4 +88,4 @@ private:
 // exit code, or 128 + the signal that ended it, or -1 when it could not start.
 int runProgram(std::vector<std::string> args);
 
-}  // namespace tembrix_test
+}  // namespace quarvin_test

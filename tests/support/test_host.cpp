@@ -1,4 +1,4 @@
-#include "tests/Tembrix/test_host.h"
+#include "tests/support/test_host.h"
 
 #include <dlfcn.h>
 #include <spawn.h>
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace tembrix_test {
+namespace quarvin_test {
 
 void HostLog::reset() {
     std::lock_guard<std::mutex> guard(mutex);
@@ -54,7 +54,7 @@ vst2::VstIntPtr hostCallback(vst2::AEffect* /*effect*/, vst2::VstInt32 opcode, v
 }
 
 TempFolder::TempFolder() {
-    char pattern[] = "/tmp/tembrix-test-XXXXXX";
+    char pattern[] = "/tmp/quarvin-test-XXXXXX";
     const char* made = mkdtemp(pattern);
     path_ = made ? made : "";
 }
@@ -105,7 +105,7 @@ void writeFile(const std::string& path, const std::string& content) {
 
 std::string builtSupportFolder() {
     const char* build = std::getenv("QUARVIN_BUILD_DIR");
-    return std::string(build ? build : TEMBRIX_TEST_BUILD_DIR) + "/support";
+    return std::string(build ? build : QUARVIN_TEST_BUILD_DIR) + "/support";
 }
 
 vst2::PluginMainProc bundleMain(const char* path) {
@@ -144,4 +144,4 @@ int runProgram(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-}  // namespace tembrix_test
+}  // namespace quarvin_test

@@ -1,0 +1,645 @@
+// Dovrena's effect object: its construction and destruction, the host's questions, the
+// dispatcher's private opcodes, programs and chunks, the parameter road and the idle work.
+#include "Dovrena/Dovrena.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Communs/GestionFifo/GestionFifo.h"
+#include "effet/ReponsesHote.h"
+#include "platform/sys/idle_timer.h"
+#include "platform/sys/pages.h"
+#include "platform/sys/text.h"
+#include "presets/FichierOptions.h"
+#include "presets/NotificationModif.h"
+#include "presets/PresetFolders.h"
+
+namespace dovrena {
+
+namespace {
+
+// The delay lines' memory: pages in place before the audio thread writes them, taken
+// from the system at once rather than faulted in by a clearing write.
+constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::freeZeroedPages};
+
+// The indices a whole reprogramming writes again, in this order: the mode switches
+// before the amounts they scale.
+constexpr dovrenaidx::Plage kOrdreReprogrammation[] = {{0, 20}, {30, 41}, {21, 29}, {42, 49}, {50, 259}};
+
+// The parameters that follow the tempo, re-sent when it changes: the mask's length, the
+// LFO's sync and the delay's.
+constexpr int kRenvoisTempo[] = {dovrenaidx::CHOIX_MESURE, 35, dovrenaidx::MIDI_SYNC};
+
+// The options' lines, in file order.
+constexpr auto kLignesOptions = qpresets::LignesOptions<ZoneChunk_1_0>({
+    dovrenaidx::GAIN_OUT_ON,
+    dovrenaidx::POP_UP_ACTIVE,
+    dovrenaidx::POP_UP_SWITCH_ACTIVE,
+    dovrenaidx::NOM_POP_UP_ACTIVE,
+    dovrenaidx::GUI_FOLLOW_PRESET,
+    dovrenaidx::OUTPUT_LEVEL_FOLLOW_PRESET,
+    dovrenaidx::FREQ_AS_BPM,
+    dovrenaidx::DUAL_KNOB_QUARVIN,
+    dovrenaidx::INCR_WHEEL,
+    dovrenaidx::RAFRAICHISSEMENT_VUMETRE,
+});
+
+// The transient detector's pad: held, the follower is heard alone.
+constexpr int kPadDetecteur = 366;
+// The tap button, lit on each beat of the mask clock.
+constexpr int kBoutonTap = dovrenaidx::kTapTempo;
+
+}  // namespace
+
+CDovrena::CDovrena(vst2::HostCallback audioMaster)
+    : vst2::AudioEffectX(audioMaster, 1, kNombreParametresHote),
+      CDovrenaActions(qpresets::TireNumeroInstance()),
+      parametres(AccesDe(*Chunk()), *this),
+      programmation(AccesDe(*Chunk()), parametres, algo) {
+    // The idle timer's first tick waits until the instance is complete.
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
+    CGestionFifo::InstalleMemoire(&kMemoireLignes);
+    for (int j = 0; j < qeffet::kLocatorsParMasque; ++j) {
+        parametres.ordre[j] = j;
+        parametres.startCopie[j] = 2.0f;
+        parametres.onCopie[j] = 0.0f;
+    }
+
+    LectureRepertoireInstall();
+    // A notification file left by earlier instances is marked removed and deleted.
+    qpresets::EffaceFichierModif(presets.repertoires.utilisateur);
+
+    // The chunk comes zeroed with its options at their first values (the state's own).
+    curProgram = 0;
+    LectureOptions();
+    InitTotalePresetDefault(1);
+    Chunk()->zoneSelector = 0.0f;
+    LectureFichierDefaut();
+    Chunk()->zoneSelector = 1.0f;
+    const int defautLu = LectureFichierDefaut();
+
+    // An editor without a window until the bundle's entry installs its own.
+    InstalleEditeur(new CDovrenaEditeur(this));
+    nbrVoiesSortie = nbrVoiesEntree = 2;
+
+    if (audioMaster) {
+        setNumOutputs(2);
+        canProcessReplacing(true);
+        programsAreChunks(true);
+        setNumInputs(2);
+        setUniqueID(kIdentifiant);
+        // The engine's output lags its input by one frame.
+        setInitialDelay(CAlgoBrendle::kLatence);
+    }
+
+    initProcess();
+    suspend();
+    int lus[kNombreParametresHote];
+    if (LectureFichierMIDI(lus)) controleursMidi.LieTous(lus);
+
+    presets.nombrePresets = 0;
+    presets.navigateur.modeGroupe = presets.navigateur.modeSousGroupe = qpresets::kChampType;
+    presets.navigateur.choixUsine = 1;
+    presets.InitImageDisquePresets();
+
+    // Without any preset the instance never becomes ready (no timer): it says so in the
+    // host's log and in its program name, and passes its input through unchanged rather
+    // than silencing the track.
+    if (presets.nombrePresets == 0) {
+        sansPreset = true;
+        qpresets::SignaleAucunPreset(kNomEffet, presets.repertoires);
+        return;
+    }
+
+    Chunk()->sortChoiceLevel1 = 3.0f;
+    Chunk()->sortChoiceLevel2 = 0.0f;
+    Chunk()->zoneSelector = 1.0f;
+    presets.MiseAJourIndexCourant(0);
+    presets.LecturePreset(0);
+    Chunk()->zoneSelector = 0.0f;
+    presets.MiseAJourIndexCourant(0);
+    presets.LecturePreset(0);
+    Chunk()->zoneSelector = 0.0f;
+
+    if (defautLu) {
+        PresetDefault();
+        Chunk()->zoneA.enableDryWet = defaultZone.enableDryWet;
+        Chunk()->zoneB.enableDryWet = defaultZone.enableDryWet;
+        Chunk()->zoneA.modifiedMark = 1;
+    }
+
+    setTimerIdle();
+    curProgram = -1;
+    programmeEnCours = 1;
+    reprogramPending = 1;
+    setProgram(0);
+    // Nothing was heard before: no fade-out, no fade-in. The new instance stays silent
+    // until the first tick has programmed its engine, then sounds at once.
+    fondu.fadeOutGain = 0.0;
+    fondu.fadeInGain = 1.0;
+    PublieHote();
+    updateDisplay();
+    effectReady = 1;
+}
+
+CDovrena::~CDovrena() {
+    if (idleTimer().installed()) removeTimerIdle();
+    EcritureFichierMIDI(controleursMidi.controleurParametre);
+    algo.Fin();
+}
+
+void CDovrena::InstalleEditeur(CDovrenaEditeur* ed) {
+    // The idle timer may tick already: the editor changes hands under the UI lock.
+    std::lock_guard<qsys::UiLock> verrou(uiLock());
+    delete editor;
+    setEditor(ed);
+    editor->setKnobMode(2);
+    // The editor object has no window yet: hosts are not offered one to open.
+    cEffect.flags &= ~vst2::effFlagsHasEditor;
+}
+
+// ---------------------------------------------------------------------------------
+// Dispatcher and host replies.
+
+vst2::VstIntPtr CDovrena::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
+                                     float opt) {
+    // A UI call sees what the audio side wrote, and makes the notification check that a
+    // tick left to it.
+    if (CoteUI()) {
+        FusionneEcritsAudio();
+        verificationModif.SiDue([this] {
+            if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
+        });
+    }
+    // The old editor entries are the editor's to answer: none without an editor.
+    if (CDovrenaEditeur::EstEntreeEditeur(opcode)) {
+        CDovrenaEditeur* ed = Editeur();
+        return ed ? ed->EntreeEditeur(opcode, index, value, ptr, opt) : 0;
+    }
+    if (opcode < 0) {
+        // Every private request given no pointer to write through does nothing.
+        switch (opcode == INT32_MIN ? 0 : -opcode) {
+            case 4:
+                algo.Restart();
+                return 0;
+            case 10:
+                if (ptr) *static_cast<float*>(ptr) = GetDelay();
+                return 0;
+            case 11:
+                qeffet::TexteParAdresse(ptr, ConvertParamToValue(index, opt));
+                return 0;
+            case 12:
+                qeffet::TexteParAdresse(ptr, ParamToUnit(index));
+                return 0;
+            default:
+                return 0;
+        }
+    }
+    return vst2::AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+}
+
+vst2::VstInt32 CDovrena::canDo(char* text) { return qeffet::PeutFaire(text); }
+vst2::VstInt32 CDovrena::getPlugCategory() { return vst2::kPlugCategEffect; }
+vst2::VstInt32 CDovrena::getVendorVersion() { return 1; }
+
+bool CDovrena::getVendorString(char* text) {
+    qsys::copyText(text, vst2::kVstMaxVendorStrLen, kNomFabricant);
+    return true;
+}
+
+bool CDovrena::getEffectName(char* name) {
+    qsys::copyText(name, vst2::kVstMaxEffectNameLen, kNomEffet);
+    return true;
+}
+
+bool CDovrena::getProductString(char* text) {
+    qeffet::ChaineProduit(text, kNomFabricant, kNomEffet);
+    return true;
+}
+
+bool CDovrena::getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) {
+    return qeffet::ProprietesSortie(index, properties, nbrVoiesSortie, kNomEffet);
+}
+
+int CDovrena::isRunningLogic() { return qeffet::HoteLogic(*this); }
+int CDovrena::isRunningFL4() { return qeffet::HoteDuFabricant(*this, "Image-Line"); }
+int CDovrena::isRunningRTAS() { return qeffet::HoteDuFabricant(*this, "ProTools"); }
+
+bool CDovrena::sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) {
+    return vst2::AudioEffectX::sizeWindow(width, height);
+}
+
+vst2::VstIntPtr CDovrena::vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) {
+    CDovrenaEditeur* ed = Editeur();
+    if (ed && qeffet::MessageMolette(lArg, lArg2)) return ed->onWheel(floatArg) ? 1 : 0;
+    return vst2::AudioEffectX::vendorSpecific(lArg, lArg2, ptrArg, floatArg);
+}
+
+bool CDovrena::setBypass(bool onOff) {
+    setParameter(dovrenaidx::ACTIF_GENERAL, onOff ? 0.0f : 1.0f);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Programs and chunks.
+
+void CDovrena::getProgramName(char* name) {
+    if (sansPreset) {
+        qsys::copyText(name, vst2::kVstMaxProgNameLen, qpresets::kNomSansPreset);
+    } else {
+        // Whatever the stored bytes hold: a restored chunk need not terminate it.
+        const ParamProgramme_1_0& zone = ZoneActive();
+        qsys::copyField(name, vst2::kVstMaxProgNameLen, zone.programName, sizeof zone.programName);
+    }
+}
+
+bool CDovrena::getProgramNameIndexed(vst2::VstInt32 /*category*/, vst2::VstInt32 index, char* text) {
+    if (index > 0) return false;
+    getProgramName(text);
+    return true;
+}
+
+void CDovrena::setProgramName(char* /*name*/) {
+    // Program names come from the presets.
+}
+
+void CDovrena::setProgram(vst2::VstInt32 program) {
+    if (program == curProgram) return;
+    curProgram = program;
+    fondu.Demarre(sampleRateEffect);
+}
+
+void CDovrena::ProgrammeCharge() {
+    // The engine takes the new program once the output has faded out (the tick then
+    // reprograms it), never while the old one is still heard.
+    curProgram = -1;
+    programmeEnCours = 1;
+    setProgram(0);
+}
+
+void CDovrena::ReprogrammeZoneActive() {
+    curProgram = 1;
+    programmeEnCours = 1;
+    reprogramPending = 1;
+    setProgram(0);
+}
+
+void CDovrena::LecturePresetZero() {
+    presets.MiseAJourIndexCourant(0);
+    presets.LecturePreset(0);
+}
+
+vst2::VstInt32 CDovrena::getChunk(void** data, bool /*isPreset*/) {
+    if (!data) return 0;
+    FusionneEcritsAudio();
+    // A copy the host may read after the call while the effect goes on changing its own.
+    chunkRemis = *Chunk();
+    *data = &chunkRemis;
+    return static_cast<vst2::VstInt32>(sizeof chunkRemis);
+}
+
+vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*isPreset*/) {
+    FusionneEcritsAudio();
+    if (RestaurationChunk(data, byteSize) != 0) return 0;
+    // The restored zone is the engine's at once; the editor follows.
+    ReprogrammationSynchrone();
+    IdleFunction();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------
+// The parameter road.
+
+bool CDovrena::SurThreadAudio() const {
+    const std::thread::id moi = std::this_thread::get_id();
+    if (threadAudio.load() == moi) return true;
+    return threadProcess.load() == moi && !uiLock().heldByThisThread();
+}
+
+void CDovrena::setParameter(vst2::VstInt32 index, float value) {
+    if (index < 0 || index >= kNombreIndices) return;
+    if (SurThreadAudio()) {
+        EcritureAudio(index, value, false);
+        return;
+    }
+    std::unique_lock<qsys::UiLock> verrou(uiLock(), std::defer_lock);
+    if (!CoteUI()) verrou.lock();
+    FusionneEcritsAudio();
+    EcritureUI(index, value, programmeEnCours == 0);
+    if (!reprogrammingActive) PublieHote();
+}
+
+void CDovrena::EcritureUI(int index, float value, bool geste) {
+    parametres.MemorisationParametre(index, value, geste);
+    // A manual start or stop just asked for crosses to the audio side.
+    if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) &&
+        (parametres.startPending || parametres.stopPending)) {
+        tempsHote.Demande(parametres.startPending ? 0 : 1);
+    }
+    if (geste) ActionParticuliereGUIParametre(index, value);
+    ProgLibrairieParametre(index, value);
+    if (Editeur()) MajGUIParametre(index, value);
+}
+
+void CDovrena::EcritureAudio(int index, float value, bool geste) {
+    // Heard at once where the engine takes it from any thread; stored by the UI side.
+    if (index == dovrenaidx::MOLETTE) algo.SetMolette(value, -1);
+    if (index == dovrenaidx::DELAY_FREEZE_LEFT && value < 0.5f) algo.SetFreeze(0);
+    if (index < kNombreParametresHote) valeursHote[index].store(value, std::memory_order_relaxed);
+    ecritsAudio.Signale(index, value, geste ? kGeste : kHote);
+}
+
+float CDovrena::getParameter(vst2::VstInt32 index) {
+    if (index < 0 || index >= kNombreIndices) return 0.0f;
+    if (SurThreadAudio()) {
+        return index < kNombreParametresHote ? valeursHote[index].load(std::memory_order_relaxed) : 0.0f;
+    }
+    std::unique_lock<qsys::UiLock> verrou(uiLock(), std::defer_lock);
+    if (!CoteUI()) verrou.lock();
+    return parametres.getParameter(index);
+}
+
+void CDovrena::setParameterAutomated(vst2::VstInt32 index, float value) {
+    const int avant = programmeEnCours;
+    programmeEnCours = 0;
+    if (index >= 0 && index < kNombreParametresHote) {
+        vst2::AudioEffectX::setParameterAutomated(index, value);
+    } else {
+        setParameter(index, value);
+    }
+    programmeEnCours = avant == 0 ? 0 : 1;
+}
+
+void CDovrena::setParameterAutomatedTexte(int /*index*/, char* text) {
+    // The text is read as a number and nothing is applied.
+    const int avant = programmeEnCours;
+    programmeEnCours = 0;
+    if (text) static_cast<void>(std::strtof(text, nullptr));
+    programmeEnCours = avant;
+}
+
+void CDovrena::ProgLibrairieParametre(int index, float value) {
+    programmation.ProgLibrairieParametre(index, value);
+    ProgTriGroupe(index);
+}
+
+void CDovrena::PublieHote() {
+    for (int i = 0; i < kNombreParametresHote; ++i) {
+        valeursHote[i].store(parametres.getParameter(i), std::memory_order_relaxed);
+    }
+    quantizeStartStop.store(parametres.getParameter(dovrenaidx::QUANTIZE_START_STOP), std::memory_order_relaxed);
+}
+
+void CDovrena::FusionneEcritsAudio() {
+    // What a merge calls may come back here: the merge under way finishes first.
+    if (fusionEnCours || !CoteUI()) return;
+    fusionEnCours = true;
+    // The host's tempo and bar: the values that follow them are programmed again.
+    programmation.beatsPerBar = tempsParMesure.load();
+    programmation.hostTempo = tempoHote.load();
+    if (renvoiTempo.exchange(0)) {
+        for (int i : kRenvoisTempo) EcritureUI(i, parametres.getParameter(i), false);
+    }
+    // A request the audio side carried out.
+    if (!startRequest) parametres.startPending = 0;
+    if (!stopRequest) parametres.stopPending = 0;
+    // A controller heard while learning: bound now, and its parameters take its value
+    // as a move in the editor would.
+    int lies[qeffet::ControleursMidi<kNombreParametresHote>::kApprentissageMax];
+    int controleur = -1;
+    float valeur = 0.0f;
+    const int n = controleursMidi.PrendApprentissage(lies, &controleur, &valeur);
+    if (controleur >= 0) {
+        RafraichitComposant(dovrenaidx::kApprentissageMidi, 0.0f);
+        RafraichitComposant(dovrenaidx::kControleurMidi, parametres.getParameter(dovrenaidx::kControleurMidi));
+        for (int i = 0; i < n; ++i) {
+            if (controleursMidi.Controleur(lies[i]) == controleur) ecritsAudio.Signale(lies[i], valeur, kGeste);
+        }
+    }
+    if (ecritsAudio.UnLeve()) {
+        const auto pris = ecritsAudio.Prend();
+        pris.PourChacun([this](int i) { EcritureUI(i, ecritsAudio.Valeur(i), ecritsAudio.Origine(i) == kGeste); });
+    }
+    PublieHote();
+    fusionEnCours = false;
+}
+
+// ---------------------------------------------------------------------------------
+// Names and texts.
+
+void CDovrena::getParameterName(vst2::VstInt32 index, char* text) {
+    // A host's name field: 8 characters and the terminator.
+    if (text) parametres.getParameterName(index, text, vst2::kVstMaxParamStrLen + 1);
+}
+
+bool CDovrena::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterProperties* properties) {
+    if (!properties) return false;
+    // The whole record: a host that does not clear it first would read its flags, ranges
+    // and steps from whatever it held (no flag set: a plain float from 0 to 1).
+    std::memset(properties, 0, sizeof *properties);
+    qsys::copyText(properties->label, vst2::kVstMaxLabelLen, ParamName(index, 0));
+    parametres.getParameterName(index, properties->shortLabel, vst2::kVstMaxShortLabelLen);
+    return index >= 0 && index < kNombreParametresHote;
+}
+
+const char* CDovrena::ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }
+
+const char* CDovrena::ConvertParamToValue(int index, float value) {
+    return parametres.ConvertParamToValue(index, value);
+}
+
+ChampTexte CDovrena::TexteChamp(int index) {
+    if (index == dovrenaidx::kNomPreset) {
+        const InfoPreset& info = ZoneActive().info;
+        return {info.nomPreset, sizeof info.nomPreset};
+    }
+    return {};
+}
+
+void CDovrena::MesureHote(int* bar, float* fraction) {
+    *bar = currentBar.load();
+    *fraction = static_cast<float>(positionInBar.load());
+}
+
+// ---------------------------------------------------------------------------------
+// The editor.
+
+void CDovrena::RafraichitComposant(int tag, float value) {
+    if (!CoteUI()) {
+        rafraichissements.Differe(tag, value, 1);
+    } else if (CDovrenaEditeur* ed = Editeur()) {
+        ed->MiseAjourComposantGraphique(tag, value);
+    }
+}
+
+void CDovrena::ChangementTypeComposant(int tag, int kind) {
+    if (CDovrenaEditeur* ed = Editeur()) ed->ChangementTypeComposant(tag, kind);
+}
+
+void CDovrena::MiseAjourComposantGraphique(int tag, float value) { RafraichitComposant(tag, value); }
+
+void CDovrena::MiseAjourMenuPreset() {
+    if (CDovrenaEditeur* ed = Editeur()) ed->MiseAjourMenuPreset();
+}
+
+void CDovrena::MiseAJourInfoPresets() {
+    if (CDovrenaEditeur* ed = Editeur()) ed->MiseAJourInfoPresets();
+}
+
+float CDovrena::RetourneIncrementMolette() {
+    if (Chunk()->wheelIncrement == 0.0f) return 0.01f;
+    if (Chunk()->wheelIncrement == 1.0f) return 0.05f;
+    return 0.1f;
+}
+
+int CDovrena::RetourneRaffraichissementVumetre() {
+    if (Chunk()->meterRefresh == 0.0f) return 10;
+    if (Chunk()->meterRefresh == 1.0f) return 5;
+    return 2;
+}
+
+int CDovrena::RetourneModeDualKnob() { return Chunk()->dualKnob >= 0.5f ? 1 : 0; }
+
+int CDovrena::GetTypeComposantGraphique(int index) {
+    // The save button looks disabled on a factory preset.
+    return index == dovrenaidx::kSauvePreset && ZoneActive().info.usine == 1 ? 1 : 0;
+}
+
+void CDovrena::IndiqueBoutons(int buttons, int index) {
+    if (index == kPadDetecteur) {
+        const int on = buttons != 0 ? 1 : 0;
+        algo.SetImpulseSolo(0, on);
+        algo.SetImpulseSolo(1, on);
+    }
+    // Modifiers held when a click starts stay in force until the release.
+    if (parametres.noteKey == 0) parametres.noteKey = buttons & 0xC0;
+    if (shiftModifier == 0) shiftModifier = buttons & 0x10;
+    if (commandModifier == 0) commandModifier = buttons & 0x20;
+    if (parametres.exactBpmKey == 0) parametres.exactBpmKey = buttons & 0x18;
+    boutonSouris = (buttons & 0x0A) ? 1 : 0;
+    if (boutonSouris == 0) parametres.noteKey = shiftModifier = commandModifier = parametres.exactBpmKey = 0;
+    if ((buttons & 0x80) && (buttons & 0x20)) {
+        // Control and Command: the MIDI assignment window, for a host parameter only
+        // (no other index takes a controller); the learning stays as it was otherwise.
+        parametres.noteKey = parametres.exactBpmKey = boutonSouris = 0;
+        if (index < 0 || index >= kNombreParametresHote) return;
+        parametres.learningIndex = index;
+        controleursMidi.indexMidiEnCours = index;
+        if (CDovrenaEditeur* ed = Editeur()) {
+            ed->OpenCloseFenetreMIDI(1, index);
+            ed->MiseAjourComposantGraphique(dovrenaidx::kControleurMidi, getParameter(dovrenaidx::kControleurMidi));
+            ed->MiseAjourComposantGraphique(dovrenaidx::kApprentissageMidi,
+                                            getParameter(dovrenaidx::kApprentissageMidi));
+        }
+        return;
+    }
+    indexEnEdition = index <= 29 || index == 38 ? index : -1;
+}
+
+// ---------------------------------------------------------------------------------
+// Options: the options file of the user folder.
+
+void CDovrena::LectureOptions() {
+    qpresets::LectureOptions(presets.repertoires, *Chunk(), kLignesOptions, [](const char* cle) { return cle; });
+    // The option parameters bring their mirrors in line with the options, read or not.
+    for (const auto& ligne : kLignesOptions) {
+        ProgLibrairieParametre(ligne.parametre, parametres.getParameter(ligne.parametre));
+    }
+}
+
+void CDovrena::EcritureOptions() { qpresets::EcritureOptions(presets.repertoires, *Chunk(), kLignesOptions); }
+
+// ---------------------------------------------------------------------------------
+// Idle work.
+
+void CDovrena::TimerProc(void* userData) {
+    if (userData) static_cast<CDovrena*>(userData)->IdleFunctionNonGUI();
+}
+
+void CDovrena::setTimerIdle() {
+    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock());
+}
+
+void CDovrena::removeTimerIdle() { idleTimer().remove(); }
+
+void CDovrena::IdleFunctionNonGUI() {
+    FusionneEcritsAudio();
+    ChangementProgrammeMidi();
+    presets.PublieNavigateur();
+    if (reprogramPending > 0) ReprogrammationSynchrone();
+    verificationModif.Tick(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime, [this] {
+        if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
+    });
+}
+
+// The bank and program a MIDI program change asked for: a bank select makes its value
+// the target group when there is such a group; a program change loads the preset at the
+// program's position in the target subgroup.
+void CDovrena::ChangementProgrammeMidi() {
+    const int banque = controleursMidi.banqueDemandee.exchange(-1);
+    if (banque >= 0 && banque < presets.RetourneNombreGroupe(8, -1)) lastGroupSelection2 = banque;
+    if (!midiProgramChangePending.exchange(0)) return;
+    ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, midiProgramNumber);
+}
+
+void CDovrena::ReprogrammationSynchrone() {
+    reprogrammingActive = 1;
+    const int avant = programmeEnCours;
+    programmeEnCours = 1;
+    for (int i = dovrenaidx::kSelectionTous; i <= dovrenaidx::kSelectionImpairs; ++i) EcritureUI(i, 0.0f, false);
+    // Each index goes the whole road again, but the zone keeps its words: a value read
+    // back and stored again is not always the same word to the last bit, and a state
+    // must not drift each time it is loaded.
+    const ParamProgramme_1_0 mots = ZoneActive();
+    for (const dovrenaidx::Plage& plage : kOrdreReprogrammation) {
+        for (int i = plage.first; i <= plage.last; ++i) EcritureUI(i, parametres.getParameter(i), false);
+    }
+    ZoneActive() = mots;
+    algo.DemandeRestart();
+    programmeEnCours = avant;
+    PublieHote();
+    reprogrammingActive = 0;
+    reprogramPending = 0;
+}
+
+void CDovrena::IdleFunction() {
+    CDovrenaEditeur* ed = Editeur();
+    FusionneEcritsAudio();
+    const bool complet = rafraichissements.Vide([this, ed](const auto& r) {
+        if (!r.direct) {
+            MajGUIParametre(r.index, r.valeur);
+        } else if (ed) {
+            ed->MiseAjourComposantGraphique(r.index, r.valeur);
+        }
+    });
+    if (complet || (ed && ed->MustUpdateComposants())) {
+        for (int i = 0; i < kNombreIndices; ++i) MajGUIParametre(i, parametres.getParameter(i));
+    }
+    if (demandeRedessin) {
+        demandeRedessin = 0;
+        if (ed) ed->setDurty();
+    }
+    ++guiRefreshCount;
+    ++engineIdleCount;
+    if (guiRefreshCount < RetourneRaffraichissementVumetre()) return;
+    guiRefreshCount = 0;
+    const float tempo = algo.GetCurrentTempo();
+    if (tempo != lastShownTempo && ed) ed->MiseAjourComposantGraphique(dovrenaidx::kTempoFixe, 120.0f);
+    lastShownTempo = tempo;
+    const float position = algo.GetTempsCourant();
+    if (algo.GetDebutBar()) {
+        blinkCounter = 1;
+        if (ed) ed->MiseAjourComposantGraphique(kBoutonTap, 0.5f);
+    } else if (blinkCounter > 0 && --blinkCounter == 0) {
+        if (ed) ed->MiseAjourComposantGraphique(kBoutonTap, 0.0f);
+    }
+    const float niveau = algo.GetLevelInCourant();
+    if (ed) ed->MiseAJourTempsGrid(position, niveau);
+    if (reprogrammingActive == 0 && engineIdleCount > 79) {
+        engineIdleCount = 0;
+        algo.IdleFonction();
+    }
+}
+
+}  // namespace dovrena

@@ -1,0 +1,244 @@
+// Dovrena's audio side: the processing loop with the program-change crossfade, the
+// processing set-up, MIDI intake and the host's time with the quantised manual start
+// and stop. Nothing here allocates, locks or touches the state chunk: what it writes
+// goes through the parameter mailbox to the UI side.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "Dovrena/Dovrena.h"
+#include "effet/TempsHote.h"
+
+namespace dovrena {
+
+namespace {
+
+void Zero(float* buffer, int n) {
+    if (buffer && n > 0) std::memset(buffer, 0, sizeof(float) * static_cast<std::size_t>(n));
+}
+
+constexpr float kUnSur127 = 1.0f / 127.0f;
+constexpr int kModulationWheel = 1;
+constexpr int kToutesNotesOff = 123;
+
+}  // namespace
+
+void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
+    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
+    if (!bloc.Traite(mute, effectReady) || sampleFrames <= 0) {
+        if (bloc.Pris() && !mute) fileMidi.nombre = 0;
+        return;
+    }
+    const int n = sampleFrames;
+    nbrVoiesEntree = bloc.voiesEntree;
+    nbrVoiesSortie = bloc.voiesSortie;
+    eventReadIndex = 0;
+    TraitementTimeInfo(0, n);
+
+    int offset = 0;
+    while (offset < n) {
+        // The events due by this sub-block, all of them before the block's last one.
+        while (eventReadIndex < fileMidi.nombre && fileMidi.evenements[eventReadIndex].offset <= offset) {
+            const qeffet::EvenementMidi& e = fileMidi.evenements[eventReadIndex++];
+            TraitEvenement(e.note, e.velocity, e.channel, e.type);
+        }
+        LissageControlMIDI();
+        float* sL = bloc.voiesEntree >= 1 ? bloc.inL + offset : nullptr;
+        float* sR = bloc.voiesEntree == 2 ? bloc.inR + offset : nullptr;
+        float* dL = bloc.outL + offset;
+        float* dR = bloc.voiesSortie == 2 ? bloc.outR + offset : nullptr;
+        // The engine takes at most up to the end of its frame.
+        const int pris = algo.Replace(sL, sR, dL, dR, n - offset, bloc.voiesEntree, bloc.voiesSortie);
+        if (pris <= 0) {
+            Zero(dL, n - offset);
+            Zero(dR, n - offset);
+            break;
+        }
+        SousBloc(sL, sR, dL, dR, 0, pris);
+        offset += pris;
+    }
+    while (eventReadIndex < fileMidi.nombre) {
+        const qeffet::EvenementMidi& e = fileMidi.evenements[eventReadIndex++];
+        TraitEvenement(e.note, e.velocity, e.channel, e.type);
+    }
+    fileMidi.nombre = 0;
+}
+
+// The crossfade over what the engine has just written: down to silence, silent while
+// the new program waits for the idle tick, then up again.
+void CDovrena::SousBloc(float* /*inL*/, float* /*inR*/, float* outL, float* outR, int offset, int longueur) {
+    if (!fondu.fadeActive) return;
+    outL += offset;
+    if (outR) outR += offset;
+    if (reprogramPending && fondu.fadeOutGain <= 0.0) {
+        Zero(outL, longueur);
+        Zero(outR, longueur);
+        return;
+    }
+    if (fondu.Applique(outL, outR, longueur)) reprogramPending = 1;
+}
+
+void CDovrena::initProcess() {
+    sampleRateEffect = 44100.0f;
+    algo.Init(44100.0f);
+    parametres.noteKey = 0;
+    parametres.exactBpmKey = 0;
+    boutonSouris = 0;
+    indexEnEdition = -1;
+    programmeEnCours = 1;
+    mute = 0;
+    std::memset(fileMidi.evenements, 0, sizeof fileMidi.evenements);
+    fileMidi.nombre = 0;
+    controleursMidi.Initialise();
+    parametres.learningIndex = -1;
+    tempoHote = 120.0;
+    lastShownTempo = 120.0f;
+    tempsHote.Initialise();
+    blinkCounter = 0;
+}
+
+void CDovrena::setSampleRate(float sampleRate) {
+    qeffet::ChangementFrequence(mute, blocEnCours, sampleRate, [this, sampleRate](float rate) {
+        vst2::AudioEffectX::setSampleRate(sampleRate);
+        sampleRateEffect = rate;
+        // Sizes the delay lines for the new rate.
+        algo.ChgtFreq(sampleRateEffect);
+    });
+}
+
+void CDovrena::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
+
+void CDovrena::resume() { vst2::AudioEffectX::resume(); }
+
+// ---------------------------------------------------------------------------------
+// MIDI.
+
+vst2::VstInt32 CDovrena::processEvents(vst2::VstEvents* events) {
+    if (!events) return 1;
+    const qeffet::PriseCoteAudio prise(blocEnCours);
+    if (!prise) return 1;
+    const qeffet::ThreadAudio audio(threadAudio);
+    // Notes, aftertouch and pitch bend change nothing here; note events are queued for
+    // the block all the same.
+    qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
+        switch (m.genre) {
+            case 0x90:
+            case 0x80:
+                fileMidi.Enfile(m.d1, m.genre == 0x80 ? 0 : m.d2, m.offset, m.canal);
+                break;
+            case 0xB0:
+                if (m.d1 == kToutesNotesOff) break;
+                if (m.d1 > kToutesNotesOff) {
+                    fileMidi.Enfile(-1, 0, m.offset, m.canal);
+                    break;
+                }
+                if (m.d1 == kModulationWheel) setParameter(dovrenaidx::MOLETTE, static_cast<float>(m.d2) * kUnSur127);
+                ProgrammationControler(m.d1, m.d2, m.canal);
+                break;
+            case 0xC0:
+                midiProgramNumber = m.d1;
+                midiProgramChangePending = 1;
+                break;
+            default:
+                break;
+        }
+    });
+    return 1;
+}
+
+void CDovrena::ProgrammationControler(int controller, int value, int /*channel*/) {
+    controleursMidi.ProgrammationControler(controller, value);
+}
+
+void CDovrena::LissageControlMIDI() {
+    // As a move of the user in the editor.
+    controleursMidi.Lissage([this](int index, float value) { EcritureAudio(index, value, true); });
+}
+
+// ---------------------------------------------------------------------------------
+// Host time.
+
+void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
+    const float mode = quantizeStartStop.load(std::memory_order_relaxed);
+    qeffet::Execution arret;
+    qeffet::Execution depart;
+    const vst2::VstTimeInfo* info =
+        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+    if (info) {
+        // A position that is not a number tells nothing; it counts as the song's start.
+        const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
+        if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
+            const double t = std::clamp(info->tempo, qeffet::kTempoMin, qeffet::kTempoMax);
+            const double avant = tempoHote.load();
+            if (t != avant) {
+                const double x = qeffet::EchantillonsAncienTempo(sampleRateEffect, P, tempsHote.ppqAtLastSamplePos,
+                                                                 sampleFrames, t, avant);
+                tempoHote = t;
+                algo.SetTempo(t, sampleFrames - x);
+                // The values that follow the tempo are programmed again by the UI side.
+                renvoiTempo = 1;
+            }
+        }
+        tempsHote.NotePosition(info->samplePos, P);
+        if (info->flags & vst2::kVstTransportPlaying) {
+            const bool signature =
+                (info->flags & vst2::kVstTimeSigValid) && info->timeSigNumerator >= 1 && info->timeSigDenominator >= 1;
+            timeSigDenominator = signature ? info->timeSigDenominator : 4;
+            double b = qeffet::TempsParMesureHote(*info, true);
+            double p = 0.0;
+            int mesure = 0;
+            double dansMesure = 0.0;
+            // A bar number beyond an int's range is no position either.
+            if ((info->flags & vst2::kVstPpqPosValid) && b > 0.0 && std::fabs(P / b) < 2.0e9) {
+                p = P;
+                mesure = static_cast<int>(p / b);
+                dansMesure = (p - mesure * b) / b;
+            } else if (signature) {
+                b = info->timeSigNumerator;
+            }
+            if (static_cast<int>(b) != tempsParMesure.load()) {
+                tempsParMesure = static_cast<int>(b);
+                renvoiTempo = 1;
+            }
+            currentBar = mesure;
+            positionInBar = dansMesure;
+            algo.StartStop(1, dansMesure <= 0.0 ? b * dansMesure : p - (mesure + 1) * b);
+            // A start puts the clock on the host's position at once.
+            if (!transportEnMarche) algo.CaleSurHote(p, true);
+            transportEnMarche = true;
+            if (startRequest || stopRequest) {
+                const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
+                const qeffet::ExecutionsStartStop e = qeffet::QuantificationStartStop(
+                    m, mesure, dansMesure, b, p, tempsHote.requestBar, tempsHote.requestPosition);
+                arret = e.arret;
+                depart = e.depart;
+            }
+        } else {
+            // Stopped: the freeze lets go, the clock stops.
+            if (valeursHote[dovrenaidx::DELAY_FREEZE_LEFT].load(std::memory_order_relaxed) > 0.5f) {
+                EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
+            }
+            algo.StartStop(0, 0.0);
+            transportEnMarche = false;
+        }
+    }
+    // "Free" acts on the next block, transport or not.
+    if (mode == 0.0f) {
+        arret = depart = {true, 0.0};
+        offset = 0;
+    }
+    if (stopRequest && arret.maintenant) {
+        if (valeursHote[dovrenaidx::DELAY_FREEZE_LEFT].load(std::memory_order_relaxed) > 0.5f) {
+            EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
+        }
+        algo.ManualStartStop(1, arret.temps, offset);
+        stopRequest = 0;
+    }
+    if (startRequest && depart.maintenant) {
+        algo.ManualStartStop(0, depart.temps, offset);
+        startRequest = 0;
+    }
+}
+
+}  // namespace dovrena

@@ -1,0 +1,207 @@
+// How both effects hand work between their audio side and their UI side without the
+// audio thread ever waiting: the audio side taken by exchange for a block, the
+// parameters the audio side wrote (value and origin in one word, raised as flags for
+// the UI side to merge), and the idle tick's look at other instances' change
+// notification every tenth tick.
+#pragma once
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+
+#include "Communs/DrapeauxPartages.h"
+#include "platform/vst2/audioeffectx.h"
+
+namespace qeffet {
+
+// The audio side in use: a block in process, the host's MIDI, a host call on the
+// processing thread, or a sample-rate change, which alone waits for it (the audio thread
+// never waits: a block that finds it taken is silent).
+class PriseCoteAudio {
+public:
+    explicit PriseCoteAudio(std::atomic<int>& drapeau)
+        : drapeau_(drapeau), prise_(drapeau_.exchange(1, std::memory_order_acquire) == 0) {}
+    ~PriseCoteAudio() {
+        if (prise_) drapeau_.store(0, std::memory_order_release);
+    }
+    PriseCoteAudio(const PriseCoteAudio&) = delete;
+    PriseCoteAudio& operator=(const PriseCoteAudio&) = delete;
+    explicit operator bool() const { return prise_; }
+
+private:
+    std::atomic<int>& drapeau_;
+    bool prise_;
+};
+
+// Marks the calling thread as the audio thread while it lives (recorded by its id: a
+// thread-local flag would make the loader allocate on that thread's first use).
+class ThreadAudio {
+public:
+    explicit ThreadAudio(std::atomic<std::thread::id>& fil)
+        : fil_(fil), precedent_(fil.exchange(std::this_thread::get_id())) {}
+    ~ThreadAudio() { fil_.store(precedent_); }
+    ThreadAudio(const ThreadAudio&) = delete;
+    ThreadAudio& operator=(const ThreadAudio&) = delete;
+
+private:
+    std::atomic<std::thread::id>& fil_;
+    std::thread::id precedent_;
+};
+
+// The opening of a host's block, alike in both effects: the audio side taken for the
+// whole block (another thread that has it gets the block silent, never a wait), the
+// thread marked as the audio thread, and the blocks the engine does not run: silent
+// while muted, the input passed through while the instance is not ready (it found no
+// preset), silent without a left output. While the object lives, Traite() says whether
+// the engine runs the block; the buffers and channel counts are then read from it.
+class BlocAudio {
+public:
+    BlocAudio(std::atomic<int>& bloc, std::atomic<std::thread::id>& threadAudio,
+              std::atomic<std::thread::id>& threadProcess, float** inputs, float** outputs, int n)
+        : outL(outputs ? outputs[0] : nullptr),
+          outR(outputs ? outputs[1] : nullptr),
+          inL(inputs ? inputs[0] : nullptr),
+          inR(inputs ? inputs[1] : nullptr),
+          n(n),
+          prise_(bloc),
+          audio_(threadAudio) {
+        if (prise_) threadProcess.store(std::this_thread::get_id());
+        voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
+        voiesSortie = outR ? 2 : 1;
+    }
+    // False when the block is done already; `pret` false passes the input through.
+    bool Traite(bool mute, bool pret) {
+        if (!prise_ || mute || (pret && !outL)) {
+            Zero(outL);
+            Zero(outR);
+            return false;
+        }
+        if (!pret) {
+            vst2::passInput(inL, inR, outL, outR, n);
+            return false;
+        }
+        return true;
+    }
+    bool Pris() const { return static_cast<bool>(prise_); }
+
+    float* const outL;
+    float* const outR;
+    float* const inL;
+    float* const inR;
+    const int n;
+    int voiesEntree = 0;
+    int voiesSortie = 0;
+
+private:
+    void Zero(float* buffer) const {
+        for (int i = 0; buffer && i < n; ++i) buffer[i] = 0.0f;
+    }
+    PriseCoteAudio prise_;
+    ThreadAudio audio_;
+};
+
+// A sample-rate change, on the UI side: blocks that start meanwhile are muted, and one
+// already in process finishes at the old rate before change(rate) runs (it may allocate:
+// no block runs). The rate is at least 1, and a number: a NaN or endless rate counts as 1.
+template <class F>
+void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float rate, F&& change) {
+    mute = 1;
+    while (bloc.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
+    change((rate >= 1.0f && std::isfinite(rate)) ? rate : 1.0f);
+    bloc.store(0, std::memory_order_release);
+    mute = 0;
+}
+
+// The parameters of indices 0..N-1 the audio side wrote: a value written twice crosses
+// once, at its latest.
+template <int N>
+class EcritsAudio {
+public:
+    void Signale(int index, float value, int origine) {
+        if (index < 0 || index >= N) return;
+        mots_[index].store(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) |
+                               (static_cast<std::uint64_t>(origine) << 32),
+                           std::memory_order_relaxed);
+        drapeaux_.Leve(index);
+    }
+    bool UnLeve() const { return drapeaux_.UnLeve(); }
+    auto Prend() { return drapeaux_.Prend(); }
+    float Valeur(int index) const {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(mots_[index].load(std::memory_order_relaxed)));
+    }
+    int Origine(int index) const { return static_cast<int>(mots_[index].load(std::memory_order_relaxed) >> 32); }
+
+private:
+    std::atomic<std::uint64_t> mots_[N] = {};
+    DrapeauxPartages<N> drapeaux_;
+};
+
+// Editor refreshes asked for off the UI side (the audio thread), made by the editor's
+// idle: a single-producer queue. A full queue asks for a whole refresh instead.
+template <int N>
+class FileRafraichissements {
+public:
+    struct Rafraichissement {
+        int index;
+        float valeur;
+        int direct;  // 1: a widget tag for the editor itself, 0: a parameter refresh
+    };
+    void Differe(int index, float value, int direct) {
+        const unsigned ecrit = ecrit_.load(std::memory_order_relaxed);
+        const unsigned lu = lu_.load(std::memory_order_acquire);
+        if (ecrit - lu >= static_cast<unsigned>(N)) {
+            complet_.store(1, std::memory_order_release);
+            return;
+        }
+        file_[ecrit % N] = {index, value, direct};
+        ecrit_.store(ecrit + 1, std::memory_order_release);
+    }
+    // f(refresh) for each one waiting, in order; true when a whole refresh is due.
+    template <class F>
+    bool Vide(F&& f) {
+        const unsigned ecrit = ecrit_.load(std::memory_order_acquire);
+        unsigned lu = lu_.load(std::memory_order_relaxed);
+        while (lu != ecrit) {
+            const Rafraichissement r = file_[lu % N];
+            ++lu;
+            lu_.store(lu, std::memory_order_release);
+            f(r);
+        }
+        return complet_.exchange(0, std::memory_order_acq_rel) != 0;
+    }
+
+private:
+    Rafraichissement file_[N] = {};
+    std::atomic<unsigned> ecrit_{0};
+    std::atomic<unsigned> lu_{0};
+    std::atomic<int> complet_{0};
+};
+
+// Every tenth idle tick the change notification of other instances is looked at. A tick
+// that runs inside the host's render call (the timer following rendered audio) opens no
+// file: it leaves the look to the next UI call.
+struct VerificationPeriodique {
+    template <class F>
+    void Tick(bool dansRendu, F&& verifie) {
+        if (++ticks <= 9) return;
+        ticks = 0;
+        if (dansRendu) {
+            due = true;
+        } else {
+            due = false;
+            verifie();
+        }
+    }
+    template <class F>
+    void SiDue(F&& verifie) {
+        if (!due) return;
+        due = false;
+        verifie();
+    }
+    int ticks = 0;
+    bool due = false;
+};
+
+}  // namespace qeffet

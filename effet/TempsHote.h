@@ -1,0 +1,122 @@
+// What both effects do alike with the host's time: the tempo range, the samples a tempo
+// change still ran at the old tempo, the bar's length from the time signature, and the
+// quantised manual start and stop of the masks (restart mode 0 free, 1 next bar, 2 next
+// half bar).
+#pragma once
+
+#include <atomic>
+
+#include "platform/vst2/vst2_abi.h"
+
+namespace qeffet {
+
+// Tempo from the host, in BPM: the masks and the synced times work within this range.
+inline constexpr double kTempoMin = 1.0;
+inline constexpr double kTempoMax = 350.0;
+
+// Of the n samples of the last block (taken as this one's length), how many ran at the
+// new tempo t rather than the old one: the clock corrects its position with it.
+inline double EchantillonsAncienTempo(double sampleRate, double ppq, double ppqRef, double n, double t, double avant) {
+    return (60.0 * sampleRate * (ppq - ppqRef) - n * t) / (avant - t);
+}
+
+// The host's bar length in quarter notes: the numerator, or half of it over 8
+// (entiere: the half rounded down, 7/8 counting 3; else 3.5). No signature from the
+// host counts as 4/4, and so does nonsense (a numerator or denominator below 1), whose
+// bar would have no length.
+inline double TempsParMesureHote(const vst2::VstTimeInfo& info, bool entiere) {
+    constexpr double kQuatreQuatre = 4.0;
+    if (!(info.flags & vst2::kVstTimeSigValid)) return kQuatreQuatre;
+    const int num = info.timeSigNumerator;
+    const int den = info.timeSigDenominator;
+    if (num < 1 || den < 1) return kQuatreQuatre;
+    if (den != 8) return static_cast<double>(num);
+    return entiere ? static_cast<double>(num / 2) : num / 2.0;
+}
+
+// When a pending manual start or stop runs, and the beats handed to the masks.
+struct Execution {
+    bool maintenant = false;
+    double temps = 0.0;
+};
+struct ExecutionsStartStop {
+    Execution arret;
+    Execution depart;
+};
+
+// While the transport plays: bar index `mesure`, `dansMesure` of it gone (0..1), bars
+// of b beats, position p in beats; the request was made in bar requestBar at
+// requestPosition of it. Mode 0 acts at once; 1 stops once in another bar and starts
+// at the next bar line; 2 likewise at the next half bar. Other modes wait.
+inline ExecutionsStartStop QuantificationStartStop(int mode, int mesure, double dansMesure, double b, double p,
+                                                   int requestBar, float requestPosition) {
+    ExecutionsStartStop e;
+    // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
+    const double versMesure = p - (mesure + 1) * b;
+    const bool autreMesure = mesure != requestBar;
+    switch (mode) {
+        case 0:
+            e.arret = e.depart = {true, 0.0};
+            break;
+        case 1:
+            e.arret = {autreMesure, 0.0};
+            e.depart = {true, versMesure};
+            break;
+        case 2:
+            if (requestPosition < 0.5f) {
+                e.arret = {dansMesure >= 0.5, b * (dansMesure - 0.5)};
+                e.depart = {true, (p - mesure * b) - 0.5 * b};
+            } else {
+                e.arret = {autreMesure, b * dansMesure};
+                e.depart = {true, versMesure};
+            }
+            break;
+        default:
+            break;
+    }
+    return e;
+}
+
+// The host-time state both effects keep: the reference of the host's position, the bar
+// the host plays in, and the manual start and stop asked for. The audio side writes the
+// bar and carries out the requests; the UI side raises them.
+struct EtatTempsHote {
+    // The host's musical position at the last block whose sample position changed.
+    void NotePosition(double samplePos, double ppq) {
+        if (samplePos == lastSamplePos) return;
+        lastSamplePos = samplePos;
+        ppqAtLastSamplePos = ppq;
+    }
+    // A manual start (0) or stop (1): one request at a time, stamped with the bar
+    // position it was made at so that the quantisation can wait for the next bar or half
+    // bar. False when refused.
+    bool Demande(int command) {
+        if (command != 0 && command != 1) return false;
+        if (startRequest || stopRequest) return false;
+        requestBar = currentBar.load();
+        requestPosition = static_cast<float>(positionInBar.load());
+        (command == 0 ? startRequest : stopRequest) = 1;
+        return true;
+    }
+    void Initialise() {
+        lastSamplePos = 0.0;
+        ppqAtLastSamplePos = 0.0;
+        startRequest = 0;
+        stopRequest = 0;
+        requestBar = -1;
+        requestPosition = -1.0f;
+        currentBar = -1;
+        positionInBar = -1.0;
+    }
+
+    double lastSamplePos = 0.0;
+    double ppqAtLastSamplePos = 0.0;
+    std::atomic<int> startRequest{0};
+    std::atomic<int> stopRequest{0};
+    std::atomic<int> requestBar{-1};  // written before a request's flag, read after it
+    std::atomic<float> requestPosition{-1.0f};
+    std::atomic<int> currentBar{-1};
+    std::atomic<double> positionInBar{-1.0};
+};
+
+}  // namespace qeffet

@@ -1,0 +1,62 @@
+#include "platform/gui/aeffguieditor.h"
+
+#include "platform/gui/x11_presenter.h"
+
+long AEffGUIEditor::knobMode = 0;
+
+AEffGUIEditor::AEffGUIEditor(vst2::AudioEffect* effect) : AEffEditor(effect) { registerX11Presenter(); }
+
+AEffGUIEditor::~AEffGUIEditor() = default;
+
+bool AEffGUIEditor::getRect(vst2::ERect** ppRect) {
+    *ppRect = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* ptr) {
+    AEffEditor::open(ptr);
+    return true;
+}
+
+void AEffGUIEditor::close() { AEffEditor::close(); }
+
+void AEffGUIEditor::idle() {
+    if (!frame) return;
+    if (CX11Presenter* window = CX11Presenter::of(frame))
+        window->idle();  // the frame's idle, then the window's events and drawing
+    else
+        frame->idle();
+}
+
+bool AEffGUIEditor::setKnobMode(vst2::VstInt32 mode) {
+    knobMode = mode;
+    return true;
+}
+
+bool AEffGUIEditor::onWheel(float distance) {
+    CPoint where;
+    if (!frame || !frame->getCurrentMouseLocation(where)) return false;
+    return frame->onWheel(where, distance, frame->getCurrentMouseButtons());
+}
+
+bool AEffGUIEditor::onKeyDown(vst2::VstInt32 character, vst2::VstInt32 virtualKey, vst2::VstInt32 modifiers) {
+    if (!frame) return false;
+    vst2::VstKeyCode key{character, static_cast<unsigned char>(virtualKey), static_cast<unsigned char>(modifiers)};
+    return frame->onKeyDown(key) != -1;
+}
+
+bool AEffGUIEditor::onKeyUp(vst2::VstInt32 character, vst2::VstInt32 virtualKey, vst2::VstInt32 modifiers) {
+    if (!frame) return false;
+    vst2::VstKeyCode key{character, static_cast<unsigned char>(virtualKey), static_cast<unsigned char>(modifiers)};
+    return frame->onKeyUp(key) != -1;
+}
+
+vst2::AudioEffectX* AEffGUIEditor::getEffectX() const { return dynamic_cast<vst2::AudioEffectX*>(effect); }
+
+void AEffGUIEditor::beginEdit(long index) {
+    if (vst2::AudioEffectX* fx = getEffectX()) fx->beginEdit(static_cast<vst2::VstInt32>(index));
+}
+
+void AEffGUIEditor::endEdit(long index) {
+    if (vst2::AudioEffectX* fx = getEffectX()) fx->endEdit(static_cast<vst2::VstInt32>(index));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The editor base of the kit: an AEffEditor whose window is a CFrame.
+//
+// A subclass builds its frame in open(ptr) on the system window the host gives
+// (new CFrame(size, ptr, this)), after calling this open; the frame then shows itself in an
+// X11 child window of that window. close() is where the subclass lets its frame go; this
+// base's close only forgets the system window. getRect answers the editor's rectangle
+// (`rect`, which the subclass sets in its constructor) before and after open. idle() runs
+// the frame's window: its events, and the drawing of what was invalidated or marked dirty
+// (views changed on other threads are marked and drawn here, on the UI thread).
+
+#include "platform/gui/frame.h"
+#include "platform/vst2/audioeffectx.h"
+
+class AEffGUIEditor : public vst2::AEffEditor, public VSTGUIEditorInterface {
+public:
+    explicit AEffGUIEditor(vst2::AudioEffect* effect);
+    ~AEffGUIEditor() override;
+
+    bool getRect(vst2::ERect** ppRect) override;
+    bool open(void* ptr) override;
+    void close() override;
+    bool isOpen() const override { return frame != nullptr; }
+    void idle() override;
+    virtual void draw(vst2::ERect* /*rect*/) {}
+
+    // The knob mode the host sets (effSetEditKnobMode), shared by every editor.
+    bool setKnobMode(vst2::VstInt32 mode) override;
+    long getKnobMode() const override { return knobMode; }
+    // The host's wheel and keys (when it sends them as opcodes) go to the frame.
+    bool onWheel(float distance) override;
+    bool onKeyDown(vst2::VstInt32 character, vst2::VstInt32 virtualKey, vst2::VstInt32 modifiers) override;
+    bool onKeyUp(vst2::VstInt32 character, vst2::VstInt32 virtualKey, vst2::VstInt32 modifiers) override;
+
+    // A value reaches the editor (the effect calls it; any thread). Nothing by default.
+    virtual void setParameter(vst2::VstInt32 /*index*/, float /*value*/) {}
+    // An edit of a control begins or ends: the host is told through the effect.
+    void beginEdit(long index) override;
+    void endEdit(long index) override;
+
+    CFrame* getFrame() const { return frame; }
+    vst2::AudioEffectX* getEffectX() const;
+
+protected:
+    vst2::ERect rect{};
+    CFrame* frame = nullptr;
+
+private:
+    static long knobMode;
+};

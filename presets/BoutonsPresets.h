@@ -1,0 +1,66 @@
+// The editors' preset buttons as both effects run them: the zone copy, the save and the
+// save-as (each acting once per gesture, behind one latch), the steps to the previous and
+// next preset, and the conversion of the current preset to a factory preset. Each effect
+// names which of its indices is which button.
+#pragma once
+
+#include "effet/Boutons.h"
+#include "presets/ChunkDeuxZones.h"
+#include "presets/GestionnairePresets.h"
+
+namespace qpresets {
+
+enum class BoutonPreset { CopieZone, Sauve, SauveNouveau, Precedent, Suivant, VersUsine };
+
+// An effect's index of a button.
+struct IndexBouton {
+    int index;
+    BoutonPreset bouton;
+};
+
+// The button of index in the effect's table; false when index is none of them.
+template <std::size_t N>
+bool BoutonDeIndex(const IndexBouton (&table)[N], int index, BoutonPreset* bouton) {
+    for (const IndexBouton& b : table) {
+        if (b.index == index) {
+            *bouton = b.bouton;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Button b moved to value. The zone copy acts on a press (above 0.5), the saves on the
+// release (below 0.5), once each until the latch is released; the steps and the factory
+// conversion on a press. True when a step loaded a preset (the editor's bank menu then
+// follows the new current preset).
+template <typename Zone>
+bool ActionBoutonPreset(BoutonPreset b, float value, int& verrou, ChunkDeuxZones<Zone>& chunk,
+                        GestionnairePresets& presets) {
+    switch (b) {
+        case BoutonPreset::CopieZone:
+            qeffet::BoutonUneFois(verrou, value > 0.5f, [&chunk] {
+                CopieZoneActive(chunk);
+                return true;
+            });
+            return false;
+        case BoutonPreset::Sauve:
+            qeffet::BoutonUneFois(verrou, value < 0.5f, [&presets] { return presets.SauvePresetCourant(); });
+            return false;
+        case BoutonPreset::SauveNouveau:
+            qeffet::BoutonUneFois(verrou, value < 0.5f, [&presets] {
+                presets.NouveauPresetMemeNom();
+                return true;
+            });
+            return false;
+        case BoutonPreset::Precedent:
+        case BoutonPreset::Suivant:
+            return value > 0.5f && presets.PresetVoisin(b == BoutonPreset::Precedent ? -1 : 1);
+        case BoutonPreset::VersUsine:
+            if (value > 0.5f) presets.PresetCurrentToFactory();
+            return false;
+    }
+    return false;
+}
+
+}  // namespace qpresets

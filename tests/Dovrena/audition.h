@@ -1,0 +1,334 @@
+// The audition of Dovrena's factory presets, whatever plays them: the design of each one,
+// the measures, and the checks of one preset at 90, 120 and 140 BPM against its design.
+// A player loads a factory preset, runs the host's transport from beat 0 at a tempo and
+// renders stereo input; its output lags by the engine's frame (CAlgoBrendle::kLatence).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Brendle/Src/Algo/TheBrendleAlgo.h"
+#include "Dovrena/DovrenaIndices.h"
+
+namespace dovrena_audition {
+
+constexpr int kTaux = 44100;
+constexpr int kBloc = 512;
+constexpr int kLatence = CAlgoBrendle::kLatence;
+constexpr double kPi = 3.141592653589793;
+// Each pass through a delay line (its interpolating read) lands a pulse this many
+// samples after the line's time, as measured.
+constexpr double kLecture = 2.0;
+// The inputs peak at -6 dBFS.
+constexpr float kCrete = 0.5f;
+
+// ---------------------------------------------------------------------------------
+// What each preset is designed to do.
+
+enum class Genre {
+    Echo,         // echoes on each side of their input
+    PingPong,     // echoes alternating between the sides, the first on the right
+    Sombre,       // each repeat darker than the one before
+    Bande,        // the echo a band around 1 kHz
+    Gel,          // Freeze holds the echo without fading
+    Contretemps,  // only offbeat eighths echo
+    Backbeat,     // only beats two and four echo
+};
+
+struct Design {
+    const char* nom;
+    double retard;     // echo time in beats
+    double premierDb;  // first echo against the dry hit, in dB (an echo of both lines
+                       // on one side for the ping-pongs)
+    int repetitions;   // 1: a single echo, else at least two
+    Genre genre;
+};
+
+const Design kDesigns[] = {
+    {"Eighth Echo", 0.5, -6.0, 2, Genre::Echo},
+    {"Quarter Echo", 1.0, -6.0, 2, Genre::Echo},
+    {"Dotted Eighth Echo", 0.75, -6.0, 2, Genre::Echo},
+    {"Dotted Quarter Echo", 1.5, -6.9, 2, Genre::Echo},
+    {"Eighth Triplet Echo", 1.0 / 3.0, -6.9, 2, Genre::Echo},
+    {"Quarter Triplet Echo", 2.0 / 3.0, -6.0, 2, Genre::Echo},
+    {"Ping-Pong Eighths", 0.5, -6.0, 2, Genre::PingPong},
+    {"Ping-Pong Quarters", 1.0, -6.0, 2, Genre::PingPong},
+    {"Darkening Eighths", 0.5, -6.0, 2, Genre::Sombre},
+    {"Band-Pass Quarter Echo", 1.0, 0.0, 2, Genre::Bande},
+    {"Bar Freeze", 4.0, -6.0, 2, Genre::Gel},
+    {"Beat Freeze", 1.0, -6.0, 2, Genre::Gel},
+    {"Offbeat Echoes", 1.0, -6.0, 2, Genre::Contretemps},
+    {"Backbeat Throw", 0.75, -6.0, 2, Genre::Backbeat},
+    {"Sixteenth Slapback", 0.25, -6.0, 1, Genre::Echo},
+};
+constexpr int kNombreDesigns = static_cast<int>(std::size(kDesigns));
+constexpr double kTempos[] = {90.0, 120.0, 140.0};
+
+// ---------------------------------------------------------------------------------
+// Measures.
+
+inline double Db(double x) { return 20.0 * std::log10(std::max(x, 1e-12)); }
+
+inline double Crete(const std::vector<float>& x, long a, long b) {
+    double c = 0.0;
+    for (long i = std::max(a, 0L); i < b && i < static_cast<long>(x.size()); ++i)
+        c = std::max(c, std::fabs(double(x[i])));
+    return c;
+}
+inline long PositionCrete(const std::vector<float>& x, long a, long b) {
+    long p = std::max(a, 0L);
+    for (long i = p; i < b && i < static_cast<long>(x.size()); ++i) {
+        if (std::fabs(x[i]) > std::fabs(x[p])) p = i;
+    }
+    return p;
+}
+inline double Energie(const std::vector<float>& x, long a, long b) {
+    double e = 0.0;
+    for (long i = std::max(a, 0L); i < b && i < static_cast<long>(x.size()); ++i) e += double(x[i]) * x[i];
+    return e;
+}
+inline double Rms(const std::vector<float>& x, long a, long b) { return std::sqrt(Energie(x, a, b) / double(b - a)); }
+// The magnitude of the samples [a, a + n) at hz (one bin of a DFT).
+inline double Raie(const std::vector<float>& x, long a, long n, double hz) {
+    double re = 0.0, im = 0.0;
+    for (long i = 0; i < n && a + i < static_cast<long>(x.size()); ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(n));  // Hann
+        re += w * x[a + i] * std::cos(2.0 * kPi * hz * double(i) / kTaux);
+        im -= w * x[a + i] * std::sin(2.0 * kPi * hz * double(i) / kTaux);
+    }
+    return std::hypot(re, im);
+}
+// The lag in [de, a] at which the samples [p, p + n) come back most alike.
+inline long Decalage(const std::vector<float>& x, long p, long n, long de, long a) {
+    long meilleur = de;
+    double max = -1.0;
+    for (long lag = de; lag <= a; ++lag) {
+        double c = 0.0;
+        for (long i = p; i < p + n && i + lag < static_cast<long>(x.size()); ++i) c += double(x[i]) * x[i + lag];
+        if (std::fabs(c) > max) max = std::fabs(c), meilleur = lag;
+    }
+    return meilleur;
+}
+// Brightness of [a, a + n): the level at 5 kHz against 300 Hz, in dB.
+inline double Brillance(const std::vector<float>& x, long a, long n) {
+    return Db(Raie(x, a, n, 5000.0)) - Db(Raie(x, a, n, 300.0));
+}
+
+// Music-like input peaking at -6 dBFS: a kick on every beat, a hat on every eighth, a
+// chord held throughout (the right channel a little apart from the left).
+inline std::vector<float> Musique(long n, double spb, int canal) {
+    std::vector<float> x(n);
+    unsigned alea = 12345u + canal;
+    for (long i = 0; i < n; ++i) {
+        const double t = double(i) / kTaux;
+        const double dansTemps = std::fmod(double(i), spb);
+        const double dansHuitieme = std::fmod(double(i), spb / 2.0);
+        const double kick = std::exp(-dansTemps / (0.05 * kTaux)) * std::sin(2.0 * kPi * 60.0 * dansTemps / kTaux);
+        alea = alea * 1664525u + 1013904223u;
+        const double bruit = double(alea >> 8) / double(1u << 24) * 2.0 - 1.0;
+        const double hat = std::exp(-dansHuitieme / (0.01 * kTaux)) * bruit;
+        const double accord = std::sin(2.0 * kPi * 220.0 * t) + std::sin(2.0 * kPi * (canal ? 277.2 : 329.6) * t);
+        x[i] = static_cast<float>(0.5 * kick + 0.25 * hat + 0.12 * accord);
+    }
+    double c = 0.0;
+    for (float v : x) c = std::max(c, std::fabs(double(v)));
+    for (float& v : x) v = static_cast<float>(v * kCrete / c);
+    return x;
+}
+
+struct Sortie {
+    std::vector<float> l, r;
+};
+
+// What plays a factory preset at a tempo, as an engine inside the test or a bundle behind
+// the binary interface.
+class Joueur {
+public:
+    virtual ~Joueur() = default;
+    // The preset loaded (false: none of that number).
+    virtual bool Charge() = 0;
+    // Its name as the browser shows it.
+    virtual std::string Nom() = 0;
+    virtual double SamplesParTemps() const = 0;
+    // The input in host blocks, the host's time told before each.
+    virtual Sortie Rend(const std::vector<float>& l, const std::vector<float>& r) = 0;
+    // Freeze switched on, as the host's parameter.
+    virtual void Gel() = 0;
+};
+// A player of factory preset `numero` at `bpm`.
+using Fabrique = std::function<std::unique_ptr<Joueur>(int numero, double bpm)>;
+
+struct Mesure {
+    double attendu = 0, mesure = 0;  // first echo time, samples
+    double premierDb = 0, secDb = 0, creteDb = 0;
+};
+
+// A hit of -6 dBFS on both sides at `temps` beats, then `duree` beats of silence.
+inline std::vector<float> Coup(double spb, double temps, double duree) {
+    std::vector<float> x(static_cast<size_t>((temps + duree) * spb) + 1, 0.0f);
+    x[static_cast<size_t>(std::lround(temps * spb))] = kCrete;
+    return x;
+}
+
+// Preset `numero` against its design at every tempo.
+inline void Auditionne(int numero, const Fabrique& cree) {
+    const Design& d = kDesigns[numero];
+    for (const double bpm : kTempos) {
+        SCOPED_TRACE(std::string(d.nom) + " at " + std::to_string(int(bpm)) + " BPM");
+        Mesure m;
+        // The hit on beat 4 (a bar in), or on the offbeat after it for the offbeat gate,
+        // or on beat 5 for the backbeat gate (the second beat of the bar).
+        const double temps = d.genre == Genre::Contretemps ? 4.5 : d.genre == Genre::Backbeat ? 5.0 : 4.0;
+        {
+            const std::unique_ptr<Joueur> joueur = cree(numero, bpm);
+            Joueur& inst = *joueur;
+            ASSERT_TRUE(inst.Charge());
+            EXPECT_EQ(inst.Nom(), d.nom);
+            const double spb = inst.SamplesParTemps();
+            const std::vector<float> coup = Coup(spb, temps, 3.0 * d.retard + 4.5);
+            const Sortie s = inst.Rend(coup, coup);
+            const long sec = std::lround(temps * spb) + kLatence;
+            const double T = d.retard * spb;
+            m.attendu = T;
+            // The dry hit at the input's level.
+            m.secDb = Db(std::max(Crete(s.l, sec - 2, sec + 3), Crete(s.r, sec - 2, sec + 3)) / kCrete);
+            EXPECT_NEAR(m.secDb, 0.0, 2.0);
+            // Each side's echoes of its own input; the ping-pong's, which go to one side at a
+            // time, in both sides summed (against the dry hit of one side).
+            std::vector<float> somme(s.l.size());
+            for (size_t i = 0; i < somme.size(); ++i) somme[i] = s.l[i] + s.r[i];
+            struct Voie {
+                const std::vector<float>& x;
+                const std::vector<float>& sec;
+            };
+            std::vector<Voie> voies;
+            if (d.genre == Genre::PingPong) {
+                voies.push_back({somme, s.l});
+            } else {
+                voies.push_back({s.l, s.l});
+                voies.push_back({s.r, s.r});
+            }
+            for (const Voie& v : voies) {
+                SCOPED_TRACE(&v.x == &s.r ? "right" : "left");
+                const auto echo = [&](double k) {
+                    return PositionCrete(v.x, sec + long(k * T) - 60, sec + long(k * T) + 60);
+                };
+                const long e1 = echo(1), e2 = echo(2);
+                // An echo's level against the dry hit's at 1 kHz (whatever the filter and
+                // the line's interpolation do to the pulse's shape).
+                const auto niveau = [&](long p, double hz = 1000.0) {
+                    return Db(Raie(v.x, p - 512, 1024, hz) / Raie(v.sec, sec - 512, 1024, hz));
+                };
+                if (&v == &voies.front()) {
+                    m.mesure = double(e1 - sec);
+                    m.premierDb = niveau(e1);
+                }
+                switch (d.genre) {
+                    case Genre::Bande:
+                        // The band-pass delays the echo's pulse: the spacing of the first two.
+                        EXPECT_GE(double(e1 - sec), T);
+                        EXPECT_LE(double(e1 - sec), T + 40.0);
+                        EXPECT_NEAR(double(Decalage(v.x, e1 - 300, 900, long(T) - 30, long(T) + 30)), T + kLecture,
+                                    1.0);
+                        break;
+                    case Genre::Sombre:
+                        // Only the repeats pass the filter: the first echo is on time, the
+                        // second somewhat late.
+                        EXPECT_NEAR(double(e1 - sec), T + kLecture, 1.0);
+                        EXPECT_GE(double(e2 - e1), T);
+                        break;
+                    default:
+                        EXPECT_NEAR(double(e1 - sec), T + kLecture, 1.0);
+                        break;
+                }
+                EXPECT_NEAR(niveau(e1), d.premierDb, 1.0);
+                if (d.repetitions == 1) {
+                    EXPECT_LT(Crete(v.x, sec + long(1.5 * T), long(v.x.size())), 1e-3);
+                } else {
+                    // The repeats fade (measured low, under the darkening filter's corner).
+                    const double hz = d.genre == Genre::Sombre ? 300.0 : 1000.0;
+                    EXPECT_LT(niveau(e2, hz), niveau(e1, hz) - 3.0);
+                    EXPECT_GT(niveau(e2, hz), niveau(e1, hz) - 20.0);
+                }
+                switch (d.genre) {
+                    case Genre::PingPong:
+                        // First echo right, second left, each 20 dB over the other side.
+                        EXPECT_GT(Db(Crete(s.r, e1 - 5, e1 + 5)) - Db(Crete(s.l, e1 - 5, e1 + 5)), 20.0);
+                        EXPECT_GT(Db(Crete(s.l, e2 - 5, e2 + 5)) - Db(Crete(s.r, e2 - 5, e2 + 5)), 20.0);
+                        break;
+                    case Genre::Sombre:
+                        // Every repeat darker: the second echo several dB duller than the first.
+                        EXPECT_LT(Brillance(v.x, e2 - 512, 1024), Brillance(v.x, e1 - 512, 1024) - 6.0);
+                        break;
+                    case Genre::Bande:
+                        // The echo a band: 100 Hz and 8 kHz at least 12 dB further under 1 kHz
+                        // than in the dry hit.
+                        for (const double hz : {100.0, 8000.0}) {
+                            const double echo1 =
+                                Db(Raie(v.x, e1 - 1024, 2048, hz)) - Db(Raie(v.x, e1 - 1024, 2048, 1000.0));
+                            const double direct =
+                                Db(Raie(v.x, sec - 1024, 2048, hz)) - Db(Raie(v.x, sec - 1024, 2048, 1000.0));
+                            EXPECT_LT(echo1, direct - 12.0) << hz;
+                        }
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+        if (d.genre == Genre::Contretemps || d.genre == Genre::Backbeat) {
+            // A hit where the gate is closed (on beat 4, the first of the bar) stays dry.
+            const std::unique_ptr<Joueur> joueur = cree(numero, bpm);
+            Joueur& inst = *joueur;
+            const double spb = inst.SamplesParTemps();
+            const std::vector<float> coup = Coup(spb, 4.0, 3.0);
+            const Sortie s = inst.Rend(coup, coup);
+            const long sec = std::lround(4.0 * spb) + kLatence;
+            EXPECT_NEAR(Db(Crete(s.l, sec - 2, sec + 3) / kCrete), 0.0, 2.0);
+            // (What is left is the gate's release after the last window closed.)
+            EXPECT_LT(Db(Crete(s.l, sec + 200, long(s.l.size())) / kCrete), -50.0);
+            EXPECT_LT(Db(Crete(s.r, sec + 200, long(s.r.size())) / kCrete), -50.0);
+        }
+        {
+            // Eight bars of music peaking at -6 dBFS: never above full scale.
+            const std::unique_ptr<Joueur> joueur = cree(numero, bpm);
+            Joueur& inst = *joueur;
+            const double spb = inst.SamplesParTemps();
+            const long n = long(32 * spb);
+            const std::vector<float> l = Musique(n, spb, 0), r = Musique(n, spb, 1);
+            const Sortie s = inst.Rend(l, r);
+            m.creteDb = Db(std::max(Crete(s.l, 0, n), Crete(s.r, 0, n)));
+            EXPECT_LT(m.creteDb, 0.0);
+            if (d.genre == Genre::Gel) {
+                // Freeze on, then silence: the last stretch of the echo goes on, its level
+                // held over the next four times of the echo. (A host's Freeze reaches the
+                // bundle's engine at its next idle tick, up to 0.2 s later: the hold is
+                // measured from 0.25 s on.)
+                inst.Gel();
+                const long prise = kTaux / 4;
+                const long fige = long(5.0 * d.retard * spb) + prise + kBloc;
+                const std::vector<float> silence(fige, 0.0f);
+                const Sortie g = inst.Rend(silence, silence);
+                const long periode = long(d.retard * spb);
+                const double avant = Rms(g.l, prise, prise + periode);
+                const double apres = Rms(g.l, fige - periode - kBloc, fige - kBloc);
+                EXPECT_GT(Db(avant / kCrete), -30.0);
+                EXPECT_NEAR(Db(apres / avant), 0.0, 1.0);
+            }
+        }
+        if (std::getenv("DOVRENA_AUDITION")) {
+            std::printf("| %-22s | %3.0f | %8.1f | %8.1f | %+5.1f dB | %+5.1f dB | %+5.1f dBFS |\n", d.nom, bpm,
+                        m.attendu, m.mesure, m.premierDb, m.secDb, m.creteDb);
+        }
+    }
+}
+
+}  // namespace dovrena_audition

@@ -1,0 +1,279 @@
+// Dovrena's effect object from inside: MIDI intake (the modulation wheel, the queue,
+// controller learning and its bounds, masked data bytes), the host's time (tempo range,
+// bar length, the quantised manual start and stop) and the modifier clicks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Dovrena/Dovrena.h"
+#include "effet/TempsHote.h"
+#include "tests/support/test_host.h"
+
+using namespace quarvin_test;
+using namespace vst2;
+
+namespace {
+
+class Observe : public dovrena::CDovrena {
+public:
+    using CDovrena::CDovrena;
+    using CDovrena::controleursMidi;
+    using CDovrena::currentBar;
+    using CDovrena::fileMidi;
+    using CDovrena::parametres;
+    using CDovrena::positionInBar;
+    using CDovrena::startRequest;
+    using CDovrena::stopRequest;
+    using CDovrena::tempoHote;
+    using CDovrena::tempsParMesure;
+};
+
+constexpr int kBloc = 64;
+
+class DovrenaEffet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hostLog().reset();
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        fx = std::make_unique<Observe>(hostCallback);
+        ASSERT_TRUE(fx->Pret());
+        fx->idleTimer().fireNow();  // the first program
+        in.assign(2 * kBloc, 0.0f);
+        out.assign(2 * kBloc, 0.0f);
+    }
+
+    void Bloc() {
+        float* entrees[2] = {in.data(), in.data() + kBloc};
+        float* sorties[2] = {out.data(), out.data() + kBloc};
+        fx->processReplacing(entrees, sorties, kBloc);
+    }
+    void Midi(const std::vector<std::vector<int>>& messages) {
+        MidiBlock bloc(messages);
+        fx->processEvents(bloc.events());
+    }
+    // The host's transport: playing at ppq in num/den, or stopped.
+    static void Transport(bool joue, double ppq, int num = 4, int den = 4, double tempo = 120.0) {
+        std::lock_guard<std::mutex> garde(hostLog().mutex);
+        VstTimeInfo& t = hostLog().time;
+        t.flags = kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid | (joue ? kVstTransportPlaying : 0);
+        t.ppqPos = ppq;
+        t.tempo = tempo;
+        t.timeSigNumerator = num;
+        t.timeSigDenominator = den;
+        t.samplePos += kBloc;
+    }
+
+    TempFolder prefs;
+    std::unique_ptr<Observe> fx;
+    std::vector<float> in, out;
+};
+
+TEST_F(DovrenaEffet, TheModulationWheelIsAParameterAndReachesTheControllers) {
+    fx->SetControlMidi(3, 1);
+    Bloc();
+    Midi({{0xB2, 1, 127}});
+    // At once for the audio thread's readers, stored by the UI side at its next call.
+    EXPECT_EQ(fx->getParameter(25), 1.0f);
+    fx->idleTimer().fireNow();
+    EXPECT_EQ(fx->parametres.getParameter(25), 1.0f);
+    // Controller 1 also moved what is bound to it.
+    ASSERT_EQ(fx->controleursMidi.nombreLissages, 1);
+    EXPECT_EQ(fx->controleursMidi.lissages[0].controleur, 1);
+    EXPECT_EQ(fx->controleursMidi.lissages[0].cible, 1.0f);
+}
+
+TEST_F(DovrenaEffet, NotesAndAllNotesOffAreQueuedAndTheQueueKeepsItsLast) {
+    Midi({{0x90, 60, 100}, {0x80, 60, 30}, {0xB0, 123, 0}, {0xB0, 124, 0}, {0xB0, 127, 0}});
+    ASSERT_EQ(fx->fileMidi.nombre, 4);
+    EXPECT_EQ(fx->fileMidi.evenements[0].velocity, 100);
+    EXPECT_EQ(fx->fileMidi.evenements[1].velocity, 0);
+    EXPECT_EQ(fx->fileMidi.evenements[2].note, -1);
+    EXPECT_EQ(fx->fileMidi.evenements[3].note, -1);
+    Bloc();
+    EXPECT_EQ(fx->fileMidi.nombre, 0);
+    std::vector<std::vector<int>> deux_cents;
+    for (int k = 0; k < 200; ++k) deux_cents.push_back({0x90, k % 128, 1 + k % 100});
+    Midi(deux_cents);
+    EXPECT_EQ(fx->fileMidi.nombre, 128);
+    EXPECT_EQ(fx->fileMidi.evenements[126].note, 126);
+    EXPECT_EQ(fx->fileMidi.evenements[127].note, 199 % 128);
+}
+
+TEST_F(DovrenaEffet, LearningTakesHostParametersOnlyAndBindsOnTheUiSide) {
+    // A Control+Command click on an index without a host parameter changes nothing.
+    fx->parametres.learningIndex = 7;
+    fx->IndiqueBoutons(0x80 | 0x20 | 2, 300);
+    EXPECT_EQ(fx->parametres.learningIndex, 7);
+    fx->IndiqueBoutons(0x80 | 0x20 | 2, 12);
+    EXPECT_EQ(fx->parametres.learningIndex, 12);
+    EXPECT_EQ(fx->RetourneIndexEnCours(), -1);
+    // Outside 0..49 nothing joins the learn list.
+    for (int index : {-1, 50, 301, 420}) fx->ApprentissageControlMIDI(index);
+    EXPECT_EQ(fx->controleursMidi.apprentissageActif, 0);
+    fx->ApprentissageControlMIDI(12);
+    EXPECT_EQ(fx->controleursMidi.apprentissageActif, 1);
+    // The data bytes are masked: controller 0x80 | 20 is controller 20.
+    Bloc();
+    Midi({{0xB0, 0x80 | 20, 0x80 | 64}});
+    fx->idleTimer().fireNow();
+    EXPECT_EQ(fx->GetControlMidi(12), 20);
+    EXPECT_EQ(fx->controleursMidi.apprentissageActif, 0);
+    EXPECT_NEAR(fx->parametres.getParameter(12), 64.0f / 127.0f, 1e-6f);
+    // Bindings outside the ranges are refused.
+    fx->SetControlMidi(60, 5);
+    fx->SetControlMidi(3, 128);
+    EXPECT_EQ(fx->GetControlMidi(60), -1);
+    EXPECT_EQ(fx->GetControlMidi(3), -1);
+}
+
+TEST_F(DovrenaEffet, AProgramChangeWaitsForTheTick) {
+    Midi({{0xC9, 1}});
+    const std::string avant = fx->ConvertParamToValue(320, 0.0f);
+    Bloc();
+    EXPECT_EQ(std::string(fx->ConvertParamToValue(320, 0.0f)), avant);
+    fx->idleTimer().fireNow();
+    EXPECT_NE(std::string(fx->ConvertParamToValue(320, 0.0f)), avant);
+}
+
+TEST_F(DovrenaEffet, TheHostTempoIsHeldToItsRange) {
+    struct {
+        double hote;
+        double attendu;
+    } const kCas[] = {{400.0, 350.0}, {0.5, 1.0}, {97.0, 97.0}};
+    for (const auto& c : kCas) {
+        Transport(true, 0.0, 4, 4, c.hote);
+        Bloc();
+        EXPECT_EQ(fx->tempoHote.load(), c.attendu) << c.hote;
+    }
+}
+
+TEST_F(DovrenaEffet, BarsCountWholeBeats) {
+    struct {
+        int num, den, beats;
+    } const kCas[] = {{6, 8, 3}, {7, 8, 3}, {3, 4, 3}, {4, 4, 4}, {0, 0, 4}};
+    for (const auto& c : kCas) {
+        Transport(true, 0.0, c.num, c.den);
+        Bloc();
+        EXPECT_EQ(fx->tempsParMesure.load(), c.beats) << c.num << "/" << c.den;
+    }
+}
+
+// The quantisation's table: while playing at bar `mesure` (fraction dansMesure) of b beats.
+TEST(QuantificationStartStop, ActsWhereTheModeSays) {
+    // 2.25 bars into 4/4 (ppq 9), next bar: a start waits -3 beats, a stop for another bar.
+    auto e = qeffet::QuantificationStartStop(1, 2, 0.25, 4.0, 9.0, 2, 0.25f);
+    EXPECT_TRUE(e.depart.maintenant);
+    EXPECT_DOUBLE_EQ(e.depart.temps, -3.0);
+    EXPECT_FALSE(e.arret.maintenant);
+    e = qeffet::QuantificationStartStop(1, 3, 0.0, 4.0, 12.0, 2, 0.25f);
+    EXPECT_TRUE(e.arret.maintenant);
+    // Next half bar, asked at 0.3: the stop waits for 0.5 of that bar.
+    EXPECT_FALSE(qeffet::QuantificationStartStop(2, 2, 0.45, 4.0, 9.8, 2, 0.3f).arret.maintenant);
+    e = qeffet::QuantificationStartStop(2, 2, 0.5, 4.0, 10.0, 2, 0.3f);
+    EXPECT_TRUE(e.arret.maintenant);
+    EXPECT_DOUBLE_EQ(e.arret.temps, 0.0);
+    EXPECT_DOUBLE_EQ(qeffet::QuantificationStartStop(2, 2, 0.3, 4.0, 9.2, 2, 0.3f).depart.temps, 9.2 - 8.0 - 2.0);
+    // Asked at 0.7: the stop waits for the next bar.
+    EXPECT_FALSE(qeffet::QuantificationStartStop(2, 2, 0.9, 4.0, 11.6, 2, 0.7f).arret.maintenant);
+    EXPECT_TRUE(qeffet::QuantificationStartStop(2, 3, 0.0, 4.0, 12.0, 2, 0.7f).arret.maintenant);
+    // Free acts at once; unknown modes never.
+    EXPECT_TRUE(qeffet::QuantificationStartStop(0, 5, 0.1, 4.0, 20.4, 2, 0.7f).arret.maintenant);
+    EXPECT_FALSE(qeffet::QuantificationStartStop(7, 5, 0.1, 4.0, 20.4, 2, 0.7f).depart.maintenant);
+}
+
+TEST_F(DovrenaEffet, AFreeManualStopActsAtTheNextBlockWithoutTime) {
+    fx->setParameter(dovrenaidx::QUANTIZE_START_STOP, 0.0f);
+    hostLog().answerTime = false;
+    fx->setParameter(dovrenaidx::kStopManuel, 1.0f);
+    EXPECT_EQ(fx->stopRequest.load(), 1);
+    Bloc();
+    EXPECT_EQ(fx->stopRequest.load(), 0);
+}
+
+TEST_F(DovrenaEffet, ANextBarStopWaitsForTheHostsNextBar) {
+    // The quantisation's word holds the mode as a plain number.
+    dovrena::ParamProgramme_1_0& zone = fx->ZoneActive();
+    zone.quantizeStartStop = 1.0f;
+    fx->setParameter(dovrenaidx::kSelectionTous, 0.0f);  // a UI call: published
+    Transport(true, 9.0);
+    Bloc();
+    EXPECT_EQ(fx->currentBar.load(), 2);
+    {
+        // From the UI side (the audio thread's own writes wait for the UI side's merge).
+        std::lock_guard<qsys::UiLock> verrou(fx->uiLock());
+        fx->setParameter(dovrenaidx::kStopManuel, 1.0f);
+    }
+    ASSERT_EQ(fx->stopRequest.load(), 1);
+    for (double ppq : {9.5, 10.5, 11.9}) {
+        Transport(true, ppq);
+        Bloc();
+        EXPECT_EQ(fx->stopRequest.load(), 1) << ppq;
+    }
+    Transport(true, 12.0);
+    Bloc();
+    EXPECT_EQ(fx->stopRequest.load(), 0);
+}
+
+TEST_F(DovrenaEffet, StoppingTheTransportLetsTheFreezeGo) {
+    fx->setParameter(dovrenaidx::DELAY_FREEZE_LEFT, 1.0f);
+    ASSERT_GT(fx->getParameter(dovrenaidx::DELAY_FREEZE_LEFT), 0.5f);
+    Transport(true, 0.0);
+    Bloc();
+    Transport(false, 0.0);
+    Bloc();
+    fx->idleTimer().fireNow();
+    EXPECT_LT(fx->getParameter(dovrenaidx::DELAY_FREEZE_LEFT), 0.5f);
+}
+
+TEST_F(DovrenaEffet, TheDetectorPadAndTheModifiersFollowTheButtons) {
+    fx->IndiqueBoutons(2 | 0x40, 5);
+    EXPECT_EQ(fx->parametres.noteKey, 0x40);
+    EXPECT_EQ(fx->RetourneIndexEnCours(), 5);
+    fx->IndiqueBoutons(2, 38);
+    EXPECT_EQ(fx->parametres.noteKey, 0x40);  // kept while the button is down
+    EXPECT_EQ(fx->RetourneIndexEnCours(), 38);
+    fx->IndiqueBoutons(0, 40);
+    EXPECT_EQ(fx->parametres.noteKey, 0);
+    EXPECT_EQ(fx->RetourneIndexEnCours(), -1);
+}
+
+TEST_F(DovrenaEffet, ControllerAssignmentsSurviveWithinTheirBounds) {
+    fx->SetControlMidi(4, 30);
+    fx->SetControlMidi(9, 30);
+    fx->SetControlMidi(49, 127);
+    const std::string dossier = fx->Repertoires().utilisateur;
+    fx.reset();  // writes "ControlMIDI"
+    {
+        Observe suivant(hostCallback);
+        EXPECT_EQ(suivant.GetControlMidi(4), 30);
+        EXPECT_EQ(suivant.GetControlMidi(9), 30);
+        EXPECT_EQ(suivant.GetControlMidi(49), 127);
+        EXPECT_EQ(suivant.GetControlMidi(5), -1);
+    }
+    // A file with a controller out of range and twenty parameters on one controller:
+    // the first sixteen are bound, the rest and the bad entry ignored.
+    std::string texte;
+    for (int i = 0; i < 20; ++i) texte += "!PARAM" + std::to_string(i) + "#5#\n";
+    texte += "!PARAM30#200#\n!PARAM31#-7#\n!PARAM99#3#\n";
+    writeFile(dossier + "ControlMIDI", texte);
+    Observe lu(hostCallback);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(lu.GetControlMidi(i), 5) << i;
+    for (int i = 16; i < 20; ++i) EXPECT_EQ(lu.GetControlMidi(i), -1) << i;
+    EXPECT_EQ(lu.GetControlMidi(30), -1);
+    EXPECT_EQ(lu.GetControlMidi(31), -1);
+}
+
+TEST_F(DovrenaEffet, OptionsSurviveInTheUserFolder) {
+    fx->Chunk()->wheelIncrement = 2.0f;
+    fx->Chunk()->dualKnob = 1.0f;
+    fx->Chunk()->meterRefresh = 1.0f;
+    fx->EcritureOptions();
+    fx.reset();
+    Observe suivant(hostCallback);
+    EXPECT_EQ(suivant.RetourneIncrementMolette(), 0.1f);
+    EXPECT_EQ(suivant.RetourneModeDualKnob(), 1);
+    EXPECT_EQ(suivant.RetourneRaffraichissementVumetre(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// quarvin-host --editor-png: a plug-in's editor opened through the binary interface, drawn
+// by the GUI kit into an image while a script of events plays in it.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HostRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+// The pixel of a PNG file; (-1, -1, -1) when it cannot be read.
+Rgb pixel(const std::string& png, int x, int y, int* width = nullptr, int* height = nullptr) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    Rgb c{-1, -1, -1};
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        if (width) *width = cairo_image_surface_get_width(s);
+        if (height) *height = cairo_image_surface_get_height(s);
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+        c = {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+    }
+    cairo_surface_destroy(s);
+    return c;
+}
+
+class HostEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quarvin-host-editor-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
+
+    // Under AddressSanitizer the host, which draws text in the plug-in, has fontconfig's one
+    // loss while it reads its configuration left out of the leak check, as the kit's own
+    // tests do (tests/platform/gui/sanitizer_fonts.cpp); any other leak still fails.
+    HostRun host(const std::vector<std::string>& args) const {
+        write("lsan.supp", "leak:FcInitLoadConfigAndFonts\n");
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0' " +
+                              "LSAN_OPTIONS='print_suppressions=0:suppressions=" + path("lsan.supp") + "' '" +
+                              QHOST_BINARY + "'";
+        for (const auto& a : args) command += " '" + a + "'";
+        command += " >'" + path("out.txt") + "' 2>'" + path("err.txt") + "'";
+        HostRun run;
+        const int status = std::system(command.c_str());
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = readText(path("out.txt"));
+        run.err = readText(path("err.txt"));
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+// The test editor (tests/platform/gui/window/kit_editor_effect.h): a menu at (20, 20)-(140, 40)
+// whose entry 1 is "Two", a text edit at (160, 20)-(300, 40), a pad at (20, 100)-(300, 220)
+// that marks in red where a drag ends, on a backdrop of (32, 48, 64).
+TEST_F(HostEditor, ScriptPlaysInTheEditorAndItsImageIsWritten) {
+    write("events.txt",
+          "# choose, type, drag\n"
+          "menu 1\nclick 30 30\n"
+          "click 200 30\ntype Hello\nkey return\n"
+          "drag 60 150 120 180\n"
+          "snapshot " +
+              path("middle.png") + "\n");
+    const HostRun run =
+        host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "editor: 320 x 240\n");
+    EXPECT_EQ(run.err, "");
+    int w = 0, h = 0;
+    EXPECT_EQ(pixel(path("editor.png"), 5, 5, &w, &h), (Rgb{32, 48, 64}));
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_EQ(pixel(path("editor.png"), 120, 180), (Rgb{224, 32, 32}));  // the drag's end
+    EXPECT_EQ(pixel(path("editor.png"), 60, 150), (Rgb{64, 64, 64}));    // not its start
+    EXPECT_EQ(pixel(path("middle.png"), 120, 180), (Rgb{224, 32, 32}));
+    EXPECT_FALSE(fs::exists(path("editor.png.part")));
+}
+
+TEST_F(HostEditor, WithoutAScriptTheEditorIsDrawnAsItOpens) {
+    const HostRun run = host({"--editor-png", path("plain.png"), KIT_EDITOR_BUNDLE});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(pixel(path("plain.png"), 120, 180), (Rgb{64, 64, 64}));
+}
+
+TEST_F(HostEditor, BadScriptLineIsNamedAndTheImageStillWritten) {
+    write("events.txt", "click 30 30\nwobble 1 2\nclick 200 30\n");
+    const HostRun run =
+        host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.err.find("line 2: unknown command wobble"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(path("editor.png")));
+}
+
+TEST_F(HostEditor, FailuresLeaveTheImageFileAsItWas) {
+    write("editor.png", "before");
+    // A plug-in without an editor.
+    HostRun run = host({"--editor-png", path("editor.png"), QHOST_GAIN_PLUGIN});
+    EXPECT_EQ(run.code, 4);
+    EXPECT_NE(run.err.find("no editor"), std::string::npos) << run.err;
+    EXPECT_EQ(readText(path("editor.png")), "before");
+    // A script that is not there.
+    run = host({"--editor-png", path("editor.png"), "--editor-script", path("none.txt"), KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(readText(path("editor.png")), "before");
+    // Usage.
+    EXPECT_EQ(host({"--editor-script", path("none.txt"), KIT_EDITOR_BUNDLE}).code, 2);
+    EXPECT_EQ(host({"--editor-png", path("x.png"), KIT_EDITOR_BUNDLE, "in.wav", "out.wav"}).code, 2);
+    EXPECT_EQ(host({"--editor-png", path("x.png"), "--editor-idles", "0", KIT_EDITOR_BUNDLE}).code, 2);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The kit's editor base in a real X server: an AEffGUIEditor whose CFrame shows in an X11
+// child of the host's window, with its option menu popping up over it (sub-menus beside),
+// its text edit taking keys and its views following presses and drags.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "tests/platform/gui/window/hosted_editor.h"
+#include "tests/platform/gui/window/kit_editor_effect.h"
+#include "tests/platform/gui/window/xvfb_session.h"
+
+namespace kittest {
+namespace {
+
+using wintest::HostedEditor;
+using wintest::XvfbSession;
+
+std::uint32_t rgb(const CColor& c) {
+    return (static_cast<std::uint32_t>(c.red) << 16) | (static_cast<std::uint32_t>(c.green) << 8) | c.blue;
+}
+
+// Rows of the menu as it pops up below its control: 2 pixels of padding, entries 18 pixels
+// high, separators 7.
+constexpr int kRowsTop = kMenuBottom + 2;
+constexpr int rowMiddle(int row, int separatorsAbove) { return kRowsTop + 18 * row + 7 * separatorsAbove + 9; }
+constexpr int kTwoY = rowMiddle(1, 0);
+constexpr int kMoreY = rowMiddle(2, 1);
+constexpr int kOffY = rowMiddle(3, 1);
+
+class KitEditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.ok()) GTEST_SKIP() << x.why();
+        host = std::make_unique<HostedEditor>(x, KIT_EDITOR_BUNDLE);
+        ASSERT_EQ(host->error(), "");
+    }
+    void openEditor() {
+        ASSERT_EQ(host->open(kWidth, kHeight), 1);
+        ASSERT_TRUE(host->showsSoon(5, 5, rgb(kBackdrop))) << std::hex << host->at(5, 5);
+    }
+    static std::string pt(int wx, int wy) { return "@" + std::to_string(wx) + "," + std::to_string(wy); }
+    // Runs xdotool from another thread, while this one idles the editor (and stays in the
+    // menu's loop while it is open); `whileOpen` runs after the first command.
+    std::future<int> drive(const std::string& first, const std::string& then,
+                           std::function<void()> whileOpen = nullptr) {
+        return std::async(std::launch::async, [this, first, then, whileOpen] {
+            int code = host->xdo(first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (whileOpen) whileOpen();
+            if (code == 0 && !then.empty()) code = host->xdo(then);
+            return code;
+        });
+    }
+    // Idles (as a host does) until the driver is done: its exit code.
+    int finish(std::future<int>& driver) {
+        while (driver.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) host->idle();
+        return driver.get();
+    }
+    bool automated(int index, float value) {
+        return host->idleUntil([&] {
+            for (const auto& [i, v] : HostedEditor::automation())
+                if (i == index && v == value) return true;
+            return false;
+        });
+    }
+
+    XvfbSession x;
+    std::unique_ptr<HostedEditor> host;
+};
+
+TEST_F(KitEditorWindow, TheFrameShowsInAChildOfTheHostWindowAndGoesWithClose) {
+    vst2::ERect* rect = nullptr;
+    ASSERT_EQ(host->call(vst2::effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, kWidth);
+    EXPECT_EQ(rect->bottom - rect->top, kHeight);
+    openEditor();
+    ASSERT_EQ(x.children(host->parent()).size(), 1u);
+    EXPECT_EQ(host->at(kPadLeft, kPadTop), rgb(kPad));
+    EXPECT_EQ(host->at(kPadRight - 1, kPadBottom - 1), rgb(kPad));
+    EXPECT_EQ(host->at(kPadRight, kPadBottom), rgb(kBackdrop));
+    EXPECT_TRUE(x.savePng(wintest::screenshotFolder() + "/kit_editor.png", 0, 0, 400, 300));
+    host->call(vst2::effEditClose);
+    x.sync();
+    EXPECT_TRUE(x.children(host->parent()).empty());
+}
+
+TEST_F(KitEditorWindow, APressMarksAViewAndItsDragFollowsBeyondTheWindow) {
+    openEditor();
+    ASSERT_EQ(host->xdo("mousemove --sync " + pt(60, 150) + " mousedown 1"), 0);
+    ASSERT_TRUE(host->showsSoon(60, 150, rgb(kMark)));
+    EXPECT_EQ(host->at(59, 150), rgb(kPad));
+    ASSERT_EQ(host->xdo("mousemove --sync " + pt(200, 170) + " mousemove --sync " + pt(kWidth + 40, kHeight + 30)), 0);
+    // Held beyond the window, the mark stays in the pad's last corner.
+    EXPECT_TRUE(host->showsSoon(kPadRight - 1, kPadBottom - 1, rgb(kMark)));
+    EXPECT_EQ(host->at(60, 150), rgb(kPad));
+    ASSERT_EQ(host->xdo("mouseup 1"), 0);
+}
+
+TEST_F(KitEditorWindow, TheMenuPopsUpBelowItsControlAndAClickChooses) {
+    openEditor();
+    std::uint32_t menuPixel = 0;
+    auto driver =
+        drive("mousemove --sync " + pt(40, 30) + " click 1", "mousemove --sync " + pt(40, kTwoY) + " click 1", [&] {
+            menuPixel = host->at(kMenuLeft + 2, kRowsTop + 3);
+            x.savePng(wintest::screenshotFolder() + "/kit_menu.png", 0, 0, 400, 300);
+        });
+    EXPECT_TRUE(automated(0, 1.0f));
+    EXPECT_EQ(driver.get(), 0);
+    EXPECT_EQ(menuPixel, 0x2B2F36u);  // the menu lay there while it was open
+    // Closed, the frame shows again where the menu was.
+    EXPECT_TRUE(host->showsSoon(kMenuLeft + 2, kRowsTop + 3, rgb(kBackdrop)));
+}
+
+TEST_F(KitEditorWindow, ASubMenuOpensBesideItsEntryAndItsChoiceIsItsOwn) {
+    openEditor();
+    // The menu is its control's width (120); the sub-menu's first entry is level with "More".
+    const int subX = kMenuRight + 20;
+    auto driver = drive("mousemove --sync " + pt(40, 30) + " click 1",
+                        "mousemove --sync " + pt(40, kMoreY) + " sleep 0.2 mousemove --sync " + pt(subX, kMoreY) +
+                            " mousemove --sync " + pt(subX, kMoreY + 18) + " click 1");
+    EXPECT_TRUE(automated(2, 1.0f));
+    EXPECT_EQ(driver.get(), 0);
+    for (const auto& [index, value] : HostedEditor::automation()) EXPECT_NE(index, 0) << value;
+}
+
+TEST_F(KitEditorWindow, AClickOutsideOrEscapeDismissesTheMenuAndADisabledEntryIsNoChoice) {
+    openEditor();
+    struct Case {
+        const char* name;
+        std::string then;
+    };
+    const Case cases[] = {
+        {"outside", "mousemove --sync " + pt(250, 200) + " click 1"},
+        {"escape", "key Escape"},
+        {"disabled", "mousemove --sync " + pt(40, kOffY) + " click 1 sleep 0.3 key Escape"},
+        {"separator", "mousemove --sync " + pt(40, kMoreY - 12) + " click 1 sleep 0.3 key Escape"},
+    };
+    for (const Case& c : cases) {
+        // (No --sync here: xdotool waits long for a move to where the pointer already is.)
+        auto driver = drive("mousemove " + pt(40, 30) + " sleep 0.1 click 1", c.then);
+        // The idle that took the press returns once the menu is gone.
+        ASSERT_EQ(finish(driver), 0) << c.name;
+        for (int i = 0; i < 5; ++i) host->idle();
+        EXPECT_TRUE(HostedEditor::automation().empty()) << c.name;
+        EXPECT_EQ(x.children(x.children(host->parent()).at(0)).size(), 0u) << c.name;
+    }
+}
+
+TEST_F(KitEditorWindow, TheTextEditTakesTheKeysTypedIntoIt) {
+    openEditor();
+    ASSERT_EQ(host->xdo("mousemove --sync " + pt(200, 30) + " click 1"), 0);
+    for (int i = 0; i < 5; ++i) host->idle();
+    ASSERT_EQ(host->xdo("type Hi"), 0);
+    ASSERT_EQ(host->xdo("key BackSpace type o"), 0);
+    ASSERT_EQ(host->xdo("key Return"), 0);
+    EXPECT_TRUE(host->idleUntil([&] { return host->programName() == "Ho"; })) << host->programName();
+}
+
+// Hosts that keep the keyboard send keys through the dispatcher (index: the character,
+// value: the virtual key, opt: the modifiers); they reach the frame's focus view alike.
+TEST_F(KitEditorWindow, KeysTheHostSendsAsOpcodesReachTheFocusView) {
+    openEditor();
+    EXPECT_EQ(host->call(vst2::effEditKeyDown, 'a', 0, nullptr, 0), 0);  // nothing has the focus yet
+    ASSERT_EQ(host->xdo("mousemove --sync " + pt(200, 30) + " click 1"), 0);
+    for (int i = 0; i < 5; ++i) host->idle();
+    EXPECT_EQ(host->call(vst2::effEditKeyDown, 'O', 0, nullptr, vst2::MODIFIER_SHIFT), 1);
+    EXPECT_EQ(host->call(vst2::effEditKeyDown, 'k', 0, nullptr, 0), 1);
+    EXPECT_EQ(host->call(vst2::effEditKeyDown, 0, vst2::VKEY_RETURN, nullptr, 0), 1);
+    EXPECT_TRUE(host->idleUntil([&] { return host->programName() == "Ok"; })) << host->programName();
+}
+
+TEST_F(KitEditorWindow, ViewsChangedOnAnotherThreadAreDrawnAtTheNextIdle) {
+    openEditor();
+    std::thread writer([&] { host->effect()->setParameter(host->effect(), 3, 1.0f); });
+    writer.join();
+    EXPECT_TRUE(host->showsSoon(200, 200, rgb(kPadLit)));
+}
+
+// A host that scans a plug-in unloads it and loads it again to use it: the kit (pango's and
+// GLib's types) must live through that.
+TEST_F(KitEditorWindow, WorksAgainAfterItsModuleIsUnloadedAndLoadedAgain) {
+    openEditor();
+    host.reset();
+    host = std::make_unique<HostedEditor>(x, KIT_EDITOR_BUNDLE);
+    ASSERT_EQ(host->error(), "");
+    ASSERT_EQ(host->open(kWidth, kHeight), 1);
+    EXPECT_TRUE(host->showsSoon(kPadLeft + 1, kPadTop + 1, rgb(kPad)));
+}
+
+TEST_F(KitEditorWindow, OpensAndClosesTwoHundredTimes) {
+    const unsigned long parent = x.makeParent(0, 0, kWidth, kHeight, 0);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(host->call(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1) << i;
+        host->idle();
+        host->call(vst2::effEditClose);
+    }
+    x.sync();
+    EXPECT_TRUE(x.children(parent).empty());
+}
+
+}  // namespace
+}  // namespace kittest
