@@ -449,6 +449,8 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
                  lineL_.LitAvantEcritures(static_cast<float>(readL), lusL, n) &&
                  lineR_.LitAvantEcritures(static_cast<float>(readR), lusR, n);
     }
+    // Lines that are not read this frame are written in one block too.
+    const bool ecritsEnBloc = enBloc || (sansRetour && n <= kBlocLectures);
     for (int k = 0; k < n; ++k) {
         if (glissesAvant) {
             v = niveaux[k];
@@ -476,7 +478,7 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         dampR2 = dampR1;
         dampR1 = static_cast<float>(yR);
         // 3.11. Writes with the cross-feedback.
-        if (enBloc) {
+        if (ecritsEnBloc) {
             ecritsL[k] = yL + v.crossIntoL * dR;
             ecritsR[k] = yR + v.crossIntoR * dL;
         } else {
@@ -491,7 +493,7 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         outL[k] = static_cast<float>(inL[k] * (1.0f - v.wet) + dL * v.wet);
         outR[k] = static_cast<float>(inR[k] * (1.0f - v.wet) + dR * v.wet);
     }
-    if (enBloc) {
+    if (ecritsEnBloc) {
         lineL_.EcritBloc(ecritsL, n);
         lineR_.EcritBloc(ecritsR, n);
     }
