@@ -105,9 +105,11 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
 
     // Without any preset the instance never becomes ready (no timer): it says so in the
     // host's log and in its program name, and passes its input through unchanged rather
-    // than silencing the track.
+    // than silencing the track. That pass-through has no frame of lag, and a host that
+    // compensates the reported latency would put it one frame early: it reports none.
     if (presets.nombrePresets == 0) {
         sansPreset = true;
+        if (audioMaster) setInitialDelay(0);
         qpresets::SignaleAucunPreset(kNomEffet, presets.repertoires);
         return;
     }

@@ -189,6 +189,8 @@ TEST_F(DovrenaBundle, WithoutPresetsItSaysSoAndPassesItsInputThrough) {
     HostedInstance fx(main, kBloc);
     ASSERT_NE(fx.get(), nullptr);
     EXPECT_EQ(Texte(fx, effGetProgramName), "No presets found");
+    // The pass-through is not late: a compensating host must not move it a frame early.
+    EXPECT_EQ(fx.get()->initialDelay, 0);
     std::vector<float> in(kBloc), out;
     for (int i = 0; i < kBloc; ++i) in[i] = std::sin(0.05f * i) * 0.5f;
     Rendu(fx.get(), in, out);
