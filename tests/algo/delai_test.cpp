@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Communs/Delay/Delai.h"
+#include "Communs/Delay/LigneDelai.h"
 #include "tests/algo/mesure_echo.h"
 #include "tests/support/bad_values.h"
 #include "tests/support/refuse_alloc.h"
@@ -555,6 +556,62 @@ TEST(DelaiRestart, OldContentReadsAsSilenceSampleForSample) {
     // Without the restart the old noise comes back.
     const std::vector<float> c = AvantApres(bruit, suite, false, nullptr);
     EXPECT_NE(c, b);
+}
+
+// After a restart a line read and written a frame at a time (the frame's reads at once
+// where they reach only samples written since, the writes in a block) gives the reads
+// of a line read and written sample by sample: across the boundary between forgotten
+// and new content, with read times moving within each frame and growing from frame to
+// frame. A block written first thing after the restart keeps the samples the reads
+// that straddle the boundary take.
+TEST(DelaiRestart, FramesReadAndWrittenAtOnceEqualTheSampleBySampleLine) {
+    constexpr float kTaux = 1000.0f;  // a sample a millisecond
+    CLigneDelai parEchantillon, parTrame, blocDabord;
+    for (CLigneDelai* l : {&parEchantillon, &parTrame, &blocDabord}) ASSERT_EQ(l->Init(kTaux, 1000.0f), 1);
+    std::uint32_t x = 777;
+    const auto bruit = [&x] {
+        x = x * 1664525u + 1013904223u;
+        return static_cast<double>(x >> 8) / 8388608.0 - 1.0;
+    };
+    for (int k = 0; k < 1500; ++k) {
+        const double v = bruit();
+        for (CLigneDelai* l : {&parEchantillon, &parTrame, &blocDabord}) l->Ecrit(v);
+    }
+    for (CLigneDelai* l : {&parEchantillon, &parTrame, &blocDabord}) l->Oublie();
+    int enBloc = 0, unParUn = 0;
+    for (int f = 0; f < 24; ++f) {
+        float temps[kTrame];
+        double entree[kTrame], attendu[kTrame], lus[kTrame];
+        for (int j = 0; j < kTrame; ++j) {
+            temps[j] = 45.5f + 9.0f * static_cast<float>(f) + 0.21f * static_cast<float>(j);
+            entree[j] = bruit();
+        }
+        for (int j = 0; j < kTrame; ++j) {
+            attendu[j] = parEchantillon.Lit(temps[j]);
+            parEchantillon.Ecrit(entree[j]);
+        }
+        if (parTrame.LitAvantEcritures(temps, lus, kTrame)) {
+            ++enBloc;
+            parTrame.EcritBloc(entree, kTrame);
+        } else {
+            ++unParUn;
+            for (int j = 0; j < kTrame; ++j) {
+                lus[j] = parTrame.Lit(temps[j]);
+                parTrame.Ecrit(entree[j]);
+            }
+        }
+        for (int j = 0; j < kTrame; ++j) EXPECT_NEAR(lus[j], attendu[j], 1e-15) << f << " " << j;
+        if (f == 0) {
+            blocDabord.EcritBloc(entree, kTrame);
+            // Reads as the sample-by-sample line's after its frame: 43 and 44 straddle.
+            for (const float t : {0.0f, 41.5f, 42.3f, 43.0f, 43.6f, 44.0f, 60.0f}) {
+                EXPECT_EQ(blocDabord.Lit(t), parEchantillon.Lit(t)) << t;
+            }
+        }
+    }
+    EXPECT_GT(enBloc, 10);
+    EXPECT_GE(unParUn, 2);
+    for (CLigneDelai* l : {&parEchantillon, &parTrame, &blocDabord}) l->Fin();
 }
 
 TEST(DelaiRestart, SilentAfterRestartWithSilentInputAndKeepsItsSettings) {

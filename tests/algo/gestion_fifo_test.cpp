@@ -317,6 +317,46 @@ TEST_F(Ligne, BlockReadsEqualTheSingleReadsAfterTheirWrite) {
     EXPECT_EQ(ligne.BlocLisible(1e9f), 1);
 }
 
+// Reads before the writes at a delay per sample, for a caller that reads and then
+// writes n times over: each equals the single read made right before its write, in
+// both builds, for delays of at least n samples (a modulated glide, one within a
+// sample, one across the line's end); a block with a shorter delay, or a delay that
+// is not a number, is refused and reads nothing.
+TEST_F(Ligne, ReadsBeforeTheWritesAtADelayPerSampleEqualTheSingleReads) {
+    constexpr int kN = 44;
+    struct Cas {
+        float debut, pas;
+        bool lu;
+    };
+    const Cas cas[] = {{44.0f, 0.37f, true},  {60.3f, -0.004f, true}, {kC - 20.0f, 0.5f, true},
+                       {50.0f, -0.2f, false}, {43.9f, 0.1f, false},   {30.0f, 2.0f, false}};
+    EcritBruit(3 * kC + 7);
+    for (const bool large : {false, true}) {
+        ligne.SetBoucleLarge(large);
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(testing::Message() << large << " " << c.debut << " by " << c.pas);
+            float delais[kN];
+            for (int j = 0; j < kN; ++j) delais[j] = c.debut + c.pas * static_cast<float>(j);
+            double lus[kN];
+            for (double& x : lus) x = 7.0;
+            ASSERT_EQ(ligne.LitSplineAvantEcritures(delais, -1.0, lus, kN), c.lu);
+            for (int j = 0; j < kN; ++j) {
+                const double attendu = ligne.SortieFifoSpline(delais[j]);
+                if (c.lu) {
+                    EXPECT_NEAR(lus[j], attendu, 1e-15) << j;
+                } else {
+                    EXPECT_EQ(lus[j], 7.0) << j;
+                }
+                EcritBruit(1);
+            }
+        }
+    }
+    float nan[4] = {50.0f, NAN, 50.0f, 50.0f};
+    double lus[4];
+    EXPECT_FALSE(ligne.LitSplineAvantEcritures(nan, -1.0, lus, 4));
+    EXPECT_FALSE(ligne.LitSplineAvantEcritures(nan, -1.0, nullptr, 4));
+}
+
 // Reads at a delay and a gain gliding in closed form equal the reads at the same delays
 // and gains given sample by sample: a glide across whole samples, one within a sample,
 // and one toward 0, over a block longer than one lot.

@@ -259,6 +259,33 @@ TEST_F(Salle, MirrorImagesOfSlantedWallsAreReflections) {
     }
 }
 
+// The first reflections follow the walls wherever the studio size puts them: every heard
+// first-order tap of room 3 is as long as the path from its mirror image across the
+// wall, as placed, to the microphone, at each size and after going back to an earlier one.
+TEST_F(Salle, FirstReflectionsFollowTheWallsTheStudioSizePlaces) {
+    Place({1.0, 2.0, -1.5, -1.0, 2.5, -1.5, 0.4}, 3, 330.0f);
+    int entendus = 0;
+    for (const float taille : {0.0f, 0.45f, 0.9f, 0.2f, 0.0f}) {
+        SCOPED_TRACE(taille);
+        s->SetStudioSize(taille);
+        Settle();
+        const Coord src = s->PositionSource(0, 1);
+        for (int m = 0; m < 2; ++m) {
+            const Coord mic = s->PositionMicro(m, 1);
+            for (int l = 0; l < 3; ++l) {
+                Coord a, b;
+                ASSERT_EQ(s->RetournePointsMur(l, &a, &b), 0);
+                const CStereo::Reflexion r = s->RetourneTap(m, 0, 1 + l);
+                if (r.gain <= 0.0f) continue;
+                ++entendus;
+                const V image = Reflect({src.x, src.y}, {a.x, a.y}, {b.x, b.y});
+                EXPECT_NEAR(r.delayMs, Dist({mic.x, mic.y}, image) * 1000.0 / 330.0, 2e-3) << m << " " << l;
+            }
+        }
+    }
+    EXPECT_GE(entendus, 15);
+}
+
 // ---------------------------------------------------------------------------
 // Directivity, distance and obstruction
 

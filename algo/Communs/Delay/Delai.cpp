@@ -429,11 +429,34 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
     // reaches samples written before the frame: both lines are read for the whole frame
     // first, and their writes wait for its end.
     double lusL[kBlocLectures], lusR[kBlocLectures], ecritsL[kBlocLectures], ecritsR[kBlocLectures];
-    const bool enBloc = fige && !sansRetour && n <= kBlocLectures &&
-                        lineL_.LitAvantEcritures(static_cast<float>(readL), lusL, n) &&
-                        lineR_.LitAvantEcritures(static_cast<float>(readR), lusR, n);
+    // Moving read times and levels do not hang on the audio: they are glided for the
+    // whole frame first, and the lines read at once where every read time of the
+    // frame is at least the frame long.
+    const bool glissesAvant = !fige && !sansRetour && n <= kBlocLectures;
+    float lectureL[kBlocLectures], lectureR[kBlocLectures];
+    stNiveaux niveaux[kBlocLectures];
+    bool enBloc = false;
+    if (glissesAvant) {
+        for (int k = 0; k < n; ++k) {
+            glisse(k, v, readL, readR);
+            niveaux[k] = v;
+            lectureL[k] = static_cast<float>(readL);
+            lectureR[k] = static_cast<float>(readR);
+        }
+        enBloc = lineL_.LitAvantEcritures(lectureL, lusL, n) && lineR_.LitAvantEcritures(lectureR, lusR, n);
+    } else {
+        enBloc = fige && !sansRetour && n <= kBlocLectures &&
+                 lineL_.LitAvantEcritures(static_cast<float>(readL), lusL, n) &&
+                 lineR_.LitAvantEcritures(static_cast<float>(readR), lusR, n);
+    }
+    // Lines that are not read this frame are written in one block too.
+    const bool ecritsEnBloc = enBloc || (sansRetour && n <= kBlocLectures);
     for (int k = 0; k < n; ++k) {
-        if (!fige) glisse(k, v, readL, readR);
+        if (glissesAvant) {
+            v = niveaux[k];
+        } else if (!fige) {
+            glisse(k, v, readL, readR);
+        }
         // 3.8. Read before write: a read time of d samples returns what was written d + 1 samples ago.
         double dL = 0.0;
         double dR = 0.0;
@@ -441,8 +464,8 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
             dL = lusL[k];
             dR = lusR[k];
         } else if (!sansRetour) {
-            dL = lineL_.Lit(static_cast<float>(readL));
-            dR = lineR_.Lit(static_cast<float>(readR));
+            dL = lineL_.Lit(glissesAvant ? lectureL[k] : static_cast<float>(readL));
+            dR = lineR_.Lit(glissesAvant ? lectureR[k] : static_cast<float>(readR));
         }
         // 3.9. Feedback.
         const double xL = GardeBoucle(inL[k] + v.feedbackL * dL);
@@ -455,7 +478,7 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         dampR2 = dampR1;
         dampR1 = static_cast<float>(yR);
         // 3.11. Writes with the cross-feedback.
-        if (enBloc) {
+        if (ecritsEnBloc) {
             ecritsL[k] = yL + v.crossIntoL * dR;
             ecritsR[k] = yR + v.crossIntoR * dL;
         } else {
@@ -470,7 +493,7 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         outL[k] = static_cast<float>(inL[k] * (1.0f - v.wet) + dL * v.wet);
         outR[k] = static_cast<float>(inR[k] * (1.0f - v.wet) + dR * v.wet);
     }
-    if (enBloc) {
+    if (ecritsEnBloc) {
         lineL_.EcritBloc(ecritsL, n);
         lineR_.EcritBloc(ecritsR, n);
     }

@@ -52,17 +52,35 @@ void CLigneDelai::Ecrit(double x) {
     if (++ecrits_ >= fifo_.Capacite()) masque_ = false;
 }
 
+// Whether a read at this delay, masked or not, reaches only samples written since the
+// restart (Lit's plain read).
+bool CLigneDelai::Recente(float delayMs) const {
+    return !masque_ || static_cast<double>(samplesPerMs_ * delayMs) + 2.0 < ecrits_;
+}
+
 bool CLigneDelai::LitAvantEcritures(float delayMs, double* out, int n) const {
-    if (masque_) return false;
+    if (!Recente(delayMs)) return false;
     return fifo_.LitSplineAvantEcritures(fifo_.CalculPoidsSpline(delayMs, -1.0), out, n);
 }
 
-void CLigneDelai::EcritBloc(const double* x, int n) {
-    if (masque_) {
-        for (int k = 0; k < n; ++k) Ecrit(x[k]);
-        return;
+bool CLigneDelai::LitAvantEcritures(const float* delaysMs, double* out, int n) const {
+    for (int j = 0; j < n; ++j) {
+        if (!Recente(delaysMs[j])) return false;
     }
+    return fifo_.LitSplineAvantEcritures(delaysMs, -1.0, out, n);
+}
+
+void CLigneDelai::EcritBloc(const double* x, int n) {
+    if (n < 1) return;
     fifo_.EntreeFifoBloc(x, n);
+    // Ecrit's count of samples written since the restart, over the block.
+    if (masque_) {
+        if (ecrits_ == 0) premier_ = x[0];
+        if (ecrits_ <= 1 && n > 1 - ecrits_) second_ = x[1 - ecrits_];
+        const int capacite = fifo_.Capacite();
+        ecrits_ = ecrits_ < capacite - n ? ecrits_ + n : capacite;
+        if (ecrits_ >= capacite) masque_ = false;
+    }
     // Ecrit's count of silent samples, over the block.
     int dernier = -1;
     for (int k = 0; k < n; ++k) {

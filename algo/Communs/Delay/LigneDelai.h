@@ -26,14 +26,20 @@ public:
     void Ecrit(double x);
     // A frame's n reads at one delay, each before its write, made at once where the
     // reads reach only samples already written (the delay is at least the frame
-    // long) and the line is not masked; false, and nothing read, otherwise.
+    // long) and, while the line is masked, written since the restart; false, and
+    // nothing read, otherwise.
     bool LitAvantEcritures(float delayMs, double* out, int n) const;
+    // The same at a delay per read (delaysMs[j] before the j-th write), made at once
+    // where every delay is at least the n samples long.
+    bool LitAvantEcritures(const float* delaysMs, double* out, int n) const;
     // The n samples written one after the other.
     void EcritBloc(const double* x, int n);
     // Every sample written over the last `portee` (at most the line's length) was silence.
     bool Silencieuse(int portee) const { return calme_ >= (portee < fifo_.Capacite() ? portee : fifo_.Capacite()); }
 
 private:
+    bool Recente(float delayMs) const;
+
     CGestionFifo fifo_;
     float samplesPerMs_ = 44.1f;
     // Samples written since the restart while the mask applies; the mask is off

@@ -301,10 +301,11 @@ void Bloc(const double* p, const CGestionFifo::PoidsSpline& w, const double* gai
     }
 }
 
-// What a read at a delay per sample needs of the line.
+// What a read at a delay per sample needs of the line: a read that would reach more
+// than `portee` samples back from `newest` is left out.
 struct Lecture {
     const double* buffer;
-    int newest, capacity;
+    int newest, capacity, portee;
     float samplesPerMs;
 };
 
@@ -317,6 +318,13 @@ struct Tableaux {
     typename Voies<N>::F Delais(int j) const { return Voies<N>::Charge(delais + j); }
     double Gain(int j) const { return gains[j]; }
     typename Voies<N>::D Gains(int j) const { return Voies<N>::Charge(gains + j); }
+};
+
+// Delays given sample by sample, every gain 1.
+template <int N>
+struct DelaisSeuls : Tableaux<N> {
+    double Gain(int) const { return 1.0; }
+    typename Voies<N>::D Gains(int) const { return Voies<N>::Partout(1.0); }
 };
 
 // Delays and gains gliding in closed form (CGestionFifo::Rampe).
@@ -376,7 +384,7 @@ void BlocVariable(const Lecture& l, const S& s, double sign, double* acc, int n)
             uniforme = uniforme && frac[j] >= 0.0 && frac[j] < 1.0;
         }
         const int recul = n - 1 - j0;  // writes after the lot's first sample
-        if (uniforme && recul + whole + 2 <= l.capacity - 1) {
+        if (uniforme && recul + whole + 2 <= l.portee) {
             const double* p = l.buffer + l.newest - recul - whole;
             double* a = acc + j0;
             const D moitie = V::Partout(0.5), unEtDemi = V::Partout(1.5), d = V::Partout(demi), sg = V::Partout(sign);
@@ -403,7 +411,7 @@ void BlocVariable(const Lecture& l, const S& s, double sign, double* acc, int n)
             const double u = 1.0 - f, h = f + 1.0;
             const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
             const int r = recul - j;  // writes after this sample's
-            if (r + i + 2 > l.capacity - 1) continue;
+            if (r + i + 2 > l.portee) continue;
             const double* q = l.buffer + l.newest - r - i;
             acc[j0 + j] += s.Gain(j0 + j) * (w0 * q[0] + w1 * q[-1] + w2 * q[-2]);
         }
@@ -469,13 +477,32 @@ bool CGestionFifo::LitSplineAvantEcritures(const PoidsSpline& w, double* out, in
 
 void CGestionFifo::AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const {
     if (buffer == nullptr || delaysMs == nullptr || gains == nullptr || acc == nullptr) return;
-    const Lecture l{buffer, newest, capacity, samplesPerMs};
+    const Lecture l{buffer, newest, capacity, capacity - 1, samplesPerMs};
     ParVoies(large, [&](auto voies) { BlocVariable<voies()>(l, Tableaux<voies()>{delaysMs, gains}, sign, acc, n); });
+}
+
+bool CGestionFifo::LitSplineAvantEcritures(const float* delaysMs, double sign, double* out, int n) const {
+    if (buffer == nullptr || delaysMs == nullptr || out == nullptr || n < 1 || n > capacity - 2) return false;
+    // A delay of at least n samples has every read before the j-th write (j < n) reach
+    // samples already in the line.
+    const float premier = static_cast<float>(n);
+    for (int j = 0; j < n; ++j) {
+        if (!(samplesPerMs * delaysMs[j] >= premier)) return false;
+    }
+    // Before the j-th write the newest sample is j places on from today's: read as after
+    // the j-th of n writes ending n - 1 places on, none of which has yet overwritten
+    // the oldest samples.
+    const Lecture l{buffer, newest + n - 1, capacity, capacity + n - 2, samplesPerMs};
+    for (int j = 0; j < n; ++j) out[j] = 0.0;
+    ParVoies(large, [&](auto voies) {
+        BlocVariable<voies()>(l, DelaisSeuls<voies()>{{delaysMs, nullptr}}, sign, out, n);
+    });
+    return true;
 }
 
 void CGestionFifo::AjouteSplineBloc(const Rampe& delayMs, const Rampe& gain, double sign, double* acc, int n) const {
     if (buffer == nullptr || delayMs.puissances == nullptr || gain.puissances == nullptr || acc == nullptr) return;
-    const Lecture l{buffer, newest, capacity, samplesPerMs};
+    const Lecture l{buffer, newest, capacity, capacity - 1, samplesPerMs};
     ParVoies(large, [&](auto voies) { BlocVariable<voies()>(l, Rampes<voies()>{delayMs, gain}, sign, acc, n); });
 }
 

@@ -115,6 +115,9 @@ public:
     // that reach samples already in the line are made so (w.whole at least n - 1):
     // returns false, and reads nothing, for the others.
     bool LitSplineAvantEcritures(const PoidsSpline& w, double* out, int n) const;
+    // The same at a delay per sample (delaysMs[j] for the read before the j-th write,
+    // sign as CalculPoidsSpline's), made so when every delay is at least n samples.
+    bool LitSplineAvantEcritures(const float* delaysMs, double sign, double* out, int n) const;
 
     double SortieFifoBBD1(float delayMs) { return SortieBBD(0, delayMs); }
     double SortieFifoBBD2(float delayMs) { return SortieBBD(1, delayMs); }

@@ -54,8 +54,14 @@ public:
         float angle;  // direction of the wall
         int side;     // which side reflects
     };
+    // A turn given by the cosine and sine of its angle: a microphone's axis; the turn that
+    // mirrors a point across an oblique wall (twice its direction, less pi: Miroir).
+    struct Axe {
+        double cosinus, sinus;
+    };
     struct Salle {
         Mur walls[kMaxMurs];
+        Axe miroirs[kMaxMurs];  // each wall's Miroir, taken as the wall is placed
         int wallCount;
         int noObstruction;  // 1: paths are not tested against the other walls
     };
@@ -149,11 +155,6 @@ public:
                      const Mur* roomWalls);
     int CalculImage(const PointImage* from, PointImage* to, int wall);
     void CalculDelai(const PointImage* image, Reflexion* tap, Coord microphone, float microphoneAngle) const;
-    // A turn given by the cosine and sine of its angle: a microphone's axis; the turn that
-    // mirrors a point across an oblique wall (twice its direction, less pi: Miroir).
-    struct Axe {
-        double cosinus, sinus;
-    };
     void CalculDelai(const PointImage* image, Reflexion* tap, Coord microphone, Axe axe) const;
     static Axe Miroir(const Mur& wall);
     // CalculImage with the wall's mirror turn given.
@@ -273,6 +274,7 @@ private:
     float studioSize = 0.0f;
     Salle rooms[kNbrSalles] = {};
     const Mur* walls = nullptr;
+    const Axe* miroirs = nullptr;  // the current room's walls' mirror turns
     int noObstruction = 1;
     int wallCount = 0;
     int roomType = 0;

@@ -108,6 +108,7 @@ void PoseSalle(CStereo* stereo, CStereo::Salle* salle, const stSalle& modele, fl
         w.end = CStereo::Coord{m.x2 + m.kx2 * s, m.y2 + m.ky2 * s, 0.0f, 0.0f};
         w.side = m.side;
         stereo->CalculCoeffMurs(&w);
+        salle->miroirs[k] = CStereo::Miroir(w);
     }
 }
 
@@ -134,6 +135,7 @@ void CStereo::SetStudioSize(float s) {
 void CStereo::SalleCourante() {
     if (roomType < 0 || roomType >= kNbrSalles) return;
     walls = rooms[roomType].walls;
+    miroirs = rooms[roomType].miroirs;
     wallCount = rooms[roomType].wallCount;
     noObstruction = rooms[roomType].noObstruction;
 }
@@ -191,10 +193,10 @@ int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle,
     if (n > 0 && walls == nullptr) return 0;
     const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
 
-    // The microphone's axis, and each wall's mirror turn, once for all the taps.
+    // The microphone's axis once for all the taps; each wall's mirror turn was taken as
+    // the room was placed.
     const Axe axe{std::cos(static_cast<double>(microphoneAngle)), std::sin(static_cast<double>(microphoneAngle))};
-    Axe miroirs[kMaxMurs];
-    for (int l = 0; l < n; ++l) miroirs[l] = Miroir(walls[l]);
+    if (n > 0 && miroirs == nullptr) return 0;
     PointImage& reel = images[0][0];
     reel = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
     Reflexion direct{0.0f, 0, 0.0f, -1};
