@@ -112,9 +112,11 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
 
     // Without any preset the instance never becomes ready (no timer): it says so in the
     // host's log and in its program name, and passes its input through unchanged rather
-    // than silencing the track.
+    // than silencing the track. That pass-through has no frame of lag, and a host that
+    // compensates the reported latency would put it one frame early: it reports none.
     if (presets.nombrePresets == 0) {
         sansPreset = true;
+        if (audioMaster) setInitialDelay(0);
         qpresets::SignaleAucunPreset(kNomEffet, presets.repertoires);
         return;
     }
@@ -151,7 +153,7 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
 }
 
 CDovrena::~CDovrena() {
-    if (idleTimer().installed()) removeTimerIdle();
+    removeTimerIdle();
     EcritureFichierMIDI(controleursMidi.controleurParametre);
     algo.Fin();
 }
@@ -570,11 +572,24 @@ void CDovrena::TimerProc(void* userData) {
     if (userData) static_cast<CDovrena*>(userData)->IdleFunctionNonGUI();
 }
 
-void CDovrena::setTimerIdle() {
-    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock());
+void CDovrena::TimerEcrits(void* userData) {
+    auto* fx = static_cast<CDovrena*>(userData);
+    if (!fx || (!fx->ecritsAudio.UnLeve() && fx->renvoiTempo.load() == 0)) return;
+    std::lock_guard<qsys::UiLock> verrou(fx->uiLock());
+    fx->FusionneEcritsAudio();
 }
 
-void CDovrena::removeTimerIdle() { idleTimer().remove(); }
+void CDovrena::setTimerIdle() {
+    const qsys::IdleTimer::Mode mode = qsys::IdleTimer::modeFromEnvironment();
+    idleTimer().install(mode, 0.2, &TimerProc, this, &uiLock());
+    // Without a clock of its own (tests that fire ticks by hand) the mailbox waits for them.
+    if (mode != qsys::IdleTimer::Mode::Manual) timerEcrits.install(mode, kPeriodeEcrits, &TimerEcrits, this, nullptr);
+}
+
+void CDovrena::removeTimerIdle() {
+    timerEcrits.remove();
+    idleTimer().remove();
+}
 
 void CDovrena::IdleFunctionNonGUI() {
     FusionneEcritsAudio();

@@ -8,9 +8,10 @@
 // take their values from any thread and apply them as its next frame begins). The audio
 // side never touches the chunk: what it writes (the modulation wheel, host automation
 // on the audio thread, learned controllers, "Freeze" off at a transport stop) crosses
-// to the UI side as a parameter mailbox that the next UI call or idle tick merges and
-// programs; the modulation wheel and the freeze also reach the engine at once. The host's
-// tempo and bar cross the same way, and the tempo's re-sends are made on the UI side.
+// to the UI side as a parameter mailbox that a short timer (every 5 ms), the next UI
+// call or the idle tick merges and programs; the modulation wheel and the freeze also
+// reach the engine at once. The host's tempo and bar cross the same way, and the
+// tempo's re-sends are made on the UI side.
 #pragma once
 
 #include <atomic>
@@ -92,6 +93,8 @@ public:
     // -----------------------------------------------------------------------------
     // Idle work.
     static void TimerProc(void* userData);
+    // The audio side's writes merged as soon as there are any (see timerEcrits).
+    static void TimerEcrits(void* userData);
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
@@ -238,6 +241,12 @@ protected:
     std::atomic<float> valeursHote[kNombreParametresHote] = {};
     std::atomic<float> quantizeStartStop{0.0f};
     bool fusionEnCours = false;
+    // Host automation and learned controllers written on the audio thread reach the
+    // engine through the mailbox: this short timer merges it within a few milliseconds
+    // (of audio, when the ticks follow the rendered audio), where the idle tick alone
+    // would let a move wait up to its 0.2 s. Removed before anything it reads goes.
+    qsys::IdleTimer timerEcrits;
+    static constexpr double kPeriodeEcrits = 0.005;
 
     // Host time (audio side, but the bar and the tempo which the UI side reads).
     std::atomic<double> tempoHote{120.0};

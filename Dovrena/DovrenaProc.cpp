@@ -25,6 +25,8 @@ constexpr int kToutesNotesOff = 123;
 }  // namespace
 
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
+    // Following the rendered audio, the mailbox's merges are due before the block.
+    timerEcrits.advanceAudio(sampleFrames, getSampleRate());
     qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
     if (!bloc.Traite(mute, effectReady) || sampleFrames <= 0) {
         if (bloc.Pris() && !mute) fileMidi.nombre = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the demo render need, when
-# they are missing. With --with-ardour it also installs Ardour, the real host in which an
-# integration test plays Tembrix in a session (its gate against Ardour's grid in a bounce,
-# across a tempo change and inserted while the transport rolls, and a save and reopen);
+# they are missing. With --with-ardour it also installs Ardour, the real host in which the
+# integration tests play Tembrix in a session (its gate against Ardour's grid in a bounce,
+# across a tempo change and inserted while the transport rolls, and a save and reopen) and
+# Dovrena in another (its echo of an impulse, and a save and reopen);
 # with --with-locale a comma-decimal locale (de_DE.UTF-8), so that the tests can show that
 # files are written and read the same way whatever the locale; with --with-fuzz clang and
 # its sanitizer and libFuzzer runtimes, for tools/fuzz.sh; with --with-peers the VST2

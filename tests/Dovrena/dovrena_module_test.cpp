@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kBloc = 256;
 constexpr int kLatence = 44;
+constexpr int kMelange = 22;  // the dry/wet mix, a host parameter
 
 std::string Texte(HostedInstance& fx, VstInt32 opcode, VstInt32 index = 0) {
     char texte[256] = {};
@@ -189,6 +190,8 @@ TEST_F(DovrenaBundle, WithoutPresetsItSaysSoAndPassesItsInputThrough) {
     HostedInstance fx(main, kBloc);
     ASSERT_NE(fx.get(), nullptr);
     EXPECT_EQ(Texte(fx, effGetProgramName), "No presets found");
+    // The pass-through is not late: a compensating host must not move it a frame early.
+    EXPECT_EQ(fx.get()->initialDelay, 0);
     std::vector<float> in(kBloc), out;
     for (int i = 0; i < kBloc; ++i) in[i] = std::sin(0.05f * i) * 0.5f;
     Rendu(fx.get(), in, out);
@@ -211,6 +214,36 @@ TEST_F(DovrenaBundle, TheOutputLagsTheInputByTheReportedLatency) {
     }
     EXPECT_EQ(pic, impulsion + kLatence);
     EXPECT_GT(std::fabs(out[pic]), 0.1f);
+}
+
+// Host automation written on the audio thread (between two blocks, as hosts do) is heard
+// within a few milliseconds of audio, not at the next 0.2 s idle tick. Two instances
+// render the same sine; one has its mix turned fully dry just after a tick.
+TEST_F(DovrenaBundle, AutomationFromTheAudioThreadIsHeardWithinMilliseconds) {
+    HostedInstance temoin(main, kBloc), automatise(main, kBloc);
+    ASSERT_NE(temoin.get(), nullptr);
+    ASSERT_NE(automatise.get(), nullptr);
+    const int tick = 8820;  // 0.2 s at 44.1 kHz
+    // A due tick runs before the first block that starts at or after it: the change comes
+    // one block later, 0.19 s before the next tick.
+    const int changement = (5 * tick / kBloc + 2) * kBloc;
+    std::vector<float> in(changement + 2 * tick);
+    for (std::size_t i = 0; i < in.size(); ++i) in[i] = 0.25f * std::sin(0.0313f * static_cast<float>(i));
+    std::vector<float> avant(in.begin(), in.begin() + changement), apres(in.begin() + changement, in.end());
+    std::vector<float> refAvant, refApres, outAvant, outApres;
+    Rendu(temoin.get(), avant, refAvant);
+    Rendu(temoin.get(), apres, refApres);
+    Rendu(automatise.get(), avant, outAvant);
+    ASSERT_EQ(outAvant, refAvant);
+    automatise.get()->setParameter(automatise.get(), kMelange, 0.0f);
+    Rendu(automatise.get(), apres, outApres);
+    int premier = -1;
+    for (std::size_t i = 0; i < outApres.size() && premier < 0; ++i) {
+        if (std::fabs(outApres[i] - refApres[i]) > 1e-3f) premier = static_cast<int>(i);
+    }
+    // The merge every 5 ms of audio, then the engine's next frame and its output's lag.
+    ASSERT_GE(premier, 0) << "the automation was never heard";
+    EXPECT_LE(premier, 221 + 2 * kLatence);
 }
 
 // A MIDI program change is served by the next idle tick: the output fades out over half

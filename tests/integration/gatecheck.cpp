@@ -27,8 +27,6 @@
 // after the gate closes (its farther paths for some 15 ms at about 9 dB under the signal,
 // then a decay of some 2 dB a ms, down to 90 dB under it). The preset's own attack and
 // release times of the gate's lanes add to the three times in milliseconds.
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +40,7 @@
 #include <vector>
 
 #include "Tembrix/TembrixConversions.h"
+#include "tests/integration/render_files.h"
 
 namespace {
 
@@ -123,37 +122,16 @@ bool ReadPreset(const std::string& path, Masks* masks) {
     return true;
 }
 
-bool ReadGrid(const std::string& path, std::vector<double>* grid) {
-    std::ifstream in(path);
-    if (!in) return false;
-    in.imbue(std::locale::classic());
-    long k = 0;
-    double sample = 0;
-    while (in >> k >> sample) {
-        if (k != static_cast<long>(grid->size())) return false;  // consecutive from 0
-        grid->push_back(sample);
-    }
-    return grid->size() >= 2;
-}
-
 // Adds the power summed over a file's channels to each sample's.
 bool AddPower(const std::string& path, std::vector<double>* power, int* rate) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return false;
-    std::vector<float> data(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(file, data.data(), info.frames);
-    sf_close(file);
-    if (got != info.frames || (*rate != 0 && *rate != info.samplerate)) return false;
-    *rate = info.samplerate;
-    if (power->empty()) power->assign(static_cast<std::size_t>(info.frames), 0.0);
-    power->resize(std::min(power->size(), static_cast<std::size_t>(info.frames)));
-    const auto channels = static_cast<std::size_t>(info.channels);
-    for (std::size_t i = 0; i < power->size(); ++i) {
-        for (std::size_t c = 0; c < channels; ++c) {
-            const double x = data[i * channels + c];
-            (*power)[i] += x * x;
-        }
+    render_files::Audio audio;
+    if (!render_files::ReadAudio(path, &audio) || (*rate != 0 && *rate != audio.rate)) return false;
+    *rate = audio.rate;
+    const std::size_t frames = audio.channels.empty() ? 0 : audio.channels[0].size();
+    if (power->empty()) power->assign(frames, 0.0);
+    power->resize(std::min(power->size(), frames));
+    for (const std::vector<float>& channel : audio.channels) {
+        for (std::size_t i = 0; i < power->size(); ++i) (*power)[i] += double(channel[i]) * channel[i];
     }
     return true;
 }
@@ -228,7 +206,7 @@ int main(int argc, char** argv) {
     Masks masks;
     std::vector<double> grid, power;
     int rate = 0;
-    if (!Parse(argc, argv, &o) || !ReadGrid(o.grid, &grid) || !ReadPreset(o.preset, &masks)) {
+    if (!Parse(argc, argv, &o) || !render_files::ReadGrid(o.grid, &grid) || !ReadPreset(o.preset, &masks)) {
         std::fprintf(stderr, "gatecheck: needs a readable --grid and --preset and one or two audio files\n");
         return 2;
     }

@@ -3,7 +3,7 @@
 -- starting preset, the effect on), 120 BPM then 90 BPM from beat 16 (a bar line). Each
 -- phase runs in a process of its own and exports once (Ardour 7.3 now and then dies
 -- inside an export or its collection, and the test runs a phase again then: see
--- ardour_render.sh).
+-- ardour_session.sh).
 --
 -- PHASE=create (a new session at OUT/sess):
 --   bounce.wav    an export of 0..14 s right after the instance is added
@@ -19,68 +19,11 @@
 --   after.wav     an export of 0..14 s; the session saved again as snapshot "reopened"
 -- Every phase writes grid.txt, Ardour's own sixteenths ("k sample" a line), and "onoff N",
 -- the effect's on/off switch (parameter 68).
-local out = os.getenv("OUT")
-local phase = os.getenv("PHASE")
-local plugin = os.getenv("PLUGIN")
-local rate = 44100
-local seconds = 14
-
--- What the shell script reads, written straight away: a crash loses what print() holds.
-local function say(text)
-  io.stdout:write(text .. "\n")
-  io.stdout:flush()
-end
-
-local function step(text) say("step: " .. text) end
-
-local function write(name, text)
-  local f = assert(io.open(out .. "/" .. name, "w"))
-  f:write(text)
-  f:close()
-end
-
--- Ardour's grid from its tempo map, a sixteenth a line, a little past the renders.
-local function write_grid()
-  local map = Temporal.TempoMap.read()
-  local lines = {}
-  local k = 0
-  while true do
-    local s = map:sample_at_beats(Temporal.Beats(k // 4, (k % 4) * Temporal.ticks_per_beat // 4))
-    lines[#lines + 1] = string.format("%d %d", k, s)
-    if s > (seconds + 2) * rate then break end
-    k = k + 1
-  end
-  map = nil
-  write("grid.txt", table.concat(lines, "\n") .. "\n")
-end
-
--- An export of 0..14 s to OUT/NAME.wav, collected once finished. Marks show where it stands:
--- Ardour 7.3 now and then dies inside an export or its collection (see ardour_render.sh).
-local function export(name)
-  local e = Session:simple_export()
-  e:set_name(name)
-  e:set_folder(out)
-  e:set_preset("75969a1c-3133-4694-864b-a1fa50e43348") -- Ardour's bundled "WAV @ session-rate"
-  e:set_range(0, rate * seconds)
-  say("export: running " .. name)
-  local done = e:run_export()
-  say("run_export " .. name .. ": " .. tostring(done))
-  assert(done, "the export " .. name .. " did not run")
-  say("export: collecting")
-  e = nil
-  collectgarbage()
-  say("export: collected")
-end
-
-local function param(fx, index)
-  return ARDOUR.LuaAPI.get_processor_param(fx, index)
-end
-
-local function new_effect()
-  local fx = ARDOUR.LuaAPI.new_plugin(Session, plugin, ARDOUR.PluginType.LXVST, "")
-  assert(not fx:isnil(), "plugin not found: " .. plugin)
-  return fx
-end
+local H = dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "session.lua")
+local out, phase, plugin, rate = H.out, H.phase, H.plugin, H.rate
+local say, step, write, write_grid, export, param, new_effect =
+  H.say, H.step, H.write, H.write_grid, H.export, H.param, H.new_effect
+H.onoff = 68
 
 -- Waits (in wall-clock time, the transport rolling in real time) until the transport
 -- passes a sample; fails after a while.
@@ -115,7 +58,7 @@ if phase == "create" then
   step("a new instance, bounced")
   local fx = new_effect()
   track:add_processor_by_index(fx, 1, nil, true)
-  say("onoff " .. param(fx, 68))
+  say("onoff " .. param(fx, H.onoff))
   export("bounce")
   track:remove_processor(fx, nil, true)
   fx = nil
@@ -160,34 +103,14 @@ if phase == "create" then
   end
   assert(regions == 1, "expected one recorded region, found " .. regions)
 
-  say("onoff " .. param(fx, 68))
-  assert(Session:save_state("", false, false, false, false, false) == 0, "cannot save the session")
+  say("onoff " .. param(fx, H.onoff))
+  H.save()
   fx, track, recorder, tracks, recorders = nil, nil, nil, nil, nil
+  H.close()
 else
-  assert(load_session(out .. "/sess", "sess"), "cannot open the saved session")
-  write_grid()
-  local track = Session:route_by_name("Noise")
-  assert(not track:isnil(), "the noise track is gone")
-  local fx = track:nth_plugin(1)
-  assert(not fx:isnil() and fx:display_name() == plugin, "the effect is gone")
-  if phase == "turn" then
-    step("the Dry/Wet control turned, bounced, saved")
+  H.later_phase("Noise", "the Dry/Wet control turned", function(fx)
     assert(ARDOUR.LuaAPI.set_processor_param(fx, 2, tonumber(os.getenv("DRYWET"))), "cannot set the Dry/Wet control")
-    say("onoff " .. param(fx, 68))
-    export("before")
-    assert(Session:save_state("", false, false, false, false, false) == 0, "cannot save the session")
-  elseif phase == "reopen" then
-    step("the saved session opened again")
+  end, function(fx)
     say("drywet " .. string.format("%.9g", param(fx, 2)))
-    say("onoff " .. param(fx, 68))
-    export("after")
-    assert(Session:save_state("reopened", false, false, false, false, false) == 0, "cannot save the session again")
-  else
-    error("PHASE must be create, turn or reopen")
-  end
-  fx, track = nil, nil
+  end)
 end
-collectgarbage()
-close_session()
-say("closed")
-quit()
