@@ -45,6 +45,13 @@ constexpr auto kLignesOptions = qpresets::LignesOptions<ZoneChunk_1_0>({
     dovrenaidx::RAFRAICHISSEMENT_VUMETRE,
 });
 
+// Where the preset manager's texts sit among the indices.
+constexpr qpresets::IndicesTextesPresets kIndicesTextesPresets = {
+    dovrenaidx::kNomGroupe,         dovrenaidx::kNomSousGroupe,    dovrenaidx::kNomPreset,
+    dovrenaidx::kChampsInfoPreset,  dovrenaidx::kListesInfoPreset, dovrenaidx::kTextesNavigateur,
+    dovrenaidx::kLignesCommentaire, dovrenaidx::kCommentaire,
+};
+
 // The transient detector's pad: held, the follower is heard alone.
 constexpr int kPadDetecteur = 366;
 // The tap button, lit on each beat of the mask clock.
@@ -451,12 +458,18 @@ const char* CDovrena::ConvertParamToValue(int index, float value) {
     return parametres.ConvertParamToValue(index, value);
 }
 
-ChampTexte CDovrena::TexteChamp(int index) {
-    if (index == dovrenaidx::kNomPreset) {
-        const InfoPreset& info = ZoneActive().info;
-        return {info.nomPreset, sizeof info.nomPreset};
-    }
-    return {};
+void CDovrena::TexteChamp(int index, char* text, std::size_t size) {
+    presets.TextePreset(kIndicesTextesPresets, index, text, size);
+}
+
+// The browser's lists: the positions as the UI side last published them, a choice into
+// the information dialog's pending field.
+int CDovrena::PositionListe(int index) {
+    return static_cast<int>(presets.ValeurListe(index - dovrenaidx::kListesInfoPreset.first));
+}
+
+void CDovrena::ChoixListe(int index, int position) {
+    presets.ChoixListe(index - dovrenaidx::kListesInfoPreset.first, position);
 }
 
 void CDovrena::MesureHote(int* bar, float* fraction) {

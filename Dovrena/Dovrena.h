@@ -180,7 +180,9 @@ protected:
     float TempoCourant() override { return algo.GetCurrentTempo(); }
     int ControleurMidi(int index) override { return controleursMidi.Controleur(index); }
     void MesureHote(int* bar, float* fraction) override;
-    ChampTexte TexteChamp(int index) override;
+    void TexteChamp(int index, char* text, std::size_t size) override;
+    int PositionListe(int index) override;
+    void ChoixListe(int index, int position) override;
 
     // -----------------------------------------------------------------------------
     // The parameter road. UI side: stored, the editor-side actions for a hand's write,

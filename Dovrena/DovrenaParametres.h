@@ -42,13 +42,6 @@ struct AccesChunk {
 // The access to a state chunk.
 AccesChunk AccesDe(ZoneChunk_1_0& chunk);
 
-// A text field the effect holds elsewhere (preset metadata, comment lines): read no
-// further than its size.
-struct ChampTexte {
-    const char* texte = nullptr;
-    std::size_t taille = 0;
-};
-
 // What the parameters ask of the rest of the effect. Every default answers nothing.
 class ServicesParametres {
 public:
@@ -59,9 +52,9 @@ public:
     virtual int ControleurMidi(int /*index*/) { return -1; }
     // The host's current bar and position in it, kept by the host-time handling.
     virtual void MesureHote(int* bar, float* fraction) { *bar = 0, *fraction = 0.0f; }
-    // The preset texts of indices 304..312, 320..330 and 356..361 (320: the name, to
-    // which the modified mark is added here).
-    virtual ChampTexte TexteChamp(int /*index*/) { return {}; }
+    // The preset texts of indices 304..312, 320..330 and 356..361 into text (size bytes,
+    // cut to it); 320 the name, to which the modified mark is added here.
+    virtual void TexteChamp(int /*index*/, char* /*text*/, std::size_t /*size*/) {}
     // Browser lists of indices 314..319: the active zone's own entry's position, and the
     // entry at a position copied into the metadata edit field.
     virtual int PositionListe(int /*index*/) { return 0; }

@@ -184,8 +184,7 @@ const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
     t[0] = 0;
     if (TextePreset(index)) {
         // A field longer than the buffer (the whole comment) is cut to it.
-        const ChampTexte c = services_.TexteChamp(index);
-        if (c.texte) qsys::copyField(t, n, c.texte, c.taille);
+        services_.TexteChamp(index, t, n);
         if (index == kNomPreset && chunk_.ZoneActive().modifiedMark != 0) qsys::appendText(t, n, "*");
         return texte_;
     }

@@ -631,8 +631,6 @@ protected:
     std::atomic<int>& midiBankPending = controleursMidi.banqueDemandee;
     void ChangementProgrammeMidi();
     void TexteConversion(int index, float value);
-    void TexteInfoPreset(int index);
-    void TextePresetNavigateur(int index);
     static constexpr int kTailleRafraichissements = 1024;
     qeffet::FileRafraichissements<kTailleRafraichissements> rafraichissements;
     void DiffereRafraichissement(int index, float value, int direct);

@@ -34,9 +34,7 @@ enum class Texte : unsigned char {
     NomParametreMidi,
     Version,
     DemarrageMasques,
-    InfoPreset,        // the pending texts of the preset-information dialog
-    Navigateur,        // group, subgroup and preset name at the browser's position
-    PresetNavigateur,  // a field of the preset at the browser's position
+    Preset,  // the preset manager's: browser names and fields, the dialog's pending texts
 };
 
 struct PlageTexte {
@@ -76,14 +74,14 @@ constexpr PlageTexte kPlages[] = {
     {kAmounts, Texte::Bipolaire},
     {Seul(FILTER_TYPE), Texte::TypeFiltre},
     {Seul(kTempoCourant), Texte::Tempo},
-    {{kNomSousGroupe, kNomGroupe}, Texte::Navigateur},
-    {kChampsInfoPreset, Texte::InfoPreset},
-    {Seul(kNomPreset), Texte::Navigateur},
-    {kTextesNavigateur, Texte::PresetNavigateur},
+    {{kNomSousGroupe, kNomGroupe}, Texte::Preset},
+    {kChampsInfoPreset, Texte::Preset},
+    {Seul(kNomPreset), Texte::Preset},
+    {kTextesNavigateur, Texte::Preset},
     {Seul(kTexteVersion), Texte::Version},
     {Seul(kControleurMidi), Texte::ControleurMidi},
     {Seul(kNomParametreMidi), Texte::NomParametreMidi},
-    {kCommentaires, Texte::InfoPreset},
+    {kCommentaires, Texte::Preset},
     {Seul(kQuantisationStart), Texte::DemarrageMasques},
 };
 
@@ -97,6 +95,12 @@ Texte TexteDe(int index) {
 // Room a caller of AfficheFreqNotes gives: the longest text, a flat note below 1000 Hz
 // with its mark and "(18000.00 Hz)", takes 22 characters.
 constexpr std::size_t kTailleTexteFrequence = 32;
+
+// Where the preset manager's texts sit among the indices.
+constexpr qpresets::IndicesTextesPresets kIndicesTextesPresets = {
+    kNomGroupe,        kNomSousGroupe,    kNomPreset,         kChampsInfoPreset,
+    kListesInfoPreset, kTextesNavigateur, kLignesCommentaire, kCommentaire,
+};
 
 constexpr double kVersion = 1.0;
 constexpr const char* kDateVersion = "Oct 20 2013";
@@ -143,21 +147,9 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
         case Texte::Version:
             qeffet::TexteVersion(t, n, kVersion, kDateVersion);
             break;
-        case Texte::InfoPreset:
-            TexteInfoPreset(index);
-            break;
-        case Texte::Navigateur: {
-            // Read from what the UI thread published: the host may ask from any thread.
-            const AffichageNavigateur a = AffichageNavigateurPublie();
-            if (index == kNomPreset) {
-                qsys::formatText(t, n, "%.63s%s", a.nomPreset, ZoneActive().modifiedMark ? "*" : "");
-            } else {
-                qsys::formatText(t, n, "%.63s", index == kNomSousGroupe ? a.nomSousGroupe : a.nomGroupe);
-            }
-            break;
-        }
-        case Texte::PresetNavigateur:
-            TextePresetNavigateur(index);
+        case Texte::Preset:
+            presets.TextePreset(kIndicesTextesPresets, index, t, n);
+            if (index == kNomPreset && ZoneActive().modifiedMark) qsys::appendText(t, n, "*");
             break;
         case Texte::DemarrageMasques:
             qeffet::TexteRegle(qeffet::RegleTexte::Quantisation, v, t, n);
@@ -167,31 +159,6 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             break;
     }
     return sharedText;
-}
-
-// The dialog's fields, each read no further than its own size.
-void CTembrix::TexteInfoPreset(int index) {
-    const ChampsInfoPreset& c = presetInfoEditFields;
-    const char* champ = c.commentaire;
-    std::size_t taille = sizeof c.commentaire;
-    if (kChampsInfoPreset.contains(index)) {
-        const char* const champs[] = {c.nom, c.banque, c.auteur, c.genre, c.type, c.feeling, c.projet};
-        champ = champs[index - kChampsInfoPreset.first];
-        taille = sizeof c.nom;
-    } else if (kLignesCommentaire.contains(index)) {
-        champ = c.lignesCommentaire[index - kLignesCommentaire.first];
-        taille = sizeof c.lignesCommentaire[0];
-    }
-    qsys::copyField(sharedText, sizeof sharedText, champ, taille);
-}
-
-// The browser's texts of the selected preset (bank, author, genre, type, feeling,
-// factory flag, project, creation and modification dates, file name), as the UI thread
-// published them.
-void CTembrix::TextePresetNavigateur(int index) {
-    if (index < kPremierTexteNavigateur || index > kDernierTexteNavigateur) return;
-    const AffichageNavigateur a = AffichageNavigateurPublie();
-    qsys::formatText(sharedText, sizeof sharedText, "%.63s", a.textes[index - kPremierTexteNavigateur]);
 }
 
 const char* CTembrix::ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }

@@ -378,6 +378,45 @@ float GestionnairePresets::ValeurListe(int k) const {
     return static_cast<float>(affichage.Lit().indexListes[adaptateur_.ZoneActive()][k]);
 }
 
+bool GestionnairePresets::TextePreset(const IndicesTextesPresets& indices, int index, char* text,
+                                      std::size_t size) const {
+    if (!text || size == 0) return false;
+    const ChampsInfoPreset& c = champsEdition;
+    if (indices.champsInfo.contains(index)) {
+        const char* const champs[] = {c.nom, c.banque, c.auteur, c.genre, c.type, c.feeling, c.projet};
+        const int k = index - indices.champsInfo.first;
+        if (k >= static_cast<int>(std::size(champs))) return false;
+        qsys::copyField(text, size, champs[k], sizeof c.nom);
+        return true;
+    }
+    if (indices.lignesCommentaire.contains(index)) {
+        const int k = index - indices.lignesCommentaire.first;
+        if (k >= static_cast<int>(std::size(c.lignesCommentaire))) return false;
+        qsys::copyField(text, size, c.lignesCommentaire[k], sizeof c.lignesCommentaire[k]);
+        return true;
+    }
+    if (index == indices.commentaire) {
+        qsys::copyField(text, size, c.commentaire, sizeof c.commentaire);
+        return true;
+    }
+    // The browser's texts as the UI side published them: the host may ask from any thread.
+    const char* publie = nullptr;
+    const AffichageNavigateur a = affichage.Lit();
+    if (index == indices.nomGroupe) {
+        publie = a.nomGroupe;
+    } else if (index == indices.nomSousGroupe) {
+        publie = a.nomSousGroupe;
+    } else if (index == indices.nomPreset) {
+        publie = a.nomPreset;
+    } else if (indices.textesNavigateur.contains(index) &&
+               index - indices.textesNavigateur.first < kNombreTextesNavigateur) {
+        publie = a.textes[index - indices.textesNavigateur.first];
+    }
+    if (!publie) return false;
+    qsys::copyField(text, size, publie, sizeof a.nomGroupe);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------
 // Selecting and loading.
 
@@ -447,6 +486,16 @@ void GestionnairePresets::ChangeCommentaires(const char* text) {
     if (!text) return;
     CopieCommentaireLigne(text);
     qsys::copyText(champsEdition.commentaire, text);
+}
+
+void GestionnairePresets::ChoixListe(int k, int p) {
+    // The pending field of each list, in the lists' order.
+    constexpr ChampEdition kEditionDeLaListe[kNombreListes] = {kEditionBanque, kEditionAuteur,  kEditionGenre,
+                                                               kEditionType,   kEditionFeeling, kEditionProjet};
+    if (k < 0 || k >= kNombreListes || p < 0) return;
+    const std::vector<ChampElement>& liste = navigateur.listes[kChampDeLaListe[k]];
+    if (static_cast<std::size_t>(p) >= liste.size()) return;
+    ChangeChampEdition(kEditionDeLaListe[k], liste[static_cast<std::size_t>(p)].texte);
 }
 
 void GestionnairePresets::CopieCommentaireLigne(const char* comments) {

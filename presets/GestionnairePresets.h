@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/sys/index_range.h"
 #include "platform/sys/publication.h"
 #include "presets/InfoPreset.h"
 #include "presets/PresetBrowser.h"
@@ -45,6 +46,23 @@ struct AffichageNavigateur {
     char nomSousGroupe[64];
     char nomGroupe[64];
     char nomPreset[64];
+};
+
+// Where an effect puts the preset texts and browser lists among its parameter indices:
+// the value texts of the group, subgroup and preset names, of the information dialog's
+// pending fields (name, bank, author, genre, type, feeling, project), of the current
+// selection's ten browser texts (in TexteNavigateur order), of the five comment lines and
+// of the whole comment; and the six list positions (bank, author, genre, type, feeling,
+// project).
+struct IndicesTextesPresets {
+    int nomGroupe;
+    int nomSousGroupe;
+    int nomPreset;
+    qsys::IndexRange champsInfo;
+    qsys::IndexRange listes;
+    qsys::IndexRange textesNavigateur;
+    qsys::IndexRange lignesCommentaire;
+    int commentaire;
 };
 
 // A kind of partial preset: a part of an effect's settings (a mask's sequence, say)
@@ -199,6 +217,12 @@ public:
     AffichageNavigateur AffichagePublie() const { return affichage.Lit(); }
     // The active zone's position in field list k (0..5) as last published.
     float ValeurListe(int k) const;
+    // The value text of a preset text index of indices into text (size bytes, cut to it):
+    // the names and the browser texts as last published, the information dialog's pending
+    // fields each read no further than its own size. The preset name comes without the
+    // zone's modified mark. False, text untouched, for an index that is not a preset text.
+    // Formats text: never on the audio thread.
+    bool TextePreset(const IndicesTextesPresets& indices, int index, char* text, std::size_t size) const;
 
     // Selecting and loading; the sort modes (a menu choice 0..6: bank, author, project,
     // type, genre, feeling, none; level 7 the subgroups, any other the groups) and the
@@ -220,6 +244,10 @@ public:
     };
     void ChangeChampEdition(ChampEdition champ, const char* text);
     void ChangeCommentaires(const char* text);
+    // The entry at position of field list k (0..5: bank, author, genre, type, feeling,
+    // project) into the matching pending field; a list or a position outside the lists
+    // changes nothing.
+    void ChoixListe(int k, int position);
     void CopieCommentaireLigne(const char* comments);
 
     // Refreshes the editor's preset menus and displays.

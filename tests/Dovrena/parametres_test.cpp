@@ -11,6 +11,7 @@
 #include "Dovrena/DovrenaParametres.h"
 #include "Dovrena/MotsParametres.h"
 #include "etat_fixture.h"
+#include "platform/sys/text.h"
 
 namespace {
 
@@ -27,10 +28,9 @@ struct Services : dovrena::ServicesParametres {
     float TempoCourant() override { return tempo; }
     int ControleurMidi(int) override { return controleur; }
     void MesureHote(int* bar, float* fraction) override { *bar = 12, *fraction = 0.25f; }
-    dovrena::ChampTexte TexteChamp(int index) override {
-        if (index == kCommentaire) return {commentaire, sizeof commentaire};
-        if (index == kNomPreset) return {"Ping Pong", 64};
-        return {};
+    void TexteChamp(int index, char* text, std::size_t size) override {
+        if (index == kCommentaire) qsys::copyField(text, size, commentaire, sizeof commentaire);
+        if (index == kNomPreset) qsys::copyText(text, size, "Ping Pong");
     }
 };
 
