@@ -26,7 +26,11 @@ TEST(ViewThreads, ValuesSetOnAnotherThreadAreDrawnAtTheNextIdle) {
 
     constexpr int kPushes = 20000;
     std::atomic<bool> done{false};
+    // The pushes start once the UI side is idling, so that the two really overlap (a
+    // thread started late could otherwise find every push made already).
+    std::atomic<int> idlesSeen{0};
     std::thread other([&] {
+        while (idlesSeen.load(std::memory_order_acquire) == 0) std::this_thread::yield();
         for (int i = 0; i <= kPushes; ++i) {
             const float v = static_cast<float>(i) / kPushes;
             knob->setValue(v);
@@ -39,11 +43,11 @@ TEST(ViewThreads, ValuesSetOnAnotherThreadAreDrawnAtTheNextIdle) {
         done.store(true, std::memory_order_release);
     });
     int idles = 0;
-    while (!done.load(std::memory_order_acquire)) {
+    do {
         presenter->idle();
         presenter->update();
-        ++idles;
-    }
+        idlesSeen.store(++idles, std::memory_order_release);
+    } while (!done.load(std::memory_order_acquire));
     other.join();
     presenter->idle();
     presenter->update();
