@@ -310,13 +310,15 @@ vst2::VstInt32 CDovrena::getChunk(void** data, bool /*isPreset*/) {
 
 vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*isPreset*/) {
     FusionneEcritsAudio();
-    if (RestaurationChunk(data, byteSize) != 0) return 0;
+    // Answers 0 when the state was restored (also when it fell back to the defaults), 1
+    // when the data was refused and nothing changed, as Tembrix does.
+    if (RestaurationChunk(data, byteSize) != 0) return 1;
     // The preset-information dialog and the browser follow the restored zone's preset.
     presets.SuitZoneRestauree();
     // The restored zone is the engine's at once; the editor follows.
     ReprogrammationSynchrone();
     IdleFunction();
-    return 1;
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------

@@ -54,7 +54,7 @@ public:
             return;
         }
         // (1: the state taken.)
-        charge_ = fx_->call(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(etat.size()), etat.data()) == 1;
+        charge_ = fx_->call(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(etat.size()), etat.data()) == 0;
         // The name as the restored state holds it: zone A's preset information.
         void* donnees = nullptr;
         const vst2::VstIntPtr taille = fx_->call(vst2::effGetChunk, 0, 0, &donnees);

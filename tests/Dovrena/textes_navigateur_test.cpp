@@ -186,7 +186,7 @@ TEST_F(TextesNavigateur, ARestoredStateRefillsThePendingFieldsFromItsZone) {
         fx->idleTimer().fireNow();
         ASSERT_EQ(Texte(306), kPresets[c.avant].nom);
         std::vector<unsigned char> bloc = etats[c.sauve];
-        ASSERT_EQ(fx->setChunk(bloc.data(), static_cast<int>(bloc.size())), 1);
+        ASSERT_EQ(fx->setChunk(bloc.data(), static_cast<int>(bloc.size())), 0);
         const Metadonnees& m = kPresets[c.sauve];
         const Metadonnees& a = kPresets[c.avant];
         const std::string attendus[] = {m.nom, m.banque, m.auteur, a.genre, a.type, a.feeling, m.projet};
