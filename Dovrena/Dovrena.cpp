@@ -311,6 +311,8 @@ vst2::VstInt32 CDovrena::getChunk(void** data, bool /*isPreset*/) {
 vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*isPreset*/) {
     FusionneEcritsAudio();
     if (RestaurationChunk(data, byteSize) != 0) return 0;
+    // The preset-information dialog and the browser follow the restored zone's preset.
+    presets.SuitZoneRestauree();
     // The restored zone is the engine's at once; the editor follows.
     ReprogrammationSynchrone();
     IdleFunction();
@@ -468,8 +470,8 @@ int CDovrena::PositionListe(int index) {
     return static_cast<int>(presets.ValeurListe(index - dovrenaidx::kListesInfoPreset.first));
 }
 
-void CDovrena::ChoixListe(int index, int position) {
-    presets.ChoixListe(index - dovrenaidx::kListesInfoPreset.first, position);
+void CDovrena::ChoixListe(int index, float value) {
+    presets.ChoixListeValeur(index - dovrenaidx::kListesInfoPreset.first, value);
 }
 
 void CDovrena::MesureHote(int* bar, float* fraction) {

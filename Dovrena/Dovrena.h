@@ -182,7 +182,7 @@ protected:
     void MesureHote(int* bar, float* fraction) override;
     void TexteChamp(int index, char* text, std::size_t size) override;
     int PositionListe(int index) override;
-    void ChoixListe(int index, int position) override;
+    void ChoixListe(int index, float value) override;
 
     // -----------------------------------------------------------------------------
     // The parameter road. UI side: stored, the editor-side actions for a hand's write,

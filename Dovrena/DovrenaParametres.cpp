@@ -127,7 +127,7 @@ void CParametresDovrena::MemorisationParametre(int index, float value, bool gest
     }
     if (kListesInfoPreset.contains(index)) {
         // A position outside the list is the browser's to ignore.
-        if (value >= 0.0f && value < 2147483647.0f) services_.ChoixListe(index, static_cast<int>(value));
+        services_.ChoixListe(index, value);
         return;
     }
     switch (index) {

@@ -58,7 +58,7 @@ public:
     // Browser lists of indices 314..319: the active zone's own entry's position, and the
     // entry at a position copied into the metadata edit field.
     virtual int PositionListe(int /*index*/) { return 0; }
-    virtual void ChoixListe(int /*index*/, int /*position*/) {}
+    virtual void ChoixListe(int /*index*/, float /*value*/) {}
 };
 
 class CParametresDovrena {

@@ -114,9 +114,7 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     if (status != 0) RechercheNumeroEnCours();
 
     // The preset-information dialog and the browser follow the active zone's preset.
-    const InfoPreset& info = ZoneActive().info;
-    qpresets::RemplitChampsEdition(&presetInfoEditFields, info);
-    MiseAJourIndexCourant(info.numero);
+    presets.SuitZoneRestauree();
 
     // The zone selector, the option mirrors and the browser's sort choices follow the
     // restored values.

@@ -285,6 +285,12 @@ void CTembrix::MemorisationParametre(int index, float value, OrigineParametre or
         BoutonMasque(index, value);
         return;
     }
+    if (kListesInfoPreset.contains(index)) {
+        // The list entry at that position into the dialog's pending field; the list
+        // position itself is read from the browser, not stored.
+        presets.ChoixListeValeur(index - kPremiereListeNavigateur, value);
+        return;
+    }
     switch (index) {
         case BALANCE:
         case kBalancePadX:
@@ -346,8 +352,7 @@ void CTembrix::MemorisationParametre(int index, float value, OrigineParametre or
             if (value > 0.5f) DemandeStartStopManuel(index - kStartManuel);
             break;
         default:
-            // The preset dialog's lists answer from the browser and store nothing;
-            // neither does any other index.
+            // Any other index stores nothing.
             break;
     }
 }

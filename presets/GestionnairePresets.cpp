@@ -498,6 +498,18 @@ void GestionnairePresets::ChoixListe(int k, int p) {
     ChangeChampEdition(kEditionDeLaListe[k], liste[static_cast<std::size_t>(p)].texte);
 }
 
+void GestionnairePresets::ChoixListeValeur(int k, float value) {
+    // Compared before the conversion, which a NaN or a huge value would make undefined.
+    if (!(value >= 0.0f && value < 2147483647.0f)) return;
+    ChoixListe(k, static_cast<int>(value));
+}
+
+void GestionnairePresets::SuitZoneRestauree() {
+    const InfoPreset& info = adaptateur_.InfoActive();
+    RemplitChampsEdition(&champsEdition, info);
+    MiseAJourIndexCourant(info.numero);
+}
+
 void GestionnairePresets::CopieCommentaireLigne(const char* comments) {
     qpresets::CopieCommentaireLigne(comments, sizeof(InfoPreset::commentaires), champsEdition.lignesCommentaire);
 }

@@ -248,6 +248,12 @@ public:
     // project) into the matching pending field; a list or a position outside the lists
     // changes nothing.
     void ChoixListe(int k, int position);
+    // The same for a stored value: its whole part is the position; NaN, a negative value
+    // or one past the lists changes nothing.
+    void ChoixListeValeur(int k, float value);
+    // After a state restore: the pending fields take the active zone's texts and comment,
+    // and its preset becomes the browser's current one.
+    void SuitZoneRestauree();
     void CopieCommentaireLigne(const char* comments);
 
     // Refreshes the editor's preset menus and displays.

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Dovrena/Dovrena.h"
 #include "Dovrena/DovrenaIndices.h"
@@ -159,6 +160,50 @@ TEST_F(TextesNavigateur, TheOtherPresetsFieldsAfterItIsLoaded) {
     EXPECT_EQ(Texte(330), "preset0001");
     EXPECT_EQ(Texte(356), "Short.");
     EXPECT_EQ(Texte(357), "");
+}
+
+// A restored state brings its zone's texts into the information dialog's pending fields
+// and comment, whichever preset was loaded before. The block carries the name, bank,
+// author and project; the genre, type, feeling and comment stay the zone's own.
+TEST_F(TextesNavigateur, ARestoredStateRefillsThePendingFieldsFromItsZone) {
+    Ecrit(kTriGroupes, 0.0f);
+    const auto Etat = [this](int groupe) {
+        fx->ChangeGroupePreset(0, groupe, 0);
+        fx->idleTimer().fireNow();
+        void* bloc = nullptr;
+        const auto n = fx->getChunk(&bloc);
+        const auto* octets = static_cast<const unsigned char*>(bloc);
+        return std::vector<unsigned char>(octets, octets + n);
+    };
+    std::vector<unsigned char> etats[2] = {Etat(0), Etat(1)};
+    const struct {
+        int sauve;
+        int avant;
+    } kCas[] = {{1, 0}, {0, 1}};
+    for (const auto& c : kCas) {
+        SCOPED_TRACE(c.sauve);
+        fx->ChangeGroupePreset(0, c.avant, 0);
+        fx->idleTimer().fireNow();
+        ASSERT_EQ(Texte(306), kPresets[c.avant].nom);
+        std::vector<unsigned char> bloc = etats[c.sauve];
+        ASSERT_EQ(fx->setChunk(bloc.data(), static_cast<int>(bloc.size())), 1);
+        const Metadonnees& m = kPresets[c.sauve];
+        const Metadonnees& a = kPresets[c.avant];
+        const std::string attendus[] = {m.nom, m.banque, m.auteur, a.genre, a.type, a.feeling, m.projet};
+        for (int i = 306; i <= 312; ++i) EXPECT_EQ(Texte(i), attendus[i - 306]) << "index " << i;
+        for (int i = 356; i <= 360; ++i) {
+            const std::size_t debut = static_cast<std::size_t>(i - 356) * 50;
+            const std::string ligne = debut < a.commentaire.size() ? a.commentaire.substr(debut, 50) : "";
+            EXPECT_EQ(Texte(i), ligne) << "index " << i;
+        }
+        EXPECT_EQ(Texte(kCommentaire), a.commentaire);
+        // The fields are the zone's texts, and the browser's selection its preset.
+        const InfoPreset& info = fx->ZoneActive().info;
+        EXPECT_EQ(Texte(309), info.nomGenre);
+        EXPECT_EQ(Texte(kCommentaire), info.commentaires);
+        fx->idleTimer().fireNow();
+        EXPECT_EQ(Texte(330), std::string("preset") + m.numero);
+    }
 }
 
 // Each list: its position, the pending field it fills, the zone's own and the other

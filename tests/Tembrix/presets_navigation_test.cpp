@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -186,6 +187,51 @@ TEST_F(Navigation, ListParametersFollowTheActiveZone) {
         fx->RetourneNomListeChamp(1, text, position);
         EXPECT_STREQ(text, "-") << position;
     }
+}
+
+// A write of a list position copies that list's entry into the information dialog's
+// pending field of the same kind (460..465); the position read back stays the zone's own,
+// and a position outside the list changes nothing.
+TEST_F(Navigation, AListPositionWrittenFillsItsPendingField) {
+    auto fx = make();
+    const struct {
+        int index;
+        int champ;
+        float position;
+        const char* choisi;
+        const char* propre;
+    } kCas[] = {
+        {467, 460, 1.0f, "User", "Factory"}, {468, 461, 0.0f, "Anna", "Quarvin"}, {469, 462, 2.0f, "Techno", "Any"},
+        {470, 463, 2.0f, "Pad", "Gate"},     {471, 464, 0.0f, "Loose", "Tight"},  {472, 465, 1.0f, "Demo", "Core"},
+    };
+    const float kHors[] = {3.0f,
+                           1e9f,
+                           1e30f,
+                           -1.0f,
+                           -1e30f,
+                           std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    const std::vector<int> positions = Lists(*fx);
+    const auto Champ = [&fx](int index) { return std::string(fx->ParamToValue(index)); };
+    for (const auto& c : kCas) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(Champ(c.champ), c.propre);
+        // The fraction of the value is dropped.
+        fx->setParameter(c.index, c.position + 0.5f);
+        EXPECT_EQ(Champ(c.champ), c.choisi);
+        // Round trip: the zone's own position, read and written back, gives its own text.
+        fx->setParameter(c.index, fx->getParameter(c.index));
+        EXPECT_EQ(Champ(c.champ), c.propre);
+        fx->setParameter(c.index, c.position);
+        for (const float v : kHors) {
+            fx->setParameter(c.index, v);
+            EXPECT_EQ(Champ(c.champ), c.choisi) << v;
+        }
+    }
+    EXPECT_EQ(Lists(*fx), positions);
+    // The name is no list's; the zone's own texts are left as they were.
+    EXPECT_EQ(Champ(459), "Init");
+    EXPECT_STREQ(fx->ZoneActive().info.nomBanque, "Factory");
 }
 
 TEST_F(Navigation, SortChoicesMapToFieldCodes) {
