@@ -875,7 +875,7 @@ TEST(Cycle, OutputRecordsAndModes) {
 // a light mask stays with one that computed every sample: the clock exactly (the next
 // window opens on the same sample), the triggers, gate and levels exactly, the smoothed
 // lanes to within rounding; with short and long lanes, overlapping and inverted windows,
-// an odd bar, and starts in the middle of a bar.
+// an odd bar, starts in the middle of a bar, and a window shorter than a frame.
 TEST(MasqueLeger, LightFramesKeepTheClockAndTheLanesOfEverySampleComputed) {
     struct Fenetre {
         int index;
@@ -913,6 +913,9 @@ TEST(MasqueLeger, LightFramesKeepTheClockAndTheLanesOfEverySampleComputed) {
          0.0},
         {"inverted", 1, 4.0, 1, 5.0f, 10.0f, {{0, 0.2f, 0.3f, 0.5f, 0.5f}, {1, 0.6f, 0.8f, 0.9f, 0.1f}}, 2.9},
         {"no window", 0, 4.0, 1, 5.0f, 10.0f, {}, 0.0},
+        // Opens and closes inside one frame: the levels come back to what they held
+        // before it, over a tail that frame wrote sample by sample.
+        {"a window shorter than a frame", 0, 4.0, 1, 0.0f, 0.0f, {{0, 0.5f, 0.5002f, 1.0f, 0.5f}}, 0.0},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

@@ -1,6 +1,8 @@
 #include "Communs/Synthese/src/LeVelmar.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 namespace {
@@ -64,6 +66,7 @@ int CLeVelmar::Init(float sampleRate, int frameLength) {
 
     silentOutput_.Init(kModeParEchantillon, frameLength);
     sorties_.Init(kModeSortie, frameLength);
+    for (bool& v : tenuValide_) v = false;
     entrees_.Vide(&silentOutput_.record);
     bool complet = silentOutput_.buffer != nullptr;
     for (int s = 1; s <= kNbrSorties; ++s) complet = complet && sorties_.Sortie(s)->buffer != nullptr;
@@ -230,11 +233,23 @@ const double* CLeVelmar::Puissances(int lane, float c) {
     return p.q;
 }
 
-float CLeVelmar::GlisseLeger(int lane, float l, float v, float c, float* out, int k) {
+void CLeVelmar::Tient(int tenu, float* out, int k, float v) {
+    // Compared bit for bit, so that a held -0 is not taken for a 0.
+    const bool entier = k == frameLength_ - 1;
+    if (entier && tenuValide_[tenu] && std::bit_cast<std::uint32_t>(tenu_[tenu]) == std::bit_cast<std::uint32_t>(v)) {
+        return;
+    }
+    EchangeAudio::Remplit(out + 1, k, v);
+    tenu_[tenu] = v;
+    tenuValide_[tenu] = entier;
+}
+
+float CLeVelmar::GlisseLeger(int lane, float l, float v, float c, float* out, int k, int tenu) {
     if (l - (l - v) * c == l) {
-        EchangeAudio::Remplit(out + 1, k, l);
+        Tient(tenu, out, k, l);
         return l;
     }
+    tenuValide_[tenu] = false;
     const double* q = Puissances(lane, c);
     const double d = static_cast<double>(l) - v;
     for (int i = 1; i <= k; ++i) out[i] = static_cast<float>(v + d * q[i]);
@@ -338,14 +353,18 @@ void CLeVelmar::Traitement(int n, bool leger) {
             const float v1 = ouverts == 1 ? locLevel1_[seul] : 0.0f;
             const float v2 = ouverts == 1 ? locLevel2_[seul] : 0.0f;
             const float g = ouverts == 1 ? 1.0f : 0.0f;
-            EchangeAudio::Remplit(level1 + 1, k, v1);
-            EchangeAudio::Remplit(level2 + 1, k, v2);
-            EchangeAudio::Remplit(gate + 1, k, g);
+            Tient(kTenuLevel1, level1, k, v1);
+            Tient(kTenuLevel2, level2, k, v2);
+            Tient(kTenuGate, gate, k, g);
             const int lane = ouverts == 1 ? 0 : 1;
-            l1 = GlisseLeger(lane, l1, v1, ouverts == 1 ? a1 : r1, lisse1, k);
-            l2 = GlisseLeger(lane + 2, l2, v2, ouverts == 1 ? a2 : r2, lisse2, k);
+            l1 = GlisseLeger(lane, l1, v1, ouverts == 1 ? a1 : r1, lisse1, k, kTenuLisse1);
+            l2 = GlisseLeger(lane + 2, l2, v2, ouverts == 1 ? a2 : r2, lisse2, k, kTenuLisse2);
             i0 = n;
         }
+    }
+    // Samples after the first written one by one: no tail holds one value any more.
+    if (i0 < n && n > 1) {
+        for (bool& v : tenuValide_) v = false;
     }
     for (int i = i0; i < n; ++i) echantillon(i);
     FlushDenormalFloat(&l1);
@@ -378,8 +397,12 @@ void CLeVelmar::CoupeTrame(int k) {
 }
 
 void CLeVelmar::ReInitTrigg() {
-    sorties_.Sortie(1)->Efface(frameLength_);
-    sorties_.Sortie(3)->Efface(frameLength_);
+    // A trigger marks the first sample too, and a cycle only the first: with that at 0,
+    // the buffer is zeros throughout already.
+    for (int s : {1, 3}) {
+        stSortieEchange* sortie = sorties_.Sortie(s);
+        if (sortie->buffer != nullptr && sortie->buffer[0] != 0.0f) sortie->Efface(frameLength_);
+    }
 }
 
 // ---------------------------------------------------------------------------

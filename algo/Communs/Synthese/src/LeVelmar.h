@@ -133,8 +133,17 @@ private:
     static constexpr int kMaxLeger = 64;
     const double* Puissances(int lane, float c);
     // Lane value l gliding k steps toward v by c (settled: where a step leaves it) into
-    // out[1..k]; answers the last.
-    float GlisseLeger(int lane, float l, float v, float c, float* out, int k);
+    // out[1..k]; answers the last. A settled lane's value goes through Tient.
+    float GlisseLeger(int lane, float l, float v, float c, float* out, int k, int tenu);
+    // out[1..k] take v; a whole frame's tail that already holds it (the last light frame
+    // wrote it there and nothing since) is left as it is.
+    void Tient(int tenu, float* out, int k, float v);
+    // The outputs whose tail (samples 1 to the frame's end) a light frame fills with one
+    // value: the gate, the two levels and the two smoothed levels.
+    enum { kTenuGate, kTenuLevel1, kTenuLevel2, kTenuLisse1, kTenuLisse2, kNbrTenus };
+    // The value each of them holds over its whole tail, while tenuValide_ says so.
+    float tenu_[kNbrTenus] = {};
+    bool tenuValide_[kNbrTenus] = {};
     struct stPuissance {
         float c = -1.0f;
         double q[kMaxLeger + 1] = {};
