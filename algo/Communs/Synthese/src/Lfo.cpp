@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -619,7 +620,7 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
         } else {
             dus_[kTravailSinus] = 0;
         }
-        Copie(kSortieSinus, kTravailSinus, n);
+        if (Utilisateurs(kSortieSinus) != 0) Copie(kSortieSinus, kTravailSinus, n);
     }
     if (phaseShapesOn_ != 0) {
         stPhase p = phase_;
@@ -677,9 +678,11 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
             if (triOn) dus_[kTravailTriangle] = 0;
             if (aleat) dus_[kTravailAleat] = 0;
         }
-        Copie(kSortieRampe, kTravailRampe, n);
-        Copie(kSortieTriangle, kTravailTriangle, n);
-        Copie(kSortieCarre, kTravailCarre, n);
+        for (const auto& [sortie, t] :
+             {std::pair{kSortieRampe, kTravailRampe}, std::pair{kSortieTriangle, kTravailTriangle},
+              std::pair{kSortieCarre, kTravailCarre}}) {
+            if (Utilisateurs(sortie) != 0) Copie(sortie, t, n);
+        }
     }
     if (Utilisateurs(kSortieSomme) != 0) {
         float* out = sorties_.Sortie(kSortieSomme)->buffer;
@@ -782,7 +785,6 @@ float* CLfo::Travail(int t) {
 }
 
 void CLfo::Copie(int output, int t, int n) {
-    if (Utilisateurs(output) == 0) return;
     Paie(t);
     const float* values = Travail(t);
     float* out = sorties_.Sortie(output)->buffer;

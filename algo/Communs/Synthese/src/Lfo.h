@@ -157,7 +157,7 @@ private:
     // The work buffers by number.
     enum { kTravailSinus, kTravailRampe, kTravailCarre, kTravailTriangle, kTravailAleat, kNbrTravail };
     float* Travail(int t);
-    // Copies work buffer t, its owed tail paid first, to the output if it has users.
+    // Copies work buffer t, its owed tail paid first, to the output (which has users).
     void Copie(int output, int t, int n);
     // A light frame leaves a work buffer's samples after the first as they are and owes
     // them its first value (Doit: up to sample n); whoever reads the buffer pays first
