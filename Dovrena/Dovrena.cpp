@@ -579,7 +579,10 @@ void CDovrena::TimerProc(void* userData) {
 void CDovrena::TimerEcrits(void* userData) {
     auto* fx = static_cast<CDovrena*>(userData);
     if (!fx || (!fx->ecritsAudio.UnLeve() && fx->renvoiTempo.load() == 0)) return;
-    std::lock_guard<qsys::UiLock> verrou(fx->uiLock());
+    // Busy: the next round looks again (and the UI side's calls merge first). The tick
+    // never waits: the other instances' ticks run on the same thread.
+    std::unique_lock<qsys::UiLock> verrou(fx->uiLock(), std::try_to_lock);
+    if (!verrou.owns_lock()) return;
     fx->FusionneEcritsAudio();
 }
 
@@ -587,7 +590,10 @@ void CDovrena::setTimerIdle() {
     const qsys::IdleTimer::Mode mode = qsys::IdleTimer::modeFromEnvironment();
     idleTimer().install(mode, 0.2, &TimerProc, this, &uiLock());
     // Without a clock of its own (tests that fire ticks by hand) the mailbox waits for them.
-    if (mode != qsys::IdleTimer::Mode::Manual) timerEcrits.install(mode, kPeriodeEcrits, &TimerEcrits, this, nullptr);
+    // In a host, one thread looks at every instance's mailbox in turn.
+    if (mode != qsys::IdleTimer::Mode::Manual) {
+        timerEcrits.install(mode, kPeriodeEcrits, &TimerEcrits, this, nullptr, qsys::IdleTimer::Sharing::Process);
+    }
 }
 
 void CDovrena::removeTimerIdle() {

@@ -137,6 +137,41 @@ void BM_FiltrePaireReglee(benchmark::State& state) { Paire(state, true, false); 
 void BM_FiltreTrameCutoffModule(benchmark::State& state) { Trame(state, Cas::CutoffModule); }
 void BM_FiltreTrameEteint(benchmark::State& state) { Trame(state, Cas::Eteint); }
 
+// The floor under the pair at 8x: its feedback chain alone, 352 dependent steps a
+// frame (8 sub-samples of 44 samples), each the table position's index, its line,
+// the arctangent as a multiply-add and the next position as another, both filters in
+// the lanes as the pair runs them. Everything else a sub-sample computes hangs off
+// this chain, so no form of the loop that keeps its arithmetic runs a frame faster.
+using Double2 = double __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Double2 Mad2(Double2 a, Double2 b, Double2 c) {
+    return Double2{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1])};
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2,fma")]]
+#endif
+void BM_FiltreChaineSeule(benchmark::State& state) {
+    CTablesStatiques tables;
+    const double* segments = tables.GetPtrTable(kTableAtan)->segments;
+    // A feedback that keeps the positions moving near the table's centre, where a
+    // filter's feedback lies.
+    const Double2 retour = Double2{-0.3, -0.31} * CEM3320::kAtanEchelle;
+    const Double2 centre = Double2{1.0, 1.0} * CEM3320::kAtanCentre;
+    Double2 position = centre + 0.5;
+    for (auto _ : state) {
+        for (int j = 0; j < 8 * kTrame; ++j) {
+            const long i0 = static_cast<long>(position[0]);
+            const long i1 = static_cast<long>(position[1]);
+            const Double2 c = {segments[2 * i0], segments[2 * i1]};
+            const Double2 pente = {segments[2 * i0 + 1], segments[2 * i1 + 1]};
+            position = Mad2(retour, Mad2(pente, position, c), centre);
+        }
+        benchmark::DoNotOptimize(position);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kTrame);
+}
+
 // Modes 8 LP24, 9 LP12, 10 HP12, 11 BP12, 12 BP6; quality 0 = 8x, 1 = 2x.
 void Arguments(benchmark::internal::Benchmark* b) {
     for (int quality : {0, 1}) {
@@ -151,6 +186,7 @@ BENCHMARK(BM_FiltrePaireSeparee)->Apply(Arguments);
 BENCHMARK(BM_FiltrePaire)->Apply(Arguments);
 BENCHMARK(BM_FiltrePaireRegleeSeparee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltrePaireReglee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
+BENCHMARK(BM_FiltreChaineSeule);
 BENCHMARK(BM_FiltreTrameEteint)->Args({11, 0})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltreSecondEch)->Apply(Arguments);
 BENCHMARK(BM_FiltreSecondEchCutoffModule)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});

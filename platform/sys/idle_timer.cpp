@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace qsys {
 
@@ -38,6 +39,93 @@ constexpr ModeName kModeNames[] = {
 };
 
 }  // namespace
+
+// The thread and the list of the timers installed with Sharing::Process at one interval.
+// The lists live as long as the process (never destroyed, so that an instance a host
+// never closes does not end the process in a destructor).
+class SharedTicks {
+public:
+    static SharedTicks& forInterval(double interval) {
+        static std::mutex registryMutex;
+        static auto* registry = new std::vector<SharedTicks*>();
+        std::lock_guard<std::mutex> guard(registryMutex);
+        for (SharedTicks* s : *registry) {
+            if (s->seconds_ == interval) return *s;
+        }
+        registry->push_back(new SharedTicks(interval));
+        return *registry->back();
+    }
+
+    // Adds the timer to the rounds, starting the thread if there is none. Throws
+    // std::system_error when no thread can be had.
+    void join(IdleTimer* timer) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread(&SharedTicks::run, this, ++generation_);
+        members_.push_back(timer);
+    }
+
+    // Takes the timer out of the rounds; returns once its tick is not running (at once
+    // from its own tick). The last one out stops the thread.
+    void leave(IdleTimer* timer) {
+        std::unique_lock<std::mutex> guard(mutex_);
+        members_.erase(std::remove(members_.begin(), members_.end(), timer), members_.end());
+        const bool onThread = std::this_thread::get_id() == thread_.get_id();
+        if (!onThread) changed_.wait(guard, [&] { return running_ != timer; });
+        if (!members_.empty() || !thread_.joinable()) return;
+        ++generation_;  // the running thread's generation is over
+        std::thread ending = std::move(thread_);
+        changed_.notify_all();
+        guard.unlock();
+        if (onThread) {
+            ending.detach();  // it leaves as soon as the tick returns
+        } else {
+            ending.join();
+        }
+    }
+
+private:
+    explicit SharedTicks(double seconds)
+        : seconds_(seconds), interval_(std::chrono::round<Clock::duration>(std::chrono::duration<double>(seconds))) {}
+
+    void run(std::uint64_t generation) {
+        std::unique_lock<std::mutex> guard(mutex_);
+        auto due = Clock::now() + interval_;
+        const auto over = [&] { return generation_ != generation; };
+        while (!changed_.wait_until(guard, due, over)) {
+            for (std::size_t k = 0; k < members_.size() && !over(); ++k) {
+                IdleTimer* const timer = members_[k];
+                running_ = timer;
+                guard.unlock();
+                tick(*timer);
+                guard.lock();
+                running_ = nullptr;
+                changed_.notify_all();
+            }
+            // As the timers' own threads do: no drift, missed rounds dropped.
+            due += interval_;
+            const auto now = Clock::now();
+            if (now - due >= interval_) due += ((now - due) / interval_) * interval_;
+        }
+    }
+
+    // One timer's tick, if its lock is free. The tick may remove or destroy its timer:
+    // nothing of it is read afterwards.
+    static void tick(IdleTimer& timer) {
+        UiLock* const lock = timer.lock_;
+        if (lock && !lock->try_lock()) return;
+        if (timer.installed_) timer.runTick();
+        if (lock) lock->unlock();
+    }
+
+    const double seconds_;
+    const Clock::duration interval_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<IdleTimer*> members_;
+    IdleTimer* running_ = nullptr;
+    std::thread thread_;
+    std::uint64_t generation_ = 0;
+};
 
 void UiLock::taken() {
     if (depth_++ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
@@ -83,7 +171,8 @@ std::unique_lock<UiLock> IdleTimer::holdLock() const {
     return lock_ ? std::unique_lock<UiLock>(*lock_) : std::unique_lock<UiLock>();
 }
 
-void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, void* user, UiLock* lock) {
+void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, void* user, UiLock* lock,
+                        Sharing sharing) {
     remove();
     mode_ = mode;
     interval_ = std::isnan(intervalSeconds) ? kShortestInterval
@@ -101,7 +190,15 @@ void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, vo
     // Nothing to call: nothing installed.
     if (!callback) return;
     installed_ = true;
-    if (mode == Mode::Thread) {
+    if (mode == Mode::Thread && sharing == Sharing::Process) {
+        try {
+            shared_ = &SharedTicks::forInterval(interval_);
+            shared_->join(this);
+        } catch (const std::system_error&) {
+            shared_ = nullptr;
+            installed_ = false;
+        }
+    } else if (mode == Mode::Thread) {
         try {
             // The new thread takes waitMutex_ before its first tick, so it cannot look at
             // thread_ (from a tick that removes its own timer) before thread_ is set here.
@@ -116,6 +213,12 @@ void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, vo
 }
 
 void IdleTimer::remove() {
+    if (SharedTicks* const shared = shared_) {
+        installed_ = false;
+        shared_ = nullptr;
+        shared->leave(this);
+        return;
+    }
     if (mode_ != Mode::Thread && installed_) {
         // Ticks run on the callers' threads in these modes: wait for one in progress
         // elsewhere. The lock is recursive, so a caller that holds it passes straight on.

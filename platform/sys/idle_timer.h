@@ -15,6 +15,13 @@
 //    rendered audio. Offline rendering gives the same ticks at the same samples on
 //    every run.
 //  - Manual: no thread and no audio clock; only fireNow() runs a tick. For tests.
+// A Thread timer installed with Sharing::Process has no thread of its own: every such
+// timer of the process with the same interval ticks on one thread, in turn, so that many
+// instances cost one wake-up an interval rather than one each. Its first tick comes one
+// interval after the install, and a tick never waits for the timer's lock: a timer whose
+// lock is busy is passed over until the next round. Its callback must be short (the
+// others wait behind it) and must never block on a lock another thread may hold while
+// removing the timer.
 // $QUARVIN_TIMER ("thread", "audio" or "manual") selects the mode that modeFromEnvironment
 // answers; anything else, or no variable, means Thread.
 #pragma once
@@ -53,9 +60,12 @@ private:
     int depth_ = 0;  // only the owner reads and writes it
 };
 
+class SharedTicks;
+
 class IdleTimer {
 public:
     enum class Mode { Thread, AudioTime, Manual };
+    enum class Sharing { OwnThread, Process };
     using Callback = void (*)(void* user);
 
     IdleTimer() = default;
@@ -66,8 +76,9 @@ public:
     static Mode modeFromEnvironment();
 
     // Installs the timer; a timer already installed is removed first. lock may be null
-    // (then ticks are not serialised with anything).
-    void install(Mode mode, double intervalSeconds, Callback callback, void* user, UiLock* lock);
+    // (then ticks are not serialised with anything). Sharing matters in Thread mode only.
+    void install(Mode mode, double intervalSeconds, Callback callback, void* user, UiLock* lock,
+                 Sharing sharing = Sharing::OwnThread);
     // Stops the ticks; after it returns no tick runs or will run. Safe to call while
     // holding the lock, and when nothing is installed.
     void remove();
@@ -86,6 +97,7 @@ public:
     std::uint64_t ticks() const { return ticks_.load(); }
 
 private:
+    friend class SharedTicks;
     void runTick();
     std::unique_lock<UiLock> holdLock() const;
     void threadMain();
@@ -100,6 +112,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> ticks_{0};
     std::thread thread_;
+    SharedTicks* shared_ = nullptr;  // the shared thread's list the timer is in, if any
     // Wakes the timer thread early when the timer is removed.
     std::mutex waitMutex_;
     std::condition_variable wake_;

@@ -429,4 +429,120 @@ TEST(SysIdleTimer, ReinstallingAndDestroyingNeverHangs) {
     });
 }
 
+// ---------------------------------------------------------------------------------------
+// Thread mode, shared by the process.
+
+constexpr auto kShared = IdleTimer::Sharing::Process;
+
+TEST(SysIdleTimerShared, TimersOfOneIntervalTickOnOneThreadAndStopWhenRemoved) {
+    qsys::UiLock locks[3];
+    ThreadProbe probes[3];
+    ThreadProbe other;
+    IdleTimer timers[3];
+    IdleTimer otherTimer;
+    for (int k = 0; k < 3; ++k) timers[k].install(Mode::Thread, 0.005, threadTick, &probes[k], &locks[k], kShared);
+    otherTimer.install(Mode::Thread, 0.007, threadTick, &other, nullptr, kShared);
+    for (ThreadProbe& p : probes) EXPECT_TRUE(waitFor([&] { return p.ticks >= 3; }));
+    EXPECT_TRUE(waitFor([&] { return other.ticks >= 3; }));
+    EXPECT_NE(probes[0].thread.load(), std::this_thread::get_id());
+    EXPECT_EQ(probes[1].thread.load(), probes[0].thread.load());
+    EXPECT_EQ(probes[2].thread.load(), probes[0].thread.load());
+    EXPECT_NE(other.thread.load(), probes[0].thread.load());  // another interval, another thread
+    // Taken out one by one: the others go on; none ticks once removed.
+    timers[1].remove();
+    const int removed = probes[1].ticks;
+    const int before = probes[0].ticks;
+    EXPECT_TRUE(waitFor([&] { return probes[0].ticks >= before + 3; }));
+    EXPECT_EQ(probes[1].ticks.load(), removed);
+    for (IdleTimer& t : timers) t.remove();
+    otherTimer.remove();
+    for (ThreadProbe& p : probes) expectNoMoreTicks(p, p.ticks);
+    // The thread comes back for the next timer.
+    ThreadProbe again;
+    timers[0].install(Mode::Thread, 0.005, threadTick, &again, nullptr, kShared);
+    EXPECT_TRUE(waitFor([&] { return again.ticks >= 2; }));
+    timers[0].remove();
+    expectNoMoreTicks(again, again.ticks);
+}
+
+TEST(SysIdleTimerShared, ABusyLockPassesItsTimerOverWithoutHoldingUpTheOthers) {
+    qsys::UiLock busy, free;
+    ThreadProbe held, running;
+    IdleTimer heldTimer, runningTimer;
+    mustFinish("a shared tick behind a held lock", [&] {
+        busy.lock();
+        heldTimer.install(Mode::Thread, 0.005, threadTick, &held, &busy, kShared);
+        runningTimer.install(Mode::Thread, 0.005, threadTick, &running, &free, kShared);
+        EXPECT_TRUE(waitFor([&] { return running.ticks >= 5; }));
+        EXPECT_EQ(held.ticks.load(), 0);
+        // Removed while its owner holds the lock, as an effect's close does.
+        heldTimer.remove();
+        busy.unlock();
+        expectNoMoreTicks(held, 0);
+        runningTimer.remove();
+    });
+}
+
+TEST(SysIdleTimerShared, RemoveWaitsForARunningTickAndATickMayRemoveOrDestroyItsTimer) {
+    {
+        ThreadProbe probe;
+        probe.slow = true;
+        IdleTimer timer;
+        timer.install(Mode::Thread, 0.005, threadTick, &probe, nullptr, kShared);
+        ASSERT_TRUE(waitFor([&] { return probe.inside.load(); }));
+        mustFinish("remove during a shared tick", [&] { timer.remove(); });
+        EXPECT_FALSE(probe.inside.load());
+        expectNoMoreTicks(probe, probe.ticks);
+    }
+    // Alone on the thread (the last one out stops it from its own tick) and beside another.
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "beside another timer" : "alone");
+        ThreadProbe neighbour;
+        IdleTimer neighbourTimer;
+        if (beside) neighbourTimer.install(Mode::Thread, 0.005, threadTick, &neighbour, nullptr, kShared);
+        ThreadProbe removes;
+        IdleTimer timer;
+        removes.removeOnTick = &timer;
+        timer.install(Mode::Thread, 0.005, threadTick, &removes, nullptr, kShared);
+        EXPECT_TRUE(waitFor([&] { return removes.ticks >= 1 && !removes.inside; }));
+        EXPECT_FALSE(timer.installed());
+        expectNoMoreTicks(removes, 1);
+        ThreadProbe destroys;
+        auto owned = std::make_unique<IdleTimer>();
+        destroys.destroyOnTick = &owned;
+        owned->install(Mode::Thread, 0.005, threadTick, &destroys, nullptr, kShared);
+        EXPECT_TRUE(waitFor([&] { return destroys.ticks >= 1 && !destroys.inside; }));
+        expectNoMoreTicks(destroys, 1);
+        if (beside) {
+            EXPECT_GT(neighbour.ticks.load(), 0);
+        }
+    }
+}
+
+TEST(SysIdleTimerShared, InstallingAndRemovingFromManyThreadsNeverHangs) {
+    qsys::UiLock lock;
+    ThreadProbe probes[4];
+    mustFinish("shared timers installed and removed at once", [&] {
+        std::vector<std::thread> users;
+        for (ThreadProbe& probe : probes) {
+            users.emplace_back([&] {
+                IdleTimer timer;
+                for (int round = 0; round < 30; ++round) {
+                    const bool holding = round % 3 == 1;
+                    if (holding) lock.lock();
+                    timer.install(Mode::Thread, 0.001, threadTick, &probe, &lock, kShared);
+                    std::this_thread::sleep_for(1ms);
+                    if (round % 2 == 0) timer.remove();
+                    if (holding) lock.unlock();
+                }
+            });  // the destructor removes the last installation
+        }
+        for (std::thread& u : users) u.join();
+        for (ThreadProbe& p : probes) expectNoMoreTicks(p, p.ticks);
+    });
+    int total = 0;
+    for (ThreadProbe& p : probes) total += p.ticks;
+    EXPECT_GT(total, 0);
+}
+
 }  // namespace

@@ -1,0 +1,116 @@
+// What idle instances cost a host: each row loads a bundle through its VST entry in a
+// fresh process, as a host would, opens 1 or 16 instances with their timers on their
+// threads (as in a real host) and mains on, renders nothing, and measures the process's
+// CPU time (user + system) over a few seconds of wall time once the instances have
+// settled: the timers' wake-ups and whatever their ticks do. Counters `cpu_ms_per_s` (all
+// instances together) and `per_instance_ms_per_s`.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/host/bench_folder.h"
+#include "platform/vst2/vst2_abi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vst2;
+
+constexpr double kSettle = 1.0;   // seconds before the measure: the instances' start-up work
+constexpr double kMeasure = 4.0;  // seconds measured
+
+using bench_folder::folder;
+
+const char* const kBundles[] = {TEMBRIX_BUNDLE, DOVRENA_BUNDLE};
+
+VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+[[noreturn]] void runRow(int out, const char* bundlePath, int count) {
+    double cpu = -1.0;
+    ::unsetenv("QUARVIN_TIMER");
+    ::setenv("QUARVIN_SUPPORT_DIR", QUARVIN_SUPPORT, 1);
+    const fs::path prefs = folder().path / ("prefs-" + std::to_string(::getpid()));
+    fs::create_directories(prefs);
+    ::setenv("QUARVIN_PREFERENCES_DIR", prefs.c_str(), 1);
+    void* bundle = ::dlopen(bundlePath, RTLD_NOW | RTLD_LOCAL);
+    auto main = bundle ? reinterpret_cast<PluginMainProc>(::dlsym(bundle, "VSTPluginMain")) : nullptr;
+    std::vector<AEffect*> effects;
+    for (int i = 0; main && i < count; ++i) {
+        AEffect* e = main(hostCallback);
+        if (!e) break;
+        e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+        e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0.0f);
+        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+        effects.push_back(e);
+    }
+    if (static_cast<int>(effects.size()) == count) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettle));
+        const double start = cpuSeconds();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kMeasure));
+        cpu = cpuSeconds() - start;
+    }
+    for (AEffect* e : effects) e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    const bool written = ::write(out, &cpu, sizeof cpu) == static_cast<ssize_t>(sizeof cpu);
+    ::_exit(written ? 0 : 1);
+}
+
+void BM_Idle(benchmark::State& state) {
+    const char* bundle = kBundles[state.range(0)];
+    const int count = static_cast<int>(state.range(1));
+    double cpu = -1.0;
+    for (auto _ : state) {
+        int pipe[2];
+        if (::pipe(pipe) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipe[0]);
+            runRow(pipe[1], bundle, count);
+        }
+        ::close(pipe[1]);
+        const bool read = pid > 0 && ::read(pipe[0], &cpu, sizeof cpu) == static_cast<ssize_t>(sizeof cpu);
+        ::close(pipe[0]);
+        int status = 0;
+        if (pid > 0) ::waitpid(pid, &status, 0);
+        if (!read || cpu < 0.0) {
+            state.SkipWithError("the row's process failed");
+            return;
+        }
+        state.SetIterationTime(cpu);
+    }
+    state.counters["cpu_ms_per_s"] = 1000.0 * cpu / kMeasure;
+    state.counters["per_instance_ms_per_s"] = 1000.0 * cpu / kMeasure / count;
+}
+
+}  // namespace
+
+// plugin 0 = Tembrix, 1 = Dovrena.
+BENCHMARK(BM_Idle)
+    ->ArgNames({"plugin", "instances"})
+    ->ArgsProduct({{0, 1}, {1, 16}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
