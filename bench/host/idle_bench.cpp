@@ -7,18 +7,19 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/host/bench_folder.h"
+#include "bench/host/fresh_process.h"
 #include "platform/vst2/vst2_abi.h"
 
 namespace {
@@ -79,26 +80,13 @@ void BM_Idle(benchmark::State& state) {
     const int count = static_cast<int>(state.range(1));
     double cpu = -1.0;
     for (auto _ : state) {
-        int pipe[2];
-        if (::pipe(pipe) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(pipe[0]);
-            runRow(pipe[1], bundle, count);
-        }
-        ::close(pipe[1]);
-        const bool read = pid > 0 && ::read(pipe[0], &cpu, sizeof cpu) == static_cast<ssize_t>(sizeof cpu);
-        ::close(pipe[0]);
-        int status = 0;
-        if (pid > 0) ::waitpid(pid, &status, 0);
-        if (!read || cpu < 0.0) {
+        const std::optional<double> row =
+            bench_folder::inFreshProcess<double>([&](int out) { runRow(out, bundle, count); });
+        if (!row || *row < 0.0) {
             state.SkipWithError("the row's process failed");
             return;
         }
+        cpu = *row;
         state.SetIterationTime(cpu);
     }
     state.counters["cpu_ms_per_s"] = 1000.0 * cpu / kMeasure;

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,10 +19,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/host/bench_folder.h"
+#include "bench/host/fresh_process.h"
 #include "platform/vst2/vst2_abi.h"
 
 namespace {
@@ -156,26 +157,13 @@ void BM_TembrixScaling(benchmark::State& state) {
     }
     Result r;
     for (auto _ : state) {
-        int pipe[2];
-        if (::pipe(pipe) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(pipe[0]);
-            runRow(pipe[1], rate, count, chunk);
-        }
-        ::close(pipe[1]);
-        const bool read = pid > 0 && ::read(pipe[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-        ::close(pipe[0]);
-        int status = 0;
-        if (pid > 0) ::waitpid(pid, &status, 0);
-        if (!read || r.cpu < 0.0) {
+        const std::optional<Result> row =
+            bench_folder::inFreshProcess<Result>([&](int out) { runRow(out, rate, count, chunk); });
+        if (!row || row->cpu < 0.0) {
             state.SkipWithError("the row's process failed");
             return;
         }
+        r = *row;
         state.SetIterationTime(r.cpu);
     }
     state.counters["cpu_ms_per_s"] = 1000.0 * r.cpu / kSeconds;

@@ -40,6 +40,9 @@ constexpr ModeName kModeNames[] = {
 
 }  // namespace
 
+// The shared list whose thread the calling thread is, if any.
+static thread_local SharedTicks* tlsTicksOfThisThread = nullptr;
+
 // The thread and the list of the timers installed with Sharing::Process at one interval.
 // The lists live as long as the process (never destroyed, so that an instance a host
 // never closes does not end the process in a destructor).
@@ -69,7 +72,7 @@ public:
     void leave(IdleTimer* timer) {
         std::unique_lock<std::mutex> guard(mutex_);
         members_.erase(std::remove(members_.begin(), members_.end(), timer), members_.end());
-        const bool onThread = std::this_thread::get_id() == thread_.get_id();
+        const bool onThread = tlsTicksOfThisThread == this;
         if (!onThread) changed_.wait(guard, [&] { return running_ != timer; });
         if (!members_.empty() || !thread_.joinable()) return;
         ++generation_;  // the running thread's generation is over
@@ -88,6 +91,7 @@ private:
         : seconds_(seconds), interval_(std::chrono::round<Clock::duration>(std::chrono::duration<double>(seconds))) {}
 
     void run(std::uint64_t generation) {
+        tlsTicksOfThisThread = this;
         std::unique_lock<std::mutex> guard(mutex_);
         auto due = Clock::now() + interval_;
         const auto over = [&] { return generation_ != generation; };
@@ -98,7 +102,9 @@ private:
                 guard.unlock();
                 tick(*timer);
                 guard.lock();
-                running_ = nullptr;
+                // A thread whose generation ended during the tick may find the next
+                // thread's tick recorded here: that one is left as it is.
+                if (running_ == timer) running_ = nullptr;
                 changed_.notify_all();
             }
             // As the timers' own threads do: no drift, missed rounds dropped.
