@@ -70,7 +70,10 @@ public:
     // The block's peak as it starts (0 after a read); audio thread.
     float Debut() {
         debut_ = niveau_.load(std::memory_order_relaxed);
-        return lu_.exchange(0, std::memory_order_relaxed) != 0 ? 0.0f : debut_;
+        // Read first: most blocks come with no read since the last, and the exchange, a
+        // locked instruction, is left for those that do.
+        return lu_.load(std::memory_order_relaxed) != 0 && lu_.exchange(0, std::memory_order_relaxed) != 0 ? 0.0f
+                                                                                                           : debut_;
     }
     // The block's peak p as it ends, with the release factor r; audio thread.
     void Fin(float p, float r);

@@ -44,6 +44,25 @@ void BM_LfoTrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LfoTrame)->ArgNames({"toutes", "parTrame"})->Args({0, 0})->Args({1, 0})->Args({1, 1});
 
+// The same LFO's light frame (the engine asleep): the sine alone, the triangle alone (the
+// shape the factory presets start from) or every shape.
+void BM_LfoTrameLegere(benchmark::State& state) {
+    const int formes = static_cast<int>(state.range(0));  // 0 sine, 1 triangle, 2 all shapes
+    CTablesStatiques tables;
+    CLfo lfo;
+    float valeur[kTrame] = {0.3f};
+    stEchangeAudio source{};
+    EchangeAudio::InitEchange(&source, kModeControle, valeur);
+    stEchangeAudio* somme = Prepare(lfo, tables, source, formes == 2 ? 1 : 0);
+    if (formes == 1) lfo.LfoWave(0, 1, 0, 0, 0, 0);
+    for (auto _ : state) {
+        lfo.TraitementTrame(kTrame, true);
+        benchmark::DoNotOptimize(somme->buffer[kTrame - 1]);
+    }
+    lfo.Fin();
+}
+BENCHMARK(BM_LfoTrameLegere)->ArgName("formes")->Arg(0)->Arg(1)->Arg(2);
+
 // The second build, one value per step of `pas` samples, all shapes on; items are samples.
 void BM_LfoSecondPas(benchmark::State& state) {
     const int pas = static_cast<int>(state.range(0));

@@ -203,4 +203,28 @@ void BM_OrvandiSilenceContreMusique(benchmark::State& state) {
 }
 BENCHMARK(BM_OrvandiSilenceContreMusique)->ArgName("lourd")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The asleep minute alone, finer: the engine programmed as above, put to sleep by 10 s of
+// silence, then fed silence in host blocks of 512 samples; ns_per_frame is what a sleeping
+// 44-sample frame costs on the thread's CPU clock, the host-block handling included.
+void BM_OrvandiEndormi(benchmark::State& state) {
+    const bool lourd = state.range(0) != 0;
+    auto a = std::make_unique<CAlgoOrvandi>();
+    ProgrammeEffet(*a, lourd);
+    Rend(*a, 10.0, false);
+    constexpr int kBloc = 512;
+    std::vector<float> inL(kBloc, 0.0f), inR(kBloc, 0.0f), outL(kBloc), outR(kBloc);
+    long echantillons = 0;
+    const double debut = SecondesCpu();
+    for (auto _ : state) {
+        for (int fait = 0; fait < kBloc;) {
+            fait += a->Replace(&inL[fait], &inR[fait], &outL[fait], &outR[fait], kBloc - fait, 2, 2);
+        }
+        benchmark::DoNotOptimize(outL[0]);
+        echantillons += kBloc;
+    }
+    state.counters["ns_per_frame"] = 1e9 * (SecondesCpu() - debut) * kTrame / static_cast<double>(echantillons);
+    a->Fin();
+}
+BENCHMARK(BM_OrvandiEndormi)->ArgName("lourd")->Arg(0)->Arg(1);
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -735,7 +736,8 @@ TEST(LfoVie, WithoutBuffersOrTableTheLfoIsSilentAndSafe) {
 // Over five minutes of frames, most of them light, an LFO stays in step with one that
 // computed every sample, in every shape, free and tempo-synced, through restarts: each
 // light frame's first values match, and every hundredth frame, run whole on both, matches
-// sample by sample.
+// sample by sample. Every output of a light frame holds its first value, bit for bit, over
+// the frame: those of shapes switched off too (connected, they give out their buffers).
 TEST(LfoLeger, LightFramesKeepThePhaseOfEverySampleComputed) {
     struct Cas {
         const char* nom;
@@ -788,9 +790,99 @@ TEST(LfoLeger, LightFramesKeepThePhaseOfEverySampleComputed) {
                                       << ": " << a[i] << " against " << b[i];
                     }
                 }
+                for (int i = 1; i < (tout ? 0 : kTrame); ++i) {
+                    if (std::memcmp(&a[i], &a[0], sizeof(float)) != 0 && echecs++ < 5) {
+                        ADD_FAILURE() << "light frame " << t << " output " << CLfo::kPremiereSortie + k << " sample "
+                                      << i << ": " << a[i] << " after " << a[0];
+                    }
+                }
             }
         }
         EXPECT_EQ(echecs, 0);
+    }
+}
+
+// What a light frame leaves in the LFO's buffers is what a whole frame reads there next:
+// the sum a light frame held is filled again when a whole frame wrote it since, though
+// the next light frame's sum is the same value (a shape switched on for one whole frame,
+// then off again); and a shape's buffer that a light frame held, then a shorter whole frame
+// wrote in part, gives its connected output, once the shape is off, the shorter frame's
+// samples and after them the light frame's value (never what the buffer held before it).
+TEST(LfoLeger, WhatALightFrameLeavesIsWhatTheNextFramesRead) {
+    CTablesStatiques tables;
+    CLfo::ReinitGenerateurPourTests();
+    LfoCas leger(tables);
+    CLfo::ReinitGenerateurPourTests();
+    LfoCas entier(tables);
+    Source restart(1.0f);
+    stEchangeAudio* sommes[2];
+    for (LfoCas* l : {&leger, &entier}) {
+        const int k = l == &leger ? 0 : 1;
+        sommes[k] = l->Sortie(CLfo::kSortieSomme);
+        ASSERT_NE(sommes[k], nullptr);
+        // The square alone, at +1 for five seconds after the restart.
+        l->lfo.LfoWave(0, 0, 0, 0, 1, 0);
+        l->lfo.LfoFrequence(0.2f, 1.0);
+        l->lfo.ConnectionTrigg(CLfo::kTriggRestart, &restart.record);
+    }
+    auto trame = [&](int n, bool leg, int triangle) {
+        for (LfoCas* l : {&leger, &entier}) {
+            l->lfo.LfoWave(0, triangle, 0, 0, 1, 0);
+            l->lfo.TraitementTrame(n, leg && l == &leger);
+        }
+        restart.Set(0.0f);
+    };
+    auto plate = [](const stEchangeAudio* s, int n) {
+        for (int i = 1; i < n; ++i) {
+            if (std::memcmp(&s->buffer[i], &s->buffer[0], sizeof(float)) != 0) return false;
+        }
+        return true;
+    };
+    for (int t = 0; t < 10; ++t) trame(kTrame, true, 0);
+    const float carre = sommes[0]->buffer[0];
+    ASSERT_NE(carre, 0.0f);
+    ASSERT_TRUE(plate(sommes[0], kTrame));
+    // The triangle on for one whole frame: the sum moves over it.
+    trame(kTrame, false, 1);
+    ASSERT_FALSE(plate(sommes[1], kTrame));
+    for (int i = 0; i < kTrame; ++i) EXPECT_NEAR(sommes[0]->buffer[i], sommes[1]->buffer[i], 1e-5f) << i;
+    // Off again, light: the square's value, held over the whole frame.
+    trame(kTrame, true, 0);
+    EXPECT_EQ(sommes[0]->buffer[0], carre);
+    EXPECT_EQ(sommes[1]->buffer[0], carre);
+    EXPECT_TRUE(plate(sommes[0], kTrame));
+
+    // A shape's buffer, read through its output once it is connected and the shape off:
+    // after a light frame and a whole one, the whole frame's samples; after a light frame
+    // and a whole one of 20 samples, those 20 and after them the light frame's value. The
+    // ramp alone makes the sum (0 + the ramp: its very value).
+    CLfo& lfo = leger.lfo;
+    lfo.LfoFrequence(3.0f, 1.0);
+    struct Pas {
+        int n;
+        bool leger;
+    };
+    for (const auto& pas :
+         {std::vector<Pas>{{kTrame, true}, {kTrame, false}}, std::vector<Pas>{{kTrame, true}, {20, false}}}) {
+        std::vector<float> attendu(kTrame);
+        for (const Pas& p : pas) {
+            lfo.LfoWave(0, 0, 1, 0, 0, 0);
+            lfo.TraitementTrame(p.n, p.leger);
+            const float* v = sommes[0]->buffer;
+            if (p.leger) {
+                std::fill(attendu.begin(), attendu.end(), v[0]);
+            } else {
+                std::copy(v, v + p.n, attendu.begin());
+            }
+        }
+        const stEchangeAudio* rampe = lfo.GetStructureEchangeSortie(CLfo::kSortieRampe);
+        ASSERT_NE(rampe, nullptr);
+        lfo.LfoWave(0, 0, 0, 0, 1, 0);
+        lfo.TraitementTrame(kTrame);
+        for (int i = 0; i < kTrame; ++i) {
+            EXPECT_EQ(rampe->buffer[i], attendu[static_cast<size_t>(i)]) << pas.back().n << " " << i;
+        }
+        lfo.LibereStructureEchangeSortie(CLfo::kSortieRampe);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "Communs/Synthese/src/Lfo.h"
 
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -86,6 +88,7 @@ CLfo::~CLfo() {
 
 void CLfo::LiberationTampons() {
     pret_ = 0;
+    sommeTenue_ = false;
     sorties_.Fin();
     silentOutput_.Fin();
     LibereTravail();
@@ -95,6 +98,7 @@ void CLfo::LibereTravail() {
     for (float** t : {&travailRampe_, &travailCarre_, &travailTriangle_, &travailSinus_, &travailAleat_}) {
         EchangeAudio::LiberationTrame(*t);
     }
+    for (int& d : dus_) d = 0;
 }
 
 void CLfo::Fin() { LiberationTampons(); }
@@ -414,6 +418,7 @@ void CLfo::TraitementTrame(int n, bool leger) {
     if (running_ == 0) {
         if (clearPending_ != 0) {
             clearPending_ = 0;
+            sommeTenue_ = false;
             for (int k = kPremiereSortie; k < kPremiereSortie + kNbrSorties; ++k) sorties_.Sortie(k)->Efface(n);
         }
         return;
@@ -531,6 +536,7 @@ void CLfo::TraitementEntreeLfo(int n) {
 void CLfo::TraitementLfo(int n) {
     if (pret_ == 0) return;
     n = Borne(n);
+    sommeTenue_ = false;
     const float a = amount_;
     const float f = fade_;
     const double dt = static_cast<double>(n) * samplePeriod_;
@@ -583,6 +589,10 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
         return;
     }
     n = Borne(n);
+    // A tail owed beyond this frame's samples would be left holding two values: paid now.
+    for (int t = 0; t < kNbrTravail; ++t) {
+        if (dus_[t] > n) Paie(t);
+    }
     const float a = amount_;
     const float f = fade_;
     const double dt = samplePeriod_;
@@ -605,8 +615,12 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
         }
         sinePhase_ = phase;
         sineOut_ = out;
-        if (leger) Tient(travailSinus_, n);
-        Copie(kSortieSinus, travailSinus_, n);
+        if (leger) {
+            Doit(kTravailSinus, n);
+        } else {
+            dus_[kTravailSinus] = 0;
+        }
+        if (Utilisateurs(kSortieSinus) != 0) Copie(kSortieSinus, kTravailSinus, n);
     }
     if (phaseShapesOn_ != 0) {
         stPhase p = phase_;
@@ -656,15 +670,22 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
         triangleOut_ = tri;
         randomHeld_ = held;
         if (leger) {
-            for (float* t : {travailRampe_, travailCarre_, travailTriangle_, travailAleat_}) Tient(t, n);
+            for (int t : {kTravailRampe, kTravailCarre, kTravailTriangle, kTravailAleat}) Doit(t, n);
+        } else {
+            // Written sample by sample over the frame: a shape that is on owes nothing.
+            if (rampe) dus_[kTravailRampe] = 0;
+            if (carreOn) dus_[kTravailCarre] = 0;
+            if (triOn) dus_[kTravailTriangle] = 0;
+            if (aleat) dus_[kTravailAleat] = 0;
         }
-        Copie(kSortieRampe, travailRampe_, n);
-        Copie(kSortieTriangle, travailTriangle_, n);
-        Copie(kSortieCarre, travailCarre_, n);
+        for (const auto& [sortie, t] :
+             {std::pair{kSortieRampe, kTravailRampe}, std::pair{kSortieTriangle, kTravailTriangle},
+              std::pair{kSortieCarre, kTravailCarre}}) {
+            if (Utilisateurs(sortie) != 0) Copie(sortie, t, n);
+        }
     }
     if (Utilisateurs(kSortieSomme) != 0) {
         float* out = sorties_.Sortie(kSortieSomme)->buffer;
-        for (int i = 0; i < n; ++i) out[i] = 0.0f;
         const struct {
             int on;
             const float* work;
@@ -673,9 +694,20 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
                       {squareOn_, travailCarre_},
                       {triangleOn_, travailTriangle_},
                       {randomOn_, travailAleat_}};
-        for (const auto& forme : formes) {
-            if (forme.on == 0) continue;
-            for (int i = 0; i < n; ++i) out[i] += forme.work[i];
+        if (leger) {
+            // Every shape holds its first sample over the frame, and so does their sum.
+            float sum = 0.0f;
+            for (const auto& forme : formes) {
+                if (forme.on != 0) sum += forme.work[0];
+            }
+            TientSomme(out, n, sum);
+        } else {
+            sommeTenue_ = false;
+            for (int i = 0; i < n; ++i) out[i] = 0.0f;
+            for (const auto& forme : formes) {
+                if (forme.on == 0) continue;
+                for (int i = 0; i < n; ++i) out[i] += forme.work[i];
+            }
         }
     }
     EtageGate(true, n);
@@ -728,12 +760,33 @@ void CLfo::Remplit(int output, float value, int n) {
     for (int i = 0; i < n; ++i) out[i] = value;
 }
 
-void CLfo::Tient(float* t, int n) {
-    if (n > 1) EchangeAudio::Remplit(t + 1, n - 1, t[0]);
+void CLfo::Doit(int t, int n) {
+    if (n > dus_[t]) dus_[t] = n;
 }
 
-void CLfo::Copie(int output, const float* values, int n) {
-    if (Utilisateurs(output) == 0) return;
+void CLfo::Paie(int t) {
+    float* w = Travail(t);
+    if (w != nullptr && dus_[t] > 1) EchangeAudio::Remplit(w + 1, dus_[t] - 1, w[0]);
+    dus_[t] = 0;
+}
+
+void CLfo::TientSomme(float* out, int n, float v) {
+    // Compared bit for bit, so that a held -0 is not taken for a 0.
+    const bool entier = n == frameLength_;
+    if (entier && sommeTenue_ && std::bit_cast<std::uint32_t>(somme_) == std::bit_cast<std::uint32_t>(v)) return;
+    EchangeAudio::Remplit(out, n, v);
+    somme_ = v;
+    sommeTenue_ = entier;
+}
+
+float* CLfo::Travail(int t) {
+    float* const travail[kNbrTravail] = {travailSinus_, travailRampe_, travailCarre_, travailTriangle_, travailAleat_};
+    return travail[t];
+}
+
+void CLfo::Copie(int output, int t, int n) {
+    Paie(t);
+    const float* values = Travail(t);
     float* out = sorties_.Sortie(output)->buffer;
     for (int i = 0; i < n; ++i) out[i] = values[i];
 }

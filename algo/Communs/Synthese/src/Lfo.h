@@ -154,9 +154,19 @@ private:
     bool AlloueTravail();
     void LibereTravail();
     void Remplit(int output, float value, int n);
-    void Copie(int output, const float* values, int n);
-    // The first of n values over the others.
-    static void Tient(float* t, int n);
+    // The work buffers by number.
+    enum { kTravailSinus, kTravailRampe, kTravailCarre, kTravailTriangle, kTravailAleat, kNbrTravail };
+    float* Travail(int t);
+    // Copies work buffer t, its owed tail paid first, to the output (which has users).
+    void Copie(int output, int t, int n);
+    // A light frame leaves a work buffer's samples after the first as they are and owes
+    // them its first value (Doit: up to sample n); whoever reads the buffer pays first
+    // (Paie), so that every read finds what holding them at once would have left there.
+    void Doit(int t, int n);
+    void Paie(int t);
+    // The sum's n samples take v; a whole frame that already holds it (the last light
+    // frame wrote it there and nothing since) is left as it is.
+    void TientSomme(float* out, int n, float v);
     int Utilisateurs(int output);
     void LiberationTampons();
     void RegleSwitchs(int output, int delta);
@@ -199,6 +209,11 @@ private:
     float* travailTriangle_ = nullptr;
     float* travailSinus_ = nullptr;
     float* travailAleat_ = nullptr;
+    // Per work buffer: the samples 1..n-1 owe the first one's value (0: nothing owed).
+    int dus_[kNbrTravail] = {};
+    // The value the sum holds over a whole frame, while sommeTenue_ says so.
+    float somme_ = 0.0f;
+    bool sommeTenue_ = false;
     float delayMs_ = 0.0f;
     float fadeMs_ = 1.0f;
     float fadeCoef_ = 1.0f;
