@@ -40,8 +40,8 @@ constexpr ModeName kModeNames[] = {
 
 }  // namespace
 
-// The shared list whose thread the calling thread is, if any.
-static thread_local SharedTicks* tlsTicksOfThisThread = nullptr;
+// The timer whose shared tick the calling thread is running, if any.
+static thread_local IdleTimer* tlsTickingTimer = nullptr;
 
 // The thread and the list of the timers installed with Sharing::Process at one interval.
 // The lists live as long as the process (never destroyed, so that an instance a host
@@ -72,14 +72,13 @@ public:
     void leave(IdleTimer* timer) {
         std::unique_lock<std::mutex> guard(mutex_);
         members_.erase(std::remove(members_.begin(), members_.end(), timer), members_.end());
-        const bool onThread = tlsTicksOfThisThread == this;
-        if (!onThread) changed_.wait(guard, [&] { return running_ != timer; });
+        if (tlsTickingTimer != timer) changed_.wait(guard, [&] { return running_ != timer; });
         if (!members_.empty() || !thread_.joinable()) return;
         ++generation_;  // the running thread's generation is over
         std::thread ending = std::move(thread_);
         changed_.notify_all();
         guard.unlock();
-        if (onThread) {
+        if (ending.get_id() == std::this_thread::get_id()) {
             ending.detach();  // it leaves as soon as the tick returns
         } else {
             ending.join();
@@ -91,7 +90,6 @@ private:
         : seconds_(seconds), interval_(std::chrono::round<Clock::duration>(std::chrono::duration<double>(seconds))) {}
 
     void run(std::uint64_t generation) {
-        tlsTicksOfThisThread = this;
         std::unique_lock<std::mutex> guard(mutex_);
         auto due = Clock::now() + interval_;
         const auto over = [&] { return generation_ != generation; };
@@ -100,7 +98,9 @@ private:
                 IdleTimer* const timer = members_[k];
                 running_ = timer;
                 guard.unlock();
+                tlsTickingTimer = timer;
                 tick(*timer);
+                tlsTickingTimer = nullptr;
                 guard.lock();
                 // A thread whose generation ended during the tick may find the next
                 // thread's tick recorded here: that one is left as it is.
