@@ -8,6 +8,7 @@
 #ifndef QUARVIN_ALGO_COMMUNS_ECHANGEAUDIO_H
 #define QUARVIN_ALGO_COMMUNS_ECHANGEAUDIO_H
 
+#include <bit>
 #include <cstdint>
 
 // Every module publishes type 3.
@@ -79,6 +80,24 @@ inline void Remplit(float* p, int n, float v) {
     for (; n >= 8; n -= 8, p += 8) __builtin_memcpy(p, bloc, sizeof bloc);
     for (; n > 0; --n) *p++ = v;
 }
+
+// A buffer that light frames fill with one value: the value of the last fill is kept
+// while that fill covered the whole of what is held, so that a next whole fill with the
+// same value (compared bit for bit, so that a held -0 is not taken for a 0) leaves the
+// buffer as it is. Oublie() once anything else has written the buffer.
+struct stTenue {
+    float valeur = 0.0f;
+    bool valide = false;
+
+    void Oublie() { valide = false; }
+    // n floats at p take v; entier: they are the whole held part.
+    void Remplit(float* p, int n, float v, bool entier) {
+        if (entier && valide && std::bit_cast<std::uint32_t>(valeur) == std::bit_cast<std::uint32_t>(v)) return;
+        EchangeAudio::Remplit(p, n, v);
+        valeur = v;
+        valide = entier;
+    }
+};
 
 // One frame buffer of n zeroed floats, or none when n < 1 or memory is short.
 float* AllocationTrame(int n);

@@ -1,6 +1,5 @@
 #include "Communs/Synthese/src/LeVelmar.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -66,7 +65,7 @@ int CLeVelmar::Init(float sampleRate, int frameLength) {
 
     silentOutput_.Init(kModeParEchantillon, frameLength);
     sorties_.Init(kModeSortie, frameLength);
-    for (bool& v : tenuValide_) v = false;
+    for (EchangeAudio::stTenue& t : tenus_) t.Oublie();
     entrees_.Vide(&silentOutput_.record);
     bool complet = silentOutput_.buffer != nullptr;
     for (int s = 1; s <= kNbrSorties; ++s) complet = complet && sorties_.Sortie(s)->buffer != nullptr;
@@ -234,14 +233,7 @@ const double* CLeVelmar::Puissances(int lane, float c) {
 }
 
 void CLeVelmar::Tient(int tenu, float* out, int k, float v) {
-    // Compared bit for bit, so that a held -0 is not taken for a 0.
-    const bool entier = k == frameLength_ - 1;
-    if (entier && tenuValide_[tenu] && std::bit_cast<std::uint32_t>(tenu_[tenu]) == std::bit_cast<std::uint32_t>(v)) {
-        return;
-    }
-    EchangeAudio::Remplit(out + 1, k, v);
-    tenu_[tenu] = v;
-    tenuValide_[tenu] = entier;
+    tenus_[tenu].Remplit(out + 1, k, v, k == frameLength_ - 1);
 }
 
 float CLeVelmar::GlisseLeger(int lane, float l, float v, float c, float* out, int k, int tenu) {
@@ -249,7 +241,7 @@ float CLeVelmar::GlisseLeger(int lane, float l, float v, float c, float* out, in
         Tient(tenu, out, k, l);
         return l;
     }
-    tenuValide_[tenu] = false;
+    tenus_[tenu].Oublie();
     const double* q = Puissances(lane, c);
     const double d = static_cast<double>(l) - v;
     for (int i = 1; i <= k; ++i) out[i] = static_cast<float>(v + d * q[i]);
@@ -364,7 +356,7 @@ void CLeVelmar::Traitement(int n, bool leger) {
     }
     // Samples after the first written one by one: no tail holds one value any more.
     if (i0 < n && n > 1) {
-        for (bool& v : tenuValide_) v = false;
+        for (EchangeAudio::stTenue& t : tenus_) t.Oublie();
     }
     for (int i = i0; i < n; ++i) echantillon(i);
     FlushDenormalFloat(&l1);

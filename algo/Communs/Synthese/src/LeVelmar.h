@@ -141,9 +141,8 @@ private:
     // The outputs whose tail (samples 1 to the frame's end) a light frame fills with one
     // value: the gate, the two levels and the two smoothed levels.
     enum { kTenuGate, kTenuLevel1, kTenuLevel2, kTenuLisse1, kTenuLisse2, kNbrTenus };
-    // The value each of them holds over its whole tail, while tenuValide_ says so.
-    float tenu_[kNbrTenus] = {};
-    bool tenuValide_[kNbrTenus] = {};
+    // The value each of them holds over its whole tail.
+    EchangeAudio::stTenue tenus_[kNbrTenus];
     struct stPuissance {
         float c = -1.0f;
         double q[kMaxLeger + 1] = {};

@@ -1,7 +1,6 @@
 #include "Communs/Synthese/src/Lfo.h"
 
 #include <atomic>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -88,7 +87,7 @@ CLfo::~CLfo() {
 
 void CLfo::LiberationTampons() {
     pret_ = 0;
-    sommeTenue_ = false;
+    somme_.Oublie();
     sorties_.Fin();
     silentOutput_.Fin();
     LibereTravail();
@@ -418,7 +417,7 @@ void CLfo::TraitementTrame(int n, bool leger) {
     if (running_ == 0) {
         if (clearPending_ != 0) {
             clearPending_ = 0;
-            sommeTenue_ = false;
+            somme_.Oublie();
             for (int k = kPremiereSortie; k < kPremiereSortie + kNbrSorties; ++k) sorties_.Sortie(k)->Efface(n);
         }
         return;
@@ -536,7 +535,7 @@ void CLfo::TraitementEntreeLfo(int n) {
 void CLfo::TraitementLfo(int n) {
     if (pret_ == 0) return;
     n = Borne(n);
-    sommeTenue_ = false;
+    somme_.Oublie();
     const float a = amount_;
     const float f = fade_;
     const double dt = static_cast<double>(n) * samplePeriod_;
@@ -700,9 +699,9 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
             for (const auto& forme : formes) {
                 if (forme.on != 0) sum += forme.work[0];
             }
-            TientSomme(out, n, sum);
+            somme_.Remplit(out, n, sum, n == frameLength_);
         } else {
-            sommeTenue_ = false;
+            somme_.Oublie();
             for (int i = 0; i < n; ++i) out[i] = 0.0f;
             for (const auto& forme : formes) {
                 if (forme.on == 0) continue;
@@ -768,15 +767,6 @@ void CLfo::Paie(int t) {
     float* w = Travail(t);
     if (w != nullptr && dus_[t] > 1) EchangeAudio::Remplit(w + 1, dus_[t] - 1, w[0]);
     dus_[t] = 0;
-}
-
-void CLfo::TientSomme(float* out, int n, float v) {
-    // Compared bit for bit, so that a held -0 is not taken for a 0.
-    const bool entier = n == frameLength_;
-    if (entier && sommeTenue_ && std::bit_cast<std::uint32_t>(somme_) == std::bit_cast<std::uint32_t>(v)) return;
-    EchangeAudio::Remplit(out, n, v);
-    somme_ = v;
-    sommeTenue_ = entier;
 }
 
 float* CLfo::Travail(int t) {

@@ -164,9 +164,6 @@ private:
     // (Paie), so that every read finds what holding them at once would have left there.
     void Doit(int t, int n);
     void Paie(int t);
-    // The sum's n samples take v; a whole frame that already holds it (the last light
-    // frame wrote it there and nothing since) is left as it is.
-    void TientSomme(float* out, int n, float v);
     int Utilisateurs(int output);
     void LiberationTampons();
     void RegleSwitchs(int output, int delta);
@@ -211,9 +208,8 @@ private:
     float* travailAleat_ = nullptr;
     // Per work buffer: the samples 1..n-1 owe the first one's value (0: nothing owed).
     int dus_[kNbrTravail] = {};
-    // The value the sum holds over a whole frame, while sommeTenue_ says so.
-    float somme_ = 0.0f;
-    bool sommeTenue_ = false;
+    // The value the sum holds over a whole frame (the last light frame wrote it there).
+    EchangeAudio::stTenue somme_;
     float delayMs_ = 0.0f;
     float fadeMs_ = 1.0f;
     float fadeCoef_ = 1.0f;
