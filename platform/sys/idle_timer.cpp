@@ -38,6 +38,15 @@ constexpr ModeName kModeNames[] = {
     {"manual", IdleTimer::Mode::Manual},
 };
 
+// The next tick is due one interval after the last one was due, so ticks do not drift;
+// slots missed (a long tick, a busy lock) are dropped rather than run in a burst.
+Clock::time_point nextDue(Clock::time_point due, Clock::duration interval) {
+    due += interval;
+    const auto now = Clock::now();
+    if (now - due >= interval) due += ((now - due) / interval) * interval;
+    return due;
+}
+
 }  // namespace
 
 // The timer whose shared tick the calling thread is running, if any.
@@ -107,10 +116,7 @@ private:
                 if (running_ == timer) running_ = nullptr;
                 changed_.notify_all();
             }
-            // As the timers' own threads do: no drift, missed rounds dropped.
-            due += interval_;
-            const auto now = Clock::now();
-            if (now - due >= interval_) due += ((now - due) / interval_) * interval_;
+            due = nextDue(due, interval_);
         }
     }
 
@@ -316,11 +322,7 @@ void IdleTimer::threadMain() {
         const bool leave = tlsRemovedByOwnTick || stop_;
         if (lock) lock->unlock();
         if (leave) return;
-        // The next tick is due one interval after the last one was due, so ticks do not
-        // drift; slots missed while the lock was busy are dropped rather than run in a burst.
-        due += interval;
-        const auto now = Clock::now();
-        if (now - due >= interval) due += ((now - due) / interval) * interval;
+        due = nextDue(due, interval);
     }
 }
 
