@@ -3,11 +3,19 @@
 // each row starts from the same state.
 #pragma once
 
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <string>
+
+#include "bench/host/bench_folder.h"
+#include "platform/vst2/vst2_abi.h"
 
 namespace bench_folder {
 
@@ -32,6 +40,25 @@ std::optional<T> inFreshProcess(Row&& row) {
     if (pid > 0) ::waitpid(pid, &status, 0);
     if (!read) return std::nullopt;
     return value;
+}
+
+// In a row's process: the process's CPU time so far (user + system), in seconds.
+inline double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// In a row's process: loads the bundle as a host would, its data folder `support` and a
+// preferences folder of the process's own; answers its VST entry, or null.
+inline vst2::PluginMainProc loadBundle(const char* bundlePath, const char* support) {
+    ::setenv("QUARVIN_SUPPORT_DIR", support, 1);
+    const std::filesystem::path prefs = folder().path / ("prefs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(prefs);
+    ::setenv("QUARVIN_PREFERENCES_DIR", prefs.c_str(), 1);
+    void* bundle = ::dlopen(bundlePath, RTLD_NOW | RTLD_LOCAL);
+    return bundle ? reinterpret_cast<vst2::PluginMainProc>(::dlsym(bundle, "VSTPluginMain")) : nullptr;
 }
 
 }  // namespace bench_folder

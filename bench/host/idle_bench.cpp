@@ -5,32 +5,25 @@
 // settled: the timers' wake-ups and whatever their ticks do. Counters `cpu_ms_per_s` (all
 // instances together) and `per_instance_ms_per_s`.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bench/host/bench_folder.h"
 #include "bench/host/fresh_process.h"
 #include "platform/vst2/vst2_abi.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace vst2;
 
 constexpr double kSettle = 1.0;   // seconds before the measure: the instances' start-up work
 constexpr double kMeasure = 4.0;  // seconds measured
-
-using bench_folder::folder;
 
 const char* const kBundles[] = {TEMBRIX_BUNDLE, DOVRENA_BUNDLE};
 
@@ -38,22 +31,10 @@ VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-double cpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
 [[noreturn]] void runRow(int out, const char* bundlePath, int count) {
     double cpu = -1.0;
     ::unsetenv("QUARVIN_TIMER");
-    ::setenv("QUARVIN_SUPPORT_DIR", QUARVIN_SUPPORT, 1);
-    const fs::path prefs = folder().path / ("prefs-" + std::to_string(::getpid()));
-    fs::create_directories(prefs);
-    ::setenv("QUARVIN_PREFERENCES_DIR", prefs.c_str(), 1);
-    void* bundle = ::dlopen(bundlePath, RTLD_NOW | RTLD_LOCAL);
-    auto main = bundle ? reinterpret_cast<PluginMainProc>(::dlsym(bundle, "VSTPluginMain")) : nullptr;
+    const PluginMainProc main = bench_folder::loadBundle(bundlePath, QUARVIN_SUPPORT);
     std::vector<AEffect*> effects;
     for (int i = 0; main && i < count; ++i) {
         AEffect* e = main(hostCallback);
@@ -66,9 +47,9 @@ double cpuSeconds() {
     }
     if (static_cast<int>(effects.size()) == count) {
         std::this_thread::sleep_for(std::chrono::duration<double>(kSettle));
-        const double start = cpuSeconds();
+        const double start = bench_folder::cpuSeconds();
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasure));
-        cpu = cpuSeconds() - start;
+        cpu = bench_folder::cpuSeconds() - start;
     }
     for (AEffect* e : effects) e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
     const bool written = ::write(out, &cpu, sizeof cpu) == static_cast<ssize_t>(sizeof cpu);

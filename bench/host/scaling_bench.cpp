@@ -8,8 +8,6 @@
 // resident memory after the render, and MB_per_instance, what the instances added to it.
 // The row's time is the render's CPU time.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -78,13 +76,6 @@ long residentKb() {
     return -1;
 }
 
-double cpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
 struct Result {
     double cpu = -1.0;  // seconds of CPU for the render
     long before = 0;    // kB resident with the bundle loaded, before any instance
@@ -95,12 +86,7 @@ struct Result {
 [[noreturn]] void runRow(int out, double rate, int count, const std::vector<char>& chunk) {
     Result r;
     ::setenv("QUARVIN_TIMER", "audio", 1);
-    ::setenv("QUARVIN_SUPPORT_DIR", TEMBRIX_SUPPORT, 1);
-    const fs::path prefs = folder().path / ("prefs-" + std::to_string(::getpid()));
-    fs::create_directories(prefs);
-    ::setenv("QUARVIN_PREFERENCES_DIR", prefs.c_str(), 1);
-    void* bundle = ::dlopen(TEMBRIX_BUNDLE, RTLD_NOW | RTLD_LOCAL);
-    auto main = bundle ? reinterpret_cast<PluginMainProc>(::dlsym(bundle, "VSTPluginMain")) : nullptr;
+    const PluginMainProc main = bench_folder::loadBundle(TEMBRIX_BUNDLE, TEMBRIX_SUPPORT);
     if (main) {
         gTime.sampleRate = rate;
         gTime.tempo = 120.0;
@@ -127,7 +113,7 @@ struct Result {
         std::uint32_t x = 12345;
         const long blocks = static_cast<long>(kSeconds * rate / kBlock);
         if (static_cast<int>(effects.size()) == count) {
-            const double start = cpuSeconds();
+            const double start = bench_folder::cpuSeconds();
             for (long b = 0; b < blocks; ++b) {
                 for (int i = 0; i < kBlock; ++i) {
                     x = x * 1664525u + 1013904223u;
@@ -138,7 +124,7 @@ struct Result {
                 gTime.ppqPos = gTime.samplePos / rate * 2.0;
                 for (AEffect* e : effects) e->processReplacing(e, in, outs, kBlock);
             }
-            r.cpu = cpuSeconds() - start;
+            r.cpu = bench_folder::cpuSeconds() - start;
             r.after = residentKb();
         }
     }
