@@ -8,9 +8,9 @@
 // loaded, for the host's --load-chunk (tools/render.sh, bench/compare_peers.sh).
 //
 // Every preset keeps the dry sound at the input's level: the mix stays at its default
-// half (a user's mix does not follow presets unless asked to) and the output level gives
-// back the half the mix takes. Each line's input level then sets its echo against the
-// dry sound.
+// half (a user's mix does not follow presets unless asked to), where the dry sound and
+// the echoes are both whole, and the output level stays at its unity point. Each line's
+// input level then sets its echo against the dry sound.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +78,7 @@ void Net(Zone& z) {
     Regle(z, {{MIDI_SYNC, 1.0f},
               {DISABLE_VELMAR, 1.0f},
               {DRY_WET_LEVEL, 0.5f},
-              {VOLUME_GENERAL, qeffet::Niv40VersParam(2.0f)},
+              {VOLUME_GENERAL, qeffet::Niv40VersParam(1.0f)},
               {PAN1_LEFT, 0.0f},
               {PAN1_RIGHT, 1.0f}});
     Filtre(z, kLp12, 18000.0f, 0.7f);

@@ -142,6 +142,7 @@ public:
         }
         return nullptr;
     }
+    const stListeEntrees<N>* Liste(int input) const { return const_cast<CPortsEntree*>(this)->Liste(input); }
     // Answers 1 when the list was full, 0 otherwise or for an unknown input.
     int Connecte(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
         stListeEntrees<N>* l = Liste(input);

@@ -10,6 +10,10 @@ namespace Silence {
 // -140 dBFS.
 inline constexpr float kSeuil = 1e-7f;
 
+// The engines' filters ring down to silence within this time once their input is silent
+// (their resonance noise aside, which carries nothing of the input).
+inline constexpr float kSonneFiltreMs = 1000.0f;
+
 // Whether x is heard (also a NaN or an endless sample, which are not silence).
 inline bool Sonore(double x) { return !(x <= kSeuil && x >= -kSeuil); }
 
@@ -19,6 +23,14 @@ inline int PremierSonore(const float* a, const float* b, int n) {
         if (Sonore(a[i]) || (b != nullptr && Sonore(b[i]))) return i;
     }
     return n;
+}
+
+// The last of the n samples of a (and of b, when given) that is heard; -1 when none is.
+inline int DernierSonore(const float* a, const float* b, int n) {
+    for (int i = n - 1; i >= 0; --i) {
+        if (Sonore(a[i]) || (b != nullptr && Sonore(b[i]))) return i;
+    }
+    return -1;
 }
 
 // Whether none of the n samples of a (and of b, when given) is heard: the same answer

@@ -2,10 +2,13 @@
 // modulation wheel, the envelope and the LFO on the filters' cutoff through the fixed
 // patch, a matrix slot on the resonance, the filters' frame steps, the DC blocker, the
 // output gain and the meter; and the same with a setting handed over every frame, as
-// automation from another thread would.
+// automation from another thread would. Then a sleeping frame against an awake one of a
+// factory-like program (echoes with feedback, the mask gating, the clock running).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -57,5 +60,85 @@ void BM_BrendleTrame(benchmark::State& state) {
     a->Fin();
 }
 BENCHMARK(BM_BrendleTrame)->ArgNames({"voies", "reglage"})->Args({2, 0})->Args({1, 0})->Args({2, 1});
+
+double SecondesCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// As a factory preset: synced echoes at a dotted eighth with feedback 0.5, the filter on
+// the input moved by the LFO, the envelope on the levels, the mask gating the offbeats,
+// the host playing at 120 BPM.
+void ProgrammeUsine(CAlgoBrendle& a) {
+    Programme(a);
+    a.SetDryWet(0.5f);
+    a.SetTypeTempo(13);
+    a.SetTempo(120.0, 0.0);
+    a.SetTemps(375.0f, 375.0f, 0.75f, 0.75f, 1);
+    a.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
+    a.SetPanLevel(0.2f, 0.8f, 0.6f, 0.6f);
+    a.SetAmountModulation(0, 3, 4, 0.5f);
+    a.SetAmountModulation(0, 3, 5, 0.5f);
+    a.SetMask(0, 4, 1);
+    a.SetMaskOnOff(1, 0);
+    for (int j = 0; j < 4; ++j) a.SetLocator(j, 1, 0.125f + 0.25f * j, 0.25f + 0.25f * j, 0.8f);
+    a.SetAttackReleaseLocator(5.0f, 10.0f);
+    a.StartStop(1, 0.0);
+    a.CaleSurHote(0.0, true);
+}
+
+// secondes of music (or silence) in host blocks of 512 samples, the host's position told
+// before each; the thread's CPU seconds they took.
+double Rend(CAlgoBrendle& a, double secondes, bool musique, long* position) {
+    constexpr int kBloc = 512;
+    std::vector<float> inL(kBloc), inR(kBloc), outL(kBloc), outR(kBloc);
+    const long total = static_cast<long>(secondes * 44100.0);
+    const double debut = SecondesCpu();
+    for (long fait = 0; fait < total; fait += kBloc) {
+        for (int i = 0; i < kBloc; ++i) {
+            const double t = static_cast<double>(*position + i) / 44100.0;
+            inL[i] = musique ? static_cast<float>(0.3 * std::sin(2.0 * 3.14159265 * 220.0 * t) *
+                                                  std::exp(-std::fmod(t, 0.5) * 8.0))
+                             : 0.0f;
+            inR[i] = inL[i];
+        }
+        a.SetTempo(120.0, 0.0);
+        a.StartStop(1, 0.0);
+        a.CaleSurHote(static_cast<double>(*position) / 22050.0, false);
+        for (int d = 0; d < kBloc;) {
+            d += a.Replace(&inL[d], &inR[d], &outL[d], &outR[d], kBloc - d, 2, 2);
+        }
+        benchmark::DoNotOptimize(outL[0]);
+        *position += kBloc;
+    }
+    return SecondesCpu() - debut;
+}
+
+// A sleeping frame: the engine above after a second of music and fifteen of silence
+// (asleep), fed silence; ns_per_frame on the thread's CPU clock, the host-block handling
+// included, and asleep_share_pct against the same engine on music (the least of the
+// rounds).
+void BM_BrendleEndormi(benchmark::State& state) {
+    double endormi = 1e9, eveille = 1e9;
+    for (auto _ : state) {
+        for (int tour = 0; tour < 3; ++tour) {
+            auto a = std::make_unique<CAlgoBrendle>();
+            ProgrammeUsine(*a);
+            long position = 0;
+            Rend(*a, 1.0, true, &position);
+            Rend(*a, 15.0, false, &position);
+            if (!a->Endormi()) state.SkipWithError("the engine did not fall asleep");
+            endormi = std::min(endormi, Rend(*a, 20.0, false, &position));
+            eveille = std::min(eveille, Rend(*a, 20.0, true, &position));
+            a->Fin();
+        }
+    }
+    const double trames = 20.0 * 44100.0 / kTrame;
+    state.counters["ns_per_frame"] = 1e9 * endormi / trames;
+    state.counters["awake_ns_per_frame"] = 1e9 * eveille / trames;
+    state.counters["asleep_share_pct"] = 100.0 * endormi / eveille;
+}
+BENCHMARK(BM_BrendleEndormi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

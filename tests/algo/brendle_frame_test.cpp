@@ -37,14 +37,15 @@ TEST(BrendleFrame, FrameLengthAndDuration) {
     EXPECT_FLOAT_EQ(m->GetDelay(), 44.0f / 44.1f);
 }
 
-TEST(BrendleFrame, ReplaceTakesAtMostAFrameAndTheWholeBlockWhenOff) {
+// On or off, the frames run on: a call takes at most a frame's length.
+TEST(BrendleFrame, ReplaceTakesAtMostAFrameOnOrOff) {
     struct Cas {
         int count;
         bool off;
         int pris;
     };
     for (const Cas c : {Cas{10, false, 10}, Cas{44, false, 44}, Cas{100, false, 44}, Cas{0, false, 0},
-                        Cas{-5, false, 0}, Cas{100, true, 100}}) {
+                        Cas{-5, false, 0}, Cas{100, true, 44}}) {
         Moteur m(false);
         m->SetByPass(c.off ? 1 : 0);
         std::vector<float> in(128, 0.1f), l(128), r(128);
@@ -168,17 +169,21 @@ TEST(BrendleFrame, EveryInputAndOutputConfigurationIsServed) {
     }
 }
 
-// Off with one input and two outputs, the right output carries the input too.
-TEST(BrendleFrame, OffWithOneInputBothOutputsCarryIt) {
+// Off with one input and two outputs, the right output carries the input too, as late
+// as the processed signal is (the latency the effect reports).
+TEST(BrendleFrame, OffWithOneInputBothOutputsCarryItAFrameLate) {
     Moteur m(false);
     m->SetByPass(1);
     std::vector<float> in(kTrame), l(kTrame, 9.0f), r(kTrame, 9.0f);
     for (int i = 0; i < kTrame; ++i) in[i] = Sinus(i);
     m->Replace(in.data(), nullptr, l.data(), r.data(), kTrame, 1, 2);
+    EXPECT_EQ(l, std::vector<float>(kTrame, 0.0f));
+    EXPECT_EQ(r, std::vector<float>(kTrame, 0.0f));
+    EXPECT_NEAR(m->GetLevelInCourant(), 0.5, 0.01);
+    // No input at all: the last input, then silence on both.
+    m->Replace(nullptr, nullptr, l.data(), r.data(), kTrame, 0, 2);
     EXPECT_EQ(l, in);
     EXPECT_EQ(r, in);
-    EXPECT_NEAR(m->GetLevelInCourant(), 0.5, 0.01);
-    // No input at all: silence on both.
     m->Replace(nullptr, nullptr, l.data(), r.data(), kTrame, 0, 2);
     EXPECT_EQ(l, std::vector<float>(kTrame, 0.0f));
     EXPECT_EQ(r, std::vector<float>(kTrame, 0.0f));
@@ -200,8 +205,9 @@ TEST(BrendleFrame, SwitchingOffAndOnIsClickFree) {
     double saut = 0.0;
     for (size_t i = 1; i < tout.size(); ++i) saut = std::fmax(saut, std::fabs(tout[i] - tout[i - 1]));
     EXPECT_LT(saut, pente * 1.1);
-    // Off for good: the input itself, on: a quarter of it.
-    EXPECT_NEAR(tout[4410 - 1], Sinus(44100 + 4410 - 1), 1e-6);
+    // Off for good: the input itself, a frame late as the processed signal is; on: a
+    // quarter of it.
+    EXPECT_EQ(tout[4410 - 1], Sinus(44100 + 4410 - 1 - kLatence));
     EXPECT_NEAR(tout[2 * 4410 - 10] / Sinus(44100 + 2 * 4410 - 10 - kLatence), 0.25, 0.01);
 }
 

@@ -397,9 +397,10 @@ TEST_F(Delai, FreezeRecirculatesWhatTheLinesHoldWhateverComesIn) {
             for (size_t i = 0; i < n; ++i)
                 suite[i] = k == 0 ? 0.0f : static_cast<float>(((i * 7919) % 97) / 97.0 - 0.5);
             rendus[k] = Joue(e, suite, &suite);
+            // At the middle of the mix the dry sound is whole.
             for (size_t i = 0; i < n; ++i) {
-                rendus[k].l[i] -= 0.5f * suite[i];
-                rendus[k].r[i] -= 0.5f * suite[i];
+                rendus[k].l[i] -= suite[i];
+                rendus[k].r[i] -= suite[i];
             }
             e.Fin();
         }
@@ -430,8 +431,8 @@ TEST_F(Delai, MonoInputStereoOutput) {
         Stabilise(e);
         const size_t n = 5000;
         const Rendu o = Joue(e, Impulsion(n), nullptr);
-        EXPECT_NEAR(o.l[0], 0.5f, 1e-5f);
-        EXPECT_NEAR(o.r[0], 0.5f, 1e-5f);
+        EXPECT_NEAR(o.l[0], 1.0f, 1e-5f);
+        EXPECT_NEAR(o.r[0], 1.0f, 1e-5f);
         const double l1 = Somme(o.l, 1, 1400), r1 = Somme(o.r, 1, 1400);
         const double l2 = Somme(o.l, 1400, 2700), r2 = Somme(o.r, 1400, 2700);
         if (enFeedback == 0) {
@@ -483,6 +484,25 @@ TEST_F(Delai, SettingsThatAreNotNumbersAreIgnored) {
     EXPECT_NEAR(Somme(o.l, 1, 2000), -1.0, 1e-4);
     EXPECT_NEAR(Somme(o.r, 1, 2000), -1.0, 1e-4);
     EXPECT_EQ(Premier(o.l, 445), -1);
+}
+
+// The mix keeps the dry sound whole up to its middle and the echoes whole from it on:
+// at the middle both are whole; towards either end the other one goes.
+TEST_F(Delai, TheMixKeepsTheDrySoundWholeUpToItsMiddle) {
+    d.SetTemps(10.0f, 10.0f, 0.0f, 0.0f, 0);
+    struct Cas {
+        float mix, sec, echo;
+    };
+    for (const Cas c : {Cas{0.0f, 1.0f, 0.0f}, Cas{0.05f, 1.0f, 0.1f}, Cas{0.25f, 1.0f, 0.5f}, Cas{0.5f, 1.0f, 1.0f},
+                        Cas{0.75f, 0.5f, 1.0f}, Cas{1.0f, 0.0f, 1.0f}}) {
+        d.SetDryWet(c.mix);
+        Stabilise(d);
+        const Rendu o = Stereo(Impulsion(2000));
+        EXPECT_NEAR(o.l[0], c.sec, 1e-4) << c.mix;
+        EXPECT_NEAR(o.r[0], c.sec, 1e-4) << c.mix;
+        // The echo whole: the line gives back the impulse once (the spline's polarity aside).
+        EXPECT_NEAR(std::fabs(Somme(o.l, 1, 2000)), c.echo, 1e-4) << c.mix;
+    }
 }
 
 TEST_F(Delai, OutputsAreHeldWithinFive) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 
 #include "Communs/Delay/NiveauxDelai.h"
 #include "Communs/EtatSain.h"
@@ -123,11 +122,7 @@ double CDelai::PorteeMs() const {
     return ms <= kDelaiMaxMs ? ms : kDelaiMaxMs;
 }
 
-bool CDelai::Silencieux() const {
-    // The spline reads three samples from the whole delay on.
-    const int portee = static_cast<int>(PorteeMs() * samplesPerMs_) + 4;
-    return lineL_.Silencieuse(portee) && lineR_.Silencieuse(portee);
-}
+bool CDelai::Silencieux() const { return NiveauxDelai::LignesSilencieuses(lineL_, lineR_, PorteeMs(), samplesPerMs_); }
 
 double CDelai::DureeEchosMs() const {
     // One pass through the loop: the damping filter's gain at DC (its largest) times the
@@ -139,11 +134,7 @@ double CDelai::DureeEchosMs() const {
         std::max({feedbackL_, lisse_.feedbackL, modulation}) + std::max(crossIntoL_, lisse_.crossIntoL);
     const double boucleR =
         std::max({feedbackR_, lisse_.feedbackR, modulation}) + std::max(crossIntoR_, lisse_.crossIntoR);
-    const double gain = amortissement * std::max(boucleL, boucleR);
-    if (!(gain < 0.999)) return std::numeric_limits<double>::infinity();
-    // From +18 dBFS to -140 dBFS: 158 dB, a pass at a time, the first echo included.
-    const double passes = gain > 0.0 ? std::ceil(158.0 / (-20.0 * std::log10(gain))) + 1.0 : 1.0;
-    return passes * PorteeMs();
+    return NiveauxDelai::DureeEchosMs(amortissement * std::max(boucleL, boucleR), PorteeMs());
 }
 
 void CDelai::Endort() {

@@ -2,8 +2,10 @@
 // is in DelayMaskHorloge.cpp.
 #include "Communs/Delay/DelayMask.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/Delay/NiveauxDelai.h"
@@ -38,6 +40,12 @@ inline double GardeLigne(double x) {
 inline float Filtre(CFiltreDynamique* f, float x, int i) { return f != nullptr ? f->TraitementFiltreEch(x, i) : x; }
 
 inline float Combine(bool produit, float a, float b) { return produit ? a * b : a + b; }
+
+// The mix of the dry sound and the echoes by the wet share w: the dry sound at its own
+// level up to the middle, then down to none; the echoes up to their own level at the
+// middle, then held. At the middle both are whole.
+inline float PartSeche(float w) { return w <= 0.5f ? 1.0f : 2.0f * (1.0f - w); }
+inline float PartHumide(float w) { return w >= 0.5f ? 1.0f : 2.0f * w; }
 
 }  // namespace
 
@@ -80,7 +88,7 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     toggle_ = 0;
     maskOn_ = 1;
     levelGating_ = 0;
-    gate_ = stGate{1.0f, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
+    gate_ = stGate{1.0f, 0, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     nActifs_ = 0;
 
     cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
@@ -135,6 +143,47 @@ void CDelaiTempo::Restart() {
         b.lisse = 0.0f;
     }
     horloge_.Restart();
+    // Nothing is heard from before: no glide from there.
+    wet_ = wetCible_;
+    tempsL_ = tempsCibleL_;
+    tempsR_ = tempsCibleR_;
+    boucle_ = cible_;
+    panModL_ = panL_ = panCibleL_;
+    panModR_ = panR_ = panCibleR_;
+    levelL_ = levelCibleL_;
+    levelR_ = levelCibleR_;
+    gate_.saut = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Sleep
+
+double CDelaiTempo::PorteeMs() const {
+    for (int b : {kModTempsL, kModTempsR}) {
+        if (entrees_.Liste(blocs_[b].entree)->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
+    }
+    const double ms = std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
+    return ms <= kDelaiMaxMs ? ms : kDelaiMaxMs;
+}
+
+bool CDelaiTempo::Silencieux() const {
+    return NiveauxDelai::LignesSilencieuses(lineL_, lineR_, PorteeMs(), samplesPerMs_);
+}
+
+double CDelaiTempo::DureeEchosMs() const {
+    if (freeze_ != 0 || filtreFeedback_ != 0) return std::numeric_limits<double>::infinity();
+    // One pass through the loop: the feedback and the feed from the other line (set or
+    // glided, whichever is larger), the larger of the two lines.
+    const double boucleL =
+        std::max(cible_.feedbackL, boucle_.feedbackL) + std::max(cible_.crossIntoL, boucle_.crossIntoL);
+    const double boucleR =
+        std::max(cible_.feedbackR, boucle_.feedbackR) + std::max(cible_.crossIntoR, boucle_.crossIntoR);
+    return NiveauxDelai::DureeEchosMs(std::max(boucleL, boucleR), PorteeMs());
+}
+
+void CDelaiTempo::Endort() {
+    lineL_.Oublie();
+    lineR_.Oublie();
 }
 
 void CDelaiTempo::Fin() {
@@ -305,12 +354,23 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
         }
         return;
     }
+    Trame<false>(inL, inR, outL, outR, n);
+}
+
+void CDelaiTempo::TrameMuette(const float* inL, const float* inR, long count) {
+    if (initialise_ == 0 || count <= 0) return;
+    Trame<true>(inL, inR, nullptr, nullptr, static_cast<int>(count < frameLength_ ? count : frameLength_));
+}
+
+template <bool kMuet>
+void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* outR, int n) {
     const float* xL = inL != nullptr ? inL : silentOutput_.buffer;
     const float* xR = inR;
     const int frozen = freeze_;
 
     DebutTrameHorloge();
     stGate gate = gate_;
+    gate_.saut = 0;
     for (stBlocModulation& b : blocs_) TraitModulation(b);
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
@@ -343,57 +403,62 @@ void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* o
                                                : static_cast<double>(tempsCibleR_);
         tempsL -= (tempsL - tL) * tc;
         tempsR -= (tempsR - tR) * tc;
-        const double dL = lineL_.Lit(static_cast<float>(tempsL));
-        const double dR = lineR_.Lit(static_cast<float>(tempsR));
+        if constexpr (!kMuet) {
+            const double dL = lineL_.Lit(static_cast<float>(tempsL));
+            const double dR = lineR_.Lit(static_cast<float>(tempsR));
 
-        const float kL = modLevelL != nullptr ? modLevelL[i] : 1.0f;
-        const float kR = modLevelR != nullptr ? modLevelR[i] : 1.0f;
-        double entreeL;
-        double entreeR;
-        if (!enFeedback) {
-            // Filter on the input: everything that enters a line has passed it once.
-            const float fL = Filtre(filtreL_, inl, i);
-            const float fR = xR != nullptr ? Filtre(filtreR_, inr, i) : fL;
+            const float kL = modLevelL != nullptr ? modLevelL[i] : 1.0f;
+            const float kR = modLevelR != nullptr ? modLevelR[i] : 1.0f;
+            double entreeL;
+            double entreeR;
+            if (!enFeedback) {
+                // Filter on the input: everything that enters a line has passed it once.
+                const float fL = Filtre(filtreL_, inl, i);
+                const float fR = xR != nullptr ? Filtre(filtreR_, inr, i) : fL;
+                if (frozen != 0) {
+                    entreeL = dL;
+                    entreeR = dR;
+                } else {
+                    entreeL = fbL * dL + lvL * (g * fL * kL);
+                    entreeR = fbR * dR + lvR * (g * fR * kR);
+                }
+            } else {
+                // Filter in the feedback path: each repeat passes it once more, at half the feedback.
+                if (frozen != 0) {
+                    entreeL = dL;
+                } else {
+                    const float fL = Filtre(filtreL_, static_cast<float>(dL), i);
+                    entreeL = lvL * (inl * g * kL) + 0.5 * (fbL * fL);
+                }
+                if (xR == nullptr) {
+                    entreeR = entreeL;
+                } else if (frozen != 0) {
+                    entreeR = dR;
+                } else {
+                    const float fR = Filtre(filtreR_, static_cast<float>(dR), i);
+                    entreeR = lvR * (inr * g * kR) + 0.5 * (fbR * fR);
+                }
+            }
+            entreeL = GardeLigne(entreeL);
+            entreeR = GardeLigne(entreeR);
             if (frozen != 0) {
-                entreeL = dL;
-                entreeR = dR;
+                lineL_.Ecrit(entreeL);
+                lineR_.Ecrit(entreeR);
             } else {
-                entreeL = fbL * dL + lvL * (g * fL * kL);
-                entreeR = fbR * dR + lvR * (g * fR * kR);
+                lineL_.Ecrit(GardeLigne(entreeL + crossL * dR));
+                lineR_.Ecrit(GardeLigne(entreeR + crossR * dL));
             }
-        } else {
-            // Filter in the feedback path: each repeat passes it once more, at half the feedback.
-            if (frozen != 0) {
-                entreeL = dL;
-            } else {
-                const float fL = Filtre(filtreL_, static_cast<float>(dL), i);
-                entreeL = lvL * (inl * g * kL) + 0.5 * (fbL * fL);
-            }
-            if (xR == nullptr) {
-                entreeR = entreeL;
-            } else if (frozen != 0) {
-                entreeR = dR;
-            } else {
-                const float fR = Filtre(filtreR_, static_cast<float>(dR), i);
-                entreeR = lvR * (inr * g * kR) + 0.5 * (fbR * fR);
-            }
-        }
-        entreeL = GardeLigne(entreeL);
-        entreeR = GardeLigne(entreeR);
-        if (frozen != 0) {
-            lineL_.Ecrit(entreeL);
-            lineR_.Ecrit(entreeR);
-        } else {
-            lineL_.Ecrit(GardeLigne(entreeL + crossL * dR));
-            lineR_.Ecrit(GardeLigne(entreeR + crossR * dL));
-        }
 
-        const double wetL = (1.0f - pL) * dL + (1.0f - pR) * dR;
-        const double wetR = pL * dL + pR * dR;
-        outL[i] = BorneSortie(static_cast<float>(inl * (1.0f - wet) + wet * wetL));
-        if (outR != nullptr) {
-            const float dry = xR != nullptr ? inr : inl;
-            outR[i] = BorneSortie(static_cast<float>(dry * (1.0f - wet) + wet * wetR));
+            // The dry sound whole up to the middle of the mix, the echoes whole from it on.
+            const float sec = PartSeche(wet);
+            const float humide = PartHumide(wet);
+            const double wetL = (1.0f - pL) * dL + (1.0f - pR) * dR;
+            const double wetR = pL * dL + pR * dR;
+            outL[i] = BorneSortie(static_cast<float>(inl * sec + humide * wetL));
+            if (outR != nullptr) {
+                const float dry = xR != nullptr ? inr : inl;
+                outR[i] = BorneSortie(static_cast<float>(dry * sec + humide * wetR));
+            }
         }
     }
 

@@ -81,7 +81,10 @@ public:
     void ChgtFreq(float sampleRate);
     // Empties both lines (at once, clearing nothing: what they held reads as silence)
     // and the modulation buffers; the next transport report is applied whatever it
-    // says. Settings, clock, mask and connections stay.
+    // says. The glides (wet share, times, feedbacks, pans, levels) stand at their
+    // targets and the gate takes its first sample's state at once, so that the frame
+    // after it sounds as every later frame of these settings does. Settings, clock,
+    // mask and connections stay.
     void Restart();
     void Fin();
 
@@ -151,6 +154,22 @@ public:
     void TraitementMono(float*, float*, long) {}
     void TraitementMonoStereo(float*, float*, float*, long) {}
 
+    // --- Sleep: what the owner of a silent delay asks
+
+    // Both lines gave nothing heard over the reach of their reads.
+    bool Silencieux() const;
+    // How long the echoes of what the lines hold can be heard, in ms: infinite while
+    // the loop does not lose (freeze, or the filter in the feedback path, whose gain the
+    // loop does not bound).
+    double DureeEchosMs() const;
+    // Asleep: what the lines hold counts as silence from now on.
+    void Endort();
+    // A frame nobody hears (its owner asleep, or switched off): the clock, the beats,
+    // the windows, the gate, the modulation and the glides go on as TraitementStereo
+    // would take them on this input; no line is read or written, no filter runs, nothing
+    // is output.
+    void TrameMuette(const float* inL, const float* inR, long count);
+
     // --- Ports
 
     // 1 when the input's list is full; numbers outside 0..8 are ignored (0).
@@ -199,6 +218,7 @@ private:
     // frame begins and written back as it ends, with the frame's output buffers.
     struct stGate {
         float gain;
+        int saut;  // the next sample takes the gate's state at once (after a Restart)
         int latch;
         int beatIndex;
         int beatTick, beatTickPolled;
@@ -218,6 +238,11 @@ private:
     void Coefficients();
     void TraitModulation(stBlocModulation& b);
     void EtapeTrame();
+    // A frame of count samples; muet: the control alone (TrameMuette).
+    template <bool kMuet>
+    void Trame(const float* inL, const float* inR, float* outL, float* outR, int count);
+    // The longest read the lines may be asked for, in ms.
+    double PorteeMs() const;
 
     float sampleRate_ = 44100.0f;
     float samplesPerMs_ = 44.1f;
@@ -272,7 +297,7 @@ private:
     int toggle_ = 0;
     int maskOn_ = 1;
     int levelGating_ = 0;
-    stGate gate_{1.0f, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
+    stGate gate_{1.0f, 0, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     float attackMs_ = 5.0f, releaseMs_ = 10.0f;
     float attackCoef_ = 0.0f, releaseCoef_ = 0.0f;
     // Per frame: the locators on, in index order.

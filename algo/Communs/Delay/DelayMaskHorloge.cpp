@@ -206,7 +206,11 @@ float CDelaiTempo::PasHorloge(stGate& e, int n, float detecteur) {
         g = 1;
         e.latch = 1;
     }
-    if (e.latch * g > 0) {
+    if (e.saut != 0) {
+        // Nothing heard from before: the gate stands where its windows put it.
+        e.saut = 0;
+        e.gain = e.latch * g > 0 ? 1.0f : 0.0f;
+    } else if (e.latch * g > 0) {
         e.gain = static_cast<float>(e.gain - (e.gain - 1.0) * attackCoef_);
     } else {
         e.gain = e.gain - e.gain * releaseCoef_;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "Communs/Denormal.h"
+#include "Communs/Silence.h"
 
 using Moteur::Plus;
 
@@ -44,6 +45,10 @@ int CAlgoBrendle::Init(float sampleRate) {
     // Bypass off, silent until SetGainOut; the first frame takes the switch at once.
     bascule_ = stBascule{};
     bypassDemande_.store(0, std::memory_order_relaxed);
+    bypassTrame_ = 0;
+    endormi_ = false;
+    silenceEntree_ = 0;
+    trameMuette_ = false;
     gain_ = stGainSortie{};
     niveau_.Remet();
     VideMatrice();
@@ -110,6 +115,9 @@ void CAlgoBrendle::RestartTrame() {
     delai_.Restart();
     suiveur_.ReStart();
     for (auto& f : filtre_) f.Restart();
+    etatDC_[0] = etatDC_[1] = 0.0f;
+    gain_.courant = gain_.cible;
+    molette_.courant = molette_.cible;
 }
 
 void CAlgoBrendle::DemandeRestart() { demandeRestart_.store(1, std::memory_order_relaxed); }
@@ -164,56 +172,45 @@ int CAlgoBrendle::Replace(float* inL, float* inR, float* outL, float* outR, int 
     }
     float* oL = outL != nullptr ? outL : puits_;
     float p = niveau_.Debut();
-    bascule_.bypass = bypassDemande_.load(std::memory_order_relaxed);
-
-    if (bascule_.PasseSeule()) {
-        // Off: a plain copy (the right output a copy of a single input); the frames stand
-        // still and the meter keeps measuring.
-        for (int i = 0; i < n; ++i) {
-            float l;
-            float r;
-            Moteur::EntreePassee(iL, iR, inputs, i, &l, &r);
-            if (iL != nullptr) p = Plus(p, std::fabs(l));
-            if (iR != nullptr) p = Plus(p, std::fabs(r));
-            oL[i] = l;
-            if (oR != nullptr) oR[i] = r;
-        }
-        niveau_.Fin(p, releaseNiveau_);
-        return n;
+    // The first call after Init takes the switch as it stands (nothing was heard before).
+    if (bascule_.aucuneTrame) {
+        bypassTrame_ = bascule_.bypass = bypassDemande_.load(std::memory_order_relaxed);
+        bascule_.PasseSeule();
     }
 
     const int m = n < longueurTrame_ ? n : longueurTrame_;
     // The frames read the left input, and the right one when both inputs and outputs
-    // are two; with no input buffer they run on silence.
+    // are two; with no input buffer they run on silence. A single input passes on both
+    // sides.
     const bool stereo = iL != nullptr && iR != nullptr && oR != nullptr;
-    const bool fondu = bascule_.Fondu();
-    if (fondu) {
-        for (int i = 0; i < m; ++i) Moteur::EntreePassee(iL, iR, inputs, i, &passeL_[i], &passeR_[i]);
-    }
     for (int i = 0; i < m; ++i) {
         if (iL != nullptr) p = Plus(p, std::fabs(iL[i]));
-        if (stereo) p = Plus(p, std::fabs(iR[i]));
+        if (iR != nullptr) p = Plus(p, std::fabs(iR[i]));
     }
     for (int fait = 0; fait < m;) {
         const int k = std::min(m - fait, longueurTrame_ - positionTrame_);
-        float* sL = oL + fait;
-        float* sR = oR != nullptr ? oR + fait : nullptr;
-        Traitement(iL != nullptr ? const_cast<float*>(iL) + fait : nullptr,
-                   stereo ? const_cast<float*>(iR) + fait : nullptr, sL, sR, k);
+        Traitement(iL != nullptr ? iL + fait : nullptr, stereo ? iR + fait : nullptr, oL + fait,
+                   oR != nullptr ? oR + fait : nullptr, passeL_ + fait, passeR_ + fait, k);
         fait += k;
     }
-    if (fondu) bascule_.Melange(oL, oR, passeL_, passeR_, m);
     niveau_.Fin(p, releaseNiveau_);
     return m;
 }
 
-void CAlgoBrendle::Traitement(float* inL, float* inR, float* outL, float* outR, int n) {
+void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL,
+                              float* passeR, int n) {
     if (initialise_ == 0) return;
     const int d = positionTrame_;
     if (n > longueurTrame_ - d) n = longueurTrame_ - d;
     if (n <= 0) return;
-    // The input goes into the frame (copies: in-place host buffers are written below);
-    // the right side takes the left input when there is one input.
+    // What the frame held at these samples is the input of the frame before, whose
+    // output is given now: the passed input, as late as the processed one. The new input
+    // goes into the frame (copies: in-place host buffers are written below); the right
+    // side takes the left input when there is one input.
+    for (int i = 0; i < n; ++i) {
+        passeL[i] = entreeL_[d + i];
+        passeR[i] = entreeR_[d + i];
+    }
     for (int i = 0; i < n; ++i) {
         const float l = inL != nullptr ? inL[i] : 0.0f;
         entreeL_[d + i] = l;
@@ -223,8 +220,18 @@ void CAlgoBrendle::Traitement(float* inL, float* inR, float* outL, float* outR, 
     if (outR != nullptr) {
         for (int i = 0; i < n; ++i) outR[i] = sortieR_[d + i];
     }
-    // The output gain, with the target of the frame these samples came from.
-    gain_.Applique(outL, outR, n, k70_, d + n >= longueurTrame_);
+    // The output gain, with the target of the frame these samples came from (exact zeros
+    // from a frame that ran its control alone stay so).
+    gain_.Applique(outL, outR, n, k70_, d + n >= longueurTrame_, trameMuette_);
+    // The switch crosses over as the frame these samples came from took it.
+    if (bascule_.Fondu()) {
+        bascule_.Melange(outL, outR, passeL, passeR, n);
+    } else if (bascule_.bypass != 0) {
+        for (int i = 0; i < n; ++i) outL[i] = passeL[i];
+        if (outR != nullptr) {
+            for (int i = 0; i < n; ++i) outR[i] = passeR[i];
+        }
+    }
     positionTrame_ = d + n;
     if (positionTrame_ >= longueurTrame_) {
         positionTrame_ = 0;
@@ -233,9 +240,64 @@ void CAlgoBrendle::Traitement(float* inL, float* inR, float* outL, float* outR, 
     positionAppel_.store(positionTrame_, std::memory_order_relaxed);
 }
 
+bool CAlgoBrendle::SansQueue() const {
+    // The filters' ringing first; then nothing heard left in the lines over their reach,
+    // or the input silent for as long as the echoes of anything heard could last.
+    const double attente = static_cast<double>(Silence::kSonneFiltreMs) * spms_;
+    if (silenceEntree_ < attente) return false;
+    if (delai_.Silencieux()) return true;
+    return silenceEntree_ >= attente + delai_.DureeEchosMs() * spms_;
+}
+
 void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     const int L = longueurTrame_;
+    // The switch as this frame begins; the output of the frame before is heard with it.
+    bypassTrame_ = bypassDemande_.load(std::memory_order_relaxed);
     DebutTrame(deuxSorties);
+    const float* droite = stereo ? entreeR_ : nullptr;
+    // Off, once the crossover has ended and stays so: the control alone.
+    const bool coupe = bypassTrame_ != 0 && bascule_.bypass != 0 && !bascule_.Fondu();
+    if (!endormi_ && SansQueue()) endormi_ = true;
+    // Asleep, the first input sample heard wakes the signal road; the samples before it
+    // slept, after a frame that slept.
+    int premier = 0;
+    if (endormi_) {
+        premier = Silence::PremierSonore(entreeL_, droite, L);
+        if (premier < L) endormi_ = false;
+        if (!trameMuette_) premier = 0;
+    }
+    const bool muette = coupe || endormi_;
+    if (muette && !trameMuette_) {
+        // What the lines, the filters and the blocker hold is over (or, switched off, not
+        // to be heard again).
+        delai_.Endort();
+        for (auto& f : filtre_) f.Efface();
+        etatDC_[0] = etatDC_[1] = 0.0f;
+    }
+    if (muette) {
+        TrameMuette(stereo, deuxSorties);
+    } else {
+        TrameSignal(stereo, deuxSorties);
+        // The samples before the first one heard were asleep: exact zeros, as before them.
+        for (int i = 0; i < premier; ++i) sortieL_[i] = 0.0f;
+        if (deuxSorties) {
+            for (int i = 0; i < premier; ++i) sortieR_[i] = 0.0f;
+        }
+    }
+    trameMuette_ = muette;
+    const int dernier = Silence::DernierSonore(entreeL_, droite, L);
+    silenceEntree_ = dernier >= 0 ? L - 1 - dernier : (silenceEntree_ < kSilenceMax - L ? silenceEntree_ + L : kSilenceMax);
+    if (beat_ != nullptr && beat_->buffer != nullptr && beat_->buffer[0] > 0.5f) {
+        beats_.fetch_add(1, std::memory_order_relaxed);
+    }
+    suiveur_.ReInitTrigg();
+    PublieLectures();
+    // Its output is heard from the next sample on, crossed over as it took the switch.
+    bascule_.bypass = bypassTrame_;
+}
+
+void CAlgoBrendle::TrameSignal(bool stereo, bool deuxSorties) {
+    const int L = longueurTrame_;
     // The delay with its mask gate, the filters bracketing it (the right one with a right
     // output); a mono input gives the delay's two channels.
     filtre_[0].InitTraitementFiltre();
@@ -254,11 +316,17 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     Moteur::BloqueurDC(sortieL_, L, &etatDC_[0], poleDC_, unMoinsPoleDC_);
     if (deuxSorties) Moteur::BloqueurDC(sortieR_, L, &etatDC_[1], poleDC_, unMoinsPoleDC_);
     for (float& e : etatDC_) Denormal::Flush(&e, 1e-37);
-    if (beat_ != nullptr && beat_->buffer != nullptr && beat_->buffer[0] > 0.5f) {
-        beats_.fetch_add(1, std::memory_order_relaxed);
-    }
-    suiveur_.ReInitTrigg();
-    PublieLectures();
+}
+
+void CAlgoBrendle::TrameMuette(bool stereo, bool deuxSorties) {
+    const int L = longueurTrame_;
+    // What the frame's control moves in the signal road goes on as it would awake, so
+    // that a wake finds it where an engine kept awake has it: the filters' drift, glides
+    // and smoothed modulation, the delay's clock, gate, modulation and glides.
+    filtre_[0].TrameMuette(L);
+    if (deuxSorties) filtre_[1].TrameMuette(L);
+    delai_.TrameMuette(entreeL_, stereo ? entreeR_ : nullptr, L);
+    Moteur::Silence(sortieL_, sortieR_, L);
 }
 
 void CAlgoBrendle::DebutTrame(bool) {

@@ -55,15 +55,26 @@ public:
     int Init(float sampleRate);
     void ChgtFreq(float sampleRate);
     void Fin();
-    // Any thread: the next frame first brings the delay's lines, the follower and the
-    // filters back to rest; the envelope, the LFO and the routing keep their state.
-    // (The host's dispatcher asks it while frames may run: the frame's thread does it.)
+    // Any thread: the next frame first brings the delay's lines, the follower, the
+    // filters and the DC blocker back to rest, and starts the glides (output gain,
+    // modulation wheel, the delay's wet share, times, feedbacks, pans and levels) at
+    // their targets, so that it sounds as every later frame of its settings does; the
+    // envelope, the LFO and the routing keep their state. (The host's dispatcher asks it
+    // while frames may run: the frame's thread does it.)
     void Restart();
     void DemandeRestart();
     void IdleFonction();
     int RetourneLongueurTrame() const { return longueurTrame_; }
     // One frame's duration in milliseconds.
     float GetDelay() const;
+    // Asleep: the input and every echo have stayed under -140 dBFS for longer than the
+    // longest tail can last (the filters' ringing, then the echoes down to -140 dBFS
+    // through the feedback; or at once once the lines measure silent over their reach).
+    // Its frames then run their control alone (the clock keeps its place on the host's
+    // grid, the envelope, the LFO, the follower, the gate and every glide go on) and give
+    // out exact zeros; the first frame with an input sample above -140 dBFS wakes, and
+    // sounds from that sample on as an engine kept awake.
+    bool Endormi() const { return endormi_; }
 
     // Audio. count samples (Replace answers how many it took: at most a frame's
     // length). The frames run on from one call to the next, whatever the cutting: the
@@ -77,15 +88,16 @@ public:
     // two channels.
     static constexpr int kLatence = kLongueurTrame;
     int Replace(float* inL, float* inR, float* outL, float* outR, int count, int inputs, int outputs);
-    // The next n samples of the frame under way (no further than its end): the input
-    // gathered into the frame, the output of the frame before given back with the output
-    // gain; the frame runs when its last sample is in.
-    void Traitement(float* inL, float* inR, float* outL, float* outR, int n);
 
     // Setters, any thread; an argument named side is ignored.
     void SetGainOut(float gain);
     // On (0) or off (non-zero, the input passes): the output crosses over in
-    // kFonduBypassMs, without a click. While off, the frames stand still.
+    // kFonduBypassMs, without a click, both ways. The input passes delayed by the
+    // engine's latency, as the processed signal is, so that in a host that compensates
+    // the latency the two line up. A frame takes the switch as it begins, and its output
+    // crosses over as it is heard; once the crossover has ended off, the frames run
+    // their control alone, as asleep (the lines forget what they held: switched on
+    // again, no old echo comes back).
     void SetByPass(int on);
     void SetMolette(float value, int channel);
     void SetEnveloppeAttaque(int side, float ms);
@@ -169,7 +181,8 @@ public:
     float ValeurMolette() const { return molette_.courant; }
 
 private:
-    // Slots of the shared settings. The routing comes before the amounts it carries.
+    // Slots of the shared settings. The routing comes before the amounts it carries; a
+    // manual start before the host's position, which then places the start's loop.
     enum Reglage {
         kRegGain,
         kRegMolette,
@@ -177,8 +190,8 @@ private:
         kRegTypeTempo,
         kRegTempoFix,
         kRegStartStop,
-        kRegCale,
         kRegManual,
+        kRegCale,
         kRegTap,
         kRegFiltreFeedBack,
         kRegTemps,
@@ -213,10 +226,21 @@ private:
 
     void Poste(int reglage, const Valeurs& v) { reglages_.Ecrit(reglage, v); }
     void AppliqueReglage(int reglage, const Valeurs& v);
+    // The next n samples of the frame under way (no further than its end): the input
+    // gathered into the frame, the output of the frame before given back with the output
+    // gain and crossed over with the input that frame took (passeL, passeR: n samples);
+    // the frame runs when its last sample is in.
+    void Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL, float* passeR,
+                    int n);
     // A frame begins (settings, restart, control of the whole frame) and ends.
     void Trame(bool stereo, bool deuxSorties);
     void RestartTrame();
     void DebutTrame(bool deuxSorties);
+    // The signal road over the frame, or its control alone (muette).
+    void TrameSignal(bool stereo, bool deuxSorties);
+    void TrameMuette(bool stereo, bool deuxSorties);
+    // Whether nothing the signal road holds can still be heard (see Endormi).
+    bool SansQueue() const;
     void PublieLectures();
     // The host's position in beats at the frame's start, from the one it holds a number
     // of samples into the frame.
@@ -268,7 +292,16 @@ private:
     int initialise_ = 0;
     std::atomic<int> demandeRestart_{0};
     std::atomic<int> bypassDemande_{0};
+    // The switch as the last frame began (its output crosses over with it), and the
+    // crossover as heard.
+    int bypassTrame_ = 0;
     stBascule bascule_;
+    // Sleep: asleep; samples since an input sample was last heard (up to kSilenceMax);
+    // whether the last frame ran its control alone (its output is exact zeros).
+    static constexpr int kSilenceMax = 1 << 30;
+    bool endormi_ = false;
+    int silenceEntree_ = 0;
+    bool trameMuette_ = false;
 
     float fs_ = 44100.0f;
     float spms_ = 44.1f;
@@ -315,9 +348,9 @@ private:
 
     Reglages reglages_;
 
-    // Frame buffers: the frame's input as it gathers, its output given back during the
-    // next one, the passed input while the switch crosses over, a sink for an output not
-    // given.
+    // Frame buffers: the frame's input as it gathers (what it held, the input of the
+    // frame before, is the passed input), its output given back during the next one, the
+    // passed input of a call, a sink for an output not given.
     float* entreeL_ = nullptr;
     float* entreeR_ = nullptr;
     float* sortieL_ = nullptr;

@@ -20,6 +20,7 @@
 #include "Communs/EchangeAudio.h"
 #include "Communs/Moteur.h"
 #include "Communs/Routage.h"
+#include "Communs/Silence.h"
 #include "Communs/SimulStereo/Stereo.h"
 #include "Communs/Synthese/src/LeVelmar.h"
 #include "Communs/Synthese/src/Lfo.h"
@@ -108,7 +109,7 @@ public:
     // over, whatever is measured, once the input has been silent for as long as the
     // longest of them can last (the filters' ringing, a second at most; the image's lines;
     // the echoes down to -140 dBFS through the delay's feedback).
-    static constexpr float kSonneFiltreMs = 1000.0f;
+    static constexpr float kSonneFiltreMs = Silence::kSonneFiltreMs;
     bool Endormi() const { return endormi_; }
     int RestantTrame() const {
         return demandeEffacement_.load(std::memory_order_relaxed) != 0 ? longueurTrame_
