@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Brendle/Src/Algo/TheBrendleAlgo.h"
+#include "tests/algo/brendle_scenario.h"
 
 namespace {
 
@@ -67,23 +68,10 @@ double SecondesCpu() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// As a factory preset: synced echoes at a dotted eighth with feedback 0.5, the filter on
-// the input moved by the LFO, the envelope on the levels, the mask gating the offbeats,
-// the host playing at 120 BPM.
+// As a factory preset (tests/algo/brendle_scenario.h), the host playing from beat 0.
 void ProgrammeUsine(CAlgoBrendle& a) {
-    Programme(a);
-    a.SetDryWet(0.5f);
-    a.SetTypeTempo(13);
-    a.SetTempo(120.0, 0.0);
-    a.SetTemps(375.0f, 375.0f, 0.75f, 0.75f, 1);
-    a.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
-    a.SetPanLevel(0.2f, 0.8f, 0.6f, 0.6f);
-    a.SetAmountModulation(0, 3, 4, 0.5f);
-    a.SetAmountModulation(0, 3, 5, 0.5f);
-    a.SetMask(0, 4, 1);
-    a.SetMaskOnOff(1, 0);
-    for (int j = 0; j < 4; ++j) a.SetLocator(j, 1, 0.125f + 0.25f * j, 0.25f + 0.25f * j, 0.8f);
-    a.SetAttackReleaseLocator(5.0f, 10.0f);
+    a.Init(44100.0f);
+    brendle_test::ProgrammeUsine(a);
     a.StartStop(1, 0.0);
     a.CaleSurHote(0.0, true);
 }

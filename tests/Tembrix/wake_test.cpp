@@ -18,6 +18,7 @@
 
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Tembrix/factory_presets.h"
+#include "tests/support/reveil.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
@@ -85,29 +86,15 @@ TEST_F(Reveil, AfterASleepEveryPresetSoundsAsAnInstanceKeptAwake) {
         ASSERT_EQ(a.l.size(), dort.l.size());
         ASSERT_EQ(b.l.size(), dort.l.size());
         // Asleep for the last second before the wake: exact zeros; awake, the whisper's trace.
-        int nonNuls = 0, eveille = 0;
-        for (int i = r - kTaux; i < r; ++i) {
-            nonNuls += (a.l[i] != 0.0f || a.r[i] != 0.0f) ? 1 : 0;
-            eveille += (b.l[i] != 0.0f || b.r[i] != 0.0f) ? 1 : 0;
-        }
-        EXPECT_EQ(nonNuls, 0);
-        EXPECT_GT(eveille, 0);
-        double premiers = 0.0, energie = 0.0, ecart = 0.0;
-        for (int i = r; i < r + kTaux; ++i) {
-            for (const auto& [x, y] : {std::pair{&a.l, &b.l}, std::pair{&a.r, &b.r}}) {
-                const double v = static_cast<double>((*x)[i]) - (*y)[i];
-                if (i < r + kTaux / 100) premiers = std::max(premiers, std::fabs(v));
-                energie += static_cast<double>((*y)[i]) * (*y)[i];
-                ecart += v * v;
-            }
-        }
-        ASSERT_GT(energie, 0.0);
-        const double db = ecart > 0.0 ? 10.0 * std::log10(ecart / energie) : -HUGE_VAL;
+        const EcartsReveil e = CompareReveil(a.l, a.r, b.l, b.r, r, kTaux);
+        EXPECT_EQ(e.nonNuls, 0);
+        EXPECT_GT(CompareReveil(b.l, b.r, b.l, b.r, r, kTaux).nonNuls, 0);
+        ASSERT_GT(e.energieEveillee, 0.0);
         const auto bruit = kBruitDb.find(p.nom());
-        EXPECT_LT(premiers, kPremiers);
-        EXPECT_LT(db, bruit != kBruitDb.end() ? bruit->second : kSecondeDb);
+        EXPECT_LT(e.premiers, kPremiers);
+        EXPECT_LT(e.db, bruit != kBruitDb.end() ? bruit->second : kSecondeDb);
         std::printf("preset %2d %-20s after the wake: the first 10 ms within %.1e, the second %6.1f dB\n", p.numero,
-                    p.nom().c_str(), premiers, db);
+                    p.nom().c_str(), e.premiers, e.db);
     }
 }
 

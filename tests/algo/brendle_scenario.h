@@ -103,6 +103,47 @@ inline void Humide(CAlgoBrendle& a, float ms = 10.0f, float feedback = 0.0f) {
     a.SetFiltreDynamique(20000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 0);
 }
 
+// Music of a kind at 120 BPM, peaking near 0.5: a decaying tone on every beat, a noise
+// burst on every offbeat, a held chord (the right channel, canal 1, a little apart).
+inline float Musique(long i, int canal) {
+    constexpr double kTaux = 44100.0;
+    const double spb = kTaux / 2.0;
+    const double t = double(i) / kTaux;
+    const double dansTemps = std::fmod(double(i), spb);
+    const double dansDemi = std::fmod(double(i), spb / 2.0);
+    unsigned x = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(canal) * 40503u;
+    x ^= x >> 13;
+    const double bruit = double(x % 2001u) / 1000.0 - 1.0;
+    const double coup = std::exp(-dansTemps / (0.05 * kTaux)) * std::sin(2.0 * kPi * 70.0 * dansTemps / kTaux);
+    const double hat = std::exp(-dansDemi / (0.01 * kTaux)) * bruit;
+    const double accord = std::sin(2.0 * kPi * 220.0 * t) + std::sin(2.0 * kPi * (canal ? 277.2 : 329.6) * t);
+    return static_cast<float>(0.25 * coup + 0.1 * hat + 0.06 * accord);
+}
+
+// A program of the kind the factory gives: synced echoes at a dotted eighth with
+// feedback, the low-pass on the input moved by the LFO, the envelope on the levels, the
+// mask gating the offbeats, the host's tempo at 120 BPM (its transport is the caller's).
+inline void ProgrammeUsine(CAlgoBrendle& a) {
+    a.SetGainOut(1.0f);
+    a.SetDryWet(0.5f);
+    a.SetTypeTempo(13);
+    a.SetTempo(120.0, 0.0);
+    a.SetTemps(375.0f, 375.0f, 0.75f, 0.75f, 1);
+    a.SetLevel(0.5f, 0.4f, 0.0f, 0.0f);
+    a.SetPanLevel(0.2f, 0.8f, 0.6f, 0.6f);
+    a.SetFiltreDynamique(3000.0f, 0.7f, 0.0f, 9, 1.0f, 0.0f, 0);
+    a.SetLfoWave(1, 0, 0, 0, 0, 0);
+    a.SetLfoRate(0.5f, 1.0f, 120.0f, 0);
+    a.SetAmountModulation(0, 2, 0, 0.3f);
+    a.SetEnvelopeTrigg(2);
+    a.SetAmountModulation(0, 3, 4, 0.5f);
+    a.SetAmountModulation(0, 3, 5, 0.5f);
+    a.SetMask(0, 4, 1);
+    a.SetMaskOnOff(1, 0);
+    for (int j = 0; j < 4; ++j) a.SetLocator(j, 1, 0.125f + 0.25f * j, 0.25f + 0.25f * j, 0.8f);
+    a.SetAttackReleaseLocator(5.0f, 10.0f);
+}
+
 inline double Ecart(const std::vector<float>& a, const std::vector<float>& b) {
     double e = a.size() == b.size() ? 0.0 : 1e30;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) e = std::fmax(e, std::fabs(a[i] - b[i]));

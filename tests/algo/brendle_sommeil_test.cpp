@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/algo/brendle_scenario.h"
+#include "tests/support/reveil.h"
 
 namespace {
 
@@ -21,51 +22,12 @@ constexpr int kLatence = CAlgoBrendle::kLatence;
 constexpr double kTempo = 120.0;
 constexpr double kSpb = 60.0 * kTaux / kTempo;
 
-// Music of a kind: a decaying tone on every beat, a noise burst on every offbeat, a held
-// chord; peak about 0.5.
-float Musique(int i, int canal) {
-    const double t = double(i) / kTaux;
-    const double dansTemps = std::fmod(double(i), kSpb);
-    const double dansDemi = std::fmod(double(i), kSpb / 2.0);
-    unsigned x = static_cast<unsigned>(i) * 2654435761u + static_cast<unsigned>(canal) * 40503u;
-    x ^= x >> 13;
-    const double bruit = double(x % 2001u) / 1000.0 - 1.0;
-    const double coup = std::exp(-dansTemps / (0.05 * kTaux)) * std::sin(2.0 * kPi * 70.0 * dansTemps / kTaux);
-    const double hat = std::exp(-dansDemi / (0.01 * kTaux)) * bruit;
-    const double accord = std::sin(2.0 * kPi * 220.0 * t) + std::sin(2.0 * kPi * (canal ? 277.2 : 329.6) * t);
-    return static_cast<float>(0.25 * coup + 0.1 * hat + 0.06 * accord);
-}
-
-// A preset of the kind the factory gives: synced echoes on both sides at a dotted eighth
-// with feedback, the low-pass on the input moved by the LFO, the envelope on the levels,
-// the mask gating the offbeats; the host at 120 BPM playing from beat 0.
-void Programme(CAlgoBrendle& a) {
-    a.SetGainOut(1.0f);
-    a.SetDryWet(0.5f);
-    a.SetTypeTempo(13);
-    a.SetTempo(kTempo, 0.0);
-    a.SetTemps(375.0f, 375.0f, 0.75f, 0.75f, 1);
-    a.SetLevel(0.5f, 0.4f, 0.0f, 0.0f);
-    a.SetPanLevel(0.2f, 0.8f, 0.6f, 0.6f);
-    a.SetFiltreDynamique(3000.0f, 0.7f, 0.0f, 9, 1.0f, 0.0f, 0);
-    a.SetLfoWave(1, 0, 0, 0, 0, 0);
-    a.SetLfoRate(0.5f, 1.0f, 120.0f, 0);
-    a.SetAmountModulation(0, 2, 0, 0.3f);
-    a.SetEnvelopeTrigg(2);
-    a.SetAmountModulation(0, 3, 4, 0.5f);
-    a.SetAmountModulation(0, 3, 5, 0.5f);
-    a.SetMask(0, 4, 1);
-    a.SetMaskOnOff(1, 0);
-    for (int j = 0; j < 4; ++j) a.SetLocator(j, 1, 0.125f + 0.25f * j, 0.25f + 0.25f * j, 0.8f);
-    a.SetAttackReleaseLocator(5.0f, 10.0f);
-}
-
 // The engine playing: the host's position told before every 512-sample block, the input
 // in calls of at most a frame.
 class Joueur {
 public:
     Joueur() {
-        Programme(*m_);
+        brendle_test::ProgrammeUsine(*m_);
         m_->StartStop(1, 0.0);
         m_->CaleSurHote(0.0, true);
         m_.avantBloc = [this](int position) {
@@ -86,28 +48,9 @@ private:
 // -140 dBFS), then the music again from where it stood.
 std::function<float(int)> Entree(int avant, int pause, float murmure) {
     return [=](int i) {
-        if (i < avant || i >= avant + pause) return Musique(i, 0);
+        if (i < avant || i >= avant + pause) return brendle_test::Musique(i, 0);
         return (i % 2) != 0 ? murmure : -murmure;
     };
-}
-
-struct Ecarts {
-    double premiers = 0.0;  // the largest difference over the first 10 ms
-    double db = 0.0;        // the difference over the first second, against the signal
-};
-Ecarts Compare(const Rendu& a, const Rendu& b, int debut) {
-    Ecarts e;
-    double energie = 0.0, ecart = 0.0;
-    for (int i = debut; i < debut + kTaux; ++i) {
-        for (const auto& [x, y] : {std::pair{&a.l, &b.l}, std::pair{&a.r, &b.r}}) {
-            const double v = static_cast<double>((*x)[i]) - (*y)[i];
-            if (i < debut + kTaux / 100) e.premiers = std::max(e.premiers, std::fabs(v));
-            energie += static_cast<double>((*y)[i]) * (*y)[i];
-            ecart += v * v;
-        }
-    }
-    e.db = ecart > 0.0 ? 10.0 * std::log10(ecart / std::max(energie, 1e-30)) : -HUGE_VAL;
-    return e;
 }
 
 // Music, then silence: once the filter's ringing (a second) and the echoes are over
@@ -143,14 +86,9 @@ TEST(BrendleSommeil, AWakeSoundsAsAnEngineKeptAwake) {
     const Rendu a = dort.Rend(total, Entree(avant, pause, 0.0f));
     const Rendu b = veille.Rend(total, Entree(avant, pause, 2e-7f));
     const int r = avant + pause + kLatence;
-    int nonNuls = 0, eveille = 0;
-    for (int i = r - kTaux; i < r; ++i) {
-        nonNuls += (a.l[i] != 0.0f || a.r[i] != 0.0f) ? 1 : 0;
-        eveille += (b.l[i] != 0.0f || b.r[i] != 0.0f) ? 1 : 0;
-    }
-    EXPECT_EQ(nonNuls, 0);
-    EXPECT_GT(eveille, 0);
-    const Ecarts e = Compare(a, b, r);
+    const quarvin_test::EcartsReveil e = quarvin_test::CompareReveil(a.l, a.r, b.l, b.r, r, kTaux);
+    EXPECT_EQ(e.nonNuls, 0);
+    EXPECT_GT(quarvin_test::CompareReveil(b.l, b.r, b.l, b.r, r, kTaux).nonNuls, 0);
     EXPECT_LT(e.premiers, 1e-4);
     EXPECT_LT(e.db, -80.0);
     EXPECT_EQ(dort->Delai().Horloge().Position(), veille->Delai().Horloge().Position());
@@ -168,11 +106,11 @@ TEST(BrendleSommeil, OffTheLinesForgetAndOnAgainNoOldEchoComesBack) {
     // the measure. Whole frames: the switch meets a frame's start.
     j->SetFiltreDynamique(3000.0f, 0.0f, 0.0f, 9, 1.0f, 0.0f, 0);
     const int n = 1000 * kTrame;
-    j.Rend(n, [](int i) { return Musique(i, 0); });
+    j.Rend(n, [](int i) { return brendle_test::Musique(i, 0); });
     j->SetByPass(1);
-    const Rendu off = j.Rend(n, [](int i) { return Musique(i, 0); });
+    const Rendu off = j.Rend(n, [](int i) { return brendle_test::Musique(i, 0); });
     // Off once the crossover (10 ms) is over: the input, a frame late.
-    for (int i = 1000; i < n; ++i) ASSERT_EQ(off.l[i], Musique(n + i - kLatence, 0)) << i;
+    for (int i = 1000; i < n; ++i) ASSERT_EQ(off.l[i], brendle_test::Musique(n + i - kLatence, 0)) << i;
     j->SetByPass(0);
     // On again, on silence: only the crossover's last trace of the input, then nothing
     // (where the old echoes would come back at a tenth of full scale).

@@ -90,6 +90,7 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     levelGating_ = 0;
     gate_ = stGate{1.0f, 0, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     nActifs_ = 0;
+    fonduEntree_ = 0;
 
     cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
     panCibleL_ = panModL_ = panL_ = 0.2f;
@@ -184,6 +185,11 @@ double CDelaiTempo::DureeEchosMs() const {
 void CDelaiTempo::Endort() {
     lineL_.Oublie();
     lineR_.Oublie();
+}
+
+void CDelaiTempo::FonduEntree(int n) {
+    fonduEntree_ = n > 0 ? n : 0;
+    pasFonduEntree_ = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
 }
 
 void CDelaiTempo::Fin() {
@@ -394,7 +400,8 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         const float inl = xL[i];
         const float inr = xR != nullptr ? xR[i] : 0.0f;
         const float detecteur = xR != nullptr ? (std::fabs(inl) + std::fabs(inr)) * 0.5f : std::fabs(inl);
-        const float g = PasHorloge(gate, i, detecteur);
+        float g = PasHorloge(gate, i, detecteur);
+        if (fonduEntree_ > 0) g *= 1.0f - pasFonduEntree_ * static_cast<float>(fonduEntree_--);
 
         wet -= (wet - wetCible) * sc;
         const double tL = modTempsL != nullptr ? BorneTemps(tempsCibleL_ * maths_.PowDouziemeDeux(-24.0 * modTempsL[i]))

@@ -164,6 +164,9 @@ public:
     double DureeEchosMs() const;
     // Asleep: what the lines hold counts as silence from now on.
     void Endort();
+    // What enters the lines over the next n samples rises from nothing, linearly: a
+    // delay switched on again in the middle of a sound starts its echoes without a step.
+    void FonduEntree(int n);
     // A frame nobody hears (its owner asleep, or switched off): the clock, the beats,
     // the windows, the gate, the modulation and the glides go on as TraitementStereo
     // would take them on this input; no line is read or written, no filter runs, nothing
@@ -299,6 +302,9 @@ private:
     int levelGating_ = 0;
     stGate gate_{1.0f, 0, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     float attackMs_ = 5.0f, releaseMs_ = 10.0f;
+    // The fade-in of what enters the lines: samples left, and the step a sample.
+    int fonduEntree_ = 0;
+    float pasFonduEntree_ = 0.0f;
     float attackCoef_ = 0.0f, releaseCoef_ = 0.0f;
     // Per frame: the locators on, in index order.
     int actifs_[kNbrLocators] = {};

@@ -49,6 +49,7 @@ int CAlgoBrendle::Init(float sampleRate) {
     endormi_ = false;
     silenceEntree_ = 0;
     trameMuette_ = false;
+    trameCoupee_ = false;
     gain_ = stGainSortie{};
     niveau_.Remet();
     VideMatrice();
@@ -277,6 +278,9 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     if (muette) {
         TrameMuette(stereo, deuxSorties);
     } else {
+        // Switched on again in the middle of a sound: what enters the lines rises over
+        // the crossover, so that the first echoes start without a step.
+        if (trameCoupee_) delai_.FonduEntree(static_cast<int>(kFonduBypassMs * spms_));
         TrameSignal(stereo, deuxSorties);
         // The samples before the first one heard were asleep: exact zeros, as before them.
         for (int i = 0; i < premier; ++i) sortieL_[i] = 0.0f;
@@ -285,6 +289,7 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
         }
     }
     trameMuette_ = muette;
+    trameCoupee_ = coupe;
     const int dernier = Silence::DernierSonore(entreeL_, droite, L);
     silenceEntree_ = dernier >= 0 ? L - 1 - dernier : (silenceEntree_ < kSilenceMax - L ? silenceEntree_ + L : kSilenceMax);
     if (beat_ != nullptr && beat_->buffer != nullptr && beat_->buffer[0] > 0.5f) {

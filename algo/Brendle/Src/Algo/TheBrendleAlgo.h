@@ -302,6 +302,8 @@ private:
     bool endormi_ = false;
     int silenceEntree_ = 0;
     bool trameMuette_ = false;
+    // The last frame ran its control alone because the switch was off.
+    bool trameCoupee_ = false;
 
     float fs_ = 44100.0f;
     float spms_ = 44.1f;
