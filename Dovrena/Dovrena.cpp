@@ -8,6 +8,7 @@
 
 #include "Communs/GestionFifo/GestionFifo.h"
 #include "effet/ReponsesHote.h"
+#include "Dovrena/MotsParametres.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/pages.h"
 #include "platform/sys/text.h"
@@ -26,10 +27,6 @@ constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::
 // The indices a whole reprogramming writes again, in this order: the mode switches
 // before the amounts they scale.
 constexpr dovrenaidx::Plage kOrdreReprogrammation[] = {{0, 20}, {30, 41}, {21, 29}, {42, 49}, {50, 259}};
-
-// The parameters that follow the tempo, re-sent when it changes: the mask's length, the
-// LFO's sync and the delay's.
-constexpr int kRenvoisTempo[] = {dovrenaidx::CHOIX_MESURE, 35, dovrenaidx::MIDI_SYNC};
 
 // The options' lines, in file order.
 constexpr auto kLignesOptions = qpresets::LignesOptions<ZoneChunk_1_0>({
@@ -62,8 +59,7 @@ constexpr int kBoutonTap = dovrenaidx::kTapTempo;
 CDovrena::CDovrena(vst2::HostCallback audioMaster)
     : vst2::AudioEffectX(audioMaster, 1, kNombreParametresHote),
       CDovrenaActions(qpresets::TireNumeroInstance()),
-      parametres(AccesDe(*Chunk()), *this),
-      programmation(AccesDe(*Chunk()), parametres, algo) {
+      parametres(AccesDe(*Chunk()), *this) {
     // The idle timer's first tick waits until the instance is complete.
     std::lock_guard<qsys::UiLock> verrou(uiLock());
     CGestionFifo::InstalleMemoire(&kMemoireLignes);
@@ -141,13 +137,13 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
     setTimerIdle();
     curProgram = -1;
     programmeEnCours = 1;
-    reprogramPending = 1;
+    // The audio side gives the engine its first program as its first block begins: the
+    // engine records nothing before it, and sounds as the preset from the first sample.
+    ReprogrammationDemandee();
     setProgram(0);
-    // Nothing was heard before: no fade-out, no fade-in. The new instance stays silent
-    // until the first tick has programmed its engine, then sounds at once.
+    // Nothing was heard before: no fade-out, no fade-in.
     fondu.fadeOutGain = 0.0;
     fondu.fadeInGain = 1.0;
-    PublieHote();
     updateDisplay();
     effectReady = 1;
 }
@@ -280,10 +276,12 @@ void CDovrena::setProgram(vst2::VstInt32 program) {
 }
 
 void CDovrena::ProgrammeCharge() {
-    // The engine takes the new program once the output has faded out (the tick then
-    // reprograms it), never while the old one is still heard.
+    // The engine takes the new program once the output has faded out (the audio side
+    // then programs it from the words published now), never while the old one is still
+    // heard.
     curProgram = -1;
     programmeEnCours = 1;
+    PublieZone();
     setProgram(0);
 }
 
@@ -291,6 +289,7 @@ void CDovrena::ReprogrammeZoneActive() {
     curProgram = 1;
     programmeEnCours = 1;
     reprogramPending = 1;
+    PublieZone();
     setProgram(0);
 }
 
@@ -315,8 +314,11 @@ vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     if (RestaurationChunk(data, byteSize) != 0) return 1;
     // The preset-information dialog and the browser follow the restored zone's preset.
     presets.SuitZoneRestauree();
-    // The restored zone is the engine's at once; the editor follows.
+    // The UI side follows the restored zone at once; the audio side programs the engine
+    // with it as its next block begins, without a fade.
+    fondu.fadeActive = 0;
     ReprogrammationSynchrone();
+    ReprogrammationDemandee();
     IdleFunction();
     return 0;
 }
@@ -324,10 +326,11 @@ vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 // ---------------------------------------------------------------------------------
 // The parameter road.
 
-bool CDovrena::SurThreadAudio() const {
-    const std::thread::id moi = std::this_thread::get_id();
-    if (threadAudio.load() == moi) return true;
-    return threadProcess.load() == moi && !uiLock().heldByThisThread();
+bool CDovrena::SurThreadAudio() const { return threadAudio.load() == std::this_thread::get_id(); }
+
+bool CDovrena::HoteSurThreadProcess(int index) const {
+    return index >= 0 && index < kNombreParametresHote && threadProcess.load() == std::this_thread::get_id() &&
+           !uiLock().heldByThisThread();
 }
 
 void CDovrena::setParameter(vst2::VstInt32 index, float value) {
@@ -336,11 +339,19 @@ void CDovrena::setParameter(vst2::VstInt32 index, float value) {
         EcritureAudio(index, value, false);
         return;
     }
+    if (HoteSurThreadProcess(index)) {
+        const qeffet::PriseCoteAudio prise(blocEnCours);
+        if (prise) {
+            const qeffet::ThreadAudio audio(threadAudio);
+            EcritureAudio(index, value, false);
+            return;
+        }
+    }
     std::unique_lock<qsys::UiLock> verrou(uiLock(), std::defer_lock);
     if (!CoteUI()) verrou.lock();
+    // What the audio side wrote before comes first, so that this write is the later one.
     FusionneEcritsAudio();
     EcritureUI(index, value, programmeEnCours == 0);
-    if (!reprogrammingActive) PublieHote();
 }
 
 void CDovrena::EcritureUI(int index, float value, bool geste) {
@@ -356,17 +367,28 @@ void CDovrena::EcritureUI(int index, float value, bool geste) {
 }
 
 void CDovrena::EcritureAudio(int index, float value, bool geste) {
-    // Heard at once where the engine takes it from any thread; stored by the UI side.
-    if (index == dovrenaidx::MOLETTE) algo.SetMolette(value, -1);
-    if (index == dovrenaidx::DELAY_FREEZE_LEFT && value < 0.5f) algo.SetFreeze(0);
-    if (index < kNombreParametresHote) valeursHote[index].store(value, std::memory_order_relaxed);
+    // A host parameter lands in the audio side's copy of the zone and in the engine at
+    // once; any other index is the UI side's to store and ask for.
+    if (CParametresDovrena::StockageMots(zoneAudio, index, value)) {
+        if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) && value > 0.5f) {
+            tempsHote.Demande(index == dovrenaidx::kStartManuel ? 0 : 1);
+        }
+        programmation.ProgLibrairieParametre(zoneAudio, index, value);
+    }
     ecritsAudio.Signale(index, value, geste ? kGeste : kHote);
 }
 
 float CDovrena::getParameter(vst2::VstInt32 index) {
     if (index < 0 || index >= kNombreIndices) return 0.0f;
-    if (SurThreadAudio()) {
-        return index < kNombreParametresHote ? valeursHote[index].load(std::memory_order_relaxed) : 0.0f;
+    // The audio side answers from its own copy of the zone; it has no other state.
+    const auto lectureAudio = [this, index] {
+        const int mot = index < kNombreParametresHote ? MotDuParametre(index) : -1;
+        return mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
+    };
+    if (SurThreadAudio()) return lectureAudio();
+    if (HoteSurThreadProcess(index)) {
+        const qeffet::PriseCoteAudio prise(blocEnCours);
+        if (prise) return lectureAudio();
     }
     std::unique_lock<qsys::UiLock> verrou(uiLock(), std::defer_lock);
     if (!CoteUI()) verrou.lock();
@@ -393,26 +415,41 @@ void CDovrena::setParameterAutomatedTexte(int /*index*/, char* text) {
 }
 
 void CDovrena::ProgLibrairieParametre(int index, float value) {
-    programmation.ProgLibrairieParametre(index, value);
+    parametres.ProgrammationUI(index, tempsParMesure.load());
+    if (index == dovrenaidx::FREQ_AS_BPM) tempoEnBpm = parametres.tempoEnBpm;
     ProgTriGroupe(index);
-}
-
-void CDovrena::PublieHote() {
-    for (int i = 0; i < kNombreParametresHote; ++i) {
-        valeursHote[i].store(parametres.getParameter(i), std::memory_order_relaxed);
-    }
-    quantizeStartStop.store(parametres.getParameter(dovrenaidx::QUANTIZE_START_STOP), std::memory_order_relaxed);
+    DemandeProgrammation(index, value);
 }
 
 void CDovrena::FusionneEcritsAudio() {
     // What a merge calls may come back here: the merge under way finishes first.
     if (fusionEnCours || !CoteUI()) return;
     fusionEnCours = true;
-    // The host's tempo and bar: the values that follow them are programmed again.
-    programmation.beatsPerBar = tempsParMesure.load();
-    programmation.hostTempo = tempoHote.load();
-    if (renvoiTempo.exchange(0)) {
-        for (int i : kRenvoisTempo) EcritureUI(i, parametres.getParameter(i), false);
+    // The host's bar may have changed under the grid's snap.
+    parametres.ProgrammationUI(dovrenaidx::CHOIX_MESURE, tempsParMesure.load());
+    if (ecritsAudio.UnLeve()) {
+        const auto pris = ecritsAudio.Prend();
+        // Stored first, all of them, as the audio side did: what that changes in the zone
+        // the audio side holds already, and is not handed back to it.
+        const ParamProgramme_1_0 avant = ZoneActive();
+        pris.PourChacun([this](int i) {
+            parametres.MemorisationParametre(i, ecritsAudio.Valeur(i), ecritsAudio.Origine(i) == kGeste);
+        });
+        passageZone.Connus(avant, ZoneActive());
+        // Then what they cause here.
+        pris.PourChacun([this](int i) {
+            const float v = ecritsAudio.Valeur(i);
+            parametres.ProgrammationUI(i, tempsParMesure.load());
+            if (i == dovrenaidx::FREQ_AS_BPM) tempoEnBpm = parametres.tempoEnBpm;
+            if (ecritsAudio.Origine(i) == kGeste) {
+                // A learned controller moves the parameter as the user would: its
+                // editor-side action, then the engine once more with what the action
+                // changed (a request is not made twice).
+                ActionParticuliereGUIParametre(i, v);
+                if (!dovrenaidx::kRequetesTempo.contains(i)) DemandeProgrammation(i, v);
+            }
+            if (Editeur()) MajGUIParametre(i, v);
+        });
     }
     // A request the audio side carried out.
     if (!startRequest) parametres.startPending = 0;
@@ -427,15 +464,67 @@ void CDovrena::FusionneEcritsAudio() {
         RafraichitComposant(dovrenaidx::kApprentissageMidi, 0.0f);
         RafraichitComposant(dovrenaidx::kControleurMidi, parametres.getParameter(dovrenaidx::kControleurMidi));
         for (int i = 0; i < n; ++i) {
-            if (controleursMidi.Controleur(lies[i]) == controleur) ecritsAudio.Signale(lies[i], valeur, kGeste);
+            if (controleursMidi.Controleur(lies[i]) == controleur) EcritureUI(lies[i], valeur, true);
         }
     }
-    if (ecritsAudio.UnLeve()) {
-        const auto pris = ecritsAudio.Prend();
-        pris.PourChacun([this](int i) { EcritureUI(i, ecritsAudio.Valeur(i), ecritsAudio.Origine(i) == kGeste); });
-    }
-    PublieHote();
+    PublieZone();
     fusionEnCours = false;
+}
+
+// ---------------------------------------------------------------------------------
+// The hand-over to the audio side.
+
+void CDovrena::PublieZone() { passageZone.Publie(ZoneActive()); }
+
+void CDovrena::DemandeProgrammation(int index, float value) {
+    // The UI side's reprogramming publishes the zone once it has put back its words.
+    if (sansDemandesMoteur || index < 0 || index >= kNombreIndices) return;
+    PublieZone();
+    aProgrammer.Signale(index, value, kHote);
+}
+
+void CDovrena::DemandeAuMoteur(int demande) {
+    // After the words and indices asked before it: the audio side takes the requests
+    // first, then the indices, then the words, so that it carries out a request after
+    // what came before it.
+    PublieZone();
+    demandesMoteur.fetch_or(demande);
+}
+
+void CDovrena::ReprogrammationDemandee() {
+    reprogramPending = 1;
+    DemandeAuMoteur(kReprogrammation);
+}
+
+void CDovrena::AppliqueDemandes() {
+    // Requests, then indices, then words: each taken set was raised after what the next
+    // one holds for it.
+    const int demandes = demandesMoteur.exchange(0);
+    const auto indices = aProgrammer.Prend();
+    passageZone.Prend(zoneAudio);
+    programmation.tempoEnBpm = tempoEnBpm.load(std::memory_order_relaxed);
+    programmation.bpmExact = bpmExact.load(std::memory_order_relaxed);
+    indices.PourChacun([this](int i) { programmation.ProgLibrairieParametre(zoneAudio, i, aProgrammer.Valeur(i)); });
+    if (demandes & kDemandeRestart) algo.DemandeRestart();
+    // A program change's fade-out under way reprograms the engine at its end anyway.
+    if ((demandes & kReprogrammation) && !fondu.EnDescente()) ReprogrammationMoteur();
+}
+
+void CDovrena::ReprogrammationMoteur() {
+    for (const dovrenaidx::Plage& plage : kOrdreReprogrammation) {
+        for (int i = plage.first; i <= plage.last; ++i) {
+            const int mot = MotDuParametre(i);
+            programmation.ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
+        }
+    }
+    algo.DemandeRestart();
+}
+
+void CDovrena::RenvoiAudio(int index) {
+    const int mot = MotDuParametre(index);
+    const float v = mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
+    programmation.ProgLibrairieParametre(zoneAudio, index, v);
+    ecritsAudio.Signale(index, v, kHote);
 }
 
 // ---------------------------------------------------------------------------------
@@ -526,6 +615,11 @@ int CDovrena::GetTypeComposantGraphique(int index) {
 }
 
 void CDovrena::IndiqueBoutons(int buttons, int index) {
+    // The exact BPM key as the audio side's programming reads it, whatever the click did.
+    struct Miroir {
+        CDovrena& fx;
+        ~Miroir() { fx.bpmExact = fx.parametres.exactBpmKey != 0 ? 1 : 0; }
+    } miroir{*this};
     if (index == kPadDetecteur) {
         const int on = buttons != 0 ? 1 : 0;
         algo.SetImpulseSolo(0, on);
@@ -576,30 +670,11 @@ void CDovrena::TimerProc(void* userData) {
     if (userData) static_cast<CDovrena*>(userData)->IdleFunctionNonGUI();
 }
 
-void CDovrena::TimerEcrits(void* userData) {
-    auto* fx = static_cast<CDovrena*>(userData);
-    if (!fx || (!fx->ecritsAudio.UnLeve() && fx->renvoiTempo.load() == 0)) return;
-    // Busy: the next round looks again (and the UI side's calls merge first). The tick
-    // never waits: the other instances' ticks run on the same thread.
-    std::unique_lock<qsys::UiLock> verrou(fx->uiLock(), std::try_to_lock);
-    if (!verrou.owns_lock()) return;
-    fx->FusionneEcritsAudio();
-}
-
 void CDovrena::setTimerIdle() {
-    const qsys::IdleTimer::Mode mode = qsys::IdleTimer::modeFromEnvironment();
-    idleTimer().install(mode, 0.2, &TimerProc, this, &uiLock());
-    // Without a clock of its own (tests that fire ticks by hand) the mailbox waits for them.
-    // In a host, one thread looks at every instance's mailbox in turn.
-    if (mode != qsys::IdleTimer::Mode::Manual) {
-        timerEcrits.install(mode, kPeriodeEcrits, &TimerEcrits, this, nullptr, qsys::IdleTimer::Sharing::Process);
-    }
+    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock());
 }
 
-void CDovrena::removeTimerIdle() {
-    timerEcrits.remove();
-    idleTimer().remove();
-}
+void CDovrena::removeTimerIdle() { idleTimer().remove(); }
 
 void CDovrena::IdleFunctionNonGUI() {
     FusionneEcritsAudio();
@@ -609,6 +684,8 @@ void CDovrena::IdleFunctionNonGUI() {
     verificationModif.Tick(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime, [this] {
         if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
     });
+    // Whatever the tick changed in the zone, the audio side's copy follows.
+    PublieZone();
 }
 
 // The bank and program a MIDI program change asked for: a bank select makes its value
@@ -621,10 +698,15 @@ void CDovrena::ChangementProgrammeMidi() {
     ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, midiProgramNumber);
 }
 
+// The UI side's part of a reprogramming: the audio side programs the engine from the
+// published zone (ReprogrammationMoteur); here the selection modes are reset and every
+// index goes the UI side's road again, which brings the grid's snap, the option mirrors
+// and the editor in line, without asking the engine for anything.
 void CDovrena::ReprogrammationSynchrone() {
     reprogrammingActive = 1;
     const int avant = programmeEnCours;
     programmeEnCours = 1;
+    sansDemandesMoteur = true;
     for (int i = dovrenaidx::kSelectionTous; i <= dovrenaidx::kSelectionImpairs; ++i) EcritureUI(i, 0.0f, false);
     // Each index goes the whole road again, but the zone keeps its words: a value read
     // back and stored again is not always the same word to the last bit, and a state
@@ -634,9 +716,9 @@ void CDovrena::ReprogrammationSynchrone() {
         for (int i = plage.first; i <= plage.last; ++i) EcritureUI(i, parametres.getParameter(i), false);
     }
     ZoneActive() = mots;
-    algo.DemandeRestart();
+    sansDemandesMoteur = false;
+    PublieZone();
     programmeEnCours = avant;
-    PublieHote();
     reprogrammingActive = 0;
     reprogramPending = 0;
 }

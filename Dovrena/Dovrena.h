@@ -3,15 +3,22 @@
 // crossfade, and hands each audio block to the engine.
 //
 // Threads: processReplacing and processEvents run on the host's audio thread; the rest
-// of the dispatcher, the editor and the idle timer run under the effect's UI lock. The
-// UI side owns the state chunk and programs the engine from it (the engine's setters
-// take their values from any thread and apply them as its next frame begins). The audio
-// side never touches the chunk: what it writes (the modulation wheel, host automation
-// on the audio thread, learned controllers, "Freeze" off at a transport stop) crosses
-// to the UI side as a parameter mailbox that a short timer (every 5 ms), the next UI
-// call or the idle tick merges and programs; the modulation wheel and the freeze also
-// reach the engine at once. The host's tempo and bar cross the same way, and the
-// tempo's re-sends are made on the UI side.
+// of the dispatcher, the editor and the idle timer run under the effect's UI lock. Each
+// side keeps its own state and hands the other what it needs without waiting for it, as
+// Tembrix's do:
+// - the UI side owns the state chunk. What the engine must hear goes to the audio side
+//   as the zone words that changed and the parameter indices to program, and the audio
+//   thread programs the engine at its next block start (the engine has one programmer);
+//   a whole program (a new instance, a restored state, the end of a program change's
+//   fade-out) is the audio side's to give, so that a render never depends on the idle
+//   timer;
+// - the audio side owns the engine's programming and a copy of the active zone. Its own
+//   parameter writes (host automation on the audio thread, the modulation wheel, learned
+//   controllers, "Freeze" off at a transport stop, the tempo's re-sends) land in that
+//   copy and in the engine at once, and are merged into the chunk by the UI side at its
+//   next call or idle tick;
+// - the few plain values both read (mute, readiness, the crossfade, the pending
+//   reprogramming, host time, MIDI bindings) are atomics.
 #pragma once
 
 #include <atomic>
@@ -93,8 +100,6 @@ public:
     // -----------------------------------------------------------------------------
     // Idle work.
     static void TimerProc(void* userData);
-    // The audio side's writes merged as soon as there are any (see timerEcrits).
-    static void TimerEcrits(void* userData);
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
@@ -151,6 +156,8 @@ protected:
     bool CoteUI() override { return uiLock().heldByThisThread(); }
     void DiffereRafraichissement(int index, float value) override { rafraichissements.Differe(index, value, 0); }
     CParametresDovrena& Parametres() override { return parametres; }
+    // The UI side's road of an index's programming: what it sets on the UI side, then
+    // the index asked of the audio side.
     void ProgLibrairieParametre(int index, float value) override;
     void TempsDelaiCourants(float* left, float* right) override { algo.GetTemps(left, right); }
     double TempoHote() override { return tempoHote.load(); }
@@ -186,16 +193,44 @@ protected:
 
     // -----------------------------------------------------------------------------
     // The parameter road. UI side: stored, the editor-side actions for a hand's write,
-    // the engine programmed, the editor refreshed. Audio side: into the mailbox.
+    // the index asked of the audio side, the editor refreshed. Audio side: stored in its
+    // copy of the zone, the engine programmed, the UI side told.
     void EcritureUI(int index, float value, bool geste);
     void EcritureAudio(int index, float value, bool geste);
-    // Whether the calling thread is the audio thread (in a block, or the thread that
-    // last processed, holding no UI lock).
+    // Whether the calling thread acts for the audio side: inside a block or the host's
+    // MIDI (the audio thread).
     bool SurThreadAudio() const;
-    // UI side: what the audio side wrote, the host's tempo and bar, the manual requests.
+    // Whether a write or read of index may act for the audio side outside a block: a host
+    // parameter's, on the thread that processes, when that thread holds no UI lock (a
+    // host's automation between blocks). It then still has to take the audio side.
+    bool HoteSurThreadProcess(int index) const;
+    // UI side: what the audio side wrote (parameters, a learned controller), the host's
+    // bar, the manual requests carried out.
     void FusionneEcritsAudio();
-    // UI side: the host parameters' values that the audio thread reads.
-    void PublieHote();
+
+    // The hand-over to the audio side (as Tembrix's). UI side: the active zone's changed
+    // words; an index to program (after the words); a request only the audio side
+    // carries out.
+    void PublieZone();
+    void DemandeProgrammation(int index, float value);
+    enum DemandeMoteur : int { kDemandeRestart = 1, kReprogrammation = 4 };
+    void DemandeAuMoteur(int demande);
+    // UI side: the whole zone is to be programmed again (published, asked of the audio
+    // side, and the UI side's own part left for the next idle tick).
+    void ReprogrammationDemandee();
+    // Audio side, at a block start: takes the published words, then programs what was asked.
+    void AppliqueDemandes();
+    // Audio side: programs the engine with its whole copy of the zone and restarts it.
+    void ReprogrammationMoteur();
+    // Audio side: programs index again from its copy of the zone (a tempo or bar change
+    // moved what its value means) and lets the UI side refresh it.
+    void RenvoiAudio(int index);
+    // Audio side: a word its programming settled, for the UI side to store.
+    struct ReglagesAudio : CProgrammationDovrena::Reglages {
+        explicit ReglagesAudio(CDovrena& fx) : fx_(fx) {}
+        void MotRegle(int index, float value) override { fx_.ecritsAudio.Signale(index, value, kHote); }
+        CDovrena& fx_;
+    };
 
     // -----------------------------------------------------------------------------
     // Processing (DovrenaProc.cpp).
@@ -210,7 +245,10 @@ protected:
     // Members.
     CParametresDovrena parametres;
     CAlgoBrendle algo;
-    CProgrammationDovrena programmation;
+    // The audio side's: the engine's programming, from its copy of the active zone.
+    ReglagesAudio reglagesAudio{*this};
+    CProgrammationDovrena programmation{algo, &reglagesAudio};
+    ParamProgramme_1_0 zoneAudio = {};
 
     // A copy of the chunk handed to the host by getChunk, valid until the next one.
     ZoneChunk_1_0 chunkRemis = {};
@@ -231,27 +269,30 @@ protected:
     int lastGroupSelection1 = 0;
     int lastGroupSelection2 = 0;
 
-    // Audio side to UI side.
+    // Between the two sides: the audio side in use, its thread; what the audio side
+    // wrote for the UI side, what the UI side asks of the audio side (the zone's words,
+    // the indices to program, the requests), and the editor refreshes left for the
+    // editor's idle.
     std::atomic<int> blocEnCours{0};
     std::atomic<std::thread::id> threadProcess{};
     std::atomic<std::thread::id> threadAudio{};
     enum Origine : int { kHote = 0, kGeste = 1 };
     qeffet::EcritsAudio<kNombreIndices> ecritsAudio;
+    qeffet::PassageZone<ParamProgramme_1_0> passageZone;
+    qeffet::EcritsAudio<kNombreIndices> aProgrammer;
+    std::atomic<int> demandesMoteur{0};
+    // The UI side's reprogramming writes every index again without asking the engine.
+    bool sansDemandesMoteur = false;
     qeffet::FileRafraichissements<1024> rafraichissements;
-    std::atomic<float> valeursHote[kNombreParametresHote] = {};
-    std::atomic<float> quantizeStartStop{0.0f};
     bool fusionEnCours = false;
-    // Host automation and learned controllers written on the audio thread reach the
-    // engine through the mailbox: this short timer merges it within a few milliseconds
-    // (of audio, when the ticks follow the rendered audio), where the idle tick alone
-    // would let a move wait up to its 0.2 s. Removed before anything it reads goes.
-    qsys::IdleTimer timerEcrits;
-    static constexpr double kPeriodeEcrits = 0.005;
+    // What the audio side's programming reads of the UI side: the LFO's rate shown in
+    // BPM (the option) and the exact BPM key.
+    std::atomic<int> tempoEnBpm{0};
+    std::atomic<int> bpmExact{0};
 
     // Host time (audio side, but the bar and the tempo which the UI side reads).
     std::atomic<double> tempoHote{120.0};
     std::atomic<int> tempsParMesure{4};
-    std::atomic<int> renvoiTempo{0};
     int timeSigDenominator = 4;
     bool transportEnMarche = false;
     qeffet::EtatTempsHote tempsHote;

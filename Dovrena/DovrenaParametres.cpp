@@ -8,6 +8,7 @@
 #include "Dovrena/DovrenaParametres.h"
 #include "Dovrena/MotsParametres.h"
 #include "effet/Boutons.h"
+#include "effet/Decodage.h"
 
 namespace dovrena {
 
@@ -90,11 +91,43 @@ void CParametresDovrena::BoutonRadio(float* choix, float* const rangee[], int n,
     *choix = qeffet::CentreBouton(k, n);
 }
 
+bool CParametresDovrena::StockageMots(ParamProgramme_1_0& zone, int index, float value) {
+    if (!kParametresHote.contains(index)) return false;
+    const MotsZone z(zone);
+    if (kLiesGauche.contains(index) || kLiesDroite.contains(index)) {
+        StockeLie(z, MotDuParametre(index), value);
+    } else if (index == FILTER_TYPE_LEFT) {
+        const double d = value;
+        z[mz::FILTER_TYPE] = d < 0.2 ? 0.0f : d < 0.4 ? 0.3f : d < 0.6 ? 0.5f : d < 0.9 ? 0.8f : 1.0f;
+    } else if (const int mot = MotDuParametre(index); mot >= 0) {
+        z[mot] = value;
+    }
+    return true;
+}
+
+void CParametresDovrena::ProgrammationUI(int index, int beatsPerBar) {
+    if ((index >= 62 && index <= 66) || kBoutonsMesure.contains(index) || kBoutonsGrille.contains(index)) {
+        const MotsZone z = Zone();
+        // A host that has not told its time signature, or told a meaningless one, counts
+        // as 4/4 here, so that the snap step stays finite.
+        const int temps = beatsPerBar > 0 ? beatsPerBar : 4;
+        snapOn = qeffet::Drapeau(z[mz::SNAP_PRO_GRID]);
+        snapStep = 1.0 / (qeffet::Mesures(z[mz::CHOIX_MESURE]) * qeffet::DivisionGrille(z[mz::SNAP_PRO_GRID_VALUE]) *
+                          temps);
+        return;
+    }
+    if (index >= kPremierMiroir && index < kPremierMiroir + kNombreMiroirs) {
+        const int flag = qeffet::Drapeau(*chunk_.options[index - kOptions.first]);
+        miroirs_[index - kPremierMiroir] = flag;
+        if (index == FREQ_AS_BPM) tempoEnBpm = flag;
+    }
+}
+
 void CParametresDovrena::MemorisationParametre(int index, float value, bool geste) {
     if (!kIndices.contains(index)) return;
     const MotsZone z = Zone();
-    if (kLiesGauche.contains(index) || kLiesDroite.contains(index)) {
-        StockeLie(z, MotDuParametre(index), value);
+    if (kLiesGauche.contains(index) || kLiesDroite.contains(index) || index == FILTER_TYPE_LEFT) {
+        StockageMots(chunk_.ZoneActive(), index, value);
         return;
     }
     if (kLocators.contains(index)) {
@@ -131,11 +164,6 @@ void CParametresDovrena::MemorisationParametre(int index, float value, bool gest
         return;
     }
     switch (index) {
-        case FILTER_TYPE_LEFT: {
-            const double d = value;
-            z[mz::FILTER_TYPE] = d < 0.2 ? 0.0f : d < 0.4 ? 0.3f : d < 0.6 ? 0.5f : d < 0.9 ? 0.8f : 1.0f;
-            return;
-        }
         case kStartManuel:
         case kStopManuel:
             if (value > 0.5f && !startPending && !stopPending) {

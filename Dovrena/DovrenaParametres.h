@@ -89,6 +89,18 @@ public:
     // width and move or switch off the selection along.
     void MemorisationParametre(int index, float value, bool geste = true);
     float getParameter(int index) const;
+    // The words a host parameter's value sets in zone (what MemorisationParametre
+    // writes for it: the linked twin, the quantised filter type; the requests 43 to 45
+    // write nothing), so that the audio side's copy of the zone stores as the chunk
+    // does. False for an index that is no host parameter (nothing is written).
+    static bool StockageMots(ParamProgramme_1_0& zone, int index, float value);
+
+    // What programming index sets on the UI side itself, from the active zone and the
+    // host's bar in beats: the grid's snap and step (the mask settings), the option
+    // mirrors (263 to 269).
+    void ProgrammationUI(int index, int beatsPerBar);
+    // The option flags of indices 263..269, 1 when the option float is 0.5 or more.
+    int Miroir(int index) const { return miroirs_[index - kPremierMiroir]; }
 
     // The order rebuild of the locators after a start (68) or on-flag (70) field changed.
     void MiseAJourIndirectionLocators(int locator, int field, int mask, float value);
@@ -113,14 +125,18 @@ public:
     float onCopie[qeffet::kLocatorsParMasque] = {};
 
 private:
+    static constexpr int kPremierMiroir = 263;
+    static constexpr int kNombreMiroirs = 7;
+
     MotsZone Zone() const { return chunk_.Zone(); }
-    void StockeLie(const MotsZone& z, int mot, float value);
+    static void StockeLie(const MotsZone& z, int mot, float value);
     void EditionLocator(int index, float value, bool geste);
     void Selection(int index, float value);
     void BoutonRadio(float* choix, float* const rangee[], int n, int k, float value, float* precedent);
 
     AccesChunk chunk_;
     ServicesParametres& services_;
+    int miroirs_[kNombreMiroirs] = {};
     char texte_[kTailleTexte] = {};
 };
 

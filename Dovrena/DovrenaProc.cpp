@@ -1,13 +1,15 @@
 // Dovrena's audio side: the processing loop with the program-change crossfade, the
 // processing set-up, MIDI intake and the host's time with the quantised manual start
-// and stop. Nothing here allocates, locks or touches the state chunk: what it writes
-// goes through the parameter mailbox to the UI side.
+// and stop. Nothing here allocates, locks or touches the state chunk: the engine is
+// programmed from the audio side's copy of the zone, and what it writes reaches the UI
+// side through the parameter mailbox.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
 #include "Dovrena/Dovrena.h"
+#include "Dovrena/MotsParametres.h"
 #include "effet/TempsHote.h"
 
 namespace dovrena {
@@ -25,8 +27,6 @@ constexpr int kToutesNotesOff = 123;
 }  // namespace
 
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    // Following the rendered audio, the mailbox's merges are due before the block.
-    timerEcrits.advanceAudio(sampleFrames, getSampleRate());
     qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
     if (!bloc.Traite(mute, effectReady) || sampleFrames <= 0) {
         if (bloc.Pris() && !mute) fileMidi.nombre = 0;
@@ -36,6 +36,9 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     nbrVoiesEntree = bloc.voiesEntree;
     nbrVoiesSortie = bloc.voiesSortie;
     eventReadIndex = 0;
+    // What the UI side changed reaches the engine as its next frame begins, and so does
+    // the host's time.
+    AppliqueDemandes();
     TraitementTimeInfo(0, n);
 
     int offset = 0;
@@ -67,18 +70,18 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     fileMidi.nombre = 0;
 }
 
-// The crossfade over what the engine has just written: down to silence, silent while
-// the new program waits for the idle tick, then up again.
+// The crossfade over what the engine has just written: down to silence, where the
+// engine takes the new program, then up again.
 void CDovrena::SousBloc(float* /*inL*/, float* /*inR*/, float* outL, float* outR, int offset, int longueur) {
     if (!fondu.fadeActive) return;
     outL += offset;
     if (outR) outR += offset;
-    if (reprogramPending && fondu.fadeOutGain <= 0.0) {
-        Zero(outL, longueur);
-        Zero(outR, longueur);
-        return;
+    if (fondu.Applique(outL, outR, longueur)) {
+        // Faded out: the engine takes the new program as its next frame begins; the idle
+        // timer brings the UI side in line later.
+        ReprogrammationMoteur();
+        reprogramPending = 1;
     }
-    if (fondu.Applique(outL, outR, longueur)) reprogramPending = 1;
 }
 
 void CDovrena::initProcess() {
@@ -161,8 +164,27 @@ void CDovrena::LissageControlMIDI() {
 // ---------------------------------------------------------------------------------
 // Host time.
 
+namespace {
+
+// The parameters that follow the tempo, re-sent when it changes: the mask's length, the
+// LFO's sync and the delay's.
+constexpr int kRenvoisTempo[] = {dovrenaidx::CHOIX_MESURE, dovrenaidx::LFO_SYNCHRO_LEFT, dovrenaidx::MIDI_SYNC};
+
+}  // namespace
+
 void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
-    const float mode = quantizeStartStop.load(std::memory_order_relaxed);
+    namespace mz = motzone;
+    const float mode = LitMot(zoneAudio, mz::QUANTIZE_START_STOP);
+    const auto gelLache = [this] {
+        if (LitMot(zoneAudio, mz::DELAY_FREEZE) > 0.5f) EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
+    };
+    bool renvoi = false;
+    // Where the host plays, for the clock's phase: its musical position when it plays and
+    // tells it, its song start when it starts without telling it.
+    bool joue = false;
+    bool demarre = false;
+    bool positionConnue = false;
+    double position = 0.0;
     qeffet::Execution arret;
     qeffet::Execution depart;
     const vst2::VstTimeInfo* info =
@@ -177,13 +199,16 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
                 const double x = qeffet::EchantillonsAncienTempo(sampleRateEffect, P, tempsHote.ppqAtLastSamplePos,
                                                                  sampleFrames, t, avant);
                 tempoHote = t;
+                programmation.hostTempo = t;
                 algo.SetTempo(t, sampleFrames - x);
-                // The values that follow the tempo are programmed again by the UI side.
-                renvoiTempo = 1;
+                // The values that follow the tempo are programmed again.
+                renvoi = true;
             }
         }
         tempsHote.NotePosition(info->samplePos, P);
         if (info->flags & vst2::kVstTransportPlaying) {
+            joue = true;
+            demarre = !transportEnMarche;
             const bool signature =
                 (info->flags & vst2::kVstTimeSigValid) && info->timeSigNumerator >= 1 && info->timeSigDenominator >= 1;
             timeSigDenominator = signature ? info->timeSigDenominator : 4;
@@ -196,19 +221,19 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
                 p = P;
                 mesure = static_cast<int>(p / b);
                 dansMesure = (p - mesure * b) / b;
+                positionConnue = true;
             } else if (signature) {
                 b = info->timeSigNumerator;
             }
             if (static_cast<int>(b) != tempsParMesure.load()) {
                 tempsParMesure = static_cast<int>(b);
-                renvoiTempo = 1;
+                programmation.beatsPerBar = static_cast<int>(b);
+                renvoi = true;
             }
+            position = p;
             currentBar = mesure;
             positionInBar = dansMesure;
             algo.StartStop(1, dansMesure <= 0.0 ? b * dansMesure : p - (mesure + 1) * b);
-            // A start puts the clock on the host's position at once.
-            if (!transportEnMarche) algo.CaleSurHote(p, true);
-            transportEnMarche = true;
             if (startRequest || stopRequest) {
                 const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
                 const qeffet::ExecutionsStartStop e = qeffet::QuantificationStartStop(
@@ -218,12 +243,13 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
             }
         } else {
             // Stopped: the freeze lets go, the clock stops.
-            if (valeursHote[dovrenaidx::DELAY_FREEZE_LEFT].load(std::memory_order_relaxed) > 0.5f) {
-                EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
-            }
+            gelLache();
             algo.StartStop(0, 0.0);
-            transportEnMarche = false;
         }
+    }
+    transportEnMarche = joue;
+    if (renvoi) {
+        for (int i : kRenvoisTempo) RenvoiAudio(i);
     }
     // "Free" acts on the next block, transport or not.
     if (mode == 0.0f) {
@@ -231,9 +257,7 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
         offset = 0;
     }
     if (stopRequest && arret.maintenant) {
-        if (valeursHote[dovrenaidx::DELAY_FREEZE_LEFT].load(std::memory_order_relaxed) > 0.5f) {
-            EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
-        }
+        gelLache();
         algo.ManualStartStop(1, arret.temps, offset);
         stopRequest = 0;
     }
@@ -241,6 +265,11 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
         algo.ManualStartStop(0, depart.temps, offset);
         startRequest = 0;
     }
+    // After the requests, so that a manual start places its own loop start: the clock
+    // takes the phase of the host's position at once, at a start inside a bar as after
+    // any jump of it (a locate, a loop's return). A host that plays without telling its
+    // position starts from its song's start.
+    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position, demarre);
 }
 
 }  // namespace dovrena

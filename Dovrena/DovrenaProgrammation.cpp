@@ -1,5 +1,5 @@
-// Dovrena's engine programming: one switch over the parameter index that reads the active
-// zone's words and calls the setters of CAlgoBrendle.
+// Dovrena's engine programming: one switch over the parameter index that reads a zone's
+// words and calls the setters of CAlgoBrendle.
 #include "Dovrena/DovrenaProgrammation.h"
 
 #include <algorithm>
@@ -46,13 +46,11 @@ int IndirectionDestination(float v) {
     return -1;
 }
 
-CProgrammationDovrena::CProgrammationDovrena(const AccesChunk& chunk, CParametresDovrena& parametres,
-                                             CAlgoBrendle& algo)
-    : chunk_(chunk), parametres_(parametres), algo_(algo) {}
+CProgrammationDovrena::CProgrammationDovrena(CAlgoBrendle& algo, Reglages* reglages)
+    : algo_(algo), reglages_(reglages) {}
 
-void CProgrammationDovrena::ProgTemps() {
+void CProgrammationDovrena::ProgTemps(const MotsZone& z) {
     namespace mz = motzone;
-    const MotsZone z = chunk_.Zone();
     algo_.SetTypeTempo(kTypesTempo[qeffet::Quart(z[mz::TYPE_GESTION_TEMPO])]);
     algo_.SetTempoFix(z[mz::fixedTempo]);
     const float tL = Borne(z[mz::TIME1]);
@@ -68,27 +66,24 @@ void CProgrammationDovrena::ProgTemps() {
     algo_.SetDryWet(z[mz::DRY_WET_LEVEL]);
 }
 
-void CProgrammationDovrena::ProgMasque() {
+void CProgrammationDovrena::ProgMasque(const MotsZone& z) {
     namespace mz = motzone;
-    const MotsZone z = chunk_.Zone();
-    const int bars = qeffet::Mesures(z[mz::CHOIX_MESURE]);
-    const int subdivisions = qeffet::DivisionGrille(z[mz::SNAP_PRO_GRID_VALUE]);
-    // A host that has not told its time signature, or told a meaningless one, counts as 4/4
-    // here, so that the snap step stays finite.
+    // A host that has not told its time signature, or told a meaningless one, counts as 4/4.
     const int temps = beatsPerBar > 0 ? beatsPerBar : 4;
-    parametres_.snapOn = Drapeau(z[mz::SNAP_PRO_GRID]);
-    parametres_.snapStep = 1.0 / (bars * subdivisions * temps);
-    algo_.SetMask(Drapeau(z[mz::TOOGLE_MASK]), temps, bars);
+    algo_.SetMask(Drapeau(z[mz::TOOGLE_MASK]), temps, qeffet::Mesures(z[mz::CHOIX_MESURE]));
 }
 
 // Slot n (1..4): its source is forced (slots 1 and 2 the locator level, 3 and 4 the
 // modulation wheel); its destination follows the stored menu value; the engine is told
 // only of what changed, then of the amount.
-void CProgrammationDovrena::ProgSlot(int n) {
+void CProgrammationDovrena::ProgSlot(const MotsZone& z, int n) {
     namespace mz = motzone;
-    const MotsZone z = chunk_.Zone();
     float& motSource = z[mz::SOURCE_MODUL1 + n - 1];
-    motSource = n <= 2 ? 2.0f : 1.0f;
+    const float force = n <= 2 ? 2.0f : 1.0f;
+    if (motSource != force) {
+        motSource = force;
+        Regle(dovrenaidx::kSourcesGauche.first + n - 1, force);
+    }
     const int src = IndirectionSource(motSource);
     const int dst = IndirectionDestination(z[mz::DEST_MODUL1 + n - 1]);
     Connexion& c = connexions_[n - 1];
@@ -110,11 +105,11 @@ void CProgrammationDovrena::ProgSlot(int n) {
     }
 }
 
-void CProgrammationDovrena::ProgLibrairieParametre(int index, float value) {
+void CProgrammationDovrena::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
     namespace mz = motzone;
     using namespace dovrenaidx;
     if (index < 0 || index >= CParametresDovrena::kNombreIndices) return;
-    const MotsZone z = chunk_.Zone();
+    const MotsZone z(zone);
 
     if (kLocators.contains(index)) {
         const int j = NumeroDuLocator(index);
@@ -123,16 +118,10 @@ void CProgrammationDovrena::ProgLibrairieParametre(int index, float value) {
         return;
     }
     // User slots 1..4: their amount (26..29), source (54..57) and destination (58..61).
-    if (index >= 26 && index <= 29) return ProgSlot(index - 25);
-    if (kSourcesGauche.contains(index)) return ProgSlot(index - kSourcesGauche.first + 1);
-    if (kDestinationsGauche.contains(index)) return ProgSlot(index - kDestinationsGauche.first + 1);
-    if ((index >= 62 && index <= 66) || (index >= 372 && index <= 379)) return ProgMasque();
-    if (index >= kPremierMiroir && index < kPremierMiroir + kNombreMiroirs) {
-        const int flag = Drapeau(*chunk_.options[index - kOptions.first]);
-        miroirs_[index - kPremierMiroir] = flag;
-        if (index == FREQ_AS_BPM) parametres_.tempoEnBpm = flag;
-        return;
-    }
+    if (kAmountsGauche.contains(index)) return ProgSlot(z, index - kAmountsGauche.first + 1);
+    if (kSourcesGauche.contains(index)) return ProgSlot(z, index - kSourcesGauche.first + 1);
+    if (kDestinationsGauche.contains(index)) return ProgSlot(z, index - kDestinationsGauche.first + 1);
+    if ((index >= 62 && index <= 66) || (index >= 372 && index <= 379)) return ProgMasque(z);
 
     switch (index) {
         case 0:
@@ -143,7 +132,7 @@ void CProgrammationDovrena::ProgLibrairieParametre(int index, float value) {
         case 51:
         case 53:
         case kTempoFixe:
-            ProgTemps();
+            ProgTemps(z);
             break;
         case 2:
         case 3:
@@ -176,11 +165,14 @@ void CProgrammationDovrena::ProgLibrairieParametre(int index, float value) {
         case 8:
         case 35:
         case 36: {
+            // The rate snaps to a whole BPM while rates are shown in BPM, and the zone word
+            // follows, so that the display and a saved preset say what the LFO plays.
             float& motFreq = z[mz::LFO_FREQ];
+            const float avant = motFreq;
             const int sync = Drapeau(z[mz::LFO_TRIANGLE + 5]);
             const float factor = CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, motFreq);
-            const float rate = qeffet::ParamVersFreqLfo(&motFreq, parametres_.tempoEnBpm != 0,
-                                                        parametres_.exactBpmKey != 0, nullptr, 0);
+            const float rate = qeffet::ParamVersFreqLfo(&motFreq, tempoEnBpm != 0, bpmExact != 0, nullptr, 0);
+            if (motFreq != avant) Regle(LFO_FREQ_LEFT, motFreq);
             algo_.SetLfoRate(rate, factor, static_cast<float>(hostTempo), sync);
             algo_.SetLfoTrigg(qeffet::Tiers(z[mz::LFO_TRIANGLE + 6]));
             break;

@@ -1,7 +1,10 @@
-// Dovrena programs its engine from the active settings zone: one parameter change reads
-// the zone words of its group, converts them and calls the engine's setters, which take
-// effect at the engine's next frame. It may run on the audio thread (learned controllers,
-// tempo re-sends): it allocates nothing, takes no lock and formats no text.
+// Dovrena programs its engine from a settings zone: one parameter change reads the zone
+// words of its group, converts them and calls the engine's setters, which take effect at
+// the engine's next frame. It runs on the audio side only, from that side's copy of the
+// active zone (the engine then has one programmer, and the program a render hears depends
+// only on the audio it rendered): it allocates nothing, takes no lock and formats no
+// text. What a change sets on the UI side itself (the grid's snap, the option mirrors)
+// is CParametresDovrena::ProgrammationUI's.
 #pragma once
 
 #include "Dovrena/DovrenaParametres.h"
@@ -20,15 +23,21 @@ int IndirectionDestination(float v);
 class CProgrammationDovrena {
 public:
     static constexpr int kNombreSlots = 4;
-    static constexpr int kNombreMiroirs = 7;
 
-    // The parameters hold the snap state and the BPM display keys that the programming
-    // reads and sets.
-    CProgrammationDovrena(const AccesChunk& chunk, CParametresDovrena& parametres, CAlgoBrendle& algo);
+    // Told of a word the programming settled in the zone it programs from (a slot's
+    // forced source, the LFO rate held to a whole BPM), as the index that writes it and
+    // the word's new value, so that the state chunk follows.
+    class Reglages {
+    public:
+        virtual ~Reglages() = default;
+        virtual void MotRegle(int index, float value) = 0;
+    };
 
-    // Programs the engine for index (the value matters only for the tap, 45). Indices
-    // outside 0..420 and those that program nothing do nothing.
-    void ProgLibrairieParametre(int index, float value);
+    explicit CProgrammationDovrena(CAlgoBrendle& algo, Reglages* reglages = nullptr);
+
+    // Programs the engine for index from the words of zone (the value matters only for
+    // the tap, 45). Indices outside 0..420 and those that program nothing do nothing.
+    void ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value);
 
     // The engine source and destination each user slot 1..4 is connected to; -1 while not.
     struct Connexion {
@@ -36,25 +45,26 @@ public:
         int destination = -1;
     };
     const Connexion& ConnexionSlot(int n) const { return connexions_[n - 1]; }
-    // The option flags of indices 263..269, 1 when the option float is 0.5 or more.
-    int Miroir(int index) const { return miroirs_[index - kPremierMiroir]; }
 
-    // Kept by the host-time handling: the time signature's numerator and the tempo.
+    // What the programming reads besides the zone, kept by its owner: the host's bar in
+    // beats and tempo; the LFO's rate shown in BPM (the option) and the exact BPM key
+    // (held: no whole-BPM snap).
     int beatsPerBar = 4;
     double hostTempo = 120.0;
+    int tempoEnBpm = 0;
+    int bpmExact = 0;
 
 private:
-    static constexpr int kPremierMiroir = 263;
+    void ProgTemps(const MotsZone& z);
+    void ProgMasque(const MotsZone& z);
+    void ProgSlot(const MotsZone& z, int n);
+    void Regle(int index, float value) {
+        if (reglages_ != nullptr) reglages_->MotRegle(index, value);
+    }
 
-    void ProgTemps();
-    void ProgMasque();
-    void ProgSlot(int n);
-
-    AccesChunk chunk_;
-    CParametresDovrena& parametres_;
     CAlgoBrendle& algo_;
+    Reglages* reglages_;
     Connexion connexions_[kNombreSlots];
-    int miroirs_[kNombreMiroirs] = {};
 };
 
 }  // namespace dovrena

@@ -1,14 +1,16 @@
 // How both effects hand work between their audio side and their UI side without the
 // audio thread ever waiting: the audio side taken by exchange for a block, the
-// parameters the audio side wrote (value and origin in one word, raised as flags for
-// the UI side to merge), and the idle tick's look at other instances' change
-// notification every tenth tick.
+// parameters one side wrote for the other (value and origin in one word, raised as
+// flags for the other side to take), the zone words the UI side hands to the audio
+// side's copy, and the idle tick's look at other instances' change notification every
+// tenth tick.
 #pragma once
 
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 
 #include "Communs/DrapeauxPartages.h"
@@ -136,6 +138,60 @@ public:
 private:
     std::atomic<std::uint64_t> mots_[N] = {};
     DrapeauxPartages<N> drapeaux_;
+};
+
+// The words of a settings zone that the UI side (which owns the state chunk) hands to the
+// audio side's copy of it: a 32-bit word at a time, each behind a flag, so that nothing
+// overflows and a word published twice crosses once, at its latest. The UI side keeps an
+// image of what the audio side holds and publishes only the words that differ from it.
+template <class Zone>
+class PassageZone {
+public:
+    static constexpr int kMots = static_cast<int>(sizeof(Zone) / 4);
+
+    // UI side: the words of zone that the audio side does not hold yet.
+    void Publie(const Zone& zone) {
+        const unsigned char* z = Octets(zone);
+        unsigned char* image = Octets(image_);
+        if (std::memcmp(z, image, sizeof(Zone)) == 0) return;
+        for (int k = 0; k < kMots; ++k) {
+            if (std::memcmp(z + 4 * k, image + 4 * k, 4) == 0) continue;
+            std::uint32_t mot;
+            std::memcpy(&mot, z + 4 * k, 4);
+            std::memcpy(image + 4 * k, &mot, 4);
+            mots_[k].store(mot, std::memory_order_relaxed);
+            modifies_.Leve(k);
+        }
+    }
+    // UI side: the words in which `apres` differs from `avant` are the audio side's own
+    // (the UI side stored what the audio side wrote): they are not sent back, where they
+    // would overwrite what the audio side wrote since.
+    void Connus(const Zone& avant, const Zone& apres) {
+        const unsigned char* a = Octets(avant);
+        const unsigned char* b = Octets(apres);
+        unsigned char* image = Octets(image_);
+        for (int k = 0; k < kMots; ++k) {
+            if (std::memcmp(a + 4 * k, b + 4 * k, 4) != 0) std::memcpy(image + 4 * k, b + 4 * k, 4);
+        }
+    }
+    // Audio side: the words published since into zone.
+    void Prend(Zone& zone) {
+        if (!modifies_.UnLeve()) return;
+        const auto pris = modifies_.Prend();
+        unsigned char* z = Octets(zone);
+        pris.PourChacun([this, z](int k) {
+            const std::uint32_t mot = mots_[k].load(std::memory_order_relaxed);
+            std::memcpy(z + 4 * k, &mot, 4);
+        });
+    }
+
+private:
+    static unsigned char* Octets(Zone& z) { return reinterpret_cast<unsigned char*>(&z); }
+    static const unsigned char* Octets(const Zone& z) { return reinterpret_cast<const unsigned char*>(&z); }
+
+    Zone image_ = {};
+    std::atomic<std::uint32_t> mots_[kMots] = {};
+    DrapeauxPartages<kMots> modifies_;
 };
 
 // Editor refreshes asked for off the UI side (the audio thread), made by the editor's

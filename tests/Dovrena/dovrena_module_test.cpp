@@ -217,7 +217,7 @@ TEST_F(DovrenaBundle, TheOutputLagsTheInputByTheReportedLatency) {
 }
 
 // Host automation written on the audio thread (between two blocks, as hosts do) is heard
-// within a few milliseconds of audio, not at the next 0.2 s idle tick. Two instances
+// as the engine's next frame begins, not at the next 0.2 s idle tick. Two instances
 // render the same sine; one has its mix turned fully dry just after a tick.
 TEST_F(DovrenaBundle, AutomationFromTheAudioThreadIsHeardWithinMilliseconds) {
     HostedInstance temoin(main, kBloc), automatise(main, kBloc);
@@ -241,13 +241,14 @@ TEST_F(DovrenaBundle, AutomationFromTheAudioThreadIsHeardWithinMilliseconds) {
     for (std::size_t i = 0; i < outApres.size() && premier < 0; ++i) {
         if (std::fabs(outApres[i] - refApres[i]) > 1e-3f) premier = static_cast<int>(i);
     }
-    // The merge every 5 ms of audio, then the engine's next frame and its output's lag.
+    // The engine's next frame, then its output's lag.
     ASSERT_GE(premier, 0) << "the automation was never heard";
-    EXPECT_LE(premier, 221 + 2 * kLatence);
+    EXPECT_LE(premier, 2 * kLatence);
 }
 
 // A MIDI program change is served by the next idle tick: the output fades out over half
-// a second, stays silent until the tick has programmed the engine, and fades back in.
+// a second to silence, where the audio side gives the engine the new program, and fades
+// back in over half a second.
 TEST_F(DovrenaBundle, AProgramChangeIsServedByTheTickAndFades) {
     HostedInstance fx(main, kBloc);
     AEffect* e = fx.get();
@@ -274,27 +275,30 @@ TEST_F(DovrenaBundle, AProgramChangeIsServedByTheTickAndFades) {
         tout.insert(tout.end(), out.begin(), out.end());
     }
     EXPECT_NE(NomPreset(fx), avant);
-    // The output fades to silence over half a second (not cut), stays silent until the
-    // tick has programmed the engine, then comes back.
+    // The output fades to silence over half a second (not cut), then comes back over
+    // half a second, with no wait for a tick.
     const auto crete = [&tout](int debut, int n) {
         float c = 0.0f;
         for (int i = debut; i < debut + n; ++i) c = std::max(c, std::fabs(tout[i]));
         return c;
     };
     int silence = -1;
-    for (int i = 0; i + 256 < 44100; ++i) {
-        if (crete(i, 256) == 0.0f) {
+    for (int i = 0; i + 64 < 44100; ++i) {
+        if (crete(i, 64) < 1e-3f) {
             silence = i;
             break;
         }
     }
     ASSERT_GE(silence, 0);
     // The change waits for the next tick (every 0.2 s, 8820 samples), then half a second.
-    EXPECT_GE(silence, 22050);
+    EXPECT_GE(silence, 22050 - 64);
     EXPECT_LE(silence, 22050 + 8820 + kBloc);
     EXPECT_GT(crete(0, 2205), 0.05f);
-    // Faded: in its last 50 ms before silence the output is well below where it began.
+    // Faded: in its last 50 ms before silence the output is well below where it began;
+    // as far after it, as low; a quarter of a second on, on its way back.
     EXPECT_LT(crete(silence - 2205, 2205), 0.25f * crete(silence - 22050, 2205));
+    EXPECT_LT(crete(silence + 64, 2205), 0.25f * crete(silence - 22050, 2205));
+    EXPECT_GT(crete(silence + 11025, 2205), 0.25f * crete(silence - 22050, 2205));
     EXPECT_GT(crete(static_cast<int>(tout.size()) - 4410, 4410), 0.01f);
 }
 

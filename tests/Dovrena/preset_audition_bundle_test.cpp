@@ -13,32 +13,15 @@
 #include <vector>
 
 #include "Dovrena/DovrenaIndices.h"
-#include "Dovrena/DovrenaPresets.h"
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Dovrena/audition.h"
+#include "tests/Dovrena/etat_preset.h"
 #include "tests/support/test_host.h"
 
 namespace {
 
 using namespace dovrena_audition;
 using namespace quarvin_test;
-
-// The state a host saves with factory preset `numero` loaded in both zones, from the
-// factory folder of the environment; empty when there is no such preset.
-std::vector<unsigned char> EtatDuPreset(int numero) {
-    class Etat : public dovrena::CDovrenaPresets {
-    public:
-        Etat() : CDovrenaPresets(5) { InitTotalePresetDefault(1); }
-    } etat;
-    etat.LectureRepertoireInstall();
-    dovrena::ZoneChunk_1_0* chunk = etat.Chunk();
-    for (const float zone : {1.0f, 0.0f}) {
-        chunk->zoneSelector = zone;
-        if (etat.Presets().LecturePreset(numero) != 0) return {};
-    }
-    const auto* octets = reinterpret_cast<const unsigned char*>(chunk);
-    return std::vector<unsigned char>(octets, octets + sizeof *chunk);
-}
 
 class Greffon : public Joueur {
 public:
@@ -47,7 +30,7 @@ public:
         hostLog().reset();
         fx_ = std::make_unique<HostedInstance>(bundleMain(DOVRENA_BUNDLE), kBloc);
         vst2::AEffect* e = fx_->get();
-        std::vector<unsigned char> etat = EtatDuPreset(numero);
+        std::vector<unsigned char> etat = dovrena_test::EtatDuPreset(numero);
         if (!e || etat.empty()) {
             ADD_FAILURE() << "instance " << (e != nullptr) << ", state of preset " << numero << ": " << etat.size()
                           << " bytes from " << builtSupportFolder();

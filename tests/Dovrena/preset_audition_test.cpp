@@ -79,7 +79,9 @@ public:
         prog_.hostTempo = bpm;
         algo_->SetTempo(bpm, 0.0);
         for (int index = 0; index < CParametresDovrena::kNombreIndices; ++index) {
-            if (index != dovrenaidx::kTapTempo) prog_.ProgLibrairieParametre(index, parametres_.getParameter(index));
+            if (index != dovrenaidx::kTapTempo) {
+                prog_.ProgLibrairieParametre(etat_.ZoneActive(), index, parametres_.getParameter(index));
+            }
         }
         // Two seconds of silence with the transport stopped: the times have glided to
         // theirs; then the host plays from beat 0.
@@ -119,7 +121,7 @@ public:
     // The word set and its index programmed, as a host's parameter change.
     void Gel() override {
         parametres_.MemorisationParametre(dovrenaidx::DELAY_FREEZE_LEFT, 1.0f, false);
-        prog_.ProgLibrairieParametre(dovrenaidx::DELAY_FREEZE_LEFT, 1.0f);
+        prog_.ProgLibrairieParametre(etat_.ZoneActive(), dovrenaidx::DELAY_FREEZE_LEFT, 1.0f);
     }
 
 private:
@@ -128,7 +130,7 @@ private:
     dovrena::ServicesParametres services_;
     CParametresDovrena parametres_{dovrena::AccesDe(*etat_.Chunk()), services_};
     std::unique_ptr<CAlgoBrendle> algo_ = std::make_unique<CAlgoBrendle>();
-    CProgrammationDovrena prog_{dovrena::AccesDe(*etat_.Chunk()), parametres_, *algo_};
+    CProgrammationDovrena prog_{*algo_};
     bool charge_ = false;
     bool joue_ = false;
     long position_ = 0;

@@ -35,14 +35,14 @@ protected:
     dovrena::ServicesParametres services;
     CParametresDovrena p{dovrena::AccesDe(*etat.Chunk()), services};
     std::unique_ptr<CAlgoBrendle> algo = std::make_unique<CAlgoBrendle>();
-    CProgrammationDovrena prog{dovrena::AccesDe(*etat.Chunk()), p, *algo};
+    CProgrammationDovrena prog{*algo};
 
     float mot(int w) { return dovrena::LitMot(etat.ZoneActive(), w); }
     void setMot(int w, float v) { dovrena::EcritMot(etat.ZoneActive(), w, v); }
     // A word written, then its index programmed.
     void programme(int index, int w, float v) {
         setMot(w, v);
-        prog.ProgLibrairieParametre(index, v);
+        prog.ProgLibrairieParametre(etat.ZoneActive(), index, v);
     }
     // Frames of silence: the setters take effect as a frame begins.
     void Trames(int n) {
@@ -106,7 +106,7 @@ TEST_F(Programmation, FreeTimesFollowTheTimeWordsAndAMidwaySyncProgramsNone) {
 TEST_F(Programmation, TimeWordsGiveTheirEchoSpacing) {
     // As after a load: every index programmed from the default zone.
     for (int index = 0; index < CParametresDovrena::kNombreIndices; ++index) {
-        if (index != kTapTempo) prog.ProgLibrairieParametre(index, p.getParameter(index));
+        if (index != kTapTempo) prog.ProgLibrairieParametre(etat.ZoneActive(), index, p.getParameter(index));
     }
     // All wet at unity, the filter open, the mask off, no feedback.
     programme(21, mz::VOLUME_GENERAL, qeffet::Niv40VersParam(1.0f));
@@ -171,7 +171,7 @@ TEST_F(Programmation, UserSlotsFollowTheirDestinationAndForceTheirSource) {
     for (int n = 1; n <= 4; ++n) {
         setMot(mz::SOURCE_MODUL1 + n - 1, 3.0f);
         setMot(mz::DEST_MODUL1 + n - 1, 8.0f);
-        prog.ProgLibrairieParametre(25 + n, 0.5f);
+        prog.ProgLibrairieParametre(etat.ZoneActive(), 25 + n, 0.5f);
     }
     Trames(1);
     const float kSources[4] = {2.0f, 2.0f, 1.0f, 1.0f};
@@ -206,6 +206,7 @@ TEST_F(Programmation, TriggersTakeTheThirdsOfTheirWords) {
     }
 }
 
+// The mask settings set the grid's snap and step on the UI side, with the host's bar.
 TEST_F(Programmation, MaskSettingsSetTheSnapStep) {
     struct Cas {
         float mesure, grille;
@@ -216,14 +217,15 @@ TEST_F(Programmation, MaskSettingsSetTheSnapStep) {
     const Cas kCas[] = {
         {0.1f, 0.1f, 4, 1.0 / 12}, {0.3f, 0.6f, 4, 1.0 / 16}, {0.9f, 0.9f, 3, 1.0 / 48}, {0.6f, 0.3f, 0, 1.0 / 12}};
     for (const Cas& c : kCas) {
-        prog.beatsPerBar = c.beats;
         setMot(mz::SNAP_PRO_GRID, 0.7f);
         setMot(mz::CHOIX_MESURE, c.mesure);
-        programme(SNAP_PRO_GRID_VALUE, mz::SNAP_PRO_GRID_VALUE, c.grille);
+        setMot(mz::SNAP_PRO_GRID_VALUE, c.grille);
+        p.ProgrammationUI(SNAP_PRO_GRID_VALUE, c.beats);
         EXPECT_EQ(p.snapOn, 1);
         EXPECT_DOUBLE_EQ(p.snapStep, c.pas) << c.mesure << " " << c.grille << " " << c.beats;
     }
-    programme(SNAP_PRO_GRID, mz::SNAP_PRO_GRID, 0.2f);
+    setMot(mz::SNAP_PRO_GRID, 0.2f);
+    p.ProgrammationUI(SNAP_PRO_GRID, 4);
     EXPECT_EQ(p.snapOn, 0);
 }
 
@@ -253,15 +255,15 @@ TEST_F(Programmation, TempoTypeFixedTempoAndMaskLength) {
 TEST_F(Programmation, OptionMirrorsAndIndicesOutsideTheSpace) {
     auto acces = dovrena::AccesDe(*etat.Chunk());
     *acces.options[GUI_FOLLOW_PRESET - kOptions.first] = 0.7f;
-    prog.ProgLibrairieParametre(GUI_FOLLOW_PRESET, 0.7f);
-    EXPECT_EQ(prog.Miroir(GUI_FOLLOW_PRESET), 1);
+    p.ProgrammationUI(GUI_FOLLOW_PRESET, 4);
+    EXPECT_EQ(p.Miroir(GUI_FOLLOW_PRESET), 1);
     *acces.options[GUI_FOLLOW_PRESET - kOptions.first] = 0.4f;
-    prog.ProgLibrairieParametre(GUI_FOLLOW_PRESET, 0.4f);
-    EXPECT_EQ(prog.Miroir(GUI_FOLLOW_PRESET), 0);
+    p.ProgrammationUI(GUI_FOLLOW_PRESET, 4);
+    EXPECT_EQ(p.Miroir(GUI_FOLLOW_PRESET), 0);
     *acces.options[FREQ_AS_BPM - kOptions.first] = 1.0f;
-    prog.ProgLibrairieParametre(FREQ_AS_BPM, 1.0f);
+    p.ProgrammationUI(FREQ_AS_BPM, 4);
     EXPECT_EQ(p.tempoEnBpm, 1);
-    for (int index : {-1, 421, 100000}) prog.ProgLibrairieParametre(index, 1.0f);
+    for (int index : {-1, 421, 100000}) prog.ProgLibrairieParametre(etat.ZoneActive(), index, 1.0f);
 }
 
 }  // namespace
