@@ -239,10 +239,12 @@ const std::vector<Preset>& Presets() {
              Net(z);
              Echo(z, kNoire, kNoire, 0.4f, 0.5f);
              Porte(z, 1);
-             // Each window holds an offbeat eighth, opening a sixty-fourth before it.
+             // Each window holds an offbeat eighth, opening a sixty-fourth of the bar before
+             // it and closing a thirty-second before the next beat, so that the gate's
+             // release is over by then even at 174 BPM.
              for (int k = 0; k < 4; ++k) {
                  const float debut = (2.0f * static_cast<float>(k) + 1.0f) / 8.0f - 1.0f / 64.0f;
-                 Locator(z, k, debut, debut + 1.0f / 8.0f, 1.0f);
+                 Locator(z, k, debut, debut + 1.0f / 8.0f - 1.0f / 64.0f, 1.0f);
              }
          }},
         {{"Backbeat Throw", "Gated", "Rock", "Gated Echo", "Spacious",

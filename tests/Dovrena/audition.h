@@ -1,5 +1,5 @@
 // The audition of Dovrena's factory presets, whatever plays them: the design of each one
-// and the checks of one preset at 90, 120 and 140 BPM against its design.
+// and the checks of one preset at 90, 120, 140 and 174 BPM against its design.
 // A player loads a factory preset, runs the host's transport from beat 0 at a tempo and
 // renders stereo input; its output lags by the engine's frame (CAlgoBrendle::kLatence).
 // The measures are mesures.h's.
@@ -67,7 +67,7 @@ const Design kDesigns[] = {
     {"Sixteenth Slapback", 0.25, -6.0, 1, Genre::Echo},
 };
 constexpr int kNombreDesigns = static_cast<int>(std::size(kDesigns));
-constexpr double kTempos[] = {90.0, 120.0, 140.0};
+constexpr double kTempos[] = {90.0, 120.0, 140.0, 174.0};
 
 // Music-like input peaking at -6 dBFS: a kick on every beat, a hat on every eighth, a
 // chord held throughout (the right channel a little apart from the left).
@@ -109,6 +109,8 @@ public:
     virtual Sortie Rend(const std::vector<float>& l, const std::vector<float>& r) = 0;
     // Freeze switched on, as the host's parameter.
     virtual void Gel() = 0;
+    // The dry/wet mix set to `melange`, as the host's parameter.
+    virtual void Melange(float melange) = 0;
 };
 // A player of factory preset `numero` at `bpm`.
 using Fabrique = std::function<std::unique_ptr<Joueur>(int numero, double bpm)>;
@@ -116,6 +118,8 @@ using Fabrique = std::function<std::unique_ptr<Joueur>(int numero, double bpm)>;
 struct Mesure {
     double attendu = 0, mesure = 0;  // first echo time, samples
     double premierDb = 0, secDb = 0, creteDb = 0;
+    double repriseDb = -300.0;  // each repeat against the one before
+    double secPresqueDb = 0;    // music's peak with the mix nearly dry, against the input's
 };
 
 // A hit of -6 dBFS on both sides at `temps` beats, then `duree` beats of silence.
@@ -177,6 +181,7 @@ inline void Auditionne(int numero, const Fabrique& cree) {
                 if (&v == &voies.front()) {
                     m.mesure = double(e1 - sec);
                     m.premierDb = niveau(e1);
+                    if (d.repetitions > 1) m.repriseDb = niveau(e2) - niveau(e1);
                 }
                 switch (d.genre) {
                     case Genre::Bande:
@@ -244,8 +249,33 @@ inline void Auditionne(int numero, const Fabrique& cree) {
             EXPECT_LT(Db(Crete(s.l, sec + 200, long(s.l.size())) / kCrete), -50.0);
             EXPECT_LT(Db(Crete(s.r, sec + 200, long(s.r.size())) / kCrete), -50.0);
         }
+        // The dry sound at the input's level wherever the mix leaves it whole, up to its
+        // middle: a hit's dry sound as the design's, nearly dry, at a quarter and at the
+        // middle; and eight bars of music nearly dry peak within 1 dB of the input.
+        for (const float melange : {0.05f, 0.25f, 0.5f}) {
+            SCOPED_TRACE("mix " + std::to_string(melange));
+            const std::unique_ptr<Joueur> joueur = cree(numero, bpm);
+            Joueur& inst = *joueur;
+            inst.Melange(melange);
+            const double spb = inst.SamplesParTemps();
+            const double temps = d.genre == Genre::Contretemps ? 4.5 : d.genre == Genre::Backbeat ? 5.0 : 4.0;
+            const std::vector<float> coup = Coup(spb, temps, 1.0);
+            const Sortie s = inst.Rend(coup, coup);
+            const long sec = std::lround(temps * spb) + kLatence;
+            EXPECT_NEAR(Db(std::max(Crete(s.l, sec - 2, sec + 3), Crete(s.r, sec - 2, sec + 3)) / kCrete), 0.0, 0.5);
+            if (melange == 0.05f) {
+                const long n = long(32 * spb);
+                const std::vector<float> l = Musique(n, spb, 0), r = Musique(n, spb, 1);
+                const Sortie sm = inst.Rend(l, r);
+                m.secPresqueDb = Db(std::max(Crete(sm.l, 0, n), Crete(sm.r, 0, n)) / kCrete);
+                EXPECT_LT(m.secPresqueDb, 1.0);
+            }
+        }
         {
-            // Eight bars of music peaking at -6 dBFS: never above full scale.
+            // Eight bars of music peaking at -6 dBFS: never above full scale, and no higher
+            // than its dry sound and its echoes can add up to where they land together (the
+            // first echo's level, each repeat's against the one before), with 1 dB to spare:
+            // nothing else raises the level.
             const std::unique_ptr<Joueur> joueur = cree(numero, bpm);
             Joueur& inst = *joueur;
             const double spb = inst.SamplesParTemps();
@@ -254,6 +284,8 @@ inline void Auditionne(int numero, const Fabrique& cree) {
             const Sortie s = inst.Rend(l, r);
             m.creteDb = Db(std::max(Crete(s.l, 0, n), Crete(s.r, 0, n)));
             EXPECT_LT(m.creteDb, 0.0);
+            const double echos = std::pow(10.0, m.premierDb / 20.0) / (1.0 - std::pow(10.0, m.repriseDb / 20.0));
+            EXPECT_LT(m.creteDb - Db(kCrete), Db(1.0 + echos) + 1.0);
             if (d.genre == Genre::Gel) {
                 // Freeze on, then silence: the last stretch of the echo goes on, its level
                 // held over the next four times of the echo. (A host's Freeze reaches the
@@ -272,8 +304,8 @@ inline void Auditionne(int numero, const Fabrique& cree) {
             }
         }
         if (std::getenv("DOVRENA_AUDITION")) {
-            std::printf("| %-22s | %3.0f | %8.1f | %8.1f | %+5.1f dB | %+5.1f dB | %+5.1f dBFS |\n", d.nom, bpm,
-                        m.attendu, m.mesure, m.premierDb, m.secDb, m.creteDb);
+            std::printf("| %-22s | %3.0f | %8.1f | %8.1f | %+5.1f dB | %+5.1f dB | %+5.1f dBFS | %+5.1f dB |\n", d.nom,
+                        bpm, m.attendu, m.mesure, m.premierDb, m.secDb, m.creteDb, m.secPresqueDb);
         }
     }
 }

@@ -1,12 +1,13 @@
 // Dovrena's factory presets auditioned inside the effect's own pieces (the audition is
 // audition.h's): each one loaded by the preset manager from the factory folder (as a new instance loads it, over the
 // defaults, the mix staying at its default half), every index programmed into the
-// engine as after a load, and played at 90, 120 and 140 BPM with the host's transport
+// engine as after a load, and played at 90, 120, 140 and 174 BPM with the host's transport
 // running from beat 0. Measured against a small table of what each is designed to do: its
 // echo times (the first to the sample after the dry hit, or between the first two where
 // a filter shapes both), the first echo's level and the dry sound's against the input's,
-// its sides, its gate, its filter's colour, its freeze's hold, and its peak (no sample
-// above full scale for inputs peaking at -6 dBFS). Every factory preset needs a row: a
+// its sides, its gate, its filter's colour, its freeze's hold, the dry sound at the
+// input's level across the mix, and its peak (no sample above full scale for inputs
+// peaking at -6 dBFS, none above what its dry sound and echoes add up to). Every factory preset needs a row: a
 // new one without a row fails.
 //
 // DOVRENA_AUDITION=1 in the environment prints what was measured for every row.
@@ -119,9 +120,11 @@ public:
         return s;
     }
     // The word set and its index programmed, as a host's parameter change.
-    void Gel() override {
-        parametres_.MemorisationParametre(dovrenaidx::DELAY_FREEZE_LEFT, 1.0f, false);
-        prog_.ProgLibrairieParametre(etat_.ZoneActive(), dovrenaidx::DELAY_FREEZE_LEFT, 1.0f);
+    void Gel() override { Regle(dovrenaidx::DELAY_FREEZE_LEFT, 1.0f); }
+    void Melange(float melange) override { Regle(dovrenaidx::DRY_WET_LEVEL, melange); }
+    void Regle(int index, float value) {
+        parametres_.MemorisationParametre(index, value, false);
+        prog_.ProgLibrairieParametre(etat_.ZoneActive(), index, value);
     }
 
 private:
