@@ -476,13 +476,11 @@ protected:
     std::atomic<int>& fadeLength = fondu.fadeLength;
     std::atomic<double>& fadeStep = fondu.fadeStep;
     std::atomic<int> midiProgramChangePending{0};
-    // The hand-over between the two sides. UI to audio: the active zone's words as last
-    // published (zonePubliee is the UI side's record of them), the indices to program with
-    // their values, and the engine requests. Audio to UI: the parameters the audio side
-    // wrote (value and origin in one word) and a controller learned on the audio thread.
-    std::atomic<std::uint32_t> motsPublies[motzone::kNombreMots] = {};
-    DrapeauxPartages<motzone::kNombreMots> motsModifies;
-    ParamProgramme_1_0 zonePubliee = {};
+    // The hand-over between the two sides. UI to audio: the active zone's words, the
+    // indices to program with their values, and the engine requests. Audio to UI: the
+    // parameters the audio side wrote (value and origin in one word) and a controller
+    // learned on the audio thread.
+    qeffet::PassageZone<ParamProgramme_1_0> passageZone;
     std::atomic<float> valeursAProgrammer[kNombreIndices] = {};
     DrapeauxPartages<kNombreIndices> indicesAProgrammer;
     std::atomic<int> demandesMoteur{0};

@@ -1,15 +1,11 @@
 // The hand-over between Tembrix's UI side and its audio side (see the note in Tembrix.h).
 // Nothing here waits: the UI side publishes words and raises flags, the audio side takes
 // them at its next block start, and the other way round.
-#include <bit>
-#include <cstring>
 #include <thread>
 
 #include "Tembrix/Tembrix.h"
 
 namespace {
-
-unsigned char* Octets(ParamProgramme_1_0& zone) { return reinterpret_cast<unsigned char*>(&zone); }
 
 // The bound controller and the learn switch of the MIDI window.
 constexpr int kTagControleur = tembrixidx::kControleurMidi;
@@ -25,19 +21,7 @@ bool CTembrix::HoteSurThreadProcess(int index) const {
 // ---------------------------------------------------------------------------------
 // UI side.
 
-void CTembrix::PublieZone() {
-    const unsigned char* zone = Octets(ZoneActive());
-    unsigned char* publiee = Octets(zonePubliee);
-    if (std::memcmp(zone, publiee, sizeof zonePubliee) == 0) return;
-    for (int k = 0; k < motzone::kNombreMots; ++k) {
-        if (std::memcmp(zone + 4 * k, publiee + 4 * k, 4) == 0) continue;
-        std::uint32_t mot;
-        std::memcpy(&mot, zone + 4 * k, 4);
-        std::memcpy(publiee + 4 * k, &mot, 4);
-        motsPublies[k].store(mot, std::memory_order_relaxed);
-        motsModifies.Leve(k);
-    }
-}
+void CTembrix::PublieZone() { passageZone.Publie(ZoneActive()); }
 
 void CTembrix::DemandeProgrammation(int index, float value) {
     if (index < 0 || index >= kNombreIndices) return;
@@ -88,10 +72,14 @@ void CTembrix::FusionneEcritsAudio() {
 
 void CTembrix::FusionneParametresAudio() {
     const auto pris = ecritsAudio.Prend();
-    // Stored first, all of them, as the audio side did; then what they cause here.
+    // Stored first, all of them, as the audio side did: what that changes in the zone the
+    // audio side holds already, and is not handed back to it (where it would overwrite
+    // what the audio side wrote since). Then what they cause here.
+    const ParamProgramme_1_0 avant = ZoneActive();
     pris.PourChacun([this](int i) {
         MemorisationParametre(i, ecritsAudio.Valeur(i), static_cast<OrigineParametre>(ecritsAudio.Origine(i)));
     });
+    passageZone.Connus(avant, ZoneActive());
     pris.PourChacun([this](int i) {
         const float v = ecritsAudio.Valeur(i);
         ProgrammationUI(i);
@@ -116,12 +104,7 @@ void CTembrix::AppliqueDemandes() {
     // one holds for it.
     const int demandes = demandesMoteur.exchange(0);
     const auto aProgrammer = indicesAProgrammer.Prend();
-    const auto mots = motsModifies.Prend();
-    unsigned char* zone = Octets(zoneAudio);
-    mots.PourChacun([this, zone](int k) {
-        const std::uint32_t mot = motsPublies[k].load(std::memory_order_relaxed);
-        std::memcpy(zone + 4 * k, &mot, 4);
-    });
+    passageZone.Prend(zoneAudio);
     aProgrammer.PourChacun(
         [this](int i) { ProgLibrairieParametre(zoneAudio, i, valeursAProgrammer[i].load(std::memory_order_relaxed)); });
     if (demandes & kRestartImmediat) algo.Restart();
