@@ -1,8 +1,8 @@
 // Dovrena's audio side through the bundle, as a host plays it: a render that depends on
 // no timer (automation written on the processing thread, a new instance's first
-// program), the mask clock on the host's position through a locate while playing and
-// through a sleep, the on/off switch crossing over both ways with the passed input as
-// late as the processed one, and exact zeros once the echoes are over.
+// program), the mask clock on the host's position through a locate while playing, and
+// the on/off switch crossing over both ways with the passed input as late as the
+// processed one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,110 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "Dovrena/Chunk.h"
 #include "Dovrena/DovrenaIndices.h"
-#include "platform/vst2/vst2_abi.h"
-#include "tests/Dovrena/etat_preset.h"
+#include "tests/Dovrena/hote_audio.h"
 #include "tests/Dovrena/mesures.h"
-#include "tests/algo/brendle_scenario.h"
-#include "tests/support/reveil.h"
-#include "tests/support/test_host.h"
-
-using namespace quarvin_test;
-using namespace vst2;
 
 namespace {
 
-constexpr int kTaux = 44100;
-constexpr int kBloc = 512;
-constexpr int kLatence = 44;
-using brendle_test::kPi;
-
-struct Stereo {
-    std::vector<float> l, r;
-};
-
-using brendle_test::Musique;
-
-Stereo Signal(long n, const std::function<float(long, int)>& f) {
-    Stereo s{std::vector<float>(n), std::vector<float>(n)};
-    for (long i = 0; i < n; ++i) {
-        s.l[i] = f(i, 0);
-        s.r[i] = f(i, 1);
-    }
-    return s;
-}
-
-// A host playing one instance: its time record (tempo, the musical position of each
-// block's first sample, the transport, the signature) told before each block, with a
-// hook that runs on the processing thread before each block (automation, a locate).
-class Hote {
-public:
-    // timer: the idle timer's mode; preset: a factory preset loaded as a host's saved
-    // state, or -1 for the preset a new instance starts on.
-    explicit Hote(const char* timer, int preset = -1) {
-        setEnvironment(timer, prefs_.path(), builtSupportFolder());
-        fx_ = std::make_unique<HostedInstance>(bundleMain(DOVRENA_BUNDLE), kBloc);
-        if (fx_->get() == nullptr || preset < 0) return;
-        std::vector<unsigned char> etat = dovrena_test::EtatDuPreset(preset);
-        if (etat.empty() ||
-            fx_->call(effSetChunk, 0, static_cast<VstIntPtr>(etat.size()), etat.data()) != 0) {
-            ADD_FAILURE() << "preset " << preset << " not loaded";
-        }
-    }
-    AEffect* operator->() const { return fx_->get(); }
-    bool Pret() const { return fx_->get() != nullptr; }
-
-    // The host's position in beats at the next sample; playing or not.
-    double ppq = 0.0;
-    bool joue = true;
-    double tempo = 120.0;
-    int numerateur = 4, denominateur = 4;
-    std::function<void(long bloc)> avantBloc;
-
-    Stereo Rend(const Stereo& in) {
-        AEffect* e = fx_->get();
-        const long n = static_cast<long>(in.l.size());
-        Stereo s{std::vector<float>(n), std::vector<float>(n)};
-        Stereo x = in;
-        for (long debut = 0, bloc = 0; debut < n; debut += kBloc, ++bloc) {
-            if (avantBloc) avantBloc(bloc);
-            const int m = static_cast<int>(std::min<long>(kBloc, n - debut));
-            {
-                std::lock_guard<std::mutex> garde(hostLog().mutex);
-                VstTimeInfo& t = hostLog().time;
-                t.tempo = tempo;
-                t.ppqPos = ppq;
-                t.samplePos = static_cast<double>(position_);
-                t.timeSigNumerator = numerateur;
-                t.timeSigDenominator = denominateur;
-                t.flags = kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid | (joue ? kVstTransportPlaying : 0);
-            }
-            float* ins[2] = {x.l.data() + debut, x.r.data() + debut};
-            float* outs[2] = {s.l.data() + debut, s.r.data() + debut};
-            e->processReplacing(e, ins, outs, m);
-            position_ += m;
-            if (joue) ppq += m * tempo / (60.0 * kTaux);
-        }
-        return s;
-    }
-
-private:
-    TempFolder prefs_;
-    std::unique_ptr<HostedInstance> fx_;
-    long position_ = 0;
-};
-
-class DovrenaAudio : public ::testing::Test {
-protected:
-    void SetUp() override {
-        hostLog().reset();
-        // The build's factory presets, which the preset states are made from too.
-        setEnvironment("audio", prefs.path(), builtSupportFolder());
-        ASSERT_NE(bundleMain(DOVRENA_BUNDLE), nullptr);
-    }
-    TempFolder prefs;
-};
+using namespace dovrena_audio;
 
 // ---------------------------------------------------------------------------------
 // A render depends on no timer.
@@ -291,56 +194,6 @@ TEST_F(DovrenaAudio, OnAndOffCrossOverAndTheBypassIsAsLateAsTheLatency) {
         residu = std::max(residu, std::fabs(double(s.l[i]) - in.l[i - kLatence]));
     }
     EXPECT_LT(residu, 0.02);
-}
-
-// ---------------------------------------------------------------------------------
-// Asleep in silence.
-
-// Every factory preset: music, then silence for longer than its echoes last (exact zeros
-// by the end), then music again, from where its beat stood. From the first sample heard
-// on, an instance that slept sounds as one a whisper just above -140 dBFS kept awake:
-// the first 10 ms sample by sample, the first second as a whole; its mask clock, on the
-// host's grid all along, opens its gates where the other's do. What may set them apart is
-// the filters' resonance noise that the lines of the instance kept awake hold, louder
-// behind a narrow band-pass. A preset with its filter in the feedback path never sleeps:
-// the loop's gain through the filter is not bounded, and the resonance noise circulates
-// in it for good (at -104 dBFS for Darkening Eighths); both instances stay awake.
-TEST_F(DovrenaAudio, EveryPresetSleepsToZerosAndWakesAsAnInstanceKeptAwake) {
-    // The longest tail: Bar Freeze's one-bar echo (2 s) at feedback 0.3, 17 passes from
-    // +18 dBFS down to -140 dBFS, after the filter's second. The wake falls 333 samples
-    // into a beat, part-way through a frame and a block.
-    const long avant = kTaux, pause = 37 * kTaux + 333;
-    const long total = avant + pause + kTaux + kBloc;
-    const auto entree = [&](float murmure) {
-        return Signal(total, [&](long i, int c) {
-            if (i < avant || i >= avant + pause) return Musique(i, c);
-            const float m = (i % 2) != 0 ? murmure : -murmure;
-            return c == 0 ? m : -m;
-        });
-    };
-    const Stereo dort = entree(0.0f), veille = entree(2e-7f);
-    const long r = avant + pause + kLatence;
-    // The first second after the wake, under its own energy.
-    const auto bruitDb = [](int preset) { return preset == 9 ? -60.0 : -80.0; };
-    for (int preset = 0; preset < 15; ++preset) {
-        SCOPED_TRACE("preset " + std::to_string(preset));
-        const std::vector<unsigned char> etat = dovrena_test::EtatDuPreset(preset);
-        ASSERT_EQ(etat.size(), sizeof(dovrena::ZoneChunk_1_0));
-        const auto* chunk = reinterpret_cast<const dovrena::ZoneChunk_1_0*>(etat.data());
-        const bool dortPeut = dovrena::LitMot(chunk->zoneA, dovrena::motzone::FILTRE_FEEDBACK) < 0.5f;
-        Hote a("audio", preset), b("audio", preset);
-        ASSERT_TRUE(a.Pret());
-        const Stereo x = a.Rend(dort), y = b.Rend(veille);
-        const EcartsReveil e = CompareReveil(x.l, x.r, y.l, y.r, r, kTaux);
-        if (dortPeut) {
-            EXPECT_EQ(e.nonNuls, 0);
-        } else {
-            EXPECT_GT(e.nonNuls, 0);
-        }
-        ASSERT_GT(e.energieEveillee, 0.0);
-        EXPECT_LT(e.premiers, 1e-4);
-        EXPECT_LT(e.db, bruitDb(preset));
-    }
 }
 
 }  // namespace
