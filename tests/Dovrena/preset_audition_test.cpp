@@ -5,8 +5,10 @@
 // running from beat 0. Measured against a small table of what each is designed to do: its
 // echo times (the first to the sample after the dry hit, or between the first two where
 // a filter shapes both), the first echo's level and the dry sound's against the input's,
-// its sides, its gate, its filter's colour, its freeze's hold, and its peak (no sample
-// above full scale for inputs peaking at -6 dBFS). Every factory preset needs a row: a
+// the first three echoes' polarity (each the dry hit's), its sides, its gate, its filter's
+// colour, its freeze's hold (each pass of the held loop the one before, sign and all), a
+// kick on every beat through an echo of whole beats (no quieter than the input), and its
+// peak (no sample above full scale for inputs peaking at -6 dBFS). Every factory preset needs a row: a
 // new one without a row fails.
 //
 // DOVRENA_AUDITION=1 in the environment prints what was measured for every row.
