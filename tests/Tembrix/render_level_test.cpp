@@ -187,6 +187,15 @@ protected:
     std::unique_ptr<Instance> Propre(float largeur, float dryWet = 1.0f) {
         return Demarre({{kDryWet, dryWet}, {kCoupure, 1.0f}, {kNiveauDelai, 0.0f}, {kLargeur, largeur}});
     }
+    // The clean road at width 0 with a quarter-note echo, its feedback at 0.6.
+    std::unique_ptr<Instance> EchoNoire() {
+        return Demarre({{kDryWet, 1.0f},
+                        {kCoupure, 1.0f},
+                        {kLargeur, 0.0f},
+                        {kNiveauDelai, 0.6f},
+                        {kDelaiSynchro, 1.0f},
+                        {kTempsDelai, kDivisionNoire}});
+    }
     std::vector<PresetUsine> presets;
     TempFolder prefs;
 };
@@ -425,12 +434,7 @@ TEST_F(RenderLevel, APingPongMaskAtWidthZeroMovesEachEighthToItsSide) {
 // beat (and the line's read of 1.5 samples) after each other, each with the impulse's
 // sign and smaller than the one before.
 TEST_F(RenderLevel, EchoesKeepTheInputsPolarity) {
-    auto fx = Demarre({{kDryWet, 1.0f},
-                       {kCoupure, 1.0f},
-                       {kLargeur, 0.0f},
-                       {kNiveauDelai, 0.6f},
-                       {kDelaiSynchro, 1.0f},
-                       {kTempsDelai, kDivisionNoire}});
+    auto fx = EchoNoire();
     ASSERT_TRUE(fx);
     const std::size_t temps = kTaux / 2;  // a beat at 120 BPM
     const std::size_t impulsion = 1000, n = impulsion + 4 * temps;
@@ -460,12 +464,7 @@ TEST_F(RenderLevel, EchoesKeepTheInputsPolarity) {
 }
 
 TEST_F(RenderLevel, AKickOnEveryBeatThroughAQuarterNoteEchoIsNoQuieter) {
-    auto fx = Demarre({{kDryWet, 1.0f},
-                       {kCoupure, 1.0f},
-                       {kLargeur, 0.0f},
-                       {kNiveauDelai, 0.6f},
-                       {kDelaiSynchro, 1.0f},
-                       {kTempsDelai, kDivisionNoire}});
+    auto fx = EchoNoire();
     ASSERT_TRUE(fx);
     const std::size_t temps = kTaux / 2;
     // The render starts where the song is: the kicks lie on its beats from there.
