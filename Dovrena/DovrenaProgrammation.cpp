@@ -8,6 +8,8 @@
 #include "Dovrena/DovrenaIndices.h"
 #include "effet/Conversions.h"
 #include "effet/Decodage.h"
+#include "effet/Locators.h"
+#include "effet/TempsHote.h"
 
 namespace dovrena {
 
@@ -50,6 +52,8 @@ CProgrammationDovrena::CProgrammationDovrena(const AccesChunk& chunk, CParametre
                                              CAlgoBrendle& algo)
     : chunk_(chunk), parametres_(parametres), algo_(algo) {}
 
+double CProgrammationDovrena::Mesure() const { return beatsPerBar > 0.0 ? beatsPerBar : qeffet::kMesureQuatreQuatre; }
+
 void CProgrammationDovrena::ProgTemps() {
     namespace mz = motzone;
     const MotsZone z = chunk_.Zone();
@@ -73,11 +77,9 @@ void CProgrammationDovrena::ProgMasque() {
     const MotsZone z = chunk_.Zone();
     const int bars = qeffet::Mesures(z[mz::CHOIX_MESURE]);
     const int subdivisions = qeffet::DivisionGrille(z[mz::SNAP_PRO_GRID_VALUE]);
-    // A host that has not told its time signature, or told a meaningless one, counts as 4/4
-    // here, so that the snap step stays finite.
-    const int temps = beatsPerBar > 0 ? beatsPerBar : 4;
+    const double temps = Mesure();
     parametres_.snapOn = Drapeau(z[mz::SNAP_PRO_GRID]);
-    parametres_.snapStep = 1.0 / (bars * subdivisions * temps);
+    parametres_.snapStep = qeffet::PasGrille(bars, subdivisions, temps);
     algo_.SetMask(Drapeau(z[mz::TOOGLE_MASK]), temps, bars);
 }
 

@@ -209,12 +209,14 @@ TEST_F(Programmation, TriggersTakeTheThirdsOfTheirWords) {
 TEST_F(Programmation, MaskSettingsSetTheSnapStep) {
     struct Cas {
         float mesure, grille;
-        int beats;
+        double beats;
         double pas;
     };
-    // Bars 1..4 by quarters; subdivisions 3, 1, 2, 4 by quarters.
-    const Cas kCas[] = {
-        {0.1f, 0.1f, 4, 1.0 / 12}, {0.3f, 0.6f, 4, 1.0 / 16}, {0.9f, 0.9f, 3, 1.0 / 48}, {0.6f, 0.3f, 0, 1.0 / 12}};
+    // Bars 1..4 by quarters; subdivisions 3, 1, 2, 4 by quarters; bars of the host's
+    // quarter notes (3.5 in 7/8), none counting as 4.
+    const Cas kCas[] = {{0.1f, 0.1f, 4, 1.0 / 12}, {0.3f, 0.6f, 4, 1.0 / 16},  {0.9f, 0.9f, 3, 1.0 / 48},
+                        {0.6f, 0.3f, 0, 1.0 / 12}, {0.1f, 0.6f, 3.5, 1.0 / 7}, {0.6f, 0.1f, 2.5, 1.0 / 22.5},
+                        {0.1f, 0.3f, 0.5, 1.0}};
     for (const Cas& c : kCas) {
         prog.beatsPerBar = c.beats;
         setMot(mz::SNAP_PRO_GRID, 0.7f);
@@ -242,12 +244,12 @@ TEST_F(Programmation, TempoTypeFixedTempoAndMaskLength) {
     }
     programme(TYPE_GESTION_TEMPO, mz::TYPE_GESTION_TEMPO, 0.3f);
     programme(kTempoFixe, mz::fixedTempo, 120.0f);
-    prog.beatsPerBar = 3;
-    programme(CHOIX_MESURE, mz::CHOIX_MESURE, 0.6f);  // 3 bars
+    prog.beatsPerBar = 3.5;
+    programme(CHOIX_MESURE, mz::CHOIX_MESURE, 0.6f);  // 3 bars of 7/8
     Trames(2);
     EXPECT_DOUBLE_EQ(horloge.Tempo(), 120.0);
     EXPECT_DOUBLE_EQ(horloge.SamplesPerBeat(), 22050.0);
-    EXPECT_DOUBLE_EQ(horloge.LongueurMasque(), 3 * 3 * 22050.0);
+    EXPECT_DOUBLE_EQ(horloge.LongueurMasque(), 3 * 3.5 * 22050.0);
 }
 
 TEST_F(Programmation, OptionMirrorsAndIndicesOutsideTheSpace) {
