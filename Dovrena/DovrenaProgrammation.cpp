@@ -62,11 +62,18 @@ void CProgrammationDovrena::ProgTemps() {
     const float tL = Borne(z[mz::TIME1]);
     const float tR = Borne(z[mz::Channel(1, mz::TIME1)]);
     const float sync = z[mz::MIDI_SYNC];
+    // A synced time of a whole note, "(1)", is one bar of the host's (3.5 quarter notes in
+    // 7/8), so that a one-bar echo, and the loop a freeze holds of it, keep to the host's
+    // bar in every metre; the other divisions are note values.
+    const auto facteur = [this](float t) {
+        return qeffet::DivisionDe(t) == qeffet::kDivisionRonde
+                   ? static_cast<float>(Mesure())
+                   : CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, t);
+    };
     // Between the two choices (the switch on its way) the times stay as they are.
     if (sync > 0.6f || sync < 0.4f) {
         algo_.SetTemps(CParametresDovrena::ParamVersTempsDelay(tL), CParametresDovrena::ParamVersTempsDelay(tR),
-                       CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, tL),
-                       CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, tR), sync > 0.6f ? 1 : 0);
+                       facteur(tL), facteur(tR), sync > 0.6f ? 1 : 0);
     }
     algo_.SetLevel(Borne(z[mz::FEEDBACK1]), Borne(z[mz::Channel(1, mz::FEEDBACK1)]), 0.0f, 0.0f);
     algo_.SetDryWet(z[mz::DRY_WET_LEVEL]);

@@ -47,7 +47,7 @@ private:
     static constexpr int kPremierMiroir = 263;
 
     // The host's bar in quarter notes; a bar of no length counts as 4/4, so that the snap
-    // step stays finite.
+    // step and the times stay finite.
     double Mesure() const;
 
     void ProgTemps();

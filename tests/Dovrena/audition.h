@@ -293,13 +293,16 @@ using FabriqueMetre = std::function<std::unique_ptr<Joueur>(int numero, double b
 
 // Preset `numero` in each metre at 120 BPM. What follows the host's bar follows it: a
 // gate's windows lie where the preset puts them in every bar (a hit in one echoes, a hit
-// between them stays dry). Echoes of note values keep their time.
+// between them stays dry), and a freeze of a 4/4 bar holds one host bar: its echo comes
+// a bar after the hit and, frozen, the loop repeats once a bar. Echoes of note values
+// keep their time.
 inline void AuditionneMetres(int numero, const FabriqueMetre& cree) {
     const Design& d = kDesigns[numero];
+    const bool mesure = d.genre == Genre::Gel && d.retard == 4.0;
     for (const Signature metre : kMetres) {
         SCOPED_TRACE(std::string(d.nom) + " in " + std::to_string(metre.num) + "/" + std::to_string(metre.den));
         const double b = 4.0 * metre.num / metre.den;  // the bar, in beats
-        const double retard = d.retard;
+        const double retard = mesure ? b : d.retard;
         // The hit: a bar in, where the gate is open (the first offbeat eighth of the bar
         // for the offbeat gate, its second quarter for the backbeat gate: their windows'
         // places in a 4/4 bar).
@@ -331,6 +334,17 @@ inline void AuditionneMetres(int numero, const FabriqueMetre& cree) {
             const long l = std::lround(2.05 * b * spb) + kLatence;
             EXPECT_NEAR(Db(Crete(t.l, l - 2, l + 3) / kCrete), 0.0, 2.0);
             EXPECT_LT(Db(Crete(t.l, l + 200, long(t.l.size())) / kCrete), -50.0);
+        }
+        if (mesure) {
+            // Music, then Freeze on and silence: the loop repeats once a host bar.
+            const long n = long(4 * b * spb);
+            const std::vector<float> l = Musique(n, spb, 0), r = Musique(n, spb, 1);
+            inst.Rend(l, r);
+            inst.Gel();
+            const long L = std::lround(b * spb);
+            const std::vector<float> silence(kTaux / 2 + 3 * L, 0.0f);
+            const Sortie g = inst.Rend(silence, silence);
+            EXPECT_NEAR(double(Decalage(g.l, kTaux / 2, L / 2, L - 200, L + 200)), L + kLecture, 1.0);
         }
     }
 }

@@ -100,6 +100,26 @@ TEST_F(Programmation, FreeTimesFollowTheTimeWordsAndAMidwaySyncProgramsNone) {
     EXPECT_EQ(tempsGauche(), avant);
 }
 
+// Synced, a time of a whole note, "(1)", is one bar of the host's, so that a one-bar echo
+// keeps to the bar in every metre (a bar of no length counting as 4/4); the other
+// divisions keep their note values.
+TEST_F(Programmation, ASyncedWholeNoteIsOneHostBar) {
+    setMot(mz::MIDI_SYNC, 1.0f);
+    struct Cas {
+        double mesure;
+        int division;
+        float ms;  // at 120 BPM
+    };
+    for (const Cas c : {Cas{4.0, 29, 2000.0f}, Cas{3.5, 29, 1750.0f}, Cas{3.0, 29, 1500.0f}, Cas{2.5, 29, 1250.0f},
+                        Cas{0.0, 29, 2000.0f}, Cas{3.5, 28, 1750.0f}, Cas{3.5, 30, 2250.0f}, Cas{3.5, 19, 500.0f},
+                        Cas{3.5, 35, 4000.0f}, Cas{3.5, 13, 250.0f}}) {
+        prog.beatsPerBar = c.mesure;
+        programme(0, mz::TIME1, qeffet::CentreDivision(c.division));
+        Trames(1);
+        EXPECT_FLOAT_EQ(tempsGauche(), c.ms) << "division " << c.division << " in a bar of " << c.mesure;
+    }
+}
+
 // The time word's echo is heard where the engine's time puts it: the spacing between two
 // time words' echoes is their times' difference to the sample (the open low-pass adds
 // its own small delay to both).
