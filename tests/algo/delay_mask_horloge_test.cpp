@@ -71,14 +71,15 @@ TEST_F(Horloge, LengthsFollowTempoAndMaskAndBadShapesCountAsOneFourFourBar) {
         double beat, mask;
     };
     const Cas cas[] = {
-        {4, 1, 120.0, kBeat120, kBar120},           // beat fs/2, mask 2 fs
-        {3, 2, 120.0, kBeat120, 6 * kBeat120},      // 3/4, two bars
-        {3.5, 2, 120.0, kBeat120, 7 * kBeat120},    // 7/8, two bars
-        {0.5, 1, 120.0, kBeat120, 0.5 * kBeat120},  // 1/8
-        {4, 1, 60.0, 44100.0, 4 * 44100.0},         // half the tempo, twice the length
-        {0, 1, 120.0, kBeat120, kBar120},           // a bar of no beat counts as 4/4
-        {-3, 0, 120.0, kBeat120, kBar120},          // and no bar as one
-        {NAN, 1, 120.0, kBeat120, kBar120},         // and a bar that is no number
+        {4, 1, 120.0, kBeat120, kBar120},             // beat fs/2, mask 2 fs
+        {3, 2, 120.0, kBeat120, 6 * kBeat120},        // 3/4, two bars
+        {3.5, 2, 120.0, kBeat120, 7 * kBeat120},      // 7/8, two bars
+        {0.5, 1, 120.0, kBeat120, 0.5 * kBeat120},    // 1/8
+        {4, 1, 60.0, 44100.0, 4 * 44100.0},           // half the tempo, twice the length
+        {0, 1, 120.0, kBeat120, kBar120},             // a bar of no beat counts as 4/4
+        {-3, 0, 120.0, kBeat120, kBar120},            // and no bar as one
+        {NAN, 1, 120.0, kBeat120, kBar120},           // and a bar that is no number
+        {1e12, 4, 120.0, kBeat120, 4e12 * kBeat120},  // a bar beyond any count of beats
         {7, -1, 140.0, 44100.0 * 60 / 140, 7 * 44100.0 * 60 / 140},
     };
     for (const Cas& c : cas) {

@@ -1,6 +1,7 @@
 // The delay's bar clock: tempo sources, transport, locators, windows and the gate.
 #include "Communs/Delay/DelayMask.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -115,8 +116,8 @@ void CDelaiTempo::SetMask(int toggle, double beatsPerBar, int bars) {
     beatsPerBar_ = beatsPerBar > 0.0 && std::isfinite(beatsPerBar) ? beatsPerBar : 4.0;
     bars_ = bars >= 1 ? bars : 1;
     // The beats a loop announces: one on each quarter note from its start, the last of an
-    // odd x/8 loop half a beat before the loop starts again.
-    beatsParBoucle_ = static_cast<int>(std::ceil(beatsPerBar_ * bars_));
+    // odd x/8 loop half a beat before the loop starts again (counted within an int).
+    beatsParBoucle_ = static_cast<int>(std::min(std::ceil(beatsPerBar_ * bars_), 1.0e9));
     toggle_ = toggle;
     if (horloge_.SetForme(beatsPerBar_, bars_)) PlaceLocators();
 }
