@@ -326,4 +326,75 @@ inline void Auditionne(int numero, const Fabrique& cree) {
     }
 }
 
+// ---------------------------------------------------------------------------------
+// Other metres than 4/4.
+
+// A host's time signature.
+struct Signature {
+    int num, den;
+};
+// The metres heard besides 4/4: bars of 4, 2.5, 3.5 and 3 quarter notes.
+constexpr Signature kMetres[] = {{2, 2}, {5, 8}, {7, 8}, {12, 16}};
+constexpr double kTempoMetres = 120.0;
+// A player of factory preset `numero` at `bpm`, the host telling its bars in `metre`.
+using FabriqueMetre = std::function<std::unique_ptr<Joueur>(int numero, double bpm, Signature metre)>;
+
+// Preset `numero` in each metre at 120 BPM. What follows the host's bar follows it: a
+// gate's windows lie where the preset puts them in every bar (a hit in one echoes, a hit
+// between them stays dry), and a freeze of a 4/4 bar holds one host bar: its echo comes
+// a bar after the hit and, frozen, the loop repeats once a bar. Echoes of note values
+// keep their time.
+inline void AuditionneMetres(int numero, const FabriqueMetre& cree) {
+    const Design& d = kDesigns[numero];
+    const bool mesure = d.genre == Genre::Gel && d.retard == 4.0;
+    for (const Signature metre : kMetres) {
+        SCOPED_TRACE(std::string(d.nom) + " in " + std::to_string(metre.num) + "/" + std::to_string(metre.den));
+        const double b = 4.0 * metre.num / metre.den;  // the bar, in beats
+        const double retard = mesure ? b : d.retard;
+        // The hit: a bar in, where the gate is open (the first offbeat eighth of the bar
+        // for the offbeat gate, its second quarter for the backbeat gate: their windows'
+        // places in a 4/4 bar).
+        const double dans = d.genre == Genre::Contretemps ? b / 8.0 : d.genre == Genre::Backbeat ? b / 4.0 : 0.0;
+        const std::unique_ptr<Joueur> joueur = cree(numero, kTempoMetres, metre);
+        Joueur& inst = *joueur;
+        ASSERT_TRUE(inst.Charge());
+        const double spb = inst.SamplesParTemps();
+        const std::vector<float> coup = Coup(spb, b + dans, 2.0 * retard + 1.0);
+        const Sortie s = inst.Rend(coup, coup);
+        const long sec = std::lround((b + dans) * spb) + kLatence;
+        const double T = retard * spb;
+        // The ping-pongs' echoes go to one side at a time (which follows their mask, and so
+        // the bar): both sides summed.
+        std::vector<float> x(s.l);
+        if (d.genre == Genre::PingPong) {
+            for (size_t i = 0; i < x.size(); ++i) x[i] += s.r[i];
+        }
+        const long e1 = PositionCrete(x, sec + long(T) - 60, sec + long(T) + 60);
+        if (d.genre != Genre::Bande) {
+            EXPECT_NEAR(double(e1 - sec), T + kLecture, 1.0);
+        }
+        EXPECT_GT(Db(Crete(x, e1 - 5, e1 + 5) / kCrete), -40.0);
+        if (d.genre == Genre::Contretemps || d.genre == Genre::Backbeat) {
+            // A hit where the gate is closed, a twentieth of a bar after a bar line, stays dry.
+            const std::unique_ptr<Joueur> autre = cree(numero, kTempoMetres, metre);
+            const std::vector<float> ligne = Coup(spb, 2.05 * b, 2.0);
+            const Sortie t = autre->Rend(ligne, ligne);
+            const long l = std::lround(2.05 * b * spb) + kLatence;
+            EXPECT_NEAR(Db(Crete(t.l, l - 2, l + 3) / kCrete), 0.0, 2.0);
+            EXPECT_LT(Db(Crete(t.l, l + 200, long(t.l.size())) / kCrete), -50.0);
+        }
+        if (mesure) {
+            // Music, then Freeze on and silence: the loop repeats once a host bar.
+            const long n = long(4 * b * spb);
+            const std::vector<float> l = Musique(n, spb, 0), r = Musique(n, spb, 1);
+            inst.Rend(l, r);
+            inst.Gel();
+            const long L = std::lround(b * spb);
+            const std::vector<float> silence(kTaux / 2 + 3 * L, 0.0f);
+            const Sortie g = inst.Rend(silence, silence);
+            EXPECT_NEAR(double(Decalage(g.l, kTaux / 2, L / 2, L - 200, L + 200)), L + kLecture, 1.0);
+        }
+    }
+}
+
 }  // namespace dovrena_audition

@@ -29,6 +29,7 @@
 #include "Dovrena/DovrenaParametres.h"
 #include "Dovrena/DovrenaPresets.h"
 #include "Dovrena/DovrenaProgrammation.h"
+#include "effet/TempsHote.h"
 #include "tests/Dovrena/audition.h"
 
 namespace {
@@ -73,12 +74,13 @@ private:
 
 class Instance : public Joueur {
 public:
-    // Preset `numero` at `bpm`; 0 when it loaded.
-    Instance(int numero, double bpm) : bpm_(bpm) {
+    // Preset `numero` at `bpm`, in bars of `metre`; 0 when it loaded.
+    Instance(int numero, double bpm, Signature metre = {4, 4}) : bpm_(bpm) {
         etat_.LectureRepertoireInstall();
         charge_ = etat_.Presets().LecturePreset(numero) == 0;
         algo_->Init(static_cast<float>(kTaux));
         prog_.hostTempo = bpm;
+        prog_.beatsPerBar = qeffet::TempsParMesure(metre.num, metre.den);
         algo_->SetTempo(bpm, 0.0);
         for (int index = 0; index < CParametresDovrena::kNombreIndices; ++index) {
             if (index != dovrenaidx::kTapTempo) prog_.ProgLibrairieParametre(index, parametres_.getParameter(index));
@@ -146,6 +148,12 @@ Dossiers* Audition::dossiers_ = nullptr;
 
 TEST_P(Audition, EveryTempoDoesWhatTheDesignSays) {
     Auditionne(GetParam(), [](int numero, double bpm) { return std::make_unique<Instance>(numero, bpm); });
+}
+
+TEST_P(Audition, OtherMetresFollowTheHostsBar) {
+    AuditionneMetres(GetParam(), [](int numero, double bpm, Signature metre) {
+        return std::make_unique<Instance>(numero, bpm, metre);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, Audition, ::testing::Range(0, kNombreDesigns),

@@ -370,9 +370,15 @@ struct Stereo {
     std::vector<float> l, r;
 };
 
+// A host's time signature.
+struct Signature {
+    int num = 4, den = 4;
+};
+
 // The preset as a host plays it: loaded as a saved state into a new instance, the
-// transport running from the song's start at `tempo`, the input on both channels.
-Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo) {
+// transport running from the song's start at `tempo` in bars of `metre`, the input on
+// both channels.
+Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo, Signature metre = {}) {
     const int n = static_cast<int>(entree.size());
     Stereo out{std::vector<float>(n), std::vector<float>(n)};
     hostLog().reset();
@@ -382,6 +388,8 @@ Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo
         ADD_FAILURE() << p.nom() << ": not loaded";
         return out;
     }
+    hostLog().time.timeSigNumerator = metre.num;
+    hostLog().time.timeSigDenominator = metre.den;
     JoueStereo(e, hostLog().time, entree, entree, out.l, out.r, tempo, kBloc);
     return out;
 }
@@ -914,5 +922,34 @@ TEST(PresetAudition, NoPresetClipsAndTheCleanOnesAreUncoloured) {
         if (Rapport())
             std::printf("%-20s hard-input peak %+5.1f dBFS  colour %.1f dB\n", p.nom().c_str(),
                         20 * std::log10(crete + 1e-30), couleur);
+    }
+}
+
+// The gates in other metres at 120 BPM: their masks lay their steps over the host's bars,
+// so that each step keeps its place in the bar, its times those of 4/4 scaled by the bar's
+// length, and every edge stays within a millisecond of that, every level within 1 dB.
+TEST(PresetAudition, TheGatesFollowTheHostsBarInOtherMetres) {
+    ASSERT_NE(pluginMain(), nullptr);
+    const TempFolder prefs;
+    setEnvironment("audio", prefs.path(), builtSupportFolder());
+    for (const Signature metre : {Signature{2, 2}, Signature{5, 8}, Signature{7, 8}, Signature{12, 16}}) {
+        const double echelle = 1.0 * metre.num / metre.den;  // the bar against a 4/4 bar
+        for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+            const Conception* modele = ConceptionDe(p.nom());
+            if (!modele || modele->paliers.empty()) continue;
+            SCOPED_TRACE(p.nom() + " in " + std::to_string(metre.num) + "/" + std::to_string(metre.den));
+            Conception c{
+                .nom = modele->nom, .periode = modele->periode * echelle, .origine = modele->origine * echelle};
+            for (Palier s : modele->paliers) {
+                s.debut *= echelle;
+                s.fin *= echelle;
+                c.paliers.push_back(s);
+            }
+            Audition a(c, 120.0);
+            const std::vector<float> blanc = BruitBlanc(a.longueur());
+            a.paliers(Rend(p, blanc, 120.0, metre), Rend(SansLocators(p), blanc, 120.0, metre));
+            if (Rapport()) std::printf("%-20s %d/%-2d %s\n", p.nom().c_str(), metre.num, metre.den, a.details.c_str());
+            for (const std::string& e : a.ecarts) ADD_FAILURE() << e;
+        }
     }
 }
