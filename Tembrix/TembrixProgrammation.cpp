@@ -12,6 +12,7 @@
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
+#include "effet/Locators.h"
 #include "platform/sys/float_int.h"
 
 namespace tembrixprog {
@@ -239,7 +240,7 @@ constexpr Edition Classe(int index) {
         return Edition{genre, static_cast<std::uint8_t>(groupe)};
     };
     if (kLocators.contains(index)) {
-        return edition(Locator, kLocatorsParMasque * MasqueDuLocator(index) + NumeroDuLocator(index));
+        return edition(Locator, tembrixidx::kLocatorsParMasque * MasqueDuLocator(index) + NumeroDuLocator(index));
     }
     if (ReglageMasques(index)) return edition(Masques, 0);
     for (int g = 0; g < 10; ++g) {
@@ -361,7 +362,7 @@ void CTembrix::MiseAJourGrilles() {
     for (int m = 0; m < 3; ++m) {
         const MaskBlock& b = zone.masques[m];
         snapGrille[m] = Drapeau(b.snapProGrid);
-        pasGrille[m] = 1.0 / (Mesures(b.choixMesure) * DivisionGrille(b.snapProGridValue) * temps);
+        pasGrille[m] = qeffet::PasGrille(Mesures(b.choixMesure), DivisionGrille(b.snapProGridValue), temps);
     }
 }
 

@@ -91,18 +91,6 @@ std::optional<T> iterationInFreshProcess(benchmark::State& state, Row&& row, dou
     return result;
 }
 
-// The state a host saves with Tembrix's factory preset `preset`, made by the factory-preset
-// tool `tool` from the factory folder `support` into this benchmark's folder; empty when
-// the tool failed.
-inline std::vector<char> presetState(const char* tool, const char* support, int preset) {
-    const std::filesystem::path file = folder().path / ("preset" + std::to_string(preset) + ".chunk");
-    const std::string command = std::string("'") + tool + "' --state '" + support + "' " + std::to_string(preset) +
-                                " '" + file.string() + "' >/dev/null";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // In a row's process: the process's CPU time so far (user + system), in seconds.
 inline double cpuSeconds() {
     rusage usage{};
@@ -120,6 +108,18 @@ inline vst2::PluginMainProc loadBundle(const char* bundlePath, const char* suppo
     ::setenv("QUARVIN_PREFERENCES_DIR", prefs.c_str(), 1);
     void* bundle = ::dlopen(bundlePath, RTLD_NOW | RTLD_LOCAL);
     return bundle ? reinterpret_cast<vst2::PluginMainProc>(::dlsym(bundle, "VSTPluginMain")) : nullptr;
+}
+
+// The state a host saves with factory preset `preset`, made by the plug-in's factory-preset
+// tool (`tool --state SUPPORT N FILE`) from the presets of the data folder `support`;
+// empty when the tool failed.
+inline std::vector<char> presetState(const char* tool, const char* support, int preset) {
+    const std::filesystem::path file = folder().path / ("preset" + std::to_string(preset) + ".chunk");
+    const std::string command = std::string("'") + tool + "' --state '" + support + "' " + std::to_string(preset) +
+                                " '" + file.string() + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace bench_folder

@@ -33,7 +33,8 @@ constexpr int kPreset = 21;  // Spread Drift
 
 // The state a host saves with the preset, made once by the factory-preset tool.
 const std::vector<char>& presetChunk() {
-    static const std::vector<char> bytes = bench_folder::presetState(TEMBRIX_MAKE_PRESETS, TEMBRIX_SUPPORT, kPreset);
+    static const std::vector<char> bytes =
+        bench_folder::presetState(TEMBRIX_MAKE_PRESETS, TEMBRIX_SUPPORT, kPreset);
     return bytes;
 }
 
