@@ -9,6 +9,7 @@
 #include "Dovrena/MotsParametres.h"
 #include "effet/Boutons.h"
 #include "effet/Decodage.h"
+#include "effet/TempsHote.h"
 
 namespace dovrena {
 
@@ -105,15 +106,15 @@ bool CParametresDovrena::StockageMots(ParamProgramme_1_0& zone, int index, float
     return true;
 }
 
-void CParametresDovrena::ProgrammationUI(int index, int beatsPerBar) {
+void CParametresDovrena::ProgrammationUI(int index, double beatsPerBar) {
     if ((index >= 62 && index <= 66) || kBoutonsMesure.contains(index) || kBoutonsGrille.contains(index)) {
         const MotsZone z = Zone();
         // A host that has not told its time signature, or told a meaningless one, counts
         // as 4/4 here, so that the snap step stays finite.
-        const int temps = beatsPerBar > 0 ? beatsPerBar : 4;
+        const double temps = beatsPerBar > 0.0 ? beatsPerBar : qeffet::kMesureQuatreQuatre;
         snapOn = qeffet::Drapeau(z[mz::SNAP_PRO_GRID]);
-        snapStep = 1.0 / (qeffet::Mesures(z[mz::CHOIX_MESURE]) * qeffet::DivisionGrille(z[mz::SNAP_PRO_GRID_VALUE]) *
-                          temps);
+        snapStep = qeffet::PasGrille(qeffet::Mesures(z[mz::CHOIX_MESURE]),
+                                     qeffet::DivisionGrille(z[mz::SNAP_PRO_GRID_VALUE]), temps);
         return;
     }
     if (index >= kPremierMiroir && index < kPremierMiroir + kNombreMiroirs) {

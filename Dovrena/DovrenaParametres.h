@@ -96,9 +96,9 @@ public:
     static bool StockageMots(ParamProgramme_1_0& zone, int index, float value);
 
     // What programming index sets on the UI side itself, from the active zone and the
-    // host's bar in beats: the grid's snap and step (the mask settings), the option
+    // host's bar in quarter notes: the grid's snap and step (the mask settings), the option
     // mirrors (263 to 269).
-    void ProgrammationUI(int index, int beatsPerBar);
+    void ProgrammationUI(int index, double beatsPerBar);
     // The option flags of indices 263..269, 1 when the option float is 0.5 or more.
     int Miroir(int index) const { return miroirs_[index - kPremierMiroir]; }
 

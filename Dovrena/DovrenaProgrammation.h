@@ -47,9 +47,9 @@ public:
     const Connexion& ConnexionSlot(int n) const { return connexions_[n - 1]; }
 
     // What the programming reads besides the zone, kept by its owner: the host's bar in
-    // beats and tempo; the LFO's rate shown in BPM (the option) and the exact BPM key
-    // (held: no whole-BPM snap).
-    int beatsPerBar = 4;
+    // quarter notes and its tempo; the LFO's rate shown in BPM (the option) and the exact
+    // BPM key (held: no whole-BPM snap).
+    double beatsPerBar = 4.0;
     double hostTempo = 120.0;
     int tempoEnBpm = 0;
     int bpmExact = 0;
@@ -61,6 +61,10 @@ private:
     void Regle(int index, float value) {
         if (reglages_ != nullptr) reglages_->MotRegle(index, value);
     }
+
+    // The host's bar in quarter notes; a bar of no length counts as 4/4, so that the times
+    // stay finite.
+    double Mesure() const;
 
     CAlgoBrendle& algo_;
     Reglages* reglages_;

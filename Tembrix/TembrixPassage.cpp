@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixProgrammation.h"
 
 namespace {
 
@@ -114,7 +115,10 @@ void CTembrix::AppliqueDemandes() {
 }
 
 void CTembrix::ReprogrammationMoteur() {
-    for (int i = 0; i <= kDernierIndexProgramme; ++i) {
+    // Each group of indices once (a quarter of the indices): the engine ends as after every
+    // index in turn, at a fraction of the cost, so the block that takes a whole program
+    // costs about what any other does.
+    for (const int i : tembrixprog::IndicesProgrammeComplet()) {
         const int mot = MotDuParametre(i);
         ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
     }

@@ -5,12 +5,14 @@
 // side (option mirrors, locator grids) is ProgrammationUI's.
 #include "Tembrix/TembrixProgrammation.h"
 
+#include <array>
 #include <cmath>
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
+#include "effet/Locators.h"
 #include "platform/sys/float_int.h"
 
 namespace tembrixprog {
@@ -154,7 +156,7 @@ constexpr GroupeConnexion kGroupes[10] = {
      {18, 19}},
 };
 
-bool DansGroupe(const GroupeConnexion& g, int index) {
+constexpr bool DansGroupe(const GroupeConnexion& g, int index) {
     return index == g.indexSource || index == g.destination[0] || index == g.destination[1] || index == g.amount[0] ||
            index == g.amount[1];
 }
@@ -192,12 +194,121 @@ constexpr Plage kMiroirs{GUI_FOLLOW_PRESET, DUAL_KNOB_QUARVIN};
 
 // The three masks' settings but their enable switches, whichever of them changed, are
 // programmed together.
-bool ReglageMasques(int index) {
+constexpr bool ReglageMasques(int index) {
     return (kReglagesMasques.contains(index) && (index - kReglagesMasques.first) % kReglagesParMasque != kEnable) ||
            kBoutonsMasque.contains(index);
 }
 
+// The indices that make an edit of their own kind, one group each (the filter, the delay
+// and the balance and width take several words).
+struct Directe {
+    short index;
+    GenreEdition genre;
+};
+constexpr Directe kDirectes[] = {
+    {VOLUME_GENERAL, GenreEdition::Volume},
+    {DRY_WET_LEVEL, GenreEdition::DryWet},
+    {FILTER_CUTOFF, GenreEdition::Filtre},
+    {FILTER_RES, GenreEdition::Filtre},
+    {FILTER_DRIVE, GenreEdition::Filtre},
+    {FILTER_TYPE, GenreEdition::Filtre},
+    {DELAY_TIME, GenreEdition::Delai},
+    {DELAY_LEVEL, GenreEdition::Delai},
+    {DELAY_OFFSET_LR, GenreEdition::Delai},
+    {DELAY_SPRAY, GenreEdition::Delai},
+    {DELAY_SYNCHRO, GenreEdition::Delai},
+    {DELAY_OFFSET_LR_SYNCHRO, GenreEdition::Delai},
+    {MOLETTE, GenreEdition::Molette},
+    {PITCH_BEND, GenreEdition::PitchBend},
+    {VELOCITE, GenreEdition::Velocite},
+    {KEYB_TRACK, GenreEdition::Keyb},
+    {BALANCE, GenreEdition::Balance},
+    {STEREO_WIDTH, GenreEdition::Balance},
+    {kBalancePadX, GenreEdition::Balance},
+    {kStereoWidthLeft, GenreEdition::Balance},
+    {kStereoWidthRight, GenreEdition::Balance},
+    {ACTIF_GENERAL, GenreEdition::Actif},
+    {SOURCE_CONTRMIDI_MODUL, GenreEdition::SourceControleur},
+    {kTapTempo, GenreEdition::TapTempo},
+};
+
+// The edit of each index, as ProgLibrairieParametre makes it: its kind, and its group
+// among those of the kind.
+constexpr Edition Classe(int index) {
+    using enum GenreEdition;
+    const auto edition = [](GenreEdition genre, int groupe) {
+        return Edition{genre, static_cast<std::uint8_t>(groupe)};
+    };
+    if (kLocators.contains(index)) {
+        return edition(Locator, tembrixidx::kLocatorsParMasque * MasqueDuLocator(index) + NumeroDuLocator(index));
+    }
+    if (ReglageMasques(index)) return edition(Masques, 0);
+    for (int g = 0; g < 10; ++g) {
+        if (DansGroupe(kGroupes[g], index)) return edition(Connexion, g);
+    }
+    for (int e = 0; e < 2; ++e) {
+        const ParametresEnveloppe& p = kEnveloppes[e];
+        if (index == p.delai || Plage{p.attaque, p.release}.contains(index) || index == p.loop || index == p.synchro) {
+            return edition(EnveloppeTemps, e);
+        }
+        if (index == p.amountA || index == p.amountB) return edition(EnveloppeAmounts, e);
+        if (index == p.trigg) return edition(EnveloppeTrigg, e);
+    }
+    for (int l = 0; l < 2; ++l) {
+        const ParametresLfo& p = kLfos[l];
+        if (index == p.frequence || index == p.synchro || index == p.mode) return edition(LfoTaux, l);
+        if (Plage{p.triangle, p.noise}.contains(index)) return edition(LfoFormes, l);
+        if (index == p.amountA || index == p.amountB) return edition(LfoAmounts, l);
+    }
+    if (kTempsMasques.contains(index)) return edition(TempsMasque, (index - kTempsMasques.first) / 4);
+    if (kMasquesOnOff.contains(index)) return edition(MasqueOnOff, index - kMasquesOnOff.first);
+    for (const Directe& d : kDirectes) {
+        if (d.index == index) return edition(d.genre, 0);
+    }
+    // The browser's sort choices regroup the preset list as an editor-side action; they
+    // and every other index program nothing.
+    return {};
+}
+
+constexpr auto kEditions = [] {
+    std::array<Edition, kNombreIndices> t{};
+    for (int i = 0; i < kNombreIndices; ++i) t[i] = Classe(i);
+    return t;
+}();
+
+// Whether index is the first of its group: a whole program programs those alone.
+constexpr bool PremierDuGroupe(int index) {
+    if (kEditions[index].genre == GenreEdition::Aucune) return false;
+    for (int i = 0; i < index; ++i) {
+        if (kEditions[i] == kEditions[index]) return false;
+    }
+    return true;
+}
+
+constexpr int kTailleProgrammeComplet = [] {
+    int n = 0;
+    for (int i = 0; i <= kDernierIndexProgramme; ++i) n += PremierDuGroupe(i) ? 1 : 0;
+    return n;
+}();
+
+constexpr auto kProgrammeComplet = [] {
+    std::array<short, kTailleProgrammeComplet> t{};
+    int n = 0;
+    for (int i = 0; i <= kDernierIndexProgramme; ++i) {
+        if (PremierDuGroupe(i)) t[n++] = static_cast<short>(i);
+    }
+    return t;
+}();
+
 }  // namespace
+
+namespace tembrixprog {
+
+Edition EditionDe(int index) { return kIndices.contains(index) ? kEditions[index] : Edition{}; }
+
+std::span<const short> IndicesProgrammeComplet() { return kProgrammeComplet; }
+
+}  // namespace tembrixprog
 
 void CTembrix::ProgrammationConnection(float source, float destination1, float destination2, float amount1,
                                        float amount2, int* sourceState, int* destination1State, int* destination2State,
@@ -251,49 +362,47 @@ void CTembrix::MiseAJourGrilles() {
     for (int m = 0; m < 3; ++m) {
         const MaskBlock& b = zone.masques[m];
         snapGrille[m] = Drapeau(b.snapProGrid);
-        pasGrille[m] = 1.0 / (Mesures(b.choixMesure) * DivisionGrille(b.snapProGridValue) * temps);
+        pasGrille[m] = qeffet::PasGrille(Mesures(b.choixMesure), DivisionGrille(b.snapProGridValue), temps);
     }
 }
 
 void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
     const auto w = [&zone](int i) { return LitMot(zone, tembrixcles::MotDeCle(i)); };
     const float tempo = static_cast<float>(TempoProgrammation());
+    const Edition edition = EditionDe(index);
 
-    // One locator: all five fields program the same call.
-    if (kLocators.contains(index)) {
-        const int m = MasqueDuLocator(index);
-        const int j = NumeroDuLocator(index);
-        const MaskBlock& b = zone.masques[m];
-        algo.SetLocator(m, j, Drapeau(b.locatorActive[j]), b.locatorOn[j], b.locatorOff[j],
-                        BipolaireInverse(b.locatorLevel1[j]), BipolaireInverse(b.locatorLevel2[j]));
-        return;
-    }
-
-    if (ReglageMasques(index)) {
-        const double temps = beatsPerBar;
-        for (int m = 0; m < 3; ++m) {
+    switch (edition.genre) {
+        case GenreEdition::Locator: {
+            // One locator: all five fields program the same call.
+            const int m = MasqueDuLocator(index);
+            const int j = NumeroDuLocator(index);
             const MaskBlock& b = zone.masques[m];
-            algo.SetMask(m, Drapeau(b.toogleMask), temps, Mesures(b.choixMesure));
+            algo.SetLocator(m, j, Drapeau(b.locatorActive[j]), b.locatorOn[j], b.locatorOff[j],
+                            BipolaireInverse(b.locatorLevel1[j]), BipolaireInverse(b.locatorLevel2[j]));
+            break;
         }
-        return;
-    }
-
-    for (int g = 0; g < 10; ++g) {
-        const GroupeConnexion& c = kGroupes[g];
-        if (!DansGroupe(c, index)) continue;
-        EtatConnexion& e = etatsConnexion[g];
-        // A fixed source is not stored: the group's number stands in for it each time.
-        int sourceFixe = c.source;
-        int* etatSource = c.indexSource >= 0 ? &e.source : &sourceFixe;
-        const float source = c.indexSource >= 0 ? w(c.indexSource) : static_cast<float>(c.source);
-        ProgrammationConnection(source, w(c.destination[0]), w(c.destination[1]), w(c.amount[0]), w(c.amount[1]),
-                                etatSource, &e.destination1, &e.destination2, c.slot[0], c.slot[1]);
-        return;
-    }
-
-    for (int e = 0; e < 2; ++e) {
-        const ParametresEnveloppe& p = kEnveloppes[e];
-        if (index == p.delai || Plage{p.attaque, p.release}.contains(index) || index == p.loop || index == p.synchro) {
+        case GenreEdition::Masques: {
+            const double temps = beatsPerBar;
+            for (int m = 0; m < 3; ++m) {
+                const MaskBlock& b = zone.masques[m];
+                algo.SetMask(m, Drapeau(b.toogleMask), temps, Mesures(b.choixMesure));
+            }
+            break;
+        }
+        case GenreEdition::Connexion: {
+            const GroupeConnexion& c = kGroupes[edition.groupe];
+            EtatConnexion& e = etatsConnexion[edition.groupe];
+            // A fixed source is not stored: the group's number stands in for it each time.
+            int sourceFixe = c.source;
+            int* etatSource = c.indexSource >= 0 ? &e.source : &sourceFixe;
+            const float source = c.indexSource >= 0 ? w(c.indexSource) : static_cast<float>(c.source);
+            ProgrammationConnection(source, w(c.destination[0]), w(c.destination[1]), w(c.amount[0]), w(c.amount[1]),
+                                    etatSource, &e.destination1, &e.destination2, c.slot[0], c.slot[1]);
+            break;
+        }
+        case GenreEdition::EnveloppeTemps: {
+            const int e = edition.groupe;
+            const ParametresEnveloppe& p = kEnveloppes[e];
             const float delai = w(p.delai);
             algo.SetEnveloppeDelay(e, ParamVersTempsDelay(delai),
                                    -static_cast<double>(ParamToDecompositionTempoDelay(nullptr, 0, 1.0f - delai)),
@@ -303,21 +412,19 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             algo.SetEnveloppeSustain(e, w(p.sustain));
             algo.SetEnveloppeRelease(e, ParamVersTempsRelease(w(p.release)));
             algo.SetEnveloppeLoop(e, Drapeau(w(p.loop)));
-            return;
+            break;
         }
-        if (index == p.amountA || index == p.amountB) {
-            algo.SetAmountADSR(e, Bipolaire(w(p.amountA)), Bipolaire(w(p.amountB)));
-            return;
+        case GenreEdition::EnveloppeAmounts: {
+            const ParametresEnveloppe& p = kEnveloppes[edition.groupe];
+            algo.SetAmountADSR(edition.groupe, Bipolaire(w(p.amountA)), Bipolaire(w(p.amountB)));
+            break;
         }
-        if (index == p.trigg) {
-            algo.SetEnvelopeTrigg(e, TriggEnveloppe(w(p.trigg)));
-            return;
-        }
-    }
-
-    for (int l = 0; l < 2; ++l) {
-        const ParametresLfo& p = kLfos[l];
-        if (index == p.frequence || index == p.synchro || index == p.mode) {
+        case GenreEdition::EnveloppeTrigg:
+            algo.SetEnvelopeTrigg(edition.groupe, TriggEnveloppe(w(kEnveloppes[edition.groupe].trigg)));
+            break;
+        case GenreEdition::LfoTaux: {
+            const int l = edition.groupe;
+            const ParametresLfo& p = kLfos[l];
             // The rate snaps to a whole BPM while rates are shown in BPM, and the zone word
             // follows, so that the display and a saved preset say what the LFO plays.
             float* mot = &zone.mots[tembrixcles::MotDeCle(p.frequence)];
@@ -327,53 +434,48 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             const float facteur = ParamToDecompositionTempoDelay(nullptr, 0, *mot);
             algo.SetLfoRate(l, hz, facteur, tempo, Drapeau(w(p.synchro)));
             algo.SetLfoTrigg(l, TriggLfo(w(p.mode)));
-            return;
+            break;
         }
-        if (Plage{p.triangle, p.noise}.contains(index)) {
+        case GenreEdition::LfoFormes: {
             // No sine. SAW is the falling saw (+1 down to -1 over each cycle) and RAMPE the
             // rising ramp; with both on the ramp rises. A positive amount takes the cutoff,
             // pan or level along the shape: a saw on the cutoff sweeps down.
-            algo.SetLfoWave(l, 0, Drapeau(w(p.triangle)), Drapeau(w(p.saw)), Drapeau(w(p.rampe)), Drapeau(w(p.square)),
-                            Drapeau(w(p.noise)));
-            return;
+            const ParametresLfo& p = kLfos[edition.groupe];
+            algo.SetLfoWave(edition.groupe, 0, Drapeau(w(p.triangle)), Drapeau(w(p.saw)), Drapeau(w(p.rampe)),
+                            Drapeau(w(p.square)), Drapeau(w(p.noise)));
+            break;
         }
-        if (index == p.amountA || index == p.amountB) {
-            algo.SetAmountLFO(l, Bipolaire(w(p.amountA)), Bipolaire(w(p.amountB)));
-            return;
+        case GenreEdition::LfoAmounts: {
+            const ParametresLfo& p = kLfos[edition.groupe];
+            algo.SetAmountLFO(edition.groupe, Bipolaire(w(p.amountA)), Bipolaire(w(p.amountB)));
+            break;
         }
-    }
-
-    if (kTempsMasques.contains(index)) {
-        const int m = (index - kTempsMasques.first) / 4;
-        const int premier = TempsMasque(m, 0);
-        algo.SetAttackReleaseLocator(m, ParamVersTempsAttack(w(premier)), ParamVersTempsAttack(w(premier + 1)),
-                                     ParamVersTempsAttack(w(premier + 2)), ParamVersTempsAttack(w(premier + 3)));
-        return;
-    }
-
-    switch (index) {
-        case VOLUME_GENERAL:
+        case GenreEdition::TempsMasque: {
+            const int m = edition.groupe;
+            const int premier = TempsMasque(m, 0);
+            algo.SetAttackReleaseLocator(m, ParamVersTempsAttack(w(premier)), ParamVersTempsAttack(w(premier + 1)),
+                                         ParamVersTempsAttack(w(premier + 2)), ParamVersTempsAttack(w(premier + 3)));
+            break;
+        }
+        case GenreEdition::MasqueOnOff: {
+            const int m = edition.groupe;
+            algo.SetMaskOnOff(m, Drapeau(zone.masques[m].enable));
+            break;
+        }
+        case GenreEdition::Volume:
             algo.SetGainOut(ParamVersNiv40(w(VOLUME_GENERAL), nullptr, 0));
             break;
-        case DRY_WET_LEVEL:
+        case GenreEdition::DryWet:
             algo.SetDryWet(w(DRY_WET_LEVEL));
             break;
-        case FILTER_CUTOFF:
-        case FILTER_RES:
-        case FILTER_DRIVE:
-        case FILTER_TYPE:
+        case GenreEdition::Filtre:
             // Level 1 and the drive stage before the filter; the resonance always on the
             // self-oscillation scale.
             algo.SetFiltreDynamique(ParamVersFreqFiltreDynamique(w(FILTER_CUTOFF)),
                                     ParamVersResFiltreDynamique(w(FILTER_RES), 1.0f), 0.0f,
                                     ModeleFiltre(w(FILTER_TYPE)), 1.0f, w(FILTER_DRIVE), 1);
             break;
-        case DELAY_TIME:
-        case DELAY_LEVEL:
-        case DELAY_OFFSET_LR:
-        case DELAY_SPRAY:
-        case DELAY_SYNCHRO:
-        case DELAY_OFFSET_LR_SYNCHRO: {
+        case GenreEdition::Delai: {
             const float temps = w(DELAY_TIME);
             const float offset = Bipolaire(w(DELAY_OFFSET_LR));
             algo.SetDelayTemps(ParamVersTempsDelay(temps), ParamVersTempsDelay(offset),
@@ -384,44 +486,31 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             algo.SetDelayLevel(w(DELAY_LEVEL));
             break;
         }
-        case MOLETTE:
+        case GenreEdition::Molette:
             algo.SetMolette(w(MOLETTE), -1);
             break;
-        case PITCH_BEND:
+        case GenreEdition::PitchBend:
             algo.SetPitchBend(Bipolaire(w(PITCH_BEND)), -1);
             break;
-        case VELOCITE:
+        case GenreEdition::Velocite:
             algo.SetVelocite(Bipolaire(w(VELOCITE)), -1);
             break;
-        case KEYB_TRACK:
+        case GenreEdition::Keyb:
             algo.SetKeyb(Bipolaire(w(KEYB_TRACK)), -1);
             break;
-        case BALANCE:
-        case STEREO_WIDTH:
-        case kBalancePadX:
-        case kStereoWidthLeft:
-        case kStereoWidthRight:
+        case GenreEdition::Balance:
             algo.SetBalanceWidth(w(BALANCE), w(STEREO_WIDTH));
             break;
-        case ACTIF_GENERAL:
+        case GenreEdition::Actif:
             algo.SetByPass(w(ACTIF_GENERAL) < 0.5f ? 1 : 0);
             break;
-        case kMasquesOnOff[0]:
-        case kMasquesOnOff[1]:
-        case kMasquesOnOff[2]: {
-            const int m = index - kMasquesOnOff.first;
-            algo.SetMaskOnOff(m, Drapeau(zone.masques[m].enable));
-            break;
-        }
-        case SOURCE_CONTRMIDI_MODUL:
+        case GenreEdition::SourceControleur:
             numeroControleurSource = qsys::truncatedInt(w(SOURCE_CONTRMIDI_MODUL), -1);
             break;
-        case kTapTempo:
+        case GenreEdition::TapTempo:
             if (value > 0.5f) algo.TapTempo();
             break;
-        default:
-            // The browser's sort choices regroup the preset list as an editor-side
-            // action; they and every other index program nothing.
+        case GenreEdition::Aucune:
             break;
     }
 }

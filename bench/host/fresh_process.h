@@ -9,10 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/host/bench_folder.h"
 #include "platform/vst2/vst2_abi.h"
@@ -42,6 +48,49 @@ std::optional<T> inFreshProcess(Row&& row) {
     return value;
 }
 
+// The host side of a row's process: the time record every instance reads, the block size
+// it is told, and the callback that hands them out.
+inline vst2::VstTimeInfo& hostTime() {
+    static vst2::VstTimeInfo time{};
+    return time;
+}
+inline int& hostBlockSize() {
+    static int size = 512;
+    return size;
+}
+inline vst2::VstIntPtr hostCallback(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
+                                    float) {
+    switch (opcode) {
+        case vst2::audioMasterVersion:
+            return 2400;
+        case vst2::audioMasterGetTime:
+            return reinterpret_cast<vst2::VstIntPtr>(&hostTime());
+        case vst2::audioMasterGetSampleRate:
+            return static_cast<vst2::VstIntPtr>(hostTime().sampleRate);
+        case vst2::audioMasterGetBlockSize:
+            return hostBlockSize();
+        default:
+            return 0;
+    }
+}
+
+// The benchmark's one iteration: row(fd) in a fresh process, whose result's `seconds`
+// member is the iteration's time. Nothing, and the benchmark skipped with an error, when
+// the process wrote no result or a negative time.
+template <class T, class Row>
+std::optional<T> iterationInFreshProcess(benchmark::State& state, Row&& row, double T::*seconds) {
+    std::optional<T> result;
+    for (auto _ : state) {
+        result = inFreshProcess<T>(row);
+        if (!result || (*result).*seconds < 0.0) {
+            state.SkipWithError("the row's process failed");
+            return std::nullopt;
+        }
+        state.SetIterationTime((*result).*seconds);
+    }
+    return result;
+}
+
 // In a row's process: the process's CPU time so far (user + system), in seconds.
 inline double cpuSeconds() {
     rusage usage{};
@@ -59,6 +108,18 @@ inline vst2::PluginMainProc loadBundle(const char* bundlePath, const char* suppo
     ::setenv("QUARVIN_PREFERENCES_DIR", prefs.c_str(), 1);
     void* bundle = ::dlopen(bundlePath, RTLD_NOW | RTLD_LOCAL);
     return bundle ? reinterpret_cast<vst2::PluginMainProc>(::dlsym(bundle, "VSTPluginMain")) : nullptr;
+}
+
+// The state a host saves with factory preset `preset`, made by the plug-in's factory-preset
+// tool (`tool --state SUPPORT N FILE`) from the presets of the data folder `support`;
+// empty when the tool failed.
+inline std::vector<char> presetState(const char* tool, const char* support, int preset) {
+    const std::filesystem::path file = folder().path / ("preset" + std::to_string(preset) + ".chunk");
+    const std::string command = std::string("'") + tool + "' --state '" + support + "' " + std::to_string(preset) +
+                                " '" + file.string() + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace bench_folder

@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,45 +25,22 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace vst2;
 
 constexpr int kBlock = 512;
 constexpr double kSeconds = 5.0;
 constexpr int kPreset = 21;  // Spread Drift
 
-using bench_folder::folder;
-
 // The state a host saves with the preset, made once by the factory-preset tool.
 const std::vector<char>& presetChunk() {
-    static const std::vector<char> bytes = [] {
-        const fs::path file = folder().path / "preset.chunk";
-        const std::string command = std::string("'") + TEMBRIX_MAKE_PRESETS + "' --state '" + TEMBRIX_SUPPORT + "' " +
-                                    std::to_string(kPreset) + " '" + file.string() + "' >/dev/null";
-        if (std::system(command.c_str()) != 0) return std::vector<char>();
-        std::ifstream in(file, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    static const std::vector<char> bytes =
+        bench_folder::presetState(TEMBRIX_MAKE_PRESETS, TEMBRIX_SUPPORT, kPreset);
     return bytes;
 }
 
 // The host side of the child process: one time record for every instance.
-VstTimeInfo gTime{};
-
-VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    switch (opcode) {
-        case audioMasterVersion:
-            return 2400;
-        case audioMasterGetTime:
-            return reinterpret_cast<VstIntPtr>(&gTime);
-        case audioMasterGetSampleRate:
-            return static_cast<VstIntPtr>(gTime.sampleRate);
-        case audioMasterGetBlockSize:
-            return kBlock;
-        default:
-            return 0;
-    }
-}
+VstTimeInfo& gTime = bench_folder::hostTime();
+using bench_folder::hostCallback;
 
 long residentKb() {
     std::ifstream status("/proc/self/status");
@@ -141,17 +116,10 @@ void BM_TembrixScaling(benchmark::State& state) {
         state.SkipWithError("no preset state: the factory-preset tool failed");
         return;
     }
-    Result r;
-    for (auto _ : state) {
-        const std::optional<Result> row =
-            bench_folder::inFreshProcess<Result>([&](int out) { runRow(out, rate, count, chunk); });
-        if (!row || row->cpu < 0.0) {
-            state.SkipWithError("the row's process failed");
-            return;
-        }
-        r = *row;
-        state.SetIterationTime(r.cpu);
-    }
+    const std::optional<Result> row = bench_folder::iterationInFreshProcess(
+        state, [&](int out) { runRow(out, rate, count, chunk); }, &Result::cpu);
+    if (!row) return;
+    const Result& r = *row;
     state.counters["cpu_ms_per_s"] = 1000.0 * r.cpu / kSeconds;
     state.counters["per_instance_ms_per_s"] = 1000.0 * r.cpu / kSeconds / count;
     state.counters["rss_MB"] = r.after / 1024.0;

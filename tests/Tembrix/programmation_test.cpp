@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "Communs/Synthese/src/Lfo.h"
@@ -187,6 +188,24 @@ public:
     using CTembrix::popUpSwitchActiveFlag;
     using CTembrix::reprogramPending;
     using CTembrix::snapGrille;
+
+    // What the audio side does with a whole program at a fade-out's end or a block start:
+    // the published words taken, then the engine programmed from them.
+    void PrendProgramme() {
+        demandesMoteur.fetch_and(~kReprogrammation);
+        AppliqueDemandes();
+        ReprogrammationMoteur();
+    }
+    // The same, the long way: every index the reprogramming writes, in turn.
+    void PrendProgrammeIndexParIndex() {
+        demandesMoteur.fetch_and(~kReprogrammation);
+        AppliqueDemandes();
+        for (int i = 0; i <= kDernierIndexProgramme; ++i) {
+            const int mot = MotDuParametre(i);
+            ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
+        }
+        algo.DemandeRestart();
+    }
 };
 
 // One frame of silence: the audio side takes what the UI side asked for.
@@ -397,6 +416,71 @@ TEST_F(Programmation, ReprogrammingSoundsLikeTheSameValuesSetOneByOne) {
         EXPECT_EQ(PremiereDifference(a, b, 0, n), -1);
         EXPECT_GT(Energie(a.l, 0, n), 1.0);
     }
+}
+
+// The engine takes a whole program group by group, each group of indices once: it sounds
+// exactly as every index programmed in turn, for every factory preset, each taken after
+// the one before it (so that the user matrix switches its connections from every other
+// preset's) and after itself again.
+TEST_F(Programmation, AWholeProgramSoundsAsEveryIndexInTurn) {
+    auto parGroupe = make();
+    auto parIndex = make();
+    const int nombre = parGroupe->nombrePresets;
+    ASSERT_GE(nombre, 20);
+    const int n = 44 * 500;
+    const Entree in(n);
+    for (int k = 0; k <= nombre; ++k) {
+        const int preset = k < nombre ? k : nombre - 1;
+        SCOPED_TRACE(preset);
+        for (Programme* fx : {parGroupe.get(), parIndex.get()}) {
+            ASSERT_EQ(fx->LecturePreset(preset), 0);
+            fx->idleTimer().fireNow();
+            fx->fadeActive = 0;
+        }
+        EXPECT_EQ(parGroupe->ZoneActive().info.numero, parIndex->ZoneActive().info.numero);
+        parGroupe->PrendProgramme();
+        parIndex->PrendProgrammeIndexParIndex();
+        Rendu a, b;
+        hostLog().reset();
+        Rend(*parGroupe, in, a, 0, n, 256);
+        hostLog().reset();
+        Rend(*parIndex, in, b, 0, n, 256);
+        ASSERT_EQ(PremiereDifference(a, b, 0, n), -1);
+        EXPECT_GT(Energie(a.l, 0, n), 1.0);
+    }
+}
+
+// A whole program: the first index of each group the reprogramming writes, in order, and
+// of each group one.
+TEST(ProgrammeComplet, TheFirstIndexOfEveryGroupOnce) {
+    const std::span<const short> complet = IndicesProgrammeComplet();
+    ASSERT_FALSE(complet.empty());
+    // 48 locators, the masks' settings, 10 source groups, 3 edits of each envelope and each
+    // LFO, 3 masks' times and switches, and the volume, dry/wet, filter, delay, 4 controller
+    // sources, balance, on/off and the learned controller's number.
+    EXPECT_EQ(complet.size(), 48u + 1 + 10 + 6 + 6 + 3 + 3 + 11);
+    for (std::size_t k = 0; k < complet.size(); ++k) {
+        const Edition e = EditionDe(complet[k]);
+        EXPECT_NE(e.genre, GenreEdition::Aucune) << complet[k];
+        if (k > 0) {
+            EXPECT_LT(complet[k - 1], complet[k]);
+        }
+        for (int i = 0; i < complet[k]; ++i) EXPECT_FALSE(EditionDe(i) == e) << i << " before " << complet[k];
+    }
+    for (int i = 0; i <= tembrixidx::kDernierIndexProgramme; ++i) {
+        const Edition e = EditionDe(i);
+        if (e.genre == GenreEdition::Aucune) continue;
+        EXPECT_EQ(std::count_if(complet.begin(), complet.end(), [e](short j) { return EditionDe(j) == e; }), 1) << i;
+    }
+    // The indices of one group.
+    EXPECT_EQ(EditionDe(tembrixidx::FILTER_TYPE), EditionDe(tembrixidx::FILTER_CUTOFF));
+    EXPECT_EQ(EditionDe(tembrixidx::DELAY_OFFSET_LR_SYNCHRO), EditionDe(tembrixidx::DELAY_TIME));
+    EXPECT_EQ(EditionDe(tembrixidx::LFO_FILTER_MODE_SYNCHRO), EditionDe(tembrixidx::LFO_FILTER_FREQ));
+    EXPECT_EQ(EditionDe(tembrixidx::DEST_MODWHEEL_MODUL2), EditionDe(tembrixidx::AMOUNT_MOD_WHEEL_DESTINATION1));
+    EXPECT_EQ(EditionDe(tembrixidx::IndexLocator(2, 15, 4)), EditionDe(tembrixidx::IndexLocator(2, 15, 0)));
+    EXPECT_FALSE(EditionDe(tembrixidx::IndexLocator(2, 15, 0)) == EditionDe(tembrixidx::IndexLocator(2, 14, 0)));
+    EXPECT_FALSE(EditionDe(tembrixidx::MASK_FILTER_ENABLE) == EditionDe(tembrixidx::MASK_FILTER_CHOIX_MESURE));
+    for (int i : {-1, 0, 95, 580, 100000}) EXPECT_EQ(EditionDe(i).genre, GenreEdition::Aucune) << i;
 }
 
 // A host's automation lands in the zone at once and in the sound at the engine's next

@@ -87,6 +87,104 @@ TEST(RenderAllocation, TheAudioPathAllocatesNothing) {
     }
 }
 
+// The crossfade's state, to tell where a program change stands.
+class Fondu : public CTembrix {
+public:
+    using CTembrix::CTembrix;
+    using CTembrix::fadeActive;
+    using CTembrix::fadeOutGain;
+};
+
+// The blocks in which the engine takes a whole program, on the heaviest presets in
+// 64-sample blocks: a program change's (its fade-out ends, the engine takes the program
+// and the fade-in begins, all within the watched blocks) and a restored state's (the first
+// block after effSetChunk, which is a switched-off state here, so that the output says the
+// engine took it: the input itself, from the frame after the first).
+TEST(RenderAllocation, BlocksThatTakeAWholeProgramAllocateNothing) {
+    TempFolder prefs;
+    setEnvironment("manual", prefs.path(), builtSupportFolder());
+    hostLog().reset();
+    constexpr int kBloc = 64;
+    for (const int preset : {9, 16, 21}) {
+        SCOPED_TRACE(preset);
+        Fondu fx(hostCallback);
+        vst2::AEffect* e = fx.getAeffect();
+        e->dispatcher(e, vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        e->dispatcher(e, vst2::effSetBlockSize, 0, kBloc, nullptr, 0.0f);
+        e->dispatcher(e, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+
+        std::vector<float> inL(kBloc), inR(kBloc), outL(kBloc), outR(kBloc);
+        float* in[2] = {inL.data(), inR.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        double samples = 0.0;
+        // Every output sample from `depuis` on is its input sample.
+        bool passe = true;
+        double depuis = 0.0;
+        const auto render = [&](double seconds) {
+            for (int b = 0; b < static_cast<int>(seconds * 44100.0 / kBloc); ++b) {
+                {
+                    std::lock_guard<std::mutex> lock(hostLog().mutex);
+                    vst2::VstTimeInfo& t = hostLog().time;
+                    t.sampleRate = 44100.0;
+                    t.samplePos = samples;
+                    t.tempo = 120.0;
+                    t.ppqPos = samples / 22050.0;
+                    t.flags = vst2::kVstTransportPlaying | vst2::kVstTempoValid | vst2::kVstPpqPosValid;
+                }
+                for (int i = 0; i < kBloc; ++i) {
+                    inL[i] = 0.4f * static_cast<float>(std::sin(0.03 * (samples + i)));
+                    inR[i] = 0.5f * inL[i];
+                }
+                e->processReplacing(e, in, out, kBloc);
+                for (int i = 0; i < kBloc; ++i) {
+                    if (samples + i >= depuis) passe = passe && outL[i] == inL[i] && outR[i] == inR[i];
+                }
+                samples += kBloc;
+            }
+        };
+        ASSERT_EQ(fx.LecturePreset(preset), 0);
+        fx.IdleFunctionNonGUI();
+        render(1.5);
+        ASSERT_EQ(fx.fadeActive, 0);
+
+        // A program change: the preset loaded again, the tick's work done on the UI side.
+        ASSERT_EQ(fx.LecturePreset(preset), 0);
+        fx.IdleFunctionNonGUI();
+        ASSERT_EQ(fx.fadeActive, 1);
+        ASSERT_EQ(fx.fadeOutGain, 1.0);
+        long allocations = 0;
+        {
+            alloc_counter::Watch watch;
+            render(1.2);
+            allocations = watch.allocations();
+        }
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(fx.fadeActive, 0);  // faded out, reprogrammed and faded in again
+
+        // A restored state, switched off.
+        e->setParameter(e, vst2::VstInt32{tembrixidx::ACTIF_GENERAL}, 0.0f);
+        void* donnees = nullptr;
+        const auto taille = static_cast<std::size_t>(e->dispatcher(e, vst2::effGetChunk, 0, 0, &donnees, 0.0f));
+        ASSERT_GT(taille, 0u);
+        std::vector<char> etat(static_cast<char*>(donnees), static_cast<char*>(donnees) + taille);
+        e->setParameter(e, vst2::VstInt32{tembrixidx::ACTIF_GENERAL}, 1.0f);
+        render(0.1);
+        EXPECT_FALSE(passe);
+        ASSERT_EQ(e->dispatcher(e, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(etat.size()), etat.data(), 0.0f),
+                  0);
+        passe = true;
+        depuis = samples + 44;
+        {
+            alloc_counter::Watch watch;
+            render(0.1);
+            allocations = watch.allocations();
+        }
+        EXPECT_EQ(allocations, 0);
+        EXPECT_TRUE(passe);
+        e->dispatcher(e, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
+    }
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
