@@ -272,7 +272,7 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
         // What the lines, the filters and the blocker hold is over (or, switched off, not
         // to be heard again).
         delai_.Endort();
-        for (auto& f : filtre_) f.Efface();
+        for (auto& f : filtre_) f.Endort();
         etatDC_[0] = etatDC_[1] = 0.0f;
     }
     if (muette) {

@@ -17,6 +17,9 @@ std::atomic<int> sCptInstance{0};
 // within this magnitude: one bad sample must not poison the recursive states.
 constexpr double kEntreeMax = 1e30;
 
+// Where the resonance noise's chaotic sequence starts.
+constexpr double kGraineBruit = 0.1;
+
 double Assainit(double s) {
     if (!std::isfinite(s)) return 0.0;
     if (s > kEntreeMax) return kEntreeMax;
@@ -62,7 +65,7 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
     qualiteBloc_ = qualite_;
     boucleLarge_ = LargeDisponible();
     tune_ = 1.0f;
-    bruit_ = 0.1;
+    bruit_ = kGraineBruit;
     facteurBruit_ = 0.999;
     coeffDerive_ = 2e-6f;
     profondeurDerive_ = 1.0f;
@@ -409,6 +412,11 @@ void CFiltreDynamique::Efface() {
     sortie_.Efface(longueurMax_);
     etatDC_ = 0.0f;
     EffaceEtats();
+}
+
+void CFiltreDynamique::Endort() {
+    Efface();
+    bruit_ = kGraineBruit;
 }
 
 void CFiltreDynamique::EntreeMorceau(const float* input, float gain, int debut, int len) {

@@ -49,6 +49,10 @@ public:
     // The running states (loop, drive split, DC blocker, output) back to rest, as
     // after Init; settings and glides stay.
     void Efface();
+    // Its owner falls asleep: the running states back to rest, and the resonance noise's
+    // sequence back to its start, so that what the filter gives after a sleep does not
+    // depend on how long the sleep lasted.
+    void Endort();
     void Fin();
 
     void Actif(int on);
