@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "Communs/GestionFifo/GestionFifo.h"
-#include "effet/ReponsesHote.h"
 #include "Dovrena/MotsParametres.h"
+#include "effet/ReponsesHote.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/pages.h"
 #include "platform/sys/text.h"

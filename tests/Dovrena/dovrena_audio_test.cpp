@@ -104,9 +104,8 @@ TEST_F(DovrenaAudio, ANewInstanceSoundsAsItsPresetFromTheFirstSample) {
     // Its level against the dry hit's at 1 kHz (whatever the filter and the line's
     // interpolation do to the pulse's shape).
     using dovrena_audition::Raie;
-    EXPECT_NEAR(
-        dovrena_audition::Db(Raie(l, pic - 512, 1024, 1000.0) / Raie(l, kLatence + second - 512, 1024, 1000.0)), -6.0,
-        0.5);
+    EXPECT_NEAR(dovrena_audition::Db(Raie(l, pic - 512, 1024, 1000.0) / Raie(l, kLatence + second - 512, 1024, 1000.0)),
+                -6.0, 0.5);
     // Its first echo as the second hit's.
     EXPECT_NEAR(l[pic], l[pic + second], 1e-3f);
 }
@@ -120,8 +119,9 @@ TEST_F(DovrenaAudio, ANewInstanceSoundsAsItsPresetFromTheFirstSample) {
 // wet, the gate without ramps: only the gate's edges make the echo).
 TEST_F(DovrenaAudio, ALocateWhilePlayingPutsTheGateOnTheHostsPositionAtOnce) {
     const long n = 6 * kTaux;
-    const Stereo in = Signal(n, [](long i, int) { return 0.3f * static_cast<float>(std::sin(2.0 * kPi * 441.0 * i / kTaux)); });
-    const long saut = 200;       // the block at which the host jumps
+    const Stereo in =
+        Signal(n, [](long i, int) { return 0.3f * static_cast<float>(std::sin(2.0 * kPi * 441.0 * i / kTaux)); });
+    const long saut = 200;         // the block at which the host jumps
     const double decalage = 1.25;  // beats the position jumps by
     const auto prepare = [](Hote& h) {
         AEffect* e = h.operator->();

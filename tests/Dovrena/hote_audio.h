@@ -52,8 +52,7 @@ public:
         fx_ = std::make_unique<HostedInstance>(bundleMain(DOVRENA_BUNDLE), kBloc);
         if (fx_->get() == nullptr || preset < 0) return;
         std::vector<unsigned char> etat = dovrena_test::EtatDuPreset(preset);
-        if (etat.empty() ||
-            fx_->call(effSetChunk, 0, static_cast<VstIntPtr>(etat.size()), etat.data()) != 0) {
+        if (etat.empty() || fx_->call(effSetChunk, 0, static_cast<VstIntPtr>(etat.size()), etat.data()) != 0) {
             ADD_FAILURE() << "preset " << preset << " not loaded";
         }
     }

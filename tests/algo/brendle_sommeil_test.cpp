@@ -36,7 +36,10 @@ public:
             m_->CaleSurHote(position / kSpb, false);
         };
     }
-    Rendu Rend(int total, const std::function<float(int)>& signal) { return m_.Rend(total, [](int) { return 512; }, 2, 2, signal); }
+    Rendu Rend(int total, const std::function<float(int)>& signal) {
+        return m_.Rend(
+            total, [](int) { return 512; }, 2, 2, signal);
+    }
     CAlgoBrendle& operator*() { return *m_; }
     CAlgoBrendle* operator->() { return &*m_; }
 
@@ -131,10 +134,12 @@ TEST(BrendleSommeil, ARestartStartsTheGlidesAtTheirTargets) {
         if (restart) {
             m->DemandeRestart();
         } else {
-            m.Rend(3 * kTaux, [](int) { return kTrame; }, 2, 2, [](int) { return 0.0f; });  // every glide done
+            m.Rend(
+                3 * kTaux, [](int) { return kTrame; }, 2, 2, [](int) { return 0.0f; });  // every glide done
         }
         const int debut = restart ? 0 : 3 * kTaux;
-        return m.Rend(kTaux, [](int) { return 512; }, 2, 2, [debut](int i) { return i == debut ? 0.5f : 0.0f; });
+        return m.Rend(
+            kTaux, [](int) { return 512; }, 2, 2, [debut](int i) { return i == debut ? 0.5f : 0.0f; });
     };
     const Rendu tot = rend(true), tard = rend(false);
     const int echo = static_cast<int>(0.25 * kTaux) + kLatence;

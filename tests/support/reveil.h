@@ -12,9 +12,9 @@
 namespace quarvin_test {
 
 struct EcartsReveil {
-    int nonNuls = 0;              // in the second before the wake, of the render that slept
-    double premiers = 0.0;        // the largest difference over the first 10 ms
-    double db = -HUGE_VAL;        // the difference over the first second, in dB
+    int nonNuls = 0;               // in the second before the wake, of the render that slept
+    double premiers = 0.0;         // the largest difference over the first 10 ms
+    double db = -HUGE_VAL;         // the difference over the first second, in dB
     double energieEveillee = 0.0;  // the awake render's energy over that second
 };
 

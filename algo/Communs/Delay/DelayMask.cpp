@@ -164,7 +164,8 @@ double CDelaiTempo::PorteeMs() const {
     for (int b : {kModTempsL, kModTempsR}) {
         if (entrees_.Liste(blocs_[b].entree)->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
     }
-    const double ms = std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
+    const double ms =
+        std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
     return ms <= kDelaiMaxMs ? ms : kDelaiMaxMs;
 }
 

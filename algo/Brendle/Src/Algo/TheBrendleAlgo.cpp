@@ -291,7 +291,8 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     trameMuette_ = muette;
     trameCoupee_ = coupe;
     const int dernier = Silence::DernierSonore(entreeL_, droite, L);
-    silenceEntree_ = dernier >= 0 ? L - 1 - dernier : (silenceEntree_ < kSilenceMax - L ? silenceEntree_ + L : kSilenceMax);
+    silenceEntree_ =
+        dernier >= 0 ? L - 1 - dernier : (silenceEntree_ < kSilenceMax - L ? silenceEntree_ + L : kSilenceMax);
     if (beat_ != nullptr && beat_->buffer != nullptr && beat_->buffer[0] > 0.5f) {
         beats_.fetch_add(1, std::memory_order_relaxed);
     }

@@ -231,8 +231,7 @@ private:
     // gathered into the frame, the output of the frame before given back with the output
     // gain and crossed over with the input that frame took (passeL, passeR: n samples);
     // the frame runs when its last sample is in.
-    void Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL, float* passeR,
-                    int n);
+    void Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL, float* passeR, int n);
     // A frame begins (settings, restart, control of the whole frame) and ends.
     void Trame(bool stereo, bool deuxSorties);
     void RestartTrame();
