@@ -429,14 +429,10 @@ void CDovrena::FusionneEcritsAudio() {
     parametres.ProgrammationUI(dovrenaidx::CHOIX_MESURE, tempsParMesure.load());
     if (ecritsAudio.UnLeve()) {
         const auto pris = ecritsAudio.Prend();
-        // Stored first, all of them, as the audio side did: what that changes in the zone
-        // the audio side holds already, and is not handed back to it.
-        const ParamProgramme_1_0 avant = ZoneActive();
+        // Stored first, all of them, as the audio side did; then what they cause here.
         pris.PourChacun([this](int i) {
             parametres.MemorisationParametre(i, ecritsAudio.Valeur(i), ecritsAudio.Origine(i) == kGeste);
         });
-        passageZone.Connus(avant, ZoneActive());
-        // Then what they cause here.
         pris.PourChacun([this](int i) {
             const float v = ecritsAudio.Valeur(i);
             parametres.ProgrammationUI(i, tempsParMesure.load());
@@ -467,6 +463,8 @@ void CDovrena::FusionneEcritsAudio() {
             if (controleursMidi.Controleur(lies[i]) == controleur) EcritureUI(lies[i], valeur, true);
         }
     }
+    // The audio side's copy follows the merged chunk (the same words, unless the UI side
+    // wrote them meanwhile).
     PublieZone();
     fusionEnCours = false;
 }

@@ -73,14 +73,10 @@ void CTembrix::FusionneEcritsAudio() {
 
 void CTembrix::FusionneParametresAudio() {
     const auto pris = ecritsAudio.Prend();
-    // Stored first, all of them, as the audio side did: what that changes in the zone the
-    // audio side holds already, and is not handed back to it (where it would overwrite
-    // what the audio side wrote since). Then what they cause here.
-    const ParamProgramme_1_0 avant = ZoneActive();
+    // Stored first, all of them, as the audio side did; then what they cause here.
     pris.PourChacun([this](int i) {
         MemorisationParametre(i, ecritsAudio.Valeur(i), static_cast<OrigineParametre>(ecritsAudio.Origine(i)));
     });
-    passageZone.Connus(avant, ZoneActive());
     pris.PourChacun([this](int i) {
         const float v = ecritsAudio.Valeur(i);
         ProgrammationUI(i);

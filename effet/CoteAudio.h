@@ -163,17 +163,6 @@ public:
             modifies_.Leve(k);
         }
     }
-    // UI side: the words in which `apres` differs from `avant` are the audio side's own
-    // (the UI side stored what the audio side wrote): they are not sent back, where they
-    // would overwrite what the audio side wrote since.
-    void Connus(const Zone& avant, const Zone& apres) {
-        const unsigned char* a = Octets(avant);
-        const unsigned char* b = Octets(apres);
-        unsigned char* image = Octets(image_);
-        for (int k = 0; k < kMots; ++k) {
-            if (std::memcmp(a + 4 * k, b + 4 * k, 4) != 0) std::memcpy(image + 4 * k, b + 4 * k, 4);
-        }
-    }
     // Audio side: the words published since into zone.
     void Prend(Zone& zone) {
         if (!modifies_.UnLeve()) return;

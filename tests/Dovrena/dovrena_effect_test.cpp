@@ -284,11 +284,10 @@ TEST_F(DovrenaEffet, OptionsSurviveInTheUserFolder) {
     EXPECT_EQ(suivant.RetourneRaffraichissementVumetre(), 5);
 }
 
-// The zone's words from the UI side to the audio side's copy: what the UI side changed
-// crosses at the next take; a word the UI side stored from the audio side's own write is
-// not sent back, so that a later write of the audio side stands; the UI side's own later
-// change of that word crosses again.
-TEST(PassageZone, TheUiSideSendsItsOwnChangesAndNotWhatItStoredFromTheAudioSide) {
+// The zone's words from the UI side to the audio side's copy: only the words that
+// changed since the last publication cross, a word published twice crosses once at its
+// latest, and a take with nothing published leaves the copy as it is.
+TEST(PassageZone, OnlyWhatChangedCrossesAtItsLatest) {
     struct Zone {
         float mots[8];
     };
@@ -298,24 +297,19 @@ TEST(PassageZone, TheUiSideSendsItsOwnChangesAndNotWhatItStoredFromTheAudioSide)
     passage.Publie(ui);
     passage.Prend(audio);
     EXPECT_EQ(audio.mots[3], 1.0f);
-    // The audio side writes word 5; the UI side stores it, while the audio side writes it
-    // again.
+    // The audio side's own word, which the UI side has not changed, stays.
     audio.mots[5] = 2.0f;
-    const Zone avant = ui;
-    ui.mots[5] = 2.0f;
-    passage.Connus(avant, ui);
-    audio.mots[5] = 3.0f;
     passage.Publie(ui);
     passage.Prend(audio);
-    EXPECT_EQ(audio.mots[5], 3.0f);
-    ui.mots[5] = 4.0f;
+    EXPECT_EQ(audio.mots[5], 2.0f);
+    ui.mots[0] = 6.0f;
+    passage.Publie(ui);
     ui.mots[0] = 7.0f;
     passage.Publie(ui);
-    passage.Publie(ui);
     passage.Prend(audio);
-    EXPECT_EQ(audio.mots[5], 4.0f);
     EXPECT_EQ(audio.mots[0], 7.0f);
     EXPECT_EQ(audio.mots[3], 1.0f);
+    EXPECT_EQ(audio.mots[5], 2.0f);
 }
 
 }  // namespace
