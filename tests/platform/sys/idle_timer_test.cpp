@@ -535,6 +535,9 @@ TEST(SysIdleTimerShared, InstallingAndRemovingFromManyThreadsNeverHangs) {
                     if (round % 2 == 0) timer.remove();
                     if (holding) lock.unlock();
                 }
+                // The last installation stays until it has ticked (a loaded machine may
+                // give the shared thread no turn while the rounds run).
+                EXPECT_TRUE(waitFor([&] { return probe.ticks > 0; }));
             });  // the destructor removes the last installation
         }
         for (std::thread& u : users) u.join();
