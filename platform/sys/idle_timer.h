@@ -22,6 +22,10 @@
 // lock is busy is passed over until the next round. Its callback must be short (the
 // others wait behind it) and must never block on a lock another thread may hold while
 // removing the timer.
+// While any thread of this layer runs, the module that holds it stays loaded: a host may
+// unload a plug-in whose instance it never closed (scanners do), and the instance's timer
+// thread would otherwise go on in unmapped code. The module is let go when the last such
+// thread has been joined; a thread whose own tick removed its timer keeps it for good.
 // $QUARVIN_TIMER ("thread", "audio" or "manual") selects the mode that modeFromEnvironment
 // answers; anything else, or no variable, means Thread.
 #pragma once
