@@ -201,7 +201,9 @@ private:
 };
 
 void UiLock::taken() {
-    if (depth_++ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    if (depth_++ > 0) return;
+    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    ++takings_;
 }
 
 void UiLock::lock() {
@@ -254,6 +256,7 @@ void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, vo
     user_ = user;
     lock_ = lock;
     ticks_ = 0;
+    firstTick_ = true;
     audioRate_ = 0.0;
     segmentFrames_ = 0;
     segmentFirstTick_ = 0;
@@ -313,6 +316,19 @@ void IdleTimer::remove() {
 }
 
 void IdleTimer::runTick() {
+    // Under the lock: whether a call other than the ticks took it since the last tick.
+    // The tick's own take counts only when it was the outermost one; takes nested in the
+    // tick never count. Nothing of the timer is touched after the callback, which may
+    // remove or destroy it.
+    if (lock_) {
+        const std::uint64_t takings = lock_->takings();
+        const std::uint64_t own = lock_->depth() == 1 ? 1 : 0;
+        lockTakenSinceLastTick_ = firstTick_ || takings - own != takingsAtLastTick_;
+        takingsAtLastTick_ = takings;
+    } else {
+        lockTakenSinceLastTick_ = true;
+    }
+    firstTick_ = false;
     ++ticks_;
     callback_(user_);
 }
