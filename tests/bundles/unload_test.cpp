@@ -1,7 +1,9 @@
 // Both bundles loaded, used and unloaded as hosts do it, their timers on threads as in a
 // real host. A scanner may unload a bundle while an instance it never closed is still
-// there: that instance's timer thread must not go on in unmapped code. Each case runs in a
-// process of its own, which ends through exit() as a scanner's does.
+// there: that instance's timer thread must not go on in unmapped code. Instances share
+// one timer thread, which stops with the last of them. Each case runs in a process of its
+// own, which ends through exit() as a scanner's does.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/test_host.h"
 
@@ -49,6 +52,15 @@ bool loaded(const char* path) {
     return handle != nullptr;
 }
 
+int threadCount() {
+    int n = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(tasks)) n += e->d_name[0] != '.';
+        ::closedir(tasks);
+    }
+    return n;
+}
+
 // An instance made and opened as a scanner makes one, through the entry of a bundle
 // loaded for it; the bundle is handed back in module.
 vst2::AEffect* scannedInstance(const char* path, void** module) {
@@ -71,7 +83,7 @@ protected:
 };
 
 // Exit codes of the children: 0 all well, else what went wrong.
-enum Child { kWell = 0, kNoInstance = 2, kUnmapped = 3 };
+enum Child { kWell = 0, kNoInstance = 2, kUnmapped = 3, kNotUnloaded = 4, kThreads = 5 };
 
 // Twenty scans in one process, each leaving its instance open: the module stays mapped
 // while their timer ticks on, for a second and through the process's exit.
@@ -104,6 +116,34 @@ TEST_P(Unload, OneScanLeavingItsInstanceInEachOfTwentyProcesses) {
                   }),
                   kWell);
     }
+}
+
+// A host that closes its instances unloads the module for good; sixteen instances tick on
+// the threads the first one started, which stop with the last of them.
+TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
+    const char* path = GetParam().path;
+    EXPECT_EQ(inChild([&] {
+                  const int before = threadCount();
+                  void* module = nullptr;
+                  std::vector<vst2::AEffect*> effects;
+                  int withOne = 0;
+                  for (int k = 0; k < 16; ++k) {
+                      void* again = nullptr;
+                      vst2::AEffect* effect = scannedInstance(path, &again);
+                      if (!effect) return kNoInstance;
+                      if (module) ::dlclose(again);  // one reference of the host's is enough
+                      module = again;
+                      effects.push_back(effect);
+                      if (k == 0) withOne = threadCount();
+                  }
+                  std::this_thread::sleep_for(300ms);
+                  if (withOne <= before || threadCount() != withOne) return kThreads;
+                  for (vst2::AEffect* effect : effects) effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
+                  if (threadCount() != before) return kThreads;
+                  ::dlclose(module);
+                  return loaded(path) ? kNotUnloaded : kWell;
+              }),
+              kWell);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundles, Unload, ::testing::ValuesIn(kBundles),
