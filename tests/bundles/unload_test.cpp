@@ -123,6 +123,8 @@ TEST_P(Unload, OneScanLeavingItsInstanceInEachOfTwentyProcesses) {
 TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
     const char* path = GetParam().path;
     EXPECT_EQ(inChild([&] {
+                  // A sanitizer's runtime starts a thread of its own with the first thread.
+                  std::thread([] {}).join();
                   const int before = threadCount();
                   void* module = nullptr;
                   std::vector<vst2::AEffect*> effects;
