@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -119,18 +120,28 @@ static thread_local IdleTimer* tlsTickingTimer = nullptr;
 
 // The thread and the list of the timers installed with Sharing::Process at one interval.
 // The lists live as long as the process (never destroyed, so that an instance a host
-// never closes does not end the process in a destructor).
+// never closes does not end the process in a destructor), in the module's own storage:
+// with no timer left a list holds nothing on the heap, so that a module unloaded once its
+// instances are closed leaves nothing behind. Beyond kInPlace intervals they go on the heap.
 class SharedTicks {
 public:
     static SharedTicks& forInterval(double interval) {
+        constexpr int kInPlace = 8;
         static std::mutex registryMutex;
-        static auto* registry = new std::vector<SharedTicks*>();
+        alignas(SharedTicks) static unsigned char storage[kInPlace][sizeof(SharedTicks)];
+        static SharedTicks* inPlace[kInPlace] = {};
+        static std::vector<SharedTicks*>* more = nullptr;
         std::lock_guard<std::mutex> guard(registryMutex);
-        for (SharedTicks* s : *registry) {
+        for (int k = 0; k < kInPlace; ++k) {
+            if (!inPlace[k]) inPlace[k] = new (storage[k]) SharedTicks(interval);
+            if (inPlace[k]->seconds_ == interval) return *inPlace[k];
+        }
+        if (!more) more = new std::vector<SharedTicks*>();
+        for (SharedTicks* s : *more) {
             if (s->seconds_ == interval) return *s;
         }
-        registry->push_back(new SharedTicks(interval));
-        return *registry->back();
+        more->push_back(new SharedTicks(interval));
+        return *more->back();
     }
 
     // Adds the timer to the rounds, starting the thread if there is none. Throws
@@ -146,6 +157,7 @@ public:
     void leave(IdleTimer* timer) {
         std::unique_lock<std::mutex> guard(mutex_);
         members_.erase(std::remove(members_.begin(), members_.end(), timer), members_.end());
+        if (members_.empty()) members_.shrink_to_fit();
         if (tlsTickingTimer != timer) changed_.wait(guard, [&] { return running_ != timer; });
         if (!members_.empty() || !thread_.joinable()) return;
         ++generation_;  // the running thread's generation is over
