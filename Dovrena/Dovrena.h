@@ -155,7 +155,7 @@ protected:
     void ProgLibrairieParametre(int index, float value) override;
     void TempsDelaiCourants(float* left, float* right) override { algo.GetTemps(left, right); }
     double TempoHote() override { return tempoHote.load(); }
-    int TempsParMesure() override { return tempsParMesure.load(); }
+    double TempsParMesure() override { return tempsParMesure.load(); }
     void ReprogrammeZoneActive() override;
 
     // What the preset side sets going and shows.
@@ -251,9 +251,9 @@ protected:
 
     // Host time (audio side, but the bar and the tempo which the UI side reads).
     std::atomic<double> tempoHote{120.0};
-    std::atomic<int> tempsParMesure{4};
+    // The host's bar in quarter notes (qeffet::TempsParMesureHote; 4 until it tells).
+    std::atomic<double> tempsParMesure{qeffet::kMesureQuatreQuatre};
     std::atomic<int> renvoiTempo{0};
-    int timeSigDenominator = 4;
     bool transportEnMarche = false;
     qeffet::EtatTempsHote tempsHote;
     std::atomic<int>& currentBar = tempsHote.currentBar;

@@ -58,9 +58,9 @@ public:
     virtual void ProgLibrairieParametre(int index, float value) = 0;
     // The engine's current delay times in ms, left and right.
     virtual void TempsDelaiCourants(float* left, float* right) = 0;
-    // The host's tempo in BPM (0 or less when unknown) and beats per bar.
+    // The host's tempo in BPM (0 or less when unknown) and its bar in quarter notes.
     virtual double TempoHote() = 0;
-    virtual int TempsParMesure() = 0;
+    virtual double TempsParMesure() = 0;
     // The active zone has changed: the current program 1, the program-in-progress flag
     // and the pending reprogramming raised, then setProgram(0) starts the program change
     // that reprograms the engine from it.

@@ -22,8 +22,7 @@ constexpr unsigned Mot(int k) { return 4u * static_cast<unsigned>(k); }
 
 // A zone's copy before the channels, in this order: the status arithmetic (a rejected
 // text sets it to 0, later corrections go on counting from there) depends on it. The
-// genre, type, feeling and comments, the freeze words, the editor's state and the
-// reserved words are not taken from the block.
+// freeze words, the editor's state and the reserved words are not taken from the block.
 constexpr auto kMarquesEtTextes = qpresets::EtapesMarquesEtTextes<ParamProgramme_1_0>();
 constexpr auto kNumeroEtUsine = qpresets::EtapesNumeroEtUsine<ParamProgramme_1_0>();
 constexpr EtapeCopie kGlobaux[] = {

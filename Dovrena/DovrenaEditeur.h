@@ -22,7 +22,7 @@ public:
 
     // The mask grid: its length in bars, its subdivisions per beat, the beats in a bar and
     // whether the locators snap to it.
-    virtual void MiseAJourGrid(int /*bars*/, int /*subdivisions*/, int /*beatsPerBar*/, int /*snap*/) {}
+    virtual void MiseAJourGrid(int /*bars*/, int /*subdivisions*/, double /*beatsPerBar*/, int /*snap*/) {}
     virtual void ZoomGrid(float /*zoom*/, float /*offset*/) {}
     // The grid's play cursor (a fraction of the mask) and the input level.
     virtual void MiseAJourTempsGrid(float /*position*/, float /*level*/) {}

@@ -184,23 +184,19 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
         }
         tempsHote.NotePosition(info->samplePos, P);
         if (info->flags & vst2::kVstTransportPlaying) {
-            const bool signature =
-                (info->flags & vst2::kVstTimeSigValid) && info->timeSigNumerator >= 1 && info->timeSigDenominator >= 1;
-            timeSigDenominator = signature ? info->timeSigDenominator : 4;
-            double b = qeffet::TempsParMesureHote(*info, true);
+            const double b = qeffet::TempsParMesureHote(*info);
             double p = 0.0;
             int mesure = 0;
             double dansMesure = 0.0;
             // A bar number beyond an int's range is no position either.
-            if ((info->flags & vst2::kVstPpqPosValid) && b > 0.0 && std::fabs(P / b) < 2.0e9) {
+            if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
                 p = P;
                 mesure = static_cast<int>(p / b);
                 dansMesure = (p - mesure * b) / b;
-            } else if (signature) {
-                b = info->timeSigNumerator;
             }
-            if (static_cast<int>(b) != tempsParMesure.load()) {
-                tempsParMesure = static_cast<int>(b);
+            // A new bar length: the mask, its grid and the synced times are programmed again.
+            if (b != tempsParMesure.load()) {
+                tempsParMesure = b;
                 renvoiTempo = 1;
             }
             currentBar = mesure;

@@ -8,6 +8,8 @@
 #include "Dovrena/DovrenaIndices.h"
 #include "effet/Conversions.h"
 #include "effet/Decodage.h"
+#include "effet/Locators.h"
+#include "effet/TempsHote.h"
 
 namespace dovrena {
 
@@ -50,6 +52,8 @@ CProgrammationDovrena::CProgrammationDovrena(const AccesChunk& chunk, CParametre
                                              CAlgoBrendle& algo)
     : chunk_(chunk), parametres_(parametres), algo_(algo) {}
 
+double CProgrammationDovrena::Mesure() const { return beatsPerBar > 0.0 ? beatsPerBar : qeffet::kMesureQuatreQuatre; }
+
 void CProgrammationDovrena::ProgTemps() {
     namespace mz = motzone;
     const MotsZone z = chunk_.Zone();
@@ -58,11 +62,18 @@ void CProgrammationDovrena::ProgTemps() {
     const float tL = Borne(z[mz::TIME1]);
     const float tR = Borne(z[mz::Channel(1, mz::TIME1)]);
     const float sync = z[mz::MIDI_SYNC];
+    // A synced time of a whole note, "(1)", is one bar of the host's (3.5 quarter notes in
+    // 7/8), so that a one-bar echo, and the loop a freeze holds of it, keep to the host's
+    // bar in every metre; the other divisions are note values.
+    const auto facteur = [this](float t) {
+        return qeffet::DivisionDe(t) == qeffet::kDivisionRonde
+                   ? static_cast<float>(Mesure())
+                   : CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, t);
+    };
     // Between the two choices (the switch on its way) the times stay as they are.
     if (sync > 0.6f || sync < 0.4f) {
         algo_.SetTemps(CParametresDovrena::ParamVersTempsDelay(tL), CParametresDovrena::ParamVersTempsDelay(tR),
-                       CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, tL),
-                       CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, tR), sync > 0.6f ? 1 : 0);
+                       facteur(tL), facteur(tR), sync > 0.6f ? 1 : 0);
     }
     algo_.SetLevel(Borne(z[mz::FEEDBACK1]), Borne(z[mz::Channel(1, mz::FEEDBACK1)]), 0.0f, 0.0f);
     algo_.SetDryWet(z[mz::DRY_WET_LEVEL]);
@@ -73,11 +84,9 @@ void CProgrammationDovrena::ProgMasque() {
     const MotsZone z = chunk_.Zone();
     const int bars = qeffet::Mesures(z[mz::CHOIX_MESURE]);
     const int subdivisions = qeffet::DivisionGrille(z[mz::SNAP_PRO_GRID_VALUE]);
-    // A host that has not told its time signature, or told a meaningless one, counts as 4/4
-    // here, so that the snap step stays finite.
-    const int temps = beatsPerBar > 0 ? beatsPerBar : 4;
+    const double temps = Mesure();
     parametres_.snapOn = Drapeau(z[mz::SNAP_PRO_GRID]);
-    parametres_.snapStep = 1.0 / (bars * subdivisions * temps);
+    parametres_.snapStep = qeffet::PasGrille(bars, subdivisions, temps);
     algo_.SetMask(Drapeau(z[mz::TOOGLE_MASK]), temps, bars);
 }
 

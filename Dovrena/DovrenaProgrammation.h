@@ -39,12 +39,16 @@ public:
     // The option flags of indices 263..269, 1 when the option float is 0.5 or more.
     int Miroir(int index) const { return miroirs_[index - kPremierMiroir]; }
 
-    // Kept by the host-time handling: the time signature's numerator and the tempo.
-    int beatsPerBar = 4;
+    // Kept by the host-time handling: the host's bar in quarter notes and the tempo.
+    double beatsPerBar = 4.0;
     double hostTempo = 120.0;
 
 private:
     static constexpr int kPremierMiroir = 263;
+
+    // The host's bar in quarter notes; a bar of no length counts as 4/4, so that the snap
+    // step and the times stay finite.
+    double Mesure() const;
 
     void ProgTemps();
     void ProgMasque();

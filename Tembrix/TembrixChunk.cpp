@@ -24,15 +24,6 @@ constexpr unsigned Mot(int k) { return 4u * static_cast<unsigned>(k); }
 // A zone's copy before the mask blocks, in this order: the status arithmetic (a rejected
 // text sets it to 0, later corrections go on counting from there) depends on it.
 constexpr auto kMarquesEtTextes = qpresets::EtapesMarquesEtTextes<ParamProgramme_1_0>();
-// Genre, type, feeling and comments travel with the preset too: kept from the previous
-// state they would make the next save write a mix of two presets. They were never
-// checked, so they never refuse a block.
-constexpr EtapeCopie kTextesLibres[] = {
-    {ChampCopie::Libre, ZONE(info.nomGenre), sizeof(InfoPreset::nomGenre), 0, 0, 0},
-    {ChampCopie::Libre, ZONE(info.nomType), sizeof(InfoPreset::nomType), 0, 0, 0},
-    {ChampCopie::Libre, ZONE(info.nomFeeling), sizeof(InfoPreset::nomFeeling), 0, 0, 0},
-    {ChampCopie::Libre, ZONE(info.commentaires), sizeof(InfoPreset::commentaires), 0, 0, 0},
-};
 constexpr auto kNumeroEtUsine = qpresets::EtapesNumeroEtUsine<ParamProgramme_1_0>();
 constexpr EtapeCopie kMotsSonores[] = {
     {ChampCopie::Flottant, Mot(motzone::SELECT_CHOIX_SETTINGS), 1, 0, 30, 0},
@@ -61,12 +52,11 @@ constexpr int kEtapesMasque = 1 + 16 * 5 + static_cast<int>(std::size(kReglagesM
 // The whole zone's copy: the steps before the masks, the four mask blocks, the steps
 // after them.
 constexpr auto kCopieZone = [] {
-    std::array<EtapeCopie, kMarquesEtTextes.size() + std::size(kTextesLibres) + kNumeroEtUsine.size() +
-                               std::size(kMotsSonores) + 4 * kEtapesMasque + std::size(kApresMasques)>
+    std::array<EtapeCopie, kMarquesEtTextes.size() + kNumeroEtUsine.size() + std::size(kMotsSonores) +
+                               4 * kEtapesMasque + std::size(kApresMasques)>
         t{};
     std::size_t n = 0;
     for (const EtapeCopie& e : kMarquesEtTextes) t[n++] = e;
-    for (const EtapeCopie& e : kTextesLibres) t[n++] = e;
     for (const EtapeCopie& e : kNumeroEtUsine) t[n++] = e;
     for (const EtapeCopie& e : kMotsSonores) t[n++] = e;
     for (int m = 0; m < 4; ++m) {

@@ -261,7 +261,7 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
         if (info->flags & vst2::kVstTransportPlaying) {
             joue = true;
             demarre = !transportEnMarche;
-            const double b = qeffet::TempsParMesureHote(*info, false);
+            const double b = qeffet::TempsParMesureHote(*info);
             // A new bar length reprograms the masks at once, as a new tempo does.
             if (b != beatsPerBar) {
                 beatsPerBar = b;

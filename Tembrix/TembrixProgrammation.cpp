@@ -11,6 +11,7 @@
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
+#include "effet/Locators.h"
 #include "platform/sys/float_int.h"
 
 namespace tembrixprog {
@@ -251,7 +252,7 @@ void CTembrix::MiseAJourGrilles() {
     for (int m = 0; m < 3; ++m) {
         const MaskBlock& b = zone.masques[m];
         snapGrille[m] = Drapeau(b.snapProGrid);
-        pasGrille[m] = 1.0 / (Mesures(b.choixMesure) * DivisionGrille(b.snapProGridValue) * temps);
+        pasGrille[m] = qeffet::PasGrille(Mesures(b.choixMesure), DivisionGrille(b.snapProGridValue), temps);
     }
 }
 

@@ -33,6 +33,8 @@ extern const TablePoints kTableFreqFiltreDynamique;
 // The 37 beat divisions: signed factor (negative -n: n times the tempo; positive n: n
 // quarter notes) and its label, as the delay, envelope delay and LFO rate show them.
 constexpr int kNombreDivisions = 37;
+// The division of a whole note, "(1)": what a bar of 4/4 holds.
+constexpr int kDivisionRonde = 29;
 extern const float sTableDecompTempoDelay[40];
 extern const char* const sTableDecompTempoAffDelay[kNombreDivisions];
 

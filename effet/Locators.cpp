@@ -10,6 +10,11 @@ float AppliqueSnap(int snap, float step, float value, int nearest) {
     return std::trunc(nearest ? q + 0.5f : q) * step;
 }
 
+double PasGrille(int bars, int division, double temps) {
+    const double lignes = bars * division * temps;
+    return lignes > 1.0 ? 1.0 / lignes : 1.0;
+}
+
 void ReconstruitOrdre(const float debut[kLocatorsParMasque], const float actif[kLocatorsParMasque],
                       int ordre[kLocatorsParMasque]) {
     bool pris[kLocatorsParMasque] = {};

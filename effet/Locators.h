@@ -11,6 +11,12 @@ constexpr int kLocatorsParMasque = 16;
 // snapping (or a step that is not positive) the value as it is.
 float AppliqueSnap(int snap, float step, float value, int nearest);
 
+// One step of a mask's grid as a fraction of the mask: bars of `temps` quarter notes (the
+// host's bar), each quarter note cut in `division`. A grid coarser than the mask (a bar of
+// less than a quarter note) steps over the whole mask, so that a position snapped to it
+// stays on the mask's ends.
+double PasGrille(int bars, int division, double temps);
+
 // The active locators by ascending start (starts of 3 or more never count); on equal
 // starts the lower number first; -1 after the last.
 void ReconstruitOrdre(const float debut[kLocatorsParMasque], const float actif[kLocatorsParMasque],

@@ -20,18 +20,24 @@ inline double EchantillonsAncienTempo(double sampleRate, double ppq, double ppqR
     return (60.0 * sampleRate * (ppq - ppqRef) - n * t) / (avant - t);
 }
 
-// The host's bar length in quarter notes: the numerator, or half of it over 8
-// (entiere: the half rounded down, 7/8 counting 3; else 3.5). No signature from the
-// host counts as 4/4, and so does nonsense (a numerator or denominator below 1), whose
-// bar would have no length.
-inline double TempsParMesureHote(const vst2::VstTimeInfo& info, bool entiere) {
-    constexpr double kQuatreQuatre = 4.0;
-    if (!(info.flags & vst2::kVstTimeSigValid)) return kQuatreQuatre;
-    const int num = info.timeSigNumerator;
-    const int den = info.timeSigDenominator;
-    if (num < 1 || den < 1) return kQuatreQuatre;
-    if (den != 8) return static_cast<double>(num);
-    return entiere ? static_cast<double>(num / 2) : num / 2.0;
+// The host's bar in quarter notes, the one figure of both effects for their bar
+// positions, masks, grid steps and editors' grids: a bar of n/d is 4n/d quarter notes
+// (7/8 is 3.5, 2/2 is 4, 12/16 is 3). Nonsense (a numerator or denominator below 1),
+// whose bar would have no length, counts as 4/4; a bar beyond any metre a score writes
+// (1/64, 64/1) is held to kMesureMin..kMesureMax quarter notes, so that a mask or a bar
+// count from it never divides by nothing nor runs beyond the numbers that hold it.
+inline constexpr double kMesureQuatreQuatre = 4.0;
+inline constexpr double kMesureMin = 0.125;  // a 1/32 bar
+inline constexpr double kMesureMax = 128.0;  // a 32/1 bar
+inline double TempsParMesure(int numerateur, int denominateur) {
+    if (numerateur < 1 || denominateur < 1) return kMesureQuatreQuatre;
+    const double b = 4.0 * numerateur / denominateur;
+    return b < kMesureMin ? kMesureMin : (b > kMesureMax ? kMesureMax : b);
+}
+// The same from the host's time record; no signature from the host counts as 4/4.
+inline double TempsParMesureHote(const vst2::VstTimeInfo& info) {
+    if (!(info.flags & vst2::kVstTimeSigValid)) return kMesureQuatreQuatre;
+    return TempsParMesure(info.timeSigNumerator, info.timeSigDenominator);
 }
 
 // When a pending manual start or stop runs, and the beats handed to the masks.

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/sys/text.h"
+#include "presets/FichierSur.h"
 #include "presets/InformationPreset.h"
 #include "presets/NomPreset.h"
 #include "presets/PresetBrowser.h"
@@ -35,6 +37,15 @@ bool CopieChemin(char (&dst)[kTailleCheminBanque], const char* chemin) {
     if (n == 0 || n == kTailleCheminBanque) return false;
     qsys::copyText(dst, chemin);
     return true;
+}
+
+// True when an export may replace what stands at chemin, the path the user picked:
+// nothing, a file, or a link (replaced by the rename, its target left as it is). A
+// folder, a pipe or a device is never written over.
+bool CibleBanque(const char* chemin) {
+    struct stat etat {};
+    if (::lstat(chemin, &etat) != 0) return errno == ENOENT;
+    return S_ISREG(etat.st_mode) || S_ISLNK(etat.st_mode);
 }
 
 bool Ecrit(std::FILE* f, const char* texte) { return std::fputs(texte, f) >= 0; }
@@ -69,39 +80,26 @@ bool ExportePreset(std::FILE* banque, int numero, const char* nomBanque, const R
     if (!Ecrit(banque, kDebutInformation)) return false;
     const char* repertoire = RepertoireDuPreset(repertoires, numero);
     char chemin[kTailleCheminFichier];
-    std::FILE* inf = nullptr;
-    std::FILE* prt = nullptr;
-    if (NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1))) {
-        inf = std::fopen(chemin, "rb");
+    FichierLu inf, prt;
+    const bool ouverts = NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1)) &&
+                         inf.Ouvre(chemin, kLecturePreset) &&
+                         NomFichierPreset(chemin, sizeof chemin, repertoire, numero, "prt") &&
+                         prt.Ouvre(chemin, kLecturePreset);
+    if (!ouverts) return true;
+    InfoPreset record;
+    InformationExportParDefaut(&record, numero);
+    // Every call takes at least one byte, so the loop ends with the file.
+    while (!std::feof(inf.Fichier()) && !std::ferror(inf.Fichier())) {
+        LectureParametresInformation(inf.Fichier(), &record);
     }
-    if (NomFichierPreset(chemin, sizeof chemin, repertoire, numero, "prt")) prt = std::fopen(chemin, "rb");
-    bool ok = true;
-    if (inf && prt) {
-        InfoPreset record;
-        InformationExportParDefaut(&record, numero);
-        // Every call takes at least one byte, so the loop ends with the file.
-        while (!std::feof(inf) && !std::ferror(inf)) LectureParametresInformation(inf, &record);
-        qsys::copyText(record.nomBanque, nomBanque);
-        std::FILE* dummy = nullptr;
-        ok = EcritureInformationDummy(&record, repertoires.utilisateur) == 0 &&
-             qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierDummy) &&
-             (dummy = std::fopen(chemin, "rb")) != nullptr;
-        ok = ok && CopieFichier(dummy, banque);
-        if (dummy) std::fclose(dummy);
-        ok = ok && Ecrit(banque, kFinInformation) && Ecrit(banque, kDebutPreset) && CopieParametres(prt, banque) &&
-             Ecrit(banque, kFinPreset);
-    }
-    if (inf) std::fclose(inf);
-    if (prt) std::fclose(prt);
-    return ok;
-}
-
-// The size of an open file, then back to its start; -1 when it cannot be told.
-std::int64_t TailleFichier(std::FILE* f) {
-    if (fseeko(f, 0, SEEK_END) != 0) return -1;
-    const off_t taille = ftello(f);
-    if (taille < 0 || fseeko(f, 0, SEEK_SET) != 0) return -1;
-    return static_cast<std::int64_t>(taille);
+    qsys::copyText(record.nomBanque, nomBanque);
+    FichierLu dummy;
+    bool ok = EcritureInformationDummy(&record, repertoires.utilisateur) == 0 &&
+              qsys::formatText(chemin, "%s%s", repertoires.utilisateur, kFichierDummy) &&
+              dummy.Ouvre(chemin, kLecturePreset);
+    ok = ok && CopieFichier(dummy.Fichier(), banque);
+    return ok && Ecrit(banque, kFinInformation) && Ecrit(banque, kDebutPreset) &&
+           CopieParametres(prt.Fichier(), banque) && Ecrit(banque, kFinPreset);
 }
 
 // The header: "TYPE_EXPORT", the product's name, "VERSION" and a number (not tested).
@@ -141,19 +139,15 @@ int ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire,
     }
     annonce();
     char chemin[kTailleCheminFichier];
-    std::FILE* parametres = nullptr;
-    if (NomFichierPreset(chemin, sizeof chemin, repertoire, record.numero, "prt")) {
-        parametres = std::fopen(chemin, "wb+");
-    }
-    if (!parametres) {
+    FichierTemporaire parametres;
+    if (!NomFichierPreset(chemin, sizeof chemin, repertoire, record.numero, "prt") || !parametres.Ouvre(chemin)) {
         // No information file without its parameter file.
         EffaceFichiersPreset(repertoire, record.numero);
         annonce();
         return CopieBlocParametres(banque, nullptr) ? 0 : -1;
     }
-    bool complet = CopieBlocParametres(banque, parametres);
-    complet = std::fclose(parametres) == 0 && complet;
-    if (complet) return 1;
+    const bool complet = CopieBlocParametres(banque, parametres.Fichier());
+    if (parametres.Ferme(complet) && parametres.Installe()) return 1;
     EffaceFichiersPreset(repertoire, record.numero);
     annonce();
     return -1;
@@ -179,19 +173,15 @@ bool ExportBanqueFichier(const char* chemin, const char* produit, const char* ba
     if (!produit || !CopieChemin(fichier, chemin)) return false;
     char nomBanque[64];
     CopieTexteChamp(nomBanque, banque);
-    std::FILE* f = std::fopen(fichier, "wb+");
-    if (!f) return false;
-    char version[32];
-    qsys::formatText(version, "%.2f", 1.0);
-    bool ok = EcritureCleTexte(f, kCleType, produit) && EcritureCleTexte(f, kCleVersionBanque, version);
-    for (std::size_t i = 0; ok && i < numeros.size(); ++i) ok = ExportePreset(f, numeros[i], nomBanque, repertoires);
-    ok = std::fflush(f) == 0 && ok;
-    // Only a file of our own making is removed after a failure, never a device.
-    struct stat etat {};
-    const bool ordinaire = fstat(fileno(f), &etat) == 0 && S_ISREG(etat.st_mode);
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok && ordinaire) std::remove(fichier);
-    return ok;
+    if (!CibleBanque(fichier)) return false;
+    return EcritureFichierSure(fichier, [&](std::FILE* f) {
+        char version[32];
+        qsys::formatText(version, "%.2f", 1.0);
+        bool ok = EcritureCleTexte(f, kCleType, produit) && EcritureCleTexte(f, kCleVersionBanque, version);
+        for (std::size_t i = 0; ok && i < numeros.size(); ++i)
+            ok = ExportePreset(f, numeros[i], nomBanque, repertoires);
+        return ok;
+    });
 }
 
 bool NomBanqueImport(char (&nom)[64], const char* banque, const std::map<int, InfoPreset>& image) {
@@ -218,13 +208,11 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
     BilanImport bilan;
     char fichier[kTailleCheminBanque];
     if (!produit || !repertoire || !repertoire[0] || !CopieChemin(fichier, chemin)) return bilan;
-    std::FILE* f = std::fopen(fichier, "rb");
-    if (!f) return bilan;
-    const std::int64_t taille = TailleFichier(f);
-    if (taille < 0 || !EnTeteValide(f, produit)) {
-        std::fclose(f);
-        return bilan;
-    }
+    FichierLu lu;
+    if (!lu.Ouvre(fichier, kLectureBanque)) return bilan;
+    std::FILE* f = lu.Fichier();
+    const std::int64_t taille = static_cast<std::int64_t>(lu.Taille());
+    if (!EnTeteValide(f, produit)) return bilan;
     bilan.resultat = ResultatImport::Importe;
     char nomBanque[64] = "";
     bool premier = true;
@@ -262,7 +250,6 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
             bilan.numeros.push_back(numero);
         }
     }
-    std::fclose(f);
     return bilan;
 }
 

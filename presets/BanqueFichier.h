@@ -22,6 +22,7 @@
 #include <map>
 #include <vector>
 
+#include "presets/FichierSur.h"
 #include "presets/InfoPreset.h"
 #include "presets/PresetFolders.h"
 
@@ -29,7 +30,7 @@ namespace qpresets {
 
 // Room for the path of a bank file, as the bank-file dialog hands it over; a longer
 // path is refused (nothing is read or written).
-constexpr std::size_t kTailleCheminBanque = 1024;
+constexpr std::size_t kTailleCheminBanque = kTailleCheminLong;
 
 // The scratch file of an export, in the user folder.
 constexpr const char* kFichierDummy = "presetDummy.inf";
@@ -44,8 +45,11 @@ int EcritureInformationDummy(InfoPreset* record, const char* repertoireUtilisate
 
 // Writes a bank file at chemin holding the presets numeros (each read from the folder of
 // its number), each with its bank set to banque (bounded to its field by
-// CopieTexteChamp). true when the whole file was written; false when chemin does not
-// fit, the file cannot be created or a write fails, and then no file is left at chemin.
+// CopieTexteChamp). The file is written beside chemin, in the folder the user picked,
+// and renamed over it: a link at chemin is replaced, never written through. true when
+// the whole file was written; false when chemin does not fit, a folder, a pipe or a
+// device stands there (never written over), the file cannot be created or a write
+// fails, and then whatever was at chemin is as it was.
 bool ExportBanqueFichier(const char* chemin, const char* produit, const char* banque, const std::vector<int>& numeros,
                          const RepertoiresPresets& repertoires);
 
@@ -67,13 +71,14 @@ struct BilanImport {
     std::vector<int> numeros;  // the presets imported and kept, in file order
 };
 
-// Reads the bank file at chemin into new user presets in repertoireUtilisateur, each
-// entered into image with its whole record (user preset, the unique bank name, today's
-// modification date). Every number comes from RechercheNumeroLibre. A block whose files
-// cannot be created is passed over; a block cut short by the end of the file, or whose
-// parameter lines cannot be written, stops the import. Either way the block leaves no
-// file behind (its number is a tombstone again). annonce is called after each
-// information file written and after files were taken back.
+// Reads the bank file at chemin (as FichierLu reads it under kLectureBanque: a link the
+// user picked is followed, a pipe or a file over 64 MiB is refused) into new user
+// presets in repertoireUtilisateur, each entered into image with its whole record (user
+// preset, the unique bank name, today's modification date). Every number comes from
+// RechercheNumeroLibre. A block whose files cannot be created is passed over; a block cut
+// short by the end of the file, or whose parameter lines cannot be written, stops the
+// import. Either way the block leaves no file behind (its number is a tombstone again).
+// annonce is called after each information file written and after files were taken back.
 BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const char* repertoireUtilisateur,
                                 std::map<int, InfoPreset>& image, const std::function<void()>& annonce);
 

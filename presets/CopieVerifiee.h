@@ -66,11 +66,17 @@ inline constexpr float kSansBorne = 0.0f;
 
 // The steps that open a zone's copy in both effects (their zones name these fields
 // alike): the modified marks, then the stored texts (program name, dates, author, bank,
-// preset name, project).
+// preset name, project), then the genre, type, feeling and comments. Those four travel
+// with the preset as the others do: kept from the state the instance held before, they
+// would make the next save write a mix of two presets. They were never checked, so they
+// never refuse a block; they are taken whole, cut when unterminated.
 template <typename Zone>
-constexpr std::array<EtapeCopie, 9> EtapesMarquesEtTextes() {
+constexpr std::array<EtapeCopie, 13> EtapesMarquesEtTextes() {
     constexpr auto texte = [](std::size_t offset, std::size_t taille) {
         return EtapeCopie{ChampCopie::Texte, static_cast<unsigned>(offset), static_cast<int>(taille), 0, 0, 0};
+    };
+    constexpr auto libre = [](std::size_t offset, std::size_t taille) {
+        return EtapeCopie{ChampCopie::Libre, static_cast<unsigned>(offset), static_cast<int>(taille), 0, 0, 0};
     };
     return {{
         {ChampCopie::Entier, static_cast<unsigned>(offsetof(Zone, modifiedMarkShown)), 1, 0, 1, 1},
@@ -82,6 +88,10 @@ constexpr std::array<EtapeCopie, 9> EtapesMarquesEtTextes() {
         texte(offsetof(Zone, info) + offsetof(InfoPreset, nomBanque), sizeof(InfoPreset::nomBanque)),
         texte(offsetof(Zone, info) + offsetof(InfoPreset, nomPreset), sizeof(InfoPreset::nomPreset)),
         texte(offsetof(Zone, info) + offsetof(InfoPreset, nomProjet), sizeof(InfoPreset::nomProjet)),
+        libre(offsetof(Zone, info) + offsetof(InfoPreset, nomGenre), sizeof(InfoPreset::nomGenre)),
+        libre(offsetof(Zone, info) + offsetof(InfoPreset, nomType), sizeof(InfoPreset::nomType)),
+        libre(offsetof(Zone, info) + offsetof(InfoPreset, nomFeeling), sizeof(InfoPreset::nomFeeling)),
+        libre(offsetof(Zone, info) + offsetof(InfoPreset, commentaires), sizeof(InfoPreset::commentaires)),
     }};
 }
 

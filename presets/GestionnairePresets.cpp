@@ -7,6 +7,7 @@
 
 #include "platform/sys/text.h"
 #include "presets/BanqueFichier.h"
+#include "presets/FichierSur.h"
 #include "presets/InformationPreset.h"
 #include "presets/NomPreset.h"
 #include "presets/NotificationModif.h"
@@ -160,13 +161,12 @@ int GestionnairePresets::LecturePreset(int number) {
 
     int resultat = 1;
     char chemin[kTailleCheminFichier];
-    std::FILE* parametres = nullptr;
-    if (NomFichierPreset(chemin, sizeof chemin, repertoire, number, "prt")) parametres = std::fopen(chemin, "rb");
-    if (parametres) {
+    FichierLu parametres;
+    if (NomFichierPreset(chemin, sizeof chemin, repertoire, number, "prt") &&
+        parametres.Ouvre(chemin, kLecturePreset)) {
         // Keys missing from the file keep their defaults.
         adaptateur_.ValeursParDefaut();
-        adaptateur_.LitParametres(parametres);
-        std::fclose(parametres);
+        adaptateur_.LitParametres(parametres.Fichier());
         adaptateur_.ProgrammeCharge();
         resultat = 0;
     }

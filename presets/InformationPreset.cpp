@@ -7,6 +7,7 @@
 
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
+#include "presets/FichierSur.h"
 #include "presets/NomPreset.h"
 #include "presets/PresetFolders.h"
 #include "presets/TokenReader.h"
@@ -65,33 +66,22 @@ void TexteEcrit(char (&dst)[kTailleJeton], const InfoPreset& r, const ChampTexte
 }
 
 // Opens both files of a preset and checks the information file's first token. On
-// kPresetPresent the information file is handed back open and rewound, when asked for.
-int OuvrePreset(int kind, int numero, const char* repertoire, std::FILE** information) {
+// kPresetPresent the information file is left open in inf, rewound. Both are read as
+// FichierLu reads: a link, a pipe or a huge file is no preset file.
+int OuvrePreset(int kind, int numero, const char* repertoire, FichierLu& inf) {
     char chemin[kTailleCheminFichier];
     if (!NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(kind))) {
         return kPresetManquant;
     }
-    std::FILE* inf = std::fopen(chemin, "rb");
-    if (!inf) return kPresetManquant;
-    std::FILE* prt = nullptr;
-    if (NomFichierPreset(chemin, sizeof chemin, repertoire, numero, "prt")) prt = std::fopen(chemin, "rb");
-    if (!prt) {
-        std::fclose(inf);
+    if (!inf.Ouvre(chemin, kLecturePreset)) return kPresetManquant;
+    if (!NomFichierPreset(chemin, sizeof chemin, repertoire, numero, "prt") ||
+        !FichierLisible(chemin, kLecturePreset)) {
         return kPresetManquant;
     }
-    std::fclose(prt);
     char jeton[kTailleJeton];
-    LectureChaine(inf, jeton);
-    if (!NomPresetValide(jeton, 64) || std::strcmp(jeton, "removed") == 0) {
-        std::fclose(inf);
-        return kPresetSupprime;
-    }
-    if (information) {
-        std::rewind(inf);
-        *information = inf;
-    } else {
-        std::fclose(inf);
-    }
+    LectureChaine(inf.Fichier(), jeton);
+    if (!NomPresetValide(jeton, 64) || std::strcmp(jeton, "removed") == 0) return kPresetSupprime;
+    std::rewind(inf.Fichier());
     return kPresetPresent;
 }
 
@@ -199,18 +189,19 @@ int LectureParametresInformation(std::FILE* file, InfoPreset* r, const std::int6
 }
 
 int ExisteInformationPreset(int kind, int numero, const char* repertoire) {
-    return OuvrePreset(kind, numero, repertoire, nullptr);
+    FichierLu inf;
+    return OuvrePreset(kind, numero, repertoire, inf);
 }
 
 int LectureInformationPreset(int kind, int numero, InfoPreset* record, const char* repertoire) {
-    std::FILE* inf = nullptr;
-    const int etat = OuvrePreset(kind, numero, repertoire, &inf);
+    FichierLu fichier;
+    const int etat = OuvrePreset(kind, numero, repertoire, fichier);
     if (etat != kPresetPresent) return etat;
+    std::FILE* inf = fichier.Fichier();
     InfoPreset lu;
     InformationParDefaut(&lu, numero);
     // Every call takes at least one byte, so the loop ends with the file.
     while (!std::feof(inf) && !std::ferror(inf)) LectureParametresInformation(inf, &lu);
-    std::fclose(inf);
     if (record) *record = lu;
     return kPresetPresent;
 }
@@ -224,13 +215,10 @@ int EcritureInformationPreset(InfoPreset* record, const char* repertoire) {
 
 int EcritureInformationChemin(InfoPreset* record, const char* chemin) {
     if (!record || !chemin || !chemin[0]) return 1;
-    std::FILE* f = std::fopen(chemin, "wb+");
-    if (!f) return 1;
+    FichierTemporaire t;
+    if (!t.Ouvre(chemin)) return 1;
     DateDuJour(record->dateModification);
-    bool ok = EcritureInformation(f, *record);
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok ? 0 : 1;
+    return t.Ferme(EcritureInformation(t.Fichier(), *record)) && t.Installe() ? 0 : 1;
 }
 
 }  // namespace qpresets

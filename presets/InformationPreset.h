@@ -77,8 +77,9 @@ constexpr std::uint32_t kConstantesIntegrite[3] = {0x5A3C96E1u, 0x1F7B2D48u, 0xC
 int LectureParametresInformation(std::FILE* file, InfoPreset* record, const std::int64_t* tailleBanque = nullptr);
 
 // The state of preset numero's files in folder: the information file (".inf", or
-// ".init" when kind is 0) and the parameter file must both open, and the information
-// file's first token must pass the name check and not be "removed".
+// ".init" when kind is 0) and the parameter file must both open as FichierLu opens them
+// (regular files of a preset's size, no link), and the information file's first token
+// must pass the name check and not be "removed".
 int ExisteInformationPreset(int kind, int numero, const char* repertoire);
 
 // Reads preset numero's information file (".inf", or ".init" when kind is 0) from folder
@@ -87,11 +88,12 @@ int ExisteInformationPreset(int kind, int numero, const char* repertoire);
 int LectureInformationPreset(int kind, int numero, InfoPreset* record, const char* repertoire);
 
 // Writes the ".inf" file of record->numero into folder, with the modification date set
-// to today (in the record too, once the file is open). 0 written; 1 when the path does
-// not fit, the file cannot be created or a write fails.
+// to today (in the record too, once the file is begun). 0 written; 1 when the path does
+// not fit, the file cannot be created or a write fails. Written safely (FichierSur.h):
+// the old file stays whole when anything fails.
 int EcritureInformationPreset(InfoPreset* record, const char* repertoire);
 
-// The same into the file at chemin ("wb+"), whatever its name.
+// The same into the file at chemin, whatever its name.
 int EcritureInformationChemin(InfoPreset* record, const char* chemin);
 
 }  // namespace qpresets

@@ -1,5 +1,7 @@
 #include "presets/NotificationModif.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/text.h"
+#include "presets/FichierSur.h"
 #include "presets/PresetFolders.h"
 #include "presets/TokenReader.h"
 
@@ -23,12 +26,12 @@ bool CheminModif(char (&chemin)[kTailleCheminFichier], const char* repertoire) {
     return repertoire && repertoire[0] && qsys::formatText(chemin, "%s%s", repertoire, kNomFichierModif);
 }
 
-// The removed marker, then the deletion.
+// The removed marker, then the deletion. Whatever stands at the path (our file, a link,
+// a pipe) is replaced by the marker, never written through; a folder is left alone.
 void Efface(const char* chemin) {
-    if (std::FILE* f = std::fopen(chemin, "wb")) {
-        std::fputs("!removed#", f);
-        std::fclose(f);
-    }
+    struct stat etat {};
+    if (::lstat(chemin, &etat) != 0 || S_ISDIR(etat.st_mode)) return;
+    EcritureTexteSure(chemin, "!removed#");
     std::remove(chemin);
 }
 
@@ -66,24 +69,26 @@ int TireNumeroInstance() {
 bool IndiqueModificationDisque(const char* repertoire, int instance) {
     char chemin[kTailleCheminFichier];
     if (!CheminModif(chemin, repertoire)) return false;
-    std::FILE* f = std::fopen(chemin, "wb+");
-    if (!f) return false;
-    bool ok = std::fprintf(f, "!%s#%.6d#\n", kCleModif, instance) >= 0;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return EcritureFichierSure(
+        chemin, [instance](std::FILE* f) { return std::fprintf(f, "!%s#%.6d#\n", kCleModif, instance) >= 0; });
 }
 
 int GetFichierModif(const char* repertoire, int instance) {
     char chemin[kTailleCheminFichier];
     if (!CheminModif(chemin, repertoire)) return 0;
-    std::FILE* f = std::fopen(chemin, "rb");
-    if (!f) return 0;
+    FichierLu lu;
+    if (!lu.Ouvre(chemin, kLectureModif)) {
+        // Not a notification file of ours (a link, a pipe, a file far too large): cleared,
+        // so that the next change is noticed again.
+        if (!RienAuChemin(chemin)) Efface(chemin);
+        return 0;
+    }
+    std::FILE* f = lu.Fichier();
 
     char jeton[kTailleJeton];
     char valeur[kTailleJeton];
     int fin = LectureChaine(f, jeton);
     if (std::strcmp(jeton, kRetire) == 0) {
-        std::fclose(f);
         std::remove(chemin);
         return 0;
     }
@@ -105,7 +110,6 @@ int GetFichierModif(const char* repertoire, int instance) {
         if (fin || std::feof(f) || std::ferror(f)) break;
         fin = LectureChaine(f, jeton);
     }
-    std::fclose(f);
 
     // Still being written (or no change in it): nothing to notice yet.
     if (!changement) return 0;
@@ -113,10 +117,11 @@ int GetFichierModif(const char* repertoire, int instance) {
         Efface(chemin);
         return 0;
     }
-    std::FILE* ajout = std::fopen(chemin, "ab");
-    if (!ajout) return 0;
-    bool ok = std::fprintf(ajout, "!%s#%.6d#\n", kCleInstance, instance) >= 0;
-    ok = std::fclose(ajout) == 0 && ok;
+    // Listed: the file as it was read, and this instance's line after it.
+    const bool ok = EcritureFichierSure(chemin, [&lu, instance](std::FILE* ajout) {
+        return std::fwrite(lu.Octets(), 1, lu.Taille(), ajout) == lu.Taille() &&
+               std::fprintf(ajout, "!%s#%.6d#\n", kCleInstance, instance) >= 0;
+    });
     if (!ok) return 0;
     return sienne ? 0 : 1;
 }
@@ -124,10 +129,8 @@ int GetFichierModif(const char* repertoire, int instance) {
 void EffaceFichierModif(const char* repertoire) {
     char chemin[kTailleCheminFichier];
     if (!CheminModif(chemin, repertoire)) return;
-    if (std::FILE* f = std::fopen(chemin, "rb")) {
-        std::fclose(f);
-        Efface(chemin);
-    }
+    // Whatever is there: a file of ours, or a link or a pipe put in its place.
+    if (!RienAuChemin(chemin)) Efface(chemin);
 }
 
 }  // namespace qpresets

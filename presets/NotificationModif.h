@@ -6,6 +6,12 @@
 // The first instance that finds itself already listed clears the file: it writes the
 // nine bytes "!removed#" (which only matter when the deletion fails) and deletes it.
 //
+// Every write (the announcement, a line "appended", the marker) goes to a temporary file
+// renamed over "Modif", the file read before it with the new line after it for an
+// append: the file is never written through, so a link put in its place is replaced and
+// what it pointed to is untouched. It is read as FichierLu reads (never through a link,
+// never waiting on a pipe); anything there that cannot be read so is cleared.
+//
 // Other processes may be writing the file while it is read: only entries whose number is
 // complete (its '#' read, digits only) count, and a file without a complete change entry
 // is left for a later check rather than answered or cleared.

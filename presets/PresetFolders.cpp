@@ -10,6 +10,7 @@
 
 #include "platform/sys/folders.h"
 #include "platform/sys/text.h"
+#include "presets/FichierSur.h"
 #include "presets/InformationPreset.h"
 
 namespace qpresets {
@@ -110,13 +111,11 @@ int RenameInformationPreset(int numero, const char* repertoire) {
 bool NumeroLibreSurDisque(const char* repertoire, int numero) {
     char chemin[kTailleCheminFichier];
     if (!NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1))) return false;
-    std::FILE* f = std::fopen(chemin, "rb");
-    if (!f) return !qsys::fileExists(chemin);
-    const std::size_t longueur = std::strlen(kTombe);
-    char debut[16];
-    const std::size_t lus = std::fread(debut, 1, longueur + 1, f);
-    std::fclose(f);
-    return lus == longueur && std::memcmp(debut, kTombe, longueur) == 0;
+    FichierLu f;
+    // Nothing there at all; anything that is no readable file (a folder, a link, a pipe)
+    // is not ours to take.
+    if (!f.Ouvre(chemin, kLecturePreset)) return RienAuChemin(chemin);
+    return f.Taille() == std::strlen(kTombe) && std::memcmp(f.Octets(), kTombe, f.Taille()) == 0;
 }
 
 bool EffaceFichiersPreset(const char* repertoire, int numero) {
@@ -126,11 +125,7 @@ bool EffaceFichiersPreset(const char* repertoire, int numero) {
         !NomFichierPreset(prt, sizeof prt, repertoire, numero, "prt")) {
         return false;
     }
-    bool tombe = false;
-    if (std::FILE* f = std::fopen(inf, "wb")) {
-        tombe = std::fputs(kTombe, f) >= 0;
-        tombe = std::fclose(f) == 0 && tombe;
-    }
+    const bool tombe = EcritureTexteSure(inf, kTombe);
     std::remove(prt);
     return tombe;
 }

@@ -71,9 +71,10 @@ const char* RepertoireDuPreset(const RepertoiresPresets& repertoires, int numero
 // rename: 0 done, -1 not done (also when a path does not fit).
 int RenameInformationPreset(int numero, const char* repertoire);
 
-// True when a new preset may take numero in folder: its information file is absent or
-// holds exactly "!removed#". Any other information file, valid or not, is never
-// overwritten. An empty folder has no free number.
+// True when a new preset may take numero in folder: nothing is at its information file's
+// path, or a file there holds exactly "!removed#". Any other information file, valid or
+// not, and anything else at that path (a folder, a link, a pipe) is never overwritten. An
+// empty folder has no free number.
 bool NumeroLibreSurDisque(const char* repertoire, int numero);
 
 // Renames both files of preset de in folder to the names of preset vers (information
@@ -81,10 +82,10 @@ bool NumeroLibreSurDisque(const char* repertoire, int numero);
 // follow takes its information file back. The result of the last rename: 0 done.
 int ChangeNumFichierPreset(int de, int vers, const char* repertoire);
 
-// Deletes preset numero from folder: its information file is overwritten with
-// "!removed#" (when it can be opened), so that other instances and later scans see the
-// number as deleted and free, and its parameter file is removed. False when a path does
-// not fit or the tombstone could not be written.
+// Deletes preset numero from folder: its information file is replaced by one holding
+// "!removed#" (written safely, never through a link), so that other instances and later
+// scans see the number as deleted and free, and its parameter file is removed. False
+// when a path does not fit or the tombstone could not be written.
 bool EffaceFichiersPreset(const char* repertoire, int numero);
 
 // A number for a new user preset. From the numbers in image (the presets found on disk

@@ -153,21 +153,18 @@ int GestionnairePresets::LecturePartiel(int genre, int number) {
     if (!utilisateur[0] || number < 0) return 1;
     adaptateur_.LectureEnCours(true);
     char chemin[kTailleCheminFichier];
-    std::FILE* f = nullptr;
-    if (NomFichierPreset(chemin, sizeof chemin, number == 0 ? repertoires.usineGenre[genre] : utilisateur, number,
-                         "prt")) {
-        f = std::fopen(chemin, "rb");
-    }
-    if (!f) {
+    FichierLu fichier;
+    if (!NomFichierPreset(chemin, sizeof chemin, number == 0 ? repertoires.usineGenre[genre] : utilisateur, number,
+                          "prt") ||
+        !fichier.Ouvre(chemin, kLecturePreset)) {
         if (int* courant = adaptateur_.PositionPartielle(genre, m)) *courant = 0;
         adaptateur_.LectureEnCours(false);
         return 1;
     }
     adaptateur_.ReinitialisePartiel(genre, m);
     // A key whose value is cut off by the end of the file is dropped.
-    LectureParametres(f,
+    LectureParametres(fichier.Fichier(),
                       [&](const char* cle, float valeur) { adaptateur_.AffecteClePartielle(genre, m, cle, valeur); });
-    std::fclose(f);
     adaptateur_.MarquePartielEffacee();
     adaptateur_.MiseAjourMenuPartiel(genre);
     if (g->tagLecture >= 0) adaptateur_.RafraichitComposant(g->tagLecture + m, 0.0f);

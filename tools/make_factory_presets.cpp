@@ -78,25 +78,30 @@ constexpr float kDestLevel = 23.0f;
 constexpr float kDestFeedback = 17.0f;
 constexpr float kDestBalance = 21.0f;
 
-// What each filtering preset's general level gives back of what its filter takes off a
-// full-range sound's loudness (pink noise, as a listener weighs it), in dB. At most 5 dB:
-// what the filter passes untouched (a bass note) rises by as much, and an input peaking
-// at -6 dBFS must stay below full scale.
-constexpr double kRenduTrance = 2.5;
-constexpr double kRenduHalfTime = 4.0;
-constexpr double kRenduSweepUp = 5.0;
-constexpr double kRenduFall = 4.5;
-constexpr double kRenduStepped = 5.0;
-constexpr double kRenduWobble = 4.5;
-constexpr double kRenduPlucks = 5.0;
-constexpr double kRenduOffbeat = 5.0;
-// Wide Gate: a quarter of each step closed, and each open part leaning to a side (-3.6 dB
-// of power together), given back as far as its near side allows.
-constexpr double kRenduWide = 3.3;
-// Spread Drift: its drift and its high-pass.
-constexpr double kRenduSpread = 1.0;
-// Init: half its mix passes the default low-pass at 1 kHz.
-constexpr double kRenduInit = 3.0;
+// Every preset leaves what it keeps of its input at the input's level: a gate's open
+// windows, a pan's near side and what a filter passes untouched come out as they went
+// in, and the general level does not make up for what a gate closes or a pan moves away.
+// What a filter takes off a full-range sound's loudness (pink noise, as a listener weighs
+// it) the general level gives back only as far as the preset's peaks stay within 1 dB of
+// its input's on music-like input (sustained notes, chords, drums, our demo loop; here
+// within 0.5 dB over a sweep of sustained tones): a filter's resonance and drive lift the
+// band it passes, and what it passes untouched rises by as much as the level, in dB.
+constexpr double kRenduTrance = 1.5;
+constexpr double kRenduHalfTime = 1.0;
+constexpr double kRenduSweepUp = 1.5;
+constexpr double kRenduFall = 1.0;
+constexpr double kRenduStepped = 1.5;
+constexpr double kRenduWobble = 1.5;
+constexpr double kRenduPlucks = 1.5;
+// Offbeat Plucks: its resonance, which the envelope raises, lifts a held high note 1.4 dB
+// over the input's peak at the level of the input.
+constexpr double kRenduOffbeat = -1.0;
+// Spread Drift: when its drift takes both sources of the simulated room to one side, a
+// sound on both inputs sums there, with its echo (up to 3 dB over the input's peak).
+constexpr double kRenduSpread = -2.5;
+// Init: the default room sums a sound on both inputs in each microphone, half its mix
+// with its echo (up to 4 dB over the input's peak on low notes and kicks).
+constexpr double kRenduInit = -3.5;
 
 // The normalised value of beat division i (of 37), in the middle of its step.
 float Division(int i) { return tembrixconv::CentreDivision(i); }
@@ -120,10 +125,6 @@ float Niveau(double db) {
     return tembrixconv::TableVersParam(static_cast<float>(std::pow(10.0, db / 20.0)), tembrixconv::kTableNiv40);
 }
 
-// What a gate open for `part` of the time takes off a steady sound's level, in dB: the
-// general level gives it back.
-double Compense(double part) { return -10.0 * std::log10(part); }
-
 // Both lanes of mask m move in `ms` (their attack and release times).
 void Fronts(Zone& z, int m, float ms) {
     const float t = tembrixconv::TableVersParam(ms, tembrixconv::kTableTempsAttack);
@@ -134,6 +135,10 @@ void Fronts(Zone& z, int m, float ms) {
 constexpr float kFrontPorte = 0.8f;
 // A throw's feedback comes and goes in this time.
 constexpr float kFrontJet = 20.0f;
+// A pluck's filter envelope opens in 5 ms: fast enough to pluck, slow enough that the
+// filter's jump does not click on a sustained note.
+constexpr float kAttaquePinceMs = 5.0f;
+float AttaquePince() { return tembrixconv::TableVersParam(kAttaquePinceMs, tembrixconv::kTableTempsAttack); }
 
 // Mask m over `bars` bars, its windows inverted or not.
 void Masque(Zone& z, int m, int bars, bool inverse = false) {
@@ -213,7 +218,6 @@ void Net(Zone& z) {
 // advanced mask plays the second half, its first level driving the output level.
 void Gate(Zone& z, int mesures, int pas) {
     Net(z);
-    Ecrit(z, kVolume, Niveau(Compense(0.5)));
     Masque(z, 1, mesures);
     Fronts(z, 1, kFrontPorte);
     if (pas <= 16) {
@@ -260,11 +264,10 @@ const std::vector<Preset>& Presets() {
         {"Trance Chop", "Chops", "Trance", "Chop", "Driving", "The classic sixteenth pattern with a resonant low-pass.",
          [](Zone& z) {
              Net(z);
-             // Ten sixteenths of sixteen open, and what the low-pass takes off a full-range sound.
              Regle(z, {{kCutoff, 0.9f},
                        {kResonance, 0.3f},
                        {kTypeFiltre, kLp24},
-                       {kVolume, Niveau(Compense(10.0 / 16.0) + kRenduTrance)}});
+                       {kVolume, Niveau(kRenduTrance)}});
              Masque(z, 1, 1);
              Fronts(z, 1, kFrontPorte);
              Motif(z, 1, "x.xx.x.xx.x.xx.x");
@@ -273,7 +276,6 @@ const std::vector<Preset>& Presets() {
          "Thirty-second stutters on beats two and four of both bars.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kVolume, Niveau(Compense(6.0 / 8.0)));
              Masque(z, 1, 2);
              Fronts(z, 1, kFrontPorte);
              // Every other thirty-second of beats two and four is silent.
@@ -286,7 +288,7 @@ const std::vector<Preset>& Presets() {
                        {kCutoff, 0.72f},
                        {kResonance, 0.3f},
                        {kDrive, 0.4f},
-                       {kVolume, Niveau(Compense(9.0 / 16.0) + kRenduHalfTime)}});
+                       {kVolume, Niveau(kRenduHalfTime)}});
              Masque(z, 1, 2);
              Fronts(z, 1, kFrontPorte);
              Motif(z, 1, "xxx.xx..xxx.x...");
@@ -360,8 +362,7 @@ const std::vector<Preset>& Presets() {
          "Each eighth jumps between left and right.",
          [](Zone& z) {
              Net(z);
-             // One side at a time carries the sound.
-             Ecrit(z, kVolume, Niveau(Compense(0.5)));
+             // One side at a time carries the sound, at the input's level.
              Masque(z, 1, 1);
              Fronts(z, 1, kFrontPorte);
              for (int k = 0; k < 8; ++k) Locator(z, 1, k, k / 8.0f, (k + 1) / 8.0f, k % 2 ? kDroite : kGauche, kNeutre);
@@ -372,10 +373,8 @@ const std::vector<Preset>& Presets() {
              Net(z);
              Masque(z, 1, 1);
              Fronts(z, 1, kFrontPorte);
+             // The accents at the input's level.
              const double niveaux[4] = {0.0, -8.0, -3.0, -8.0};
-             double energie = 0;
-             for (const double db : niveaux) energie += std::pow(10.0, db / 10.0) / 4.0;
-             Ecrit(z, kVolume, Niveau(Compense(energie)));
              for (int k = 0; k < 16; ++k) {
                  Locator(z, 1, k, k / 16.0f, (k + 1) / 16.0f, kNeutre, Attenue(niveaux[k % 4]));
              }
@@ -384,14 +383,13 @@ const std::vector<Preset>& Presets() {
          "A triangle pans the signal once a bar, restarting with the mask.",
          [](Zone& z) {
              Net(z);
-             // Swinging from side to side, each side fades out of the other: two thirds of
-             // the power stay on average.
+             // Swinging from side to side, each side fades out of the other and the near
+             // one stays at the input's level.
              Regle(z, {{kLfoPanTriangle, 1.0f},
                        {kLfoPanSynchro, 1.0f},
                        {kLfoPanFreq, Division(kLfoUneMesure)},
                        {kLfoPanModeSynchro, kRestartMesure},
-                       {kLfoPanAmountPan, 1.0f},
-                       {kVolume, Niveau(Compense(2.0 / 3.0))}});
+                       {kLfoPanAmountPan, 1.0f}});
              Masque(z, 1, 1);
          }},
 
@@ -404,7 +402,7 @@ const std::vector<Preset>& Presets() {
                        {kCutoff, 0.7f},
                        {kResonance, 0.4f},
                        {kEnvFiltreTrig, kTriggLocators},
-                       {kEnvFiltreAttaque, 0.0f},
+                       {kEnvFiltreAttaque, AttaquePince()},
                        {kEnvFiltreDecay, 0.5f},
                        {kEnvFiltreSustain, 0.0f},
                        {kEnvFiltreRelease, 0.1f},
@@ -421,6 +419,7 @@ const std::vector<Preset>& Presets() {
                        {kCutoff, 0.72f},
                        {kResonance, 0.35f},
                        {kEnvFiltreTrig, kTriggLocators},
+                       {kEnvFiltreAttaque, AttaquePince()},
                        {kEnvFiltreDecay, 0.5f},
                        {kEnvFiltreSustain, 0.1f},
                        {kEnvFiltreRelease, 0.1f},
@@ -460,7 +459,6 @@ const std::vector<Preset>& Presets() {
          "A 1/16 gate, three quarters of each sixteenth open, whose steps alternate between the sides.",
          [](Zone& z) {
              Net(z);
-             Ecrit(z, kVolume, Niveau(kRenduWide));
              Masque(z, 1, 1);
              Fronts(z, 1, kFrontPorte);
              Porte(z, 1, 16, 0.75f, 0, 16);
@@ -492,7 +490,7 @@ const std::vector<Preset>& Presets() {
 
         // The plain starting point, last so that an instance starts on a sound.
         {"Init", "Factory", "-Init-", "-Init-", "-Init-",
-         "The plain starting point: every control at its default but the level, which makes up for the low-pass.",
+         "The plain starting point: every control at its default but the level, which keeps its peaks at the input's.",
          [](Zone& z) { Ecrit(z, kVolume, Niveau(kRenduInit)); }},
     };
     return presets;

@@ -10,9 +10,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/host/bench_folder.h"
 #include "platform/vst2/vst2_abi.h"
@@ -59,6 +63,18 @@ inline vst2::PluginMainProc loadBundle(const char* bundlePath, const char* suppo
     ::setenv("QUARVIN_PREFERENCES_DIR", prefs.c_str(), 1);
     void* bundle = ::dlopen(bundlePath, RTLD_NOW | RTLD_LOCAL);
     return bundle ? reinterpret_cast<vst2::PluginMainProc>(::dlsym(bundle, "VSTPluginMain")) : nullptr;
+}
+
+// The state a host saves with factory preset `preset`, made by the plug-in's factory-preset
+// tool (`tool --state SUPPORT N FILE`) from the presets of the data folder `support`;
+// empty when the tool failed.
+inline std::vector<char> presetState(const char* tool, const char* support, int preset) {
+    const std::filesystem::path file = folder().path / ("preset" + std::to_string(preset) + ".chunk");
+    const std::string command = std::string("'") + tool + "' --state '" + support + "' " + std::to_string(preset) +
+                                " '" + file.string() + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace bench_folder

@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,25 +25,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace vst2;
 
 constexpr int kBlock = 512;
 constexpr double kSeconds = 5.0;
 constexpr int kPreset = 21;  // Spread Drift
 
-using bench_folder::folder;
-
 // The state a host saves with the preset, made once by the factory-preset tool.
 const std::vector<char>& presetChunk() {
-    static const std::vector<char> bytes = [] {
-        const fs::path file = folder().path / "preset.chunk";
-        const std::string command = std::string("'") + TEMBRIX_MAKE_PRESETS + "' --state '" + TEMBRIX_SUPPORT + "' " +
-                                    std::to_string(kPreset) + " '" + file.string() + "' >/dev/null";
-        if (std::system(command.c_str()) != 0) return std::vector<char>();
-        std::ifstream in(file, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    static const std::vector<char> bytes =
+        bench_folder::presetState(TEMBRIX_MAKE_PRESETS, TEMBRIX_SUPPORT, kPreset);
     return bytes;
 }
 

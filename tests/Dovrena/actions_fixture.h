@@ -33,7 +33,7 @@ public:
     void MiseAjourComposantGraphique(int tag, float value) override { appels.push_back(Texte("M%g:%g", tag, value)); }
     void ChangementTypeComposant(int tag, int skin) override { appels.push_back(Texte("T%g:%g", tag, skin)); }
     void MiseAJourSettings(float page) override { appels.push_back(Texte("S%g", page)); }
-    void MiseAJourGrid(int bars, int subdivisions, int beatsPerBar, int snap) override {
+    void MiseAJourGrid(int bars, int subdivisions, double beatsPerBar, int snap) override {
         appels.push_back(Texte("G%g,%g,%g,%g", bars, subdivisions, beatsPerBar, snap));
     }
     void ZoomGrid(float zoom, float offset) override { appels.push_back(Texte("Z%g,%g", zoom, offset)); }
@@ -53,7 +53,7 @@ public:
     bool coteUI = true;
     float tempsGauche = 250.0f, tempsDroite = 500.0f;
     double tempo = 120.0;
-    int temps = 4;
+    double temps = 4.0;
 
     // What the test reads.
     std::vector<std::pair<int, float>> programmes;  // ProgLibrairieParametre's calls
@@ -80,7 +80,7 @@ public:
     void ProgLibrairieParametre(int index, float value) override { programmes.emplace_back(index, value); }
     void TempsDelaiCourants(float* left, float* right) override { *left = tempsGauche, *right = tempsDroite; }
     double TempoHote() override { return tempo; }
-    int TempsParMesure() override { return temps; }
+    double TempsParMesure() override { return temps; }
     void ReprogrammeZoneActive() override { ++reprogrammations; }
     void EcritureOptions() override { ++ecrituresOptions; }
     void SetControlMidi(int index, int controller) override { midi.push_back(Texte("set%g,%g", index, controller)); }

@@ -116,7 +116,21 @@ using Fabrique = std::function<std::unique_ptr<Joueur>(int numero, double bpm)>;
 struct Mesure {
     double attendu = 0, mesure = 0;  // first echo time, samples
     double premierDb = 0, secDb = 0, creteDb = 0;
+    double sens[3] = {};     // the first three echoes' polarity against the dry hit's (+1 the same)
+    double boucle = 0;       // a held loop's correlation from one pass to the next
+    double coupsDb = 0;      // a kick on every beat: the output's level against the input's
 };
+
+// A kick on every beat peaking at -6 dBFS (a falling 60 Hz sine), nothing else.
+inline std::vector<float> Kicks(long n, double spb) {
+    std::vector<float> x(n);
+    for (long i = 0; i < n; ++i) {
+        const double dansTemps = std::fmod(double(i), spb);
+        x[i] = static_cast<float>(kCrete * std::exp(-dansTemps / (0.05 * kTaux)) *
+                                  std::sin(2.0 * kPi * 60.0 * dansTemps / kTaux));
+    }
+    return x;
+}
 
 // A hit of -6 dBFS on both sides at `temps` beats, then `duree` beats of silence.
 inline std::vector<float> Coup(double spb, double temps, double duree) {
@@ -197,6 +211,16 @@ inline void Auditionne(int numero, const Fabrique& cree) {
                         break;
                 }
                 EXPECT_NEAR(niveau(e1), d.premierDb, 1.0);
+                // Every echo keeps the dry hit's polarity: the first three (or the single
+                // one), each at its time after the last, against the dry at 1 kHz (300 Hz
+                // under the darkening filter, which turns the repeats' phase higher up).
+                const double hzSens = d.genre == Genre::Sombre ? 300.0 : 1000.0;
+                for (int k = 1; k <= (d.repetitions == 1 ? 1 : 3); ++k) {
+                    const long centre = sec + std::lround(k * (T + kLecture));
+                    const double sens = MemeSens(v.x, centre, sec, 1024, hzSens);
+                    if (&v == &voies.front()) m.sens[k - 1] = sens;
+                    EXPECT_GT(sens, 0.5) << "echo " << k << " came back inverted against the dry hit";
+                }
                 if (d.repetitions == 1) {
                     EXPECT_LT(Crete(v.x, sec + long(1.5 * T), long(v.x.size())), 1e-3);
                 } else {
@@ -269,11 +293,106 @@ inline void Auditionne(int numero, const Fabrique& cree) {
                 const double apres = Rms(g.l, fige - periode - kBloc, fige - kBloc);
                 EXPECT_GT(Db(avant / kCrete), -30.0);
                 EXPECT_NEAR(Db(apres / avant), 0.0, 1.0);
+                // Each pass of the held loop repeats the one before, sign and all (a pass
+                // is the echo time and the line's read).
+                const long lag = Decalage(g.l, prise, periode, periode - 2, periode + 4);
+                m.boucle = Correlation(g.l, prise, periode, lag);
+                EXPECT_GT(m.boucle, 0.9) << "the held loop does not repeat itself from one pass to the next";
             }
         }
+        if (std::fmod(d.retard, 1.0) == 0.0 &&
+            (d.genre == Genre::Echo || d.genre == Genre::PingPong || d.genre == Genre::Gel)) {
+            // A kick on every beat through an echo of whole beats (whose echo keeps the
+            // kick's low end, and lets every beat in): each echo lands on a later kick and
+            // adds to it, so the output is no quieter than the input once the echoes have
+            // built up (from the third bar on).
+            const std::unique_ptr<Joueur> joueur = cree(numero, bpm);
+            Joueur& inst = *joueur;
+            const double spb = inst.SamplesParTemps();
+            const long n = long(32 * spb);
+            const std::vector<float> k = Kicks(n, spb);
+            const Sortie s = inst.Rend(k, k);
+            const long a = long(8 * spb);
+            m.coupsDb = Db((Rms(s.l, a + kLatence, n) + Rms(s.r, a + kLatence, n)) / (2.0 * Rms(k, a, n - kLatence)));
+            EXPECT_GT(m.coupsDb, 0.0) << "a kick on every beat comes out quieter than it went in";
+        }
         if (std::getenv("DOVRENA_AUDITION")) {
-            std::printf("| %-22s | %3.0f | %8.1f | %8.1f | %+5.1f dB | %+5.1f dB | %+5.1f dBFS |\n", d.nom, bpm,
-                        m.attendu, m.mesure, m.premierDb, m.secDb, m.creteDb);
+            std::printf(
+                "| %-22s | %3.0f | %8.1f | %8.1f | %+5.1f dB | %+5.1f dB | %+5.1f dBFS | %+.2f %+.2f %+.2f | %+.2f | "
+                "%+5.1f dB |\n",
+                d.nom, bpm, m.attendu, m.mesure, m.premierDb, m.secDb, m.creteDb, m.sens[0], m.sens[1], m.sens[2],
+                m.boucle, m.coupsDb);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Other metres than 4/4.
+
+// A host's time signature.
+struct Signature {
+    int num, den;
+};
+// The metres heard besides 4/4: bars of 4, 2.5, 3.5 and 3 quarter notes.
+constexpr Signature kMetres[] = {{2, 2}, {5, 8}, {7, 8}, {12, 16}};
+constexpr double kTempoMetres = 120.0;
+// A player of factory preset `numero` at `bpm`, the host telling its bars in `metre`.
+using FabriqueMetre = std::function<std::unique_ptr<Joueur>(int numero, double bpm, Signature metre)>;
+
+// Preset `numero` in each metre at 120 BPM. What follows the host's bar follows it: a
+// gate's windows lie where the preset puts them in every bar (a hit in one echoes, a hit
+// between them stays dry), and a freeze of a 4/4 bar holds one host bar: its echo comes
+// a bar after the hit and, frozen, the loop repeats once a bar. Echoes of note values
+// keep their time.
+inline void AuditionneMetres(int numero, const FabriqueMetre& cree) {
+    const Design& d = kDesigns[numero];
+    const bool mesure = d.genre == Genre::Gel && d.retard == 4.0;
+    for (const Signature metre : kMetres) {
+        SCOPED_TRACE(std::string(d.nom) + " in " + std::to_string(metre.num) + "/" + std::to_string(metre.den));
+        const double b = 4.0 * metre.num / metre.den;  // the bar, in beats
+        const double retard = mesure ? b : d.retard;
+        // The hit: a bar in, where the gate is open (the first offbeat eighth of the bar
+        // for the offbeat gate, its second quarter for the backbeat gate: their windows'
+        // places in a 4/4 bar).
+        const double dans = d.genre == Genre::Contretemps ? b / 8.0 : d.genre == Genre::Backbeat ? b / 4.0 : 0.0;
+        const std::unique_ptr<Joueur> joueur = cree(numero, kTempoMetres, metre);
+        Joueur& inst = *joueur;
+        ASSERT_TRUE(inst.Charge());
+        const double spb = inst.SamplesParTemps();
+        const std::vector<float> coup = Coup(spb, b + dans, 2.0 * retard + 1.0);
+        const Sortie s = inst.Rend(coup, coup);
+        const long sec = std::lround((b + dans) * spb) + kLatence;
+        const double T = retard * spb;
+        // The ping-pongs' echoes go to one side at a time (which follows their mask, and so
+        // the bar): both sides summed.
+        std::vector<float> x(s.l);
+        if (d.genre == Genre::PingPong) {
+            for (size_t i = 0; i < x.size(); ++i) x[i] += s.r[i];
+        }
+        const long e1 = PositionCrete(x, sec + long(T) - 60, sec + long(T) + 60);
+        if (d.genre != Genre::Bande) {
+            EXPECT_NEAR(double(e1 - sec), T + kLecture, 1.0);
+        }
+        EXPECT_GT(Db(Crete(x, e1 - 5, e1 + 5) / kCrete), -40.0);
+        if (d.genre == Genre::Contretemps || d.genre == Genre::Backbeat) {
+            // A hit where the gate is closed, a twentieth of a bar after a bar line, stays dry.
+            const std::unique_ptr<Joueur> autre = cree(numero, kTempoMetres, metre);
+            const std::vector<float> ligne = Coup(spb, 2.05 * b, 2.0);
+            const Sortie t = autre->Rend(ligne, ligne);
+            const long l = std::lround(2.05 * b * spb) + kLatence;
+            EXPECT_NEAR(Db(Crete(t.l, l - 2, l + 3) / kCrete), 0.0, 2.0);
+            EXPECT_LT(Db(Crete(t.l, l + 200, long(t.l.size())) / kCrete), -50.0);
+        }
+        if (mesure) {
+            // Music, then Freeze on and silence: the loop repeats once a host bar.
+            const long n = long(4 * b * spb);
+            const std::vector<float> l = Musique(n, spb, 0), r = Musique(n, spb, 1);
+            inst.Rend(l, r);
+            inst.Gel();
+            const long L = std::lround(b * spb);
+            const std::vector<float> silence(kTaux / 2 + 3 * L, 0.0f);
+            const Sortie g = inst.Rend(silence, silence);
+            EXPECT_NEAR(double(Decalage(g.l, kTaux / 2, L / 2, L - 200, L + 200)), L + kLecture, 1.0);
         }
     }
 }

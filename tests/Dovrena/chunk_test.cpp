@@ -244,8 +244,9 @@ TEST(DovrenaChunkRestore, WhatTheBlockNeverBringsKeepsItsValue) {
         EXPECT_EQ(FloatAt(after, Mot(z, motzone::DELAY_FREEZE)), FloatAt(before, Mot(z, motzone::DELAY_FREEZE)));
         EXPECT_EQ(FloatAt(after, Mot(z, 338 + motzone::DELAY_FREEZE)), FloatAt(before, Mot(z, 338 + 28)));
         EXPECT_EQ(FloatAt(after, Mot(z, motzone::selectAllMode)), 0.0f);
-        EXPECT_STREQ(reinterpret_cast<const char*>(after.data() + kZones[z] + 3236), "default");
-        EXPECT_STREQ(reinterpret_cast<const char*>(after.data() + kZones[z] + 3464), "Enjoy");
+        // The preset's texts come with it, the unchecked ones too.
+        EXPECT_STREQ(reinterpret_cast<const char*>(after.data() + kZones[z] + 3236), "Genre of the block");
+        EXPECT_STREQ(reinterpret_cast<const char*>(after.data() + kZones[z] + 3464), "Comment of the block");
     }
     EXPECT_EQ(FloatAt(after, 8288), 0.0f);
     EXPECT_EQ(FloatAt(after, 8296), 1.0f);

@@ -155,14 +155,22 @@ TEST_F(DovrenaEffet, TheHostTempoIsHeldToItsRange) {
     }
 }
 
-TEST_F(DovrenaEffet, BarsCountWholeBeats) {
+// The bar is the host's in quarter notes (4n/d), as Tembrix counts it: an odd x/8 bar ends
+// on an eighth. At ppq 7.5 the bar number and the fraction follow.
+TEST_F(DovrenaEffet, BarsCountQuarterNotes) {
     struct {
-        int num, den, beats;
-    } const kCas[] = {{6, 8, 3}, {7, 8, 3}, {3, 4, 3}, {4, 4, 4}, {0, 0, 4}};
+        int num, den;
+        double beats;
+        int bar;
+        double inBar;
+    } const kCas[] = {{6, 8, 3.0, 2, 0.5},   {7, 8, 3.5, 2, 0.5 / 3.5}, {5, 8, 2.5, 3, 0.0},   {3, 4, 3.0, 2, 0.5},
+                      {4, 4, 4.0, 1, 0.875}, {2, 2, 4.0, 1, 0.875},     {12, 16, 3.0, 2, 0.5}, {0, 0, 4.0, 1, 0.875}};
     for (const auto& c : kCas) {
-        Transport(true, 0.0, c.num, c.den);
+        Transport(true, 7.5, c.num, c.den);
         Bloc();
         EXPECT_EQ(fx->tempsParMesure.load(), c.beats) << c.num << "/" << c.den;
+        EXPECT_EQ(fx->currentBar.load(), c.bar) << c.num << "/" << c.den;
+        EXPECT_DOUBLE_EQ(fx->positionInBar.load(), c.inBar) << c.num << "/" << c.den;
     }
 }
 

@@ -45,6 +45,35 @@ inline double Raie(const std::vector<float>& x, long a, long n, double hz) {
     }
     return std::hypot(re, im);
 }
+// How the samples around `centre` (n of them, Hann-windowed, each at its time from the
+// centre) stand at hz against those around `reference`: the cosine of the angle between
+// their phases there, +1 for the same polarity, -1 for the opposite.
+inline double MemeSens(const std::vector<float>& x, long centre, long reference, long n, double hz) {
+    double re[2] = {}, im[2] = {};
+    const long centres[2] = {centre, reference};
+    for (int k = 0; k < 2; ++k) {
+        for (long i = 0; i < n; ++i) {
+            const long j = centres[k] - n / 2 + i;
+            if (j < 0 || j >= static_cast<long>(x.size())) continue;
+            const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(n));
+            const double t = double(i - n / 2) / kTaux;
+            re[k] += w * x[j] * std::cos(2.0 * kPi * hz * t);
+            im[k] -= w * x[j] * std::sin(2.0 * kPi * hz * t);
+        }
+    }
+    const double norme = std::hypot(re[0], im[0]) * std::hypot(re[1], im[1]);
+    return norme > 0.0 ? (re[0] * re[1] + im[0] * im[1]) / norme : 0.0;
+}
+// The correlation of [p, p + n) with the same length `lag` samples later, within -1..1.
+inline double Correlation(const std::vector<float>& x, long p, long n, long lag) {
+    double xy = 0.0, xx = 0.0, yy = 0.0;
+    for (long i = std::max(p, 0L); i < p + n && i + lag < static_cast<long>(x.size()); ++i) {
+        xy += double(x[i]) * x[i + lag];
+        xx += double(x[i]) * x[i];
+        yy += double(x[i + lag]) * x[i + lag];
+    }
+    return xx > 0.0 && yy > 0.0 ? xy / std::sqrt(xx * yy) : 0.0;
+}
 // The lag in [de, a] at which the samples [p, p + n) come back most alike.
 inline long Decalage(const std::vector<float>& x, long p, long n, long de, long a) {
     long meilleur = de;

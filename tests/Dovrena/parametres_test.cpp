@@ -192,7 +192,7 @@ TEST_F(Parametres, TheThirtySevenTempoDivisionsShowTheirLabels) {
             EXPECT_EQ(texte(TIME1_LEFT, v), std::string("Tempo") + labels[k]);
         }
     }
-    // Exactly 1 is "Tempo" alone with the last factor; the edges of the Part's examples.
+    // Exactly 1 is "Tempo" alone with the last factor, and the edges of the factor table.
     char t[64];
     EXPECT_EQ(CParametresDovrena::ParamToDecompositionTempoDelay(t, sizeof t, 1.0f), 16.0f);
     EXPECT_STREQ(t, "Tempo");

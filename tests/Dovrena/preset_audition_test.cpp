@@ -5,8 +5,10 @@
 // running from beat 0. Measured against a small table of what each is designed to do: its
 // echo times (the first to the sample after the dry hit, or between the first two where
 // a filter shapes both), the first echo's level and the dry sound's against the input's,
-// its sides, its gate, its filter's colour, its freeze's hold, and its peak (no sample
-// above full scale for inputs peaking at -6 dBFS). Every factory preset needs a row: a
+// the first three echoes' polarity (each the dry hit's), its sides, its gate, its filter's
+// colour, its freeze's hold (each pass of the held loop the one before, sign and all), a
+// kick on every beat through an echo of whole beats (no quieter than the input), and its
+// peak (no sample above full scale for inputs peaking at -6 dBFS). Every factory preset needs a row: a
 // new one without a row fails.
 //
 // DOVRENA_AUDITION=1 in the environment prints what was measured for every row.
@@ -27,6 +29,7 @@
 #include "Dovrena/DovrenaParametres.h"
 #include "Dovrena/DovrenaPresets.h"
 #include "Dovrena/DovrenaProgrammation.h"
+#include "effet/TempsHote.h"
 #include "tests/Dovrena/audition.h"
 
 namespace {
@@ -71,12 +74,13 @@ private:
 
 class Instance : public Joueur {
 public:
-    // Preset `numero` at `bpm`; 0 when it loaded.
-    Instance(int numero, double bpm) : bpm_(bpm) {
+    // Preset `numero` at `bpm`, in bars of `metre`; 0 when it loaded.
+    Instance(int numero, double bpm, Signature metre = {4, 4}) : bpm_(bpm) {
         etat_.LectureRepertoireInstall();
         charge_ = etat_.Presets().LecturePreset(numero) == 0;
         algo_->Init(static_cast<float>(kTaux));
         prog_.hostTempo = bpm;
+        prog_.beatsPerBar = qeffet::TempsParMesure(metre.num, metre.den);
         algo_->SetTempo(bpm, 0.0);
         for (int index = 0; index < CParametresDovrena::kNombreIndices; ++index) {
             if (index != dovrenaidx::kTapTempo) prog_.ProgLibrairieParametre(index, parametres_.getParameter(index));
@@ -144,6 +148,12 @@ Dossiers* Audition::dossiers_ = nullptr;
 
 TEST_P(Audition, EveryTempoDoesWhatTheDesignSays) {
     Auditionne(GetParam(), [](int numero, double bpm) { return std::make_unique<Instance>(numero, bpm); });
+}
+
+TEST_P(Audition, OtherMetresFollowTheHostsBar) {
+    AuditionneMetres(GetParam(), [](int numero, double bpm, Signature metre) {
+        return std::make_unique<Instance>(numero, bpm, metre);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, Audition, ::testing::Range(0, kNombreDesigns),

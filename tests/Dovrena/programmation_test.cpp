@@ -100,6 +100,26 @@ TEST_F(Programmation, FreeTimesFollowTheTimeWordsAndAMidwaySyncProgramsNone) {
     EXPECT_EQ(tempsGauche(), avant);
 }
 
+// Synced, a time of a whole note, "(1)", is one bar of the host's, so that a one-bar echo
+// keeps to the bar in every metre (a bar of no length counting as 4/4); the other
+// divisions keep their note values.
+TEST_F(Programmation, ASyncedWholeNoteIsOneHostBar) {
+    setMot(mz::MIDI_SYNC, 1.0f);
+    struct Cas {
+        double mesure;
+        int division;
+        float ms;  // at 120 BPM
+    };
+    for (const Cas c : {Cas{4.0, 29, 2000.0f}, Cas{3.5, 29, 1750.0f}, Cas{3.0, 29, 1500.0f}, Cas{2.5, 29, 1250.0f},
+                        Cas{0.0, 29, 2000.0f}, Cas{3.5, 28, 1750.0f}, Cas{3.5, 30, 2250.0f}, Cas{3.5, 19, 500.0f},
+                        Cas{3.5, 35, 4000.0f}, Cas{3.5, 13, 250.0f}}) {
+        prog.beatsPerBar = c.mesure;
+        programme(0, mz::TIME1, qeffet::CentreDivision(c.division));
+        Trames(1);
+        EXPECT_FLOAT_EQ(tempsGauche(), c.ms) << "division " << c.division << " in a bar of " << c.mesure;
+    }
+}
+
 // The time word's echo is heard where the engine's time puts it: the spacing between two
 // time words' echoes is their times' difference to the sample (the open low-pass adds
 // its own small delay to both).
@@ -209,12 +229,14 @@ TEST_F(Programmation, TriggersTakeTheThirdsOfTheirWords) {
 TEST_F(Programmation, MaskSettingsSetTheSnapStep) {
     struct Cas {
         float mesure, grille;
-        int beats;
+        double beats;
         double pas;
     };
-    // Bars 1..4 by quarters; subdivisions 3, 1, 2, 4 by quarters.
-    const Cas kCas[] = {
-        {0.1f, 0.1f, 4, 1.0 / 12}, {0.3f, 0.6f, 4, 1.0 / 16}, {0.9f, 0.9f, 3, 1.0 / 48}, {0.6f, 0.3f, 0, 1.0 / 12}};
+    // Bars 1..4 by quarters; subdivisions 3, 1, 2, 4 by quarters; bars of the host's
+    // quarter notes (3.5 in 7/8), none counting as 4.
+    const Cas kCas[] = {{0.1f, 0.1f, 4, 1.0 / 12}, {0.3f, 0.6f, 4, 1.0 / 16},  {0.9f, 0.9f, 3, 1.0 / 48},
+                        {0.6f, 0.3f, 0, 1.0 / 12}, {0.1f, 0.6f, 3.5, 1.0 / 7}, {0.6f, 0.1f, 2.5, 1.0 / 22.5},
+                        {0.1f, 0.3f, 0.5, 1.0}};
     for (const Cas& c : kCas) {
         prog.beatsPerBar = c.beats;
         setMot(mz::SNAP_PRO_GRID, 0.7f);
@@ -242,12 +264,12 @@ TEST_F(Programmation, TempoTypeFixedTempoAndMaskLength) {
     }
     programme(TYPE_GESTION_TEMPO, mz::TYPE_GESTION_TEMPO, 0.3f);
     programme(kTempoFixe, mz::fixedTempo, 120.0f);
-    prog.beatsPerBar = 3;
-    programme(CHOIX_MESURE, mz::CHOIX_MESURE, 0.6f);  // 3 bars
+    prog.beatsPerBar = 3.5;
+    programme(CHOIX_MESURE, mz::CHOIX_MESURE, 0.6f);  // 3 bars of 7/8
     Trames(2);
     EXPECT_DOUBLE_EQ(horloge.Tempo(), 120.0);
     EXPECT_DOUBLE_EQ(horloge.SamplesPerBeat(), 22050.0);
-    EXPECT_DOUBLE_EQ(horloge.LongueurMasque(), 3 * 3 * 22050.0);
+    EXPECT_DOUBLE_EQ(horloge.LongueurMasque(), 3 * 3.5 * 22050.0);
 }
 
 TEST_F(Programmation, OptionMirrorsAndIndicesOutsideTheSpace) {

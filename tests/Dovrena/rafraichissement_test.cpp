@@ -3,6 +3,7 @@
 // which side makes the refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,15 @@ TEST(DovrenaRafraichissement, TableRowByRow) {
         Actions a;
         EXPECT_EQ(Rafraichit(a, c), c.attendus) << c.quoi;
     }
+}
+
+// The grid counts the host's bar in quarter notes: three and a half in 7/8.
+TEST(DovrenaRafraichissement, TheGridCountsTheHostsBar) {
+    Actions a;
+    a.temps = 3.5;
+    const std::vector<std::string> appels =
+        Rafraichit(a, {"", CHOIX_MESURE, 0.1f, {{682, 0.1f}, {678, 0.6f}, {677, 1.0f}}, {}});
+    EXPECT_NE(std::find(appels.begin(), appels.end(), "G1,2,3.5,1"), appels.end());
 }
 
 TEST(DovrenaRafraichissement, ZoneBShowsTheOtherButtons) {

@@ -163,8 +163,8 @@ TEST_F(TextesNavigateur, TheOtherPresetsFieldsAfterItIsLoaded) {
 }
 
 // A restored state brings its zone's texts into the information dialog's pending fields
-// and comment, whichever preset was loaded before. The block carries the name, bank,
-// author and project; the genre, type, feeling and comment stay the zone's own.
+// and comment, whichever preset was loaded before: the block carries them all, the
+// genre, type, feeling and comment with the name, bank, author and project.
 TEST_F(TextesNavigateur, ARestoredStateRefillsThePendingFieldsFromItsZone) {
     Ecrit(kTriGroupes, 0.0f);
     const auto Etat = [this](int groupe) {
@@ -188,15 +188,14 @@ TEST_F(TextesNavigateur, ARestoredStateRefillsThePendingFieldsFromItsZone) {
         std::vector<unsigned char> bloc = etats[c.sauve];
         ASSERT_EQ(fx->setChunk(bloc.data(), static_cast<int>(bloc.size())), 0);
         const Metadonnees& m = kPresets[c.sauve];
-        const Metadonnees& a = kPresets[c.avant];
-        const std::string attendus[] = {m.nom, m.banque, m.auteur, a.genre, a.type, a.feeling, m.projet};
+        const std::string attendus[] = {m.nom, m.banque, m.auteur, m.genre, m.type, m.feeling, m.projet};
         for (int i = 306; i <= 312; ++i) EXPECT_EQ(Texte(i), attendus[i - 306]) << "index " << i;
         for (int i = 356; i <= 360; ++i) {
             const std::size_t debut = static_cast<std::size_t>(i - 356) * 50;
-            const std::string ligne = debut < a.commentaire.size() ? a.commentaire.substr(debut, 50) : "";
+            const std::string ligne = debut < m.commentaire.size() ? m.commentaire.substr(debut, 50) : "";
             EXPECT_EQ(Texte(i), ligne) << "index " << i;
         }
-        EXPECT_EQ(Texte(kCommentaire), a.commentaire);
+        EXPECT_EQ(Texte(kCommentaire), m.commentaire);
         // The fields are the zone's texts, and the browser's selection its preset.
         const InfoPreset& info = fx->ZoneActive().info;
         EXPECT_EQ(Texte(309), info.nomGenre);

@@ -231,8 +231,8 @@ TEST_F(HostTime, ATempoChangeKeepsTheMasksOnTheHostsPosition) {
 // ---------------------------------------------------------------------------------
 // Signature and bar position.
 
-// The bar is the host's, counted in quarter notes: the numerator, halved over 8 without
-// rounding (an odd x/8 bar ends on an eighth).
+// The bar is the host's, counted in quarter notes: 4n/d of its signature n/d (an odd x/8
+// bar ends on an eighth, a bar of 2/2 holds four quarter notes, one of 12/16 three).
 TEST_F(HostTime, SignatureGivesBeatsPerBarAndBarLength) {
     struct Case {
         int num, den;
@@ -245,9 +245,10 @@ TEST_F(HostTime, SignatureGivesBeatsPerBarAndBarLength) {
     for (const Case& c :
          {Case{6, 8, true, 3.0, 2, 0.5}, Case{7, 8, true, 3.5, 2, 0.5 / 3.5}, Case{5, 8, true, 2.5, 3, 0.0},
           Case{12, 8, true, 6.0, 1, 0.25}, Case{1, 8, true, 0.5, 15, 0.0}, Case{3, 4, true, 3.0, 2, 0.5},
-          Case{3, 2, true, 3.0, 2, 0.5}, Case{5, 4, true, 5.0, 1, 0.5}, Case{3, 4, false, 4.0, 1, 0.875},
-          Case{0, 4, true, 4.0, 1, 0.875}, Case{4, 0, true, 4.0, 1, 0.875}, Case{-3, 4, true, 4.0, 1, 0.875},
-          Case{3, -8, true, 4.0, 1, 0.875}}) {
+          Case{3, 2, true, 6.0, 1, 0.25}, Case{2, 2, true, 4.0, 1, 0.875}, Case{12, 16, true, 3.0, 2, 0.5},
+          Case{5, 4, true, 5.0, 1, 0.5}, Case{3, 4, false, 4.0, 1, 0.875}, Case{1, 64, true, 0.125, 60, 0.0},
+          Case{64, 1, true, 128.0, 0, 7.5 / 128}, Case{0, 4, true, 4.0, 1, 0.875}, Case{4, 0, true, 4.0, 1, 0.875},
+          Case{-3, 4, true, 4.0, 1, 0.875}, Case{3, -8, true, 4.0, 1, 0.875}}) {
         const int flags = c.valid ? kFlagsPlaying : kFlagsPlaying & ~vst2::kVstTimeSigValid;
         setTime(7.5, 7.5 * kBeat120, 120.0, flags, c.num, c.den);
         fx->block(64);
@@ -271,7 +272,8 @@ TEST_F(HostTime, ASignatureChangeAloneResendsTheMaskLengths) {
     for (const Step& s :
          {Step{4, 4, true, false}, Step{4, 4, true, false}, Step{3, 4, true, true}, Step{3, 4, true, false},
           Step{6, 8, true, false}, Step{7, 8, true, true}, Step{7, 8, true, false}, Step{4, 4, false, false},
-          Step{4, 4, false, false}, Step{4, 4, true, true}, Step{4, 4, true, false}}) {
+          Step{4, 4, false, false}, Step{4, 4, true, true}, Step{4, 4, true, false}, Step{2, 2, true, false},
+          Step{12, 16, true, true}, Step{3, 4, true, false}}) {
         fx->resent.clear();
         playAt(ppq, s.playing ? kFlagsPlaying : kFlagsPlaying & ~vst2::kVstTransportPlaying, kBlock, s.num, s.den);
         ppq += 0.02;

@@ -4,10 +4,14 @@
 // windows of its gate and the levels of its steps (against the same preset with its
 // locators off: every edge within a millisecond of its design), the direction and period
 // of its filter sweep (the spectrum's brightness over each cycle), where its sound stands
-// between the sides, its echoes, its loudness against the input's (pink noise, within
-// 2 dB, weighted as a listener hears it) and its peak (no sample above full scale for
-// inputs peaking at -6 dBFS). The presets that promise a clean sound pass it uncoloured
-// where they are open. Every factory preset needs a row: a new one without a row fails.
+// between the sides, its echoes (each with its hit's polarity), its loudness against the
+// input's (pink noise, within 2 dB, weighted as a listener hears it: what its level lane
+// leaves of the input and what its filter takes), its peaks (within 1 dB of the input's
+// on music-like input, a drum loop over a chord and a sustained low note; no sample above
+// full scale for inputs peaking at -6 dBFS), and no click on a sustained low note (no
+// sample-to-sample step more than five times the note's own). The presets that
+// promise a clean sound pass it uncoloured where they are open, their open windows at the
+// input's level. Every factory preset needs a row: a new one without a row fails.
 //
 // TEMBRIX_AUDITION=1 in the environment prints what was measured for every row.
 #include <gtest/gtest.h>
@@ -39,6 +43,13 @@ constexpr double kFerme = -1000.0;  // a closed window's level, in dB
 const double kCreteEntree = std::pow(10.0, -6.0 / 20.0);
 // Until then the instance takes its state and fades in: the measures start after it.
 constexpr double kChauffe = 0.5;
+// A sustained low note (A1), where a filter that jumps clicks the most.
+constexpr double kNoteBasse = 55.0;
+// No step from one sample to the next more than this many times the note's own (a gate's
+// edges, 0.8 ms, make steps of 3.6 times a 55 Hz note's).
+constexpr double kPasMax = 5.0;
+// No peak more than this many dB over the input's, on music-like input.
+constexpr double kCreteMaxDb = 1.0;
 
 // ---------------------------------------------------------------------------------
 // What each preset is designed to do. Times are in beats; a period starts on a bar line
@@ -70,7 +81,8 @@ struct Conception {
     const char* nom;
     double periode;
     double origine = 0;
-    double niveau = 0;                    // its loudness against the input's, in dB (within 2 dB)
+    double niveau = 0;                    // what its filter or its pan takes off its loudness, in dB
+                                          // (what a filter passes untouched keeps the input's level)
     std::vector<Palier> paliers{};        // its level lane over the period
     Balayage balayage = Balayage::Aucun;  // its brightness over each period
     std::vector<double> marches{};        // or its brightness in equal steps over the period, in this order
@@ -151,18 +163,26 @@ const std::vector<Conception>& Conceptions() {
         {.nom = "Dotted Sixteenths", .periode = 12, .paliers = Porte(12, 32, 0.5), .net = true},
         {.nom = "Eighth Triplets", .periode = 4, .paliers = Porte(4, 12, 0.5), .net = true},
         {.nom = "Sixteenth Triplets", .periode = 4, .paliers = Porte(4, 24, 0.5), .net = true},
-        {.nom = "Trance Chop", .periode = 4, .paliers = Motif("x.xx.x.xx.x.xx.x", 4)},
+        {.nom = "Trance Chop", .periode = 4, .niveau = -2.5, .paliers = Motif("x.xx.x.xx.x.xx.x", 4)},
         {.nom = "Stutter Chop", .periode = 8, .paliers = Motif(Fois("xxxxxxxxx.x.x.x.", 4), 8), .net = true},
-        {.nom = "Half-Time Chop", .periode = 8, .paliers = Motif("xxx.xx..xxx.x...", 8)},
-        {.nom = "Bar Sweep Up", .periode = 4, .balayage = Balayage::Monte},
-        {.nom = "Two-Bar Fall", .periode = 8, .balayage = Balayage::Descend},
-        {.nom = "Stepped Filter", .periode = 4, .marches = {0, 24, 12, 36, 5, 41, 17, 29}},
-        {.nom = "Eighth Wobble", .periode = 0.5, .balayage = Balayage::Oscille},
-        {.nom = "Ping-Pong Eighths", .periode = 4, .cotes = PingPong(4, 8), .ecartCote = 12, .net = true},
+        {.nom = "Half-Time Chop", .periode = 8, .niveau = -3.0, .paliers = Motif("xxx.xx..xxx.x...", 8)},
+        {.nom = "Bar Sweep Up", .periode = 4, .niveau = -5.0, .balayage = Balayage::Monte},
+        {.nom = "Two-Bar Fall", .periode = 8, .niveau = -4.5, .balayage = Balayage::Descend},
+        {.nom = "Stepped Filter", .periode = 4, .niveau = -5.0, .marches = {0, 24, 12, 36, 5, 41, 17, 29}},
+        {.nom = "Eighth Wobble", .periode = 0.5, .niveau = -3.0, .balayage = Balayage::Oscille},
+        // One side at a time carries the sound at the input's level: half its power.
+        {.nom = "Ping-Pong Eighths",
+         .periode = 4,
+         .niveau = -3.0,
+         .cotes = PingPong(4, 8),
+         .ecartCote = 12,
+         .net = true},
         {.nom = "Accent Pulse", .periode = 4, .paliers = Niveaux(Repete({0, -8, -3, -8}, 4), 4), .net = true},
-        {.nom = "Bar Auto-Pan", .periode = 4, .cotes = {{0, -1}, {2, 1}}, .ecartCote = 6, .net = true},
-        {.nom = "Eighth Plucks", .periode = 0.5, .balayage = Balayage::Pince},
-        {.nom = "Offbeat Plucks", .periode = 1, .origine = 0.5, .balayage = Balayage::Pince},
+        // The near side at the input's level, the far one fading out of it: two thirds of
+        // the power on average.
+        {.nom = "Bar Auto-Pan", .periode = 4, .niveau = -1.8, .cotes = {{0, -1}, {2, 1}}, .ecartCote = 6, .net = true},
+        {.nom = "Eighth Plucks", .periode = 0.5, .niveau = -5.0, .balayage = Balayage::Pince},
+        {.nom = "Offbeat Plucks", .periode = 1, .origine = 0.5, .niveau = -7.5, .balayage = Balayage::Pince},
         {.nom = "Dotted Throw", .periode = 8, .echo = {0.75, {7}, {2, 3, 4, 5}}, .net = true},
         {.nom = "Backbeat Throw", .periode = 4, .echo = {0.5, {1, 3}, {0, 2}}, .net = true},
         {.nom = "Wide Gate",
@@ -171,12 +191,28 @@ const std::vector<Conception>& Conceptions() {
          .cotes = PingPong(4, 16),
          .ecartCote = 6,
          .net = true},
-        {.nom = "Spread Drift", .periode = 8, .cotes = {{0, -1}, {4, 1}}, .ecartCote = 6, .correlationMax = 0.7},
-        // The default program with its level made up for the default low-pass at 1 kHz,
-        // which half its mix passes.
-        {.nom = "Init", .periode = 4},
+        {.nom = "Spread Drift",
+         .periode = 8,
+         .niveau = -5.0,
+         .cotes = {{0, -1}, {4, 1}},
+         .ecartCote = 6,
+         .correlationMax = 0.7},
+        // The default program: half its mix passes the default low-pass at 1 kHz, its level
+        // lowered for what its room and echo add to its peaks.
+        {.nom = "Init", .periode = 4, .niveau = -7.0},
     };
     return table;
+}
+
+// What its level lane leaves of a steady sound's power, in dB: its steps' power over the
+// period (a closed step leaves nothing); 0 without a lane.
+double NiveauVoie(const Conception& c) {
+    if (c.paliers.empty()) return 0;
+    double e = 0;
+    for (const Palier& s : c.paliers) {
+        if (s.db != kFerme) e += (s.fin - s.debut) * std::pow(10.0, s.db / 10.0);
+    }
+    return Db(e / c.periode);
 }
 
 const Conception* ConceptionDe(const std::string& nom) {
@@ -292,15 +328,57 @@ std::vector<float> Dur(int partie, double temps) {
     return x;
 }
 
+// Music-like inputs peaking at -6 dBFS, the same on both sides, over n samples at `temps`
+// samples a beat: a drum loop over a held chord (a kick on every beat, a hat on every
+// eighth, three sines, as our demo loop) and a sustained low note (55 Hz: where a
+// filter's jump clicks the most).
+struct Morceau {
+    const char* nom;
+    std::vector<float> x;
+};
+std::vector<Morceau> Musiques(int n, double temps) {
+    std::vector<Morceau> m = {{"drums", std::vector<float>(n)}, {"low note", {}}};
+    std::uint32_t graine = 777u;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kTaux;
+        const double dansTemps = std::fmod(i, temps) / kTaux, dansHuitieme = std::fmod(i, temps / 2) / kTaux;
+        graine = graine * 1664525u + 1013904223u;
+        const double bruit = static_cast<double>(graine >> 8) / 8388608.0 - 1.0;
+        m[0].x[i] = static_cast<float>(std::exp(-dansTemps / 0.05) * std::sin(2 * M_PI * 60.0 * dansTemps) +
+                                       0.25 * std::exp(-dansHuitieme / 0.01) * bruit +
+                                       0.12 * (std::sin(2 * M_PI * 220.0 * t) + std::sin(2 * M_PI * 261.63 * t) +
+                                               std::sin(2 * M_PI * 329.63 * t)));
+    }
+    m[1].x = std::vector<float>(n);
+    for (int i = 0; i < n; ++i) m[1].x[i] = static_cast<float>(std::sin(2 * M_PI * kNoteBasse * i / kTaux));
+    for (Morceau& k : m) Normalise(k.x);
+    return m;
+}
+
+// The largest step from one sample to the next over [debut, fin), either side.
+double PasMax(const std::vector<float>& l, const std::vector<float>& r, int debut, int fin) {
+    double p = 0;
+    for (int i = std::max(debut, 1); i < std::min<int>(fin, static_cast<int>(l.size())); ++i) {
+        p = std::max({p, std::fabs(double{l[i]} - l[i - 1]), std::fabs(double{r[i]} - r[i - 1])});
+    }
+    return p;
+}
+
 PluginMainProc pluginMain() { return bundleMain(TEMBRIX_BUNDLE); }
 
 struct Stereo {
     std::vector<float> l, r;
 };
 
+// A host's time signature.
+struct Signature {
+    int num = 4, den = 4;
+};
+
 // The preset as a host plays it: loaded as a saved state into a new instance, the
-// transport running from the song's start at `tempo`, the input on both channels.
-Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo) {
+// transport running from the song's start at `tempo` in bars of `metre`, the input on
+// both channels.
+Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo, Signature metre = {}) {
     const int n = static_cast<int>(entree.size());
     Stereo out{std::vector<float>(n), std::vector<float>(n)};
     hostLog().reset();
@@ -310,6 +388,8 @@ Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo
         ADD_FAILURE() << p.nom() << ": not loaded";
         return out;
     }
+    hostLog().time.timeSigNumerator = metre.num;
+    hostLog().time.timeSigDenominator = metre.den;
     JoueStereo(e, hostLog().time, entree, entree, out.l, out.r, tempo, kBloc);
     return out;
 }
@@ -352,9 +432,9 @@ std::vector<float> Pondere(const std::vector<float>& x) {
 
 Stereo Pondere(const Stereo& s) { return {Pondere(s.l), Pondere(s.r)}; }
 
-double Crete(const Stereo& s) {
+double Crete(const Stereo& s, std::size_t debut = 0) {
     double c = 0;
-    for (std::size_t i = 0; i < s.l.size(); ++i)
+    for (std::size_t i = debut; i < s.l.size(); ++i)
         c = std::max({c, std::fabs(double{s.l[i]}), std::fabs(double{s.r[i]})});
     return c;
 }
@@ -447,6 +527,7 @@ public:
     void detail(const std::string& texte) { details += " " + texte; }
 
     void paliers(const Stereo& g, const Stereo& o);
+    void ouverts(const Stereo& s, const std::vector<float>& entree);
     void balayage(const Stereo& s);
     void marches(const Stereo& s);
     void cotes(const Stereo& s);
@@ -529,6 +610,31 @@ void Audition::paliers(const Stereo& g, const Stereo& o) {
     detail(Texte("edges<=%.2fms", pireBord));
     if (pireFerme > kFerme) detail(Texte("closed<=%.0fdB", pireFerme));
     if (pireNiveau > 0) detail(Texte("steps<=%.1fdB", pireNiveau));
+}
+
+// A clean preset's open steps against the input itself, on pink noise weighted as a
+// listener hears it (2 ms in from each edge): its open windows at the input's level,
+// within 1 dB of their design.
+void Audition::ouverts(const Stereo& s, const std::vector<float>& entree) {
+    const int marge = kTaux / 500;
+    double pire = 0;
+    for (const Palier& p : c_.paliers) {
+        if (p.db == kFerme) continue;
+        chaque(
+            p.debut, p.fin,
+            [&](double p0, int debut, int fin) {
+                const int a = debut + marge, b = fin - marge;
+                if (b <= a) return;
+                const double db = Db(Energie(s, a, b) / (2.0 * Energie(entree, a, b)));
+                pire = std::max(pire, std::fabs(db - p.db));
+                if (std::fabs(db - p.db) > 1.0) {
+                    ecart(Texte("the open step at %.3f beats is at %.1f dB against the input, designed %.1f",
+                                p0 + p.debut, db, p.db));
+                }
+            },
+            true);
+    }
+    detail(Texte("open-vs-input<=%.1fdB", pire));
 }
 
 // The brightness over the period, in sixteen slots summed over the periods measured:
@@ -635,7 +741,9 @@ void Audition::correlation(const Stereo& s) {
 }
 
 // Each hit's echo, `retard` after it, against the hit itself: the thrown ones within
-// 12 dB of their hit, the others at least 24 dB below theirs.
+// 12 dB of their hit and with its polarity (the hit and its echo alike at the lag where
+// they are most alike, within a few samples of the echo time), the others at least 24 dB
+// below theirs.
 void Audition::echos(const Stereo& s) {
     const auto Rapport = [&](double temps) {
         double coup = 0, echo = 0;
@@ -649,18 +757,45 @@ void Audition::echos(const Stereo& s) {
             true);
         return Db(echo / coup);
     };
-    double lance = 0, sec = -1000;
+    // The correlation of the hits at `temps` with what follows them by the echo time, at
+    // the lag within 8 samples of it where it is strongest.
+    const auto Sens = [&](double temps) {
+        double meilleur = 0;
+        for (int d = -8; d <= 8; ++d) {
+            double xy = 0, xx = 0, yy = 0;
+            chaque(
+                temps, temps + 0.125,
+                [&](double p0, int a, int b) {
+                    const int retard = echantillon(p0 + temps + c_.echo.retard) - echantillon(p0 + temps) + d;
+                    for (const auto* c : {&s.l, &s.r}) {
+                        for (int i = a; i < b && i + retard < static_cast<int>(c->size()); ++i) {
+                            xy += double{(*c)[i]} * (*c)[i + retard];
+                            xx += double{(*c)[i]} * (*c)[i];
+                            yy += double{(*c)[i + retard]} * (*c)[i + retard];
+                        }
+                    }
+                },
+                true);
+            const double r = xy / std::sqrt(xx * yy + 1e-30);
+            if (std::fabs(r) > std::fabs(meilleur)) meilleur = r;
+        }
+        return meilleur;
+    };
+    double lance = 0, sec = -1000, sens = 1;
     for (const double t : c_.echo.lances) {
         const double r = Rapport(t);
         lance = std::min(lance, r);
         if (r < -12.0) ecart(Texte("the hit at %.2f beats echoes only at %.1f dB", t, r));
+        const double c = Sens(t);
+        sens = std::min(sens, c);
+        if (c < 0) ecart(Texte("the hit at %.2f beats echoes inverted (%.2f)", t, c));
     }
     for (const double t : c_.echo.secs) {
         const double r = Rapport(t);
         sec = std::max(sec, r);
         if (r > -24.0) ecart(Texte("the hit at %.2f beats echoes at %.1f dB", t, r));
     }
-    detail(Texte("thrown>=%.1fdB dry<=%.1fdB", lance, sec));
+    detail(Texte("thrown>=%.1fdB dry<=%.1fdB polarity>=%+.2f", lance, sec, sens));
 }
 
 // The open render's response to a click, from 100 Hz to 10 kHz: its spread in dB.
@@ -718,14 +853,30 @@ TEST_P(PresetAudition, EveryPresetDoesWhatItsNameSays) {
         const Stereo s = Rend(p, bruit, tempo);
         const Stereo ps = Pondere(s);
         const double niveau = Db(Energie(ps, a.debut(), a.fin()) / (2.0 * Energie(Pondere(bruit), a.debut(), a.fin())));
+        const double voulu = c->niveau + NiveauVoie(*c);
         const double crete = Crete(s);
-        if (std::fabs(niveau - c->niveau) > 2.0) {
-            a.ecart(Texte("its loudness is %+.1f dB against the input's, designed %+.1f", niveau, c->niveau));
+        if (std::fabs(niveau - voulu) > 2.0) {
+            a.ecart(Texte("its loudness is %+.1f dB against the input's, designed %+.1f", niveau, voulu));
         }
         if (crete > 1.0) a.ecart(Texte("it peaks at %+.1f dBFS", 20 * std::log10(crete)));
+        // Music-like input: its peaks within 1 dB of the input's, and no click on the low note.
+        double creteMusique = -100, pas = 0;
+        for (const Morceau& m : Musiques(a.longueur(), 60.0 * kTaux / tempo)) {
+            const Stereo r = Rend(p, m.x, tempo);
+            const double db = 20 * std::log10(Crete(r, static_cast<std::size_t>(a.debut())) / kCreteEntree + 1e-30);
+            creteMusique = std::max(creteMusique, db);
+            if (db > kCreteMaxDb) a.ecart(Texte("it peaks %+.1f dB over the input's on the ", db) + m.nom);
+            if (m.nom == std::string("low note")) {
+                pas = PasMax(r.l, r.r, a.debut(), a.fin()) / PasMax(m.x, m.x, a.debut(), a.fin());
+                if (pas > kPasMax)
+                    a.ecart(Texte("it clicks on a sustained low note: a step %.1f times the note's own", pas));
+            }
+        }
+        a.detail(Texte("music peak %+.1fdB step x%.1f", creteMusique, pas));
         if (!c->paliers.empty()) {
             const std::vector<float> blanc = BruitBlanc(a.longueur());
             a.paliers(Rend(p, blanc, tempo), Rend(SansLocators(p), blanc, tempo));
+            if (c->net) a.ouverts(ps, Pondere(bruit));
         }
         if (c->balayage != Balayage::Aucun) a.balayage(s);
         if (!c->marches.empty()) a.marches(s);
@@ -771,5 +922,34 @@ TEST(PresetAudition, NoPresetClipsAndTheCleanOnesAreUncoloured) {
         if (Rapport())
             std::printf("%-20s hard-input peak %+5.1f dBFS  colour %.1f dB\n", p.nom().c_str(),
                         20 * std::log10(crete + 1e-30), couleur);
+    }
+}
+
+// The gates in other metres at 120 BPM: their masks lay their steps over the host's bars,
+// so that each step keeps its place in the bar, its times those of 4/4 scaled by the bar's
+// length, and every edge stays within a millisecond of that, every level within 1 dB.
+TEST(PresetAudition, TheGatesFollowTheHostsBarInOtherMetres) {
+    ASSERT_NE(pluginMain(), nullptr);
+    const TempFolder prefs;
+    setEnvironment("audio", prefs.path(), builtSupportFolder());
+    for (const Signature metre : {Signature{2, 2}, Signature{5, 8}, Signature{7, 8}, Signature{12, 16}}) {
+        const double echelle = 1.0 * metre.num / metre.den;  // the bar against a 4/4 bar
+        for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+            const Conception* modele = ConceptionDe(p.nom());
+            if (!modele || modele->paliers.empty()) continue;
+            SCOPED_TRACE(p.nom() + " in " + std::to_string(metre.num) + "/" + std::to_string(metre.den));
+            Conception c{
+                .nom = modele->nom, .periode = modele->periode * echelle, .origine = modele->origine * echelle};
+            for (Palier s : modele->paliers) {
+                s.debut *= echelle;
+                s.fin *= echelle;
+                c.paliers.push_back(s);
+            }
+            Audition a(c, 120.0);
+            const std::vector<float> blanc = BruitBlanc(a.longueur());
+            a.paliers(Rend(p, blanc, 120.0, metre), Rend(SansLocators(p), blanc, 120.0, metre));
+            if (Rapport()) std::printf("%-20s %d/%-2d %s\n", p.nom().c_str(), metre.num, metre.den, a.details.c_str());
+            for (const std::string& e : a.ecarts) ADD_FAILURE() << e;
+        }
     }
 }

@@ -113,8 +113,14 @@ TEST_F(Modif, FailuresAreQuiet) {
     EXPECT_FALSE(IndiqueModificationDisque(nullptr, 1));
     EXPECT_EQ(GetFichierModif("", 1), 0);
     EXPECT_FALSE(IndiqueModificationDisque((dir + "missing/").c_str(), 1));
-    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
-    EXPECT_FALSE(IndiqueModificationDisque(dir.c_str(), 1));
+    // A disk that is full: nothing written, and the file there is kept whole.
+    writeFile(path, "!removed#");
+    {
+        const FileSizeLimit plein(4);
+        ASSERT_TRUE(plein.active());
+        EXPECT_FALSE(IndiqueModificationDisque(dir.c_str(), 1));
+    }
+    EXPECT_EQ(ReadAll(path), "!removed#");
 }
 
 class Sonde : public CTembrix {

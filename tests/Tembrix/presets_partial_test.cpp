@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "presets/FichierSur.h"
 #include "presets/NomPreset.h"
 #include "tests/Tembrix/presets_fixture.h"
+#include "tests/support/special_files.h"
 #include "tests/support/test_host.h"
 
 using namespace presets_test;
@@ -521,4 +523,49 @@ TEST(PartialFactory, ShippedFactoryPresetsHeadTheLists) {
     CTembrix reference(hostCallback);
     reference.DefaultSequencer(0);
     EXPECT_TRUE(Locators(z.masques[0], reference.ZoneActive().masques[0]));
+}
+
+// Something else in place of a user sequencer preset's file (a link inside or outside
+// the user folder or to nothing, a pipe, a folder, a huge file): the instance is built
+// without waiting, lists no such preset, never gives its number to a new one, and saves
+// and loads its presets beside it; no link is followed and their files stay as they were.
+TEST_F(Partial, WhatIsNoPresetFileIsNeitherReadNorWrittenThrough) {
+    using namespace special_files;
+    for (const Chose c : kChoses) {
+        for (const char* ext : {"inf", "prt"}) {
+            SCOPED_TRACE(std::string(Nom(c)) + " as the ." + ext + " file");
+            std::filesystem::remove_all(seq);
+            std::filesystem::create_directories(seq);
+            TempFolder ailleurs;
+            const Cibles cibles(seq, ailleurs.path());
+            if (std::strcmp(ext, "prt") == 0) {
+                writeFile(seq + PresetName(1, "inf"), Information("Other", 1));
+            } else {
+                writeFile(seq + PresetName(1, "prt"), kVersion);
+            }
+            const std::string chemin = seq + PresetName(1, ext);
+            ASSERT_TRUE(Plante(c, chemin, qpresets::kLecturePreset.tailleMax, cibles));
+            std::unique_ptr<Effet> fx;
+            {
+                const GardeAttente garde;
+                fx = Make();
+                EXPECT_FALSE(garde.Sonne());
+            }
+            EXPECT_EQ(Liste(*fx), (Noms{"Factory"}));
+
+            ParamProgramme_1_0& z = fx->ZoneActive();
+            Motif(z.masques[0], 5);
+            const MaskBlock sauve = z.masques[0];
+            z.selectChoixSettings = kPage[0];
+            fx->NouveauPresetSequencer(0);
+            EXPECT_EQ(Liste(*fx), (Noms{"Factory", "Preset0002"}));
+            Motif(z.masques[0], 9);
+            fx->ChangePresetSequencer(1);
+            EXPECT_TRUE(Locators(z.masques[0], sauve));
+
+            EXPECT_TRUE(Toujours(c, chemin));
+            EXPECT_TRUE(cibles.Intactes());
+            EXPECT_TRUE(Temporaires(seq).empty());
+        }
+    }
 }

@@ -335,9 +335,11 @@ TEST_F(RenderGate, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
     const int debut = 2 * kTaux;  // where the transport starts
     const int barres = 16;
     for (const Metre m :
-         {Metre{"4/4", 4 * 22050}, Metre{"3/4", 3 * 22050}, Metre{"6/8", 6 * 11025}, Metre{"7/8", 7 * 11025}}) {
+         {Metre{"4/4", 4 * 22050}, Metre{"3/4", 3 * 22050}, Metre{"2/2", 2 * 44100}, Metre{"5/8", 5 * 11025},
+          Metre{"6/8", 6 * 11025}, Metre{"7/8", 7 * 11025}, Metre{"12/16", 12 * 11025 / 2}}) {
         SCOPED_TRACE(m.signature);
-        const std::string nom = std::string("mesure") + m.signature[0] + m.signature[2];
+        std::string nom = "mesure";
+        for (const char* c = m.signature; *c; ++c) nom += *c == '/' ? '-' : *c;
         const double secondes = (debut + (barres + 0.5) * m.mesure) / kTaux;
         const fs::path sinus = fs::path(dossier.path()) / (nom + ".wav");
         EcritSinus(sinus, 440.0, secondes, 0.0, false);

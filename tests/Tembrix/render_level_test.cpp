@@ -10,6 +10,8 @@
 //   effect's reported latency (none) is what it does.
 // - The balance reaches each side, far enough to hear at the widths presets use, and a
 //   mask alternating it every eighth moves the sound from side to side.
+// - The echo keeps its input's polarity: an impulse's first three echoes upright, and a
+//   kick on every beat through a quarter-note echo no quieter than it went in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +44,11 @@ enum : int {
     kNiveauDelai = 7,
     kBalance = 14,
     kLargeur = 15,
+    kDelaiSynchro = 90,
+    kTempsDelai = 6,
 };
+// The delay's division "(1/4)", in the middle of its step (the 20th of 37).
+constexpr float kDivisionNoire = 19.5f / 36.0f;
 // The general level's default: its table's unity point.
 constexpr float kNiveauDefaut = 0.6f;
 
@@ -181,6 +187,15 @@ protected:
     std::unique_ptr<Instance> Propre(float largeur, float dryWet = 1.0f) {
         return Demarre({{kDryWet, dryWet}, {kCoupure, 1.0f}, {kNiveauDelai, 0.0f}, {kLargeur, largeur}});
     }
+    // The clean road at width 0 with a quarter-note echo, its feedback at 0.6.
+    std::unique_ptr<Instance> EchoNoire() {
+        return Demarre({{kDryWet, 1.0f},
+                        {kCoupure, 1.0f},
+                        {kLargeur, 0.0f},
+                        {kNiveauDelai, 0.6f},
+                        {kDelaiSynchro, 1.0f},
+                        {kTempsDelai, kDivisionNoire}});
+    }
     std::vector<PresetUsine> presets;
     TempFolder prefs;
 };
@@ -189,13 +204,15 @@ TEST_F(RenderLevel, TheStartingProgramKeepsItsInputsLevelAtTheDefaultGeneralLeve
     const std::size_t n = 6 * kTaux;
     const std::size_t debut = 2 * kTaux;
     const Signal signal(static_cast<int>(n));
-    const std::vector<float> sinus = Sinus(n, 110.0, std::pow(10.0, -18.0 / 20.0));
+    // A tone off the peaks and notches of the default echo's comb (300 ms: a peak every
+    // 3.33 Hz, 110 Hz on one), midway between a peak and a notch as most notes are.
+    const std::vector<float> sinus = Sinus(n, 110.0 + 10.0 / 12.0, std::pow(10.0, -18.0 / 20.0));
     struct Cas {
         const char* nom;
         Canaux entree;
     };
     const Cas cas[] = {
-        {"110 Hz at -18 dBFS", {sinus, sinus}},
+        {"110.8 Hz at -18 dBFS", {sinus, sinus}},
         {"bursts of noise over two tones", {signal.l, signal.r}},
     };
     for (const Cas& c : cas) {
@@ -410,6 +427,58 @@ TEST_F(RenderLevel, APingPongMaskAtWidthZeroMovesEachEighthToItsSide) {
         const bool aGauche = (static_cast<std::size_t>(fx->position()) - n + a) / huitieme % 2 == 0;
         EXPECT_GT(aGauche ? gaucheSurDroite : -gaucheSurDroite, 12.0);
     }
+}
+
+// A quarter-note echo on the clean road, its feedback at 0.6 (each pass 0.5 x 0.6 of the
+// one before, the wet scaled by the feedback): an impulse's first three echoes come one
+// beat (and the line's read of 1.5 samples) after each other, each with the impulse's
+// sign and smaller than the one before.
+TEST_F(RenderLevel, EchoesKeepTheInputsPolarity) {
+    auto fx = EchoNoire();
+    ASSERT_TRUE(fx);
+    const std::size_t temps = kTaux / 2;  // a beat at 120 BPM
+    const std::size_t impulsion = 1000, n = impulsion + 4 * temps;
+    Canaux entree{std::vector<float>(n), std::vector<float>(n)};
+    entree.l[impulsion] = entree.r[impulsion] = 0.5f;
+    const Canaux sortie = fx->joue(entree);
+    for (const auto* canal : {&sortie.l, &sortie.r}) {
+        double avant = 0.5;
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(testing::Message() << (canal == &sortie.l ? "left" : "right") << ", echo " << k);
+            // The echo's samples around where it lands (each pass spreads it by a sample).
+            const std::size_t centre = impulsion + k * temps + static_cast<std::size_t>(std::lround(1.5 * k));
+            double somme = 0.0, crete = 0.0;
+            for (std::size_t i = centre - 8; i <= centre + 8; ++i) {
+                somme += (*canal)[i];
+                crete = std::max(crete, std::fabs(double{(*canal)[i]}));
+            }
+            EXPECT_GT(somme, 0.0) << "the echo came back inverted";
+            EXPECT_GT(somme, 0.01 * avant) << "no echo where one was due";
+            EXPECT_LT(somme, avant);
+            // Nothing else between this echo and the next (the output's DC blocker leaves
+            // a faint tail).
+            EXPECT_LT(Crete(sortie, centre + 20, centre + temps - 20), 0.1 * crete);
+            avant = somme;
+        }
+    }
+}
+
+TEST_F(RenderLevel, AKickOnEveryBeatThroughAQuarterNoteEchoIsNoQuieter) {
+    auto fx = EchoNoire();
+    ASSERT_TRUE(fx);
+    const std::size_t temps = kTaux / 2;
+    // The render starts where the song is: the kicks lie on its beats from there.
+    const std::size_t avance = (temps - static_cast<std::size_t>(fx->position()) % temps) % temps;
+    const std::size_t n = avance + 16 * temps;
+    std::vector<float> kick(n);
+    for (std::size_t i = avance; i < n; ++i) {
+        const double t = static_cast<double>((i - avance) % temps) / kTaux;
+        kick[i] = static_cast<float>(0.5 * std::exp(-t / 0.05) * std::sin(2.0 * kPi * 60.0 * t));
+    }
+    const Canaux entree{kick, kick};
+    const Canaux sortie = fx->joue(entree);
+    // Once the echoes have built up (after two bars), every echo adds to a later kick.
+    EXPECT_GT(Gain(sortie, entree, avance + 8 * temps, n), 0.0);
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ using mesure_echo::Somme;
 struct Position {
     int i;
     double f;
-    // The spline's three weights (inverted polarity) over samples i + 1, i + 2, i + 3 after the write.
-    double w0() const { return -0.5 * (1.0 - f) * (1.0 - f); }
-    double w1() const { return -(0.5 + f - f * f); }
-    double w2() const { return -0.5 * f * f; }
+    // The spline's three weights (summing to 1) over samples i + 1, i + 2, i + 3 after the write.
+    double w0() const { return 0.5 * (1.0 - f) * (1.0 - f); }
+    double w1() const { return 0.5 + f - f * f; }
+    double w2() const { return 0.5 * f * f; }
 };
 Position Lecture(float fs, float ms) {
     const float d = (fs * 0.001f) * ms;
@@ -87,7 +87,7 @@ protected:
 
 TEST_F(DelaiTest, StartsWithoutFeedbackOrCrossFeedback) {
     // Times 1000 ms (44100.004 samples), wet 1, gain 0.5 damping, spline read: one
-    // echo of sum -0.5, nothing after it and nothing on the other side.
+    // echo of sum 0.5 (upright), nothing after it and nothing on the other side.
     const size_t n = 4 * 44100;
     const Position p = Lecture(kFs, 1000.0f);
     const Rendu o = Joue(d, Impulsion(n), std::vector<float>(n));
@@ -95,7 +95,7 @@ TEST_F(DelaiTest, StartsWithoutFeedbackOrCrossFeedback) {
     EXPECT_NEAR(o.l[44101], 0.5 * p.w0(), 1e-6);
     EXPECT_NEAR(o.l[44102], 0.5 * p.w1(), 1e-6);
     EXPECT_NEAR(o.l[44103], 0.5 * p.w2(), 1e-9);
-    EXPECT_NEAR(Somme(o.l, 0, n), -0.5, 1e-6);
+    EXPECT_NEAR(Somme(o.l, 0, n), 0.5, 1e-6);
     EXPECT_EQ(Premier(o.l, 44104), -1) << "a second echo means the loop started with feedback";
     EXPECT_EQ(Premier(o.r), -1) << "cross-feedback at start";
     // With the wet scaled by the feedback the delay is silent until SetLevel.
@@ -110,9 +110,9 @@ TEST_F(DelaiTest, StartsWithoutFeedbackOrCrossFeedback) {
 // A 500 ms delay at 44.1 kHz with feedback f: the read time glides to 22050
 // samples (22050.002 in the line's single precision); read before write and the
 // spline's half sample put each pass 22051.5 samples after the one before,
-// spread over one more sample each time. Each pass is -0.5 x f times the one
-// before (the spline's -1 and the damping's 0.5), the first -0.5, and the wet
-// output is scaled by f.
+// spread over one more sample each time. Each pass is 0.5 x f times the one
+// before (the spline's 1 and the damping's 0.5), the first 0.5: every echo keeps
+// the impulse's sign. The wet output is scaled by f.
 TEST_F(DelaiTest, EchoesOfA500MsDelayBySignAndLevelPerPass) {
     struct Cas {
         float feedback;
@@ -138,7 +138,7 @@ TEST_F(DelaiTest, EchoesOfA500MsDelayBySignAndLevelPerPass) {
         for (int pass = 1; pass <= 5; ++pass) {
             const size_t debut = pass * w;
             EXPECT_EQ(Premier(o.l, (pass - 1) * w + 2 * pass), static_cast<long>(debut)) << "pass " << pass;
-            const double attendu = std::pow(-0.5, pass) * std::pow(f, pass - 1) * wetScale;
+            const double attendu = std::pow(0.5, pass) * std::pow(f, pass - 1) * wetScale;
             // The float glide of the feedback stops within 4e-5 of its target: 1e-4 a pass.
             EXPECT_NEAR(Somme(o.l, debut, debut + 2 * pass + 1), attendu, 1.2e-4 * pass * std::fabs(attendu))
                 << c.feedback << " pass " << pass;
@@ -154,7 +154,7 @@ TEST_F(DelaiTest, EchoesOfA500MsDelayBySignAndLevelPerPass) {
 // frame itself writes (at 32 kHz, 1 ms is 32 samples: those frames read sample by
 // sample) or only those written before it (at 44.1 kHz, 44 samples and more: a frame
 // reads its whole length at once, then writes). Each pass comes i + 1 samples after the
-// one before and sums to -0.5 f times it, on both sides, whatever the road.
+// one before and sums to 0.5 f times it, on both sides, whatever the road.
 TEST(DelaiCourt, EchoesAboutAFrameLongComeOnTimeOnEitherRoad) {
     struct Cas {
         float fs, ms;
@@ -177,10 +177,10 @@ TEST(DelaiCourt, EchoesAboutAFrameLongComeOnTimeOnEitherRoad) {
         for (int pass = 1; pass <= 6; ++pass) {
             const size_t a = debut + pass * w, b = debut + (pass + 1) * w;
             // Equal inputs: each pass goes back in damped by half with the feedback and
-            // undamped with the cross-feedback, and is read inverted: -(0.5 x 0.6 + 0.3)
+            // undamped with the cross-feedback, and is read upright: 0.5 x 0.6 + 0.3
             // times the last. The float glides of the levels stop within 4e-5 of their
             // targets: 1.2e-4 a pass.
-            const double attendu = -0.5 * std::pow(-0.6, pass - 1);
+            const double attendu = 0.5 * std::pow(0.6, pass - 1);
             EXPECT_NEAR(Somme(o.l, a, b), attendu, 1.2e-4 * pass * std::fabs(attendu)) << "pass " << pass;
             EXPECT_NEAR(Centre(o.l, a, b), static_cast<double>(debut) + pass * (p.i + p.f + 1.5), 1e-3)
                 << "pass " << pass;
@@ -191,8 +191,8 @@ TEST(DelaiCourt, EchoesAboutAFrameLongComeOnTimeOnEitherRoad) {
 }
 
 // At 32 kHz the lines read 500 ms at exactly 16000 samples: each echo of a unit
-// impulse is two samples of -0.25 (times f with the wet scaling), then -0.5 f per pass.
-TEST(DelaiEntier, WholeSampleReadGivesTwoSamplesOfMinusAQuarter) {
+// impulse is two samples of 0.25 (times f with the wet scaling), then 0.5 f per pass.
+TEST(DelaiEntier, WholeSampleReadGivesTwoSamplesOfAQuarter) {
     CDelai e;
     e.Init(32000.0f, kTrame);
     e.SetTemps(500.0f, 500.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
@@ -207,10 +207,10 @@ TEST(DelaiEntier, WholeSampleReadGivesTwoSamplesOfMinusAQuarter) {
     }
     const size_t t = 3 * 32000 + 16001;
     EXPECT_EQ(Premier(l, 3 * 32000), static_cast<long>(t));
-    EXPECT_NEAR(l[t], -0.25 * 0.8, 1e-5);
-    EXPECT_NEAR(l[t + 1], -0.25 * 0.8, 1e-5);
+    EXPECT_NEAR(l[t], 0.25 * 0.8, 1e-5);
+    EXPECT_NEAR(l[t + 1], 0.25 * 0.8, 1e-5);
     EXPECT_EQ(l[t + 2], 0.0f);
-    // Second pass: (-0.25)^2 x f x (1, 2, 1), scaled by f.
+    // Second pass: 0.25^2 x f x (1, 2, 1), scaled by f.
     EXPECT_EQ(Premier(l, t + 2), static_cast<long>(2 * t - 3 * 32000));
     EXPECT_NEAR(l[2 * t - 3 * 32000 + 1], 0.0625 * 0.8 * 2 * 0.8, 1e-5);
     e.Fin();
@@ -297,7 +297,7 @@ TEST_F(DelaiTest, CrossFeedbackCarriesEachLineIntoTheOtherWithinTheCap) {
         const size_t w = 4411;  // 100 ms + 1
         const Rendu o = Joue(d, Impulsion(3 * w), std::vector<float>(3 * w));
         // First pass: the left echo alone; second pass: the left line's echo crossed
-        // into the right line (-1 x cross x the first echo's sum).
+        // into the right line (cross x the first echo's sum).
         EXPECT_EQ(Premier(o.r), c.crossAttendu > 0.0 ? static_cast<long>(2 * w) : -1L) << c.fb;
         EXPECT_NEAR(Somme(o.r, 2 * w, 2 * w + 5), c.crossAttendu * 0.5, 1e-4) << c.fb;
         EXPECT_NEAR(Somme(o.l, 2 * w, 2 * w + 5), c.fb * 0.25, 1e-4) << c.fb;
@@ -310,8 +310,8 @@ TEST_F(DelaiTest, FeedbackCappedAt099) {
     Stabilise(d);
     const size_t w = 4411;
     const Rendu o = Joue(d, Impulsion(4 * w), Impulsion(4 * w));
-    EXPECT_NEAR(Somme(o.l, 2 * w, 2 * w + 5) / Somme(o.l, w, w + 3), -0.5 * 0.99, 1e-4);
-    EXPECT_NEAR(Somme(o.r, 2 * w, 2 * w + 5) / Somme(o.r, w, w + 3), -0.5 * 0.5, 1e-4);
+    EXPECT_NEAR(Somme(o.l, 2 * w, 2 * w + 5) / Somme(o.l, w, w + 3), 0.5 * 0.99, 1e-4);
+    EXPECT_NEAR(Somme(o.r, 2 * w, 2 * w + 5) / Somme(o.r, w, w + 3), 0.5 * 0.5, 1e-4);
 }
 
 // With no feedback and the wet scaled by it, nothing the lines hold is heard, yet they
@@ -345,14 +345,14 @@ TEST_F(DelaiTest, AnEchoSwitchedOnRepeatsWhatWentInWhileItWasOff) {
         }
         e.Fin();
     }
-    // The first echo (-0.5 a pass, scaled by a feedback gliding in for half a delay)
+    // The first echo (0.5 a pass, scaled by a feedback gliding in for half a delay)
     // comes one delay after the impulse.
     const size_t debut = w - w / 2;
     EXPECT_EQ(Premier(sortie.l), static_cast<long>(debut));
-    EXPECT_LT(Somme(sortie.l, debut, debut + 3), -0.1);
+    EXPECT_GT(Somme(sortie.l, debut, debut + 3), 0.1);
 }
 
-// Damping: unit gain at 0 Hz once set (0 passes the signal: echoes of -1 per
+// Damping: unit gain at 0 Hz once set (0 passes the signal: echoes of 1 per
 // unit), a double pole at x' that smears the echo, and never unstable.
 TEST_F(DelaiTest, DampingFilter) {
     struct Cas {
@@ -367,10 +367,10 @@ TEST_F(DelaiTest, DampingFilter) {
         const size_t w = 44101;
         const Rendu o = Joue(d, Impulsion(2 * w), std::vector<float>(2 * w));
         ASSERT_EQ(Premier(o.l), static_cast<long>(w)) << c.x;
-        // First sample: the spline's first weight on (1 - x')^2; whole echo: -1.
+        // First sample: the spline's first weight on (1 - x')^2; whole echo: 1.
         const double c0 = (1.0 - c.pole) * (1.0 - c.pole);
         EXPECT_NEAR(o.l[w], Lecture(kFs, 1000.0f).w0() * c0, 1e-6) << c.x;
-        EXPECT_NEAR(Somme(o.l, w, 2 * w), -1.0, 1e-4) << c.x;
+        EXPECT_NEAR(Somme(o.l, w, 2 * w), 1.0, 1e-4) << c.x;
         for (float v : o.l) ASSERT_LE(std::fabs(v), 1.0f) << c.x;
     }
 }
@@ -452,8 +452,8 @@ TEST_F(DelaiTest, OffsetMixAndFeedbackInputs) {
     const size_t w = 4411;
     const Rendu o = Joue(d, Impulsion(3 * w), Impulsion(3 * w));
     EXPECT_NEAR(o.l[0], 0.5, 1e-4);
-    EXPECT_NEAR(Somme(o.l, w, w + 3), 0.5 * -0.5, 1e-4);
-    EXPECT_NEAR(Somme(o.l, 2 * w, 2 * w + 5) / Somme(o.l, w, w + 3), -0.5 * 0.5, 1e-4);
+    EXPECT_NEAR(Somme(o.l, w, w + 3), 0.5 * 0.5, 1e-4);
+    EXPECT_NEAR(Somme(o.l, 2 * w, 2 * w + 5) / Somme(o.l, w, w + 3), 0.5 * 0.5, 1e-4);
     // A mix pushed past 1 keeps the wet share at 1: no dry at all.
     mix.assign(kTrame, 3.0f);
     const Rendu p = Joue(d, Impulsion(4400), Impulsion(4400));
@@ -632,7 +632,7 @@ TEST(DelaiRestart, SilentAfterRestartWithSilentInputAndKeepsItsSettings) {
     const size_t w = 8821;
     const Rendu o = Joue(e, Impulsion(3 * w), Impulsion(3 * w));
     EXPECT_EQ(Premier(o.l), static_cast<long>(w));
-    EXPECT_NEAR(Somme(o.l, 2 * w, 2 * w + 5) / Somme(o.l, w, w + 3), -0.45, 1e-4);
+    EXPECT_NEAR(Somme(o.l, 2 * w, 2 * w + 5) / Somme(o.l, w, w + 3), 0.45, 1e-4);
     e.Fin();
 }
 
@@ -803,9 +803,9 @@ TEST_F(DelaiTest, MonoRoadsFeedTheLinesWithoutDamping) {
     std::vector<float> in = Impulsion(n), l(n), r(n);
     d.TraitementMonoStereo(nullptr, nullptr, in.data(), l.data(), r.data(), static_cast<long>(n));
     EXPECT_NEAR(l[0], 0.25f, 1e-4);  // the dry share
-    // No damping: the line holds the impulse itself, read back as -0.5, -0.5.
+    // No damping: the line holds the impulse itself, read back as 0.5, 0.5.
     EXPECT_EQ(Premier(l, 1), 4411);
-    EXPECT_NEAR(Somme(l, 4411, 4414), 0.75 * -1.0, 1e-4);
+    EXPECT_NEAR(Somme(l, 4411, 4414), 0.75 * 1.0, 1e-4);
     EXPECT_NEAR(Somme(l, 8822, 8827), 0.75 * 0.5, 1e-4);
     EXPECT_EQ(Premier(r, 1), 8821);
 
@@ -820,7 +820,7 @@ TEST_F(DelaiTest, MonoRoadsFeedTheLinesWithoutDamping) {
     d.TraitementMono(nullptr, in.data(), m.data(), static_cast<long>(n));
     EXPECT_EQ(m[0], 0.0f);  // no dry part
     EXPECT_EQ(Premier(m), 4411);
-    EXPECT_NEAR(Somme(m, 4411, 4414), -1.0, 1e-4);
+    EXPECT_NEAR(Somme(m, 4411, 4414), 1.0, 1e-4);
     EXPECT_NEAR(Somme(m, 8822, 8827), 0.5, 1e-4);
 }
 
@@ -842,7 +842,7 @@ double PremierSilence(CDelai& d, double secondes) {
 }
 
 // An impulse through a 100 ms echo whose passes each take 12 dB off (feedback 0.5 and
-// the loop's -0.5): the echoes fall under -140 dBFS after a dozen passes, and the lines
+// the loop's 0.5): the echoes fall under -140 dBFS after a dozen passes, and the lines
 // count as silent once a reach of the reads has passed since. With the time modulated,
 // the reads may reach the whole line: silent only once 10 s were. A new line is silent.
 TEST(DelaiSilence, SilentOnceTheEchoesHaveDiedOverTheReadsReach) {

@@ -65,16 +65,21 @@ protected:
 
 TEST_F(Horloge, LengthsFollowTempoAndMaskAndBadShapesCountAsOneFourFourBar) {
     struct Cas {
-        int beats, bars;
+        double beats;
+        int bars;
         double bpm;
         double beat, mask;
     };
     const Cas cas[] = {
-        {4, 1, 120.0, kBeat120, kBar120},       // beat fs/2, mask 2 fs
-        {3, 2, 120.0, kBeat120, 6 * kBeat120},  // 3/4, two bars
-        {4, 1, 60.0, 44100.0, 4 * 44100.0},     // half the tempo, twice the length
-        {0, 1, 120.0, kBeat120, kBar120},       // a bar of no beat counts as 4/4
-        {-3, 0, 120.0, kBeat120, kBar120},      // and no bar as one
+        {4, 1, 120.0, kBeat120, kBar120},             // beat fs/2, mask 2 fs
+        {3, 2, 120.0, kBeat120, 6 * kBeat120},        // 3/4, two bars
+        {3.5, 2, 120.0, kBeat120, 7 * kBeat120},      // 7/8, two bars
+        {0.5, 1, 120.0, kBeat120, 0.5 * kBeat120},    // 1/8
+        {4, 1, 60.0, 44100.0, 4 * 44100.0},           // half the tempo, twice the length
+        {0, 1, 120.0, kBeat120, kBar120},             // a bar of no beat counts as 4/4
+        {-3, 0, 120.0, kBeat120, kBar120},            // and no bar as one
+        {NAN, 1, 120.0, kBeat120, kBar120},           // and a bar that is no number
+        {1e12, 4, 120.0, kBeat120, 4e12 * kBeat120},  // a bar beyond any count of beats
         {7, -1, 140.0, 44100.0 * 60 / 140, 7 * 44100.0 * 60 / 140},
     };
     for (const Cas& c : cas) {
@@ -254,6 +259,23 @@ TEST_F(Horloge, BeatTicksOnEveryBeatAndTheTickReadsTwiceThenNot) {
     EXPECT_EQ(d.GetDebutBar(), 1);
     EXPECT_EQ(d.GetDebutBar(), 1);
     EXPECT_EQ(d.GetDebutBar(), 0);
+}
+
+// A bar of 7/8 (three and a half beats): a tick on each of its quarter notes, the last
+// half a beat before the next bar's downbeat, which ticks again; none more.
+TEST_F(Horloge, AnOddBarTicksOnItsQuarterNotesAndItsDownbeats) {
+    d.SetMask(0, 3.5, 1);
+    Joue120();
+    std::vector<long> ticks;
+    for (long f = 0; f < static_cast<long>(7 * kBeat120) / kTrame; ++f) {
+        Trame();
+        if (Beat()[0] == 1.0f) ticks.push_back(f);
+    }
+    const std::vector<double> temps = {0, 1, 2, 3, 3.5, 4.5, 5.5, 6.5};
+    ASSERT_EQ(ticks.size(), temps.size());
+    for (std::size_t k = 0; k < temps.size(); ++k) {
+        EXPECT_EQ(ticks[k], static_cast<long>((temps[k] * kBeat120 - 1) / kTrame)) << temps[k];
+    }
 }
 
 TEST_F(Horloge, TempsCourantFollowsTheTransportReportAndIsMinusOneWhileStopped) {

@@ -106,9 +106,9 @@ protected:
 
 // 250 ms at 44.1 kHz is 11025 samples in the line (11025.001 in its single precision).
 // Read before write and the spline's centre half a sample on put each pass 11026.5
-// samples after the one before (two samples of -0.5 for the first, spread one sample
-// more each pass); the spline's inverted polarity and a feedback of 0.5 make each
-// pass -0.5 times the last.
+// samples after the one before (two samples of 0.5 for the first, spread one sample
+// more each pass); the spline's weights summing to 1 and a feedback of 0.5 make each
+// pass 0.5 times the last: every echo keeps the impulse's sign.
 TEST_F(Delai, EchoesOf250MsAtFeedbackOneHalf) {
     d.SetTemps(250.0f, 250.0f, 0.0f, 0.0f, 0);
     d.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
@@ -118,15 +118,15 @@ TEST_F(Delai, EchoesOf250MsAtFeedbackOneHalf) {
     const size_t n = 6 * 11027 + 20;
     const Rendu o = Stereo(Impulsion(n));
     ASSERT_EQ(Premier(o.l, 1), 11026);
-    EXPECT_NEAR(o.l[11026], -0.5, 2e-3);
-    EXPECT_NEAR(o.l[11027], -0.5, 2e-3);
+    EXPECT_NEAR(o.l[11026], 0.5, 2e-3);
+    EXPECT_NEAR(o.l[11027], 0.5, 2e-3);
     double avant = 0.0;
     for (int pass = 1; pass <= 5; ++pass) {
         const size_t debut = pass * 11026;
         ASSERT_EQ(Premier(o.l, debut - 2 * pass), static_cast<long>(debut)) << pass;
         const double s = Somme(o.l, debut, debut + pass + 1);
-        // The first echo whole (-1 for an impulse of 1), each later one -0.5 of the last.
-        EXPECT_NEAR(pass == 1 ? s : s / avant, pass == 1 ? -1.0 : -0.5, 1e-5) << "pass " << pass;
+        // The first echo whole (1 for an impulse of 1), each later one 0.5 of the last.
+        EXPECT_NEAR(pass == 1 ? s : s / avant, pass == 1 ? 1.0 : 0.5, 1e-5) << "pass " << pass;
         EXPECT_NEAR(Centre(o.l, debut, debut + pass + 1), pass * (11026.5 + f), 1e-6) << "pass " << pass;
         avant = s;
     }
@@ -149,10 +149,10 @@ TEST_F(Delai, FeedbackCapsAndCrossFeedIntoTheOtherLine) {
         double croise;    // right output's first echo over the left's, left input alone
     };
     const Cas cas[] = {
-        {0.5f, 0.5f, 0.0f, 0.0f, -0.5, 0.0},
-        {1.5f, 0.2f, 0.0f, 0.0f, -0.99, 0.0},   // capped at 0.99
-        {0.2f, 0.7f, 0.5f, 0.9f, -0.2, -0.29},  // cross into R cut to 0.99 - 0.7
-        {0.0f, 0.3f, 0.5f, 0.0f, 0.0, -0.5},    // the first echo crossed, read back inverted
+        {0.5f, 0.5f, 0.0f, 0.0f, 0.5, 0.0},
+        {1.5f, 0.2f, 0.0f, 0.0f, 0.99, 0.0},  // capped at 0.99
+        {0.2f, 0.7f, 0.5f, 0.9f, 0.2, 0.29},  // cross into R cut to 0.99 - 0.7
+        {0.0f, 0.3f, 0.5f, 0.0f, 0.0, 0.5},   // the first echo crossed, read back upright
     };
     for (const Cas& c : cas) {
         CDelaiTempo e;
@@ -166,7 +166,7 @@ TEST_F(Delai, FeedbackCapsAndCrossFeedIntoTheOtherLine) {
         const std::vector<float> in = Impulsion(n);
         const Rendu o = Joue(e, in, &z);
         const double p1 = Somme(o.l, 4400, 4420), p2 = Somme(o.l, 8810, 8840);
-        EXPECT_NEAR(p1, -1.0, 1e-5);
+        EXPECT_NEAR(p1, 1.0, 1e-5);
         EXPECT_NEAR(p2 / p1, c.rapportL, 1e-4) << c.fbL << " " << c.fbR;
         // Into the right line: crossed at its first write, heard one pass later.
         EXPECT_NEAR(Somme(o.r, 8810, 8840) / p1, c.croise, 1e-4) << c.fbL << " " << c.fbR;
@@ -216,8 +216,8 @@ TEST_F(Delai, TimeStepsGlideWithOneHundredMilliseconds) {
     Joue(d, a, &a);
     d.SetTemps(500.0f, 500.0f, 0.0f, 0.0f, 0);
     const Rendu o = Joue(d, b, &b);
-    // Read time in samples + 1.5 behind, with the spline's -1.
-    const double lu = -o.l[4410] / 1e-5;
+    // Read time in samples + 1.5 behind.
+    const double lu = o.l[4410] / 1e-5;
     const double retard = static_cast<double>(avant + 4410) - lu;
     EXPECT_NEAR(retard, (500.0 - 250.0 * std::exp(-1.0)) * 44.1 + 1.5, 3.0);
 }
@@ -269,8 +269,8 @@ TEST_F(Delai, LevelModulationOnlyLowersTheLevel) {
         Stabilise(e);
         const std::vector<float> in = Impulsion(2000);
         const Rendu o = Joue(e, in, &in);
-        EXPECT_NEAR(-Somme(o.l, 0, 2000), c.gain, 1e-4) << c.amount << " " << c.x;
-        EXPECT_NEAR(-Somme(o.r, 0, 2000), 1.0, 1e-5);
+        EXPECT_NEAR(Somme(o.l, 0, 2000), c.gain, 1e-4) << c.amount << " " << c.x;
+        EXPECT_NEAR(Somme(o.r, 0, 2000), 1.0, 1e-5);
         e.Fin();
     }
 }
@@ -284,10 +284,10 @@ TEST_F(Delai, LevelModulationGlidesWithThreeMilliseconds) {
     source.Valeur(1.0f);
     const std::vector<float> un(2000, 1.0f);
     const Rendu o = Joue(d, un, &un);
-    // Constant input 1: the line holds the level factor, read back as -1 x it.
+    // Constant input 1: the line holds the level factor, read back as it is.
     const int t3ms = static_cast<int>(3 * 44.1);
-    EXPECT_NEAR(-o.l[t3ms + 2], 0.4 + 0.6 * (1.0 - std::exp(-1.0)), 0.01);
-    EXPECT_NEAR(-o.l[1999], 1.0, 1e-4);
+    EXPECT_NEAR(o.l[t3ms + 2], 0.4 + 0.6 * (1.0 - std::exp(-1.0)), 0.01);
+    EXPECT_NEAR(o.l[1999], 1.0, 1e-4);
 }
 
 TEST_F(Delai, PanModulationAddsToThePanWithinZeroToOne) {
@@ -317,7 +317,7 @@ TEST_F(Delai, PanModulationAddsToThePanWithinZeroToOne) {
 
 // A low-pass at 500 Hz. On the input, the first echo is already filtered and the
 // feedback is not; in the feedback path the first echo is the raw read (two samples
-// of -0.5) and every later pass is filtered once more, at half the feedback.
+// of 0.5) and every later pass is filtered once more, at half the feedback.
 TEST(DelaiFiltre, OnTheInputOrInTheFeedbackPath) {
     CTablesStatiques tables;
     for (int enFeedback : {0, 1}) {
@@ -343,8 +343,8 @@ TEST(DelaiFiltre, OnTheInputOrInTheFeedbackPath) {
         const float pic1 = *std::max_element(o.l.begin() + 4400, o.l.begin() + 8800,
                                              [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         if (enFeedback != 0) {
-            EXPECT_NEAR(o.l[4411], -0.5f, 1e-5f);
-            EXPECT_NEAR(o.l[4412], -0.5f, 1e-5f);
+            EXPECT_NEAR(o.l[4411], 0.5f, 1e-5f);
+            EXPECT_NEAR(o.l[4412], 0.5f, 1e-5f);
         } else {
             EXPECT_LT(std::fabs(pic1), 0.1f);
         }
@@ -371,7 +371,7 @@ TEST_F(Delai, FeedbackPathLoopGainIsHalfTheFeedback) {
     d.SetLevel(0.9f, 0.9f, 0.0f, 0.0f);
     Stabilise(d);
     const Rendu o = Stereo(Impulsion(3 * 4411 + 20));
-    EXPECT_NEAR(Somme(o.l, 8810, 8840) / Somme(o.l, 4400, 4420), -0.45, 1e-4);
+    EXPECT_NEAR(Somme(o.l, 8810, 8840) / Somme(o.l, 4400, 4420), 0.45, 1e-4);
 }
 
 // Freeze: the lines recirculate what they hold, with no new input, no feedback scaling
@@ -412,6 +412,19 @@ TEST_F(Delai, FreezeRecirculatesWhatTheLinesHoldWhateverComesIn) {
         double fin = 0;
         for (size_t i = 40000; i < 44100; ++i) fin = std::max(fin, static_cast<double>(std::fabs(rendus[0].l[i])));
         EXPECT_GT(fin, 0.1) << enFeedback;
+        // Each pass of the loop repeats the one before with its sign: the left output
+        // (mostly the left line, 50 ms: a pass of 2206.5 samples) alike from one pass to
+        // the next, early and late (a loop that flipped its sign would correlate near -1).
+        for (const size_t debut : {size_t{2000}, size_t{30000}}) {
+            double xy = 0, xx = 0, yy = 0;
+            for (size_t i = debut; i < debut + 2205; ++i) {
+                const double x = rendus[0].l[i], y = rendus[0].l[i + 2206];
+                xy += x * y;
+                xx += x * x;
+                yy += y * y;
+            }
+            EXPECT_GT(xy / std::sqrt(xx * yy), 0.8) << enFeedback << " from " << debut;
+        }
     }
 }
 
@@ -451,7 +464,7 @@ TEST_F(Delai, MonoOutputLeavesTheRightAloneAndBothLinesRun) {
     Stabilise(d);
     const std::vector<float> in = Impulsion(1000);
     const Rendu o = Joue(d, in, &in, false);
-    EXPECT_NEAR(Somme(o.l, 0, 1000), -1.0, 1e-5);
+    EXPECT_NEAR(Somme(o.l, 0, 1000), 1.0, 1e-5);
     for (float v : o.r) ASSERT_EQ(v, 123.0f);
 }
 
@@ -480,8 +493,8 @@ TEST_F(Delai, SettingsThatAreNotNumbersAreIgnored) {
     Stabilise(d);
     const std::vector<float> in = Impulsion(2000);
     const Rendu o = Stereo(in);
-    EXPECT_NEAR(Somme(o.l, 1, 2000), -1.0, 1e-4);
-    EXPECT_NEAR(Somme(o.r, 1, 2000), -1.0, 1e-4);
+    EXPECT_NEAR(Somme(o.l, 1, 2000), 1.0, 1e-4);
+    EXPECT_NEAR(Somme(o.r, 1, 2000), 1.0, 1e-4);
     EXPECT_EQ(Premier(o.l, 445), -1);
 }
 
@@ -510,7 +523,7 @@ TEST_F(Delai, TheGateScalesWhatEntersTheLines) {
     in[100] = 1.0f;
     in[50000] = 1.0f;
     const Rendu o = Stereo(in);
-    EXPECT_NEAR(Somme(o.l, 0, 49000), -1.0, 1e-4);
+    EXPECT_NEAR(Somme(o.l, 0, 49000), 1.0, 1e-4);
     EXPECT_EQ(Premier(o.l, 49000), -1);
 }
 

@@ -334,20 +334,23 @@ TEST_F(Ligne, ReadsBeforeTheWritesAtADelayPerSampleEqualTheSingleReads) {
     for (const bool large : {false, true}) {
         ligne.SetBoucleLarge(large);
         for (const Cas& c : cas) {
-            SCOPED_TRACE(testing::Message() << large << " " << c.debut << " by " << c.pas);
-            float delais[kN];
-            for (int j = 0; j < kN; ++j) delais[j] = c.debut + c.pas * static_cast<float>(j);
-            double lus[kN];
-            for (double& x : lus) x = 7.0;
-            ASSERT_EQ(ligne.LitSplineAvantEcritures(delais, -1.0, lus, kN), c.lu);
-            for (int j = 0; j < kN; ++j) {
-                const double attendu = ligne.SortieFifoSpline(delais[j]);
-                if (c.lu) {
-                    EXPECT_NEAR(lus[j], attendu, 1e-15) << j;
-                } else {
-                    EXPECT_EQ(lus[j], 7.0) << j;
+            for (const double sign : {1.0, -1.0}) {
+                SCOPED_TRACE(testing::Message() << large << " " << c.debut << " by " << c.pas << " sign " << sign);
+                float delais[kN];
+                for (int j = 0; j < kN; ++j) delais[j] = c.debut + c.pas * static_cast<float>(j);
+                double lus[kN];
+                for (double& x : lus) x = 7.0;
+                ASSERT_EQ(ligne.LitSplineAvantEcritures(delais, sign, lus, kN), c.lu);
+                for (int j = 0; j < kN; ++j) {
+                    const double attendu =
+                        sign > 0 ? ligne.SortieFifoSplineInverse(delais[j]) : ligne.SortieFifoSpline(delais[j]);
+                    if (c.lu) {
+                        EXPECT_NEAR(lus[j], attendu, 1e-15) << j;
+                    } else {
+                        EXPECT_EQ(lus[j], 7.0) << j;
+                    }
+                    EcritBruit(1);
                 }
-                EcritBruit(1);
             }
         }
     }

@@ -1,8 +1,8 @@
 // Measures a render made inside a host as a listener hears Dovrena's echo of one impulse:
 // where the dry impulse lands against the host's grid and at what level, then the first
 // two echoes: their times after the dry (the echo time plus the line's read), the first
-// one's level at 1 kHz against the dry's, their polarity (each pass through a line inverts
-// it) and the fading of the repeats. Each channel is measured alone.
+// one's level at 1 kHz against the dry's, their polarity (each echo keeps the dry's) and
+// the fading of the repeats. Each channel is measured alone.
 //
 // usage: echocheck [options] AUDIO
 //   --grid FILE      the host's sixteenths, "k sample" a line: sixteenth k of the song (from
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
         expect(std::fabs(double(e2 - dry) - 2.0 * (period + kLecture)) <= 2.0, ch + "the second echo is off its time");
         expect(std::fabs(level(e1) - o.first) <= 1.0, ch + "the first echo is off its level");
         expect(level(e2) < level(e1) - 3.0 && level(e2) > level(e1) - 20.0, ch + "the repeats do not fade as designed");
-        expect(sign(x[e1]) == -sign(x[dry]) && sign(x[e2]) == sign(x[dry]),
-               ch + "a pass through the line kept the polarity");
+        expect(sign(x[e1]) == sign(x[dry]) && sign(x[e2]) == sign(x[dry]),
+               ch + "an echo came back with the dry's polarity inverted");
     }
     expect(channels.size() == 2, "not a stereo render");
     return ok ? 0 : 1;

@@ -311,7 +311,7 @@ TEST_F(PresetFiles, WriterSetsTodayAndReportsFailures) {
     std::strcpy(expected.dateModification, today);
     EXPECT_EQ(ReadAll(file(1003, "inf")), Written(expected));
 
-    // A file that cannot be created, a path that does not fit, a device that is full.
+    // A file that cannot be created, a path that does not fit, a disk that is full.
     InfoPreset other = Sample();
     EXPECT_EQ(EcritureInformationPreset(&other, (dir + "missing/").c_str()), 1);
     EXPECT_STREQ(other.dateModification, " 04/05/2025");
@@ -321,8 +321,10 @@ TEST_F(PresetFiles, WriterSetsTodayAndReportsFailures) {
     other.numero = -1;
     EXPECT_EQ(EcritureInformationPreset(&other, dir.c_str()), 1);
     other.numero = 1004;
-    ASSERT_EQ(symlink("/dev/full", file(1004, "inf").c_str()), 0);
+    const FileSizeLimit plein(16);
+    ASSERT_TRUE(plein.active());
     EXPECT_EQ(EcritureInformationPreset(&other, dir.c_str()), 1);
+    EXPECT_FALSE(fileExists(file(1004, "inf")));
 }
 
 // Our factory presets read as valid factory records and our writer gives their bytes back.

@@ -4,10 +4,9 @@
 // inputs (0 left time, 1 right time, 2 wet mix, 3 feedback, 4 offset). Every
 // level, time and mix change is glided per sample.
 //
-// The lines are read with the inverted spline and the damping filter starts as
-// a plain gain of 0.5, so each pass through the loop multiplies the signal by
-// -0.5 x feedback: successive echoes alternate in sign. That is this delay's
-// sound and is kept on purpose.
+// The lines are read with the spline at positive polarity and the damping filter
+// starts as a plain gain of 0.5, so each pass through the loop multiplies the
+// signal by 0.5 x feedback: every echo keeps the sign of what went in.
 //
 // The lines hold 10 s at the rate they run at, whatever it is: Init and ChgtFreq
 // size them for it (14 MB for the two at 44.1 kHz, 61 MB at 192 kHz), so both

@@ -66,9 +66,10 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     tempsL_ = tempsR_ = 1000.0;
 
     // Clock and mask: stopped at 0, host tempo, 120 BPM, one 4/4 bar.
-    horloge_.Init(sampleRate, 4, 1);
-    beatsPerBar_ = 4;
+    horloge_.Init(sampleRate, 4.0, 1);
+    beatsPerBar_ = 4.0;
     bars_ = 1;
+    beatsParBoucle_ = 4;
     for (int j = 0; j < kNbrLocators; ++j) {
         locOn_[j] = 0;
         locStart_[j] = locEnd_[j] = -1.0;

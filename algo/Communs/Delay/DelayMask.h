@@ -125,8 +125,9 @@ public:
 
     // Indices outside 0..15 are ignored. Start and end are fractions of the mask.
     void SetLocator(int index, int on, float start, float end, float level);
-    // Beats per bar below 1 count as a 4/4 bar, bars below 1 as one bar.
-    void SetMask(int toggle, int beatsPerBar, int bars);
+    // Bars of beatsPerBar quarter notes (3.5 in 7/8); a bar of no length counts as a 4/4
+    // bar, bars below 1 as one bar.
+    void SetMask(int toggle, double beatsPerBar, int bars);
     void MaskOnOff(int maskOn, int levelGating);
     // Gate ramp times in ms; a negative time counts as 0 (the gain jumps).
     void SetAttackReleaseLocator(float attackMs, float releaseMs);
@@ -260,8 +261,9 @@ private:
 
     // --- Clock and mask state
     CHorlogeMasque horloge_;
-    int beatsPerBar_ = 4;
+    double beatsPerBar_ = 4.0;
     int bars_ = 1;
+    int beatsParBoucle_ = 4;
     double locStart_[kNbrLocators] = {};
     double locEnd_[kNbrLocators] = {};
     double locStartSamples_[kNbrLocators] = {};

@@ -1,6 +1,7 @@
 // The delay's bar clock: tempo sources, transport, locators, windows and the gate.
 #include "Communs/Delay/DelayMask.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -109,11 +110,14 @@ void CDelaiTempo::SetLocator(int index, int on, float start, float end, float le
     locOn_[index] = on;
 }
 
-void CDelaiTempo::SetMask(int toggle, int beatsPerBar, int bars) {
-    // A bar of less than one beat (a signature the host gave wrong) counts as 4/4, and
-    // a mask of no bar as one: a mask of no length would wrap at every sample.
-    beatsPerBar_ = beatsPerBar >= 1 ? beatsPerBar : 4;
+void CDelaiTempo::SetMask(int toggle, double beatsPerBar, int bars) {
+    // A bar of no length (or not a number) counts as 4/4, and a mask of no bar as one: a
+    // mask of no length would wrap at every sample.
+    beatsPerBar_ = beatsPerBar > 0.0 && std::isfinite(beatsPerBar) ? beatsPerBar : 4.0;
     bars_ = bars >= 1 ? bars : 1;
+    // The beats a loop announces: one on each quarter note from its start, the last of an
+    // odd x/8 loop half a beat before the loop starts again (counted within an int).
+    beatsParBoucle_ = static_cast<int>(std::min(std::ceil(beatsPerBar_ * bars_), 1.0e9));
     toggle_ = toggle;
     if (horloge_.SetForme(beatsPerBar_, bars_)) PlaceLocators();
 }
@@ -172,7 +176,7 @@ float CDelaiTempo::PasHorloge(stGate& e, int n, float detecteur) {
     if (horloge_.Avance()) e.beatIndex = 0;
     const double position = horloge_.Position();
     if (position >= e.beatIndex * horloge_.SamplesPerBeat()) {
-        if (++e.beatIndex > beatsPerBar_ * bars_) e.beatIndex = 0;
+        if (++e.beatIndex > beatsParBoucle_) e.beatIndex = 0;
         e.beat[0] = 1.0f;
         e.beatTick = 1;
         e.beatTickPolled = 0;

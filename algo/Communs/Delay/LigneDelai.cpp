@@ -2,11 +2,19 @@
 
 #include "Communs/Silence.h"
 
+namespace {
+
+// The sign of the line's spline weights: +1, so that the weights sum to 1 and every
+// echo (and every pass of a frozen loop) keeps the polarity of what went in.
+constexpr double kSigne = 1.0;
+
+}  // namespace
+
 int CLigneDelai::Init(float sampleRate, float maxMs) {
     samplesPerMs_ = sampleRate * 0.001f;
     fifo_.InitAuTaux(sampleRate, maxMs);
-    // The spline read: the interpolated value with inverted polarity.
-    fifo_.SetTypeInterp(CGestionFifo::kInterpSpline);
+    // The spline read with positive polarity: an echo keeps its source's sign.
+    fifo_.SetTypeInterp(CGestionFifo::kInterpSplineInverse);
     fifo_.AllocationFifo();
     ecrits_ = 0;
     masque_ = false;
@@ -60,14 +68,14 @@ bool CLigneDelai::Recente(float delayMs) const {
 
 bool CLigneDelai::LitAvantEcritures(float delayMs, double* out, int n) const {
     if (!Recente(delayMs)) return false;
-    return fifo_.LitSplineAvantEcritures(fifo_.CalculPoidsSpline(delayMs, -1.0), out, n);
+    return fifo_.LitSplineAvantEcritures(fifo_.CalculPoidsSpline(delayMs, kSigne), out, n);
 }
 
 bool CLigneDelai::LitAvantEcritures(const float* delaysMs, double* out, int n) const {
     for (int j = 0; j < n; ++j) {
         if (!Recente(delaysMs[j])) return false;
     }
-    return fifo_.LitSplineAvantEcritures(delaysMs, -1.0, out, n);
+    return fifo_.LitSplineAvantEcritures(delaysMs, kSigne, out, n);
 }
 
 void CLigneDelai::EcritBloc(const double* x, int n) {
@@ -119,7 +127,7 @@ double CLigneDelai::Lit(float delayMs) {
         p1 = premier_;
     }
     const double p2 = 0.0;
-    const double sign = -1.0;
+    const double sign = kSigne;
     const double g = 1.0 - f;
     const double h = f + 1.0;
     return sign * 0.5 * g * g * p0 + sign * (0.5 * h * h - 1.5 * f * f) * p1 + sign * 0.5 * f * f * p2;

@@ -1,5 +1,6 @@
 // A delay line of the delays of both plug-ins, with its restart mask: the shared
-// interpolating line read with the spline (inverted polarity), sized for its rate.
+// interpolating line read with the spline at positive polarity (its weights sum to 1,
+// centred half a sample after the delay), sized for its rate.
 //
 // Forgetting its content (a restart) clears nothing at once (a few milliseconds of
 // memset for a 10 s line, more than one 44-sample frame is allowed): the line counts

@@ -227,7 +227,7 @@ double CGestionFifo::SortieFifoPasseTout(float delayMs) {
 }
 
 // Quadratic B-spline over the samples i, i + 1 and i + 2 before the newest; sign
-// -1 is the delays' inverted read, +1 the positive one. The negated weights are
+// -1 is the inverted read, +1 the positive one (the delays'). The negated weights are
 // written out (not the negated sum) as the inverted read has always computed
 // them; IEEE negation makes both exact mirrors anyway.
 namespace {

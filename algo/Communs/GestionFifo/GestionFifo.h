@@ -73,7 +73,7 @@ public:
     // Shares one state over all reads of the line: read it once per written sample.
     double SortieFifoPasseTout(float delayMs);
     // Quadratic B-spline centred half a sample after the delay, with inverted
-    // polarity (its weights sum to -1): the delays' own sound.
+    // polarity (its weights sum to -1).
     double SortieFifoSpline(float delayMs);
     // The same spline with positive polarity.
     double SortieFifoSplineInverse(float delayMs);
@@ -83,7 +83,7 @@ public:
     // Reads of up to BlocLisible(delay) samples at delays up to that one find
     // all their samples still in the line (at least 1; 0 with no buffer).
     int BlocLisible(float delayMs) const;
-    // Weights of a spline read (sign -1 the delays', +1 the inverse one): the
+    // Weights of a spline read (sign -1 the inverted one, +1 the positive one): the
     // whole delay in samples and the weights of the samples whole, whole + 1
     // and whole + 2 before the newest. The single reads above apply them.
     struct PoidsSpline {

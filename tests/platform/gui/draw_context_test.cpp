@@ -431,8 +431,8 @@ TEST(DrawContextText, NamedFontsSizesAndStyles) {
 }
 
 TEST(DrawContextText, FontconfigServesTheNamedFamilies) {
-    // The same text in a family the Parts name and in the installed face that serves it
-    // gives the same pixels.
+    // The same text in a family the editors name ("Arial", "Arial Narrow") and in the
+    // installed face that serves it gives the same pixels.
     auto render = [](const char* family, long style) {
         COffscreenContext ctx(120, 20, kBg);
         CFontDesc font(family, 11, style);

@@ -352,7 +352,7 @@ void CAlgoBrendle::AppliqueReglage(int reglage, const Valeurs& v) {
             delai_.SetFreeze(v.I(0));
             break;
         case kRegMask:
-            delai_.SetMask(v.I(0), v.I(1), v.I(2));
+            delai_.SetMask(v.I(0), v.D(1), v.I(3));
             break;
         case kRegMaskOnOff:
             delai_.MaskOnOff(v.I(0), v.I(1));
@@ -488,7 +488,7 @@ double CAlgoBrendle::BeatsDebutTrame(double beats, int echantillons) const {
     if (!(tempo > 0.0) || echantillons <= 0) return beats;
     return beats - echantillons * tempo / (60.0 * fs_);
 }
-void CAlgoBrendle::SetMask(int toggle, int beatsPerBar, int bars) {
+void CAlgoBrendle::SetMask(int toggle, double beatsPerBar, int bars) {
     Poste(kRegMask, Paquet(toggle, beatsPerBar, bars));
 }
 void CAlgoBrendle::SetMaskOnOff(int maskOn, int levelGating) { Poste(kRegMaskOnOff, Paquet(maskOn, levelGating)); }

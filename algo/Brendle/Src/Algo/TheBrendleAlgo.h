@@ -119,8 +119,9 @@ public:
     // The host plays at musical position beats at the next sample (depart: it has just
     // started): the clock takes the phase it implies.
     void CaleSurHote(double beats, bool depart);
-    // The mask: locators 0..15 (other numbers are ignored).
-    void SetMask(int toggle, int beatsPerBar, int bars);
+    // The mask: bars of beatsPerBar quarter notes (a fraction of one for odd x/8 bars),
+    // locators 0..15 (other numbers are ignored).
+    void SetMask(int toggle, double beatsPerBar, int bars);
     void SetMaskOnOff(int maskOn, int levelGating);
     void SetLocator(int index, int on, float start, float end, float level);
     void SetAttackReleaseLocator(float attackMs, float releaseMs);

@@ -1,0 +1,88 @@
+// The host's bar as both effects count it: 4n/d quarter notes for a signature n/d, 4/4
+// for none or for nonsense, held to a range for signatures no score writes; and the step
+// of a mask's grid that follows from it.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "effet/Locators.h"
+#include "effet/TempsHote.h"
+
+namespace {
+
+struct Signature {
+    int num, den;
+    double noires;  // the bar in quarter notes
+};
+
+// Compared exactly: each figure is 4n/d as a double gives it.
+constexpr Signature kSignatures[] = {
+    {4, 4, 4.0},
+    {3, 4, 3.0},
+    {5, 4, 5.0},
+    {6, 8, 3.0},
+    {7, 8, 3.5},
+    {5, 8, 2.5},
+    {12, 8, 6.0},
+    {1, 8, 0.5},
+    {2, 2, 4.0},
+    {3, 2, 6.0},
+    {12, 16, 3.0},
+    {7, 16, 1.75},
+    {1, 1, 4.0},
+    {4, 3, 16.0 / 3.0},
+    {1, 32, 0.125},  // the shortest bar kept as it is
+    {32, 1, 128.0},  // and the longest
+    // Nonsense: 4/4.
+    {0, 4, 4.0},
+    {4, 0, 4.0},
+    {0, 0, 4.0},
+    {-3, 4, 4.0},
+    {3, -8, 4.0},
+    {INT_MIN, 4, 4.0},
+    // Beyond any score: held to the range.
+    {1, 64, 0.125},
+    {1, 128, 0.125},
+    {1, INT_MAX, 0.125},
+    {64, 1, 128.0},
+    {99, 2, 128.0},
+    {INT_MAX, 1, 128.0},
+};
+
+TEST(MesureHote, ABarOfNOverDIsFourNOverDQuarterNotes) {
+    for (const Signature& s : kSignatures) {
+        EXPECT_EQ(qeffet::TempsParMesure(s.num, s.den), s.noires) << s.num << "/" << s.den;
+        vst2::VstTimeInfo info{};
+        info.timeSigNumerator = s.num;
+        info.timeSigDenominator = s.den;
+        info.flags = vst2::kVstTimeSigValid;
+        EXPECT_EQ(qeffet::TempsParMesureHote(info), s.noires) << s.num << "/" << s.den;
+        // A signature the host does not mark valid is none: 4/4.
+        info.flags = vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying;
+        EXPECT_EQ(qeffet::TempsParMesureHote(info), 4.0) << s.num << "/" << s.den;
+    }
+}
+
+// One step of the grid as a fraction of the mask: one line per division of each quarter
+// note of each bar; never more than the whole mask.
+TEST(MesureHote, TheGridStepFollowsTheBar) {
+    struct Cas {
+        int mesures, division;
+        double noires, pas;
+    };
+    for (const Cas& c :
+         {Cas{1, 4, 4.0, 1.0 / 16}, Cas{2, 4, 4.0, 1.0 / 32}, Cas{1, 2, 3.5, 1.0 / 7}, Cas{4, 3, 3.5, 1.0 / 42},
+          Cas{3, 1, 2.5, 1.0 / 7.5}, Cas{1, 4, 3.0, 1.0 / 12}, Cas{1, 2, 0.5, 1.0}, Cas{1, 1, 0.5, 1.0},
+          Cas{1, 3, 0.125, 1.0}, Cas{4, 4, 128.0, 1.0 / 2048}}) {
+        EXPECT_DOUBLE_EQ(qeffet::PasGrille(c.mesures, c.division, c.noires), c.pas)
+            << c.mesures << " bars of " << c.noires << ", division " << c.division;
+    }
+    // Snapped to a grid coarser than the mask, a position stays on the mask's ends.
+    const float pas = static_cast<float>(qeffet::PasGrille(1, 1, 0.5));
+    for (const float v : {0.0f, 0.3f, 0.7f, 1.0f}) {
+        const float s = qeffet::AppliqueSnap(1, pas, v, 1);
+        EXPECT_TRUE(s == 0.0f || s == 1.0f) << v << " -> " << s;
+    }
+}
+
+}  // namespace
