@@ -588,7 +588,9 @@ void CDovrena::TimerEcrits(void* userData) {
 
 void CDovrena::setTimerIdle() {
     const qsys::IdleTimer::Mode mode = qsys::IdleTimer::modeFromEnvironment();
-    idleTimer().install(mode, 0.2, &TimerProc, this, &uiLock());
+    // One thread of the process ticks every instance in turn.
+    idleTimer().install(mode, 0.2, &TimerProc, this, &uiLock(), qsys::IdleTimer::Sharing::Process);
+    verificationModif.Surveille(presets.repertoires.utilisateur, qpresets::kNomFichierModif);
     // Without a clock of its own (tests that fire ticks by hand) the mailbox waits for them.
     // In a host, one thread looks at every instance's mailbox in turn.
     if (mode != qsys::IdleTimer::Mode::Manual) {
@@ -601,14 +603,28 @@ void CDovrena::removeTimerIdle() {
     idleTimer().remove();
 }
 
+// What the audio side handed over, or a UI call (the UI lock taken) since the last tick
+// that may have left something to publish. A tick that finds none of it does nothing.
+bool CDovrena::TravailEnAttente() {
+    return qeffet::TravailTickCommun(idleTimer(), reprogramPending, midiProgramChangePending, controleursMidi,
+                                     ecritsAudio) ||
+           renvoiTempo.load() != 0 || programmation.beatsPerBar != tempsParMesure.load() ||
+           programmation.hostTempo != tempoHote.load() || (parametres.startPending && !startRequest.load()) ||
+           (parametres.stopPending && !stopRequest.load());
+}
+
 void CDovrena::IdleFunctionNonGUI() {
+    const bool verifie = verificationModif.Echeance(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime);
+    if (!verifie && !TravailEnAttente()) return;
     FusionneEcritsAudio();
     ChangementProgrammeMidi();
     presets.PublieNavigateur();
     if (reprogramPending > 0) ReprogrammationSynchrone();
-    verificationModif.Tick(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime, [this] {
-        if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
-    });
+    if (verifie) {
+        verificationModif.Verifie([this] {
+            if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
+        });
+    }
 }
 
 // The bank and program a MIDI program change asked for: a bank select makes its value

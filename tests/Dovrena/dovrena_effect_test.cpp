@@ -8,6 +8,7 @@
 
 #include "Dovrena/Dovrena.h"
 #include "effet/TempsHote.h"
+#include "tests/support/idle_hand_overs.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
@@ -20,13 +21,19 @@ public:
     using CDovrena::CDovrena;
     using CDovrena::controleursMidi;
     using CDovrena::currentBar;
+    using CDovrena::ecritsAudio;
     using CDovrena::fileMidi;
+    using CDovrena::midiProgramChangePending;
     using CDovrena::parametres;
     using CDovrena::positionInBar;
+    using CDovrena::programmation;
+    using CDovrena::renvoiTempo;
+    using CDovrena::reprogramPending;
     using CDovrena::startRequest;
     using CDovrena::stopRequest;
     using CDovrena::tempoHote;
     using CDovrena::tempsParMesure;
+    using CDovrena::TravailEnAttente;
 };
 
 constexpr int kBloc = 64;
@@ -282,6 +289,47 @@ TEST_F(DovrenaEffet, OptionsSurviveInTheUserFolder) {
     EXPECT_EQ(suivant.RetourneIncrementMolette(), 0.1f);
     EXPECT_EQ(suivant.RetourneModeDualKnob(), 1);
     EXPECT_EQ(suivant.RetourneRaffraichissementVumetre(), 5);
+}
+
+// An idle instance's ticks find nothing to do, until the audio side hands something over
+// (as it does, without the lock): the next tick takes it.
+TEST_F(DovrenaEffet, AnIdleTickDoesNothingUntilSomethingIsHandedOver) {
+    for (int tick = 0; tick < 30; ++tick) {
+        fx->idleTimer().fireNow();
+        ASSERT_FALSE(fx->TravailEnAttente()) << tick;
+    }
+    expectEachHandOverTakenByTheNextTick<Observe>(
+        *fx,
+        {
+            {"a MIDI program change", [](Observe& f) { f.midiProgramChangePending = 1; },
+             [](Observe& f) { return f.midiProgramChangePending == 0; }},
+            {"a bank select", [](Observe& f) { f.controleursMidi.banqueDemandee = 0; },
+             [](Observe& f) { return f.controleursMidi.banqueDemandee == -1; }},
+            {"a reprogramming", [](Observe& f) { f.reprogramPending = 1; },
+             [](Observe& f) { return f.reprogramPending == 0; }},
+            {"a controller heard while learning", [](Observe& f) { f.controleursMidi.controleurAppris = 7 * 256 + 64; },
+             [](Observe& f) { return f.controleursMidi.controleurAppris == -1; }},
+            {"a parameter the host automated", [](Observe& f) { f.ecritsAudio.Signale(2, 0.25f, 0); },
+             [](Observe& f) { return !f.ecritsAudio.UnLeve(); }},
+            {"tempo values to send again", [](Observe& f) { f.renvoiTempo = 1; },
+             [](Observe& f) { return f.renvoiTempo == 0; }},
+            {"the host's bar", [](Observe& f) { f.tempsParMesure = 3; },
+             [](Observe& f) { return f.programmation.beatsPerBar == 3; }},
+            {"the host's tempo", [](Observe& f) { f.tempoHote = 97.0; },
+             [](Observe& f) { return f.programmation.hostTempo == 97.0; }},
+            {"a manual start carried out",
+             [](Observe& f) {
+                 f.parametres.startPending = 1;
+                 f.startRequest = 0;
+             },
+             [](Observe& f) { return f.parametres.startPending == 0; }},
+            {"a manual stop carried out",
+             [](Observe& f) {
+                 f.parametres.stopPending = 1;
+                 f.stopRequest = 0;
+             },
+             [](Observe& f) { return f.parametres.stopPending == 0; }},
+        });
 }
 
 }  // namespace
