@@ -669,19 +669,34 @@ void CDovrena::TimerProc(void* userData) {
 }
 
 void CDovrena::setTimerIdle() {
-    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock());
+    // One thread of the process ticks every instance in turn.
+    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock(),
+                        qsys::IdleTimer::Sharing::Process);
+    verificationModif.Surveille(presets.repertoires.utilisateur, qpresets::kNomFichierModif);
 }
 
 void CDovrena::removeTimerIdle() { idleTimer().remove(); }
 
+// What the audio side handed over, or a UI call (the UI lock taken) since the last tick
+// that may have left something to publish. A tick that finds none of it does nothing.
+bool CDovrena::TravailEnAttente() {
+    return qeffet::TravailTickCommun(idleTimer(), reprogramPending, midiProgramChangePending, controleursMidi,
+                                     ecritsAudio) ||
+           (parametres.startPending && !startRequest.load()) || (parametres.stopPending && !stopRequest.load());
+}
+
 void CDovrena::IdleFunctionNonGUI() {
+    const bool verifie = verificationModif.Echeance(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime);
+    if (!verifie && !TravailEnAttente()) return;
     FusionneEcritsAudio();
     ChangementProgrammeMidi();
     presets.PublieNavigateur();
     if (reprogramPending > 0) ReprogrammationSynchrone();
-    verificationModif.Tick(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime, [this] {
-        if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
-    });
+    if (verifie) {
+        verificationModif.Verifie([this] {
+            if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
+        });
+    }
     // Whatever the tick changed in the zone, the audio side's copy follows.
     PublieZone();
 }

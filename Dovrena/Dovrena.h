@@ -103,6 +103,7 @@ public:
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
+    bool TravailEnAttente();
     void IdleFunction() override;
     void ReprogrammationSynchrone();
     int RetourneRaffraichissementVumetre();

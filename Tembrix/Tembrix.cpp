@@ -205,11 +205,11 @@ vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index
     // and makes the notification check that a tick left to it.
     if (uiLock().heldByThisThread()) {
         FusionneEcritsAudio();
-        if (verificationModifDue) {
+        verificationModif.SiDue([this] {
             VerificationModifDisque();
             PublieNavigateur();
             PublieZone();
-        }
+        });
     }
     // The old editor entries are the editor's to answer.
     if (CTembrixEditeur::EstEntreeEditeur(opcode)) return ed ? ed->EntreeEditeur(opcode, index, value, ptr, opt) : 0;
@@ -351,27 +351,38 @@ void CTembrix::TimerProc(void* userData) {
 }
 
 void CTembrix::setTimerIdle() {
-    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock());
+    // One thread of the process ticks every instance in turn.
+    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock(),
+                        qsys::IdleTimer::Sharing::Process);
+    verificationModif.Surveille(repertoires.utilisateur, qpresets::kNomFichierModif);
 }
 
 void CTembrix::removeTimerIdle() { idleTimer().remove(); }
 
+// What the audio side handed over, or a UI call (the UI lock taken) since the last tick
+// that may have left something to publish. A tick that finds none of it does nothing.
+bool CTembrix::TravailEnAttente() {
+    return qeffet::TravailTickCommun(idleTimer(), reprogramPending, midiProgramChangePending, controleursMidi,
+                                     ecritsAudio) ||
+           beatsPerBar != mesureGrilles;
+}
+
 void CTembrix::IdleFunctionNonGUI() {
+    // Ticks that follow rendered audio run inside the host's render call, where no file
+    // is opened: the next UI call looks instead.
+    const bool verifie = verificationModif.Echeance(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime);
+    if (!verifie && !TravailEnAttente()) return;
     FusionneEcritsAudio();
     ChangementProgrammeMidi();
     // Whatever changed a zone's preset or the browser since, host threads see it now.
     PublieNavigateur();
     if (reprogramPending > 0) ReprogrammationSynchrone();
-    // Ticks that follow rendered audio run inside the host's render call, where no file
-    // is opened: the next UI call looks instead.
-    verificationModif.Tick(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime,
-                           [this] { VerificationModifDisque(); });
+    if (verifie) verificationModif.Verifie([this] { VerificationModifDisque(); });
     // Whatever the tick changed in the zone, the audio side's copy follows.
     PublieZone();
 }
 
 void CTembrix::VerificationModifDisque() {
-    verificationModifDue = false;
     if (GetFichierModif() == 1) {
         InitImageDisqueRecherchePreset();
         InitImageDisquePresetsSequencer();

@@ -119,6 +119,7 @@ public:
     void setTimerIdle();
     void removeTimerIdle();
     void IdleFunctionNonGUI();
+    bool TravailEnAttente();
     // Takes notice of a change to the preset files that another instance announced:
     // the images of the folders are read again.
     void VerificationModifDisque();
@@ -518,9 +519,6 @@ protected:
     int numInstance = 0;
     qeffet::VerificationPeriodique verificationModif;
     int& idleTickCount = verificationModif.ticks;
-    // A look at the change notification that a tick following rendered audio left to the
-    // next UI call (both hold the UI lock).
-    bool& verificationModifDue = verificationModif.due;
     int engineIdleCount = 0;
     int guiRefreshCount = 0;
     std::atomic<int> nbrVoiesSortie{2};

@@ -3,7 +3,7 @@
 // parameters one side wrote for the other (value and origin in one word, raised as
 // flags for the other side to take), the zone words the UI side hands to the audio
 // side's copy, and the idle tick's look at other instances' change notification every
-// tenth tick.
+// tenth tick, when it may have changed.
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "Communs/DrapeauxPartages.h"
+#include "platform/sys/file_changes.h"
+#include "platform/sys/idle_timer.h"
 #include "platform/vst2/audioeffectx.h"
 
 namespace qeffet {
@@ -224,29 +226,46 @@ private:
     std::atomic<int> complet_{0};
 };
 
-// Every tenth idle tick the change notification of other instances is looked at. A tick
-// that runs inside the host's render call (the timer following rendered audio) opens no
-// file: it leaves the look to the next UI call.
+// The work both effects' idle ticks find besides their own: a UI call since the last tick
+// (the UI lock taken; it may have left something to publish), a reprogramming, a MIDI
+// program change or bank select, a controller heard while learning, and parameters the
+// audio side wrote. Atomic loads only.
+template <class Controleurs, class Ecrits>
+bool TravailTickCommun(const qsys::IdleTimer& timer, const std::atomic<int>& reprogramPending,
+                       const std::atomic<int>& programmeMidi, const Controleurs& midi, const Ecrits& ecrits) {
+    return timer.lockTakenSinceLastTick() || reprogramPending.load() > 0 || programmeMidi.load() != 0 ||
+           midi.banqueDemandee.load() >= 0 || midi.controleurAppris.load() >= 0 || ecrits.UnLeve();
+}
+
+// Every tenth idle tick the change notification of other instances is looked at, when
+// it may have changed since this instance last looked: a watch of the file (made by
+// Surveille) tells, without opening it; without a watch it is looked at every time. A
+// tick that runs inside the host's render call (the timer following rendered audio) opens
+// no file and asks no watch: it leaves the look to the next UI call.
 struct VerificationPeriodique {
-    template <class F>
-    void Tick(bool dansRendu, F&& verifie) {
-        if (++ticks <= 9) return;
+    void Surveille(const char* repertoire, const char* nom) { modifs.watch(repertoire, nom); }
+    // Counts a tick; true when the file is to be looked at now (through Verifie).
+    bool Echeance(bool dansRendu) {
+        if (++ticks <= 9) return false;
         ticks = 0;
-        if (dansRendu) {
-            due = true;
-        } else {
-            due = false;
-            verifie();
-        }
+        due = dansRendu;
+        return !dansRendu && modifs.mayHaveChanged();
     }
+    template <class F>
+    void Verifie(F&& verifie) {
+        modifs.lookingAt();
+        verifie();
+    }
+    // The look a tick in the render call left to a UI call.
     template <class F>
     void SiDue(F&& verifie) {
         if (!due) return;
         due = false;
-        verifie();
+        if (modifs.mayHaveChanged()) Verifie(verifie);
     }
     int ticks = 0;
     bool due = false;
+    qsys::FileChanges modifs;
 };
 
 }  // namespace qeffet

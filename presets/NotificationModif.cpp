@@ -23,7 +23,7 @@ constexpr const char* kCleInstance = "NUM_INSTANCE";
 constexpr const char* kRetire = "removed";
 
 bool CheminModif(char (&chemin)[kTailleCheminFichier], const char* repertoire) {
-    return repertoire && repertoire[0] && qsys::formatText(chemin, "%sModif", repertoire);
+    return repertoire && repertoire[0] && qsys::formatText(chemin, "%s%s", repertoire, kNomFichierModif);
 }
 
 // The removed marker, then the deletion. Whatever stands at the path (our file, a link,

@@ -19,6 +19,9 @@
 
 namespace qpresets {
 
+// The file's name in the user folder.
+constexpr const char* kNomFichierModif = "Modif";
+
 // Instance numbers: 0 to kNumeroInstanceMax, written with six digits.
 constexpr int kNumeroInstanceMax = 262143;
 

@@ -1,11 +1,14 @@
 #include "platform/sys/idle_timer.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -47,6 +50,69 @@ Clock::time_point nextDue(Clock::time_point due, Clock::duration interval) {
     return due;
 }
 
+// Holds the module this code is in while a thread of it runs (see the header): the
+// first thread in takes a reference of its own on the module, the last one joined gives
+// it back. Where the module cannot be named (code linked into a program), nothing is held:
+// a program is never unloaded.
+class ModulePin {
+public:
+    static void take() {
+        std::lock_guard<std::mutex> guard(mutex());
+        if (count()++ > 0) return;
+        Dl_info module{};
+        if (::dladdr(reinterpret_cast<const void*>(&ModulePin::take), &module) != 0 && module.dli_fname) {
+            handle() = ::dlopen(module.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        }
+    }
+    // Called only by a thread that is not the departing one, from a call of the host's,
+    // which holds the module itself: the reference given back here is never the last.
+    static void giveBack() {
+        std::lock_guard<std::mutex> guard(mutex());
+        if (count() == 0 || --count() > 0) return;
+        if (handle()) ::dlclose(handle());
+        handle() = nullptr;
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static int& count() {
+        static int n = 0;
+        return n;
+    }
+    static void*& handle() {
+        static void* h = nullptr;
+        return h;
+    }
+};
+
+// A thread of this layer, started with the module held. Throws std::system_error when
+// no thread can be had (the module is then let go again).
+template <class... Args>
+std::thread startPinned(Args&&... args) {
+    ModulePin::take();
+    try {
+        return std::thread(std::forward<Args>(args)...);
+    } catch (...) {
+        ModulePin::giveBack();
+        throw;
+    }
+}
+
+// Waits for a thread of this layer to end and lets the module go; from the thread itself
+// (its own tick removed its timer) it is left to end by itself and the module stays held.
+void endPinned(std::thread& thread) {
+    if (!thread.joinable()) return;
+    if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach();
+        return;
+    }
+    thread.join();
+    ModulePin::giveBack();
+}
+
 }  // namespace
 
 // The timer whose shared tick the calling thread is running, if any.
@@ -54,25 +120,35 @@ static thread_local IdleTimer* tlsTickingTimer = nullptr;
 
 // The thread and the list of the timers installed with Sharing::Process at one interval.
 // The lists live as long as the process (never destroyed, so that an instance a host
-// never closes does not end the process in a destructor).
+// never closes does not end the process in a destructor), in the module's own storage:
+// with no timer left a list holds nothing on the heap, so that a module unloaded once its
+// instances are closed leaves nothing behind. Beyond kInPlace intervals they go on the heap.
 class SharedTicks {
 public:
     static SharedTicks& forInterval(double interval) {
+        constexpr int kInPlace = 8;
         static std::mutex registryMutex;
-        static auto* registry = new std::vector<SharedTicks*>();
+        alignas(SharedTicks) static unsigned char storage[kInPlace][sizeof(SharedTicks)];
+        static SharedTicks* inPlace[kInPlace] = {};
+        static std::vector<SharedTicks*>* more = nullptr;
         std::lock_guard<std::mutex> guard(registryMutex);
-        for (SharedTicks* s : *registry) {
+        for (int k = 0; k < kInPlace; ++k) {
+            if (!inPlace[k]) inPlace[k] = new (storage[k]) SharedTicks(interval);
+            if (inPlace[k]->seconds_ == interval) return *inPlace[k];
+        }
+        if (!more) more = new std::vector<SharedTicks*>();
+        for (SharedTicks* s : *more) {
             if (s->seconds_ == interval) return *s;
         }
-        registry->push_back(new SharedTicks(interval));
-        return *registry->back();
+        more->push_back(new SharedTicks(interval));
+        return *more->back();
     }
 
     // Adds the timer to the rounds, starting the thread if there is none. Throws
     // std::system_error when no thread can be had.
     void join(IdleTimer* timer) {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (!thread_.joinable()) thread_ = std::thread(&SharedTicks::run, this, ++generation_);
+        if (!thread_.joinable()) thread_ = startPinned(&SharedTicks::run, this, ++generation_);
         members_.push_back(timer);
     }
 
@@ -81,17 +157,14 @@ public:
     void leave(IdleTimer* timer) {
         std::unique_lock<std::mutex> guard(mutex_);
         members_.erase(std::remove(members_.begin(), members_.end(), timer), members_.end());
+        if (members_.empty()) members_.shrink_to_fit();
         if (tlsTickingTimer != timer) changed_.wait(guard, [&] { return running_ != timer; });
         if (!members_.empty() || !thread_.joinable()) return;
         ++generation_;  // the running thread's generation is over
         std::thread ending = std::move(thread_);
         changed_.notify_all();
         guard.unlock();
-        if (ending.get_id() == std::this_thread::get_id()) {
-            ending.detach();  // it leaves as soon as the tick returns
-        } else {
-            ending.join();
-        }
+        endPinned(ending);  // from its own tick it leaves as soon as the tick returns
     }
 
 private:
@@ -140,7 +213,9 @@ private:
 };
 
 void UiLock::taken() {
-    if (depth_++ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    if (depth_++ > 0) return;
+    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    ++takings_;
 }
 
 void UiLock::lock() {
@@ -193,6 +268,7 @@ void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, vo
     user_ = user;
     lock_ = lock;
     ticks_ = 0;
+    firstTick_ = true;
     audioRate_ = 0.0;
     segmentFrames_ = 0;
     segmentFirstTick_ = 0;
@@ -215,7 +291,7 @@ void IdleTimer::install(Mode mode, double intervalSeconds, Callback callback, vo
             // The new thread takes waitMutex_ before its first tick, so it cannot look at
             // thread_ (from a tick that removes its own timer) before thread_ is set here.
             std::lock_guard<std::mutex> guard(waitMutex_);
-            thread_ = std::thread(&IdleTimer::threadMain, this);
+            thread_ = startPinned(&IdleTimer::threadMain, this);
         } catch (const std::system_error&) {
             // No thread to be had: the effect carries on without its timer rather than
             // throwing into the host.
@@ -244,21 +320,27 @@ void IdleTimer::remove() {
         stop_ = true;
     }
     wake_.notify_all();
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            // Removed from its own tick: the thread cannot wait for itself; it stops as
-            // soon as the tick returns.
-            tlsRemovedByOwnTick = true;
-            thread_.detach();
-        } else {
-            // The timer thread never blocks on the UI lock for longer than a slice, so
-            // this returns promptly even while the caller holds that lock.
-            thread_.join();
-        }
-    }
+    // Removed from its own tick, the thread cannot wait for itself: it stops as soon as
+    // the tick returns. Otherwise this returns promptly even while the caller holds the
+    // lock: the timer thread never blocks on it for longer than a slice.
+    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) tlsRemovedByOwnTick = true;
+    endPinned(thread_);
 }
 
 void IdleTimer::runTick() {
+    // Under the lock: whether a call other than the ticks took it since the last tick.
+    // The tick's own take counts only when it was the outermost one; takes nested in the
+    // tick never count. Nothing of the timer is touched after the callback, which may
+    // remove or destroy it.
+    if (lock_) {
+        const std::uint64_t takings = lock_->takings();
+        const std::uint64_t own = lock_->depth() == 1 ? 1 : 0;
+        lockTakenSinceLastTick_ = firstTick_ || takings - own != takingsAtLastTick_;
+        takingsAtLastTick_ = takings;
+    } else {
+        lockTakenSinceLastTick_ = true;
+    }
+    firstTick_ = false;
     ++ticks_;
     callback_(user_);
 }

@@ -22,6 +22,10 @@
 // lock is busy is passed over until the next round. Its callback must be short (the
 // others wait behind it) and must never block on a lock another thread may hold while
 // removing the timer.
+// While any thread of this layer runs, the module that holds it stays loaded: a host may
+// unload a plug-in whose instance it never closed (scanners do), and the instance's timer
+// thread would otherwise go on in unmapped code. The module is let go when the last such
+// thread has been joined; a thread whose own tick removed its timer keeps it for good.
 // $QUARVIN_TIMER ("thread", "audio" or "manual") selects the mode that modeFromEnvironment
 // answers; anything else, or no variable, means Thread.
 #pragma once
@@ -52,12 +56,17 @@ public:
     // Tries until `timeout` has passed, looking again every millisecond at most.
     bool try_lock_for(std::chrono::milliseconds timeout);
     bool heldByThisThread() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    // For the holder: how many times the lock has been taken, counting only the outermost
+    // takes, and how deep the holder's own takes go.
+    std::uint64_t takings() const { return takings_; }
+    int depth() const { return depth_; }
 
 private:
     void taken();
     std::recursive_mutex mutex_;
     std::atomic<std::thread::id> owner_{};
-    int depth_ = 0;  // only the owner reads and writes it
+    int depth_ = 0;              // only the owner reads and writes it
+    std::uint64_t takings_ = 0;  // written by the owner; read by the owner
 };
 
 class SharedTicks;
@@ -96,6 +105,11 @@ public:
     // Ticks run since the timer was installed.
     std::uint64_t ticks() const { return ticks_.load(); }
 
+    // For the running tick: whether another call took the timer's lock since the timer's
+    // previous tick (always true for the first tick and for a timer without a lock). A
+    // tick that finds nothing handed over and no call in between has nothing to catch up.
+    bool lockTakenSinceLastTick() const { return lockTakenSinceLastTick_; }
+
 private:
     friend class SharedTicks;
     void runTick();
@@ -111,6 +125,11 @@ private:
     std::atomic<bool> installed_{false};
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> ticks_{0};
+    // The lock's takings as the last tick began (its own take included), and what the
+    // running tick found; both only under the lock.
+    std::uint64_t takingsAtLastTick_ = 0;
+    bool firstTick_ = true;
+    bool lockTakenSinceLastTick_ = true;
     std::thread thread_;
     SharedTicks* shared_ = nullptr;  // the shared thread's list the timer is in, if any
     // Wakes the timer thread early when the timer is removed.

@@ -8,6 +8,7 @@
 
 #include "Dovrena/Dovrena.h"
 #include "effet/TempsHote.h"
+#include "tests/support/idle_hand_overs.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
@@ -20,13 +21,18 @@ public:
     using CDovrena::CDovrena;
     using CDovrena::controleursMidi;
     using CDovrena::currentBar;
+    using CDovrena::ecritsAudio;
     using CDovrena::fileMidi;
+    using CDovrena::midiProgramChangePending;
     using CDovrena::parametres;
     using CDovrena::positionInBar;
+    using CDovrena::programmation;
+    using CDovrena::reprogramPending;
     using CDovrena::startRequest;
     using CDovrena::stopRequest;
     using CDovrena::tempoHote;
     using CDovrena::tempsParMesure;
+    using CDovrena::TravailEnAttente;
 };
 
 constexpr int kBloc = 64;
@@ -310,6 +316,41 @@ TEST(PassageZone, OnlyWhatChangedCrossesAtItsLatest) {
     EXPECT_EQ(audio.mots[0], 7.0f);
     EXPECT_EQ(audio.mots[3], 1.0f);
     EXPECT_EQ(audio.mots[5], 2.0f);
+}
+
+// An idle instance's ticks find nothing to do, until the audio side hands something over
+// (as it does, without the lock): the next tick takes it.
+TEST_F(DovrenaEffet, AnIdleTickDoesNothingUntilSomethingIsHandedOver) {
+    for (int tick = 0; tick < 30; ++tick) {
+        fx->idleTimer().fireNow();
+        ASSERT_FALSE(fx->TravailEnAttente()) << tick;
+    }
+    expectEachHandOverTakenByTheNextTick<Observe>(
+        *fx,
+        {
+            {"a MIDI program change", [](Observe& f) { f.midiProgramChangePending = 1; },
+             [](Observe& f) { return f.midiProgramChangePending == 0; }},
+            {"a bank select", [](Observe& f) { f.controleursMidi.banqueDemandee = 0; },
+             [](Observe& f) { return f.controleursMidi.banqueDemandee == -1; }},
+            {"a reprogramming", [](Observe& f) { f.reprogramPending = 1; },
+             [](Observe& f) { return f.reprogramPending == 0; }},
+            {"a controller heard while learning", [](Observe& f) { f.controleursMidi.controleurAppris = 7 * 256 + 64; },
+             [](Observe& f) { return f.controleursMidi.controleurAppris == -1; }},
+            {"a parameter the host automated", [](Observe& f) { f.ecritsAudio.Signale(2, 0.25f, 0); },
+             [](Observe& f) { return !f.ecritsAudio.UnLeve(); }},
+            {"a manual start carried out",
+             [](Observe& f) {
+                 f.parametres.startPending = 1;
+                 f.startRequest = 0;
+             },
+             [](Observe& f) { return f.parametres.startPending == 0; }},
+            {"a manual stop carried out",
+             [](Observe& f) {
+                 f.parametres.stopPending = 1;
+                 f.stopRequest = 0;
+             },
+             [](Observe& f) { return f.parametres.stopPending == 0; }},
+        });
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "presets/NotificationModif.h"
 #include "tests/Tembrix/recording_editor.h"
+#include "tests/support/file_calls_counter.h"
+#include "tests/support/idle_hand_overs.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
@@ -30,7 +35,10 @@ public:
 class Observed : public EffetEnregistre<RecordingEdit> {
 public:
     using EffetEnregistre<RecordingEdit>::EffetEnregistre;
+    using CTembrix::beatsPerBar;
     using CTembrix::boutonSouris;
+    using CTembrix::controleurAppris;
+    using CTembrix::ecritsAudio;
     using CTembrix::engineIdleCount;
     using CTembrix::fadeActive;
     using CTembrix::fadeInGain;
@@ -39,11 +47,14 @@ public:
     using CTembrix::idleTickCount;
     using CTembrix::lastGroupSelection1;
     using CTembrix::lastGroupSelection2;
+    using CTembrix::mesureGrilles;
+    using CTembrix::midiBankPending;
     using CTembrix::midiProgramChangePending;
     using CTembrix::midiProgramNumber;
     using CTembrix::rappelPitchBend;
     using CTembrix::reprogrammingActive;
     using CTembrix::reprogramPending;
+    using CTembrix::TravailEnAttente;
 
     // The indices the effect sets itself, outside of nested calls.
     bool recordSets = false;
@@ -167,6 +178,62 @@ TEST_F(TembrixIdle, TenTicksMakeOneNotificationCheck) {
     }
     // The construction's reprogramming ran at the first tick.
     EXPECT_EQ(fx->reprogramPending, 0);
+}
+
+// An idle instance's ticks do nothing: with nothing handed over by the audio side and no
+// call in between, a tick finds no work, opens no file and sets no parameter, on the
+// ticks that would look at the notification too while nobody changed it. Each hand-over
+// gives the next tick its work, which that tick takes; a change of the notification has
+// the next look open the file.
+TEST_F(TembrixIdle, AnIdleTickDoesNothingUntilSomethingIsHandedOver) {
+    auto fx = make();
+    // The construction's reprogramming, and the first look at the notification.
+    for (int tick = 0; tick < 10; ++tick) fx->idleTimer().fireNow();
+    fx->recordSets = true;
+    {
+        file_calls_counter::Watch files;
+        for (int tick = 0; tick < 30; ++tick) {
+            fx->idleTimer().fireNow();
+            ASSERT_FALSE(fx->TravailEnAttente()) << tick;
+        }
+        EXPECT_EQ(files.calls(), 0);
+    }
+    EXPECT_TRUE(fx->sets.empty());
+    fx->recordSets = false;
+
+    // Handed over as the audio side hands them, without the lock.
+    expectEachHandOverTakenByTheNextTick<Observed>(
+        *fx, {
+                 {"a MIDI program change",
+                  [](Observed& f) {
+                      f.midiProgramNumber = 0;
+                      f.midiProgramChangePending = 1;
+                  },
+                  [](Observed& f) { return f.midiProgramChangePending == 0; }},
+                 {"a bank select", [](Observed& f) { f.midiBankPending = 0; },
+                  [](Observed& f) { return f.midiBankPending == -1; }},
+                 {"a program's end of fade-out", [](Observed& f) { f.reprogramPending = 1; },
+                  [](Observed& f) { return f.reprogramPending == 0; }},
+                 {"a controller heard while learning", [](Observed& f) { f.controleurAppris = 7 * 256 + 64; },
+                  [](Observed& f) { return f.controleurAppris == -1; }},
+                 {"a parameter the host automated", [](Observed& f) { f.ecritsAudio.Signale(2, 0.25f, 0); },
+                  [](Observed& f) { return !f.ecritsAudio.UnLeve(); }},
+                 {"the host's bar", [](Observed& f) { f.beatsPerBar = 3.0; },
+                  [](Observed& f) { return f.mesureGrilles == 3.0; }},
+             });
+
+    // Another instance announces a change: only then is the file opened, and this
+    // instance lists itself in it.
+    const std::string modif = prefs.path() + "/Quarvin/Tembrix/User/" + qpresets::kNomFichierModif;
+    ASSERT_TRUE(qpresets::IndiqueModificationDisque((prefs.path() + "/Quarvin/Tembrix/User/").c_str(), 12));
+    {
+        file_calls_counter::Watch files;
+        for (int tick = 0; tick < 10; ++tick) fx->idleTimer().fireNow();
+        EXPECT_GT(files.calls(), 0);
+    }
+    std::ifstream lu(modif);
+    const std::string lignes((std::istreambuf_iterator<char>(lu)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lignes.find("!NUM_INSTANCE#"), std::string::npos);
 }
 
 TEST_F(TembrixIdle, MidiProgramChangeLoadsThePresetAtThatPosition) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -218,6 +219,48 @@ TEST(SysIdleTimer, ManualTicksRunOnlyOnFireNowUnderTheLock) {
     timer.fireNow();
     EXPECT_EQ(unlocked.ticks, 1);
     EXPECT_EQ(timer.ticks(), 1u);
+}
+
+// What each tick finds: whether a call other than the ticks took the lock since the
+// timer's previous tick.
+struct CallsProbe {
+    IdleTimer* timer = nullptr;
+    std::vector<bool> found;
+};
+
+void recordCalls(void* user) {
+    auto* probe = static_cast<CallsProbe*>(user);
+    probe->found.push_back(probe->timer->lockTakenSinceLastTick());
+}
+
+TEST(SysIdleTimer, ATickKnowsWhetherTheLockWasTakenSinceTheLastOne) {
+    qsys::UiLock lock;
+    CallsProbe probe;
+    IdleTimer timer;
+    probe.timer = &timer;
+    timer.install(Mode::Manual, 0.2, recordCalls, &probe, &lock);
+    timer.fireNow();  // the first tick: nothing known before it
+    timer.fireNow();  // nothing in between
+    lock.lock();      // a call in between, taking the lock twice over
+    lock.lock();
+    lock.unlock();
+    lock.unlock();
+    timer.fireNow();
+    timer.fireNow();
+    lock.lock();  // a tick fired inside a call: that call counts, once
+    timer.fireNow();
+    lock.unlock();
+    timer.fireNow();
+    EXPECT_EQ(probe.found, (std::vector<bool>{true, false, true, false, true, false}));
+
+    // A new installation starts afresh; without a lock nothing is known.
+    probe.found.clear();
+    timer.install(Mode::Manual, 0.2, recordCalls, &probe, &lock);
+    timer.fireNow();
+    timer.install(Mode::Manual, 0.2, recordCalls, &probe, nullptr);
+    timer.fireNow();
+    timer.fireNow();
+    EXPECT_EQ(probe.found, (std::vector<bool>{true, true, true}));
 }
 
 TEST(SysIdleTimer, ModeFromEnvironment) {
@@ -519,6 +562,34 @@ TEST(SysIdleTimerShared, RemoveWaitsForARunningTickAndATickMayRemoveOrDestroyIts
     }
 }
 
+// Shared ticks find a call in between as the others do: only the first tick, and the
+// first after a call, find one.
+TEST(SysIdleTimerShared, ATickKnowsWhetherTheLockWasTakenSinceTheLastOne) {
+    struct Probe {
+        IdleTimer* timer = nullptr;
+        std::atomic<int> ticks{0};
+        std::atomic<int> found{0};
+    } probe;
+    IdleTimer timer;
+    probe.timer = &timer;
+    qsys::UiLock lock;
+    const auto tick = [](void* user) {
+        auto* p = static_cast<Probe*>(user);
+        if (p->timer->lockTakenSinceLastTick()) ++p->found;
+        ++p->ticks;
+    };
+    timer.install(Mode::Thread, 0.002, tick, &probe, &lock, kShared);
+    ASSERT_TRUE(waitFor([&] { return probe.ticks >= 5; }));
+    EXPECT_EQ(probe.found.load(), 1);
+    for (int call = 1; call <= 3; ++call) {
+        { std::lock_guard<qsys::UiLock> held(lock); }
+        const int after = probe.ticks;
+        ASSERT_TRUE(waitFor([&] { return probe.ticks >= after + 3; }));
+        EXPECT_EQ(probe.found.load(), 1 + call);
+    }
+    timer.remove();
+}
+
 TEST(SysIdleTimerShared, InstallingAndRemovingFromManyThreadsNeverHangs) {
     qsys::UiLock lock;
     ThreadProbe probes[4];
@@ -535,6 +606,9 @@ TEST(SysIdleTimerShared, InstallingAndRemovingFromManyThreadsNeverHangs) {
                     if (round % 2 == 0) timer.remove();
                     if (holding) lock.unlock();
                 }
+                // The last installation stays until it has ticked (a loaded machine may
+                // give the shared thread no turn while the rounds run).
+                EXPECT_TRUE(waitFor([&] { return probe.ticks > 0; }));
             });  // the destructor removes the last installation
         }
         for (std::thread& u : users) u.join();
