@@ -375,7 +375,7 @@ void CDovrena::EcritureAudio(int index, float value, bool geste) {
         }
         programmation.ProgLibrairieParametre(zoneAudio, index, value);
     }
-    ecritsAudio.Signale(index, value, geste ? kGeste : kHote);
+    passage.EcritAudio(index, value, geste ? kGeste : kHote);
 }
 
 float CDovrena::getParameter(vst2::VstInt32 index) {
@@ -427,17 +427,13 @@ void CDovrena::FusionneEcritsAudio() {
     fusionEnCours = true;
     // The host's bar may have changed under the grid's snap.
     parametres.ProgrammationUI(dovrenaidx::CHOIX_MESURE, tempsParMesure.load());
-    if (ecritsAudio.UnLeve()) {
-        const auto pris = ecritsAudio.Prend();
-        // Stored first, all of them, as the audio side did; then what they cause here.
-        pris.PourChacun([this](int i) {
-            parametres.MemorisationParametre(i, ecritsAudio.Valeur(i), ecritsAudio.Origine(i) == kGeste);
-        });
-        pris.PourChacun([this](int i) {
-            const float v = ecritsAudio.Valeur(i);
+    // Stored first, all of them, as the audio side did; then what they cause here.
+    passage.Fusionne(
+        [this](int i, float v, int origine) { parametres.MemorisationParametre(i, v, origine == kGeste); },
+        [this](int i, float v, int origine) {
             parametres.ProgrammationUI(i, tempsParMesure.load());
             if (i == dovrenaidx::FREQ_AS_BPM) tempoEnBpm = parametres.tempoEnBpm;
-            if (ecritsAudio.Origine(i) == kGeste) {
+            if (origine == kGeste) {
                 // A learned controller moves the parameter as the user would: its
                 // editor-side action, then the engine once more with what the action
                 // changed (a request is not made twice).
@@ -446,7 +442,6 @@ void CDovrena::FusionneEcritsAudio() {
             }
             if (Editeur()) MajGUIParametre(i, v);
         });
-    }
     // A request the audio side carried out.
     if (!startRequest) parametres.startPending = 0;
     if (!stopRequest) parametres.stopPending = 0;
@@ -464,7 +459,7 @@ void CDovrena::FusionneEcritsAudio() {
         }
     }
     // The audio side's copy follows the merged chunk (the same words, unless the UI side
-    // wrote them meanwhile).
+    // wrote them meanwhile), the words the audio side wrote included.
     PublieZone();
     fusionEnCours = false;
 }
@@ -472,13 +467,13 @@ void CDovrena::FusionneEcritsAudio() {
 // ---------------------------------------------------------------------------------
 // The hand-over to the audio side.
 
-void CDovrena::PublieZone() { passageZone.Publie(ZoneActive()); }
+void CDovrena::PublieZone() { passage.Publie(ZoneActive()); }
 
 void CDovrena::DemandeProgrammation(int index, float value) {
     // The UI side's reprogramming publishes the zone once it has put back its words.
     if (sansDemandesMoteur || index < 0 || index >= kNombreIndices) return;
     PublieZone();
-    aProgrammer.Signale(index, value, kHote);
+    passage.Demande(index, value);
 }
 
 void CDovrena::DemandeAuMoteur(int demande) {
@@ -495,14 +490,13 @@ void CDovrena::ReprogrammationDemandee() {
 }
 
 void CDovrena::AppliqueDemandes() {
-    // Requests, then indices, then words: each taken set was raised after what the next
-    // one holds for it.
+    // Requests, then indices and words (passage): each taken set was raised after what
+    // the next one holds for it.
     const int demandes = demandesMoteur.exchange(0);
-    const auto indices = aProgrammer.Prend();
-    passageZone.Prend(zoneAudio);
+    passage.PrendAudio(zoneAudio);
     programmation.tempoEnBpm = tempoEnBpm.load(std::memory_order_relaxed);
     programmation.bpmExact = bpmExact.load(std::memory_order_relaxed);
-    indices.PourChacun([this](int i) { programmation.ProgLibrairieParametre(zoneAudio, i, aProgrammer.Valeur(i)); });
+    passage.Programme([this](int i, float v) { programmation.ProgLibrairieParametre(zoneAudio, i, v); });
     if (demandes & kDemandeRestart) algo.DemandeRestart();
     // A program change's fade-out under way reprograms the engine at its end anyway.
     if ((demandes & kReprogrammation) && !fondu.EnDescente()) ReprogrammationMoteur();
@@ -522,7 +516,7 @@ void CDovrena::RenvoiAudio(int index) {
     const int mot = MotDuParametre(index);
     const float v = mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
     programmation.ProgLibrairieParametre(zoneAudio, index, v);
-    ecritsAudio.Signale(index, v, kHote);
+    passage.EcritAudio(index, v, kHote);
 }
 
 // ---------------------------------------------------------------------------------
@@ -681,7 +675,7 @@ void CDovrena::removeTimerIdle() { idleTimer().remove(); }
 // that may have left something to publish. A tick that finds none of it does nothing.
 bool CDovrena::TravailEnAttente() {
     return qeffet::TravailTickCommun(idleTimer(), reprogramPending, midiProgramChangePending, controleursMidi,
-                                     ecritsAudio) ||
+                                     passage) ||
            (parametres.startPending && !startRequest.load()) || (parametres.stopPending && !stopRequest.load());
 }
 

@@ -229,7 +229,7 @@ protected:
     // Audio side: a word its programming settled, for the UI side to store.
     struct ReglagesAudio : CProgrammationDovrena::Reglages {
         explicit ReglagesAudio(CDovrena& fx) : fx_(fx) {}
-        void MotRegle(int index, float value) override { fx_.ecritsAudio.Signale(index, value, kHote); }
+        void MotRegle(int index, float value) override { fx_.passage.EcritAudio(index, value, kHote); }
         CDovrena& fx_;
     };
 
@@ -278,9 +278,7 @@ protected:
     std::atomic<std::thread::id> threadProcess{};
     std::atomic<std::thread::id> threadAudio{};
     enum Origine : int { kHote = 0, kGeste = 1 };
-    qeffet::EcritsAudio<kNombreIndices> ecritsAudio;
-    qeffet::PassageZone<ParamProgramme_1_0> passageZone;
-    qeffet::EcritsAudio<kNombreIndices> aProgrammer;
+    qeffet::Passage<ParamProgramme_1_0, kNombreIndices> passage{&CParametresDovrena::MotsEcrits};
     std::atomic<int> demandesMoteur{0};
     // The UI side's reprogramming writes every index again without asking the engine.
     bool sansDemandesMoteur = false;

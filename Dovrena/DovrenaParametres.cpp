@@ -42,6 +42,9 @@ constexpr GroupeRadio kGroupesRadio[] = {
     {SNAP_PRO_GRID_VALUE, kBoutonsGrille, mz::SNAP_PRO_GRID_VALUE, mz::gridValueButton},
 };
 
+// The other side's word of a linked setting's word.
+constexpr int MotJumeau(int mot) { return mot < kMotDroite ? mot + kMotDroite : mot - kMotDroite; }
+
 float Borne(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 // Of n consecutive zone words, the one whose part holds v is 1.
@@ -78,10 +81,7 @@ CParametresDovrena::CParametresDovrena(const AccesChunk& chunk, ServicesParametr
 void CParametresDovrena::StockeLie(const MotsZone& z, int mot, float value) {
     const float d = z[mot] - value;
     z[mot] = value;
-    if (z[mz::LINK_LEFT_RIGHT] > 0.5f) {
-        const int autre = mot < kMotDroite ? mot + kMotDroite : mot - kMotDroite;
-        z[autre] -= d;
-    }
+    if (z[mz::LINK_LEFT_RIGHT] > 0.5f) z[MotJumeau(mot)] -= d;
 }
 
 // A radio button: the lit one stays lit, another takes its group's choice to its centre.
@@ -104,6 +104,15 @@ bool CParametresDovrena::StockageMots(ParamProgramme_1_0& zone, int index, float
         z[mot] = value;
     }
     return true;
+}
+
+int CParametresDovrena::MotsEcrits(int index, int (&mots)[4]) {
+    const int mot = MotDuParametre(index);
+    if (mot < 0) return 0;
+    mots[0] = mot;
+    if (!kLiesGauche.contains(index) && !kLiesDroite.contains(index)) return 1;
+    mots[1] = MotJumeau(mot);
+    return 2;
 }
 
 void CParametresDovrena::ProgrammationUI(int index, double beatsPerBar) {

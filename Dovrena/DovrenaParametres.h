@@ -94,6 +94,9 @@ public:
     // write nothing), so that the audio side's copy of the zone stores as the chunk
     // does. False for an index that is no host parameter (nothing is written).
     static bool StockageMots(ParamProgramme_1_0& zone, int index, float value);
+    // The zone words a write of index may store (its own word, a linked setting's twin),
+    // for the hand-over between the effect's two sides: answers how many.
+    static int MotsEcrits(int index, int (&mots)[4]);
 
     // What programming index sets on the UI side itself, from the active zone and the
     // host's bar in quarter notes: the grid's snap and step (the mask settings), the option

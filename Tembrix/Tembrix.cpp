@@ -363,7 +363,7 @@ void CTembrix::removeTimerIdle() { idleTimer().remove(); }
 // that may have left something to publish. A tick that finds none of it does nothing.
 bool CTembrix::TravailEnAttente() {
     return qeffet::TravailTickCommun(idleTimer(), reprogramPending, midiProgramChangePending, controleursMidi,
-                                     ecritsAudio) ||
+                                     passage) ||
            beatsPerBar != mesureGrilles;
 }
 

@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "Communs/DrapeauxPartages.h"
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 #include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixEditeur.h"
@@ -382,6 +381,9 @@ protected:
     // The zone words a host parameter's value sets (what MemorisationParametre writes for
     // it, without the effect's own bookkeeping), so that both sides store alike.
     static void StockageMots(ParamProgramme_1_0& zone, int index, float value);
+    // The zone words a write of index may store (its own word, and those StockageMots or
+    // the engine's programming derive from it), for the hand-over: answers how many.
+    static int MotsEcrits(int index, int (&mots)[4]);
 
     // The hand-over between the two sides (see the note at the top).
     // Whether a write or read of index may act for the audio side outside a block: a host
@@ -478,14 +480,11 @@ protected:
     std::atomic<double>& fadeStep = fondu.fadeStep;
     std::atomic<int> midiProgramChangePending{0};
     // The hand-over between the two sides. UI to audio: the active zone's words, the
-    // indices to program with their values, and the engine requests. Audio to UI: the
-    // parameters the audio side wrote (value and origin in one word) and a controller
-    // learned on the audio thread.
-    qeffet::PassageZone<ParamProgramme_1_0> passageZone;
-    std::atomic<float> valeursAProgrammer[kNombreIndices] = {};
-    DrapeauxPartages<kNombreIndices> indicesAProgrammer;
+    // indices to program with their values (passage), and the engine requests. Audio to
+    // UI: the parameters the audio side wrote (passage) and a controller learned on the
+    // audio thread.
+    qeffet::Passage<ParamProgramme_1_0, kNombreIndices> passage{&CTembrix::MotsEcrits};
     std::atomic<int> demandesMoteur{0};
-    qeffet::EcritsAudio<kNombreIndices> ecritsAudio;
     bool fusionEnCours = false;       // UI side
     bool sansDemandesMoteur = false;  // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.

@@ -259,6 +259,31 @@ void CTembrix::StockageMots(ParamProgramme_1_0& zone, int index, float value) {
     }
 }
 
+int CTembrix::MotsEcrits(int index, int (&mots)[4]) {
+    int n = 0;
+    if (const int mot = MotDuParametre(index); mot >= 0) mots[n++] = mot;
+    // Either index of the balance pad or of the width stores the three words of its group.
+    const auto groupe = [&](int a, int b, int c) {
+        for (const int mot : {a, b, c}) {
+            if (n < 4 && (n == 0 || mots[0] != mot)) mots[n++] = mot;
+        }
+    };
+    switch (index) {
+        case BALANCE:
+        case kBalancePadX:
+            groupe(kMotBalance, motzone::balancePadX, motzone::balancePadY);
+            break;
+        case STEREO_WIDTH:
+        case kStereoWidthLeft:
+        case kStereoWidthRight:
+            groupe(kMotLargeur, motzone::stereoWidthLeft, motzone::stereoWidthRight);
+            break;
+        default:
+            break;
+    }
+    return n;
+}
+
 void CTembrix::MemorisationParametre(int index, float value, OrigineParametre origine) {
     ParamProgramme_1_0& zone = ZoneActive();
     if (StockageSimple(index)) {

@@ -22,14 +22,13 @@ bool CTembrix::HoteSurThreadProcess(int index) const {
 // ---------------------------------------------------------------------------------
 // UI side.
 
-void CTembrix::PublieZone() { passageZone.Publie(ZoneActive()); }
+void CTembrix::PublieZone() { passage.Publie(ZoneActive()); }
 
 void CTembrix::DemandeProgrammation(int index, float value) {
     if (index < 0 || index >= kNombreIndices) return;
     PublieZone();
     if (sansDemandesMoteur) return;
-    valeursAProgrammer[index].store(value, std::memory_order_relaxed);
-    indicesAProgrammer.Leve(index);
+    passage.Demande(index, value);
 }
 
 void CTembrix::DemandeAuMoteur(int demande) {
@@ -51,7 +50,7 @@ void CTembrix::FusionneEcritsAudio() {
     // The host's bar may have changed under the grids.
     if (beatsPerBar != mesureGrilles) MiseAJourGrilles();
 
-    if (ecritsAudio.UnLeve()) FusionneParametresAudio();
+    if (passage.EcritsEnAttente()) FusionneParametresAudio();
 
     // A controller the audio thread heard while learning: bind it now, and its
     // parameters take its value as a move in the editor would.
@@ -72,24 +71,22 @@ void CTembrix::FusionneEcritsAudio() {
 }
 
 void CTembrix::FusionneParametresAudio() {
-    const auto pris = ecritsAudio.Prend();
     // Stored first, all of them, as the audio side did; then what they cause here.
-    pris.PourChacun([this](int i) {
-        MemorisationParametre(i, ecritsAudio.Valeur(i), static_cast<OrigineParametre>(ecritsAudio.Origine(i)));
-    });
-    pris.PourChacun([this](int i) {
-        const float v = ecritsAudio.Valeur(i);
-        ProgrammationUI(i);
-        if (ecritsAudio.Origine(i) == static_cast<int>(OrigineParametre::Editeur)) {
-            // A learned controller moves the parameter as the user would: its editor-side
-            // action, then the engine once more with what the action changed.
-            ActionParticuliereGUIParametre(i, v);
-            DemandeProgrammation(i, v);
-        }
-        if (Editeur()) MajGUIParametre(i, v);
-    });
+    passage.Fusionne(
+        [this](int i, float v, int origine) { MemorisationParametre(i, v, static_cast<OrigineParametre>(origine)); },
+        [this](int i, float v, int origine) {
+            ProgrammationUI(i);
+            if (origine == static_cast<int>(OrigineParametre::Editeur)) {
+                // A learned controller moves the parameter as the user would: its
+                // editor-side action, then the engine once more with what the action
+                // changed.
+                ActionParticuliereGUIParametre(i, v);
+                DemandeProgrammation(i, v);
+            }
+            if (Editeur()) MajGUIParametre(i, v);
+        });
     // The audio side's copy follows the merged chunk (the same words, unless the UI side
-    // wrote them meanwhile).
+    // wrote them meanwhile), the words the audio side wrote included.
     PublieZone();
 }
 
@@ -97,13 +94,11 @@ void CTembrix::FusionneParametresAudio() {
 // Audio side.
 
 void CTembrix::AppliqueDemandes() {
-    // Requests, then indices, then words: each taken set was raised after what the next
-    // one holds for it.
+    // Requests, then indices and words (passage): each taken set was raised after what
+    // the next one holds for it.
     const int demandes = demandesMoteur.exchange(0);
-    const auto aProgrammer = indicesAProgrammer.Prend();
-    passageZone.Prend(zoneAudio);
-    aProgrammer.PourChacun(
-        [this](int i) { ProgLibrairieParametre(zoneAudio, i, valeursAProgrammer[i].load(std::memory_order_relaxed)); });
+    passage.PrendAudio(zoneAudio);
+    passage.Programme([this](int i, float v) { ProgLibrairieParametre(zoneAudio, i, v); });
     if (demandes & kRestartImmediat) algo.Restart();
     if (demandes & kDemandeRestart) algo.DemandeRestart();
     // A program change's fade-out under way reprograms the engine at its end anyway.
@@ -141,5 +136,5 @@ void CTembrix::RenvoiAudio(int index) {
 }
 
 void CTembrix::SignaleEcritAudio(int index, float value, OrigineParametre origine) {
-    ecritsAudio.Signale(index, value, static_cast<int>(origine));
+    passage.EcritAudio(index, value, static_cast<int>(origine));
 }

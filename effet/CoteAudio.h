@@ -1,8 +1,6 @@
 // How both effects hand work between their audio side and their UI side without the
-// audio thread ever waiting: the audio side taken by exchange for a block, the
-// parameters one side wrote for the other (value and origin in one word, raised as
-// flags for the other side to take), the zone words the UI side hands to the audio
-// side's copy, and the idle tick's look at other instances' change notification every
+// audio thread ever waiting: the audio side taken by exchange for a block, the zone
+// words and parameters each side hands the other (Passage), and the idle tick's look at other instances' change notification every
 // tenth tick, when it may have changed.
 #pragma once
 
@@ -118,71 +116,196 @@ void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float r
     mute = 0;
 }
 
-// The parameters of indices 0..N-1 the audio side wrote: a value written twice crosses
-// once, at its latest.
-template <int N>
-class EcritsAudio {
-public:
-    void Signale(int index, float value, int origine) {
-        if (index < 0 || index >= N) return;
-        mots_[index].store(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) |
-                               (static_cast<std::uint64_t>(origine) << 32),
-                           std::memory_order_relaxed);
-        drapeaux_.Leve(index);
-    }
-    bool UnLeve() const { return drapeaux_.UnLeve(); }
-    auto Prend() { return drapeaux_.Prend(); }
-    float Valeur(int index) const {
-        return std::bit_cast<float>(static_cast<std::uint32_t>(mots_[index].load(std::memory_order_relaxed)));
-    }
-    int Origine(int index) const { return static_cast<int>(mots_[index].load(std::memory_order_relaxed) >> 32); }
-
-private:
-    std::atomic<std::uint64_t> mots_[N] = {};
-    DrapeauxPartages<N> drapeaux_;
-};
-
-// The words of a settings zone that the UI side (which owns the state chunk) hands to the
-// audio side's copy of it: a 32-bit word at a time, each behind a flag, so that nothing
-// overflows and a word published twice crosses once, at its latest. The UI side keeps an
-// image of what the audio side holds and publishes only the words that differ from it.
-template <class Zone>
-class PassageZone {
+// The hand-over of a settings zone and of parameters between the UI side, which owns the
+// state chunk, and the audio side, which owns the engine and a copy of the active zone
+// (N parameter indices, the zone's 32-bit words). Nothing waits on either side.
+// - UI to audio: the zone's words that changed, each behind a flag, so that nothing
+//   overflows and a word published twice crosses once, at its latest (the UI side keeps
+//   an image of what it published and sends only what differs from it); and the indices
+//   to program, with their values. The audio side takes both at its next block start.
+// - Audio to UI: the parameters the audio side wrote itself (host automation on the
+//   processing thread, MIDI, a controller's glide, a word its programming settled), value
+//   and origin, which land in its copy and in the engine at once; the UI side merges them
+//   at its next call or tick and publishes what the merge changed.
+//
+// Which side's value stands. The audio side counts its writes. The words a write stores
+// and its index stay the audio side's own until the UI side has merged that write: what
+// the UI side handed over before it knew of the write is older than the audio side's
+// value, so a word waits (and is taken once the UI side has merged and published again)
+// and an index to program is dropped (the audio side programmed its own value). Words
+// the audio side wrote are then taken back as the UI side holds them, so both sides end
+// with the UI side's outcome of the two writes, whatever order the threads ran in, and
+// an automated render never depends on when the UI side merged.
+//
+// Memory order. The audio side raises a write's flag, then stores its count (release);
+// the UI side loads the count (acquire) before it takes the flags, so it takes every
+// write up to that count; one it took that is later it raises again for its next merge,
+// so that it merges exactly the writes up to that count, and stamps with it what it hands
+// over after the merge (the words with one count stored after them, an index with its own
+// stored after its value, both with release). The audio side takes the flags, then loads
+// the stamps (acquire) before the words and values, and takes nothing stamped below its
+// own last write of that word or index.
+template <class Zone, int N>
+class Passage {
 public:
     static constexpr int kMots = static_cast<int>(sizeof(Zone) / 4);
+    static constexpr int kMotsParIndice = 4;
+    // The zone words a write of index stores (its own and those it derives), into mots;
+    // answers how many.
+    using MotsEcrits = int (*)(int index, int (&mots)[kMotsParIndice]);
 
-    // UI side: the words of zone that the audio side does not hold yet.
-    void Publie(const Zone& zone) {
-        const unsigned char* z = Octets(zone);
-        unsigned char* image = Octets(image_);
-        if (std::memcmp(z, image, sizeof(Zone)) == 0) return;
-        for (int k = 0; k < kMots; ++k) {
-            if (std::memcmp(z + 4 * k, image + 4 * k, 4) == 0) continue;
-            std::uint32_t mot;
-            std::memcpy(&mot, z + 4 * k, 4);
-            std::memcpy(image + 4 * k, &mot, 4);
-            mots_[k].store(mot, std::memory_order_relaxed);
-            modifies_.Leve(k);
+    explicit Passage(MotsEcrits motsEcrits) : motsEcrits_(motsEcrits) {}
+
+    // -----------------------------------------------------------------------------
+    // Audio side.
+
+    // index written with value, already stored in the audio side's copy and programmed:
+    // for the UI side to merge. A value written twice before the merge crosses once, at
+    // its latest.
+    void EcritAudio(int index, float value, int origine) {
+        if (index < 0 || index >= N) return;
+        const std::uint64_t compte = ++compteAudio_;
+        marqueIndice_[index] = compte;
+        int mots[kMotsParIndice];
+        const int n = motsEcrits_(index, mots);
+        for (int k = 0; k < n; ++k) {
+            if (mots[k] < 0 || mots[k] >= kMots) continue;
+            marqueMot_[mots[k]] = compte;
+            motsEnAttente_.Ajoute(mots[k]);
         }
+        marquesEcrits_[index].store(compte, std::memory_order_relaxed);
+        ecrits_[index].store(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) |
+                                 (static_cast<std::uint64_t>(static_cast<std::uint32_t>(origine)) << 32),
+                             std::memory_order_release);
+        drapeauxEcrits_.Leve(index);
+        compteEcrit_.store(compte, std::memory_order_release);
     }
-    // Audio side: the words published since into zone.
-    void Prend(Zone& zone) {
-        if (!modifies_.UnLeve()) return;
-        const auto pris = modifies_.Prend();
-        unsigned char* z = Octets(zone);
-        pris.PourChacun([this, z](int k) {
-            const std::uint32_t mot = mots_[k].load(std::memory_order_relaxed);
+
+    // At a block start: takes the words handed over into zone, and the indices to
+    // program, which Programme then carries out.
+    void PrendAudio(Zone& zone) {
+        indicesPris_ = demandes_.Prend();
+        motsEnAttente_.Ajoute(publies_.Prend());
+        if (motsEnAttente_.Vide() && indicesPris_.Vide()) return;
+        const std::uint64_t vu = comptePublie_.load(std::memory_order_acquire);
+        unsigned char* z = reinterpret_cast<unsigned char*>(&zone);
+        typename DrapeauxPartages<kMots>::Pris reste;
+        motsEnAttente_.PourChacun([&](int k) {
+            if (marqueMot_[k] > vu) {
+                reste.Ajoute(k);
+                return;
+            }
+            const std::uint32_t mot = motsPublies_[k].load(std::memory_order_relaxed);
             std::memcpy(z + 4 * k, &mot, 4);
+        });
+        motsEnAttente_ = reste;
+    }
+    // Then programme(index, value) for each index taken, in increasing order (programme
+    // may write: an index it writes is not programmed again with the UI side's value).
+    template <class F>
+    void Programme(F&& programme) {
+        const auto indices = indicesPris_;
+        indicesPris_ = {};
+        indices.PourChacun([&](int i) {
+            if (marquesDemandes_[i].load(std::memory_order_acquire) < marqueIndice_[i]) return;
+            programme(i, valeursDemandes_[i].load(std::memory_order_relaxed));
         });
     }
 
-private:
-    static unsigned char* Octets(Zone& z) { return reinterpret_cast<unsigned char*>(&z); }
-    static const unsigned char* Octets(const Zone& z) { return reinterpret_cast<const unsigned char*>(&z); }
+    // -----------------------------------------------------------------------------
+    // UI side.
 
+    // Whether the audio side wrote something not merged yet.
+    bool EcritsEnAttente() const { return drapeauxEcrits_.UnLeve(); }
+
+    // Merges what the audio side wrote: stocke(index, value, origin) for each write, then
+    // suite(index, value, origin) for each, once all are stored (what suite hands over
+    // counts them as merged).
+    template <class Stocke, class Suite>
+    void Fusionne(Stocke&& stocke, Suite&& suite) {
+        if (!drapeauxEcrits_.UnLeve()) return;
+        const std::uint64_t jusqua = compteEcrit_.load(std::memory_order_acquire);
+        const auto pris = drapeauxEcrits_.Prend();
+        typename DrapeauxPartages<N>::Pris fusion;
+        pris.PourChacun([&](int i) {
+            const std::uint64_t ecrit = ecrits_[i].load(std::memory_order_acquire);
+            if (marquesEcrits_[i].load(std::memory_order_relaxed) > jusqua) {
+                drapeauxEcrits_.Leve(i);
+                return;
+            }
+            lus_[i] = ecrit;
+            fusion.Ajoute(i);
+        });
+        fusion.PourChacun([&](int i) { stocke(i, Valeur(lus_[i]), Origine(lus_[i])); });
+        if (jusqua > compteUI_) compteUI_ = jusqua;
+        fusion.PourChacun([&](int i) { suite(i, Valeur(lus_[i]), Origine(lus_[i])); });
+    }
+
+    // The words of zone that the audio side does not hold yet.
+    void Publie(const Zone& zone) {
+        const unsigned char* z = reinterpret_cast<const unsigned char*>(&zone);
+        unsigned char* image = reinterpret_cast<unsigned char*>(&image_);
+        if (std::memcmp(z, image, sizeof(Zone)) != 0) {
+            for (int k = 0; k < kMots; ++k) {
+                if (std::memcmp(z + 4 * k, image + 4 * k, 4) == 0) continue;
+                std::uint32_t mot;
+                std::memcpy(&mot, z + 4 * k, 4);
+                std::memcpy(image + 4 * k, &mot, 4);
+                motsPublies_[k].store(mot, std::memory_order_relaxed);
+                publies_.Leve(k);
+            }
+        }
+        if (comptePublieUI_ != compteUI_) {
+            comptePublieUI_ = compteUI_;
+            comptePublie_.store(compteUI_, std::memory_order_release);
+        }
+    }
+
+    // index to program with value (after the zone is published).
+    void Demande(int index, float value) {
+        if (index < 0 || index >= N) return;
+        valeursDemandes_[index].store(value, std::memory_order_relaxed);
+        marquesDemandes_[index].store(compteUI_, std::memory_order_release);
+        demandes_.Leve(index);
+    }
+
+private:
+    static float Valeur(std::uint64_t ecrit) { return std::bit_cast<float>(static_cast<std::uint32_t>(ecrit)); }
+    static int Origine(std::uint64_t ecrit) { return static_cast<int>(static_cast<std::uint32_t>(ecrit >> 32)); }
+
+    const MotsEcrits motsEcrits_;
+
+    // Audio to UI: each index's latest write (value and origin) and its count, the flags,
+    // and the count of the latest write.
+    std::atomic<std::uint64_t> ecrits_[N] = {};
+    std::atomic<std::uint64_t> marquesEcrits_[N] = {};
+    DrapeauxPartages<N> drapeauxEcrits_;
+    std::atomic<std::uint64_t> compteEcrit_{0};
+
+    // UI to audio: the published words and their flags, the count of the writes merged
+    // when they were published; each index to program, its value and that count.
+    std::atomic<std::uint32_t> motsPublies_[kMots] = {};
+    DrapeauxPartages<kMots> publies_;
+    std::atomic<std::uint64_t> comptePublie_{0};
+    std::atomic<float> valeursDemandes_[N] = {};
+    std::atomic<std::uint64_t> marquesDemandes_[N] = {};
+    DrapeauxPartages<N> demandes_;
+
+    // The audio side's own: its count of writes, the count of its last write of each
+    // index and of each word, the words to take once the UI side has caught up, and the
+    // indices taken to program.
+    std::uint64_t compteAudio_ = 0;
+    std::uint64_t marqueIndice_[N] = {};
+    std::uint64_t marqueMot_[kMots] = {};
+    typename DrapeauxPartages<kMots>::Pris motsEnAttente_;
+    typename DrapeauxPartages<N>::Pris indicesPris_;
+
+    // The UI side's own: the image of what it published, the count of the writes it has
+    // merged and the one it last published, the writes it is merging.
     Zone image_ = {};
-    std::atomic<std::uint32_t> mots_[kMots] = {};
-    DrapeauxPartages<kMots> modifies_;
+    std::uint64_t compteUI_ = 0;
+    std::uint64_t comptePublieUI_ = 0;
+    std::uint64_t lus_[N] = {};
 };
 
 // Editor refreshes asked for off the UI side (the audio thread), made by the editor's
@@ -230,11 +353,11 @@ private:
 // (the UI lock taken; it may have left something to publish), a reprogramming, a MIDI
 // program change or bank select, a controller heard while learning, and parameters the
 // audio side wrote. Atomic loads only.
-template <class Controleurs, class Ecrits>
+template <class Controleurs, class PassageCotes>
 bool TravailTickCommun(const qsys::IdleTimer& timer, const std::atomic<int>& reprogramPending,
-                       const std::atomic<int>& programmeMidi, const Controleurs& midi, const Ecrits& ecrits) {
+                       const std::atomic<int>& programmeMidi, const Controleurs& midi, const PassageCotes& passage) {
     return timer.lockTakenSinceLastTick() || reprogramPending.load() > 0 || programmeMidi.load() != 0 ||
-           midi.banqueDemandee.load() >= 0 || midi.controleurAppris.load() >= 0 || ecrits.UnLeve();
+           midi.banqueDemandee.load() >= 0 || midi.controleurAppris.load() >= 0 || passage.EcritsEnAttente();
 }
 
 // Every tenth idle tick the change notification of other instances is looked at, when

@@ -29,6 +29,13 @@ public:
             }
             return true;
         }
+        // The taking thread's own additions: flag i, or every flag of another set.
+        void Ajoute(int i) {
+            if (i >= 0 && i < N) mots[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+        void Ajoute(const Pris& autre) {
+            for (int w = 0; w < kMots; ++w) mots[w] |= autre.mots[w];
+        }
     };
 
     // Numbers outside 0..N-1 are ignored.

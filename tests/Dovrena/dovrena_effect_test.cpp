@@ -3,12 +3,17 @@
 // bar length, the quantised manual start and stop) and the modifier clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Dovrena/Dovrena.h"
+#include "Dovrena/DovrenaIndices.h"
+#include "Dovrena/DovrenaParametres.h"
 #include "effet/TempsHote.h"
 #include "tests/support/idle_hand_overs.h"
+#include "tests/support/passage_race.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
@@ -21,7 +26,7 @@ public:
     using CDovrena::CDovrena;
     using CDovrena::controleursMidi;
     using CDovrena::currentBar;
-    using CDovrena::ecritsAudio;
+    using CDovrena::passage;
     using CDovrena::fileMidi;
     using CDovrena::midiProgramChangePending;
     using CDovrena::parametres;
@@ -290,32 +295,49 @@ TEST_F(DovrenaEffet, OptionsSurviveInTheUserFolder) {
     EXPECT_EQ(suivant.RetourneRaffraichissementVumetre(), 5);
 }
 
-// The zone's words from the UI side to the audio side's copy: only the words that
-// changed since the last publication cross, a word published twice crosses once at its
-// latest, and a take with nothing published leaves the copy as it is.
-TEST(PassageZone, OnlyWhatChangedCrossesAtItsLatest) {
-    struct Zone {
-        float mots[8];
-    };
-    qeffet::PassageZone<Zone> passage;
-    Zone ui{}, audio{};
-    ui.mots[3] = 1.0f;
-    passage.Publie(ui);
-    passage.Prend(audio);
-    EXPECT_EQ(audio.mots[3], 1.0f);
-    // The audio side's own word, which the UI side has not changed, stays.
-    audio.mots[5] = 2.0f;
-    passage.Publie(ui);
-    passage.Prend(audio);
-    EXPECT_EQ(audio.mots[5], 2.0f);
-    ui.mots[0] = 6.0f;
-    passage.Publie(ui);
-    ui.mots[0] = 7.0f;
-    passage.Publie(ui);
-    passage.Prend(audio);
-    EXPECT_EQ(audio.mots[0], 7.0f);
-    EXPECT_EQ(audio.mots[3], 1.0f);
-    EXPECT_EQ(audio.mots[5], 2.0f);
+// Every word the audio side's store of an index may change (a linked setting's twin
+// too, whatever the link and the words around it) is one the hand-over counts as that
+// write's, so that none of them goes back to an older value the UI side handed over.
+TEST(DovrenaPassage, TheHandOverKnowsEveryWordAStoreWrites) {
+    constexpr int kMots = static_cast<int>(sizeof(dovrena::ParamProgramme_1_0) / 4);
+    unsigned seed = 11;
+    for (int index = 0; index < dovrenaidx::kNombreIndices; ++index) {
+        int mots[4];
+        const int n = dovrena::CParametresDovrena::MotsEcrits(index, mots);
+        ASSERT_LE(n, 4);
+        for (const float value : {0.0f, 0.2f, 0.45f, 0.5f, 0.8f, 1.0f}) {
+            float avant[kMots];
+            for (float& m : avant) {
+                seed = seed * 1664525u + 1013904223u;
+                m = static_cast<float>(seed >> 8) / 16777216.0f;
+            }
+            dovrena::ParamProgramme_1_0 zone;
+            std::memcpy(&zone, avant, sizeof zone);
+            dovrena::CParametresDovrena::StockageMots(zone, index, value);
+            const auto* apres = reinterpret_cast<const unsigned char*>(&zone);
+            for (int k = 0; k < kMots; ++k) {
+                if (std::memcmp(&avant[k], apres + 4 * k, 4) == 0) continue;
+                EXPECT_NE(std::find(mots, mots + n, k), mots + n) << "index " << index << " writes word " << k;
+            }
+        }
+    }
+}
+
+// A linked feedback written by both sides in the orders a host's threads allow: the audio
+// side never goes back to a value older than its own write, the render does not depend on
+// when the UI side merged (the same bits as an instance that heard only the winning
+// writes), and both sides end alike.
+TEST_F(DovrenaEffet, BothSidesWritingAParameterEndAlikeAndTheRenderDependsOnNoMerge) {
+    for (const PassageRace& r : passageRaces(dovrenaidx::FEEDBACK1_LEFT, dovrenaidx::DRY_WET_LEVEL)) {
+        SCOPED_TRACE(r.what);
+        expectPassageRace<Observe>(
+            [] {
+                auto f = std::make_unique<Observe>(hostCallback);
+                f->idleTimer().fireNow();  // the first program
+                return f;
+            },
+            r.steps, r.witness, dovrenaidx::kNombreParametresHote);
+    }
 }
 
 // An idle instance's ticks find nothing to do, until the audio side hands something over
@@ -336,8 +358,8 @@ TEST_F(DovrenaEffet, AnIdleTickDoesNothingUntilSomethingIsHandedOver) {
              [](Observe& f) { return f.reprogramPending == 0; }},
             {"a controller heard while learning", [](Observe& f) { f.controleursMidi.controleurAppris = 7 * 256 + 64; },
              [](Observe& f) { return f.controleursMidi.controleurAppris == -1; }},
-            {"a parameter the host automated", [](Observe& f) { f.ecritsAudio.Signale(2, 0.25f, 0); },
-             [](Observe& f) { return !f.ecritsAudio.UnLeve(); }},
+            {"a parameter the host automated", [](Observe& f) { f.passage.EcritAudio(2, 0.25f, 0); },
+             [](Observe& f) { return !f.passage.EcritsEnAttente(); }},
             {"a manual start carried out",
              [](Observe& f) {
                  f.parametres.startPending = 1;

@@ -38,7 +38,7 @@ public:
     using CTembrix::beatsPerBar;
     using CTembrix::boutonSouris;
     using CTembrix::controleurAppris;
-    using CTembrix::ecritsAudio;
+    using CTembrix::passage;
     using CTembrix::engineIdleCount;
     using CTembrix::fadeActive;
     using CTembrix::fadeInGain;
@@ -216,8 +216,8 @@ TEST_F(TembrixIdle, AnIdleTickDoesNothingUntilSomethingIsHandedOver) {
                   [](Observed& f) { return f.reprogramPending == 0; }},
                  {"a controller heard while learning", [](Observed& f) { f.controleurAppris = 7 * 256 + 64; },
                   [](Observed& f) { return f.controleurAppris == -1; }},
-                 {"a parameter the host automated", [](Observed& f) { f.ecritsAudio.Signale(2, 0.25f, 0); },
-                  [](Observed& f) { return !f.ecritsAudio.UnLeve(); }},
+                 {"a parameter the host automated", [](Observed& f) { f.passage.EcritAudio(2, 0.25f, 0); },
+                  [](Observed& f) { return !f.passage.EcritsEnAttente(); }},
                  {"the host's bar", [](Observed& f) { f.beatsPerBar = 3.0; },
                   [](Observed& f) { return f.mesureGrilles == 3.0; }},
              });

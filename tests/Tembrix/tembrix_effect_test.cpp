@@ -2,6 +2,7 @@
 // construction steps, the hand-off of queued events, the idle timer, the zone words).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixIndices.h"
+#include "tests/support/passage_race.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
@@ -31,7 +34,9 @@ public:
     using CTembrix::fadeStep;
     using CTembrix::lastTempo;
     using CTembrix::nombreEtapesConstruction;
+    using CTembrix::MotsEcrits;
     using CTembrix::reprogramPending;
+    using CTembrix::StockageMots;
 
     std::vector<std::string> trace;
 
@@ -362,6 +367,56 @@ TEST_F(TembrixEffect, AutomationReachesTheHostForHostParametersOnly) {
     ASSERT_EQ(hostLog().automate.size(), 1u);
     EXPECT_EQ(hostLog().automate[0].first, 3);
     EXPECT_FLOAT_EQ(hostLog().automate[0].second, 0.4f);
+}
+
+// Every word the audio side's store of an index may change is one the hand-over counts
+// as that write's (whatever the value and the words around it), so that none of them
+// goes back to an older value the UI side handed over.
+TEST_F(TembrixEffect, TheHandOverKnowsEveryWordAStoreWrites) {
+    unsigned seed = 7;
+    for (int index = 0; index < tembrixidx::kNombreIndices; ++index) {
+        int mots[4];
+        const int n = Observed::MotsEcrits(index, mots);
+        ASSERT_LE(n, 4);
+        for (const float value : {0.0f, 0.2f, 0.45f, 0.5f, 0.8f, 1.0f}) {
+            float avant[motzone::kNombreMots];
+            for (float& m : avant) {
+                seed = seed * 1664525u + 1013904223u;
+                m = static_cast<float>(seed >> 8) / 16777216.0f;
+            }
+            ParamProgramme_1_0 zone;
+            std::memcpy(&zone, avant, sizeof zone);
+            Observed::StockageMots(zone, index, value);
+            const auto* apres = reinterpret_cast<const unsigned char*>(&zone);
+            for (int k = 0; k < motzone::kNombreMots; ++k) {
+                if (std::memcmp(&avant[k], apres + 4 * k, 4) == 0) continue;
+                EXPECT_NE(std::find(mots, mots + n, k), mots + n) << "index " << index << " writes word " << k;
+            }
+        }
+    }
+    // The derived words of the balance pad and the width.
+    int mots[4];
+    EXPECT_EQ(Observed::MotsEcrits(tembrixidx::STEREO_WIDTH, mots), 3);
+    EXPECT_EQ(Observed::MotsEcrits(tembrixidx::BALANCE, mots), 3);
+    EXPECT_EQ(Observed::MotsEcrits(tembrixidx::VOLUME_GENERAL, mots), 1);
+    EXPECT_EQ(Observed::MotsEcrits(-1, mots), 0);
+}
+
+// The width written by both sides in the orders a host's threads allow: the audio side
+// never goes back to a value older than its own write, the render does not depend on
+// when the UI side merged (the same bits as an instance that heard only the winning
+// writes), and both sides end alike.
+TEST_F(TembrixEffect, BothSidesWritingAParameterEndAlikeAndTheRenderDependsOnNoMerge) {
+    for (const PassageRace& r : passageRaces(tembrixidx::STEREO_WIDTH, tembrixidx::BALANCE)) {
+        SCOPED_TRACE(r.what);
+        expectPassageRace<Observed>(
+            [this] {
+                auto fx = make("manual", true);
+                fx->idleTimer().fireNow();  // the first program
+                return fx;
+            },
+            r.steps, r.witness, tembrixidx::kNombreParametresHote);
+    }
 }
 
 TEST_F(TembrixEffect, SuccessiveInstancesDrawDifferentNumbers) {

@@ -1,0 +1,277 @@
+// The hand-over between an effect's UI side and its audio side (qeffet::Passage), on a
+// zone of eight words: what crosses and when, which side's value stands when both write,
+// and, under two threads, that the audio side's copy never goes back to a value older
+// than its own and that both sides end alike.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "effet/CoteAudio.h"
+
+namespace {
+
+struct Zone {
+    float mots[8];
+};
+constexpr int kIndices = 4;
+using PassageTest = qeffet::Passage<Zone, kIndices>;
+
+// Index 0 stores word 0, index 1 word 1, index 2 words 2 and 5 (its twin), index 3
+// programs without a word; words 6 and 7 belong to no index.
+int MotsEcrits(int index, int (&mots)[PassageTest::kMotsParIndice]) {
+    switch (index) {
+        case 0:
+        case 1:
+            mots[0] = index;
+            return 1;
+        case 2:
+            mots[0] = 2;
+            mots[1] = 5;
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+// Both sides of an effect, driven from one thread in any interleaving: the UI side's
+// zone (the chunk), the audio side's copy, and what the audio side programmed.
+struct Cotes {
+    PassageTest passage{&MotsEcrits};
+    Zone ui{};
+    Zone audio{};
+    std::vector<std::pair<int, float>> programmes;
+    // What the UI side's store makes of a write of index 2's twin (the audio side's
+    // store makes v + 1).
+    float jumeauUI = 0.0f;
+
+    // The audio side writes: its copy, the engine, the mailbox.
+    void EcritAudio(int index, float v) {
+        int mots[PassageTest::kMotsParIndice];
+        const int n = MotsEcrits(index, mots);
+        for (int k = 0; k < n; ++k) audio.mots[mots[k]] = mots[k] == 5 ? v + 1.0f : v;
+        programmes.emplace_back(index, v);
+        passage.EcritAudio(index, v, 0);
+    }
+    void StockeUI(int index, float v) {
+        int mots[PassageTest::kMotsParIndice];
+        const int n = MotsEcrits(index, mots);
+        for (int k = 0; k < n; ++k) ui.mots[mots[k]] = mots[k] == 5 ? jumeauUI : v;
+    }
+    // The UI side merges what the audio side wrote (pendant: called once all is stored,
+    // before the merge publishes), then publishes.
+    template <class F>
+    void Fusion(F&& pendant) {
+        passage.Fusionne([this](int i, float v, int) { StockeUI(i, v); }, [&](int, float, int) { pendant(); });
+        passage.Publie(ui);
+    }
+    void Fusion() {
+        Fusion([] {});
+    }
+    // A write on the UI side: merged first, stored, published, asked of the engine.
+    void EcritUI(int index, float v) {
+        Fusion();
+        StockeUI(index, v);
+        passage.Publie(ui);
+        passage.Demande(index, v);
+    }
+    // A block start on the audio side.
+    void Bloc() {
+        passage.PrendAudio(audio);
+        passage.Programme([this](int i, float v) { programmes.emplace_back(i, v); });
+    }
+    bool Accord() const {
+        for (int k = 0; k < 8; ++k) {
+            if (ui.mots[k] != audio.mots[k]) return false;
+        }
+        return true;
+    }
+};
+
+TEST(Passage, OnlyWhatChangedCrossesAtItsLatest) {
+    Cotes c;
+    c.ui.mots[3] = 1.0f;
+    c.passage.Publie(c.ui);
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[3], 1.0f);
+    // A word of the audio side's copy that the UI side has not changed stays.
+    c.audio.mots[7] = 2.0f;
+    c.passage.Publie(c.ui);
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[7], 2.0f);
+    c.ui.mots[0] = 6.0f;
+    c.passage.Publie(c.ui);
+    c.ui.mots[0] = 7.0f;
+    c.passage.Publie(c.ui);
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[0], 7.0f);
+    EXPECT_EQ(c.audio.mots[3], 1.0f);
+    EXPECT_EQ(c.audio.mots[7], 2.0f);
+    // An index asked twice is programmed once, with the latest value.
+    c.passage.Demande(3, 0.25f);
+    c.passage.Demande(3, 0.5f);
+    c.Bloc();
+    EXPECT_EQ(c.programmes, (std::vector<std::pair<int, float>>{{3, 0.5f}}));
+}
+
+// The audio side writes 1, the UI side merges and publishes it, the audio side writes 2
+// before its next block: that block keeps 2, and the next merge brings the UI side to 2.
+TEST(Passage, AWordTheAudioSideWroteAfterTheMergeKeepsItsValue) {
+    Cotes c;
+    c.EcritAudio(0, 1.0f);
+    c.Fusion();
+    EXPECT_EQ(c.ui.mots[0], 1.0f);
+    c.EcritAudio(0, 2.0f);
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[0], 2.0f);
+    c.Fusion();
+    EXPECT_EQ(c.ui.mots[0], 2.0f);
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[0], 2.0f);
+    EXPECT_TRUE(c.Accord());
+    // Only the audio side's own writes were programmed.
+    EXPECT_EQ(c.programmes, (std::vector<std::pair<int, float>>{{0, 1.0f}, {0, 2.0f}}));
+}
+
+// The same, with the audio side's block starting while the UI side merges 2: it has
+// taken the write but not published yet, and 1 (published by the merge before) is still
+// there to take. The block keeps 2.
+TEST(Passage, ABlockInsideAMergeKeepsTheAudioSidesValue) {
+    Cotes c;
+    c.EcritAudio(0, 1.0f);
+    c.Fusion();
+    c.EcritAudio(0, 2.0f);
+    c.Fusion([&c] {
+        c.Bloc();
+        EXPECT_EQ(c.audio.mots[0], 2.0f);
+    });
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[0], 2.0f);
+    EXPECT_TRUE(c.Accord());
+}
+
+// A UI write and an audio write of the same index, in both orders: both sides end with
+// the later one as the UI side saw it, and the engine with what the copy holds.
+TEST(Passage, AUiWriteRacingAnAudioWriteEndsAlikeOnBothSides) {
+    {
+        SCOPED_TRACE("the UI side first, the audio side before its block");
+        Cotes c;
+        c.EcritUI(0, 3.0f);
+        c.EcritAudio(0, 4.0f);
+        c.Bloc();
+        // The UI side's word and request predate the audio side's write: not taken.
+        EXPECT_EQ(c.audio.mots[0], 4.0f);
+        EXPECT_EQ(c.programmes.back(), std::make_pair(0, 4.0f));
+        c.Fusion();
+        c.Bloc();
+        EXPECT_EQ(c.ui.mots[0], 4.0f);
+        EXPECT_TRUE(c.Accord());
+        EXPECT_EQ(c.programmes.back(), std::make_pair(0, 4.0f));
+    }
+    {
+        SCOPED_TRACE("the audio side first, merged by the UI side's write");
+        Cotes c;
+        c.EcritAudio(0, 4.0f);
+        c.EcritUI(0, 3.0f);
+        c.Bloc();
+        EXPECT_EQ(c.audio.mots[0], 3.0f);
+        EXPECT_EQ(c.programmes.back(), std::make_pair(0, 3.0f));
+        c.Fusion();
+        c.Bloc();
+        EXPECT_TRUE(c.Accord());
+        EXPECT_EQ(c.ui.mots[0], 3.0f);
+    }
+}
+
+// A word that a write derives (index 2's twin) and that the two sides' stores make
+// differently: once the UI side has merged the write, the audio side takes the UI side's
+// word, even where the merge published nothing new.
+TEST(Passage, TheAudioSideTakesBackTheWordsItWroteAsTheUiSideStoredThem) {
+    Cotes c;
+    c.jumeauUI = 9.0f;
+    c.EcritUI(2, 1.0f);
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[5], 9.0f);
+    c.EcritAudio(2, 2.0f);
+    EXPECT_EQ(c.audio.mots[5], 3.0f);
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[5], 3.0f);  // the UI side has not merged it yet
+    c.Fusion();
+    c.Bloc();
+    EXPECT_EQ(c.audio.mots[2], 2.0f);
+    EXPECT_EQ(c.audio.mots[5], 9.0f);
+    EXPECT_TRUE(c.Accord());
+}
+
+// A request the UI side made before it merged the audio side's write of that index is
+// dropped (the audio side programmed its own); one it makes after is carried out. Words
+// and indices the audio side never wrote cross at once.
+TEST(Passage, ARequestCrossesOnlyIfTheUiSideHadMergedTheAudioSidesWrite) {
+    Cotes c;
+    c.passage.Demande(1, 0.5f);
+    c.EcritAudio(1, 0.25f);
+    c.passage.Demande(3, 0.75f);
+    c.ui.mots[6] = 6.0f;
+    c.passage.Publie(c.ui);
+    c.programmes.clear();
+    c.Bloc();
+    EXPECT_EQ(c.programmes, (std::vector<std::pair<int, float>>{{3, 0.75f}}));
+    EXPECT_EQ(c.audio.mots[6], 6.0f);
+    c.Fusion();
+    c.passage.Demande(1, 0.5f);
+    c.Bloc();
+    EXPECT_EQ(c.programmes.back(), std::make_pair(1, 0.5f));
+}
+
+// Two threads: the audio side writes rising values into indices 0..2 and takes what is
+// handed over at each block start, the UI side merges and publishes as fast as it can
+// (and, in the second run, writes index 1 itself). The audio side's copy of a word never
+// goes below its own last write of it, and once both are quiet the two sides agree.
+TEST(Passage, UnderTwoThreadsTheAudioSideNeverGoesBackAndBothEndAlike) {
+    for (const bool ecritureUI : {false, true}) {
+        SCOPED_TRACE(ecritureUI ? "the UI side writes too" : "the UI side merges only");
+        auto c = std::make_unique<Cotes>();
+        c->jumeauUI = -1.0f;
+        std::atomic<bool> fini{false};
+        std::atomic<int> reculs{0};
+        std::thread audio([&] {
+            float dernier[3] = {};
+            for (int b = 1; b <= 20000; ++b) {
+                const int i = b % 3;
+                if (!ecritureUI || i != 1) {
+                    c->EcritAudio(i, static_cast<float>(b));
+                    dernier[i] = static_cast<float>(b);
+                }
+                c->Bloc();
+                for (int k = 0; k < 3; ++k) {
+                    if (k == 1 && ecritureUI) continue;
+                    if (c->audio.mots[k] < dernier[k]) ++reculs;
+                }
+                if (b % 64 == 0) c->programmes.clear();
+            }
+            fini = true;
+        });
+        int tours = 0;
+        while (!fini) {
+            if (ecritureUI) {
+                c->EcritUI(1, static_cast<float>(tours));
+            } else {
+                c->Fusion();
+            }
+            ++tours;
+        }
+        audio.join();
+        EXPECT_EQ(reculs.load(), 0);
+        EXPECT_GT(tours, 0);
+        c->Fusion();
+        c->Bloc();
+        EXPECT_TRUE(c->Accord());
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(c->ui.mots[k], c->audio.mots[k]) << k;
+    }
+}
+
+}  // namespace
