@@ -13,8 +13,10 @@ namespace deux {
 
 // N lanes of doubles and of floats, and the masks their comparisons give. A unit that
 // builds more than two lanes for a wider processor (its own build of a loop) keeps the
-// wider vectors inside that build's functions (so no call passes or returns one; the
-// compiler's warning about such calls is off here).
+// wider vectors inside that build's functions; the helpers here take vectors by
+// reference, so that no call passes one wider than the baseline's registers by value
+// (whose calling convention GCC changed once: it notes every such call, a note no
+// pragma silences). The warning about returning one is off here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <int N>
@@ -32,10 +34,10 @@ struct Voies {
     }
     static D Charge(const double* p) { return Lit<D>(p); }
     static F Charge(const float* p) { return Lit<F>(p); }
-    static void Range(double* p, D v) { std::memcpy(p, &v, sizeof v); }
-    static void Range(float* p, F v) { std::memcpy(p, &v, sizeof v); }
+    static void Range(double* p, const D& v) { std::memcpy(p, &v, sizeof v); }
+    static void Range(float* p, const F& v) { std::memcpy(p, &v, sizeof v); }
     // Whether every lane of a comparison's result holds.
-    static bool Tous(M m) {
+    static bool Tous(const M& m) {
         long long l[N];
         std::memcpy(l, &m, sizeof l);
         for (int k = 0; k < N; ++k) {
