@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer harness (fuzz/*_fuzz.cpp) with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-fuzz, optimised (-O2, as the code ships), and runs
-# each one for a bounded time (FUZZ_SECONDS, default 60) from its committed seed corpus
+# each one for a bounded time (FUZZ_SECONDS, default 60; FUZZ_JOBS of them side by side,
+# default one a core) from its committed seed corpus
 # (fuzz/corpus/<harness>/) and what earlier runs found. New inputs go to
 # build-fuzz/corpus/<harness>/, kept between runs and never written into the committed
 # corpus; a crash, an input that runs longer than FUZZ_INPUT_SECONDS (10) or a process
@@ -10,6 +11,8 @@
 # sets it) makes every warning of the build an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# New build folders use Ninja (setup.sh installs it); an existing one keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 build="$root/build-fuzz"
 seconds=${FUZZ_SECONDS:-60}
 input_seconds=${FUZZ_INPUT_SECONDS:-10}
@@ -30,13 +33,38 @@ cmake --build "$build" -j "$(nproc)" --target "${harnesses[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for harness in "${harnesses[@]}"; do
-  echo "== fuzz $harness for ${seconds} s"
-  work="$build/corpus/$harness"
-  crashes="$build/crashes/$harness"
-  mkdir -p "$work" "$crashes"
-  seeds=()
+# One harness's run; its output goes to build-fuzz/logs/<harness>.log, shown when it fails.
+fuzz_one() {
+  local harness=$1 work="$build/corpus/$1" crashes="$build/crashes/$1" log="$build/logs/$1.log"
+  mkdir -p "$work" "$crashes" "$build/logs"
+  local seeds=()
   [[ -d "$root/fuzz/corpus/$harness" ]] && seeds+=("$root/fuzz/corpus/$harness")
-  "$build/fuzz/$harness" -max_total_time="$seconds" -timeout="$input_seconds" -rss_limit_mb="$rss_mb" \
-    -malloc_limit_mb="$malloc_mb" -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "${seeds[@]}"
+  if "$build/fuzz/$harness" -max_total_time="$seconds" -timeout="$input_seconds" -rss_limit_mb="$rss_mb" \
+    -malloc_limit_mb="$malloc_mb" -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "${seeds[@]}" \
+    >"$log" 2>&1; then
+    echo "== fuzz $harness: ${seconds} s, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs, no fault"
+  else
+    echo "== fuzz $harness FAILED (inputs kept in $crashes):"
+    tail -n 60 "$log"
+    return 1
+  fi
+}
+# The harnesses run side by side, one a core (FUZZ_JOBS, default the number of cores):
+# each has its own process, corpus and time.
+jobs=${FUZZ_JOBS:-$(nproc)}
+echo "== fuzzing ${#harnesses[@]} harnesses for ${seconds} s each, ${jobs} at a time"
+failed=0
+running=0
+for harness in "${harnesses[@]}"; do
+  fuzz_one "$harness" &
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
 done
+while ((running > 0)); do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine and runs the whole test suite twice: a normal build
-# (with the real-host tests: Tembrix in an Ardour session, heard against Ardour's grid,
-# and MusE's plug-in scan) and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer; in between, each fuzzer runs for FUZZ_SECONDS (30: eleven
-# harnesses, most at a thousand inputs a second or more, the dispatcher's and the state
-# restore's at some hundreds (a rate change sizes the delay lines anew, a restore saves
-# and reads preset files), whose coverage is flat after a minute and which keep what
-# they found for the next run). Last, the tests of what runs
-# on several threads, under ThreadSanitizer. Every build treats a warning as an error.
+# Sets up a fresh Debian machine and runs the whole test suite: a normal build (with the
+# real-host tests: Tembrix in an Ardour session, heard against Ardour's grid, and MusE's
+# plug-in scan); every fuzzer (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each (30), side by side,
+# one a core: most run a thousand inputs a second or more, the dispatcher's and the state
+# restore's some hundreds (a rate change sizes the delay lines anew, a restore saves and
+# reads preset files), whose coverage is flat after a minute, and each keeps what it found
+# for the next run; a build under AddressSanitizer and UndefinedBehaviorSanitizer; last,
+# the tests of what runs on several threads, under ThreadSanitizer. Every build treats a
+# warning as an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# New build folders use Ninja (setup.sh installs it); an existing one keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 jobs=$(nproc)
 
 "$root/tools/setup.sh" --with-ardour --with-muse --with-locale --with-fuzz
