@@ -1034,6 +1034,70 @@ TEST_F(QuarvinHost, WarnsWhenTheOutputIsSilentAndTheInputIsNot) {
     }
 }
 
+// tools/render.sh refuses what it cannot render before it sets up or builds anything: a
+// copy of it runs here beside a setup step that only says it ran, and preset files of
+// the test's own, so its list comes from the files.
+TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
+    const fs::path root = dir_ / "root";
+    fs::create_directories(root / "tools");
+    fs::copy_file(RENDER_SCRIPT, root / "tools/render.sh");
+    std::ofstream(root / "tools/setup.sh") << "#!/bin/sh\necho setup ran\nexit 99\n";
+    fs::permissions(root / "tools/setup.sh", fs::perms::owner_all);
+    const char* const names[2][3] = {{"First Gate", "", ""}, {"Slow Echo", "Fast Echo", "Dark Echo"}};
+    for (int p = 0; p < 2; ++p) {
+        const fs::path folder = root / "resources/presets" / (p == 0 ? "Tembrix" : "Dovrena");
+        fs::create_directories(folder);
+        for (int n = 0; n < 3 && *names[p][n]; ++n) {
+            std::ofstream(folder / ("preset000" + std::to_string(n) + ".inf"))
+                << "!NOM_PRESET#" << names[p][n] << "#\n!NOM_BANQUE#Tests#\n";
+            std::ofstream(folder / ("preset000" + std::to_string(n) + ".prt")) << "not listed\n";
+        }
+    }
+    const std::string usage = "usage: tools/render.sh [--plugin NAME]";
+    const std::string dovrenaList = "Dovrena factory presets:\n    0  Slow Echo\n    1  Fast Echo\n    2  Dark Echo\n";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out;                // all of stdout
+        std::vector<std::string> said;  // each a part of stderr
+    };
+    const std::vector<Case> cases = {
+        {{"--list-presets"}, 0, "Tembrix factory presets:\n    0  First Gate\n" + dovrenaList, {}},
+        {{"in.wav", "my", "song.wav"},
+         2,
+         "",
+         {"render.sh: too many arguments: INPUT and OUTPUT, then 'song.wav' (a name with spaces goes in quotes)",
+          usage}},
+        {{"--plugin", "Dovrena", "--preset", "3"},
+         2,
+         "",
+         {"render.sh: --preset takes a number from 0 to 2 for Dovrena, not '3':\n" + dovrenaList}},
+        {{"--preset", "1"}, 2, "", {"from 0 to 0 for Tembrix, not '1'", "0  First Gate"}},
+        {{"--preset", "-1"}, 2, "", {"from 0 to 0 for Tembrix, not '-1'"}},
+        {{"--plugin", "Foo"}, 2, "", {"--plugin takes Tembrix or Dovrena, not 'Foo'", usage}},
+        {{"--tempo", "fast"}, 2, "", {"--tempo takes a tempo in BPM", usage}},
+        {{"--preset"}, 2, "", {"--preset needs a value", usage}},
+        {{"--loud"}, 2, "", {"unknown option --loud", usage}},
+        // What it takes goes on to the setup.
+        {{"--plugin", "dovrena", "--preset", "2", "--tempo", "93.5", "in.wav", "out.wav", "--", "--tail", "0"},
+         99,
+         "setup ran\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& a : c.args) name += a + " ";
+        SCOPED_TRACE(name);
+        const HostRun run = finish(start(joined({"/bin/bash", (root / "tools/render.sh").string()}, c.args)));
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        if (c.said.empty()) {
+            EXPECT_EQ(run.err, "");
+        }
+        for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    }
+}
+
 // The input is read block by block, as the output is written: a render of a minute takes
 // no more memory than one of a second (each measured from a small process of its own).
 TEST_F(QuarvinHost, MemoryDoesNotGrowWithTheInput) {
