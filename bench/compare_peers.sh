@@ -126,7 +126,8 @@ done | shuf >"$work/order"
 export QUARVIN_SHIM_TARGET=$zamdelay
 while read -r k length; do
   mapfile -t args <"$work/job$k"
-  [[ $length == S ]] && args=(--length 0.01 "${args[@]}")
+  # The whole input and no more: the host's default would render on into the effects' tails.
+  if [[ $length == S ]]; then args=(--length 0.01 "${args[@]}"); else args=(--tail 0 "${args[@]}"); fi
   if us=$("$work/cputime" "$host" --support "$build/support" --preferences "$work/prefs" --tempo 120 --block 512 \
     "${args[@]}" "$input" "$work/out.wav" 2>"$work/err" </dev/null | tail -n 1); then
     echo "$k$length $us" >>"$work/times"

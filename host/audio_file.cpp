@@ -161,6 +161,19 @@ int outputFormat(const std::string& path, std::optional<SampleFormat> samples) {
                                                         : SF_FORMAT_FLOAT);
 }
 
+int sampleBits(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_16:
+            return 16;
+        case SF_FORMAT_PCM_24:
+            return 24;
+        default:
+            return 32;
+    }
+}
+
+bool isFlac(int format) { return (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC; }
+
 OutputFile::OutputFile(const std::string& path, double sampleRate, int channels, int format)
     : pending_(path, "the output"), channels_(channels) {
     SF_INFO info{};

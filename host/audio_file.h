@@ -50,6 +50,12 @@ private:
 // that asks for no format written here or a sample format its container cannot hold.
 int outputFormat(const std::string& path, std::optional<SampleFormat> samples);
 
+// The bits of a sample in a format from outputFormat: 16 or 24 (PCM, which clips what is
+// beyond full scale) or 32 (float, which keeps it).
+int sampleBits(int format);
+// Whether a format from outputFormat is FLAC (which holds no float samples).
+bool isFlac(int format);
+
 // An output file of a libsndfile format, written block by block through a PendingFile:
 // the file appears under its name only when `close` succeeds. The bytes depend only on
 // the samples: no time stamps are written (libsndfile's PEAK chunk carries one, so it is

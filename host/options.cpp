@@ -185,7 +185,9 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.loadChunk = v; }},
     {"save-chunk", 0, "FILE", "save the plug-in's state to FILE after the render",
      [](Options& o, const std::string& v) { o.saveChunk = v; }},
-    {"tail", 0, "SEC", "append SEC of silence to the input",
+    {"tail", 0, "SEC",
+     "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
+     "for 1 s, at most SEC (default 30; 0: just the input's length)",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
@@ -291,7 +293,10 @@ void printUsage(std::FILE* to) {
                  "double, joined by '+'. The script plays at the editor's first idle; the image is\n"
                  "written as the editor closes (platform/gui/offscreen_presenter.h).\n"
                  "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
-                 "silent while its input is not ends with a warning on stderr and its likely causes.\n");
+                 "silent while its input is not ends with a warning on stderr and its likely causes; one\n"
+                 "whose 16- or 24-bit output (FLAC is always one) clipped samples over full scale says how\n"
+                 "many, their peak and how to keep them (32-bit float: leave out --bits, or --bits 32, in a\n"
+                 ".wav or .aiff output); one of an empty input says so.\n");
 }
 
 std::optional<Options> parseOptions(int argc, char** argv) {

@@ -25,26 +25,82 @@ namespace {
 // Renders shorter than this show no bar unless --progress asks for one.
 constexpr double kProgressMinSeconds = 10.0;
 
+// A bar toward the render's expected length; a tail that runs longer holds it at 99 %
+// until `finish`.
 class Progress {
 public:
     Progress(bool enabled, std::int64_t total) : enabled_(enabled && total > 0), total_(total) {}
     void update(std::int64_t done) {
-        if (!enabled_) return;
-        const int percent = static_cast<int>(done * 100 / total_);
-        if (percent == shown_) return;
+        if (enabled_) show(static_cast<int>(std::min<std::int64_t>(done * 100 / total_, 99)));
+    }
+    void finish() {
+        show(100);
+        if (enabled_) std::fprintf(stderr, "\n");
+    }
+
+private:
+    void show(int percent) {
+        if (!enabled_ || percent == shown_) return;
         shown_ = percent;
         char bar[41];
         for (int i = 0; i < 40; ++i) bar[i] = i < percent * 40 / 100 ? '#' : '.';
         bar[40] = '\0';
         std::fprintf(stderr, "\rrendering [%s] %3d%%", bar, percent);
-        if (done >= total_) std::fprintf(stderr, "\n");
         std::fflush(stderr);
     }
 
-private:
     bool enabled_;
     std::int64_t total_;
     int shown_ = -1;
+};
+
+// Where a render ends. With --length, there; else after the input, into the effect's tail
+// (an echo's repeats, a filter's ring), which runs on until the written output has stayed
+// under -90 dBFS for a second, and at most --tail seconds (default 30; 0: the input's
+// length exactly). The quiet second may begin before the input's end: an output already
+// quiet there gets no tail. The end follows from the samples alone, whatever the blocks,
+// so a render repeats byte for byte.
+class Ending {
+public:
+    static constexpr double kDefaultTailSeconds = 30.0;
+    static constexpr float kQuietLevel = 3.1622777e-5f;  // -90 dBFS
+    static constexpr double kQuietSeconds = 1.0;
+
+    Ending(const Options& options, std::int64_t inputFrames, double rate)
+        : input_(inputFrames),
+          longest_(options.length ? toSample(*options.length, rate)
+                                  : inputFrames + toSample(options.tail.value_or(kDefaultTailSeconds), rate)),
+          untilQuiet_(!options.length && longest_ > inputFrames),
+          quiet_(toSample(kQuietSeconds, rate)) {}
+
+    std::int64_t longest() const { return longest_; }
+    // The length the render is expected to have: the input and the quiet second after it.
+    std::int64_t expected() const { return untilQuiet_ ? std::min(longest_, input_ + quiet_) : longest_; }
+    bool ended() const { return ended_; }
+
+    // Of the `n` frames of output from render sample `pos` on, how many the render keeps:
+    // all of them but in the block where the quiet second is complete.
+    int keep(const float* const* planes, int channels, std::int64_t pos, int n) {
+        if (!untilQuiet_) return n;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t after = pos + i + 1;
+            for (int c = 0; c < channels; ++c)
+                if (std::fabs(planes[c][i]) >= kQuietLevel) lastLoud_ = after;
+            if (after >= input_ && after - lastLoud_ >= quiet_) {
+                ended_ = true;
+                return i + 1;
+            }
+        }
+        return n;
+    }
+
+private:
+    std::int64_t input_;
+    std::int64_t longest_;
+    bool untilQuiet_;
+    std::int64_t quiet_;
+    std::int64_t lastLoud_ = 0;  // the render sample after the last one at or above the quiet level
+    bool ended_ = false;
 };
 
 // A VstEvents record with room for `capacity` events: the record ends in a two-slot
@@ -112,24 +168,35 @@ void restoreState(Plugin& plugin, std::vector<char>& bytes, const std::string& p
     }
 }
 
-// Peak levels at the plug-in's inputs and at the written outputs, to tell a silent render.
-struct Peaks {
+// Levels of a render: the peaks at the plug-in's inputs and at the written outputs (to
+// tell a silent render), and the written samples beyond full scale, which PCM clips.
+struct Levels {
     float in = 0.0f;
     float out = 0.0f;
-    static float of(const float* samples, int n, float peak) {
+    std::int64_t overFullScale = 0;
+    static float peak(const float* samples, int n, float peak) {
         for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(samples[i]));
         return peak;
+    }
+    void written(const float* samples, int n) {
+        for (int i = 0; i < n; ++i) {
+            const float level = std::fabs(samples[i]);
+            out = std::max(out, level);
+            overFullScale += level > 1.0f;
+        }
     }
 };
 constexpr float kSilentOutput = 1.0e-5f;  // -100 dBFS
 constexpr float kAudibleInput = 1.0e-3f;  // -60 dBFS
 
-void warnWhenSilent(const Options& options, const Peaks& peaks) {
-    if (!(peaks.out < kSilentOutput && peaks.in >= kAudibleInput)) return;
+double dBFS(float level) { return 20.0 * std::log10(static_cast<double>(level)); }
+
+void warnWhenSilent(const Options& options, const Levels& levels) {
+    if (!(levels.out < kSilentOutput && levels.in >= kAudibleInput)) return;
     std::fprintf(stderr,
                  "quarvin-host: warning: the output is silent (peak below -100 dBFS) while the input is not "
                  "(peak %.1f dBFS). Likely causes:\n",
-                 20.0 * std::log10(static_cast<double>(peaks.in)));
+                 dBFS(levels.in));
     if (options.timerMode == "manual")
         std::fprintf(stderr,
                      "  - --timer manual: the plug-in's idle timer never runs, and a plug-in that programs its "
@@ -142,6 +209,32 @@ void warnWhenSilent(const Options& options, const Peaks& peaks) {
         std::fprintf(stderr, "  - the plug-in may have found no presets in the --support folder '%s'\n",
                      options.supportDir.c_str());
     std::fprintf(stderr, "  - its settings silence it (a preset, --load-chunk, --param, --program)\n");
+}
+
+// PCM keeps no sample beyond full scale: the writer clips it, and says so here.
+void warnWhenClipped(int format, const Levels& levels) {
+    const int bits = sampleBits(format);
+    if (bits == 32 || levels.overFullScale == 0) return;
+    std::fprintf(stderr,
+                 "quarvin-host: warning: %lld sample%s over full scale (peak %+.1f dBFS) clipped in the %d-bit "
+                 "output; %s\n",
+                 static_cast<long long>(levels.overFullScale), levels.overFullScale == 1 ? "" : "s", dBFS(levels.out),
+                 bits,
+                 isFlac(format) ? "FLAC holds no float samples: a .wav or .aiff output keeps them (32-bit float "
+                                  "unless --bits says otherwise)"
+                                : "the 32-bit float output keeps them: leave out --bits, or give --bits 32");
+}
+
+void warnWhenEmpty(const Options& options, std::int64_t written, double rate) {
+    const std::string input = printable(options.inputPath);
+    if (written == 0)
+        std::fprintf(stderr, "quarvin-host: warning: the input '%s' is empty (0 frames), and so is the output\n",
+                     input.c_str());
+    else
+        std::fprintf(stderr,
+                     "quarvin-host: warning: the input '%s' is empty (0 frames): the output holds only what "
+                     "the plug-in made from silence (%.3f s)\n",
+                     input.c_str(), static_cast<double>(written) / rate);
 }
 
 void checkScript(const Options& options, const AEffect& effect) {
@@ -180,8 +273,7 @@ void render(const Options& options) {
         if (chunk.empty()) throw HostError(kExitFile, "the chunk file '" + options.loadChunk + "' is empty");
     }
 
-    const std::int64_t total =
-        options.length ? toSample(*options.length, rate) : input.frames() + toSample(options.tail.value_or(0.0), rate);
+    Ending ending(options, input.frames(), rate);
     const int inputs = options.inputs < 0 ? input.channels() : options.inputs;
     const int outputs = options.outputs;
 
@@ -225,12 +317,13 @@ void render(const Options& options) {
     if (oneOutput) outPtrs[1] = nullptr;
     const float* outPlanes[2] = {out[0].data(), out[1].data()};
     EventList events(midi.size());
-    Progress progress(options.progress || (::isatty(2) && total > rate * kProgressMinSeconds), total);
-    Peaks peaks;
+    Progress progress(options.progress || (::isatty(2) && ending.expected() > rate * kProgressMinSeconds),
+                      ending.expected());
+    Levels levels;
 
     std::int64_t pos = 0;
     std::int64_t blockEnd = 0;
-    while (pos < total) {
+    while (pos < ending.longest() && !ending.ended()) {
         if (pos == blockEnd) blockEnd += blocks.next();
         // Commands due at this sample, in this order: transport, program, parameters (a
         // parameter set together with a program change lands in the new program).
@@ -240,7 +333,7 @@ void render(const Options& options) {
         params.takeBefore(pos + 1, [&](const ParamCommand& c, std::int64_t) { plugin.setParameter(c.index, c.value); });
         // The block ends early where the next command falls, so that it lands on its sample.
         const std::int64_t end =
-            std::min({blockEnd, total, transport.nextCommandAt(pos), programs.nextAt(), params.nextAt()});
+            std::min({blockEnd, ending.longest(), transport.nextCommandAt(pos), programs.nextAt(), params.nextAt()});
         const int frames = static_cast<int>(end - pos);
 
         events.clear();
@@ -255,18 +348,20 @@ void render(const Options& options) {
             inL[i] = inputs == 1 && !mono ? 0.5f * (fileL[i] + fileR[i]) : fileL[i];
             inR[i] = mono ? fileL[i] : fileR[i];
         }
-        if (inputs >= 1) peaks.in = Peaks::of(inL.data(), frames, peaks.in);
-        if (inputs == 2) peaks.in = Peaks::of(inR.data(), frames, peaks.in);
+        if (inputs >= 1) levels.in = Levels::peak(inL.data(), frames, levels.in);
+        if (inputs == 2) levels.in = Levels::peak(inR.data(), frames, levels.in);
         if (effect.numInputs > 2) std::fill(spareIn.begin(), spareIn.end(), 0.0f);
         for (auto& plane : out) std::fill(plane.begin(), plane.begin() + frames, 0.0f);
         plugin.process(inputs == 0 ? nullptr : inPtrs.data(), outPtrs.data(), frames);
-        for (int c = 0; c < outputs; ++c) peaks.out = Peaks::of(outPlanes[c], frames, peaks.out);
-        output.write(outPlanes, frames);
+        const int kept = ending.keep(outPlanes, outputs, pos, frames);
+        for (int c = 0; c < outputs; ++c) levels.written(outPlanes[c], kept);
+        output.write(outPlanes, kept);
 
         transport.advance(frames);
-        pos = end;
+        pos += kept;
         progress.update(pos);
     }
+    progress.finish();
 
     plugin.suspend();
     std::vector<char> state;
@@ -278,7 +373,9 @@ void render(const Options& options) {
                      "quarvin-host: note: %zu timed command(s) fall after the end of the render and were not used\n",
                      unused);
     if (!options.saveChunk.empty()) writeWholeFile(options.saveChunk, "the chunk file", state);
-    warnWhenSilent(options, peaks);
+    if (input.frames() == 0) warnWhenEmpty(options, pos, rate);
+    warnWhenClipped(format, levels);
+    warnWhenSilent(options, levels);
 }
 
 }  // namespace qhost

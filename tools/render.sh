@@ -1,57 +1,110 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the plug-ins and the command-line host, and
+# Sets up a fresh Debian machine, builds both plug-ins and the command-line host, and
 # renders an audio file through Tembrix or Dovrena.
 # usage: tools/render.sh [--plugin NAME] [--preset N] [--tempo BPM] [INPUT] [OUTPUT] [-- more quarvin-host options]
+#        tools/render.sh --list-presets
 #   --plugin    Tembrix (default) or Dovrena.
 #   INPUT defaults to our demo loop (made here), OUTPUT (.wav, .aiff or .flac) to out/<name>.wav.
 #   --preset N  factory preset N (default 0, which a new instance starts on: Tembrix's
-#               straight eighths gate, Dovrena's eighth echo; the lists are
-#               resources/presets/<Name>/preset*.inf). The host restores it as a saved
-#               state (--load-chunk) before the render: each plug-in has one program, so
-#               the host's --program does not reach its presets.
+#               straight eighths gate, Dovrena's eighth echo). The host restores it as a
+#               saved state (--load-chunk) before the render: each plug-in has one
+#               program, so the host's --program does not reach its presets.
 #   --tempo BPM the host's tempo (default 120, the demo loop's).
+#   --list-presets  each plug-in's factory presets by number and name (the ones the build
+#               puts in its bundle, from resources/presets/<Name>/).
+# The render goes on after the input while the effect still sounds (an echo's repeats),
+# until the output has stayed under -90 dBFS for a second, and at most 30 s: `-- --tail SEC`
+# sets that longest tail, `-- --tail 0` renders the input's length exactly.
+# The output is 32-bit float in WAV or AIFF, which keeps peaks over full scale; a 16- or
+# 24-bit output (`-- --bits 16`, or any FLAC) clips them, and the host says how many.
 # The factory presets come from the build; the user folder is out/preferences, so a
 # render never touches your own presets. The idle timer follows rendered audio time,
-# so the same command gives the same bytes every time.
+# so the same command gives the same bytes every time. Both bundles are built
+# (build/bundles/<Name>/), ready for the README's install line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+  echo "usage: tools/render.sh [--plugin NAME] [--preset N] [--tempo BPM] [INPUT] [OUTPUT] [-- more quarvin-host options]" >&2
+  echo "       tools/render.sh --list-presets      (tools/render.sh --help tells more)" >&2
+}
+fail() {
+  echo "render.sh: $1" >&2
+  usage
+  exit 2
+}
+
+# A plug-in's factory presets, "N<TAB>name" a line in number order, from the preset
+# folder the build copies into its bundle.
+presets() {
+  local inf
+  for inf in "$root/resources/presets/$1"/preset[0-9][0-9][0-9][0-9].inf; do
+    [[ -f "$inf" ]] || continue
+    printf '%d\t%s\n' "$((10#$(basename "$inf" .inf | tr -dc 0-9)))" \
+      "$(sed -n 's/^!NOM_PRESET#\(.*\)#\r\{0,1\}$/\1/p' "$inf")"
+  done
+}
+listPresets() {
+  printf '%s factory presets:\n' "$1"
+  presets "$1" | awk -F'\t' '{ printf "  %3d  %s\n", $1, $2 }'
+}
+
 plugin=Tembrix
 preset=0
 tempo=120
+list=0
 positional=()
 extra=()
 while (($#)); do
   case "$1" in
-    --plugin) plugin=${2:?--plugin takes Tembrix or Dovrena}; shift 2 ;;
-    --preset) preset=${2:?--preset takes a number}; shift 2 ;;
-    --tempo) tempo=${2:?--tempo takes a BPM}; shift 2 ;;
+    --plugin | --preset | --tempo) (($# >= 2)) || fail "$1 needs a value" ;;&
+    --plugin) plugin=$2; shift 2 ;;
+    --preset) preset=$2; shift 2 ;;
+    --tempo) tempo=$2; shift 2 ;;
+    --list-presets) list=1; shift ;;
     --) shift; extra=("$@"); break ;;
-    -h|--help) sed -n '4,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "render.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
+    -h | --help) sed -n '2,/^set -e/{/^set -e/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
+    -*) fail "unknown option $1" ;;
     *) positional+=("$1"); shift ;;
   esac
 done
+if ((list)); then
+  listPresets Tembrix
+  listPresets Dovrena
+  exit 0
+fi
 case "${plugin,,}" in
   tembrix) plugin=Tembrix ;;
   dovrena) plugin=Dovrena ;;
-  *) echo "render.sh: --plugin takes Tembrix or Dovrena" >&2; exit 2 ;;
+  *) fail "--plugin takes Tembrix or Dovrena, not '$plugin'" ;;
 esac
 lower=${plugin,,}
-[[ "$preset" =~ ^[0-9]{1,3}$ ]] || { echo "render.sh: --preset takes a factory preset number (0 to 999)" >&2; exit 2; }
+if ((${#positional[@]} > 2)); then
+  fail "too many arguments: INPUT and OUTPUT, then '${positional[2]}' (a name with spaces goes in quotes)"
+fi
+count=$(presets "$plugin" | wc -l)
+((count > 0)) || { echo "render.sh: no factory presets in $root/resources/presets/$plugin" >&2; exit 2; }
+if ! [[ "$preset" =~ ^[0-9]{1,4}$ ]] || ((10#$preset >= count)); then
+  echo "render.sh: --preset takes a number from 0 to $((count - 1)) for $plugin, not '$preset':" >&2
+  listPresets "$plugin" >&2
+  exit 2
+fi
+preset=$((10#$preset))
+[[ "$tempo" =~ ^[0-9]{1,3}([.][0-9]+)?$ ]] || fail "--tempo takes a tempo in BPM (1 to 999), not '$tempo'"
 input=${positional[0]:-}
 output=${positional[1]:-$root/out/$lower.wav}
 
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target "$plugin" quarvin-host quarvin-demo-source \
+cmake --build "$root/build" -j "$(nproc)" --target Tembrix Dovrena quarvin-host quarvin-demo-source \
   "$lower-make-factory-presets" >/dev/null
 
 prefs=$root/out/preferences
 mkdir -p "$prefs" "$(dirname "$output")"
 state=()
-if ((10#$preset != 0)); then
-  chunk=$root/out/$lower-preset$((10#$preset)).chunk
-  "$root/build/tools/$lower-make-factory-presets" --state "$root/build/support" "$((10#$preset))" "$chunk"
+if ((preset != 0)); then
+  chunk=$root/out/$lower-preset$preset.chunk
+  "$root/build/tools/$lower-make-factory-presets" --state "$root/build/support" "$preset" "$chunk"
   state=(--load-chunk "$chunk")
 fi
 if [[ -z "$input" ]]; then

@@ -89,9 +89,9 @@ protected:
 
 TEST_F(TembrixChunkHost, SavedStateRestoredInANewInstanceRendersTheSame) {
     writeInput(path("in.wav"), 3 * 44100);
-    // A state away from the defaults.
-    ASSERT_EQ(run({"--param", "0:2:0.3", "--param", "0:3:0.4", "--param", "0.5:1:0.6", "--param", "1:15:0.2",
-                   "--save-chunk", path("a.chunk"), TEMBRIX_BUNDLE, path("in.wav"), path("first.wav")}),
+    // A state away from the defaults; every render the input's length (--tail 0).
+    ASSERT_EQ(run({"--tail", "0", "--param", "0:2:0.3", "--param", "0:3:0.4", "--param", "0.5:1:0.6", "--param",
+                   "1:15:0.2", "--save-chunk", path("a.chunk"), TEMBRIX_BUNDLE, path("in.wav"), path("first.wav")}),
               0);
     const Bytes a = readFile(path("a.chunk"));
     ASSERT_EQ(a.size(), 9120u);
@@ -99,11 +99,11 @@ TEST_F(TembrixChunkHost, SavedStateRestoredInANewInstanceRendersTheSame) {
     std::memcpy(&dryWet, a.data() + 4 + 4, 4);
     EXPECT_EQ(dryWet, 0.3f);
 
-    ASSERT_EQ(run({"--load-chunk", path("a.chunk"), "--save-chunk", path("b.chunk"), TEMBRIX_BUNDLE, path("in.wav"),
-                   path("second.wav")}),
+    ASSERT_EQ(run({"--tail", "0", "--load-chunk", path("a.chunk"), "--save-chunk", path("b.chunk"), TEMBRIX_BUNDLE,
+                   path("in.wav"), path("second.wav")}),
               0);
-    ASSERT_EQ(run({"--load-chunk", path("b.chunk"), "--save-chunk", path("c.chunk"), TEMBRIX_BUNDLE, path("in.wav"),
-                   path("third.wav")}),
+    ASSERT_EQ(run({"--tail", "0", "--load-chunk", path("b.chunk"), "--save-chunk", path("c.chunk"), TEMBRIX_BUNDLE,
+                   path("in.wav"), path("third.wav")}),
               0);
     EXPECT_EQ(readFile(path("b.chunk")), a);
     EXPECT_EQ(readFile(path("c.chunk")), a);
@@ -141,7 +141,8 @@ TEST_F(TembrixChunkHost, RestoredInstanceStartsWithoutFade) {
     ASSERT_EQ(run({"--param", "0:68:0", "--length", "0.1", "--save-chunk", path("off.chunk"), TEMBRIX_BUNDLE,
                    path("in.wav"), path("ignored.wav")}),
               0);
-    ASSERT_EQ(run({"--load-chunk", path("off.chunk"), TEMBRIX_BUNDLE, path("in.wav"), path("out.wav")}), 0);
+    ASSERT_EQ(run({"--tail", "0", "--load-chunk", path("off.chunk"), TEMBRIX_BUNDLE, path("in.wav"), path("out.wav")}),
+              0);
     const Bytes input = samples(readFile(path("in.wav")));
     const Bytes output = samples(readFile(path("out.wav")));
     ASSERT_EQ(input.size(), static_cast<std::size_t>(frames) * 2 * 2);

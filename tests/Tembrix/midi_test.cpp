@@ -462,6 +462,8 @@ TEST(TembrixMidiHost, ScriptedStreamLeavesValuesAndGlides) {
                                      prefs.path(),
                                      "--support",
                                      builtSupportFolder(),
+                                     "--tail",
+                                     "0",
                                      "--block",
                                      "44",
                                      "--save-chunk",

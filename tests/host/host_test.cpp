@@ -99,6 +99,15 @@ Audio readWav(const fs::path& path) {
     return audio;
 }
 
+// A render of the input's length exactly (by default the effect's tail follows it).
+const std::vector<std::string> kNoTail = {"--tail", "0"};
+
+// `args` after `first`.
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& args) {
+    first.insert(first.end(), args.begin(), args.end());
+    return first;
+}
+
 class QuarvinHost : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -123,6 +132,11 @@ protected:
         std::vector<std::string> all = before;
         all.push_back(QHOST_BINARY);
         all.insert(all.end(), args.begin(), args.end());
+        return start(all, fileSizeLimit);
+    }
+
+    // Starts the program all[0] with the arguments after it, its output to files.
+    pid_t start(std::vector<std::string> all, long fileSizeLimit = 0) {
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -233,7 +247,7 @@ std::vector<std::string> lifeCycle(const std::vector<std::string>& lines) {
 
 TEST_F(QuarvinHost, RendersStereoGainExactlyWithARealHostsCallOrder) {
     writeWav(path("in.wav"), 2, 3000);
-    const HostRun run = host({QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
+    const HostRun run = host({"--tail", "0", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");  // no terminal, no --progress: nothing on stderr
 
@@ -306,6 +320,10 @@ TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
     render("in.wav", "again.wav", withScript({}));
     const std::string reference = readText(path("reference.wav"));
     EXPECT_EQ(readText(path("again.wav")), reference);
+    // The tail, which ends where the output has been quiet for a second, ends on the same
+    // sample whatever the blocks.
+    const long frames = readWav(path("reference.wav")).info.frames;
+    EXPECT_EQ(frames, 20000 + kRate);
 
     const std::vector<std::vector<std::string>> cases = {
         {"--block", "1"},    {"--block", "43"},        {"--block", "44"},        {"--block", "45"},
@@ -322,7 +340,9 @@ TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
             EXPECT_LE(size, blockArgs[0] == "--block" ? std::atoi(blockArgs[1].c_str()) : 4096);
             total += size;
         }
-        EXPECT_EQ(total, 20000);
+        // The plug-in renders the block in which the tail ends whole.
+        EXPECT_GE(total, frames);
+        EXPECT_LT(total, frames + sizes.back());
         patterns.push_back(sizes);
     }
     // The two seeds really give other blocks, and a seed repeats its own.
@@ -335,8 +355,9 @@ TEST_F(QuarvinHost, ParameterAndProgramChangesLandOnTheirSample) {
     writeWav(path("in.wav"), 2, 20000);
     for (const char* block : {"512", "1000", "7"}) {
         SCOPED_TRACE(block);
-        render("in.wav", "out.wav",
-               {"--block", block, "--param", "0.25:0:0.3", "--param", "0.25:1:0.1", "--program", "0.1:3"});
+        render(
+            "in.wav", "out.wav",
+            {"--tail", "0", "--block", block, "--param", "0.25:0:0.3", "--param", "0.25:1:0.1", "--program", "0.1:3"});
         const Audio in = readWav(path("in.wav"));
         const Audio out = readWav(path("out.wav"));
         ASSERT_EQ(out.info.frames, 20000);
@@ -521,7 +542,7 @@ TEST_F(QuarvinHost, RoutesMonoAndStereoAndAsksForOneOutputOnlyWhereThePluginCan)
         std::string name = c.file;
         for (const auto& a : c.args) name += " " + a;
         SCOPED_TRACE(name);
-        render(c.file, "out.wav", c.args);
+        render(c.file, "out.wav", joined(kNoTail, c.args));
         for (const auto& [at, line] : logged("process ")) EXPECT_NE(line.find(c.seen), std::string::npos) << line;
         const Audio in = readWav(path(c.file));
         const Audio out = readWav(path("out.wav"));
@@ -552,7 +573,8 @@ TEST_F(QuarvinHost, StateChunkSavesAndRestores) {
     EXPECT_EQ(order[order.size() - 2], "getchunk 12");
     EXPECT_EQ(order.back(), "dispatch 1 0 0 0");
 
-    render("in.wav", "restored.wav", {"--load-chunk", path("state.bin"), "--save-chunk", path("again.bin")});
+    render("in.wav", "restored.wav",
+           {"--tail", "0", "--load-chunk", path("state.bin"), "--save-chunk", path("again.bin")});
     EXPECT_EQ(readText(path("again.bin")), saved);
     const std::vector<std::string> restoreOrder = lifeCycle(logLines());
     const auto setChunk = std::find(restoreOrder.begin(), restoreOrder.end(), "dispatch 24 0 12 0");
@@ -582,43 +604,169 @@ TEST_F(QuarvinHost, InfoAndParameterListingDescribeThePlugin) {
     EXPECT_EQ(run.out, "index\tname\tlabel\tdisplay\n0\tGain L\tx\t1.000\n1\tGain R\tx\t1.000\n");
 }
 
-TEST_F(QuarvinHost, WritesPcmOutputsClippedAtFullScale) {
-    // The first sample is loud: doubled, it must clip, not wrap around.
-    writeWav(path("in.wav"), 2, 800, [](long i, int c) { return i == 0 ? 0.9f : signal(i, c) * 0.4f; });
-    struct Case {
-        const char* bits;
-        int format;
-        float step;
+// PCM outputs clip samples beyond full scale (rather than wrap them around) and say how
+// many, their peak and how to keep them; a float output keeps them and says nothing.
+TEST_F(QuarvinHost, ClipsPcmOutputsAtFullScaleAndSaysSo) {
+    // Doubled, the first frame (0.9 on both channels) and the left of frame 100 (-0.6) go
+    // over full scale: three samples, the peak 1.8 (+5.1 dBFS).
+    writeWav(path("in.wav"), 2, 800, [](long i, int c) {
+        return i == 0 ? 0.9f : i == 100 && c == 0 ? -0.6f : signal(i, c) * 0.4f;
+    });
+    const std::string pcm = "the 32-bit float output keeps them: leave out --bits, or give --bits 32\n";
+    const std::string flac =
+        "FLAC holds no float samples: a .wav or .aiff output keeps them (32-bit float unless --bits says otherwise)\n";
+    auto warning = [](const char* bits, const std::string& advice) {
+        return "quarvin-host: warning: 3 samples over full scale (peak +5.1 dBFS) clipped in the " + std::string(bits) +
+               "-bit output; " + advice;
     };
-    for (const Case& c : {Case{"16", SF_FORMAT_PCM_16, 1.0f / 32768}, Case{"24", SF_FORMAT_PCM_24, 1.0f / 8388608},
-                          Case{"32", SF_FORMAT_FLOAT, 0.0f}}) {
-        SCOPED_TRACE(c.bits);
-        render("in.wav", "out.wav", {"--bits", c.bits, "--param", "0:0:1", "--param", "0:1:1"});
-        const Audio in = readWav(path("in.wav"));
-        const Audio out = readWav(path("out.wav"));
-        EXPECT_EQ(out.info.format, SF_FORMAT_WAV | c.format);
-        EXPECT_GT(out.at(0, 0), 0.99f);
-        EXPECT_LE(out.at(0, 0), c.format == SF_FORMAT_FLOAT ? 1.8f : 1.0f);
-        for (long i = 1; i < out.info.frames; ++i)
-            for (int ch = 0; ch < 2; ++ch) ASSERT_NEAR(out.at(i, ch), 2.0f * in.at(i, ch), c.step) << i;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int format;
+        float step;        // the quantisation step; 0: float, which keeps every sample
+        std::string said;  // on stderr
+    };
+    const std::vector<Case> cases = {
+        {"out.wav", {"--bits", "16"}, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0f / 32768, warning("16", pcm)},
+        {"out.aiff", {"--bits", "24"}, SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1.0f / 8388608, warning("24", pcm)},
+        {"out.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1.0f / 8388608, warning("24", flac)},
+        {"out.flac", {"--bits", "16"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1.0f / 32768, warning("16", flac)},
+        {"out.wav", {"--bits", "32"}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0f, ""},
+        {"out.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 0.0f, ""},
+    };
+    const Audio in = readWav(path("in.wav"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.args.empty() ? "" : " --bits " + c.args[1]));
+        const HostRun run = host(joined({"--tail", "0", "--param", "0:0:1", "--param", "0:1:1"},
+                                        joined(c.args, {QHOST_GAIN_PLUGIN, path("in.wav"), path(c.name)})));
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, c.said);
+        const Audio out = readWav(path(c.name));
+        EXPECT_EQ(out.info.format, c.format);
+        ASSERT_EQ(out.info.frames, 800);
+        for (long i = 0; i < out.info.frames; ++i) {
+            for (int ch = 0; ch < 2; ++ch) {
+                const float doubled = 2.0f * in.at(i, ch);
+                ASSERT_NEAR(out.at(i, ch), c.step == 0.0f ? doubled : std::clamp(doubled, -1.0f, 1.0f), c.step) << i;
+            }
+        }
     }
+    // Only the right channel doubled: one sample over full scale; none at all, nothing said.
+    HostRun run =
+        host({"--tail", "0", "--bits", "16", "--param", "0:1:1", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "quarvin-host: warning: 1 sample over full scale (peak +5.1 dBFS) clipped in the 16-bit output; " + pcm);
+    run = host({"--tail", "0", "--bits", "16", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
 }
 
+// How long a render is: the input, then the effect's tail until the output has stayed
+// under -90 dBFS for a second, at most --tail seconds (default 30); --tail 0 the input's
+// length; --length exactly that. The gain plug-in's output is its input, so its tail is
+// silence, and the quiet second may begin before the input's end.
 TEST_F(QuarvinHost, LengthAndTailSetHowMuchIsRendered) {
-    writeWav(path("in.wav"), 2, 3000);
+    // Loud for 3000 frames (-20 dBFS and more), then silent.
+    const auto loud = [](long i, int c) { return i < 3000 ? 0.1f + 0.1f * signal(i, c) : 0.0f; };
+    writeWav(path("loud.wav"), 2, 3000, loud);
+    writeWav(path("ends-quiet.wav"), 2, 3000 + kRate / 2, loud);
+    writeWav(path("ends-silent.wav"), 2, 3000 + 2 * kRate, loud);
+    // Around -90 dBFS (3.1623e-5): a sample just over it at 20000, one just under at 30000.
+    writeWav(path("edge.wav"), 2, 40000, [&](long i, int c) {
+        return i == 20000 && c == 1 ? 3.17e-5f : i == 30000 ? -3.15e-5f : loud(i, c);
+    });
     struct Case {
+        const char* input;
         std::vector<std::string> args;
         long frames;
     };
-    for (const Case& c : {Case{{"--tail", "0.1"}, 3000 + 4410}, Case{{"--length", "0.05"}, 2205},
-                          Case{{"--length", "1"}, kRate}, Case{{}, 3000}}) {
-        SCOPED_TRACE(c.frames);
-        render("in.wav", "out.wav", c.args);
-        const Audio in = readWav(path("in.wav"));
+    const Case cases[] = {
+        {"loud.wav", {}, 3000 + kRate},
+        {"loud.wav", {"--tail", "2"}, 3000 + kRate},
+        {"loud.wav", {"--tail", "0.1"}, 3000 + 4410},
+        {"loud.wav", {"--tail", "0"}, 3000},
+        {"ends-quiet.wav", {}, 3000 + kRate},
+        {"ends-silent.wav", {}, 3000 + 2 * kRate},
+        {"edge.wav", {}, 20001 + kRate},
+        {"loud.wav", {"--length", "0.05"}, 2205},
+        {"loud.wav", {"--length", "1"}, kRate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + (c.args.empty() ? "" : " " + c.args[0] + " " + c.args[1]));
+        render(c.input, "out.wav", c.args);
+        const Audio in = readWav(path(c.input));
         const Audio out = readWav(path("out.wav"));
         ASSERT_EQ(out.info.frames, c.frames);
         for (long i = 0; i < c.frames; ++i)
-            for (int ch = 0; ch < 2; ++ch) ASSERT_EQ(out.at(i, ch), i < 3000 ? in.at(i, ch) : 0.0f) << i;
+            for (int ch = 0; ch < 2; ++ch) ASSERT_EQ(out.at(i, ch), i < in.info.frames ? in.at(i, ch) : 0.0f) << i;
+    }
+}
+
+// Dovrena's echoes sound on after the input: by default the render keeps them up to a
+// second after the last sample at -90 dBFS, the same bytes in any blocks; --tail 0 and a
+// short --tail cut them, and the samples they keep are the same.
+TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    // 50 ms of noise, then silence to the end of a second; preset 0 echoes it every eighth
+    // note (0.25 s at 120 BPM), half as loud each time.
+    writeWav(path("burst.wav"), 2, kRate, [](long i, int c) { return i < kRate / 20 ? signal(i, c) : 0.0f; });
+    auto run = [&](const std::vector<std::string>& args) {
+        const HostRun r = host(
+            joined(joined({"--support", TEMBRIX_SUPPORT}, args), {DOVRENA_BUNDLE, path("burst.wav"), path("out.wav")}));
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return readWav(path("out.wav"));
+    };
+    const Audio full = run({});
+    const std::string bytes = readText(path("out.wav"));
+    long lastAudible = -1;
+    float echoes = 0.0f;  // the peak after the input's end
+    for (long i = 0; i < full.info.frames; ++i) {
+        for (int ch = 0; ch < 2; ++ch) {
+            const float level = std::fabs(full.at(i, ch));
+            if (level >= 3.1622777e-5f) lastAudible = i;
+            if (i >= kRate) echoes = std::max(echoes, level);
+        }
+    }
+    EXPECT_EQ(full.info.frames, lastAudible + 1 + kRate);
+    EXPECT_GT(lastAudible, 2 * kRate);  // they sound on for over a second after the input
+    EXPECT_GT(echoes, 0.01f);           // -40 dBFS
+    run({"--random-blocks", "5"});
+    EXPECT_EQ(readText(path("out.wav")), bytes);
+    for (const auto& [tail, frames] : {std::pair<const char*, long>{"0", kRate}, {"0.5", kRate * 3 / 2}}) {
+        SCOPED_TRACE(tail);
+        const Audio cut = run({"--tail", tail});
+        ASSERT_EQ(cut.info.frames, frames);
+        for (long i = 0; i < frames * 2; ++i) ASSERT_EQ(cut.samples[i], full.samples[i]) << i;
+    }
+}
+
+// An empty input renders what the plug-in makes from silence (by default the quiet
+// second that ends the tail) and says so.
+TEST_F(QuarvinHost, SaysWhenTheInputIsEmpty) {
+    writeWav(path("empty.wav"), 2, 0);
+    const std::string warning = "quarvin-host: warning: the input '" + path("empty.wav") + "' is empty (0 frames)";
+    struct Case {
+        std::vector<std::string> args;
+        long frames;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{}, kRate, warning + ": the output holds only what the plug-in made from silence (1.000 s)\n"},
+        {{"--length", "0.5"},
+         kRate / 2,
+         warning + ": the output holds only what the plug-in made from silence (0.500 s)\n"},
+        {{"--tail", "0"}, 0, warning + ", and so is the output\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        const HostRun run = host(joined(c.args, {QHOST_GAIN_PLUGIN, path("empty.wav"), path("out.wav")}));
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, c.said);
+        const Audio out = readWav(path("out.wav"));
+        ASSERT_EQ(out.info.frames, c.frames);
+        for (const float sample : out.samples) ASSERT_EQ(sample, 0.0f);
     }
 }
 
@@ -804,7 +952,7 @@ TEST_F(QuarvinHost, FailedRendersLeaveEveryFileAsItWas) {
         EXPECT_EQ(names(dir_), before);
     }
     // The file-size limit was the only thing in the way: without it the render is made.
-    render("in.wav", "out.wav");
+    render("in.wav", "out.wav", kNoTail);
     EXPECT_EQ(readWav(path("out.wav")).info.frames, frames);
 }
 
@@ -828,7 +976,7 @@ TEST_F(QuarvinHost, WritesTheFormatItsNameAsksFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        render("in.wav", c.name, c.args);
+        render("in.wav", c.name, joined(kNoTail, c.args));
         const Audio out = readWav(path(c.name));
         EXPECT_EQ(out.info.format, c.format);
         ASSERT_EQ(out.info.frames, 3000);
@@ -836,7 +984,7 @@ TEST_F(QuarvinHost, WritesTheFormatItsNameAsksFor) {
             for (int ch = 0; ch < 2; ++ch) ASSERT_NEAR(out.at(i, ch), in.at(i, ch), c.step) << i;
     }
     fs::permissions(path("out.wav"), fs::perms::owner_read | fs::perms::owner_write);
-    render("in.wav", "out.wav", {"--param", "0:0:0.25"});
+    render("in.wav", "out.wav", {"--tail", "0", "--param", "0:0:0.25"});
     EXPECT_EQ(fs::status(path("out.wav")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(readWav(path("out.wav")).at(1, 0), in.at(1, 0) * 0.5f);
@@ -883,6 +1031,70 @@ TEST_F(QuarvinHost, WarnsWhenTheOutputIsSilentAndTheInputIsNot) {
         EXPECT_EQ(run.err.rfind(warning, 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("its settings silence it"), std::string::npos) << run.err;
+    }
+}
+
+// tools/render.sh refuses what it cannot render before it sets up or builds anything: a
+// copy of it runs here beside a setup step that only says it ran, and preset files of
+// the test's own, so its list comes from the files.
+TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
+    const fs::path root = dir_ / "root";
+    fs::create_directories(root / "tools");
+    fs::copy_file(RENDER_SCRIPT, root / "tools/render.sh");
+    std::ofstream(root / "tools/setup.sh") << "#!/bin/sh\necho setup ran\nexit 99\n";
+    fs::permissions(root / "tools/setup.sh", fs::perms::owner_all);
+    const char* const names[2][3] = {{"First Gate", "", ""}, {"Slow Echo", "Fast Echo", "Dark Echo"}};
+    for (int p = 0; p < 2; ++p) {
+        const fs::path folder = root / "resources/presets" / (p == 0 ? "Tembrix" : "Dovrena");
+        fs::create_directories(folder);
+        for (int n = 0; n < 3 && *names[p][n]; ++n) {
+            std::ofstream(folder / ("preset000" + std::to_string(n) + ".inf"))
+                << "!NOM_PRESET#" << names[p][n] << "#\n!NOM_BANQUE#Tests#\n";
+            std::ofstream(folder / ("preset000" + std::to_string(n) + ".prt")) << "not listed\n";
+        }
+    }
+    const std::string usage = "usage: tools/render.sh [--plugin NAME]";
+    const std::string dovrenaList = "Dovrena factory presets:\n    0  Slow Echo\n    1  Fast Echo\n    2  Dark Echo\n";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string out;                // all of stdout
+        std::vector<std::string> said;  // each a part of stderr
+    };
+    const std::vector<Case> cases = {
+        {{"--list-presets"}, 0, "Tembrix factory presets:\n    0  First Gate\n" + dovrenaList, {}},
+        {{"in.wav", "my", "song.wav"},
+         2,
+         "",
+         {"render.sh: too many arguments: INPUT and OUTPUT, then 'song.wav' (a name with spaces goes in quotes)",
+          usage}},
+        {{"--plugin", "Dovrena", "--preset", "3"},
+         2,
+         "",
+         {"render.sh: --preset takes a number from 0 to 2 for Dovrena, not '3':\n" + dovrenaList}},
+        {{"--preset", "1"}, 2, "", {"from 0 to 0 for Tembrix, not '1'", "0  First Gate"}},
+        {{"--preset", "-1"}, 2, "", {"from 0 to 0 for Tembrix, not '-1'"}},
+        {{"--plugin", "Foo"}, 2, "", {"--plugin takes Tembrix or Dovrena, not 'Foo'", usage}},
+        {{"--tempo", "fast"}, 2, "", {"--tempo takes a tempo in BPM", usage}},
+        {{"--preset"}, 2, "", {"--preset needs a value", usage}},
+        {{"--loud"}, 2, "", {"unknown option --loud", usage}},
+        // What it takes goes on to the setup.
+        {{"--plugin", "dovrena", "--preset", "2", "--tempo", "93.5", "in.wav", "out.wav", "--", "--tail", "0"},
+         99,
+         "setup ran\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& a : c.args) name += a + " ";
+        SCOPED_TRACE(name);
+        const HostRun run = finish(start(joined({"/bin/bash", (root / "tools/render.sh").string()}, c.args)));
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        if (c.said.empty()) {
+            EXPECT_EQ(run.err, "");
+        }
+        for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     }
 }
 
