@@ -22,6 +22,7 @@
 # usage: [REPEAT=N] [AUDIO_SECONDS=S] bench/compare_peers.sh [BUILD_DIR]   (default build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 build=$(realpath -m "${1:-$root/build}")  # absolute: the effect takes absolute folders only
 repeat=${REPEAT:-7}
 seconds=${AUDIO_SECONDS:-60}
@@ -33,7 +34,8 @@ trap 'rm -rf "$work"' EXIT
 ours=()
 targetList=$(cmake --build "$build" --target help)
 for name in Tembrix Dovrena; do
-  if grep -qx "\.\.\. $name" <<<"$targetList"; then ours+=("$name"); fi
+  # (Make lists "... NAME", Ninja "NAME: TYPE".)
+  if grep -qxE "(\.\.\. )?$name(: .*)?" <<<"$targetList"; then ours+=("$name"); fi
 done
 targets=()
 for name in "${ours[@]}"; do targets+=("$name" "${name,,}-make-factory-presets" "${name,,}_factory_presets"); done

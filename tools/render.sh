@@ -23,6 +23,8 @@
 # (build/bundles/<Name>/), ready for the README's install line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# New build folders use Ninja (setup.sh installs it); an existing one keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 
 usage() {
   echo "usage: tools/render.sh [--plugin NAME] [--preset N] [--tempo BPM] [INPUT] [OUTPUT] [-- more quarvin-host options]" >&2
@@ -95,9 +97,13 @@ input=${positional[0]:-}
 output=${positional[1]:-$root/out/$lower.wav}
 
 "$root/tools/setup.sh"
+# The build shows its progress (Ninja's one line on a terminal); only what changed is
+# built again on later runs.
+[[ -f "$root/build/CMakeCache.txt" ]] ||
+  echo "render.sh: building the plug-ins and the host in build/ (the first time takes a few minutes)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target Tembrix Dovrena quarvin-host quarvin-demo-source \
-  "$lower-make-factory-presets" >/dev/null
+  "$lower-make-factory-presets"
 
 prefs=$root/out/preferences
 mkdir -p "$prefs" "$(dirname "$output")"
