@@ -1,89 +1,31 @@
-// The five modes of the dynamic filter: per-block preparation, coefficient
-// derivation from the modulated cutoff, the drive stage and the oversampled
-// loop. One step serves every mode and rate; the mode's row of CEM3320::kModes
-// picks its damping, extra section, tap and factors at compile time.
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <type_traits>
-
+// The five modes of the dynamic filter: per-block preparation, the drive's
+// coefficients and the choice of a build and rate for the loops, whose step is in
+// FiltreCEM3320Boucle.h. One step serves every mode and rate; the mode's row of
+// CEM3320::kModes picks its damping, extra section, tap and factors at compile time.
 #include "Communs/BoucleLarge.h"
-#include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
-#include "Communs/Delay/Filtrage/FiltreDynamique.h"
-
-using namespace CEM3320;
+#include "Communs/Delay/Filtrage/FiltreCEM3320Boucle.h"
 
 namespace {
 
-// kDemiTon^m, the modulated cutoff's ratio for m semitones, as the exponential
-// of m ln(kDemiTon): the library power's value to within rounding, at a good
-// deal less cost for a cutoff that moves every sample.
-const double kLnDemiTon = std::log(kDemiTon);
-double DemiTons(double m) { return std::exp(m * kLnDemiTon); }
-
-double Borne(double x, double lo, double hi) {
-    if (!(x >= lo)) return lo;
-    return x > hi ? hi : x;
-}
-
-// Calls f.template operator()<mode, rate>() for a valid mode; answers false otherwise.
+// Calls f(std::bool_constant<large>{}, std::integral_constant<int, rate>{}): the
+// loops of the build chosen at the rate of qualite, each in a file of its own.
 template <class F>
-bool ParMode(int mode, int qualite, F&& f) {
-    const bool huit = qualite == CFiltreDynamique::kQualite8x;
-    auto rate = [&]<int M>(std::integral_constant<int, M>) {
-        if (huit) {
-            f.template operator()<M, 8>();
+void ParJeu(bool large, int qualite, F&& f) {
+    const auto surEch = [&](auto jeu) {
+        if (qualite == CFiltreDynamique::kQualite8x) {
+            f(jeu, std::integral_constant<int, 8>{});
         } else {
-            f.template operator()<M, 2>();
+            f(jeu, std::integral_constant<int, 2>{});
         }
     };
-    switch (mode) {
-        case kModeLP24:
-            rate(std::integral_constant<int, kModeLP24>{});
-            return true;
-        case kModeLP12:
-            rate(std::integral_constant<int, kModeLP12>{});
-            return true;
-        case kModeHP12:
-            rate(std::integral_constant<int, kModeHP12>{});
-            return true;
-        case kModeBP12:
-            rate(std::integral_constant<int, kModeBP12>{});
-            return true;
-        case kModeBP6:
-            rate(std::integral_constant<int, kModeBP6>{});
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The loops are built twice, for the baseline processor and for AVX2 with FMA,
-// everything they call in this file inlined into each build so that the wider
-// one covers the whole per-sample work; CFiltreDynamique::BoucleLarge picks one.
-// The two differ only by the rounding of the fused multiply-adds.
-template <class F>
-[[gnu::flatten]] void Jeu(F&& f) {
-    f(std::false_type{});
-}
-#if defined(__x86_64__)
-template <class F>
-[[gnu::flatten, gnu::target("avx2,fma")]] void JeuLarge(F&& f) {
-    f(std::true_type{});
-}
-#endif
-
-// Calls f(std::bool_constant<fma>{}) in the build chosen.
-template <class F>
-void ParJeu(bool large, F&& f) {
 #if defined(__x86_64__)
     if (large) {
-        JeuLarge(f);
+        surEch(std::true_type{});
         return;
     }
 #endif
     (void)large;
-    Jeu(f);
+    surEch(std::false_type{});
 }
 
 }  // namespace
@@ -134,429 +76,6 @@ void CFiltreDynamique::GlisseDrive() {
     driveLisse_ += (driveCible_ - driveLisse_) * K10_;
 }
 
-// Resonance noise, added to the input of a fed-back loop. It carries no trace of the
-// cutoff modulation: held to a semitone, such a trace is a step of the input's DC at each
-// turn of the modulation, which the resonant loop and the DC blockers make a tick of,
-// heard with nothing coming in.
-double CFiltreDynamique::BruitEntree() const { return bruitQuartique_ * (2.0 * bruit_ - 1.0); }
-
-template <int kMode, int kSurEch>
-void CFiltreDynamique::CalculParametre(double& x, double fc, double c, stCoeffBoucle& k) const {
-    if (CalculCoefficients<kMode, kSurEch>(fc, c, k)) x += BruitEntree();
-}
-
-// The coefficients of one sample; answers whether the loop is fed back.
-template <int kMode, int kSurEch>
-bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k) const {
-    constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
-    if constexpr (kMode == kModeBP12) fc = static_cast<float>(fc);
-    double cBoucle = c;
-    const double d = Amortissement(M.amortissementResonance, &cBoucle);
-    double w;
-    double correctionC = 1.0;
-    k.L = 1.0;
-    if constexpr (kSurEch == 8) {
-        const double f = Borne(fc / 8.0, 1.0, 2500.0);
-        if (f < 50.0) {
-            w = demiT_ * 2.0 * kPi * f;
-        } else {
-            const stCellule z = CelluleSurEch8(f, c);
-            w = demiT_ * FreqSprt8(z.row, z.col, z.a, z.b);
-            k.L = L_Sprt8(z.row, z.col, z.a, z.b);
-            correctionC = C_Sprt8(z.row, z.col, z.a, z.b);
-        }
-    } else {
-        const double f = Borne(fc / 2.0, 4.0, 10000.0);
-        const stCellule z = CelluleSurEch2(f, c);
-        w = demiT_ * FreqSprt2(z.row, z.col, z.a, z.b);
-        k.L = L_Sprt2(z.row, z.col, z.a, z.b);
-        correctionC = C_Sprt2(z.row, z.col, z.a, z.b);
-    }
-    Sections(w, d, M.numerateur, &k);
-    k.C = cBoucle != 0.0 ? 0.5 * cBoucle * correctionC : 0.0;
-    return cBoucle != 0.0;
-}
-
-namespace {
-
-// Two doubles side by side: the left and right filters' values of the pair
-// road, one per lane. Lane-wise sums and products are the same operations the
-// scalar road does, so each filter gets the same values.
-using Double2 = double __attribute__((vector_size(16)));
-using Masque2 = long __attribute__((vector_size(16)));
-
-struct stAtanLigne2 {
-    Double2 c, pente, p;
-};
-
-[[gnu::always_inline]] inline stAtanLigne AtanLignes(double p, const double* t, const double* s) {
-    return AtanLigne(p, t, s);
-}
-
-// Whether both lanes' positions are inside the table: one comparison of the pair
-// and one branch, where lane by lane there are four.
-[[gnu::always_inline]] inline bool DansLaTable(Double2 p) {
-    const auto dedans = (p >= 0.0) & (p < kAtanDernier);
-#if defined(__SSE2__)
-    return __builtin_ia32_movmskpd(reinterpret_cast<Double2>(dedans)) == 3;
-#else
-    return dedans[0] != 0 && dedans[1] != 0;
-#endif
-}
-
-// The feedback lookup of both lanes, each as AtanLigne gives it: each lane's line
-// (c, pente) in one load, the two lines crossed into the lanes.
-[[gnu::always_inline]] inline stAtanLigne2 AtanLignes(Double2 p, const double* t, const double* s) {
-    if (DansLaTable(p)) [[likely]] {
-        const long i0 = static_cast<long>(p[0]);
-        const long i1 = static_cast<long>(p[1]);
-        Double2 l0, l1;
-        std::memcpy(&l0, s + 2 * i0, sizeof l0);
-        std::memcpy(&l1, s + 2 * i1, sizeof l1);
-        return {__builtin_shufflevector(l0, l1, 0, 2), __builtin_shufflevector(l0, l1, 1, 3), p};
-    }
-    const stAtanLigne g = AtanLigne(p[0], t, s);
-    const stAtanLigne d = AtanLigne(p[1], t, s);
-    return {Double2{g.c, d.c}, Double2{g.pente, d.pente}, Double2{g.p, d.p}};
-}
-
-// c + a b and c - a b: fused (one rounding) in the build for processors with
-// FMA, as written in the baseline build. Lane by lane, the same operations as
-// on one double, so that a pair's lanes round as each filter does on its own.
-template <bool kFma>
-[[gnu::always_inline]] inline double Mad(double a, double b, double c) {
-    if constexpr (kFma) {
-        return __builtin_fma(a, b, c);
-    } else {
-        return c + a * b;
-    }
-}
-template <bool kFma>
-[[gnu::always_inline]] inline Double2 Mad(Double2 a, Double2 b, Double2 c) {
-    if constexpr (kFma) {
-#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
-        // Expanded inside the loops' FMA build, where everything is inlined and the
-        // instruction is there. Without optimisation (nothing inlined) and under clang
-        // (which checks the instruction where it is written), lane by lane: the same
-        // values, at a cost.
-        return __builtin_ia32_vfmaddpd(a, b, c);
-#else
-        return Double2{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1])};
-#endif
-    } else {
-        return c + a * b;
-    }
-}
-template <bool kFma, class T>
-[[gnu::always_inline]] inline T Nmad(T a, T b, T c) {
-    return Mad<kFma>(-a, b, c);
-}
-
-double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
-
-// Borne lane by lane (a NaN lane gives the low bound).
-Double2 Bornes20(Double2 x) {
-    const Double2 bas = {-20.0, -20.0};
-    const Double2 haut = {20.0, 20.0};
-    const Double2 r = x > haut ? haut : x;
-    return x >= bas ? r : bas;
-}
-
-// Whether any lane of a differs from b's.
-bool Differe(double a, double b) { return a != b; }
-bool Differe(Double2 a, Double2 b) {
-    const auto d = a != b;
-    return (d[0] | d[1]) != 0;
-}
-
-// What the loop's sub-samples read and write, for one filter (double) or two
-// (Double2).
-template <class T, int kSurEch, bool kFma>
-struct stChaine {
-    T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state, as in the filter's stEtatBoucle
-    T b0, b1, b2, a1, a2, C, e0, e1k, e2k;             // coefficients
-    T bC, bbC, positionC, position;
-    T entreeL[kSurEch], entreeBL[kSurEch], prises[kSurEch];
-    T aPrec, vA, y1A, y2A, kv, ky1, ky2;  // v1, y11, y21 in parts (stEtatBoucle), 8x
-
-    // f over the loop state of every object given (chains or filter states).
-    template <class F, class... E>
-    static void ParEtat(F&& f, E&... e) {
-        f(e.v1...), f(e.v2...), f(e.y11...), f(e.y12...), f(e.y21...), f(e.y22...);
-        f(e.ein1...), f(e.ein2...), f(e.e1...), f(e.e2...);
-        f(e.aPrec...), f(e.vA...), f(e.y1A...), f(e.y2A...), f(e.kv...), f(e.ky1...), f(e.ky2...);
-    }
-    // f over one sample's coefficients and inputs of every chain given.
-    template <class F, class... E>
-    static void ParEntree(F&& f, E&... e) {
-        f(e.b0...), f(e.b1...), f(e.b2...), f(e.a1...), f(e.a2...), f(e.C...), f(e.e0...), f(e.e1k...), f(e.e2k...);
-        f(e.bC...), f(e.bbC...), f(e.positionC...);
-        for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
-    }
-
-    // The soft clip of the taps, summed in order, outside the serial loop: the
-    // arctangent of 0.1 times each, from the table's intervals as lines, as the
-    // feedback takes it (no conversion of the index back to a double).
-    T SommePrises(const double* table, const double* segments) const {
-        T somme{};
-        for (int j = 0; j < kSurEch; ++j) {
-            const auto r =
-                AtanLignes(Mad<kFma>(T{} + kAtanEchelle, 0.1 * prises[j], T{} + kAtanCentre), table, segments);
-            somme += Mad<kFma>(r.pente, r.p, r.c);
-        }
-        return somme;
-    }
-
-    // The first lookup position of a sample, from the second section's output.
-    void Position() { position = Mad<kFma>(T{} + kAtanEchelle, y21, T{} + kAtanCentre); }
-    // The last sub-sample's parts as the loop state alone gives them, no part in a:
-    // where a bound has moved a state, and after every sample at 2x (which keeps no
-    // parts), so that they hold when the rate changes.
-    void Parts() {
-        vA = v1, y1A = y11, y2A = y21;
-        aPrec = kv = ky1 = ky2 = T{};
-    }
-    // Bounds that keep the loop finite; a state they move takes the parts with it.
-    void Bornes() {
-        const T y11b = Bornes20(y11), y21b = Bornes20(y21);
-        if (Differe(y11b, y11) || Differe(y21b, y21)) {
-            y11 = y11b;
-            y21 = y21b;
-            Parts();
-        }
-        y12 = Bornes20(y12);
-        y22 = Bornes20(y22);
-        if constexpr (kSurEch != 8) Parts();
-    }
-
-    // Sub-sample j through the loop.
-    //
-    // y1 = b0 v + b1 v(n-1) + b2 v(n-2) - a1 y1(n-1) - a2 y1(n-2), v = L u - C a, and
-    // y2 = b0 y1 + b1 y1(n-1) + b2 y1(n-2) - a1 y2(n-1) - a2 y2(n-2): the feedback a
-    // enters y1 as - bC a and y2 as - bbC a; p1 and q are the rest.
-    //
-    // At 8x the next lookup position is centre + echelle y2, and the serial path from
-    // one lookup to the next is what limits the loop: p1 and q are summed from the
-    // parts of the last sub-sample's states (vA, y1A, y2A), ready long before, and
-    // that sub-sample's feedback aPrec comes in as one term at the end (kp aPrec,
-    // kq aPrec), so that from a lookup to the next position there is one
-    // multiply-add. At 2x the feedback comes from two sub-samples back, and the sums
-    // are taken from the states as they stand.
-    template <int kMode>
-    [[gnu::always_inline]] void SousEch(int j, const double* table, const double* segments) {
-        constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
-        const T echelle = T{} + kAtanEchelle;
-        const T centre = T{} + kAtanCentre;
-        const auto r = AtanLignes(kSurEch == 8 ? position : Mad<kFma>(echelle, y22, centre), table, segments);
-        const T a = Mad<kFma>(r.pente, r.p, r.c);
-        const T v = Nmad<kFma>(C, a, entreeL[j]);
-        T p1, q;
-        if constexpr (kSurEch == 8) {
-            const T p1A = Nmad<kFma>(a1, y1A, Mad<kFma>(b1, vA, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
-            const T qA = Nmad<kFma>(a1, y2A, Mad<kFma>(b0, p1A, Mad<kFma>(b1, y1A, Nmad<kFma>(a2, y22, b2 * y12))));
-            const T kp = Nmad<kFma>(b1, kv, a1 * ky1);
-            const T kq = Mad<kFma>(b0, kp, Nmad<kFma>(b1, ky1, a1 * ky2));
-            p1 = Mad<kFma>(kp, aPrec, p1A);
-            q = Mad<kFma>(kq, aPrec, qA);
-            position = Nmad<kFma>(positionC, a, Mad<kFma>(echelle, q, centre));
-            vA = entreeL[j], kv = C;
-            y1A = p1, ky1 = bC;
-            y2A = q, ky2 = bbC;
-            aPrec = a;
-        } else {
-            p1 = Nmad<kFma>(a1, y11, Mad<kFma>(b1, v1, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
-            q = Nmad<kFma>(a1, y21, Mad<kFma>(b0, p1, Mad<kFma>(b1, y11, Nmad<kFma>(a2, y22, b2 * y12))));
-        }
-        const T y1 = Nmad<kFma>(bC, a, p1);
-        const T y2 = Nmad<kFma>(bbC, a, q);
-        T e{};
-        if constexpr (M.extra != Section::Aucune) {
-            const T in = M.extra == Section::SurEntreeBoucle ? v : y1;
-            e = Mad<kFma>(e0, in, Nmad<kFma>(a1, e1, Mad<kFma>(e1k, ein1, Nmad<kFma>(a2, e2, e2k * ein2))));
-            ein2 = ein1;
-            ein1 = in;
-            e2 = e1;
-            e1 = e;
-        }
-        prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
-        v2 = v1;
-        v1 = v;
-        y12 = y11;
-        y11 = y1;
-        y22 = y21;
-        y21 = y2;
-    }
-};
-
-// The drive split's step (CFiltreDynamique::Drive) for one filter (double) or two
-// (Double2, the pair's lanes), its states, coefficients and the frame's values in
-// locals; the arctangents from the table's intervals as lines.
-template <class T, bool kFma>
-struct stDriveVoies {
-    T bpIn1, bpIn2, bpOut1, bpOut2, brIn1, brIn2, brOut1, brOut2;  // states, as stEtatDrive
-    T a1, a2, b0, b2, r0, r1, r2;                                  // coefficients, as stCoeffDrive
-    T lisse, invAtanDrive, invAtan01;
-
-    static T Atan(T x, const double* t, const double* s) {
-        const auto r = AtanLignes(Mad<kFma>(T{} + kAtanEchelle, x, T{} + kAtanCentre), t, s);
-        return Mad<kFma>(r.pente, r.p, r.c);
-    }
-    [[gnu::always_inline]] T Pas(T s, const double* t, const double* seg) {
-        const T bp = Nmad<kFma>(a2, bpOut2, Nmad<kFma>(a1, bpOut1, Mad<kFma>(b2, bpIn2, b0 * s)));
-        bpIn2 = bpIn1;
-        bpIn1 = s;
-        bpOut2 = bpOut1;
-        bpOut1 = bp;
-        const T br = Nmad<kFma>(a2, brOut2, Nmad<kFma>(a1, brOut1, Mad<kFma>(r2, brIn2, Mad<kFma>(r1, brIn1, r0 * s))));
-        brIn2 = brIn1;
-        brIn1 = s;
-        brOut2 = brOut1;
-        brOut1 = br;
-        return Mad<kFma>(Atan(bp * lisse, t, seg), invAtanDrive, Atan(0.1 * br, t, seg) * invAtan01);
-    }
-};
-
-// f over the drive states (or coefficients) of v and of every filter's given.
-template <class F, class V, class... E>
-void ParEtatDrive(F&& f, V& v, E&... e) {
-    f(v.bpIn1, e.bpIn1...), f(v.bpIn2, e.bpIn2...), f(v.bpOut1, e.bpOut1...), f(v.bpOut2, e.bpOut2...);
-    f(v.brIn1, e.brIn1...), f(v.brIn2, e.brIn2...), f(v.brOut1, e.brOut1...), f(v.brOut2, e.brOut2...);
-}
-template <class F, class V, class... K>
-void ParCoeffDrive(F&& f, V& v, const K&... k) {
-    f(v.a1, k.a1...), f(v.a2, k.a2...), f(v.b0, k.b0...), f(v.b2, k.b2...);
-    f(v.r0, k.r0...), f(v.r1, k.r1...), f(v.r2, k.r2...);
-}
-
-// The per-sample arithmetic around the loop, for one filter (double) or two (Double2,
-// lane by lane the same operations).
-// The resonance noise's chaotic step.
-template <class T>
-[[gnu::always_inline]] inline T PasBruit(T bruit, T facteur) {
-    return 4.0 * facteur * bruit * (1.0 - bruit);
-}
-// Its bounds, which keep it chaotic (a NaN gives the low bound).
-[[gnu::always_inline]] inline double BorneBruit(double b) { return Borne(b, 1e-16, 0.9999999999999999); }
-[[gnu::always_inline]] inline Double2 BorneBruit(Double2 b) {
-    const Double2 bas = {1e-16, 1e-16};
-    const Double2 haut = {0.9999999999999999, 0.9999999999999999};
-    const Double2 r = b > haut ? haut : b;
-    return b >= bas ? r : bas;
-}
-// The sub-samples of input x (x1, x2 the last two samples) and their input-gain
-// products (L, bL = b0 L), in a loop without dependencies between its steps.
-template <int kSurEch, class T>
-[[gnu::always_inline]] inline void EntreesSurEch(T x, T x1, T x2, T L, T bL, T* entreeL, T* entreeBL) {
-    constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
-    for (int j = 0; j < kSurEch; ++j) {
-        const T u = kPoids[j].x2 * x2 + kPoids[j].x1 * x1 + kPoids[j].x0 * x;
-        entreeL[j] = L * u;
-        entreeBL[j] = bL * u;
-    }
-}
-
-}  // namespace
-
-template <int kMode, int kSurEch, bool kFma>
-struct CFiltreDynamique::stPas {
-    static constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
-
-    CFiltreDynamique& f;
-    double x;
-    double L;  // input gain of the sample
-    stChaine<double, kSurEch, kFma> c;
-
-    // 1-5 and the sub-samples' inputs.
-    [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
-        : f(filtre), x(entree) {
-        // Noise, modulated cutoff and this sample's coefficients.
-        f.bruit_ = PasBruit(f.bruit_, f.facteurBruit_);
-        const double m = f.modulation_[0][i];
-        stCoeffBoucle k;
-        if (bloc != nullptr) {
-            k = bloc->k;
-            if (bloc->bruit) x += f.BruitEntree();
-        } else {
-            f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
-        }
-        // Level.
-        f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
-        L = k.L;
-        c.b0 = k.b0, c.b1 = k.b1, c.b2 = k.b2, c.a1 = k.a1, c.a2 = k.a2, c.C = k.C;
-        c.e0 = k.e0, c.e1k = k.e1, c.e2k = k.e2;
-        // The feedback's arctangent a enters both sections through b0: with its
-        // products gathered here, the serial path from one sub-sample's feedback to
-        // the next is the table lookup and one multiply-add, which at 8x gives the
-        // next lookup's table position directly; the rest of each section's sum is
-        // ready before the lookup ends.
-        c.bC = k.b0 * k.C;
-        c.bbC = k.b0 * c.bC;
-        c.positionC = kAtanEchelle * c.bbC;
-        // Drive before the loop, and the sub-samples' inputs.
-        if (f.driveAvant_ != 0) x = Drive(x);
-        Entrees();
-    }
-
-    // The band around 504 Hz is saturated by the drive, the rest only gently.
-    [[gnu::always_inline]] double Drive(double s) {
-        stDriveVoies<double, kFma> d;
-        ParEtatDrive([](double& v, const double& e) { v = e; }, d, f.etatDrive_);
-        ParCoeffDrive([](double& v, const double& e) { v = e; }, d, f.drive_);
-        d.lisse = f.driveLisse_, d.invAtanDrive = f.invAtanDrive_, d.invAtan01 = f.invAtan01_;
-        const double y = d.Pas(s, f.tableAtan_, f.segmentsAtan_);
-        ParEtatDrive([](const double& v, double& e) { e = v; }, d, f.etatDrive_);
-        return y;
-    }
-
-    // The sub-samples and their input-gain products, in a loop without
-    // dependencies between its steps.
-    [[gnu::always_inline]] void Entrees() {
-        EntreesSurEch<kSurEch>(x, f.boucle_.x1, f.boucle_.x2, L, c.b0 * L, c.entreeL, c.entreeBL);
-    }
-
-    // The loop state into the chain of the one-filter road, and back bounded.
-    void Charge() {
-        stChaine<double, kSurEch, kFma>::ParEtat([](double& v, const double& e) { v = e; }, c, f.boucle_);
-        c.Position();
-    }
-    void Range() {
-        c.Bornes();
-        stChaine<double, kSurEch, kFma>::ParEtat([](const double& v, double& e) { e = v; }, c, f.boucle_);
-    }
-
-    // The output sample from the soft-clipped taps summed (the loop's state is the caller's).
-    [[gnu::always_inline]] float Fin(double somme) {
-        double y = Somme(somme);
-        if (f.driveAvant_ == 0) y = Drive(y);
-        return Termine(y);
-    }
-    // Fin in two, around the drive after the loop: the soft-clipped sum, then the
-    // mode factor.
-    [[gnu::always_inline]] double Somme(double somme) {
-        stEtatBoucle& s = f.boucle_;
-        s.x2 = s.x1;
-        s.x1 = x;
-        return f.levelLisse_ * (kSurEch == 8 ? 0.25 : 1.0) * somme * f.invAtan01_;
-    }
-    [[gnu::always_inline]] float Termine(double y) {
-        y *= kModes[kMode - kPremierMode].facteurSortie;
-        // Bounds that keep the loop finite.
-        f.bruit_ = BorneBruit(f.bruit_);
-        return static_cast<float>(y);
-    }
-};
-
-template <int kMode, int kSurEch, bool kFma>
-float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoeffBloc* bloc) {
-    stPas<kMode, kSurEch, kFma> p(*this, entree, i, bloc);
-    p.Charge();
-#pragma GCC unroll 8
-    for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_, segmentsAtan_);
-    const float y = p.Fin(p.c.SommePrises(tableAtan_, segmentsAtan_));
-    p.Range();
-    return y;
-}
-
 template <int kMode, int kSurEch>
 const CFiltreDynamique::stCoeffBloc* CFiltreDynamique::CoeffBloc(stCoeffBloc& bloc) const {
     // A cutoff modulation that holds one value over the block (none connected, or
@@ -581,15 +100,10 @@ void CFiltreDynamique::PreparationCEM3320() {
 }
 
 void CFiltreDynamique::BoucleCEM3320(int debut, int len) {
-    float* buf = sortie_.buffer;
-    const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
-    ParJeu(boucleLarge_, [&]<bool kFma>(std::bool_constant<kFma>) {
-        ParMode(modeBloc_, qualiteBloc_, [&]<int kMode, int kSurEch>() {
-            for (int i = debut; i < debut + len; ++i) {
-                buf[i] = CalculFiltreCEM3320_Ech<kMode, kSurEch, kFma>(buf[i], i, fixes);
-            }
-        });
-    });
+    ParJeu(boucleLarge_, qualiteBloc_,
+           [&]<bool kLarge, int kSurEch>(std::bool_constant<kLarge>, std::integral_constant<int, kSurEch>) {
+               BoucleCEM3320Jeu<kLarge, kSurEch>(debut, len);
+           });
 }
 
 void CFiltreDynamique::CalculFiltreCEM3320() {
@@ -597,122 +111,19 @@ void CFiltreDynamique::CalculFiltreCEM3320() {
     BoucleCEM3320(0, longueurTrame_);
 }
 
-// Two filters in the same mode and rate over frames of the same length: each
-// sample's sub-samples run for both at once, one filter per lane, so that the
-// two independent serial chains overlap. Each filter's arithmetic is the same,
-// in the same order, as on its own. Both have made their frame's preparation.
 void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len) {
-    float* bufA = a.sortie_.buffer;
-    float* bufB = b.sortie_.buffer;
-    const stCoeffBloc* fixesA = a.blocTrameFixe_ != 0 ? &a.blocTrame_ : nullptr;
-    const stCoeffBloc* fixesB = b.blocTrameFixe_ != 0 ? &b.blocTrame_ : nullptr;
-    ParJeu(a.boucleLarge_, [&]<bool kFma>(std::bool_constant<kFma>) {
-        ParMode(a.modeBloc_, a.qualiteBloc_, [&]<int kMode, int kSurEch>() {
-            // The loop states stay in the lanes over the whole part.
-            using Chaine = stChaine<Double2, kSurEch, kFma>;
-            Chaine c{};
-            Chaine::ParEtat([](Double2& v, double g, double d) { v = Double2{g, d}; }, c, a.boucle_, b.boucle_);
-            // So do the drive split's, the drive running in the lanes too.
-            stDriveVoies<Double2, kFma> drive;
-            const auto prend = [](Double2& v, double g, double d) { v = Double2{g, d}; };
-            ParEtatDrive(prend, drive, a.etatDrive_, b.etatDrive_);
-            ParCoeffDrive(prend, drive, a.drive_, b.drive_);
-            drive.lisse = Double2{a.driveLisse_, b.driveLisse_};
-            drive.invAtanDrive = Double2{a.invAtanDrive_, b.invAtanDrive_};
-            drive.invAtan01 = Double2{a.invAtan01_, b.invAtan01_};
-            const bool avant = a.driveAvant_ != 0;
-            // The per-sample work around the loop runs in the lanes too, from locals: the
-            // noise, the level's glide, the upsampler's history and, when both frames'
-            // coefficients hold, the coefficients, set into the chain once.
-            const auto deux = [](double g, double d) { return Double2{g, d}; };
-            Double2 bruit = deux(a.bruit_, b.bruit_);
-            const Double2 facteurBruit = deux(a.facteurBruit_, b.facteurBruit_);
-            const Double2 quartique = deux(a.bruitQuartique_, b.bruitQuartique_);
-            Double2 lisse = deux(a.levelLisse_, b.levelLisse_);
-            const Double2 niveau = deux(a.level_, b.level_);
-            const Double2 k10 = deux(a.k10_, b.k10_);
-            const Double2 invAtan01 = deux(a.invAtan01_, b.invAtan01_);
-            Double2 x1 = deux(a.boucle_.x1, b.boucle_.x1);
-            Double2 x2 = deux(a.boucle_.x2, b.boucle_.x2);
-            Double2 L{};
-            Masque2 avecBruit{};
-            const auto prendCoeff = [&](const stCoeffBoucle& g, bool bruitG, const stCoeffBoucle& d, bool bruitD) {
-                c.b0 = deux(g.b0, d.b0), c.b1 = deux(g.b1, d.b1), c.b2 = deux(g.b2, d.b2);
-                c.a1 = deux(g.a1, d.a1), c.a2 = deux(g.a2, d.a2), c.C = deux(g.C, d.C);
-                c.e0 = deux(g.e0, d.e0), c.e1k = deux(g.e1, d.e1), c.e2k = deux(g.e2, d.e2);
-                L = deux(g.L, d.L);
-                c.bC = c.b0 * c.C;
-                c.bbC = c.b0 * c.bC;
-                c.positionC = kAtanEchelle * c.bbC;
-                avecBruit = Masque2{bruitG ? -1L : 0L, bruitD ? -1L : 0L};
-            };
-            const bool fixes = fixesA != nullptr && fixesB != nullptr;
-            if (fixes) prendCoeff(fixesA->k, fixesA->bruit, fixesB->k, fixesB->bruit);
-            for (int i = debut; i < debut + len; ++i) {
-                bruit = PasBruit(bruit, facteurBruit);
-                if (!fixes) {
-                    stCoeffBoucle kA, kB;
-                    bool bruitA, bruitB;
-                    if (fixesA != nullptr) {
-                        kA = fixesA->k, bruitA = fixesA->bruit;
-                    } else {
-                        bruitA = a.CalculCoefficients<kMode, kSurEch>(DemiTons(a.modulation_[0][i]) * a.cutoff_,
-                                                                      a.resonanceEffective_, kA);
-                    }
-                    if (fixesB != nullptr) {
-                        kB = fixesB->k, bruitB = fixesB->bruit;
-                    } else {
-                        bruitB = b.CalculCoefficients<kMode, kSurEch>(DemiTons(b.modulation_[0][i]) * b.cutoff_,
-                                                                      b.resonanceEffective_, kB);
-                    }
-                    prendCoeff(kA, bruitA, kB, bruitB);
-                }
-                Double2 x = deux(bufA[i], bufB[i]);
-                x = avecBruit ? x + quartique * (2.0 * bruit - 1.0) : x;
-                lisse += (niveau - lisse) * k10;
-                if (avant) x = drive.Pas(x, a.tableAtan_, a.segmentsAtan_);
-                EntreesSurEch<kSurEch>(x, x1, x2, L, c.b0 * L, c.entreeL, c.entreeBL);
-                c.Position();
-#pragma GCC unroll 8
-                for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
-                const Double2 somme = c.SommePrises(a.tableAtan_, a.segmentsAtan_);
-                c.Bornes();
-                x2 = x1;
-                x1 = x;
-                Double2 y = lisse * (kSurEch == 8 ? 0.25 : 1.0) * somme * invAtan01;
-                if (!avant) y = drive.Pas(y, a.tableAtan_, a.segmentsAtan_);
-                y *= kModes[kMode - kPremierMode].facteurSortie;
-                bruit = BorneBruit(bruit);
-                bufA[i] = static_cast<float>(y[0]);
-                bufB[i] = static_cast<float>(y[1]);
-            }
-            a.bruit_ = bruit[0], b.bruit_ = bruit[1];
-            a.levelLisse_ = lisse[0], b.levelLisse_ = lisse[1];
-            a.boucle_.x1 = x1[0], b.boucle_.x1 = x1[1];
-            a.boucle_.x2 = x2[0], b.boucle_.x2 = x2[1];
-            ParEtatDrive(
-                [](Double2 v, double& g, double& d) {
-                    g = v[0];
-                    d = v[1];
-                },
-                drive, a.etatDrive_, b.etatDrive_);
-            Chaine::ParEtat(
-                [](Double2 v, double& g, double& d) {
-                    g = v[0];
-                    d = v[1];
-                },
-                c, a.boucle_, b.boucle_);
-        });
-    });
+    ParJeu(a.boucleLarge_, a.qualiteBloc_,
+           [&]<bool kLarge, int kSurEch>(std::bool_constant<kLarge>, std::integral_constant<int, kSurEch>) {
+               BoucleCEM3320PaireJeu<kLarge, kSurEch>(a, b, debut, len);
+           });
 }
 
 float CFiltreDynamique::CalculFiltreCEM3320_Ech(float x, int i) {
     float y = 0.0f;
-    const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
-    ParJeu(boucleLarge_, [&]<bool kFma>(std::bool_constant<kFma>) {
-        ParMode(modeBloc_, qualiteBloc_,
-                [&]<int kMode, int kSurEch>() { y = CalculFiltreCEM3320_Ech<kMode, kSurEch, kFma>(x, i, fixes); });
-    });
+    ParJeu(boucleLarge_, qualiteBloc_,
+           [&]<bool kLarge, int kSurEch>(std::bool_constant<kLarge>, std::integral_constant<int, kSurEch>) {
+               y = CalculFiltreCEM3320_EchJeu<kLarge, kSurEch>(x, i);
+           });
     return y;
 }
 

@@ -6,7 +6,7 @@
 // Two roads: a block at a time (TraitementBuffer, the first plug-in) and a
 // sample at a time inside a delay line (InitTraitementFiltre,
 // TraitementFiltreEch, FinTraitementFiltre, the second plug-in). The per-mode
-// work is in FiltreCEM3320.cpp, the correction tables in FiltreCEM3320Tables.
+// work is in FiltreCEM3320*.cpp, the correction tables in FiltreCEM3320Tables.
 #ifndef QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 #define QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 
@@ -219,7 +219,7 @@ private:
     void RafraichitChemin12dB();
     void ReprendReglages();
 
-    // Per-mode work (FiltreCEM3320.cpp).
+    // Per-mode work (FiltreCEM3320*.cpp).
     void CalculCoeffFiltreDrive();
     void InitCalculEM3320();
     // The drive's target from the setting and input 4, and its glide's step of a frame.
@@ -245,6 +245,14 @@ private:
     template <int kMode, int kSurEch>
     const stCoeffBloc* CoeffBloc(stCoeffBloc& bloc) const;
     static void BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len);
+    // BoucleCEM3320, CalculFiltreCEM3320_Ech and BoucleCEM3320Paire in one build
+    // (kLarge: AVX2 with FMA) at one rate, each build and rate in a file of its own.
+    template <bool kLarge, int kSurEch>
+    void BoucleCEM3320Jeu(int debut, int len);
+    template <bool kLarge, int kSurEch>
+    float CalculFiltreCEM3320_EchJeu(float x, int i);
+    template <bool kLarge, int kSurEch>
+    static void BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len);
     template <int kMode, int kSurEch>
     void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
     template <int kMode, int kSurEch>
