@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine and runs the whole test suite: a normal build (with the
-# real-host tests: Tembrix in an Ardour session, heard against Ardour's grid, and MusE's
-# plug-in scan); every fuzzer (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each (30), side by side,
-# one a core: most run a thousand inputs a second or more, the dispatcher's and the state
-# restore's some hundreds (a rate change sizes the delay lines anew, a restore saves and
-# reads preset files), whose coverage is flat after a minute, and each keeps what it found
-# for the next run; a build under AddressSanitizer and UndefinedBehaviorSanitizer; last,
-# the tests of what runs on several threads, under ThreadSanitizer. Every build treats a
-# warning as an error.
+# Sets up a fresh Debian machine and runs the test suite: a normal build and every test
+# (with the real-host tests: Tembrix in an Ardour session, heard against Ardour's grid,
+# and MusE's plug-in scan); every fuzzer (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each (30),
+# side by side, one a core: most run a thousand inputs a second or more, the
+# dispatcher's and the state restore's some hundreds (a rate change sizes the delay lines
+# anew, a restore saves and reads preset files), and each keeps what it found for the
+# next run; a build under AddressSanitizer and UndefinedBehaviorSanitizer (-O1), which
+# runs every test but the long renders (label "long": every preset at several tempos,
+# heard in the normal build); last, the tests of what runs on several threads, under
+# ThreadSanitizer. Every build treats a warning as an error.
+# usage: tools/test.sh [--full]
+#   --full  the longer run: the long renders under the sanitizers too, and each fuzzer
+#           for FUZZ_SECONDS (there 300).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # New build folders use Ninja (setup.sh installs it); an existing one keeps its generator.
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 jobs=$(nproc)
+full=0
+case "${1:-}" in
+  "") ;;
+  --full) full=1 ;;
+  *) echo "usage: tools/test.sh [--full]" >&2; exit 2 ;;
+esac
+fuzz_seconds=${FUZZ_SECONDS:-$((full ? 300 : 30))}
+asan_select=(-LE long)
+((full)) && asan_select=()
 
 "$root/tools/setup.sh" --with-ardour --with-muse --with-locale --with-fuzz
 
@@ -22,14 +35,16 @@ cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== fuzzers"
-FUZZ_SECONDS=${FUZZ_SECONDS:-30} QUARVIN_WERROR=ON "$root/tools/fuzz.sh"
+FUZZ_SECONDS=$fuzz_seconds QUARVIN_WERROR=ON "$root/tools/fuzz.sh"
 
 echo "== sanitizer build"
+# A debug build (assertions on) at -O1, which the sanitizers' own guide advises: the
+# signal code at -O0 under AddressSanitizer is some ten times slower.
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUARVIN_SANITIZE=ON -DQUARVIN_BENCH=OFF \
-  -DQUARVIN_WERROR=ON >/dev/null
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQUARVIN_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" "${asan_select[@]}"
 
 echo "== thread sanitizer build"
 cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVIN_TSAN=ON -DQUARVIN_BENCH=OFF \

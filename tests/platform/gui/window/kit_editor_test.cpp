@@ -77,9 +77,11 @@ TEST_F(KitEditorWindow, TheFrameShowsInAChildOfTheHostWindowAndGoesWithClose) {
     EXPECT_EQ(rect->bottom - rect->top, kHeight);
     openEditor();
     ASSERT_EQ(x.children(host->parent()).size(), 1u);
-    EXPECT_EQ(host->at(kPadLeft, kPadTop), rgb(kPad));
-    EXPECT_EQ(host->at(kPadRight - 1, kPadBottom - 1), rgb(kPad));
-    EXPECT_EQ(host->at(kPadRight, kPadBottom), rgb(kBackdrop));
+    // The server may show the frame's first strip before the rest of its first paint.
+    EXPECT_TRUE(host->showsSoon(kPadLeft, kPadTop, rgb(kPad))) << std::hex << host->at(kPadLeft, kPadTop);
+    EXPECT_TRUE(host->showsSoon(kPadRight - 1, kPadBottom - 1, rgb(kPad)))
+        << std::hex << host->at(kPadRight - 1, kPadBottom - 1);
+    EXPECT_TRUE(host->showsSoon(kPadRight, kPadBottom, rgb(kBackdrop))) << std::hex << host->at(kPadRight, kPadBottom);
     EXPECT_TRUE(x.savePng(wintest::screenshotFolder() + "/kit_editor.png", 0, 0, 400, 300));
     host->call(vst2::effEditClose);
     x.sync();
