@@ -53,7 +53,7 @@ inline std::map<std::string, std::string> LignesCle(const std::string& chemin) {
 inline std::vector<PresetUsine> LitPresetsUsine(const std::string& dossier) {
     std::vector<PresetUsine> presets;
     for (int n = 0; n < 1000; ++n) {
-        char nom[16];
+        char nom[24];  // room for any int, so that no optimisation level sees a cut
         std::snprintf(nom, sizeof nom, "preset%.4d", n);
         const std::string base = dossier + "/" + nom;
         std::ifstream sonde(base + ".inf");
