@@ -7,11 +7,12 @@
 # anew, a restore saves and reads preset files), and each keeps what it found for the
 # next run; a build under AddressSanitizer and UndefinedBehaviorSanitizer (-O1), which
 # runs every test but the long renders (label "long": every preset at several tempos,
-# heard in the normal build); last, the tests of what runs on several threads, under
-# ThreadSanitizer. Every build treats a warning as an error.
+# heard in the normal build) and the tests of what runs on several threads (label
+# "threads"), which run last, under ThreadSanitizer. Every build treats a warning as an
+# error. On two cores the whole run takes over an hour (bench/README.md).
 # usage: tools/test.sh [--full]
-#   --full  the longer run: the long renders under the sanitizers too, and each fuzzer
-#           for FUZZ_SECONDS (there 300).
+#   --full  the longer run: every test under AddressSanitizer too, and each fuzzer for
+#           FUZZ_SECONDS (there 300).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # New build folders use Ninja (setup.sh installs it); an existing one keeps its generator.
@@ -24,7 +25,7 @@ case "${1:-}" in
   *) echo "usage: tools/test.sh [--full]" >&2; exit 2 ;;
 esac
 fuzz_seconds=${FUZZ_SECONDS:-$((full ? 300 : 30))}
-asan_select=(-LE long)
+asan_select=(-LE 'long|threads')
 ((full)) && asan_select=()
 
 "$root/tools/setup.sh" --with-ardour --with-muse --with-locale --with-fuzz
