@@ -25,8 +25,8 @@ case "${1:-}" in
   *) echo "usage: tools/test.sh [--full]" >&2; exit 2 ;;
 esac
 fuzz_seconds=${FUZZ_SECONDS:-$((full ? 300 : 30))}
-asan_select=(-LE 'long|threads')
-((full)) && asan_select=()
+asan_skip="long;threads"
+((full)) && asan_skip=""
 
 "$root/tools/setup.sh" --with-ardour --with-muse --with-locale --with-fuzz
 
@@ -40,15 +40,19 @@ FUZZ_SECONDS=$fuzz_seconds QUARVIN_WERROR=ON "$root/tools/fuzz.sh"
 
 echo "== sanitizer build"
 # A debug build (assertions on) at -O1, which the sanitizers' own guide advises: the
-# signal code at -O0 under AddressSanitizer is some ten times slower.
+# signal code at -O0 under AddressSanitizer is some ten times slower. Line tables (-g1)
+# are all a sanitizer's report needs, and they build faster than full debug information.
+# The executables of the labels it leaves out are not built.
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUARVIN_SANITIZE=ON -DQUARVIN_BENCH=OFF \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQUARVIN_WERROR=ON >/dev/null
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DQUARVIN_SKIP_TEST_LABELS="$asan_skip" -DQUARVIN_WERROR=ON >/dev/null
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" "${asan_select[@]}"
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer build"
 cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVIN_TSAN=ON -DQUARVIN_BENCH=OFF \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DQUARVIN_WERROR=ON >/dev/null
 cmake --build "$root/build-tsan" -j "$jobs" --target thread_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
