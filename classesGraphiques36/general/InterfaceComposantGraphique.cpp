@@ -1,5 +1,8 @@
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 
+#include "classesGraphiques36/elements/Kick.h"
+#include "classesGraphiques36/elements/Switch.h"
+#include "classesGraphiques36/elements/SwitchXPos.h"
 #include "classesGraphiques36/general/ComposantKit.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
@@ -166,15 +169,28 @@ CControl* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y, long 
                               style);
 }
 
+namespace {
+// A widget of the library placed as the creators place every widget: in its container (the
+// frame when none), registered under its tag.
+template <class W>
+W* installe(CInterfaceComposantGraphique& hub, W* widget, CViewContainer* container, long tag) {
+    container->addView(widget);
+    hub.addParameterListener(static_cast<int>(tag), widget);
+    return widget;
+}
+}  // namespace
+
 CControl* CInterfaceComposantGraphique::InitSwitch(long x, long y, long tag, long typeIndex, int dx, int dy,
                                                    CControlListener* listener, CViewContainer* container) {
     const CTypeSwitch* d = GetTypeSwitch(static_cast<int>(typeIndex));
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
     if (!p.conteneur) return nullptr;
-    return construit<CVerticalSwitch>(p, tag, true, {d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3}, true, p.taille,
-                                      listener, tag, d->nbrFrames, d->hauteurFrame, d->nbrFrames, d->bitmap0,
-                                      kDecalageBitmap);
+    return installe(*this,
+                    new CSwitch(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame, d->inverse,
+                                d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3, kDecalageBitmap, facade_, p.zone,
+                                d->survol),
+                    p.conteneur, tag);
 }
 
 CControl* CInterfaceComposantGraphique::InitSwitchXPos(long x, long y, long tag, long typeIndex, int dx, int dy,
@@ -183,9 +199,12 @@ CControl* CInterfaceComposantGraphique::InitSwitchXPos(long x, long y, long tag,
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
     if (!p.conteneur) return nullptr;
-    return construit<CVerticalSwitch>(p, tag, true, {d->bitmap, d->bitmapAlternatif, nullptr, nullptr}, true, p.taille,
-                                      listener, tag, d->nbrFrames, d->hauteurFrame, d->nbrFrames, d->bitmap,
-                                      kDecalageBitmap);
+    return installe(*this,
+                    new CSwitchXPos(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame,
+                                    d->inverse, d->bitmap, d->bitmapAlternatif, kDecalageBitmap, facade_,
+                                    d->demiHauteurZone, d->demiLargeurZone, d->modePas, d->horizontal, p.conteneur,
+                                    p.zone, d->survol),
+                    p.conteneur, tag);
 }
 
 CControl* CInterfaceComposantGraphique::InitKick(long x, long y, int hitTest, long tag, long typeIndex, int dx, int dy,
@@ -194,8 +213,11 @@ CControl* CInterfaceComposantGraphique::InitKick(long x, long y, int hitTest, lo
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
     if (!p.conteneur) return nullptr;
-    return construit<CKickButton>(p, tag, hitTest != 0, {d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3}, true,
-                                  p.taille, listener, tag, d->hauteurFrame, d->bitmap0, kDecalageBitmap);
+    return installe(*this,
+                    new CKick(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame, d->inverse,
+                              d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3, kDecalageBitmap, hitTest, facade_,
+                              p.zone, d->survol),
+                    p.conteneur, tag);
 }
 
 CControl* CInterfaceComposantGraphique::InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,

@@ -128,7 +128,10 @@ TEST_F(Createurs, UpdatesReachTheWidgetsBuilt) {
     hub->MiseAjourComposantGraphique(40, 0.75f);
     EXPECT_EQ(a->getValue(), 0.75f);
     EXPECT_EQ(b->getValue(), 0.75f);
-    EXPECT_EQ(c->getValue(), 0.0f);
+    EXPECT_EQ(c->getValue(), 0.625f);  // the effect's value, read as it was built
+    effet.journal.clear();
+    hub->MiseAjourComposantGraphique(41, 0.25f);
+    EXPECT_EQ(c->getValue(), 0.25f);
     EXPECT_TRUE(effet.journal.empty());  // a widget takes a value without calling back
 }
 
