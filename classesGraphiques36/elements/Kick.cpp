@@ -19,12 +19,7 @@ CKick::CKick(const CRect& size, CControlListener* listener, int tag, int frames,
       zone_(zone) {
     if (!facade_) return;
     setValue(facade_->getParameter(tag));
-    if (CBitmap* peau = peaux_.peau(facade_->GetTypeComposantGraphique(tag))) setBackground(peau);
-}
-
-void CKick::prendPeau() {
-    const int type = peaux_.prend();
-    if (type >= 0) setBackground(peaux_.peau(type));
+    peaux_.montreType(*this, facade_->GetTypeComposantGraphique(tag));
 }
 
 long CKick::image() const {
@@ -35,13 +30,13 @@ long CKick::image() const {
 }
 
 void CKick::draw(CDrawContext* context) {
-    prendPeau();
+    peaux_.prendDans(*this);
     if (pBackground) pBackground->draw(context, size, CPoint(0, image() * heightOfOneImage));
     setDirty(false);
 }
 
 CMouseEventResult CKick::onMouseDown(CPoint& where, const long& buttons) {
-    prendPeau();
+    peaux_.prendDans(*this);
     if (buttons != 0 && facade_) facade_->IndiqueBoutons(static_cast<int>(buttons), GetTagVST());
     if (!isEditing()) beginEdit();
     setValue(kEnfonce);
@@ -75,18 +70,12 @@ CMouseEventResult CKick::onMouseUp(CPoint&, const long&) {
 }
 
 CMouseEventResult CKick::onMouseEntered(CPoint& where, const long& buttons) {
-    if (survol_ && peaux_.peau(1)) {
-        setBackground(peaux_.peau(1));
-        invalid();
-    }
+    peaux_.survol(*this, survol_, true);
     return CKickButton::onMouseEntered(where, buttons);
 }
 
 CMouseEventResult CKick::onMouseExited(CPoint& where, const long& buttons) {
-    if (survol_ && peaux_.peau(1)) {
-        setBackground(peaux_.peau(0));
-        invalid();
-    }
+    peaux_.survol(*this, survol_, false);
     return CKickButton::onMouseExited(where, buttons);
 }
 

@@ -43,7 +43,6 @@ public:
 
 private:
     CKick(const CKick& other) = default;
-    void prendPeau();
 
     CInterfaceEffetVst* facade_;
     long frames_;

@@ -35,6 +35,21 @@ public:
     }
     // UI thread: the type asked for since the last call (-1: none).
     int prend() { return demande_.exchange(-1, std::memory_order_acq_rel); }
+    // UI thread: the view takes the skin asked for since the last call, if any.
+    void prendDans(CView& view) {
+        const int type = prend();
+        if (type >= 0) view.setBackground(peau(type));
+    }
+    // UI thread: the view shows the skin of `type` at once when there is one.
+    void montreType(CView& view, long type) const {
+        if (CBitmap* bitmap = peau(type)) view.setBackground(bitmap);
+    }
+    // The pointer enters or leaves a view that shows its type-1 skin while hovered (`hover`).
+    void survol(CView& view, bool hover, bool entre) const {
+        if (!hover || !peau(1)) return;
+        view.setBackground(peau(entre ? 1 : 0));
+        view.invalid();
+    }
 
 private:
     Peaux peaux_;

@@ -17,12 +17,7 @@ CSwitch::CSwitch(const CRect& size, CControlListener* listener, int tag, int fra
       zone_(zone) {
     if (!facade_) return;
     setValue(facade_->getParameter(tag));
-    if (CBitmap* peau = peaux_.peau(facade_->GetTypeComposantGraphique(tag))) setBackground(peau);
-}
-
-void CSwitch::prendPeau() {
-    const int type = peaux_.prend();
-    if (type >= 0) setBackground(peaux_.peau(type));
+    peaux_.montreType(*this, facade_->GetTypeComposantGraphique(tag));
 }
 
 void CSwitch::rapporte(float value) {
@@ -31,13 +26,13 @@ void CSwitch::rapporte(float value) {
 }
 
 void CSwitch::draw(CDrawContext* context) {
-    prendPeau();
+    peaux_.prendDans(*this);
     if (pBackground) pBackground->draw(context, size, CPoint(0, positions_.image(getValue(), inverse_) * heightOfOneImage));
     setDirty(false);
 }
 
 CMouseEventResult CSwitch::onMouseDown(CPoint& where, const long& buttons) {
-    prendPeau();
+    peaux_.prendDans(*this);
     fin_ = gestes::fin(buttons);
     const bool gauche = gestes::gaucheBrut(buttons);
     float v = positions_.borne(getValue());
@@ -93,18 +88,12 @@ CMouseEventResult CSwitch::onMouseUp(CPoint&, const long&) {
 }
 
 CMouseEventResult CSwitch::onMouseEntered(CPoint&, const long&) {
-    if (survol_ && peaux_.peau(1)) {
-        setBackground(peaux_.peau(1));
-        invalid();
-    }
+    peaux_.survol(*this, survol_, true);
     return kMouseEventHandled;
 }
 
 CMouseEventResult CSwitch::onMouseExited(CPoint&, const long&) {
-    if (survol_ && peaux_.peau(1)) {
-        setBackground(peaux_.peau(0));
-        invalid();
-    }
+    peaux_.survol(*this, survol_, false);
     return kMouseEventHandled;
 }
 

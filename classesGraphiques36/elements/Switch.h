@@ -42,7 +42,6 @@ public:
 
 private:
     CSwitch(const CSwitch& other) = default;
-    void prendPeau();
     void rapporte(float value);
 
     CInterfaceEffetVst* facade_;

@@ -35,13 +35,8 @@ CSwitchXPos::CSwitchXPos(const CRect& size, CControlListener* listener, int tag,
     if (facade_) setValue(facade_->getParameter(tag));
 }
 
-void CSwitchXPos::prendPeau() {
-    const int type = peaux_.prend();
-    if (type >= 0) setBackground(peaux_.peau(type));
-}
-
 void CSwitchXPos::draw(CDrawContext* context) {
-    prendPeau();
+    peaux_.prendDans(*this);
     if (pBackground) {
         const long k = positions_.image(getValue(), inverse_);
         pBackground->draw(context, size, CPoint(0, k * heightOfOneImage));
@@ -56,7 +51,7 @@ void CSwitchXPos::rapporte(float value) {
 
 CMouseEventResult CSwitchXPos::onMouseDown(CPoint& where, const long& buttons) {
     if (!where.isInside(boite_)) return kMouseEventNotHandled;
-    prendPeau();
+    peaux_.prendDans(*this);
     fin_ = gestes::fin(buttons);
     gauche_ = gestes::gaucheBrut(buttons);
     const int tag = GetTagVST();
@@ -117,18 +112,12 @@ CMouseEventResult CSwitchXPos::onMouseUp(CPoint&, const long&) {
 }
 
 CMouseEventResult CSwitchXPos::onMouseEntered(CPoint& where, const long& buttons) {
-    if (survol_ && peaux_.peau(1)) {
-        setBackground(peaux_.peau(1));
-        invalid();
-    }
+    peaux_.survol(*this, survol_, true);
     return CVerticalSwitch::onMouseEntered(where, buttons);
 }
 
 CMouseEventResult CSwitchXPos::onMouseExited(CPoint& where, const long& buttons) {
-    if (survol_ && peaux_.peau(1)) {
-        setBackground(peaux_.peau(0));
-        invalid();
-    }
+    peaux_.survol(*this, survol_, false);
     return CVerticalSwitch::onMouseExited(where, buttons);
 }
 

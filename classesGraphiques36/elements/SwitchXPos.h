@@ -50,7 +50,6 @@ public:
 
 private:
     CSwitchXPos(const CSwitchXPos& other) = default;
-    void prendPeau();
     // Sets the value and tells the listener.
     void rapporte(float value);
 

@@ -1,5 +1,6 @@
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 
+#include "classesGraphiques36/elements/BoutonLineaire.h"
 #include "classesGraphiques36/elements/Kick.h"
 #include "classesGraphiques36/elements/Switch.h"
 #include "classesGraphiques36/elements/SwitchXPos.h"
@@ -152,23 +153,6 @@ CControl* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, long t
                                 p.taille, listener, tag, d->nbrFrames, d->hauteurFrame, d->bitmap, kDecalageBitmap);
 }
 
-CControl* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y, long tag, long typeIndex, int dx, int dy,
-                                                           CControlListener* listener, CViewContainer* container) {
-    const CTypeBoutonLineaire* d = GetTypeBoutonLineaire(static_cast<int>(typeIndex));
-    if (!d) return nullptr;
-    const int largeur = d->bitmapFond ? static_cast<int>(d->bitmapFond->getWidth()) : 0;
-    const int hauteur = d->bitmapFond ? static_cast<int>(d->bitmapFond->getHeight()) : 0;
-    const Place p = place(x, y, largeur, hauteur, dx, dy, container);
-    if (!p.conteneur) return nullptr;
-    // The kit's slider bounds the handle's leading edge; the descriptor gives its centre.
-    const CCoord demiBouton =
-        d->bitmapBouton ? (d->horizontal ? d->bitmapBouton->getWidth() : d->bitmapBouton->getHeight()) / 2 : 0;
-    const long style = d->horizontal ? (kHorizontal | kLeft) : (kVertical | kBottom);
-    return construit<CSlider>(p, tag, true, {}, d->transparence, p.taille, listener, tag, d->positionMin - demiBouton,
-                              d->positionMax - demiBouton, d->bitmapBouton, d->bitmapFond, CPoint(d->decalageX, 0),
-                              style);
-}
-
 namespace {
 // A widget of the library placed as the creators place every widget: in its container (the
 // frame when none), registered under its tag.
@@ -179,6 +163,21 @@ W* installe(CInterfaceComposantGraphique& hub, W* widget, CViewContainer* contai
     return widget;
 }
 }  // namespace
+
+CControl* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y, long tag, long typeIndex, int dx, int dy,
+                                                           CControlListener* listener, CViewContainer* container) {
+    const CTypeBoutonLineaire* d = GetTypeBoutonLineaire(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const int largeur = d->bitmapFond ? static_cast<int>(d->bitmapFond->getWidth()) : 0;
+    const int hauteur = d->bitmapFond ? static_cast<int>(d->bitmapFond->getHeight()) : 0;
+    const Place p = place(x, y, largeur, hauteur, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    auto* fader = new CBoutonLineaire(p.taille, listener, static_cast<int>(tag), d->positionMin, d->positionMax,
+                                      d->bitmapBouton, d->bitmapFond, CPoint(d->decalageX, 0), facade_, p.conteneur,
+                                      d->facteurFin, p.zone, d->horizontal);
+    fader->setTransparency(d->transparence);
+    return installe(*this, fader, p.conteneur, tag);
+}
 
 CControl* CInterfaceComposantGraphique::InitSwitch(long x, long y, long tag, long typeIndex, int dx, int dy,
                                                    CControlListener* listener, CViewContainer* container) {

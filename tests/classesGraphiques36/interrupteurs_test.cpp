@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "classesGraphiques36/elements/BoutonLineaire.h"
 #include "classesGraphiques36/elements/Kick.h"
 #include "classesGraphiques36/elements/Switch.h"
 #include "classesGraphiques36/elements/SwitchXPos.h"
@@ -162,6 +163,7 @@ TEST_F(Interrupteurs, ASwitchXPosBoxSmallerThanItsPositionsStillPicksAPosition) 
     CSwitchXPos* w = switchXPos(0, 1, 0);
     b.presenter->click(CPoint(30, 20), kLButton);
     EXPECT_FLOAT_EQ(w->getValue(), 0.5f);
+    b.presenter->idle();
     b.presenter->update();
 }
 
@@ -210,6 +212,7 @@ TEST_F(Interrupteurs, TwoFrameSwitchTogglesOnEveryClick) {
     EXPECT_TRUE(b.appels("IndiqueBoutons").empty());
     EXPECT_TRUE(b.editeur.equilibre());
     EXPECT_EQ(b.editeur.debuts, 5);
+    b.presenter->idle();
     b.presenter->update();
     EXPECT_EQ(b.presenter->image().getPixel(120, 20), MakeCColor(20, 20, 20));
 }
@@ -258,9 +261,11 @@ TEST_F(Interrupteurs, SwitchUpdatesAreBroughtToItsPositions) {
     // A skin asked for on another thread is taken on at the next drawing.
     w->ChangementTypeComposant(kTag, 1);
     EXPECT_EQ(w->getBackground(), bitmaps[0]);
+    b.presenter->idle();
     b.presenter->update();
     EXPECT_EQ(w->getBackground(), bitmaps[1]);
     w->ChangementTypeComposant(kTag, 2);  // no skin of that type: kept
+    b.presenter->idle();
     b.presenter->update();
     EXPECT_EQ(w->getBackground(), bitmaps[1]);
 }
@@ -307,7 +312,7 @@ TEST_F(Interrupteurs, KickFramesExistForEveryStripAndValue) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Every widget: a storm of random gestures (presses with any buttons, in and beside the
+// Every widget (the fader's tests are in bouton_lineaire_test.cpp): a storm of random gestures (presses with any buttons, in and beside the
 // widgets, drags, second presses on the widget during a drag, wheels) never ends an edit
 // it did not begin, never nests one, and leaves none open once every button is up.
 
@@ -322,6 +327,11 @@ TEST_F(Interrupteurs, EditsBalanceOverARandomGestureStorm) {
     auto* x2 = new CSwitchXPos(CRect(10, 60, 50, 80), &b.ecouteur, kTag + 2, 2, 20, 0, garde(bande(40, 20, 2)),
                                nullptr, CPoint(1, 0), &b.facade, 10, 20, 0, 1, b.frame, CRect(10, 60, 50, 80), 1);
     b.frame->addView(x2);
+    CBitmap* piste = garde(bande(20, 90, 1));
+    CBitmap* poignee = garde(bande(20, 10, 1, 50));
+    auto* fader = new CBoutonLineaire(CRect(150, 0, 170, 90), &b.ecouteur, kTag + 3, 10, 80, poignee, piste,
+                                      CPoint(0, 0), &b.facade, b.frame, 20.f, CRect(150, 0, 170, 90), 0);
+    b.frame->addView(fader);
 
     std::mt19937 aleas(32);
     const long mots[] = {kLButton, kRButton, kMButton, kLButton | kShift, kCommandeGauche, kRButton | kControl,
