@@ -37,6 +37,8 @@ public:
     // An edit of a control begins or ends: the host is told through the effect.
     void beginEdit(long index) override;
     void endEdit(long index) override;
+    // The test hooks of the effect's host, asked through the effect.
+    bool testHook(vst2::TestHook hook, std::string& value) const override;
 
     CFrame* getFrame() const { return frame; }
     vst2::AudioEffectX* getEffectX() const;
