@@ -4,6 +4,7 @@
 #include "classesGraphiques36/elements/Kick.h"
 #include "classesGraphiques36/elements/Switch.h"
 #include "classesGraphiques36/elements/SwitchXPos.h"
+#include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/general/ComposantKit.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
@@ -219,18 +220,21 @@ CControl* CInterfaceComposantGraphique::InitKick(long x, long y, int hitTest, lo
                     p.conteneur, tag);
 }
 
-CControl* CInterfaceComposantGraphique::InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,
-                                                  CControlListener* listener, CViewContainer* container) {
+CChoix* CInterfaceComposantGraphique::InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,
+                                                CControlListener* listener, CViewContainer* container) {
     const CTypeChoix* d = GetTypeChoix(static_cast<int>(typeIndex));
     if (!d) return nullptr;
-    Place p = d->bitmapFond ? place(x, y, d->largeur, d->hauteur, 0, 0, container) : place(0, 0, 0, 0, 0, 0, container);
+    const Place p = d->bitmapFond ? place(x, y, d->largeur, d->hauteur, 0, 0, container)
+                                  : place(0, 0, 0, 0, 0, 0, container);
     if (!p.conteneur) return nullptr;
-    // Skin type 0 is the pressed background, every other type the background.
-    const std::array<CBitmap*, 4> skins = {d->bitmapType0, d->bitmapFond, d->bitmapFond, d->bitmapFond};
-    auto* menu = static_cast<CComposantKit<COptionMenu>*>(construit<COptionMenu>(
-        p, tag, true, skins, false, p.taille, listener, tag, d->bitmapFond, d->bitmapType0, d->style));
+    // The descriptor's type-0 skin is the menu's second bitmap (its background while open),
+    // its extra bitmap the third.
+    auto* menu = new CChoix(p.taille, listener, tag, d->bitmapFond, d->bitmapType0, d->bitmapExtra, d->style,
+                            d->reserve, facade_);
+    p.conteneur->addView(menu);
+    addParameterListener(static_cast<int>(tag), menu);
     for (long i = 0; entries && i < count; ++i)
-        if (entries[i]) menu->addEntry(entries[i]);
+        if (entries[i]) menu->AjoutMenu(entries[i], 1);
     if (facade_) menu->MiseAJourComposant(static_cast<int>(tag), facade_->getParameter(static_cast<int>(tag)));
     menu->setFont(d->police);
     menu->setFontColor(d->couleurTexte);

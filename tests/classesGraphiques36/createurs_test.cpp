@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
@@ -169,7 +170,7 @@ TEST_F(Createurs, AMenuGetsItsEntriesTheEffectsValueAndItsLook) {
     EXPECT_EQ(menu->getBackgroundWhenClick(), hub->presse);
 
     // Without a background: an empty menu at (0, 0); a null entry list adds nothing.
-    CControl* vide = hub->InitChoix(40, 40, 386, 1, 3, nullptr, &ecouteur, page);
+    CChoix* vide = hub->InitChoix(40, 40, 386, 1, 3, nullptr, &ecouteur, page);
     ASSERT_NE(vide, nullptr);
     EXPECT_EQ(vide->getViewSize(), CRect(0, 0, 0, 0));
 }
