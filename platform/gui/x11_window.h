@@ -51,6 +51,9 @@ public:
     void setPosition(int x, int y);
     // Gives the window the keyboard (the text edit asks for it).
     void takeFocus();
+    // Asks for the clipboard's text: it comes to the client's windowPaste from a later
+    // event, when the clipboard holds text.
+    void requestPaste();
 
 private:
     friend struct X11WindowEvents;
