@@ -5,12 +5,14 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/EditTexte.h"
+#include "classesGraphiques36/elements/MBox.h"
 #include "classesGraphiques36/elements/PopUp.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
@@ -260,6 +262,54 @@ TEST_F(Textes, TheFieldShowsTheValueTextAndHandsWhatIsTypedToItsListener) {
     hub->AddRemoveComposant(12, 1);
     presenter->click(CPoint(20, 50));
     EXPECT_TRUE(champ->isEditingText());
+}
+
+}  // namespace
+
+namespace {
+
+// The bank file dialog, answered by the selector's scripted answer.
+class BankDialog : public ::testing::Test {
+protected:
+    void TearDown() override { unsetenv("QUARVIN_FILE_SELECTOR_ANSWER"); }
+    static void answer(const std::string& path) { setenv("QUARVIN_FILE_SELECTOR_ANSWER", path.c_str(), 1); }
+};
+
+TEST_F(BankDialog, AChosenPathIsCopiedWholeOrRefused) {
+    MBox* box = new MBox;
+    box->setFrame(nullptr);
+    char buffer[MBox::kTailleChemin];
+    struct Cas {
+        std::string chemin;
+        int attendu;
+    };
+    const std::string longest = "/" + std::string(MBox::kTailleChemin - 2, 'p');  // 255 bytes: fits
+    const Cas cas[] = {
+        {"/home/u/B\xC3\xA4nk \xC3\xA9t\xC3\xA9.brnd", 1},
+        {longest, 1},
+        {longest + "q", -1},  // 256 bytes and the terminator: refused, not cut
+        {"", -1},             // cancelled
+    };
+    for (bool ouvrir : {true, false})
+        for (const Cas& c : cas) {
+            std::memset(buffer, '#', sizeof buffer);
+            buffer[sizeof buffer - 1] = 0;
+            answer(c.chemin);
+            EXPECT_EQ(box->FichierDialogue(buffer, ouvrir), c.attendu) << c.chemin.size();
+            if (c.attendu == 1)
+                EXPECT_EQ(std::string(buffer), c.chemin);
+            else
+                EXPECT_EQ(std::string(buffer), std::string(sizeof buffer - 1, '#'));  // untouched
+        }
+    // A smaller buffer given with its size.
+    char petit[8] = "keep";
+    answer("/a/b.brnd");
+    EXPECT_EQ(box->FichierDialogue(petit, sizeof petit, true), -1);
+    EXPECT_STREQ(petit, "keep");
+    answer("/a.brnd");
+    EXPECT_EQ(box->FichierDialogue(petit, sizeof petit, true), 1);
+    EXPECT_STREQ(petit, "/a.brnd");
+    box->forget();
 }
 
 }  // namespace
