@@ -5,6 +5,9 @@
 #include "classesGraphiques36/elements/Switch.h"
 #include "classesGraphiques36/elements/SwitchXPos.h"
 #include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/AfficheTexte.h"
+#include "classesGraphiques36/elements/EditTexte.h"
+#include "classesGraphiques36/elements/PopUp.h"
 #include "classesGraphiques36/general/ComposantKit.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
@@ -241,17 +244,31 @@ CChoix* CInterfaceComposantGraphique::InitChoix(long x, long y, long tag, long t
     return menu;
 }
 
+namespace {
+// A widget of the library, built at its place, added to its container.
+template <class Widget>
+Widget* installe(Widget* widget, CViewContainer* container, bool transparency) {
+    widget->setTransparency(transparency);
+    container->addView(widget);
+    return widget;
+}
+}  // namespace
+
+// Text over a background bitmap is drawn without an opaque box, so that the bitmap shows
+// around and behind the letters.
 CControl* CInterfaceComposantGraphique::InitEditTexte(long x, long y, long tag, long typeIndex,
                                                       CControlListener* listener, CViewContainer* container) {
     const CTypeAfficheTexte* d = GetTypeAfficheTexte(static_cast<int>(typeIndex));
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
     if (!p.conteneur) return nullptr;
-    auto* texte = static_cast<CComposantKit<CTextEdit>*>(
-        construit<CTextEdit>(p, tag, false, {}, true, p.taille, listener, tag, nullptr, d->bitmapFond, d->style));
+    auto* texte = installe(new CEditTexte(p.taille, listener, tag, d->bitmapFond, d->style, facade_, p.conteneur),
+                           p.conteneur, true);
+    addParameterListener(static_cast<int>(tag), texte);
     texte->setFontColor(d->couleurPolice);
     texte->setFont(d->police);
     texte->setBackColor(d->couleurFond);
+    texte->setTextTransparency(d->bitmapFond != nullptr);
     return texte;
 }
 
@@ -261,11 +278,13 @@ CControl* CInterfaceComposantGraphique::InitAfficheTexte(long x, long y, long ta
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
     if (!p.conteneur) return nullptr;
-    auto* texte = static_cast<CComposantKit<CParamDisplay>*>(
-        construit<CParamDisplay>(p, tag, false, {}, true, p.taille, d->bitmapFond, d->style));
-    texte->setListener(listener);
+    auto* texte = installe(
+        new CAfficheTexte(p.taille, listener, tag, d->bitmapFond, d->style, facade_, p.conteneur, d->prefixe),
+        p.conteneur, true);
+    addParameterListener(static_cast<int>(tag), texte);
     texte->setFontColor(d->couleurPolice);
     texte->setFont(d->police);
+    texte->setTextTransparency(d->bitmapFond != nullptr);
     return texte;
 }
 
@@ -277,7 +296,12 @@ CControl* CInterfaceComposantGraphique::InitPopUp(long x, long y, long tag, long
     const int hauteur = fond ? static_cast<int>(fond->getHeight()) : 0;
     const Place p = place(x, y, largeur, hauteur, 0, 0, container);
     if (!p.conteneur) return nullptr;
-    return construit<CParamDisplay>(p, tag, false, {}, false, p.taille, fond, 0L);
+    auto* pop = installe(new CPopUp(p.taille, d->bitmaps[0], d->bitmaps[1], d->bitmaps[2], d->bitmaps[3],
+                                    kDecalageBitmap, facade_, p.conteneur),
+                         p.conteneur, false);
+    pop->setTag(tag);
+    addParameterListener(static_cast<int>(tag), pop);
+    return pop;
 }
 
 // Kinds that no kit control stands for: nothing is built until their widgets exist.

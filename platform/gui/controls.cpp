@@ -503,12 +503,7 @@ CTextEdit::CTextEdit(const CRect& size, CControlListener* l, long t, const char*
 }
 
 void CTextEdit::setText(const char* txt) {
-    std::size_t n = 0;
-    if (txt)
-        while (n < kMaxTextLength && txt[n]) ++n;
-    if (txt) std::memcpy(text_, txt, n);
-    text_[n] = 0;
-    caret_ = std::min(caret_, n);
+    line_.set(txt);
     setDirty(true);
 }
 
@@ -516,21 +511,42 @@ void CTextEdit::getText(char* txt) const { getText(txt, kMaxTextLength + 1); }
 
 void CTextEdit::getText(char* txt, std::size_t bufferSize) const {
     if (!txt || bufferSize == 0) return;
-    const std::size_t n = std::min(std::strlen(text_), bufferSize - 1);
-    std::memcpy(txt, text_, n);
+    const std::string& text = line_.text();
+    const std::size_t n = qgui::utf8Fit(text.data(), text.size(), bufferSize - 1);
+    std::memcpy(txt, text.data(), n);
     txt[n] = 0;
 }
 
 void CTextEdit::draw(CDrawContext* context) {
-    drawText(context, text_);
-    if (!editingText_ || (style & kNoDrawStyle)) return;
+    const char* text = line_.text().c_str();
+    const bool selection = editingText_ && line_.allSelected() && !(style & (kNoDrawStyle | kNoTextStyle));
+    if (!selection) {
+        drawText(context, text);
+    } else {
+        // The background and frame, then the selected text over a band of its colour.
+        drawText(context, nullptr);
+        context->setFont(fontID);
+        const CCoord whole = context->getStringWidth(text);
+        CCoord x = size.left;
+        if (horiTxtAlign == kCenterText)
+            x = size.left + (size.width() - whole) / 2;
+        else if (horiTxtAlign == kRightText)
+            x = size.right - whole;
+        CRect band(std::max(x, size.left), size.top + 2, std::min(x + whole, size.right), size.bottom - 2);
+        context->setFillColor(fontColor);
+        context->fillRect(band);
+        const CColor inverse{static_cast<unsigned char>(255 - fontColor.red),
+                             static_cast<unsigned char>(255 - fontColor.green),
+                             static_cast<unsigned char>(255 - fontColor.blue), 255};
+        context->setFontColor(inverse);
+        context->drawString(text, size, false, horiTxtAlign);
+    }
+    if (!editingText_ || selection || (style & kNoDrawStyle)) return;
     // The caret: a line of the font colour before the character at the caret.
     context->setFont(fontID);
-    char before[kMaxTextLength + 1];
-    std::memcpy(before, text_, caret_);
-    before[caret_] = 0;
-    const CCoord prefix = context->getStringWidth(before);
-    const CCoord whole = context->getStringWidth(text_);
+    const std::string before = line_.text().substr(0, line_.caret());
+    const CCoord prefix = context->getStringWidth(before.c_str());
+    const CCoord whole = context->getStringWidth(text);
     CCoord x = size.left + prefix;
     if (horiTxtAlign == kCenterText)
         x = size.left + (size.width() - whole) / 2 + prefix;
@@ -558,8 +574,8 @@ CMouseEventResult CTextEdit::onMouseDown(CPoint&, const long& buttons) {
 void CTextEdit::takeFocus() {
     if (editingText_) return;
     bWasReturnPressed = false;
-    std::memcpy(before_, text_, sizeof before_);
-    caret_ = std::strlen(text_);
+    before_ = line_.text();
+    line_.selectAll();
     editingText_ = true;
     invalid();
 }
@@ -574,8 +590,10 @@ bool CTextEdit::removed(CView* parent) {
 void CTextEdit::endTextEditing(bool commit) {
     if (!editingText_) return;
     editingText_ = false;
-    if (!commit) std::memcpy(text_, before_, sizeof text_);
-    caret_ = std::strlen(text_);
+    if (commit)
+        line_.end();
+    else
+        line_.set(before_.c_str());
     if (CFrame* frame = getFrame())
         if (frame->getFocusView() == this) frame->setFocusView(nullptr);
     invalid();
@@ -584,51 +602,31 @@ void CTextEdit::endTextEditing(bool commit) {
 
 long CTextEdit::onKeyDown(VstKeyCode& key) {
     if (!editingText_) return -1;
-    const std::size_t length = std::strlen(text_);
-    switch (key.virt) {
-        case VKEY_RETURN:
-        case VKEY_ENTER:
+    switch (line_.key(key.character, key.virt, key.modifier)) {
+        case qgui::TextLine::Key::ignored:
+            return -1;
+        case qgui::TextLine::Key::commit:
             bWasReturnPressed = true;
             endTextEditing(true);
             return 1;
-        case VKEY_ESCAPE:
+        case qgui::TextLine::Key::cancel:
             endTextEditing(false);
             return 1;
-        case VKEY_BACK:
-            if (caret_ > 0) {
-                std::memmove(text_ + caret_ - 1, text_ + caret_, length - caret_ + 1);
-                --caret_;
-            }
+        case qgui::TextLine::Key::paste:
+            if (CFrame* frame = getFrame()) frame->requestPaste();
+            return 1;
+        case qgui::TextLine::Key::edited:
             break;
-        case VKEY_DELETE:
-            if (caret_ < length) std::memmove(text_ + caret_, text_ + caret_ + 1, length - caret_);
-            break;
-        case VKEY_LEFT:
-            if (caret_ > 0) --caret_;
-            break;
-        case VKEY_RIGHT:
-            if (caret_ < length) ++caret_;
-            break;
-        case VKEY_HOME:
-            caret_ = 0;
-            break;
-        case VKEY_END:
-            caret_ = length;
-            break;
-        case VKEY_SPACE:
-        case 0: {
-            const long c = key.virt == VKEY_SPACE ? ' ' : key.character;
-            if (c < 32 || c > 126) return -1;
-            if (length >= kMaxTextLength) return 1;  // full: the key is taken and dropped
-            std::memmove(text_ + caret_ + 1, text_ + caret_, length - caret_ + 1);
-            text_[caret_++] = static_cast<char>(c);
-            break;
-        }
-        default:
-            return -1;
     }
     invalid();
     return 1;
+}
+
+bool CTextEdit::onTextPasted(const char* text, std::size_t length) {
+    if (!editingText_) return false;
+    line_.insert(text, length);
+    invalid();
+    return true;
 }
 
 bool CTextEdit::isTypeOf(const char* type) const {

@@ -9,10 +9,12 @@
 // and drawn at the frame's next idle. Everything else belongs to the UI thread.
 
 #include "platform/gui/frame.h"
+#include "platform/gui/text_line.h"
 #include "platform/gui/view.h"
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 
 class CControl;
 
@@ -328,12 +330,14 @@ protected:
 };
 
 // A one-line text field edited in place: a press with the left button takes the keys
-// (the field becomes the frame's focus view and shows a caret); printable characters are
-// inserted, Backspace and Delete remove, Left, Right, Home and End move the caret. Return or
-// Enter commits the text (bWasReturnPressed set) and ends the editing; Escape puts back the
-// text of before and ends it; a press elsewhere, or the focus going to another view, commits.
-// A commit tells the listener (valueChanged). The text holds at most kMaxTextLength
-// characters: typing beyond that is refused.
+// (the field becomes the frame's focus view and its whole text is selected, so that typing
+// replaces it); printable characters are inserted, Backspace and Delete remove, Left, Right,
+// Home and End move the caret, Ctrl+A selects all, Ctrl+V pastes the clipboard's first line.
+// Return or Enter commits the text (bWasReturnPressed set) and ends the editing; Escape puts
+// back the text of before and ends it; a press elsewhere, or the focus going to another
+// view, commits. A commit tells the listener (valueChanged). The text is UTF-8 and holds at
+// most kMaxTextLength bytes: a character that would not fit whole is refused, and a longer
+// text given is cut before its first character that does not fit (text_line.h).
 class CTextEdit : public CParamDisplay {
 public:
     static constexpr std::size_t kMaxTextLength = 255;
@@ -341,17 +345,18 @@ public:
     CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* txt = nullptr,
               CBitmap* background = nullptr, const long style = 0);
 
-    // The text is cut to kMaxTextLength characters.
+    // The text is cut to kMaxTextLength bytes, on a character boundary.
     virtual void setText(const char* txt);
     // Copies the text with its terminator: at most kMaxTextLength + 1 bytes.
     virtual void getText(char* txt) const;
-    // Copies at most size - 1 characters and the terminator.
+    // Copies at most size - 1 bytes and the terminator, cut on a character boundary.
     void getText(char* txt, std::size_t size) const;
-    const char* getText() const { return text_; }
+    const char* getText() const { return line_.text().c_str(); }
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     long onKeyDown(VstKeyCode& keyCode) override;
+    bool onTextPasted(const char* text, std::size_t length) override;
     void takeFocus() override;
     void looseFocus() override;
     bool wantsFocus() const override { return true; }
@@ -362,7 +367,9 @@ public:
     CView* newCopy() const override { return new CTextEdit(*this); }
 
     bool isEditingText() const { return editingText_; }
-    std::size_t getCaret() const { return caret_; }
+    // The caret's byte offset; whether the whole text is selected.
+    std::size_t getCaret() const { return line_.caret(); }
+    bool isAllSelected() const { return line_.allSelected(); }
 
     // Set when the last editing ended with Return or Enter; cleared when the field takes the
     // focus.
@@ -374,8 +381,7 @@ protected:
     void endTextEditing(bool commit);
 
 private:
-    char text_[kMaxTextLength + 1] = {};
-    char before_[kMaxTextLength + 1] = {};
-    std::size_t caret_ = 0;
+    qgui::TextLine line_{kMaxTextLength};
+    std::string before_;
     bool editingText_ = false;
 };

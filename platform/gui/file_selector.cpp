@@ -15,6 +15,7 @@
 
 #include "platform/gui/draw_context.h"
 #include "platform/gui/frame.h"
+#include "platform/gui/text_line.h"
 #include "platform/gui/window_client.h"
 #include "platform/gui/x11_window.h"
 #include "platform/vst2/vst2_abi.h"
@@ -219,12 +220,12 @@ class OwnChooser : public WindowClient {
 public:
     explicit OwnChooser(const ChooserRequest& request) : request_(request) {
         enter(startFolder(request));
-        if (request.kind == ChooserKind::saveFile) field_ += request.saveName;
+        if (request.kind == ChooserKind::saveFile) setField(field() + request.saveName);
     }
 
     enum class State { running, accepted, cancelled };
     State state() const { return state_; }
-    const std::string& field() const { return field_; }
+    const std::string& field() const { return field_.text(); }
     void setWindow(X11Window* window) { window_ = window; }
 
     void windowDraw(cairo_t* cr, int, int, int, int) override {
@@ -238,9 +239,22 @@ public:
         fill(context, kWhiteCColor, field.left, field.top, field.width(), field.height());
         // The end of a long path stays visible.
         const CCoord room = field.width() - 8;
-        const CCoord shift = std::max<CCoord>(0, context.getStringWidth(field_.c_str()) - room);
+        const std::string& typed = field_.text();
+        const CCoord whole = context.getStringWidth(typed.c_str());
+        const CCoord shift = std::max<CCoord>(0, whole - room);
         context.setClipRect(field);
-        text(context, field_, kFieldText, CRect(field.left + 4 - shift, field.top, field.right + 4, field.bottom));
+        CColor ink = kFieldText;
+        if (field_.allSelected()) {
+            fill(context, kChooserPicked, field.left + 4 - shift, field.top + 2, whole, field.height() - 4);
+            ink = kWhiteCColor;
+        }
+        text(context, typed, ink, CRect(field.left + 4 - shift, field.top, field.right + 4, field.bottom));
+        if (!field_.allSelected()) {
+            // The caret.
+            const CCoord x = field.left + 4 - shift +
+                             context.getStringWidth(typed.substr(0, field_.caret()).c_str());
+            fill(context, kFieldText, x, field.top + 3, 1, field.height() - 6);
+        }
         context.resetClipRect();
 
         fill(context, kChooserList, kMargin, kListTop, kChooserWidth - 2 * kMargin, kRows * kRowHeight);
@@ -273,7 +287,7 @@ public:
             enter(e.name == ".." ? folder_.parent_path().string() : (folder_ / e.name).string());
         } else {
             picked_ = index;
-            field_ = (folder_ / e.name).string();
+            setField((folder_ / e.name).string());
             if (buttons & kMouseDoubleClick) accept();
         }
         redraw();
@@ -287,20 +301,31 @@ public:
         return true;
     }
 
+    // The field is edited as the kit's text edit is (text_line.h): UTF-8, bounded in bytes,
+    // Ctrl+A and Ctrl+V.
     bool windowKeyDown(const KeyEvent& key) override {
-        if (key.virt == vst2::VKEY_ESCAPE) {
-            state_ = State::cancelled;
-        } else if (key.virt == vst2::VKEY_RETURN || key.virt == vst2::VKEY_ENTER) {
-            accept();
-        } else if (key.virt == vst2::VKEY_BACK) {
-            if (!field_.empty()) field_.pop_back();
-        } else if (key.character >= 0x20 && key.character < 0x7F && !(key.modifier & vst2::MODIFIER_CONTROL)) {
-            field_ += static_cast<char>(key.character);
-        } else {
-            return false;
+        switch (field_.key(key.character, key.virt, key.modifier)) {
+            case TextLine::Key::ignored:
+                return false;
+            case TextLine::Key::cancel:
+                state_ = State::cancelled;
+                break;
+            case TextLine::Key::commit:
+                accept();
+                break;
+            case TextLine::Key::paste:
+                if (window_) window_->requestPaste();
+                break;
+            case TextLine::Key::edited:
+                break;
         }
         redraw();
         return true;
+    }
+
+    void windowPaste(const char* pasted, std::size_t length) override {
+        field_.insert(pasted, length);
+        redraw();
     }
 
     void windowClose() override { state_ = State::cancelled; }
@@ -314,6 +339,8 @@ private:
     void redraw() {
         if (window_) window_->invalidate();
     }
+
+    void setField(const std::string& path) { field_.set(path.c_str()); }
 
     void button(CDrawContext& context, int left, const char* label) {
         fill(context, kChooserButton, left, kButtonTop, kButtonWidth, kButtonHeight);
@@ -345,42 +372,47 @@ private:
         entries_.insert(entries_.end(), files.begin(), files.end());
         const std::string name = request_.kind == ChooserKind::saveFile ? lastName() : std::string();
         folder_ = folder;
-        field_ = withSlash(folder_.string()) + name;
+        setField(withSlash(folder_.string()) + name);
         first_ = 0;
         picked_ = -1;
     }
 
     std::string lastName() const {
-        const std::size_t slash = field_.find_last_of('/');
-        return slash == std::string::npos ? field_ : field_.substr(slash + 1);
+        const std::string& path = field();
+        const std::size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
     }
 
     // Return or the accept button: a folder in the field is entered; otherwise an open
     // takes an existing file, a save any name in an existing folder, a folder choice the
     // folder shown.
     void accept() {
+        // A name without a folder (the field's text replaced) is one in the folder shown.
+        if (!field().empty() && field()[0] != '/') setField((folder_ / field()).string());
+        const std::string path = field();
         if (request_.kind == ChooserKind::folder) {
-            field_ = isFolder(field_) ? field_ : folder_.string();
+            if (!isFolder(path)) setField(folder_.string());
             state_ = State::accepted;
             return;
         }
-        if (isFolder(field_)) {
-            enter(field_);
+        if (isFolder(path)) {
+            enter(path);
             return;
         }
         if (request_.kind == ChooserKind::openFile) {
-            if (isFile(field_)) state_ = State::accepted;
+            if (isFile(path)) state_ = State::accepted;
             return;
         }
-        const std::size_t slash = field_.find_last_of('/');
-        if (slash != std::string::npos && slash + 1 < field_.size() && isFolder(field_.substr(0, slash + 1)))
+        const std::size_t slash = path.find_last_of('/');
+        if (slash != std::string::npos && slash + 1 < path.size() && isFolder(path.substr(0, slash + 1)))
             state_ = State::accepted;
     }
 
     ChooserRequest request_;
     X11Window* window_ = nullptr;
     std::filesystem::path folder_;
-    std::string field_;
+    // A path: as long as Linux takes one.
+    TextLine field_{4095};
     std::vector<Entry> entries_;
     int first_ = 0;
     int picked_ = -1;

@@ -179,6 +179,14 @@ bool CFrame::onWheel(const CPoint& where, const float& distance, const long& but
     return CViewContainer::onWheel(where, distance, buttons);
 }
 
+void CFrame::requestPaste() {
+    if (presenter_) presenter_->requestClipboardText();
+}
+
+bool CFrame::pasteText(const char* text, std::size_t length) {
+    return focusView_ && text && focusView_->onTextPasted(text, length);
+}
+
 long CFrame::onKeyDown(VstKeyCode& keyCode) {
     if (!focusView_) return -1;
     return focusView_->onKeyDown(keyCode);

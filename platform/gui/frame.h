@@ -65,6 +65,9 @@ public:
     virtual CMenuChoice popupMenu(COptionMenu& menu, const CRect& where) = 0;
     // The frame was resized.
     virtual void frameSizeChanged(const CRect& /*size*/) {}
+    // Asks for the clipboard's text; it comes to the frame's pasteText when it is there
+    // (at once, or from a later event). A presenter without a clipboard does nothing.
+    virtual void requestClipboardText() {}
     // The frame's idle has asked for what its views marked.
     virtual void frameIdle() {}
     // The frame is about to let its views go (its views are all still there).
@@ -113,6 +116,11 @@ public:
     bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
     long onKeyDown(VstKeyCode& keyCode) override;
     long onKeyUp(VstKeyCode& keyCode) override;
+
+    // The focus view asks for the clipboard's text; the presenter hands it to pasteText,
+    // which gives it to the focus view of then (none: it is dropped).
+    void requestPaste();
+    bool pasteText(const char* text, std::size_t length);
 
     // Keys go to the focus view; the former one loses its focus, the new one takes it.
     void setFocusView(CView* view);

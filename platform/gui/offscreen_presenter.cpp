@@ -1,6 +1,7 @@
 #include "platform/gui/offscreen_presenter.h"
 
 #include "platform/gui/option_menu.h"
+#include "platform/gui/text_line.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,14 +100,22 @@ long COffscreenPresenter::key(const VstKeyCode& code) {
 }
 
 void COffscreenPresenter::typeText(const char* text) {
-    for (; text && *text; ++text) {
+    // A character a key, as a keyboard types it (UTF-8 in, code points to the views).
+    const std::size_t length = text ? std::strlen(text) : 0;
+    for (std::size_t i = 0; i < length;) {
+        std::uint32_t codePoint = 0;
+        i += qgui::utf8Decode(text + i, length - i, codePoint);
         VstKeyCode k{};
-        if (*text == ' ')
+        if (codePoint == ' ')
             k.virt = VKEY_SPACE;
         else
-            k.character = static_cast<unsigned char>(*text);
+            k.character = static_cast<std::int32_t>(codePoint);
         key(k);
     }
+}
+
+void COffscreenPresenter::requestClipboardText() {
+    if (frame_) frame_->pasteText(clipboard_.data(), clipboard_.size());
 }
 
 void COffscreenPresenter::leave() {

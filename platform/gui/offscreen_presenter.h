@@ -22,7 +22,8 @@
 //   wheel X Y DISTANCE [BUTTONS]    the wheel over a point
 //   key NAME                        a key: a single character, or return, enter, escape, tab,
 //                                   back, delete, left, right, up, down, home, end, space
-//   type TEXT                       the characters of the rest of the line, one key each
+//   type TEXT                       the characters of the rest of the line (UTF-8), one key
+//                                   each
 //   menu I[/J...] | menu cancel     the answer to the next pop-up: entry I of the menu, then
 //                                   entry J of the sub-menu at I, and so on
 //   idle [N]                        the frame's idle, N times (default 1)
@@ -95,6 +96,9 @@ public:
     CMenuChoice popupMenu(COptionMenu& menu, const CRect& where) override;
     void frameSizeChanged(const CRect& size) override;
     void frameClosed() override;
+    // The clipboard is the text set here; a paste takes it at once.
+    void requestClipboardText() override;
+    void setClipboardText(std::string text) { clipboard_ = std::move(text); }
 
 private:
     bool runLine(const std::string& line, std::string& error);
@@ -107,4 +111,5 @@ private:
     long buttons_ = 0;
     std::deque<std::vector<long>> menuAnswers_;
     std::vector<std::string> menuLog_;
+    std::string clipboard_;
 };

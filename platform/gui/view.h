@@ -28,6 +28,7 @@
 #include "platform/vst2/vst2_abi.h"
 
 #include <atomic>
+#include <cstddef>
 #include <vector>
 
 class CFrame;
@@ -99,6 +100,9 @@ public:
     // 1 handled, -1 not.
     virtual long onKeyDown(VstKeyCode& keyCode);
     virtual long onKeyUp(VstKeyCode& keyCode);
+    // Text from the clipboard (UTF-8, `length` bytes) that the view asked for (CFrame::
+    // requestPaste) reaches it while it has the focus; true when taken.
+    virtual bool onTextPasted(const char* /*text*/, std::size_t /*length*/) { return false; }
 
     virtual bool hitTest(const CPoint& where, const long& buttons = -1);
     void setMouseEnabled(const bool enable = true) { mouseEnabled_ = enable; }

@@ -4,6 +4,7 @@
 // presenter call it, always on the user-interface thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 typedef struct _cairo cairo_t;
@@ -51,6 +52,8 @@ public:
     }
     virtual bool windowKeyDown(const KeyEvent& /*key*/) { return false; }
     virtual bool windowKeyUp(const KeyEvent& /*key*/) { return false; }
+    // The clipboard's text asked for with X11Window::requestPaste (UTF-8, `length` bytes).
+    virtual void windowPaste(const char* /*text*/, std::size_t /*length*/) {}
 
     // Called once each idle of the window before it draws: the frame asks for the parts it
     // wants drawn (X11Window::invalidate) here.

@@ -60,6 +60,7 @@ public:
     CMenuChoice popupMenu(COptionMenu& menu, const CRect& where) override;
     void frameSizeChanged(const CRect& size) override;
     void frameClosed() override { frame_ = nullptr; }
+    void requestClipboardText() override { window_.requestPaste(); }
 
     // qgui::WindowClient
     void windowDraw(cairo_t* cr, int x, int y, int width, int height) override;
@@ -70,6 +71,9 @@ public:
     bool windowWheel(double x, double y, float distance, bool horizontal, int buttons) override;
     bool windowKeyDown(const qgui::KeyEvent& key) override;
     bool windowKeyUp(const qgui::KeyEvent& key) override;
+    void windowPaste(const char* text, std::size_t length) override {
+        if (frame_) frame_->pasteText(text, length);
+    }
     void windowIdle() override;
 
     // The kit's button word for the window's mouse bits.

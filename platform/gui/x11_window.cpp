@@ -11,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/vst2/vst2_abi.h"
 
@@ -282,6 +283,10 @@ void X11Window::releasePointer() {
     heldButtons_ = 0;
 }
 
+void X11Window::requestPaste() {
+    if (view_) puglPaste(view_);
+}
+
 int X11Window::buttonsWith(unsigned mods) const { return heldButtons_ | modifierBits(mods); }
 
 void X11Window::handle(const void* any) {
@@ -399,6 +404,25 @@ void X11Window::handle(const void* any) {
             key.modifier = keyModifiers(e.state);
             if (e.character == ' ') key.virt = vst2::VKEY_SPACE;
             client_.windowKeyDown(key);
+            break;
+        }
+        case PUGL_DATA_OFFER: {
+            // Plain text (pugl names UTF8_STRING so) is the one kind taken from a clipboard.
+            const std::uint32_t kinds = puglGetNumClipboardTypes(view_);
+            for (std::uint32_t i = 0; i < kinds; ++i) {
+                const char* kind = puglGetClipboardType(view_, i);
+                if (kind && (std::strcmp(kind, "text/plain") == 0 ||
+                             std::strcmp(kind, "text/plain;charset=utf-8") == 0)) {
+                    puglAcceptOffer(view_, &event.offer, i);
+                    break;
+                }
+            }
+            break;
+        }
+        case PUGL_DATA: {
+            std::size_t length = 0;
+            const void* data = puglGetClipboard(view_, event.data.typeIndex, &length);
+            if (data) client_.windowPaste(static_cast<const char*>(data), length);
             break;
         }
         case PUGL_CLOSE:

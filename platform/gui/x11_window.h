@@ -61,6 +61,9 @@ public:
     void setPosition(int x, int y);
     // Gives the window the keyboard (the text edit asks for it).
     void takeFocus();
+    // Asks for the clipboard's text: it comes to the client's windowPaste from a later
+    // event, when the clipboard holds text.
+    void requestPaste();
 
     // The screen: its size, the pointer on it, and where the window's top-left corner lies
     // on it; false when not known.

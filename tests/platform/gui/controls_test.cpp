@@ -176,6 +176,11 @@ TEST_F(Controls, TextEditTypesCommitsAndCancels) {
     presenter->click(CPoint(20, 160));
     EXPECT_TRUE(edit->isEditingText());
     EXPECT_EQ(frame->getFocusView(), edit);
+    // The focus selects the whole text: End keeps it and goes on after it.
+    EXPECT_TRUE(edit->isAllSelected());
+    VstKeyCode end{};
+    end.virt = VKEY_END;
+    presenter->key(end);
     presenter->typeText("ab c");
     VstKeyCode back{};
     back.virt = VKEY_BACK;
@@ -195,7 +200,7 @@ TEST_F(Controls, TextEditTypesCommitsAndCancels) {
     listener.log.clear();
     presenter->click(CPoint(20, 160));
     EXPECT_FALSE(edit->bWasReturnPressed);
-    presenter->typeText("zz");
+    presenter->typeText("zz");  // replaces the selection
     VstKeyCode esc{};
     esc.virt = VKEY_ESCAPE;
     presenter->key(esc);
@@ -204,6 +209,7 @@ TEST_F(Controls, TextEditTypesCommitsAndCancels) {
 
     // A press elsewhere commits, without the Return flag.
     presenter->click(CPoint(20, 160));
+    presenter->key(end);
     presenter->typeText("!");
     presenter->click(CPoint(200, 20));
     EXPECT_STREQ(edit->getText(), "oldab !");
@@ -216,6 +222,7 @@ TEST_F(Controls, TextEditTypesCommitsAndCancels) {
     // its text; the frame's keys go nowhere.
     listener.log.clear();
     presenter->click(CPoint(20, 160));
+    presenter->key(end);
     presenter->typeText("?");
     frame->removeView(edit, false);
     EXPECT_FALSE(edit->isEditingText());
@@ -242,11 +249,54 @@ TEST_F(Controls, TextEditHoldsAtMost255CharactersAndCopiesWithBounds) {
     // Typing into a full field is refused.
     auto* field = add(new CTextEdit(CRect(0, 0, 100, 20), nullptr, 1, longText.c_str()));
     presenter->click(CPoint(5, 5));
+    VstKeyCode end{};
+    end.virt = VKEY_END;
+    presenter->key(end);
     presenter->typeText("abc");
     EXPECT_EQ(std::strlen(field->getText()), CTextEdit::kMaxTextLength);
     EXPECT_EQ(field->getText()[CTextEdit::kMaxTextLength - 1], 'q');
     edit.setText(nullptr);
     EXPECT_STREQ(edit.getText(), "");
+}
+
+// Text is UTF-8 in and out: typed characters, a paste (its first line, control characters
+// left out) and the bounds, which never split a character.
+TEST_F(Controls, TextEditTakesUtf8TypedAndPasted) {
+    auto* edit = add(new CTextEdit(CRect(10, 150, 110, 170), &listener, 467, "old"));
+    presenter->click(CPoint(20, 160));
+    presenter->typeText("Caf\xC3\xA9");
+    EXPECT_STREQ(edit->getText(), "Caf\xC3\xA9");
+    presenter->setClipboardText(" B\xC3\xA4nk \xC3\xA9\tx\nignored");
+    VstKeyCode paste{};
+    paste.character = 'v';
+    paste.modifier = MODIFIER_CONTROL;
+    EXPECT_EQ(presenter->key(paste), 1);
+    EXPECT_STREQ(edit->getText(), "Caf\xC3\xA9 B\xC3\xA4nk \xC3\xA9x");
+    // Ctrl+A, then a paste replaces everything.
+    VstKeyCode all{};
+    all.character = 'a';
+    all.modifier = MODIFIER_CONTROL;
+    presenter->key(all);
+    EXPECT_TRUE(edit->isAllSelected());
+    presenter->setClipboardText("\xE2\x82\xAC");
+    presenter->key(paste);
+    VstKeyCode ret{};
+    ret.virt = VKEY_RETURN;
+    presenter->key(ret);
+    EXPECT_STREQ(edit->getText(), "\xE2\x82\xAC");
+    EXPECT_EQ(listener.log.size(), 1u);
+    // No editing, no paste.
+    presenter->setClipboardText("zz");
+    EXPECT_FALSE(frame->pasteText("zz", 2));
+
+    // 254 bytes and a two-byte character: refused whole; the copy out cuts on a boundary.
+    const std::string nearlyFull(CTextEdit::kMaxTextLength - 1, 'q');
+    edit->setText((nearlyFull + "\xC3\xA9").c_str());
+    EXPECT_EQ(std::strlen(edit->getText()), CTextEdit::kMaxTextLength - 1);
+    edit->setText("ab\xC3\xA9");
+    char small[4];
+    edit->getText(small, sizeof small);
+    EXPECT_STREQ(small, "ab");
 }
 
 TEST_F(Controls, ValueSetOnAnotherThreadIsDrawnAtIdle) {

@@ -1,0 +1,45 @@
+// CAfficheTexte: a read-only display of a fixed prefix followed by a parameter's value text
+// as the effect writes it, drawn with the background, font, colours, alignment and style
+// the hub gave it from its descriptor.
+#pragma once
+
+#include <cstddef>
+
+#include "classesGraphiques36/elements/PresenceConteneur.h"
+#include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "platform/gui/controls.h"
+
+class CInterfaceEffetVst;
+
+class CAfficheTexte : public CParamDisplay, public CReceptionMiseAJourComposant {
+public:
+    static constexpr std::size_t kTailleTexte = 256;
+
+    // `listener` is not kept; `prefix` null gives no prefix (a longer one than the buffer
+    // is cut on a character boundary). The value is the effect's value of the tag.
+    CAfficheTexte(const CRect& size, CControlListener* listener, long tag, CBitmap* background, long style,
+                  CInterfaceEffetVst* facade, CViewContainer* container, const char* prefix);
+
+    // The prefix followed by the value text; cut on a character boundary to the 255 bytes
+    // of the display text.
+    void draw(CDrawContext* context) override;
+    bool isTypeOf(const char* type) const override;
+    CView* newCopy() const override { return new CAfficheTexte(*this); }
+
+    const char* prefixe() const { return prefixe_; }
+    // The text of the last drawing.
+    const char* texteAffiche() const { return texte_; }
+
+    // The value is taken (atomically) and the display marked dirty.
+    void MiseAJourComposant(int tag, float value) override;
+    void AddRemoveComposant(int tag, int show) override;
+
+protected:
+    CAfficheTexte(const CAfficheTexte& other);
+
+private:
+    CInterfaceEffetVst* facade_;
+    char texte_[kTailleTexte] = {};
+    char prefixe_[kTailleTexte] = {};
+    CPresenceConteneur presence_;
+};
