@@ -1,5 +1,6 @@
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 
+#include "classesGraphiques36/elements/BoutonRotatif.h"
 #include "classesGraphiques36/general/ComposantKit.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
@@ -145,8 +146,14 @@ CControl* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, long t
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
     if (!p.conteneur) return nullptr;
-    return construit<CAnimKnob>(p, tag, true, {d->bitmap, d->bitmapAlternatif, nullptr, nullptr}, d->transparence,
-                                p.taille, listener, tag, d->nbrFrames, d->hauteurFrame, d->bitmap, kDecalageBitmap);
+    auto* knob = new CBoutonRotatif(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame,
+                                    d->bitmap, d->bitmapAlternatif, kDecalageBitmap, facade_, p.conteneur,
+                                    d->demiHauteurZone, d->demiLargeurZone, d->centreX, d->centreY, d->facteurFin,
+                                    p.zone);
+    knob->setTransparency(d->transparence);
+    p.conteneur->addView(knob);
+    addParameterListener(static_cast<int>(tag), knob);
+    return knob;
 }
 
 CControl* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y, long tag, long typeIndex, int dx, int dy,

@@ -125,6 +125,7 @@ TEST_F(Createurs, UpdatesReachTheWidgetsBuilt) {
     CControl* b = hub->InitBoutonLineaire(60, 0, 40, 0, 235, 118, &ecouteur, page);
     CControl* c = hub->InitSwitch(100, 0, 41, 0, 235, 118, &ecouteur, page);
     ASSERT_TRUE(a && b && c);
+    effet.journal.clear();  // a knob reads its value, wheel step and skin as it is built
     hub->MiseAjourComposantGraphique(40, 0.75f);
     EXPECT_EQ(a->getValue(), 0.75f);
     EXPECT_EQ(b->getValue(), 0.75f);
