@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "classesGraphiques36/elements/Commun.h"
 #include "classesGraphiques36/elements/Gestes.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
-
-namespace {
-float borne(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
-}  // namespace
 
 CBoutonRotatif::CBoutonRotatif(const CRect& size, CControlListener* listener, int tag, int frames, int frameHeight,
                                CBitmap* strip0, CBitmap* strip1, const CPoint& offset, CInterfaceEffetVst* facade,
@@ -28,7 +25,7 @@ CBoutonRotatif::CBoutonRotatif(const CRect& size, CControlListener* listener, in
                  zone.top + centreY + halfHeight),
       rayon_(std::min(halfWidth, halfHeight)) {
     if (facade_) {
-        setValue(borne(facade_->getParameter(tag)));
+        setValue(elements::borne01(facade_->getParameter(tag)));
         pasMolette_ = facade_->RetourneIncrementMolette();
         const int type = facade_->GetTypeComposantGraphique(tag);
         if ((type == 0 || type == 1) && bandes_[type]) setBackground(bandes_[type]);
@@ -76,7 +73,7 @@ CMouseEventResult CBoutonRotatif::onMouseDown(CPoint& where, const long& buttons
     // (A second button pressed during a drag goes on with the edit under way.)
     if (!isEditing()) beginEdit();
     if (commande_ && gauche_ && facade_) {
-        setValue(borne(facade_->GetValeurDefaut(index)));
+        setValue(elements::borne01(facade_->GetValeurDefaut(index)));
         notifyValueChanged();
     }
     if (commande_ && fin_ && facade_) facade_->SetValeurDefaut(index, getValue());
@@ -134,7 +131,7 @@ bool CBoutonRotatif::onWheel(const CPoint&, const float& distance, const long& b
     if (facade_) pasMolette_ = facade_->RetourneIncrementMolette();
     const float pas = (buttons & gestes::kMajuscule) ? pasMolette_ / facteurFin_ : pasMolette_;
     const float avant = getValue();
-    setValue(borne(avant + distance * pas));
+    setValue(elements::borne01(avant + distance * pas));
     if (getValue() != avant && listener) {
         beginEdit();
         notifyValueChanged();
@@ -149,7 +146,7 @@ bool CBoutonRotatif::isTypeOf(const char* type) const {
 }
 
 void CBoutonRotatif::MiseAJourComposant(int, float value) {
-    setValue(borne(value));
+    setValue(elements::borne01(value));
     setDirty(true);
 }
 
@@ -159,15 +156,7 @@ void CBoutonRotatif::ChangementTypeComposant(int, long type) {
 }
 
 void CBoutonRotatif::AddRemoveComposant(int, int show) {
-    if (!conteneur_) return;
-    if (show && !affiche_) {
-        conteneur_->addView(this);
-        affiche_ = 1;
-    } else if (!show && affiche_) {
-        // The container hands its reference back: the knob keeps it while hidden.
-        conteneur_->removeView(this, false);
-        affiche_ = 0;
-    }
+    elements::afficheDansConteneur(*this, conteneur_, affiche_, show);
 }
 
 int CBoutonRotatif::GetIndexVST(int x, int y) {

@@ -1,6 +1,7 @@
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 
 #include "classesGraphiques36/elements/BoutonRotatif.h"
+#include "classesGraphiques36/elements/BoutonRotatifDouble.h"
 #include "classesGraphiques36/general/ComposantKit.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
@@ -262,11 +263,26 @@ CControl* CInterfaceComposantGraphique::InitPopUp(long x, long y, long tag, long
     return construit<CParamDisplay>(p, tag, false, {}, false, p.taille, fond, 0L);
 }
 
-// Kinds that no kit control stands for: nothing is built until their widgets exist.
-CControl* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long, long, long, long, long, int, int,
-                                                                CControlListener*, CViewContainer*) {
-    return nullptr;
+CControl* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long x, long y, long tagOuter, long tagInner,
+                                                                long typeIndex, int dx, int dy,
+                                                                CControlListener* listener, CViewContainer* container) {
+    const CTypeBoutonRotatifDouble* d = GetTypeBoutonRotatifDouble(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeurExterieur, d->hauteurFrameExterieur, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    auto* knob = new CBoutonRotatifDouble(
+        p.taille, listener, static_cast<int>(tagOuter), static_cast<int>(tagInner), d->nbrFramesExterieur,
+        d->nbrFramesInterieur, d->hauteurFrameExterieur, d->hauteurFrameInterieur, d->bitmapExterieur,
+        d->bitmapInterieur, d->centreX, d->centreY, d->rayonInterieur, d->demiHauteurZone, d->demiLargeurZone,
+        d->reserve, d->inverse, kDecalageBitmap, facade_, p.conteneur, d->facteurFin, p.zone);
+    knob->setTransparency(d->transparence);
+    p.conteneur->addView(knob);
+    addParameterListener(static_cast<int>(tagOuter), knob);
+    addParameterListener(static_cast<int>(tagInner), knob);
+    return knob;
 }
+
+// Kinds that no kit control stands for: nothing is built until their widgets exist.
 CControl* CInterfaceComposantGraphique::InitLed(long, long, long, long, CControlListener*, CViewContainer*) {
     return nullptr;
 }

@@ -228,12 +228,14 @@ TEST_F(BoutonRotatif, AHiddenKnobAnswersNoHitTestAndTakesNoPress) {
     hub->AddRemoveComposant(kTag, 0);
     EXPECT_FALSE(knob->isShown());
     EXPECT_FALSE(frame->isChild(knob));
+    EXPECT_TRUE(frame->isChild(knob, true));  // kept in the window, out of sight: freed with it
+    EXPECT_EQ(frame->getViewAt(CPoint(40, 30), true), nullptr);
     EXPECT_EQ(hub->GetIndexVST(40, 30), -1);
     presenter->drag(kCentre, at(50, 0));
     EXPECT_EQ(knob->getValue(), 0.5f);
     hub->AddRemoveComposant(kTag, 1);
     hub->AddRemoveComposant(kTag, 1);  // a repeated order is ignored
-    EXPECT_EQ(frame->getNbViews(), 1);
+    EXPECT_TRUE(frame->isChild(knob));
     EXPECT_EQ(hub->GetIndexVST(40, 30), kTag);
 }
 
