@@ -59,20 +59,8 @@ public:
     }
 };
 
-class BoutonDouble : public ::testing::Test {
+class BoutonDouble : public boutons::Scene<Hub> {
 protected:
-    void SetUp() override {
-        frame = new CFrame(CRect(0, 0, 200, 120), nullptr, &journal);
-        presenter = std::make_unique<COffscreenPresenter>(frame);
-        hub = new Hub(frame);
-        facade.setInterfaceComposantGraphique(hub);
-        hub->setInterfaceEffetVst(&facade);
-    }
-    void TearDown() override {
-        delete hub;
-        presenter.reset();
-        frame->forget();
-    }
     // Builds the knob (descriptor 1: inverted) with both values at `valeur`.
     CBoutonRotatifDouble* construit(int descripteur = 0, float valeur = 0.5f) {
         effet.valeur = valeur;
@@ -82,13 +70,6 @@ protected:
         return k;
     }
     static CPoint at(int dx, int dy) { return CPoint(kCentre.h + dx, kCentre.v + dy); }
-
-    Effet effet;
-    CInterfaceEffetVst facade{&effet};
-    Journal journal;
-    CFrame* frame = nullptr;
-    std::unique_ptr<COffscreenPresenter> presenter;
-    Hub* hub = nullptr;
 };
 
 TEST_F(BoutonDouble, RingClicksTurnTheRingToTheClickedAngle) {

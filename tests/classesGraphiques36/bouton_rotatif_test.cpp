@@ -34,31 +34,16 @@ public:
     }
 };
 
-class BoutonRotatif : public ::testing::Test {
+class BoutonRotatif : public boutons::Scene<Hub> {
 protected:
     void SetUp() override {
-        frame = new CFrame(CRect(0, 0, 200, 120), nullptr, &journal);
-        presenter = std::make_unique<COffscreenPresenter>(frame);
-        hub = new Hub(frame);
-        facade.setInterfaceComposantGraphique(hub);
-        hub->setInterfaceEffetVst(&facade);
+        Scene::SetUp();
         knob = dynamic_cast<CBoutonRotatif*>(hub->InitBoutonRotatif(10, 10, kTag, 0, 0, 0, &journal, nullptr));
         ASSERT_NE(knob, nullptr);
         effet.journal.clear();
     }
-    void TearDown() override {
-        delete hub;
-        presenter.reset();
-        frame->forget();
-    }
     CPoint at(int dx, int dy) const { return CPoint(kCentre.h + dx, kCentre.v + dy); }
 
-    Effet effet;
-    CInterfaceEffetVst facade{&effet};
-    Journal journal;
-    CFrame* frame = nullptr;
-    std::unique_ptr<COffscreenPresenter> presenter;
-    Hub* hub = nullptr;
     CBoutonRotatif* knob = nullptr;
 };
 

@@ -6,6 +6,9 @@
 
 #include <cairo.h>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,5 +99,32 @@ inline CBitmap* bande(int w, int h, int frames) {
     cairo_surface_mark_dirty(b->getSurface());
     return b;
 }
+
+// A frame of 200 x 120 shown by the offscreen presenter, with the hub `Hub` linked to a
+// facade on the effect; the journal is the widgets' listener and the frame's editor.
+template <class Hub>
+class Scene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = new CFrame(CRect(0, 0, 200, 120), nullptr, &journal);
+        presenter = std::make_unique<COffscreenPresenter>(frame);
+        hub = new Hub(frame);
+        facade.setInterfaceComposantGraphique(hub);
+        hub->setInterfaceEffetVst(&facade);
+    }
+    // As an editor closes: the hub first, then the frame, which frees the widgets.
+    void TearDown() override {
+        delete hub;
+        presenter.reset();
+        frame->forget();
+    }
+
+    Effet effet;
+    CInterfaceEffetVst facade{&effet};
+    Journal journal;
+    CFrame* frame = nullptr;
+    std::unique_ptr<COffscreenPresenter> presenter;
+    Hub* hub = nullptr;
+};
 
 }  // namespace boutons

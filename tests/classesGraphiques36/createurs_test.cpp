@@ -12,24 +12,12 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
 #include "platform/gui/option_menu.h"
+#include "tests/classesGraphiques36/boutons_essai.h"
 #include "tests/classesGraphiques36/effet_enregistreur.h"
 
 namespace {
 
-// A strip of `frames` frames of w x h, frame k filled with the grey 40 k + 20.
-CBitmap* bande(int w, int h, int frames) {
-    auto* b = new CBitmap(w, h * frames);
-    cairo_t* cr = cairo_create(b->getSurface());
-    for (int k = 0; k < frames; ++k) {
-        const double gris = (40.0 * k + 20.0) / 255.0;
-        cairo_set_source_rgb(cr, gris, gris, gris);
-        cairo_rectangle(cr, 0, h * k, w, h);
-        cairo_fill(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(b->getSurface());
-    return b;
-}
+using boutons::bande;
 
 class HubEssai : public CInterfaceComposantGraphique {
 public:
