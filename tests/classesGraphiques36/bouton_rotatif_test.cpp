@@ -7,6 +7,9 @@
 #include <random>
 
 #include "classesGraphiques36/elements/BoutonRotatif.h"
+#include "classesGraphiques36/elements/Gestes.h"
+#include "platform/gui/gestures.h"
+#include "platform/gui/x11_presenter.h"
 #include "tests/classesGraphiques36/boutons_essai.h"
 
 namespace {
@@ -235,6 +238,63 @@ TEST_F(BoutonRotatif, HiddenMidDragEndsItsEdit) {
     presenter->mouseUp(at(10, 0), kLButton);
     EXPECT_FALSE(journal.finSansDebut);
     hub->AddRemoveComposant(kTag, 1);
+}
+
+// Each row of the desktop's gesture table, from the keys and button the X11 window sees
+// to what the knob does with the word the kit makes of them.
+TEST_F(BoutonRotatif, EachRowOfTheLinuxGestureTableDoesWhatItsLineSays) {
+    using qgui::GestureAction;
+    int lignes = 0;
+    for (const qgui::GestureRow& row : qgui::kGestureRows) {
+        SCOPED_TRACE(row.help);
+        const long mot = CX11Presenter::kitButtons(row.button | row.keys);
+        hub->MiseAjourComposantGraphique(kTag, 0.5f);
+        effet.journal.clear();
+        presenter->drag(kCentre, at(40, 0), mot);
+        const Log appels = effet.gestes();
+        const bool defautLu = std::count(appels.begin(), appels.end(), "GetValeurDefaut(40)") == 1;
+        const bool defautEcrit = std::count(appels.begin(), appels.end(), "SetValeurDefaut(40,0.5)") == 1;
+        EXPECT_EQ(appels.front(), (defautLu ? "GetValeurDefaut(40)"
+                                   : defautEcrit ? "SetValeurDefaut(40,0.5)"
+                                                 : "IndiqueBoutons(" + std::to_string(mot) + ",40)"));
+        switch (row.action) {
+            case GestureAction::Drag:
+                EXPECT_NEAR(knob->getValue(), 0.7f, 1e-5f);
+                EXPECT_FALSE(defautLu || defautEcrit);
+                break;
+            case GestureAction::FineDrag:
+                EXPECT_NEAR(knob->getValue(), 0.51f, 1e-5f);
+                EXPECT_FALSE(defautLu || defautEcrit);
+                break;
+            case GestureAction::Default:
+                EXPECT_TRUE(defautLu);
+                EXPECT_NEAR(knob->getValue(), 0.5f, 1e-5f);  // from the default 0.3, 40 pixels up
+                break;
+            case GestureAction::StoreDefault:
+                EXPECT_TRUE(defautEcrit);
+                EXPECT_FALSE(defautLu);
+                break;
+            case GestureAction::LearnController:
+                EXPECT_TRUE(gestes::apprentissage(mot));
+                EXPECT_FALSE(defautLu || defautEcrit);
+                break;
+        }
+        // The help page names the desktop's keys, never the Mac's.
+        const std::string aide = row.help;
+        EXPECT_EQ(aide.find("Command"), std::string::npos);
+        EXPECT_EQ(aide.find("Control "), std::string::npos);
+        lignes += !aide.empty();
+    }
+    EXPECT_EQ(lignes, qgui::gestureHelpLineCount());
+    // The chords: Ctrl is Command, Ctrl+Alt is Command and Control (not Option), Super is
+    // Control, Alt is Option.
+    EXPECT_EQ(CX11Presenter::kitButtons(qgui::kMouseLeft | qgui::kMouseControl), kLButton | kControl);
+    EXPECT_EQ(CX11Presenter::kitButtons(qgui::kMouseLeft | qgui::kMouseControl | qgui::kMouseAlt),
+              kLButton | kControl | kApple);
+    EXPECT_EQ(CX11Presenter::kitButtons(qgui::kMouseCommand), kApple);
+    EXPECT_EQ(CX11Presenter::kitButtons(qgui::kMouseAlt | qgui::kMouseShift), kAlt | kShift);
+    EXPECT_EQ(CX11Presenter::kitButtons(qgui::kMouseControl | qgui::kMouseAlt | qgui::kMouseCommand),
+              kControl | kApple);
 }
 
 // A random storm of presses, moves, releases, wheels and hidings, with every button word:
