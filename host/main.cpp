@@ -21,11 +21,15 @@ using namespace vst2;
 
 // The plug-ins take only absolute folder roots (a relative one would depend on the host's
 // working folder), so a folder given on the command line is made absolute here.
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
 void setFolder(const char* variable, const std::string& folder) {
     if (folder.empty()) return;
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    ::setenv(variable, error ? folder.c_str() : absolute.c_str(), 1);
+    ::setenv(variable, absolutePath(folder).c_str(), 1);
 }
 
 // The plug-ins read these while they load: they must be in place before dlopen.
@@ -33,10 +37,19 @@ void setEnvironment(const Options& options) {
     ::setenv("QUARVIN_TIMER", options.timerMode.c_str(), 1);
     setFolder("QUARVIN_PREFERENCES_DIR", options.preferencesDir);
     setFolder("QUARVIN_SUPPORT_DIR", options.supportDir);
-    // The GUI kit inside the plug-in shows its editor in an image when these name files; the
-    // image is written beside its final name and takes it once the editor has closed.
-    if (!options.editorPng.empty()) setFolder("QUARVIN_EDITOR_PNG", options.editorPng + ".part");
-    setFolder("QUARVIN_EDITOR_SCRIPT", options.editorScript);
+}
+
+// The image the editor is drawn into: beside its final name, which it takes once the editor
+// has closed.
+std::string editorImagePart(const Options& options) { return absolutePath(options.editorPng) + ".part"; }
+
+// The GUI kit inside the plug-in shows its editor in an image, plays a script in it and
+// answers its file selector when the host hands it these (test hooks, asked through the host
+// interface; the plug-ins read nothing of this from the environment).
+void setTestHooks(HostState& host, const Options& options) {
+    if (!options.editorPng.empty()) host.editorPng = editorImagePart(options);
+    if (!options.editorScript.empty()) host.editorScript = absolutePath(options.editorScript);
+    if (options.fileSelectorAnswer) host.fileSelectorAnswer = *options.fileSelectorAnswer;
 }
 
 std::string fourCCText(VstInt32 id) {
@@ -94,7 +107,7 @@ void printParams(Plugin& plugin) {
 void drawEditor(Plugin& plugin, const Options& options) {
     if (!(plugin.effect().flags & effFlagsHasEditor)) throw HostError(kExitPlugin, "the plug-in has no editor");
     if (!options.editorScript.empty()) requireReadable(options.editorScript, "the editor script");
-    const std::string part = std::getenv("QUARVIN_EDITOR_PNG");
+    const std::string part = editorImagePart(options);
     std::error_code error;
     std::filesystem::remove(part, error);
     ERect* rect = nullptr;
@@ -114,6 +127,7 @@ void query(const Options& options) {
     host.sampleRate = options.sampleRate.value_or(44100.0);
     host.blockSize = options.blockSize;
     host.log = options.log;
+    setTestHooks(host, options);
     Plugin plugin(options.pluginPath, host);
     plugin.open();
     if (options.info) printInfo(plugin);

@@ -201,6 +201,8 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.editorPng = v; }},
     {"editor-script", 0, "FILE", "with --editor-png: mouse, wheel and key events for the editor (see below)",
      [](Options& o, const std::string& v) { o.editorScript = v; }},
+    {"file-selector-answer", 0, "PATH", "with --editor-png: the editor's file selector answers PATH (empty: cancelled)",
+     [](Options& o, const std::string& v) { o.fileSelectorAnswer = v; }},
     {"editor-idles", 0, "N", "with --editor-png: idle calls of the editor after the script (default 10)",
      [](Options& o, const std::string& v) {
          char* end = nullptr;

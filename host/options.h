@@ -77,6 +77,8 @@ struct Options {
     // The editor drawn into an image: the PNG to write and the script of events played in it.
     std::string editorPng;
     std::string editorScript;
+    // The answer of the editor's file selector (empty: cancelled); none: it asks the user.
+    std::optional<std::string> fileSelectorAnswer;
     int editorIdles = 10;
 
     std::string timerMode = "audio";

@@ -110,8 +110,31 @@ VstIntPtr writeText(void* ptr, std::size_t size, const char* text) {
     return 1;
 }
 
-VstIntPtr answer(HostState& host, AEffect* effect, VstInt32 opcode, void* ptr) {
+// A test hook the plug-in asks for, written into its buffer of `size` bytes when it is set
+// and fits (a path is never cut).
+VstIntPtr answerTestHook(const HostState& host, VstIntPtr hook, void* ptr, float size) {
+    const std::optional<std::string>* value = nullptr;
+    switch (static_cast<TestHook>(hook)) {
+        case TestHook::editorPng:
+            value = &host.editorPng;
+            break;
+        case TestHook::editorScript:
+            value = &host.editorScript;
+            break;
+        case TestHook::fileSelectorAnswer:
+            value = &host.fileSelectorAnswer;
+            break;
+    }
+    if (!value || !*value || !ptr || !(size >= 1.f) || (*value)->size() + 1 > static_cast<std::size_t>(size)) return 0;
+    std::memcpy(ptr, (*value)->c_str(), (*value)->size() + 1);
+    return kTestHookIndex;
+}
+
+VstIntPtr answer(HostState& host, AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                 float opt) {
     switch (opcode) {
+        case audioMasterVendorSpecific:
+            return index == kTestHookIndex ? answerTestHook(host, value, ptr, opt) : 0;
         case audioMasterVersion:
             return kVstVersion;
         case audioMasterGetTime:
@@ -151,7 +174,7 @@ VstIntPtr answer(HostState& host, AEffect* effect, VstInt32 opcode, void* ptr) {
 VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     HostState* host = effect && effect->user ? static_cast<HostState*>(effect->user) : gLoadingHost;
     if (!host) return 0;
-    const VstIntPtr result = answer(*host, effect, opcode, ptr);
+    const VstIntPtr result = answer(*host, effect, opcode, index, value, ptr, opt);
     if (host->log) {
         std::fprintf(stderr, "callback %s(%d): index %d, value %" PRIdPTR ", ", hostOpcodeName(opcode), opcode, index,
                      value);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vst2/test_hooks.h"
 #include "platform/vst2/vst2_abi.h"
 
 namespace qhost {
@@ -17,6 +18,11 @@ struct HostState {
     vst2::VstTimeInfo time{};
     bool log = false;
     bool processing = false;  // inside the render's effProcessEvents / processReplacing calls
+    // The test hooks handed to a plug-in that asks (platform/vst2/test_hooks.h); a hook
+    // that is not set is not answered.
+    std::optional<std::string> editorPng;
+    std::optional<std::string> editorScript;
+    std::optional<std::string> fileSelectorAnswer;
 };
 
 inline constexpr const char* kHostVendor = "Quarvin Tools";

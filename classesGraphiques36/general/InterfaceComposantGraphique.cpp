@@ -1,7 +1,12 @@
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 
+#include "classesGraphiques36/elements/BoutonLineaire.h"
 #include "classesGraphiques36/elements/BoutonRotatif.h"
 #include "classesGraphiques36/elements/BoutonRotatifDouble.h"
+#include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/Kick.h"
+#include "classesGraphiques36/elements/Switch.h"
+#include "classesGraphiques36/elements/SwitchXPos.h"
 #include "classesGraphiques36/general/ComposantKit.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
@@ -141,6 +146,17 @@ namespace {
 const CPoint kDecalageBitmap(1, 0);
 }  // namespace
 
+namespace {
+// A widget of the library placed as the creators place every widget: in its container (the
+// frame when none), registered under its tag.
+template <class W>
+W* installe(CInterfaceComposantGraphique& hub, W* widget, CViewContainer* container, long tag) {
+    container->addView(widget);
+    hub.addParameterListener(static_cast<int>(tag), widget);
+    return widget;
+}
+}  // namespace
+
 CControl* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, long tag, long typeIndex, int dx, int dy,
                                                           CControlListener* listener, CViewContainer* container) {
     const CTypeBoutonRotatif* d = GetTypeBoutonRotatif(static_cast<int>(typeIndex));
@@ -152,9 +168,7 @@ CControl* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, long t
                                     d->demiHauteurZone, d->demiLargeurZone, d->centreX, d->centreY, d->facteurFin,
                                     p.zone);
     knob->setTransparency(d->transparence);
-    p.conteneur->addView(knob);
-    addParameterListener(static_cast<int>(tag), knob);
-    return knob;
+    return installe(*this, knob, p.conteneur, tag);
 }
 
 CControl* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y, long tag, long typeIndex, int dx, int dy,
@@ -165,13 +179,11 @@ CControl* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y, long 
     const int hauteur = d->bitmapFond ? static_cast<int>(d->bitmapFond->getHeight()) : 0;
     const Place p = place(x, y, largeur, hauteur, dx, dy, container);
     if (!p.conteneur) return nullptr;
-    // The kit's slider bounds the handle's leading edge; the descriptor gives its centre.
-    const CCoord demiBouton =
-        d->bitmapBouton ? (d->horizontal ? d->bitmapBouton->getWidth() : d->bitmapBouton->getHeight()) / 2 : 0;
-    const long style = d->horizontal ? (kHorizontal | kLeft) : (kVertical | kBottom);
-    return construit<CSlider>(p, tag, true, {}, d->transparence, p.taille, listener, tag, d->positionMin - demiBouton,
-                              d->positionMax - demiBouton, d->bitmapBouton, d->bitmapFond, CPoint(d->decalageX, 0),
-                              style);
+    auto* fader = new CBoutonLineaire(p.taille, listener, static_cast<int>(tag), d->positionMin, d->positionMax,
+                                      d->bitmapBouton, d->bitmapFond, CPoint(d->decalageX, 0), facade_, p.conteneur,
+                                      d->facteurFin, p.zone, d->horizontal);
+    fader->setTransparency(d->transparence);
+    return installe(*this, fader, p.conteneur, tag);
 }
 
 CControl* CInterfaceComposantGraphique::InitSwitch(long x, long y, long tag, long typeIndex, int dx, int dy,
@@ -180,9 +192,11 @@ CControl* CInterfaceComposantGraphique::InitSwitch(long x, long y, long tag, lon
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
     if (!p.conteneur) return nullptr;
-    return construit<CVerticalSwitch>(p, tag, true, {d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3}, true, p.taille,
-                                      listener, tag, d->nbrFrames, d->hauteurFrame, d->nbrFrames, d->bitmap0,
-                                      kDecalageBitmap);
+    return installe(*this,
+                    new CSwitch(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame, d->inverse,
+                                d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3, kDecalageBitmap, facade_, p.zone,
+                                d->survol),
+                    p.conteneur, tag);
 }
 
 CControl* CInterfaceComposantGraphique::InitSwitchXPos(long x, long y, long tag, long typeIndex, int dx, int dy,
@@ -191,9 +205,12 @@ CControl* CInterfaceComposantGraphique::InitSwitchXPos(long x, long y, long tag,
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
     if (!p.conteneur) return nullptr;
-    return construit<CVerticalSwitch>(p, tag, true, {d->bitmap, d->bitmapAlternatif, nullptr, nullptr}, true, p.taille,
-                                      listener, tag, d->nbrFrames, d->hauteurFrame, d->nbrFrames, d->bitmap,
-                                      kDecalageBitmap);
+    return installe(*this,
+                    new CSwitchXPos(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame,
+                                    d->inverse, d->bitmap, d->bitmapAlternatif, kDecalageBitmap, facade_,
+                                    d->demiHauteurZone, d->demiLargeurZone, d->modePas, d->horizontal, p.conteneur,
+                                    p.zone, d->survol),
+                    p.conteneur, tag);
 }
 
 CControl* CInterfaceComposantGraphique::InitKick(long x, long y, int hitTest, long tag, long typeIndex, int dx, int dy,
@@ -202,22 +219,28 @@ CControl* CInterfaceComposantGraphique::InitKick(long x, long y, int hitTest, lo
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
     if (!p.conteneur) return nullptr;
-    return construit<CKickButton>(p, tag, hitTest != 0, {d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3}, true,
-                                  p.taille, listener, tag, d->hauteurFrame, d->bitmap0, kDecalageBitmap);
+    return installe(*this,
+                    new CKick(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame, d->inverse,
+                              d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3, kDecalageBitmap, hitTest, facade_,
+                              p.zone, d->survol),
+                    p.conteneur, tag);
 }
 
-CControl* CInterfaceComposantGraphique::InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,
-                                                  CControlListener* listener, CViewContainer* container) {
+CChoix* CInterfaceComposantGraphique::InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,
+                                                CControlListener* listener, CViewContainer* container) {
     const CTypeChoix* d = GetTypeChoix(static_cast<int>(typeIndex));
     if (!d) return nullptr;
-    Place p = d->bitmapFond ? place(x, y, d->largeur, d->hauteur, 0, 0, container) : place(0, 0, 0, 0, 0, 0, container);
+    const Place p = d->bitmapFond ? place(x, y, d->largeur, d->hauteur, 0, 0, container)
+                                  : place(0, 0, 0, 0, 0, 0, container);
     if (!p.conteneur) return nullptr;
-    // Skin type 0 is the pressed background, every other type the background.
-    const std::array<CBitmap*, 4> skins = {d->bitmapType0, d->bitmapFond, d->bitmapFond, d->bitmapFond};
-    auto* menu = static_cast<CComposantKit<COptionMenu>*>(construit<COptionMenu>(
-        p, tag, true, skins, false, p.taille, listener, tag, d->bitmapFond, d->bitmapType0, d->style));
+    // The descriptor's type-0 skin is the menu's second bitmap (its background while open),
+    // its extra bitmap the third.
+    auto* menu = new CChoix(p.taille, listener, tag, d->bitmapFond, d->bitmapType0, d->bitmapExtra, d->style,
+                            d->reserve, facade_);
+    p.conteneur->addView(menu);
+    addParameterListener(static_cast<int>(tag), menu);
     for (long i = 0; entries && i < count; ++i)
-        if (entries[i]) menu->addEntry(entries[i]);
+        if (entries[i]) menu->AjoutMenu(entries[i], 1);
     if (facade_) menu->MiseAJourComposant(static_cast<int>(tag), facade_->getParameter(static_cast<int>(tag)));
     menu->setFont(d->police);
     menu->setFontColor(d->couleurTexte);
@@ -276,8 +299,7 @@ CControl* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long x, long y, 
         d->bitmapInterieur, d->centreX, d->centreY, d->rayonInterieur, d->demiHauteurZone, d->demiLargeurZone,
         d->reserve, d->inverse, kDecalageBitmap, facade_, p.conteneur, d->facteurFin, p.zone);
     knob->setTransparency(d->transparence);
-    p.conteneur->addView(knob);
-    addParameterListener(static_cast<int>(tagOuter), knob);
+    installe(*this, knob, p.conteneur, tagOuter);
     addParameterListener(static_cast<int>(tagInner), knob);
     return knob;
 }

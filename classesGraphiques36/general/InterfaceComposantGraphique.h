@@ -18,6 +18,7 @@
 #include "classesGraphiques36/general/TypesComposants.h"
 
 class CBitmap;
+class CChoix;
 class CControl;
 class CControlListener;
 class CFrame;
@@ -137,8 +138,8 @@ public:
     // Appends the `count` texts of `entries` ("-" a separator), shows the effect's value of
     // `tag`, then takes the descriptor's font and text colour. A descriptor without
     // background gives a menu of empty size at (0, 0).
-    CControl* InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,
-                        CControlListener* listener, CViewContainer* container);
+    CChoix* InitChoix(long x, long y, long tag, long typeIndex, long count, char** entries,
+                      CControlListener* listener, CViewContainer* container);
     CControl* InitEditTexte(long x, long y, long tag, long typeIndex, CControlListener* listener,
                             CViewContainer* container);
     CControl* InitAfficheTexte(long x, long y, long tag, long typeIndex, CControlListener* listener,

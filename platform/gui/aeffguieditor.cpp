@@ -28,6 +28,17 @@ void AEffGUIEditor::idle() {
         frame->idle();
 }
 
+bool AEffGUIEditor::testHook(vst2::TestHook hook, std::string& value) const {
+    if (!effect) return false;
+    char text[vst2::kTestHookSize] = {};
+    const vst2::VstIntPtr answer = effect->hostVendorSpecific(vst2::kTestHookIndex, static_cast<vst2::VstIntPtr>(hook),
+                                                              text, static_cast<float>(sizeof text));
+    // A text that does not end inside the buffer is no answer.
+    if (answer != vst2::kTestHookIndex || text[sizeof text - 1] != '\0') return false;
+    value = text;
+    return true;
+}
+
 bool AEffGUIEditor::setKnobMode(vst2::VstInt32 mode) {
     knobMode = mode;
     return true;

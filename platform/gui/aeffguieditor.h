@@ -41,6 +41,8 @@ public:
     // own), once for edits of one index that overlap, and never an end without its begin.
     void beginEdit(long index) override;
     void endEdit(long index) override;
+    // The test hooks of the effect's host, asked through the effect.
+    bool testHook(vst2::TestHook hook, std::string& value) const override;
 
     CFrame* getFrame() const { return frame; }
     vst2::AudioEffectX* getEffectX() const;

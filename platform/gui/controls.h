@@ -25,7 +25,12 @@ public:
     virtual void controlEndEdit(CControl* /*control*/) {}
 };
 
-// Style bits of the controls (option menus, displays, sliders).
+// Style bits of the controls (option menus, displays, sliders). The editors' descriptor
+// tables give them as numbers, so each keeps its value: a menu of style 1024 marks its
+// current entry; 3073 (no text, multiple checks) and 7169 (the same, drawn not at all) mark
+// the entries checked one by one; 2048 draws no text and marks nothing.
+// kMultipleCheckStyle is no bit of its own: it is kCheckStyle with bit 0, and a menu takes
+// it only when both are set (isMultipleCheck).
 enum CControlStyle : long {
     kHorizontal = 1 << 0,
     kVertical = 1 << 1,
@@ -37,13 +42,16 @@ enum CControlStyle : long {
     k3DIn = 1 << 7,
     k3DOut = 1 << 8,
     kPopupStyle = 1 << 9,
-    kCheckStyle = 1 << 10,          // a menu marks its current entry
-    kMultipleCheckStyle = 1 << 11,  // a menu marks the entries checked one by one
-    kNoTextStyle = 1 << 11,         // a display draws no text
-    kNoDrawStyle = 1 << 12,         // a display or menu draws nothing
+    kCheckStyle = 1 << 10,                          // a menu marks its current entry
+    kMultipleCheckStyle = kCheckStyle | kHorizontal,  // a menu marks the entries checked one by one
+    kNoTextStyle = 1 << 11,                         // a display or menu draws no text
+    kNoDrawStyle = 1 << 12,                         // a display or menu draws nothing
     kDoubleClickStyle = 1 << 13,
     kNoFrame = 1 << 14,
 };
+
+// Whether a style asks for multiple checks: both of its bits set.
+constexpr bool isMultipleCheck(long style) { return (style & kMultipleCheckStyle) == kMultipleCheckStyle; }
 
 class CControl : public CView {
 public:

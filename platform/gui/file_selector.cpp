@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/gui/draw_context.h"
+#include "platform/gui/frame.h"
 #include "platform/gui/window_client.h"
 #include "platform/gui/x11_window.h"
 #include "platform/vst2/vst2_abi.h"
@@ -31,8 +32,8 @@ bool CNewFileSelector::runModal() {
     selected_.clear();
     std::string chosen;
     bool ok = false;
-    if (const char* answer = std::getenv("QUARVIN_FILE_SELECTOR_ANSWER")) {
-        chosen = answer;
+    VSTGUIEditorInterface* editor = parent_ ? parent_->getEditor() : nullptr;
+    if (editor && editor->testHook(vst2::TestHook::fileSelectorAnswer, chosen)) {
         ok = !chosen.empty();
     } else {
         qgui::ChooserRequest request;

@@ -2,8 +2,9 @@
 // The kit's file selector: a modal chooser of one file to open or save, or of a folder.
 //
 // runModal asks, in this order:
-// - QUARVIN_FILE_SELECTOR_ANSWER, when set: its value is the choice (empty: cancelled),
-//   without asking anyone (tests and scripted runs);
+// - the test hook fileSelectorAnswer of the parent frame's editor, when its host set one
+//   up (test_hooks.h): its text is the choice (empty: cancelled), without asking anyone
+//   (tests and the command-line host); never read from the environment;
 // - the desktop's chooser, zenity or else kdialog, found on PATH and run without a shell
 //   with fixed arguments (the title and the starting folder are arguments of their own,
 //   never parsed by anything);

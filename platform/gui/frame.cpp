@@ -19,9 +19,11 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, VSTGUIEditorInterface* edi
     : CViewContainer(CRect(0, 0, rect.width(), rect.height()), nullptr), systemWindow_(systemWindow), editor_(editor) {
     tUiThread = true;
     pParentFrame = this;
-    const char* png = std::getenv("QUARVIN_EDITOR_PNG");
-    if (png && *png) {
-        presenter_ = makeHostedOffscreenPresenter(*this, png, std::getenv("QUARVIN_EDITOR_SCRIPT"));
+    std::string png;
+    if (editor && editor->testHook(vst2::TestHook::editorPng, png) && !png.empty()) {
+        std::string script;
+        editor->testHook(vst2::TestHook::editorScript, script);
+        presenter_ = makeHostedOffscreenPresenter(*this, png.c_str(), script.c_str());
         ownsPresenter_ = true;
     } else if (systemWindow && gPresenterFactory) {
         presenter_ = gPresenterFactory(*this, systemWindow);

@@ -17,12 +17,16 @@
 // presenter factory for its presenter and owns it; a test or tool builds the frame without
 // a window and attaches its own presenter (setPresenter), which it keeps.
 //
-// A command-line host shows an editor in an image instead: when the environment names a PNG
-// file in QUARVIN_EDITOR_PNG, every frame gets an offscreen presenter (whatever window it is
-// given), which plays the script of events named by QUARVIN_EDITOR_SCRIPT, if any, at the
-// frame's first idle and writes the image as the frame closes (offscreen_presenter.h).
+// A command-line host shows an editor in an image instead: when the editor's host hands it
+// a PNG file (the test hook editorPng, test_hooks.h), the frame gets an offscreen presenter
+// (whatever window it is given), which plays the script of events of the hook editorScript,
+// if any, at the frame's first idle and writes the image as the frame closes
+// (offscreen_presenter.h). Nothing of this is read from the environment.
 
 #include "platform/gui/view.h"
+#include "platform/vst2/test_hooks.h"
+
+#include <string>
 
 class COptionMenu;
 class CFrame;
@@ -35,6 +39,8 @@ public:
     virtual void beginEdit(long /*index*/) {}
     virtual void endEdit(long /*index*/) {}
     virtual long getKnobMode() const { return 0; }
+    // A test hook the host set up (platform/vst2/test_hooks.h): true with its text.
+    virtual bool testHook(vst2::TestHook /*hook*/, std::string& /*value*/) const { return false; }
     virtual void doIdleStuff() {}
 };
 

@@ -218,7 +218,7 @@ bool COptionMenu::isCheckEntry(long index) const {
 bool COptionMenu::isEntryChecked(long index) const {
     const CMenuItem* item = getEntry(index);
     if (!item || item->isSeparator()) return false;
-    if (style & kMultipleCheckStyle) return item->isChecked();
+    if (isMultipleCheck(style)) return item->isChecked();
     if (style & kCheckStyle) return index == currentIndex_.load(std::memory_order_relaxed);
     return false;
 }

@@ -7,9 +7,10 @@
 // to). Indices count every entry, separators included, unless said otherwise; the value of
 // a menu is the index of its current entry, -1 for none.
 //
-// Check marks as the pop-up shows them (isEntryChecked): with kMultipleCheckStyle every
-// entry shows its own checked flag (checkEntry); otherwise, with kCheckStyle, the current
-// entry is the one marked; without either style nothing is marked.
+// Check marks as the pop-up shows them (isEntryChecked): with kMultipleCheckStyle (both of
+// its bits, as in 3073 and 7169) every entry shows its own checked flag (checkEntry);
+// otherwise, with kCheckStyle, the current entry is the one marked; without it (2048, say)
+// nothing is marked.
 //
 // A choice: the menu that holds the chosen entry (this one or a sub-menu, at any depth)
 // makes it current, takes its index as value and tells its own listener (valueChanged);

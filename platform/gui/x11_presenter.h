@@ -1,9 +1,24 @@
 #pragma once
 // The presenter of a frame in a host's window: an X11 child window (x11_window.h) of the
 // frame's size inside the system window the editor was opened on, drawing the frame on
-// expose and at idle, and handing mouse, wheel and keys to it. Pop-up menus open as child
-// windows of the editor's window, over the menu's place (a sub-menu beside its entry), and
-// take the pointer while they are open: a click outside dismisses them, as Escape does.
+// expose and at idle, and handing mouse, wheel and keys to it.
+//
+// Pop-up menus open at screen level, each in a window of its own: the menu with its
+// top-left corner at the pointer (where the click was), a sub-menu beside the entry that
+// holds it (on the other side when there is no room); each moved up or left as far as it
+// must to stay on the screen. A menu taller than the screen takes the screen's height and
+// scrolls: arrows at its top and bottom scroll it while the pointer rests on them (a click
+// on one turns a page), as do the wheel and the keys (Up, Down, Home, End; Right and Left
+// open and close a sub-menu). While a menu is open its windows hold the pointer and the
+// keyboard: a click on an entry chooses it, as does Return for the lit entry, and as does
+// the release of the opening press when it was dragged onto an entry; a click outside
+// every menu dismisses it, as Escape does.
+//
+// The menu's loop runs inside the call that opened it, as VSTGUI's does: the option
+// menu's press (COptionMenu::onMouseDown, reached from the host's effEditIdle through the
+// frame) returns only once the menu is closed, with the choice made. Meanwhile the host's
+// UI thread is held in that call, and the editor's own window is neither drawn nor given
+// events until it returns.
 //
 // A frame built on a system window gets this presenter once registerX11Presenter() has run
 // (AEffGUIEditor does it). All of it runs on the UI thread; what other threads change the
@@ -14,6 +29,15 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/window_client.h"
 #include "platform/gui/x11_window.h"
+
+// How a pop-up menu lays out its entries (pixels): rows, separators, the padding at its
+// top and bottom, and the arrows of a menu that scrolls.
+namespace qgui::menu {
+constexpr int kRowHeight = 18;
+constexpr int kSeparatorHeight = 7;
+constexpr int kPadding = 2;
+constexpr int kArrowHeight = 14;
+}  // namespace qgui::menu
 
 class CX11Presenter : public CFramePresenter, public qgui::WindowClient {
 public:

@@ -110,11 +110,21 @@ X11Window::X11Window(WindowClient& client, const TopLevel& topLevel, int width, 
     create(0, width, height, &topLevel);
 }
 
-void X11Window::create(unsigned long parent, int width, int height, const TopLevel* topLevel) {
+X11Window::X11Window(WindowClient& client, const Popup& popup, int width, int height) : client_(client) {
+    if (popup.sameConnectionAs && !popup.sameConnectionAs->isOpen()) return;
+    create(0, width, height, nullptr, &popup);
+}
+
+void X11Window::create(unsigned long parent, int width, int height, const TopLevel* topLevel, const Popup* popup) {
     if (width <= 0 || height <= 0) return;
-    world_ = puglNewWorld(PUGL_MODULE, 0);
-    if (!world_) return;
-    puglSetClassName(world_, "Quarvin");
+    if (popup && popup->sameConnectionAs) {
+        world_ = popup->sameConnectionAs->world_;
+        ownsWorld_ = false;
+    } else {
+        world_ = puglNewWorld(PUGL_MODULE, 0);
+        if (!world_) return;
+        puglSetClassName(world_, "Quarvin");
+    }
     PuglView* view = puglNewView(world_);
     if (!view) return;
     puglSetHandle(view, this);
@@ -127,7 +137,7 @@ void X11Window::create(unsigned long parent, int width, int height, const TopLev
         puglSetWindowTitle(view, topLevel->title ? topLevel->title : "");
         if (topLevel->transientFor) puglSetTransientParent(view, static_cast<PuglNativeView>(topLevel->transientFor));
         focusOnShow_ = true;
-    } else {
+    } else if (!popup) {
         puglSetParentWindow(view, static_cast<PuglNativeView>(parent));
     }
     if (puglRealize(view) != PUGL_SUCCESS) {
@@ -135,6 +145,16 @@ void X11Window::create(unsigned long parent, int width, int height, const TopLev
         return;
     }
     view_ = view;
+    if (popup) {
+        // Placed where asked and shown at once, without a window manager's say.
+        Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.save_under = True;
+        const Window window = static_cast<Window>(nativeWindow());
+        XChangeWindowAttributes(display, window, CWOverrideRedirect | CWSaveUnder, &attributes);
+        XMoveWindow(display, window, popup->x, popup->y);
+    }
     puglShow(view_);
     // The window exists on the server before open returns, so that a host that looks for
     // its child finds it.
@@ -142,8 +162,14 @@ void X11Window::create(unsigned long parent, int width, int height, const TopLev
 }
 
 X11Window::~X11Window() {
+    if (grabbed_) {
+        Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
+        XUngrabKeyboard(display, CurrentTime);
+        XUngrabPointer(display, CurrentTime);
+        XFlush(display);
+    }
     if (view_) puglFreeView(view_);
-    if (world_) puglFreeWorld(world_);
+    if (world_ && ownsWorld_) puglFreeWorld(world_);
 }
 
 unsigned long X11Window::nativeWindow() const { return view_ ? puglGetNativeView(view_) : 0; }
@@ -202,6 +228,58 @@ void X11Window::setPosition(int x, int y) {
 
 void X11Window::takeFocus() {
     if (view_) puglGrabFocus(view_);
+}
+
+bool X11Window::screenSize(int& width, int& height) const {
+    if (!world_) return false;
+    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
+    const int screen = DefaultScreen(display);
+    width = DisplayWidth(display, screen);
+    height = DisplayHeight(display, screen);
+    return width > 0 && height > 0;
+}
+
+bool X11Window::pointerOnScreen(int& x, int& y) const {
+    if (!view_) return false;
+    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(display, static_cast<Window>(nativeWindow()), &root, &child, &x, &y, &wx, &wy, &mask) !=
+           False;
+}
+
+bool X11Window::originOnScreen(int& x, int& y) const {
+    if (!view_) return false;
+    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
+    Window child = 0;
+    return XTranslateCoordinates(display, static_cast<Window>(nativeWindow()), DefaultRootWindow(display), 0, 0, &x,
+                                 &y, &child) != False;
+}
+
+bool X11Window::grabInput() {
+    if (!view_) return false;
+    if (grabbed_) return true;
+    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
+    const Window window = static_cast<Window>(nativeWindow());
+    constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (XGrabPointer(display, window, True, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) !=
+        GrabSuccess)
+        return false;
+    if (XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+        XUngrabPointer(display, CurrentTime);
+        return false;
+    }
+    grabbed_ = true;
+    return true;
+}
+
+void X11Window::releasePointer() {
+    if (!view_) return;
+    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
+    XUngrabPointer(display, CurrentTime);
+    XFlush(display);
+    heldButtons_ = 0;
 }
 
 int X11Window::buttonsWith(unsigned mods) const { return heldButtons_ | modifierBits(mods); }

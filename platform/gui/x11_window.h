@@ -26,6 +26,16 @@ public:
         unsigned long transientFor = 0;
     };
     X11Window(WindowClient& client, const TopLevel& topLevel, int width, int height);
+    // A pop-up (a menu) at screen level: a window no window manager places or decorates, at
+    // (x, y) of the screen. With `sameConnectionAs` (an open pop-up) it shares that
+    // window's connection, so that one grab of the pointer and keyboard holds for both and
+    // that window's idle handles its events too; that window must outlive it.
+    struct Popup {
+        int x = 0;
+        int y = 0;
+        X11Window* sameConnectionAs = nullptr;
+    };
+    X11Window(WindowClient& client, const Popup& popup, int width, int height);
     ~X11Window();
     X11Window(const X11Window&) = delete;
     X11Window& operator=(const X11Window&) = delete;
@@ -52,15 +62,31 @@ public:
     // Gives the window the keyboard (the text edit asks for it).
     void takeFocus();
 
+    // The screen: its size, the pointer on it, and where the window's top-left corner lies
+    // on it; false when not known.
+    bool screenSize(int& width, int& height) const;
+    bool pointerOnScreen(int& x, int& y) const;
+    bool originOnScreen(int& x, int& y) const;
+    // Takes the pointer and the keyboard for the windows of this connection (a pop-up's, for
+    // as long as it is open: presses outside it then come to it too); false while another
+    // client holds them or the window is not shown yet. They go with the window.
+    bool grabInput();
+    // Lets go of the pointer this connection holds because a button was pressed in one of
+    // its windows, so that a pop-up opened by that press can take it; the press's button
+    // counts as released.
+    void releasePointer();
+
 private:
     friend struct X11WindowEvents;
-    void create(unsigned long parent, int width, int height, const TopLevel* topLevel);
+    void create(unsigned long parent, int width, int height, const TopLevel* topLevel, const Popup* popup = nullptr);
     void handle(const void* event);
     int buttonsWith(unsigned mods) const;
 
     WindowClient& client_;
     PuglWorldImpl* world_ = nullptr;
     PuglViewImpl* view_ = nullptr;
+    bool ownsWorld_ = true;
+    bool grabbed_ = false;
     // The part asked for since the last update: left, top, right, bottom (empty when
     // right <= left).
     int pending_[4] = {0, 0, 0, 0};

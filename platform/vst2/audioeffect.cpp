@@ -137,6 +137,10 @@ void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
     if (audioMaster) audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
 }
 
+VstIntPtr AudioEffect::hostVendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    return audioMaster ? audioMaster(&cEffect, audioMasterVendorSpecific, index, value, ptr, opt) : 0;
+}
+
 VstInt32 AudioEffect::getMasterVersion() {
     if (!audioMaster) return 1;
     const auto version = static_cast<VstInt32>(audioMaster(&cEffect, audioMasterVersion, 0, 0, nullptr, 0));

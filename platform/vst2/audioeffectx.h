@@ -115,6 +115,8 @@ public:
     virtual VstInt32 getCurrentUniqueId();
     virtual void masterIdle();
     bool hasHost() const { return audioMaster != nullptr; }
+    // A vendor-specific request to the host (0 without a host).
+    VstIntPtr hostVendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
     // The effect's UI lock and idle timer (see the note at the top of this file).
     qsys::UiLock& uiLock() { return uiLock_; }

@@ -4,8 +4,6 @@
 // presenter.
 #pragma once
 
-#include <cairo.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +15,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "tests/classesGraphiques36/banc_widgets.h"
 #include "tests/classesGraphiques36/effet_enregistreur.h"
 
 namespace boutons {
@@ -85,20 +84,7 @@ public:
     }
 };
 
-// A strip of `frames` frames of w x h, frame k filled with the grey 40 k + 20.
-inline CBitmap* bande(int w, int h, int frames) {
-    auto* b = new CBitmap(w, h * frames);
-    cairo_t* cr = cairo_create(b->getSurface());
-    for (int k = 0; k < frames; ++k) {
-        const double gris = (40.0 * k + 20.0) / 255.0;
-        cairo_set_source_rgb(cr, gris, gris, gris);
-        cairo_rectangle(cr, 0, h * k, w, h);
-        cairo_fill(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(b->getSurface());
-    return b;
-}
+using banc::bande;
 
 // A frame of 200 x 120 shown by the offscreen presenter, with the hub `Hub` linked to a
 // facade on the effect; the journal is the widgets' listener and the frame's editor.

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
@@ -12,12 +13,12 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
 #include "platform/gui/option_menu.h"
-#include "tests/classesGraphiques36/boutons_essai.h"
+#include "tests/classesGraphiques36/banc_widgets.h"
 #include "tests/classesGraphiques36/effet_enregistreur.h"
 
 namespace {
 
-using boutons::bande;
+using banc::bande;
 
 class HubEssai : public CInterfaceComposantGraphique {
 public:
@@ -117,7 +118,10 @@ TEST_F(Createurs, UpdatesReachTheWidgetsBuilt) {
     hub->MiseAjourComposantGraphique(40, 0.75f);
     EXPECT_EQ(a->getValue(), 0.75f);
     EXPECT_EQ(b->getValue(), 0.75f);
-    EXPECT_EQ(c->getValue(), 0.0f);
+    EXPECT_EQ(c->getValue(), 0.625f);  // the effect's value, read as it was built
+    effet.journal.clear();
+    hub->MiseAjourComposantGraphique(41, 0.25f);
+    EXPECT_EQ(c->getValue(), 0.25f);
     EXPECT_TRUE(effet.journal.empty());  // a widget takes a value without calling back
 }
 
@@ -167,7 +171,7 @@ TEST_F(Createurs, AMenuGetsItsEntriesTheEffectsValueAndItsLook) {
     EXPECT_EQ(menu->getBackgroundWhenClick(), hub->presse);
 
     // Without a background: an empty menu at (0, 0); a null entry list adds nothing.
-    CControl* vide = hub->InitChoix(40, 40, 386, 1, 3, nullptr, &ecouteur, page);
+    CChoix* vide = hub->InitChoix(40, 40, 386, 1, 3, nullptr, &ecouteur, page);
     ASSERT_NE(vide, nullptr);
     EXPECT_EQ(vide->getViewSize(), CRect(0, 0, 0, 0));
 }

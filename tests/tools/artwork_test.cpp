@@ -171,9 +171,9 @@ TEST_P(Artwork, RoundWidgetsAreTransparentAroundAndBackgroundsOpaque) {
 }
 
 // White is the colour key of the kit's transparent drawing (knobs are drawn through it): no
-// visible pixel of any bitmap may vanish that way. Compared as the kit compares,
-// unpremultiplied; the faintest edge pixels (alpha below 8 of 255, where a light colour
-// unpremultiplies to white by rounding) would not show either way.
+// pixel of any bitmap, read as the kit reads it, may be keyed. Compared as the kit compares,
+// unpremultiplied, every pixel that is not wholly transparent (the kit keys the faintest edge
+// pixels too, where a light colour unpremultiplies to white by rounding).
 TEST_P(Artwork, NoPixelHasTheColourKey) {
     const Plugin plugin = GetParam();
     for (const Art& a : qart::artTable()) {
@@ -188,7 +188,7 @@ TEST_P(Artwork, NoPixelHasTheColourKey) {
             for (int x = 0; x < a.width; ++x) {
                 const uint32_t px = row[x], alpha = px >> 24;
                 auto un = [alpha](uint32_t c) { return (c * 255 + alpha / 2) / alpha; };
-                if (alpha >= 8 && un((px >> 16) & 255) == 255 && un((px >> 8) & 255) == 255 && un(px & 255) == 255)
+                if (alpha > 0 && un((px >> 16) & 255) == 255 && un((px >> 8) & 255) == 255 && un(px & 255) == 255)
                     ++keyed;
             }
         }

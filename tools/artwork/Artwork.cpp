@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -926,6 +927,38 @@ bool writeTextBoxes(const std::string& path) {
     return std::fclose(f) == 0;
 }
 
+// The colour key. The kit leaves out of a transparent drawing every pixel that is white once
+// unpremultiplied, whatever its alpha; a bitmap goes through a PNG file (written
+// unpremultiplied, read back premultiplied, each with cairo's rounding) before the kit reads
+// it. A faint pixel of a light colour can come back white that way, and so can a pixel drawn
+// white: such a pixel loses one step of blue, so that no pixel the generator writes is keyed.
+int unpremultiplied(int c, int a) { return (c * 255 + a / 2) / a; }
+int premultiplied(int u, int a) {
+    const int t = a * u + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+bool keyedOnceRead(uint32_t px) {
+    const int a = static_cast<int>(px >> 24);
+    if (a == 0) return false;
+    for (int shift : {16, 8, 0}) {
+        const int read = premultiplied(unpremultiplied(static_cast<int>((px >> shift) & 255), a), a);
+        if (unpremultiplied(read, a) != 255) return false;
+    }
+    return true;
+}
+
+void keepClearOfTheColourKey(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < cairo_image_surface_get_height(s); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + size_t(stride) * y);
+        for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
+            while (keyedOnceRead(row[x]) && (row[x] & 255) > 0) --row[x];
+    }
+    cairo_surface_mark_dirty(s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -939,6 +972,7 @@ int main(int argc, char** argv) {
     for (const Art& a : artTable()) {
         if ((a.plugins & plugin) == 0) continue;
         cairo_surface_t* s = render(plugin, a);
+        keepClearOfTheColourKey(s);
         char path[4096];
         std::snprintf(path, sizeof path, "%s/bmp%05d.png", argv[2], a.number);
         if (cairo_surface_write_to_png(s, path) != CAIRO_STATUS_SUCCESS) {

@@ -76,6 +76,9 @@ TEST(OptionMenuChecks, StylesDecideWhichEntriesShowAMark) {
         {kCheckStyle, {false, false, true, false}},
         {kMultipleCheckStyle, {true, false, false, false}},
         {kCheckStyle | kMultipleCheckStyle | kHorizontal, {true, false, false, false}},  // 3073
+        {kNoTextStyle | kMultipleCheckStyle | kNoDrawStyle, {true, false, false, false}},  // 7169
+        {kNoTextStyle, {false, false, false, false}},                                     // 2048
+        {kHorizontal, {false, false, false, false}},
     };
     for (const auto& c : cases) {
         COptionMenu menu(CRect(0, 0, 80, 16), nullptr, 1, nullptr, nullptr, c.style);

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/gui/file_selector.h"
+#include "platform/gui/frame.h"
 #include "tests/platform/gui/window/xvfb_session.h"
 
 namespace wintest {
@@ -69,10 +71,27 @@ std::vector<std::string> lines(const std::string& path) {
     return all;
 }
 
-// Runs a selector of `style` through runModal: what it chose, or "<none>".
+// An editor whose host hands it the file selector's answer, as the command-line host does.
+class HookedEditor : public VSTGUIEditorInterface {
+public:
+    explicit HookedEditor(std::optional<std::string> answer) : answer_(std::move(answer)) {}
+    bool testHook(vst2::TestHook hook, std::string& value) const override {
+        if (hook != vst2::TestHook::fileSelectorAnswer || !answer_) return false;
+        value = *answer_;
+        return true;
+    }
+
+private:
+    std::optional<std::string> answer_;
+};
+
+// Runs a selector of `style` through runModal, over a frame of an editor whose host answers
+// `hooked` (none: no hook): what it chose, or "<none>".
 std::string choose(CNewFileSelector::Style style, const std::string& folder = "", const char* title = kTitle,
-                   const char* saveName = nullptr) {
-    CNewFileSelector* selector = CNewFileSelector::create(nullptr, style);
+                   const char* saveName = nullptr, std::optional<std::string> hooked = std::nullopt) {
+    HookedEditor editor(std::move(hooked));
+    CFrame* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, &editor);
+    CNewFileSelector* selector = CNewFileSelector::create(frame, style);
     selector->setTitle(title);
     selector->setInitialDirectory(folder.c_str());
     if (saveName) selector->setDefaultSaveName(saveName);
@@ -86,17 +105,16 @@ std::string choose(CNewFileSelector::Style style, const std::string& folder = ""
     EXPECT_EQ(selector->getSelectedFile(1), nullptr);
     EXPECT_EQ(selector->getSelectedFile(-1), nullptr);
     selector->forget();
+    frame->forget();
     return chosen;
 }
 
-TEST(FileSelector, TheScriptedAnswerIsTakenWithoutAskingAndEmptyMeansCancelled) {
-    {
-        ScopedEnv answer("QUARVIN_FILE_SELECTOR_ANSWER", "/some/where/bank.brnd");
-        EXPECT_EQ(choose(CNewFileSelector::kSelectFile), "/some/where/bank.brnd");
-        EXPECT_EQ(choose(CNewFileSelector::kSelectSaveFile), "/some/where/bank.brnd");
-    }
-    ScopedEnv empty("QUARVIN_FILE_SELECTOR_ANSWER", "");
-    EXPECT_EQ(choose(CNewFileSelector::kSelectFile), "<none>");
+TEST(FileSelector, TheHostsAnswerIsTakenWithoutAskingAndEmptyMeansCancelled) {
+    EXPECT_EQ(choose(CNewFileSelector::kSelectFile, "", kTitle, nullptr, "/some/where/bank.brnd"),
+              "/some/where/bank.brnd");
+    EXPECT_EQ(choose(CNewFileSelector::kSelectSaveFile, "", kTitle, nullptr, "/some/where/bank.brnd"),
+              "/some/where/bank.brnd");
+    EXPECT_EQ(choose(CNewFileSelector::kSelectFile, "", kTitle, nullptr, ""), "<none>");
 }
 
 // A stand-in for a desktop chooser: writes its arguments, one a line, to $FAKE_ARGS, then
@@ -122,8 +140,18 @@ protected:
     TempFolder folder;
     std::string bin;
     std::string argsFile;
-    ScopedEnv noAnswer{"QUARVIN_FILE_SELECTOR_ANSWER", nullptr};
 };
+
+// The variable the plug-ins once read is nothing to them now: a shell that sets it changes
+// no selector of a host.
+TEST_F(DesktopChooser, TheEnvironmentAnswersNoSelector) {
+    install("zenity");
+    ScopedEnv path("PATH", bin.c_str());
+    ScopedEnv args("FAKE_ARGS", argsFile.c_str());
+    ScopedEnv answer("FAKE_ANSWER", "/asked/the/user.brnd");
+    ScopedEnv old("QUARVIN_FILE_SELECTOR_ANSWER", "/from/the/shell.brnd");
+    EXPECT_EQ(choose(CNewFileSelector::kSelectFile, folder.path()), "/asked/the/user.brnd");
+}
 
 TEST_F(DesktopChooser, ZenityIsRunWithFixedArgumentsAndItsAnswerTaken) {
     install("zenity");
@@ -249,7 +277,6 @@ protected:
 
     XvfbSession x;
     TempFolder folder;
-    ScopedEnv noAnswer{"QUARVIN_FILE_SELECTOR_ANSWER", nullptr};
 };
 
 TEST_F(OwnChooser, TypingANameAndReturnChoosesThatFile) {

@@ -1,6 +1,7 @@
 // The kit's editor base in a real X server: an AEffGUIEditor whose CFrame shows in an X11
-// child of the host's window, with its option menu popping up over it (sub-menus beside),
-// its text edit taking keys and its views following presses and drags.
+// child of the host's window, with its option menu popping up at the click in a window of
+// its own (sub-menus beside), its text edit taking keys and its views following presses and
+// drags.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -10,6 +11,8 @@
 #include "tests/platform/gui/window/hosted_editor.h"
 #include "tests/platform/gui/window/kit_editor_effect.h"
 #include "tests/platform/gui/window/xvfb_session.h"
+
+#include <X11/Xlib.h>  // last: its macros
 
 namespace kittest {
 namespace {
@@ -21,9 +24,11 @@ std::uint32_t rgb(const CColor& c) {
     return (static_cast<std::uint32_t>(c.red) << 16) | (static_cast<std::uint32_t>(c.green) << 8) | c.blue;
 }
 
-// Rows of the menu as it pops up below its control: 2 pixels of padding, entries 18 pixels
-// high, separators 7.
-constexpr int kRowsTop = kMenuBottom + 2;
+// The menu's control is clicked at (kClickX, kClickY): the menu's top-left corner lies
+// there. Its rows: 2 pixels of padding, entries 18 pixels high, separators 7.
+constexpr int kClickX = 40, kClickY = 30;
+constexpr int kRowsTop = kClickY + 2;
+constexpr int kRowX = kClickX + 20;
 constexpr int rowMiddle(int row, int separatorsAbove) { return kRowsTop + 18 * row + 7 * separatorsAbove + 9; }
 constexpr int kTwoY = rowMiddle(1, 0);
 constexpr int kMoreY = rowMiddle(2, 1);
@@ -100,27 +105,27 @@ TEST_F(KitEditorWindow, APressMarksAViewAndItsDragFollowsBeyondTheWindow) {
     ASSERT_EQ(host->xdo("mouseup 1"), 0);
 }
 
-TEST_F(KitEditorWindow, TheMenuPopsUpBelowItsControlAndAClickChooses) {
+TEST_F(KitEditorWindow, TheMenuPopsUpAtTheClickAndAClickChooses) {
     openEditor();
     std::uint32_t menuPixel = 0;
     auto driver =
-        drive("mousemove --sync " + pt(40, 30) + " click 1", "mousemove --sync " + pt(40, kTwoY) + " click 1", [&] {
-            menuPixel = host->at(kMenuLeft + 2, kRowsTop + 3);
+        drive("mousemove --sync " + pt(kClickX, kClickY) + " click 1", "mousemove --sync " + pt(kRowX, kTwoY) + " click 1", [&] {
+            menuPixel = host->at(kClickX + 4, kTwoY);
             x.savePng(wintest::screenshotFolder() + "/kit_menu.png", 0, 0, 400, 300);
         });
     EXPECT_TRUE(automated(0, 1.0f));
     EXPECT_EQ(driver.get(), 0);
     EXPECT_EQ(menuPixel, 0x2B2F36u);  // the menu lay there while it was open
     // Closed, the frame shows again where the menu was.
-    EXPECT_TRUE(host->showsSoon(kMenuLeft + 2, kRowsTop + 3, rgb(kBackdrop)));
+    EXPECT_TRUE(host->showsSoon(kClickX + 4, kTwoY, rgb(kBackdrop)));
 }
 
 TEST_F(KitEditorWindow, ASubMenuOpensBesideItsEntryAndItsChoiceIsItsOwn) {
     openEditor();
     // The menu is its control's width (120); the sub-menu's first entry is level with "More".
-    const int subX = kMenuRight + 20;
-    auto driver = drive("mousemove --sync " + pt(40, 30) + " click 1",
-                        "mousemove --sync " + pt(40, kMoreY) + " sleep 0.2 mousemove --sync " + pt(subX, kMoreY) +
+    const int subX = kClickX + 120 + 20;
+    auto driver = drive("mousemove --sync " + pt(kClickX, kClickY) + " click 1",
+                        "mousemove --sync " + pt(kRowX, kMoreY) + " sleep 0.2 mousemove --sync " + pt(subX, kMoreY) +
                             " mousemove --sync " + pt(subX, kMoreY + 18) + " click 1");
     EXPECT_TRUE(automated(2, 1.0f));
     EXPECT_EQ(driver.get(), 0);
@@ -136,17 +141,20 @@ TEST_F(KitEditorWindow, AClickOutsideOrEscapeDismissesTheMenuAndADisabledEntryIs
     const Case cases[] = {
         {"outside", "mousemove --sync " + pt(250, 200) + " click 1"},
         {"escape", "key Escape"},
-        {"disabled", "mousemove --sync " + pt(40, kOffY) + " click 1 sleep 0.3 key Escape"},
-        {"separator", "mousemove --sync " + pt(40, kMoreY - 12) + " click 1 sleep 0.3 key Escape"},
+        {"disabled", "mousemove --sync " + pt(kRowX, kOffY) + " click 1 sleep 0.3 key Escape"},
+        {"separator", "mousemove --sync " + pt(kRowX, kMoreY - 12) + " click 1 sleep 0.3 key Escape"},
     };
+    // The menus' windows are the screen's: none is left once the menu is closed.
+    const std::size_t windows = x.children(DefaultRootWindow(x.display())).size();
     for (const Case& c : cases) {
         // (No --sync here: xdotool waits long for a move to where the pointer already is.)
-        auto driver = drive("mousemove " + pt(40, 30) + " sleep 0.1 click 1", c.then);
+        auto driver = drive("mousemove " + pt(kClickX, kClickY) + " sleep 0.1 click 1", c.then);
         // The idle that took the press returns once the menu is gone.
         ASSERT_EQ(finish(driver), 0) << c.name;
         for (int i = 0; i < 5; ++i) host->idle();
         EXPECT_TRUE(HostedEditor::automation().empty()) << c.name;
-        EXPECT_EQ(x.children(x.children(host->parent()).at(0)).size(), 0u) << c.name;
+        x.sync();
+        EXPECT_EQ(x.children(DefaultRootWindow(x.display())).size(), windows) << c.name;
     }
 }
 
