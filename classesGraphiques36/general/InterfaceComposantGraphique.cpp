@@ -1,14 +1,15 @@
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 
+#include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/BoutonLineaire.h"
+#include "classesGraphiques36/elements/BoutonRotatif.h"
+#include "classesGraphiques36/elements/BoutonRotatifDouble.h"
+#include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/EditTexte.h"
 #include "classesGraphiques36/elements/Kick.h"
+#include "classesGraphiques36/elements/PopUp.h"
 #include "classesGraphiques36/elements/Switch.h"
 #include "classesGraphiques36/elements/SwitchXPos.h"
-#include "classesGraphiques36/elements/Choix.h"
-#include "classesGraphiques36/elements/AfficheTexte.h"
-#include "classesGraphiques36/elements/EditTexte.h"
-#include "classesGraphiques36/elements/PopUp.h"
-#include "classesGraphiques36/general/ComposantKit.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "platform/gui/controls.h"
@@ -130,32 +131,10 @@ CInterfaceComposantGraphique::Place CInterfaceComposantGraphique::place(long x, 
     return {taille, zone, container};
 }
 
-template <class Base, class... A>
-CControl* CInterfaceComposantGraphique::construit(const Place& p, long tag, bool hitTest,
-                                                  const std::array<CBitmap*, 4>& skins, bool transparency,
-                                                  A&&... args) {
-    auto* widget = new CComposantKit<Base>(p.zone, hitTest, skins, std::forward<A>(args)...);
-    widget->setTag(tag);
-    widget->setTransparency(transparency);
-    p.conteneur->addView(widget);
-    addParameterListener(static_cast<int>(tag), widget);
-    return widget;
-}
-
 namespace {
 // The bitmap offset point the creators hand to film-strip widgets.
 const CPoint kDecalageBitmap(1, 0);
 }  // namespace
-
-CControl* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, long tag, long typeIndex, int dx, int dy,
-                                                          CControlListener* listener, CViewContainer* container) {
-    const CTypeBoutonRotatif* d = GetTypeBoutonRotatif(static_cast<int>(typeIndex));
-    if (!d) return nullptr;
-    const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
-    if (!p.conteneur) return nullptr;
-    return construit<CAnimKnob>(p, tag, true, {d->bitmap, d->bitmapAlternatif, nullptr, nullptr}, d->transparence,
-                                p.taille, listener, tag, d->nbrFrames, d->hauteurFrame, d->bitmap, kDecalageBitmap);
-}
 
 namespace {
 // A widget of the library placed as the creators place every widget: in its container (the
@@ -167,6 +146,20 @@ W* installe(CInterfaceComposantGraphique& hub, W* widget, CViewContainer* contai
     return widget;
 }
 }  // namespace
+
+CControl* CInterfaceComposantGraphique::InitBoutonRotatif(long x, long y, long tag, long typeIndex, int dx, int dy,
+                                                          CControlListener* listener, CViewContainer* container) {
+    const CTypeBoutonRotatif* d = GetTypeBoutonRotatif(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteurFrame, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    auto* knob = new CBoutonRotatif(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame,
+                                    d->bitmap, d->bitmapAlternatif, kDecalageBitmap, facade_, p.conteneur,
+                                    d->demiHauteurZone, d->demiLargeurZone, d->centreX, d->centreY, d->facteurFin,
+                                    p.zone);
+    knob->setTransparency(d->transparence);
+    return installe(*this, knob, p.conteneur, tag);
+}
 
 CControl* CInterfaceComposantGraphique::InitBoutonLineaire(long x, long y, long tag, long typeIndex, int dx, int dy,
                                                            CControlListener* listener, CViewContainer* container) {
@@ -304,11 +297,25 @@ CControl* CInterfaceComposantGraphique::InitPopUp(long x, long y, long tag, long
     return pop;
 }
 
-// Kinds that no kit control stands for: nothing is built until their widgets exist.
-CControl* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long, long, long, long, long, int, int,
-                                                                CControlListener*, CViewContainer*) {
-    return nullptr;
+CControl* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long x, long y, long tagOuter, long tagInner,
+                                                                long typeIndex, int dx, int dy,
+                                                                CControlListener* listener, CViewContainer* container) {
+    const CTypeBoutonRotatifDouble* d = GetTypeBoutonRotatifDouble(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeurExterieur, d->hauteurFrameExterieur, dx, dy, container);
+    if (!p.conteneur) return nullptr;
+    auto* knob = new CBoutonRotatifDouble(
+        p.taille, listener, static_cast<int>(tagOuter), static_cast<int>(tagInner), d->nbrFramesExterieur,
+        d->nbrFramesInterieur, d->hauteurFrameExterieur, d->hauteurFrameInterieur, d->bitmapExterieur,
+        d->bitmapInterieur, d->centreX, d->centreY, d->rayonInterieur, d->demiHauteurZone, d->demiLargeurZone,
+        d->reserve, d->inverse, kDecalageBitmap, facade_, p.conteneur, d->facteurFin, p.zone);
+    knob->setTransparency(d->transparence);
+    installe(*this, knob, p.conteneur, tagOuter);
+    addParameterListener(static_cast<int>(tagInner), knob);
+    return knob;
 }
+
+// Kinds that no kit control stands for: nothing is built until their widgets exist.
 CControl* CInterfaceComposantGraphique::InitLed(long, long, long, long, CControlListener*, CViewContainer*) {
     return nullptr;
 }

@@ -181,10 +181,6 @@ private:
     // Where a widget of w x h goes: its rectangle, its hit zone and its container (null
     // when there is neither a container nor a frame).
     Place place(long x, long y, int w, int h, int dx, int dy, CViewContainer* container) const;
-    // Builds the kit control `Base` as a widget placed at `p` and installs it.
-    template <class Base, class... A>
-    CControl* construit(const Place& p, long tag, bool hitTest, const std::array<CBitmap*, 4>& skins, bool transparency,
-                        A&&... args);
 
     template <class Descripteur>
     struct Table {

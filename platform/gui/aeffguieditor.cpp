@@ -64,10 +64,20 @@ bool AEffGUIEditor::onKeyUp(vst2::VstInt32 character, vst2::VstInt32 virtualKey,
 
 vst2::AudioEffectX* AEffGUIEditor::getEffectX() const { return dynamic_cast<vst2::AudioEffectX*>(effect); }
 
+// Only the effect's host parameters reach the host, and for each of them the host hears one
+// begin when the first control begins an edit of it and one end when the last ends it.
 void AEffGUIEditor::beginEdit(long index) {
-    if (vst2::AudioEffectX* fx = getEffectX()) fx->beginEdit(static_cast<vst2::VstInt32>(index));
+    vst2::AudioEffectX* fx = getEffectX();
+    if (!fx || index < 0 || index >= fx->getAeffect()->numParams) return;
+    if (editsOuverts_[index]++ == 0) fx->beginEdit(static_cast<vst2::VstInt32>(index));
 }
 
 void AEffGUIEditor::endEdit(long index) {
-    if (vst2::AudioEffectX* fx = getEffectX()) fx->endEdit(static_cast<vst2::VstInt32>(index));
+    vst2::AudioEffectX* fx = getEffectX();
+    const auto it = editsOuverts_.find(index);
+    if (!fx || it == editsOuverts_.end()) return;
+    if (--it->second == 0) {
+        editsOuverts_.erase(it);
+        fx->endEdit(static_cast<vst2::VstInt32>(index));
+    }
 }

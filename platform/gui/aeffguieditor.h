@@ -9,6 +9,8 @@
 // the frame's window: its events, and the drawing of what was invalidated or marked dirty
 // (views changed on other threads are marked and drawn here, on the UI thread).
 
+#include <map>
+
 #include "platform/gui/frame.h"
 #include "platform/vst2/audioeffectx.h"
 
@@ -34,7 +36,9 @@ public:
 
     // A value reaches the editor (the effect calls it; any thread). Nothing by default.
     virtual void setParameter(vst2::VstInt32 /*index*/, float /*value*/) {}
-    // An edit of a control begins or ends: the host is told through the effect.
+    // An edit of a control begins or ends: the host is told through the effect, for a host
+    // parameter only (indices from the effect's number of parameters up are the editor's
+    // own), once for edits of one index that overlap, and never an end without its begin.
     void beginEdit(long index) override;
     void endEdit(long index) override;
     // The test hooks of the effect's host, asked through the effect.
@@ -49,4 +53,5 @@ protected:
 
 private:
     static long knobMode;
+    std::map<long, int> editsOuverts_;  // host parameter -> edits under way
 };

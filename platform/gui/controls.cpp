@@ -41,15 +41,31 @@ void CControl::bounceValue() {
 }
 
 void CControl::beginEdit() {
-    ++editing_;
+    // Nested edits (the wheel during a drag) make one edit for the listener and the host.
+    if (editing_++ > 0) return;
+    editTag_ = tag;
     if (listener) listener->controlBeginEdit(this);
-    if (CFrame* frame = getFrame()) frame->beginEdit(tag);
+    if (CFrame* frame = getFrame()) frame->beginEdit(editTag_);
 }
 
 void CControl::endEdit() {
-    if (editing_ > 0) --editing_;
+    // No end without its begin; the end names the index the begin named.
+    if (editing_ == 0 || --editing_ > 0) return;
     if (listener) listener->controlEndEdit(this);
-    if (CFrame* frame = getFrame()) frame->endEdit(tag);
+    if (CFrame* frame = getFrame()) frame->endEdit(editTag_);
+}
+
+void CControl::finishEdit() {
+    if (editing_ == 0) return;
+    editing_ = 1;
+    endEdit();
+}
+
+bool CControl::removed(CView* parent) {
+    // A control taken out of its window during an edit (hidden, or the window closing)
+    // ends it, so that the host hears the end of every edit it heard begin.
+    finishEdit();
+    return CView::removed(parent);
 }
 
 bool CControl::checkDefaultValue(long buttons) {

@@ -78,10 +78,16 @@ public:
     virtual void setListener(CControlListener* l) { listener = l; }
     CControlListener* getListener() const { return listener; }
 
-    // An edit begins or ends: the listener, then the editor (the host), are told.
+    // An edit begins or ends: the listener, then the editor (the host), are told. Edits
+    // nest: only the outermost begin and end are told, the end with the tag the begin had;
+    // an end without a begin is ignored, and a control removed from its window during an
+    // edit ends it.
     virtual void beginEdit();
     virtual void endEdit();
     bool isEditing() const { return editing_ > 0; }
+    // Ends the edit under way, however deeply nested (a press that will get no release).
+    void finishEdit();
+    bool removed(CView* parent) override;
 
     void setWheelInc(float val) { wheelInc = val; }
     float getWheelInc() const { return wheelInc; }
@@ -120,6 +126,7 @@ protected:
 
 private:
     int editing_ = 0;
+    long editTag_ = 0;
 };
 
 // A knob drawn from a film strip of frames stacked vertically; frame k of the strip shows

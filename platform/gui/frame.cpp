@@ -1,5 +1,6 @@
 #include "platform/gui/frame.h"
 
+#include "platform/gui/controls.h"
 #include "platform/gui/offscreen_presenter.h"
 
 #include <cstdlib>
@@ -137,7 +138,18 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
         if (!focusRect.pointInside(where)) setFocusView(nullptr);
     }
     checkMouseViews(where, buttons);
-    return CViewContainer::onMouseDown(where, buttons);
+    // A press while another is under way (a second button during a drag) that goes to
+    // another view takes the press capture from the first, which then never gets its
+    // release: the edit its press began ends here.
+    CView* held = getCapturingView();
+    if (held) held->remember();
+    const CMouseEventResult result = CViewContainer::onMouseDown(where, buttons);
+    if (held) {
+        if (held != getCapturingView())
+            if (auto* control = dynamic_cast<CControl*>(held)) control->finishEdit();
+        held->forget();
+    }
+    return result;
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons) {

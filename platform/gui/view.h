@@ -34,7 +34,9 @@
 class CFrame;
 class CViewContainer;
 
-// The button word handed to every mouse and wheel handler.
+// The button word handed to every mouse and wheel handler. On Linux the keys held give its
+// modifier bits through the desktop's gesture table (gestures.h): Ctrl is the command key,
+// Ctrl+Alt the command and control keys together.
 enum CButton : long {
     kLButton = 1 << 1,
     kMButton = 1 << 2,
@@ -42,7 +44,7 @@ enum CButton : long {
     kShift = 1 << 4,
     kControl = 1 << 5,  // the command key (Ctrl on Linux)
     kAlt = 1 << 6,
-    kApple = 1 << 7,  // the second control key (Super on Linux)
+    kApple = 1 << 7,  // the control key (Super, or with Ctrl+Alt, on Linux)
     kButton4 = 1 << 8,
     kButton5 = 1 << 9,
     kDoubleClick = 1 << 10,

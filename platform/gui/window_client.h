@@ -11,15 +11,16 @@ typedef struct _cairo cairo_t;
 
 namespace qgui {
 
-// Button and modifier bits of a mouse event, as the kit's mouse calls take them.
+// Button and modifier bits of a mouse event, as the kit's mouse calls take them: the
+// buttons and the keys held (the gesture table of gestures.h makes the kit's word of them).
 enum MouseBits : int {
     kMouseLeft = 1 << 0,
     kMouseMiddle = 1 << 1,
     kMouseRight = 1 << 2,
     kMouseShift = 1 << 3,
-    kMouseControl = 1 << 4,
+    kMouseControl = 1 << 4,  // the Ctrl key
     kMouseAlt = 1 << 5,
-    kMouseCommand = 1 << 6,  // the Super (Windows) key on Linux
+    kMouseCommand = 1 << 6,  // the Super (Windows) key
     kMouseDoubleClick = 1 << 8,
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/draw_context.h"
+#include "platform/gui/gestures.h"
 #include "platform/gui/option_menu.h"
 
 namespace {
@@ -47,15 +48,21 @@ long CX11Presenter::kitButtons(int bits) {
         int bit;
         long button;
     } kTable[] = {
-        {qgui::kMouseLeft, kLButton},  {qgui::kMouseMiddle, kMButton},          {qgui::kMouseRight, kRButton},
-        {qgui::kMouseShift, kShift},   {qgui::kMouseControl, kControl},         {qgui::kMouseAlt, kAlt},
-        {qgui::kMouseCommand, kApple}, {qgui::kMouseDoubleClick, kDoubleClick},
+        {qgui::kMouseLeft, kLButton},
+        {qgui::kMouseMiddle, kMButton},
+        {qgui::kMouseRight, kRButton},
+        {qgui::kMouseDoubleClick, kDoubleClick},
     };
     long buttons = 0;
     for (const auto& entry : kTable)
         if (bits & entry.bit) buttons |= entry.button;
-    return buttons;
+    // The keys held give the modifier bits through the desktop's gesture table.
+    return buttons | qgui::modifierWord(bits);
 }
+
+static_assert(qgui::word::kLeft == kLButton && qgui::word::kMiddle == kMButton && qgui::word::kRight == kRButton);
+static_assert(qgui::word::kShift == kShift && qgui::word::kCommand == kControl && qgui::word::kOption == kAlt &&
+              qgui::word::kControl == kApple);
 
 void CX11Presenter::invalidRect(const CRect& rect) {
     CRect r = rect;

@@ -114,6 +114,7 @@ TEST_F(Createurs, UpdatesReachTheWidgetsBuilt) {
     CControl* b = hub->InitBoutonLineaire(60, 0, 40, 0, 235, 118, &ecouteur, page);
     CControl* c = hub->InitSwitch(100, 0, 41, 0, 235, 118, &ecouteur, page);
     ASSERT_TRUE(a && b && c);
+    effet.journal.clear();  // a knob reads its value, wheel step and skin as it is built
     hub->MiseAjourComposantGraphique(40, 0.75f);
     EXPECT_EQ(a->getValue(), 0.75f);
     EXPECT_EQ(b->getValue(), 0.75f);
@@ -128,13 +129,13 @@ TEST_F(Createurs, ADescriptorIndexOutsideTheTableBuildsNothing) {
     EXPECT_EQ(hub->InitBoutonRotatif(0, 0, 40, 1, 0, 0, &ecouteur, page), nullptr);
     EXPECT_EQ(hub->InitBoutonRotatif(0, 0, 40, -1, 0, 0, &ecouteur, page), nullptr);
     EXPECT_EQ(hub->InitSwitchXPos(0, 0, 40, 0, 0, 0, &ecouteur, page), nullptr);  // an empty table
+    EXPECT_EQ(hub->InitBoutonRotatifDouble(0, 0, 30, 31, 0, 0, 0, &ecouteur, page), nullptr);  // the same
     EXPECT_EQ(hub->InitChoix(0, 0, 40, 2, 0, nullptr, &ecouteur, page), nullptr);
     EXPECT_EQ(page->getNbViews(), 0);
     EXPECT_EQ(hub->GetIndexVST(235, 118), -1);
 }
 
 TEST_F(Createurs, KindsWithoutAWidgetYetBuildNothing) {
-    EXPECT_EQ(hub->InitBoutonRotatifDouble(0, 0, 30, 31, 0, 0, 0, &ecouteur, page), nullptr);
     EXPECT_EQ(hub->InitAffichageGrid(0, 0, 1, 0, &ecouteur, page), nullptr);
     EXPECT_EQ(hub->InitComposant2D(0, 0, 1, 0, &ecouteur, page), nullptr);
     EXPECT_EQ(hub->InitLed(0, 0, 1, 0, &ecouteur, page), nullptr);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/gui/gestures.h"
+
 namespace qart {
 
 namespace {
@@ -421,13 +423,15 @@ constexpr Label kLabels[] = {
     {B, 8007, 82, 104, 0, "A tempo-synchronised effect of our own.", Side::Text},
     {B, 8007, 82, 122, 0, "Artwork drawn by the build's own generator.", Side::Text},
     {B, 8009, 30, 10, 8008, "", Side::Below},
-    {B, 8009, 30, 50, 0, "Drag a knob up or right to raise it; Shift or the right button drags finer.", Side::Text},
-    {B, 8009, 30, 70, 0, "Command-click puts a control back to its default; Command with Shift stores", Side::Text},
-    {B, 8009, 30, 86, 0, "its value as the new default. The wheel steps by the chosen increment.", Side::Text},
-    {B, 8009, 30, 110, 0, "On a grid, click where no locator is to start one; drag its edges and level bars.",
+    // The gestures' lines come from the kit's gesture table (five of them).
+    {B, 8009, 30, 50, 0, qgui::gestureHelpLine(0), Side::Text},
+    {B, 8009, 30, 66, 0, qgui::gestureHelpLine(1), Side::Text},
+    {B, 8009, 30, 82, 0, qgui::gestureHelpLine(2), Side::Text},
+    {B, 8009, 30, 98, 0, qgui::gestureHelpLine(3), Side::Text},
+    {B, 8009, 30, 114, 0, qgui::gestureHelpLine(4), Side::Text},
+    {B, 8009, 30, 138, 0, "On a grid, click where no locator is to start one; drag its edges and level bars.",
      Side::Text},
-    {B, 8009, 30, 134, 0, "Control and Command on a control open its MIDI controller assignment.", Side::Text},
-    {B, 8009, 30, 158, 0, "A and B hold two settings; the arrow copies the active one into the other.", Side::Text},
+    {B, 8009, 30, 162, 0, "A and B hold two settings; the arrow copies the active one into the other.", Side::Text},
     {B, 8000, 185, 70, 205, "Controller", Side::Left}, {B, 8000, 185, 95, 205, "", Side::Left},
     {B, 8000, 73, 92, 58, "", Side::Below}, {B, 8000, 200, 130, 11, "", Side::Below},
     {B, 8000, 330, 135, 8011, "", Side::Below},
@@ -435,6 +439,8 @@ constexpr Label kLabels[] = {
 // clang-format on
 
 }  // namespace
+
+static_assert(qgui::gestureHelpLineCount() == 5, "the help page has room for five gesture lines");
 
 std::span<const Art> artTable() { return kArt; }
 

@@ -10,6 +10,7 @@ namespace {
 struct Log {
     std::mutex mutex;
     std::vector<std::pair<int, float>> automation;
+    std::vector<std::pair<int, int>> edits;
 };
 Log& log() {
     static Log l;
@@ -22,6 +23,10 @@ vst2::VstIntPtr hostCallback(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt
     if (opcode == vst2::audioMasterAutomate) {
         std::lock_guard<std::mutex> lock(log().mutex);
         log().automation.emplace_back(index, opt);
+    }
+    if (opcode == vst2::audioMasterBeginEdit || opcode == vst2::audioMasterEndEdit) {
+        std::lock_guard<std::mutex> lock(log().mutex);
+        log().edits.emplace_back(index, opcode == vst2::audioMasterBeginEdit ? 1 : -1);
     }
     return 0;
 }
@@ -96,6 +101,12 @@ std::vector<std::pair<int, float>> HostedEditor::automation() {
 void HostedEditor::clearAutomation() {
     std::lock_guard<std::mutex> lock(log().mutex);
     log().automation.clear();
+    log().edits.clear();
+}
+
+std::vector<std::pair<int, int>> HostedEditor::edits() {
+    std::lock_guard<std::mutex> lock(log().mutex);
+    return log().edits;
 }
 
 }  // namespace wintest

@@ -56,6 +56,9 @@ public:
 
     // Automation the plug-in sent: (index, value) in order.
     static std::vector<std::pair<int, float>> automation();
+    // The edits the plug-in began (index, +1) and ended (index, -1), in order.
+    static std::vector<std::pair<int, int>> edits();
+    // Forgets the automation and the edits.
     static void clearAutomation();
 
 private:
