@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "classesGraphiques36/elements/Commun.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "platform/gui/text_line.h"
 
@@ -18,25 +19,25 @@ void copieUtf8(char* dst, std::size_t size, const std::string& text) {
 }  // namespace
 
 CAfficheTexte::CAfficheTexte(const CRect& size, CControlListener* /*listener*/, long tag, CBitmap* background,
-                             long style, CInterfaceEffetVst* facade, CViewContainer* /*container*/,
+                             long style, CInterfaceEffetVst* facade, CViewContainer* container,
                              const char* prefix)
-    : CParamDisplay(size, background, style), facade_(facade) {
+    : CParamDisplay(size, background, style), facade_(facade), conteneur_(container) {
     copieUtf8(prefixe_, sizeof prefixe_, prefix ? prefix : "");
     setTag(tag);
     if (facade_) setValue(facade_->getParameter(static_cast<int>(tag)));
 }
 
 CAfficheTexte::CAfficheTexte(const CAfficheTexte& other)
-    : CParamDisplay(other), CReceptionMiseAJourComposant(), facade_(other.facade_) {
+    : CParamDisplay(other),
+      CReceptionMiseAJourComposant(),
+      facade_(other.facade_),
+      conteneur_(other.conteneur_),
+      montre_(other.montre_) {
     std::memcpy(texte_, other.texte_, sizeof texte_);
     std::memcpy(prefixe_, other.prefixe_, sizeof prefixe_);
 }
 
 void CAfficheTexte::draw(CDrawContext* context) {
-    if (!presence_.montre()) {
-        setDirty(false);
-        return;
-    }
     std::string texte = prefixe_;
     if (facade_)
         if (const char* valeur = facade_->ParamToValue(static_cast<int>(getTag()))) texte += valeur;
@@ -53,4 +54,6 @@ void CAfficheTexte::MiseAJourComposant(int, float value) {
     setDirty(true);
 }
 
-void CAfficheTexte::AddRemoveComposant(int, int show) { presence_.AddRemove(*this, show); }
+void CAfficheTexte::AddRemoveComposant(int, int show) {
+    elements::afficheDansConteneur(*this, conteneur_, montre_, show);
+}

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 
-#include "classesGraphiques36/elements/PresenceConteneur.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "platform/gui/controls.h"
 
@@ -41,5 +40,6 @@ private:
     CInterfaceEffetVst* facade_;
     char texte_[kTailleTexte] = {};
     char prefixe_[kTailleTexte] = {};
-    CPresenceConteneur presence_;
+    CViewContainer* conteneur_;
+    int montre_ = 1;
 };

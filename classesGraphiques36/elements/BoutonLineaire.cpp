@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "classesGraphiques36/elements/Commun.h"
 #include "classesGraphiques36/elements/Gestes.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 
@@ -169,7 +170,9 @@ void CBoutonLineaire::ChangementTypeComposant(int, long type) {
     setDirty(true);
 }
 
-void CBoutonLineaire::AddRemoveComposant(int, int show) { montreDansConteneur(this, conteneur_, montre_, show); }
+void CBoutonLineaire::AddRemoveComposant(int, int show) {
+    elements::afficheDansConteneur(*this, conteneur_, montre_, show);
+}
 
 int CBoutonLineaire::GetIndexVST(int x, int y) { return CPoint(x, y).isInside(zone_) ? GetTagVST() : -1; }
 

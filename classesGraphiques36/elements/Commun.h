@@ -44,6 +44,9 @@ public:
 // Shows (show non-zero) or hides the view: a hidden view moves from its container to the
 // container's CReserveCachee, and back when shown (on top of the others, as a view added
 // again). `shown` follows; a repeated order changes nothing. UI thread.
+// Every widget that can be hidden (AddRemoveComposant) hides this way: hidden, it takes no
+// event and draws nothing, an edit or a text entry under way ends as it leaves (the kit's
+// removed), and it is freed with the window whether it is shown or not.
 inline void afficheDansConteneur(CView& view, CViewContainer* container, int& shown, int show) {
     if (!container) return;
     if (show && !shown) {

@@ -2,17 +2,14 @@
 
 #include <cstring>
 
+#include "classesGraphiques36/elements/Commun.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 
 CEditTexte::CEditTexte(const CRect& size, CControlListener* listener, long tag, CBitmap* background, long style,
-                       CInterfaceEffetVst* facade, CViewContainer* /*container*/)
-    : CTextEdit(size, listener, tag, nullptr, background, style), facade_(facade) {}
+                       CInterfaceEffetVst* facade, CViewContainer* container)
+    : CTextEdit(size, listener, tag, nullptr, background, style), facade_(facade), conteneur_(container) {}
 
 void CEditTexte::draw(CDrawContext* context) {
-    if (!presence_.montre()) {
-        setDirty(false);
-        return;
-    }
     if (!isEditingText() && facade_) setText(facade_->ParamToValue(static_cast<int>(getTag())));
     CTextEdit::draw(context);
 }
@@ -23,4 +20,4 @@ bool CEditTexte::isTypeOf(const char* type) const {
 
 void CEditTexte::MiseAJourComposant(int, float) { setDirty(true); }
 
-void CEditTexte::AddRemoveComposant(int, int show) { presence_.AddRemove(*this, show); }
+void CEditTexte::AddRemoveComposant(int, int show) { elements::afficheDansConteneur(*this, conteneur_, montre_, show); }

@@ -3,7 +3,6 @@
 // user commits, the listener is told and the editor reads the text and applies it.
 #pragma once
 
-#include "classesGraphiques36/elements/PresenceConteneur.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "platform/gui/controls.h"
 
@@ -27,9 +26,15 @@ public:
     void AddRemoveComposant(int tag, int show) override;
 
 protected:
-    CEditTexte(const CEditTexte& other) : CTextEdit(other), CReceptionMiseAJourComposant(), facade_(other.facade_) {}
+    CEditTexte(const CEditTexte& other)
+        : CTextEdit(other),
+          CReceptionMiseAJourComposant(),
+          facade_(other.facade_),
+          conteneur_(other.conteneur_),
+          montre_(other.montre_) {}
 
 private:
     CInterfaceEffetVst* facade_;
-    CPresenceConteneur presence_;
+    CViewContainer* conteneur_;
+    int montre_ = 1;
 };

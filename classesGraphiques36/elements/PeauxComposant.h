@@ -1,6 +1,5 @@
 // What the switches, the kick button and the fader share beside their kit base: the skins
-// the effect may ask for (by type, from any thread) and the hiding and showing in their
-// container.
+// the effect may ask for (by type, from any thread).
 //
 // A skin asked for off the UI thread is not put in place there: the request is kept
 // (atomically) and the widget takes it on the UI thread, at its next drawing or press.
@@ -55,17 +54,3 @@ private:
     Peaux peaux_;
     std::atomic<int> demande_{-1};
 };
-
-// Hides (show 0) or shows a view in its container, keeping it: a hidden view keeps the
-// reference the container hands back, and the container takes it again when it is shown.
-// `shown` follows.
-inline void montreDansConteneur(CView* view, CViewContainer* container, int& shown, int show) {
-    if (!container) return;
-    if (show && !shown) {
-        container->addView(view);
-        shown = 1;
-    } else if (!show && shown) {
-        container->removeView(view, false);
-        shown = 0;
-    }
-}

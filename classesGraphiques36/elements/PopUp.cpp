@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "classesGraphiques36/elements/Commun.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "platform/gui/text_line.h"
 
@@ -78,10 +79,6 @@ void CPopUp::SetIndexParametre(int index, int withName) {
 
 void CPopUp::draw(CDrawContext* context) {
     redimensionne(false);
-    if (!presence_.montre()) {
-        setDirty(false);
-        return;
-    }
     CControl::draw(context);  // the background
     const CCoord w = fondCourant_ ? fondCourant_->getWidth() : 0;
     const CCoord h = fondCourant_ ? fondCourant_->getHeight() : 0;
@@ -95,4 +92,4 @@ bool CPopUp::isTypeOf(const char* type) const { return std::strcmp(type, "CPopUp
 
 void CPopUp::MiseAJourComposant(int, float) { setDirty(true); }
 
-void CPopUp::AddRemoveComposant(int, int show) { presence_.AddRemove(*this, show); }
+void CPopUp::AddRemoveComposant(int, int show) { elements::afficheDansConteneur(*this, conteneur_, montre_, show); }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 
-#include "classesGraphiques36/elements/PresenceConteneur.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "platform/gui/controls.h"
 
@@ -55,5 +54,5 @@ private:
     int x_ = 10;
     int y_ = 10;
     char texte_[kTailleTexte] = " ";
-    CPresenceConteneur presence_;
+    int montre_ = 1;
 };

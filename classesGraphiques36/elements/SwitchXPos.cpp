@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "classesGraphiques36/elements/Commun.h"
 #include "classesGraphiques36/elements/Gestes.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 
@@ -135,7 +136,7 @@ void CSwitchXPos::ChangementTypeComposant(int, long type) {
     setDirty(true);
 }
 
-void CSwitchXPos::AddRemoveComposant(int, int show) { montreDansConteneur(this, conteneur_, montre_, show); }
+void CSwitchXPos::AddRemoveComposant(int, int show) { elements::afficheDansConteneur(*this, conteneur_, montre_, show); }
 
 int CSwitchXPos::GetIndexVST(int x, int y) { return CPoint(x, y).isInside(boiteZone_) ? GetTagVST() : -1; }
 

@@ -36,6 +36,17 @@ inline CBitmap* bande(int w, int h, int frames, int teinte = 0) {
     return b;
 }
 
+// A bitmap of w x h in one colour (r, g, b from 0 to 1).
+inline CBitmap* uni(int w, int h, double r, double g, double b) {
+    auto* bitmap = new CBitmap(w, h);
+    cairo_t* cr = cairo_create(bitmap->getSurface());
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(bitmap->getSurface());
+    return bitmap;
+}
+
 // The edits as the host hears them (through the frame's editor), per tag.
 class EditeurEnregistreur : public VSTGUIEditorInterface {
 public:

@@ -18,6 +18,7 @@
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "tests/classesGraphiques36/banc_widgets.h"
 #include "tests/classesGraphiques36/effet_enregistreur.h"
 
 namespace {
@@ -43,15 +44,7 @@ public:
     }
 };
 
-CBitmap* uni(int w, int h, double r, double g, double b) {
-    auto* bitmap = new CBitmap(w, h);
-    cairo_t* cr = cairo_create(bitmap->getSurface());
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(bitmap->getSurface());
-    return bitmap;
-}
+using banc::uni;
 
 class HubTextes : public CInterfaceComposantGraphique {
 public:
