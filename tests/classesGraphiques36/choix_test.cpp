@@ -22,6 +22,7 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
 #include "tests/classesGraphiques36/effet_enregistreur.h"
+#include "tests/classesGraphiques36/image_doree.h"
 #include "tests/platform/gui/view_support.h"
 
 namespace {
@@ -526,30 +527,7 @@ TEST(ChoixImage, MatchesTheGoldenPicture) {
     sous->forget();
     etat(4, 1024, [](CChoix& m, PresenterOuvert&) { m.ChangementTypeComposant(1, 0); }, false);
 
-    const std::string chemin = std::string(QUARVIN_SOURCE_DIR) + "/tests/classesGraphiques36/golden/choix.png";
-    if (std::getenv("QUARVIN_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(planche.writePng(chemin.c_str()));
-        GTEST_SKIP() << "written " << chemin;
-    }
-    cairo_surface_t* golden = cairo_image_surface_create_from_png(chemin.c_str());
-    ASSERT_EQ(cairo_surface_status(golden), CAIRO_STATUS_SUCCESS) << "no golden picture " << chemin;
-    ASSERT_EQ(cairo_image_surface_get_width(golden), kW);
-    ASSERT_EQ(cairo_image_surface_get_height(golden), kH * kEtats);
-    const unsigned char* data = cairo_image_surface_get_data(golden);
-    const int stride = cairo_image_surface_get_stride(golden);
-    int differents = 0;
-    for (int y = 0; y < kH * kEtats; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const auto* px = data + y * stride + 4 * x;  // B, G, R, A in a native word
-            const CColor attendu{px[2], px[1], px[0], 255};
-            const CColor p = planche.getPixel(x, y);
-            const int ecart = std::max({std::abs(p.red - attendu.red), std::abs(p.green - attendu.green),
-                                        std::abs(p.blue - attendu.blue)});
-            differents += ecart > 48;
-        }
-    cairo_surface_destroy(golden);
-    // Text may be laid out a little differently by another font build: a few pixels.
-    EXPECT_LT(differents, 40) << "pixels off the golden picture";
+    doree::compare(planche, kW, kH * kEtats, "choix.png");
 }
 
 }  // namespace
