@@ -86,7 +86,7 @@ constexpr Art kArt[] = {
     {B, 9101, Kind::Field, 80, 16, 1, "", kPlain, kGrey},
     {B, 412, Kind::Field, 120, 16, 1, "", kPlain, kGrey},
     {B, 413, Kind::Field, 120, 16, 1, "", kPlain, kGrey},
-    {T, 206, Kind::Field, 48, 14, 1, "", kAlt, kGrey},  // light: the modulation menus write in black
+    {T, 206, Kind::Field, 48, 14, 1, "", kAlt, kGrey},  // mid grey: the modulation menus write on it in black, a field in white
     {T, 91, Kind::Menu, 80, 18, 1, "Presets", kPlain, kAmber},
     {T, 93, Kind::Menu, 90, 18, 1, "Mod presets", kPlain, kAmber},
     {B, 8100, Kind::PopUp, 200, 30, 1, "", kPlain, kGrey},

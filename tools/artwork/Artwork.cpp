@@ -532,7 +532,7 @@ void drawMenu(cairo_t* cr, const Art& a) {
 void drawField(cairo_t* cr, const Art& a) {
     const double w = a.width, h = a.frameHeight;
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
-    setColour(cr, a.look == kAlt ? rgb(0xd5dae0) : kInset);
+    setColour(cr, a.look == kAlt ? rgb(0x767b82) : kInset);  // kAlt: mid grey, black and white both read
     cairo_fill_preserve(cr);
     setColour(cr, a.look == kAlt ? rgb(0x8a929c) : kEdge);
     cairo_set_line_width(cr, 1);

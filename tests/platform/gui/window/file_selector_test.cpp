@@ -306,6 +306,13 @@ TEST_F(OwnChooser, ASaveProposesItsNameAndTakesANewFile) {
     EXPECT_EQ(driver.get(), 0);
 }
 
+// A name with letters beyond ASCII is typed and chosen whole (UTF-8).
+TEST_F(OwnChooser, ANameTypedWithAccentsIsChosenWhole) {
+    auto driver = drive({}, {"ctrl+a", "C", "a", "f", "eacute", "period", "b", "r", "n", "d", "Return"});
+    EXPECT_EQ(runOwn(qgui::ChooserKind::saveFile, "bank.brnd"), folder.path() + "/Caf\xC3\xA9.brnd");
+    EXPECT_EQ(driver.get(), 0);
+}
+
 // With neither zenity nor kdialog on PATH, runModal opens the chooser of our own.
 TEST_F(OwnChooser, IsWhatTheSelectorRunsWithoutADesktopChooser) {
     TempFolder empty;

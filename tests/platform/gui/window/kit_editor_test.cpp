@@ -168,6 +168,16 @@ TEST_F(KitEditorWindow, TheTextEditTakesTheKeysTypedIntoIt) {
     EXPECT_TRUE(host->idleUntil([&] { return host->programName() == "Ho"; })) << host->programName();
 }
 
+// Letters beyond ASCII reach the field whole, as UTF-8, typed on a keyboard that has them.
+TEST_F(KitEditorWindow, TypedCafeReachesTheTextEditIntact) {
+    openEditor();
+    ASSERT_EQ(host->xdo("mousemove --sync " + pt(200, 30) + " click 1"), 0);
+    for (int i = 0; i < 5; ++i) host->idle();
+    ASSERT_EQ(host->xdo("type Caf\xC3\xA9"), 0);
+    ASSERT_EQ(host->xdo("key Return"), 0);
+    EXPECT_TRUE(host->idleUntil([&] { return host->programName() == "Caf\xC3\xA9"; })) << host->programName();
+}
+
 // Hosts that keep the keyboard send keys through the dispatcher (index: the character,
 // value: the virtual key, opt: the modifiers); they reach the frame's focus view alike.
 TEST_F(KitEditorWindow, KeysTheHostSendsAsOpcodesReachTheFocusView) {

@@ -40,8 +40,10 @@ struct MenusPlaced {
 };
 
 // Places the menus in `container` (the frame when null) through the hub, which has the
-// descriptors above at indices `firstDescriptor` and `firstDescriptor` + 1.
+// descriptors above at indices `firstDescriptor` and `firstDescriptor` + 1; `tagBase` is
+// added to every tag above (the global tag included), for a bundle whose other widgets
+// take the low ones.
 MenusPlaced place_menus_widgets(CInterfaceComposantGraphique& hub, CViewContainer* container,
-                                CControlListener* listener, long firstDescriptor = 0);
+                                CControlListener* listener, long firstDescriptor = 0, long tagBase = 0);
 
 }  // namespace menustest

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 #include <fcntl.h>
@@ -113,7 +114,12 @@ XvfbSession::XvfbSession() {
     // modal loop (an open pop-up menu).
     XInitThreads();
     display_ = XOpenDisplay(name_.c_str());
-    if (!display_) why_ = "no connection to Xvfb on " + name_;
+    if (!display_) {
+        why_ = "no connection to Xvfb on " + name_;
+        return;
+    }
+    giveKey(XK_eacute, XK_Eacute);
+    giveKey(XK_adiaeresis, XK_Adiaeresis);
 }
 
 XvfbSession::~XvfbSession() {
@@ -160,6 +166,27 @@ bool XvfbSession::savePng(const std::string& path, int x, int y, int width, int 
     cairo_surface_destroy(shot);
     cairo_surface_destroy(root);
     return written;
+}
+
+bool XvfbSession::giveKey(unsigned long lower, unsigned long upper) {
+    int first = 0, last = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    int perKey = 0;
+    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    if (!map) return false;
+    // The highest key that types nothing (xdotool takes its spare keys from the lowest).
+    int free = -1;
+    for (int code = last; code >= first && free < 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perKey; ++i) empty = empty && map[(code - first) * perKey + i] == NoSymbol;
+        if (empty) free = code;
+    }
+    XFree(map);
+    if (free < 0) return false;
+    KeySym both[2] = {lower, upper};
+    XChangeKeyboardMapping(display_, free, 2, both, 1);
+    XSync(display_, False);
+    return true;
 }
 
 void XvfbSession::sync() const { XSync(display_, False); }

@@ -41,6 +41,14 @@ public:
     // The windows that are children of `window`.
     std::vector<unsigned long> children(unsigned long window) const;
 
+    // Gives a key of the keyboard that types nothing the letters `lower` and, with Shift,
+    // `upper` (X key symbols), as a keyboard whose layout has them: xdotool then types them
+    // with that key. A letter that no key types, xdotool binds to a spare key for one key
+    // stroke and unbinds at once; a window that reads its events a moment later (an editor
+    // its host idles) then finds that key bound to nothing, and the letter is lost. The
+    // session's keyboard has é and ä (É, Ä) so from the start. False when no key is free.
+    bool giveKey(unsigned long lower, unsigned long upper);
+
     // Runs xdotool with these arguments and waits for it: its exit code.
     int xdotool(const std::vector<std::string>& args) const;
     // Starts xdotool and returns at once; wait() collects it.
