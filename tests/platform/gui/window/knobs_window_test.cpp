@@ -1,6 +1,7 @@
-// The widget library's knobs in a real X server: dragged with xdotool, their values reach
-// the plug-in (as automation the host hears), each inside one edit that begins and ends;
-// Ctrl+Alt-click gives the controller-assignment word.
+// The widget library's knobs in a real X server, in the bundle that holds one of each
+// widget: dragged with xdotool, their values reach the plug-in (as automation the host
+// hears), each inside one edit that begins and ends; Ctrl+Alt-click gives the
+// controller-assignment word.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "platform/gui/gestures.h"
 #include "tests/platform/gui/window/hosted_editor.h"
 #include "tests/platform/gui/window/knob_widgets.h"
+#include "tests/platform/gui/window/widgets_layout.h"
 #include "tests/platform/gui/window/xvfb_session.h"
 
 namespace knobtest {
@@ -18,7 +20,10 @@ namespace {
 using wintest::HostedEditor;
 using wintest::XvfbSession;
 
-constexpr int kWidth = 240, kHeight = 120;
+using widgetstest::kButtonsIndex;
+using widgetstest::kHeight;
+using widgetstest::kParameters;
+using widgetstest::kWidth;
 constexpr int kKnobCx = kKnobX + kKnobSize / 2, kKnobCy = kKnobY + kKnobSize / 2;
 constexpr int kDualCx = kDualX + kDualSize / 2, kDualCy = kDualY + kDualSize / 2;
 
@@ -26,7 +31,7 @@ class KnobsWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!x.ok()) GTEST_SKIP() << x.why();
-        host = std::make_unique<HostedEditor>(x, KNOBS_EDITOR_BUNDLE);
+        host = std::make_unique<HostedEditor>(x, WIDGETS_BUNDLE);
         ASSERT_EQ(host->error(), "");
         HostedEditor::clearAutomation();
         ASSERT_EQ(host->open(kWidth, kHeight), 1);
@@ -64,7 +69,7 @@ protected:
     static void expectBalancedEdits(int index) {
         int open = 0, begun = 0;
         for (const auto& [i, d] : HostedEditor::edits()) {
-            ASSERT_TRUE(i >= 0 && i < 4) << i;  // host parameters only
+            ASSERT_TRUE(i >= 0 && i < kParameters) << i;  // host parameters only
             if (i != index) continue;
             open += d;
             begun += d > 0;
@@ -78,7 +83,7 @@ protected:
     static std::string log() {
         std::string all;
         for (const auto& [i, v] : HostedEditor::automation())
-            all += std::to_string(i) + ":" + std::to_string(i == 3 ? v * 4096 : v) + " ";
+            all += std::to_string(i) + ":" + std::to_string(i == kButtonsIndex ? v * 4096 : v) + " ";
         return all;
     }
 
@@ -112,13 +117,15 @@ TEST_F(KnobsWindow, DraggingTheDualKnobsRingAndDiscReachesThePlugIn) {
 // button; Ctrl alone as Command, with which a click puts the knob to its default.
 TEST_F(KnobsWindow, CtrlAltClickIsTheLearningGestureAndCtrlClickTheDefault) {
     ASSERT_EQ(host->xdo("mousemove --sync " + pt(kKnobCx, kKnobCy) + " keydown ctrl+alt click 1 keyup ctrl+alt"), 0);
-    EXPECT_TRUE(heard(3, static_cast<float>(qgui::word::kLeft | qgui::word::kCommand | qgui::word::kControl) / 4096.f))
+    EXPECT_TRUE(heard(kButtonsIndex,
+                      static_cast<float>(qgui::word::kLeft | qgui::word::kCommand | qgui::word::kControl) / 4096.f))
         << log();
-    EXPECT_TRUE(reaches(3, 0.f)) << log();  // the release
-    for (const auto& [i, v] : HostedEditor::automation()) EXPECT_NE(i, kKnobTag) << v;  // no default gesture
+    EXPECT_TRUE(reaches(kButtonsIndex, 0.f)) << log();  // the release
+    // No default gesture.
+    for (const auto& [i, v] : HostedEditor::automation()) EXPECT_NE(i, kKnobTag) << v;
     ASSERT_EQ(host->xdo("mousemove --sync " + pt(kKnobCx, kKnobCy) + " keydown ctrl click 1 keyup ctrl"), 0);
     EXPECT_TRUE(reaches(kKnobTag, 0.25f));
-    EXPECT_TRUE(reaches(3, 0.f)) << log();  // the release
+    EXPECT_TRUE(reaches(kButtonsIndex, 0.f)) << log();  // the release
     for (int i = 0; i < 5; ++i) host->idle();
     expectBalancedEdits(kKnobTag);
 }

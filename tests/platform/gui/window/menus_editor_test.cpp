@@ -1,7 +1,8 @@
-// The widget library's menus in a real X server, placed through the hub in the kit's
-// editor: a 60-entry menu opened near the bottom of a 500-pixel editor shows at screen
-// level, kept on the screen and scrolling, and its last entry can be shown and chosen; a
-// choice in a sub-menu reaches the plug-in as the parameter of its global tag.
+// The widget library's menus in a real X server, placed through the hub in the editor that
+// holds one of each widget (their tags from kMenusTagBase): a 60-entry menu opened near the
+// bottom of the 500-pixel editor shows at screen level, kept on the screen and scrolling,
+// and its last entry can be shown and chosen; a choice in a sub-menu reaches the plug-in as
+// the parameter of its global tag.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "platform/gui/x11_presenter.h"
 #include "tests/platform/gui/window/hosted_editor.h"
 #include "tests/platform/gui/window/menus_widgets.h"
+#include "tests/platform/gui/window/widgets_layout.h"
 #include "tests/platform/gui/window/xvfb_session.h"
 
 namespace menustest {
@@ -22,6 +24,7 @@ namespace {
 using wintest::HostedEditor;
 using wintest::XvfbSession;
 namespace layout = qgui::menu;
+using widgetstest::kMenusTagBase;
 
 // The test server's screen (xvfb_session.cpp).
 constexpr int kScreenHeight = 768;
@@ -40,7 +43,7 @@ class MenusWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!x.ok()) GTEST_SKIP() << x.why();
-        host = std::make_unique<HostedEditor>(x, MENUS_BUNDLE);
+        host = std::make_unique<HostedEditor>(x, WIDGETS_BUNDLE);
         ASSERT_EQ(host->error(), "");
         ASSERT_EQ(host->open(kEditorWidth, kEditorHeight), 1);
         ASSERT_TRUE(host->idleUntil([&] { return host->at(5, 5) == 0x203040; })) << std::hex << host->at(5, 5);
@@ -77,7 +80,7 @@ protected:
 
 TEST_F(MenusWindow, ASixtyEntryMenuNearTheBottomShowsOnTheScreenAndChoosesItsLastEntry) {
     const int clickX = kLongX + 10, clickY = kLongY + 9;  // the long menu's control
-    const int menuX = HostedEditor::kParentX + clickX;   // its left edge on the screen
+    const int menuX = HostedEditor::kParentX + clickX;    // its left edge on the screen
     std::uint32_t top = 0, bottom = 0, lit = 0, lastShown = 0;
     const int code = drive({
         xdo("mousemove --sync " + pt(clickX, clickY) + " click 1"),
@@ -100,7 +103,7 @@ TEST_F(MenusWindow, ASixtyEntryMenuNearTheBottomShowsOnTheScreenAndChoosesItsLas
         xdo("click 1"),
     });
     ASSERT_EQ(code, 0);
-    EXPECT_TRUE(automated(static_cast<int>(kLongTag), kLongEntries - 1));
+    EXPECT_TRUE(automated(static_cast<int>(kMenusTagBase + kLongTag), kLongEntries - 1));
     EXPECT_EQ(top, kMenuBack) << std::hex << top;
     EXPECT_EQ(bottom, kMenuBack) << std::hex << bottom;
     EXPECT_EQ(lit, kMenuLit) << std::hex << lit;
@@ -108,10 +111,10 @@ TEST_F(MenusWindow, ASixtyEntryMenuNearTheBottomShowsOnTheScreenAndChoosesItsLas
 }
 
 TEST_F(MenusWindow, TheKeysShowAndChooseTheLastEntryToo) {
-    const int code = drive({xdo("mousemove --sync " + pt(kLongX + 10, kLongY + 9) + " click 1"),
-                            xdo("key End"), xdo("key Return")});
+    const int code =
+        drive({xdo("mousemove --sync " + pt(kLongX + 10, kLongY + 9) + " click 1"), xdo("key End"), xdo("key Return")});
     ASSERT_EQ(code, 0);
-    EXPECT_TRUE(automated(static_cast<int>(kLongTag), kLongEntries - 1));
+    EXPECT_TRUE(automated(static_cast<int>(kMenusTagBase + kLongTag), kLongEntries - 1));
 }
 
 TEST_F(MenusWindow, AChoiceInASubMenuReachesThePluginAsItsGlobalTagsParameter) {
@@ -127,8 +130,9 @@ TEST_F(MenusWindow, AChoiceInASubMenuReachesThePluginAsItsGlobalTagsParameter) {
         xdo("click 1"),
     });
     ASSERT_EQ(code, 0);
-    EXPECT_TRUE(automated(static_cast<int>(kFiltersParameter), 1.f));
-    for (const auto& [index, value] : HostedEditor::automation()) EXPECT_NE(index, kDestinationTag) << value;
+    EXPECT_TRUE(automated(static_cast<int>(kMenusTagBase + kFiltersParameter), 1.f));
+    for (const auto& [index, value] : HostedEditor::automation())
+        EXPECT_NE(index, kMenusTagBase + kDestinationTag) << value;
 }
 
 }  // namespace
