@@ -123,7 +123,9 @@ TEST_F(KnobsWindow, CtrlAltClickIsTheLearningGestureAndCtrlClickTheDefault) {
     EXPECT_TRUE(reaches(kButtonsIndex, 0.f)) << log();  // the release
     // No default gesture.
     for (const auto& [i, v] : HostedEditor::automation()) EXPECT_NE(i, kKnobTag) << v;
-    ASSERT_EQ(host->xdo("mousemove --sync " + pt(kKnobCx, kKnobCy) + " keydown ctrl click 1 keyup ctrl"), 0);
+    // The pointer is still over the knob: a synced move to where it already is would wait
+    // for a motion that never comes.
+    ASSERT_EQ(host->xdo("keydown ctrl click 1 keyup ctrl"), 0);
     EXPECT_TRUE(reaches(kKnobTag, 0.25f));
     EXPECT_TRUE(reaches(kButtonsIndex, 0.f)) << log();  // the release
     for (int i = 0; i < 5; ++i) host->idle();
