@@ -31,10 +31,14 @@ TEST(DovrenaThreads, AudioUiAndTimerThreadsShareOnlyWhatTheyHandOver) {
 
     std::atomic<bool> fin{false};
     std::atomic<bool> fini{true};
+    // The audio side runs on until the UI side has made its own rounds, however the
+    // scheduler hands out the cores.
+    std::atomic<int> tours{0};
+    constexpr int kToursUI = 50;
     std::thread audio([&] {
         std::vector<float> in(256), outL(256), outR(256);
         double ppq = 0.0;
-        for (int b = 0; b < 400; ++b) {
+        for (int b = 0; b < 400 || tours.load() < kToursUI; ++b) {
             for (int i = 0; i < 256; ++i) in[i] = 0.3f * std::sin(0.05f * static_cast<float>(b * 256 + i));
             MidiBlock midi({{0xB0, 1, b % 128}, {0xB0, 20, (3 * b) % 128}, {0xC0, b % 3}});
             e->dispatcher(e, effProcessEvents, 0, 0, midi.events(), 0);
@@ -53,7 +57,6 @@ TEST(DovrenaThreads, AudioUiAndTimerThreadsShareOnlyWhatTheyHandOver) {
         }
         fin = true;
     });
-    int tours = 0;
     while (!fin) {
         e->setParameter(e, tours % 50, static_cast<float>(tours % 7) / 7.0f);
         static_cast<void>(e->getParameter(e, (tours * 3) % 50));
@@ -73,7 +76,7 @@ TEST(DovrenaThreads, AudioUiAndTimerThreadsShareOnlyWhatTheyHandOver) {
     }
     audio.join();
     EXPECT_TRUE(fini);
-    EXPECT_GT(tours, 0);
+    EXPECT_GE(tours.load(), kToursUI);
 }
 
 }  // namespace

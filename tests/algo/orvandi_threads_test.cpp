@@ -23,13 +23,15 @@ TEST(OrvandiThreads, RewiringWhileFramesRunReadsNoHalfEditedRouting) {
     std::atomic<bool> finite{true};
     std::atomic<int> sounding{0};
     std::atomic<int> frames{0};
+    std::atomic<int> k{0};  // edits made
     std::thread audio([&] {
         std::vector<float> inL(kTrame), inR(kTrame), outL(kTrame), outR(kTrame);
-        // 6000 frames at least, and on until some have sounded: on a loaded machine the
+        // 6000 frames at least, and on until the editing thread has made 256 edits (it may
+        // start late) and some frames have sounded: on a loaded machine the
         // editing thread may be descheduled in the middle of an edit for as long as a burst of
         // frames lasts, and each of those frames is rightly silent.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (int f = 0; f < 6000 || (sounding.load() <= 10 && std::chrono::steady_clock::now() < limit); ++f) {
+        for (int f = 0; f < 6000 || k.load() < 256 || (sounding.load() <= 10 && std::chrono::steady_clock::now() < limit); ++f) {
             for (int i = 0; i < kTrame; ++i) inL[i] = inR[i] = Scenario::Signal(f * kTrame + i);
             s->Replace(inL.data(), inR.data(), outL.data(), outR.data(), kTrame, 2, 2);
             bool silent = true;
@@ -44,7 +46,6 @@ TEST(OrvandiThreads, RewiringWhileFramesRunReadsNoHalfEditedRouting) {
     });
     // Trigger modes and user cells switched over and over: each switch takes sources
     // off inputs and trigger pointers and puts others on.
-    int k = 0;
     while (!done) {
         s->SetEnvelopeTrigg(k % 2, k % 4);
         s->SetLfoTrigg((k + 1) % 2, (k / 2) % 4);
@@ -60,7 +61,7 @@ TEST(OrvandiThreads, RewiringWhileFramesRunReadsNoHalfEditedRouting) {
     }
     audio.join();
     EXPECT_TRUE(finite.load());
-    EXPECT_GT(k, 0);
+    EXPECT_GE(k.load(), 256);
     EXPECT_GT(sounding.load(), 10);
 }
 

@@ -230,7 +230,9 @@ TEST(Passage, ARequestCrossesOnlyIfTheUiSideHadMergedTheAudioSidesWrite) {
 // Two threads: the audio side writes rising values into indices 0..2 and takes what is
 // handed over at each block start, the UI side merges and publishes as fast as it can
 // (and, in the second run, writes index 1 itself). The audio side's copy of a word never
-// goes below its own last write of it, and once both are quiet the two sides agree.
+// goes below its own last write of it, and once both are quiet the two sides agree. The
+// audio side runs on until the UI side has made its own turns too, however the scheduler
+// hands out the cores.
 TEST(Passage, UnderTwoThreadsTheAudioSideNeverGoesBackAndBothEndAlike) {
     for (const bool ecritureUI : {false, true}) {
         SCOPED_TRACE(ecritureUI ? "the UI side writes too" : "the UI side merges only");
@@ -238,9 +240,11 @@ TEST(Passage, UnderTwoThreadsTheAudioSideNeverGoesBackAndBothEndAlike) {
         c->jumeauUI = -1.0f;
         std::atomic<bool> fini{false};
         std::atomic<int> reculs{0};
+        std::atomic<int> tours{0};
+        constexpr int kToursUI = 2000;
         std::thread audio([&] {
             float dernier[3] = {};
-            for (int b = 1; b <= 20000; ++b) {
+            for (int b = 1; b <= 20000 || tours.load() < kToursUI; ++b) {
                 const int i = b % 3;
                 if (!ecritureUI || i != 1) {
                     c->EcritAudio(i, static_cast<float>(b));
@@ -255,10 +259,9 @@ TEST(Passage, UnderTwoThreadsTheAudioSideNeverGoesBackAndBothEndAlike) {
             }
             fini = true;
         });
-        int tours = 0;
         while (!fini) {
             if (ecritureUI) {
-                c->EcritUI(1, static_cast<float>(tours));
+                c->EcritUI(1, static_cast<float>(tours.load()));
             } else {
                 c->Fusion();
             }
@@ -266,7 +269,7 @@ TEST(Passage, UnderTwoThreadsTheAudioSideNeverGoesBackAndBothEndAlike) {
         }
         audio.join();
         EXPECT_EQ(reculs.load(), 0);
-        EXPECT_GT(tours, 0);
+        EXPECT_GE(tours.load(), kToursUI);
         c->Fusion();
         c->Bloc();
         EXPECT_TRUE(c->Accord());
