@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "classesGraphiques36/elements/PopUp.h"
 #include "platform/gui/bitmap.h"
 
 namespace widgetstest {
@@ -69,7 +70,9 @@ void place_other_widgets(CInterfaceComposantGraphique& hub, CViewContainer* cont
     hub.InitKick(kKickX, kKickY, 1, kKickTag, 0, 0, 0, listener, container);
     hub.InitEditTexte(kEditX, kEditY, kEditTag, 0, listener, container);
     hub.InitAfficheTexte(kDisplayX, kDisplayY, kDisplayTag, 0, listener, container);
-    hub.InitPopUp(kPopUpX, kPopUpY, kPopUpTag, 0, container);
+    // The pop-up stands where its editor last put it (at first a corner): here, in its place.
+    if (auto* pop = dynamic_cast<CPopUp*>(hub.InitPopUp(kPopUpX, kPopUpY, kPopUpTag, 0, container)))
+        pop->SetPosition(kPopUpX, kPopUpY);
 }
 
 }  // namespace widgetstest
