@@ -19,8 +19,11 @@ inline constexpr long kMajuscule = kShift;       // 16
 inline constexpr long kCommande = kControl;      // 32: the command key
 inline constexpr long kControle = kApple;        // 128: the control key
 inline constexpr long kMasqueFin = kMajuscule | kBoutonDroit;
+inline constexpr long kBoutonsSouris = kLButton | kMButton | kRButton | kButton4 | kButton5;
 
 constexpr bool fin(long buttons) { return (buttons & kMasqueFin) != 0; }
+// A mouse button is held (a drag, not a move of the pointer alone).
+constexpr bool boutonEnfonce(long buttons) { return (buttons & kBoutonsSouris) != 0; }
 constexpr bool gaucheBrut(long buttons) { return (buttons & kBoutonGauche) != 0; }
 constexpr bool gauche(long buttons) { return gaucheBrut(buttons) && !fin(buttons); }
 // Control and Command together: the controller-assignment gesture.

@@ -1,10 +1,12 @@
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 
+#include "classesGraphiques36/elements/AffichageCourbe.h"
 #include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/BoutonLineaire.h"
 #include "classesGraphiques36/elements/BoutonRotatif.h"
 #include "classesGraphiques36/elements/BoutonRotatifDouble.h"
 #include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/Composant2D.h"
 #include "classesGraphiques36/elements/EditTexte.h"
 #include "classesGraphiques36/elements/Kick.h"
 #include "classesGraphiques36/elements/PopUp.h"
@@ -319,16 +321,37 @@ CControl* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long x, long y, 
 CControl* CInterfaceComposantGraphique::InitLed(long, long, long, long, CControlListener*, CViewContainer*) {
     return nullptr;
 }
-CControl* CInterfaceComposantGraphique::InitComposant2D(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+
+// The 2D pad: the size of its background, transparent.
+CControl* CInterfaceComposantGraphique::InitComposant2D(long x, long y, long tag, long typeIndex,
+                                                       CControlListener* listener, CViewContainer* container) {
+    const CTypeComposant2D* d = GetTypeComposant2D(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    auto* pad = new CComposant2D(p.taille, listener, static_cast<int>(tag), facade_, d->bitmapFond, d->nbrMaxElements);
+    pad->setTransparency(true);
+    return installe(*this, pad, p.conteneur, tag);
 }
+
 CControl* CInterfaceComposantGraphique::InitAffichageGrid(long, long, long, long, CControlListener*, CViewContainer*) {
     return nullptr;
 }
-CControl* CInterfaceComposantGraphique::InitAffichageCourbe(long, long, long, long, CControlListener*,
-                                                            CViewContainer*) {
-    return nullptr;
+
+// The curve display: the size of its background, transparent; its ten integers in the
+// order of the descriptor's constructor. It shows and hides itself in its container.
+CControl* CInterfaceComposantGraphique::InitAffichageCourbe(long x, long y, long tag, long typeIndex,
+                                                           CControlListener* listener, CViewContainer* container) {
+    const CTypeAffichageCourbe* d = GetTypeAffichageCourbe(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, static_cast<int>(d->largeur), static_cast<int>(d->hauteur), 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    auto* courbe = new CAffichageCourbe(p.taille, listener, static_cast<int>(tag), facade_, d->c1, d->c2, d->c3, d->c4,
+                                        d->c5, d->c6, d->c7, d->c8, d->c9, d->c10, d->bitmapFond, p.conteneur);
+    courbe->setTransparency(true);
+    return installe(*this, courbe, p.conteneur, tag);
 }
+
 CControl* CInterfaceComposantGraphique::InitVuMetreAiguille(long, long, long, long, CControlListener*,
                                                             CViewContainer*) {
     return nullptr;
