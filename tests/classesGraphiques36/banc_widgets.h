@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,24 @@ inline CBitmap* bande(int w, int h, int frames, int teinte = 0) {
         cairo_set_source_rgb(cr, gris + teinte / 255.0, gris, gris);
         cairo_rectangle(cr, 0, h * k, w, h);
         cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(b->getSurface());
+    return b;
+}
+
+// A strip of `frames` frames drawn by `dessine(cr, k, w, h)`, frame k at its own origin and
+// clipped to its own rectangle.
+inline CBitmap* bande(int w, int h, int frames, const std::function<void(cairo_t*, int, int, int)>& dessine) {
+    auto* b = new CBitmap(w, h * frames);
+    cairo_t* cr = cairo_create(b->getSurface());
+    for (int k = 0; k < frames; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, 0, h * k);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_clip(cr);
+        dessine(cr, k, w, h);
+        cairo_restore(cr);
     }
     cairo_destroy(cr);
     cairo_surface_mark_dirty(b->getSurface());

@@ -20,23 +20,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A strip of `frames` frames drawn by `dessine(cr, k, w, h)`, frame k at its own origin and
-// clipped to its own rectangle.
-CBitmap* bande(int w, int h, int frames, const std::function<void(cairo_t*, int, int, int)>& dessine) {
-    auto* b = new CBitmap(w, h * frames);
-    cairo_t* cr = cairo_create(b->getSurface());
-    for (int k = 0; k < frames; ++k) {
-        cairo_save(cr);
-        cairo_translate(cr, 0, h * k);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_clip(cr);
-        dessine(cr, k, w, h);
-        cairo_restore(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(b->getSurface());
-    return b;
-}
+using banc::bande;
 
 // The pointer of frame k of F, from seven-thirty (k = 0) clockwise to four-thirty.
 void aiguille(cairo_t* cr, int k, int frames, double cx, double cy, double r0, double r1) {
