@@ -6,6 +6,8 @@
 #include "classesGraphiques36/elements/BoutonRotatifDouble.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/elements/EditTexte.h"
+#include "classesGraphiques36/elements/ElementClavier.h"
+#include "classesGraphiques36/elements/ElementClavierNouveau.h"
 #include "classesGraphiques36/elements/Kick.h"
 #include "classesGraphiques36/elements/PopUp.h"
 #include "classesGraphiques36/elements/Switch.h"
@@ -342,9 +344,34 @@ CControl* CInterfaceComposantGraphique::InitVuMetre(long, long, long, long, CCon
 CControl* CInterfaceComposantGraphique::InitMatriceSwitch(long, long, long, long, CControlListener*, CViewContainer*) {
     return nullptr;
 }
-CControl* CInterfaceComposantGraphique::InitClavierNouveau(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+
+namespace {
+// A keyboard keeps its descriptor's address (it stays in the hub's table while the hub
+// lives) and takes its range from the descriptor's last four integers.
+template <class Clavier, class Descripteur>
+CControl* installeClavier(CInterfaceComposantGraphique& hub, const CRect& taille, CViewContainer* container,
+                          CControlListener* listener, long tag, const Descripteur* d, CBitmap* background) {
+    const int(&plage)[4] = d->entiersComposant;
+    return installe(hub,
+                    new Clavier(taille, listener, static_cast<int>(tag), hub.getInterfaceEffetVst(), plage[0],
+                                plage[1], plage[2], plage[3], d, background),
+                    container, tag);
 }
-CControl* CInterfaceComposantGraphique::InitClavier(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+}  // namespace
+
+CControl* CInterfaceComposantGraphique::InitClavierNouveau(long x, long y, long tag, long typeIndex,
+                                                           CControlListener* listener, CViewContainer* container) {
+    const CTypeClavierNouveau* d = GetTypeClavierNouveau(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    return installeClavier<CElementClavierNouveau>(*this, p.taille, p.conteneur, listener, tag, d, d->bitmapFond);
+}
+CControl* CInterfaceComposantGraphique::InitClavier(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                                                    CViewContainer* container) {
+    const CTypeClavier* d = GetTypeClavier(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    return installeClavier<CElementClavier>(*this, p.taille, p.conteneur, listener, tag, d, d->bitmaps[0]);
 }
