@@ -69,9 +69,12 @@ public:
     // Binds the next locator to six parameter indices (level2 -1: one level). The last call
     // decides the level mode. Nothing beyond the capacity.
     void AddElement(int in, int out, int on, int select, int level1, int level2);
-    // The time grid: bars (1..4), subdivisions of a beat (1..4), the beats per bar the
-    // effect's masks use, snap 0 or 1. Figures below 1 count as 1.
-    void SetMesure(int bars, int subdivisions, int beatsPerBar, int snap);
+    // The time grid: bars (1..4), subdivisions of a beat (1..4), the bar in quarter notes
+    // that the effect's masks use (3.5 in 7/8: the effect's one figure, so that the lines
+    // drawn are where the mask plays), snap 0 or 1. Bars and subdivisions below 1 count as
+    // 1; a bar that is not a positive number counts as 4/4, one beyond any metre is held to
+    // the effect's limits.
+    void SetMesure(int bars, int subdivisions, double beatsPerBar, int snap);
     // zoom at least 1; offset 0 shows the start of the mask, 1 its end.
     void setZoom(float zoom, float offset);
     // Model x to view x and back, each clamped to 0..W.
@@ -133,7 +136,7 @@ public:
     CRect rectNiveau2(int i) const { return valide(i) ? rectNiveau2_[i] : CRect(); }
     bool deuxNiveaux() const { return deuxNiveaux_ != 0; }
     int mesures() const { return mesures_; }
-    int tempsParMesure() const { return tempsParMesure_; }
+    double tempsParMesure() const { return tempsParMesure_; }
     int subdivisions() const { return subdivisions_; }
     int snap() const { return snap_; }
     float pas() const { return pas_; }
@@ -220,7 +223,7 @@ private:
     int misAJour_ = 0;
     int occupe_ = 0;
     int mesures_ = 1;
-    int tempsParMesure_ = 4;
+    double tempsParMesure_ = 4.0;
     int subdivisions_ = 2;
     int snap_ = 0;
     float pas_;
