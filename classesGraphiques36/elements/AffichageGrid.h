@@ -148,9 +148,34 @@ public:
     int drag(int which) const { return (which >= 0 && which < 5) ? drags_[which] : 0; }
 
 protected:
-    CAffichageGrid(const CAffichageGrid& other);
+    // Field by field; the layers and the arrays are the copy's own (newCopy).
+    CAffichageGrid(const CAffichageGrid& other) = default;
+    // A grid taken out of its window during a press ends the press and its edit.
+    bool removed(CView* parent) override;
 
 private:
+    // An off-screen layer of W x H (black) that the grid owns; a copied grid gets layers of
+    // its own. Used as the context it holds.
+    class Couche {
+    public:
+        Couche(int width, int height);
+        Couche(const Couche& other);
+        Couche& operator=(const Couche&) = delete;
+        ~Couche();
+        operator COffscreenContext*() const { return contexte_; }
+        COffscreenContext* operator->() const { return contexte_; }
+
+    private:
+        COffscreenContext* contexte_;
+    };
+    // A flag one thread raises and another takes; copied as it stands.
+    struct Demande {
+        std::atomic<bool> levee{false};
+        Demande() = default;
+        Demande(const Demande& other) : levee(other.levee.load()) {}
+        Demande& operator=(const Demande&) = delete;
+    };
+
     enum Drag { kDragCorps = 0, kDragIn = 1, kDragNiveau1 = 2, kDragNiveau2 = 3, kDragOut = 4 };
 
     bool valide(int i) const { return i >= 0 && i < nombre_; }
@@ -168,6 +193,14 @@ private:
     CPoint pointModele(const CPoint& where) const;
     // Switches locator i off (delete mode).
     void eteintLocator(int i);
+    // Locator i becomes the one being edited; the drags of another end.
+    void prendLocator(int i);
+    // The hover step of a move without a locator being edited.
+    void survol(const CPoint& where);
+    // A parameter read through the facade, held to 0..1 (0 for no index); a write, to
+    // the host as automation or not (nothing for no index).
+    float lit(int index) const;
+    void ecrit(int index, float value, bool automated);
 
     // Drawing (AffichageGridDessin.cpp).
     // The colour set the constructor chooses (0: the first, any other: the second).
@@ -229,8 +262,8 @@ private:
     float pas_;
     int modeAffichage_ = 0;
     int traceActive_ = 0;
-    COffscreenContext* coucheTravail_ = nullptr;
-    COffscreenContext* coucheStatique_ = nullptr;
+    Couche coucheTravail_;
+    Couche coucheStatique_;
     int deuxNiveaux_ = 0;
     float decalageZoom_ = 0.f;
     float zoom_ = 1.f;
@@ -260,6 +293,6 @@ private:
     CPoint pointSouris_;
     int locatorCourant_ = -1;
 
-    // Set by MiseAJourComposant (any thread), taken by appliqueMiseAJour (UI thread).
-    std::atomic<bool> miseAJourDemandee_{false};
+    // Raised by MiseAJourComposant (any thread), taken by appliqueMiseAJour (UI thread).
+    Demande miseAJourDemandee_;
 };
