@@ -159,6 +159,12 @@ void CAffichageGrid::ActifElement(int onIndex, int state) {
 void CAffichageGrid::ReDrawAll() {
     redessine_ = 1;
     locatorJoue_ = -1;
+    // The editors call it when the pointer has left the grid: its hover marking goes.
+    if (locatorCourant_ < 0) {
+        locatorSurvole_ = -1;
+        partieSurvolee_ = kPartieCorps;
+        indiqueCurseur_ = kCurseurAucun;
+    }
     setDirty(true);
     invalid();
 }

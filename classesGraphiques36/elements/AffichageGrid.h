@@ -82,7 +82,8 @@ public:
     int TraiteZoomOutH(int viewX) const;
     // Every locator bound to ON index `onIndex` becomes active (non-zero) or inactive.
     void ActifElement(int onIndex, int state);
-    // The whole picture is drawn again at the next drawing.
+    // The whole picture is drawn again at the next drawing, without the play marking of a
+    // locator and, outside a press, without the hover marking.
     void ReDrawAll();
     // UI thread: reads the layout from the parameters when an update asked for it (or none
     // has come yet), unless a press is creating a locator.

@@ -228,6 +228,11 @@ TEST_F(Grille, HoverPrefersTheHoveredLocatorThenTheLaterOne) {
     hover(220, 63);
     EXPECT_EQ(grid->locatorSurvole(), 0);
     EXPECT_EQ(grid->partieSurvolee(), CAffichageGrid::kPartieCorps);
+    // The editor's idle, the pointer gone from the grid: the hover marking goes.
+    grid->ReDrawAll();
+    EXPECT_EQ(grid->locatorSurvole(), -1);
+    EXPECT_EQ(grid->GetIndiqueCurseur(), CAffichageGrid::kCurseurAucun);
+    EXPECT_TRUE(grid->aRedessiner());
 }
 
 // The whole editing session against the echoing effect, snap on (step 60): every write,
