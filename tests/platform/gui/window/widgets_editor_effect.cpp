@@ -8,17 +8,16 @@
 
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
-#include "platform/gui/aeffguieditor.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/draw_context.h"
 #include "tests/classesGraphiques36/effet_enregistreur.h"
+#include "tests/platform/gui/window/hub_editor.h"
 #include "tests/platform/gui/window/knob_widgets.h"
 #include "tests/platform/gui/window/menus_widgets.h"
 #include "tests/platform/gui/window/other_widgets.h"
@@ -91,47 +90,9 @@ private:
     char text_[16] = {};
 };
 
-class Backdrop : public CView {
+class Editor : public wintest::HubEditor<Hub> {
 public:
-    explicit Backdrop(const CRect& size) : CView(size) { setMouseEnabled(false); }
-    void draw(CDrawContext* context) override {
-        context->setFillColor(CColor{32, 48, 64, 255});
-        context->fillRect(getViewSize());
-    }
-};
-
-class Editor : public AEffGUIEditor, public CControlListener {
-public:
-    Editor(vst2::AudioEffect* effect, Functions& functions) : AEffGUIEditor(effect), functions_(functions) {
-        rect.right = kWidth;
-        rect.bottom = kHeight;
-    }
-    bool open(void* ptr) override {
-        AEffGUIEditor::open(ptr);
-        frame = new CFrame(CRect(0, 0, kWidth, kHeight), ptr, this);
-        if (!frame->getPresenter()) {
-            frame->forget();
-            frame = nullptr;
-            AEffGUIEditor::close();
-            return false;
-        }
-        frame->addView(new Backdrop(CRect(0, 0, kWidth, kHeight)));
-        facade_ = std::make_unique<CInterfaceEffetVst>(&functions_);
-        hub_ = std::make_unique<Hub>(frame);
-        facade_->setInterfaceComposantGraphique(hub_.get());
-        hub_->setInterfaceEffetVst(facade_.get());
-        knobtest::placeKnobWidgets(*hub_, nullptr, this);
-        menustest::place_menus_widgets(*hub_, nullptr, this, 0, kMenusTagBase);
-        place_other_widgets(*hub_, nullptr, this);
-        return true;
-    }
-    void close() override {
-        hub_.reset();
-        facade_.reset();
-        if (frame) frame->forget();
-        frame = nullptr;
-        AEffGUIEditor::close();
-    }
+    Editor(vst2::AudioEffect* effect, Functions& functions) : HubEditor(effect, functions, kWidth, kHeight) {}
     void valueChanged(CControl* control) override {
         vst2::AudioEffectX* fx = getEffectX();
         if (!fx) return;
@@ -150,15 +111,19 @@ public:
         fx->setParameterAutomated(static_cast<vst2::VstInt32>(control->getTag()), control->getValue());
     }
     void setParameter(vst2::VstInt32 index, float value) {
-        if (hub_) hub_->MiseAjourComposantGraphique(index, value);
+        if (hub()) hub()->MiseAjourComposantGraphique(index, value);
     }
     const std::string& typed() const { return typed_; }
 
+protected:
+    void place(Hub& hub) override {
+        knobtest::placeKnobWidgets(hub, nullptr, this);
+        menustest::place_menus_widgets(hub, nullptr, this, 0, kMenusTagBase);
+        place_other_widgets(hub, nullptr, this);
+    }
+
 private:
     static constexpr std::size_t kTextBytes = 256;
-    Functions& functions_;
-    std::unique_ptr<CInterfaceEffetVst> facade_;
-    std::unique_ptr<Hub> hub_;
     std::string typed_;
 };
 
