@@ -3,9 +3,6 @@
 // plug-ins' editors do. The plug-in keeps its parameters and, as the real effects do, tells
 // the editor of each change of a locator under the grid's tag, so the grid reads its
 // locators again.
-#include <array>
-
-#include "tests/classesGraphiques36/effet_enregistreur.h"
 #include "tests/platform/gui/window/grid_widgets.h"
 #include "tests/platform/gui/window/hub_editor.h"
 #include "tests/platform/gui/window/typing_effect.h"
@@ -24,22 +21,12 @@ public:
     void CreationTypeAffichageGrid() override { AjouteType(gridType()); }
 };
 
-// The effect's side for the widgets: its values; the rest answered by the recorder.
-class Functions : public EffetEnregistreur {
+// The effect's side for the grid: its values; ON and SELECT come without automation.
+class Functions : public wintest::BundleFunctions<kParameters> {
 public:
-    explicit Functions(vst2::AudioEffectX& fx) : fx_(fx) {}
-    float getParameter(int index) override { return valid(index) ? values_[static_cast<std::size_t>(index)] : 0.f; }
-    void setParameter(int index, float value) override { fx_.setParameter(index, value); }
-    void setParameterAutomated(int index, float value) override { fx_.setParameterAutomated(index, value); }
+    using BundleFunctions::BundleFunctions;
+    void setParameter(int index, float value) override { fx().setParameter(index, value); }
     void IndiqueBoutons(int, int) override {}
-    void store(int index, float value) {
-        if (valid(index)) values_[static_cast<std::size_t>(index)] = value;
-    }
-
-private:
-    static bool valid(int index) { return index >= 0 && index < kParameters; }
-    vst2::AudioEffectX& fx_;
-    std::array<float, kParameters> values_{};
 };
 
 class Editor : public wintest::HubEditor<Hub> {

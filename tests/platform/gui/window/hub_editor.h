@@ -1,9 +1,13 @@
-// The editor of the window test bundles, built as the plug-ins' editors build theirs: at
-// each open a frame of the bundle's size over a plain backdrop (0x203040), a facade on the
-// effect's functions and a component hub of the bundle's own kind; the bundle's editor
-// places its widgets (place). Each close lets them go.
+// The effect's side and the editor of the window test bundles, built as the plug-ins'
+// editors build theirs. The functions keep the plug-in's parameter values and send the
+// widgets' automated writes to it; the editor makes, at each open, a frame of the bundle's
+// size over a plain backdrop (0x203040), a facade on the functions and a component hub of
+// the bundle's own kind, and the bundle's editor places its widgets (place). Each close
+// lets them go.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
@@ -11,8 +15,33 @@
 #include "platform/gui/aeffguieditor.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/draw_context.h"
+#include "platform/vst2/audioeffectx.h"
+#include "tests/classesGraphiques36/effet_enregistreur.h"
 
 namespace wintest {
+
+// `parameters` values, 0 until stored; what a bundle does not answer itself the recorder
+// answers.
+template <int parameters>
+class BundleFunctions : public EffetEnregistreur {
+public:
+    explicit BundleFunctions(vst2::AudioEffectX& fx) : fx_(fx) {}
+    float getParameter(int index) override { return valid(index) ? values_[static_cast<std::size_t>(index)] : 0.f; }
+    void setParameterAutomated(int index, float value) override { fx_.setParameterAutomated(index, value); }
+    // The plug-in's setParameter keeps its value here.
+    void store(int index, float value) {
+        if (valid(index)) values_[static_cast<std::size_t>(index)] = value;
+    }
+
+protected:
+    static bool valid(int index) { return index >= 0 && index < parameters; }
+    vst2::AudioEffectX& fx() const { return fx_; }
+    std::array<float, parameters>& values() { return values_; }
+
+private:
+    vst2::AudioEffectX& fx_;
+    std::array<float, parameters> values_{};
+};
 
 class Backdrop : public CView {
 public:

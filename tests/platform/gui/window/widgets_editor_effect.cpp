@@ -6,7 +6,6 @@
 // the text committed in the edit field is the program name.
 #include <cairo.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +15,6 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/draw_context.h"
-#include "tests/classesGraphiques36/effet_enregistreur.h"
 #include "tests/platform/gui/window/hub_editor.h"
 #include "tests/platform/gui/window/knob_widgets.h"
 #include "tests/platform/gui/window/menus_widgets.h"
@@ -58,18 +56,16 @@ public:
 
 // The effect's side for the widgets: its values, its value texts, and the rest answered by
 // the recorder.
-class Functions : public EffetEnregistreur {
+class Functions : public wintest::BundleFunctions<kParameters> {
 public:
-    explicit Functions(vst2::AudioEffectX& fx) : fx_(fx) {
-        values_.fill(0.5f);
-        values_[kSwitchTag] = 0.f;
-        values_[kSwitchXPosTag] = 0.125f;
-        values_[kKickTag] = 0.25f;
+    explicit Functions(vst2::AudioEffectX& fx) : BundleFunctions(fx) {
+        values().fill(0.5f);
+        values()[kSwitchTag] = 0.f;
+        values()[kSwitchXPosTag] = 0.125f;
+        values()[kKickTag] = 0.25f;
     }
-    float getParameter(int index) override { return valid(index) ? values_[static_cast<std::size_t>(index)] : 0.f; }
-    void setParameterAutomated(int index, float value) override { fx_.setParameterAutomated(index, value); }
     void IndiqueBoutons(int buttons, int) override {
-        fx_.setParameterAutomated(kButtonsIndex, static_cast<float>(buttons) / 4096.f);
+        fx().setParameterAutomated(kButtonsIndex, static_cast<float>(buttons) / 4096.f);
     }
     const char* ParamToValue(int index) override {
         std::snprintf(text_, sizeof text_, "%d%%", static_cast<int>(getParameter(index) * 100.f + 0.5f));
@@ -79,14 +75,8 @@ public:
     int RetourneModeDualKnob() override { return 0; }
     float GetValeurDefaut(int) override { return 0.25f; }
     int GetTypeComposantGraphique(int) override { return 0; }
-    void store(int index, float value) {
-        if (valid(index)) values_[static_cast<std::size_t>(index)] = value;
-    }
 
 private:
-    static bool valid(int index) { return index >= 0 && index < kParameters; }
-    vst2::AudioEffectX& fx_;
-    std::array<float, kParameters> values_{};
     char text_[16] = {};
 };
 
