@@ -1,5 +1,6 @@
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 
+#include "classesGraphiques36/elements/AffichageGrid.h"
 #include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/BoutonLineaire.h"
 #include "classesGraphiques36/elements/BoutonRotatif.h"
@@ -324,8 +325,15 @@ CControl* CInterfaceComposantGraphique::InitLed(long, long, long, long, CControl
 CControl* CInterfaceComposantGraphique::InitComposant2D(long, long, long, long, CControlListener*, CViewContainer*) {
     return nullptr;
 }
-CControl* CInterfaceComposantGraphique::InitAffichageGrid(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+// The mask grid: the descriptor's background gives its size, its capacity and colour set.
+CControl* CInterfaceComposantGraphique::InitAffichageGrid(long x, long y, long tag, long typeIndex,
+                                                          CControlListener* listener, CViewContainer* container) {
+    const CTypeAffichageGrid* d = GetTypeAffichageGrid(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    auto* grid = new CAffichageGrid(p.taille, listener, tag, facade_, d->bitmapFond, d->nbrMaxLocators, d->jeuCouleurs);
+    return installe(*this, grid, p.conteneur, tag);
 }
 CControl* CInterfaceComposantGraphique::InitAffichageCourbe(long, long, long, long, CControlListener*,
                                                             CViewContainer*) {
