@@ -66,6 +66,20 @@ inline CBitmap* uni(int w, int h, double r, double g, double b) {
     return bitmap;
 }
 
+// A hub that keeps the bitmaps of its descriptors (garde) and lets them go with it.
+class HubBitmaps : public CInterfaceComposantGraphique {
+public:
+    explicit HubBitmaps(CFrame* frame) : CInterfaceComposantGraphique(frame) {}
+    ~HubBitmaps() override {
+        for (CBitmap* b : bitmaps) b->forget();
+    }
+    CBitmap* garde(CBitmap* b) {
+        bitmaps.push_back(b);
+        return b;
+    }
+    std::vector<CBitmap*> bitmaps;
+};
+
 // The edits as the host hears them (through the frame's editor), per tag.
 class EditeurEnregistreur : public VSTGUIEditorInterface {
 public:

@@ -94,17 +94,9 @@ public:
     const char* ParamToUnit(int) override { return unite.c_str(); }
 };
 
-class Hub : public CInterfaceComposantGraphique {
+class Hub : public banc::HubBitmaps {
 public:
-    explicit Hub(CFrame* frame) : CInterfaceComposantGraphique(frame) {}
-    ~Hub() override {
-        for (CBitmap* b : bitmaps) b->forget();
-    }
-    CBitmap* garde(CBitmap* b) {
-        bitmaps.push_back(b);
-        return b;
-    }
-    std::vector<CBitmap*> bitmaps;
+    explicit Hub(CFrame* frame) : HubBitmaps(frame) {}
     CBitmap* poignee1 = garde(uni(24, 16, 0.9, 0.55, 0.1));
     CBitmap* poignee2 = garde(uni(24, 8, 0.2, 0.6, 0.9));
 
