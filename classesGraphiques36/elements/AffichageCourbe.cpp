@@ -217,7 +217,7 @@ void CAffichageCourbe::MiseAJourComposant(int, float) {
 }
 
 void CAffichageCourbe::ChangementTypeComposant(int, long type) {
-    if (type >= 0 && type <= 2) fondDemande_.type.store(static_cast<int>(type), std::memory_order_release);
+    if (type >= 0 && type <= 2) fondDemande_.store(static_cast<int>(type), std::memory_order_release);
     setDirty(true);
 }
 
@@ -235,24 +235,19 @@ void CAffichageCourbe::dessineFond(CDrawContext* context) {
     const int z = zoomEffectif();
     CBitmap* fond = z == 1 ? getBackground() : fonds_[rangZoom(z)];
     if (!fond) return;
-    const auto dessine = [this](CBitmap* b, CDrawContext* c, const CRect& r) {
-        if (getTransparency())
-            b->drawTransparent(c, r);
-        else
-            b->draw(c, r);
-    };
     if (z == 1) {
-        dessine(fond, context, size);
+        elements::dessineBitmap(fond, context, size, CPoint(0, 0), getTransparency());
         return;
     }
     // The taller background, scrolled: drawn whole off screen, its visible part copied.
     COffscreenContext image(fond->getWidth(), fond->getHeight(), kTransparentCColor);
-    dessine(fond, &image, CRect(0, 0, fond->getWidth(), fond->getHeight()));
+    elements::dessineBitmap(fond, &image, CRect(0, 0, fond->getWidth(), fond->getHeight()), CPoint(0, 0),
+                            getTransparency());
     image.copyFrom(context, size, CPoint(0, static_cast<CCoord>(defilement_ + 0.5f)));
 }
 
 void CAffichageCourbe::draw(CDrawContext* context) {
-    const int demande = fondDemande_.type.exchange(-1, std::memory_order_acquire);
+    const int demande = fondDemande_.exchange(-1, std::memory_order_acquire);
     if (demande >= 0 && fonds_[demande]) setBackground(fonds_[demande]);
     if (pasUtilises_ == 0) return;
     calculOffset();

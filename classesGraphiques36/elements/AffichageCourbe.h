@@ -22,9 +22,9 @@
 // drawing). The rest is the UI thread's.
 #pragma once
 
-#include <atomic>
 #include <vector>
 
+#include "classesGraphiques36/elements/Commun.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "platform/gui/controls.h"
 
@@ -156,12 +156,5 @@ private:
     float defilement_ = 0.f;
     int rang_ = 0, partenaire_ = 0;
     // The skin asked for (ChangementTypeComposant), taken at the next drawing; -1 none.
-    // A copy asks for none.
-    struct Demande {
-        std::atomic<int> type{-1};
-        Demande() = default;
-        Demande(const Demande&) {}
-        Demande& operator=(const Demande&) = delete;
-    };
-    Demande fondDemande_;
+    elements::AtomeCopiable<int> fondDemande_{-1};
 };

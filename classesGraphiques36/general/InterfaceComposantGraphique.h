@@ -113,8 +113,7 @@ public:
     // rectangle itself. A descriptor index outside the kind's table, or no container and no
     // frame, builds nothing and answers null.
     //
-    // The kinds that the kit's base controls can stand for are built from them; the others
-    // answer null until their widget classes are in the library.
+    // Every kind is built as its widget class of the library (elements/).
     CControl* InitBoutonRotatif(long x, long y, long tag, long typeIndex, int dx, int dy, CControlListener* listener,
                                 CViewContainer* container);
     CControl* InitBoutonRotatifDouble(long x, long y, long tagOuter, long tagInner, long typeIndex, int dx, int dy,
@@ -181,6 +180,12 @@ private:
     // Where a widget of w x h goes: its rectangle, its hit zone and its container (null
     // when there is neither a container nor a frame).
     Place place(long x, long y, int w, int h, int dx, int dy, CViewContainer* container) const;
+    // A widget the size of `fond` at (x, y), built by `construit(rectangle, container)`, given
+    // its transparency, added to its container and registered under `tag` (null without a
+    // place).
+    template <class Construit>
+    CControl* surFond(const CBitmap* fond, long x, long y, long tag, CViewContainer* container, bool transparency,
+                      Construit construit);
 
     template <class Descripteur>
     struct Table {

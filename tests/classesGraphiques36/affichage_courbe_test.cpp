@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "classesGraphiques36/elements/AffichageCourbe.h"
-#include "tests/classesGraphiques36/affichages_essai.h"
+#include "tests/classesGraphiques36/pad_courbe_essai.h"
 
 namespace {
 
-using namespace affichages;
+using namespace padcourbe;
 using Log = std::vector<std::string>;
 
 constexpr int kTag = 80;

@@ -1,208 +1,216 @@
-// What the tests of the 2D pad and the curve display share: an effect that keeps the values
-// it is sent and pushes each back to the widgets through the hub, as the plug-ins do (so a
-// pad shows its drag only through the effect's update); a hub whose descriptors build the
-// pad and the curve display from bitmaps drawn here; and a frame shown by the offscreen
-// presenter, with a journal that is the widgets' listener and the frame's editor.
+// What the tests of the displays share (the three meters, the LED and the pin matrix): an
+// effect that keeps the array the matrix and the multi-meter exchange and answers a LED
+// state, bitmaps whose pixels tell which image was drawn where, a hub whose descriptors
+// build each display, and a bench that shows them in a frame through the offscreen
+// presenter, with the host's edits and the listener's values written down.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cairo.h>
 
 #include <cmath>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "classesGraphiques36/elements/AffichageCourbe.h"
-#include "classesGraphiques36/elements/Composant2D.h"
-#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
-#include "classesGraphiques36/general/InterfaceEffetVst.h"
-#include "platform/gui/frame.h"
-#include "platform/gui/offscreen_presenter.h"
-#include "tests/classesGraphiques36/boutons_essai.h"
-#include "tests/classesGraphiques36/effet_enregistreur.h"
+#include "classesGraphiques36/elements/Led.h"
+#include "classesGraphiques36/elements/MatriceSwitch.h"
+#include "classesGraphiques36/elements/VuMetre.h"
+#include "classesGraphiques36/elements/VuMetreAiguille.h"
+#include "classesGraphiques36/elements/VuMetreMulti.h"
+#include "tests/classesGraphiques36/banc_widgets.h"
 
 namespace affichages {
 
-// The effect's values by index (0 for an index it never got), and the echo: every value
-// sent is stored, then pushed to the widgets of its index through the hub.
-class EffetEcho : public EffetEnregistreur {
+// An effect that gives out `cellules` (as far as they go: the rest of the array is left as
+// it is) and keeps what it is sent, as an effect that uses the matrix does; every array
+// sent is kept in `envois`.
+class Effet : public EffetEnregistreur {
 public:
-    std::map<int, float> valeurs;
-    CInterfaceComposantGraphique* hub = nullptr;
+    std::vector<float> cellules;
+    std::vector<std::vector<float>> envois;
+    float etatLed = 0.f;
 
-    float getParameter(int i) override {
-        EffetEnregistreur::getParameter(i);
-        const auto it = valeurs.find(i);
-        return it == valeurs.end() ? 0.f : it->second;
+    void GetMatriceFloat(int index, float* values, int size) override {
+        EffetEnregistreur::GetMatriceFloat(index, values, size);
+        for (int i = 0; i < size && i < static_cast<int>(cellules.size()); ++i)
+            values[i] = cellules[static_cast<std::size_t>(i)];
     }
-    void setParameterAutomated(int i, float v) override {
-        EffetEnregistreur::setParameterAutomated(i, v);
-        valeurs[i] = v;
-        if (hub) hub->MiseAjourComposantGraphique(i, v);
+    void SetMatriceFloat(int index, float* values, int size) override {
+        EffetEnregistreur::SetMatriceFloat(index, values, size);
+        envois.emplace_back(values, values + size);
+        cellules = envois.back();
     }
-    // The calls of one name, in order.
-    std::vector<std::string> appels(const std::string& nom) const {
-        std::vector<std::string> out;
-        for (const std::string& e : journal)
-            if (e.starts_with(nom + "(")) out.push_back(e);
-        return out;
+    float GetEtatLed(int index) override {
+        EffetEnregistreur::GetEtatLed(index);
+        return etatLed;
     }
-    std::vector<std::string> envois() const { return appels("setParameterAutomated"); }
 };
 
-// A bitmap of w x h drawn by `dessine(cr, w, h)`.
-inline CBitmap* dessin(int w, int h, const std::function<void(cairo_t*, int, int)>& dessine) {
-    auto* b = new CBitmap(w, h);
+// A colour of the bitmaps, 0 to 255 a channel.
+struct Teinte {
+    int r, g, b;
+    bool operator==(const Teinte&) const = default;
+};
+inline Teinte teinteDe(const CColor& c) { return {c.red, c.green, c.blue}; }
+
+// A bitmap of w x h filled with a colour.
+inline CBitmap* plein(int w, int h, Teinte t) { return banc::uni(w, h, t.r / 255.0, t.g / 255.0, t.b / 255.0); }
+
+// A strip of `frames` frames of w x h; frame k is filled with red 4 k + 3, green `vert`,
+// blue 60, so that a pixel tells the frame drawn (frameDe).
+inline CBitmap* bandeNumerotee(int w, int h, int frames, int vert) {
+    auto* b = new CBitmap(w, h * frames);
     cairo_t* cr = cairo_create(b->getSurface());
-    dessine(cr, w, h);
+    for (int k = 0; k < frames; ++k) {
+        cairo_set_source_rgb(cr, (4 * k + 3) / 255.0, vert / 255.0, 60 / 255.0);
+        cairo_rectangle(cr, 0, h * k, w, h);
+        cairo_fill(cr);
+    }
     cairo_destroy(cr);
     cairo_surface_mark_dirty(b->getSurface());
     return b;
 }
+inline int frameDe(const CColor& c) { return (c.red - 3) / 4; }
 
-// A pad's background: dark blue with a lighter frame and cross.
-inline CBitmap* fondPad(int w, int h) {
-    return dessin(w, h, [](cairo_t* cr, int w, int h) {
-        cairo_set_source_rgb(cr, 0.1, 0.12, 0.25);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0.25, 0.3, 0.5);
-        cairo_set_line_width(cr, 1);
-        cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
-        cairo_move_to(cr, w / 2 + 0.5, 0);
-        cairo_line_to(cr, w / 2 + 0.5, h);
-        cairo_move_to(cr, 0, h / 2 + 0.5);
-        cairo_line_to(cr, w, h / 2 + 0.5);
-        cairo_stroke(cr);
-    });
+// The colours of the test bitmaps.
+inline constexpr Teinte kFond{20, 20, 30};
+inline constexpr Teinte kEteint{60, 60, 60}, kTiers{0, 90, 0}, kDeuxTiers{0, 170, 0}, kPlein{0, 250, 0};
+inline constexpr Teinte kSegment{0, 200, 0}, kAlerte{230, 200, 0}, kSommet{240, 0, 0};
+// The matrix's cell images, in the order of its bands.
+inline constexpr Teinte kBandes[CMatriceSwitch::kNombreBandes] = {
+    {250, 0, 0}, {250, 120, 0}, {250, 250, 0}, {120, 250, 0}, {0, 0, 250}, {0, 120, 250}, {0, 250, 250}, {120, 0, 250}};
+inline constexpr Teinte kMarqueLigne{90, 90, 140}, kMarqueColonne{140, 90, 90};
+
+inline constexpr int kVoirLed = 40;  // the green of the LED's strips (80 for skin 1, 120 skin 2)
+
+// What `n` places of the picture show, one character a place: `lettre` of the colour of
+// the pixel at `point(i)`.
+template <class Image, class Point, class Lettre>
+std::string lecture(Image&& image, int n, Point point, Lettre lettre) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        const CPoint p = point(i);
+        out += lettre(teinteDe(image.getPixel(p.h, p.v)));
+    }
+    return out;
 }
 
-// An element: a block of one colour with a black border, `frames` frames stacked, frame k
-// lighter as k grows (the colour times (0.4 + 0.6 k / (frames - 1))).
-inline CBitmap* pion(int w, int h, int frames, double r, double g, double b) {
-    return dessin(w, h * frames, [=](cairo_t* cr, int w, int) {
-        for (int k = 0; k < frames; ++k) {
-            const double t = frames > 1 ? 0.4 + 0.6 * k / (frames - 1) : 1.0;
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_rectangle(cr, 0, h * k, w, h);
-            cairo_fill(cr);
-            cairo_set_source_rgb(cr, r * t, g * t, b * t);
-            cairo_rectangle(cr, 1, h * k + 1, w - 2, h - 2);
-            cairo_fill(cr);
-        }
-    });
-}
+// The geometry the hub's descriptors give.
+struct Geometrie {
+    // Bar meter: 14 segments 10 x 8 at a pitch of 10, the column at (+10, +4) of the meter.
+    static constexpr int kPasVu = 10, kSegmentsVu = 14, kDxVu = 12 - 2, kDyVu = 5 - 1;
+    // Matrix: 3 rows x 4 columns, 20 pixels apart across, 16 down; hit zones 14 x 12 centred
+    // on (10 + 20 c, 10 + 16 r) of the pointer's point, pictures 10 x 10 centred on
+    // (12 + 20 c, 14 + 16 r) of the widget.
+    static constexpr int kLignes = 3, kColonnes = 4, kPasColonne = 20, kPasLigne = 16;
+};
 
-// The curve display's backgrounds: dark, with a lighter band every 20 rows, so that the
-// scroll of a taller one shows.
-inline CBitmap* fondCourbe(int w, int h) {
-    return dessin(w, h, [](cairo_t* cr, int w, int h) {
-        cairo_set_source_rgb(cr, 0.12, 0.12, 0.14);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0.16, 0.18, 0.22);
-        for (int y = 0; y < h; y += 40) {
-            cairo_rectangle(cr, 0, y, w, 20);
-            cairo_fill(cr);
-        }
-    });
-}
-
-// The test geometry. The pad: a background of kW x kH; elements of kEw x kEh (hw 10,
-// hh 5), so that an element in range mode 0 travels 180 x 90 pixels.
-constexpr int kW = 200, kH = 100, kEw = 20, kEh = 10;
-// The curve display: zoom 1's background kCw x kCh; left margins that leave plots 160
-// pixels wide at every zoom (10 pixels a step over 16 steps); plots 100, 200 and 400 rows
-// high; 64 steps, 4 curves, 2 trigger rows; the legend at (2, 2), 3 rows apart, 10 long.
-constexpr int kCw = 186, kCh = 110, kCh2 = 221, kCh4 = 425;
-constexpr int kMarge1 = 20, kMarge2 = 19, kMarge4 = 19;
-constexpr int kPasCourbe = 64, kCourbes = 4, kRangs = 2;
-
-class Hub : public CInterfaceComposantGraphique {
+class Hub : public banc::HubBitmaps {
 public:
-    explicit Hub(CFrame* frame) : CInterfaceComposantGraphique(frame) {}
-    ~Hub() override {
-        for (CBitmap* b : bitmaps) b->forget();
+    explicit Hub(CFrame* frame) : HubBitmaps(frame) {
+        for (int i = 0; i < CMatriceSwitch::kNombreBandes; ++i) pins[i] = garde(plein(10, 10, kBandes[i]));
     }
-    CBitmap* garde(CBitmap* b) {
-        bitmaps.push_back(b);
-        return b;
-    }
-    std::vector<CBitmap*> bitmaps;
-    CBitmap* fond = garde(fondPad(kW, kH));
-    CBitmap* plein = garde(fondPad(kW, kH));  // an element that fills the pad
-    CBitmap* rouge = garde(pion(kEw, kEh, 1, 0.9, 0.3, 0.2));
-    CBitmap* vert = garde(pion(kEw, kEh, 1, 0.3, 0.9, 0.3));
-    CBitmap* film = garde(pion(kEw, kEh, 65, 0.9, 0.8, 0.2));  // 65 frames
-    // Larger elements for the pictures (16 x 16), and a strip of 65 frames of them.
-    CBitmap* gros = garde(pion(16, 16, 1, 0.9, 0.3, 0.2));
-    CBitmap* grosVert = garde(pion(16, 16, 1, 0.3, 0.9, 0.3));
-    CBitmap* grosBleu = garde(pion(16, 16, 1, 0.3, 0.5, 1.0));
-    CBitmap* grosFilm = garde(pion(16, 16, 65, 0.95, 0.85, 0.3));
-    CBitmap* courbe1 = garde(fondCourbe(kCw, kCh));
-    CBitmap* courbe2 = garde(fondCourbe(kCw, kCh2));
-    CBitmap* courbe4 = garde(fondCourbe(kCw, kCh4));
 
-    void CreationTypeComposant2D() override {
-        AjouteType(CTypeComposant2D(fond, 4, false));
-        AjouteType(CTypeComposant2D(fond, 0, false));  // no slot at all
-        AjouteType(CTypeComposant2D(fond, 8, false));
+    CBitmap* fondVu = garde(plein(30, 150, kFond));
+    CBitmap* segments[4] = {garde(plein(10, 8, kEteint)), garde(plein(10, 8, kTiers)), garde(plein(10, 8, kDeuxTiers)),
+                            garde(plein(10, 8, kPlein))};
+    CBitmap* fondAiguille = garde(plein(40, 30, kFond));
+    CBitmap* aiguille64 = garde(bandeNumerotee(40, 30, 64, 10));
+    CBitmap* aiguille27 = garde(bandeNumerotee(40, 30, 27, 10));
+    CBitmap* fondMulti = garde(plein(40, 70, kFond));
+    CBitmap* multi[4] = {garde(plein(6, 4, {1, 1, 1})), garde(plein(6, 4, kSegment)), garde(plein(6, 4, kAlerte)),
+                         garde(plein(6, 4, kSommet))};
+    CBitmap* led0 = garde(bandeNumerotee(20, 10, 4, kVoirLed));
+    CBitmap* led1 = garde(bandeNumerotee(20, 10, 4, 2 * kVoirLed));
+    CBitmap* led2 = garde(bandeNumerotee(20, 10, 4, 3 * kVoirLed));
+    CBitmap* fondMatrice = garde(plein(100, 64, kFond));
+    CBitmap* pins[CMatriceSwitch::kNombreBandes] = {};  // in the order of the bands
+    CBitmap* marqueLigne = garde(plein(76, 14, kMarqueLigne));
+    CBitmap* marqueColonne = garde(plein(16, 50, kMarqueColonne));
+
+    // Descriptor 0 of each kind; the LED's descriptor 1 is inverted, the needle's 1 has 27
+    // frames.
+    void CreationTypeVuMetre() override {
+        // The integers by their place in the record (pitch, segments, reference y, fine
+        // scale, offset x, offset y, reference x as given here): see the hub's InitVuMetre.
+        AjouteType(CTypeVuMetre(fondVu, segments[0], segments[1], segments[2], segments[3], Geometrie::kPasVu,
+                                Geometrie::kSegmentsVu, 1, 0, 12, 5, 2, false));
     }
-    void CreationTypeAffichageCourbe() override {
-        AjouteType(CTypeAffichageCourbe(courbe1, kPasCourbe, kCourbes, kRangs, kMarge1, kMarge2, kMarge4, 2, 2, 3, 10));
+    void CreationTypeVuMetreAiguille() override {
+        AjouteType(CTypeVuMetreAiguille(fondAiguille, aiguille64, 64, false));
+        AjouteType(CTypeVuMetreAiguille(fondAiguille, aiguille27, 27, false));
+    }
+    void CreationTypeVuMetreMulti() override {
+        AjouteType(CTypeVuMetreMulti(fondMulti, multi[0], multi[1], multi[2], multi[3], 3, 14, false));
+    }
+    void CreationTypeLed() override {
+        AjouteType(CTypeLed(led0, led1, 4, 0, false, nullptr));
+        AjouteType(CTypeLed(led0, led1, 4, 1, false, nullptr));
+    }
+    void CreationTypeMatriceSwitch() override {
+        CBitmap* const b[12] = {fondMatrice, pins[0], pins[1], pins[2], pins[3], pins[4], pins[5],
+                                pins[6],     pins[7], nullptr, marqueLigne, marqueColonne};
+        // Arguments 1 to 14: rows, columns, picture y and x, hit y and x, row highlight y and
+        // x, column highlight y and x, column and row steps, hit height and width.
+        const int e[14] = {Geometrie::kLignes, Geometrie::kColonnes, 14, 12, 10, 10, 14, 12, 6, 12,
+                           Geometrie::kPasColonne, Geometrie::kPasLigne, 12, 14};
+        AjouteType(CTypeMatriceSwitch(b, e, false));
     }
 };
 
-// A frame of w x h shown by the offscreen presenter over `fond`, its hub linked to a facade
-// on the echoing effect; the journal is the widgets' listener and the frame's editor. It
-// closes as an editor does: the hub first, then the frame, which frees the widgets.
+// A frame (400 x 300 unless given) shown by the offscreen presenter (over black unless
+// given), with a hub and its facade on the effect above, the host's edits and the
+// listener's values written down.
 class Banc {
 public:
-    Banc(long w, long h, CColor fond = kBlackCColor) {
-        frame = new CFrame(CRect(0, 0, w, h), nullptr, &journal);
+    explicit Banc(CRect taille = CRect(0, 0, 400, 300), CColor fond = CColor{0, 0, 0, 255}) {
+        frame = new CFrame(taille, nullptr, &editeur);
         presenter = std::make_unique<COffscreenPresenter>(frame, fond);
+        frame->setPresenter(presenter.get());
+        effet.reponseFloat = 0.f;
+        effet.reponseEntier = 0;
         hub = std::make_unique<Hub>(frame);
         facade.setInterfaceComposantGraphique(hub.get());
         hub->setInterfaceEffetVst(&facade);
-        effet.hub = hub.get();
     }
     ~Banc() {
-        effet.hub = nullptr;
         hub.reset();
         presenter.reset();
         frame->forget();
     }
-    Banc(const Banc&) = delete;
-    Banc& operator=(const Banc&) = delete;
-    // Brings the picture up to date.
+    // A hub of another kind (or a fresh one) in place of the first, linked to the facade;
+    // the widgets the old one registered hear from it no more.
+    template <class H = Hub>
+    H& nouveauHub() {
+        auto nouveau = std::make_unique<H>(frame);
+        H& h = *nouveau;
+        hub = std::move(nouveau);
+        facade.setInterfaceComposantGraphique(hub.get());
+        hub->setInterfaceEffetVst(&facade);
+        return h;
+    }
+    // The image up to date (the frame's idle first, as a window's).
     COffscreenContext& image() {
         presenter->idle();
         presenter->update();
         return presenter->image();
     }
+    Teinte pixel(CCoord x, CCoord y) { return teinteDe(image().getPixel(x, y)); }
+    // The calls of one name the effect got, in order, with their arguments.
+    std::vector<std::string> appels(const std::string& nom) const {
+        std::vector<std::string> out;
+        for (const auto& ligne : effet.journal)
+            if (ligne.rfind(nom + "(", 0) == 0) out.push_back(ligne);
+        return out;
+    }
 
-    EffetEcho effet;
+    banc::EditeurEnregistreur editeur;
+    banc::Ecouteur ecouteur;
+    Effet effet;
     CInterfaceEffetVst facade{&effet};
-    boutons::Journal journal;
     CFrame* frame = nullptr;
     std::unique_ptr<COffscreenPresenter> presenter;
     std::unique_ptr<Hub> hub;
-};
-
-// The behaviour tests' bench: a frame of 400 x 300.
-class Scene : public ::testing::Test {
-protected:
-    COffscreenContext& image() { return banc.image(); }
-
-    Banc banc{400, 300};
-    EffetEcho& effet = banc.effet;
-    CInterfaceEffetVst& facade = banc.facade;
-    boutons::Journal& journal = banc.journal;
-    CFrame* frame = banc.frame;
-    std::unique_ptr<COffscreenPresenter>& presenter = banc.presenter;
-    Hub* hub = banc.hub.get();
 };
 
 }  // namespace affichages

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "classesGraphiques36/elements/Composant2D.h"
-#include "tests/classesGraphiques36/affichages_essai.h"
+#include "tests/classesGraphiques36/pad_courbe_essai.h"
 
 namespace {
 
-using affichages::kEh;
-using affichages::kEw;
-using affichages::kH;
-using affichages::kW;
+using padcourbe::kEh;
+using padcourbe::kEw;
+using padcourbe::kH;
+using padcourbe::kW;
 using Log = std::vector<std::string>;
 
 constexpr int kTag = 7;
@@ -33,7 +33,7 @@ std::string texte(const CRect& r) {
     return out.str();
 }
 
-class Pad : public affichages::Scene {
+class Pad : public padcourbe::Scene {
 protected:
     void SetUp() override {
         Scene::SetUp();
@@ -379,8 +379,8 @@ TEST_F(Pad, TheNextPressDecidesTheCapture) {
 // An element as large as the pad has no travel: nothing divides by it, and no value is
 // sent for an axis without travel.
 TEST_F(Pad, AnAxisWithoutTravelIsNotDragged) {
-    CBitmap* large = hub->garde(affichages::pion(kW, kEh, 1, 0.5, 0.5, 0.9));
-    CBitmap* demi = hub->garde(affichages::pion(kW / 2, kEh, 1, 0.5, 0.5, 0.9));
+    CBitmap* large = hub->garde(padcourbe::pion(kW, kEh, 1, 0.5, 0.5, 0.9));
+    CBitmap* demi = hub->garde(padcourbe::pion(kW / 2, kEh, 1, 0.5, 0.5, 0.9));
     struct Cas {
         const char* nom;
         CBitmap* bitmap;

@@ -135,7 +135,8 @@ TEST_F(Createurs, ADescriptorIndexOutsideTheTableBuildsNothing) {
     EXPECT_EQ(hub->GetIndexVST(235, 118), -1);
 }
 
-TEST_F(Createurs, KindsWithoutAWidgetYetBuildNothing) {
+// A kind whose table the editor leaves empty has no descriptor to build from.
+TEST_F(Createurs, KindsWithAnEmptyTableBuildNothing) {
     EXPECT_EQ(hub->InitAffichageGrid(0, 0, 1, 0, &ecouteur, page), nullptr);
     EXPECT_EQ(hub->InitComposant2D(0, 0, 1, 0, &ecouteur, page), nullptr);
     EXPECT_EQ(hub->InitLed(0, 0, 1, 0, &ecouteur, page), nullptr);

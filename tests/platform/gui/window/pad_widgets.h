@@ -11,14 +11,15 @@ namespace padtest {
 
 // Parameter indices: the pad's own tag (its edits), the XY element's X and Y, and the
 // x-only element's X.
-constexpr int kPadTag = 4;
-constexpr int kPadXTag = 5;
-constexpr int kPadYTag = 6;
-constexpr int kPadRayTag = 7;
+constexpr int kPadTag = 0;
+constexpr int kPadXTag = 1;
+constexpr int kPadYTag = 2;
+constexpr int kPadRayTag = 3;
+constexpr int kPadParameters = 4;
 
 // Where it lies (its container's coordinates) and its sizes. An element of kElementWidth x
 // kElementHeight travels (kPadWidth - kElementWidth) x (kPadHeight - kElementHeight).
-constexpr int kPadX = 100, kPadY = 300, kPadWidth = 200, kPadHeight = 100;
+constexpr int kPadX = 20, kPadY = 20, kPadWidth = 200, kPadHeight = 100;
 constexpr int kElementWidth = 20, kElementHeight = 10;
 
 // The descriptor, index 0 of its kind (the bitmaps are made once, kept for the process).

@@ -9,12 +9,12 @@
 #include <functional>
 #include <vector>
 
-#include "tests/classesGraphiques36/affichages_essai.h"
+#include "tests/classesGraphiques36/pad_courbe_essai.h"
 #include "tests/classesGraphiques36/image_doree.h"
 
 namespace {
 
-using namespace affichages;
+using namespace padcourbe;
 
 // One cell: a bench of the cell's size whose hub builds the widget at (4, 4).
 class Cellule : public Banc {
