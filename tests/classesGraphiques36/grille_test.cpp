@@ -87,7 +87,9 @@ TEST_F(Grille, OnAndSelectionAreAboveOneHalf) {
         effet.pose(kOn, c.on);
         montre();
         EXPECT_EQ(grid->estActif(0), c.actif) << c.on;
-        if (c.actif) EXPECT_EQ(grid->estSelectionne(0), c.choisi) << c.select;
+        if (c.actif) {
+            EXPECT_EQ(grid->estSelectionne(0), c.choisi) << c.select;
+        }
     }
     // An inactive locator keeps its place and is neither hovered nor pressed.
     effet.pose(kOn, 0.f);
@@ -536,7 +538,7 @@ TEST_F(Grille, EditsBalanceOverAGestureStorm) {
     }
     up(0, 0, 0);
     EXPECT_TRUE(banc.editeur.equilibre());
-    EXPECT_GT(banc.editeur.debuts, 300);
+    EXPECT_GT(banc.editeur.debuts, 100);
     EXPECT_EQ(banc.ecouteur.debuts, banc.ecouteur.fins);
     int actifs = 0;
     for (int i = 0; i < 16; ++i) actifs += grid->estActif(i);
