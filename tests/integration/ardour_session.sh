@@ -35,19 +35,20 @@ grep -q "Found Plugin" "$work/scan.log" || fail "the VST scanner found no plug-i
 # Ardour 7.3's headless session now and then corrupts its own heap around an export and
 # dies: glibc aborts ("double free or corruption", "free(): invalid next size",
 # "munmap_chunk(): invalid pointer", "corrupted size vs. prev_size") or, once in a while,
-# faults inside free. The frames put it in the export's channels as they are freed (free
-# under ~PortExportChannel or ~ExportFormatBase, under ~ExportProfileManager, as Lua
-# collects the SimpleExport), and at times inside the export itself. Under valgrind the same
-# session runs clean (no error, our effect's reads and writes included). Measured with
-# sessions of two exports each: a pass-through plug-in of 95 parameters and nothing else dies
-# the same way about as often as ours (5 sessions in 20, ours 6 in 20; an earlier count had
-# 11 and 3 in 30), Ardour's noise generator alone never (none in 20). A session opened
-# from disk dies in a third to a half of its exports, whether its recorded track plays or
-# not.
+# faults inside free (a segmentation fault, or a bus error under ExportGraphBuilder::reset).
+# The frames put it in the export's channels as they are freed (free under
+# ~PortExportChannel or ~ExportFormatBase, under ~ExportProfileManager, as Lua collects the
+# SimpleExport), and at times inside the export itself. Under valgrind the same session runs
+# clean (no error, our effect's reads and writes included). Measured with sessions of two
+# exports each: a pass-through plug-in of 95 parameters and nothing else dies the same way
+# about as often as ours (5 sessions in 20, ours 6 in 20; an earlier count had 11 and 3 in
+# 30), Ardour's noise generator alone never (none in 20). A session opened from disk dies in
+# a third to a half of its exports, whether its recorded track plays or not.
 # Such a death is retried, up to twelve attempts a phase: inside an export or its
-# collection (session.lua marks them), an abort with glibc's heap message or a fault inside
-# the C library, with no frame of our bundle on the stack (fatal_trace, preloaded, shows
-# the frames). Any other failure fails. Each attempt's log is kept.
+# collection (session.lua marks them), an abort with glibc's heap message or a fault
+# (segmentation or bus) inside the C library, with no frame of our bundle on the stack
+# (fatal_trace, preloaded, shows the frames). Any other failure fails. Each attempt's log
+# is kept.
 heap='double free or corruption|free\(\): invalid|munmap_chunk\(\)|corrupted size|malloc\(\): |malloc_consolidate\(\)'
 ardour_death() {  # ardour_death STATUS LOG: the death above?
   local status=$1 log=$2
@@ -56,6 +57,7 @@ ardour_death() {  # ardour_death STATUS LOG: the death above?
   case $status in
     134) grep -qE "$heap" "$log" ;;
     139) grep -qE '^fatal signal 11 at [^ ]*/libc\.so' "$log" ;;
+    135) grep -qE '^fatal signal 0?7 at [^ ]*/libc\.so' "$log" ;;  # a bus error inside free
     *) return 1 ;;
   esac
 }
