@@ -64,12 +64,7 @@ struct Cellule {
     // Locator i on from `in` to `out` with its levels, as a preset would set it; the grid
     // is told.
     void locator(int i, float in, float out, float n1 = 0.5f, float n2 = 0.5f, float select = 0.f) {
-        effet.pose(kIn + i, in);
-        effet.pose(kOut + i, out);
-        effet.pose(kNiveau1 + i, n1);
-        effet.pose(kNiveau2 + i, n2);
-        effet.pose(kSelect + i, select);
-        effet.pose(kOn + i, 1.f);
+        effet.poseLocator(i, in, out, n1, n2, select);
         grid->MiseAJourComposant(kTag, 0.f);
     }
 
