@@ -259,6 +259,15 @@ void CAffichageGrid::prendLocator(int i) {
     locatorCourant_ = i;
 }
 
+bool CAffichageGrid::surPoignee(int i, bool in) const {
+    // A handle is closed on its outer edge and open on the body's side; open at the top.
+    const CRect& r = in ? rectIn_[i] : rectOut_[i];
+    const CCoord x = pointSouris_.h;
+    const CCoord y = pointSouris_.v;
+    const bool dansX = in ? (r.left <= x && x < r.right) : (r.left < x && x <= r.right);
+    return dansX && r.top < y && y <= r.bottom;
+}
+
 int CAffichageGrid::TestMouseOverLocatorLevel(int i, CPoint&) {
     if (!valide(i) || !actif_[i]) return 0;
     const CCoord x = pointSouris_.h;
@@ -270,10 +279,8 @@ int CAffichageGrid::TestMouseOverLocatorLevel(int i, CPoint&) {
         partieSurvolee_ = partie;
         touche = 1;
     };
-    const CRect& in = rectIn_[i];
-    const CRect& out = rectOut_[i];
-    if (in.left <= x && x < in.right && in.top < y && y <= in.bottom) survole(kCurseurHorizontal, kPartieIn);
-    if (out.left < x && x <= out.right && out.top < y && y <= out.bottom) survole(kCurseurHorizontal, kPartieOut);
+    if (surPoignee(i, true)) survole(kCurseurHorizontal, kPartieIn);
+    if (surPoignee(i, false)) survole(kCurseurHorizontal, kPartieOut);
     const auto surBarre = [&](const CRect& r) { return r.left <= x && x <= r.right && r.top < y && y <= r.bottom; };
     if (surBarre(rectNiveau1_[i])) survole(kCurseurVertical, kPartieNiveau1);
     if (deuxNiveaux_ && surBarre(rectNiveau2_[i])) survole(kCurseurVertical, kPartieNiveau2);
@@ -292,37 +299,21 @@ int CAffichageGrid::TestMouseOverLocatorINT(int i, CPoint&) {
     return 0;
 }
 
-int CAffichageGrid::TestMouseLocatorIN(int i, CPoint&) {
-    if (!valide(i) || !actif_[i]) return 0;
-    const CRect& r = rectIn_[i];
-    const CCoord x = pointSouris_.h;
-    const CCoord y = pointSouris_.v;
-    if (!(r.left <= x && x < r.right && r.top < y && y <= r.bottom)) return 0;
+int CAffichageGrid::pressePoignee(int i, bool in) {
+    if (!valide(i) || !actif_[i] || !surPoignee(i, in)) return 0;
     if (modeEffacement_) {
         eteintLocator(i);
         return 1;
     }
-    decalageSaisie_ = static_cast<int>(x - r.left);
+    decalageSaisie_ = static_cast<int>(pointSouris_.h - (in ? rectIn_[i].left : rectOut_[i].right));
     prendLocator(i);
-    drags_[kDragIn] = 1;
+    drags_[in ? kDragIn : kDragOut] = 1;
     return 1;
 }
 
-int CAffichageGrid::TestMouseLocatorOUT(int i, CPoint&) {
-    if (!valide(i) || !actif_[i]) return 0;
-    const CRect& r = rectOut_[i];
-    const CCoord x = pointSouris_.h;
-    const CCoord y = pointSouris_.v;
-    if (!(r.left < x && x <= r.right && r.top < y && y <= r.bottom)) return 0;
-    if (modeEffacement_) {
-        eteintLocator(i);
-        return 1;
-    }
-    decalageSaisie_ = static_cast<int>(x - r.right);
-    prendLocator(i);
-    drags_[kDragOut] = 1;
-    return 1;
-}
+int CAffichageGrid::TestMouseLocatorIN(int i, CPoint&) { return pressePoignee(i, true); }
+
+int CAffichageGrid::TestMouseLocatorOUT(int i, CPoint&) { return pressePoignee(i, false); }
 
 int CAffichageGrid::TestMouseLocatorINT(int i, CPoint&) {
     if (!valide(i) || !actif_[i]) return 0;

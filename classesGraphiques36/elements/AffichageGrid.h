@@ -201,6 +201,10 @@ private:
     void eteintLocator(int i);
     // Locator i becomes the one being edited; the drags of another end.
     void prendLocator(int i);
+    // Whether the mouse point lies on locator i's IN (in) or OUT handle.
+    bool surPoignee(int i, bool in) const;
+    // The press test of a handle: the handle's drag, or in delete mode the locator off.
+    int pressePoignee(int i, bool in);
     // The hover step of a move without a locator being edited.
     void survol(const CPoint& where);
     // A parameter read through the facade, held to 0..1 (0 for no index); a write, to

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string_view>
 
@@ -12,6 +13,26 @@ namespace elements {
 
 // A value held to 0..1; what is not a number counts as 0.
 inline float borne01(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
+
+// An atomic value that a widget's copy (newCopy) copies: the copy starts from the value read.
+template <class T>
+class AtomeCopiable : public std::atomic<T> {
+public:
+    AtomeCopiable(T v = T()) : std::atomic<T>(v) {}
+    AtomeCopiable(const AtomeCopiable& other) : std::atomic<T>(other.load(std::memory_order_relaxed)) {}
+    AtomeCopiable& operator=(const AtomeCopiable&) = delete;
+};
+
+// Draws `bitmap`, when there is one, into `rect` from its point `from`; a view set
+// transparent leaves out the bitmap's transparent colour, as the kit's own controls do.
+inline void dessineBitmap(CBitmap* bitmap, CDrawContext* context, const CRect& rect, const CPoint& from,
+                          bool transparent) {
+    if (!bitmap) return;
+    if (transparent)
+        bitmap->drawTransparent(context, rect, from);
+    else
+        bitmap->draw(context, rect, from);
+}
 
 // Where a container keeps the widgets it hides: a container of no size of its own, which
 // neither draws nor takes events nor answers getViewAt. The views it holds stay in the tree

@@ -7,10 +7,17 @@
 #include "classesGraphiques36/elements/BoutonRotatifDouble.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/elements/EditTexte.h"
+#include "classesGraphiques36/elements/ElementClavier.h"
+#include "classesGraphiques36/elements/ElementClavierNouveau.h"
 #include "classesGraphiques36/elements/Kick.h"
+#include "classesGraphiques36/elements/Led.h"
+#include "classesGraphiques36/elements/MatriceSwitch.h"
 #include "classesGraphiques36/elements/PopUp.h"
 #include "classesGraphiques36/elements/Switch.h"
 #include "classesGraphiques36/elements/SwitchXPos.h"
+#include "classesGraphiques36/elements/VuMetre.h"
+#include "classesGraphiques36/elements/VuMetreAiguille.h"
+#include "classesGraphiques36/elements/VuMetreMulti.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "platform/gui/controls.h"
@@ -317,9 +324,6 @@ CControl* CInterfaceComposantGraphique::InitBoutonRotatifDouble(long x, long y, 
 }
 
 // Kinds that no kit control stands for: nothing is built until their widgets exist.
-CControl* CInterfaceComposantGraphique::InitLed(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
-}
 CControl* CInterfaceComposantGraphique::InitComposant2D(long, long, long, long, CControlListener*, CViewContainer*) {
     return nullptr;
 }
@@ -337,22 +341,109 @@ CControl* CInterfaceComposantGraphique::InitAffichageCourbe(long, long, long, lo
                                                             CViewContainer*) {
     return nullptr;
 }
-CControl* CInterfaceComposantGraphique::InitVuMetreAiguille(long, long, long, long, CControlListener*,
-                                                            CViewContainer*) {
-    return nullptr;
+
+namespace {
+// A keyboard keeps its descriptor's address (it stays in the hub's table while the hub
+// lives) and takes its range from the descriptor's last four integers.
+template <class Clavier, class Descripteur>
+CControl* installeClavier(CInterfaceComposantGraphique& hub, const CRect& taille, CViewContainer* container,
+                          CControlListener* listener, long tag, const Descripteur* d, CBitmap* background) {
+    const int(&plage)[4] = d->entiersComposant;
+    return installe(hub,
+                    new Clavier(taille, listener, static_cast<int>(tag), hub.getInterfaceEffetVst(), plage[0],
+                                plage[1], plage[2], plage[3], d, background),
+                    container, tag);
 }
-CControl* CInterfaceComposantGraphique::InitVuMetreMulti(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+}  // namespace
+
+CControl* CInterfaceComposantGraphique::InitClavierNouveau(long x, long y, long tag, long typeIndex,
+                                                           CControlListener* listener, CViewContainer* container) {
+    const CTypeClavierNouveau* d = GetTypeClavierNouveau(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    return installeClavier<CElementClavierNouveau>(*this, p.taille, p.conteneur, listener, tag, d, d->bitmapFond);
 }
-CControl* CInterfaceComposantGraphique::InitVuMetre(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+CControl* CInterfaceComposantGraphique::InitClavier(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                                                    CViewContainer* container) {
+    const CTypeClavier* d = GetTypeClavier(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    return installeClavier<CElementClavier>(*this, p.taille, p.conteneur, listener, tag, d, d->bitmaps[0]);
 }
-CControl* CInterfaceComposantGraphique::InitMatriceSwitch(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+
+template <class Construit>
+CControl* CInterfaceComposantGraphique::surFond(const CBitmap* fond, long x, long y, long tag,
+                                               CViewContainer* container, bool transparency, Construit construit) {
+    const int w = fond ? static_cast<int>(fond->getWidth()) : 0;
+    const int h = fond ? static_cast<int>(fond->getHeight()) : 0;
+    const Place p = place(x, y, w, h, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    auto* widget = construit(p.taille, p.conteneur);
+    widget->setTransparency(transparency);
+    return installe(*this, widget, p.conteneur, tag);
 }
-CControl* CInterfaceComposantGraphique::InitClavierNouveau(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+
+CControl* CInterfaceComposantGraphique::InitLed(long x, long y, long tag, long typeIndex, CControlListener* listener,
+                                                CViewContainer* container) {
+    const CTypeLed* d = GetTypeLed(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const Place p = place(x, y, d->largeur, d->hauteurFrame, 0, 0, container);
+    if (!p.conteneur) return nullptr;
+    // The descriptor's integer is the LED's invert flag.
+    auto* led = new CLed(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame, d->valeur,
+                         d->bitmap0, d->bitmap1, kDecalageBitmap, facade_, p.conteneur);
+    led->setTransparency(true);
+    return installe(*this, led, p.conteneur, tag);
 }
-CControl* CInterfaceComposantGraphique::InitClavier(long, long, long, long, CControlListener*, CViewContainer*) {
-    return nullptr;
+
+CControl* CInterfaceComposantGraphique::InitVuMetreAiguille(long x, long y, long tag, long typeIndex,
+                                                            CControlListener* listener, CViewContainer* container) {
+    const CTypeVuMetreAiguille* d = GetTypeVuMetreAiguille(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    return surFond(d->b1, x, y, tag, container, d->transparence, [&](const CRect& taille, CViewContainer*) {
+        return new CVuMetreAiguille(taille, listener, static_cast<int>(tag), facade_, d->valeur, d->b1, d->b2);
+    });
+}
+
+CControl* CInterfaceComposantGraphique::InitVuMetreMulti(long x, long y, long tag, long typeIndex,
+                                                         CControlListener* listener, CViewContainer* container) {
+    const CTypeVuMetreMulti* d = GetTypeVuMetreMulti(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    CBitmap* const* b = d->bitmaps;
+    return surFond(b[0], x, y, tag, container, d->transparence, [&](const CRect& taille, CViewContainer*) {
+        return new CVuMetreMulti(taille, listener, static_cast<int>(tag), facade_, d->i1, d->i2, b[0], b[1], b[2],
+                                 b[3], b[4]);
+    });
+}
+
+// The bar meter takes the descriptor's integers by their place in the record: the third
+// (fine scale), the second (segments), the first (pitch), then the fourth to the seventh
+// (offsets x and y, references x and y).
+CControl* CInterfaceComposantGraphique::InitVuMetre(long x, long y, long tag, long typeIndex,
+                                                    CControlListener* listener, CViewContainer* container) {
+    const CTypeVuMetre* d = GetTypeVuMetre(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    CBitmap* const* b = d->bitmaps;
+    return surFond(b[0], x, y, tag, container, d->transparence, [&](const CRect& taille, CViewContainer* conteneur) {
+        return new CVuMetre(taille, listener, static_cast<int>(tag), facade_, conteneur, d->i4, d->i2, d->i1, d->i5,
+                            d->i6, d->i7, d->i3, b[0], b[1], b[2], b[3], b[4]);
+    });
+}
+
+// The matrix takes the descriptor's fourteen integers in the record's order, its first
+// bitmap as its background, the next nine as its cell images (the ninth the spare one) and
+// the last two as its row and column highlights.
+CControl* CInterfaceComposantGraphique::InitMatriceSwitch(long x, long y, long tag, long typeIndex,
+                                                          CControlListener* listener, CViewContainer* container) {
+    const CTypeMatriceSwitch* d = GetTypeMatriceSwitch(static_cast<int>(typeIndex));
+    if (!d) return nullptr;
+    const int* e = d->entiers;
+    CBitmap* const* b = d->bitmaps;
+    return surFond(b[0], x, y, tag, container, d->transparence, [&](const CRect& taille, CViewContainer*) {
+        return new CMatriceSwitch(taille, listener, static_cast<int>(tag), facade_, e[0], e[1], e[2], e[3], e[4],
+                                  e[5], e[6], e[7], e[8], e[9], e[10], e[11], e[12], e[13], b[1], b[2], b[3], b[4],
+                                  b[5], b[6], b[7], b[8], b[9], b[0], b[10], b[11]);
+    });
 }

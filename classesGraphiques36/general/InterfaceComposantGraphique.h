@@ -181,6 +181,12 @@ private:
     // Where a widget of w x h goes: its rectangle, its hit zone and its container (null
     // when there is neither a container nor a frame).
     Place place(long x, long y, int w, int h, int dx, int dy, CViewContainer* container) const;
+    // A widget the size of `fond` at (x, y), built by `construit(rectangle, container)`, given
+    // its transparency, added to its container and registered under `tag` (null without a
+    // place).
+    template <class Construit>
+    CControl* surFond(const CBitmap* fond, long x, long y, long tag, CViewContainer* container, bool transparency,
+                      Construit construit);
 
     template <class Descripteur>
     struct Table {

@@ -283,6 +283,15 @@ public:
     // Arguments 1 to 59 in order: background, second bitmap, four integers, three groups of
     // eight integers, two of six, the last bitmap and its ten integers, the flag. Of the last
     // ten integers the first four are not kept.
+    //
+    // What CElementClavier reads: the second bitmap and the four integers are the black key,
+    // the groups of eight the D, G and A keys, those of six the E/B and then the C/F keys,
+    // the last bitmap the picture of a C that ends the keyboard. Each shape's integers are,
+    // as kept (the arguments give the first two the other way round, height then width):
+    // width, height, the picture's offset x and y, then its notches: D/G/A left notch width
+    // and height, right notch start and height; E/B notch width and height; C/F notch start
+    // and height. Of the last ten integers: 5th and 6th the keys' origin (x0, y0) in the
+    // widget; 7th to 10th first octave, last octave, first note and last note.
     CTypeClavier(CBitmap* background, CBitmap* second, const int (&values)[4], const Groupe8 (&groups8)[3],
                  const Groupe6 (&groups6)[2], CBitmap* last, const int (&lastValues)[10], bool flag);
 
@@ -306,6 +315,13 @@ public:
         int k[11];
     };
 
+    // What CElementClavierNouveau reads: group g is the picture of semitone g (12: a C that
+    // ends the keyboard) with k0 its frame count, and for semitones 0 to 11 k1 the key's
+    // zone height, k2 its zone width, k3 the zone's offset to the left, k4 the advance to the
+    // next key, k5 and k6 the picture's offset x and y, k7 and k8 the left exclusion's width
+    // and height, k9 and k10 the right exclusion's (from the zone's right edge). The six
+    // integers: the keys' origin (x0, y0) in the widget, first octave, last octave, first
+    // note and last note.
     CTypeClavierNouveau(CBitmap* background, const Groupe (&groups)[kNbrGroupes], const int (&values)[6], bool flag);
 
     CBitmap* bitmapFond;

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,24 @@ inline CBitmap* bande(int w, int h, int frames, int teinte = 0) {
     return b;
 }
 
+// A strip of `frames` frames drawn by `dessine(cr, k, w, h)`, frame k at its own origin and
+// clipped to its own rectangle.
+inline CBitmap* bande(int w, int h, int frames, const std::function<void(cairo_t*, int, int, int)>& dessine) {
+    auto* b = new CBitmap(w, h * frames);
+    cairo_t* cr = cairo_create(b->getSurface());
+    for (int k = 0; k < frames; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, 0, h * k);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_clip(cr);
+        dessine(cr, k, w, h);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(b->getSurface());
+    return b;
+}
+
 // A bitmap of w x h in one colour (r, g, b from 0 to 1).
 inline CBitmap* uni(int w, int h, double r, double g, double b) {
     auto* bitmap = new CBitmap(w, h);
@@ -46,6 +65,20 @@ inline CBitmap* uni(int w, int h, double r, double g, double b) {
     cairo_surface_mark_dirty(bitmap->getSurface());
     return bitmap;
 }
+
+// A hub that keeps the bitmaps of its descriptors (garde) and lets them go with it.
+class HubBitmaps : public CInterfaceComposantGraphique {
+public:
+    explicit HubBitmaps(CFrame* frame) : CInterfaceComposantGraphique(frame) {}
+    ~HubBitmaps() override {
+        for (CBitmap* b : bitmaps) b->forget();
+    }
+    CBitmap* garde(CBitmap* b) {
+        bitmaps.push_back(b);
+        return b;
+    }
+    std::vector<CBitmap*> bitmaps;
+};
 
 // The edits as the host hears them (through the frame's editor), per tag.
 class EditeurEnregistreur : public VSTGUIEditorInterface {

@@ -20,23 +20,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A strip of `frames` frames drawn by `dessine(cr, k, w, h)`, frame k at its own origin and
-// clipped to its own rectangle.
-CBitmap* bande(int w, int h, int frames, const std::function<void(cairo_t*, int, int, int)>& dessine) {
-    auto* b = new CBitmap(w, h * frames);
-    cairo_t* cr = cairo_create(b->getSurface());
-    for (int k = 0; k < frames; ++k) {
-        cairo_save(cr);
-        cairo_translate(cr, 0, h * k);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_clip(cr);
-        dessine(cr, k, w, h);
-        cairo_restore(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(b->getSurface());
-    return b;
-}
+using banc::bande;
 
 // The pointer of frame k of F, from seven-thirty (k = 0) clockwise to four-thirty.
 void aiguille(cairo_t* cr, int k, int frames, double cx, double cy, double r0, double r1) {
@@ -110,17 +94,9 @@ public:
     const char* ParamToUnit(int) override { return unite.c_str(); }
 };
 
-class Hub : public CInterfaceComposantGraphique {
+class Hub : public banc::HubBitmaps {
 public:
-    explicit Hub(CFrame* frame) : CInterfaceComposantGraphique(frame) {}
-    ~Hub() override {
-        for (CBitmap* b : bitmaps) b->forget();
-    }
-    CBitmap* garde(CBitmap* b) {
-        bitmaps.push_back(b);
-        return b;
-    }
-    std::vector<CBitmap*> bitmaps;
+    explicit Hub(CFrame* frame) : HubBitmaps(frame) {}
     CBitmap* poignee1 = garde(uni(24, 16, 0.9, 0.55, 0.1));
     CBitmap* poignee2 = garde(uni(24, 8, 0.2, 0.6, 0.9));
 

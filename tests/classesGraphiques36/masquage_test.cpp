@@ -22,7 +22,8 @@ class Hub : public CInterfaceComposantGraphique {
 public:
     explicit Hub(CFrame* frame) : CInterfaceComposantGraphique(frame) {}
     ~Hub() override {
-        for (CBitmap* b : {knob, ring, disc, handle, track, positions, alt, fond, texte}) b->forget();
+        for (CBitmap* b : {knob, ring, disc, handle, track, positions, alt, fond, texte, lampe, fondVu, segment})
+            b->forget();
     }
     CBitmap* knob = bande(40, 40, 5, 60);
     CBitmap* ring = bande(80, 80, 8, 60);
@@ -33,6 +34,9 @@ public:
     CBitmap* alt = bande(40, 20, 4, 30);
     CBitmap* fond = uni(120, 30, 0.3, 0.5, 0.3);
     CBitmap* texte = uni(100, 20, 0.6, 0.2, 0.2);
+    CBitmap* lampe = bande(20, 10, 4, 70);
+    CBitmap* fondVu = uni(20, 60, 0.1, 0.1, 0.1);
+    CBitmap* segment = uni(20, 10, 0.2, 0.7, 0.2);
 
     void CreationTypeBoutonRotatif() override {
         AjouteType(CTypeBoutonRotatif(knob, knob, 5, false, -1, -1, -1, -1, 20.f));
@@ -47,6 +51,11 @@ public:
     void CreationTypePopUp() override { AjouteType(CTypePopUp(fond, fond, fond, fond)); }
     void CreationTypeAfficheTexte() override {
         AjouteType(CTypeAfficheTexte(texte, 0, nullptr, kWhiteCColor, kBlackCColor, "Cut "));
+    }
+    void CreationTypeLed() override { AjouteType(CTypeLed(lampe, nullptr, 4, 0, false, nullptr)); }
+    // Six segments of 20 x 10 a pitch apart cover the meter.
+    void CreationTypeVuMetre() override {
+        AjouteType(CTypeVuMetre(fondVu, segment, segment, segment, segment, 10, 6, 0, 0, 0, 0, 0, false));
     }
 };
 
@@ -89,6 +98,9 @@ const Sorte kSortes[] = {
      Reaction::Aucune},
     {"CEditTexte", 70, [](Hub& h, CViewContainer* p) { return h.InitEditTexte(150, 200, 70, 0, nullptr, p); },
      Reaction::Focus},
+    {"CLed", 80, [](Hub& h, CViewContainer* p) { return h.InitLed(190, 60, 80, 0, nullptr, p); }, Reaction::Edition},
+    {"CVuMetre", 90, [](Hub& h, CViewContainer* p) { return h.InitVuMetre(300, 10, 90, 0, nullptr, p); },
+     Reaction::Aucune},
 };
 
 // Where a press takes the widget, in frame coordinates: the fader's handle, the dual knob's

@@ -3,16 +3,8 @@
 // plug-ins' editors do. The plug-in keeps its parameters and, as the real effects do, tells
 // the editor of each change of a locator under the grid's tag, so the grid reads its
 // locators again.
-#include <array>
-#include <memory>
-
-#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
-#include "classesGraphiques36/general/InterfaceEffetVst.h"
-#include "platform/gui/aeffguieditor.h"
-#include "platform/gui/controls.h"
-#include "platform/gui/draw_context.h"
-#include "tests/classesGraphiques36/effet_enregistreur.h"
 #include "tests/platform/gui/window/grid_widgets.h"
+#include "tests/platform/gui/window/hub_editor.h"
 #include "tests/platform/gui/window/typing_effect.h"
 
 namespace displaystest {
@@ -29,74 +21,26 @@ public:
     void CreationTypeAffichageGrid() override { AjouteType(gridType()); }
 };
 
-// The effect's side for the widgets: its values; the rest answered by the recorder.
-class Functions : public EffetEnregistreur {
+// The effect's side for the grid: its values; ON and SELECT come without automation.
+class Functions : public wintest::BundleFunctions<kParameters> {
 public:
-    explicit Functions(vst2::AudioEffectX& fx) : fx_(fx) {}
-    float getParameter(int index) override { return valid(index) ? values_[static_cast<std::size_t>(index)] : 0.f; }
-    void setParameter(int index, float value) override { fx_.setParameter(index, value); }
-    void setParameterAutomated(int index, float value) override { fx_.setParameterAutomated(index, value); }
+    using BundleFunctions::BundleFunctions;
+    void setParameter(int index, float value) override { fx().setParameter(index, value); }
     void IndiqueBoutons(int, int) override {}
-    void store(int index, float value) {
-        if (valid(index)) values_[static_cast<std::size_t>(index)] = value;
-    }
-
-private:
-    static bool valid(int index) { return index >= 0 && index < kParameters; }
-    vst2::AudioEffectX& fx_;
-    std::array<float, kParameters> values_{};
 };
 
-class Backdrop : public CView {
+class Editor : public wintest::HubEditor<Hub> {
 public:
-    explicit Backdrop(const CRect& size) : CView(size) { setMouseEnabled(false); }
-    void draw(CDrawContext* context) override {
-        context->setFillColor(CColor{32, 48, 64, 255});
-        context->fillRect(getViewSize());
-    }
-};
-
-class Editor : public AEffGUIEditor, public CControlListener {
-public:
-    Editor(vst2::AudioEffect* effect, Functions& functions) : AEffGUIEditor(effect), functions_(functions) {
-        rect.right = kWidth;
-        rect.bottom = kHeight;
-    }
-    bool open(void* ptr) override {
-        AEffGUIEditor::open(ptr);
-        frame = new CFrame(CRect(0, 0, kWidth, kHeight), ptr, this);
-        if (!frame->getPresenter()) {
-            frame->forget();
-            frame = nullptr;
-            AEffGUIEditor::close();
-            return false;
-        }
-        frame->addView(new Backdrop(CRect(0, 0, kWidth, kHeight)));
-        facade_ = std::make_unique<CInterfaceEffetVst>(&functions_);
-        hub_ = std::make_unique<Hub>(frame);
-        facade_->setInterfaceComposantGraphique(hub_.get());
-        hub_->setInterfaceEffetVst(facade_.get());
-        place_grid_widgets(*hub_, nullptr, this);
-        return true;
-    }
-    void close() override {
-        hub_.reset();
-        facade_.reset();
-        if (frame) frame->forget();
-        frame = nullptr;
-        AEffGUIEditor::close();
-    }
+    Editor(vst2::AudioEffect* effect, Functions& functions) : HubEditor(effect, functions, kWidth, kHeight) {}
     // The grid writes its parameters through the facade itself.
     void valueChanged(CControl*) override {}
     // A locator's parameter changed: the grid reads them again.
     void parameterChanged(vst2::VstInt32 index) {
-        if (hub_ && index >= 0 && index < kGridTag) hub_->MiseAjourComposantGraphique(kGridTag, 0.f);
+        if (hub() && index >= 0 && index < kGridTag) hub()->MiseAjourComposantGraphique(kGridTag, 0.f);
     }
 
-private:
-    Functions& functions_;
-    std::unique_ptr<CInterfaceEffetVst> facade_;
-    std::unique_ptr<Hub> hub_;
+protected:
+    void place(Hub& hub) override { place_grid_widgets(hub, nullptr, this); }
 };
 
 class Effect : public wintest::TypingEffect {

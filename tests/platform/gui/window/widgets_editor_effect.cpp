@@ -6,19 +6,16 @@
 // the text committed in the edit field is the program name.
 #include <cairo.h>
 
-#include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
-#include "platform/gui/aeffguieditor.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/draw_context.h"
-#include "tests/classesGraphiques36/effet_enregistreur.h"
+#include "tests/platform/gui/window/hub_editor.h"
 #include "tests/platform/gui/window/knob_widgets.h"
 #include "tests/platform/gui/window/menus_widgets.h"
 #include "tests/platform/gui/window/other_widgets.h"
@@ -59,18 +56,16 @@ public:
 
 // The effect's side for the widgets: its values, its value texts, and the rest answered by
 // the recorder.
-class Functions : public EffetEnregistreur {
+class Functions : public wintest::BundleFunctions<kParameters> {
 public:
-    explicit Functions(vst2::AudioEffectX& fx) : fx_(fx) {
-        values_.fill(0.5f);
-        values_[kSwitchTag] = 0.f;
-        values_[kSwitchXPosTag] = 0.125f;
-        values_[kKickTag] = 0.25f;
+    explicit Functions(vst2::AudioEffectX& fx) : BundleFunctions(fx) {
+        values().fill(0.5f);
+        values()[kSwitchTag] = 0.f;
+        values()[kSwitchXPosTag] = 0.125f;
+        values()[kKickTag] = 0.25f;
     }
-    float getParameter(int index) override { return valid(index) ? values_[static_cast<std::size_t>(index)] : 0.f; }
-    void setParameterAutomated(int index, float value) override { fx_.setParameterAutomated(index, value); }
     void IndiqueBoutons(int buttons, int) override {
-        fx_.setParameterAutomated(kButtonsIndex, static_cast<float>(buttons) / 4096.f);
+        fx().setParameterAutomated(kButtonsIndex, static_cast<float>(buttons) / 4096.f);
     }
     const char* ParamToValue(int index) override {
         std::snprintf(text_, sizeof text_, "%d%%", static_cast<int>(getParameter(index) * 100.f + 0.5f));
@@ -80,58 +75,14 @@ public:
     int RetourneModeDualKnob() override { return 0; }
     float GetValeurDefaut(int) override { return 0.25f; }
     int GetTypeComposantGraphique(int) override { return 0; }
-    void store(int index, float value) {
-        if (valid(index)) values_[static_cast<std::size_t>(index)] = value;
-    }
 
 private:
-    static bool valid(int index) { return index >= 0 && index < kParameters; }
-    vst2::AudioEffectX& fx_;
-    std::array<float, kParameters> values_{};
     char text_[16] = {};
 };
 
-class Backdrop : public CView {
+class Editor : public wintest::HubEditor<Hub> {
 public:
-    explicit Backdrop(const CRect& size) : CView(size) { setMouseEnabled(false); }
-    void draw(CDrawContext* context) override {
-        context->setFillColor(CColor{32, 48, 64, 255});
-        context->fillRect(getViewSize());
-    }
-};
-
-class Editor : public AEffGUIEditor, public CControlListener {
-public:
-    Editor(vst2::AudioEffect* effect, Functions& functions) : AEffGUIEditor(effect), functions_(functions) {
-        rect.right = kWidth;
-        rect.bottom = kHeight;
-    }
-    bool open(void* ptr) override {
-        AEffGUIEditor::open(ptr);
-        frame = new CFrame(CRect(0, 0, kWidth, kHeight), ptr, this);
-        if (!frame->getPresenter()) {
-            frame->forget();
-            frame = nullptr;
-            AEffGUIEditor::close();
-            return false;
-        }
-        frame->addView(new Backdrop(CRect(0, 0, kWidth, kHeight)));
-        facade_ = std::make_unique<CInterfaceEffetVst>(&functions_);
-        hub_ = std::make_unique<Hub>(frame);
-        facade_->setInterfaceComposantGraphique(hub_.get());
-        hub_->setInterfaceEffetVst(facade_.get());
-        knobtest::placeKnobWidgets(*hub_, nullptr, this);
-        menustest::place_menus_widgets(*hub_, nullptr, this, 0, kMenusTagBase);
-        place_other_widgets(*hub_, nullptr, this);
-        return true;
-    }
-    void close() override {
-        hub_.reset();
-        facade_.reset();
-        if (frame) frame->forget();
-        frame = nullptr;
-        AEffGUIEditor::close();
-    }
+    Editor(vst2::AudioEffect* effect, Functions& functions) : HubEditor(effect, functions, kWidth, kHeight) {}
     void valueChanged(CControl* control) override {
         vst2::AudioEffectX* fx = getEffectX();
         if (!fx) return;
@@ -150,15 +101,19 @@ public:
         fx->setParameterAutomated(static_cast<vst2::VstInt32>(control->getTag()), control->getValue());
     }
     void setParameter(vst2::VstInt32 index, float value) {
-        if (hub_) hub_->MiseAjourComposantGraphique(index, value);
+        if (hub()) hub()->MiseAjourComposantGraphique(index, value);
     }
     const std::string& typed() const { return typed_; }
 
+protected:
+    void place(Hub& hub) override {
+        knobtest::placeKnobWidgets(hub, nullptr, this);
+        menustest::place_menus_widgets(hub, nullptr, this, 0, kMenusTagBase);
+        place_other_widgets(hub, nullptr, this);
+    }
+
 private:
     static constexpr std::size_t kTextBytes = 256;
-    Functions& functions_;
-    std::unique_ptr<CInterfaceEffetVst> facade_;
-    std::unique_ptr<Hub> hub_;
     std::string typed_;
 };
 

@@ -2,31 +2,17 @@
 // server, the editor open at the bundle's size, and the gestures and checks they share.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "tests/platform/gui/window/hosted_editor.h"
+#include "tests/platform/gui/window/bundle_window.h"
 #include "tests/platform/gui/window/widgets_layout.h"
-#include "tests/platform/gui/window/xvfb_session.h"
 
 namespace widgetstest {
 
-class WidgetsWindowTest : public ::testing::Test {
+class WidgetsWindowTest : public wintest::BundleWindowTest {
 protected:
-    void SetUp() override {
-        if (!x.ok()) GTEST_SKIP() << x.why();
-        host = std::make_unique<wintest::HostedEditor>(x, WIDGETS_BUNDLE);
-        ASSERT_EQ(host->error(), "");
-        wintest::HostedEditor::clearAutomation();
-        ASSERT_EQ(host->open(kWidth, kHeight), 1);
-        ASSERT_TRUE(host->showsSoon(5, 5, 0x203040u)) << std::hex << host->at(5, 5);
-    }
+    void SetUp() override { openEditor(WIDGETS_BUNDLE, kWidth, kHeight); }
 
-    static std::string pt(int wx, int wy) { return "@" + std::to_string(wx) + "," + std::to_string(wy); }
     // A drag with the left button from one window point to another, a few steps on the way,
     // with `keys` held if any.
     void drag(int x0, int y0, int x1, int y1, const std::string& keys = "") {
@@ -42,48 +28,8 @@ protected:
     void settle() {
         for (int i = 0; i < 5; ++i) host->idle();
     }
-
-    // The last value automated for `index`, once the host has heard one near `expected`.
-    bool reaches(int index, float expected) {
-        return host->idleUntil([&] {
-            const auto all = wintest::HostedEditor::automation();
-            for (auto it = all.rbegin(); it != all.rend(); ++it)
-                if (it->first == index) return std::fabs(it->second - expected) < 1e-4f;
-            return false;
-        });
-    }
-    // Whether the host hears `value` for `index` at all.
-    bool hears(int index, float value) {
-        return host->idleUntil([&] {
-            for (const auto& [i, v] : wintest::HostedEditor::automation())
-                if (i == index && v == value) return true;
-            return false;
-        });
-    }
-    // The values automated for `index`, in order.
-    static std::vector<float> heard(int index) {
-        std::vector<float> values;
-        for (const auto& [i, v] : wintest::HostedEditor::automation())
-            if (i == index) values.push_back(v);
-        return values;
-    }
-    // Every edit the host heard begin for `index`, it heard end, and none ended unbegun;
-    // only parameters of the plug-in reach it.
-    static void expectBalancedEdits(int index) {
-        int open = 0, begun = 0;
-        for (const auto& [i, d] : wintest::HostedEditor::edits()) {
-            ASSERT_TRUE(i >= 0 && i < kParameters) << i;
-            if (i != index) continue;
-            open += d;
-            begun += d > 0;
-            ASSERT_GE(open, 0);
-        }
-        EXPECT_EQ(open, 0) << index;
-        EXPECT_GE(begun, 1) << index;
-    }
-
-    wintest::XvfbSession x;
-    std::unique_ptr<wintest::HostedEditor> host;
+    using BundleWindowTest::expectBalancedEdits;
+    static void expectBalancedEdits(int index) { BundleWindowTest::expectBalancedEdits(index, kParameters); }
 };
 
 }  // namespace widgetstest
