@@ -103,6 +103,11 @@ public:
     // The stamping pen.
     void DrawMoveTo(int x, int y);
     void DrawLineTo(int x, int y, float alpha, CDrawContext* layer);
+    // What the trace holds: its values and fades (index 0 the newest point, one model pixel
+    // apart), and the play position it ends at (model x).
+    const std::vector<float>& valeursTrace() const { return valeursTrace_; }
+    const std::vector<float>& fondusTrace() const { return fondusTrace_; }
+    int positionTrace() const { return historiquePositions_[0]; }
 
     // Editing (AffichageGrid.cpp).
     // The drag step, from every onMouseMoved.
@@ -212,6 +217,9 @@ private:
     void initCouleurs(int colourSet);
     // The trace length by bars, as SetMesure sets it.
     void longueurTraceParMesures(int bars);
+    // The static layer drawn anew, and one locator on it.
+    void dessineCoucheStatique();
+    void dessineLocator(CDrawContext& layer, int i);
 
     CInterfaceEffetVst* facade_;
     int W_;

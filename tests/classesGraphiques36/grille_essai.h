@@ -65,6 +65,15 @@ public:
     }
     // Values set by the host or a preset: stored, then the editor is told.
     void pose(int index, float value) { garde(index, value); }
+    // Locator i on from `in` to `out` with its levels, its on flag last.
+    void poseLocator(int i, float in, float out, float n1, float n2, float select) {
+        pose(kIn + i, in);
+        pose(kOut + i, out);
+        pose(kNiveau1 + i, n1);
+        pose(kNiveau2 + i, n2);
+        pose(kSelect + i, select);
+        pose(kOn + i, 1.f);
+    }
 
 private:
     void garde(int index, float value) {
@@ -99,12 +108,7 @@ public:
 
     // Locator i on from `in` to `out` with its levels, as a preset would set it.
     void locator(int i, float in, float out, float n1 = 0.5f, float n2 = 0.5f, float select = 0.f) {
-        effet.pose(kIn + i, in);
-        effet.pose(kOut + i, out);
-        effet.pose(kNiveau1 + i, n1);
-        effet.pose(kNiveau2 + i, n2);
-        effet.pose(kSelect + i, select);
-        effet.pose(kOn + i, 1.f);
+        effet.poseLocator(i, in, out, n1, n2, select);
     }
     // A point of the grid (model x at zoom 1, y) in frame coordinates.
     static CPoint at(int x, int y) { return CPoint(kX + x, kY + y); }
