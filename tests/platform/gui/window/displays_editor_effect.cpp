@@ -1,9 +1,10 @@
-// The test bundle of the library's displays: the mask grid (grid_widgets.h), built by a
-// component hub from its descriptor and reaching the effect through the facade, as the
-// plug-ins' editors do. The plug-in keeps its parameters and, as the real effects do, tells
-// the editor of each change of a locator under the grid's tag, so the grid reads its
-// locators again.
-#include "tests/platform/gui/window/grid_widgets.h"
+// The test bundle of the library's displays: the mask grid (grid_widgets.h) and the 2D pad
+// (pad_widgets.h), each built by a component hub from its descriptor and reaching the effect
+// through the facade, as the plug-ins' editors do. The plug-in keeps its parameters and, as
+// the real effects do, tells the editor of each change of a locator under the grid's tag,
+// so the grid reads its locators again; the pad sends its values itself and reads them when
+// it draws.
+#include "tests/platform/gui/window/displays_layout.h"
 #include "tests/platform/gui/window/hub_editor.h"
 #include "tests/platform/gui/window/typing_effect.h"
 
@@ -11,20 +12,23 @@ namespace displaystest {
 namespace {
 
 using namespace gridtest;
-
-constexpr int kWidth = 520, kHeight = 200;
-constexpr int kParameters = kGridParameters;
+using namespace padtest;
 
 class Hub : public CInterfaceComposantGraphique {
 public:
     using CInterfaceComposantGraphique::CInterfaceComposantGraphique;
     void CreationTypeAffichageGrid() override { AjouteType(gridType()); }
+    void CreationTypeComposant2D() override { AjouteType(padType()); }
 };
 
-// The effect's side for the grid: its values; ON and SELECT come without automation.
+// The effect's side: its values (the pad's XY element in the middle, its x-only one at
+// 0.2); the grid's ON and SELECT come without automation.
 class Functions : public wintest::BundleFunctions<kParameters> {
 public:
-    using BundleFunctions::BundleFunctions;
+    explicit Functions(vst2::AudioEffectX& fx) : BundleFunctions(fx) {
+        for (const int i : {kPadTag, kPadXTag, kPadYTag}) values()[i] = 0.5f;
+        values()[kPadRayTag] = 0.2f;
+    }
     void setParameter(int index, float value) override { fx().setParameter(index, value); }
     void IndiqueBoutons(int, int) override {}
 };
@@ -32,7 +36,7 @@ public:
 class Editor : public wintest::HubEditor<Hub> {
 public:
     Editor(vst2::AudioEffect* effect, Functions& functions) : HubEditor(effect, functions, kWidth, kHeight) {}
-    // The grid writes its parameters through the facade itself.
+    // The grid and the pad write their parameters through the facade themselves.
     void valueChanged(CControl*) override {}
     // A locator's parameter changed: the grid reads them again.
     void parameterChanged(vst2::VstInt32 index) {
@@ -40,7 +44,10 @@ public:
     }
 
 protected:
-    void place(Hub& hub) override { place_grid_widgets(hub, nullptr, this); }
+    void place(Hub& hub) override {
+        place_grid_widgets(hub, nullptr, this);
+        place_pad_widgets(hub, nullptr, this);
+    }
 };
 
 class Effect : public wintest::TypingEffect {

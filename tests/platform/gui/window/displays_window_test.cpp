@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "tests/platform/gui/window/bundle_window.h"
-#include "tests/platform/gui/window/grid_widgets.h"
+#include "tests/platform/gui/window/displays_layout.h"
 
 namespace {
 
 using namespace gridtest;
-
-constexpr int kWidth = 520, kHeight = 200;
+using displaystest::kHeight;
+using displaystest::kParameters;
+using displaystest::kWidth;
 
 class DisplaysWindow : public wintest::BundleWindowTest {
 protected:
@@ -41,9 +42,9 @@ TEST_F(DisplaysWindow, ADragOnEmptyGridSpaceCreatesALocator) {
     EXPECT_EQ(parameter(kSelectBase), 0.f);  // selected, then not
     // The host heard the grid's edit begin and end, once.
     for (int i = 0; i < 5; ++i) host->idle();
-    expectBalancedEdits(kGridTag, kGridParameters);
+    expectBalancedEdits(kGridTag, kParameters);
     EXPECT_EQ(wintest::HostedEditor::edits().size(), 2u);
-    EXPECT_TRUE(x.savePng(wintest::screenshotFolder() + "/displays.png", 0, 0, 600, 260));
+    EXPECT_TRUE(x.savePng(wintest::screenshotFolder() + "/displays.png", 0, 0, kWidth + 80, kHeight + 60));
 }
 
 }  // namespace

@@ -9,17 +9,17 @@
 
 namespace padtest {
 
-// Parameter indices: the pad's own tag (its edits), the XY element's X and Y, and the
-// x-only element's X.
-constexpr int kPadTag = 0;
-constexpr int kPadXTag = 1;
-constexpr int kPadYTag = 2;
-constexpr int kPadRayTag = 3;
-constexpr int kPadParameters = 4;
+// Parameter indices, after the grid's in the displays bundle: the pad's own tag (its
+// edits), the XY element's X and Y, and the x-only element's X; kPadEnd follows them.
+constexpr int kPadTag = 97;
+constexpr int kPadXTag = 98;
+constexpr int kPadYTag = 99;
+constexpr int kPadRayTag = 100;
+constexpr int kPadEnd = 101;
 
 // Where it lies (its container's coordinates) and its sizes. An element of kElementWidth x
 // kElementHeight travels (kPadWidth - kElementWidth) x (kPadHeight - kElementHeight).
-constexpr int kPadX = 20, kPadY = 20, kPadWidth = 200, kPadHeight = 100;
+constexpr int kPadX = 20, kPadY = 170, kPadWidth = 200, kPadHeight = 100;  // below the grid
 constexpr int kElementWidth = 20, kElementHeight = 10;
 
 // The descriptor, index 0 of its kind (the bitmaps are made once, kept for the process).

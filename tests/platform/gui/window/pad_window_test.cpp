@@ -1,4 +1,4 @@
-// The 2D pad in a real X server (the gui-pad-test bundle), driven with xdotool: its XY
+// The 2D pad in a real X server (the gui-displays-test bundle), driven with xdotool: its XY
 // element dragged, both values reach the plug-in (as automation the host hears) within one
 // edit of the pad's tag; the x-only element sends X alone. The pad applies each pointer
 // position at the event after it, so each drag ends with a last move of one pixel.
@@ -9,18 +9,20 @@
 #include <utility>
 
 #include "tests/platform/gui/window/bundle_window.h"
-#include "tests/platform/gui/window/pad_widgets.h"
+#include "tests/platform/gui/window/displays_layout.h"
 
 namespace padtest {
 namespace {
 
-constexpr int kWidth = 240, kHeight = 140;
+using displaystest::kHeight;
+using displaystest::kParameters;
+using displaystest::kWidth;
 constexpr int kTravelX = kPadWidth - kElementWidth;    // 180
 constexpr int kTravelY = kPadHeight - kElementHeight;  // 90
 
 class PadWindow : public wintest::BundleWindowTest {
 protected:
-    void SetUp() override { openEditor(PAD_BUNDLE, kWidth, kHeight); }
+    void SetUp() override { openEditor(DISPLAYS_BUNDLE, kWidth, kHeight); }
     void settle() {
         for (int i = 0; i < 5; ++i) host->idle();
     }
@@ -46,7 +48,7 @@ TEST_F(PadWindow, DraggingTheXYElementSendsBothValues) {
     dragThrough({{cx, cy}, {cx + 18, cy - 9}, {cx + 36, cy - 18}, {cx + 37, cy - 18}});
     EXPECT_TRUE(reaches(kPadXTag, 0.5f + 36.f / kTravelX)) << ::testing::PrintToString(heard(kPadXTag));
     EXPECT_TRUE(reaches(kPadYTag, 0.5f + 18.f / kTravelY)) << ::testing::PrintToString(heard(kPadYTag));
-    expectBalancedEdits(kPadTag, kPadParameters);
+    expectBalancedEdits(kPadTag, kParameters);
     // The element is drawn where the plug-in's values put it: its centre at 136, 32 of the
     // pad, in its green.
     EXPECT_TRUE(host->showsSoon(kPadX + 136, kPadY + 32, 0x33ff66u)) << std::hex << host->at(kPadX + 136, kPadY + 32);
@@ -59,7 +61,7 @@ TEST_F(PadWindow, TheXOnlyElementSendsXAlone) {
     dragThrough({{cx, cy}, {cx + 36, cy - 30}, {cx + 37, cy - 30}});
     EXPECT_TRUE(reaches(kPadRayTag, 0.2f + 36.f / kTravelX)) << ::testing::PrintToString(heard(kPadRayTag));
     EXPECT_TRUE(heard(kPadYTag).empty());
-    expectBalancedEdits(kPadTag, kPadParameters);
+    expectBalancedEdits(kPadTag, kParameters);
 }
 
 }  // namespace
