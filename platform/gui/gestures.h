@@ -3,7 +3,7 @@
 // tell the user. The X11 presenter makes the word from the keys with this table; the
 // artwork's help page prints its lines; the tests drive each row.
 //
-// The widgets are specified with a Mac keyboard's word: Command (32) with a click puts a
+// The widgets were designed around a Mac keyboard's word: Command (32) with a click puts a
 // control back to its default, Command with Shift or the right button stores its default,
 // Control (128) with Command assigns a MIDI controller. On Linux Ctrl is Command; the
 // assignment, which wants both, is Ctrl+Alt-click, a chord the desktops leave to the

@@ -316,7 +316,7 @@ TEST_F(Courbe, CurvesAreAddressedByPairUnlessPairsAreOff) {
     for (int k = 0; k < kCourbes; ++k) EXPECT_EQ(courbe->courbeAffichee(k), k == 2) << k;
 }
 
-// The Part's case: rows 0 and 1 shown on their value curves, curve 2 edited; velocity mode
+// A known case: rows 0 and 1 shown on their value curves, curve 2 edited; velocity mode
 // shows their velocity curves instead and edits curve 3. With pairs off it does nothing.
 TEST_F(Courbe, TheVelocityModeMovesEachRowToItsOtherCurve) {
     courbe->SelectCourbe(1, 1);

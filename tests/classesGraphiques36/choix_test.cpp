@@ -92,7 +92,7 @@ TEST(Choix, ConstructionKeepsItsArgumentsWithNoEntryChosenAndTextTransparent) {
     menu->forget();
 }
 
-// The Part's cases: separators count as entries, values are truncated, an enable change on
+// The menu's cases: separators count as entries, values are truncated, an enable change on
 // the truncated index, -1 for none, an entry that does not exist changes nothing.
 TEST(Choix, ValuesNameEntriesWithSeparatorsCounted) {
     Bitmaps b;

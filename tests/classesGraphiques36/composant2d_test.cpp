@@ -293,7 +293,7 @@ TEST_F(Pad, AFrameParameterChoosesTheFrame) {
     }
 }
 
-// The locked fine drag, with the Part's numbers: a right-click on an element in the middle
+// The locked fine drag, with its known numbers: a right-click on an element in the middle
 // of its travel sends X = 0.125 and Y = 0.875 (the pointer's offset over four travels); the
 // element then follows the pointer at a quarter of the speed through the release and the
 // moves without a button, until the next right-click or Shift-click.

@@ -43,7 +43,7 @@ TEST(Gestes, LesDrapeauxDeChaqueMot) {
     }
 }
 
-// The word is the one the widgets are specified with.
+// The word is the one the widgets were designed around.
 static_assert(gestes::kBoutonGauche == 2 && gestes::kBoutonDroit == 8 && gestes::kMajuscule == 16);
 static_assert(gestes::kCommande == 32 && gestes::kControle == 128 && gestes::kMasqueFin == 24);
 
