@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "classesGraphiques36/elements/Gestes.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "platform/gui/frame.h"
 
@@ -15,9 +16,6 @@ int hauteurDe(const CBitmap* b) { return b ? static_cast<int>(b->getHeight()) : 
 CRect autour(int x, int y, int demiLargeur, int demiHauteur) {
     return CRect(x - demiLargeur, y - demiHauteur, x + demiLargeur, y + demiHauteur);
 }
-
-// The buttons of the button word (not its modifier keys).
-constexpr long kBoutons = kLButton | kMButton | kRButton | kButton4 | kButton5;
 
 }  // namespace
 
@@ -209,7 +207,7 @@ CMouseEventResult CMatriceSwitch::onMouseDown(CPoint& where, const long& buttons
 CMouseEventResult CMatriceSwitch::onMouseMoved(CPoint& where, const long& buttons) {
     // Moves over it without a press of its own (hovering, a drag begun elsewhere, or after
     // another view took the press away and ended its edit) change nothing.
-    if (!(buttons & kBoutons) || !enGeste_ || !isEditing()) return kMouseEventHandled;
+    if (!gestes::boutonEnfonce(buttons) || !enGeste_ || !isEditing()) return kMouseEventHandled;
     const int tag = static_cast<int>(getTag());
     if (facade_) facade_->IndiqueBoutons(static_cast<int>(buttons), tag);
     if (courant_ != dernierScanne_) {
