@@ -27,6 +27,11 @@ protected:
         ASSERT_TRUE(host->showsSoon(5, 5, 0x203040u)) << std::hex << host->at(5, 5);
     }
 
+    // A few idle calls of the editor, for what a gesture set going to show.
+    void settle() {
+        for (int i = 0; i < 5; ++i) host->idle();
+    }
+
     static std::string pt(int wx, int wy) { return "@" + std::to_string(wx) + "," + std::to_string(wy); }
 
     // The last value automated for `index`, once the host has heard one near `expected`.

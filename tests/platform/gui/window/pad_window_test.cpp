@@ -23,9 +23,6 @@ constexpr int kTravelY = kPadHeight - kElementHeight;  // 90
 class PadWindow : public wintest::BundleWindowTest {
 protected:
     void SetUp() override { openEditor(DISPLAYS_BUNDLE, kWidth, kHeight); }
-    void settle() {
-        for (int i = 0; i < 5; ++i) host->idle();
-    }
     // A drag with the left button through each point, the editor idled after each event so
     // that every move is an event of its own.
     void dragThrough(std::initializer_list<std::pair<int, int>> points) {

@@ -25,9 +25,6 @@ protected:
         ASSERT_EQ(host->xdo(cmd), 0);
     }
     void click(int wx, int wy) { ASSERT_EQ(host->xdo("mousemove --sync " + pt(wx, wy) + " click 1"), 0); }
-    void settle() {
-        for (int i = 0; i < 5; ++i) host->idle();
-    }
     using BundleWindowTest::expectBalancedEdits;
     static void expectBalancedEdits(int index) { BundleWindowTest::expectBalancedEdits(index, kParameters); }
 };
