@@ -3,9 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Tembrix/ParametresHote.h"
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
+#include "Tembrix/TembrixTable.h"
 #include "platform/sys/text.h"
 #include "presets/InformationPreset.h"
 
@@ -27,24 +27,20 @@ void CopieReglagesMasque(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src,
 
 void CTembrix::InitValeurDefaut() {
     ParamProgramme_1_0& d = defaultZone;
-    for (int i = tembrixidx::kSonores.first; i <= tembrixidx::kSonores.last; ++i) {
-        EcritMot(d, MotDuParametre(i), tembrix::kParametresHote[i].defaut);
-    }
-    for (int k = 83; k <= 105; ++k) d.mots[k] = 0.0f;
-    for (MaskBlock& b : d.masques) {
-        b.maskHeader = 0.0f;
-        for (int j = 0; j < 16; ++j) {
-            b.locatorOn[j] = b.locatorOff[j] = b.locatorActive[j] = 0.0f;
-            b.locatorLevel1[j] = b.locatorLevel2[j] = 0.5f;
+    // The overview's block has no index of its own but its zooms: it takes the filter
+    // mask's defaults, and then its own rows'.
+    constexpr int kVersVue = motzone::Masque(3, 0) - motzone::Masque(0, 0);
+    for (const tembrixtable::Ligne& l : tembrixtable::kTable) {
+        if (l.aDefaut && l.mot >= motzone::Masque(0, 0) && l.mot < motzone::Masque(1, 0)) {
+            EcritMot(d, l.mot + kVersVue, l.defaut);
         }
-        b.choixMesure = b.snapProGrid = b.snapProGridValue = b.toogleMask = 0.0f;
-        b.zoomValue = b.zoomOffset = 0.0f;
-        b.enable = 1.0f;
-        b.attack1 = b.release1 = b.attack2 = b.release2 = 0.0f;
     }
-    d.selectChoixSettings = 0.0f;
+    for (const tembrixtable::Ligne& l : tembrixtable::kTable) {
+        if (l.aDefaut) EcritMot(d, l.mot, l.defaut);
+    }
+    // The words no index names.
+    for (MaskBlock& b : d.masques) b.maskHeader = 0.0f;
     d.restartMode = 0.0f;
-    d.enableDryWetPreset = 1.0f;
     std::memset(d.spare2, 0, sizeof d.spare2);
     for (int k = 1068; k <= 1099; ++k) EcritMot(d, k, 0.0f);
 }

@@ -42,6 +42,9 @@ struct LigneParametre {
     Groupe groupe{};
     // The right-hand twin of a left-hand setting, -1 for none.
     int jumeau = -1;
+    // A key the files are read for but that the writers leave out (a view's setting that
+    // older files carry).
+    bool luSeulement = false;
 };
 
 // A column of a table: f(row) for every row, in index order, as a compile-time array.
