@@ -1,5 +1,6 @@
 // Tembrix's default program: the built-in value of every word, and the resets of a
 // zone or of the whole chunk to it.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -16,6 +17,16 @@ using qpresets::CopieMots;
 // The header and the 80 locator words of one mask block.
 void CopieSequence(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
     CopieMots(dst, src, motzone::Masque(m, 0), motzone::Masque(m, 80));
+}
+
+// The keyed words before the mask blocks, from word `premier` on, as the parameter table
+// has them (in runs of the restore's steps).
+void CopieMotsSonores(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int premier) {
+    for (const qpresets::EtapeCopie& e : tembrixtable::kEtapesSonores) {
+        const int debut = std::max(premier, static_cast<int>(e.offset / 4));
+        const int fin = static_cast<int>(e.offset / 4) + e.nombre - 1;
+        if (debut <= fin) CopieMots(dst, src, debut, fin);
+    }
 }
 
 // The mask settings from CHOIX_MESURE to RELEASE2 of one block.
@@ -59,8 +70,7 @@ void CTembrix::SetValeurDefaut(int index, float value) {
 void CTembrix::MiseAJourTableValeurDefaut(int writeFile) {
     ParamProgramme_1_0& d = defaultZone;
     const ParamProgramme_1_0& zone = ZoneActive();
-    CopieMots(d, zone, 0, 18);
-    CopieMots(d, zone, 23, 105);
+    CopieMotsSonores(d, zone, 0);
     for (int m = 0; m < 4; ++m) {
         CopieSequence(d, zone, m);
         CopieReglagesMasque(d, zone, m);
@@ -81,8 +91,8 @@ void CTembrix::PresetDefaultZone(ParamProgramme_1_0* zone) {
     z.enableDryWetPreset = d.enableDryWetPreset;
     z.restartMode = d.restartMode;
     if (z.enableDryWetPreset < 0.5f) z.mots[motzone::DRY_WET_LEVEL] = d.mots[motzone::DRY_WET_LEVEL];
-    CopieMots(z, d, 3, 18);
-    CopieMots(z, d, 23, 105);
+    // The sound words but the three above.
+    CopieMotsSonores(z, d, motzone::ACTIF_GENERAL + 1);
     for (int m = 0; m < 4; ++m) {
         CopieSequence(z, d, m);
         CopieReglagesMasque(z, d, m);

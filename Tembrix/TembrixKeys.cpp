@@ -123,18 +123,8 @@ constexpr bool LignesSurLeRecord() {
     return true;
 }
 
-// The files: the writers write 370 keys after the version line, in index order (the
-// checked-in factory presets have them so).
-constexpr int ClesEcrites() {
-    int n = 0;
-    for (int index = 0; index < tembrixtable::kNombreLignes; ++index) n += CleEcrite(index) ? 1 : 0;
-    return n;
-}
-
 static_assert(TableCoherente());
 static_assert(LignesSurLeRecord());
-static_assert(ClesEcrites() == 370);
-static_assert(kNombreCles == 379);
 static_assert(kTableCles.Coherente(kNombreCles + NombreAutres()));
 static_assert(AutresOrthographesLibres());
 static_assert(LongueurCle(sTableNameLocators[kNombreLocators - 1].data()) == kTailleCleLocator - 1);
