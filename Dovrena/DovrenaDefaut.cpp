@@ -23,41 +23,17 @@ constexpr int kLocatorsParMasque = static_cast<int>(std::size(Channel_1_0{}.loca
 constexpr int kMotsReservesDefaut[] = {motzone::reserved29};
 constexpr float kDefautReserve = 0.5f;
 
-// The global words a reset takes from the table, in this order, besides the dry/wet, the
-// settings page and the output level, which follow only under their own conditions.
-constexpr int kGlobauxReset[] = {
-    motzone::ACTIF_GENERAL,  motzone::TYPE_GESTION_TEMPO,  motzone::CHOIX_MESURE,    motzone::QUANTIZE_START_STOP,
-    motzone::SNAP_PRO_GRID,  motzone::SNAP_PRO_GRID_VALUE, motzone::LINK_LEFT_RIGHT, motzone::TOOGLE_MASK,
-    motzone::ATTACK_MASK,    motzone::RELEASE_MASK,        motzone::MIDI_SYNC,       motzone::MOLETTE,
-    motzone::DISABLE_VELMAR, motzone::ENABLE_VELMAR_LEVEL, motzone::FILTRE_FEEDBACK, motzone::FILTRE_HQ,
-    motzone::gridZoom,       motzone::gridScroll,
-};
-
-// The global words that making the current settings the defaults copies.
-constexpr int kGlobauxCopies[] = {
-    motzone::SELECT_CHOIX_SETTINGS,
-    motzone::ACTIF_GENERAL,
-    motzone::TYPE_GESTION_TEMPO,
-    motzone::MOLETTE,
-    motzone::VOLUME_GENERAL,
-    motzone::CHOIX_MESURE,
-    motzone::QUANTIZE_START_STOP,
-    motzone::SNAP_PRO_GRID,
-    motzone::SNAP_PRO_GRID_VALUE,
-    motzone::LINK_LEFT_RIGHT,
-    motzone::TOOGLE_MASK,
-    motzone::ATTACK_MASK,
-    motzone::RELEASE_MASK,
-    motzone::DRY_WET_LEVEL,
-    motzone::MIDI_SYNC,
-    motzone::DISABLE_VELMAR,
-    motzone::ENABLE_VELMAR_LEVEL,
-    motzone::enableDryWet,
-    motzone::FILTRE_FEEDBACK,
-    motzone::FILTRE_HQ,
-    motzone::gridZoom,
-    motzone::gridScroll,
-};
+// A global word with a default: a reset takes it from the table and making the current
+// settings the defaults copies it, but for the settings page, the dry/wet and the output
+// level, which a reset takes only under their own conditions, and the dry/wet enable,
+// which it never takes.
+constexpr bool Globale(const Ligne& l) { return l.aDefaut && l.mot >= 2 * motzone::kMotsChannel; }
+constexpr bool ResetConditionnel(int mot) {
+    return mot == motzone::SELECT_CHOIX_SETTINGS || mot == motzone::DRY_WET_LEVEL || mot == motzone::VOLUME_GENERAL ||
+           mot == motzone::enableDryWet;
+}
+// The editor's grid words have no default of their own, yet travel with both.
+constexpr int kMotsGrille[] = {motzone::gridZoom, motzone::gridScroll};
 
 // The channel words that travel with a channel's settings: all but the freeze word and
 // the reserved words, the masks included.
@@ -91,7 +67,7 @@ void CDovrenaEtat::InitValeurDefaut() {
     InitValeurDefautChannel(0);
     InitValeurDefautChannel(1);
     for (const Ligne& l : kTableParametres) {
-        if (l.aDefaut && l.mot >= 2 * motzone::kMotsChannel) EcritMot(defaultZone, l.mot, l.defaut);
+        if (Globale(l)) EcritMot(defaultZone, l.mot, l.defaut);
     }
 }
 
@@ -114,7 +90,10 @@ void CDovrenaEtat::SetValeurDefaut(int index, float value) {
 
 void CDovrenaEtat::MiseAJourTableValeurDefaut(int write) {
     const ParamProgramme_1_0& zone = ZoneActive();
-    for (const int w : kGlobauxCopies) EcritMot(defaultZone, w, LitMot(zone, w));
+    for (const Ligne& l : kTableParametres) {
+        if (Globale(l)) EcritMot(defaultZone, l.mot, LitMot(zone, l.mot));
+    }
+    for (const int w : kMotsGrille) EcritMot(defaultZone, w, LitMot(zone, w));
     CopieChannel(defaultZone.channel[0], zone.channel[0]);
     CopieChannel(defaultZone.channel[1], zone.channel[1]);
     if (write) EcritureFichierDefaut();
@@ -132,7 +111,10 @@ void CDovrenaEtat::PresetDefaultZone(ParamProgramme_1_0* zone) {
     z.modifiedMarkShown = 0;
     // The page follows a reset only while pages follow presets, as with a preset file.
     if (Active(zoneChunk->guiFollowPreset)) z.selectChoixSettings = defaultZone.selectChoixSettings;
-    for (const int w : kGlobauxReset) EcritMot(z, w, LitMot(defaultZone, w));
+    for (const Ligne& l : kTableParametres) {
+        if (Globale(l) && !ResetConditionnel(l.mot)) EcritMot(z, l.mot, LitMot(defaultZone, l.mot));
+    }
+    for (const int w : kMotsGrille) EcritMot(z, w, LitMot(defaultZone, w));
     if (z.enableDryWet < 0.5f) z.dryWetLevel = defaultZone.dryWetLevel;
     PresetDefaultChannel(&z.channel[0], 0);
     PresetDefaultChannel(&z.channel[1], 1);

@@ -134,9 +134,9 @@ struct Construction {
         Reglage(index, "none", "", Unite::Aucune, Texte::Vide, mot, cle, defaut, groupe, b);
     }
     // A word without a default (the editor's state, the fixed tempo).
-    constexpr void Etat(int index, int mot, Texte texte = Texte::Vide, Groupe groupe = Groupe::Aucun,
-                        Bornes b = kUnite) {
-        Pose(index, {"", "none", Unite::Aucune, texte, mot, nullptr, false, 0.0f, b.minimum, b.maximum, groupe, -1});
+    // The editor's state: a word without a default that a restore leaves as it is.
+    constexpr void Etat(int index, int mot, Groupe groupe = Groupe::Aucun) {
+        Pose(index, {"", "none", Unite::Aucune, Texte::Vide, mot, nullptr, false, 0.0f, 0.0f, 1.0f, groupe, -1, false});
     }
     // A row that stores nothing: a request, a chunk value, a text.
     constexpr void Action(int index, Texte texte = Texte::Vide, Groupe groupe = Groupe::Aucun,
@@ -149,7 +149,7 @@ struct Construction {
                           const char* cle, Groupe groupe = Groupe::Aucun) {
         const Ligne& g = lignes[gauche];
         Pose(index, {nom, court, unite, texte, mz::Channel(1, g.mot), cle, g.aDefaut, g.defaut, g.minimum, g.maximum,
-                     groupe, -1});
+                     groupe, -1, g.restauree});
         lignes[gauche].jumeau = index;
     }
     constexpr void DroiteInterne(int index, int gauche, const char* cle) {
@@ -252,6 +252,8 @@ constexpr Construction Construit() {
     bascule(ENVELOPE_TRIG_TYPE_LEFT, "EnvTrigS", "Envelope Trig Source", DOVRENA_MOT_CANAL(envelopeTrigType),
             "ENVELOPE_TRIG_TYPE_LEFT", G::DeclenchementEnveloppe);
     bascule(DELAY_FREEZE_LEFT, "Freeze  ", "Freeze", mz::DELAY_FREEZE, "DELAY_FREEZE_LEFT", G::Gel);
+    // Never taken from a host's block: a restored state does not freeze the delay.
+    c.lignes[DELAY_FREEZE_LEFT].restauree = false;
     bascule(ACTIF_GENERAL, "OnGenOn ", "General On/Off", mz::ACTIF_GENERAL, "ACTIF_GENERAL", G::Marche, 1.0f);
     c.Action(kStartManuel, T::Vide, G::Aucun, "ManStart", "Manual Start");
     c.Action(kStopManuel, T::Vide, G::Aucun, "ManStop ", "Manual Stop");
@@ -306,7 +308,8 @@ constexpr Construction Construit() {
     }
 
     // The preset browser, its dialogs and the editor's state.
-    c.Etat(kTempoFixe, mz::fixedTempo, T::Tempo, G::Temps, {0.0f, 900.0f});
+    // The fixed tempo in BPM: no default, a restore takes it.
+    c.Pose(kTempoFixe, {"", "none", U::Aucune, T::Tempo, mz::fixedTempo, nullptr, false, 0.0f, 0.0f, 900.0f, G::Temps});
     c.Interne(FILTRE_HQ, mz::FILTRE_HQ, "FILTRE_HQ", 0.0f, G::FiltreFeedback);
     c.Etat(kZoomGrille, mz::gridZoom);
     c.Etat(kDefilementGrille, mz::gridScroll);
@@ -318,7 +321,7 @@ constexpr Construction Construit() {
     c.Action(kNomParametreMidi, T::NomParametre);
     for (int index = kLignesCommentaire.first; index <= kCommentaire; ++index) c.Action(index, T::Preset);
     for (int b = 0; b < kBoutonsRadio.size(); ++b) {
-        c.Etat(kBoutonsRadio[b], mz::pageButton + b, T::Vide,
+        c.Etat(kBoutonsRadio[b], mz::pageButton + b,
                kBoutonsPage.contains(kBoutonsRadio[b]) ? G::Aucun : G::ReglagesMasque);
     }
 
@@ -418,7 +421,8 @@ constexpr std::size_t Longueur(const char* s) {
 //   is shown it cut ("LFOTypRs");
 // - a keyed row has a word and a built-in default, so that reading a file without its key
 //   sets what a default preset does;
-// - a twin is the right channel's copy of its left word, with the same default and bounds.
+// - a twin is the right channel's copy of its left word, with the same default, bounds and
+//   restore.
 constexpr bool LignesTenues() {
     for (int index = 0; index < dovrenaidx::kNombreIndices; ++index) {
         const Ligne& l = LigneDe(index);
@@ -428,7 +432,7 @@ constexpr bool LignesTenues() {
             const Ligne& d = LigneDe(l.jumeau);
             if (l.mot >= motzone::kMotsChannel || d.mot != motzone::Channel(1, l.mot)) return false;
             if (d.aDefaut != l.aDefaut || d.defaut != l.defaut) return false;
-            if (d.minimum != l.minimum || d.maximum != l.maximum) return false;
+            if (d.minimum != l.minimum || d.maximum != l.maximum || d.restauree != l.restauree) return false;
         }
     }
     return true;
