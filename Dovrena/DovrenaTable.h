@@ -1,12 +1,17 @@
 // Dovrena's parameter table: one row per index 0..420, in index order. A row says all
 // the effect knows of its index: the names the host and the editor show, the unit and
 // the value-text rule, the settings-zone word that holds the value, the key that names
-// it in preset and settings files, the built-in default, the bounds a restored state
-// holds the word to, the group of engine setters a change programs, and, for a left
-// setting, its right-hand twin. Every per-index answer of the effect (names, texts,
-// words, keys and their file order, defaults, the programming's dispatch) is read from
-// these rows. Adding a parameter is one row here (and, when it sounds, its group's
-// engine setter in DovrenaProgrammation.cpp).
+// it in preset and settings files, the built-in default, whether a restored state takes
+// the word from the host's block and the bounds it holds it to, the group of engine
+// setters a change programs, and, for a left setting, its right-hand twin. Every
+// per-index answer of the effect (names, texts, words, keys and their file order,
+// defaults, the programming's dispatch) is read from these rows, and so are the state
+// restore's checks of the settings and the words a default preset resets.
+//
+// Adding a parameter is one row here and the name of its index (DovrenaIndices.h); when
+// it sounds, its group's engine setter in DovrenaProgrammation.cpp (and a free index that
+// a whole reprogramming sends again: 132 to 259); when it has a key, its line in the file
+// format that DovrenaKeys.cpp checks the rows against.
 //
 // An index without a row of its own is "none", with empty texts, no word, no key, no
 // default and no engine group.
@@ -133,7 +138,6 @@ struct Construction {
     constexpr void Interne(int index, int mot, const char* cle, float defaut, Groupe groupe, Bornes b = kUnite) {
         Reglage(index, "none", "", Unite::Aucune, Texte::Vide, mot, cle, defaut, groupe, b);
     }
-    // A word without a default (the editor's state, the fixed tempo).
     // The editor's state: a word without a default that a restore leaves as it is.
     constexpr void Etat(int index, int mot, Groupe groupe = Groupe::Aucun) {
         Pose(index, {"", "none", Unite::Aucune, Texte::Vide, mot, nullptr, false, 0.0f, 0.0f, 1.0f, groupe, -1, false});
