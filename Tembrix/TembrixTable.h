@@ -163,9 +163,10 @@ constexpr Entree Hote(int index, const char* cle, const char* court, const char*
     return e;
 }
 
-// An index of the effect's or the editor's own: a word without a key, a text, an edit.
+// An index of the effect's or the editor's own: a word without a key, a text, an edit. Its
+// word, if any, is derived from a keyed one or the editor's: a restore does not take it.
 constexpr Entree Propre(int index, int mot, Texte texte, Edition edition) {
-    return {index, {.nomCourt = "none", .texte = texte, .mot = mot, .groupe = edition}};
+    return {index, {.nomCourt = "none", .texte = texte, .mot = mot, .groupe = edition, .restauree = false}};
 }
 
 // The key is the index's own name, so that the two cannot disagree.
@@ -472,16 +473,15 @@ constexpr const Ligne* LigneDe(int index) {
 constexpr bool ACle(int index) { return LigneDe(index) != nullptr && LigneDe(index)->cle != nullptr; }
 
 // ---------------------------------------------------------------------------------
-// The chunk restore's steps for the words before the mask blocks: every keyed word there,
-// in word order, runs of neighbouring words with the same bounds in one step (a keyless
-// word there, such as the balance pad's, is derived from a keyed one and not restored).
+// The chunk restore's steps for the words before the mask blocks: every restored word
+// there, in word order, runs of neighbouring words with the same bounds in one step.
 
 constexpr int MotLibre = -1;
 
-// Row of a zone word below the mask blocks that has a key, -1 for none.
+// Row of a restored zone word below the mask blocks, -1 for none.
 constexpr int IndexDuMotSonore(int mot) {
     for (int i = 0; i < kNombreLignes; ++i) {
-        if (kTable[i].cle != nullptr && kTable[i].mot == mot) return i;
+        if (kTable[i].restauree && kTable[i].mot == mot) return i;
     }
     return MotLibre;
 }
