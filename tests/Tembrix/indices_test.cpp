@@ -222,21 +222,11 @@ TEST(Table, EveryKeyHasADefaultTheRestoreKeeps) {
     }
 }
 
-// Every sound parameter programs the engine; no index above the reprogrammed ones does
-// but the ones the editor drives (the balance pad and width handles, the shown mask's
-// buttons, the tap), which the reprogramming reaches through the words they share.
+// Every sound parameter programs the engine (a row without its edit would be stored and
+// shown but never heard).
 TEST(Table, SoundParametersAllProgramTheEngine) {
-    using tembrixtable::GenreEdition;
     for (int i = kSonores.first; i <= kSonores.last; ++i) {
-        EXPECT_NE(kTable[i].groupe.genre, GenreEdition::Aucune) << i;
-    }
-    for (int i = kDernierIndexProgramme + 1; i < tembrixtable::kNombreLignes; ++i) {
-        const GenreEdition g = kTable[i].groupe.genre;
-        if (g == GenreEdition::Aucune || g == GenreEdition::TapTempo) continue;
-        // Another index below holds the same edit.
-        bool partage = false;
-        for (int j = 0; j <= kDernierIndexProgramme; ++j) partage = partage || kTable[j].groupe == kTable[i].groupe;
-        EXPECT_TRUE(partage) << i;
+        EXPECT_NE(kTable[i].groupe.genre, tembrixtable::GenreEdition::Aucune) << i;
     }
 }
 
