@@ -497,6 +497,10 @@ void CDovrena::AppliqueDemandes() {
     programmation.tempoEnBpm = tempoEnBpm.load(std::memory_order_relaxed);
     programmation.bpmExact = bpmExact.load(std::memory_order_relaxed);
     passage.Programme([this](int i, float v) { programmation.ProgLibrairieParametre(zoneAudio, i, v); });
+    if (const int solo = soloDetecteur.exchange(-1); solo >= 0) {
+        algo.SetImpulseSolo(0, solo);
+        algo.SetImpulseSolo(1, solo);
+    }
     if (demandes & kDemandeRestart) algo.DemandeRestart();
     // A program change's fade-out under way reprograms the engine at its end anyway.
     if ((demandes & kReprogrammation) && !fondu.EnDescente()) ReprogrammationMoteur();
@@ -612,11 +616,8 @@ void CDovrena::IndiqueBoutons(int buttons, int index) {
         CDovrena& fx;
         ~Miroir() { fx.bpmExact = fx.parametres.exactBpmKey != 0 ? 1 : 0; }
     } miroir{*this};
-    if (index == kPadDetecteur) {
-        const int on = buttons != 0 ? 1 : 0;
-        algo.SetImpulseSolo(0, on);
-        algo.SetImpulseSolo(1, on);
-    }
+    // The audio side hands the pad's solo to the engine as its next frame begins.
+    if (index == kPadDetecteur) soloDetecteur = buttons != 0 ? 1 : 0;
     // Modifiers held when a click starts stay in force until the release.
     if (parametres.noteKey == 0) parametres.noteKey = buttons & 0xC0;
     if (shiftModifier == 0) shiftModifier = buttons & 0x10;

@@ -288,6 +288,9 @@ protected:
     // BPM (the option) and the exact BPM key.
     std::atomic<int> tempoEnBpm{0};
     std::atomic<int> bpmExact{0};
+    // The transient detector's pad held (1) or let go (0) in the editor, for the audio side
+    // to hand the engine; -1 when taken.
+    std::atomic<int> soloDetecteur{-1};
 
     // Host time (audio side, but the bar and the tempo which the UI side reads).
     std::atomic<double> tempoHote{120.0};
