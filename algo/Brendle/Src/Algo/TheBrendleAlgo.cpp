@@ -382,8 +382,7 @@ void CAlgoBrendle::AppliqueReglages() {
     r.masqueOnOff.Applique([this](const stMasqueOnOff& v) { delai_.MaskOnOff(v.maskOn, v.levelGating); });
     r.attackRelease.Applique([this](const stDeux& v) { delai_.SetAttackReleaseLocator(v.a, v.b); });
     for (int j = 0; j < CDelaiTempo::kNbrLocators; ++j) {
-        r.locator[j].Applique(
-            [this, j](const stLocator& v) { delai_.SetLocator(j, v.on, v.start, v.end, v.level); });
+        r.locator[j].Applique([this, j](const stLocator& v) { delai_.SetLocator(j, v.on, v.start, v.end, v.level); });
     }
     r.impulseSolo.Applique([this](const stChoix& v) {
         solo_ = v.choix;
@@ -434,8 +433,8 @@ void CAlgoBrendle::AppliqueReglages() {
 void CAlgoBrendle::OublieReglages() {
     // Every record but the events, which are never compared.
     stReglages& r = reglages_;
-    for (auto* p : {&r.gain, &r.molette, &r.tempoFix, &r.dryWet, &r.envAttaque, &r.envDecay, &r.envRelease,
-                    &r.envSustain}) {
+    for (auto* p :
+         {&r.gain, &r.molette, &r.tempoFix, &r.dryWet, &r.envAttaque, &r.envDecay, &r.envRelease, &r.envSustain}) {
         p->Oublie();
     }
     for (auto* p : {&r.typeTempo, &r.freeze, &r.impulseSolo, &r.envLoop, &r.triggEnveloppe, &r.triggLfo}) p->Oublie();

@@ -57,11 +57,12 @@ public:
     int Init(float sampleRate);
     void ChgtFreq(float sampleRate);
     void Fin();
-    // Any thread (the host's dispatcher asks it while frames may run): the next frame first brings the delay's lines, the follower, the
-    // filters and the DC blocker back to rest, and starts the glides (output gain,
-    // modulation wheel, the delay's wet share, times, feedbacks, pans and levels) at
-    // their targets, so that it sounds as every later frame of its settings does; the
-    // envelope, the LFO and the routing keep their state.
+    // Any thread (the host's dispatcher asks it while frames may run): the next frame
+    // first brings the delay's lines, the follower, the filters and the DC blocker back
+    // to rest, and starts the glides (output gain, modulation wheel, the delay's wet
+    // share, times, feedbacks, pans and levels) at their targets, so that it sounds as
+    // every later frame of its settings does; the envelope, the LFO and the routing keep
+    // their state.
     void Restart();
     void DemandeRestart();
     void IdleFonction();
