@@ -32,6 +32,13 @@ public:
         connu_ = true;
         f(applique_);
     }
+    // For an engine whose setters the frames' thread calls as a frame begins: f(record)
+    // at once, unless it repeats what f was last given.
+    template <class F>
+    void Regle(const R& r, F&& f) {
+        Demande(r);
+        Applique(f);
+    }
     // What a frame applied is forgotten: the next request is applied whatever it holds
     // (after the module behind it was set up again, or changed by another road).
     void Oublie() { connu_ = false; }
@@ -44,6 +51,35 @@ private:
     bool enAttente_ = false;
     bool connu_ = false;
 };
+
+// Records both engines' setters share.
+namespace Reglages {
+struct stValeur {
+    float valeur;
+};
+struct stChoix {
+    int choix;
+};
+struct stDeux {
+    float a, b;
+};
+struct stQuatre {
+    float a, b, c, d;
+};
+struct stFormeLfo {
+    int sine, triangle, rampFalling, rampRising, square, random;
+};
+struct stTauxLfo {
+    float hz, factor, bpm;
+    int sync;
+};
+struct stFiltre {
+    float cutoffHz, resonance, spare;
+    int model;
+    float level, drive;
+    int driveFlag;
+};
+}  // namespace Reglages
 
 // An event: applied each time it is asked for (at most once a frame), never compared.
 template <class R>

@@ -325,3 +325,99 @@ TEST(OrvandiControl, TempoAndTransportReachAllThreeMasks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A setter called again with what it last applied is skipped; what it also reads of the
+// engine, and the engine's resets, make it apply again. For each case: the change, then
+// the setter (the reference), against the setter, the change and the setter again (which
+// must sound the same to the bit), and against the setter then the change alone (which
+// must not: the case shows something).
+struct CasRepetition {
+    const char* nom;
+    Reglage avant;
+    Reglage changement;
+    Reglage reglage;
+};
+
+Trace RendCas(const CasRepetition& c, int variante) {
+    Scenario s;
+    c.avant(*s);
+    if (variante == 0) {
+        c.changement(*s);
+        c.reglage(*s);
+    } else {
+        c.reglage(*s);
+        c.changement(*s);
+        if (variante == 1) c.reglage(*s);
+    }
+    return s.Rend(2000);
+}
+
+void Reinitialise(CAlgoOrvandi& a) {
+    a.Init(44100.0f);
+    for (int k = 0; k < 2; ++k) {
+        a.SetAmountADSR(k, 0.0f, 0.0f);
+        a.SetAmountLFO(k, 0.0f, 0.0f);
+    }
+    a.SetGainOut(1.0f);
+    a.SetTempo(120.0, 0.0);
+    a.StartStop(1, 0.0);
+}
+
+}  // namespace
+
+TEST(OrvandiControl, RepeatedSettersApplyAgainWhenWhatTheyReadChanged) {
+    const Reglage rien = [](CAlgoOrvandi&) {};
+    const CasRepetition cas[] = {
+        {"synced delay after a tempo change", rien, [](CAlgoOrvandi& a) { a.SetTempo(90.0, 0.0); },
+         [](CAlgoOrvandi& a) { a.SetDelayTemps(30.0f, 10.0f, 1.0f, 1.0f, 1, 0); }},
+        {"locator off after the mask's length changed", [](CAlgoOrvandi& a) { a.SetMask(0, 1, 4, 1); },
+         [](CAlgoOrvandi& a) { a.SetMask(0, 1, 3, 1); },
+         [](CAlgoOrvandi& a) { a.SetLocator(0, 1, 0, 0.7f, 0.8f, 0.0f, 0.0f); }},
+        {"dry/wet after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetDryWet(0.3f); }},
+        {"delay feedback after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetDelayLevel(0.8f); }},
+        {"balance and width after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetBalanceWidth(0.2f, 0.9f); }},
+    };
+    for (const CasRepetition& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const Trace reference = RendCas(c, 0);
+        const Trace repete = RendCas(c, 1);
+        EXPECT_EQ(reference.l, repete.l);
+        EXPECT_EQ(reference.r, repete.r);
+        EXPECT_NE(Differences(reference, RendCas(c, 2)), 0);
+    }
+}
+
+TEST(OrvandiControl, RepeatingEverySetterSoundsTheSame) {
+    // The scenario's whole programming sent once more, and each setter twice: nothing moves.
+    const auto programme = [](CAlgoOrvandi& a) {
+        for (int k = 0; k < 2; ++k) {
+            a.SetGainOut(1.0f);
+            a.SetDryWet(1.0f);
+            for (int m = 0; m < 2; ++m) {
+                a.SetMask(m, 0, 4, 1);
+                a.SetLocator(m, 0, 1, 0.1f, 0.6f, 0.5f, -0.3f);
+            }
+            for (int e = 0; e < 2; ++e) {
+                a.SetEnveloppeAttaque(e, 20.0f);
+                a.SetEnveloppeDecay(e, 100.0f);
+                a.SetEnveloppeSustain(e, 0.5f);
+                a.SetEnveloppeRelease(e, 100.0f);
+                a.SetLfoWave(e, 1, 0, 0, 0, 0, 0);
+                a.SetLfoRate(e, 1.3f + e, 1.0f, 120.0f, 0);
+            }
+            a.SetDelayLevel(0.5f);
+            a.SetDelayTemps(30.0f, 10.0f, 1.0f, 1.0f, 0, 0);
+        }
+    };
+    Scenario une;
+    Scenario deux;
+    const Trace avant = une.Rend(300);
+    EXPECT_EQ(Differences(avant, deux.Rend(300)), 0);
+    programme(*deux);
+    const Trace a = une.Rend(1000);
+    const Trace b = deux.Rend(1000);
+    EXPECT_EQ(a.l, b.l);
+    EXPECT_EQ(a.r, b.r);
+}

@@ -186,12 +186,8 @@ public:
 
 private:
     // The setters' records, one per setter (and per locator, matrix cell and amount).
-    struct stValeur {
-        float valeur;
-    };
-    struct stChoix {
-        int choix;
-    };
+    using stValeur = Reglages::stValeur;
+    using stChoix = Reglages::stChoix;
     struct stTempo {
         double bpm;
         double correction;
@@ -222,9 +218,7 @@ private:
         float msL, msR, divL, divR;
         int sync;
     };
-    struct stQuatre {
-        float a, b, c, d;
-    };
+    using stQuatre = Reglages::stQuatre;
     struct stMasque {
         double beatsPerBar;
         int toggle;
@@ -234,26 +228,14 @@ private:
         int maskOn;
         int levelGating;
     };
-    struct stDeux {
-        float a, b;
-    };
+    using stDeux = Reglages::stDeux;
     struct stLocator {
         int on;
         float start, end, level;
     };
-    struct stFormeLfo {
-        int sine, triangle, rampFalling, rampRising, square, random;
-    };
-    struct stTauxLfo {
-        float hz, factor, bpm;
-        int sync;
-    };
-    struct stFiltre {
-        float cutoffHz, resonance, spare;
-        int model;
-        float level, drive;
-        int driveFlag;
-    };
+    using stFormeLfo = Reglages::stFormeLfo;
+    using stTauxLfo = Reglages::stTauxLfo;
+    using stFiltre = Reglages::stFiltre;
     struct stConnexion {
         int code;
         int on;

@@ -39,6 +39,7 @@ CAlgoOrvandi::~CAlgoOrvandi() = default;
 
 int CAlgoOrvandi::Init(float sampleRate) {
     if (!(sampleRate > 0.0f)) sampleRate = 44100.0f;
+    OublieReglages();
     // Rate and time constants.
     fs_ = sampleRate;
     spms_ = sampleRate * 0.001f;
@@ -180,6 +181,7 @@ void CAlgoOrvandi::LibereTravail() {
 
 void CAlgoOrvandi::ChgtFreq(float sampleRate) {
     if (!(sampleRate > 0.0f)) return;
+    OublieReglages();
     fs_ = sampleRate;
     spms_ = sampleRate * 0.001f;
     poleDC_ = Moteur::PoleDC(fs_);
@@ -201,6 +203,7 @@ void CAlgoOrvandi::ChgtFreq(float sampleRate) {
 }
 
 void CAlgoOrvandi::Restart() {
+    OublieReglages();
     delai_.Restart();
     for (auto& f : filtre_) f.Restart();
     for (auto& e : enveloppe_) e.Restart();
@@ -225,6 +228,7 @@ void CAlgoOrvandi::DemandeRestart() { demandeRestart_ = 1; }
 void CAlgoOrvandi::DemandeEffacement() { demandeEffacement_.store(1); }
 
 void CAlgoOrvandi::EffaceEtats() {
+    OublieReglages();
     for (auto& f : filtre_) f.Efface();
     delai_.Efface();
     stereo_.Efface();
@@ -673,11 +677,39 @@ void CAlgoOrvandi::PublieLectures() {
 
 void CAlgoOrvandi::IdleFonction() {}
 
-void CAlgoOrvandi::SetByPass(int on) { bascule_.bypass = on; }
+void CAlgoOrvandi::OublieReglages() {
+    stReglages& r = reglages_;
+    r.bypass.Oublie();
+    for (auto* p : {&r.gain, &r.dryWet, &r.spray, &r.delayLevel}) p->Oublie();
+    for (auto& c : r.controleur) c.Oublie();
+    r.balanceWidth.Oublie();
+    for (int k = 0; k < 2; ++k) {
+        for (auto* p : {&r.envAttaque[k], &r.envDecay[k], &r.envSustain[k], &r.envRelease[k]}) p->Oublie();
+        r.envDelay[k].Oublie();
+        r.envLoop[k].Oublie();
+        r.formeLfo[k].Oublie();
+        r.tauxLfo[k].Oublie();
+    }
+    r.filtre.Oublie();
+    r.tempsDelai.Oublie();
+    for (int m = 0; m < 3; ++m) {
+        for (auto& l : r.locator[m]) l.Oublie();
+        r.maskOnOff[m].Oublie();
+        r.attackRelease[m].Oublie();
+    }
+}
 
-void CAlgoOrvandi::SetGainOut(float gain) { gain_.cible = gain; }
+void CAlgoOrvandi::SetByPass(int on) {
+    reglages_.bypass.Regle({on}, [this](const stChoix& v) { bascule_.bypass = v.choix; });
+}
+
+void CAlgoOrvandi::SetGainOut(float gain) {
+    reglages_.gain.Regle({gain}, [this](const stValeur& v) { gain_.cible = v.valeur; });
+}
 
 void CAlgoOrvandi::InitialisationCoefficients() {
+    reglages_.bypass.Oublie();
+    reglages_.gain.Oublie();
     bascule_.bypass = 0;
     gain_ = stGainSortie{};
 }
@@ -743,81 +775,112 @@ void CAlgoOrvandi::TraitModulation() {
 // ---------------------------------------------------------------------------
 // Controller sources
 
-void CAlgoOrvandi::SetMolette(float value, int) { controleur_[kMolette].cible = value; }
-void CAlgoOrvandi::SetPitchBend(float value, int) { controleur_[kPitchBend].cible = value; }
-void CAlgoOrvandi::SetVelocite(float value, int) { controleur_[kVelocite].cible = value; }
-void CAlgoOrvandi::SetAfterTouch(float value, int) { controleur_[kAfterTouch].cible = value; }
-void CAlgoOrvandi::SetCtrlMidi(float value, int) { controleur_[kCtrlMidi].cible = value; }
+void CAlgoOrvandi::CibleControleur(int k, float value) {
+    reglages_.controleur[k].Regle({value}, [this, k](const stValeur& v) { controleur_[k].cible = v.valeur; });
+}
+void CAlgoOrvandi::SetMolette(float value, int) { CibleControleur(kMolette, value); }
+void CAlgoOrvandi::SetPitchBend(float value, int) { CibleControleur(kPitchBend, value); }
+void CAlgoOrvandi::SetVelocite(float value, int) { CibleControleur(kVelocite, value); }
+void CAlgoOrvandi::SetAfterTouch(float value, int) { CibleControleur(kAfterTouch, value); }
+void CAlgoOrvandi::SetCtrlMidi(float value, int) { CibleControleur(kCtrlMidi, value); }
 void CAlgoOrvandi::SetKeyb(float value, int) {
-    controleur_[kKeyb].cible = static_cast<float>(static_cast<double>(value) * 32.0 / 12.0);
+    CibleControleur(kKeyb, static_cast<float>(static_cast<double>(value) * 32.0 / 12.0));
 }
 void CAlgoOrvandi::SetFootSwitch(int, int) {}
 
 // ---------------------------------------------------------------------------
 // Mix
 
-void CAlgoOrvandi::SetDryWet(float mix) { dryWetCible_ = mix; }
+void CAlgoOrvandi::SetDryWet(float mix) {
+    reglages_.dryWet.Regle({mix}, [this](const stValeur& v) { dryWetCible_ = v.valeur; });
+}
 
 void CAlgoOrvandi::SetDelayStereoSpray(float spray) {
     // The cross-feed divides by 2 - spray: keep it within its 0..1 range.
-    sprayCible_ = spray < 0.0f ? 0.0f : (spray > 1.0f ? 1.0f : spray);
+    reglages_.spray.Regle({spray}, [this](const stValeur& v) {
+        sprayCible_ = v.valeur < 0.0f ? 0.0f : (v.valeur > 1.0f ? 1.0f : v.valeur);
+    });
 }
 
 void CAlgoOrvandi::SetBalanceWidth(float balance, float width) {
-    balanceBase_ = balance;
-    widthBase_ = width;
+    reglages_.balanceWidth.Regle({balance, width}, [this](const stDeux& v) {
+        balanceBase_ = v.a;
+        widthBase_ = v.b;
+    });
 }
 
 // ---------------------------------------------------------------------------
 // Envelopes, LFOs, filters, delay
 
 void CAlgoOrvandi::SetEnveloppeAttaque(int e, float ms) {
-    if (e == 0 || e == 1) enveloppe_[e].TempsAttaque(ms);
+    if (e != 0 && e != 1) return;
+    reglages_.envAttaque[e].Regle({ms}, [this, e](const stValeur& v) { enveloppe_[e].TempsAttaque(v.valeur); });
 }
 void CAlgoOrvandi::SetEnveloppeDecay(int e, float ms) {
-    if (e == 0 || e == 1) enveloppe_[e].TempsDecay(ms);
+    if (e != 0 && e != 1) return;
+    reglages_.envDecay[e].Regle({ms}, [this, e](const stValeur& v) { enveloppe_[e].TempsDecay(v.valeur); });
 }
 void CAlgoOrvandi::SetEnveloppeSustain(int e, float level) {
-    if (e == 0 || e == 1) enveloppe_[e].NiveauSustain(level);
+    if (e != 0 && e != 1) return;
+    reglages_.envSustain[e].Regle({level}, [this, e](const stValeur& v) { enveloppe_[e].NiveauSustain(v.valeur); });
 }
 void CAlgoOrvandi::SetEnveloppeRelease(int e, float ms) {
-    if (e == 0 || e == 1) enveloppe_[e].TempsRelease(ms);
+    if (e != 0 && e != 1) return;
+    reglages_.envRelease[e].Regle({ms}, [this, e](const stValeur& v) { enveloppe_[e].TempsRelease(v.valeur); });
 }
 void CAlgoOrvandi::SetEnveloppeDelay(int e, float ms, double factor, float bpm, int sync) {
-    if (e == 0 || e == 1) enveloppe_[e].TempsDelay(ms, factor, bpm, sync);
+    if (e != 0 && e != 1) return;
+    reglages_.envDelay[e].Regle({factor, ms, bpm, sync, 0}, [this, e](const stDelaiEnveloppe& v) {
+        enveloppe_[e].TempsDelay(v.ms, v.factor, v.bpm, v.sync);
+    });
 }
 void CAlgoOrvandi::SetEnveloppeLoop(int e, int loop) {
-    if (e == 0 || e == 1) enveloppe_[e].SetOrdre(0, 1, 1, 0, loop);
+    if (e != 0 && e != 1) return;
+    reglages_.envLoop[e].Regle({loop}, [this, e](const stChoix& v) { enveloppe_[e].SetOrdre(0, 1, 1, 0, v.choix); });
 }
 
 void CAlgoOrvandi::SetLfoWave(int l, int a, int b, int c, int d, int e, int f) {
-    if (l == 0 || l == 1) lfo_[l].LfoWave(a, b, c, d, e, f);
+    if (l != 0 && l != 1) return;
+    reglages_.formeLfo[l].Regle({a, b, c, d, e, f}, [this, l](const stFormeLfo& v) {
+        lfo_[l].LfoWave(v.sine, v.triangle, v.rampFalling, v.rampRising, v.square, v.random);
+    });
 }
 
 void CAlgoOrvandi::SetLfoRate(int l, float hz, float factor, float bpm, int sync) {
     if (l != 0 && l != 1) return;
-    lfo_[l].LfoFrequenceSynchro(sync, bpm);
-    lfo_[l].LfoFrequence(hz, static_cast<double>(factor));
+    reglages_.tauxLfo[l].Regle({hz, factor, bpm, sync}, [this, l](const stTauxLfo& v) {
+        lfo_[l].LfoFrequenceSynchro(v.sync, v.bpm);
+        lfo_[l].LfoFrequence(v.hz, static_cast<double>(v.factor));
+    });
 }
 
 void CAlgoOrvandi::SetFiltreDynamique(float cutoffHz, float resonance, float spare, int model, float level, float drive,
                                       int driveFlag) {
-    for (auto& f : filtre_) f.SetFiltre(cutoffHz, resonance, spare, model, level, drive, driveFlag);
+    reglages_.filtre.Regle({cutoffHz, resonance, spare, model, level, drive, driveFlag}, [this](const stFiltre& v) {
+        for (auto& f : filtre_) f.SetFiltre(v.cutoffHz, v.resonance, v.spare, v.model, v.level, v.drive, v.driveFlag);
+    });
 }
 
 void CAlgoOrvandi::SetDelayLevel(float feedback) {
-    // A feedback that is not a number would fill the lines with it for good.
-    if (std::isnan(feedback)) feedback = 0.0f;
-    if (static_cast<double>(feedback) > 0.99) feedback = 0.99f;
-    delai_.SetLevel(feedback, feedback, 0.0f, 0.0f);
+    reglages_.delayLevel.Regle({feedback}, [this](const stValeur& v) {
+        // A feedback that is not a number would fill the lines with it for good.
+        float f = v.valeur;
+        if (std::isnan(f)) f = 0.0f;
+        if (static_cast<double>(f) > 0.99) f = 0.99f;
+        delai_.SetLevel(f, f, 0.0f, 0.0f);
+    });
 }
 
 void CAlgoOrvandi::SetDelayTemps(float timeMs, float offsetMs, float timeFactor, float offsetFactor, int sync,
                                  int offsetSync) {
-    delayTempsMs_.store(timeMs, std::memory_order_relaxed);
-    delayOffsetMs_.store(offsetMs, std::memory_order_relaxed);
-    delai_.SetTemps(timeMs, timeMs, offsetMs, timeFactor, timeFactor, offsetFactor, static_cast<float>(tempo_), sync,
-                    offsetSync);
+    // Synced times follow the tempo: it is part of the record.
+    const stTempsDelai t{timeMs, offsetMs, timeFactor, offsetFactor, static_cast<float>(tempo_), sync, offsetSync};
+    reglages_.tempsDelai.Regle(t, [this](const stTempsDelai& v) {
+        delayTempsMs_.store(v.timeMs, std::memory_order_relaxed);
+        delayOffsetMs_.store(v.offsetMs, std::memory_order_relaxed);
+        delai_.SetTemps(v.timeMs, v.timeMs, v.offsetMs, v.timeFactor, v.timeFactor, v.offsetFactor, v.tempo, v.sync,
+                        v.offsetSync);
+    });
 }
 
 void CAlgoOrvandi::GetDelayTemps(float* timeMs, float* offsetMs) {
@@ -829,16 +892,27 @@ void CAlgoOrvandi::GetDelayTemps(float* timeMs, float* offsetMs) {
 // Masks, tempo and transport
 
 void CAlgoOrvandi::SetLocator(int m, int locator, int on, float start, float end, float level1, float level2) {
-    if (m >= 0 && m <= 2) masque_[m].SetLocator(locator, on, start, end, level1, level2);
+    if (m < 0 || m > 2) return;
+    if (locator < 0 || locator >= CLeVelmar::kNbrLocators) return;
+    // The locator's place in samples is its fraction of the mask's length as it stands:
+    // the length is part of the record.
+    const stLocator l{masque_[m].Horloge().LongueurMasque(), start, end, level1, level2, on, 0};
+    reglages_.locator[m][locator].Regle(l, [this, m, locator](const stLocator& v) {
+        masque_[m].SetLocator(locator, v.on, v.start, v.end, v.level1, v.level2);
+    });
 }
 void CAlgoOrvandi::SetMask(int m, int invert, double beatsPerBar, int bars) {
     if (m >= 0 && m <= 2) masque_[m].SetMask(invert, beatsPerBar, bars);
 }
 void CAlgoOrvandi::SetMaskOnOff(int m, int on) {
-    if (m >= 0 && m <= 2) masque_[m].MaskOnOff(on);
+    if (m < 0 || m > 2) return;
+    reglages_.maskOnOff[m].Regle({on}, [this, m](const stChoix& v) { masque_[m].MaskOnOff(v.choix); });
 }
 void CAlgoOrvandi::SetAttackReleaseLocator(int m, float attack1, float release1, float attack2, float release2) {
-    if (m >= 0 && m <= 2) masque_[m].SetAttackReleaseLocator(attack1, release1, attack2, release2);
+    if (m < 0 || m > 2) return;
+    reglages_.attackRelease[m].Regle({attack1, release1, attack2, release2}, [this, m](const stQuatre& v) {
+        masque_[m].SetAttackReleaseLocator(v.a, v.b, v.c, v.d);
+    });
 }
 float CAlgoOrvandi::GetTempsCourant(int m) {
     if (m < 0 || m > 2) return 0.0f;

@@ -10,6 +10,13 @@
 // the next frame carries out. The routing edits, should another thread make them
 // anyway, wait for a frame under way to end, and a frame that starts during an
 // edit outputs silence (see Recablage).
+//
+// A setter called again with what it last applied does nothing (algo/Communs/Reglages.h):
+// each keeps the record of its arguments, and of the engine state it also reads (the
+// tempo for the delay's times, a mask's length for its locators). Init, a new rate, a
+// Restart and a clearing forget the records. Not compared: the tempo and transport (events),
+// the routing (connection, amount and trigger wiring act on shared input lists) and what
+// the frames call themselves (the stereo simulator's placement).
 #ifndef QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
 #define QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
 
@@ -19,6 +26,7 @@
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Moteur.h"
+#include "Communs/Reglages.h"
 #include "Communs/Routage.h"
 #include "Communs/Silence.h"
 #include "Communs/SimulStereo/Stereo.h"
@@ -456,6 +464,52 @@ private:
     };
     stConnexionUtilisateur connexion_[kNbrSlotsUtilisateur];
     void VideMatrice();
+
+    // The setters' records (see the head of this file).
+    using stValeur = Reglages::stValeur;
+    using stChoix = Reglages::stChoix;
+    using stDeux = Reglages::stDeux;
+    using stQuatre = Reglages::stQuatre;
+    using stFormeLfo = Reglages::stFormeLfo;
+    using stTauxLfo = Reglages::stTauxLfo;
+    using stFiltre = Reglages::stFiltre;
+    struct stDelaiEnveloppe {
+        double factor;
+        float ms, bpm;
+        int sync;
+        int libre;  // no padding: records compare bit for bit
+    };
+    struct stTempsDelai {
+        float timeMs, offsetMs, timeFactor, offsetFactor, tempo;
+        int sync, offsetSync;
+    };
+    struct stLocator {
+        double longueurMasque;
+        float start, end, level1, level2;
+        int on;
+        int libre;
+    };
+    static_assert(sizeof(stDelaiEnveloppe) == 24 && sizeof(stTempsDelai) == 28 && sizeof(stLocator) == 32);
+    struct stReglages {
+        CReglage<stChoix> bypass;
+        CReglage<stValeur> gain, dryWet, spray, delayLevel;
+        CReglage<stValeur> controleur[kNbrSortiesControleur];
+        CReglage<stDeux> balanceWidth;
+        CReglage<stValeur> envAttaque[2], envDecay[2], envSustain[2], envRelease[2];
+        CReglage<stDelaiEnveloppe> envDelay[2];
+        CReglage<stChoix> envLoop[2];
+        CReglage<stFormeLfo> formeLfo[2];
+        CReglage<stTauxLfo> tauxLfo[2];
+        CReglage<stFiltre> filtre;
+        CReglage<stTempsDelai> tempsDelai;
+        CReglage<stLocator> locator[3][CLeVelmar::kNbrLocators];
+        CReglage<stChoix> maskOnOff[3];
+        CReglage<stQuatre> attackRelease[3];
+    };
+    stReglages reglages_;
+    void OublieReglages();
+    // A controller source's target, skipped when it repeats.
+    void CibleControleur(int k, float value);
 };
 
 #endif
