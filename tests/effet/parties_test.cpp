@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
 
+#include "effet/CoquilleEffet.h"
 #include "effet/EntreeMidi.h"
 #include "effet/MarquesAudio.h"
 #include "effet/TravailIdle.h"
@@ -196,6 +198,28 @@ TEST(TravailIdle, TheAudioThreadsRefreshesReachParametersAndWidgetsInOrder) {
     EXPECT_TRUE(idle.Rafraichissements(static_cast<EditeurVu*>(nullptr), maj));
     EXPECT_EQ(parametres.size(), 2u);
     EXPECT_FALSE(idle.Rafraichissements(&ed, maj));
+}
+
+}  // namespace
+
+namespace {
+
+struct EtatEssai {
+    float mots[5];
+    char nom[7];
+};
+
+TEST(RemiseChunk, TheHostGetsACopyThatLaterChangesLeaveAsItWas) {
+    qeffet::RemiseChunk<EtatEssai> remise;
+    EtatEssai etat = {{1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, "abcdef"};
+    EXPECT_EQ(remise.Remet(etat, nullptr), 0);
+    void* donnees = nullptr;
+    ASSERT_EQ(remise.Remet(etat, &donnees), static_cast<vst2::VstInt32>(sizeof(EtatEssai)));
+    ASSERT_NE(donnees, nullptr);
+    EXPECT_NE(donnees, static_cast<void*>(&etat));
+    EXPECT_EQ(std::memcmp(donnees, &etat, sizeof etat), 0);
+    etat.mots[2] = 9.0f;
+    EXPECT_EQ(static_cast<const EtatEssai*>(donnees)->mots[2], 3.0f);
 }
 
 }  // namespace
