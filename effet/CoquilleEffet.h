@@ -23,6 +23,7 @@
 // The shell reaches the effect's own work through these operations of Effet (the shell
 // may be its friend):
 //   Traits::Chunk* Chunk();             the state chunk
+//   passage                             its hand-over between the sides (EcritsEnAttente)
 //   void FusionneEcritsAudio();         UI side: merges what the audio side wrote
 //   void PublieZone();                  UI side: hands the active zone to the audio side
 //   void PublieNavigateur();            UI side: what host threads read of the browser
