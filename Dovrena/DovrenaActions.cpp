@@ -4,10 +4,10 @@
 
 #include "Dovrena/DovrenaIndices.h"
 #include "Dovrena/MotsParametres.h"
+#include "effet/BoutonsPresets.h"
 #include "effet/Conversions.h"
 #include "effet/Decodage.h"
 #include "platform/sys/float_int.h"
-#include "presets/BoutonsPresets.h"
 
 using namespace dovrenaidx;
 
@@ -25,10 +25,10 @@ constexpr int kMotDroite = mz::kMotsChannel;
 float Borne(float v) { return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 // The preset buttons.
-constexpr qpresets::IndexBouton kBoutonsPresets[] = {
-    {kCopieZone, qpresets::BoutonPreset::CopieZone},        {kSauvePreset, qpresets::BoutonPreset::Sauve},
-    {kNouveauPreset, qpresets::BoutonPreset::SauveNouveau}, {kPresetPrecedent, qpresets::BoutonPreset::Precedent},
-    {kPresetSuivant, qpresets::BoutonPreset::Suivant},      {kPresetVersUsine, qpresets::BoutonPreset::VersUsine},
+constexpr qeffet::IndexBouton kBoutonsPresets[] = {
+    {kCopieZone, qeffet::BoutonPreset::CopieZone},        {kSauvePreset, qeffet::BoutonPreset::Sauve},
+    {kNouveauPreset, qeffet::BoutonPreset::SauveNouveau}, {kPresetPrecedent, qeffet::BoutonPreset::Precedent},
+    {kPresetSuivant, qeffet::BoutonPreset::Suivant},      {kPresetVersUsine, qeffet::BoutonPreset::VersUsine},
 };
 
 // The actions that change only the zone and the engine, which the audio side may run:
@@ -83,9 +83,9 @@ void CDovrenaActions::ActionParticuliereGUIParametre(int index, float value) {
         default:
             break;
     }
-    qpresets::BoutonPreset bouton;
-    if (qpresets::BoutonDeIndex(kBoutonsPresets, index, &bouton) &&
-        qpresets::ActionBoutonPreset(bouton, value, verrouBouton, *zoneChunk, presets)) {
+    qeffet::BoutonPreset bouton;
+    if (qeffet::BoutonDeIndex(kBoutonsPresets, index, &bouton) &&
+        qeffet::ActionBoutonPreset(bouton, value, verrouBouton, *zoneChunk, presets)) {
         if (CDovrenaEditeur* ed = Editeur()) ed->CheckMenuGroupe2();
     }
 }

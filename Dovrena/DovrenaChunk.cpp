@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "Dovrena/DovrenaEtat.h"
+#include "Dovrena/DovrenaTable.h"
 #include "presets/CopieVerifiee.h"
 
 namespace dovrena {
@@ -25,79 +26,66 @@ constexpr unsigned Mot(int k) { return 4u * static_cast<unsigned>(k); }
 // freeze words, the editor's state and the reserved words are not taken from the block.
 constexpr auto kMarquesEtTextes = qpresets::EtapesMarquesEtTextes<ParamProgramme_1_0>();
 constexpr auto kNumeroEtUsine = qpresets::EtapesNumeroEtUsine<ParamProgramme_1_0>();
-constexpr EtapeCopie kGlobaux[] = {
-    // The settings page twice, the second time as the first check left it: a negative
-    // page is the first one without failing, a page above the last fails.
-    {ChampCopie::Flottant, Mot(motzone::SELECT_CHOIX_SETTINGS), 1, 0, 30, 0},
-    {ChampCopie::Flottant, Mot(motzone::DRY_WET_LEVEL), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::ACTIF_GENERAL), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::TYPE_GESTION_TEMPO), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::VOLUME_GENERAL), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::MOLETTE), 1, 0, 1, 1},
-    {ChampCopie::Recontrole, Mot(motzone::SELECT_CHOIX_SETTINGS), 1, 0, 6, 1},
-    {ChampCopie::Flottant, Mot(motzone::CHOIX_MESURE), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::QUANTIZE_START_STOP), 1, 0, 10, 1},
-    {ChampCopie::Flottant, Mot(motzone::SNAP_PRO_GRID), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::SNAP_PRO_GRID_VALUE), 1, 0, 20, 1},
-    {ChampCopie::Flottant, Mot(motzone::LINK_LEFT_RIGHT), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::TOOGLE_MASK), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::ATTACK_MASK), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::RELEASE_MASK), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::MIDI_SYNC), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::fixedTempo), 1, 0, 900, 1},
-    {ChampCopie::Flottant, Mot(motzone::DISABLE_VELMAR), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::ENABLE_VELMAR_LEVEL), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::enableDryWet), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::FILTRE_FEEDBACK), 1, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(motzone::FILTRE_HQ), 1, 0, 1, 1},
-};
+// The global words: the settings page twice, the second time as the first check left it
+// (a negative page is the first one without failing, a page above the last fails), then
+// every other row of a global word that a restore takes, held to its row's bounds.
+constexpr bool Globale(const Ligne& l) {
+    return l.restauree && l.mot > motzone::SELECT_CHOIX_SETTINGS && l.mot < motzone::info;
+}
+// One channel's settings before its masks: every row of a left-channel word that a
+// restore takes (not the freeze word, not the locators), held to its row's bounds, and
+// the reserved word 29; the right channel's words as the left ones.
+constexpr bool DeChannel(const Ligne& l) {
+    return l.restauree && l.mot >= 0 && l.mot < motzone::kMotsChannel && l.groupe != Groupe::Locator;
+}
+constexpr int kReservesChannel[] = {motzone::reserved29};
+template <class Test>
+constexpr std::size_t Compte(Test test) {
+    std::size_t n = 0;
+    for (const Ligne& l : kTableParametres) n += test(l) ? 1 : 0;
+    return n;
+}
+constexpr std::size_t kEtapesGlobales = 2 + Compte(Globale);
+constexpr std::size_t kReglagesChannel = Compte(DeChannel) + std::size(kReservesChannel);
+constexpr EtapeCopie Etape(int mot, const Ligne& l) {
+    return {ChampCopie::Flottant, Mot(mot), 1, l.minimum, l.maximum, 1};
+}
 
-// One channel's settings before its masks: time, feedback, level, pan, then the filter,
-// LFO, envelope and gate words, the transient follower (the freeze word skipped), the
-// modulation menus and amounts.
-struct Run {
-    int premier;
-    int nombre;
-    float min;
-    float max;
-};
-constexpr Run kReglagesChannel[] = {
-    {motzone::TIME1, 1, -1, 2},
-    {motzone::FEEDBACK1, 1, -1, 2},
-    {motzone::LEVEL1, 1, -1, 2},
-    {motzone::PAN1, 1, -1, 2},
-    {motzone::FILTER_CUTOFF1, motzone::DELAY_FREEZE - motzone::FILTER_CUTOFF1, 0, 1},
-    {motzone::reserved29, motzone::SOURCE_MODUL1 - motzone::reserved29, 0, 1},
-    {motzone::SOURCE_MODUL1, motzone::AMOUNT_MODUL1 - motzone::SOURCE_MODUL1, 0, 30},
-    {motzone::AMOUNT_MODUL1, 4, 0, 1},
-};
 // Per mask: its value, then per locator its start, end, on flag and level.
-constexpr int kEtapesMasque = 1 + 16 * 4;
-constexpr int kEtapesChannel = static_cast<int>(std::size(kReglagesChannel)) + 4 * kEtapesMasque;
+constexpr std::size_t kEtapesMasque = 1 + 16 * 4;
+constexpr std::size_t kEtapesChannel = kReglagesChannel + 4 * kEtapesMasque;
 
 // The whole zone's copy: the global words, then the left and the right channel.
 constexpr auto kCopieZone = [] {
-    std::array<EtapeCopie, kMarquesEtTextes.size() + kNumeroEtUsine.size() + std::size(kGlobaux) + 2 * kEtapesChannel>
-        t{};
+    std::array<EtapeCopie, kMarquesEtTextes.size() + kNumeroEtUsine.size() + kEtapesGlobales + 2 * kEtapesChannel> t{};
     std::size_t n = 0;
     for (const EtapeCopie& e : kMarquesEtTextes) t[n++] = e;
     for (const EtapeCopie& e : kNumeroEtUsine) t[n++] = e;
-    for (const EtapeCopie& e : kGlobaux) t[n++] = e;
+    const Ligne& page = LigneDe(dovrenaidx::SELECT_CHOIX_SETTINGS);
+    t[n++] = {ChampCopie::Flottant, Mot(page.mot), 1, 0, 30, 0};
+    t[n++] = {ChampCopie::Recontrole, Mot(page.mot), 1, page.minimum, page.maximum, 1};
+    for (const Ligne& l : kTableParametres) {
+        if (Globale(l)) t[n++] = Etape(l.mot, l);
+    }
     for (int c = 0; c < 2; ++c) {
         const auto mot = [c](int w) { return Mot(motzone::Channel(c, w)); };
-        for (const Run& r : kReglagesChannel)
-            t[n++] = {ChampCopie::Flottant, mot(r.premier), r.nombre, r.min, r.max, 1};
+        for (const Ligne& l : kTableParametres) {
+            if (DeChannel(l)) t[n++] = Etape(motzone::Channel(c, l.mot), l);
+        }
+        for (const int w : kReservesChannel) t[n++] = {ChampCopie::Flottant, mot(w), 1, 0.0f, 1.0f, 1};
         for (int m = 0; m < 4; ++m) {
             t[n++] = {ChampCopie::Flottant, mot(motzone::maskValue + m), 1, 0.0f, 20.0f, 1};
             for (int j = 0; j < 16; ++j) {
                 for (int k = 0; k < 4; ++k) {
-                    t[n++] = {ChampCopie::Flottant, mot(motzone::Locator(m, j, k)), 1, 0.0f, 1.0f, 1};
+                    t[n++] =
+                        Etape(motzone::Channel(c, motzone::Locator(m, j, k)), LigneDe(dovrenaidx::IndexLocator(j, k)));
                 }
             }
         }
     }
-    return t;
+    return n == t.size() ? t : decltype(t){};
 }();
+static_assert(kCopieZone.back().nombre == 1, "every step of the zone's copy is set");
 
 }  // namespace
 

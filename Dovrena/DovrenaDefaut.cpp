@@ -1,6 +1,7 @@
 // Dovrena's default program: the built-in value of every word, the resets of a channel,
 // a zone or the whole chunk to it, and the default of one parameter read or set.
 #include <cstring>
+#include <iterator>
 
 #include "Dovrena/DovrenaEtat.h"
 #include "Dovrena/MotsParametres.h"
@@ -13,67 +14,26 @@ namespace {
 
 using qpresets::CopieMots;
 
-// Built-in channel defaults: runs of channel words and their value. What no run names
-// (the freeze word, the LFO's switches, the envelope's switches, the modulation menus,
-// the masks' values, the locators' starts and on flags, the reserved words) is 0.
-struct Defaut {
-    int premier;
-    int dernier;
-    float valeur;
-};
-constexpr Defaut kDefautsChannel[] = {
-    {motzone::TIME1, motzone::FILTER_CUTOFF1 + 1, 0.5f},  // time, feedback, pan, level, cutoff, resonance
-    {motzone::FILTER_TO_LFO_MOD, motzone::LFO_FREQ, 0.5f},
-    {motzone::ENVELOPE_ATTACK, motzone::ENVELOPE_TO_LEVEL_MOD, 0.5f},
-    {motzone::GATE_THRESHOLD, motzone::GATE_THRESHOLD, 0.5f},
-    {motzone::reserved29, motzone::TRANSIENT_THRESHOLD, 0.5f},  // and the transient follower
-    {motzone::AMOUNT_MODUL1, motzone::AMOUNT_MODUL1 + 3, 0.5f},
-    {motzone::locatorOff, motzone::locatorActif - 1, 1.0f},
-    {motzone::locatorLevel, motzone::channelReserved - 1, 0.5f},
-};
+// The masks a channel holds, and the locators of each.
+constexpr int kMasques = static_cast<int>(std::size(Channel_1_0{}.locatorOn));
+constexpr int kLocatorsParMasque = static_cast<int>(std::size(Channel_1_0{}.locatorOn[0]));
 
-// Built-in global defaults that are not 0.
-constexpr Defaut kDefautsGlobaux[] = {
-    {motzone::DRY_WET_LEVEL, motzone::DRY_WET_LEVEL, 0.5f},
-    {motzone::ACTIF_GENERAL, motzone::VOLUME_GENERAL, 1.0f},
-    {motzone::enableDryWet, motzone::enableDryWet, 1.0f},
-};
+// A channel word that no index reads, with its built-in default (the other channel words
+// and the global ones take their rows' defaults, the rest stays 0).
+constexpr int kMotsReservesDefaut[] = {motzone::reserved29};
+constexpr float kDefautReserve = 0.5f;
 
-// The global words a reset takes from the table, in this order, besides the dry/wet, the
-// settings page and the output level, which follow only under their own conditions.
-constexpr int kGlobauxReset[] = {
-    motzone::ACTIF_GENERAL,  motzone::TYPE_GESTION_TEMPO,  motzone::CHOIX_MESURE,    motzone::QUANTIZE_START_STOP,
-    motzone::SNAP_PRO_GRID,  motzone::SNAP_PRO_GRID_VALUE, motzone::LINK_LEFT_RIGHT, motzone::TOOGLE_MASK,
-    motzone::ATTACK_MASK,    motzone::RELEASE_MASK,        motzone::MIDI_SYNC,       motzone::MOLETTE,
-    motzone::DISABLE_VELMAR, motzone::ENABLE_VELMAR_LEVEL, motzone::FILTRE_FEEDBACK, motzone::FILTRE_HQ,
-    motzone::gridZoom,       motzone::gridScroll,
-};
-
-// The global words that making the current settings the defaults copies.
-constexpr int kGlobauxCopies[] = {
-    motzone::SELECT_CHOIX_SETTINGS,
-    motzone::ACTIF_GENERAL,
-    motzone::TYPE_GESTION_TEMPO,
-    motzone::MOLETTE,
-    motzone::VOLUME_GENERAL,
-    motzone::CHOIX_MESURE,
-    motzone::QUANTIZE_START_STOP,
-    motzone::SNAP_PRO_GRID,
-    motzone::SNAP_PRO_GRID_VALUE,
-    motzone::LINK_LEFT_RIGHT,
-    motzone::TOOGLE_MASK,
-    motzone::ATTACK_MASK,
-    motzone::RELEASE_MASK,
-    motzone::DRY_WET_LEVEL,
-    motzone::MIDI_SYNC,
-    motzone::DISABLE_VELMAR,
-    motzone::ENABLE_VELMAR_LEVEL,
-    motzone::enableDryWet,
-    motzone::FILTRE_FEEDBACK,
-    motzone::FILTRE_HQ,
-    motzone::gridZoom,
-    motzone::gridScroll,
-};
+// A global word with a default: a reset takes it from the table and making the current
+// settings the defaults copies it, but for the settings page, the dry/wet and the output
+// level, which a reset takes only under their own conditions, and the dry/wet enable,
+// which it never takes.
+constexpr bool Globale(const Ligne& l) { return l.aDefaut && l.mot >= 2 * motzone::kMotsChannel; }
+constexpr bool ResetConditionnel(int mot) {
+    return mot == motzone::SELECT_CHOIX_SETTINGS || mot == motzone::DRY_WET_LEVEL || mot == motzone::VOLUME_GENERAL ||
+           mot == motzone::enableDryWet;
+}
+// The editor's grid words have no default of their own, yet travel with both.
+constexpr int kMotsGrille[] = {motzone::gridZoom, motzone::gridScroll};
 
 // The channel words that travel with a channel's settings: all but the freeze word and
 // the reserved words, the masks included.
@@ -86,11 +46,18 @@ bool Active(float option) { return option >= 0.5f; }
 
 }  // namespace
 
+// A row's default: a channel word's in both channels alike is InitValeurDefautChannel's;
+// a locator's holds for every mask.
 void CDovrenaEtat::InitValeurDefautChannel(int channel) {
     if (channel < 0 || channel > 1) return;
-    for (const Defaut& d : kDefautsChannel) {
-        for (int w = d.premier; w <= d.dernier; ++w) EcritMot(defaultZone, motzone::Channel(channel, w), d.valeur);
+    for (const Ligne& l : kTableParametres) {
+        if (!l.aDefaut || l.mot < 0 || l.mot >= motzone::kMotsChannel) continue;
+        const bool locator = l.groupe == Groupe::Locator;
+        for (int m = 0; m < (locator ? kMasques : 1); ++m) {
+            EcritMot(defaultZone, motzone::Channel(channel, l.mot + m * kLocatorsParMasque), l.defaut);
+        }
     }
+    for (const int w : kMotsReservesDefaut) EcritMot(defaultZone, motzone::Channel(channel, w), kDefautReserve);
 }
 
 void CDovrenaEtat::InitValeurDefaut() {
@@ -99,8 +66,8 @@ void CDovrenaEtat::InitValeurDefaut() {
     std::memset(&defaultZone, 0, sizeof defaultZone);
     InitValeurDefautChannel(0);
     InitValeurDefautChannel(1);
-    for (const Defaut& d : kDefautsGlobaux) {
-        for (int w = d.premier; w <= d.dernier; ++w) EcritMot(defaultZone, w, d.valeur);
+    for (const Ligne& l : kTableParametres) {
+        if (Globale(l)) EcritMot(defaultZone, l.mot, l.defaut);
     }
 }
 
@@ -123,7 +90,10 @@ void CDovrenaEtat::SetValeurDefaut(int index, float value) {
 
 void CDovrenaEtat::MiseAJourTableValeurDefaut(int write) {
     const ParamProgramme_1_0& zone = ZoneActive();
-    for (const int w : kGlobauxCopies) EcritMot(defaultZone, w, LitMot(zone, w));
+    for (const Ligne& l : kTableParametres) {
+        if (Globale(l)) EcritMot(defaultZone, l.mot, LitMot(zone, l.mot));
+    }
+    for (const int w : kMotsGrille) EcritMot(defaultZone, w, LitMot(zone, w));
     CopieChannel(defaultZone.channel[0], zone.channel[0]);
     CopieChannel(defaultZone.channel[1], zone.channel[1]);
     if (write) EcritureFichierDefaut();
@@ -141,7 +111,10 @@ void CDovrenaEtat::PresetDefaultZone(ParamProgramme_1_0* zone) {
     z.modifiedMarkShown = 0;
     // The page follows a reset only while pages follow presets, as with a preset file.
     if (Active(zoneChunk->guiFollowPreset)) z.selectChoixSettings = defaultZone.selectChoixSettings;
-    for (const int w : kGlobauxReset) EcritMot(z, w, LitMot(defaultZone, w));
+    for (const Ligne& l : kTableParametres) {
+        if (Globale(l) && !ResetConditionnel(l.mot)) EcritMot(z, l.mot, LitMot(defaultZone, l.mot));
+    }
+    for (const int w : kMotsGrille) EcritMot(z, w, LitMot(defaultZone, w));
     if (z.enableDryWet < 0.5f) z.dryWetLevel = defaultZone.dryWetLevel;
     PresetDefaultChannel(&z.channel[0], 0);
     PresetDefaultChannel(&z.channel[1], 1);

@@ -101,6 +101,13 @@ inline constexpr int kSoloTransientGauche = 67;
 // Modulation sources and destinations of slots 1..4 (menu numbers).
 inline constexpr Plage kSourcesGauche{SOURCE_MODUL1_LEFT, SOURCE_MODUL4_LEFT};
 inline constexpr Plage kDestinationsGauche{DEST_MODUL1_LEFT, DEST_MODUL4_LEFT};
+// The user slot (1..4) whose amount, source or destination index is, 0 for none.
+constexpr int SlotDuParametre(int index) {
+    if (kAmountsGauche.contains(index)) return index - kAmountsGauche.first + 1;
+    if (kSourcesGauche.contains(index)) return index - kSourcesGauche.first + 1;
+    if (kDestinationsGauche.contains(index)) return index - kDestinationsGauche.first + 1;
+    return 0;
+}
 
 // ---------------------------------------------------------------------------------
 // The locators of the mask, four indices each: start, end, on flag, level.

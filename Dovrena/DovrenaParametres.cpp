@@ -116,7 +116,8 @@ int CParametresDovrena::MotsEcrits(int index, int (&mots)[4]) {
 }
 
 void CParametresDovrena::ProgrammationUI(int index, double beatsPerBar) {
-    if ((index >= 62 && index <= 66) || kBoutonsMesure.contains(index) || kBoutonsGrille.contains(index)) {
+    const Groupe groupe = GroupeDuParametre(index);
+    if (groupe == Groupe::ReglagesMasque) {
         const MotsZone z = Zone();
         // A host that has not told its time signature, or told a meaningless one, counts
         // as 4/4 here, so that the snap step stays finite.
@@ -126,7 +127,7 @@ void CParametresDovrena::ProgrammationUI(int index, double beatsPerBar) {
                                      qeffet::DivisionGrille(z[mz::SNAP_PRO_GRID_VALUE]), temps);
         return;
     }
-    if (index >= kPremierMiroir && index < kPremierMiroir + kNombreMiroirs) {
+    if (groupe == Groupe::MiroirOption) {
         const int flag = qeffet::Drapeau(*chunk_.options[index - kOptions.first]);
         miroirs_[index - kPremierMiroir] = flag;
         if (index == FREQ_AS_BPM) tempoEnBpm = flag;

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "Dovrena/Chunk.h"
+#include "Dovrena/DovrenaIndices.h"
 #include "effet/Locators.h"
 
 namespace qeffet {
@@ -128,8 +129,8 @@ public:
     float onCopie[qeffet::kLocatorsParMasque] = {};
 
 private:
-    static constexpr int kPremierMiroir = 263;
-    static constexpr int kNombreMiroirs = 7;
+    static constexpr int kPremierMiroir = dovrenaidx::GUI_FOLLOW_PRESET;
+    static constexpr int kNombreMiroirs = dovrenaidx::DUAL_KNOB_QUARVIN - dovrenaidx::GUI_FOLLOW_PRESET + 1;
 
     MotsZone Zone() const { return chunk_.Zone(); }
     static void StockeLie(const MotsZone& z, int mot, float value);

@@ -1,11 +1,12 @@
-// Dovrena's engine programming: one switch over the parameter index that reads a zone's
-// words and calls the setters of CAlgoBrendle.
+// Dovrena's engine programming: one switch over the engine group of the index's row
+// (DovrenaTable.h) that reads a zone's words and calls the setters of CAlgoBrendle.
 #include "Dovrena/DovrenaProgrammation.h"
 
 #include <algorithm>
 
 #include "Brendle/Src/Algo/TheBrendleAlgo.h"
 #include "Dovrena/DovrenaIndices.h"
+#include "Dovrena/DovrenaTable.h"
 #include "effet/Conversions.h"
 #include "effet/Decodage.h"
 #include "effet/Locators.h"
@@ -117,63 +118,47 @@ void CProgrammationDovrena::ProgSlot(const MotsZone& z, int n) {
 void CProgrammationDovrena::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
     namespace mz = motzone;
     using namespace dovrenaidx;
-    if (index < 0 || index >= CParametresDovrena::kNombreIndices) return;
     const MotsZone z(zone);
 
-    if (kLocators.contains(index)) {
-        const int j = NumeroDuLocator(index);
-        algo_.SetLocator(j, Drapeau(z[mz::locatorActif + j]), z[mz::locatorOn + j], z[mz::locatorOff + j],
-                         z[mz::locatorLevel + j]);
-        return;
-    }
-    // User slots 1..4: their amount (26..29), source (54..57) and destination (58..61).
-    if (kAmountsGauche.contains(index)) return ProgSlot(z, index - kAmountsGauche.first + 1);
-    if (kSourcesGauche.contains(index)) return ProgSlot(z, index - kSourcesGauche.first + 1);
-    if (kDestinationsGauche.contains(index)) return ProgSlot(z, index - kDestinationsGauche.first + 1);
-    if ((index >= 62 && index <= 66) || (index >= 372 && index <= 379)) return ProgMasque(z);
-
-    switch (index) {
-        case 0:
-        case 1:
-        case 17:
-        case 18:
-        case 22:
-        case 51:
-        case 53:
-        case kTempoFixe:
+    switch (GroupeDuParametre(index)) {
+        case Groupe::Locator: {
+            const int j = NumeroDuLocator(index);
+            algo_.SetLocator(j, Drapeau(z[mz::locatorActif + j]), z[mz::locatorOn + j], z[mz::locatorOff + j],
+                             z[mz::locatorLevel + j]);
+            break;
+        }
+        case Groupe::SlotModulation:
+            ProgSlot(z, SlotDuParametre(index));
+            break;
+        case Groupe::ReglagesMasque:
+            ProgMasque(z);
+            break;
+        case Groupe::Temps:
             ProgTemps(z);
             break;
-        case 2:
-        case 3:
-        case 19:
-        case 20:
+        case Groupe::PanNiveau:
             algo_.SetPanLevel(Borne(z[mz::PAN1]), Borne(z[mz::Channel(1, mz::PAN1)]),
                               qeffet::ParamVersNiv10(Borne(z[mz::LEVEL1]), nullptr, 0),
                               qeffet::ParamVersNiv10(Borne(z[mz::Channel(1, mz::LEVEL1)]), nullptr, 0));
             break;
-        case 4:
-        case 5:
-        case 6:
-        case 38:
+        case Groupe::Filtre:
             algo_.SetFiltreDynamique(qeffet::ParamVersFreqFiltreDynamique(z[mz::FILTER_CUTOFF1]),
                                      qeffet::ParamVersResFiltreDynamique(z[mz::FILTER_CUTOFF1 + 1], 1.0f), 0.0f,
                                      qeffet::ModeleFiltre(z[mz::FILTER_TYPE]), 1.0f, z[mz::FILTER_CUTOFF1 + 2], 1);
             break;
-        case 7:
+        case Groupe::LfoVersFiltre:
             algo_.SetAmountModulation(0, kSourceLfo, kDestCutoff, Bipolaire(z[mz::FILTER_TO_LFO_MOD]));
             break;
-        case 13:
+        case Groupe::EnveloppeVersFiltre:
             algo_.SetAmountModulation(0, kSourceEnveloppe, kDestCutoff, Bipolaire(z[mz::ENVELOPE_TO_LEVEL_MOD - 1]));
             break;
-        case 14: {
+        case Groupe::EnveloppeVersNiveaux: {
             const float a = Bipolaire(z[mz::ENVELOPE_TO_LEVEL_MOD]);
             algo_.SetAmountModulation(0, kSourceEnveloppe, kDestLevelGauche, a);
             algo_.SetAmountModulation(0, kSourceEnveloppe, kDestLevelDroite, a);
             break;
         }
-        case 8:
-        case 35:
-        case 36: {
+        case Groupe::FrequenceLfo: {
             // The rate snaps to a whole BPM while rates are shown in BPM, and the zone word
             // follows, so that the display and a saved preset say what the LFO plays.
             float& motFreq = z[mz::LFO_FREQ];
@@ -186,21 +171,13 @@ void CProgrammationDovrena::ProgLibrairieParametre(ParamProgramme_1_0& zone, int
             algo_.SetLfoTrigg(qeffet::Tiers(z[mz::LFO_TRIANGLE + 6]));
             break;
         }
-        case 30:
-        case 31:
-        case 32:
-        case 33:
-        case 34: {
+        case Groupe::FormeLfo: {
             const int w = mz::LFO_TRIANGLE;
             algo_.SetLfoWave(0, Drapeau(z[w]), Drapeau(z[w + 3]), Drapeau(z[w + 2]), Drapeau(z[w + 1]),
                              Drapeau(z[w + 4]));
             break;
         }
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-        case 39: {
+        case Groupe::Enveloppe: {
             const int w = mz::ENVELOPE_ATTACK;
             algo_.SetEnveloppeAttaque(0, qeffet::ParamVersTempsAttack(z[w]));
             algo_.SetEnveloppeDecay(0, qeffet::ParamVersTempsAttack(z[w + 1]));
@@ -209,55 +186,51 @@ void CProgrammationDovrena::ProgLibrairieParametre(ParamProgramme_1_0& zone, int
             algo_.SetEnveloppeLoop(0, Drapeau(z[mz::ENVELOPE_LOOP]));
             break;
         }
-        case 40:
+        case Groupe::DeclenchementEnveloppe:
             algo_.SetEnvelopeTrigg(qeffet::Tiers(z[mz::ENVELOPE_LOOP + 1]));
             break;
-        case 15:
-        case 16:
+        case Groupe::TransitoireGauche:
             algo_.SetImpulseCoeff(0, z[mz::TRANSIENT_SENSIVITY], z[mz::TRANSIENT_THRESHOLD]);
             break;
-        case 399:
-        case 400:
+        case Groupe::TransitoireDroite:
             algo_.SetImpulseCoeff(1, z[mz::Channel(1, mz::TRANSIENT_SENSIVITY)],
                                   z[mz::Channel(1, mz::TRANSIENT_THRESHOLD)]);
             break;
-        case kSoloTransientGauche:
-        case 420: {
+        case Groupe::SoloTransitoire: {
             // Both sides follow the left word.
             const int s = Drapeau(z[mz::transientSolo]);
             algo_.SetImpulseSolo(0, s);
             algo_.SetImpulseSolo(1, s);
             break;
         }
-        case 41:
+        case Groupe::Gel:
             algo_.SetFreeze(Drapeau(z[mz::DELAY_FREEZE]));
             break;
-        case 42:
+        case Groupe::Marche:
             algo_.SetByPass(z[mz::ACTIF_GENERAL] < 0.5f ? 1 : 0);
             break;
-        case 21:
+        case Groupe::GainSortie:
             algo_.SetGainOut(qeffet::ParamVersNiv40(z[mz::VOLUME_GENERAL], nullptr, 0));
             break;
-        case 23:
-        case 24:
+        case Groupe::AttaqueReleaseMasque:
             algo_.SetAttackReleaseLocator(qeffet::ParamVersTempsAttack(z[mz::ATTACK_MASK]),
                                           qeffet::ParamVersTempsAttack(z[mz::RELEASE_MASK]));
             break;
-        case 25:
+        case Groupe::Molette:
             algo_.SetMolette(z[mz::MOLETTE], -1);
             break;
-        case kTapTempo:
+        case Groupe::TapTempo:
             if (value > 0.5f) algo_.TapTempo();
             break;
-        case 46:
-        case 48:
+        case Groupe::MasqueActif:
             algo_.SetMaskOnOff(z[mz::DISABLE_VELMAR] < 0.5f ? 1 : 0, Drapeau(z[mz::ENABLE_VELMAR_LEVEL]));
             break;
-        case 47:
-        case FILTRE_HQ:
+        case Groupe::FiltreFeedback:
             algo_.SetFiltreFeedBack(Drapeau(z[mz::FILTRE_FEEDBACK]), Drapeau(z[mz::FILTRE_HQ]));
             break;
-        default:
+        case Groupe::Aucun:
+        case Groupe::MiroirOption:
+        case Groupe::TriNavigateur:
             break;
     }
 }

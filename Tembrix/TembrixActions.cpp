@@ -10,10 +10,10 @@
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/TembrixProgrammation.h"
+#include "effet/BoutonsPresets.h"
 #include "effet/Conversions.h"
 #include "effet/Decodage.h"
 #include "platform/sys/float_int.h"
-#include "presets/BoutonsPresets.h"
 
 using namespace tembrixidx;
 
@@ -28,10 +28,10 @@ constexpr int kMotSynchroOffset = tembrixcles::MotDeCle(DELAY_OFFSET_LR_SYNCHRO)
 constexpr int kOrdreOnglets[] = {kOngletFilter, kOngletPanLev, kOngletAdvanced, kOngletOverview};
 
 // The preset buttons.
-constexpr qpresets::IndexBouton kBoutonsPresets[] = {
-    {kCopieZone, qpresets::BoutonPreset::CopieZone},         {kSauvePreset, qpresets::BoutonPreset::Sauve},
-    {kDupliquePreset, qpresets::BoutonPreset::SauveNouveau}, {kPresetPrecedent, qpresets::BoutonPreset::Precedent},
-    {kPresetSuivant, qpresets::BoutonPreset::Suivant},       {kPresetVersUsine, qpresets::BoutonPreset::VersUsine},
+constexpr qeffet::IndexBouton kBoutonsPresets[] = {
+    {kCopieZone, qeffet::BoutonPreset::CopieZone},         {kSauvePreset, qeffet::BoutonPreset::Sauve},
+    {kDupliquePreset, qeffet::BoutonPreset::SauveNouveau}, {kPresetPrecedent, qeffet::BoutonPreset::Precedent},
+    {kPresetSuivant, qeffet::BoutonPreset::Suivant},       {kPresetVersUsine, qeffet::BoutonPreset::VersUsine},
 };
 
 }  // namespace
@@ -107,9 +107,9 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
             setProgram(0);
             break;
         default: {
-            qpresets::BoutonPreset bouton;
-            if (qpresets::BoutonDeIndex(kBoutonsPresets, index, &bouton) &&
-                qpresets::ActionBoutonPreset(bouton, value, verrouBouton, *zoneChunk, presets)) {
+            qeffet::BoutonPreset bouton;
+            if (qeffet::BoutonDeIndex(kBoutonsPresets, index, &bouton) &&
+                qeffet::ActionBoutonPreset(bouton, value, verrouBouton, *zoneChunk, presets)) {
                 if (CTembrixEditeur* ed = Editeur()) ed->CheckMenuGroupe2();
             }
             break;

@@ -42,6 +42,9 @@ struct LigneParametre {
     Groupe groupe{};
     // The right-hand twin of a left-hand setting, -1 for none.
     int jumeau = -1;
+    // Whether a restored state takes the word from the host's block (held to minimum and
+    // maximum); a word it does not take keeps what the instance held.
+    bool restauree = true;
 };
 
 // A column of a table: f(row) for every row, in index order, as a compile-time array.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "Dovrena/DovrenaTable.h"
 #include "Dovrena/MotsParametres.h"
 #include "presets/CopieVerifiee.h"
 #include "tests/Dovrena/etat_fixture.h"
@@ -429,6 +430,31 @@ TEST(DovrenaChunkRestore, WordBoundsAreTheRestoresOwn) {
     // Not checked: as given.
     EXPECT_EQ(E::MotDansBornes(motzone::DELAY_FREEZE, 5.0f), 5.0f);
     EXPECT_EQ(E::MotDansBornes(motzone::pageButton, 5.0f), 5.0f);
+}
+
+// Every row's word that a restore takes is held to the row's bounds (a channel word in
+// both channels), and a word it does not take (the freeze, the editor's state) is taken
+// by no step at all.
+TEST(DovrenaChunkRestore, EachRowsWordIsHeldToItsRowsBounds) {
+    const auto etapes = dovrena::TablesChunk::EtapesZone();
+    int restaures = 0;
+    for (int index = 0; index < dovrenaidx::kNombreIndices; ++index) {
+        const dovrena::Ligne& l = dovrena::LigneDe(index);
+        if (l.mot < 0) continue;
+        const bool canal = l.mot < motzone::kMotsChannel;
+        for (const int mot : {l.mot, canal ? motzone::Channel(1, l.mot) : l.mot}) {
+            float min = 0.0f, max = 0.0f;
+            const bool prise = qpresets::BornesDuMot(etapes, mot, &min, &max);
+            EXPECT_EQ(prise, l.restauree) << index << " word " << mot;
+            if (!prise || !l.restauree) continue;
+            EXPECT_EQ(min, l.minimum) << index << " word " << mot;
+            EXPECT_EQ(max, l.maximum) << index << " word " << mot;
+        }
+        restaures += l.restauree ? 1 : 0;
+    }
+    // Every word a preset holds (164) but the two freeze words, and the fixed tempo, the
+    // dry/wet enable and the two solo words.
+    EXPECT_EQ(restaures, 164 - 2 + 4);
 }
 
 }  // namespace

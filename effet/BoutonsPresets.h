@@ -8,7 +8,7 @@
 #include "presets/ChunkDeuxZones.h"
 #include "presets/GestionnairePresets.h"
 
-namespace qpresets {
+namespace qeffet {
 
 enum class BoutonPreset { CopieZone, Sauve, SauveNouveau, Precedent, Suivant, VersUsine };
 
@@ -35,20 +35,20 @@ bool BoutonDeIndex(const IndexBouton (&table)[N], int index, BoutonPreset* bouto
 // conversion on a press. True when a step loaded a preset (the editor's bank menu then
 // follows the new current preset).
 template <typename Zone>
-bool ActionBoutonPreset(BoutonPreset b, float value, int& verrou, ChunkDeuxZones<Zone>& chunk,
-                        GestionnairePresets& presets) {
+bool ActionBoutonPreset(BoutonPreset b, float value, int& verrou, qpresets::ChunkDeuxZones<Zone>& chunk,
+                        qpresets::GestionnairePresets& presets) {
     switch (b) {
         case BoutonPreset::CopieZone:
-            qeffet::BoutonUneFois(verrou, value > 0.5f, [&chunk] {
-                CopieZoneActive(chunk);
+            BoutonUneFois(verrou, value > 0.5f, [&chunk] {
+                qpresets::CopieZoneActive(chunk);
                 return true;
             });
             return false;
         case BoutonPreset::Sauve:
-            qeffet::BoutonUneFois(verrou, value < 0.5f, [&presets] { return presets.SauvePresetCourant(); });
+            BoutonUneFois(verrou, value < 0.5f, [&presets] { return presets.SauvePresetCourant(); });
             return false;
         case BoutonPreset::SauveNouveau:
-            qeffet::BoutonUneFois(verrou, value < 0.5f, [&presets] {
+            BoutonUneFois(verrou, value < 0.5f, [&presets] {
                 presets.NouveauPresetMemeNom();
                 return true;
             });
@@ -63,4 +63,4 @@ bool ActionBoutonPreset(BoutonPreset b, float value, int& verrou, ChunkDeuxZones
     return false;
 }
 
-}  // namespace qpresets
+}  // namespace qeffet
