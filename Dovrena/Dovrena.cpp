@@ -236,13 +236,14 @@ void CDovrena::EcritureUI(int index, float value, bool geste) {
 }
 
 void CDovrena::EcritureAudio(int index, float value, bool geste) {
-    // A host parameter lands in the audio side's copy of the zone and in the engine at
-    // once; any other index is the UI side's to store and ask for.
+    // A host parameter lands in the audio side's copy of the zone at once and reaches the
+    // engine as its next frame begins (ProgrammeEcrits); any other index is the UI side's
+    // to store and ask for.
     if (CParametresDovrena::StockageMots(zoneAudio, index, value)) {
         if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) && value > 0.5f) {
             tempsHote.Demande(index == dovrenaidx::kStartManuel ? 0 : 1);
         }
-        programmation.ProgLibrairieParametre(zoneAudio, index, value);
+        passage.ProgrammeAudio(index, value);
     }
     passage.EcritAudio(index, value, geste ? kGeste : kHote);
 }
@@ -354,10 +355,18 @@ void CDovrena::AppliqueDemandes() {
     passage.PrendAudio(zoneAudio);
     programmation.tempoEnBpm = tempoEnBpm.load(std::memory_order_relaxed);
     programmation.bpmExact = bpmExact.load(std::memory_order_relaxed);
-    passage.Programme([this](int i, float v) { programmation.ProgLibrairieParametre(zoneAudio, i, v); });
+    ProgrammeEcrits();
+    if (const int solo = soloDetecteur.exchange(-1); solo >= 0) {
+        algo.SetImpulseSolo(0, solo);
+        algo.SetImpulseSolo(1, solo);
+    }
     if (demandes & kDemandeRestart) algo.DemandeRestart();
     // A program change's fade-out under way reprograms the engine at its end anyway.
     if ((demandes & kReprogrammation) && !fondu.EnDescente()) ReprogrammationMoteur();
+}
+
+void CDovrena::ProgrammeEcrits() {
+    passage.Programme([this](int i, float v) { programmation.ProgLibrairieParametre(zoneAudio, i, v); });
 }
 
 void CDovrena::ReprogrammationMoteur() {
@@ -452,11 +461,8 @@ void CDovrena::IndiqueBoutons(int buttons, int index) {
         CDovrena& fx;
         ~Miroir() { fx.bpmExact = fx.parametres.exactBpmKey != 0 ? 1 : 0; }
     } miroir{*this};
-    if (index == kPadDetecteur) {
-        const int on = buttons != 0 ? 1 : 0;
-        algo.SetImpulseSolo(0, on);
-        algo.SetImpulseSolo(1, on);
-    }
+    // The audio side hands the pad's solo to the engine as its next frame begins.
+    if (index == kPadDetecteur) soloDetecteur = buttons != 0 ? 1 : 0;
     // Modifiers held when a click starts stay in force until the release.
     if (parametres.noteKey == 0) parametres.noteKey = buttons & 0xC0;
     if (shiftModifier == 0) shiftModifier = buttons & 0x10;

@@ -15,9 +15,9 @@
 //   timer;
 // - the audio side owns the engine's programming and a copy of the active zone. Its own
 //   parameter writes (host automation on the audio thread, the modulation wheel, learned
-//   controllers, "Freeze" off at a transport stop, the tempo's re-sends) land in that
-//   copy and in the engine at once, and are merged into the chunk by the UI side at its
-//   next call or idle tick;
+//   controllers, "Freeze" off at a transport stop) land in that copy at once and reach
+//   the engine with what the UI side asked for, as its next frame begins; the UI side
+//   merges them into the chunk at its next call or idle tick;
 // - the few plain values both read (mute, readiness, the crossfade, the pending
 //   reprogramming, host time, MIDI bindings) are atomics.
 #pragma once
@@ -219,6 +219,9 @@ protected:
     void ReprogrammationDemandee();
     // Audio side, at a block start: takes the published words, then programs what was asked.
     void AppliqueDemandes();
+    // Audio side, before the engine's next samples: programs what the UI side asked for
+    // and what the audio side wrote itself since (the engine takes it as its frame begins).
+    void ProgrammeEcrits();
     // Audio side: programs the engine with its whole copy of the zone and restarts it.
     void ReprogrammationMoteur();
     // Audio side: programs index again from its copy of the zone (a tempo or bar change
@@ -277,6 +280,9 @@ protected:
     // BPM (the option) and the exact BPM key.
     std::atomic<int> tempoEnBpm{0};
     std::atomic<int> bpmExact{0};
+    // The transient detector's pad held (1) or let go (0) in the editor, for the audio side
+    // to hand the engine; -1 when taken.
+    std::atomic<int> soloDetecteur{-1};
 
     // Host time (audio side, but the bar and the tempo which the UI side reads).
     std::atomic<double> tempoHote{120.0};

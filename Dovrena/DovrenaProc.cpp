@@ -49,6 +49,9 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
             TraitEvenement(e.note, e.velocity, e.channel, e.type);
         }
         LissageControlMIDI();
+        // What the audio side wrote since (the events, the glides, the host's time, the
+        // host's automation between blocks) goes to the engine before its next samples.
+        ProgrammeEcrits();
         float* sL = bloc.voiesEntree >= 1 ? bloc.inL + offset : nullptr;
         float* sR = bloc.voiesEntree == 2 ? bloc.inR + offset : nullptr;
         float* dL = bloc.outL + offset;

@@ -11,8 +11,9 @@
 //   as the zone words that changed and the parameter indices to program, and the audio
 //   thread programs the engine at its next block start (the engine has one thread);
 // - the audio side owns the engine and a copy of the active zone. Its own parameter
-//   writes (host automation and MIDI on the audio thread) land in that copy and in the
-//   engine at once, and are merged into the chunk by the UI side at its next call;
+//   writes (host automation and MIDI on the audio thread) land in that copy at once and
+//   reach the engine as its next frame begins, with what the UI side asked for; the UI
+//   side merges them into the chunk at its next call;
 // - the few plain values both read (mute, readiness, the crossfade, the pending
 //   reprogramming, host time, MIDI bindings) are atomics.
 #pragma once
@@ -386,7 +387,11 @@ protected:
     void FusionneParametresAudio();
     // Audio side, at a block start: takes the published words, then programs what was asked.
     void AppliqueDemandes();
-    // Audio side: a parameter write from the host's automation, MIDI or a controller glide.
+    // Audio side, as a frame begins: programs what the UI side asked for and what the audio
+    // side wrote itself since the last frame.
+    void ProgrammeEcrits();
+    // Audio side: a parameter write from the host's automation, MIDI or a controller glide:
+    // stored in its copy of the zone, programmed as the engine's next frame begins.
     void EcritureAudio(int index, float value, OrigineParametre origine);
     // Audio side: tells the UI side of a value the audio side wrote into its zone.
     void SignaleEcritAudio(int index, float value, OrigineParametre origine);

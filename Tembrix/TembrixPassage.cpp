@@ -87,11 +87,15 @@ void CTembrix::AppliqueDemandes() {
     // the next one holds for it.
     const int demandes = demandesMoteur.exchange(0);
     passage.PrendAudio(zoneAudio);
-    passage.Programme([this](int i, float v) { ProgLibrairieParametre(zoneAudio, i, v); });
+    ProgrammeEcrits();
     if (demandes & kRestartImmediat) algo.Restart();
     if (demandes & kDemandeRestart) algo.DemandeRestart();
     // A program change's fade-out under way reprograms the engine at its end anyway.
     if ((demandes & kReprogrammation) && !(fadeActive && fadeOutGain > 0.0)) ReprogrammationMoteur();
+}
+
+void CTembrix::ProgrammeEcrits() {
+    passage.Programme([this](int i, float v) { ProgLibrairieParametre(zoneAudio, i, v); });
 }
 
 void CTembrix::ReprogrammationMoteur() {
@@ -112,8 +116,9 @@ void CTembrix::ReprogrammationDemandee() {
 
 void CTembrix::EcritureAudio(int index, float value, OrigineParametre origine) {
     if (index < 0 || index >= kNombreIndices) return;
+    // Stored at once; the engine takes it as its next frame begins (ProgrammeEcrits).
     StockageMots(zoneAudio, index, value);
-    ProgLibrairieParametre(zoneAudio, index, value);
+    passage.ProgrammeAudio(index, value);
     SignaleEcritAudio(index, value, origine);
 }
 

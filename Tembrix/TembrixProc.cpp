@@ -89,6 +89,9 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
                 }
             }
             LissageControlMIDI();
+            // What the audio side wrote since (the events, the glides, the host's
+            // automation between blocks) reaches the engine as the frame begins.
+            ProgrammeEcrits();
         }
         SousBloc(inL, inR, outL, outR, offset, longueur);
         offset += longueur;

@@ -125,14 +125,18 @@ void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float r
 //   to program, with their values. The audio side takes both at its next block start.
 // - Audio to UI: the parameters the audio side wrote itself (host automation on the
 //   processing thread, MIDI, a controller's glide, a word its programming settled), value
-//   and origin, which land in its copy and in the engine at once; the UI side merges them
-//   at its next call or tick and publishes what the merge changed.
+//   and origin, which land in its copy at once; the UI side merges them at its next call
+//   or tick and publishes what the merge changed.
+//
+// One road into the engine. The audio side programs the engine only as one of its frames
+// begins, on the audio thread: what the UI side asked for and what the audio side wrote
+// itself since the last frame, each index once (Programme, in increasing order).
 //
 // Which side's value stands. The audio side counts its writes. The words a write stores
 // and its index stay the audio side's own until the UI side has merged that write: what
 // the UI side handed over before it knew of the write is older than the audio side's
 // value, so a word waits (and is taken once the UI side has merged and published again)
-// and an index to program is dropped (the audio side programmed its own value). Words
+// and an index to program is dropped (the audio side programs its own value). Words
 // the audio side wrote are then taken back as the UI side holds them, so both sides end
 // with the UI side's outcome of the two writes, whatever order the threads ran in, and
 // an automated render never depends on when the UI side merged.
@@ -200,15 +204,33 @@ public:
         });
         motsEnAttente_ = reste;
     }
-    // Then programme(index, value) for each index taken, in increasing order (programme
-    // may write: an index it writes is not programmed again with the UI side's value).
+    // index, which the audio side wrote itself with value (already in its copy), is to be
+    // programmed as the engine's next frame begins. Written twice before, it is programmed
+    // once, with its latest value.
+    void ProgrammeAudio(int index, float value) {
+        if (index < 0 || index >= N) return;
+        valeursAudio_[index] = value;
+        ecritsAProgrammer_.Ajoute(index);
+    }
+    // As a frame begins: programme(index, value) for each index taken from the UI side and
+    // each the audio side wrote itself since, in increasing order, each once: with the
+    // value written last (programme may write: an index it writes is not programmed again
+    // with the UI side's value).
     template <class F>
     void Programme(F&& programme) {
-        const auto indices = indicesPris_;
+        if (indicesPris_.Vide() && ecritsAProgrammer_.Vide()) return;
+        const auto demandes = indicesPris_;
+        const auto propres = ecritsAProgrammer_;
         indicesPris_ = {};
+        ecritsAProgrammer_ = {};
+        auto indices = demandes;
+        indices.Ajoute(propres);
         indices.PourChacun([&](int i) {
-            if (marquesDemandes_[i].load(std::memory_order_acquire) < marqueIndice_[i]) return;
-            programme(i, valeursDemandes_[i].load(std::memory_order_relaxed));
+            if (demandes.Contient(i) && marquesDemandes_[i].load(std::memory_order_acquire) >= marqueIndice_[i]) {
+                programme(i, valeursDemandes_[i].load(std::memory_order_relaxed));
+            } else if (propres.Contient(i)) {
+                programme(i, valeursAudio_[i]);
+            }
         });
     }
 
@@ -299,6 +321,9 @@ private:
     std::uint64_t marqueMot_[kMots] = {};
     typename DrapeauxPartages<kMots>::Pris motsEnAttente_;
     typename DrapeauxPartages<N>::Pris indicesPris_;
+    // The indices it wrote itself and is to program, with their values.
+    typename DrapeauxPartages<N>::Pris ecritsAProgrammer_;
+    float valeursAudio_[N] = {};
 
     // The UI side's own: the image of what it published, the count of the writes it has
     // merged and the one it last published, the writes it is merging.

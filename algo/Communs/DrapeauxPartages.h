@@ -23,6 +23,7 @@ public:
                 for (std::uint64_t b = mots[w]; b != 0; b &= b - 1) f(w * 64 + std::countr_zero(b));
             }
         }
+        bool Contient(int i) const { return i >= 0 && i < N && (mots[i / 64] >> (i % 64) & 1u) != 0; }
         bool Vide() const {
             for (std::uint64_t m : mots) {
                 if (m != 0) return false;

@@ -111,4 +111,29 @@ TEST_F(RenderBlocks, EveryFactoryPresetSoundsTheSameInAnyBlockSizes) {
     }
 }
 
+// A host's automation between blocks reaches the engine as its next frame begins, like
+// everything else the audio side writes: the output level set at either of two samples
+// of one frame renders the same, set in the frame before it does not. (Set where it
+// fell, part-way into a frame, each sample sounded apart.)
+TEST_F(RenderBlocks, AutomationBetweenBlocksTakesEffectAsTheNextFrameBegins) {
+    entree = fs::path(dossier.path()) / "entree.wav";
+    EcritSignal(entree, Signal(kTaux / 4));
+    // The first block begins a frame (the instance's first program): frames begin every 44
+    // samples from there, 4400 among them.
+    const auto rend = [this](const char* seconde) {
+        const fs::path sortie = fs::path(dossier.path()) / "niveau.wav";
+        EXPECT_EQ(runProgram({QHOST_BINARY, "--preferences", prefs.path(), "--support", builtSupportFolder(),
+                              "--length", "0.2", "--block", "512", "--start", "0", "--param",
+                              std::string(seconde) + ":1:0.2", TEMBRIX_BUNDLE, entree.string(), sortie.string()}),
+                  0);
+        return Echantillons(LitFichier(sortie));
+    };
+    const std::vector<float> debut = rend("0.1");        // sample 4410, 10 into the frame of 4400
+    const std::vector<float> plusTard = rend("0.1002");  // sample 4418, in the same frame
+    const std::vector<float> avant = rend("0.0995");     // sample 4388, in the frame before
+    ASSERT_GT(debut.size(), 8000u);
+    EXPECT_TRUE(debut == plusTard);
+    EXPECT_FALSE(debut == avant);
+}
+
 }  // namespace

@@ -665,9 +665,12 @@ TEST_F(RenderGate, TheSwitchCrossesOverWithoutAClickAndComesBackOnTheHostsGrid) 
     const auto [g, o] = RendFenetres("marche", secondes, script);
     const int n = static_cast<int>(g.size());
     ASSERT_GT(n, 0);
-    // Off: the input itself once the crossover has run.
+    // Off: the input itself once the crossover has run. The host's write reaches the engine
+    // as its next frame begins (at most a frame after it), and the input alone is heard
+    // from the frame after the crossover's end.
     const int a = static_cast<int>(Echantillons(arret)), m = static_cast<int>(Echantillons(marche));
-    for (int i = a + 441 + 44; i < m; ++i) {
+    constexpr int kTrame = 44;
+    for (int i = a + kTrame + 441 + kTrame; i < m; ++i) {
         ASSERT_EQ(g[i], static_cast<float>(0.25 * std::sin(2.0 * M_PI * 997.0 * i / kTaux))) << i;
     }
     // On again: every edge where the host's grid puts it, outside the crossovers.
@@ -675,7 +678,7 @@ TEST_F(RenderGate, TheSwitchCrossesOverWithoutAClickAndComesBackOnTheHostsGrid) 
     const auto attendus = BordsAttendus(kCourtes, {{0, 0.0}}, Barre(120), n);
     int avant = 0, apres = 0;
     Ecart(mesures, attendus, 0, a, 0.001 * kTaux, &avant);
-    const double pire = Ecart(mesures, attendus, m + 441 + 44, n, 0.001 * kTaux, &apres);
+    const double pire = Ecart(mesures, attendus, m + kTrame + 441 + kTrame, n, 0.001 * kTaux, &apres);
     EXPECT_GE(avant, 30);
     EXPECT_GE(apres, 20);
     std::printf("on again: %d edges, the farthest %.1f samples from its design\n", apres, pire);

@@ -51,11 +51,21 @@ struct Cotes {
 
     // The audio side writes: its copy, the engine, the mailbox.
     void EcritAudio(int index, float v) {
+        StockeAudio(index, v);
+        programmes.emplace_back(index, v);
+        passage.EcritAudio(index, v, 0);
+    }
+    // The same as an effect's audio side writes now: its copy at once, the engine as the
+    // next frame begins (Bloc).
+    void EcritAudioDiffere(int index, float v) {
+        StockeAudio(index, v);
+        passage.ProgrammeAudio(index, v);
+        passage.EcritAudio(index, v, 0);
+    }
+    void StockeAudio(int index, float v) {
         int mots[PassageTest::kMotsParIndice];
         const int n = MotsEcrits(index, mots);
         for (int k = 0; k < n; ++k) audio.mots[mots[k]] = mots[k] == 5 ? v + 1.0f : v;
-        programmes.emplace_back(index, v);
-        passage.EcritAudio(index, v, 0);
     }
     void StockeUI(int index, float v) {
         int mots[PassageTest::kMotsParIndice];
@@ -225,6 +235,33 @@ TEST(Passage, ARequestCrossesOnlyIfTheUiSideHadMergedTheAudioSidesWrite) {
     c.passage.Demande(1, 0.5f);
     c.Bloc();
     EXPECT_EQ(c.programmes.back(), std::make_pair(1, 0.5f));
+}
+
+// What the audio side wrote itself reaches the engine by the same step as what the UI
+// side asked for, as a frame begins: every index once, in increasing order, with the
+// value written last; an index both sides asked for is programmed once, with the later
+// of the two. Nothing is programmed before that step, nor again after it.
+TEST(Passage, TheAudioSidesOwnWritesJoinTheUiSidesRequestsAtTheFrameStart) {
+    Cotes c;
+    c.EcritUI(3, 0.75f);
+    c.passage.Demande(2, 0.5f);  // before the UI side merged the audio side's write of 2
+    c.EcritAudioDiffere(2, 0.125f);
+    c.EcritAudioDiffere(1, 0.1f);
+    c.EcritAudioDiffere(1, 0.2f);  // written twice: programmed once, at its latest
+    c.EcritAudioDiffere(0, 0.3f);
+    EXPECT_TRUE(c.programmes.empty());
+    c.Bloc();
+    EXPECT_EQ(c.programmes, (std::vector<std::pair<int, float>>{{0, 0.3f}, {1, 0.2f}, {2, 0.125f}, {3, 0.75f}}));
+    EXPECT_EQ(c.audio.mots[1], 0.2f);
+    c.programmes.clear();
+    c.Bloc();
+    EXPECT_TRUE(c.programmes.empty());
+    // Once the UI side has merged, its later request of index 2 is the one that stands.
+    c.EcritAudioDiffere(2, 0.25f);
+    c.Fusion();
+    c.passage.Demande(2, 0.625f);
+    c.Bloc();
+    EXPECT_EQ(c.programmes, (std::vector<std::pair<int, float>>{{2, 0.625f}}));
 }
 
 // Two threads: the audio side writes rising values into indices 0..2 and takes what is

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <type_traits>
 
 #include "Communs/Denormal.h"
 #include "Communs/Silence.h"
@@ -54,6 +53,7 @@ int CAlgoBrendle::Init(float sampleRate) {
     niveau_.Remet();
     VideMatrice();
     InitConnectionsFixes();
+    OublieReglages();
     beat_ = delai_.GetStructureEchangeSortie(CDelaiTempo::kSortieBeat);
     for (float** b : {&entreeL_, &entreeR_, &sortieL_, &sortieR_, &passeL_, &passeR_, &puits_}) {
         EchangeAudio::LiberationTrame(*b);
@@ -83,6 +83,8 @@ void CAlgoBrendle::ChgtFreq(float sampleRate) {
     fs_ = sampleRate;
     spms_ = sampleRate * 0.001f;
     periode_ = 1.0f / sampleRate;
+    // What depends on the rate is worked out again from the next settings.
+    OublieReglages();
     poleDC_ = Moteur::PoleDC(fs_);
     unMoinsPoleDC_ = 1.0f - poleDC_;
     k70_ = static_cast<float>(1.0 - std::exp(-1.0 / (70.0 * spms_)));
@@ -238,7 +240,6 @@ void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, f
         positionTrame_ = 0;
         Trame(inR != nullptr, outR != nullptr);
     }
-    positionAppel_.store(positionTrame_, std::memory_order_relaxed);
 }
 
 bool CAlgoBrendle::SansQueue() const {
@@ -338,7 +339,7 @@ void CAlgoBrendle::TrameMuette(bool stereo, bool deuxSorties) {
 void CAlgoBrendle::DebutTrame(bool) {
     const int L = longueurTrame_;
     // What the other threads set since the last frame, then a restart asked for.
-    reglages_.Applique([this](int k, const Valeurs& v) { AppliqueReglage(k, v); });
+    if (reglagesEnAttente_) AppliqueReglages();
     if (demandeRestart_.load(std::memory_order_relaxed) != 0 && demandeRestart_.exchange(0) != 0) RestartTrame();
     // The control of the whole frame: it depends on time and settings alone. The
     // envelope and the LFO read the delay's triggers as the last frame left them.
@@ -350,211 +351,176 @@ void CAlgoBrendle::DebutTrame(bool) {
 }
 
 // ---------------------------------------------------------------------------
-// Setters: each writes its slot, which the next frame applies.
+// Setters: each writes its record, which the next frame applies.
 
-void CAlgoBrendle::AppliqueReglage(int reglage, const Valeurs& v) {
-    if (reglage >= kRegAmount) {
-        const int r = reglage - kRegAmount;
-        AmountMatrice(r / (kNbrCodes * kNbrIndex), kPremierCode + (r / kNbrIndex) % kNbrCodes, r % kNbrIndex, v.F(0));
-        return;
+void CAlgoBrendle::AppliqueReglages() {
+    reglagesEnAttente_ = false;
+    stReglages& r = reglages_;
+    r.gain.Applique([this](const stValeur& v) { gain_.cible = v.valeur; });
+    r.molette.Applique([this](const stValeur& v) { molette_.cible = v.valeur; });
+    r.tempo.Applique([this](const stTempo& v) { delai_.SetTempoDAW(v.bpm, v.correction); });
+    r.typeTempo.Applique([this](const stChoix& v) { delai_.SetTypeTempo(v.choix); });
+    r.tempoFix.Applique([this](const stValeur& v) { delai_.SetTempoFix(v.valeur); });
+    r.startStop.Applique(
+        [this](const stStartStop& v) { delai_.StartStop(v.playing, BeatsDebutTrame(v.beats, v.position)); });
+    // The start's offset counted from the frame's first sample, as the host's position is.
+    r.manuel.Applique(
+        [this](const stManuel& v) { delai_.ManualStartStop(v.commande, v.beats, v.offset - v.position); });
+    r.cale.Applique(
+        [this](const stCale& v) { delai_.CaleSurHote(BeatsDebutTrame(v.beats, v.position), v.depart != 0); });
+    r.tap.Applique([this](const stChoix&) { delai_.TapTempo(); });
+    r.filtreFeedBack.Applique(
+        [this](const stFiltreFeedBack& v) { delai_.SetFiltreFeedBack(v.inFeedback, v.highQuality); });
+    // Synced times follow the clock's tempo as they are set: those are set again each time.
+    r.temps.Applique([this](const stTemps& v) { delai_.SetTemps(v.msL, v.msR, v.divL, v.divR, v.sync); },
+                     r.temps.Demandee().sync != 0);
+    r.level.Applique([this](const stQuatre& v) { delai_.SetLevel(v.a, v.b, v.c, v.d); });
+    r.panLevel.Applique([this](const stQuatre& v) { delai_.SetPanLevel(v.a, v.b, v.c, v.d); });
+    r.dryWet.Applique([this](const stValeur& v) { delai_.SetDryWet(v.valeur); });
+    r.freeze.Applique([this](const stChoix& v) { delai_.SetFreeze(v.choix); });
+    r.masque.Applique([this](const stMasque& v) { delai_.SetMask(v.toggle, v.beatsPerBar, v.bars); });
+    r.masqueOnOff.Applique([this](const stMasqueOnOff& v) { delai_.MaskOnOff(v.maskOn, v.levelGating); });
+    r.attackRelease.Applique([this](const stDeux& v) { delai_.SetAttackReleaseLocator(v.a, v.b); });
+    for (int j = 0; j < CDelaiTempo::kNbrLocators; ++j) {
+        r.locator[j].Applique([this, j](const stLocator& v) { delai_.SetLocator(j, v.on, v.start, v.end, v.level); });
     }
-    if (reglage >= kRegLocator && reglage < kRegLocator + CDelaiTempo::kNbrLocators) {
-        delai_.SetLocator(reglage - kRegLocator, v.I(0), v.F(1), v.F(2), v.F(3));
-        return;
-    }
-    if (reglage >= kRegConnexion) {
-        const int r = reglage - kRegConnexion;
-        ConnexionMatrice(r / kNbrIndex, v.I(0), r % kNbrIndex, v.I(1), v.F(2));
-        return;
-    }
-    switch (reglage) {
-        case kRegGain:
-            gain_.cible = v.F(0);
-            break;
-        case kRegMolette:
-            molette_.cible = v.F(0);
-            break;
-        case kRegImpulseSolo:
-            solo_ = v.I(0);
-            // Looked up before the follower runs this frame: its output is computed for it.
-            if (solo_ != 0 && sourceSolo_ == nullptr) sourceSolo_ = RechercheStructureEchange(100, 0, 0);
-            break;
-        case kRegImpulseCoeff:
-            suiveur_.CalculParamImpulse(v.F(0), v.F(1));
-            break;
-        case kRegImpulseTime:
-            suiveur_.SetTimeImpulse(v.F(0), v.F(1));
-            break;
-        case kRegTempo:
-            delai_.SetTempoDAW(v.D(0), v.D(2));
-            break;
-        case kRegTypeTempo:
-            delai_.SetTypeTempo(v.I(0));
-            break;
-        case kRegTempoFix:
-            delai_.SetTempoFix(v.F(0));
-            break;
-        case kRegStartStop:
-            delai_.StartStop(v.I(0), BeatsDebutTrame(v.D(1), v.I(3)));
-            break;
-        case kRegCale:
-            delai_.CaleSurHote(BeatsDebutTrame(v.D(0), v.I(3)), v.I(2) != 0);
-            break;
-        case kRegManual:
-            // The start's offset counted from the frame's first sample, as the host's position is.
-            delai_.ManualStartStop(v.I(0), v.D(1), v.I(3) - v.I(4));
-            break;
-        case kRegTap:
-            delai_.TapTempo();
-            break;
-        case kRegFiltreFeedBack:
-            delai_.SetFiltreFeedBack(v.I(0), v.I(1));
-            break;
-        case kRegTemps:
-            delai_.SetTemps(v.F(0), v.F(1), v.F(2), v.F(3), v.I(4));
-            break;
-        case kRegLevel:
-            delai_.SetLevel(v.F(0), v.F(1), v.F(2), v.F(3));
-            break;
-        case kRegPanLevel:
-            delai_.SetPanLevel(v.F(0), v.F(1), v.F(2), v.F(3));
-            break;
-        case kRegDryWet:
-            delai_.SetDryWet(v.F(0));
-            break;
-        case kRegFreeze:
-            delai_.SetFreeze(v.I(0));
-            break;
-        case kRegMask:
-            delai_.SetMask(v.I(0), v.D(1), v.I(3));
-            break;
-        case kRegMaskOnOff:
-            delai_.MaskOnOff(v.I(0), v.I(1));
-            break;
-        case kRegAttackRelease:
-            delai_.SetAttackReleaseLocator(v.F(0), v.F(1));
-            break;
-        case kRegEnvAttaque:
-            enveloppe_.TempsAttaque(v.F(0));
-            break;
-        case kRegEnvDecay:
-            enveloppe_.TempsDecay(v.F(0));
-            break;
-        case kRegEnvRelease:
-            enveloppe_.TempsRelease(v.F(0));
-            break;
-        case kRegEnvSustain:
-            enveloppe_.NiveauSustain(v.F(0));
-            break;
-        case kRegEnvLoop:
-            enveloppe_.SetOrdre(0, 1, 1, 0, v.I(0));
-            break;
-        case kRegLfoWave:
-            lfo_.LfoWave(v.I(0), v.I(1), v.I(2), v.I(3), v.I(4), v.I(5));
-            break;
-        case kRegLfoRate:
-            lfo_.LfoFrequenceSynchro(v.I(3), v.F(2));
-            lfo_.LfoFrequence(v.F(0), static_cast<double>(v.F(1)));
-            break;
-        case kRegFiltre:
-            for (auto& f : filtre_) f.SetFiltre(v.F(0), v.F(1), v.F(2), v.I(3), v.F(4), v.F(5), v.I(6));
-            break;
-        case kRegTriggEnveloppe:
-            CableTriggEnveloppe(v.I(0));
-            break;
-        case kRegTriggLfo:
-            CableTriggLfo(v.I(0));
-            break;
-        default:
-            break;
-    }
-}
-
-namespace {
-
-template <class... T>
-stValeursReglage<7> Paquet(T... x) {
-    stValeursReglage<7> v;
-    int k = 0;
-    auto met = [&](auto a) {
-        if constexpr (std::is_same_v<decltype(a), double>) {
-            v.SetD(k, a);
-            k += 2;
-        } else if constexpr (std::is_floating_point_v<decltype(a)>) {
-            v.SetF(k++, static_cast<float>(a));
-        } else {
-            v.SetI(k++, static_cast<int>(a));
+    r.impulseSolo.Applique([this](const stChoix& v) {
+        solo_ = v.choix;
+        // Looked up before the follower runs this frame: its output is computed for it.
+        if (solo_ != 0 && sourceSolo_ == nullptr) sourceSolo_ = RechercheStructureEchange(100, 0, 0);
+    });
+    r.impulseCoeff.Applique([this](const stDeux& v) { suiveur_.CalculParamImpulse(v.a, v.b); });
+    r.impulseTime.Applique([this](const stDeux& v) { suiveur_.SetTimeImpulse(v.a, v.b); });
+    r.envAttaque.Applique([this](const stValeur& v) { enveloppe_.TempsAttaque(v.valeur); });
+    r.envDecay.Applique([this](const stValeur& v) { enveloppe_.TempsDecay(v.valeur); });
+    r.envRelease.Applique([this](const stValeur& v) { enveloppe_.TempsRelease(v.valeur); });
+    r.envSustain.Applique([this](const stValeur& v) { enveloppe_.NiveauSustain(v.valeur); });
+    r.envLoop.Applique([this](const stChoix& v) { enveloppe_.SetOrdre(0, 1, 1, 0, v.choix); });
+    r.formeLfo.Applique([this](const stFormeLfo& v) {
+        lfo_.LfoWave(v.sine, v.triangle, v.rampFalling, v.rampRising, v.square, v.random);
+    });
+    r.tauxLfo.Applique([this](const stTauxLfo& v) {
+        lfo_.LfoFrequenceSynchro(v.sync, v.bpm);
+        lfo_.LfoFrequence(v.hz, static_cast<double>(v.factor));
+    });
+    r.filtre.Applique([this](const stFiltre& v) {
+        for (auto& f : filtre_) f.SetFiltre(v.cutoffHz, v.resonance, v.spare, v.model, v.level, v.drive, v.driveFlag);
+    });
+    r.triggEnveloppe.Applique([this](const stChoix& v) { CableTriggEnveloppe(v.choix); });
+    r.triggLfo.Applique([this](const stChoix& v) { CableTriggLfo(v.choix); });
+    if (!matriceEnAttente_) return;
+    matriceEnAttente_ = false;
+    for (int s = 0; s < kNbrSlots; ++s) {
+        for (int i = 0; i < kNbrIndex; ++i) {
+            r.connexion[s][i].Applique([this, &r, s, i](const stConnexion& v) {
+                ConnexionMatrice(s, v.code, i, v.on, v.amount);
+                // The cell's connection, made again, carries the amount just given: its
+                // amounts are applied again when asked for.
+                for (auto& a : r.amount[s]) a[i].Oublie();
+            });
         }
-    };
-    (met(x), ...);
-    return v;
+    }
+    for (int s = 0; s < kNbrSlots; ++s) {
+        for (int c = 0; c < kNbrCodes; ++c) {
+            for (int i = 0; i < kNbrIndex; ++i) {
+                r.amount[s][c][i].Applique(
+                    [this, s, c, i](const stValeur& v) { AmountMatrice(s, kPremierCode + c, i, v.valeur); });
+            }
+        }
+    }
 }
 
-}  // namespace
+void CAlgoBrendle::OublieReglages() {
+    // Every record but the events, which are never compared.
+    stReglages& r = reglages_;
+    for (auto* p :
+         {&r.gain, &r.molette, &r.tempoFix, &r.dryWet, &r.envAttaque, &r.envDecay, &r.envRelease, &r.envSustain}) {
+        p->Oublie();
+    }
+    for (auto* p : {&r.typeTempo, &r.freeze, &r.impulseSolo, &r.envLoop, &r.triggEnveloppe, &r.triggLfo}) p->Oublie();
+    for (auto* p : {&r.level, &r.panLevel}) p->Oublie();
+    for (auto* p : {&r.attackRelease, &r.impulseCoeff, &r.impulseTime}) p->Oublie();
+    r.filtreFeedBack.Oublie();
+    r.temps.Oublie();
+    r.masque.Oublie();
+    r.masqueOnOff.Oublie();
+    r.formeLfo.Oublie();
+    r.tauxLfo.Oublie();
+    r.filtre.Oublie();
+    for (auto& l : r.locator) l.Oublie();
+    for (auto& ligne : r.connexion) {
+        for (auto& c : ligne) c.Oublie();
+    }
+    for (auto& slot : r.amount) {
+        for (auto& code : slot) {
+            for (auto& a : code) a.Oublie();
+        }
+    }
+}
 
-void CAlgoBrendle::SetGainOut(float gain) { Poste(kRegGain, Paquet(gain)); }
+void CAlgoBrendle::SetGainOut(float gain) { Demande(reglages_.gain, stValeur{gain}); }
 void CAlgoBrendle::SetByPass(int on) { bypassDemande_.store(on != 0 ? 1 : 0, std::memory_order_relaxed); }
-void CAlgoBrendle::SetMolette(float value, int) { Poste(kRegMolette, Paquet(value)); }
-void CAlgoBrendle::SetEnveloppeAttaque(int, float ms) { Poste(kRegEnvAttaque, Paquet(ms)); }
-void CAlgoBrendle::SetEnveloppeDecay(int, float ms) { Poste(kRegEnvDecay, Paquet(ms)); }
-void CAlgoBrendle::SetEnveloppeRelease(int, float ms) { Poste(kRegEnvRelease, Paquet(ms)); }
-void CAlgoBrendle::SetEnveloppeSustain(int, float level) { Poste(kRegEnvSustain, Paquet(level)); }
-void CAlgoBrendle::SetEnveloppeLoop(int, int loop) { Poste(kRegEnvLoop, Paquet(loop)); }
+void CAlgoBrendle::SetMolette(float value, int) { Demande(reglages_.molette, stValeur{value}); }
+void CAlgoBrendle::SetEnveloppeAttaque(int, float ms) { Demande(reglages_.envAttaque, stValeur{ms}); }
+void CAlgoBrendle::SetEnveloppeDecay(int, float ms) { Demande(reglages_.envDecay, stValeur{ms}); }
+void CAlgoBrendle::SetEnveloppeRelease(int, float ms) { Demande(reglages_.envRelease, stValeur{ms}); }
+void CAlgoBrendle::SetEnveloppeSustain(int, float level) { Demande(reglages_.envSustain, stValeur{level}); }
+void CAlgoBrendle::SetEnveloppeLoop(int, int loop) { Demande(reglages_.envLoop, stChoix{loop}); }
 void CAlgoBrendle::SetLfoWave(int sine, int triangle, int rampFalling, int rampRising, int square, int random) {
-    Poste(kRegLfoWave, Paquet(sine, triangle, rampFalling, rampRising, square, random));
+    Demande(reglages_.formeLfo, stFormeLfo{sine, triangle, rampFalling, rampRising, square, random});
 }
 void CAlgoBrendle::SetLfoRate(float hz, float factor, float bpm, int sync) {
-    Poste(kRegLfoRate, Paquet(hz, factor, bpm, sync));
+    Demande(reglages_.tauxLfo, stTauxLfo{hz, factor, bpm, sync});
 }
 void CAlgoBrendle::SetFiltreDynamique(float cutoffHz, float resonance, float spare, int model, float level, float drive,
                                       int driveFlag) {
-    Poste(kRegFiltre, Paquet(cutoffHz, resonance, spare, model, level, drive, driveFlag));
+    Demande(reglages_.filtre, stFiltre{cutoffHz, resonance, spare, model, level, drive, driveFlag});
 }
-void CAlgoBrendle::SetEnvelopeTrigg(int choice) { Poste(kRegTriggEnveloppe, Paquet(choice)); }
-void CAlgoBrendle::SetLfoTrigg(int choice) { Poste(kRegTriggLfo, Paquet(choice)); }
+void CAlgoBrendle::SetEnvelopeTrigg(int choice) { Demande(reglages_.triggEnveloppe, stChoix{choice}); }
+void CAlgoBrendle::SetLfoTrigg(int choice) { Demande(reglages_.triggLfo, stChoix{choice}); }
 
 void CAlgoBrendle::SetConnectionModulation(int slot, int code, int index, int on, float amount) {
     if (slot < 0 || slot >= kNbrSlots || index < 0 || index >= kNbrIndex) return;
-    Poste(kRegConnexion + slot * kNbrIndex + index, Paquet(code, on, amount));
+    DemandeMatrice(reglages_.connexion[slot][index], stConnexion{code, on, amount});
 }
 
 void CAlgoBrendle::SetAmountModulation(int slot, int code, int index, float amount) {
     // A code outside 2..5 reaches no source: nothing to carry.
     if (slot < 0 || slot >= kNbrSlots || index < 0 || index >= kNbrIndex) return;
     if (code < kPremierCode || code >= kPremierCode + kNbrCodes) return;
-    Poste(kRegAmount + (slot * kNbrCodes + code - kPremierCode) * kNbrIndex + index, Paquet(amount));
+    DemandeMatrice(reglages_.amount[slot][code - kPremierCode][index], stValeur{amount});
 }
 
 void CAlgoBrendle::SetFiltreFeedBack(int inFeedback, int highQuality) {
-    Poste(kRegFiltreFeedBack, Paquet(inFeedback, highQuality));
+    Demande(reglages_.filtreFeedBack, stFiltreFeedBack{inFeedback, highQuality});
 }
 void CAlgoBrendle::SetTemps(float msL, float msR, float divL, float divR, int sync) {
-    Poste(kRegTemps, Paquet(msL, msR, divL, divR, sync));
+    Demande(reglages_.temps, stTemps{msL, msR, divL, divR, sync});
 }
 void CAlgoBrendle::SetLevel(float feedbackL, float feedbackR, float crossLtoR, float crossRtoL) {
-    Poste(kRegLevel, Paquet(feedbackL, feedbackR, crossLtoR, crossRtoL));
+    Demande(reglages_.level, stQuatre{feedbackL, feedbackR, crossLtoR, crossRtoL});
 }
 void CAlgoBrendle::SetPanLevel(float panL, float panR, float levelL, float levelR) {
-    Poste(kRegPanLevel, Paquet(panL, panR, levelL, levelR));
+    Demande(reglages_.panLevel, stQuatre{panL, panR, levelL, levelR});
 }
-void CAlgoBrendle::SetDryWet(float wet) { Poste(kRegDryWet, Paquet(wet)); }
-void CAlgoBrendle::SetFreeze(int on) { Poste(kRegFreeze, Paquet(on)); }
-void CAlgoBrendle::SetTempo(double bpm, double correction) { Poste(kRegTempo, Paquet(bpm, correction)); }
-void CAlgoBrendle::SetTypeTempo(int type) { Poste(kRegTypeTempo, Paquet(type)); }
-void CAlgoBrendle::SetTempoFix(float bpm) { Poste(kRegTempoFix, Paquet(bpm)); }
-// Each tap writes its slot anew: two taps within one frame count once.
-void CAlgoBrendle::TapTempo() { Poste(kRegTap, Paquet(tap_.fetch_add(1, std::memory_order_relaxed))); }
+void CAlgoBrendle::SetDryWet(float wet) { Demande(reglages_.dryWet, stValeur{wet}); }
+void CAlgoBrendle::SetFreeze(int on) { Demande(reglages_.freeze, stChoix{on}); }
+void CAlgoBrendle::SetTempo(double bpm, double correction) { Demande(reglages_.tempo, stTempo{bpm, correction}); }
+void CAlgoBrendle::SetTypeTempo(int type) { Demande(reglages_.typeTempo, stChoix{type}); }
+void CAlgoBrendle::SetTempoFix(float bpm) { Demande(reglages_.tempoFix, stValeur{bpm}); }
+// Two taps within one frame count once.
+void CAlgoBrendle::TapTempo() { Demande(reglages_.tap, stChoix{1}); }
 // The host's position holds at the next sample, which the frame under way reached after
 // the samples it has gathered: the frame, which begins before them, starts that many
 // samples earlier on the host's time line.
 void CAlgoBrendle::StartStop(int playing, double beats) {
-    Poste(kRegStartStop, Paquet(playing, beats, positionAppel_.load(std::memory_order_relaxed)));
+    Demande(reglages_.startStop, stStartStop{beats, playing, positionTrame_});
 }
 void CAlgoBrendle::ManualStartStop(int command, double beats, int offset) {
-    Poste(kRegManual, Paquet(command, beats, offset, positionAppel_.load(std::memory_order_relaxed)));
+    Demande(reglages_.manuel, stManuel{beats, command, offset, positionTrame_});
 }
 void CAlgoBrendle::CaleSurHote(double beats, bool depart) {
-    Poste(kRegCale, Paquet(beats, depart ? 1 : 0, positionAppel_.load(std::memory_order_relaxed)));
+    Demande(reglages_.cale, stCale{beats, depart ? 1 : 0, positionTrame_});
 }
 
 double CAlgoBrendle::BeatsDebutTrame(double beats, int echantillons) const {
@@ -563,20 +529,22 @@ double CAlgoBrendle::BeatsDebutTrame(double beats, int echantillons) const {
     return beats - echantillons * tempo / (60.0 * fs_);
 }
 void CAlgoBrendle::SetMask(int toggle, double beatsPerBar, int bars) {
-    Poste(kRegMask, Paquet(toggle, beatsPerBar, bars));
+    Demande(reglages_.masque, stMasque{beatsPerBar, toggle, bars});
 }
-void CAlgoBrendle::SetMaskOnOff(int maskOn, int levelGating) { Poste(kRegMaskOnOff, Paquet(maskOn, levelGating)); }
+void CAlgoBrendle::SetMaskOnOff(int maskOn, int levelGating) {
+    Demande(reglages_.masqueOnOff, stMasqueOnOff{maskOn, levelGating});
+}
 void CAlgoBrendle::SetLocator(int index, int on, float start, float end, float level) {
     if (index < 0 || index >= CDelaiTempo::kNbrLocators) return;
-    Poste(kRegLocator + index, Paquet(on, start, end, level));
+    Demande(reglages_.locator[index], stLocator{on, start, end, level});
 }
 void CAlgoBrendle::SetAttackReleaseLocator(float attackMs, float releaseMs) {
-    Poste(kRegAttackRelease, Paquet(attackMs, releaseMs));
+    Demande(reglages_.attackRelease, stDeux{attackMs, releaseMs});
 }
-void CAlgoBrendle::SetImpulseSolo(int, int on) { Poste(kRegImpulseSolo, Paquet(on)); }
+void CAlgoBrendle::SetImpulseSolo(int, int on) { Demande(reglages_.impulseSolo, stChoix{on}); }
 void CAlgoBrendle::SetImpulseCoeff(int, float detection, float threshold) {
-    Poste(kRegImpulseCoeff, Paquet(detection, threshold));
+    Demande(reglages_.impulseCoeff, stDeux{detection, threshold});
 }
 void CAlgoBrendle::SetImpulseTime(int, float attackMs, float releaseMs) {
-    Poste(kRegImpulseTime, Paquet(attackMs, releaseMs));
+    Demande(reglages_.impulseTime, stDeux{attackMs, releaseMs});
 }

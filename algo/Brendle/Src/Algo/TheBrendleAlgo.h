@@ -4,14 +4,16 @@
 // sources 99..109, destinations 151..166, the fixed patch, the trigger choices and the matrix of slots) is in
 // BrendleRouting.cpp.
 //
-// Threads: Replace runs on the host's audio thread. The setters may be called from any
-// thread: each one writes its slot of the engine's shared settings, and the next frame
-// applies every slot written as it begins, on the audio thread (a value set twice in
-// between is applied once, at its latest). So the engine's fields, its modules'
-// settings and their connection lists have one writer, the audio thread, and change
-// only between frames; routing edits never meet a frame walking the lists. The meter
-// and the routing readings are atomics or read on the audio thread. Init, ChgtFreq and
-// Fin run while no block does.
+// Threads: Replace and the setters run on one thread, the host's audio thread (the
+// effect's audio side programs the engine). Each setter writes its typed record
+// (algo/Communs/Reglages.h), and the next frame applies every record written as it
+// begins, in one fixed order (the tempo before the times that follow it, the routing
+// before the amounts it carries, a manual start before the host's position), a value set
+// twice in between once, at its latest, and a value that repeats what a frame applied not
+// at all. So the engine's fields, its modules' settings and their connection lists change
+// only between frames. Other threads read the meter and the published readings (atomics)
+// and may ask for a restart (DemandeRestart) or switch the engine on or off (SetByPass).
+// Init, ChgtFreq and Fin run while no block does.
 #ifndef QUARVIN_ALGO_BRENDLE_THEBRENDLEALGO_H
 #define QUARVIN_ALGO_BRENDLE_THEBRENDLEALGO_H
 
@@ -21,7 +23,7 @@
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Moteur.h"
-#include "Communs/ReglagesPartages.h"
+#include "Communs/Reglages.h"
 #include "Communs/Routage.h"
 #include "Communs/Synthese/src/Lfo.h"
 #include "Communs/Synthese/src/Tables.h"
@@ -55,12 +57,12 @@ public:
     int Init(float sampleRate);
     void ChgtFreq(float sampleRate);
     void Fin();
-    // Any thread: the next frame first brings the delay's lines, the follower, the
-    // filters and the DC blocker back to rest, and starts the glides (output gain,
-    // modulation wheel, the delay's wet share, times, feedbacks, pans and levels) at
-    // their targets, so that it sounds as every later frame of its settings does; the
-    // envelope, the LFO and the routing keep their state. (The host's dispatcher asks it
-    // while frames may run: the frame's thread does it.)
+    // Any thread (the host's dispatcher asks it while frames may run): the next frame
+    // first brings the delay's lines, the follower, the filters and the DC blocker back
+    // to rest, and starts the glides (output gain, modulation wheel, the delay's wet
+    // share, times, feedbacks, pans and levels) at their targets, so that it sounds as
+    // every later frame of its settings does; the envelope, the LFO and the routing keep
+    // their state.
     void Restart();
     void DemandeRestart();
     void IdleFonction();
@@ -89,9 +91,10 @@ public:
     static constexpr int kLatence = kLongueurTrame;
     int Replace(float* inL, float* inR, float* outL, float* outR, int count, int inputs, int outputs);
 
-    // Setters, any thread; an argument named side is ignored.
+    // Setters, on the frames' thread; an argument named side is ignored. Each takes
+    // effect as the next frame begins.
     void SetGainOut(float gain);
-    // On (0) or off (non-zero, the input passes): the output crosses over in
+    // Any thread. On (0) or off (non-zero, the input passes): the output crosses over in
     // kFonduBypassMs, without a click, both ways. The input passes delayed by the
     // engine's latency, as the processed signal is, so that in a host that compensates
     // the latency the two line up. A frame takes the switch as it begins, and its output
@@ -182,51 +185,127 @@ public:
     float ValeurMolette() const { return molette_.courant; }
 
 private:
-    // Slots of the shared settings. The routing comes before the amounts it carries; a
-    // manual start before the host's position, which then places the start's loop.
-    enum Reglage {
-        kRegGain,
-        kRegMolette,
-        kRegTempo,
-        kRegTypeTempo,
-        kRegTempoFix,
-        kRegStartStop,
-        kRegManual,
-        kRegCale,
-        kRegTap,
-        kRegFiltreFeedBack,
-        kRegTemps,
-        kRegLevel,
-        kRegPanLevel,
-        kRegDryWet,
-        kRegFreeze,
-        kRegMask,
-        kRegMaskOnOff,
-        kRegAttackRelease,
-        kRegLocator,  // 16 locators
-        kRegImpulseSolo = kRegLocator + CDelaiTempo::kNbrLocators,
-        kRegImpulseCoeff,
-        kRegImpulseTime,
-        kRegEnvAttaque,
-        kRegEnvDecay,
-        kRegEnvRelease,
-        kRegEnvSustain,
-        kRegEnvLoop,
-        kRegLfoWave,
-        kRegLfoRate,
-        kRegFiltre,
-        kRegTriggEnveloppe,
-        kRegTriggLfo,
-        kRegConnexion,                                                  // kNbrSlots x kNbrIndex cells
-        kRegAmount = kRegConnexion + kNbrSlots * kNbrIndex,             // kNbrSlots x kNbrCodes x kNbrIndex
-        kNbrReglages = kRegAmount + kNbrSlots * kNbrCodes * kNbrIndex,  // 468
+    // The setters' records, one per setter (and per locator, matrix cell and amount).
+    struct stValeur {
+        float valeur;
     };
-    static constexpr int kMotsReglage = 7;
-    using Reglages = CReglagesPartages<kNbrReglages, kMotsReglage>;
-    using Valeurs = Reglages::Valeurs;
-
-    void Poste(int reglage, const Valeurs& v) { reglages_.Ecrit(reglage, v); }
-    void AppliqueReglage(int reglage, const Valeurs& v);
+    struct stChoix {
+        int choix;
+    };
+    struct stTempo {
+        double bpm;
+        double correction;
+    };
+    // The host's position (or a manual request's) and, for each, the samples the frame
+    // under way had gathered when it was set: a frame begins that many samples earlier.
+    struct stStartStop {
+        double beats;
+        int playing;
+        int position;
+    };
+    struct stManuel {
+        double beats;
+        int commande;
+        int offset;
+        int position;
+    };
+    struct stCale {
+        double beats;
+        int depart;
+        int position;
+    };
+    struct stFiltreFeedBack {
+        int inFeedback;
+        int highQuality;
+    };
+    struct stTemps {
+        float msL, msR, divL, divR;
+        int sync;
+    };
+    struct stQuatre {
+        float a, b, c, d;
+    };
+    struct stMasque {
+        double beatsPerBar;
+        int toggle;
+        int bars;
+    };
+    struct stMasqueOnOff {
+        int maskOn;
+        int levelGating;
+    };
+    struct stDeux {
+        float a, b;
+    };
+    struct stLocator {
+        int on;
+        float start, end, level;
+    };
+    struct stFormeLfo {
+        int sine, triangle, rampFalling, rampRising, square, random;
+    };
+    struct stTauxLfo {
+        float hz, factor, bpm;
+        int sync;
+    };
+    struct stFiltre {
+        float cutoffHz, resonance, spare;
+        int model;
+        float level, drive;
+        int driveFlag;
+    };
+    struct stConnexion {
+        int code;
+        int on;
+        float amount;
+    };
+    static_assert(sizeof(stStartStop) == 16 && sizeof(stManuel) == 24 && sizeof(stCale) == 16 &&
+                  sizeof(stMasque) == 16);
+    struct stReglages {
+        CReglage<stValeur> gain, molette;
+        CEvenement<stTempo> tempo;
+        CReglage<stChoix> typeTempo;
+        CReglage<stValeur> tempoFix;
+        CEvenement<stStartStop> startStop;
+        CEvenement<stManuel> manuel;
+        CEvenement<stCale> cale;
+        CEvenement<stChoix> tap;
+        CReglage<stFiltreFeedBack> filtreFeedBack;
+        CReglage<stTemps> temps;
+        CReglage<stQuatre> level, panLevel;
+        CReglage<stValeur> dryWet;
+        CReglage<stChoix> freeze;
+        CReglage<stMasque> masque;
+        CReglage<stMasqueOnOff> masqueOnOff;
+        CReglage<stDeux> attackRelease;
+        CReglage<stLocator> locator[CDelaiTempo::kNbrLocators];
+        CReglage<stChoix> impulseSolo;
+        CReglage<stDeux> impulseCoeff, impulseTime;
+        CReglage<stValeur> envAttaque, envDecay, envRelease, envSustain;
+        CReglage<stChoix> envLoop;
+        CReglage<stFormeLfo> formeLfo;
+        CReglage<stTauxLfo> tauxLfo;
+        CReglage<stFiltre> filtre;
+        CReglage<stChoix> triggEnveloppe, triggLfo;
+        CReglage<stConnexion> connexion[kNbrSlots][kNbrIndex];
+        CReglage<stValeur> amount[kNbrSlots][kNbrCodes][kNbrIndex];
+    };
+    // What a setter asked for, for the next frame.
+    template <class R, class T>
+    void Demande(R& reglage, const T& valeur) {
+        reglage.Demande(valeur);
+        reglagesEnAttente_ = true;
+    }
+    // The same for a matrix cell or amount (the frames look at the matrix only then).
+    template <class R, class T>
+    void DemandeMatrice(R& reglage, const T& valeur) {
+        Demande(reglage, valeur);
+        matriceEnAttente_ = true;
+    }
+    // As a frame begins: every record asked for, in the order of stReglages.
+    void AppliqueReglages();
+    // Every record applies its next request, whatever it holds (Init, a new rate).
+    void OublieReglages();
     // The next n samples of the frame under way (no further than its end): the input
     // gathered into the frame, the output of the frame before given back with the output
     // gain and crossed over with the input that frame took (passeL, passeR: n samples);
@@ -309,11 +388,8 @@ private:
     float spms_ = 44.1f;
     float periode_ = 1.0f / 44100.0f;
     int longueurTrame_ = kLongueurTrame;
-    // Samples of the frame under way already gathered (0: the next sample begins a frame),
-    // and the same for the setters of the host's position.
+    // Samples of the frame under way already gathered (0: the next sample begins a frame).
     int positionTrame_ = 0;
-    std::atomic<int> positionAppel_{0};
-    std::atomic<int> tap_{0};
 
     // DC blocker, output gain, meter.
     float poleDC_ = 0.0f;
@@ -348,7 +424,9 @@ private:
     int courante_[kNbrSlots][kNbrIndex];
     int codeCourant_[kNbrSlots][kNbrIndex];
 
-    Reglages reglages_;
+    stReglages reglages_;
+    bool reglagesEnAttente_ = false;
+    bool matriceEnAttente_ = false;
 
     // Frame buffers: the frame's input as it gathers (what it held, the input of the
     // frame before, is the passed input), its output given back during the next one, the
