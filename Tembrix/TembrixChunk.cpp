@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "Tembrix/Tembrix.h"
+#include "Tembrix/TembrixTable.h"
 #include "presets/CopieVerifiee.h"
 
 namespace {
@@ -25,13 +26,16 @@ constexpr unsigned Mot(int k) { return 4u * static_cast<unsigned>(k); }
 // text sets it to 0, later corrections go on counting from there) depends on it.
 constexpr auto kMarquesEtTextes = qpresets::EtapesMarquesEtTextes<ParamProgramme_1_0>();
 constexpr auto kNumeroEtUsine = qpresets::EtapesNumeroEtUsine<ParamProgramme_1_0>();
-constexpr EtapeCopie kMotsSonores[] = {
-    {ChampCopie::Flottant, Mot(motzone::SELECT_CHOIX_SETTINGS), 1, 0, 30, 0},
-    {ChampCopie::Flottant, Mot(0), 19, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(23), 60, 0, 1, 1},
-    {ChampCopie::Flottant, Mot(83), 22, 0, 50, 1},
-    {ChampCopie::Flottant, Mot(105), 1, 0, 130, 1},
-};
+// The settings page (its corrections not counted), then the sound words as the parameter
+// table bounds them.
+constexpr auto kMotsSonores = [] {
+    using tembrixtable::kEtapesSonores;
+    const tembrixtable::Ligne& page = tembrixtable::kTable[tembrixidx::SELECT_CHOIX_SETTINGS];
+    std::array<EtapeCopie, 1 + kEtapesSonores.size()> t{};
+    t[0] = {ChampCopie::Flottant, Mot(page.mot), 1, page.minimum, page.maximum, 0};
+    for (std::size_t k = 0; k < kEtapesSonores.size(); ++k) t[k + 1] = kEtapesSonores[k];
+    return t;
+}();
 
 // After them.
 constexpr EtapeCopie kApresMasques[] = {

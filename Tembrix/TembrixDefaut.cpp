@@ -1,11 +1,12 @@
 // Tembrix's default program: the built-in value of every word, and the resets of a
 // zone or of the whole chunk to it.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "Tembrix/ParametresHote.h"
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixKeys.h"
+#include "Tembrix/TembrixTable.h"
 #include "platform/sys/text.h"
 #include "presets/InformationPreset.h"
 
@@ -18,6 +19,16 @@ void CopieSequence(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m
     CopieMots(dst, src, motzone::Masque(m, 0), motzone::Masque(m, 80));
 }
 
+// The keyed words before the mask blocks, from word `premier` on, as the parameter table
+// has them (in runs of the restore's steps).
+void CopieMotsSonores(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int premier) {
+    for (const qpresets::EtapeCopie& e : tembrixtable::kEtapesSonores) {
+        const int debut = std::max(premier, static_cast<int>(e.offset / 4));
+        const int fin = static_cast<int>(e.offset / 4) + e.nombre - 1;
+        if (debut <= fin) CopieMots(dst, src, debut, fin);
+    }
+}
+
 // The mask settings from CHOIX_MESURE to RELEASE2 of one block.
 void CopieReglagesMasque(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src, int m) {
     CopieMots(dst, src, motzone::Masque(m, 113), motzone::Masque(m, 123));
@@ -27,24 +38,20 @@ void CopieReglagesMasque(ParamProgramme_1_0& dst, const ParamProgramme_1_0& src,
 
 void CTembrix::InitValeurDefaut() {
     ParamProgramme_1_0& d = defaultZone;
-    for (int i = tembrixidx::kSonores.first; i <= tembrixidx::kSonores.last; ++i) {
-        EcritMot(d, MotDuParametre(i), tembrix::kParametresHote[i].defaut);
-    }
-    for (int k = 83; k <= 105; ++k) d.mots[k] = 0.0f;
-    for (MaskBlock& b : d.masques) {
-        b.maskHeader = 0.0f;
-        for (int j = 0; j < 16; ++j) {
-            b.locatorOn[j] = b.locatorOff[j] = b.locatorActive[j] = 0.0f;
-            b.locatorLevel1[j] = b.locatorLevel2[j] = 0.5f;
+    // The overview's block has no index of its own but its zooms: it takes the filter
+    // mask's defaults, and then its own rows'.
+    constexpr int kVersVue = motzone::Masque(3, 0) - motzone::Masque(0, 0);
+    for (const tembrixtable::Ligne& l : tembrixtable::kTable) {
+        if (l.aDefaut && l.mot >= motzone::Masque(0, 0) && l.mot < motzone::Masque(1, 0)) {
+            EcritMot(d, l.mot + kVersVue, l.defaut);
         }
-        b.choixMesure = b.snapProGrid = b.snapProGridValue = b.toogleMask = 0.0f;
-        b.zoomValue = b.zoomOffset = 0.0f;
-        b.enable = 1.0f;
-        b.attack1 = b.release1 = b.attack2 = b.release2 = 0.0f;
     }
-    d.selectChoixSettings = 0.0f;
+    for (const tembrixtable::Ligne& l : tembrixtable::kTable) {
+        if (l.aDefaut) EcritMot(d, l.mot, l.defaut);
+    }
+    // The words no index names.
+    for (MaskBlock& b : d.masques) b.maskHeader = 0.0f;
     d.restartMode = 0.0f;
-    d.enableDryWetPreset = 1.0f;
     std::memset(d.spare2, 0, sizeof d.spare2);
     for (int k = 1068; k <= 1099; ++k) EcritMot(d, k, 0.0f);
 }
@@ -63,8 +70,7 @@ void CTembrix::SetValeurDefaut(int index, float value) {
 void CTembrix::MiseAJourTableValeurDefaut(int writeFile) {
     ParamProgramme_1_0& d = defaultZone;
     const ParamProgramme_1_0& zone = ZoneActive();
-    CopieMots(d, zone, 0, 18);
-    CopieMots(d, zone, 23, 105);
+    CopieMotsSonores(d, zone, 0);
     for (int m = 0; m < 4; ++m) {
         CopieSequence(d, zone, m);
         CopieReglagesMasque(d, zone, m);
@@ -85,8 +91,8 @@ void CTembrix::PresetDefaultZone(ParamProgramme_1_0* zone) {
     z.enableDryWetPreset = d.enableDryWetPreset;
     z.restartMode = d.restartMode;
     if (z.enableDryWetPreset < 0.5f) z.mots[motzone::DRY_WET_LEVEL] = d.mots[motzone::DRY_WET_LEVEL];
-    CopieMots(z, d, 3, 18);
-    CopieMots(z, d, 23, 105);
+    // The sound words but the three above.
+    CopieMotsSonores(z, d, motzone::ACTIF_GENERAL + 1);
     for (int m = 0; m < 4; ++m) {
         CopieSequence(z, d, m);
         CopieReglagesMasque(z, d, m);

@@ -1,6 +1,7 @@
 #include "Tembrix/TembrixKeys.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace tembrixcles {
@@ -10,21 +11,17 @@ namespace {
 using qpresets::LongueurCle;
 using qpresets::MemeCle;
 
-// The table's shape, checked once at build time: named keys in strictly ascending index
-// order, every key fitting a key buffer, and no two indices sharing a zone word.
+// The table's shape, checked once at build time: every key fitting a key buffer, no two
+// keyed indices sharing a zone word, and no key above the last keyed index.
 constexpr bool TableCoherente() {
-    for (int i = 0; i < kNombreClesNommees; ++i) {
-        const CleNommee& c = kClesNommees[i];
-        if (c.index < 1 || c.index > kDernierIndexCle) return false;
-        if (i > 0 && kClesNommees[i - 1].index >= c.index) return false;
-        if (c.index >= kPremierLocator && c.index < kPremierLocator + kNombreLocators) return false;
-        if (LongueurCle(c.cle) == 0 || LongueurCle(c.cle) >= kTailleCle) return false;
-    }
     bool pris[motzone::kNombreMots] = {};
-    for (int index = 0; index <= kDernierIndexCle; ++index) {
+    for (int index = 0; index < tembrixtable::kNombreLignes; ++index) {
+        const char* cle = tembrixtable::kTable[index].cle;
+        if (cle == nullptr) continue;
+        if (index < 1 || index > kDernierIndexCle) return false;
+        if (LongueurCle(cle) == 0 || LongueurCle(cle) >= kTailleCle) return false;
         const int mot = MotDeCle(index);
-        if (mot < 0) continue;
-        if (mot >= motzone::kNombreMots || pris[mot]) return false;
+        if (mot < 0 || mot >= motzone::kNombreMots || pris[mot]) return false;
         pris[mot] = true;
     }
     return true;
@@ -33,28 +30,16 @@ constexpr bool TableCoherente() {
 // An other spelling is no key of its own (else a file's line would have two meanings).
 constexpr bool AutresOrthographesLibres() {
     for (const AutreOrthographe& o : kAutresOrthographes) {
-        for (const CleNommee& c : kClesNommees) {
-            if (MemeCle(c.cle, o.autre)) return false;
-        }
-        for (const CleLocator& l : sTableNameLocators) {
-            if (MemeCle(l.data(), o.autre)) return false;
+        for (int index = 0; index <= kDernierIndexCle; ++index) {
+            if (AUneCle(index) && MemeCle(CleDuParametre(index), o.autre)) return false;
         }
     }
     return true;
 }
 
-constexpr int NombreCles() {
-    int n = 0;
-    for (int index = 0; index <= kDernierIndexCle; ++index) n += AUneCle(index) ? 1 : 0;
-    return n;
-}
-
 constexpr int IndexParParcours(const char* cle) {
-    for (const CleNommee& c : kClesNommees) {
-        if (MemeCle(c.cle, cle)) return c.index;
-    }
-    for (int p = 0; p < kNombreLocators; ++p) {
-        if (MemeCle(sTableNameLocators[p].data(), cle)) return kPremierLocator + p;
+    for (int index = 0; index <= kDernierIndexCle; ++index) {
+        if (AUneCle(index) && MemeCle(CleDuParametre(index), cle)) return index;
     }
     return -1;
 }
@@ -69,8 +54,9 @@ constexpr int NombreAutres() {
 // compile-time table.
 inline constexpr qpresets::TableCles<1024> kTableCles = [] {
     qpresets::TableCles<1024> table;
-    for (const CleNommee& c : kClesNommees) table.Ajoute(c.cle, c.index);
-    for (int p = 0; p < kNombreLocators; ++p) table.Ajoute(sTableNameLocators[p].data(), kPremierLocator + p);
+    for (int index = 0; index <= kDernierIndexCle; ++index) {
+        if (AUneCle(index)) table.Ajoute(CleDuParametre(index), index);
+    }
     // Other spellings of keys of this table (the options file has one of its own).
     for (const AutreOrthographe& o : kAutresOrthographes) {
         if (IndexParParcours(o.ecrite) >= 0) table.Ajoute(o.autre, IndexParParcours(o.ecrite));
@@ -78,10 +64,69 @@ inline constexpr qpresets::TableCles<1024> kTableCles = [] {
     return table;
 }();
 
+// The rows against the zone record: the word of every index that names a field of the
+// record is that field's offset.
+constexpr std::size_t OctetDuMot(int index) { return 4u * static_cast<std::size_t>(tembrixtable::kTable[index].mot); }
+constexpr std::size_t Bloc(int m) { return offsetof(ParamProgramme_1_0, masques) + sizeof(MaskBlock) * m; }
+using Zone = ParamProgramme_1_0;
+
+constexpr bool LignesSurLeRecord() {
+    using namespace tembrixidx;
+    constexpr std::size_t kChampsLocator[kChampsParLocator] = {
+        offsetof(MaskBlock, locatorOn), offsetof(MaskBlock, locatorOff), offsetof(MaskBlock, locatorActive),
+        offsetof(MaskBlock, locatorLevel1), offsetof(MaskBlock, locatorLevel2)};
+    constexpr std::size_t kReglages[kReglagesParMasque] = {
+        offsetof(MaskBlock, choixMesure), offsetof(MaskBlock, snapProGrid), offsetof(MaskBlock, snapProGridValue),
+        offsetof(MaskBlock, toogleMask), offsetof(MaskBlock, enable)};
+    constexpr std::size_t kTemps[4] = {offsetof(MaskBlock, attack1), offsetof(MaskBlock, release1),
+                                       offsetof(MaskBlock, attack2), offsetof(MaskBlock, release2)};
+    for (int m = 0; m < 3; ++m) {
+        for (int j = 0; j < kLocatorsParMasque; ++j) {
+            for (int f = 0; f < kChampsParLocator; ++f) {
+                if (OctetDuMot(IndexLocator(m, j, f)) != Bloc(m) + kChampsLocator[f] + sizeof(float) * j) return false;
+            }
+        }
+        for (int k = 0; k < kReglagesParMasque; ++k) {
+            if (OctetDuMot(ReglageMasque(m, k)) != Bloc(m) + kReglages[k]) return false;
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (OctetDuMot(TempsMasque(m, k)) != Bloc(m) + kTemps[k]) return false;
+        }
+    }
+    for (int g = 0; g < 4; ++g) {
+        if (OctetDuMot(ZoomMasque(g)) != Bloc(g) + offsetof(MaskBlock, zoomValue)) return false;
+        if (OctetDuMot(ZoomMasque(g) + 1) != Bloc(g) + offsetof(MaskBlock, zoomOffset)) return false;
+    }
+    constexpr std::size_t kOnglets[4] = {offsetof(Zone, pageTabOverview), offsetof(Zone, pageTabFilter),
+                                         offsetof(Zone, pageTabPanLev), offsetof(Zone, pageTabAdvanced)};
+    constexpr std::size_t kModes[3] = {offsetof(Zone, selectAllMode), offsetof(Zone, selectEvenMode),
+                                       offsetof(Zone, selectOddMode)};
+    for (int k = 0; k < 4; ++k) {
+        if (OctetDuMot(tembrixidx::kOnglets[k]) != kOnglets[k]) return false;
+        if (OctetDuMot(kBoutonsMesure[k]) != offsetof(Zone, barChoiceButton) + sizeof(float) * k) return false;
+        if (OctetDuMot(kBoutonsGrille[k]) != offsetof(Zone, snapValueButton) + sizeof(float) * k) return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (OctetDuMot(kModesSelection[k]) != kModes[k]) return false;
+    }
+    if (OctetDuMot(SELECT_CHOIX_SETTINGS) != offsetof(Zone, selectChoixSettings)) return false;
+    if (OctetDuMot(ENABLE_DRY_WET_PRESET) != offsetof(Zone, enableDryWetPreset)) return false;
+    // Every other word lies among the sound words.
+    for (int i = 0; i < tembrixtable::kNombreLignes; ++i) {
+        const int mot = tembrixtable::kTable[i].mot;
+        if (mot >= 0 && mot >= motzone::kPremierMasque && mot < motzone::selectAllMode && !kLocators.contains(i) &&
+            !kReglagesMasques.contains(i) && !kTempsMasques.contains(i) && !kZooms.contains(i)) {
+            return false;
+        }
+        if (mot >= 0 && OctetDuMot(i) >= sizeof(Zone::mots) && OctetDuMot(i) < offsetof(Zone, masques)) return false;
+    }
+    return true;
+}
+
 static_assert(TableCoherente());
+static_assert(LignesSurLeRecord());
 static_assert(kTableCles.Coherente(kNombreCles + NombreAutres()));
 static_assert(AutresOrthographesLibres());
-static_assert(NombreCles() == kNombreCles);
 static_assert(LongueurCle(sTableNameLocators[kNombreLocators - 1].data()) == kTailleCleLocator - 1);
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "Tembrix/ParametresHote.h"
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
+#include "Tembrix/TembrixTable.h"
 #include "effet/Boutons.h"
 #include "effet/TextesValeurs.h"
 #include "platform/sys/text.h"
@@ -19,8 +19,7 @@ using namespace tembrixidx;
 
 namespace {
 
-using tembrix::ParametreHoteDe;
-using tembrix::Unite;
+using tembrixtable::LigneDe;
 
 // The zone words of the parameters whose store writes more than their own word.
 constexpr int kMotBalance = tembrixcles::MotDeCle(BALANCE);
@@ -28,37 +27,29 @@ constexpr int kMotLargeur = tembrixcles::MotDeCle(STEREO_WIDTH);
 constexpr int kMotSynchroDelai = tembrixcles::MotDeCle(DELAY_SYNCHRO);
 constexpr int kMotSynchroOffset = tembrixcles::MotDeCle(DELAY_OFFSET_LR_SYNCHRO);
 
-// Zone words that belong to an index but to no preset-file key: the selection modes,
-// the displays' handles and the editor's page and radio buttons.
-struct MotsSansCle {
-    Plage indices;
-    short mot;
-};
-
-constexpr MotsSansCle kMotsSansCle[] = {
-    {kModesSelection, motzone::selectAllMode},
-    {{kBalancePadX, kBalancePadX}, motzone::balancePadX},
-    {{kBalancePadY, kBalancePadY}, motzone::balancePadY},
-    {{kStereoWidthLeft, kStereoWidthRight}, motzone::stereoWidthLeft},
-    {{kOngletOverview, kOngletOverview}, motzone::pageTabOverview},
-    {{kOngletFilter, kOngletAdvanced}, motzone::pageTabFilter},
-    {kBoutonsMesure, motzone::barChoiceButton},
-    {kBoutonsGrille, motzone::snapValueButton},
-};
-
-// Indices whose value goes as it is into their key's zone word: every keyed index but
-// those whose store derives more (balance, width, the delay syncs, the settings page,
-// bars choice and grid value, the locators) and ENABLE_DRY_WET_PRESET, which only the
-// files set.
-bool StockageSimple(int i) {
-    if (Plage{VOLUME_GENERAL, KEYB_TRACK}.contains(i) ||
-        Plage{ADSR_DELAYFILTER_, ADSR_PANLEV_DELAY_SYNCHRO}.contains(i) || kRoutage.contains(i) || kZooms.contains(i)) {
-        return true;
+// Keyed indices whose store derives more than their own word (balance, width, the delay
+// syncs, the settings page, bars choice and grid value, the locators), and
+// ENABLE_DRY_WET_PRESET, which only the files set.
+constexpr bool StockageDerive(int i) {
+    switch (i) {
+        case BALANCE:
+        case STEREO_WIDTH:
+        case DELAY_SYNCHRO:
+        case DELAY_OFFSET_LR_SYNCHRO:
+        case SELECT_CHOIX_SETTINGS:
+        case ENABLE_DRY_WET_PRESET:
+            return true;
+        default:
+            break;
     }
+    if (kLocators.contains(i)) return true;
     if (!kReglagesMasques.contains(i)) return false;
     const int k = (i - kReglagesMasques.first) % kReglagesParMasque;
-    return k == kSnapGrille || k == kInversion || k == kEnable;
+    return k == kChoixMesure || k == kValeurGrille;
 }
+
+// Indices whose value goes as it is into their key's zone word: every other keyed index.
+constexpr bool StockageSimple(int i) { return tembrixcles::AUneCle(i) && !StockageDerive(i); }
 
 // Indices read back from a zone word: every index that has one (the host parameters
 // without a value read 0, as every index without a word).
@@ -114,36 +105,31 @@ float HauteurBalance(float x) {
 
 }  // namespace
 
-// The zone word an index reads and writes: its key's word (the key table is the one map of
-// index, key and word), or one of the words without a key above; -1 for none.
+// The zone word an index reads and writes, as its row has it; -1 for none.
 int CTembrix::MotDuParametre(int index) {
-    const int mot = tembrixcles::MotDeCle(index);
-    if (mot >= 0) return mot;
-    for (const MotsSansCle& p : kMotsSansCle) {
-        if (p.indices.contains(index)) return p.mot + (index - p.indices.first);
-    }
-    return -1;
+    const tembrixtable::Ligne* l = LigneDe(index);
+    return l ? l->mot : -1;
 }
 
 // ---------------------------------------------------------------------------------
 // Names and units.
 
 void CTembrix::getParameterName(vst2::VstInt32 index, char* text) {
-    const tembrix::ParametreHote* p = ParametreHoteDe(index);
-    qsys::copyText(text, vst2::kVstMaxParamStrLen + 1, p ? p->court : "none");
+    const tembrixtable::Ligne* l = LigneDe(index);
+    qsys::copyText(text, vst2::kVstMaxParamStrLen + 1, l ? l->nomCourt : "none");
 }
 
 const char* CTembrix::ParamName(int index, int /*kind*/) {
-    const tembrix::ParametreHote* p = ParametreHoteDe(index);
-    qsys::copyText(sharedText, p ? p->nom : "");
+    const tembrixtable::Ligne* l = LigneDe(index);
+    qsys::copyText(sharedText, l ? l->nom : "");
     return sharedText;
 }
 
 const char* CTembrix::ParamToUnit(int index) {
-    const tembrix::ParametreHote* p = ParametreHoteDe(index);
+    const tembrixtable::Ligne* l = LigneDe(index);
     const qeffet::EtatUnites etat{noteDisplayModifier != 0, ZoneActive().mots[kMotSynchroDelai] > 0.5f,
                                   freqAsBpmFlag != 0};
-    qsys::copyText(sharedText, qeffet::TexteUnite(p ? p->unite : Unite::Aucune, etat));
+    qsys::copyText(sharedText, qeffet::TexteUnite(l ? l->unite : qeffet::Unite::Aucune, etat));
     return sharedText;
 }
 

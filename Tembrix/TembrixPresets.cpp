@@ -107,7 +107,9 @@ void CTembrix::EcritureParametreFichier(ParamProgramme_1_0* zone, int index, std
 }
 
 void CTembrix::EcritureParametres(ParamProgramme_1_0* zone, std::FILE* file) {
-    for (int index = 1; index <= tembrixcles::kDernierIndexEcrit; ++index) EcritureParametreFichier(zone, index, file);
+    for (int index = 0; index < tembrixidx::kNombreIndices; ++index) {
+        if (tembrixcles::CleEcrite(index)) EcritureParametreFichier(zone, index, file);
+    }
 }
 
 // Every key/value pair of a parameter file into zone; the version line and keys outside

@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
+#include "Tembrix/TembrixTable.h"
 #include "effet/Locators.h"
 #include "platform/sys/float_int.h"
 
@@ -192,109 +194,89 @@ constexpr ParametresLfo kLfos[2] = {
 // These options of the chunk are mirrored into flags of the effect.
 constexpr Plage kMiroirs{GUI_FOLLOW_PRESET, DUAL_KNOB_QUARVIN};
 
-// The three masks' settings but their enable switches, whichever of them changed, are
-// programmed together.
-constexpr bool ReglageMasques(int index) {
-    return (kReglagesMasques.contains(index) && (index - kReglagesMasques.first) % kReglagesParMasque != kEnable) ||
-           kBoutonsMasque.contains(index);
-}
-
-// The indices that make an edit of their own kind, one group each (the filter, the delay
-// and the balance and width take several words).
-struct Directe {
-    short index;
-    GenreEdition genre;
-};
-constexpr Directe kDirectes[] = {
-    {VOLUME_GENERAL, GenreEdition::Volume},
-    {DRY_WET_LEVEL, GenreEdition::DryWet},
-    {FILTER_CUTOFF, GenreEdition::Filtre},
-    {FILTER_RES, GenreEdition::Filtre},
-    {FILTER_DRIVE, GenreEdition::Filtre},
-    {FILTER_TYPE, GenreEdition::Filtre},
-    {DELAY_TIME, GenreEdition::Delai},
-    {DELAY_LEVEL, GenreEdition::Delai},
-    {DELAY_OFFSET_LR, GenreEdition::Delai},
-    {DELAY_SPRAY, GenreEdition::Delai},
-    {DELAY_SYNCHRO, GenreEdition::Delai},
-    {DELAY_OFFSET_LR_SYNCHRO, GenreEdition::Delai},
-    {MOLETTE, GenreEdition::Molette},
-    {PITCH_BEND, GenreEdition::PitchBend},
-    {VELOCITE, GenreEdition::Velocite},
-    {KEYB_TRACK, GenreEdition::Keyb},
-    {BALANCE, GenreEdition::Balance},
-    {STEREO_WIDTH, GenreEdition::Balance},
-    {kBalancePadX, GenreEdition::Balance},
-    {kStereoWidthLeft, GenreEdition::Balance},
-    {kStereoWidthRight, GenreEdition::Balance},
-    {ACTIF_GENERAL, GenreEdition::Actif},
-    {SOURCE_CONTRMIDI_MODUL, GenreEdition::SourceControleur},
-    {kTapTempo, GenreEdition::TapTempo},
-};
-
-// The edit of each index, as ProgLibrairieParametre makes it: its kind, and its group
-// among those of the kind.
-constexpr Edition Classe(int index) {
+// The words each multi-word edit reads: whether edit e reads the word of index i (the
+// kinds with one word, or whose words are named in the engine call itself, read only
+// their rows' words).
+constexpr bool Lit(Edition e, int i) {
     using enum GenreEdition;
-    const auto edition = [](GenreEdition genre, int groupe) {
-        return Edition{genre, static_cast<std::uint8_t>(groupe)};
-    };
-    if (kLocators.contains(index)) {
-        return edition(Locator, tembrixidx::kLocatorsParMasque * MasqueDuLocator(index) + NumeroDuLocator(index));
-    }
-    if (ReglageMasques(index)) return edition(Masques, 0);
-    for (int g = 0; g < 10; ++g) {
-        if (DansGroupe(kGroupes[g], index)) return edition(Connexion, g);
-    }
-    for (int e = 0; e < 2; ++e) {
-        const ParametresEnveloppe& p = kEnveloppes[e];
-        if (index == p.delai || Plage{p.attaque, p.release}.contains(index) || index == p.loop || index == p.synchro) {
-            return edition(EnveloppeTemps, e);
+    switch (e.genre) {
+        case Connexion:
+            return e.groupe < std::size(kGroupes) && DansGroupe(kGroupes[e.groupe], i);
+        case EnveloppeTemps: {
+            const ParametresEnveloppe& p = kEnveloppes[e.groupe % 2];
+            return i == p.delai || Plage{p.attaque, p.release}.contains(i) || i == p.loop || i == p.synchro;
         }
-        if (index == p.amountA || index == p.amountB) return edition(EnveloppeAmounts, e);
-        if (index == p.trigg) return edition(EnveloppeTrigg, e);
+        case EnveloppeAmounts:
+            return i == kEnveloppes[e.groupe % 2].amountA || i == kEnveloppes[e.groupe % 2].amountB;
+        case EnveloppeTrigg:
+            return i == kEnveloppes[e.groupe % 2].trigg;
+        case LfoTaux: {
+            const ParametresLfo& p = kLfos[e.groupe % 2];
+            return i == p.frequence || i == p.synchro || i == p.mode;
+        }
+        case LfoFormes:
+            return Plage{kLfos[e.groupe % 2].triangle, kLfos[e.groupe % 2].noise}.contains(i);
+        case LfoAmounts:
+            return i == kLfos[e.groupe % 2].amountA || i == kLfos[e.groupe % 2].amountB;
+        case TempsMasque:
+            return i >= tembrixidx::TempsMasque(e.groupe, 0) && i < tembrixidx::TempsMasque(e.groupe + 1, 0);
+        default:
+            return true;
     }
-    for (int l = 0; l < 2; ++l) {
-        const ParametresLfo& p = kLfos[l];
-        if (index == p.frequence || index == p.synchro || index == p.mode) return edition(LfoTaux, l);
-        if (Plage{p.triangle, p.noise}.contains(index)) return edition(LfoFormes, l);
-        if (index == p.amountA || index == p.amountB) return edition(LfoAmounts, l);
-    }
-    if (kTempsMasques.contains(index)) return edition(TempsMasque, (index - kTempsMasques.first) / 4);
-    if (kMasquesOnOff.contains(index)) return edition(MasqueOnOff, index - kMasquesOnOff.first);
-    for (const Directe& d : kDirectes) {
-        if (d.index == index) return edition(d.genre, 0);
-    }
-    // The browser's sort choices regroup the preset list as an editor-side action; they
-    // and every other index program nothing.
-    return {};
 }
 
-constexpr auto kEditions = [] {
-    std::array<Edition, kNombreIndices> t{};
-    for (int i = 0; i < kNombreIndices; ++i) t[i] = Classe(i);
-    return t;
-}();
+// The rows' edits and the engine calls agree: a row's edit reads the row's word, and
+// every word an edit reads has that edit in its row (so that a change of it programs
+// what it feeds).
+constexpr bool EditionsDesLignes() {
+    using enum GenreEdition;
+    for (int i = 0; i < kNombreIndices; ++i) {
+        if (!Lit(tembrixtable::kTable[i].groupe, i)) return false;
+    }
+    constexpr GenreEdition kParGroupe[] = {EnveloppeTemps, EnveloppeAmounts, EnveloppeTrigg,
+                                           LfoTaux,        LfoFormes,        LfoAmounts};
+    for (int i = 0; i < kNombreIndices; ++i) {
+        const Edition ligne = tembrixtable::kTable[i].groupe;
+        for (int g = 0; g < static_cast<int>(std::size(kGroupes)); ++g) {
+            const Edition e{Connexion, static_cast<std::uint8_t>(g)};
+            if (Lit(e, i) && !(ligne == e)) return false;
+        }
+        for (const GenreEdition genre : kParGroupe) {
+            for (int g = 0; g < 2; ++g) {
+                const Edition e{genre, static_cast<std::uint8_t>(g)};
+                if (Lit(e, i) && !(ligne == e)) return false;
+            }
+        }
+        for (int m = 0; m < 3; ++m) {
+            const Edition e{TempsMasque, static_cast<std::uint8_t>(m)};
+            if (Lit(e, i) && !(ligne == e)) return false;
+        }
+    }
+    return true;
+}
+static_assert(EditionsDesLignes());
 
-// Whether index is the first of its group: a whole program programs those alone.
+// Whether index is the first of its group: a whole program programs those alone. The tap
+// acts on the value sent, never from the zone: no program repeats it.
 constexpr bool PremierDuGroupe(int index) {
-    if (kEditions[index].genre == GenreEdition::Aucune) return false;
+    const GenreEdition genre = tembrixtable::kTable[index].groupe.genre;
+    if (genre == GenreEdition::Aucune || genre == GenreEdition::TapTempo) return false;
     for (int i = 0; i < index; ++i) {
-        if (kEditions[i] == kEditions[index]) return false;
+        if (tembrixtable::kTable[i].groupe == tembrixtable::kTable[index].groupe) return false;
     }
     return true;
 }
 
 constexpr int kTailleProgrammeComplet = [] {
     int n = 0;
-    for (int i = 0; i <= kDernierIndexProgramme; ++i) n += PremierDuGroupe(i) ? 1 : 0;
+    for (int i = 0; i < kNombreIndices; ++i) n += PremierDuGroupe(i) ? 1 : 0;
     return n;
 }();
 
 constexpr auto kProgrammeComplet = [] {
     std::array<short, kTailleProgrammeComplet> t{};
     int n = 0;
-    for (int i = 0; i <= kDernierIndexProgramme; ++i) {
+    for (int i = 0; i < kNombreIndices; ++i) {
         if (PremierDuGroupe(i)) t[n++] = static_cast<short>(i);
     }
     return t;
@@ -304,7 +286,10 @@ constexpr auto kProgrammeComplet = [] {
 
 namespace tembrixprog {
 
-Edition EditionDe(int index) { return kIndices.contains(index) ? kEditions[index] : Edition{}; }
+Edition EditionDe(int index) {
+    const tembrixtable::Ligne* l = tembrixtable::LigneDe(index);
+    return l ? l->groupe : Edition{};
+}
 
 std::span<const short> IndicesProgrammeComplet() { return kProgrammeComplet; }
 
@@ -330,7 +315,7 @@ void CTembrix::ProgrammationConnection(float source, float destination1, float d
 }
 
 void CTembrix::ProgrammationUI(int index) {
-    if (ReglageMasques(index)) {
+    if (EditionDe(index).genre == GenreEdition::Masques) {
         MiseAJourGrilles();
         return;
     }

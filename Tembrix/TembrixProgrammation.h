@@ -4,9 +4,9 @@
 // that the rules can be checked without an engine.
 #pragma once
 
-#include <cstdint>
 #include <span>
 
+#include "Tembrix/TembrixTable.h"
 #include "effet/Decodage.h"
 
 namespace tembrixprog {
@@ -57,46 +57,14 @@ struct PlanConnexion {
 PlanConnexion PlanifieConnexion(int (&etat)[3], float source, float destination1, float destination2, float amount1,
                                 float amount2, int slot1, int slot2);
 
-// What a parameter index programs in the engine: one kind of engine edit, for one group
-// among those of its kind (a locator of the 48, a source group of the user matrix, an
-// envelope or an LFO, a mask's times or switch; 0 for the kinds that have one). Every
-// index of a group makes the same edit, from all the group's words.
-enum class GenreEdition : std::uint8_t {
-    Aucune,
-    Locator,
-    Masques,
-    Connexion,
-    EnveloppeTemps,
-    EnveloppeAmounts,
-    EnveloppeTrigg,
-    LfoTaux,
-    LfoFormes,
-    LfoAmounts,
-    TempsMasque,
-    MasqueOnOff,
-    Volume,
-    DryWet,
-    Filtre,
-    Delai,
-    Molette,
-    PitchBend,
-    Velocite,
-    Keyb,
-    Balance,
-    Actif,
-    SourceControleur,
-    TapTempo,
-};
-struct Edition {
-    GenreEdition genre = GenreEdition::Aucune;
-    std::uint8_t groupe = 0;
-    friend constexpr bool operator==(Edition, Edition) = default;
-};
+// What a parameter index programs in the engine: its row's edit (TembrixTable.h).
+using tembrixtable::Edition;
+using tembrixtable::GenreEdition;
 // The edit of index; none outside the index space.
 Edition EditionDe(int index);
 
-// A whole program, as the engine takes it: of the indices a reprogramming writes again,
-// the first of each group, in increasing order. It leaves the engine as every one of
+// A whole program, as the engine takes it: the first index of each edit of the table (but
+// the tap, an action), in increasing order. It leaves the engine as every one of
 // those indices programmed in turn does: a group's edit does not depend on which of its
 // indices asks for it, and the first is where the group switched its connections.
 std::span<const short> IndicesProgrammeComplet();

@@ -6,6 +6,7 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixConversions.h"
 #include "Tembrix/TembrixIndices.h"
+#include "Tembrix/TembrixTable.h"
 #include "effet/TextesValeurs.h"
 #include "platform/sys/text.h"
 
@@ -13,83 +14,12 @@ using namespace tembrixidx;
 
 namespace {
 
-// How a row turns the value into its text.
-enum class Texte : unsigned char {
-    Vide,
-    Pourcent,       // 100 v
-    PourcentBorne,  // 100 v, v clamped to 0..1
-    Bipolaire,      // 200 v - 100
-    Gain,           // output gain 0..4
-    Coupure,        // frequency or note name
-    Resonance,
-    TempsDelai,  // ms, or a tempo division while the delay follows the tempo
-    OffsetLR,
-    DelaiEnveloppe,
-    Attaque,
-    Release,
-    FrequenceLfo,
-    TypeFiltre,
-    Tempo,
-    ControleurMidi,
-    NomParametreMidi,
-    Version,
-    DemarrageMasques,
-    Preset,  // the preset manager's: browser names and fields, the dialog's pending texts
-};
+using tembrixtable::Texte;
 
-struct PlageTexte {
-    Plage indices;
-    Texte texte;
-};
-
-// One index, as a run of its own.
-constexpr Plage Seul(int index) { return {index, index}; }
-
-constexpr PlageTexte kPlages[] = {
-    {Seul(VOLUME_GENERAL), Texte::Gain},
-    {Seul(DRY_WET_LEVEL), Texte::Pourcent},
-    {Seul(FILTER_CUTOFF), Texte::Coupure},
-    {Seul(FILTER_RES), Texte::Resonance},
-    {Seul(FILTER_DRIVE), Texte::Pourcent},
-    {Seul(DELAY_TIME), Texte::TempsDelai},
-    {Seul(DELAY_LEVEL), Texte::PourcentBorne},
-    {Seul(DELAY_OFFSET_LR), Texte::OffsetLR},
-    {Seul(DELAY_SPRAY), Texte::PourcentBorne},
-    {{MOLETTE, PITCH_BEND}, Texte::Pourcent},
-    {Seul(ADSR_DELAYFILTER_), Texte::DelaiEnveloppe},
-    {{ADSR_FILTER_ATTACK, ADSR_FILTER_DECAY}, Texte::Attaque},
-    {Seul(ADSR_FILTER_SUSTAIN), Texte::Pourcent},
-    {Seul(ADSR_FILTER_RELEASE), Texte::Release},
-    {{ADSR_FILTER_AMOUNT_FREQ, ADSR_FILTER_AMOUNT_RES}, Texte::Bipolaire},
-    {Seul(ADSR_PANLEV_DELAY), Texte::DelaiEnveloppe},
-    {{ADSR_PANLEV_ATTACK, ADSR_PANLEV_DECAY}, Texte::Attaque},
-    {Seul(ADSR_PANLEV_SUSTAIN), Texte::Pourcent},
-    {Seul(ADSR_PANLEV_RELEASE), Texte::Release},
-    {{ADSR_PANLEV_AMOUNT_PAN, ADSR_PANLEV_AMOUNT_LEV}, Texte::Bipolaire},
-    {Seul(LFO_FILTER_FREQ), Texte::FrequenceLfo},
-    {{LFO_FILTER_AMOUNT_RES, LFO_FILTER_AMOUNT_FREQ}, Texte::Bipolaire},
-    {Seul(LFO_PANLEV_FREQ), Texte::FrequenceLfo},
-    {{LFO_PANLEV_AMOUNT_PAN, LFO_PANLEV_AMOUNT_LEV}, Texte::Bipolaire},
-    {kTempsMasques, Texte::Attaque},
-    {kAmounts, Texte::Bipolaire},
-    {Seul(FILTER_TYPE), Texte::TypeFiltre},
-    {Seul(kTempoCourant), Texte::Tempo},
-    {{kNomSousGroupe, kNomGroupe}, Texte::Preset},
-    {kChampsInfoPreset, Texte::Preset},
-    {Seul(kNomPreset), Texte::Preset},
-    {kTextesNavigateur, Texte::Preset},
-    {Seul(kTexteVersion), Texte::Version},
-    {Seul(kControleurMidi), Texte::ControleurMidi},
-    {Seul(kNomParametreMidi), Texte::NomParametreMidi},
-    {kCommentaires, Texte::Preset},
-    {Seul(kQuantisationStart), Texte::DemarrageMasques},
-};
-
+// The text rule of an index, as its row has it.
 Texte TexteDe(int index) {
-    for (const PlageTexte& p : kPlages) {
-        if (p.indices.contains(index)) return p.texte;
-    }
-    return Texte::Vide;
+    const tembrixtable::Ligne* l = tembrixtable::LigneDe(index);
+    return l ? l->texte : Texte::Vide;
 }
 
 // Room a caller of AfficheFreqNotes gives: the longest text, a flat note below 1000 Hz

@@ -45,6 +45,9 @@ struct LigneParametre {
     // Whether a restored state takes the word from the host's block (held to minimum and
     // maximum); a word it does not take keeps what the instance held.
     bool restauree = true;
+    // A key the files are read for but that the writers leave out (a view's setting that
+    // older files carry).
+    bool luSeulement = false;
 };
 
 // A column of a table: f(row) for every row, in index order, as a compile-time array.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +92,29 @@ TEST_F(FactoryPresets, ASetOfBanksNamedAndDescribed) {
         }
     }
     EXPECT_GE(banques.size(), 6u);
+}
+
+// Every parameter file holds, after its version line, the written keys of the parameter
+// table in index order, as the writer writes them. A row moved or a key spelled anew would
+// write files that differ from every file users have.
+TEST_F(FactoryPresets, ParameterFilesCarryTheTablesKeysInOrder) {
+    std::vector<std::string> attendues{"VERSION_PRESET"};
+    for (int i = 0; i < tembrixidx::kNombreIndices; ++i) {
+        if (tembrixcles::CleEcrite(i)) attendues.push_back(tembrixcles::CleDuParametre(i));
+    }
+    ASSERT_EQ(attendues.size(), 371u);
+    for (const PresetUsine& p : presets) {
+        char nom[32];
+        std::snprintf(nom, sizeof nom, "/preset%.4d.prt", p.numero);
+        std::ifstream in(DossierUsine() + nom);
+        std::vector<std::string> cles;
+        for (std::string ligne; std::getline(in, ligne);) {
+            const auto diese = ligne.find('#');
+            if (ligne.size() > 1 && ligne[0] == '!' && diese != std::string::npos)
+                cles.push_back(ligne.substr(1, diese - 1));
+        }
+        EXPECT_EQ(cles, attendues) << nom;
+    }
 }
 
 // Each preset through the bundle: its host parameters read back as its file has them, and

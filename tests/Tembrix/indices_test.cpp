@@ -7,6 +7,7 @@
 
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixKeys.h"
+#include "Tembrix/TembrixTable.h"
 
 namespace {
 
@@ -182,6 +183,51 @@ TEST(Indices, KeyedNamesAreTheirKeys) {
         {kNomPreset, ""},
     };
     for (const auto& c : cas) EXPECT_EQ(Cle(c.index), c.cle) << c.index;
+}
+
+// ---------------------------------------------------------------------------------
+// The parameter table's rows, where a wrong row would not show elsewhere until a host,
+// a reset or a restore met it.
+
+using tembrixtable::kTable;
+
+// A host shows eight characters: every host parameter's short name fills them (the
+// trailing blanks kept), and no index above the host's has a name it could show.
+TEST(Table, NamesFitTheHostsFields) {
+    for (int i = 0; i < tembrixtable::kNombreLignes; ++i) {
+        SCOPED_TRACE(i);
+        const std::string court = kTable[i].nomCourt;
+        if (i > kParametresHote.last || court == "none") {
+            EXPECT_EQ(court, "none");
+            EXPECT_STREQ(kTable[i].nom, "");
+            continue;
+        }
+        EXPECT_EQ(court.size(), 8u) << court;
+        EXPECT_NE(std::string(kTable[i].nom), "");
+        EXPECT_LT(std::string(kTable[i].nom).size(), 64u);  // the host's label field
+    }
+}
+
+// Every keyed row has a default (a reset writes exactly the keyed words), inside the
+// bounds a restore holds its word to, so that a restored default state is no correction.
+TEST(Table, EveryKeyHasADefaultTheRestoreKeeps) {
+    for (int i = 0; i < tembrixtable::kNombreLignes; ++i) {
+        SCOPED_TRACE(i);
+        const tembrixtable::Ligne& l = kTable[i];
+        EXPECT_EQ(l.aDefaut, l.cle != nullptr);
+        if (!l.cle) continue;
+        EXPECT_LT(l.minimum, l.maximum);
+        EXPECT_GE(l.defaut, l.minimum);
+        EXPECT_LE(l.defaut, l.maximum);
+    }
+}
+
+// Every sound parameter programs the engine (a row without its edit would be stored and
+// shown but never heard).
+TEST(Table, SoundParametersAllProgramTheEngine) {
+    for (int i = kSonores.first; i <= kSonores.last; ++i) {
+        EXPECT_NE(kTable[i].groupe.genre, tembrixtable::GenreEdition::Aucune) << i;
+    }
 }
 
 }  // namespace

@@ -172,8 +172,8 @@ protected:
         // Init gives back with its general level what its low-pass takes off a full-range
         // sound: here every control is at its default, the general level too.
         PresetUsine programme = *p;
-        programme.valeurs[tembrixcles::kParIndex[kNiveau].cle] = kNiveauDefaut;
-        for (const auto& [index, valeur] : reglages) programme.valeurs[tembrixcles::kParIndex[index].cle] = valeur;
+        programme.valeurs[tembrixcles::CleDuParametre(kNiveau)] = kNiveauDefaut;
+        for (const auto& [index, valeur] : reglages) programme.valeurs[tembrixcles::CleDuParametre(index)] = valeur;
         setEnvironment("audio", prefs.path(), builtSupportFolder());
         hostLog().reset();
         auto fx = std::make_unique<Instance>();
