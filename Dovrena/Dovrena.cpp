@@ -1,5 +1,6 @@
-// Dovrena's effect object: its construction and destruction, the host's questions, the
-// dispatcher's private opcodes, programs and chunks, the parameter road and the idle work.
+// Dovrena's effect object: its construction and destruction, its own private request,
+// programs and chunks, the parameter road and the idle work (what both effects do alike
+// around their engines is the shell's, effet/CoquilleEffet.h).
 #include "Dovrena/Dovrena.h"
 
 #include <cstdlib>
@@ -8,7 +9,6 @@
 
 #include "Communs/GestionFifo/GestionFifo.h"
 #include "Dovrena/MotsParametres.h"
-#include "effet/ReponsesHote.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/pages.h"
 #include "platform/sys/text.h"
@@ -57,7 +57,7 @@ constexpr int kBoutonTap = dovrenaidx::kTapTempo;
 }  // namespace
 
 CDovrena::CDovrena(vst2::HostCallback audioMaster)
-    : vst2::AudioEffectX(audioMaster, 1, kNombreParametresHote),
+    : CoquilleEffet(audioMaster),
       CDovrenaActions(qpresets::TireNumeroInstance()),
       parametres(AccesDe(*Chunk()), *this) {
     // The idle timer's first tick waits until the instance is complete.
@@ -86,15 +86,8 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
     InstalleEditeur(new CDovrenaEditeur(this));
     nbrVoiesSortie = nbrVoiesEntree = 2;
 
-    if (audioMaster) {
-        setNumOutputs(2);
-        canProcessReplacing(true);
-        programsAreChunks(true);
-        setNumInputs(2);
-        setUniqueID(kIdentifiant);
-        // The engine's output lags its input by one frame.
-        setInitialDelay(CAlgoBrendle::kLatence);
-    }
+    // The engine's output lags its input by one frame.
+    if (DeclareAuHote(audioMaster, kIdentifiant)) setInitialDelay(CAlgoBrendle::kLatence);
 
     initProcess();
     suspend();
@@ -154,96 +147,14 @@ CDovrena::~CDovrena() {
     algo.Fin();
 }
 
-void CDovrena::InstalleEditeur(CDovrenaEditeur* ed) {
-    // The idle timer may tick already: the editor changes hands under the UI lock.
-    std::lock_guard<qsys::UiLock> verrou(uiLock());
-    delete editor;
-    setEditor(ed);
-    editor->setKnobMode(2);
-    // The editor object has no window yet: hosts are not offered one to open.
-    cEffect.flags &= ~vst2::effFlagsHasEditor;
-}
-
 // ---------------------------------------------------------------------------------
 // Dispatcher and host replies.
 
-vst2::VstIntPtr CDovrena::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
-                                     float opt) {
-    // A UI call sees what the audio side wrote, and makes the notification check that a
-    // tick left to it.
-    if (CoteUI()) {
-        FusionneEcritsAudio();
-        verificationModif.SiDue([this] {
-            if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
-        });
-    }
-    // The old editor entries are the editor's to answer: none without an editor.
-    if (CDovrenaEditeur::EstEntreeEditeur(opcode)) {
-        CDovrenaEditeur* ed = Editeur();
-        return ed ? ed->EntreeEditeur(opcode, index, value, ptr, opt) : 0;
-    }
-    if (opcode < 0) {
-        // Every private request given no pointer to write through does nothing.
-        switch (opcode == INT32_MIN ? 0 : -opcode) {
-            case 4:
-                algo.Restart();
-                return 0;
-            case 10:
-                if (ptr) *static_cast<float*>(ptr) = GetDelay();
-                return 0;
-            case 11:
-                qeffet::TexteParAdresse(ptr, ConvertParamToValue(index, opt));
-                return 0;
-            case 12:
-                qeffet::TexteParAdresse(ptr, ParamToUnit(index));
-                return 0;
-            default:
-                return 0;
-        }
-    }
-    return vst2::AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-}
-
-vst2::VstInt32 CDovrena::canDo(char* text) { return qeffet::PeutFaire(text); }
-vst2::VstInt32 CDovrena::getPlugCategory() { return vst2::kPlugCategEffect; }
-vst2::VstInt32 CDovrena::getVendorVersion() { return 1; }
-
-bool CDovrena::getVendorString(char* text) {
-    qsys::copyText(text, vst2::kVstMaxVendorStrLen, kNomFabricant);
-    return true;
-}
-
-bool CDovrena::getEffectName(char* name) {
-    qsys::copyText(name, vst2::kVstMaxEffectNameLen, kNomEffet);
-    return true;
-}
-
-bool CDovrena::getProductString(char* text) {
-    qeffet::ChaineProduit(text, kNomFabricant, kNomEffet);
-    return true;
-}
-
-bool CDovrena::getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) {
-    return qeffet::ProprietesSortie(index, properties, nbrVoiesSortie, kNomEffet);
-}
-
-int CDovrena::isRunningLogic() { return qeffet::HoteLogic(*this); }
-int CDovrena::isRunningFL4() { return qeffet::HoteDuFabricant(*this, "Image-Line"); }
-int CDovrena::isRunningRTAS() { return qeffet::HoteDuFabricant(*this, "ProTools"); }
-
-bool CDovrena::sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) {
-    return vst2::AudioEffectX::sizeWindow(width, height);
-}
-
-vst2::VstIntPtr CDovrena::vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) {
-    CDovrenaEditeur* ed = Editeur();
-    if (ed && qeffet::MessageMolette(lArg, lArg2)) return ed->onWheel(floatArg) ? 1 : 0;
-    return vst2::AudioEffectX::vendorSpecific(lArg, lArg2, ptrArg, floatArg);
-}
-
-bool CDovrena::setBypass(bool onOff) {
-    setParameter(dovrenaidx::ACTIF_GENERAL, onOff ? 0.0f : 1.0f);
-    return true;
+// The private requests of Dovrena's own: the engine's restart.
+vst2::VstIntPtr CDovrena::RequetePrivee(int code, vst2::VstInt32 /*index*/, vst2::VstIntPtr /*value*/, void* /*ptr*/,
+                                        float /*opt*/) {
+    if (code == 4) algo.Restart();
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------
@@ -257,22 +168,6 @@ void CDovrena::getProgramName(char* name) {
         const ParamProgramme_1_0& zone = ZoneActive();
         qsys::copyField(name, vst2::kVstMaxProgNameLen, zone.programName, sizeof zone.programName);
     }
-}
-
-bool CDovrena::getProgramNameIndexed(vst2::VstInt32 /*category*/, vst2::VstInt32 index, char* text) {
-    if (index > 0) return false;
-    getProgramName(text);
-    return true;
-}
-
-void CDovrena::setProgramName(char* /*name*/) {
-    // Program names come from the presets.
-}
-
-void CDovrena::setProgram(vst2::VstInt32 program) {
-    if (program == curProgram) return;
-    curProgram = program;
-    fondu.Demarre(sampleRateEffect);
 }
 
 void CDovrena::ProgrammeCharge() {
@@ -298,15 +193,6 @@ void CDovrena::LecturePresetZero() {
     presets.LecturePreset(0);
 }
 
-vst2::VstInt32 CDovrena::getChunk(void** data, bool /*isPreset*/) {
-    if (!data) return 0;
-    FusionneEcritsAudio();
-    // A copy the host may read after the call while the effect goes on changing its own.
-    chunkRemis = *Chunk();
-    *data = &chunkRemis;
-    return static_cast<vst2::VstInt32>(sizeof chunkRemis);
-}
-
 vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*isPreset*/) {
     FusionneEcritsAudio();
     // Answers 0 when the state was restored (also when it fell back to the defaults), 1
@@ -326,32 +212,15 @@ vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 // ---------------------------------------------------------------------------------
 // The parameter road.
 
-bool CDovrena::SurThreadAudio() const { return threadAudio.load() == std::this_thread::get_id(); }
-
-bool CDovrena::HoteSurThreadProcess(int index) const {
-    return index >= 0 && index < kNombreParametresHote && threadProcess.load() == std::this_thread::get_id() &&
-           !uiLock().heldByThisThread();
-}
-
 void CDovrena::setParameter(vst2::VstInt32 index, float value) {
     if (index < 0 || index >= kNombreIndices) return;
-    if (SurThreadAudio()) {
-        EcritureAudio(index, value, false);
-        return;
-    }
-    if (HoteSurThreadProcess(index)) {
-        const qeffet::PriseCoteAudio prise(blocEnCours);
-        if (prise) {
-            const qeffet::ThreadAudio audio(threadAudio);
-            EcritureAudio(index, value, false);
-            return;
-        }
-    }
-    std::unique_lock<qsys::UiLock> verrou(uiLock(), std::defer_lock);
-    if (!CoteUI()) verrou.lock();
-    // What the audio side wrote before comes first, so that this write is the later one.
-    FusionneEcritsAudio();
-    EcritureUI(index, value, programmeEnCours == 0);
+    coteAudio.Aiguille(
+        index, kNombreParametresHote, uiLock(), [&] { EcritureAudio(index, value, false); },
+        [&] {
+            // What the audio side wrote before comes first, so that this write is the later one.
+            FusionneEcritsAudio();
+            EcritureUI(index, value, programmeEnCours == 0);
+        });
 }
 
 void CDovrena::EcritureUI(int index, float value, bool geste) {
@@ -386,14 +255,8 @@ float CDovrena::getParameter(vst2::VstInt32 index) {
         const int mot = index < kNombreParametresHote ? MotDuParametre(index) : -1;
         return mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
     };
-    if (SurThreadAudio()) return lectureAudio();
-    if (HoteSurThreadProcess(index)) {
-        const qeffet::PriseCoteAudio prise(blocEnCours);
-        if (prise) return lectureAudio();
-    }
-    std::unique_lock<qsys::UiLock> verrou(uiLock(), std::defer_lock);
-    if (!CoteUI()) verrou.lock();
-    return parametres.getParameter(index);
+    return coteAudio.Aiguille(index, kNombreParametresHote, uiLock(), lectureAudio,
+                              [&] { return parametres.getParameter(index); });
 }
 
 void CDovrena::setParameterAutomated(vst2::VstInt32 index, float value) {
@@ -448,17 +311,12 @@ void CDovrena::FusionneEcritsAudio() {
     if (!stopRequest) parametres.stopPending = 0;
     // A controller heard while learning: bound now, and its parameters take its value
     // as a move in the editor would.
-    int lies[qeffet::ControleursMidi<kNombreParametresHote>::kApprentissageMax];
-    int controleur = -1;
-    float valeur = 0.0f;
-    const int n = controleursMidi.PrendApprentissage(lies, &controleur, &valeur);
-    if (controleur >= 0) {
-        RafraichitComposant(dovrenaidx::kApprentissageMidi, 0.0f);
-        RafraichitComposant(dovrenaidx::kControleurMidi, parametres.getParameter(dovrenaidx::kControleurMidi));
-        for (int i = 0; i < n; ++i) {
-            if (controleursMidi.Controleur(lies[i]) == controleur) EcritureUI(lies[i], valeur, true);
-        }
-    }
+    entreeMidi.ApprentissageEntendu(
+        [this] {
+            RafraichitComposant(dovrenaidx::kApprentissageMidi, 0.0f);
+            RafraichitComposant(dovrenaidx::kControleurMidi, parametres.getParameter(dovrenaidx::kControleurMidi));
+        },
+        [this](int index, float value) { EcritureUI(index, value, true); });
     // The audio side's copy follows the merged chunk (the same words, unless the UI side
     // wrote them meanwhile), the words the audio side wrote included.
     PublieZone();
@@ -574,14 +432,6 @@ void CDovrena::MesureHote(int* bar, float* fraction) {
 // ---------------------------------------------------------------------------------
 // The editor.
 
-void CDovrena::RafraichitComposant(int tag, float value) {
-    if (!CoteUI()) {
-        rafraichissements.Differe(tag, value, 1);
-    } else if (CDovrenaEditeur* ed = Editeur()) {
-        ed->MiseAjourComposantGraphique(tag, value);
-    }
-}
-
 void CDovrena::ChangementTypeComposant(int tag, int kind) {
     if (CDovrenaEditeur* ed = Editeur()) ed->ChangementTypeComposant(tag, kind);
 }
@@ -596,17 +446,7 @@ void CDovrena::MiseAJourInfoPresets() {
     if (CDovrenaEditeur* ed = Editeur()) ed->MiseAJourInfoPresets();
 }
 
-float CDovrena::RetourneIncrementMolette() {
-    if (Chunk()->wheelIncrement == 0.0f) return 0.01f;
-    if (Chunk()->wheelIncrement == 1.0f) return 0.05f;
-    return 0.1f;
-}
-
-int CDovrena::RetourneRaffraichissementVumetre() {
-    if (Chunk()->meterRefresh == 0.0f) return 10;
-    if (Chunk()->meterRefresh == 1.0f) return 5;
-    return 2;
-}
+float CDovrena::RetourneIncrementMolette() { return qeffet::IncrementMolette(Chunk()->wheelIncrement); }
 
 int CDovrena::RetourneModeDualKnob() { return Chunk()->dualKnob >= 0.5f ? 1 : 0; }
 
@@ -664,51 +504,14 @@ void CDovrena::EcritureOptions() { qpresets::EcritureOptions(presets.repertoires
 // ---------------------------------------------------------------------------------
 // Idle work.
 
-void CDovrena::TimerProc(void* userData) {
-    if (userData) static_cast<CDovrena*>(userData)->IdleFunctionNonGUI();
+// What the audio side handed over besides what the shell looks at: a manual start or
+// stop it carried out.
+bool CDovrena::TravailPropre() {
+    return (parametres.startPending && !startRequest.load()) || (parametres.stopPending && !stopRequest.load());
 }
 
-void CDovrena::setTimerIdle() {
-    // One thread of the process ticks every instance in turn.
-    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock(),
-                        qsys::IdleTimer::Sharing::Process);
-    verificationModif.Surveille(presets.repertoires.utilisateur, qpresets::kNomFichierModif);
-}
-
-void CDovrena::removeTimerIdle() { idleTimer().remove(); }
-
-// What the audio side handed over, or a UI call (the UI lock taken) since the last tick
-// that may have left something to publish. A tick that finds none of it does nothing.
-bool CDovrena::TravailEnAttente() {
-    return qeffet::TravailTickCommun(idleTimer(), reprogramPending, midiProgramChangePending, controleursMidi,
-                                     passage) ||
-           (parametres.startPending && !startRequest.load()) || (parametres.stopPending && !stopRequest.load());
-}
-
-void CDovrena::IdleFunctionNonGUI() {
-    const bool verifie = verificationModif.Echeance(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime);
-    if (!verifie && !TravailEnAttente()) return;
-    FusionneEcritsAudio();
-    ChangementProgrammeMidi();
-    presets.PublieNavigateur();
-    if (reprogramPending > 0) ReprogrammationSynchrone();
-    if (verifie) {
-        verificationModif.Verifie([this] {
-            if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
-        });
-    }
-    // Whatever the tick changed in the zone, the audio side's copy follows.
-    PublieZone();
-}
-
-// The bank and program a MIDI program change asked for: a bank select makes its value
-// the target group when there is such a group; a program change loads the preset at the
-// program's position in the target subgroup.
-void CDovrena::ChangementProgrammeMidi() {
-    const int banque = controleursMidi.banqueDemandee.exchange(-1);
-    if (banque >= 0 && banque < presets.RetourneNombreGroupe(8, -1)) lastGroupSelection2 = banque;
-    if (!midiProgramChangePending.exchange(0)) return;
-    ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, midiProgramNumber);
+void CDovrena::VerificationModifDisque() {
+    if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
 }
 
 // The UI side's part of a reprogramming: the audio side programs the engine from the
@@ -716,7 +519,7 @@ void CDovrena::ChangementProgrammeMidi() {
 // index goes the UI side's road again, which brings the grid's snap, the option mirrors
 // and the editor in line, without asking the engine for anything.
 void CDovrena::ReprogrammationSynchrone() {
-    reprogrammingActive = 1;
+    travailIdle.reprogrammingActive = 1;
     const int avant = programmeEnCours;
     programmeEnCours = 1;
     sansDemandesMoteur = true;
@@ -732,31 +535,18 @@ void CDovrena::ReprogrammationSynchrone() {
     sansDemandesMoteur = false;
     PublieZone();
     programmeEnCours = avant;
-    reprogrammingActive = 0;
+    travailIdle.reprogrammingActive = 0;
     reprogramPending = 0;
 }
 
+void CDovrena::ReprogrammationGUI() {
+    for (int i = 0; i < kNombreIndices; ++i) MajGUIParametre(i, parametres.getParameter(i));
+}
+
 void CDovrena::IdleFunction() {
+    IdleEditeur();
     CDovrenaEditeur* ed = Editeur();
-    FusionneEcritsAudio();
-    const bool complet = rafraichissements.Vide([this, ed](const auto& r) {
-        if (!r.direct) {
-            MajGUIParametre(r.index, r.valeur);
-        } else if (ed) {
-            ed->MiseAjourComposantGraphique(r.index, r.valeur);
-        }
-    });
-    if (complet || (ed && ed->MustUpdateComposants())) {
-        for (int i = 0; i < kNombreIndices; ++i) MajGUIParametre(i, parametres.getParameter(i));
-    }
-    if (demandeRedessin) {
-        demandeRedessin = 0;
-        if (ed) ed->setDurty();
-    }
-    ++guiRefreshCount;
-    ++engineIdleCount;
-    if (guiRefreshCount < RetourneRaffraichissementVumetre()) return;
-    guiRefreshCount = 0;
+    if (!travailIdle.RafraichissementDu(RetourneRaffraichissementVumetre())) return;
     const float tempo = algo.GetCurrentTempo();
     if (tempo != lastShownTempo && ed) ed->MiseAjourComposantGraphique(dovrenaidx::kTempoFixe, 120.0f);
     lastShownTempo = tempo;
@@ -769,10 +559,7 @@ void CDovrena::IdleFunction() {
     }
     const float niveau = algo.GetLevelInCourant();
     if (ed) ed->MiseAJourTempsGrid(position, niveau);
-    if (reprogrammingActive == 0 && engineIdleCount > 79) {
-        engineIdleCount = 0;
-        algo.IdleFonction();
-    }
+    if (travailIdle.IdleMoteurDu()) algo.IdleFonction();
 }
 
 }  // namespace dovrena

@@ -1,6 +1,7 @@
-// Dovrena's effect object: one per insert slot. It answers the host, holds the state
-// chunk and the preset manager (its bases), runs the idle timer and the program-change
-// crossfade, and hands each audio block to the engine.
+// Dovrena's effect object: one per insert slot. It stands on the effect shell both
+// effects share (effet/CoquilleEffet.h: the host's questions, the idle timer, the
+// program-change crossfade, MIDI intake, the audio side's marks), holds the state chunk
+// and the preset manager (its bases), and hands each audio block to the engine.
 //
 // Threads: processReplacing and processEvents run on the host's audio thread; the rest
 // of the dispatcher, the editor and the idle timer run under the effect's UI lock. Each
@@ -30,83 +31,70 @@
 #include "Dovrena/DovrenaIndices.h"
 #include "Dovrena/DovrenaParametres.h"
 #include "Dovrena/DovrenaProgrammation.h"
-#include "effet/ControleursMidi.h"
+#include "effet/CoquilleEffet.h"
 #include "effet/CoteAudio.h"
-#include "effet/EvenementsMidi.h"
-#include "effet/FonduProgramme.h"
 #include "effet/TempsHote.h"
 #include "interface/FonctionsVST.h"
 #include "platform/vst2/audioeffectx.h"
 #include "presets/FonctionsPresets.h"
+#include "presets/NotificationModif.h"
 
 namespace dovrena {
 
-class CDovrena : public vst2::AudioEffectX,
+class CDovrena;
+
+// What the effect shell needs to know of Dovrena.
+struct TraitsDovrena {
+    using Editeur = CDovrenaEditeur;
+    using Chunk = ZoneChunk_1_0;
+    static constexpr int kNombreParametresHote = dovrenaidx::kNombreParametresHote;
+    static constexpr int kTailleFile = 128;
+    static constexpr int kActifGeneral = dovrenaidx::ACTIF_GENERAL;
+    static constexpr const char* kNomEffet = CDovrenaEtat::kNomEffet;
+    static constexpr const char* kNomFabricant = CDovrenaPresets::kNomFabricant;
+    static constexpr const char* kNomFichierModif = qpresets::kNomFichierModif;
+};
+
+// The host's interface that both effects answer alike (the dispatcher's opening, the
+// host's small questions, programs, getChunk, the sample rate, the idle timer and its
+// tick) is the shell's (qeffet::CoquilleEffet); what is Dovrena's own is here.
+class CDovrena : public qeffet::CoquilleEffet<CDovrena, TraitsDovrena>,
                  public qpresets::FonctionsPresets<CDovrenaFonctions>,
                  public CDovrenaActions,
                  private ServicesParametres {
+    friend class qeffet::CoquilleEffet<CDovrena, TraitsDovrena>;
+
 public:
     static constexpr int kNombreParametresHote = dovrenaidx::kNombreParametresHote;
     static constexpr int kNombreIndices = CParametresDovrena::kNombreIndices;
-    static constexpr int kTailleFile = 128;
+    static constexpr int kTailleFile = TraitsDovrena::kTailleFile;
     // The host knows the plug-in by this identifier.
     static constexpr vst2::VstInt32 kIdentifiant = vst2::fourCC('D', 'v', 'R', 'n');
 
     explicit CDovrena(vst2::HostCallback audioMaster);
     ~CDovrena() override;
 
-    // The editor object, which the effect owns from now on (the one it held goes); its
-    // knob mode becomes linear. The effect holds one without a window from its
-    // construction.
-    void InstalleEditeur(CDovrenaEditeur* ed);
-
     // -----------------------------------------------------------------------------
-    // Host interface.
-    vst2::VstIntPtr dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
-                               float opt) override;
+    // Host interface (the rest is the shell's).
     void resume() override;
-    void setSampleRate(float sampleRate) override;
-    void setBlockSize(vst2::VstInt32 blockSize) override;
     void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
     void setParameter(vst2::VstInt32 index, float value) override;
     float getParameter(vst2::VstInt32 index) override;
     void setParameterAutomated(vst2::VstInt32 index, float value) override;
-    void setProgram(vst2::VstInt32 program) override;
-    void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     void getParameterName(vst2::VstInt32 index, char* text) override;
-    vst2::VstInt32 getChunk(void** data, bool isPreset = false) override;
     vst2::VstInt32 setChunk(void* data, vst2::VstInt32 byteSize, bool isPreset = false) override;
     bool getParameterProperties(vst2::VstInt32 index, vst2::VstParameterProperties* properties) override;
-    bool getProgramNameIndexed(vst2::VstInt32 category, vst2::VstInt32 index, char* text) override;
-    bool getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) override;
-    bool setBypass(bool onOff) override;
     vst2::VstInt32 processEvents(vst2::VstEvents* events) override;
-    bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
-    vst2::VstInt32 getVendorVersion() override;
-    vst2::VstIntPtr vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) override;
-    vst2::VstInt32 canDo(char* text) override;
-    vst2::VstInt32 getPlugCategory() override;
-    bool sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) override;
-
-    float getVu() override { return 0.5f; }
-    virtual int copyProgram(int) { return 1; }
-    virtual int isRunningRTAS();
-    virtual int isRunningFL4();
-    virtual int isRunningLogic();
 
     // -----------------------------------------------------------------------------
-    // Idle work.
-    static void TimerProc(void* userData);
-    void setTimerIdle();
-    void removeTimerIdle();
-    void IdleFunctionNonGUI();
-    bool TravailEnAttente();
+    // Idle work (the timer and its tick are the shell's).
     void IdleFunction() override;
     void ReprogrammationSynchrone();
-    int RetourneRaffraichissementVumetre();
+    // The editor refreshed for every index.
+    void ReprogrammationGUI();
+    // Another instance changed the preset files: the browser's image is read again.
+    void VerificationModifDisque();
 
     // -----------------------------------------------------------------------------
     // The editors' interface.
@@ -124,7 +112,7 @@ public:
     int RetourneIndexEnCours() override { return indexEnEdition; }
     float GetEtatLed(int) override { return 0.0f; }
     void SetEtatLed(int, float) override {}
-    int GetNbrVoiesEntreeSortie(int which) override { return which ? nbrVoiesSortie : nbrVoiesEntree; }
+    int GetNbrVoiesEntreeSortie(int which) override { return coteAudio.Voies(which); }
     int TraitEvenement(int, int, int, int) override { return 0; }
     int GetTypeComposantGraphique(int index) override;
     void SetMatriceFloat(int, float*, int) override {}
@@ -153,9 +141,11 @@ public:
 protected:
     // -----------------------------------------------------------------------------
     // What the editor-side layer asks of the effect.
-    CDovrenaEditeur* Editeur() override { return static_cast<CDovrenaEditeur*>(editor); }
+    CDovrenaEditeur* Editeur() override { return EditeurEffet(); }
     bool CoteUI() override { return uiLock().heldByThisThread(); }
-    void DiffereRafraichissement(int index, float value) override { rafraichissements.Differe(index, value, 0); }
+    void DiffereRafraichissement(int index, float value) override {
+        travailIdle.rafraichissements.Differe(index, value, 0);
+    }
     CParametresDovrena& Parametres() override { return parametres; }
     // The UI side's road of an index's programming: what it sets on the UI side, then
     // the index asked of the audio side.
@@ -165,21 +155,27 @@ protected:
     double TempsParMesure() override { return tempsParMesure.load(); }
     void ReprogrammeZoneActive() override;
 
+    // What the shell asks of the effect: a tick's own work (the manual start or stop the
+    // audio side carried out), the user folder, the engine at a new rate, what host
+    // threads read of the browser, the private requests of its own.
+    bool TravailPropre();
+    const char* DossierUtilisateur() const { return presets.repertoires.utilisateur; }
+    void FrequenceMoteur(float rate) { algo.ChgtFreq(rate); }
+    void PublieNavigateur() { presets.PublieNavigateur(); }
+    vst2::VstIntPtr RequetePrivee(int code, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt);
+
     // What the preset side sets going and shows.
-    void LectureEnCours(bool enCours) override { reprogrammingActive = enCours ? 1 : 0; }
+    void LectureEnCours(bool enCours) override { travailIdle.reprogrammingActive = enCours ? 1 : 0; }
     void ProgrammeCharge() override;
     void AffichageHote() override { updateDisplay(); }
-    void SelectionMidi(int subgroup, int group) override {
-        lastGroupSelection1 = subgroup;
-        lastGroupSelection2 = group;
-    }
+    void SelectionMidi(int subgroup, int group) override { entreeMidi.Selection(subgroup, group); }
     bool EditeurPresent() override { return Editeur() != nullptr; }
-    void RafraichitComposant(int tag, float value) override;
+    void RafraichitComposant(int tag, float value) override { CoquilleEffet::RafraichitComposant(tag, value); }
     void ChangementTypeComposant(int tag, int kind) override;
     void MiseAjourComposantGraphique(int tag, float value) override;
     void MiseAjourMenuPreset() override;
     void MiseAJourInfoPresets() override;
-    void DemandeRedessin() override { demandeRedessin = 1; }
+    void DemandeRedessin() override { travailIdle.demandeRedessin = 1; }
     void LecturePresetZero() override;
     qpresets::GestionnairePresets& Gestionnaire() override { return presets; }
     const InfoPreset& InfoPresetActif() override { return ZoneActive().info; }
@@ -200,11 +196,13 @@ protected:
     void EcritureAudio(int index, float value, bool geste);
     // Whether the calling thread acts for the audio side: inside a block or the host's
     // MIDI (the audio thread).
-    bool SurThreadAudio() const;
+    bool SurThreadAudio() const { return coteAudio.SurThreadAudio(); }
     // Whether a write or read of index may act for the audio side outside a block: a host
     // parameter's, on the thread that processes, when that thread holds no UI lock (a
     // host's automation between blocks). It then still has to take the audio side.
-    bool HoteSurThreadProcess(int index) const;
+    bool HoteSurThreadProcess(int index) const {
+        return coteAudio.HoteSurThreadProcess(index, kNombreParametresHote, uiLock());
+    }
     // UI side: what the audio side wrote (parameters, a learned controller), the host's
     // bar, the manual requests carried out.
     void FusionneEcritsAudio();
@@ -243,7 +241,6 @@ protected:
     void ProgrammationControler(int controller, int value, int channel);
     void LissageControlMIDI();
     void SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur);
-    void ChangementProgrammeMidi();
 
     // -----------------------------------------------------------------------------
     // Members.
@@ -254,38 +251,30 @@ protected:
     CProgrammationDovrena programmation{algo, &reglagesAudio};
     ParamProgramme_1_0 zoneAudio = {};
 
-    // A copy of the chunk handed to the host by getChunk, valid until the next one.
-    ZoneChunk_1_0 chunkRemis = {};
-    std::atomic<int> effectReady{0};
     bool sansPreset = false;
-    std::atomic<int> mute{0};
     int programmeEnCours = 1;
-    int reprogrammingActive = 0;
-    std::atomic<int> reprogramPending{0};
-    qeffet::FonduProgramme fondu;
 
-    // MIDI.
-    qeffet::FileMidi<kTailleFile> fileMidi;
-    int eventReadIndex = 0;
-    qeffet::ControleursMidi<kNombreParametresHote> controleursMidi;
-    std::atomic<int> midiProgramNumber{0};
-    std::atomic<int> midiProgramChangePending{0};
-    int lastGroupSelection1 = 0;
-    int lastGroupSelection2 = 0;
+    // The names of the shell's parts, as the audio loop and the tests know them.
+    std::atomic<int>& effectReady = coteAudio.effectReady;
+    std::atomic<int>& mute = coteAudio.mute;
+    std::atomic<int>& blocEnCours = coteAudio.blocEnCours;
+    std::atomic<std::thread::id>& threadProcess = coteAudio.threadProcess;
+    std::atomic<std::thread::id>& threadAudio = coteAudio.threadAudio;
+    std::atomic<int>& nbrVoiesSortie = coteAudio.nbrVoiesSortie;
+    std::atomic<int>& nbrVoiesEntree = coteAudio.nbrVoiesEntree;
+    qeffet::FileMidi<kTailleFile>& fileMidi = entreeMidi.fileMidi;
+    int& eventReadIndex = entreeMidi.eventReadIndex;
+    qeffet::ControleursMidi<kNombreParametresHote>& controleursMidi = entreeMidi.controleursMidi;
+    std::atomic<int>& midiProgramChangePending = entreeMidi.midiProgramChangePending;
+    std::atomic<int>& reprogramPending = travailIdle.reprogramPending;
 
-    // Between the two sides: the audio side in use, its thread; what the audio side
-    // wrote for the UI side, what the UI side asks of the audio side (the zone's words,
-    // the indices to program, the requests), and the editor refreshes left for the
-    // editor's idle.
-    std::atomic<int> blocEnCours{0};
-    std::atomic<std::thread::id> threadProcess{};
-    std::atomic<std::thread::id> threadAudio{};
+    // Between the two sides: what the audio side wrote for the UI side, what the UI side
+    // asks of the audio side (the zone's words, the indices to program, the requests).
     enum Origine : int { kHote = 0, kGeste = 1 };
     qeffet::Passage<ParamProgramme_1_0, kNombreIndices> passage{&CParametresDovrena::MotsEcrits};
     std::atomic<int> demandesMoteur{0};
     // The UI side's reprogramming writes every index again without asking the engine.
     bool sansDemandesMoteur = false;
-    qeffet::FileRafraichissements<1024> rafraichissements;
     bool fusionEnCours = false;
     // What the audio side's programming reads of the UI side: the LFO's rate shown in
     // BPM (the option) and the exact BPM key.
@@ -311,16 +300,9 @@ protected:
     int shiftModifier = 0;
     int commandModifier = 0;
     int boutonSouris = 0;
-    int demandeRedessin = 0;
-    int engineIdleCount = 0;
-    int guiRefreshCount = 0;
     float lastShownTempo = 120.0f;
     int blinkCounter = 0;
-    qeffet::VerificationPeriodique verificationModif;
 
-    std::atomic<int> nbrVoiesSortie{2};
-    std::atomic<int> nbrVoiesEntree{2};
-    float sampleRateEffect = 44100.0f;
     char texteNom[vst2::kVstMaxParamStrLen + 1] = {};
 };
 

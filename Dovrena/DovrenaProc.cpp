@@ -88,7 +88,7 @@ void CDovrena::SousBloc(float* /*inL*/, float* /*inR*/, float* outL, float* outR
 }
 
 void CDovrena::initProcess() {
-    sampleRateEffect = 44100.0f;
+    coteAudio.sampleRateEffect = 44100.0f;
     algo.Init(44100.0f);
     parametres.noteKey = 0;
     parametres.exactBpmKey = 0;
@@ -96,26 +96,13 @@ void CDovrena::initProcess() {
     indexEnEdition = -1;
     programmeEnCours = 1;
     mute = 0;
-    std::memset(fileMidi.evenements, 0, sizeof fileMidi.evenements);
-    fileMidi.nombre = 0;
-    controleursMidi.Initialise();
+    entreeMidi.Initialise();
     parametres.learningIndex = -1;
     tempoHote = 120.0;
     lastShownTempo = 120.0f;
     tempsHote.Initialise();
     blinkCounter = 0;
 }
-
-void CDovrena::setSampleRate(float sampleRate) {
-    qeffet::ChangementFrequence(mute, blocEnCours, sampleRate, [this, sampleRate](float rate) {
-        vst2::AudioEffectX::setSampleRate(sampleRate);
-        sampleRateEffect = rate;
-        // Sizes the delay lines for the new rate.
-        algo.ChgtFreq(sampleRateEffect);
-    });
-}
-
-void CDovrena::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
 
 void CDovrena::resume() { vst2::AudioEffectX::resume(); }
 
@@ -124,33 +111,32 @@ void CDovrena::resume() { vst2::AudioEffectX::resume(); }
 
 vst2::VstInt32 CDovrena::processEvents(vst2::VstEvents* events) {
     if (!events) return 1;
-    const qeffet::PriseCoteAudio prise(blocEnCours);
-    if (!prise) return 1;
-    const qeffet::ThreadAudio audio(threadAudio);
     // Notes, aftertouch and pitch bend change nothing here; note events are queued for
     // the block all the same.
-    qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
-        switch (m.genre) {
-            case 0x90:
-            case 0x80:
-                fileMidi.Enfile(m.d1, m.genre == 0x80 ? 0 : m.d2, m.offset, m.canal);
-                break;
-            case 0xB0:
-                if (m.d1 == kToutesNotesOff) break;
-                if (m.d1 > kToutesNotesOff) {
-                    fileMidi.Enfile(-1, 0, m.offset, m.canal);
+    coteAudio.SurCoteAudio([this, events] {
+        qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
+            switch (m.genre) {
+                case 0x90:
+                case 0x80:
+                    fileMidi.Enfile(m.d1, m.genre == 0x80 ? 0 : m.d2, m.offset, m.canal);
                     break;
-                }
-                if (m.d1 == kModulationWheel) setParameter(dovrenaidx::MOLETTE, static_cast<float>(m.d2) * kUnSur127);
-                ProgrammationControler(m.d1, m.d2, m.canal);
-                break;
-            case 0xC0:
-                midiProgramNumber = m.d1;
-                midiProgramChangePending = 1;
-                break;
-            default:
-                break;
-        }
+                case 0xB0:
+                    if (m.d1 == kToutesNotesOff) break;
+                    if (m.d1 > kToutesNotesOff) {
+                        fileMidi.Enfile(-1, 0, m.offset, m.canal);
+                        break;
+                    }
+                    if (m.d1 == kModulationWheel)
+                        setParameter(dovrenaidx::MOLETTE, static_cast<float>(m.d2) * kUnSur127);
+                    ProgrammationControler(m.d1, m.d2, m.canal);
+                    break;
+                case 0xC0:
+                    entreeMidi.ProgrammeRecu(m.d1);
+                    break;
+                default:
+                    break;
+            }
+        });
     });
     return 1;
 }
@@ -199,8 +185,8 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
             const double t = std::clamp(info->tempo, qeffet::kTempoMin, qeffet::kTempoMax);
             const double avant = tempoHote.load();
             if (t != avant) {
-                const double x = qeffet::EchantillonsAncienTempo(sampleRateEffect, P, tempsHote.ppqAtLastSamplePos,
-                                                                 sampleFrames, t, avant);
+                const double x = qeffet::EchantillonsAncienTempo(coteAudio.sampleRateEffect, P,
+                                                                 tempsHote.ppqAtLastSamplePos, sampleFrames, t, avant);
                 tempoHote = t;
                 programmation.hostTempo = t;
                 algo.SetTempo(t, sampleFrames - x);

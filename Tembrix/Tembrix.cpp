@@ -31,7 +31,7 @@ constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::
 
 }  // namespace
 
-CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMaster, 1, kNombreParametresHote) {
+CTembrix::CTembrix(vst2::HostCallback audioMaster) : CoquilleEffet(audioMaster) {
     // The idle timer's first tick waits until the instance is complete.
     std::lock_guard<qsys::UiLock> verrou(uiLock());
     CGestionFifo::InstalleMemoire(&kMemoireLignes);
@@ -55,7 +55,6 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     // The chunk exists before the folders are looked up: a missing preferences folder
     // resets it to its defaults.
     zoneChunk = new ZoneChunk_1_0{};
-    chunkRemis = new ZoneChunk_1_0{};
     LectureRepertoireInstall();
     Etape(EtapeConstruction::Repertoires);
 
@@ -93,13 +92,7 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : vst2::AudioEffectX(audioMas
     nbrVoiesSortie = nbrVoiesEntree = 2;
     Etape(EtapeConstruction::Editeur);
 
-    if (audioMaster) {
-        setNumOutputs(2);
-        canProcessReplacing(true);
-        programsAreChunks(true);
-        setNumInputs(2);
-        setUniqueID(vst2::fourCC('T', 'b', 'R', 'x'));
-    }
+    DeclareAuHote(audioMaster, vst2::fourCC('T', 'b', 'R', 'x'));
     Etape(EtapeConstruction::DeclarationsHote);
 
     initProcess();
@@ -167,8 +160,6 @@ CTembrix::~CTembrix() {
     EcritureFichierMIDI();
     delete zoneChunk;
     zoneChunk = nullptr;
-    delete chunkRemis;
-    chunkRemis = nullptr;
     algo.Fin();
 }
 
@@ -178,19 +169,6 @@ int CTembrix::GetNumInstance() {
     return qpresets::TireNumeroInstance();
 }
 
-CTembrixEditeur* CTembrix::Editeur() { return static_cast<CTembrixEditeur*>(editor); }
-
-void CTembrix::InstalleEditeur(CTembrixEditeur* ed) {
-    // The idle timer may tick already (the bundle's entry installs its editor after the
-    // construction): the editor changes hands under the UI lock, which each tick holds.
-    std::lock_guard<qsys::UiLock> verrou(uiLock());
-    delete editor;
-    setEditor(ed);
-    editor->setKnobMode(2);
-    // The editor object has no window yet: hosts are not offered one to open.
-    cEffect.flags &= ~vst2::effFlagsHasEditor;
-}
-
 ParamProgramme_1_0& CTembrix::ZoneActive() {
     return qpresets::ZoneSelectionnee(zoneChunk->zoneSelector, zoneChunk->zoneA, zoneChunk->zoneB);
 }
@@ -198,82 +176,29 @@ ParamProgramme_1_0& CTembrix::ZoneActive() {
 // ---------------------------------------------------------------------------------
 // Dispatcher and host replies.
 
-vst2::VstIntPtr CTembrix::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
-                                     float opt) {
-    CTembrixEditeur* ed = Editeur();
-    // A UI call (the dispatcher holds the lock for those) sees what the audio side wrote,
-    // and makes the notification check that a tick left to it.
-    if (uiLock().heldByThisThread()) {
-        FusionneEcritsAudio();
-        verificationModif.SiDue([this] {
-            VerificationModifDisque();
-            PublieNavigateur();
-            PublieZone();
-        });
-    }
-    // The old editor entries are the editor's to answer.
-    if (CTembrixEditeur::EstEntreeEditeur(opcode)) return ed ? ed->EntreeEditeur(opcode, index, value, ptr, opt) : 0;
-    if (opcode < 0) {
-        switch (opcode == INT32_MIN ? 0 : -opcode) {
-            case 15: {
-                if (!ptr) return 0;
-                char cle[64];
-                qsys::copyText(cle, static_cast<const char*>(ptr));
-                return GetIndexVST(cle);
-            }
-            case 14:
-                qeffet::TexteParAdresse(ptr, GetParamIdent(index));
-                return 0;
-            case 12:
-                qeffet::TexteParAdresse(ptr, ParamToUnit(index));
-                return 0;
-            case 11:
-                qeffet::TexteParAdresse(ptr, ConvertParamToValue(index, opt));
-                return 0;
-            case 10:
-                if (ptr) *static_cast<float*>(ptr) = GetDelay();
-                return 0;
-            case 4:
-                DemandeAuMoteur(kRestartImmediat);
-                return 0;
-            default:
-                return 0;
+// The private requests of Tembrix's own: a parameter's index by its key, its key, and the
+// engine's immediate restart (the audio side's, at its next block).
+vst2::VstIntPtr CTembrix::RequetePrivee(int code, vst2::VstInt32 index, vst2::VstIntPtr /*value*/, void* ptr,
+                                        float /*opt*/) {
+    switch (code) {
+        case 15: {
+            if (!ptr) return 0;
+            char cle[64];
+            qsys::copyText(cle, static_cast<const char*>(ptr));
+            return GetIndexVST(cle);
         }
+        case 14:
+            qeffet::TexteParAdresse(ptr, GetParamIdent(index));
+            return 0;
+        case 4:
+            DemandeAuMoteur(kRestartImmediat);
+            return 0;
+        default:
+            return 0;
     }
-    return vst2::AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-}
-
-vst2::VstInt32 CTembrix::canDo(char* text) { return qeffet::PeutFaire(text); }
-
-vst2::VstInt32 CTembrix::getPlugCategory() { return vst2::kPlugCategEffect; }
-vst2::VstInt32 CTembrix::getVendorVersion() { return 1; }
-
-bool CTembrix::getVendorString(char* text) {
-    std::strcpy(text, kNomFabricant);
-    return true;
-}
-
-bool CTembrix::getEffectName(char* name) {
-    std::strcpy(name, kNomEffet);
-    return true;
-}
-
-bool CTembrix::getProductString(char* text) {
-    qeffet::ChaineProduit(text, kNomFabricant, kNomEffet);
-    return true;
-}
-
-bool CTembrix::getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) {
-    return qeffet::ProprietesSortie(index, properties, nbrVoiesSortie, kNomEffet);
 }
 
 void CTembrix::getProgramName(char* name) { NomProgrammeHote(name); }
-
-bool CTembrix::getProgramNameIndexed(vst2::VstInt32 /*category*/, vst2::VstInt32 index, char* text) {
-    if (index > 0) return false;
-    NomProgrammeHote(text);
-    return true;
-}
 
 // The active zone's program name; an instance that found no preset says so instead.
 void CTembrix::NomProgrammeHote(char* name) {
@@ -283,24 +208,6 @@ void CTembrix::NomProgrammeHote(char* name) {
         CopieNomProgramme(name, ZoneActive());
     }
 }
-
-bool CTembrix::sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) {
-    return vst2::AudioEffectX::sizeWindow(width, height);
-}
-
-vst2::VstIntPtr CTembrix::vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) {
-    CTembrixEditeur* ed = Editeur();
-    if (ed && qeffet::MessageMolette(lArg, lArg2)) {
-        return ed->onWheel(floatArg) ? 1 : 0;
-    }
-    return vst2::AudioEffectX::vendorSpecific(lArg, lArg2, ptrArg, floatArg);
-}
-
-int CTembrix::isRunningLogic() { return qeffet::HoteLogic(*this); }
-
-int CTembrix::isRunningFL4() { return qeffet::HoteDuFabricant(*this, "Image-Line"); }
-
-int CTembrix::isRunningRTAS() { return qeffet::HoteDuFabricant(*this, "ProTools"); }
 
 float CTembrix::GetDelay() { return algo.GetDelay(); }
 
@@ -326,61 +233,7 @@ void CTembrix::MajGUIParametre(int index, float value) {
 }
 
 // ---------------------------------------------------------------------------------
-// Programs.
-
-void CTembrix::setProgram(vst2::VstInt32 program) {
-    if (program == curProgram) return;
-    curProgram = program;
-    fondu.Demarre(sampleRateEffect);
-    // The program the fade-out ends on (a preset just read into the zone) is the audio
-    // side's to program then.
-    PublieZone();
-}
-
-void CTembrix::setProgramName(char* /*name*/) {
-    // Program names come from the presets.
-}
-
-int CTembrix::copyProgram(int /*destination*/) { return 1; }
-
-// ---------------------------------------------------------------------------------
 // Idle work.
-
-void CTembrix::TimerProc(void* userData) {
-    if (userData) static_cast<CTembrix*>(userData)->IdleFunctionNonGUI();
-}
-
-void CTembrix::setTimerIdle() {
-    // One thread of the process ticks every instance in turn.
-    idleTimer().install(qsys::IdleTimer::modeFromEnvironment(), 0.2, &TimerProc, this, &uiLock(),
-                        qsys::IdleTimer::Sharing::Process);
-    verificationModif.Surveille(repertoires.utilisateur, qpresets::kNomFichierModif);
-}
-
-void CTembrix::removeTimerIdle() { idleTimer().remove(); }
-
-// What the audio side handed over, or a UI call (the UI lock taken) since the last tick
-// that may have left something to publish. A tick that finds none of it does nothing.
-bool CTembrix::TravailEnAttente() {
-    return qeffet::TravailTickCommun(idleTimer(), reprogramPending, midiProgramChangePending, controleursMidi,
-                                     passage) ||
-           beatsPerBar != mesureGrilles;
-}
-
-void CTembrix::IdleFunctionNonGUI() {
-    // Ticks that follow rendered audio run inside the host's render call, where no file
-    // is opened: the next UI call looks instead.
-    const bool verifie = verificationModif.Echeance(idleTimer().mode() == qsys::IdleTimer::Mode::AudioTime);
-    if (!verifie && !TravailEnAttente()) return;
-    FusionneEcritsAudio();
-    ChangementProgrammeMidi();
-    // Whatever changed a zone's preset or the browser since, host threads see it now.
-    PublieNavigateur();
-    if (reprogramPending > 0) ReprogrammationSynchrone();
-    if (verifie) verificationModif.Verifie([this] { VerificationModifDisque(); });
-    // Whatever the tick changed in the zone, the audio side's copy follows.
-    PublieZone();
-}
 
 void CTembrix::VerificationModifDisque() {
     if (GetFichierModif() == 1) {
@@ -411,21 +264,9 @@ void CTembrix::ReprogrammationGUI() {
     for (int i = 0; i <= tembrixidx::kDernierIndexEcrit; ++i) MajGUIParametre(i, getParameter(i));
 }
 
-int CTembrix::RetourneRaffraichissementVumetre() {
-    if (zoneChunk->meterRefresh == 0.0f) return 10;
-    if (zoneChunk->meterRefresh == 1.0f) return 5;
-    return 2;
-}
-
 void CTembrix::IdleFunction() {
+    IdleEditeur();
     CTembrixEditeur* ed = Editeur();
-    FusionneEcritsAudio();
-    AppliqueRafraichissements();
-    if (ed && ed->MustUpdateComposants()) ReprogrammationGUI();
-    if (demandeRedessin) {
-        demandeRedessin = 0;
-        if (ed) ed->setDurty();
-    }
     // The pitch bend springs back to its centre once the mouse lets go of it.
     if (boutonSouris == 0 && rappelPitchBend) {
         float d = 2.0f * getParameter(tembrixidx::PITCH_BEND) - 1.0f;
@@ -437,17 +278,11 @@ void CTembrix::IdleFunction() {
             rappelPitchBend = 0;
         }
     }
-    ++guiRefreshCount;
-    ++engineIdleCount;
-    if (guiRefreshCount < RetourneRaffraichissementVumetre()) return;
-    guiRefreshCount = 0;
+    if (!travailIdle.RafraichissementDu(RetourneRaffraichissementVumetre())) return;
     const float niveau = algo.GetLevelInCourant();
     for (int m = 0; m < 3; ++m) {
         const float position = algo.LectureTempsCourant(m);
         if (ed) ed->MiseAJourTempsGrid(m, position, niveau);
     }
-    if (reprogrammingActive == 0 && engineIdleCount > 79) {
-        engineIdleCount = 0;
-        algo.IdleFonction();
-    }
+    if (travailIdle.IdleMoteurDu()) algo.IdleFonction();
 }

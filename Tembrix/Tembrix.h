@@ -1,6 +1,7 @@
-// Tembrix's effect object: one per insert slot. It answers the host, holds the two
-// settings zones and the state chunk, runs the idle timer and the program-change
-// crossfade, and cuts each audio block into engine frames.
+// Tembrix's effect object: one per insert slot. It stands on the effect shell both
+// effects share (effet/CoquilleEffet.h: the host's questions, the idle timer, the
+// program-change crossfade, MIDI intake, the audio side's marks), holds the two settings
+// zones and the state chunk, and cuts each audio block into engine frames.
 //
 // Threads: processReplacing, processEvents and the MIDI smoothing run on the host's
 // audio thread; the rest of the dispatcher, the editor and the idle timer run under the
@@ -28,10 +29,8 @@
 #include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/TembrixIndices.h"
-#include "effet/ControleursMidi.h"
+#include "effet/CoquilleEffet.h"
 #include "effet/CoteAudio.h"
-#include "effet/EvenementsMidi.h"
-#include "effet/FonduProgramme.h"
 #include "effet/TempsHote.h"
 #include "interface/FonctionsVST.h"
 #include "platform/sys/publication.h"
@@ -39,6 +38,7 @@
 #include "presets/AdaptateurZones.h"
 #include "presets/FonctionsPresets.h"
 #include "presets/GestionnairePresets.h"
+#include "presets/NotificationModif.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
 
@@ -63,9 +63,28 @@ static_assert(kDernierTexteNavigateur - kPremierTexteNavigateur + 1 == qpresets:
 static_assert(tembrixidx::kListesInfoPreset.last - kPremiereListeNavigateur + 1 == qpresets::kNombreListes);
 using qpresets::AffichageNavigateur;
 
-class CTembrix : public vst2::AudioEffectX,
+class CTembrix;
+
+// What the effect shell needs to know of Tembrix.
+struct TraitsTembrix {
+    using Editeur = CTembrixEditeur;
+    using Chunk = ZoneChunk_1_0;
+    static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
+    static constexpr int kTailleFile = 128;
+    static constexpr int kActifGeneral = tembrixidx::ACTIF_GENERAL;
+    static constexpr const char* kNomEffet = "Tembrix";
+    static constexpr const char* kNomFabricant = "Quarvin";
+    static constexpr const char* kNomFichierModif = qpresets::kNomFichierModif;
+};
+
+// The host's interface that both effects answer alike (the dispatcher's opening, the
+// host's small questions, programs, getChunk, the sample rate, the idle timer and its
+// tick) is the shell's (qeffet::CoquilleEffet); what is Tembrix's own is here.
+class CTembrix : public qeffet::CoquilleEffet<CTembrix, TraitsTembrix>,
                  public qpresets::FonctionsPresets<CTembrixFonctions>,
                  public qpresets::CopieChunkVerifiee<ZoneChunk_1_0, TablesChunk> {
+    friend class qeffet::CoquilleEffet<CTembrix, TraitsTembrix>;
+
 public:
     static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
     static constexpr int kParametreActifGeneral = tembrixidx::ACTIF_GENERAL;
@@ -73,53 +92,24 @@ public:
     static constexpr int kNombreIndices = tembrixidx::kNombreIndices;
     // A whole reprogramming walks the indices from 0 to this one (the sound and the masks).
     static constexpr int kDernierIndexProgramme = tembrixidx::kDernierIndexProgramme;
-    static constexpr int kTailleFile = 128;
-    static constexpr const char* kNomEffet = "Tembrix";
-    static constexpr const char* kNomFabricant = "Quarvin";
+    static constexpr int kTailleFile = TraitsTembrix::kTailleFile;
+    static constexpr const char* kNomEffet = TraitsTembrix::kNomEffet;
+    static constexpr const char* kNomFabricant = TraitsTembrix::kNomFabricant;
 
     explicit CTembrix(vst2::HostCallback audioMaster);
     ~CTembrix() override;
 
-    // Host interface.
-    vst2::VstIntPtr dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
-                               float opt) override;
+    // Host interface (the rest is the shell's).
     void resume() override;
-    void setSampleRate(float sampleRate) override;
-    void setBlockSize(vst2::VstInt32 blockSize) override;
     void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
     void setParameter(vst2::VstInt32 index, float value) override;
     float getParameter(vst2::VstInt32 index) override;
     void setParameterAutomated(vst2::VstInt32 index, float value) override;
-    void setProgram(vst2::VstInt32 program) override;
-    void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     void NomProgrammeHote(char* name);
-    vst2::VstInt32 getChunk(void** data, bool isPreset = false) override;
-    bool getProgramNameIndexed(vst2::VstInt32 category, vst2::VstInt32 index, char* text) override;
-    bool getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) override;
-    bool setBypass(bool onOff) override;
     vst2::VstInt32 processEvents(vst2::VstEvents* events) override;
-    bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
-    vst2::VstInt32 getVendorVersion() override;
-    vst2::VstIntPtr vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) override;
-    vst2::VstInt32 canDo(char* text) override;
-    vst2::VstInt32 getPlugCategory() override;
-    bool sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) override;
 
-    float getVu() override;
-    virtual int copyProgram(int destination);
-    virtual int isRunningRTAS();
-    virtual int isRunningFL4();
-    virtual int isRunningLogic();
-
-    // Idle work.
-    static void TimerProc(void* userData);
-    void setTimerIdle();
-    void removeTimerIdle();
-    void IdleFunctionNonGUI();
-    bool TravailEnAttente();
+    // Idle work (the timer and its tick are the shell's).
     // Takes notice of a change to the preset files that another instance announced:
     // the images of the folders are read again.
     void VerificationModifDisque();
@@ -135,13 +125,8 @@ public:
     const char* ParamToUnit(int index) override;
     const char* ConvertParamToValue(int index, float value);
 
-    // The editor object, which the effect owns from now on (the one it held goes); its
-    // knob mode becomes linear. The effect holds one from its construction.
-    void InstalleEditeur(CTembrixEditeur* ed);
-
     // Editor refresh.
     void MajGUIParametre(int index, float value);
-    int RetourneRaffraichissementVumetre();
 
     // Defaults.
     void InitValeurDefaut();
@@ -266,9 +251,7 @@ public:
     void DeAllocationControlMIDI();
     void LiberationControlMidi(int controller);
     void EnregistrementMidi(int, float);
-    void AppliqueRafraichissements();
-    void RafraichitComposant(int tag, float value);
-    bool SurThreadAudio() const;
+    bool SurThreadAudio() const { return coteAudio.SurThreadAudio(); }
 
     // Value texts (in sharedText, like every text answer).
     void getParameterDisplay(vst2::VstInt32 index, char* text) override;
@@ -367,6 +350,8 @@ protected:
     // Programs the engine for one parameter change from the words of zone (the audio
     // side's copy): audio side only.
     void ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value);
+    // The UI side's value of index (under the UI lock), what the audio side wrote merged first.
+    float LectureUI(int index);
     // What a parameter change sets on the UI side itself: the option mirrors and the
     // locator grids.
     void ProgrammationUI(int index);
@@ -390,7 +375,9 @@ protected:
     // Whether a write or read of index may act for the audio side outside a block: a host
     // parameter's, on the thread that processes, when that thread holds no UI lock (a
     // host's automation between blocks). It then still has to take the audio side.
-    bool HoteSurThreadProcess(int index) const;
+    bool HoteSurThreadProcess(int index) const {
+        return coteAudio.HoteSurThreadProcess(index, kNombreParametresHote, uiLock());
+    }
     // UI side: hands the active zone's changed words to the audio side.
     void PublieZone();
     // UI side: asks the audio side to program index (after the zone is published).
@@ -429,7 +416,13 @@ protected:
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
     int GetNumInstance();
-    CTembrixEditeur* Editeur();
+    CTembrixEditeur* Editeur() { return EditeurEffet(); }
+    // What the shell asks of the effect: a tick's own work (the host's bar moved under the
+    // grids), the user folder, the engine at a new rate, the private requests of its own.
+    bool TravailPropre() { return beatsPerBar != mesureGrilles; }
+    const char* DossierUtilisateur() const { return repertoires.utilisateur; }
+    void FrequenceMoteur(float rate);
+    vst2::VstIntPtr RequetePrivee(int code, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt);
 
     // The lines of the settings files of the user folder ("options", "ControlMIDI"), which
     // the preset library reads and writes safely: false when the stream refused a line.
@@ -471,19 +464,18 @@ protected:
         if (nombreEtapesConstruction < kEtapesConstruction) etapesConstruction[nombreEtapesConstruction++] = step;
     }
 
-    // Members shared by the processing, timing and idle work.
-    int reprogrammingActive = 0;
-    std::atomic<int> midiProgramNumber{0};
-    int lastGroupSelection1 = 0;
-    int lastGroupSelection2 = 0;
-    qeffet::FonduProgramme fondu;
+    // The names of the shell's parts, as the audio loop and the tests know them.
+    int& reprogrammingActive = travailIdle.reprogrammingActive;
+    std::atomic<int>& midiProgramNumber = entreeMidi.midiProgramNumber;
+    int& lastGroupSelection1 = entreeMidi.lastGroupSelection1;
+    int& lastGroupSelection2 = entreeMidi.lastGroupSelection2;
     std::atomic<int>& fadeActive = fondu.fadeActive;
-    std::atomic<int> reprogramPending{0};
+    std::atomic<int>& reprogramPending = travailIdle.reprogramPending;
     std::atomic<double>& fadeOutGain = fondu.fadeOutGain;
     std::atomic<double>& fadeInGain = fondu.fadeInGain;
     std::atomic<int>& fadeLength = fondu.fadeLength;
     std::atomic<double>& fadeStep = fondu.fadeStep;
-    std::atomic<int> midiProgramChangePending{0};
+    std::atomic<int>& midiProgramChangePending = entreeMidi.midiProgramChangePending;
     // The hand-over between the two sides. UI to audio: the active zone's words, the
     // indices to program with their values (passage), and the engine requests. Audio to
     // UI: the parameters the audio side wrote (passage) and a controller learned on the
@@ -494,8 +486,7 @@ protected:
     bool sansDemandesMoteur = false;  // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.
     ParamProgramme_1_0 zoneAudio = {};
-    // The thread that last ran processReplacing.
-    std::atomic<std::thread::id> threadProcess{};
+    std::atomic<std::thread::id>& threadProcess = coteAudio.threadProcess;
     // Host time. The audio thread writes the bar position, the bar length and the tempo
     // that the parameter road reads; the manual requests go the other way.
     // The host's bar in quarter notes (from its time signature, 4 until it tells): the
@@ -517,37 +508,29 @@ protected:
     double ppqSuivant = 0.0;
     bool ppqSuivantValide = false;
     ZoneChunk_1_0* zoneChunk = nullptr;
-    // What getChunk hands the host: a copy of the chunk, which the host may read after the
-    // call while the effect goes on changing its own (valid until the next getChunk).
-    ZoneChunk_1_0* chunkRemis = nullptr;
     int numInstance = 0;
-    qeffet::VerificationPeriodique verificationModif;
-    int& idleTickCount = verificationModif.ticks;
-    int engineIdleCount = 0;
-    int guiRefreshCount = 0;
-    std::atomic<int> nbrVoiesSortie{2};
-    std::atomic<int> nbrVoiesEntree{2};
-    float sampleRateEffect = 44100.0f;
+    int& idleTickCount = travailIdle.verificationModif.ticks;
+    int& engineIdleCount = travailIdle.engineIdleCount;
+    int& guiRefreshCount = travailIdle.guiRefreshCount;
+    std::atomic<int>& nbrVoiesSortie = coteAudio.nbrVoiesSortie;
+    std::atomic<int>& nbrVoiesEntree = coteAudio.nbrVoiesEntree;
+    float& sampleRateEffect = coteAudio.sampleRateEffect;
     float invSampleRate = 1.0f / 44100.0f;
-    std::atomic<int> effectReady{0};
+    std::atomic<int>& effectReady = coteAudio.effectReady;
     // Found no preset at construction: never ready, passes its input through.
     bool sansPreset = false;
     int programmeEnCours = 1;
     std::atomic<double> lastTempo{-1.0};  // -1 until the host sends a valid tempo
-    std::atomic<int> mute{0};
-    // The audio side is in use: a block in process, the host's MIDI, a host call on the
-    // processing thread, or a sample-rate change, which alone waits for it (the audio
-    // thread never waits: a block that finds it taken is silent).
-    std::atomic<int> blocEnCours{0};
+    std::atomic<int>& mute = coteAudio.mute;
+    std::atomic<int>& blocEnCours = coteAudio.blocEnCours;
     using PriseCoteAudio = qeffet::PriseCoteAudio;
     CAlgoOrvandi algo;
-    int eventReadIndex = 0;
+    int& eventReadIndex = entreeMidi.eventReadIndex;
 
     // MIDI intake: the block's events, the controllers' bindings, learning and glides.
-    qeffet::FileMidi<kTailleFile> fileMidi;
-    EvenementMidi (&evenements)[kTailleFile] = fileMidi.evenements;
-    int& nombreEvenements = fileMidi.nombre;
-    qeffet::ControleursMidi<kNombreParametresHote> controleursMidi;
+    EvenementMidi (&evenements)[kTailleFile] = entreeMidi.fileMidi.evenements;
+    int& nombreEvenements = entreeMidi.fileMidi.nombre;
+    qeffet::ControleursMidi<kNombreParametresHote>& controleursMidi = entreeMidi.controleursMidi;
     int (&controleurParametre)[kNombreParametresHote] = controleursMidi.controleurParametre;
     std::atomic<int> (&parametresControleur)[128][16] = controleursMidi.parametresControleur;
     int (&listeApprentissage)[16] = controleursMidi.listeApprentissage;
@@ -567,7 +550,7 @@ protected:
     int boutonSouris = 0;
     int indexEnEdition = -1;
     int verrouBouton = 0;
-    int demandeRedessin = 0;
+    int& demandeRedessin = travailIdle.demandeRedessin;
     int rappelPitchBend = 0;
 
     // Option mirrors (freqAsBpmFlag is read by the LFO rate's programming).
@@ -629,12 +612,9 @@ protected:
     // program change; the audio thread's editor refreshes, a single-producer queue that
     // the editor's idle empties.
     std::atomic<int>& midiBankPending = controleursMidi.banqueDemandee;
-    void ChangementProgrammeMidi();
     void TexteConversion(int index, float value);
-    static constexpr int kTailleRafraichissements = 1024;
-    qeffet::FileRafraichissements<kTailleRafraichissements> rafraichissements;
     void DiffereRafraichissement(int index, float value, int direct);
-    std::atomic<std::thread::id> threadAudio{};
+    std::atomic<std::thread::id>& threadAudio = coteAudio.threadAudio;
 
     // Default values of every word, shaped like a zone.
     ParamProgramme_1_0 defaultZone = {};

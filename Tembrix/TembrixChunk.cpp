@@ -79,15 +79,6 @@ constexpr auto kCopieZone = [] {
 
 }  // namespace
 
-vst2::VstInt32 CTembrix::getChunk(void** data, bool /*isPreset*/) {
-    // Under the UI lock, with what the audio side wrote merged in: a whole state.
-    std::lock_guard<qsys::UiLock> verrou(uiLock());
-    FusionneEcritsAudio();
-    std::memcpy(chunkRemis, zoneChunk, sizeof(ZoneChunk_1_0));
-    *data = chunkRemis;
-    return static_cast<vst2::VstInt32>(sizeof(ZoneChunk_1_0));
-}
-
 std::span<const EtapeCopie> TablesChunk::EtapesZone() { return kCopieZone; }
 
 vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*isPreset*/) {

@@ -32,17 +32,13 @@ void CTembrix::IndiqueBoutons(int buttons, int index) {
 
 void CTembrix::SetProgramEnCours(int value) { programmeEnCours = value; }
 
-float CTembrix::RetourneIncrementMolette() {
-    if (zoneChunk->wheelIncrement == 0.0f) return 0.01f;
-    if (zoneChunk->wheelIncrement == 1.0f) return 0.05f;
-    return 0.1f;
-}
+float CTembrix::RetourneIncrementMolette() { return qeffet::IncrementMolette(zoneChunk->wheelIncrement); }
 
 int CTembrix::RetourneModeDualKnob() { return zoneChunk->dualKnob >= 0.5f ? 1 : 0; }
 int CTembrix::RetourneIndexEnCours() { return indexEnEdition; }
 float CTembrix::GetEtatLed(int) { return 0.0f; }
 void CTembrix::SetEtatLed(int, float) {}
-int CTembrix::GetNbrVoiesEntreeSortie(int which) { return which == 0 ? nbrVoiesEntree : nbrVoiesSortie; }
+int CTembrix::GetNbrVoiesEntreeSortie(int which) { return coteAudio.Voies(which); }
 
 int CTembrix::GetTypeComposantGraphique(int index) {
     // The save button looks disabled on a factory preset.

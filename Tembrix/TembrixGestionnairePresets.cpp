@@ -44,8 +44,7 @@ void CTembrix::AdaptateurPresets::ProgrammeCharge() {
 void CTembrix::AdaptateurPresets::AffichageHote() { effet_.updateDisplay(); }
 
 void CTembrix::AdaptateurPresets::SelectionMidi(int subgroup, int group) {
-    effet_.lastGroupSelection1 = subgroup;
-    effet_.lastGroupSelection2 = group;
+    effet_.entreeMidi.Selection(subgroup, group);
 }
 
 bool CTembrix::AdaptateurPresets::EditeurPresent() { return effet_.Editeur() != nullptr; }

@@ -29,32 +29,9 @@ constexpr int kPremierToutesNotesOff = 123;
 // ---------------------------------------------------------------------------------
 // The audio thread's editor refreshes.
 
-// The thread inside processReplacing or processEvents is recorded by its id (a
-// thread-local flag would make the loader allocate on that thread's first use).
-bool CTembrix::SurThreadAudio() const { return threadAudio.load() == std::this_thread::get_id(); }
-
 void CTembrix::DiffereRafraichissement(int index, float value, int direct) {
     // A full queue: the editor will redraw everything from the effect's values instead.
-    rafraichissements.Differe(index, value, direct);
-}
-
-void CTembrix::RafraichitComposant(int tag, float value) {
-    if (SurThreadAudio()) {
-        DiffereRafraichissement(tag, value, 1);
-    } else if (CTembrixEditeur* ed = Editeur()) {
-        ed->MiseAjourComposantGraphique(tag, value);
-    }
-}
-
-void CTembrix::AppliqueRafraichissements() {
-    const bool complet = rafraichissements.Vide([this](const auto& r) {
-        if (!r.direct) {
-            MajGUIParametre(r.index, r.valeur);
-        } else if (CTembrixEditeur* ed = Editeur()) {
-            ed->MiseAjourComposantGraphique(r.index, r.valeur);
-        }
-    });
-    if (complet) ReprogrammationGUI();
+    travailIdle.rafraichissements.Differe(index, value, direct);
 }
 
 // ---------------------------------------------------------------------------------
@@ -64,70 +41,58 @@ vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
     if (!events) return 1;
     // Another thread has the audio side (a host calling from two threads at once): the
     // events are not taken.
-    const PriseCoteAudio prise(blocEnCours);
-    if (!prise) return 0;
-    const qeffet::ThreadAudio audio(threadAudio);
-    qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
-        const int d1 = m.d1;
-        const int d2 = m.d2;
-        switch (m.genre) {
-            case 0x90:
-            case 0x80: {
-                const int velocite = m.genre == 0x80 ? 0 : d2;
-                setParameter(tembrixidx::VELOCITE, static_cast<float>(velocite) * kUnSur127);
-                setParameter(tembrixidx::KEYB_TRACK, static_cast<float>(d1) * kUnSur127);
-                fileMidi.Enfile(d1, velocite, m.offset, m.canal);
-                break;
-            }
-            case 0xB0:
-                if (d1 >= kPremierToutesNotesOff) {
-                    fileMidi.Enfile(-1, 0, m.offset, m.canal);
+    return coteAudio.SurCoteAudio([this, events] {
+        qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
+            const int d1 = m.d1;
+            const int d2 = m.d2;
+            switch (m.genre) {
+                case 0x90:
+                case 0x80: {
+                    const int velocite = m.genre == 0x80 ? 0 : d2;
+                    setParameter(tembrixidx::VELOCITE, static_cast<float>(velocite) * kUnSur127);
+                    setParameter(tembrixidx::KEYB_TRACK, static_cast<float>(d1) * kUnSur127);
+                    entreeMidi.fileMidi.Enfile(d1, velocite, m.offset, m.canal);
                     break;
                 }
-                if (d1 == kModulationWheel) setParameter(tembrixidx::MOLETTE, static_cast<float>(d2) * kUnSur127);
-                if (d1 == numeroControleurSource) {
-                    // The learned-controller modulation source follows this controller.
-                    algo.SetCtrlMidi(static_cast<float>(d2) * kUnSur127, -1);
-                    setParameter(tembrixidx::kValeurControleurSource, static_cast<float>(d2) * kUnSur127);
+                case 0xB0:
+                    if (d1 >= kPremierToutesNotesOff) {
+                        entreeMidi.fileMidi.Enfile(-1, 0, m.offset, m.canal);
+                        break;
+                    }
+                    if (d1 == kModulationWheel) setParameter(tembrixidx::MOLETTE, static_cast<float>(d2) * kUnSur127);
+                    if (d1 == numeroControleurSource) {
+                        // The learned-controller modulation source follows this controller.
+                        algo.SetCtrlMidi(static_cast<float>(d2) * kUnSur127, -1);
+                        setParameter(tembrixidx::kValeurControleurSource, static_cast<float>(d2) * kUnSur127);
+                    }
+                    ProgrammationControler(d1, d2, m.canal);
+                    break;
+                case 0xA0:
+                    algo.SetAfterTouch(2.0f * (static_cast<float>(d2) * kUnSur127 - 0.5f), -1);
+                    break;
+                case 0xD0:
+                    algo.SetAfterTouch(2.0f * (static_cast<float>(d1) * kUnSur127 - 0.5f), -1);
+                    break;
+                case 0xE0: {
+                    const int b = ((d2 << 7) & 0x3F80) | d1;
+                    setParameter(tembrixidx::PITCH_BEND, static_cast<float>(b) / 16384.0f);
+                    break;
                 }
-                ProgrammationControler(d1, d2, m.canal);
-                break;
-            case 0xA0:
-                algo.SetAfterTouch(2.0f * (static_cast<float>(d2) * kUnSur127 - 0.5f), -1);
-                break;
-            case 0xD0:
-                algo.SetAfterTouch(2.0f * (static_cast<float>(d1) * kUnSur127 - 0.5f), -1);
-                break;
-            case 0xE0: {
-                const int b = ((d2 << 7) & 0x3F80) | d1;
-                setParameter(tembrixidx::PITCH_BEND, static_cast<float>(b) / 16384.0f);
-                break;
+                case 0xC0:
+                    entreeMidi.ProgrammeRecu(d1);
+                    break;
+                default:
+                    break;
             }
-            case 0xC0:
-                midiProgramNumber = d1;
-                midiProgramChangePending = 1;
-                break;
-            default:
-                break;
-        }
-    });
-    return 1;
+        });
+    })
+               ? 1
+               : 0;
 }
 
 int CTembrix::TraitEvenement(int /*note*/, int /*velocity*/, int /*channel*/, int /*type*/) { return 0; }
 
 void CTembrix::EnregistrementMidi(int, float) {}
-
-// The bank and program a MIDI program change asked for, applied on the idle tick. A bank
-// select makes its value the target group when there is such a group (the target
-// subgroup stays); a program change loads the preset at the program's position in the
-// target subgroup, and a position without a preset loads nothing.
-void CTembrix::ChangementProgrammeMidi() {
-    const int banque = midiBankPending.exchange(-1);
-    if (banque >= 0 && banque < RetourneNombreGroupe(8, -1)) lastGroupSelection2 = banque;
-    if (!midiProgramChangePending.exchange(0)) return;
-    ChangeGroupePreset(lastGroupSelection1, lastGroupSelection2, midiProgramNumber);
-}
 
 // ---------------------------------------------------------------------------------
 // Controllers.

@@ -156,27 +156,18 @@ void CTembrix::setParameter(vst2::VstInt32 index, float value) {
 }
 
 void CTembrix::EcritureParametre(int index, float value, OrigineParametre origine) {
-    if (SurThreadAudio()) {
-        EcritureAudio(index, value, origine);
-        return;
-    }
-    if (HoteSurThreadProcess(index)) {
-        const PriseCoteAudio prise(blocEnCours);
-        if (prise) {
-            const qeffet::ThreadAudio audio(threadAudio);
-            EcritureAudio(index, value, origine);
-            return;
-        }
-    }
     // A host may call from a thread of its own without the lock.
-    std::lock_guard<qsys::UiLock> verrou(uiLock());
-    // What the audio side wrote before comes first, so that this write is the later one.
-    FusionneEcritsAudio();
-    MemorisationParametre(index, value, origine);
-    if (origine == OrigineParametre::Editeur) ActionParticuliereGUIParametre(index, value);
-    ProgrammationUI(index);
-    DemandeProgrammation(index, value);
-    if (Editeur()) MajGUIParametre(index, value);
+    coteAudio.Aiguille(
+        index, kNombreParametresHote, uiLock(), [&] { EcritureAudio(index, value, origine); },
+        [&] {
+            // What the audio side wrote before comes first, so that this write is the later one.
+            FusionneEcritsAudio();
+            MemorisationParametre(index, value, origine);
+            if (origine == OrigineParametre::Editeur) ActionParticuliereGUIParametre(index, value);
+            ProgrammationUI(index);
+            DemandeProgrammation(index, value);
+            if (Editeur()) MajGUIParametre(index, value);
+        });
 }
 
 void CTembrix::setParameterAutomated(vst2::VstInt32 index, float value) {
@@ -193,9 +184,7 @@ void CTembrix::setParameterAutomatedTexte(int /*index*/, char* /*text*/) { progr
 void CTembrix::controlBeginEdit(int index) { beginEdit(index); }
 void CTembrix::controlEndEdit(int index) { endEdit(index); }
 
-int CTembrix::GetControlMidi(int index) {
-    return index >= 0 && index < kNombreParametresHote ? controleurParametre[index] : -1;
-}
+int CTembrix::GetControlMidi(int index) { return controleursMidi.Controleur(index); }
 
 void CTembrix::RenvoiParametre(int index) { setParameter(index, getParameter(index)); }
 
@@ -410,12 +399,10 @@ float CTembrix::getParameter(vst2::VstInt32 index) {
         const int mot = LectureMot(index) ? MotDuParametre(index) : -1;
         return mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
     };
-    if (SurThreadAudio()) return lectureAudio();
-    if (HoteSurThreadProcess(index)) {
-        const PriseCoteAudio prise(blocEnCours);
-        if (prise) return lectureAudio();
-    }
-    std::lock_guard<qsys::UiLock> verrou(uiLock());
+    return coteAudio.Aiguille(index, kNombreParametresHote, uiLock(), lectureAudio, [&] { return LectureUI(index); });
+}
+
+float CTembrix::LectureUI(int index) {
     FusionneEcritsAudio();
     if (LectureMot(index)) {
         const int mot = MotDuParametre(index);

@@ -14,11 +14,6 @@ constexpr int kTagApprentissage = tembrixidx::kApprentissageMidi;
 
 }  // namespace
 
-bool CTembrix::HoteSurThreadProcess(int index) const {
-    return index >= 0 && index < kNombreParametresHote && threadProcess.load() == std::this_thread::get_id() &&
-           !uiLock().heldByThisThread();
-}
-
 // ---------------------------------------------------------------------------------
 // UI side.
 
@@ -54,20 +49,14 @@ void CTembrix::FusionneEcritsAudio() {
 
     // A controller the audio thread heard while learning: bind it now, and its
     // parameters take its value as a move in the editor would.
-    int lies[16];
-    int controleur = -1;
-    float valeur = 0.0f;
-    const int n = controleursMidi.PrendApprentissage(lies, &controleur, &valeur);
-    if (controleur >= 0) {
-        if (Editeur()) {
+    entreeMidi.ApprentissageEntendu(
+        [this] {
+            if (!Editeur()) return;
             // The MIDI window's learn switch goes off and shows the bound controller.
             RafraichitComposant(kTagApprentissage, 0.0f);
             RafraichitComposant(kTagControleur, getParameter(kTagControleur));
-        }
-        for (int i = 0; i < n; ++i) {
-            if (GetControlMidi(lies[i]) == controleur) EcritureParametre(lies[i], valeur, OrigineParametre::Editeur);
-        }
-    }
+        },
+        [this](int index, float value) { EcritureParametre(index, value, OrigineParametre::Editeur); });
 }
 
 void CTembrix::FusionneParametresAudio() {

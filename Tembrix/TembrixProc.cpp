@@ -138,9 +138,7 @@ void CTembrix::initProcess() {
     programmeEnCours = 1;
     mute = 0;
 
-    std::memset(evenements, 0, sizeof evenements);
-    nombreEvenements = 0;
-    controleursMidi.Initialise();
+    entreeMidi.Initialise();
 
     lastTempo = -1.0;
     tempsHote.Initialise();
@@ -149,17 +147,11 @@ void CTembrix::initProcess() {
     ppqSuivantValide = false;
 }
 
-void CTembrix::setSampleRate(float sampleRate) {
-    qeffet::ChangementFrequence(mute, blocEnCours, sampleRate, [this, sampleRate](float rate) {
-        vst2::AudioEffectX::setSampleRate(sampleRate);
-        sampleRateEffect = rate;
-        invSampleRate = 1.0f / sampleRateEffect;
-        // Sizes the delay lines for the new rate.
-        algo.ChgtFreq(sampleRateEffect);
-    });
+void CTembrix::FrequenceMoteur(float rate) {
+    invSampleRate = 1.0f / rate;
+    // Sizes the delay lines for the new rate.
+    algo.ChgtFreq(rate);
 }
-
-void CTembrix::setBlockSize(vst2::VstInt32 blockSize) { vst2::AudioEffectX::setBlockSize(blockSize); }
 
 void CTembrix::resume() {
     vst2::AudioEffectX::resume();
@@ -167,13 +159,6 @@ void CTembrix::resume() {
     // and DC blocker's old states.
     algo.DemandeEffacement();
 }
-
-bool CTembrix::setBypass(bool onOff) {
-    setParameter(kParametreActifGeneral, onOff ? 0.0f : 1.0f);
-    return true;
-}
-
-float CTembrix::getVu() { return 0.5f; }
 
 // ---------------------------------------------------------------------------------
 // Host time.

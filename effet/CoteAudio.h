@@ -374,17 +374,6 @@ private:
     std::atomic<int> complet_{0};
 };
 
-// The work both effects' idle ticks find besides their own: a UI call since the last tick
-// (the UI lock taken; it may have left something to publish), a reprogramming, a MIDI
-// program change or bank select, a controller heard while learning, and parameters the
-// audio side wrote. Atomic loads only.
-template <class Controleurs, class PassageCotes>
-bool TravailTickCommun(const qsys::IdleTimer& timer, const std::atomic<int>& reprogramPending,
-                       const std::atomic<int>& programmeMidi, const Controleurs& midi, const PassageCotes& passage) {
-    return timer.lockTakenSinceLastTick() || reprogramPending.load() > 0 || programmeMidi.load() != 0 ||
-           midi.banqueDemandee.load() >= 0 || midi.controleurAppris.load() >= 0 || passage.EcritsEnAttente();
-}
-
 // Every tenth idle tick the change notification of other instances is looked at, when
 // it may have changed since this instance last looked: a watch of the file (made by
 // Surveille) tells, without opening it; without a watch it is looked at every time. A

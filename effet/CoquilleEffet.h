@@ -1,0 +1,310 @@
+// The shell both effects stand on: the plug-in base, the parts they hold alike and the
+// host-facing plumbing around their engines that they share, written once.
+//
+// Parts (members, each one job): the audio side's marks (MarquesAudio: block taking,
+// threads, mute, readiness, channels, rate, and which side a parameter call goes), MIDI
+// intake (EntreeMidi: the queue, the controllers, the program change), the idle work
+// (TravailIdle: the timer, its tick's test, the editor's refreshes and counts), the
+// program change's crossfade (FonduProgramme) and the copy of the state handed to the
+// host (RemiseChunk).
+//
+// Plumbing: the host's small questions (names, pins, what the effect can do, which host
+// runs it, the bypass, the wheel message), the dispatcher's opening (what a UI call
+// sees first, the editor's entries, the private requests both answer alike), the editor
+// object, the idle timer and its tick, the program change, getChunk, the sample-rate
+// change.
+//
+// Effet is the effect class deriving from it. Traits gives its names and sizes:
+//   using Editeur = ...;                // the editor object's class
+//   using Chunk = ...;                  // the state chunk
+//   kNombreParametresHote, kTailleFile, kActifGeneral, kNomEffet, kNomFabricant,
+//   kNomFichierModif (the file through which instances tell each other of a change to
+//   the preset files, in the user folder)
+// The shell reaches the effect's own work through these operations of Effet (the shell
+// may be its friend):
+//   Traits::Chunk* Chunk();             the state chunk
+//   passage                             its hand-over between the sides (EcritsEnAttente)
+//   void FusionneEcritsAudio();         UI side: merges what the audio side wrote
+//   void PublieZone();                  UI side: hands the active zone to the audio side
+//   void PublieNavigateur();            UI side: what host threads read of the browser
+//   bool TravailPropre();               a tick's own work besides the shell's test
+//   void ReprogrammationSynchrone();    the UI side's part of a reprogramming
+//   void VerificationModifDisque();     another instance changed the preset files
+//   void MajGUIParametre(int, float);   the editor refreshed for a parameter
+//   void ReprogrammationGUI();          the editor refreshed for every parameter
+//   const char* DossierUtilisateur();   the user folder, where the notification lies
+//   void FrequenceMoteur(float rate);   the engine sized for a new rate (no block runs)
+//   float GetDelay(); const char* ConvertParamToValue(int, float); const char* ParamToUnit(int);
+//   vst2::VstIntPtr RequetePrivee(int code, index, value, ptr, opt);   its own requests
+//   int RetourneNombreGroupe(int, int); void ChangeGroupePreset(int, int, int);
+//   getProgramName (the plug-in base's).
+#pragma once
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "effet/EntreeMidi.h"
+#include "effet/FonduProgramme.h"
+#include "effet/MarquesAudio.h"
+#include "effet/ReponsesHote.h"
+#include "effet/TravailIdle.h"
+#include "platform/sys/text.h"
+#include "platform/vst2/audioeffectx.h"
+
+namespace qeffet {
+
+// What getChunk hands the host: a copy of the chunk, which the host may read after the
+// call while the effect goes on changing its own (valid until the next getChunk).
+template <class Chunk>
+class RemiseChunk {
+public:
+    // chunk's copy through data: its size; 0 without a pointer to give it through.
+    vst2::VstInt32 Remet(const Chunk& chunk, void** data) {
+        if (!data) return 0;
+        std::memcpy(copie_.get(), &chunk, sizeof(Chunk));
+        *data = copie_.get();
+        return static_cast<vst2::VstInt32>(sizeof(Chunk));
+    }
+
+private:
+    std::unique_ptr<Chunk> copie_ = std::make_unique<Chunk>();
+};
+
+template <class Effet, class Traits>
+class CoquilleEffet : public vst2::AudioEffectX {
+public:
+    using Editeur = typename Traits::Editeur;
+
+    // One program; the host parameters.
+    explicit CoquilleEffet(vst2::HostCallback audioMaster)
+        : vst2::AudioEffectX(audioMaster, 1, Traits::kNombreParametresHote) {}
+
+    // -----------------------------------------------------------------------------
+    // The host's questions.
+
+    vst2::VstInt32 canDo(char* text) override { return PeutFaire(text); }
+    vst2::VstInt32 getPlugCategory() override { return vst2::kPlugCategEffect; }
+    vst2::VstInt32 getVendorVersion() override { return 1; }
+    bool getVendorString(char* text) override {
+        qsys::copyText(text, vst2::kVstMaxVendorStrLen, Traits::kNomFabricant);
+        return true;
+    }
+    bool getEffectName(char* name) override {
+        qsys::copyText(name, vst2::kVstMaxEffectNameLen, Traits::kNomEffet);
+        return true;
+    }
+    bool getProductString(char* text) override {
+        ChaineProduit(text, Traits::kNomFabricant, Traits::kNomEffet);
+        return true;
+    }
+    bool getOutputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) override {
+        return ProprietesSortie(index, properties, coteAudio.nbrVoiesSortie, Traits::kNomEffet);
+    }
+    bool getProgramNameIndexed(vst2::VstInt32 /*category*/, vst2::VstInt32 index, char* text) override {
+        if (index > 0) return false;
+        getProgramName(text);
+        return true;
+    }
+    // Program names come from the presets.
+    void setProgramName(char* /*name*/) override {}
+    virtual int copyProgram(int /*destination*/) { return 1; }
+    float getVu() override { return 0.5f; }
+    bool sizeWindow(vst2::VstInt32 width, vst2::VstInt32 height) override {
+        return vst2::AudioEffectX::sizeWindow(width, height);
+    }
+    void setBlockSize(vst2::VstInt32 blockSize) override { vst2::AudioEffectX::setBlockSize(blockSize); }
+    // The host's bypass is the effect's general on/off.
+    bool setBypass(bool onOff) override {
+        setParameter(Traits::kActifGeneral, onOff ? 0.0f : 1.0f);
+        return true;
+    }
+    // The host's mouse-wheel message goes to the editor.
+    vst2::VstIntPtr vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) override {
+        Editeur* ed = EditeurEffet();
+        if (ed && MessageMolette(lArg, lArg2)) return ed->onWheel(floatArg) ? 1 : 0;
+        return vst2::AudioEffectX::vendorSpecific(lArg, lArg2, ptrArg, floatArg);
+    }
+    virtual int isRunningRTAS() { return HoteDuFabricant(*this, "ProTools"); }
+    virtual int isRunningFL4() { return HoteDuFabricant(*this, "Image-Line"); }
+    virtual int isRunningLogic() { return HoteLogic(*this); }
+
+    // The dispatcher: what a UI call sees first; the old editor entries, the editor's to
+    // answer (none without an editor); the private requests (a negative opcode): the
+    // frame's delay, a value text and a unit text here, the effect's own others; then
+    // the plug-in base.
+    vst2::VstIntPtr dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
+                               float opt) override {
+        EntreeUI();
+        if (Editeur::EstEntreeEditeur(opcode)) {
+            Editeur* ed = EditeurEffet();
+            return ed ? ed->EntreeEditeur(opcode, index, value, ptr, opt) : 0;
+        }
+        if (opcode < 0) {
+            // Every private request given no pointer to write through does nothing.
+            const int code = opcode == INT32_MIN ? 0 : -opcode;
+            switch (code) {
+                case kRequeteDelai:
+                    if (ptr) *static_cast<float*>(ptr) = effet().GetDelay();
+                    return 0;
+                case kRequeteTexteValeur:
+                    TexteParAdresse(ptr, effet().ConvertParamToValue(index, opt));
+                    return 0;
+                case kRequeteUnite:
+                    TexteParAdresse(ptr, effet().ParamToUnit(index));
+                    return 0;
+                default:
+                    return effet().RequetePrivee(code, index, value, ptr, opt);
+            }
+        }
+        return vst2::AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    }
+
+    // -----------------------------------------------------------------------------
+    // Programs and state.
+
+    // A new program number starts the program change: the output fades out, the engine
+    // takes the active zone (published now) there, and fades in again.
+    void setProgram(vst2::VstInt32 program) override {
+        if (program == curProgram) return;
+        curProgram = program;
+        fondu.Demarre(coteAudio.sampleRateEffect);
+        effet().PublieZone();
+    }
+    // A copy of the whole state, taken under the UI lock with what the audio side wrote
+    // merged in.
+    vst2::VstInt32 getChunk(void** data, bool /*isPreset*/ = false) override {
+        std::unique_lock<qsys::UiLock> verrou(uiLock(), std::defer_lock);
+        if (!uiLock().heldByThisThread()) verrou.lock();
+        effet().FusionneEcritsAudio();
+        return remiseChunk.Remet(*effet().Chunk(), data);
+    }
+    // A new rate: blocks are muted meanwhile, one in process ends at the old rate first.
+    void setSampleRate(float sampleRate) override {
+        coteAudio.ChangeFrequence(sampleRate, [this, sampleRate](float rate) {
+            vst2::AudioEffectX::setSampleRate(sampleRate);
+            effet().FrequenceMoteur(rate);
+        });
+    }
+
+    // -----------------------------------------------------------------------------
+    // The editor object, which the effect owns from now on (the one it held goes); its
+    // knob mode becomes linear. The idle timer may tick already (the bundle's entry
+    // installs its editor after the construction): it changes hands under the UI lock,
+    // which each tick holds.
+    void InstalleEditeur(Editeur* ed) {
+        std::lock_guard<qsys::UiLock> verrou(uiLock());
+        delete editor;
+        setEditor(ed);
+        editor->setKnobMode(2);
+        // The editor object has no window yet: hosts are not offered one to open.
+        cEffect.flags &= ~vst2::effFlagsHasEditor;
+    }
+    Editeur* EditeurEffet() { return static_cast<Editeur*>(editor); }
+
+    // What a host is told of the plug-in as it is built: stereo in and out, processed in
+    // place, its state as chunks, its identifier. Nothing without a host callback: false.
+    bool DeclareAuHote(vst2::HostCallback audioMaster, vst2::VstInt32 identifiant) {
+        if (!audioMaster) return false;
+        setNumOutputs(2);
+        canProcessReplacing(true);
+        programsAreChunks(true);
+        setNumInputs(2);
+        setUniqueID(identifiant);
+        return true;
+    }
+
+    // -----------------------------------------------------------------------------
+    // The idle timer: every 0.2 s, one thread of the process ticking every instance in
+    // turn, under the UI lock.
+    static void TimerProc(void* userData) {
+        if (userData) static_cast<Effet*>(userData)->IdleFunctionNonGUI();
+    }
+    void setTimerIdle() {
+        travailIdle.Installe(idleTimer(), uiLock(), &TimerProc, static_cast<Effet*>(this), effet().DossierUtilisateur(),
+                             Traits::kNomFichierModif);
+    }
+    void removeTimerIdle() { idleTimer().remove(); }
+    // A tick: nothing when nothing waits; else what the audio side wrote merged, a MIDI
+    // program change, the browser published, the reprogramming owed, every tenth tick
+    // the change notification, and the zone handed to the audio side.
+    void IdleFunctionNonGUI() {
+        Effet& fx = effet();
+        const bool verifie = travailIdle.Echeance(idleTimer());
+        if (!verifie && !TravailEnAttente()) return;
+        fx.FusionneEcritsAudio();
+        ChangementProgrammeMidi();
+        // Whatever changed a zone's preset or the browser since, host threads see it now.
+        fx.PublieNavigateur();
+        if (travailIdle.reprogramPending > 0) fx.ReprogrammationSynchrone();
+        if (verifie) travailIdle.verificationModif.Verifie([&fx] { fx.VerificationModifDisque(); });
+        // Whatever the tick changed in the zone, the audio side's copy follows.
+        fx.PublieZone();
+    }
+    // What the audio side handed over, or a UI call since the last tick that may have
+    // left something to publish, or the effect's own work.
+    bool TravailEnAttente() {
+        return travailIdle.EnAttente(idleTimer(), entreeMidi, effet().passage) || effet().TravailPropre();
+    }
+    // The bank and program a MIDI program change asked for (see EntreeMidi).
+    void ChangementProgrammeMidi() {
+        Effet& fx = effet();
+        entreeMidi.ChangementProgramme(
+            [&fx] { return fx.RetourneNombreGroupe(8, -1); },
+            [&fx](int subgroup, int group, int program) { fx.ChangeGroupePreset(subgroup, group, program); });
+    }
+    // The editor's idle as both effects begin it: what the audio side wrote merged, the
+    // refreshes the audio thread left made (every parameter's when they overflowed or a
+    // window has just opened), the redraw the preset side asked for.
+    void IdleEditeur() {
+        Effet& fx = effet();
+        Editeur* ed = EditeurEffet();
+        fx.FusionneEcritsAudio();
+        const bool complet =
+            travailIdle.Rafraichissements(ed, [&fx](int index, float value) { fx.MajGUIParametre(index, value); });
+        const bool fenetreOuverte = ed && ed->MustUpdateComposants();
+        if (complet || fenetreOuverte) fx.ReprogrammationGUI();
+        if (travailIdle.PrendRedessin() && ed) ed->setDurty();
+    }
+    // A widget's refresh (tag): made at once, but on the audio thread left to the editor's
+    // idle.
+    void RafraichitComposant(int tag, float value) {
+        if (coteAudio.SurThreadAudio()) {
+            travailIdle.rafraichissements.Differe(tag, value, 1);
+        } else if (Editeur* ed = EditeurEffet()) {
+            ed->MiseAjourComposantGraphique(tag, value);
+        }
+    }
+    // The editor idles between two display refreshes, by the option.
+    int RetourneRaffraichissementVumetre() { return DiviseurRafraichissement(effet().Chunk()->meterRefresh); }
+
+protected:
+    // The private requests the shell answers.
+    static constexpr int kRequeteDelai = 10;
+    static constexpr int kRequeteTexteValeur = 11;
+    static constexpr int kRequeteUnite = 12;
+
+    // A UI call (the dispatcher holds the UI lock for those) sees what the audio side
+    // wrote, and makes the notification check that a tick inside a render left to it.
+    void EntreeUI() {
+        if (!uiLock().heldByThisThread()) return;
+        Effet& fx = effet();
+        fx.FusionneEcritsAudio();
+        travailIdle.verificationModif.SiDue([&fx] {
+            fx.VerificationModifDisque();
+            fx.PublieNavigateur();
+            fx.PublieZone();
+        });
+    }
+
+    Effet& effet() { return static_cast<Effet&>(*this); }
+
+    MarquesAudio coteAudio;
+    EntreeMidi<Traits::kTailleFile, Traits::kNombreParametresHote> entreeMidi;
+    TravailIdle travailIdle;
+    FonduProgramme fondu;
+    RemiseChunk<typename Traits::Chunk> remiseChunk;
+};
+
+}  // namespace qeffet
