@@ -11,6 +11,8 @@
 #include "presets/InfoPreset.h"
 #include "presets/MotsZone.h"
 
+namespace tembrix {
+
 // One mask's block inside a zone (156 words).
 struct MaskBlock {
     float maskHeader;  // carried with the block
@@ -169,3 +171,5 @@ static_assert(offsetof(ZoneChunk_1_0, reserved) == 8932);
 static_assert(offsetof(ZoneChunk_1_0, dualKnob) == 8984);
 static_assert(offsetof(ZoneChunk_1_0, reservedTail) == 8988);
 static_assert(sizeof(ZoneChunk_1_0) == 9120);
+
+}  // namespace tembrix

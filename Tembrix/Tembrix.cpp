@@ -15,6 +15,8 @@
 #include "presets/NotificationModif.h"
 #include "presets/PresetFolders.h"
 
+namespace tembrix {
+
 namespace {
 
 // Copies a zone's program name into a host's buffer: at most 23 characters and the
@@ -286,3 +288,5 @@ void CTembrix::IdleFunction() {
     }
     if (travailIdle.IdleMoteurDu()) algo.IdleFonction();
 }
+
+}  // namespace tembrix

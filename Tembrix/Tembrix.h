@@ -42,6 +42,8 @@
 #include "presets/PresetBrowser.h"
 #include "presets/PresetFolders.h"
 
+namespace tembrix {
+
 // What the engine was last told about one modulation source group.
 struct EtatConnexion {
     int source;
@@ -682,3 +684,5 @@ protected:
     // Pending texts of the preset-information dialog (what the next save writes).
     ChampsInfoPreset& presetInfoEditFields = presets.champsEdition;
 };
+
+}  // namespace tembrix

@@ -15,6 +15,8 @@
 #include "effet/Decodage.h"
 #include "platform/sys/float_int.h"
 
+namespace tembrix {
+
 using namespace tembrixidx;
 
 namespace {
@@ -355,3 +357,5 @@ void CTembrix::RafraichissementEditeur(CTembrixEditeur* ed, int index, float val
         ed->MiseAjourComposantGraphique(kNomPreset, value);
     }
 }
+
+}  // namespace tembrix

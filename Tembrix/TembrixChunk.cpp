@@ -13,6 +13,8 @@
 #include "Tembrix/TembrixTable.h"
 #include "presets/CopieVerifiee.h"
 
+namespace tembrix {
+
 namespace {
 
 using qpresets::ChampCopie;
@@ -124,3 +126,5 @@ void CTembrix::PresetZeroDansLesZones(int premiere) {
         LecturePreset(0);
     }
 }
+
+}  // namespace tembrix

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tembrix {
+
 namespace tembrixconv {
 
 namespace {
@@ -28,3 +30,5 @@ float ParamVersNbrClock(float* x) {
 }
 
 }  // namespace tembrixconv
+
+}  // namespace tembrix

@@ -9,6 +9,8 @@
 
 #include "effet/Conversions.h"
 
+namespace tembrix {
+
 namespace tembrixconv {
 
 using namespace qeffet;
@@ -37,3 +39,5 @@ inline float Niv05VersParam(float y) { return TableVersParam(y, kTableNiv05); }
 inline float ClkRateVersParam(float hz) { return TableVersParam(hz, kTableClkRate); }
 
 }  // namespace tembrixconv
+
+}  // namespace tembrix

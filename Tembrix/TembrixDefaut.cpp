@@ -10,6 +10,8 @@
 #include "platform/sys/text.h"
 #include "presets/InformationPreset.h"
 
+namespace tembrix {
+
 namespace {
 
 using qpresets::CopieMots;
@@ -130,3 +132,5 @@ void CTembrix::InitTotalePresetDefault(int) {
         *zoneChunk, [this] { InitValeurDefaut(); }, [this](int zone) { InitDefautInfo(zone); },
         [this] { PresetDefault(); });
 }
+
+}  // namespace tembrix

@@ -11,6 +11,8 @@
 
 #include "interface/EditeurEffet.h"
 
+namespace tembrix {
+
 class CTembrixEditeur : public CEditeurEffet {
 public:
     using CEditeurEffet::CEditeurEffet;
@@ -30,3 +32,5 @@ public:
     virtual void CheckMenuSequencer() {}
     virtual void CheckMenuMidi() {}
 };
+
+}  // namespace tembrix

@@ -4,6 +4,8 @@
 // TembrixBanques.cpp and TembrixPresetsPartiels.cpp.)
 #include "Tembrix/Tembrix.h"
 
+namespace tembrix {
+
 // ---------------------------------------------------------------------------------
 // Clicks and options.
 
@@ -56,3 +58,5 @@ float CTembrix::ClipValue(float x) {
     if (x > 1.0f) return 1.0f;
     return x;
 }
+
+}  // namespace tembrix

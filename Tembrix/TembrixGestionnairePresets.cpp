@@ -4,6 +4,8 @@
 #include "Tembrix/Tembrix.h"
 #include "presets/InformationPreset.h"
 
+namespace tembrix {
+
 const qpresets::DescriptionPresets CTembrix::kDescriptionPresets = {
     CTembrix::kNomEffet,
     tembrixidx::kSauvePreset,
@@ -156,3 +158,5 @@ int CTembrix::PresetCurrentToFactory() { return presets.PresetCurrentToFactory()
 int CTembrix::EcritureInformationPresetDummy(InfoPreset* record) {
     return presets.EcritureInformationPresetDummy(record);
 }
+
+}  // namespace tembrix

@@ -11,6 +11,8 @@
 
 #include "platform/sys/index_range.h"
 
+namespace tembrix {
+
 namespace tembrixidx {
 
 using Plage = qsys::IndexRange;
@@ -370,3 +372,5 @@ static_assert(kMarquesSelection.size() == 3 * kLocatorsParMasque);
 static_assert(kTempsMasques.size() == 3 * 4);
 
 }  // namespace tembrixidx
+
+}  // namespace tembrix

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace tembrix {
+
 namespace tembrixcles {
 
 namespace {
@@ -142,3 +144,5 @@ const char* OrthographeEcrite(const char* cle) {
 int IndexDeCle(const char* cle) { return kTableCles.Numero(cle); }
 
 }  // namespace tembrixcles
+
+}  // namespace tembrix

@@ -12,6 +12,8 @@
 #include "Tembrix/TembrixTable.h"
 #include "presets/TableCles.h"
 
+namespace tembrix {
+
 namespace tembrixcles {
 
 // Highest index with a key; indices above it have none.
@@ -70,3 +72,5 @@ const char* OrthographeEcrite(const char* cle);
 int IndexDeCle(const char* cle);
 
 }  // namespace tembrixcles
+
+}  // namespace tembrix

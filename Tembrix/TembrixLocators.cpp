@@ -15,6 +15,8 @@
 #include "Tembrix/TembrixIndices.h"
 #include "effet/Locators.h"
 
+namespace tembrix {
+
 namespace {
 
 using tembrixidx::kIndicesParMasque;
@@ -236,3 +238,5 @@ void CTembrix::ModeSelectionLocators(int index, float v) {
     }
     *mots[mode] = v;
 }
+
+}  // namespace tembrix

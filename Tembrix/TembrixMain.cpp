@@ -3,8 +3,8 @@
 #include "Tembrix/ui/TembrixEdit.h"
 
 vst2::AudioEffect* createEffectInstance(vst2::HostCallback audioMaster) {
-    CTembrix* effet = new CTembrix(audioMaster);
-    effet->InstalleEditeur(new TembrixEdit(effet, effet));
+    tembrix::CTembrix* effet = new tembrix::CTembrix(audioMaster);
+    effet->InstalleEditeur(new tembrix::TembrixEdit(effet, effet));
     return effet;
 }
 

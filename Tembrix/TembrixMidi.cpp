@@ -18,6 +18,8 @@
 #include "presets/FichierSur.h"
 #include "presets/TokenReader.h"
 
+namespace tembrix {
+
 namespace {
 
 constexpr float kUnSur127 = 1.0f / 127.0f;
@@ -145,3 +147,5 @@ bool CTembrix::EcritureLignesMIDI(std::FILE* file) {
     return qpresets::EcritureLignesControlMidi(file, controleurParametre, kNombreParametresHote,
                                                [this](int i) -> const char* { return ParamName(i, 0); });
 }
+
+}  // namespace tembrix

@@ -15,6 +15,8 @@
 #include "effet/TextesValeurs.h"
 #include "platform/sys/text.h"
 
+namespace tembrix {
+
 using namespace tembrixidx;
 
 namespace {
@@ -145,7 +147,7 @@ bool CTembrix::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterPr
     const std::size_t n = std::strlen(court);
     std::memcpy(properties->shortLabel, court,
                 n < sizeof properties->shortLabel ? n + 1 : sizeof properties->shortLabel);
-    return index <= kParametresHote.last;
+    return index <= tembrixidx::kParametresHote.last;
 }
 
 // ---------------------------------------------------------------------------------
@@ -175,7 +177,7 @@ void CTembrix::setParameterAutomated(vst2::VstInt32 index, float value) {
     // writing at the same time on another thread keeps its own.
     EcritureParametre(index, value, OrigineParametre::Editeur);
     // Internal indices never reach the host.
-    if (index <= kParametresHote.last && audioMaster)
+    if (index <= tembrixidx::kParametresHote.last && audioMaster)
         audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
 }
 
@@ -420,3 +422,5 @@ float CTembrix::LectureUI(int index) {
     if (kListesInfoPreset.contains(index)) return ValeurListeNavigateur(index);
     return 0.0f;
 }
+
+}  // namespace tembrix

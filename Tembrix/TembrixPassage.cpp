@@ -6,6 +6,8 @@
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/TembrixProgrammation.h"
 
+namespace tembrix {
+
 namespace {
 
 // The bound controller and the learn switch of the MIDI window.
@@ -132,3 +134,5 @@ void CTembrix::RenvoiAudio(int index) {
 void CTembrix::SignaleEcritAudio(int index, float value, OrigineParametre origine) {
     passage.EcritAudio(index, value, static_cast<int>(origine));
 }
+
+}  // namespace tembrix

@@ -16,6 +16,8 @@
 #include "presets/FichierSur.h"
 #include "presets/TokenReader.h"
 
+namespace tembrix {
+
 namespace {
 
 // The options' lines, in file order.
@@ -119,3 +121,5 @@ void CTembrix::LectureParametresFichier(ParamProgramme_1_0* zone, std::FILE* fil
     qpresets::LectureParametres(
         file, [this, zone](const char* cle, float valeur) { AffecteParametre(zone, cle, valeur, 0); });
 }
+
+}  // namespace tembrix

@@ -12,6 +12,8 @@
 #include "platform/sys/text.h"
 #include "presets/TokenReader.h"
 
+namespace tembrix {
+
 namespace {
 
 // The length of the key prefix a sequencer file's keys take from the target mask.
@@ -169,3 +171,5 @@ int CTembrix::EcritureInformationPresetMidi(char* name, int number) {
     return presets.EcritureInformationPartiel(kPartielMidi, name, number);
 }
 int CTembrix::RechercheNumeroMidiLibre() { return presets.NumeroPartielLibre(kPartielMidi); }
+
+}  // namespace tembrix

@@ -9,6 +9,8 @@
 #include "Tembrix/Tembrix.h"
 #include "effet/TempsHote.h"
 
+namespace tembrix {
+
 namespace {
 
 // Parameters whose values depend on the tempo, re-sent on each tempo change. The first
@@ -315,3 +317,5 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
     // position starts from its song's start.
     if (joue && (positionConnue || demarre)) algo.CaleSurHote(position + beatsAvance, demarre);
 }
+
+}  // namespace tembrix

@@ -17,6 +17,8 @@
 #include "effet/Locators.h"
 #include "platform/sys/float_int.h"
 
+namespace tembrix {
+
 namespace tembrixprog {
 
 int TriggEnveloppe(float w) {
@@ -499,3 +501,5 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             break;
     }
 }
+
+}  // namespace tembrix

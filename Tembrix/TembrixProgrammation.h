@@ -9,6 +9,8 @@
 #include "Tembrix/TembrixTable.h"
 #include "effet/Decodage.h"
 
+namespace tembrix {
+
 namespace tembrixprog {
 
 using qeffet::DivisionGrille;
@@ -70,3 +72,5 @@ Edition EditionDe(int index);
 std::span<const short> IndicesProgrammeComplet();
 
 }  // namespace tembrixprog
+
+}  // namespace tembrix

@@ -10,6 +10,8 @@
 #include "effet/TextesValeurs.h"
 #include "platform/sys/text.h"
 
+namespace tembrix {
+
 using namespace tembrixidx;
 
 namespace {
@@ -193,3 +195,5 @@ void CTembrix::AffichePan(float value, char* text) {
         qsys::formatText(text, n, "R:%.2f%%", static_cast<double>(200.0f * (value - 0.5f)));
     }
 }
+
+}  // namespace tembrix

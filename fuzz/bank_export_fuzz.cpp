@@ -17,6 +17,7 @@
 #include "presets/BanqueFichier.h"
 #include "presets/InformationPreset.h"
 
+using namespace tembrix;
 using namespace fuzzsupport;
 
 namespace {

@@ -17,6 +17,7 @@
 #include "Tembrix/Tembrix.h"
 #include "fuzz/instance_support.h"
 
+using namespace tembrix;
 using namespace fuzzsupport;
 
 namespace {

@@ -33,6 +33,7 @@
 #include "presets/InformationPreset.h"
 #include "presets/NotificationModif.h"
 
+using namespace tembrix;
 using namespace fuzzsupport;
 
 namespace {

@@ -23,6 +23,7 @@
 #include "Tembrix/Tembrix.h"
 #include "fuzz/fuzz_support.h"
 
+using namespace tembrix;
 using namespace fuzzsupport;
 
 namespace {

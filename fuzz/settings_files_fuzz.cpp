@@ -26,6 +26,7 @@
 #include "Tembrix/TembrixKeys.h"
 #include "fuzz/fuzz_support.h"
 
+using namespace tembrix;
 using namespace fuzzsupport;
 
 namespace {

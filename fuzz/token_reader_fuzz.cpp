@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "presets/TokenReader.h"
 
+using namespace tembrix;
 using namespace fuzzsupport;
 
 namespace {

@@ -23,6 +23,8 @@
 #include "presets/TokenReader.h"
 #include "tools/presets_usine.h"
 
+using namespace tembrix;
+
 namespace {
 
 using Zone = ParamProgramme_1_0;

@@ -2,6 +2,8 @@
 
 #include "platform/sys/float_int.h"
 
+namespace tembrix {
+
 TembrixEdit::TembrixEdit(vst2::AudioEffect* effect, CTembrixFonctions* fonctions)
     : CTembrixEditeur(effect), fonctions_(fonctions) {}
 
@@ -56,3 +58,5 @@ int TembrixEdit::MustUpdateComposants() {
     mustUpdate_ = 0;
     return pending;
 }
+
+}  // namespace tembrix

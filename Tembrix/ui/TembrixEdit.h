@@ -7,6 +7,8 @@
 #include "Tembrix/TembrixEditeur.h"
 #include "interface/FonctionsVST.h"
 
+namespace tembrix {
+
 class TembrixEdit : public CTembrixEditeur {
 public:
     // effect: the effect the host knows; fonctions: the same effect, as the editor uses it.
@@ -38,3 +40,5 @@ private:
     int mustUpdate_ = 0;
     int knobMode_ = 0;
 };
+
+}  // namespace tembrix

@@ -10,6 +10,7 @@
 #include "Tembrix/TembrixConversions.h"
 #include "platform/sys/numbers.h"
 
+using namespace tembrix;
 using namespace tembrixconv;
 
 namespace {

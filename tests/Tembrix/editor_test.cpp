@@ -10,6 +10,7 @@
 #include "Tembrix/ui/TembrixEdit.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
 using namespace quarvin_test;
 using namespace vst2;
 

@@ -91,7 +91,7 @@ inline bool ChargePreset(vst2::AEffect* effect, const PresetUsine& p) {
     std::vector<unsigned char> etat(static_cast<const unsigned char*>(donnees),
                                     static_cast<const unsigned char*>(donnees) + taille);
     for (const auto& [cle, valeur] : p.valeurs) {
-        const int mot = tembrixcles::MotDeCle(tembrixcles::IndexDeCle(cle.c_str()));
+        const int mot = tembrix::tembrixcles::MotDeCle(tembrix::tembrixcles::IndexDeCle(cle.c_str()));
         if (mot < 0) continue;
         for (const std::size_t zone : {std::size_t{4}, std::size_t{4444}}) {
             std::memcpy(&etat[zone + 4 * static_cast<std::size_t>(mot)], &valeur, 4);

@@ -9,6 +9,8 @@
 #include "Tembrix/TembrixKeys.h"
 #include "Tembrix/TembrixTable.h"
 
+using namespace tembrix;
+
 namespace {
 
 using namespace tembrixidx;

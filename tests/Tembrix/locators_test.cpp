@@ -11,6 +11,7 @@
 #include "Tembrix/Tembrix.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
 using namespace quarvin_test;
 
 namespace {

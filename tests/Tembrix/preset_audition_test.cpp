@@ -31,6 +31,7 @@
 #include "tests/Tembrix/factory_presets.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
 using namespace quarvin_test;
 using namespace vst2;
 

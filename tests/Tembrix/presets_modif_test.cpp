@@ -19,6 +19,7 @@
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
 using namespace presets_test;
 using namespace quarvin_test;
 using qpresets::GetFichierModif;

@@ -24,6 +24,7 @@
 #include "tests/support/special_files.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
 using namespace presets_test;
 using namespace quarvin_test;
 

@@ -25,6 +25,7 @@
 #include "tests/Tembrix/recording_editor.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
 using namespace presets_test;
 using namespace quarvin_test;
 

@@ -8,9 +8,9 @@
 namespace quarvin_test {
 
 template <class Edit>
-class EffetEnregistre : public CTembrix {
+class EffetEnregistre : public tembrix::CTembrix {
 public:
-    using CTembrix::CTembrix;
+    using tembrix::CTembrix::CTembrix;
 
     Edit* recording() {
         if (!recorder_) {

@@ -20,6 +20,7 @@
 #include "tests/support/alloc_counter.h"
 #include "tests/support/file_calls_counter.h"
 
+using namespace tembrix;
 using namespace quarvin_test;
 
 namespace {

@@ -24,6 +24,8 @@
 #include "tests/Tembrix/fichiers_rendu.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
+
 namespace {
 
 namespace fs = std::filesystem;

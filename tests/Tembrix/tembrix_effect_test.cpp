@@ -16,6 +16,7 @@
 #include "tests/support/passage_race.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
 using namespace quarvin_test;
 
 namespace {

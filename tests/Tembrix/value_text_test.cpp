@@ -19,6 +19,8 @@
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/support/test_host.h"
 
+using namespace tembrix;
+
 extern char** environ;
 
 using namespace quarvin_test;

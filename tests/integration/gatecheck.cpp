@@ -42,6 +42,8 @@
 #include "Tembrix/TembrixConversions.h"
 #include "tests/integration/render_files.h"
 
+using namespace tembrix;
+
 namespace {
 
 struct Window {
