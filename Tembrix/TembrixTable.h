@@ -21,6 +21,8 @@
 #include "presets/CopieVerifiee.h"
 #include "presets/TableCles.h"
 
+namespace tembrix {
+
 namespace tembrixtable {
 
 using qeffet::Unite;
@@ -519,3 +521,5 @@ inline constexpr std::array<qpresets::EtapeCopie, kNombreEtapesSonores> kEtapesS
 }();
 
 }  // namespace tembrixtable
+
+}  // namespace tembrix
