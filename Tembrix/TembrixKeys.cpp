@@ -18,8 +18,8 @@ using qpresets::MemeCle;
 constexpr bool TableCoherente() {
     bool pris[motzone::kNombreMots] = {};
     for (int index = 0; index < tembrixtable::kNombreLignes; ++index) {
+        if (!tembrixtable::ACle(index)) continue;
         const char* cle = tembrixtable::kTable[index].cle;
-        if (cle == nullptr) continue;
         if (index < 1 || index > kDernierIndexCle) return false;
         if (LongueurCle(cle) == 0 || LongueurCle(cle) >= kTailleCle) return false;
         const int mot = MotDeCle(index);

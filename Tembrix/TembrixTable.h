@@ -471,8 +471,13 @@ constexpr const Ligne* LigneDe(int index) {
     return index >= 0 && index < kNombreLignes ? &kTable[static_cast<std::size_t>(index)] : nullptr;
 }
 
-// Whether an index has a key.
-constexpr bool ACle(int index) { return LigneDe(index) != nullptr && LigneDe(index)->cle != nullptr; }
+// Whether an index has a key. The locators' keys are known by their index: in the
+// sanitizers' builds, a pointer into the table of their names (or a row's address)
+// compared with null is no constant expression.
+constexpr bool ACle(int index) {
+    if (tembrixidx::kLocators.contains(index)) return true;
+    return index >= 0 && index < kNombreLignes && kTable[static_cast<std::size_t>(index)].cle != nullptr;
+}
 
 // ---------------------------------------------------------------------------------
 // The chunk restore's steps for the words before the mask blocks: every restored word
