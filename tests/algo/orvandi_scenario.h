@@ -75,6 +75,11 @@ public:
 
     Trace Rend(int frames, int inputs = 2, int outputs = 2) {
         Trace t;
+        // An Init gives the engine new buffers: the outputs are read where they are now.
+        for (int k = 0; k < 2; ++k) {
+            if (env_[k] != nullptr) env_[k] = a_->RechercheStructureEchange(2 + k, 0, 0)->buffer;
+            if (lfo_[k] != nullptr) lfo_[k] = a_->RechercheStructureEchange(4 + k, 0, 0)->buffer;
+        }
         std::vector<float> inL(kTrame), inR(kTrame), outL(kTrame), outR(kTrame);
         for (int f = 0; f < frames; ++f) {
             for (int i = 0; i < kTrame; ++i) {
