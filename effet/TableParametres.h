@@ -11,10 +11,6 @@
 // and which of its engine setters a change calls.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <string_view>
-
 #include "effet/TextesValeurs.h"
 
 namespace qeffet {
@@ -49,26 +45,5 @@ struct LigneParametre {
     // older files carry).
     bool luSeulement = false;
 };
-
-// A column of a table: f(row) for every row, in index order, as a compile-time array.
-template <class Ligne, std::size_t N, class F>
-constexpr auto Colonne(const std::array<Ligne, N>& table, F f) {
-    std::array<decltype(f(table[0])), N> colonne{};
-    for (std::size_t i = 0; i < N; ++i) colonne[i] = f(table[i]);
-    return colonne;
-}
-
-// Whether the rows' keys, in index order, are exactly the given keys in their order
-// (the order the files carry them in): a row without a key is passed over.
-template <class Ligne, std::size_t N, std::size_t M>
-constexpr bool ClesDansLOrdre(const std::array<Ligne, N>& table, const std::array<std::string_view, M>& cles) {
-    std::size_t k = 0;
-    for (const Ligne& l : table) {
-        if (l.cle == nullptr) continue;
-        if (k >= M || std::string_view(l.cle) != cles[k]) return false;
-        ++k;
-    }
-    return k == M;
-}
 
 }  // namespace qeffet
