@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "Communs/GestionFifo/GestionFifo.h"
+#include "Dovrena/DovrenaKeys.h"
+#include "Dovrena/DovrenaTable.h"
 #include "Dovrena/MotsParametres.h"
 #include "platform/sys/idle_timer.h"
 #include "platform/sys/pages.h"
@@ -24,9 +26,14 @@ namespace {
 // from the system at once rather than faulted in by a clearing write.
 constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::freeZeroedPages};
 
-// The indices a whole reprogramming writes again, in this order: the mode switches
-// before the amounts they scale.
-constexpr dovrenaidx::Plage kOrdreReprogrammation[] = {{0, 20}, {30, 41}, {21, 29}, {42, 49}, {50, 259}};
+// The UI side's walk of a reprogramming: the settings in their file order (the mode
+// switches before the amounts they scale), up to the chunk's own values.
+template <class F>
+void PourChaqueReglageUI(F&& f) {
+    for (const dovrenaidx::Plage& plage : dovrenacles::kOrdreEcriture) {
+        for (int i = plage.first; i <= plage.last && i < dovrenaidx::kSelecteurAB; ++i) f(i);
+    }
+}
 
 // The options' lines, in file order.
 constexpr auto kLignesOptions = qpresets::LignesOptions<ZoneChunk_1_0>({
@@ -370,11 +377,9 @@ void CDovrena::ProgrammeEcrits() {
 }
 
 void CDovrena::ReprogrammationMoteur() {
-    for (const dovrenaidx::Plage& plage : kOrdreReprogrammation) {
-        for (int i = plage.first; i <= plage.last; ++i) {
-            const int mot = MotDuParametre(i);
-            programmation.ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
-        }
+    for (const int i : kProgrammationComplete) {
+        const int mot = MotDuParametre(i);
+        programmation.ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
     }
     algo.DemandeRestart();
 }
@@ -528,9 +533,7 @@ void CDovrena::ReprogrammationSynchrone() {
     // back and stored again is not always the same word to the last bit, and a state
     // must not drift each time it is loaded.
     const ParamProgramme_1_0 mots = ZoneActive();
-    for (const dovrenaidx::Plage& plage : kOrdreReprogrammation) {
-        for (int i = plage.first; i <= plage.last; ++i) EcritureUI(i, parametres.getParameter(i), false);
-    }
+    PourChaqueReglageUI([this](int i) { EcritureUI(i, parametres.getParameter(i), false); });
     ZoneActive() = mots;
     sansDemandesMoteur = false;
     PublieZone();

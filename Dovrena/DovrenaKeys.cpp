@@ -203,6 +203,8 @@ static_assert(kTableCles.Coherente(kNombreClesNommees + kNombreClesLocators));
 
 }  // namespace
 
+int NombreLignesFichier() { return 1 + kNombreClesNommees + dovrenaidx::kLocators.size(); }
+
 const char* CleDuParametre(int index) { return ACle(index) ? LigneDe(index).cle : nullptr; }
 
 int MotDeCle(int index) { return ACle(index) ? LigneDe(index).mot : -1; }

@@ -50,6 +50,9 @@ inline constexpr dovrenaidx::Plage kOrdreEcriture[] = {
     {dovrenaidx::SELECT_CHOIX_SETTINGS, dovrenaidx::kIndices.last},
 };
 
+// The lines of a parameter file: the version line, then a line for each key.
+int NombreLignesFichier();
+
 // The key of an index (null when it has none) and its zone word (-1 then).
 const char* CleDuParametre(int index);
 int MotDeCle(int index);

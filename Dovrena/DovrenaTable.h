@@ -9,9 +9,9 @@
 // restore's checks of the settings and the words a default preset resets.
 //
 // Adding a parameter is one row here and the name of its index (DovrenaIndices.h); when
-// it sounds, its group's engine setter in DovrenaProgrammation.cpp (and a free index that
-// a whole reprogramming sends again: 132 to 259); when it has a key, its line in the file
-// format that DovrenaKeys.cpp checks the rows against.
+// it sounds, its group's engine setter in DovrenaProgrammation.cpp (a whole reprogramming
+// programs every group of the rows, kProgrammationComplete); when it has a key, its line
+// in the file format that DovrenaKeys.cpp checks the rows against.
 //
 // An index without a row of its own is "none", with empty texts, no word, no key, no
 // default and no engine group.
@@ -411,6 +411,43 @@ constexpr bool ACle(int index) {
 }
 
 constexpr Groupe GroupeDuParametre(int index) { return LigneDe(index).groupe; }
+
+namespace detail {
+
+// The engine call an index's change makes: its group's setters, for a locator's and a user
+// slot's group those of its locator or slot.
+struct Appel {
+    Groupe groupe;
+    int numero;
+    friend constexpr bool operator==(Appel, Appel) = default;
+};
+constexpr Appel AppelDe(int index) {
+    const Groupe g = GroupeDuParametre(index);
+    if (g == Groupe::Locator) return {g, dovrenaidx::NumeroDuLocator(index)};
+    if (g == Groupe::SlotModulation) return {g, dovrenaidx::SlotDuParametre(index)};
+    return {g, 0};
+}
+constexpr bool Programme(int index) {
+    const Groupe g = GroupeDuParametre(index);
+    return g != Groupe::Aucun && g != Groupe::MiroirOption && g != Groupe::TriNavigateur && g != Groupe::TapTempo;
+}
+// Whether a right row's group is not its left twin's.
+constexpr bool DroitAGroupePropre(int index) {
+    for (const Ligne& l : kTableParametres) {
+        if (l.jumeau == index) return l.groupe != GroupeDuParametre(index);
+    }
+    return false;
+}
+
+}  // namespace detail
+
+// A whole reprogramming of the engine: each engine group's setters once (a locator's and
+// a user slot's once for each locator and slot), at the group's first index. A tap is no
+// setting and is left out. The engine keeps one record for both sides of a setting whose
+// right row has a group of its own (the transient follower's): that group comes first, so
+// that the engine holds the left side's, as it always has after a reprogramming.
+inline constexpr auto kProgrammationComplete = qeffet::PremiersDesAppels<dovrenaidx::kNombreIndices>(
+    detail::AppelDe, detail::Programme, detail::DroitAGroupePropre);
 
 namespace detail {
 

@@ -258,31 +258,15 @@ constexpr bool EditionsDesLignes() {
 }
 static_assert(EditionsDesLignes());
 
-// Whether index is the first of its group: a whole program programs those alone. The tap
-// acts on the value sent, never from the zone: no program repeats it.
-constexpr bool PremierDuGroupe(int index) {
-    const GenreEdition genre = tembrixtable::kTable[index].groupe.genre;
-    if (genre == GenreEdition::Aucune || genre == GenreEdition::TapTempo) return false;
-    for (int i = 0; i < index; ++i) {
-        if (tembrixtable::kTable[i].groupe == tembrixtable::kTable[index].groupe) return false;
-    }
-    return true;
-}
-
-constexpr int kTailleProgrammeComplet = [] {
-    int n = 0;
-    for (int i = 0; i < kNombreIndices; ++i) n += PremierDuGroupe(i) ? 1 : 0;
-    return n;
-}();
-
-constexpr auto kProgrammeComplet = [] {
-    std::array<short, kTailleProgrammeComplet> t{};
-    int n = 0;
-    for (int i = 0; i < kNombreIndices; ++i) {
-        if (PremierDuGroupe(i)) t[n++] = static_cast<short>(i);
-    }
-    return t;
-}();
+// A whole program programs the first index of each group alone. The tap acts on the
+// value sent, never from the zone: no program repeats it.
+constexpr auto kProgrammeComplet = qeffet::PremiersDesAppels<kNombreIndices>(
+    [](int index) { return tembrixtable::kTable[index].groupe; },
+    [](int index) {
+        const GenreEdition genre = tembrixtable::kTable[index].groupe.genre;
+        return genre != GenreEdition::Aucune && genre != GenreEdition::TapTempo;
+    },
+    [](int) { return false; });
 
 }  // namespace
 
@@ -293,7 +277,9 @@ Edition EditionDe(int index) {
     return l ? l->groupe : Edition{};
 }
 
-std::span<const short> IndicesProgrammeComplet() { return kProgrammeComplet; }
+std::span<const short> IndicesProgrammeComplet() {
+    return {kProgrammeComplet.begin(), static_cast<std::size_t>(kProgrammeComplet.nombre)};
+}
 
 }  // namespace tembrixprog
 

@@ -46,4 +46,36 @@ struct LigneParametre {
     bool luSeulement = false;
 };
 
+// The indices of a whole program of an engine, read from a table of N rows: for each call
+// of the engine's setters that a row's change makes, the first index that makes it, so
+// that each call is made once. appel(i) names the call of index i (comparable with ==),
+// programme(i) says whether index i programs the engine at all (an action, such as a
+// tap, does not: no program repeats it), and devant(i) whether index i's call comes
+// before the others (a call whose engine record another call also writes, which must
+// not have the last word); the rest come in index order.
+template <std::size_t N>
+struct IndicesProgramme {
+    std::array<short, N> indices{};
+    int nombre = 0;
+    constexpr const short* begin() const { return indices.data(); }
+    constexpr const short* end() const { return indices.data() + nombre; }
+};
+
+template <std::size_t N, class Appel, class Programme, class Devant>
+constexpr IndicesProgramme<N> PremiersDesAppels(Appel appel, Programme programme, Devant devant) {
+    IndicesProgramme<N> p;
+    const auto ajoute = [&](int index) {
+        if (!programme(index)) return;
+        for (int k = 0; k < p.nombre; ++k) {
+            if (appel(p.indices[static_cast<std::size_t>(k)]) == appel(index)) return;
+        }
+        p.indices[static_cast<std::size_t>(p.nombre++)] = static_cast<short>(index);
+    };
+    for (int index = 0; index < static_cast<int>(N); ++index) {
+        if (devant(index)) ajoute(index);
+    }
+    for (int index = 0; index < static_cast<int>(N); ++index) ajoute(index);
+    return p;
+}
+
 }  // namespace qeffet

@@ -28,6 +28,7 @@
 
 #include "Brendle/Src/Algo/TheBrendleAlgo.h"
 #include "Dovrena/DovrenaIndices.h"
+#include "Dovrena/DovrenaKeys.h"
 #include "Dovrena/DovrenaParametres.h"
 #include "Dovrena/DovrenaPresets.h"
 #include "Dovrena/DovrenaProgrammation.h"
@@ -166,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Presets, Audition, ::testing::Range(0, kNombreDesigns),
                          [](const ::testing::TestParamInfo<int>& i) { return "Preset" + std::to_string(i.param); });
 
 // Every factory preset has a row, and every row a preset; each one's parameter file has
-// its 165 lines, and its information file the factory mark.
+// a line for each key of the file format (165), and its information file the factory
+// mark.
 TEST(Audition, EveryFactoryPresetHasARow) {
     int n = 0;
     for (const auto& f : fs::directory_iterator(DOVRENA_PRESETS_DIR)) {
@@ -177,7 +179,7 @@ TEST(Audition, EveryFactoryPresetHasARow) {
         int lignes = 0;
         for (int c; (c = std::fgetc(fichier)) != EOF;) lignes += c == '\n';
         std::fclose(fichier);
-        EXPECT_EQ(lignes, 165) << f.path();
+        EXPECT_EQ(lignes, dovrenacles::NombreLignesFichier()) << f.path();
         fs::path info = f.path();
         info.replace_extension(".inf");
         std::FILE* i = std::fopen(info.c_str(), "rb");

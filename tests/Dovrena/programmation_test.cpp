@@ -11,6 +11,7 @@
 #include "Dovrena/DovrenaIndices.h"
 #include "Dovrena/DovrenaParametres.h"
 #include "Dovrena/DovrenaProgrammation.h"
+#include "Dovrena/DovrenaTable.h"
 #include "effet/Conversions.h"
 #include "etat_fixture.h"
 
@@ -286,6 +287,43 @@ TEST_F(Programmation, OptionMirrorsAndIndicesOutsideTheSpace) {
     p.ProgrammationUI(FREQ_AS_BPM, 4);
     EXPECT_EQ(p.tempoEnBpm, 1);
     for (int index : {-1, 421, 100000}) prog.ProgLibrairieParametre(etat.ZoneActive(), index, 1.0f);
+}
+
+// A whole reprogramming is read from the rows: every engine group of every row once (each
+// locator and each user slot once), no tap; and the right transient follower's group
+// before the left's, whose record the engine shares: the left side's settings are what a
+// reprogramming leaves.
+TEST(ProgrammationComplete, EveryEngineGroupOfTheRowsOnceAndTheLeftTransientLast) {
+    using dovrena::Groupe;
+    const auto& liste = dovrena::kProgrammationComplete;
+    const auto appel = [](int index) {
+        if (kLocators.contains(index)) return NumeroDuLocator(index);
+        return SlotDuParametre(index);
+    };
+    const auto position = [&liste](int index) {
+        const auto* p = std::find(liste.begin(), liste.end(), index);
+        return p == liste.end() ? -1 : static_cast<int>(p - liste.begin());
+    };
+    for (int index = 0; index < kNombreIndices; ++index) {
+        const Groupe g = dovrena::GroupeDuParametre(index);
+        if (g == Groupe::Aucun || g == Groupe::MiroirOption || g == Groupe::TriNavigateur || g == Groupe::TapTempo) {
+            continue;
+        }
+        const auto n = std::count_if(liste.begin(), liste.end(), [&](int i) {
+            return dovrena::GroupeDuParametre(i) == g && appel(i) == appel(index);
+        });
+        EXPECT_EQ(n, 1) << index;
+    }
+    EXPECT_EQ(position(kTapTempo), -1);
+    // 16 locators, 4 slots and 21 other groups.
+    EXPECT_EQ(liste.nombre, 16 + 4 + 21);
+    // The first index of each group: the left delay time programs the times, the left
+    // threshold the left follower; the right one comes before it.
+    EXPECT_NE(position(TIME1_LEFT), -1);
+    EXPECT_EQ(position(TIME1_RIGHT), -1);
+    ASSERT_NE(position(TRANSIENT_THRESHOLD_LEFT), -1);
+    ASSERT_NE(position(TRANSIENT_SENSIVITY_RIGHT), -1);
+    EXPECT_LT(position(TRANSIENT_SENSIVITY_RIGHT), position(TRANSIENT_THRESHOLD_LEFT));
 }
 
 }  // namespace
