@@ -162,99 +162,45 @@ constexpr int kRenvoisTempo[] = {dovrenaidx::CHOIX_MESURE, dovrenaidx::LFO_SYNCH
 }  // namespace
 
 void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
-    namespace mz = motzone;
-    const float mode = LitMot(zoneAudio, mz::QUANTIZE_START_STOP);
-    const auto gelLache = [this] {
-        if (LitMot(zoneAudio, mz::DELAY_FREEZE) > 0.5f) EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
-    };
-    bool renvoi = false;
-    // Where the host plays, for the clock's phase: its musical position when it plays and
-    // tells it, its song start when it starts without telling it.
-    bool joue = false;
-    bool demarre = false;
-    bool positionConnue = false;
-    double position = 0.0;
-    qeffet::Execution arret;
-    qeffet::Execution depart;
+    // Dovrena's part of the reading: the values that follow the tempo or the bar are
+    // programmed again once the reading is done; stopped, the freeze lets go and the
+    // clock stops; a manual stop lets the freeze go too.
+    struct Crochets {
+        CDovrena& fx;
+        bool renvoi = false;
+        void GelLache() {
+            if (LitMot(fx.zoneAudio, motzone::DELAY_FREEZE) > 0.5f)
+                fx.EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
+        }
+        double Tempo() { return fx.tempoHote.load(); }
+        double TempoProgrammation() { return fx.tempoHote.load(); }
+        void NouveauTempo(double t) {
+            fx.tempoHote = t;
+            fx.programmation.hostTempo = t;
+            renvoi = true;
+        }
+        double Mesure() { return fx.tempsParMesure.load(); }
+        void NouvelleMesure(double b) {
+            fx.tempsParMesure = b;
+            fx.programmation.beatsPerBar = b;
+            renvoi = true;
+        }
+        void TransportArrete() {
+            GelLache();
+            fx.algo.StartStop(0, 0.0);
+        }
+        void SansTempsHote() {}
+        void ApresLecture() {
+            if (!renvoi) return;
+            for (int i : kRenvoisTempo) fx.RenvoiAudio(i);
+        }
+        void AvantArretManuel() { GelLache(); }
+    } crochets{*this};
     const vst2::VstTimeInfo* info =
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
-    if (info) {
-        // A position that is not a number tells nothing; it counts as the song's start.
-        const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
-        if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
-            const double t = std::clamp(info->tempo, qeffet::kTempoMin, qeffet::kTempoMax);
-            const double avant = tempoHote.load();
-            if (t != avant) {
-                const double x = qeffet::EchantillonsAncienTempo(coteAudio.sampleRateEffect, P,
-                                                                 tempsHote.ppqAtLastSamplePos, sampleFrames, t, avant);
-                tempoHote = t;
-                programmation.hostTempo = t;
-                algo.SetTempo(t, sampleFrames - x);
-                // The values that follow the tempo are programmed again.
-                renvoi = true;
-            }
-        }
-        tempsHote.NotePosition(info->samplePos, P);
-        if (info->flags & vst2::kVstTransportPlaying) {
-            joue = true;
-            demarre = !transportEnMarche;
-            const double b = qeffet::TempsParMesureHote(*info);
-            double p = 0.0;
-            int mesure = 0;
-            double dansMesure = 0.0;
-            // A bar number beyond an int's range is no position either.
-            if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
-                p = P;
-                mesure = static_cast<int>(p / b);
-                dansMesure = (p - mesure * b) / b;
-                positionConnue = true;
-            }
-            // A new bar length: the mask, its grid and the synced times are programmed again.
-            if (b != tempsParMesure.load()) {
-                tempsParMesure = b;
-                programmation.beatsPerBar = b;
-                renvoi = true;
-            }
-            position = p;
-            currentBar = mesure;
-            positionInBar = dansMesure;
-            algo.StartStop(1, dansMesure <= 0.0 ? b * dansMesure : p - (mesure + 1) * b);
-            if (startRequest || stopRequest) {
-                const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const qeffet::ExecutionsStartStop e = qeffet::QuantificationStartStop(
-                    m, mesure, dansMesure, b, p, tempsHote.requestBar, tempsHote.requestPosition);
-                arret = e.arret;
-                depart = e.depart;
-            }
-        } else {
-            // Stopped: the freeze lets go, the clock stops.
-            gelLache();
-            algo.StartStop(0, 0.0);
-        }
-    }
-    transportEnMarche = joue;
-    if (renvoi) {
-        for (int i : kRenvoisTempo) RenvoiAudio(i);
-    }
-    // "Free" acts on the next block, transport or not.
-    if (mode == 0.0f) {
-        arret = depart = {true, 0.0};
-        offset = 0;
-    }
-    if (stopRequest && arret.maintenant) {
-        gelLache();
-        algo.ManualStartStop(1, arret.temps, offset);
-        stopRequest = 0;
-    }
-    if (startRequest && depart.maintenant) {
-        algo.ManualStartStop(0, depart.temps, offset);
-        startRequest = 0;
-    }
-    // After the requests, so that a manual start places its own loop start: the clock
-    // takes the phase of the host's position at once, at a start inside a bar as after
-    // any jump of it (a locate, a loop's return). A host that plays without telling its
-    // position starts from its song's start.
-    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position, demarre);
+    qeffet::LectureTempsHote(info, coteAudio.sampleRateEffect, offset, sampleFrames, 0,
+                             LitMot(zoneAudio, motzone::QUANTIZE_START_STOP), tempsHote, transportEnMarche, algo,
+                             crochets);
 }
 
 }  // namespace dovrena
