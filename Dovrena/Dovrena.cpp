@@ -3,6 +3,7 @@
 // around their engines is the shell's, effet/CoquilleEffet.h).
 #include "Dovrena/Dovrena.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -27,6 +28,20 @@ constexpr CGestionFifo::Memoire kMemoireLignes{qsys::allocateZeroedPages, qsys::
 // The indices a whole reprogramming writes again, in this order: the mode switches
 // before the amounts they scale.
 constexpr dovrenaidx::Plage kOrdreReprogrammation[] = {{0, 20}, {30, 41}, {21, 29}, {42, 49}, {50, 259}};
+// The same, one index after the other: the engine's whole programming.
+constexpr int kNombreProgramme = [] {
+    int n = 0;
+    for (const dovrenaidx::Plage& plage : kOrdreReprogrammation) n += plage.last - plage.first + 1;
+    return n;
+}();
+constexpr auto kIndicesProgramme = [] {
+    std::array<short, kNombreProgramme> indices{};
+    int n = 0;
+    for (const dovrenaidx::Plage& plage : kOrdreReprogrammation) {
+        for (int i = plage.first; i <= plage.last; ++i) indices[n++] = static_cast<short>(i);
+    }
+    return indices;
+}();
 
 // The options' lines, in file order.
 constexpr auto kLignesOptions = qpresets::LignesOptions<ZoneChunk_1_0>({
@@ -291,21 +306,7 @@ void CDovrena::FusionneEcritsAudio() {
     fusionEnCours = true;
     // The host's bar may have changed under the grid's snap.
     parametres.ProgrammationUI(dovrenaidx::CHOIX_MESURE, tempsParMesure.load());
-    // Stored first, all of them, as the audio side did; then what they cause here.
-    passage.Fusionne(
-        [this](int i, float v, int origine) { parametres.MemorisationParametre(i, v, origine == kGeste); },
-        [this](int i, float v, int origine) {
-            parametres.ProgrammationUI(i, tempsParMesure.load());
-            if (i == dovrenaidx::FREQ_AS_BPM) tempoEnBpm = parametres.tempoEnBpm;
-            if (origine == kGeste) {
-                // A learned controller moves the parameter as the user would: its
-                // editor-side action, then the engine once more with what the action
-                // changed (a request is not made twice).
-                ActionParticuliereGUIParametre(i, v);
-                if (!dovrenaidx::kRequetesTempo.contains(i)) DemandeProgrammation(i, v);
-            }
-            if (Editeur()) MajGUIParametre(i, v);
-        });
+    FusionneParametresAudio();
     // A request the audio side carried out.
     if (!startRequest) parametres.startPending = 0;
     if (!stopRequest) parametres.stopPending = 0;
@@ -326,65 +327,24 @@ void CDovrena::FusionneEcritsAudio() {
 // ---------------------------------------------------------------------------------
 // The hand-over to the audio side.
 
-void CDovrena::PublieZone() { passage.Publie(ZoneActive()); }
-
-void CDovrena::DemandeProgrammation(int index, float value) {
-    // The UI side's reprogramming publishes the zone once it has put back its words.
-    if (sansDemandesMoteur || index < 0 || index >= kNombreIndices) return;
-    PublieZone();
-    passage.Demande(index, value);
+void CDovrena::SuitEcrit(int index) {
+    parametres.ProgrammationUI(index, tempsParMesure.load());
+    if (index == dovrenaidx::FREQ_AS_BPM) tempoEnBpm = parametres.tempoEnBpm;
 }
 
-void CDovrena::DemandeAuMoteur(int demande) {
-    // After the words and indices asked before it: the audio side takes the requests
-    // first, then the indices, then the words, so that it carries out a request after
-    // what came before it.
-    PublieZone();
-    demandesMoteur.fetch_or(demande);
-}
-
-void CDovrena::ReprogrammationDemandee() {
-    reprogramPending = 1;
-    DemandeAuMoteur(kReprogrammation);
-}
-
-void CDovrena::AppliqueDemandes() {
-    // Requests, then indices and words (passage): each taken set was raised after what
-    // the next one holds for it.
-    const int demandes = demandesMoteur.exchange(0);
-    passage.PrendAudio(zoneAudio);
+void CDovrena::AvantProgrammation() {
     programmation.tempoEnBpm = tempoEnBpm.load(std::memory_order_relaxed);
     programmation.bpmExact = bpmExact.load(std::memory_order_relaxed);
-    ProgrammeEcrits();
+}
+
+void CDovrena::DemandesPropres() {
     if (const int solo = soloDetecteur.exchange(-1); solo >= 0) {
         algo.SetImpulseSolo(0, solo);
         algo.SetImpulseSolo(1, solo);
     }
-    if (demandes & kDemandeRestart) algo.DemandeRestart();
-    // A program change's fade-out under way reprograms the engine at its end anyway.
-    if ((demandes & kReprogrammation) && !fondu.EnDescente()) ReprogrammationMoteur();
 }
 
-void CDovrena::ProgrammeEcrits() {
-    passage.Programme([this](int i, float v) { programmation.ProgLibrairieParametre(zoneAudio, i, v); });
-}
-
-void CDovrena::ReprogrammationMoteur() {
-    for (const dovrenaidx::Plage& plage : kOrdreReprogrammation) {
-        for (int i = plage.first; i <= plage.last; ++i) {
-            const int mot = MotDuParametre(i);
-            programmation.ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
-        }
-    }
-    algo.DemandeRestart();
-}
-
-void CDovrena::RenvoiAudio(int index) {
-    const int mot = MotDuParametre(index);
-    const float v = mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
-    programmation.ProgLibrairieParametre(zoneAudio, index, v);
-    passage.EcritAudio(index, v, kHote);
-}
+std::span<const short> CDovrena::IndicesProgramme() { return kIndicesProgramme; }
 
 // ---------------------------------------------------------------------------------
 // Names and texts.

@@ -76,15 +76,8 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
 // The crossfade over what the engine has just written: down to silence, where the
 // engine takes the new program, then up again.
 void CDovrena::SousBloc(float* /*inL*/, float* /*inR*/, float* outL, float* outR, int offset, int longueur) {
-    if (!fondu.fadeActive) return;
-    outL += offset;
-    if (outR) outR += offset;
-    if (fondu.Applique(outL, outR, longueur)) {
-        // Faded out: the engine takes the new program as its next frame begins; the idle
-        // timer brings the UI side in line later.
-        ReprogrammationMoteur();
-        reprogramPending = 1;
-    }
+    // Faded out, the engine takes the new program as its next frame begins.
+    FonduSousBloc(outL + offset, outR ? outR + offset : nullptr, longueur);
 }
 
 void CDovrena::initProcess() {

@@ -115,13 +115,9 @@ void CTembrix::SousBloc(float* inL, float* inR, float* outL, float* outR, int of
     float* dL = outL + offset;
     float* dR = nbrVoiesSortie == 2 ? outR + offset : nullptr;
     algo.Replace(sL, sR, dL, dR, longueur, nbrVoiesEntree, nbrVoiesSortie);
-    if (fadeActive && fondu.Applique(dL, dR, longueur)) {
-        // Faded out: the engine takes the new program now, in a frame that begins with
-        // the next sample, and the idle timer brings the UI side in line later.
-        ReprogrammationMoteur();
-        algo.RecommenceTrame();
-        reprogramPending = 1;
-    }
+    // Faded out, the engine has taken the new program: in a frame that begins with the
+    // next sample.
+    if (FonduSousBloc(dL, dR, longueur)) algo.RecommenceTrame();
 }
 
 void CTembrix::initProcess() {
