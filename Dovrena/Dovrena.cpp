@@ -99,7 +99,7 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
 
     // An editor without a window until the bundle's entry installs its own.
     InstalleEditeur(new CDovrenaEditeur(this));
-    nbrVoiesSortie = nbrVoiesEntree = 2;
+    coteAudio.nbrVoiesSortie = coteAudio.nbrVoiesEntree = 2;
 
     // The engine's output lags its input by one frame.
     if (DeclareAuHote(audioMaster, kIdentifiant)) setInitialDelay(CAlgoBrendle::kLatence);
@@ -153,7 +153,7 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
     fondu.fadeOutGain = 0.0;
     fondu.fadeInGain = 1.0;
     updateDisplay();
-    effectReady = 1;
+    coteAudio.effectReady = 1;
 }
 
 CDovrena::~CDovrena() {

@@ -141,7 +141,7 @@ public:
     float GetDelay() const { return algo.GetDelay(); }
     // Whether construction found a preset (else the instance passes its input through).
     bool SansPreset() const { return sansPreset; }
-    bool Pret() const { return effectReady != 0; }
+    bool Pret() const { return coteAudio.effectReady != 0; }
 
 protected:
     // -----------------------------------------------------------------------------
@@ -259,15 +259,7 @@ protected:
     int programmeEnCours = 1;
 
     // The names of the shell's parts, as the audio loop and the tests know them.
-    std::atomic<int>& effectReady = coteAudio.effectReady;
-    std::atomic<int>& mute = coteAudio.mute;
-    std::atomic<int>& blocEnCours = coteAudio.blocEnCours;
-    std::atomic<std::thread::id>& threadProcess = coteAudio.threadProcess;
-    std::atomic<std::thread::id>& threadAudio = coteAudio.threadAudio;
-    std::atomic<int>& nbrVoiesSortie = coteAudio.nbrVoiesSortie;
-    std::atomic<int>& nbrVoiesEntree = coteAudio.nbrVoiesEntree;
     qeffet::FileMidi<kTailleFile>& fileMidi = entreeMidi.fileMidi;
-    int& eventReadIndex = entreeMidi.eventReadIndex;
     qeffet::ControleursMidi<kNombreParametresHote>& controleursMidi = entreeMidi.controleursMidi;
     std::atomic<int>& midiProgramChangePending = entreeMidi.midiProgramChangePending;
     std::atomic<int>& reprogramPending = travailIdle.reprogramPending;

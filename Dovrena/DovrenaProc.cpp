@@ -27,15 +27,16 @@ constexpr int kToutesNotesOff = 123;
 }  // namespace
 
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
-    if (!bloc.Traite(mute, effectReady) || sampleFrames <= 0) {
-        if (bloc.Pris() && !mute) fileMidi.nombre = 0;
+    qeffet::BlocAudio bloc(coteAudio.blocEnCours, coteAudio.threadAudio, coteAudio.threadProcess, inputs, outputs,
+                           sampleFrames);
+    if (!bloc.Traite(coteAudio.mute, coteAudio.effectReady) || sampleFrames <= 0) {
+        if (bloc.Pris() && !coteAudio.mute) fileMidi.nombre = 0;
         return;
     }
     const int n = sampleFrames;
-    nbrVoiesEntree = bloc.voiesEntree;
-    nbrVoiesSortie = bloc.voiesSortie;
-    eventReadIndex = 0;
+    coteAudio.nbrVoiesEntree = bloc.voiesEntree;
+    coteAudio.nbrVoiesSortie = bloc.voiesSortie;
+    entreeMidi.eventReadIndex = 0;
     // What the UI side changed reaches the engine as its next frame begins, and so does
     // the host's time.
     AppliqueDemandes();
@@ -44,8 +45,9 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     int offset = 0;
     while (offset < n) {
         // The events due by this sub-block, all of them before the block's last one.
-        while (eventReadIndex < fileMidi.nombre && fileMidi.evenements[eventReadIndex].offset <= offset) {
-            const qeffet::EvenementMidi& e = fileMidi.evenements[eventReadIndex++];
+        while (entreeMidi.eventReadIndex < fileMidi.nombre &&
+               fileMidi.evenements[entreeMidi.eventReadIndex].offset <= offset) {
+            const qeffet::EvenementMidi& e = fileMidi.evenements[entreeMidi.eventReadIndex++];
             TraitEvenement(e.note, e.velocity, e.channel, e.type);
         }
         LissageControlMIDI();
@@ -66,8 +68,8 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         SousBloc(sL, sR, dL, dR, 0, pris);
         offset += pris;
     }
-    while (eventReadIndex < fileMidi.nombre) {
-        const qeffet::EvenementMidi& e = fileMidi.evenements[eventReadIndex++];
+    while (entreeMidi.eventReadIndex < fileMidi.nombre) {
+        const qeffet::EvenementMidi& e = fileMidi.evenements[entreeMidi.eventReadIndex++];
         TraitEvenement(e.note, e.velocity, e.channel, e.type);
     }
     fileMidi.nombre = 0;
@@ -88,7 +90,7 @@ void CDovrena::initProcess() {
     boutonSouris = 0;
     indexEnEdition = -1;
     programmeEnCours = 1;
-    mute = 0;
+    coteAudio.mute = 0;
     entreeMidi.Initialise();
     parametres.learningIndex = -1;
     tempoHote = 120.0;

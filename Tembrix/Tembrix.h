@@ -488,15 +488,12 @@ protected:
     bool sansDemandesMoteur = false;  // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.
     ParamProgramme_1_0 zoneAudio = {};
-    std::atomic<std::thread::id>& threadProcess = coteAudio.threadProcess;
     // Host time. The audio thread writes the bar position, the bar length and the tempo
     // that the parameter road reads; the manual requests go the other way.
     // The host's bar in quarter notes (from its time signature, 4 until it tells): the
     // beats per bar of the bar positions, the masks and the editor's mask grids.
     std::atomic<double> beatsPerBar{4.0};
     qeffet::EtatTempsHote tempsHote;
-    double& lastSamplePos = tempsHote.lastSamplePos;
-    double& ppqAtLastSamplePos = tempsHote.ppqAtLastSamplePos;
     std::atomic<int>& startRequest = tempsHote.startRequest;
     std::atomic<int>& stopRequest = tempsHote.stopRequest;
     std::atomic<int>& requestBar = tempsHote.requestBar;
@@ -514,8 +511,6 @@ protected:
     int& idleTickCount = travailIdle.verificationModif.ticks;
     int& engineIdleCount = travailIdle.engineIdleCount;
     int& guiRefreshCount = travailIdle.guiRefreshCount;
-    std::atomic<int>& nbrVoiesSortie = coteAudio.nbrVoiesSortie;
-    std::atomic<int>& nbrVoiesEntree = coteAudio.nbrVoiesEntree;
     float& sampleRateEffect = coteAudio.sampleRateEffect;
     float invSampleRate = 1.0f / 44100.0f;
     std::atomic<int>& effectReady = coteAudio.effectReady;
@@ -527,7 +522,6 @@ protected:
     std::atomic<int>& blocEnCours = coteAudio.blocEnCours;
     using PriseCoteAudio = qeffet::PriseCoteAudio;
     CAlgoOrvandi algo;
-    int& eventReadIndex = entreeMidi.eventReadIndex;
 
     // MIDI intake: the block's events, the controllers' bindings, learning and glides.
     EvenementMidi (&evenements)[kTailleFile] = entreeMidi.fileMidi.evenements;
@@ -616,7 +610,6 @@ protected:
     std::atomic<int>& midiBankPending = controleursMidi.banqueDemandee;
     void TexteConversion(int index, float value);
     void DiffereRafraichissement(int index, float value, int direct);
-    std::atomic<std::thread::id>& threadAudio = coteAudio.threadAudio;
 
     // Default values of every word, shaped like a zone.
     ParamProgramme_1_0 defaultZone = {};

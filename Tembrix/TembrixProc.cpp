@@ -29,7 +29,7 @@ constexpr int kParametresMesure = 3;
 void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
     // The editor refreshes this block causes wait for the editor's idle. Queued events
     // wait through a muted block for the next processed one.
-    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
+    qeffet::BlocAudio bloc(blocEnCours, coteAudio.threadAudio, coteAudio.threadProcess, inputs, outputs, sampleFrames);
     if (!bloc.Traite(mute, effectReady)) {
         if (bloc.Pris() && !mute) nombreEvenements = 0;
         return;
@@ -41,9 +41,9 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     const int n = sampleFrames;
     const int voiesEntree = bloc.voiesEntree;
     const int voiesSortie = bloc.voiesSortie;
-    nbrVoiesEntree = voiesEntree;
-    nbrVoiesSortie = voiesSortie;
-    eventReadIndex = 0;
+    coteAudio.nbrVoiesEntree = voiesEntree;
+    coteAudio.nbrVoiesSortie = voiesSortie;
+    entreeMidi.eventReadIndex = 0;
     int trame = algo.RetourneLongueurTrame();
     if (trame < 1) trame = 1;
     int offset = 0;
@@ -79,14 +79,15 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         const int avantFin = algo.RestantTrame();
         const int longueur = std::min(avantFin < 1 ? trame : avantFin, reste);
         if (avantFin >= trame) {
-            while (eventReadIndex < nombreEvenements && evenements[eventReadIndex].offset <= offset) {
-                const EvenementMidi& e = evenements[eventReadIndex++];
+            while (entreeMidi.eventReadIndex < nombreEvenements &&
+                   evenements[entreeMidi.eventReadIndex].offset <= offset) {
+                const EvenementMidi& e = evenements[entreeMidi.eventReadIndex++];
                 TraitEvenement(e.note, e.velocity, e.channel, e.type);
             }
             if (reste <= longueur) {
                 // The block's last sub-block takes every event still queued.
-                while (eventReadIndex < nombreEvenements) {
-                    const EvenementMidi& e = evenements[eventReadIndex++];
+                while (entreeMidi.eventReadIndex < nombreEvenements) {
+                    const EvenementMidi& e = evenements[entreeMidi.eventReadIndex++];
                     TraitEvenement(e.note, e.velocity, e.channel, e.type);
                 }
             }
@@ -100,8 +101,8 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         reste -= longueur;
     }
     // A block in which no frame begins hands its events on as it ends.
-    while (n > 0 && eventReadIndex < nombreEvenements) {
-        const EvenementMidi& e = evenements[eventReadIndex++];
+    while (n > 0 && entreeMidi.eventReadIndex < nombreEvenements) {
+        const EvenementMidi& e = evenements[entreeMidi.eventReadIndex++];
         TraitEvenement(e.note, e.velocity, e.channel, e.type);
     }
     nombreEvenements = 0;
@@ -110,11 +111,11 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
 void CTembrix::SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur) {
     float* sL = nullptr;
     float* sR = nullptr;
-    if (nbrVoiesEntree >= 1) sL = inL + offset;
-    if (nbrVoiesEntree == 2) sR = inR + offset;
+    if (coteAudio.nbrVoiesEntree >= 1) sL = inL + offset;
+    if (coteAudio.nbrVoiesEntree == 2) sR = inR + offset;
     float* dL = outL + offset;
-    float* dR = nbrVoiesSortie == 2 ? outR + offset : nullptr;
-    algo.Replace(sL, sR, dL, dR, longueur, nbrVoiesEntree, nbrVoiesSortie);
+    float* dR = coteAudio.nbrVoiesSortie == 2 ? outR + offset : nullptr;
+    algo.Replace(sL, sR, dL, dR, longueur, coteAudio.nbrVoiesEntree, coteAudio.nbrVoiesSortie);
     // Faded out, the engine has taken the new program: in a frame that begins with the
     // next sample.
     if (FonduSousBloc(dL, dR, longueur)) algo.RecommenceTrame();

@@ -61,8 +61,8 @@
 #include "effet/ReponsesHote.h"
 #include "effet/TravailIdle.h"
 #include "platform/sys/text.h"
-#include "presets/MotsZone.h"
 #include "platform/vst2/audioeffectx.h"
+#include "presets/MotsZone.h"
 
 namespace qeffet {
 
