@@ -3,6 +3,7 @@
 // around their engines is the shell's, effet/CoquilleEffet.h).
 #include "Dovrena/Dovrena.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -91,7 +92,7 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
 
     // An editor without a window until the bundle's entry installs its own.
     InstalleEditeur(new CDovrenaEditeur(this));
-    nbrVoiesSortie = nbrVoiesEntree = 2;
+    coteAudio.nbrVoiesSortie = coteAudio.nbrVoiesEntree = 2;
 
     // The engine's output lags its input by one frame.
     if (DeclareAuHote(audioMaster, kIdentifiant)) setInitialDelay(CAlgoBrendle::kLatence);
@@ -145,7 +146,7 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
     fondu.fadeOutGain = 0.0;
     fondu.fadeInGain = 1.0;
     updateDisplay();
-    effectReady = 1;
+    coteAudio.effectReady = 1;
 }
 
 CDovrena::~CDovrena() {
@@ -298,21 +299,7 @@ void CDovrena::FusionneEcritsAudio() {
     fusionEnCours = true;
     // The host's bar may have changed under the grid's snap.
     parametres.ProgrammationUI(dovrenaidx::CHOIX_MESURE, tempsParMesure.load());
-    // Stored first, all of them, as the audio side did; then what they cause here.
-    passage.Fusionne(
-        [this](int i, float v, int origine) { parametres.MemorisationParametre(i, v, origine == kGeste); },
-        [this](int i, float v, int origine) {
-            parametres.ProgrammationUI(i, tempsParMesure.load());
-            if (i == dovrenaidx::FREQ_AS_BPM) tempoEnBpm = parametres.tempoEnBpm;
-            if (origine == kGeste) {
-                // A learned controller moves the parameter as the user would: its
-                // editor-side action, then the engine once more with what the action
-                // changed (a request is not made twice).
-                ActionParticuliereGUIParametre(i, v);
-                if (!dovrenaidx::kRequetesTempo.contains(i)) DemandeProgrammation(i, v);
-            }
-            if (Editeur()) MajGUIParametre(i, v);
-        });
+    FusionneParametresAudio();
     // A request the audio side carried out.
     if (!startRequest) parametres.startPending = 0;
     if (!stopRequest) parametres.stopPending = 0;
@@ -333,62 +320,25 @@ void CDovrena::FusionneEcritsAudio() {
 // ---------------------------------------------------------------------------------
 // The hand-over to the audio side.
 
-void CDovrena::PublieZone() { passage.Publie(ZoneActive()); }
-
-void CDovrena::DemandeProgrammation(int index, float value) {
-    // The UI side's reprogramming publishes the zone once it has put back its words.
-    if (sansDemandesMoteur || index < 0 || index >= kNombreIndices) return;
-    PublieZone();
-    passage.Demande(index, value);
+void CDovrena::SuitEcrit(int index) {
+    parametres.ProgrammationUI(index, tempsParMesure.load());
+    if (index == dovrenaidx::FREQ_AS_BPM) tempoEnBpm = parametres.tempoEnBpm;
 }
 
-void CDovrena::DemandeAuMoteur(int demande) {
-    // After the words and indices asked before it: the audio side takes the requests
-    // first, then the indices, then the words, so that it carries out a request after
-    // what came before it.
-    PublieZone();
-    demandesMoteur.fetch_or(demande);
-}
-
-void CDovrena::ReprogrammationDemandee() {
-    reprogramPending = 1;
-    DemandeAuMoteur(kReprogrammation);
-}
-
-void CDovrena::AppliqueDemandes() {
-    // Requests, then indices and words (passage): each taken set was raised after what
-    // the next one holds for it.
-    const int demandes = demandesMoteur.exchange(0);
-    passage.PrendAudio(zoneAudio);
+void CDovrena::AvantProgrammation() {
     programmation.tempoEnBpm = tempoEnBpm.load(std::memory_order_relaxed);
     programmation.bpmExact = bpmExact.load(std::memory_order_relaxed);
-    ProgrammeEcrits();
+}
+
+void CDovrena::DemandesPropres() {
     if (const int solo = soloDetecteur.exchange(-1); solo >= 0) {
         algo.SetImpulseSolo(0, solo);
         algo.SetImpulseSolo(1, solo);
     }
-    if (demandes & kDemandeRestart) algo.DemandeRestart();
-    // A program change's fade-out under way reprograms the engine at its end anyway.
-    if ((demandes & kReprogrammation) && !fondu.EnDescente()) ReprogrammationMoteur();
 }
 
-void CDovrena::ProgrammeEcrits() {
-    passage.Programme([this](int i, float v) { programmation.ProgLibrairieParametre(zoneAudio, i, v); });
-}
-
-void CDovrena::ReprogrammationMoteur() {
-    for (const int i : kProgrammationComplete) {
-        const int mot = MotDuParametre(i);
-        programmation.ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
-    }
-    algo.DemandeRestart();
-}
-
-void CDovrena::RenvoiAudio(int index) {
-    const int mot = MotDuParametre(index);
-    const float v = mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
-    programmation.ProgLibrairieParametre(zoneAudio, index, v);
-    passage.EcritAudio(index, v, kHote);
+std::span<const short> CDovrena::IndicesProgramme() {
+    return {kProgrammationComplete.begin(), static_cast<std::size_t>(kProgrammationComplete.nombre)};
 }
 
 // ---------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <atomic>
+#include <span>
 #include <thread>
 
 #include "Brendle/Src/Algo/TheBrendleAlgo.h"
@@ -31,6 +32,7 @@
 #include "Dovrena/DovrenaIndices.h"
 #include "Dovrena/DovrenaParametres.h"
 #include "Dovrena/DovrenaProgrammation.h"
+#include "Dovrena/MotsParametres.h"
 #include "effet/CoquilleEffet.h"
 #include "effet/CoteAudio.h"
 #include "effet/TempsHote.h"
@@ -53,6 +55,9 @@ struct TraitsDovrena {
     static constexpr const char* kNomEffet = CDovrenaEtat::kNomEffet;
     static constexpr const char* kNomFabricant = CDovrenaPresets::kNomFabricant;
     static constexpr const char* kNomFichierModif = qpresets::kNomFichierModif;
+    static constexpr int kNombreIndices = CParametresDovrena::kNombreIndices;
+    // The zone word of a parameter (-1 for none).
+    static constexpr int MotDuParametre(int index) { return dovrena::MotDuParametre(index); }
 };
 
 // The host's interface that both effects answer alike (the dispatcher's opening, the
@@ -136,7 +141,7 @@ public:
     float GetDelay() const { return algo.GetDelay(); }
     // Whether construction found a preset (else the instance passes its input through).
     bool SansPreset() const { return sansPreset; }
-    bool Pret() const { return effectReady != 0; }
+    bool Pret() const { return coteAudio.effectReady != 0; }
 
 protected:
     // -----------------------------------------------------------------------------
@@ -207,26 +212,25 @@ protected:
     // bar, the manual requests carried out.
     void FusionneEcritsAudio();
 
-    // The hand-over to the audio side (as Tembrix's). UI side: the active zone's changed
-    // words; an index to program (after the words); a request only the audio side
-    // carries out.
-    void PublieZone();
-    void DemandeProgrammation(int index, float value);
-    enum DemandeMoteur : int { kDemandeRestart = 1, kReprogrammation = 4 };
-    void DemandeAuMoteur(int demande);
-    // UI side: the whole zone is to be programmed again (published, asked of the audio
-    // side, and the UI side's own part left for the next idle tick).
-    void ReprogrammationDemandee();
-    // Audio side, at a block start: takes the published words, then programs what was asked.
-    void AppliqueDemandes();
-    // Audio side, before the engine's next samples: programs what the UI side asked for
-    // and what the audio side wrote itself since (the engine takes it as its frame begins).
-    void ProgrammeEcrits();
-    // Audio side: programs the engine with its whole copy of the zone and restarts it.
-    void ReprogrammationMoteur();
-    // Audio side: programs index again from its copy of the zone (a tempo or bar change
-    // moved what its value means) and lets the UI side refresh it.
-    void RenvoiAudio(int index);
+    // The hand-over to the audio side is the shell's (PublieZone, DemandeProgrammation,
+    // DemandeAuMoteur, ReprogrammationDemandee, FusionneParametresAudio, AppliqueDemandes,
+    // ProgrammeEcrits, ReprogrammationMoteur, RenvoiAudio); here are Dovrena's hooks.
+    // UI side, merging a parameter the audio side wrote: stored; programmed on the UI
+    // side; after a controller's move, asked of the engine again (a request is not made
+    // twice).
+    void MemoriseEcrit(int index, float value, bool geste) { parametres.MemorisationParametre(index, value, geste); }
+    void SuitEcrit(int index);
+    void DemandeApresGeste(int index, float value) {
+        if (!dovrenaidx::kRequetesTempo.contains(index)) DemandeProgrammation(index, value);
+    }
+    // Audio side, at a block start: what its programming reads of the UI side, taken
+    // before it; the transient detector's pad, handed to the engine after it.
+    void AvantProgrammation();
+    void DemandesPropres();
+    // Audio side: index programmed into the engine with value, from its copy of the zone.
+    void ProgrammeMoteur(int index, float value) { programmation.ProgLibrairieParametre(zoneAudio, index, value); }
+    // The order of a whole program.
+    static std::span<const short> IndicesProgramme();
     // Audio side: a word its programming settled, for the UI side to store.
     struct ReglagesAudio : CProgrammationDovrena::Reglages {
         explicit ReglagesAudio(CDovrena& fx) : fx_(fx) {}
@@ -255,22 +259,14 @@ protected:
     int programmeEnCours = 1;
 
     // The names of the shell's parts, as the audio loop and the tests know them.
-    std::atomic<int>& effectReady = coteAudio.effectReady;
-    std::atomic<int>& mute = coteAudio.mute;
-    std::atomic<int>& blocEnCours = coteAudio.blocEnCours;
-    std::atomic<std::thread::id>& threadProcess = coteAudio.threadProcess;
-    std::atomic<std::thread::id>& threadAudio = coteAudio.threadAudio;
-    std::atomic<int>& nbrVoiesSortie = coteAudio.nbrVoiesSortie;
-    std::atomic<int>& nbrVoiesEntree = coteAudio.nbrVoiesEntree;
     qeffet::FileMidi<kTailleFile>& fileMidi = entreeMidi.fileMidi;
-    int& eventReadIndex = entreeMidi.eventReadIndex;
     qeffet::ControleursMidi<kNombreParametresHote>& controleursMidi = entreeMidi.controleursMidi;
     std::atomic<int>& midiProgramChangePending = entreeMidi.midiProgramChangePending;
     std::atomic<int>& reprogramPending = travailIdle.reprogramPending;
 
     // Between the two sides: what the audio side wrote for the UI side, what the UI side
     // asks of the audio side (the zone's words, the indices to program, the requests).
-    enum Origine : int { kHote = 0, kGeste = 1 };
+    enum Origine : int { kHote = kEcritHote, kGeste = kEcritGeste };
     qeffet::Passage<ParamProgramme_1_0, kNombreIndices> passage{&CParametresDovrena::MotsEcrits};
     std::atomic<int> demandesMoteur{0};
     // The UI side's reprogramming writes every index again without asking the engine.

@@ -27,15 +27,16 @@ constexpr int kToutesNotesOff = 123;
 }  // namespace
 
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
-    if (!bloc.Traite(mute, effectReady) || sampleFrames <= 0) {
-        if (bloc.Pris() && !mute) fileMidi.nombre = 0;
+    qeffet::BlocAudio bloc(coteAudio.blocEnCours, coteAudio.threadAudio, coteAudio.threadProcess, inputs, outputs,
+                           sampleFrames);
+    if (!bloc.Traite(coteAudio.mute, coteAudio.effectReady) || sampleFrames <= 0) {
+        if (bloc.Pris() && !coteAudio.mute) fileMidi.nombre = 0;
         return;
     }
     const int n = sampleFrames;
-    nbrVoiesEntree = bloc.voiesEntree;
-    nbrVoiesSortie = bloc.voiesSortie;
-    eventReadIndex = 0;
+    coteAudio.nbrVoiesEntree = bloc.voiesEntree;
+    coteAudio.nbrVoiesSortie = bloc.voiesSortie;
+    entreeMidi.eventReadIndex = 0;
     // What the UI side changed reaches the engine as its next frame begins, and so does
     // the host's time.
     AppliqueDemandes();
@@ -44,8 +45,9 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     int offset = 0;
     while (offset < n) {
         // The events due by this sub-block, all of them before the block's last one.
-        while (eventReadIndex < fileMidi.nombre && fileMidi.evenements[eventReadIndex].offset <= offset) {
-            const qeffet::EvenementMidi& e = fileMidi.evenements[eventReadIndex++];
+        while (entreeMidi.eventReadIndex < fileMidi.nombre &&
+               fileMidi.evenements[entreeMidi.eventReadIndex].offset <= offset) {
+            const qeffet::EvenementMidi& e = fileMidi.evenements[entreeMidi.eventReadIndex++];
             TraitEvenement(e.note, e.velocity, e.channel, e.type);
         }
         LissageControlMIDI();
@@ -66,8 +68,8 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         SousBloc(sL, sR, dL, dR, 0, pris);
         offset += pris;
     }
-    while (eventReadIndex < fileMidi.nombre) {
-        const qeffet::EvenementMidi& e = fileMidi.evenements[eventReadIndex++];
+    while (entreeMidi.eventReadIndex < fileMidi.nombre) {
+        const qeffet::EvenementMidi& e = fileMidi.evenements[entreeMidi.eventReadIndex++];
         TraitEvenement(e.note, e.velocity, e.channel, e.type);
     }
     fileMidi.nombre = 0;
@@ -76,15 +78,8 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
 // The crossfade over what the engine has just written: down to silence, where the
 // engine takes the new program, then up again.
 void CDovrena::SousBloc(float* /*inL*/, float* /*inR*/, float* outL, float* outR, int offset, int longueur) {
-    if (!fondu.fadeActive) return;
-    outL += offset;
-    if (outR) outR += offset;
-    if (fondu.Applique(outL, outR, longueur)) {
-        // Faded out: the engine takes the new program as its next frame begins; the idle
-        // timer brings the UI side in line later.
-        ReprogrammationMoteur();
-        reprogramPending = 1;
-    }
+    // Faded out, the engine takes the new program as its next frame begins.
+    FonduSousBloc(outL + offset, outR ? outR + offset : nullptr, longueur);
 }
 
 void CDovrena::initProcess() {
@@ -95,7 +90,7 @@ void CDovrena::initProcess() {
     boutonSouris = 0;
     indexEnEdition = -1;
     programmeEnCours = 1;
-    mute = 0;
+    coteAudio.mute = 0;
     entreeMidi.Initialise();
     parametres.learningIndex = -1;
     tempoHote = 120.0;
@@ -162,99 +157,45 @@ constexpr int kRenvoisTempo[] = {dovrenaidx::CHOIX_MESURE, dovrenaidx::LFO_SYNCH
 }  // namespace
 
 void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
-    namespace mz = motzone;
-    const float mode = LitMot(zoneAudio, mz::QUANTIZE_START_STOP);
-    const auto gelLache = [this] {
-        if (LitMot(zoneAudio, mz::DELAY_FREEZE) > 0.5f) EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
-    };
-    bool renvoi = false;
-    // Where the host plays, for the clock's phase: its musical position when it plays and
-    // tells it, its song start when it starts without telling it.
-    bool joue = false;
-    bool demarre = false;
-    bool positionConnue = false;
-    double position = 0.0;
-    qeffet::Execution arret;
-    qeffet::Execution depart;
+    // Dovrena's part of the reading: the values that follow the tempo or the bar are
+    // programmed again once the reading is done; stopped, the freeze lets go and the
+    // clock stops; a manual stop lets the freeze go too.
+    struct Crochets {
+        CDovrena& fx;
+        bool renvoi = false;
+        void GelLache() {
+            if (LitMot(fx.zoneAudio, motzone::DELAY_FREEZE) > 0.5f)
+                fx.EcritureAudio(dovrenaidx::DELAY_FREEZE_LEFT, 0.0f, false);
+        }
+        double Tempo() { return fx.tempoHote.load(); }
+        double TempoProgrammation() { return fx.tempoHote.load(); }
+        void NouveauTempo(double t) {
+            fx.tempoHote = t;
+            fx.programmation.hostTempo = t;
+            renvoi = true;
+        }
+        double Mesure() { return fx.tempsParMesure.load(); }
+        void NouvelleMesure(double b) {
+            fx.tempsParMesure = b;
+            fx.programmation.beatsPerBar = b;
+            renvoi = true;
+        }
+        void TransportArrete() {
+            GelLache();
+            fx.algo.StartStop(0, 0.0);
+        }
+        void SansTempsHote() {}
+        void ApresLecture() {
+            if (!renvoi) return;
+            for (int i : kRenvoisTempo) fx.RenvoiAudio(i);
+        }
+        void AvantArretManuel() { GelLache(); }
+    } crochets{*this};
     const vst2::VstTimeInfo* info =
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
-    if (info) {
-        // A position that is not a number tells nothing; it counts as the song's start.
-        const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
-        if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
-            const double t = std::clamp(info->tempo, qeffet::kTempoMin, qeffet::kTempoMax);
-            const double avant = tempoHote.load();
-            if (t != avant) {
-                const double x = qeffet::EchantillonsAncienTempo(coteAudio.sampleRateEffect, P,
-                                                                 tempsHote.ppqAtLastSamplePos, sampleFrames, t, avant);
-                tempoHote = t;
-                programmation.hostTempo = t;
-                algo.SetTempo(t, sampleFrames - x);
-                // The values that follow the tempo are programmed again.
-                renvoi = true;
-            }
-        }
-        tempsHote.NotePosition(info->samplePos, P);
-        if (info->flags & vst2::kVstTransportPlaying) {
-            joue = true;
-            demarre = !transportEnMarche;
-            const double b = qeffet::TempsParMesureHote(*info);
-            double p = 0.0;
-            int mesure = 0;
-            double dansMesure = 0.0;
-            // A bar number beyond an int's range is no position either.
-            if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
-                p = P;
-                mesure = static_cast<int>(p / b);
-                dansMesure = (p - mesure * b) / b;
-                positionConnue = true;
-            }
-            // A new bar length: the mask, its grid and the synced times are programmed again.
-            if (b != tempsParMesure.load()) {
-                tempsParMesure = b;
-                programmation.beatsPerBar = b;
-                renvoi = true;
-            }
-            position = p;
-            currentBar = mesure;
-            positionInBar = dansMesure;
-            algo.StartStop(1, dansMesure <= 0.0 ? b * dansMesure : p - (mesure + 1) * b);
-            if (startRequest || stopRequest) {
-                const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const qeffet::ExecutionsStartStop e = qeffet::QuantificationStartStop(
-                    m, mesure, dansMesure, b, p, tempsHote.requestBar, tempsHote.requestPosition);
-                arret = e.arret;
-                depart = e.depart;
-            }
-        } else {
-            // Stopped: the freeze lets go, the clock stops.
-            gelLache();
-            algo.StartStop(0, 0.0);
-        }
-    }
-    transportEnMarche = joue;
-    if (renvoi) {
-        for (int i : kRenvoisTempo) RenvoiAudio(i);
-    }
-    // "Free" acts on the next block, transport or not.
-    if (mode == 0.0f) {
-        arret = depart = {true, 0.0};
-        offset = 0;
-    }
-    if (stopRequest && arret.maintenant) {
-        gelLache();
-        algo.ManualStartStop(1, arret.temps, offset);
-        stopRequest = 0;
-    }
-    if (startRequest && depart.maintenant) {
-        algo.ManualStartStop(0, depart.temps, offset);
-        startRequest = 0;
-    }
-    // After the requests, so that a manual start places its own loop start: the clock
-    // takes the phase of the host's position at once, at a start inside a bar as after
-    // any jump of it (a locate, a loop's return). A host that plays without telling its
-    // position starts from its song's start.
-    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position, demarre);
+    qeffet::LectureTempsHote(info, coteAudio.sampleRateEffect, offset, sampleFrames, 0,
+                             LitMot(zoneAudio, motzone::QUANTIZE_START_STOP), tempsHote, transportEnMarche, algo,
+                             crochets);
 }
 
 }  // namespace dovrena

@@ -91,7 +91,7 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : CoquilleEffet(audioMaster) 
 
     // An editor without a window until the bundle's entry installs its own.
     InstalleEditeur(new CTembrixEditeur(this));
-    nbrVoiesSortie = nbrVoiesEntree = 2;
+    coteAudio.nbrVoiesSortie = coteAudio.nbrVoiesEntree = 2;
     Etape(EtapeConstruction::Editeur);
 
     DeclareAuHote(audioMaster, vst2::fourCC('T', 'b', 'R', 'x'));

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct TraitsTembrix {
     static constexpr const char* kNomEffet = "Tembrix";
     static constexpr const char* kNomFabricant = "Quarvin";
     static constexpr const char* kNomFichierModif = qpresets::kNomFichierModif;
+    static constexpr int kNombreIndices = tembrixidx::kNombreIndices;
+    // The zone word of a parameter (-1 for none).
+    static int MotDuParametre(int index);
 };
 
 // The host's interface that both effects answer alike (the dispatcher's opening, the
@@ -380,40 +384,36 @@ protected:
     bool HoteSurThreadProcess(int index) const {
         return coteAudio.HoteSurThreadProcess(index, kNombreParametresHote, uiLock());
     }
-    // UI side: hands the active zone's changed words to the audio side.
-    void PublieZone();
-    // UI side: asks the audio side to program index (after the zone is published).
-    void DemandeProgrammation(int index, float value);
+    // The hand-over's functions are the shell's (PublieZone, DemandeProgrammation,
+    // DemandeAuMoteur, ReprogrammationDemandee, FusionneParametresAudio, AppliqueDemandes,
+    // ProgrammeEcrits, ReprogrammationMoteur, RenvoiAudio); here are Tembrix's hooks.
     // UI side: merges what the audio side wrote (parameters, a learned controller).
     void FusionneEcritsAudio();
-    void FusionneParametresAudio();
-    // Audio side, at a block start: takes the published words, then programs what was asked.
-    void AppliqueDemandes();
-    // Audio side, as a frame begins: programs what the UI side asked for and what the audio
-    // side wrote itself since the last frame.
-    void ProgrammeEcrits();
+    void MemoriseEcrit(int index, float value, bool geste) {
+        MemorisationParametre(index, value, geste ? OrigineParametre::Editeur : OrigineParametre::Hote);
+    }
+    void SuitEcrit(int index) { ProgrammationUI(index); }
+    void DemandeApresGeste(int index, float value) { DemandeProgrammation(index, value); }
+    // Audio side: nothing of its own to take around the programming at a block start.
+    void AvantProgrammation() {}
+    void DemandesPropres() {}
+    // Audio side: index programmed into the engine with value, from its copy of the zone.
+    void ProgrammeMoteur(int index, float value) { ProgLibrairieParametre(zoneAudio, index, value); }
+    // The order of a whole program: each group of indices once (a quarter of the indices),
+    // the engine ending as after every index in turn.
+    static std::span<const short> IndicesProgramme();
     // Audio side: a parameter write from the host's automation, MIDI or a controller glide:
     // stored in its copy of the zone, programmed as the engine's next frame begins.
     void EcritureAudio(int index, float value, OrigineParametre origine);
     // Audio side: tells the UI side of a value the audio side wrote into its zone.
     void SignaleEcritAudio(int index, float value, OrigineParametre origine);
-    // Requests to the engine that only the audio side may carry out, taken at its next block.
-    enum DemandeMoteur : int { kDemandeRestart = 1, kRestartImmediat = 2, kReprogrammation = 4 };
-    void DemandeAuMoteur(int demande);
-    // Audio side: programs the engine with the whole published zone and restarts it. A
-    // program change's fade-out ends with it, and a reprogramming asked without a fade
-    // (a restored state, a new instance, a zone switch or a pasted mask) runs it at the next
-    // block start: so the program a render hears depends only on the audio it rendered,
-    // never on how fast the host renders against the idle timer.
-    void ReprogrammationMoteur();
-    // UI side: the whole zone is to be programmed again (published, asked of the audio side,
-    // and the UI side's own part left for the next idle tick).
-    void ReprogrammationDemandee();
+    // The engine's whole reprogramming (ReprogrammationMoteur): a program change's
+    // fade-out ends with it, and a reprogramming asked without a fade (a restored state, a
+    // new instance, a zone switch or a pasted mask) runs it at the next block start: so the
+    // program a render hears depends only on the audio it rendered, never on how fast the
+    // host renders against the idle timer.
     void ActionParticuliereGUIParametre(int index, float value);
     void RenvoiParametre(int index);
-    // Audio side: programs index again from its copy of the zone (a tempo or bar change
-    // moved what its value means) and lets the UI side refresh it.
-    virtual void RenvoiAudio(int index);
     void RenvoiReglagesMasque(int mask);
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
@@ -488,15 +488,12 @@ protected:
     bool sansDemandesMoteur = false;  // UI side: the UI part of a reprogramming
     // The audio side's copy of the active zone.
     ParamProgramme_1_0 zoneAudio = {};
-    std::atomic<std::thread::id>& threadProcess = coteAudio.threadProcess;
     // Host time. The audio thread writes the bar position, the bar length and the tempo
     // that the parameter road reads; the manual requests go the other way.
     // The host's bar in quarter notes (from its time signature, 4 until it tells): the
     // beats per bar of the bar positions, the masks and the editor's mask grids.
     std::atomic<double> beatsPerBar{4.0};
     qeffet::EtatTempsHote tempsHote;
-    double& lastSamplePos = tempsHote.lastSamplePos;
-    double& ppqAtLastSamplePos = tempsHote.ppqAtLastSamplePos;
     std::atomic<int>& startRequest = tempsHote.startRequest;
     std::atomic<int>& stopRequest = tempsHote.stopRequest;
     std::atomic<int>& requestBar = tempsHote.requestBar;
@@ -514,8 +511,6 @@ protected:
     int& idleTickCount = travailIdle.verificationModif.ticks;
     int& engineIdleCount = travailIdle.engineIdleCount;
     int& guiRefreshCount = travailIdle.guiRefreshCount;
-    std::atomic<int>& nbrVoiesSortie = coteAudio.nbrVoiesSortie;
-    std::atomic<int>& nbrVoiesEntree = coteAudio.nbrVoiesEntree;
     float& sampleRateEffect = coteAudio.sampleRateEffect;
     float invSampleRate = 1.0f / 44100.0f;
     std::atomic<int>& effectReady = coteAudio.effectReady;
@@ -527,7 +522,6 @@ protected:
     std::atomic<int>& blocEnCours = coteAudio.blocEnCours;
     using PriseCoteAudio = qeffet::PriseCoteAudio;
     CAlgoOrvandi algo;
-    int& eventReadIndex = entreeMidi.eventReadIndex;
 
     // MIDI intake: the block's events, the controllers' bindings, learning and glides.
     EvenementMidi (&evenements)[kTailleFile] = entreeMidi.fileMidi.evenements;
@@ -616,7 +610,6 @@ protected:
     std::atomic<int>& midiBankPending = controleursMidi.banqueDemandee;
     void TexteConversion(int index, float value);
     void DiffereRafraichissement(int index, float value, int direct);
-    std::atomic<std::thread::id>& threadAudio = coteAudio.threadAudio;
 
     // Default values of every word, shaped like a zone.
     ParamProgramme_1_0 defaultZone = {};
@@ -684,5 +677,7 @@ protected:
     // Pending texts of the preset-information dialog (what the next save writes).
     ChampsInfoPreset& presetInfoEditFields = presets.champsEdition;
 };
+
+inline int TraitsTembrix::MotDuParametre(int index) { return CTembrix::MotDuParametre(index); }
 
 }  // namespace tembrix

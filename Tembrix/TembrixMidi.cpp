@@ -106,7 +106,7 @@ void CTembrix::ProgrammationControler(int controller, int value, int /*channel*/
 }
 
 void CTembrix::LissageControlMIDI() {
-    const qeffet::ThreadAudio audio(threadAudio);
+    const qeffet::ThreadAudio audio(coteAudio.threadAudio);
     // As a move of the user in the editor.
     controleursMidi.Lissage(
         [this](int index, float value) { EcritureParametre(index, value, OrigineParametre::Editeur); });

@@ -19,22 +19,6 @@ constexpr int kTagApprentissage = tembrixidx::kApprentissageMidi;
 // ---------------------------------------------------------------------------------
 // UI side.
 
-void CTembrix::PublieZone() { passage.Publie(ZoneActive()); }
-
-void CTembrix::DemandeProgrammation(int index, float value) {
-    if (index < 0 || index >= kNombreIndices) return;
-    PublieZone();
-    if (sansDemandesMoteur) return;
-    passage.Demande(index, value);
-}
-
-void CTembrix::DemandeAuMoteur(int demande) {
-    // After the indices asked before it: the audio side takes the requests first, then
-    // the indices, so that it carries out a request after what came before it.
-    PublieZone();
-    demandesMoteur.fetch_or(demande);
-}
-
 void CTembrix::FusionneEcritsAudio() {
     // What a merge calls may come back here (a refresh reads parameters): the merge under
     // way finishes first, in its order.
@@ -61,60 +45,10 @@ void CTembrix::FusionneEcritsAudio() {
         [this](int index, float value) { EcritureParametre(index, value, OrigineParametre::Editeur); });
 }
 
-void CTembrix::FusionneParametresAudio() {
-    // Stored first, all of them, as the audio side did; then what they cause here.
-    passage.Fusionne(
-        [this](int i, float v, int origine) { MemorisationParametre(i, v, static_cast<OrigineParametre>(origine)); },
-        [this](int i, float v, int origine) {
-            ProgrammationUI(i);
-            if (origine == static_cast<int>(OrigineParametre::Editeur)) {
-                // A learned controller moves the parameter as the user would: its
-                // editor-side action, then the engine once more with what the action
-                // changed.
-                ActionParticuliereGUIParametre(i, v);
-                DemandeProgrammation(i, v);
-            }
-            if (Editeur()) MajGUIParametre(i, v);
-        });
-    // The audio side's copy follows the merged chunk (the same words, unless the UI side
-    // wrote them meanwhile), the words the audio side wrote included.
-    PublieZone();
-}
-
 // ---------------------------------------------------------------------------------
 // Audio side.
 
-void CTembrix::AppliqueDemandes() {
-    // Requests, then indices and words (passage): each taken set was raised after what
-    // the next one holds for it.
-    const int demandes = demandesMoteur.exchange(0);
-    passage.PrendAudio(zoneAudio);
-    ProgrammeEcrits();
-    if (demandes & kRestartImmediat) algo.Restart();
-    if (demandes & kDemandeRestart) algo.DemandeRestart();
-    // A program change's fade-out under way reprograms the engine at its end anyway.
-    if ((demandes & kReprogrammation) && !(fadeActive && fadeOutGain > 0.0)) ReprogrammationMoteur();
-}
-
-void CTembrix::ProgrammeEcrits() {
-    passage.Programme([this](int i, float v) { ProgLibrairieParametre(zoneAudio, i, v); });
-}
-
-void CTembrix::ReprogrammationMoteur() {
-    // Each group of indices once (a quarter of the indices): the engine ends as after every
-    // index in turn, at a fraction of the cost, so the block that takes a whole program
-    // costs about what any other does.
-    for (const int i : tembrixprog::IndicesProgrammeComplet()) {
-        const int mot = MotDuParametre(i);
-        ProgLibrairieParametre(zoneAudio, i, mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f);
-    }
-    algo.DemandeRestart();
-}
-
-void CTembrix::ReprogrammationDemandee() {
-    reprogramPending = 1;
-    DemandeAuMoteur(kReprogrammation);
-}
+std::span<const short> CTembrix::IndicesProgramme() { return tembrixprog::IndicesProgrammeComplet(); }
 
 void CTembrix::EcritureAudio(int index, float value, OrigineParametre origine) {
     if (index < 0 || index >= kNombreIndices) return;
@@ -122,13 +56,6 @@ void CTembrix::EcritureAudio(int index, float value, OrigineParametre origine) {
     StockageMots(zoneAudio, index, value);
     passage.ProgrammeAudio(index, value);
     SignaleEcritAudio(index, value, origine);
-}
-
-void CTembrix::RenvoiAudio(int index) {
-    const int mot = MotDuParametre(index);
-    const float v = mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
-    ProgLibrairieParametre(zoneAudio, index, v);
-    SignaleEcritAudio(index, v, OrigineParametre::Hote);
 }
 
 void CTembrix::SignaleEcritAudio(int index, float value, OrigineParametre origine) {

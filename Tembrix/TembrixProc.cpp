@@ -29,7 +29,7 @@ constexpr int kParametresMesure = 3;
 void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
     // The editor refreshes this block causes wait for the editor's idle. Queued events
     // wait through a muted block for the next processed one.
-    qeffet::BlocAudio bloc(blocEnCours, threadAudio, threadProcess, inputs, outputs, sampleFrames);
+    qeffet::BlocAudio bloc(blocEnCours, coteAudio.threadAudio, coteAudio.threadProcess, inputs, outputs, sampleFrames);
     if (!bloc.Traite(mute, effectReady)) {
         if (bloc.Pris() && !mute) nombreEvenements = 0;
         return;
@@ -41,9 +41,9 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     const int n = sampleFrames;
     const int voiesEntree = bloc.voiesEntree;
     const int voiesSortie = bloc.voiesSortie;
-    nbrVoiesEntree = voiesEntree;
-    nbrVoiesSortie = voiesSortie;
-    eventReadIndex = 0;
+    coteAudio.nbrVoiesEntree = voiesEntree;
+    coteAudio.nbrVoiesSortie = voiesSortie;
+    entreeMidi.eventReadIndex = 0;
     int trame = algo.RetourneLongueurTrame();
     if (trame < 1) trame = 1;
     int offset = 0;
@@ -79,14 +79,15 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         const int avantFin = algo.RestantTrame();
         const int longueur = std::min(avantFin < 1 ? trame : avantFin, reste);
         if (avantFin >= trame) {
-            while (eventReadIndex < nombreEvenements && evenements[eventReadIndex].offset <= offset) {
-                const EvenementMidi& e = evenements[eventReadIndex++];
+            while (entreeMidi.eventReadIndex < nombreEvenements &&
+                   evenements[entreeMidi.eventReadIndex].offset <= offset) {
+                const EvenementMidi& e = evenements[entreeMidi.eventReadIndex++];
                 TraitEvenement(e.note, e.velocity, e.channel, e.type);
             }
             if (reste <= longueur) {
                 // The block's last sub-block takes every event still queued.
-                while (eventReadIndex < nombreEvenements) {
-                    const EvenementMidi& e = evenements[eventReadIndex++];
+                while (entreeMidi.eventReadIndex < nombreEvenements) {
+                    const EvenementMidi& e = evenements[entreeMidi.eventReadIndex++];
                     TraitEvenement(e.note, e.velocity, e.channel, e.type);
                 }
             }
@@ -100,8 +101,8 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
         reste -= longueur;
     }
     // A block in which no frame begins hands its events on as it ends.
-    while (n > 0 && eventReadIndex < nombreEvenements) {
-        const EvenementMidi& e = evenements[eventReadIndex++];
+    while (n > 0 && entreeMidi.eventReadIndex < nombreEvenements) {
+        const EvenementMidi& e = evenements[entreeMidi.eventReadIndex++];
         TraitEvenement(e.note, e.velocity, e.channel, e.type);
     }
     nombreEvenements = 0;
@@ -110,18 +111,14 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
 void CTembrix::SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur) {
     float* sL = nullptr;
     float* sR = nullptr;
-    if (nbrVoiesEntree >= 1) sL = inL + offset;
-    if (nbrVoiesEntree == 2) sR = inR + offset;
+    if (coteAudio.nbrVoiesEntree >= 1) sL = inL + offset;
+    if (coteAudio.nbrVoiesEntree == 2) sR = inR + offset;
     float* dL = outL + offset;
-    float* dR = nbrVoiesSortie == 2 ? outR + offset : nullptr;
-    algo.Replace(sL, sR, dL, dR, longueur, nbrVoiesEntree, nbrVoiesSortie);
-    if (fadeActive && fondu.Applique(dL, dR, longueur)) {
-        // Faded out: the engine takes the new program now, in a frame that begins with
-        // the next sample, and the idle timer brings the UI side in line later.
-        ReprogrammationMoteur();
-        algo.RecommenceTrame();
-        reprogramPending = 1;
-    }
+    float* dR = coteAudio.nbrVoiesSortie == 2 ? outR + offset : nullptr;
+    algo.Replace(sL, sR, dL, dR, longueur, coteAudio.nbrVoiesEntree, coteAudio.nbrVoiesSortie);
+    // Faded out, the engine has taken the new program: in a frame that begins with the
+    // next sample.
+    if (FonduSousBloc(dL, dR, longueur)) algo.RecommenceTrame();
 }
 
 void CTembrix::initProcess() {
@@ -203,119 +200,34 @@ bool CTembrix::SautDuTransport(const vst2::VstTimeInfo* info, int sampleFrames) 
 }
 
 void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int sampleFrames, int avance) {
-    const float mode = zoneAudio.restartMode;
-    qeffet::Execution arret{false, 0.0};
-    qeffet::Execution depart{false, 0.0};
-    // Where the host plays, for the masks' phase: its musical position when it plays and
-    // tells it, its song start when it starts without telling it.
-    bool joue = false;
-    bool demarre = false;
-    bool positionConnue = false;
-    double position = 0.0;
-    // The engine takes what follows as its next frame begins, `avance` samples into the
-    // block, where the masks then stand: that many samples on, in beats.
-    double beatsAvance = 0.0;
-    // Each value that follows the tempo or the bar is programmed again from its setting.
-    const auto renvoi = [this](std::span<const int> indices) {
-        for (int i : indices) RenvoiAudio(i);
-    };
-
-    if (info) {
-        // A position that is not a number tells nothing; it counts as the song's start.
-        const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
-        const double tempoAvance =
-            (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin && info->tempo <= kTempoMax
-                ? info->tempo
-                : TempoProgrammation();
-        beatsAvance = avance * tempoAvance / (60.0 * sampleRateEffect);
-
-        // Tempo; a tempo that is not a number is no tempo.
-        if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
-            const double t = std::clamp(info->tempo, kTempoMin, kTempoMax);
-            const double avant = lastTempo;
-            if (t != avant) {
-                // Samples of the previous block (taken as this one's length) that still
-                // ran at the old tempo: the masks move their position by one beat when
-                // they wrapped within them.
-                const double n = sampleFrames;
-                const double x = qeffet::EchantillonsAncienTempo(sampleRateEffect, P, ppqAtLastSamplePos, n, t, avant);
-                lastTempo = t;
-                // The masks stand `avance` samples on from the block's start.
-                algo.SetTempo(t, n - x + avance);
-                renvoi(kParametresTempo);
-            }
+    // Tembrix's part of the reading: each value that follows the tempo or the bar is
+    // programmed again from its setting as it changes; stopped, or without the host's
+    // time, the masks keep running at the tempo in force from where they stand, so that
+    // the gate goes on as designed rather than frozen open or closed (the next start puts
+    // them on the host's position).
+    struct Crochets {
+        CTembrix& fx;
+        void Renvoi(std::span<const int> indices) {
+            for (int i : indices) fx.RenvoiAudio(i);
         }
-
-        tempsHote.NotePosition(info->samplePos, P);
-
-        if (info->flags & vst2::kVstTransportPlaying) {
-            joue = true;
-            demarre = !transportEnMarche;
-            const double b = qeffet::TempsParMesureHote(*info);
-            // A new bar length reprograms the masks at once, as a new tempo does.
-            if (b != beatsPerBar) {
-                beatsPerBar = b;
-                renvoi(std::span(kParametresTempo).first<kParametresMesure>());
-            }
-            double p = 0.0;
-            int mesure = 0;
-            double dansMesure = 0.0;
-            // A bar number beyond an int's range is no position either.
-            if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
-                p = P;
-                mesure = static_cast<int>(p / b);
-                dansMesure = (p - mesure * b) / b;
-                positionConnue = true;
-            }
-            position = p;
-            currentBar = mesure;
-            positionInBar = dansMesure;
-            // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
-            const double versMesure = p - (mesure + 1) * b;
-            algo.StartStop(1, (dansMesure <= 0.0 ? b * dansMesure : versMesure) + beatsAvance);
-
-            if (startRequest || stopRequest) {
-                // Truncated as an int; a mode out of any int's range waits like the others.
-                const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const qeffet::ExecutionsStartStop e =
-                    qeffet::QuantificationStartStop(m, mesure, dansMesure, b, p, requestBar, requestPosition);
-                arret = e.arret;
-                depart = e.depart;
-            }
-        } else {
-            // Stopped, the masks keep running at the tempo in force from where they stand,
-            // so that the gate goes on as designed rather than frozen open or closed;
-            // the next start puts them on the host's position.
-            algo.StartStop(1, 0.0);
+        double Tempo() { return fx.lastTempo; }
+        double TempoProgrammation() { return fx.TempoProgrammation(); }
+        void NouveauTempo(double t) {
+            fx.lastTempo = t;
+            Renvoi(kParametresTempo);
         }
-    } else {
-        // No time from the host: the masks run on at the tempo in force.
-        algo.StartStop(1, 0.0);
-    }
-    transportEnMarche = joue;
-
-    // Restart mode 0 runs a request on the next block, transport or not.
-    if (mode == 0.0f) {
-        arret = depart = {true, 0.0};
-        offset = 0;
-    }
-    // A start runs as the engine's next frame begins, `avance` samples on from the block's
-    // start where its distances were taken: the masks start that much further on.
-    offset += avance;
-    // A stop runs before a start; a start still behind a waiting stop waits with it.
-    if (stopRequest && arret.maintenant) {
-        algo.ManualStartStop(1, arret.temps, offset);
-        stopRequest = 0;
-    }
-    if (startRequest && !stopRequest && depart.maintenant) {
-        algo.ManualStartStop(0, depart.temps, offset);
-        startRequest = 0;
-    }
-    // After the requests, so that a manual start places its own loop start: the masks
-    // take the phase of the host's position at once, at a start inside a bar as after
-    // any jump of it (a locate, a loop wrap). A host that plays without telling its
-    // position starts from its song's start.
-    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position + beatsAvance, demarre);
+        double Mesure() { return fx.beatsPerBar; }
+        void NouvelleMesure(double b) {
+            fx.beatsPerBar = b;
+            Renvoi(std::span(kParametresTempo).first<kParametresMesure>());
+        }
+        void TransportArrete() { fx.algo.StartStop(1, 0.0); }
+        void SansTempsHote() { fx.algo.StartStop(1, 0.0); }
+        void ApresLecture() {}
+        void AvantArretManuel() {}
+    } crochets{*this};
+    qeffet::LectureTempsHote(info, sampleRateEffect, offset, sampleFrames, avance, zoneAudio.restartMode, tempsHote,
+                             transportEnMarche, algo, crochets);
 }
 
 }  // namespace tembrix

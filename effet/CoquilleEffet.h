@@ -8,6 +8,11 @@
 // program change's crossfade (FonduProgramme) and the copy of the state handed to the
 // host (RemiseChunk).
 //
+// The parameter road's hand-over between the two sides (PublieZone, DemandeProgrammation,
+// DemandeAuMoteur, ReprogrammationDemandee, the passage's merge, AppliqueDemandes at a block
+// start, ProgrammeEcrits at a frame start, the whole reprogramming, RenvoiAudio, the
+// crossfade's step), each effect giving its programming and store hooks.
+//
 // Plumbing: the host's small questions (names, pins, what the effect can do, which host
 // runs it, the bypass, the wheel message), the dispatcher's opening (what a UI call
 // sees first, the editor's entries, the private requests both answer alike), the editor
@@ -19,13 +24,17 @@
 //   using Chunk = ...;                  // the state chunk
 //   kNombreParametresHote, kTailleFile, kActifGeneral, kNomEffet, kNomFabricant,
 //   kNomFichierModif (the file through which instances tell each other of a change to
-//   the preset files, in the user folder)
+//   the preset files, in the user folder), kNombreIndices,
+//   static int MotDuParametre(int index);   a parameter's zone word (-1 for none)
 // The shell reaches the effect's own work through these operations of Effet (the shell
 // may be its friend):
 //   Traits::Chunk* Chunk();             the state chunk
-//   passage                             its hand-over between the sides (EcritsEnAttente)
+//   passage, zoneAudio, demandesMoteur, sansDemandesMoteur, algo, ZoneActive()
+//                                       the hand-over between the sides, the audio side's
+//                                       copy of the zone, the engine
 //   void FusionneEcritsAudio();         UI side: merges what the audio side wrote
-//   void PublieZone();                  UI side: hands the active zone to the audio side
+//   MemoriseEcrit, SuitEcrit, DemandeApresGeste, AvantProgrammation, DemandesPropres,
+//   ProgrammeMoteur, IndicesProgramme   the road's hooks (see the road's section)
 //   void PublieNavigateur();            UI side: what host threads read of the browser
 //   bool TravailPropre();               a tick's own work besides the shell's test
 //   void ReprogrammationSynchrone();    the UI side's part of a reprogramming
@@ -44,6 +53,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "effet/EntreeMidi.h"
 #include "effet/FonduProgramme.h"
@@ -52,6 +62,7 @@
 #include "effet/TravailIdle.h"
 #include "platform/sys/text.h"
 #include "platform/vst2/audioeffectx.h"
+#include "presets/MotsZone.h"
 
 namespace qeffet {
 
@@ -278,6 +289,115 @@ public:
     }
     // The editor idles between two display refreshes, by the option.
     int RetourneRaffraichissementVumetre() { return DiviseurRafraichissement(effet().Chunk()->meterRefresh); }
+
+    // -----------------------------------------------------------------------------
+    // The parameter road's hand-over between the two sides (the effect holds the passage,
+    // the audio side's copy of the zone and the requests' word; see the note at the top).
+    // UI to audio: the active zone's words, the indices to program with their values, the
+    // engine requests. Audio to UI: the parameters the audio side wrote.
+
+    // Requests to the engine that only the audio side may carry out, taken at its next block.
+    enum DemandeMoteur : int { kDemandeRestart = 1, kRestartImmediat = 2, kReprogrammation = 4 };
+    // The origin of a write the audio side hands over: the host's or a controller's (a move
+    // as the user's in the editor).
+    static constexpr int kEcritHote = 0;
+    static constexpr int kEcritGeste = 1;
+
+    // UI side: hands the active zone's changed words to the audio side.
+    void PublieZone() { effet().passage.Publie(effet().ZoneActive()); }
+    // UI side: asks the audio side to program index, after the zone is published. The UI
+    // side's reprogramming asks nothing, and publishes the zone once it has put back its
+    // words.
+    void DemandeProgrammation(int index, float value) {
+        Effet& fx = effet();
+        if (fx.sansDemandesMoteur || index < 0 || index >= Traits::kNombreIndices) return;
+        PublieZone();
+        fx.passage.Demande(index, value);
+    }
+    // UI side: after the words and indices asked before it: the audio side takes the
+    // requests first, then the indices, then the words, so that it carries out a request
+    // after what came before it.
+    void DemandeAuMoteur(int demande) {
+        PublieZone();
+        effet().demandesMoteur.fetch_or(demande);
+    }
+    // UI side: the whole zone is to be programmed again (published, asked of the audio side,
+    // and the UI side's own part left for the next idle tick).
+    void ReprogrammationDemandee() {
+        travailIdle.reprogramPending = 1;
+        DemandeAuMoteur(kReprogrammation);
+    }
+    // UI side: merges the parameters the audio side wrote. Stored first, all of them, as
+    // the audio side did (Effet::MemoriseEcrit); then what they cause here: the UI side's
+    // programming (Effet::SuitEcrit), for a controller's move the editor-side action and
+    // the engine once more with what it changed (Effet::DemandeApresGeste), the editor.
+    // The audio side's copy follows the merged chunk (the same words, unless the UI side
+    // wrote them meanwhile), the words the audio side wrote included.
+    void FusionneParametresAudio() {
+        Effet& fx = effet();
+        fx.passage.Fusionne([&fx](int i, float v, int origine) { fx.MemoriseEcrit(i, v, origine == kEcritGeste); },
+                            [&fx](int i, float v, int origine) {
+                                fx.SuitEcrit(i);
+                                if (origine == kEcritGeste) {
+                                    fx.ActionParticuliereGUIParametre(i, v);
+                                    fx.DemandeApresGeste(i, v);
+                                }
+                                if (fx.EditeurEffet()) fx.MajGUIParametre(i, v);
+                            });
+        PublieZone();
+    }
+
+    // Audio side, at a block start: the requests, then the indices and words (passage):
+    // each taken set was raised after what the next one holds for it. The effect takes its
+    // own settings before the programming (Effet::AvantProgrammation) and its own requests
+    // after it (Effet::DemandesPropres).
+    void AppliqueDemandes() {
+        Effet& fx = effet();
+        const int demandes = fx.demandesMoteur.exchange(0);
+        fx.passage.PrendAudio(fx.zoneAudio);
+        fx.AvantProgrammation();
+        ProgrammeEcrits();
+        if (demandes & kRestartImmediat) fx.algo.Restart();
+        fx.DemandesPropres();
+        if (demandes & kDemandeRestart) fx.algo.DemandeRestart();
+        // A program change's fade-out under way reprograms the engine at its end anyway.
+        if ((demandes & kReprogrammation) && !fondu.EnDescente()) ReprogrammationMoteur();
+    }
+    // Audio side, as a frame begins: programs what the UI side asked for and what the audio
+    // side wrote itself since the last frame (Effet::ProgrammeMoteur).
+    void ProgrammeEcrits() {
+        Effet& fx = effet();
+        fx.passage.Programme([&fx](int i, float v) { fx.ProgrammeMoteur(i, v); });
+    }
+    // Audio side: programs the engine with the whole published zone, in the effect's order
+    // (Effet::IndicesProgramme), and restarts it.
+    void ReprogrammationMoteur() {
+        Effet& fx = effet();
+        for (const int i : Effet::IndicesProgramme()) fx.ProgrammeMoteur(i, ValeurAudio(i));
+        fx.algo.DemandeRestart();
+    }
+    // Audio side: programs index again from its copy of the zone (a tempo or bar change
+    // moved what its value means) and lets the UI side refresh it.
+    virtual void RenvoiAudio(int index) {
+        const float v = ValeurAudio(index);
+        effet().ProgrammeMoteur(index, v);
+        effet().passage.EcritAudio(index, v, kEcritHote);
+    }
+    // Audio side: the program change's crossfade over what the engine has just written (a
+    // sub-block of n samples, outR may be null): faded out, the engine takes the new
+    // program as its next frame begins, and the idle timer brings the UI side in line
+    // later. True then.
+    bool FonduSousBloc(float* outL, float* outR, int n) {
+        if (!fondu.fadeActive || !fondu.Applique(outL, outR, n)) return false;
+        ReprogrammationMoteur();
+        travailIdle.reprogramPending = 1;
+        return true;
+    }
+    // The value of index in the audio side's copy of the zone (0 for an index with no word).
+    float ValeurAudio(int index) {
+        const int mot = Traits::MotDuParametre(index);
+        return mot >= 0 ? qpresets::LitMot(effet().zoneAudio, mot) : 0.0f;
+    }
 
 protected:
     // The private requests the shell answers.

@@ -11,6 +11,8 @@
 // and which of its engine setters a change calls.
 #pragma once
 
+#include <array>
+
 #include "effet/TextesValeurs.h"
 
 namespace qeffet {

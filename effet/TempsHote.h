@@ -4,7 +4,9 @@
 // half bar).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "platform/vst2/vst2_abi.h"
 
@@ -124,5 +126,128 @@ struct EtatTempsHote {
     std::atomic<int> currentBar{-1};
     std::atomic<double> positionInBar{-1.0};
 };
+
+// One block's reading of the host's time, alike in both effects: the tempo, the bar, the
+// masks' clock put on the host's position, the manual start and stop carried out as the
+// restart mode quantises them. `info` is the host's record (none: no time from the host),
+// `avance` the samples into the block where the engine's next frame begins (the masks'
+// distances are taken from there), `offset` where a request runs in the block, `mode` the
+// restart mode. The engine (Moteur) takes SetTempo, StartStop, ManualStartStop and
+// CaleSurHote. The effect's own part, through its hooks (Crochets):
+//   double Tempo();                  the tempo in force (-1 or so before the host's first)
+//   double TempoProgrammation();     the tempo its synced values are programmed with
+//   void NouveauTempo(double t);     a new tempo, the engine told already
+//   double Mesure();                 the bar in force, in quarter notes
+//   void NouvelleMesure(double b);   a new bar length
+//   void TransportArrete();          the host tells it does not play
+//   void SansTempsHote();            no time from the host this block
+//   void ApresLecture();             the reading done, before the requests run
+//   void AvantArretManuel();         a manual stop about to run
+template <class Moteur, class Crochets>
+void LectureTempsHote(const vst2::VstTimeInfo* info, double sampleRate, int offset, int sampleFrames, int avance,
+                      float mode, EtatTempsHote& etat, bool& transportEnMarche, Moteur& algo, Crochets& c) {
+    Execution arret{false, 0.0};
+    Execution depart{false, 0.0};
+    // Where the host plays, for the masks' phase: its musical position when it plays and
+    // tells it, its song start when it starts without telling it.
+    bool joue = false;
+    bool demarre = false;
+    bool positionConnue = false;
+    double position = 0.0;
+    // The engine takes what follows as its next frame begins, `avance` samples into the
+    // block, where the masks then stand: that many samples on, in beats.
+    double beatsAvance = 0.0;
+
+    if (info) {
+        // A position that is not a number tells nothing; it counts as the song's start.
+        const double P = std::isfinite(info->ppqPos) ? info->ppqPos : 0.0;
+        const double tempoAvance =
+            (info->flags & vst2::kVstTempoValid) && info->tempo >= kTempoMin && info->tempo <= kTempoMax
+                ? info->tempo
+                : c.TempoProgrammation();
+        beatsAvance = avance * tempoAvance / (60.0 * sampleRate);
+
+        // Tempo; a tempo that is not a number is no tempo.
+        if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
+            const double t = std::clamp(info->tempo, kTempoMin, kTempoMax);
+            const double avant = c.Tempo();
+            if (t != avant) {
+                // Samples of the previous block (taken as this one's length) that still
+                // ran at the old tempo: the masks move their position by one beat when
+                // they wrapped within them.
+                const double n = sampleFrames;
+                const double x = EchantillonsAncienTempo(sampleRate, P, etat.ppqAtLastSamplePos, n, t, avant);
+                // The masks stand `avance` samples on from the block's start.
+                algo.SetTempo(t, n - x + avance);
+                c.NouveauTempo(t);
+            }
+        }
+
+        etat.NotePosition(info->samplePos, P);
+
+        if (info->flags & vst2::kVstTransportPlaying) {
+            joue = true;
+            demarre = !transportEnMarche;
+            const double b = TempsParMesureHote(*info);
+            // A new bar length reprograms what follows it at once, as a new tempo does.
+            if (b != c.Mesure()) c.NouvelleMesure(b);
+            double p = 0.0;
+            int mesure = 0;
+            double dansMesure = 0.0;
+            // A bar number beyond an int's range is no position either.
+            if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
+                p = P;
+                mesure = static_cast<int>(p / b);
+                dansMesure = (p - mesure * b) / b;
+                positionConnue = true;
+            }
+            position = p;
+            etat.currentBar = mesure;
+            etat.positionInBar = dansMesure;
+            // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
+            const double versMesure = p - (mesure + 1) * b;
+            algo.StartStop(1, (dansMesure <= 0.0 ? b * dansMesure : versMesure) + beatsAvance);
+
+            if (etat.startRequest || etat.stopRequest) {
+                // Truncated as an int; a mode out of any int's range waits like the others.
+                const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
+                const ExecutionsStartStop e =
+                    QuantificationStartStop(m, mesure, dansMesure, b, p, etat.requestBar, etat.requestPosition);
+                arret = e.arret;
+                depart = e.depart;
+            }
+        } else {
+            c.TransportArrete();
+        }
+    } else {
+        c.SansTempsHote();
+    }
+    transportEnMarche = joue;
+    c.ApresLecture();
+
+    // Restart mode 0 runs a request on the next block, transport or not.
+    if (mode == 0.0f) {
+        arret = depart = {true, 0.0};
+        offset = 0;
+    }
+    // A start runs as the engine's next frame begins, `avance` samples on from the block's
+    // start where its distances were taken: the masks start that much further on.
+    offset += avance;
+    // A stop runs before a start; a start still behind a waiting stop waits with it.
+    if (etat.stopRequest && arret.maintenant) {
+        c.AvantArretManuel();
+        algo.ManualStartStop(1, arret.temps, offset);
+        etat.stopRequest = 0;
+    }
+    if (etat.startRequest && !etat.stopRequest && depart.maintenant) {
+        algo.ManualStartStop(0, depart.temps, offset);
+        etat.startRequest = 0;
+    }
+    // After the requests, so that a manual start places its own loop start: the masks
+    // take the phase of the host's position at once, at a start inside a bar as after
+    // any jump of it (a locate, a loop's return). A host that plays without telling its
+    // position starts from its song's start.
+    if (joue && (positionConnue || demarre)) algo.CaleSurHote(position + beatsAvance, demarre);
+}
 
 }  // namespace qeffet
