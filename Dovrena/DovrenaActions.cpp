@@ -9,9 +9,9 @@
 #include "effet/Decodage.h"
 #include "platform/sys/float_int.h"
 
-using namespace dovrenaidx;
-
 namespace dovrena {
+
+using namespace dovrenaidx;
 
 namespace mz = motzone;
 

@@ -8,7 +8,7 @@
 
 #include "platform/sys/index_range.h"
 
-namespace dovrenaidx {
+namespace dovrena::dovrenaidx {
 
 using Plage = qsys::IndexRange;
 
@@ -254,4 +254,4 @@ static_assert(kMarquesSelection.size() == kNombreLocators);
 static_assert(kIndicesPresets.first == 273 && kIndicesPresets.last == 361);
 static_assert(kBoutonsRadio.first == 369 && kBoutonsRadio.last == 379);
 
-}  // namespace dovrenaidx
+}  // namespace dovrena::dovrenaidx

@@ -4,7 +4,7 @@
 
 #include "Dovrena/DovrenaTable.h"
 
-namespace dovrenacles {
+namespace dovrena::dovrenacles {
 
 namespace {
 
@@ -221,4 +221,4 @@ CleLue LectureCle(const char* cle) {
     return {-1, mot, dovrena::motzone::Channel(1, mot)};
 }
 
-}  // namespace dovrenacles
+}  // namespace dovrena::dovrenacles

@@ -16,7 +16,7 @@
 #include "Dovrena/DovrenaIndices.h"
 #include "presets/TableCles.h"
 
-namespace dovrenacles {
+namespace dovrena::dovrenacles {
 
 // A buffer receiving a key: the longest one ("ENVELOPE_TO_FILTER_MOD_RIGHT") has 28
 // characters.
@@ -67,4 +67,4 @@ struct CleLue {
 };
 CleLue LectureCle(const char* cle);
 
-}  // namespace dovrenacles
+}  // namespace dovrena::dovrenacles

@@ -30,7 +30,7 @@ namespace {
 
 using dovrena::ParamProgramme_1_0;
 using Zone = ParamProgramme_1_0;
-using namespace dovrenaidx;
+using namespace dovrena::dovrenaidx;
 
 // Beat divisions of the time words (of 37), as the synced delay reads them.
 constexpr int kSeizieme = 9;          // "*4 (1/16)"
@@ -47,7 +47,7 @@ constexpr float kLp12 = 0.1f, kBp12 = 0.75f;
 // Modulation destinations of the user slots (menu values).
 constexpr float kDestPanGauche = 9.0f, kDestPanDroite = 10.0f;
 
-void Ecrit(Zone& z, int index, float v) { EcritMot(z, dovrenacles::MotDeCle(index), v); }
+void Ecrit(Zone& z, int index, float v) { EcritMot(z, dovrena::dovrenacles::MotDeCle(index), v); }
 
 // Several words at once, in the order given.
 void Regle(Zone& z, std::initializer_list<usine::Reglage> reglages) {

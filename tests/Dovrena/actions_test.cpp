@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace dovrenaidx;
+using namespace dovrena::dovrenaidx;
 using dovrena_test::Actions;
 namespace mz = dovrena::motzone;
 namespace fs = std::filesystem;

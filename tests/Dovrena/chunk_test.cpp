@@ -438,7 +438,7 @@ TEST(DovrenaChunkRestore, WordBoundsAreTheRestoresOwn) {
 TEST(DovrenaChunkRestore, EachRowsWordIsHeldToItsRowsBounds) {
     const auto etapes = dovrena::TablesChunk::EtapesZone();
     int restaures = 0;
-    for (int index = 0; index < dovrenaidx::kNombreIndices; ++index) {
+    for (int index = 0; index < dovrena::dovrenaidx::kNombreIndices; ++index) {
         const dovrena::Ligne& l = dovrena::LigneDe(index);
         if (l.mot < 0) continue;
         const bool canal = l.mot < motzone::kMotsChannel;

@@ -12,7 +12,7 @@
 
 using namespace dovrena_test;
 namespace motzone = dovrena::motzone;
-namespace idx = dovrenaidx;
+namespace idx = dovrena::dovrenaidx;
 
 namespace {
 

@@ -44,12 +44,12 @@ TEST_F(DovrenaAudio, AnAutomatedRenderIsTheSameWhateverTheTimerDid) {
             const float x = static_cast<float>(b) / static_cast<float>(blocs);
             AEffect* e = h.operator->();
             // Ramps up and down, each parameter at its own pace.
-            e->setParameter(e, dovrenaidx::TIME1_LEFT, 0.2f + 0.5f * x);
-            e->setParameter(e, dovrenaidx::FEEDBACK1_LEFT, 0.6f * std::fabs(std::sin(3.0f * x)));
-            e->setParameter(e, dovrenaidx::DRY_WET_LEVEL, 0.2f + 0.6f * x);
-            e->setParameter(e, dovrenaidx::LEVEL1_RIGHT, 0.6f - 0.3f * x);
-            e->setParameter(e, dovrenaidx::FILTER_CUTOFF1_LEFT, 0.3f + 0.7f * std::fabs(std::cos(2.0f * x)));
-            e->setParameter(e, dovrenaidx::PAN1_LEFT, x);
+            e->setParameter(e, dovrena::dovrenaidx::TIME1_LEFT, 0.2f + 0.5f * x);
+            e->setParameter(e, dovrena::dovrenaidx::FEEDBACK1_LEFT, 0.6f * std::fabs(std::sin(3.0f * x)));
+            e->setParameter(e, dovrena::dovrenaidx::DRY_WET_LEVEL, 0.2f + 0.6f * x);
+            e->setParameter(e, dovrena::dovrenaidx::LEVEL1_RIGHT, 0.6f - 0.3f * x);
+            e->setParameter(e, dovrena::dovrenaidx::FILTER_CUTOFF1_LEFT, 0.3f + 0.7f * std::fabs(std::cos(2.0f * x)));
+            e->setParameter(e, dovrena::dovrenaidx::PAN1_LEFT, x);
             if (b == blocs / 3) h.tempo = 97.0;
             if (b == blocs / 2) h.numerateur = 3;
             // The idle timer's ticks fall between other blocks in each run.
@@ -125,11 +125,11 @@ TEST_F(DovrenaAudio, ALocateWhilePlayingPutsTheGateOnTheHostsPositionAtOnce) {
     const double decalage = 1.25;  // beats the position jumps by
     const auto prepare = [](Hote& h) {
         AEffect* e = h.operator->();
-        for (int i : {dovrenaidx::FEEDBACK1_LEFT, dovrenaidx::FEEDBACK1_RIGHT, dovrenaidx::ATTACK_MASK,
-                      dovrenaidx::RELEASE_MASK}) {
+        for (int i : {dovrena::dovrenaidx::FEEDBACK1_LEFT, dovrena::dovrenaidx::FEEDBACK1_RIGHT, dovrena::dovrenaidx::ATTACK_MASK,
+                      dovrena::dovrenaidx::RELEASE_MASK}) {
             e->setParameter(e, i, 0.0f);
         }
-        e->setParameter(e, dovrenaidx::DRY_WET_LEVEL, 1.0f);
+        e->setParameter(e, dovrena::dovrenaidx::DRY_WET_LEVEL, 1.0f);
     };
     Hote sauteur("audio", 12), temoin("audio", 12);
     ASSERT_TRUE(sauteur.Pret());
@@ -170,8 +170,8 @@ TEST_F(DovrenaAudio, OnAndOffCrossOverAndTheBypassIsAsLateAsTheLatency) {
     const Stereo in = Signal(n, sinus);
     const long off = kTaux, on = 2 * kTaux;
     h.avantBloc = [&](long b) {
-        if (b * kBloc == off / kBloc * kBloc) h->setParameter(h.operator->(), dovrenaidx::ACTIF_GENERAL, 0.0f);
-        if (b * kBloc == on / kBloc * kBloc) h->setParameter(h.operator->(), dovrenaidx::ACTIF_GENERAL, 1.0f);
+        if (b * kBloc == off / kBloc * kBloc) h->setParameter(h.operator->(), dovrena::dovrenaidx::ACTIF_GENERAL, 0.0f);
+        if (b * kBloc == on / kBloc * kBloc) h->setParameter(h.operator->(), dovrena::dovrenaidx::ACTIF_GENERAL, 1.0f);
     };
     const Stereo s = h.Rend(in);
     // Off, once the crossover is over: the input, a frame late, exactly.

@@ -202,9 +202,9 @@ TEST(QuantificationStartStop, ActsWhereTheModeSays) {
 }
 
 TEST_F(DovrenaEffet, AFreeManualStopActsAtTheNextBlockWithoutTime) {
-    fx->setParameter(dovrenaidx::QUANTIZE_START_STOP, 0.0f);
+    fx->setParameter(dovrena::dovrenaidx::QUANTIZE_START_STOP, 0.0f);
     hostLog().answerTime = false;
-    fx->setParameter(dovrenaidx::kStopManuel, 1.0f);
+    fx->setParameter(dovrena::dovrenaidx::kStopManuel, 1.0f);
     EXPECT_EQ(fx->stopRequest.load(), 1);
     Bloc();
     EXPECT_EQ(fx->stopRequest.load(), 0);
@@ -214,14 +214,14 @@ TEST_F(DovrenaEffet, ANextBarStopWaitsForTheHostsNextBar) {
     // The quantisation's word holds the mode as a plain number.
     dovrena::ParamProgramme_1_0& zone = fx->ZoneActive();
     zone.quantizeStartStop = 1.0f;
-    fx->setParameter(dovrenaidx::kSelectionTous, 0.0f);  // a UI call: published
+    fx->setParameter(dovrena::dovrenaidx::kSelectionTous, 0.0f);  // a UI call: published
     Transport(true, 9.0);
     Bloc();
     EXPECT_EQ(fx->currentBar.load(), 2);
     {
         // From the UI side (the audio thread's own writes wait for the UI side's merge).
         std::lock_guard<qsys::UiLock> verrou(fx->uiLock());
-        fx->setParameter(dovrenaidx::kStopManuel, 1.0f);
+        fx->setParameter(dovrena::dovrenaidx::kStopManuel, 1.0f);
     }
     ASSERT_EQ(fx->stopRequest.load(), 1);
     for (double ppq : {9.5, 10.5, 11.9}) {
@@ -235,14 +235,14 @@ TEST_F(DovrenaEffet, ANextBarStopWaitsForTheHostsNextBar) {
 }
 
 TEST_F(DovrenaEffet, StoppingTheTransportLetsTheFreezeGo) {
-    fx->setParameter(dovrenaidx::DELAY_FREEZE_LEFT, 1.0f);
-    ASSERT_GT(fx->getParameter(dovrenaidx::DELAY_FREEZE_LEFT), 0.5f);
+    fx->setParameter(dovrena::dovrenaidx::DELAY_FREEZE_LEFT, 1.0f);
+    ASSERT_GT(fx->getParameter(dovrena::dovrenaidx::DELAY_FREEZE_LEFT), 0.5f);
     Transport(true, 0.0);
     Bloc();
     Transport(false, 0.0);
     Bloc();
     fx->idleTimer().fireNow();
-    EXPECT_LT(fx->getParameter(dovrenaidx::DELAY_FREEZE_LEFT), 0.5f);
+    EXPECT_LT(fx->getParameter(dovrena::dovrenaidx::DELAY_FREEZE_LEFT), 0.5f);
 }
 
 TEST_F(DovrenaEffet, TheDetectorPadAndTheModifiersFollowTheButtons) {
@@ -301,7 +301,7 @@ TEST_F(DovrenaEffet, OptionsSurviveInTheUserFolder) {
 TEST(DovrenaPassage, TheHandOverKnowsEveryWordAStoreWrites) {
     constexpr int kMots = static_cast<int>(sizeof(dovrena::ParamProgramme_1_0) / 4);
     unsigned seed = 11;
-    for (int index = 0; index < dovrenaidx::kNombreIndices; ++index) {
+    for (int index = 0; index < dovrena::dovrenaidx::kNombreIndices; ++index) {
         int mots[4];
         const int n = dovrena::CParametresDovrena::MotsEcrits(index, mots);
         ASSERT_LE(n, 4);
@@ -328,7 +328,7 @@ TEST(DovrenaPassage, TheHandOverKnowsEveryWordAStoreWrites) {
 // when the UI side merged (the same bits as an instance that heard only the winning
 // writes), and both sides end alike.
 TEST_F(DovrenaEffet, BothSidesWritingAParameterEndAlikeAndTheRenderDependsOnNoMerge) {
-    for (const PassageRace& r : passageRaces(dovrenaidx::FEEDBACK1_LEFT, dovrenaidx::DRY_WET_LEVEL)) {
+    for (const PassageRace& r : passageRaces(dovrena::dovrenaidx::FEEDBACK1_LEFT, dovrena::dovrenaidx::DRY_WET_LEVEL)) {
         SCOPED_TRACE(r.what);
         expectPassageRace<Observe>(
             [] {
@@ -336,7 +336,7 @@ TEST_F(DovrenaEffet, BothSidesWritingAParameterEndAlikeAndTheRenderDependsOnNoMe
                 f->idleTimer().fireNow();  // the first program
                 return f;
             },
-            r.steps, r.witness, dovrenaidx::kNombreParametresHote);
+            r.steps, r.witness, dovrena::dovrenaidx::kNombreParametresHote);
     }
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace dovrenaidx;
+using namespace dovrena::dovrenaidx;
 using dovrena::CParametresDovrena;
 namespace mz = dovrena::motzone;
 

@@ -68,8 +68,8 @@ public:
     std::string Nom() override { return nom_; }
     double SamplesParTemps() const override { return 60.0 * kTaux / bpm_; }
     Sortie Rend(const std::vector<float>& l, const std::vector<float>& r) override { return Joue(l, r); }
-    void Gel() override { fx_->get()->setParameter(fx_->get(), dovrenaidx::DELAY_FREEZE_LEFT, 1.0f); }
-    void Melange(float melange) override { fx_->get()->setParameter(fx_->get(), dovrenaidx::DRY_WET_LEVEL, melange); }
+    void Gel() override { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DELAY_FREEZE_LEFT, 1.0f); }
+    void Melange(float melange) override { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DRY_WET_LEVEL, melange); }
 
 private:
     Sortie Joue(const std::vector<float>& l, const std::vector<float>& r) {

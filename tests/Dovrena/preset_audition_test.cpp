@@ -86,7 +86,7 @@ public:
         prog_.beatsPerBar = qeffet::TempsParMesure(metre.num, metre.den);
         algo_->SetTempo(bpm, 0.0);
         for (int index = 0; index < CParametresDovrena::kNombreIndices; ++index) {
-            if (index != dovrenaidx::kTapTempo) {
+            if (index != dovrena::dovrenaidx::kTapTempo) {
                 prog_.ProgLibrairieParametre(etat_.ZoneActive(), index, parametres_.getParameter(index));
             }
         }
@@ -126,8 +126,8 @@ public:
         return s;
     }
     // The word set and its index programmed, as a host's parameter change.
-    void Gel() override { Regle(dovrenaidx::DELAY_FREEZE_LEFT, 1.0f); }
-    void Melange(float melange) override { Regle(dovrenaidx::DRY_WET_LEVEL, melange); }
+    void Gel() override { Regle(dovrena::dovrenaidx::DELAY_FREEZE_LEFT, 1.0f); }
+    void Melange(float melange) override { Regle(dovrena::dovrenaidx::DRY_WET_LEVEL, melange); }
     void Regle(int index, float value) {
         parametres_.MemorisationParametre(index, value, false);
         prog_.ProgLibrairieParametre(etat_.ZoneActive(), index, value);
@@ -179,7 +179,7 @@ TEST(Audition, EveryFactoryPresetHasARow) {
         int lignes = 0;
         for (int c; (c = std::fgetc(fichier)) != EOF;) lignes += c == '\n';
         std::fclose(fichier);
-        EXPECT_EQ(lignes, dovrenacles::NombreLignesFichier()) << f.path();
+        EXPECT_EQ(lignes, dovrena::dovrenacles::NombreLignesFichier()) << f.path();
         fs::path info = f.path();
         info.replace_extension(".inf");
         std::FILE* i = std::fopen(info.c_str(), "rb");

@@ -156,7 +156,7 @@ TEST(DovrenaPresetKeys, KeyOfIndex) {
         {421, nullptr, 0},
     };
     for (const Cas& c : cas) {
-        char cle[dovrenacles::kTailleCle] = "untouched";
+        char cle[dovrena::dovrenacles::kTailleCle] = "untouched";
         float valeur = -5.0f;
         const int r = p.GetNomParametre(&zone, cle, &valeur, c.index, -1, -1);
         if (c.cle) {
@@ -279,10 +279,10 @@ TEST_F(FichierDefautTest, SavedPresetLoadsBackTheSameSettings) {
     const ParamProgramme_1_0& chargee = p.ZoneActive();
     EXPECT_STREQ(chargee.info.nomPreset, "Dotted echo");
     // Every keyed word as saved (but for the three that options may hold back).
-    for (int index = 0; index <= dovrenaidx::kIndices.last; ++index) {
-        const int mot = dovrenacles::MotDeCle(index);
-        if (mot < 0 || index == dovrenaidx::SELECT_CHOIX_SETTINGS || index == dovrenaidx::VOLUME_GENERAL ||
-            index == dovrenaidx::DRY_WET_LEVEL) {
+    for (int index = 0; index <= dovrena::dovrenaidx::kIndices.last; ++index) {
+        const int mot = dovrena::dovrenacles::MotDeCle(index);
+        if (mot < 0 || index == dovrena::dovrenaidx::SELECT_CHOIX_SETTINGS || index == dovrena::dovrenaidx::VOLUME_GENERAL ||
+            index == dovrena::dovrenaidx::DRY_WET_LEVEL) {
             continue;
         }
         EXPECT_EQ(LitMot(chargee, mot), LitMot(sauvee, mot)) << index;

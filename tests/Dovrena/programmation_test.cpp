@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace dovrenaidx;
+using namespace dovrena::dovrenaidx;
 using dovrena::CParametresDovrena;
 using dovrena::CProgrammationDovrena;
 namespace mz = dovrena::motzone;

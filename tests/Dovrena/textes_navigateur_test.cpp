@@ -16,7 +16,7 @@
 #include "Dovrena/DovrenaIndices.h"
 #include "tests/support/test_host.h"
 
-using namespace dovrenaidx;
+using namespace dovrena::dovrenaidx;
 using namespace quarvin_test;
 namespace fs = std::filesystem;
 
