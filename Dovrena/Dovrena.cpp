@@ -345,20 +345,6 @@ void CDovrena::MesureHote(int* bar, float* fraction) {
 // ---------------------------------------------------------------------------------
 // The editor.
 
-void CDovrena::ChangementTypeComposant(int tag, int kind) {
-    if (CDovrenaEditeur* ed = Editeur()) ed->ChangementTypeComposant(tag, kind);
-}
-
-void CDovrena::MiseAjourComposantGraphique(int tag, float value) { RafraichitComposant(tag, value); }
-
-void CDovrena::MiseAjourMenuPreset() {
-    if (CDovrenaEditeur* ed = Editeur()) ed->MiseAjourMenuPreset();
-}
-
-void CDovrena::MiseAJourInfoPresets() {
-    if (CDovrenaEditeur* ed = Editeur()) ed->MiseAJourInfoPresets();
-}
-
 float CDovrena::RetourneIncrementMolette() { return qeffet::IncrementMolette(Chunk()->wheelIncrement); }
 
 int CDovrena::RetourneModeDualKnob() { return Chunk()->dualKnob >= 0.5f ? 1 : 0; }

@@ -179,18 +179,21 @@ protected:
     void PublieNavigateur() { presets.PublieNavigateur(); }
     vst2::VstIntPtr RequetePrivee(int code, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt);
 
-    // What the preset side sets going and shows.
-    void LectureEnCours(bool enCours) override { travailIdle.reprogrammingActive = enCours ? 1 : 0; }
+    // What the preset side sets going and shows: the shell's (the preset side declares
+    // them too), but a loaded preset's program.
+    void LectureEnCours(bool enCours) override { CoquilleEffet::LectureEnCours(enCours); }
     void ProgrammeCharge() override;
-    void AffichageHote() override { updateDisplay(); }
-    void SelectionMidi(int subgroup, int group) override { entreeMidi.Selection(subgroup, group); }
-    bool EditeurPresent() override { return Editeur() != nullptr; }
+    void AffichageHote() override { CoquilleEffet::AffichageHote(); }
+    void SelectionMidi(int subgroup, int group) override { CoquilleEffet::SelectionMidi(subgroup, group); }
+    bool EditeurPresent() override { return CoquilleEffet::EditeurPresent(); }
     void RafraichitComposant(int tag, float value) override { CoquilleEffet::RafraichitComposant(tag, value); }
-    void ChangementTypeComposant(int tag, int kind) override;
-    void MiseAjourComposantGraphique(int tag, float value) override;
-    void MiseAjourMenuPreset() override;
-    void MiseAJourInfoPresets() override;
-    void DemandeRedessin() override { travailIdle.demandeRedessin = 1; }
+    void ChangementTypeComposant(int tag, int kind) override { CoquilleEffet::ChangementTypeComposant(tag, kind); }
+    void MiseAjourComposantGraphique(int tag, float value) override {
+        CoquilleEffet::MiseAjourComposantGraphique(tag, value);
+    }
+    void MiseAjourMenuPreset() override { CoquilleEffet::MiseAjourMenuPreset(); }
+    void MiseAJourInfoPresets() override { CoquilleEffet::MiseAJourInfoPresets(); }
+    void DemandeRedessin() override { CoquilleEffet::DemandeRedessin(); }
     void LecturePresetZero() override;
     qpresets::GestionnairePresets& Gestionnaire() override { return presets; }
     const InfoPreset& InfoPresetActif() override { return ZoneActive().info; }

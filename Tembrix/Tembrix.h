@@ -30,6 +30,7 @@
 #include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/TembrixIndices.h"
+#include "effet/AdaptateurPresetsEffet.h"
 #include "effet/CoquilleEffet.h"
 #include "effet/CoteAudio.h"
 #include "effet/TempsHote.h"
@@ -98,6 +99,7 @@ class CTembrix : public qeffet::CoquilleEffet<CTembrix, TraitsTembrix>,
                  public qpresets::FonctionsPresets<CTembrixFonctions>,
                  public qpresets::CopieChunkVerifiee<ZoneChunk_1_0, TablesChunk> {
     friend class qeffet::CoquilleEffet<CTembrix, TraitsTembrix>;
+    friend class qeffet::AdaptateurPresetsEffet<CTembrix>;
 
 public:
     static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
@@ -444,6 +446,9 @@ protected:
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
     int GetNumInstance();
+    // A preset loaded: the program starts anew (the crossfade, then the engine), and the
+    // UI side follows it at the next tick.
+    void ProgrammeCharge();
     CTembrixEditeur* Editeur() { return EditeurEffet(); }
     // What the shell asks of the effect: a tick's own work (the host's bar moved under the
     // grids), the user folder, the engine at a new rate, the private requests of its own.
@@ -636,25 +641,11 @@ protected:
     // The one text buffer of the effect's answers.
     char sharedText[504] = {};
 
-    // The preset manager, and what of the effect it works on (TembrixGestionnairePresets.cpp).
-    class AdaptateurPresets final : public qpresets::AdaptateurZones<CTembrix> {
+    // The preset manager, and what of the effect it works on (the shell's adaptor, with the
+    // partial presets).
+    class AdaptateurPresets final : public qeffet::AdaptateurPresetsEffet<CTembrix> {
     public:
-        explicit AdaptateurPresets(CTembrix& effect) : AdaptateurZones(effect) {}
-        int NumeroInstance() const override;
-        void LectureEnCours(bool enCours) override;
-        void ValeursParDefaut() override;
-        void LitParametres(std::FILE* file) override;
-        void EcritParametres(std::FILE* file) override;
-        void ProgrammeCharge() override;
-        void AffichageHote() override;
-        void SelectionMidi(int subgroup, int group) override;
-        bool EditeurPresent() override;
-        void RafraichitComposant(int tag, float value) override;
-        void ChangementTypeComposant(int tag, int kind) override;
-        void MiseAjourComposantGraphique(int tag, float value) override;
-        void MiseAjourMenuPreset() override;
-        void MiseAJourInfoPresets() override;
-        void DemandeRedessin() override;
+        explicit AdaptateurPresets(CTembrix& effect) : AdaptateurPresetsEffet(effect) {}
         // Partial presets (TembrixPresetsPartiels.cpp).
         int MasquePartiel() override;
         int* PositionPartielle(int genre, int mask) override;

@@ -8,10 +8,17 @@
 // program change's crossfade (FonduProgramme) and the copy of the state handed to the
 // host (RemiseChunk).
 //
+// The host's parameter calls and MIDI: which side takes a call, the write on each side
+// with its origin (a hand's move or not), the read-back, the host told of the editor's
+// writes; the MIDI messages of a block, each effect giving what it makes of them.
+//
 // The parameter road's hand-over between the two sides (PublieZone, DemandeProgrammation,
 // DemandeAuMoteur, ReprogrammationDemandee, the passage's merge, AppliqueDemandes at a block
 // start, ProgrammeEcrits at a frame start, the whole reprogramming, RenvoiAudio, the
 // crossfade's step), each effect giving its programming and store hooks.
+//
+// The preset manager's operations on the effect (see AdaptateurPresetsEffet): a reading's
+// mark, the host's display, the MIDI group selection, the editor's preset displays.
 //
 // Plumbing: the host's small questions (names, pins, what the effect can do, which host
 // runs it, the bypass, the wheel message), the dispatcher's opening (what a UI call
@@ -35,13 +42,14 @@
 //   void FusionneEcritsAudio();         UI side: merges what the audio side wrote
 //   MemoriseEcrit, SuitEcrit, DemandeApresGeste, AvantProgrammation, DemandesPropres,
 //   ProgrammeMoteur, IndicesProgramme   the road's hooks (see the road's section)
-//   MemoriseEcritUI, ProgrammationEcritUI, StockageAudio, LectureUI, and optionally
-//   GesteUI, GesteAudio, DebutGeste, FinGeste
+//   MemoriseEcritUI, ProgrammationEcritUI, StockageAudio, LectureUI, optionally GesteUI,
+//   GesteAudio, DebutGeste, FinGeste; Traits::kTousIndices
 //                                       the host parameters' hooks (see their section)
-//   NoteRecue, PressionRecue, PitchBendRecu, ControleurRecu (optional), MOLETTE in
-//   Traits::kMolette, Traits::kPremierVidageFile, Traits::kEvenementsRefuses, and
-//   Traits::kTousIndices
+//   ProgrammationControler; optionally NoteRecue, PressionRecue, PitchBendRecu,
+//   ControleurRecu; Traits::kMolette, kPremierVidageFile, kEvenementsRefuses
 //                                       the host's MIDI (see its section)
+//   NumeroInstance, PresetDefault, LectureParametresFichier, EcritureParametres,
+//   ProgrammeCharge                     the preset manager's (AdaptateurPresetsEffet)
 //   void PublieNavigateur();            UI side: what host threads read of the browser
 //   bool TravailPropre();               a tick's own work besides the shell's test
 //   void ReprogrammationSynchrone();    the UI side's part of a reprogramming
@@ -323,6 +331,27 @@ public:
         setUniqueID(identifiant);
         return true;
     }
+
+    // -----------------------------------------------------------------------------
+    // What the preset manager sets going and shows (qeffet::AdaptateurPresetsEffet hands
+    // its operations here); what a loaded preset sets going (ProgrammeCharge) is the
+    // effect's. A reading under way marks the reprogramming active; the editor's displays
+    // are refreshed through RafraichitComposant, so never from the audio thread.
+    void LectureEnCours(bool enCours) { travailIdle.reprogrammingActive = enCours ? 1 : 0; }
+    void AffichageHote() { updateDisplay(); }
+    void SelectionMidi(int subgroup, int group) { entreeMidi.Selection(subgroup, group); }
+    bool EditeurPresent() { return EditeurEffet() != nullptr; }
+    void ChangementTypeComposant(int tag, int kind) {
+        if (Editeur* ed = EditeurEffet()) ed->ChangementTypeComposant(tag, kind);
+    }
+    void MiseAjourComposantGraphique(int tag, float value) { RafraichitComposant(tag, value); }
+    void MiseAjourMenuPreset() {
+        if (Editeur* ed = EditeurEffet()) ed->MiseAjourMenuPreset();
+    }
+    void MiseAJourInfoPresets() {
+        if (Editeur* ed = EditeurEffet()) ed->MiseAJourInfoPresets();
+    }
+    void DemandeRedessin() { travailIdle.demandeRedessin = 1; }
 
     // -----------------------------------------------------------------------------
     // The idle timer: every 0.2 s, one thread of the process ticking every instance in
