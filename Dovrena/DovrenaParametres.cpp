@@ -134,6 +134,21 @@ void CParametresDovrena::ProgrammationUI(int index, double beatsPerBar) {
     }
 }
 
+void CParametresDovrena::DeriveDeLaZone(double beatsPerBar) {
+    const MotsZone z = Zone();
+    for (int& s : selection) s = 0;
+    for (int m = 0; m < 3; ++m) z[kMotModesSelection + m] = 0.0f;
+    mesurePrecedente = z[mz::CHOIX_MESURE];
+    synchroPrecedente = z[mz::MIDI_SYNC];
+    for (int j = 0; j < kLocatorsParMasque; ++j) {
+        startCopie[j] = Borne(z[mz::kChampsLocator[kChampOn] + j]);
+        onCopie[j] = z[mz::kChampsLocator[kChampActif] + j];
+    }
+    qeffet::ReconstruitOrdre(startCopie, onCopie, ordre);
+    ProgrammationUI(CHOIX_MESURE, beatsPerBar);
+    for (int i = kPremierMiroir; i < kPremierMiroir + kNombreMiroirs; ++i) ProgrammationUI(i, beatsPerBar);
+}
+
 void CParametresDovrena::MemorisationParametre(int index, float value, bool geste) {
     if (!kIndices.contains(index)) return;
     const MotsZone z = Zone();

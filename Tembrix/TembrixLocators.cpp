@@ -188,6 +188,24 @@ void CTembrix::EditionLocator(int index, float v, bool main) {
     }
 }
 
+// As a store of every locator's words as the zone holds them leaves them: the copies
+// and the order follow the zone, and an inactive locator whose ends cross covers the
+// whole mask, as switching it on would make it.
+void CTembrix::DeriveLocators() {
+    for (int m = 0; m < 3; ++m) {
+        MaskBlock& b = ZoneActive().masques[m];
+        for (int j = 0; j < 16; ++j) {
+            positionLocator[m][j] = b.locatorOn[j];
+            actifLocator[m][j] = b.locatorActive[j];
+            if (b.locatorActive[j] < 0.5f && b.locatorOn[j] >= b.locatorOff[j]) {
+                b.locatorOff[j] = 1.0f;
+                b.locatorOn[j] = 0.0f;
+            }
+        }
+        qeffet::ReconstruitOrdre(positionLocator[m], actifLocator[m], ordreLocator[m]);
+    }
+}
+
 void CTembrix::EffaceSelectionLocators(int m) {
     for (int& s : selectionLocator[m]) s = 0;
 }
