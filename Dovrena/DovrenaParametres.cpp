@@ -264,7 +264,7 @@ void CParametresDovrena::EditionLocator(int index, float v, bool geste) {
     const bool actif = onCopie[j] != 0.0f;
     const int proche = std::trunc(onCopie[j]) != 0.0f ? 1 : 0;
     if (!geste) {
-        // Any other road than a hand's (a reprogramming from a loaded zone) stores the
+        // Any other road than a hand's (a host's write, a preset load) stores the
         // locator as it is: no grid, no width, no other locator moved or switched off.
         const float x = champ == kChampActif ? v : Borne(v);
         if (champ == kChampOn || champ == kChampActif) MiseAJourIndirectionLocators(j, index - 4 * j, 0, x);

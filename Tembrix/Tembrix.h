@@ -96,7 +96,7 @@ public:
     static constexpr int kParametreActifGeneral = tembrixidx::ACTIF_GENERAL;
     // Parameter indices, host and internal.
     static constexpr int kNombreIndices = tembrixidx::kNombreIndices;
-    // A whole reprogramming walks the indices from 0 to this one (the sound and the masks).
+    // The settings a program holds run from index 0 to this one (the sound, the masks, the locators).
     static constexpr int kDernierIndexProgramme = tembrixidx::kDernierIndexProgramme;
     static constexpr int kTailleFile = TraitsTembrix::kTailleFile;
     static constexpr const char* kNomEffet = TraitsTembrix::kNomEffet;

@@ -34,16 +34,16 @@ public:
     using EditeurFinal::EditeurFinal;
     std::string grille, zoom;
     void MiseAJourGrid(int bars, int subdivisions, double beats, int snap) override {
-        grille = std::to_string(bars) + ' ' + std::to_string(subdivisions) + ' ' + Exact(beats) + ' ' +
-                 std::to_string(snap);
+        grille =
+            std::to_string(bars) + ' ' + std::to_string(subdivisions) + ' ' + Exact(beats) + ' ' + std::to_string(snap);
     }
     void ZoomGrid(float z, float offset) override { zoom = Exact(z) + ' ' + Exact(offset); }
 };
 
 class Observe : public dovrena::CDovrena {
 public:
-    using CDovrena::CDovrena;
     using CDovrena::bpmExact;
+    using CDovrena::CDovrena;
     using CDovrena::parametres;
     using CDovrena::presets;
     using CDovrena::reprogramPending;

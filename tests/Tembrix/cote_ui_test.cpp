@@ -35,10 +35,12 @@ public:
     using EditeurFinal::EditeurFinal;
     std::map<int, std::string> grilles;
     void MiseAJourGrid(int grid, int bars, int division, double beats, int snap) override {
-        grilles[grid] = std::to_string(bars) + ' ' + std::to_string(division) + ' ' + Exact(beats) + ' ' +
-                        std::to_string(snap);
+        grilles[grid] =
+            std::to_string(bars) + ' ' + std::to_string(division) + ' ' + Exact(beats) + ' ' + std::to_string(snap);
     }
-    void ZoomGrid(int grid, float zoom, float offset) override { grilles[10 + grid] = Exact(zoom) + ' ' + Exact(offset); }
+    void ZoomGrid(int grid, float zoom, float offset) override {
+        grilles[10 + grid] = Exact(zoom) + ' ' + Exact(offset);
+    }
 };
 
 class Observe : public EffetEnregistre<EditeurTembrix> {
@@ -52,8 +54,8 @@ public:
     using CTembrix::lastGroupSelection2;
     using CTembrix::mesureGrilles;
     using CTembrix::mesurePrecedente;
-    using CTembrix::nombrePresets;
     using CTembrix::namePopUpActiveFlag;
+    using CTembrix::nombrePresets;
     using CTembrix::ordreLocator;
     using CTembrix::outputFollowPresetFlag;
     using CTembrix::pasGrille;
