@@ -40,6 +40,7 @@ CAlgoOrvandi::~CAlgoOrvandi() = default;
 int CAlgoOrvandi::Init(float sampleRate) {
     if (!(sampleRate > 0.0f)) sampleRate = 44100.0f;
     OublieReglages();
+    OublieRoutage();
     // Rate and time constants.
     fs_ = sampleRate;
     spms_ = sampleRate * 0.001f;
@@ -733,16 +734,19 @@ CAlgoOrvandi::stSortieControleur* CAlgoOrvandi::SortieControleur(int output) {
 }
 
 int CAlgoOrvandi::ConnectionEntree(int input, int identifier, stEchangeAudio* source, int type, int algorithm) {
+    EditionDirecte();
     stEntreeMoteur* e = Entree(input);
     if (e == nullptr) return 0;
     return e->liste.Connecte(stEntree{identifier, source, 0.0f, type, algorithm}) ? 1 : 0;
 }
 
 void CAlgoOrvandi::AmountConnectionEntree(int input, int identifier, float amount, int, int) {
+    EditionDirecte();
     if (stEntreeMoteur* e = Entree(input)) e->liste.Amount(identifier, amount);
 }
 
 void CAlgoOrvandi::DeconnectionEntree(int input, int identifier) {
+    EditionDirecte();
     if (stEntreeMoteur* e = Entree(input)) e->liste.Deconnecte(identifier);
 }
 
