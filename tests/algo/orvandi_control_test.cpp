@@ -390,6 +390,12 @@ TEST(OrvandiControl, RepeatedSettersApplyAgainWhenWhatTheyReadChanged) {
         {"dry/wet after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetDryWet(0.3f); }},
         {"delay feedback after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetDelayLevel(0.8f); }},
         {"balance and width after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetBalanceWidth(0.2f, 0.9f); }},
+        {"mask shape after Init", rien,
+         [](CAlgoOrvandi& a) {
+             Reinitialise(a);
+             a.SetLocator(0, 0, 1, 0.1f, 0.6f, 0.5f, -0.3f);
+         },
+         [](CAlgoOrvandi& a) { a.SetMask(0, 0, 3, 1); }},
         // The routing: a user slot's connection and its amount both write the amount.
         {"slot amount after its connection gave one", Molette,
          [](CAlgoOrvandi& a) { a.SetConnectionModulation(3, 8, 23, 1, 0.25f); },

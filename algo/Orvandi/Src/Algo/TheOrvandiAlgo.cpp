@@ -695,6 +695,7 @@ void CAlgoOrvandi::OublieReglages() {
     r.tempsDelai.Oublie();
     for (int m = 0; m < 3; ++m) {
         for (auto& l : r.locator[m]) l.Oublie();
+        r.masque[m].Oublie();
         r.maskOnOff[m].Oublie();
         r.attackRelease[m].Oublie();
     }
@@ -906,7 +907,11 @@ void CAlgoOrvandi::SetLocator(int m, int locator, int on, float start, float end
     });
 }
 void CAlgoOrvandi::SetMask(int m, int invert, double beatsPerBar, int bars) {
-    if (m >= 0 && m <= 2) masque_[m].SetMask(invert, beatsPerBar, bars);
+    if (m < 0 || m > 2) return;
+    // The length follows the tempo and the rate as they change (the mask places its
+    // locators again then): the shape alone is the record.
+    reglages_.masque[m].Regle({beatsPerBar, invert, bars},
+                              [this, m](const stMasque& v) { masque_[m].SetMask(v.invert, v.beatsPerBar, v.bars); });
 }
 void CAlgoOrvandi::SetMaskOnOff(int m, int on) {
     if (m < 0 || m > 2) return;

@@ -498,6 +498,11 @@ private:
         int on;
         int libre;
     };
+    struct stMasque {
+        double beatsPerBar;
+        int invert;
+        int bars;
+    };
     // A user slot's cell as SetConnectionModulation and SetAmountModulation are given it.
     struct stCellule {
         int source, destination, on;
@@ -507,7 +512,8 @@ private:
         int source, destination;
         float amount;
     };
-    static_assert(sizeof(stDelaiEnveloppe) == 24 && sizeof(stTempsDelai) == 28 && sizeof(stLocator) == 32);
+    static_assert(sizeof(stDelaiEnveloppe) == 24 && sizeof(stTempsDelai) == 28 && sizeof(stLocator) == 32 &&
+                  sizeof(stMasque) == 16);
     struct stReglages {
         CReglage<stChoix> bypass;
         CReglage<stValeur> gain, dryWet, spray, delayLevel;
@@ -521,6 +527,7 @@ private:
         CReglage<stFiltre> filtre;
         CReglage<stTempsDelai> tempsDelai;
         CReglage<stLocator> locator[3][CLeVelmar::kNbrLocators];
+        CReglage<stMasque> masque[3];
         CReglage<stChoix> maskOnOff[3];
         CReglage<stQuatre> attackRelease[3];
         // The routing setters' (OublieRoutage), per envelope, LFO or user slot.
