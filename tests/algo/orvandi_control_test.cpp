@@ -365,6 +365,18 @@ void Reinitialise(CAlgoOrvandi& a) {
     a.StartStop(1, 0.0);
 }
 
+// The modulation wheel at 0.8 on the level through user slot 3, at amount 0.
+void Molette(CAlgoOrvandi& a) {
+    a.SetMolette(0.8f, -1);
+    a.SetConnectionModulation(3, 8, 23, 1, 0.0f);
+}
+
+// The level input full (the fixed three and twelve slots of the aftertouch), the wheel at 0.8.
+void NiveauPlein(CAlgoOrvandi& a) {
+    a.SetMolette(0.8f, -1);
+    for (int slot = 0; slot < 12; ++slot) a.SetConnectionModulation(slot, 5, 23, 1, 0.0f);
+}
+
 }  // namespace
 
 TEST(OrvandiControl, RepeatedSettersApplyAgainWhenWhatTheyReadChanged) {
@@ -378,6 +390,41 @@ TEST(OrvandiControl, RepeatedSettersApplyAgainWhenWhatTheyReadChanged) {
         {"dry/wet after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetDryWet(0.3f); }},
         {"delay feedback after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetDelayLevel(0.8f); }},
         {"balance and width after Init", rien, Reinitialise, [](CAlgoOrvandi& a) { a.SetBalanceWidth(0.2f, 0.9f); }},
+        {"mask shape after Init", rien,
+         [](CAlgoOrvandi& a) {
+             Reinitialise(a);
+             a.SetLocator(0, 0, 1, 0.1f, 0.6f, 0.5f, -0.3f);
+         },
+         [](CAlgoOrvandi& a) { a.SetMask(0, 0, 3, 1); }},
+        // The routing: a user slot's connection and its amount both write the amount.
+        {"slot amount after its connection gave one", Molette,
+         [](CAlgoOrvandi& a) { a.SetConnectionModulation(3, 8, 23, 1, 0.25f); },
+         [](CAlgoOrvandi& a) { a.SetAmountModulation(3, 8, 23, 0.5f); }},
+        {"slot connection after its amount", Molette, [](CAlgoOrvandi& a) { a.SetAmountModulation(3, 8, 23, 0.1f); },
+         [](CAlgoOrvandi& a) { a.SetConnectionModulation(3, 8, 23, 1, 0.5f); }},
+        {"slot amount after the slot went to another cell and back", Molette,
+         [](CAlgoOrvandi& a) {
+             a.SetConnectionModulation(3, 8, 21, 1, 0.0f);
+             a.SetConnectionModulation(3, 8, 23, 1, 0.0f);
+         },
+         [](CAlgoOrvandi& a) { a.SetAmountModulation(3, 8, 23, 0.5f); }},
+        {"refused connection once another slot made room", NiveauPlein,
+         [](CAlgoOrvandi& a) { a.SetConnectionModulation(0, 5, 23, 0, 0.0f); },
+         [](CAlgoOrvandi& a) { a.SetConnectionModulation(12, 8, 23, 1, 0.5f); }},
+        // A direct edit of the graph, made outside the setters.
+        {"envelope trigger after a direct edit", rien,
+         [](CAlgoOrvandi& a) {
+             // Mask 0's locator and gate off envelope 0's trigger and gate.
+             a.GestionConnection(0, 6, 14, 0.0f, 0, 0, 0, 0, 0);
+             a.GestionConnection(0, 7, 15, 0.0f, 0, 0, 0, 0, 0);
+         },
+         [](CAlgoOrvandi& a) { a.SetEnvelopeTrigg(0, 2); }},
+        {"envelope amounts after a direct edit", rien,
+         [](CAlgoOrvandi& a) { a.InitAmountStructureEchange(4, 2, 0, 0.0f, 0, 0, 0, 0); },
+         [](CAlgoOrvandi& a) { a.SetAmountADSR(0, 0.4f, 0.1f); }},
+        {"LFO amounts after a direct edit", rien,
+         [](CAlgoOrvandi& a) { a.InitAmountStructureEchange(8, 5, 0, 0.0f, 0, 0, 0, 0); },
+         [](CAlgoOrvandi& a) { a.SetAmountLFO(1, 0.3f, 0.5f); }},
     };
     for (const CasRepetition& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -390,7 +437,8 @@ TEST(OrvandiControl, RepeatedSettersApplyAgainWhenWhatTheyReadChanged) {
 }
 
 TEST(OrvandiControl, RepeatingEverySetterSoundsTheSame) {
-    // The scenario's whole programming sent once more, and each setter twice: nothing moves.
+    // The scenario's whole programming sent once more, and each setter twice: nothing moves
+    // (the masks' windows are open, the envelopes mid-note).
     const auto programme = [](CAlgoOrvandi& a) {
         for (int k = 0; k < 2; ++k) {
             a.SetGainOut(1.0f);
@@ -400,6 +448,11 @@ TEST(OrvandiControl, RepeatingEverySetterSoundsTheSame) {
                 a.SetLocator(m, 0, 1, 0.1f, 0.6f, 0.5f, -0.3f);
             }
             for (int e = 0; e < 2; ++e) {
+                // Mid-note (the windows are open): taking the trigger off and on would end it.
+                a.SetEnvelopeTrigg(e, 2);
+                a.SetLfoTrigg(e, 0);
+                a.SetAmountADSR(e, 0.0f, 0.0f);
+                a.SetAmountLFO(e, 0.0f, 0.0f);
                 a.SetEnveloppeAttaque(e, 20.0f);
                 a.SetEnveloppeDecay(e, 100.0f);
                 a.SetEnveloppeSustain(e, 0.5f);
@@ -420,4 +473,8 @@ TEST(OrvandiControl, RepeatingEverySetterSoundsTheSame) {
     const Trace b = deux.Rend(1000);
     EXPECT_EQ(a.l, b.l);
     EXPECT_EQ(a.r, b.r);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(a.env[k], b.env[k]) << k;
+        EXPECT_EQ(a.lfo[k], b.lfo[k]) << k;
+    }
 }

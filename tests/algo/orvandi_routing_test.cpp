@@ -5,6 +5,8 @@
 // keeps, the filters' modulation sums and rendered frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -535,6 +537,172 @@ TEST(OrvandiRouting, GestionConnectionActionsAndRepeats) {
     // 0 removes them all at once.
     s->GestionConnection(0, 21, 9, 0.0f, 0, 0, 0, 2, 0);
     EXPECT_EQ(s->ListeEntreeMoteur(9)->count, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Repeats
+
+// What the engine's own inputs hold (identifier, amount, type of each counted entry),
+// in list order.
+std::vector<std::vector<float>> Listes(CAlgoOrvandi& a) {
+    std::vector<std::vector<float>> l;
+    for (int input = CAlgoOrvandi::kPremiereEntree; input < CAlgoOrvandi::kPremiereEntree + CAlgoOrvandi::kNbrEntrees;
+         ++input) {
+        const auto* liste = a.ListeEntreeMoteur(input);
+        std::vector<float> v;
+        for (int j = 0; j < liste->count; ++j) {
+            v.insert(v.end(), {static_cast<float>(liste->slot[j].identifier), liste->slot[j].amount,
+                               static_cast<float>(liste->slot[j].type)});
+        }
+        l.push_back(v);
+    }
+    return l;
+}
+
+// Each routing setter given what it last applied makes no edit of the graph and leaves the
+// lists as they are; given something else it makes one.
+TEST(OrvandiRouting, ARoutingSetterGivenTheSameTwiceMakesNoEdit) {
+    using Appel = void (*)(CAlgoOrvandi&, int);
+    struct Cas {
+        const char* nom;
+        Appel appel;  // with a value 0 or 1
+    };
+    const Cas cas[] = {
+        {"envelope amounts", [](CAlgoOrvandi& a, int v) { a.SetAmountADSR(1, 0.2f + v, 0.5f); }},
+        {"LFO amounts", [](CAlgoOrvandi& a, int v) { a.SetAmountLFO(0, 0.3f, -0.5f * v); }},
+        {"envelope trigger", [](CAlgoOrvandi& a, int v) { a.SetEnvelopeTrigg(0, 2 - v); }},
+        {"LFO trigger", [](CAlgoOrvandi& a, int v) { a.SetLfoTrigg(1, 1 + v); }},
+        {"slot connection", [](CAlgoOrvandi& a, int v) { a.SetConnectionModulation(2, 8, 23 - v, 1, 0.4f); }},
+        {"slot switched off", [](CAlgoOrvandi& a, int v) { a.SetConnectionModulation(4, 8, 22, v, 0.4f); }},
+        {"slot amount", [](CAlgoOrvandi& a, int v) { a.SetAmountModulation(5, 15, 21, 0.25f * v); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Scenario s;
+        s->SetConnectionModulation(5, 15, 21, 1, 0.0f);
+        s.Rend(300);
+        for (int v : {0, 1}) {
+            c.appel(*s, v);
+            const long long editions = s->EditionsRoutage();
+            const auto listes = Listes(*s);
+            c.appel(*s, v);
+            EXPECT_EQ(s->EditionsRoutage(), editions) << v;
+            EXPECT_EQ(Listes(*s), listes) << v;
+        }
+        const long long editions = s->EditionsRoutage();
+        c.appel(*s, 0);
+        EXPECT_EQ(s->EditionsRoutage(), editions + 1);
+    }
+}
+
+// A routing program as the effect sends it: the fixed patch's amounts, the trigger types,
+// and four user slots, each switched (on or off) at amount 0 and then given its amount.
+// toutApplique: before each call, a direct edit of the graph that changes nothing (an
+// amount for an identifier no input holds) makes the engine forget what its setters last
+// applied, so that every call is carried out, repeat or not.
+struct ProgrammeRoutage {
+    float adsr[2][2];
+    float lfo[2][2];
+    int triggEnveloppe[2];
+    int triggLfo[2];
+    struct {
+        int source, destination, on;
+        float amount;
+    } slot[4];
+
+    void Envoie(CAlgoOrvandi& a, bool toutApplique = false) const {
+        const auto oublie = [&a, toutApplique] {
+            if (toutApplique) a.InitAmountStructureEchange(9, 999, 0, 1.0f, 0, 0, 0, 0);
+        };
+        for (int k = 0; k < 2; ++k) {
+            oublie();
+            a.SetAmountADSR(k, adsr[k][0], adsr[k][1]);
+            oublie();
+            a.SetAmountLFO(k, lfo[k][0], lfo[k][1]);
+            oublie();
+            a.SetEnvelopeTrigg(k, triggEnveloppe[k]);
+            oublie();
+            a.SetLfoTrigg(k, triggLfo[k]);
+        }
+        for (int k = 0; k < 4; ++k) {
+            oublie();
+            a.SetConnectionModulation(k, slot[k].source, slot[k].destination, slot[k].on, 0.0f);
+            oublie();
+            a.SetAmountModulation(k, slot[k].source, slot[k].destination, slot[k].amount);
+        }
+    }
+};
+
+// The wheel, bend, aftertouch and keyboard (users 8, 15, 5, 7) on the level, balance,
+// width and cutoff (users 23, 21, 22, 18). From A, B moves slot 0 to another cell, changes
+// slot 1's amount, switches slot 2 off and slot 3 on, and every fixed amount and trigger.
+constexpr ProgrammeRoutage kA = {{{0.4f, 0.1f}, {0.2f, 0.3f}},
+                                 {{0.2f, 0.2f}, {0.1f, 0.3f}},
+                                 {2, 0},
+                                 {1, 2},
+                                 {{8, 23, 1, 0.5f}, {15, 21, 1, -0.4f}, {5, 18, 1, 0.3f}, {7, 22, 0, 0.2f}}};
+constexpr ProgrammeRoutage kB = {{{0.1f, 0.3f}, {0.5f, 0.0f}},
+                                 {{0.0f, 0.4f}, {0.3f, 0.1f}},
+                                 {0, 2},
+                                 {2, 1},
+                                 {{8, 21, 1, 0.5f}, {15, 21, 1, 0.6f}, {5, 18, 0, 0.3f}, {7, 22, 1, 0.2f}}};
+
+// The routing an engine is left with after A, B, A again, A once more and B, each step
+// followed by a bar of sound. On the engine's own inputs (their entries, whatever their
+// order) and the slots' state: those of an engine programmed once with the step's program.
+// On the sound, bit for bit: that of a twin given the same calls at the same times that
+// carries out every one of them (a skipped repeat changes nothing), and not that of a twin
+// given the other program.
+TEST(OrvandiRouting, ABAThenRepeatsLeaveTheRoutingOfAFreshProgram) {
+    const int barre = static_cast<int>(2.0 * 44100.0 / kTrame + 0.5);
+    const auto prepare = [](Scenario& s) {
+        s->SetMolette(0.8f, -1);
+        s->SetPitchBend(0.3f, -1);
+        s->SetAfterTouch(0.9f, -1);
+        s->SetKeyb(0.2f, -1);
+    };
+    const auto trie = [](std::vector<std::vector<float>> listes) {
+        for (auto& l : listes) {
+            std::vector<std::array<float, 3>> entrees;
+            for (size_t j = 0; j + 2 < l.size(); j += 3) entrees.push_back({l[j], l[j + 1], l[j + 2]});
+            std::sort(entrees.begin(), entrees.end());
+            l.clear();
+            for (const auto& e : entrees) l.insert(l.end(), e.begin(), e.end());
+        }
+        return listes;
+    };
+    const ProgrammeRoutage* programmes[2] = {&kA, &kB};
+    Scenario frais[2];
+    for (int k = 0; k < 2; ++k) {
+        prepare(frais[k]);
+        programmes[k]->Envoie(*frais[k]);
+    }
+    // e skips repeats; jumeau carries every call out; autre takes the other program.
+    Scenario e, jumeau, autre;
+    for (Scenario* s : {&e, &jumeau, &autre}) prepare(*s);
+    for (int etape : {0, 1, 0, 0, 1}) {
+        SCOPED_TRACE(etape);
+        programmes[etape]->Envoie(*e);
+        programmes[etape]->Envoie(*jumeau, true);
+        programmes[1 - etape]->Envoie(*autre);
+        EXPECT_EQ(trie(Listes(*e)), trie(Listes(*frais[etape])));
+        for (int slot = 0; slot < CAlgoOrvandi::kNbrSlotsUtilisateur; ++slot) {
+            EXPECT_EQ(e->ConnexionUtilisateurAppliquee(slot), frais[etape]->ConnexionUtilisateurAppliquee(slot))
+                << slot;
+        }
+        EXPECT_EQ(Listes(*e), Listes(*jumeau));
+        const Trace te = e.Rend(barre);
+        const Trace tj = jumeau.Rend(barre);
+        EXPECT_EQ(te.l, tj.l);
+        EXPECT_EQ(te.r, tj.r);
+        EXPECT_NE(Differences(te, autre.Rend(barre)) & kAudio, 0);
+        // The program sent again at once: the fixed amounts and the triggers are skipped;
+        // each slot's connection and amount are both carried out (the connection, given
+        // amount 0, does move the amount, and its own amount brings it back).
+        const long long editions = e->EditionsRoutage();
+        programmes[etape]->Envoie(*e);
+        EXPECT_EQ(e->EditionsRoutage(), editions + 2 * 4);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 // pointers holds a Recablage, so that no frame reads them half rewired. Numbers
 // that come from settings (user numbers, slots, engine numbers) are checked
 // against their ranges before they index anything.
+//
+// The routing setters skip a repeat of what they last applied (see the engine's header):
+// RegleRoutage below, with the table of what each one's change makes forget.
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
 
 #include <thread>
@@ -255,17 +258,20 @@ int CAlgoOrvandi::ConnecteDestination(int destination, int identifier, stEchange
 
 void CAlgoOrvandi::InitStructureEchange(int destination, int identifier, stEchangeAudio* source, int, int, int type,
                                         int algorithm) {
+    EditionDirecte();
     const Recablage edition(*this);
     ConnecteDestination(destination, identifier, source, type, algorithm);
 }
 
 void CAlgoOrvandi::InitAmountStructureEchange(int destination, int source, int base, float amount, int, int, int, int) {
+    EditionDirecte();
     if (!DestinationValide(destination)) return;
     const stDestinationMoteur& d = kDestinations[destination];
     for (int k = 0; k < d.nombre; ++k) AmountCible(d.cible[k], source + base, amount);
 }
 
 void CAlgoOrvandi::LibereStructureEchangeEntree(int destination, int identifier, int, int) {
+    EditionDirecte();
     if (!DestinationValide(destination)) return;
     const Recablage edition(*this);
     const stDestinationMoteur& d = kDestinations[destination];
@@ -283,6 +289,7 @@ CAlgoOrvandi::Recablage::~Recablage() { algo_.recablage_.fetch_sub(1); }
 // a source without a record, or no room on an input); a connection that was not
 // made holds no user of its source.
 int CAlgoOrvandi::ConnectionModule(int destination, int source, int base, int, int, int, int type, int algorithm) {
+    EditionDirecte();
     const Recablage edition(*this);
     if (!DestinationValide(destination) || !SourceValide(source)) return 1;
     return Routage::ConnecteModule(
@@ -294,6 +301,7 @@ int CAlgoOrvandi::ConnectionModule(int destination, int source, int base, int, i
 }
 
 void CAlgoOrvandi::DeconnectionModule(int destination, int source, int base, int, int, int) {
+    EditionDirecte();
     const Recablage edition(*this);
     if (!DestinationValide(destination) || !SourceValide(source)) return;
     LibereStructureEchangeEntree(destination, source + base, 0, 0);
@@ -302,9 +310,82 @@ void CAlgoOrvandi::DeconnectionModule(int destination, int source, int base, int
 
 void CAlgoOrvandi::GestionConnection(int action, int source, int destination, float amount, int base, int, int index,
                                      int type, int algorithm) {
+    EditionDirecte();
     if (source == -1 || destination == -1 || action < 0 || action > 2) return;
     const Recablage edition(*this);
     Routage::Edition::Gestion(*this, action, source, destination, amount, base, index, type, algorithm);
+}
+
+// ---------------------------------------------------------------------------
+// The routing setters' records
+
+template <class R, class F>
+void CAlgoOrvandi::RegleRoutage(CReglage<R>& reglage, ReglageRoutage genre, int k, const R& r, F&& f) {
+    reglage.Regle(r, [this, genre, k, &f](const R& v) {
+        ++editionsRoutage_;
+        ++dansReglageRoutage_;
+        f(v);
+        --dansReglageRoutage_;
+        OublieApres(genre, k);
+    });
+}
+
+// What a routing setter's change makes other records forget, on the same envelope, LFO
+// or slot. Elsewhere their identifiers keep them apart: each fixed-patch amount is its
+// source's connections (identifier: the source), which the envelope's or LFO's amount
+// setter alone re-weights; a trigger link is wired by its envelope's or LFO's setter alone
+// (the user matrix reaches no trigger); each user slot owns its identifiers. A slot's
+// connection and its amount share the connection's amount: switched on (or on again) the
+// connection takes the amount given with it, and made again it starts from 0.
+void CAlgoOrvandi::OublieApres(ReglageRoutage change, int k) {
+    struct stOubli {
+        ReglageRoutage change;
+        ReglageRoutage oublie;
+    };
+    static constexpr stOubli kOublis[] = {
+        {kCellule, kAmountCellule},
+        {kAmountCellule, kCellule},
+    };
+    for (const stOubli& o : kOublis) {
+        if (o.change == change) OublieRoutage(o.oublie, k);
+    }
+}
+
+void CAlgoOrvandi::OublieRoutage(ReglageRoutage genre, int k) {
+    stReglages& r = reglages_;
+    switch (genre) {
+        case kAmountEnveloppe:
+            r.amountEnveloppe[k].Oublie();
+            break;
+        case kAmountLfo:
+            r.amountLfo[k].Oublie();
+            break;
+        case kTriggEnveloppe:
+            r.triggEnveloppe[k].Oublie();
+            break;
+        case kTriggLfo:
+            r.triggLfo[k].Oublie();
+            break;
+        case kCellule:
+            r.cellule[k].Oublie();
+            break;
+        case kAmountCellule:
+            r.amountCellule[k].Oublie();
+            break;
+        case kNbrReglagesRoutage:
+            break;
+    }
+}
+
+void CAlgoOrvandi::OublieRoutage() {
+    for (int genre = 0; genre < kNbrReglagesRoutage; ++genre) {
+        const int n = genre == kCellule || genre == kAmountCellule ? kNbrSlotsUtilisateur : 2;
+        for (int k = 0; k < n; ++k) OublieRoutage(static_cast<ReglageRoutage>(genre), k);
+    }
+}
+
+void CAlgoOrvandi::EditionDirecte() {
+    if (dansReglageRoutage_ == 0) OublieRoutage();
 }
 
 // ---------------------------------------------------------------------------
@@ -326,11 +407,15 @@ void CAlgoOrvandi::AmountPatchFixe(int source, int paire, float a, float b) {
 // Envelope 0 and LFO 0 belong to the filter (cutoff and resonance), envelope 1
 // and LFO 1 to balance and level.
 void CAlgoOrvandi::SetAmountADSR(int envelope, float a, float b) {
-    if (envelope == 0 || envelope == 1) AmountPatchFixe(2 + envelope, envelope, a, b);
+    if (envelope != 0 && envelope != 1) return;
+    RegleRoutage(reglages_.amountEnveloppe[envelope], kAmountEnveloppe, envelope, stDeux{a, b},
+                 [this, envelope](const stDeux& v) { AmountPatchFixe(2 + envelope, envelope, v.a, v.b); });
 }
 
 void CAlgoOrvandi::SetAmountLFO(int lfo, float a, float b) {
-    if (lfo == 0 || lfo == 1) AmountPatchFixe(4 + lfo, lfo, a, b);
+    if (lfo != 0 && lfo != 1) return;
+    RegleRoutage(reglages_.amountLfo[lfo], kAmountLfo, lfo, stDeux{a, b},
+                 [this, lfo](const stDeux& v) { AmountPatchFixe(4 + lfo, lfo, v.a, v.b); });
 }
 
 // ---------------------------------------------------------------------------
@@ -346,12 +431,19 @@ void CAlgoOrvandi::CableTrigg(int* typeStocke, bool enveloppe, int k, int type) 
     for (int j = 0; j < n; ++j) GestionConnection(1, p[j].source, p[j].destination, 0.0f, 0, 0, 0, 0, 0);
 }
 
+// The same type again would take the links off and put them back: an envelope's release
+// (taking a trigger off ends its note) and nothing else.
 void CAlgoOrvandi::SetEnvelopeTrigg(int envelope, int type) {
-    if (envelope == 0 || envelope == 1) CableTrigg(&typeTriggEnveloppe_[envelope], true, envelope, type);
+    if (envelope != 0 && envelope != 1) return;
+    RegleRoutage(
+        reglages_.triggEnveloppe[envelope], kTriggEnveloppe, envelope, stChoix{type},
+        [this, envelope](const stChoix& v) { CableTrigg(&typeTriggEnveloppe_[envelope], true, envelope, v.choix); });
 }
 
 void CAlgoOrvandi::SetLfoTrigg(int lfo, int type) {
-    if (lfo == 0 || lfo == 1) CableTrigg(&typeTriggLfo_[lfo], false, lfo, type);
+    if (lfo != 0 && lfo != 1) return;
+    RegleRoutage(reglages_.triggLfo[lfo], kTriggLfo, lfo, stChoix{type},
+                 [this, lfo](const stChoix& v) { CableTrigg(&typeTriggLfo_[lfo], false, lfo, v.choix); });
 }
 
 // ---------------------------------------------------------------------------
@@ -385,6 +477,17 @@ bool CelluleValide(int slot, int s, int d) {
 
 void CAlgoOrvandi::SetConnectionModulation(int slot, int s, int d, int on, float amount) {
     if (!CelluleValide(slot, s, d)) return;
+    RegleRoutage(reglages_.cellule[slot], kCellule, slot, stCellule{s, d, on, amount},
+                 [this, slot](const stCellule& v) {
+                     ConnexionCellule(slot, v.source, v.destination, v.on, v.amount);
+                     // Refused for want of room: asked again, it tries again (another slot may have
+                     // made room since).
+                     const stConnexionUtilisateur& c = connexion_[slot];
+                     if (c.demande == 1 && c.applique == 0) reglages_.cellule[slot].Oublie();
+                 });
+}
+
+void CAlgoOrvandi::ConnexionCellule(int slot, int s, int d, int on, float amount) {
     const Recablage edition(*this);
     const int base = BaseUtilisateur(slot);
     const int S = sTableIndexSource[s];
@@ -415,8 +518,12 @@ void CAlgoOrvandi::SetConnectionModulation(int slot, int s, int d, int on, float
 
 void CAlgoOrvandi::SetAmountModulation(int slot, int s, int d, float amount) {
     if (!CelluleValide(slot, s, d)) return;
-    const stConnexionUtilisateur& c = connexion_[slot];
-    if (c.source != s || c.destination != d || c.applique != 1) return;
-    InitAmountStructureEchange(sTableIndexDestination[d], sTableIndexSource[s], BaseUtilisateur(slot),
-                               sTableAmountSource[d] * amount, 0, 0, 0, 0);
+    RegleRoutage(reglages_.amountCellule[slot], kAmountCellule, slot, stAmountCellule{s, d, amount},
+                 [this, slot](const stAmountCellule& v) {
+                     const stConnexionUtilisateur& c = connexion_[slot];
+                     if (c.source != v.source || c.destination != v.destination || c.applique != 1) return;
+                     InitAmountStructureEchange(sTableIndexDestination[v.destination], sTableIndexSource[v.source],
+                                                BaseUtilisateur(slot), sTableAmountSource[v.destination] * v.amount, 0,
+                                                0, 0, 0);
+                 });
 }

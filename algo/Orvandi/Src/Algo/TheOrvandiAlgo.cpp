@@ -40,6 +40,7 @@ CAlgoOrvandi::~CAlgoOrvandi() = default;
 int CAlgoOrvandi::Init(float sampleRate) {
     if (!(sampleRate > 0.0f)) sampleRate = 44100.0f;
     OublieReglages();
+    OublieRoutage();
     // Rate and time constants.
     fs_ = sampleRate;
     spms_ = sampleRate * 0.001f;
@@ -694,6 +695,7 @@ void CAlgoOrvandi::OublieReglages() {
     r.tempsDelai.Oublie();
     for (int m = 0; m < 3; ++m) {
         for (auto& l : r.locator[m]) l.Oublie();
+        r.masque[m].Oublie();
         r.maskOnOff[m].Oublie();
         r.attackRelease[m].Oublie();
     }
@@ -733,16 +735,19 @@ CAlgoOrvandi::stSortieControleur* CAlgoOrvandi::SortieControleur(int output) {
 }
 
 int CAlgoOrvandi::ConnectionEntree(int input, int identifier, stEchangeAudio* source, int type, int algorithm) {
+    EditionDirecte();
     stEntreeMoteur* e = Entree(input);
     if (e == nullptr) return 0;
     return e->liste.Connecte(stEntree{identifier, source, 0.0f, type, algorithm}) ? 1 : 0;
 }
 
 void CAlgoOrvandi::AmountConnectionEntree(int input, int identifier, float amount, int, int) {
+    EditionDirecte();
     if (stEntreeMoteur* e = Entree(input)) e->liste.Amount(identifier, amount);
 }
 
 void CAlgoOrvandi::DeconnectionEntree(int input, int identifier) {
+    EditionDirecte();
     if (stEntreeMoteur* e = Entree(input)) e->liste.Deconnecte(identifier);
 }
 
@@ -902,7 +907,11 @@ void CAlgoOrvandi::SetLocator(int m, int locator, int on, float start, float end
     });
 }
 void CAlgoOrvandi::SetMask(int m, int invert, double beatsPerBar, int bars) {
-    if (m >= 0 && m <= 2) masque_[m].SetMask(invert, beatsPerBar, bars);
+    if (m < 0 || m > 2) return;
+    // The length follows the tempo and the rate as they change (the mask places its
+    // locators again then): the shape alone is the record.
+    reglages_.masque[m].Regle({beatsPerBar, invert, bars},
+                              [this, m](const stMasque& v) { masque_[m].SetMask(v.invert, v.beatsPerBar, v.bars); });
 }
 void CAlgoOrvandi::SetMaskOnOff(int m, int on) {
     if (m < 0 || m > 2) return;

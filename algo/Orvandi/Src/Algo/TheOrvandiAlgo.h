@@ -14,9 +14,15 @@
 // A setter called again with what it last applied does nothing (algo/Communs/Reglages.h):
 // each keeps the record of its arguments, and of the engine state it also reads (the
 // tempo for the delay's times, a mask's length for its locators). Init, a new rate, a
-// Restart and a clearing forget the records. Not compared: the tempo and transport (events),
-// the routing (connection, amount and trigger wiring act on shared input lists) and what
-// the frames call themselves (the stereo simulator's placement).
+// Restart and a clearing forget the records. The routing setters (the fixed patch's
+// amounts, the trigger wiring, the user matrix) keep theirs too: where one of them writes
+// what another's record stands for (a user slot's connection and its amount write the same
+// amount), its change makes that record forget (one table, OrvandiRouting.cpp); a
+// connection refused for want of room is asked again each time; Init and any direct edit of
+// the graph (the numbered routing calls, made from outside a setter) forget them all, and
+// nothing else does (a restart, a new rate or a clearing leaves the graph as it is), so that
+// no frame touches them. Not compared: the tempo and transport (events) and what the frames
+// call themselves (the stereo simulator's placement).
 #ifndef QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
 #define QUARVIN_ALGO_ORVANDI_THEORVANDIALGO_H
 
@@ -192,6 +198,9 @@ public:
     const CFiltreDynamique& Filtre(int k) const { return filtre_[k == 1 ? 1 : 0]; }
     const CEnveloppe& Enveloppe(int e) const { return enveloppe_[e == 1 ? 1 : 0]; }
     const CStereo& Stereo() const { return stereo_; }
+    // How many times a routing setter reached the graph since the engine was made (a
+    // repeat it skips does not count).
+    long long EditionsRoutage() const { return editionsRoutage_; }
 
     // Controller sources (the channel argument is ignored).
     void SetMolette(float value, int channel);
@@ -489,7 +498,22 @@ private:
         int on;
         int libre;
     };
-    static_assert(sizeof(stDelaiEnveloppe) == 24 && sizeof(stTempsDelai) == 28 && sizeof(stLocator) == 32);
+    struct stMasque {
+        double beatsPerBar;
+        int invert;
+        int bars;
+    };
+    // A user slot's cell as SetConnectionModulation and SetAmountModulation are given it.
+    struct stCellule {
+        int source, destination, on;
+        float amount;
+    };
+    struct stAmountCellule {
+        int source, destination;
+        float amount;
+    };
+    static_assert(sizeof(stDelaiEnveloppe) == 24 && sizeof(stTempsDelai) == 28 && sizeof(stLocator) == 32 &&
+                  sizeof(stMasque) == 16);
     struct stReglages {
         CReglage<stChoix> bypass;
         CReglage<stValeur> gain, dryWet, spray, delayLevel;
@@ -503,11 +527,41 @@ private:
         CReglage<stFiltre> filtre;
         CReglage<stTempsDelai> tempsDelai;
         CReglage<stLocator> locator[3][CLeVelmar::kNbrLocators];
+        CReglage<stMasque> masque[3];
         CReglage<stChoix> maskOnOff[3];
         CReglage<stQuatre> attackRelease[3];
+        // The routing setters' (OublieRoutage), per envelope, LFO or user slot.
+        CReglage<stDeux> amountEnveloppe[2], amountLfo[2];
+        CReglage<stChoix> triggEnveloppe[2], triggLfo[2];
+        CReglage<stCellule> cellule[kNbrSlotsUtilisateur];
+        CReglage<stAmountCellule> amountCellule[kNbrSlotsUtilisateur];
     };
     stReglages reglages_;
+    // Every record but the routing setters'.
     void OublieReglages();
+    // The routing setters, by record.
+    enum ReglageRoutage : int {
+        kAmountEnveloppe,
+        kAmountLfo,
+        kTriggEnveloppe,
+        kTriggLfo,
+        kCellule,
+        kAmountCellule,
+        kNbrReglagesRoutage
+    };
+    // A routing setter's record k of that kind: f(record) unless it repeats what f was last
+    // given; then the records its change makes wrong forget (OublieApres).
+    template <class R, class F>
+    void RegleRoutage(CReglage<R>& reglage, ReglageRoutage genre, int k, const R& r, F&& f);
+    void OublieApres(ReglageRoutage change, int k);
+    void OublieRoutage(ReglageRoutage genre, int k);
+    void OublieRoutage();
+    // Called by each numbered edit of the graph: made from outside a routing setter, it
+    // changes what their records stand for.
+    void EditionDirecte();
+    int dansReglageRoutage_ = 0;
+    long long editionsRoutage_ = 0;
+    void ConnexionCellule(int slot, int s, int d, int on, float amount);
     // A controller source's target, skipped when it repeats.
     void CibleControleur(int k, float value);
 };
