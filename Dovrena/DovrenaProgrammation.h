@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Dovrena/DovrenaParametres.h"
+#include "effet/ProgrammationMoteur.h"
 
 class CAlgoBrendle;
 
@@ -20,18 +21,15 @@ int IndirectionSource(float v);
 // anything else (0 is "None").
 int IndirectionDestination(float v);
 
-class CProgrammationDovrena {
+// What it reads besides the zone (the host's bar and tempo, the LFO's rate shown in BPM,
+// the exact BPM key) is the base's, kept by its owner.
+class CProgrammationDovrena : public qeffet::EntreesProgrammation {
 public:
     static constexpr int kNombreSlots = 4;
 
-    // Told of a word the programming settled in the zone it programs from (a slot's
-    // forced source, the LFO rate held to a whole BPM), as the index that writes it and
-    // the word's new value, so that the state chunk follows.
-    class Reglages {
-    public:
-        virtual ~Reglages() = default;
-        virtual void MotRegle(int index, float value) = 0;
-    };
+    // Told of a word the programming settled (a slot's forced source, the LFO rate held to
+    // a whole BPM).
+    using Reglages = qeffet::ReglagesProgrammation;
 
     explicit CProgrammationDovrena(CAlgoBrendle& algo, Reglages* reglages = nullptr);
 
@@ -45,14 +43,6 @@ public:
         int destination = -1;
     };
     const Connexion& ConnexionSlot(int n) const { return connexions_[n - 1]; }
-
-    // What the programming reads besides the zone, kept by its owner: the host's bar in
-    // quarter notes and its tempo; the LFO's rate shown in BPM (the option) and the exact
-    // BPM key (held: no whole-BPM snap).
-    double beatsPerBar = 4.0;
-    double hostTempo = 120.0;
-    int tempoEnBpm = 0;
-    int bpmExact = 0;
 
 private:
     void ProgTemps(const MotsZone& z);
