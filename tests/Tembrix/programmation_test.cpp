@@ -371,6 +371,17 @@ TEST_F(Programmation, OptionMirrorsControllerSourceAndLfoSnap) {
     fx->setParameter(382, 0.0f);
     fx->setParameter(33, 0.55f);
     EXPECT_EQ(fx->getParameter(33), 0.55f);
+    // The exact BPM key held in the editor as the rate is set: the programming keeps the
+    // rate as set; let go, the next programming snaps it.
+    fx->setParameter(382, 1.0f);
+    fx->IndiqueBoutons(0x08, 33);
+    fx->setParameter(33, 0.55f);
+    UnBloc(*fx);
+    EXPECT_EQ(fx->getParameter(33), 0.55f);
+    fx->IndiqueBoutons(0, 33);
+    fx->setParameter(33, 0.55f);
+    UnBloc(*fx);
+    EXPECT_NEAR(fx->getParameter(33), 0.548611f, 1e-6);
 }
 
 TEST_F(Programmation, ConnectionGroupsKeepWhatTheEngineWasTold) {
