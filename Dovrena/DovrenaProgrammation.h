@@ -21,15 +21,12 @@ int IndirectionSource(float v);
 // anything else (0 is "None").
 int IndirectionDestination(float v);
 
-// What it reads besides the zone (the host's bar and tempo, the LFO's rate shown in BPM,
-// the exact BPM key) is the base's, kept by its owner.
-class CProgrammationDovrena : public qeffet::EntreesProgrammation {
+// The engine, the owner told of a word it settled (a slot's forced source, the LFO rate
+// held to a whole BPM) and what it reads besides the zone (the host's bar and tempo, the
+// LFO's rate shown in BPM, the exact BPM key, kept by its owner) are the base's.
+class CProgrammationDovrena : public qeffet::ProgrammationMoteur<CAlgoBrendle> {
 public:
     static constexpr int kNombreSlots = 4;
-
-    // Told of a word the programming settled (a slot's forced source, the LFO rate held to
-    // a whole BPM).
-    using Reglages = qeffet::ReglagesProgrammation;
 
     explicit CProgrammationDovrena(CAlgoBrendle& algo, Reglages* reglages = nullptr);
 
@@ -48,16 +45,11 @@ private:
     void ProgTemps(const MotsZone& z);
     void ProgMasque(const MotsZone& z);
     void ProgSlot(const MotsZone& z, int n);
-    void Regle(int index, float value) {
-        if (reglages_ != nullptr) reglages_->MotRegle(index, value);
-    }
 
     // The host's bar in quarter notes; a bar of no length counts as 4/4, so that the times
     // stay finite.
     double Mesure() const;
 
-    CAlgoBrendle& algo_;
-    Reglages* reglages_;
     Connexion connexions_[kNombreSlots];
 };
 

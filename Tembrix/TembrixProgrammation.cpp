@@ -326,7 +326,7 @@ void CTembrix::MiseAJourGrilles() {
 }
 
 CProgrammationTembrix::CProgrammationTembrix(CAlgoOrvandi& algo, Reglages* reglages)
-    : algo_(algo), reglages_(reglages) {
+    : ProgrammationMoteur(algo, reglages) {
     for (EtatConnexion& etat : etatsConnexion_) etat = {-1, -1, -1};
 }
 

@@ -91,15 +91,13 @@ struct EtatConnexion {
     int destination2;
 };
 
-// What it reads besides the zone (the host's bar and tempo, the LFO rates shown in BPM,
-// the exact BPM key) is the base's, kept by its owner.
-class CProgrammationTembrix : public qeffet::EntreesProgrammation {
+// The engine, the owner told of a word it settled (an LFO rate held to a whole BPM) and
+// what it reads besides the zone (the host's bar and tempo, the LFO rates shown in BPM,
+// the exact BPM key, kept by its owner) are the base's.
+class CProgrammationTembrix : public qeffet::ProgrammationMoteur<CAlgoOrvandi> {
 public:
     // The user matrix's source groups.
     static constexpr int kNombreGroupes = 10;
-
-    // Told of a word the programming settled (an LFO rate held to a whole BPM).
-    using Reglages = qeffet::ReglagesProgrammation;
 
     explicit CProgrammationTembrix(CAlgoOrvandi& algo, Reglages* reglages = nullptr);
 
@@ -121,12 +119,6 @@ public:
     int numeroControleurSource = -1;
 
 private:
-    void Regle(int index, float value) {
-        if (reglages_ != nullptr) reglages_->MotRegle(index, value);
-    }
-
-    CAlgoOrvandi& algo_;
-    Reglages* reglages_;
     EtatConnexion etatsConnexion_[kNombreGroupes];
 };
 

@@ -1,8 +1,7 @@
-// What an effect's engine programming is given besides its engine and the zone it reads,
-// the same for both effects. The programming is a part the effect holds: it keeps a
-// reference to the engine, takes the audio side's copy of the zone on each call, reads
-// the few values below that its owner keeps up to date on the audio side, and tells the
-// owner of a zone word it settled itself.
+// How an effect's engine programming stands, the same for both effects. The programming
+// is a part the effect holds: it keeps a reference to the engine, takes the audio side's
+// copy of the zone on each call, reads the few values below that its owner keeps up to
+// date on the audio side, and tells the owner of a zone word it settled itself.
 #pragma once
 
 namespace qeffet {
@@ -37,6 +36,25 @@ struct EntreesProgrammation {
     double hostTempo = 120.0;
     int tempoEnBpm = 0;
     int bpmExact = 0;
+};
+
+// The base of an effect's engine programming: the engine it programs, the owner it tells
+// of the words it settles (none: nobody is told), and what it reads besides the zone.
+template <class Algo>
+class ProgrammationMoteur : public EntreesProgrammation {
+public:
+    using Reglages = ReglagesProgrammation;
+
+protected:
+    ProgrammationMoteur(Algo& algo, Reglages* reglages) : algo_(algo), reglages_(reglages) {}
+    void Regle(int index, float value) {
+        if (reglages_ != nullptr) reglages_->MotRegle(index, value);
+    }
+
+    Algo& algo_;
+
+private:
+    Reglages* reglages_;
 };
 
 }  // namespace qeffet
