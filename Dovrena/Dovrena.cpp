@@ -469,27 +469,18 @@ void CDovrena::VerificationModifDisque() {
     if (presets.GetFichierModif() == 1) presets.InitImageDisqueRecherchePreset();
 }
 
-// The UI side's part of a reprogramming: the audio side programs the engine from the
-// published zone (ReprogrammationMoteur); here the selection modes are reset and every
-// index goes the UI side's road again, which brings the grid's snap, the option mirrors
-// and the editor in line, without asking the engine for anything.
-void CDovrena::ReprogrammationSynchrone() {
-    travailIdle.reprogrammingActive = 1;
-    const int avant = programmeEnCours;
-    programmeEnCours = 1;
-    sansDemandesMoteur = true;
-    for (int i = dovrenaidx::kSelectionTous; i <= dovrenaidx::kSelectionImpairs; ++i) EcritureUI(i, 0.0f, false);
-    // Each index goes the whole road again, but the zone keeps its words: a value read
-    // back and stored again is not always the same word to the last bit, and a state
-    // must not drift each time it is loaded.
-    const ParamProgramme_1_0 mots = ZoneActive();
-    PourChaqueReglageUI([this](int i) { EcritureUI(i, parametres.getParameter(i), false); });
-    ZoneActive() = mots;
-    sansDemandesMoteur = false;
-    PublieZone();
-    programmeEnCours = avant;
-    travailIdle.reprogrammingActive = 0;
-    reprogramPending = 0;
+// What the UI side keeps beside the zone, from the zone (the shell's
+// ReprogrammationSynchrone).
+void CDovrena::DeriveCoteUI() {
+    parametres.DeriveDeLaZone(tempsParMesure.load());
+    tempoEnBpm = parametres.tempoEnBpm;
+}
+
+// The selection modes a reprogramming resets (with the grid), then every setting in its
+// file order.
+void CDovrena::RafraichitReglagesGUI() {
+    MajGUIParametre(dovrenaidx::kSelectionTous, 0.0f);
+    PourChaqueReglageUI([this](int i) { MajGUIParametre(i, parametres.getParameter(i)); });
 }
 
 void CDovrena::ReprogrammationGUI() {

@@ -95,7 +95,10 @@ public:
     // -----------------------------------------------------------------------------
     // Idle work (the timer and its tick are the shell's).
     void IdleFunction() override;
-    void ReprogrammationSynchrone();
+    // The UI side's part of a reprogramming (the shell's ReprogrammationSynchrone): what it
+    // keeps beside the zone, derived from the zone; the editor refreshed for every setting.
+    void DeriveCoteUI();
+    void RafraichitReglagesGUI();
     // The editor refreshed for every index.
     void ReprogrammationGUI();
     // Another instance changed the preset files: the browser's image is read again.

@@ -134,6 +134,21 @@ void CParametresDovrena::ProgrammationUI(int index, double beatsPerBar) {
     }
 }
 
+void CParametresDovrena::DeriveDeLaZone(double beatsPerBar) {
+    const MotsZone z = Zone();
+    for (int& s : selection) s = 0;
+    for (int m = 0; m < 3; ++m) z[kMotModesSelection + m] = 0.0f;
+    mesurePrecedente = z[mz::CHOIX_MESURE];
+    synchroPrecedente = z[mz::MIDI_SYNC];
+    for (int j = 0; j < kLocatorsParMasque; ++j) {
+        startCopie[j] = Borne(z[mz::kChampsLocator[kChampOn] + j]);
+        onCopie[j] = z[mz::kChampsLocator[kChampActif] + j];
+    }
+    qeffet::ReconstruitOrdre(startCopie, onCopie, ordre);
+    ProgrammationUI(CHOIX_MESURE, beatsPerBar);
+    for (int i = kPremierMiroir; i < kPremierMiroir + kNombreMiroirs; ++i) ProgrammationUI(i, beatsPerBar);
+}
+
 void CParametresDovrena::MemorisationParametre(int index, float value, bool geste) {
     if (!kIndices.contains(index)) return;
     const MotsZone z = Zone();
@@ -249,7 +264,7 @@ void CParametresDovrena::EditionLocator(int index, float v, bool geste) {
     const bool actif = onCopie[j] != 0.0f;
     const int proche = std::trunc(onCopie[j]) != 0.0f ? 1 : 0;
     if (!geste) {
-        // Any other road than a hand's (a reprogramming from a loaded zone) stores the
+        // Any other road than a hand's (a host's write, a preset load) stores the
         // locator as it is: no grid, no width, no other locator moved or switched off.
         const float x = champ == kChampActif ? v : Borne(v);
         if (champ == kChampOn || champ == kChampActif) MiseAJourIndirectionLocators(j, index - 4 * j, 0, x);

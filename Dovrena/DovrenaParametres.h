@@ -103,6 +103,12 @@ public:
     // host's bar in quarter notes: the grid's snap and step (the mask settings), the option
     // mirrors (263 to 269).
     void ProgrammationUI(int index, double beatsPerBar);
+    // What the UI side keeps beside the active zone, from the zone alone, as a store of
+    // each of its settings leaves it: no selection nor selection mode, the previous bar
+    // choice and sync, the locators' copies and order, the grid's snap and step, the
+    // option mirrors. The zone keeps every other word as it holds it: a state must not
+    // drift each time it is loaded, and a host reads back the state it gave.
+    void DeriveDeLaZone(double beatsPerBar);
     // The option flags of indices 263..269, 1 when the option float is 0.5 or more.
     int Miroir(int index) const { return miroirs_[index - kPremierMiroir]; }
 

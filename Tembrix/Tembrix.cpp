@@ -244,21 +244,32 @@ void CTembrix::VerificationModifDisque() {
     }
 }
 
-// The UI side's part of a reprogramming: the audio side programs the engine from the
-// published zone (ReprogrammationMoteur); here the selection modes are reset and every
-// index is written again, which brings the words derived from it, the grids, the option
-// mirrors and the editor in line, without asking the engine for anything.
-void CTembrix::ReprogrammationSynchrone() {
-    reprogrammingActive = 1;
-    sansDemandesMoteur = true;
-    setParameter(tembrixidx::kSelectionTous, 0.0f);
-    setParameter(tembrixidx::kSelectionPairs, 0.0f);
-    setParameter(tembrixidx::kSelectionImpairs, 0.0f);
-    for (int i = 0; i <= kDernierIndexProgramme; ++i) setParameter(i, getParameter(i));
-    sansDemandesMoteur = false;
-    PublieZone();
-    reprogrammingActive = 0;
-    reprogramPending = 0;
+// What the UI side keeps beside the zone, from the zone (the shell's
+// ReprogrammationSynchrone). The zone may hold another preset by now: no selection is
+// left from before (on any page), lest it move or switch off the new preset's locators.
+void CTembrix::DeriveCoteUI() {
+    DeriveReglagesChunk();
+    ParamProgramme_1_0& zone = ZoneActive();
+    for (int m = 0; m < 3; ++m) EffaceSelectionLocators(m);
+    zone.selectAllMode = zone.selectEvenMode = zone.selectOddMode = 0.0f;
+    DeriveMotsZone(zone);
+    synchroDelaiPrecedente = LitMot(zone, tembrixcles::MotDeCle(tembrixidx::DELAY_SYNCHRO));
+    synchroOffsetPrecedente = LitMot(zone, tembrixcles::MotDeCle(tembrixidx::DELAY_OFFSET_LR_SYNCHRO));
+    for (int m = 0; m < 3; ++m) mesurePrecedente[m] = zone.masques[m].choixMesure;
+    DeriveLocators();
+    MiseAJourGrilles();
+}
+
+void CTembrix::DeriveReglagesChunk() {
+    zoneChunk->zoneSelector = zoneChunk->zoneSelector < 0.5f ? 0.0f : 1.0f;
+    for (int i = tembrixidx::kOptionsChunk.first; i <= tembrixidx::kOptionsChunk.last; ++i) ProgrammationUI(i);
+}
+
+// Every setting of the state, then the selection modes a reprogramming resets (with the
+// page's grids).
+void CTembrix::RafraichitReglagesGUI() {
+    ReprogrammationGUI();
+    MajGUIParametre(tembrixidx::kSelectionTous, 0.0f);
 }
 
 void CTembrix::ReprogrammationGUI() {

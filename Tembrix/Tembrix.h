@@ -90,7 +90,7 @@ public:
     static constexpr int kParametreActifGeneral = tembrixidx::ACTIF_GENERAL;
     // Parameter indices, host and internal.
     static constexpr int kNombreIndices = tembrixidx::kNombreIndices;
-    // A whole reprogramming walks the indices from 0 to this one (the sound and the masks).
+    // The settings a program holds run from index 0 to this one (the sound, the masks, the locators).
     static constexpr int kDernierIndexProgramme = tembrixidx::kDernierIndexProgramme;
     static constexpr int kTailleFile = TraitsTembrix::kTailleFile;
     static constexpr const char* kNomEffet = TraitsTembrix::kNomEffet;
@@ -114,7 +114,12 @@ public:
     // the images of the folders are read again.
     void VerificationModifDisque();
     void IdleFunction() override;
-    void ReprogrammationSynchrone();
+    // The UI side's part of a reprogramming (the shell's ReprogrammationSynchrone): what it
+    // keeps beside the zone, derived from the zone; the editor refreshed for every setting.
+    void DeriveCoteUI();
+    // The chunk's own values: the zone selector as a switch, the option mirrors.
+    void DeriveReglagesChunk();
+    void RafraichitReglagesGUI();
     void ReprogrammationGUI();
 
     // Engine delay of one frame, in milliseconds.
@@ -374,6 +379,9 @@ protected:
     // The zone words a write of index may store (its own word, and those StockageMots or
     // the engine's programming derive from it), for the hand-over: answers how many.
     static int MotsEcrits(int index, int (&mots)[4]);
+    // The words of zone that follow other words of it, as a store of those leaves them:
+    // the balance pad, the width handles, the page tabs and the shown mask's button rows.
+    static void DeriveMotsZone(ParamProgramme_1_0& zone);
 
     // The hand-over between the two sides (see the note at the top).
     // Whether a write or read of index may act for the audio side outside a block: a host
@@ -590,6 +598,8 @@ protected:
     void ModeSelectionLocators(int index, float value);
     void SelectionModeLocators(int m, int mode);
     void EffaceSelectionLocators(int m);
+    // The locators' copies of starts and on flags, and their order, from the zone.
+    void DeriveLocators();
 
     // Locator editing.
     int selectionLocator[4][16] = {};

@@ -103,9 +103,11 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     // The preset-information dialog and the browser follow the active zone's preset.
     presets.SuitZoneRestauree();
 
-    // The zone selector, the option mirrors and the browser's sort choices follow the
-    // restored values.
-    for (int i = tembrixidx::kSelecteurAB; i <= tembrixidx::kTempoCourant; ++i) setParameter(i, getParameter(i));
+    // The zone selector and the option mirrors follow the restored values, and the editor
+    // shows them. The rest of the UI side follows the restored zone at the next tick (the
+    // shell's ReprogrammationSynchrone), so that a host reads back the very state it gave.
+    DeriveReglagesChunk();
+    for (int i = tembrixidx::kSelecteurAB; i <= tembrixidx::kTempoCourant; ++i) MajGUIParametre(i, getParameter(i));
 
     lastGroupSelection1 = RetourneGroupeCourant(7);
     lastGroupSelection2 = RetourneGroupeCourant(8);

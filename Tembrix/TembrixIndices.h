@@ -211,8 +211,7 @@ constexpr int MasqueDuLocator(int index) { return (index - kLocators.first) / kI
 constexpr int NumeroDuLocator(int index) { return ((index - kLocators.first) % kIndicesParMasque) / kChampsParLocator; }
 constexpr int ChampDuLocator(int index) { return (index - kLocators.first) % kChampsParLocator; }
 
-// Every index below this one is written again by a reprogramming: the sound, the masks
-// and the locators.
+// The settings a program holds, up to this index: the sound, the masks and the locators.
 inline constexpr int kDernierIndexProgramme = kLocators.last;
 
 // ---------------------------------------------------------------------------------

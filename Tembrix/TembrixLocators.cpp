@@ -3,12 +3,12 @@
 // each such change through here: positions snap to the mask's grid, an end keeps a
 // minimum gap after its start, and every other selected locator of all three masks
 // moves by the same amount. The grid and the gap are aids for the hand that edits (the
-// editor's road, and the MIDI controllers learned there): the host's writes and a
-// reprogramming (a preset, a restored state, a pasted or random pattern), which stores
-// every locator word again as the zone holds it, keep their positions exactly, however
-// short a window or a gap between two windows is. The effect keeps mirrors of the starts
-// and on flags so that the active locators' order (for the even/odd selections) never
-// has to be read back from the zone.
+// editor's road, and the MIDI controllers learned there): the host's writes and a preset
+// load keep their positions exactly, however short a window or a gap between two windows
+// is. The effect keeps mirrors of the starts and on flags so that the active locators'
+// order (for the even/odd selections) never has to be read back from the zone; a
+// reprogramming (a preset, a restored state, a pasted or random pattern) derives them
+// from the zone (DeriveLocators).
 #include <cmath>
 
 #include "Tembrix/Tembrix.h"
@@ -166,8 +166,7 @@ void CTembrix::EditionLocator(int index, float v, bool main) {
             }
             b.locatorActive[j] = v;
             // Switching off takes the mask's selection along. A store of the value the
-            // word already holds (the reprogramming after a preset load stores every
-            // word again) switches nothing else off.
+            // word already holds switches nothing else off.
             if (v < 0.5f && v != ancien) {
                 for (int i = 0; i < 16; ++i) {
                     if (!selectionLocator[m][i]) continue;
@@ -185,6 +184,24 @@ void CTembrix::EditionLocator(int index, float v, bool main) {
             PropageSelectionLocators(m, j, delta, champ);
             break;
         }
+    }
+}
+
+// As a store of every locator's words as the zone holds them leaves them: the copies
+// and the order follow the zone, and an inactive locator whose ends cross covers the
+// whole mask, as switching it on would make it.
+void CTembrix::DeriveLocators() {
+    for (int m = 0; m < 3; ++m) {
+        MaskBlock& b = ZoneActive().masques[m];
+        for (int j = 0; j < 16; ++j) {
+            positionLocator[m][j] = b.locatorOn[j];
+            actifLocator[m][j] = b.locatorActive[j];
+            if (b.locatorActive[j] < 0.5f && b.locatorOn[j] >= b.locatorOff[j]) {
+                b.locatorOff[j] = 1.0f;
+                b.locatorOn[j] = 0.0f;
+            }
+        }
+        qeffet::ReconstruitOrdre(positionLocator[m], actifLocator[m], ordreLocator[m]);
     }
 }
 
@@ -221,9 +238,9 @@ void CTembrix::ModeSelectionLocators(int index, float v) {
     if (mode < 0 || mode > 2) return;
     ParamProgramme_1_0& zone = ZoneActive();
     float* const mots[3] = {&zone.selectAllMode, &zone.selectEvenMode, &zone.selectOddMode};
-    // The reprogramming stores the three modes with 0 before it stores every locator
-    // again: the zone may hold another preset by then, so a selection left from before
-    // (on any page) must go, lest it move or switch off the new preset's locators.
+    // While a program is loaded or restored the zone may hold another preset: a selection
+    // left from before (on any page) must go, lest it move or switch off the new preset's
+    // locators.
     const int page = reprogrammingActive ? -1 : MasqueDeLaPage(zone.selectChoixSettings);
     const int premier = page < 0 ? 0 : page;
     const int dernier = page < 0 ? 2 : page;

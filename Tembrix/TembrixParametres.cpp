@@ -236,6 +236,19 @@ void CTembrix::StockageMots(ParamProgramme_1_0& zone, int index, float value) {
     }
 }
 
+void CTembrix::DeriveMotsZone(ParamProgramme_1_0& zone) {
+    StockageMots(zone, BALANCE, zone.mots[kMotBalance]);
+    StockageMots(zone, STEREO_WIDTH, zone.mots[kMotLargeur]);
+    float* onglets[4];
+    BoutonsPage(zone, onglets);
+    UnParmiQuatre(onglets, zone.selectChoixSettings);
+    for (int m = 0; m < 3; ++m) {
+        if (!PageMontree(zone.selectChoixSettings, m)) continue;
+        UnParmiQuatre(zone.barChoiceButton, zone.masques[m].choixMesure);
+        UnParmiQuatre(zone.snapValueButton, zone.masques[m].snapProGridValue);
+    }
+}
+
 int CTembrix::MotsEcrits(int index, int (&mots)[4]) {
     int n = 0;
     if (const int mot = MotDuParametre(index); mot >= 0) mots[n++] = mot;

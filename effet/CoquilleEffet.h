@@ -10,8 +10,8 @@
 //
 // The parameter road's hand-over between the two sides (PublieZone, DemandeProgrammation,
 // DemandeAuMoteur, ReprogrammationDemandee, the passage's merge, AppliqueDemandes at a block
-// start, ProgrammeEcrits at a frame start, the whole reprogramming, RenvoiAudio, the
-// crossfade's step), each effect giving its programming and store hooks.
+// start, ProgrammeEcrits at a frame start, the whole reprogramming on both sides,
+// RenvoiAudio, the crossfade's step), each effect giving its programming and store hooks.
 //
 // Plumbing: the host's small questions (names, pins, what the effect can do, which host
 // runs it, the bypass, the wheel message), the dispatcher's opening (what a UI call
@@ -37,7 +37,8 @@
 //   ProgrammeMoteur, IndicesProgramme   the road's hooks (see the road's section)
 //   void PublieNavigateur();            UI side: what host threads read of the browser
 //   bool TravailPropre();               a tick's own work besides the shell's test
-//   void ReprogrammationSynchrone();    the UI side's part of a reprogramming
+//   void DeriveCoteUI();                what the UI side keeps beside the zone, from the zone
+//   void RafraichitReglagesGUI();       the editor refreshed for every setting of the state
 //   void VerificationModifDisque();     another instance changed the preset files
 //   void MajGUIParametre(int, float);   the editor refreshed for a parameter
 //   void ReprogrammationGUI();          the editor refreshed for every parameter
@@ -248,7 +249,7 @@ public:
         ChangementProgrammeMidi();
         // Whatever changed a zone's preset or the browser since, host threads see it now.
         fx.PublieNavigateur();
-        if (travailIdle.reprogramPending > 0) fx.ReprogrammationSynchrone();
+        if (travailIdle.reprogramPending > 0) ReprogrammationSynchrone();
         if (verifie) travailIdle.verificationModif.Verifie([&fx] { fx.VerificationModifDisque(); });
         // Whatever the tick changed in the zone, the audio side's copy follows.
         fx.PublieZone();
@@ -326,6 +327,24 @@ public:
     void ReprogrammationDemandee() {
         travailIdle.reprogramPending = 1;
         DemandeAuMoteur(kReprogrammation);
+    }
+    // UI side: its part of a reprogramming (a preset, a restored state, a pasted or random
+    // pattern), while the audio side programs the engine from the published zone. What the
+    // audio side wrote is merged; what the effect keeps beside the zone is derived from the
+    // zone alone (Effet::DeriveCoteUI: mirrors, orders, grids, selections, the words that
+    // follow other words), as a store of each word would have left it; the zone is
+    // published; the editor is refreshed once for every setting (Effet::RafraichitReglagesGUI).
+    // Nothing is asked of the engine.
+    void ReprogrammationSynchrone() {
+        Effet& fx = effet();
+        travailIdle.reprogrammingActive = 1;
+        fx.FusionneEcritsAudio();
+        fx.DeriveCoteUI();
+        PublieZone();
+        fx.RafraichitReglagesGUI();
+        // The preset load that raised it ends here too.
+        travailIdle.reprogrammingActive = 0;
+        travailIdle.reprogramPending = 0;
     }
     // UI side: merges the parameters the audio side wrote. Stored first, all of them, as
     // the audio side did (Effet::MemoriseEcrit); then what they cause here: the UI side's

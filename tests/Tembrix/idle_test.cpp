@@ -140,9 +140,8 @@ TEST_F(TembrixIdle, ReprogrammingOrders) {
     auto fx = make();
     fx->recordSets = true;
     fx->ReprogrammationSynchrone();
-    std::vector<int> expected = {402, 403, 404};
-    for (int i = 0; i <= 373; ++i) expected.push_back(i);
-    EXPECT_EQ(fx->sets, expected);
+    // The UI side's part derives what it keeps from the zone: it writes no parameter.
+    EXPECT_TRUE(fx->sets.empty());
     EXPECT_EQ(fx->reprogramPending, 0);
     EXPECT_EQ(fx->reprogrammingActive, 0);
 
