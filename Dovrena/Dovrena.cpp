@@ -220,62 +220,20 @@ vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 // ---------------------------------------------------------------------------------
 // The parameter road.
 
-void CDovrena::setParameter(vst2::VstInt32 index, float value) {
-    if (index < 0 || index >= kNombreIndices) return;
-    coteAudio.Aiguille(
-        index, kNombreParametresHote, uiLock(), [&] { EcritureAudio(index, value, false); },
-        [&] {
-            // What the audio side wrote before comes first, so that this write is the later one.
-            FusionneEcritsAudio();
-            EcritureUI(index, value, programmeEnCours == 0);
-        });
-}
-
-void CDovrena::EcritureUI(int index, float value, bool geste) {
+void CDovrena::MemoriseEcritUI(int index, float value, bool geste) {
     parametres.MemorisationParametre(index, value, geste);
-    // A manual start or stop just asked for crosses to the audio side.
     if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) &&
         (parametres.startPending || parametres.stopPending)) {
         tempsHote.Demande(parametres.startPending ? 0 : 1);
     }
-    if (geste) ActionParticuliereGUIParametre(index, value);
-    ProgLibrairieParametre(index, value);
-    if (Editeur()) MajGUIParametre(index, value);
 }
 
-void CDovrena::EcritureAudio(int index, float value, bool geste) {
-    // A host parameter lands in the audio side's copy of the zone at once and reaches the
-    // engine as its next frame begins (ProgrammeEcrits); any other index is the UI side's
-    // to store and ask for.
-    if (CParametresDovrena::StockageMots(zoneAudio, index, value)) {
-        if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) && value > 0.5f) {
-            tempsHote.Demande(index == dovrenaidx::kStartManuel ? 0 : 1);
-        }
-        passage.ProgrammeAudio(index, value);
+bool CDovrena::StockageAudio(int index, float value) {
+    if (!CParametresDovrena::StockageMots(zoneAudio, index, value)) return false;
+    if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) && value > 0.5f) {
+        tempsHote.Demande(index == dovrenaidx::kStartManuel ? 0 : 1);
     }
-    passage.EcritAudio(index, value, geste ? kGeste : kHote);
-}
-
-float CDovrena::getParameter(vst2::VstInt32 index) {
-    if (index < 0 || index >= kNombreIndices) return 0.0f;
-    // The audio side answers from its own copy of the zone; it has no other state.
-    const auto lectureAudio = [this, index] {
-        const int mot = index < kNombreParametresHote ? MotDuParametre(index) : -1;
-        return mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
-    };
-    return coteAudio.Aiguille(index, kNombreParametresHote, uiLock(), lectureAudio,
-                              [&] { return parametres.getParameter(index); });
-}
-
-void CDovrena::setParameterAutomated(vst2::VstInt32 index, float value) {
-    const int avant = programmeEnCours;
-    programmeEnCours = 0;
-    if (index >= 0 && index < kNombreParametresHote) {
-        vst2::AudioEffectX::setParameterAutomated(index, value);
-    } else {
-        setParameter(index, value);
-    }
-    programmeEnCours = avant == 0 ? 0 : 1;
+    return true;
 }
 
 void CDovrena::setParameterAutomatedTexte(int /*index*/, char* text) {
@@ -386,20 +344,6 @@ void CDovrena::MesureHote(int* bar, float* fraction) {
 
 // ---------------------------------------------------------------------------------
 // The editor.
-
-void CDovrena::ChangementTypeComposant(int tag, int kind) {
-    if (CDovrenaEditeur* ed = Editeur()) ed->ChangementTypeComposant(tag, kind);
-}
-
-void CDovrena::MiseAjourComposantGraphique(int tag, float value) { RafraichitComposant(tag, value); }
-
-void CDovrena::MiseAjourMenuPreset() {
-    if (CDovrenaEditeur* ed = Editeur()) ed->MiseAjourMenuPreset();
-}
-
-void CDovrena::MiseAJourInfoPresets() {
-    if (CDovrenaEditeur* ed = Editeur()) ed->MiseAJourInfoPresets();
-}
 
 float CDovrena::RetourneIncrementMolette() { return qeffet::IncrementMolette(Chunk()->wheelIncrement); }
 

@@ -49,9 +49,17 @@ class CDovrena;
 struct TraitsDovrena {
     using Editeur = CDovrenaEditeur;
     using Chunk = ZoneChunk_1_0;
+    using Zone = ParamProgramme_1_0;
     static constexpr int kNombreParametresHote = dovrenaidx::kNombreParametresHote;
     static constexpr int kTailleFile = 128;
     static constexpr int kActifGeneral = dovrenaidx::ACTIF_GENERAL;
+    static constexpr int kMolette = dovrenaidx::MOLETTE;
+    // All notes off (123) itself is let by; the channel-mode controllers above it empty
+    // the note queue. The events answer 1 even when another thread had the audio side.
+    static constexpr int kPremierVidageFile = 124;
+    static constexpr vst2::VstInt32 kEvenementsRefuses = 1;
+    // The parameter calls take the parameters' indices only.
+    static constexpr bool kTousIndices = false;
     static constexpr const char* kNomEffet = CDovrenaEtat::kNomEffet;
     static constexpr const char* kNomFabricant = CDovrenaPresets::kNomFabricant;
     static constexpr const char* kNomFichierModif = qpresets::kNomFichierModif;
@@ -80,17 +88,19 @@ public:
     ~CDovrena() override;
 
     // -----------------------------------------------------------------------------
-    // Host interface (the rest is the shell's).
+    // Host interface (the rest is the shell's; the parameter calls, which the editors'
+    // interface declares too, go to it).
     void resume() override;
     void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
-    void setParameter(vst2::VstInt32 index, float value) override;
-    float getParameter(vst2::VstInt32 index) override;
-    void setParameterAutomated(vst2::VstInt32 index, float value) override;
+    void setParameter(vst2::VstInt32 index, float value) override { CoquilleEffet::setParameter(index, value); }
+    float getParameter(vst2::VstInt32 index) override { return CoquilleEffet::getParameter(index); }
+    void setParameterAutomated(vst2::VstInt32 index, float value) override {
+        CoquilleEffet::setParameterAutomated(index, value);
+    }
     void getProgramName(char* name) override;
     void getParameterName(vst2::VstInt32 index, char* text) override;
     vst2::VstInt32 setChunk(void* data, vst2::VstInt32 byteSize, bool isPreset = false) override;
     bool getParameterProperties(vst2::VstInt32 index, vst2::VstParameterProperties* properties) override;
-    vst2::VstInt32 processEvents(vst2::VstEvents* events) override;
 
     // -----------------------------------------------------------------------------
     // Idle work (the timer and its tick are the shell's).
@@ -172,18 +182,21 @@ protected:
     void PublieNavigateur() { presets.PublieNavigateur(); }
     vst2::VstIntPtr RequetePrivee(int code, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt);
 
-    // What the preset side sets going and shows.
-    void LectureEnCours(bool enCours) override { travailIdle.reprogrammingActive = enCours ? 1 : 0; }
+    // What the preset side sets going and shows: the shell's (the preset side declares
+    // them too), but a loaded preset's program.
+    void LectureEnCours(bool enCours) override { CoquilleEffet::LectureEnCours(enCours); }
     void ProgrammeCharge() override;
-    void AffichageHote() override { updateDisplay(); }
-    void SelectionMidi(int subgroup, int group) override { entreeMidi.Selection(subgroup, group); }
-    bool EditeurPresent() override { return Editeur() != nullptr; }
+    void AffichageHote() override { CoquilleEffet::AffichageHote(); }
+    void SelectionMidi(int subgroup, int group) override { CoquilleEffet::SelectionMidi(subgroup, group); }
+    bool EditeurPresent() override { return CoquilleEffet::EditeurPresent(); }
     void RafraichitComposant(int tag, float value) override { CoquilleEffet::RafraichitComposant(tag, value); }
-    void ChangementTypeComposant(int tag, int kind) override;
-    void MiseAjourComposantGraphique(int tag, float value) override;
-    void MiseAjourMenuPreset() override;
-    void MiseAJourInfoPresets() override;
-    void DemandeRedessin() override { travailIdle.demandeRedessin = 1; }
+    void ChangementTypeComposant(int tag, int kind) override { CoquilleEffet::ChangementTypeComposant(tag, kind); }
+    void MiseAjourComposantGraphique(int tag, float value) override {
+        CoquilleEffet::MiseAjourComposantGraphique(tag, value);
+    }
+    void MiseAjourMenuPreset() override { CoquilleEffet::MiseAjourMenuPreset(); }
+    void MiseAJourInfoPresets() override { CoquilleEffet::MiseAJourInfoPresets(); }
+    void DemandeRedessin() override { CoquilleEffet::DemandeRedessin(); }
     void LecturePresetZero() override;
     qpresets::GestionnairePresets& Gestionnaire() override { return presets; }
     const InfoPreset& InfoPresetActif() override { return ZoneActive().info; }
@@ -197,11 +210,27 @@ protected:
     void ChoixListe(int index, float value) override;
 
     // -----------------------------------------------------------------------------
-    // The parameter road. UI side: stored, the editor-side actions for a hand's write,
-    // the index asked of the audio side, the editor refreshed. Audio side: stored in its
-    // copy of the zone, the engine programmed, the UI side told.
-    void EcritureUI(int index, float value, bool geste);
-    void EcritureAudio(int index, float value, bool geste);
+    // The parameter road is the shell's (EcritureParametre, EcritureUI, EcritureAudio);
+    // here are Dovrena's hooks. A write on the UI side is a hand's move when it is the
+    // editor's or while the editor says no program is being set (setParameterAutomated
+    // says so around its write); on the audio side never.
+    bool GesteUI(qeffet::OrigineEcriture origine) const {
+        return origine == qeffet::OrigineEcriture::Editeur || programmeEnCours == 0;
+    }
+    bool GesteAudio(qeffet::OrigineEcriture) const { return false; }
+    int DebutGeste() {
+        const int avant = programmeEnCours;
+        programmeEnCours = 0;
+        return avant;
+    }
+    void FinGeste(int avant) { programmeEnCours = avant == 0 ? 0 : 1; }
+    // UI side: stored; a manual start or stop just asked for crosses to the audio side.
+    void MemoriseEcritUI(int index, float value, bool geste);
+    void ProgrammationEcritUI(int index, float value) { ProgLibrairieParametre(index, value); }
+    float LectureUI(int index) { return parametres.getParameter(index); }
+    // Audio side: a host parameter's words stored in its copy of the zone (a manual start
+    // or stop asked for at once); false for any other index.
+    bool StockageAudio(int index, float value);
     // Whether the calling thread acts for the audio side: inside a block or the host's
     // MIDI (the audio thread).
     bool SurThreadAudio() const { return coteAudio.SurThreadAudio(); }
@@ -256,7 +285,6 @@ protected:
     // The audio side's: the engine's programming, from its copy of the active zone.
     ReglagesAudio reglagesAudio{*this};
     CProgrammationDovrena programmation{algo, &reglagesAudio};
-    ParamProgramme_1_0 zoneAudio = {};
 
     bool sansPreset = false;
     int programmeEnCours = 1;
@@ -267,14 +295,10 @@ protected:
     std::atomic<int>& midiProgramChangePending = entreeMidi.midiProgramChangePending;
     std::atomic<int>& reprogramPending = travailIdle.reprogramPending;
 
-    // Between the two sides: what the audio side wrote for the UI side, what the UI side
-    // asks of the audio side (the zone's words, the indices to program, the requests).
+    // Between the two sides (the passage, the requests, the audio side's copy of the zone
+    // are the shell's): the origin of what the audio side wrote.
     enum Origine : int { kHote = kEcritHote, kGeste = kEcritGeste };
-    qeffet::Passage<ParamProgramme_1_0, kNombreIndices> passage{&CParametresDovrena::MotsEcrits};
-    std::atomic<int> demandesMoteur{0};
-    // The UI side's reprogramming writes every index again without asking the engine.
-    bool sansDemandesMoteur = false;
-    bool fusionEnCours = false;
+    static int MotsEcrits(int index, int (&mots)[4]) { return CParametresDovrena::MotsEcrits(index, mots); }
     // What the audio side's programming reads of the UI side: the LFO's rate shown in
     // BPM (the option) and the exact BPM key.
     std::atomic<int> tempoEnBpm{0};

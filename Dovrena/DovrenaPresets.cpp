@@ -22,17 +22,6 @@ const qpresets::DescriptionPresets CDovrenaPresets::kDescriptionPresets = {
 CDovrenaPresets::CDovrenaPresets(int numInstance) : CDovrenaEtat(numInstance) {}
 
 // ---------------------------------------------------------------------------------
-// What the manager asks of Dovrena's state.
-
-void CDovrenaPresets::Adaptateur::LitParametres(std::FILE* file) {
-    effet_.LectureParametresFichier(&effet_.ZoneActive(), file);
-}
-
-void CDovrenaPresets::Adaptateur::EcritParametres(std::FILE* file) {
-    effet_.EcritureParametres(&effet_.ZoneActive(), file);
-}
-
-// ---------------------------------------------------------------------------------
 // Key table.
 
 int CDovrenaPresets::GetNomParametre(ParamProgramme_1_0* zone, char* key, float* value, int index, int, int) {

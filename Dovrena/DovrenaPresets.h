@@ -8,7 +8,7 @@
 
 #include "Dovrena/DovrenaEtat.h"
 #include "Dovrena/DovrenaIndices.h"
-#include "presets/AdaptateurZones.h"
+#include "effet/AdaptateurPresetsEffet.h"
 #include "presets/GestionnairePresets.h"
 
 namespace dovrena {
@@ -76,30 +76,9 @@ protected:
     virtual void DemandeRedessin() {}
 
 private:
-    class Adaptateur final : public qpresets::AdaptateurZones<CDovrenaPresets> {
-    public:
-        explicit Adaptateur(CDovrenaPresets& effet) : AdaptateurZones(effet) {}
-        int NumeroInstance() const override { return effet_.NumeroInstance(); }
-        void LectureEnCours(bool enCours) override { effet_.LectureEnCours(enCours); }
-        void ValeursParDefaut() override { effet_.PresetDefault(); }
-        void LitParametres(std::FILE* file) override;
-        void EcritParametres(std::FILE* file) override;
-        void ProgrammeCharge() override { effet_.ProgrammeCharge(); }
-        void AffichageHote() override { effet_.AffichageHote(); }
-        void SelectionMidi(int subgroup, int group) override { effet_.SelectionMidi(subgroup, group); }
-        bool EditeurPresent() override { return effet_.EditeurPresent(); }
-        // (The description's -1: a display Dovrena does not have.)
-        void RafraichitComposant(int tag, float value) override {
-            if (tag >= 0) effet_.RafraichitComposant(tag, value);
-        }
-        void ChangementTypeComposant(int tag, int kind) override { effet_.ChangementTypeComposant(tag, kind); }
-        void MiseAjourComposantGraphique(int tag, float value) override {
-            effet_.MiseAjourComposantGraphique(tag, value);
-        }
-        void MiseAjourMenuPreset() override { effet_.MiseAjourMenuPreset(); }
-        void MiseAJourInfoPresets() override { effet_.MiseAJourInfoPresets(); }
-        void DemandeRedessin() override { effet_.DemandeRedessin(); }
-    };
+    // The shell's adaptor, on the hooks above.
+    friend class qeffet::AdaptateurPresetsEffet<CDovrenaPresets>;
+    using Adaptateur = qeffet::AdaptateurPresetsEffet<CDovrenaPresets>;
 
     bool OptionActive(float ZoneChunk_1_0::*option) const;
 

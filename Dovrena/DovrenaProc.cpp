@@ -20,10 +20,6 @@ void Zero(float* buffer, int n) {
     if (buffer && n > 0) std::memset(buffer, 0, sizeof(float) * static_cast<std::size_t>(n));
 }
 
-constexpr float kUnSur127 = 1.0f / 127.0f;
-constexpr int kModulationWheel = 1;
-constexpr int kToutesNotesOff = 123;
-
 }  // namespace
 
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
@@ -104,37 +100,8 @@ void CDovrena::resume() { vst2::AudioEffectX::resume(); }
 // ---------------------------------------------------------------------------------
 // MIDI.
 
-vst2::VstInt32 CDovrena::processEvents(vst2::VstEvents* events) {
-    if (!events) return 1;
-    // Notes, aftertouch and pitch bend change nothing here; note events are queued for
-    // the block all the same.
-    coteAudio.SurCoteAudio([this, events] {
-        qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
-            switch (m.genre) {
-                case 0x90:
-                case 0x80:
-                    fileMidi.Enfile(m.d1, m.genre == 0x80 ? 0 : m.d2, m.offset, m.canal);
-                    break;
-                case 0xB0:
-                    if (m.d1 == kToutesNotesOff) break;
-                    if (m.d1 > kToutesNotesOff) {
-                        fileMidi.Enfile(-1, 0, m.offset, m.canal);
-                        break;
-                    }
-                    if (m.d1 == kModulationWheel)
-                        setParameter(dovrenaidx::MOLETTE, static_cast<float>(m.d2) * kUnSur127);
-                    ProgrammationControler(m.d1, m.d2, m.canal);
-                    break;
-                case 0xC0:
-                    entreeMidi.ProgrammeRecu(m.d1);
-                    break;
-                default:
-                    break;
-            }
-        });
-    });
-    return 1;
-}
+// The host's MIDI is read by the shell (processEvents): notes, aftertouch and pitch bend
+// change nothing here; note events are queued for the block all the same.
 
 void CDovrena::ProgrammationControler(int controller, int value, int /*channel*/) {
     controleursMidi.ProgrammationControler(controller, value);

@@ -31,6 +31,7 @@
 #include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/TembrixIndices.h"
 #include "Tembrix/TembrixProgrammation.h"
+#include "effet/AdaptateurPresetsEffet.h"
 #include "effet/CoquilleEffet.h"
 #include "effet/CoteAudio.h"
 #include "effet/TempsHote.h"
@@ -66,9 +67,17 @@ class CTembrix;
 struct TraitsTembrix {
     using Editeur = CTembrixEditeur;
     using Chunk = ZoneChunk_1_0;
+    using Zone = ParamProgramme_1_0;
     static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
     static constexpr int kTailleFile = 128;
     static constexpr int kActifGeneral = tembrixidx::ACTIF_GENERAL;
+    static constexpr int kMolette = tembrixidx::MOLETTE;
+    // Every channel-mode controller empties the note queue; the events go untaken (0)
+    // when another thread has the audio side.
+    static constexpr int kPremierVidageFile = 123;
+    static constexpr vst2::VstInt32 kEvenementsRefuses = 0;
+    // The editor's widgets beyond the parameters are refreshed through the parameter road.
+    static constexpr bool kTousIndices = true;
     static constexpr const char* kNomEffet = "Tembrix";
     static constexpr const char* kNomFabricant = "Quarvin";
     static constexpr const char* kNomFichierModif = qpresets::kNomFichierModif;
@@ -84,6 +93,7 @@ class CTembrix : public qeffet::CoquilleEffet<CTembrix, TraitsTembrix>,
                  public qpresets::FonctionsPresets<CTembrixFonctions>,
                  public qpresets::CopieChunkVerifiee<ZoneChunk_1_0, TablesChunk> {
     friend class qeffet::CoquilleEffet<CTembrix, TraitsTembrix>;
+    friend class qeffet::AdaptateurPresetsEffet<CTembrix>;
 
 public:
     static constexpr int kNombreParametresHote = tembrixidx::kNombreParametresHote;
@@ -99,15 +109,17 @@ public:
     explicit CTembrix(vst2::HostCallback audioMaster);
     ~CTembrix() override;
 
-    // Host interface (the rest is the shell's).
+    // Host interface (the rest is the shell's; the parameter calls, which the editors'
+    // interface declares too, go to it).
     void resume() override;
     void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
-    void setParameter(vst2::VstInt32 index, float value) override;
-    float getParameter(vst2::VstInt32 index) override;
-    void setParameterAutomated(vst2::VstInt32 index, float value) override;
+    void setParameter(vst2::VstInt32 index, float value) override { CoquilleEffet::setParameter(index, value); }
+    float getParameter(vst2::VstInt32 index) override { return CoquilleEffet::getParameter(index); }
+    void setParameterAutomated(vst2::VstInt32 index, float value) override {
+        CoquilleEffet::setParameterAutomated(index, value);
+    }
     void getProgramName(char* name) override;
     void NomProgrammeHote(char* name);
-    vst2::VstInt32 processEvents(vst2::VstEvents* events) override;
 
     // Idle work (the timer and its tick are the shell's).
     // Takes notice of a change to the preset files that another instance announced:
@@ -347,11 +359,17 @@ protected:
     double TempoProgrammation() const;
     void DemandeStartStopManuel(int command);
     void ProgrammationControler(int controller, int value, int channel);
-    // Where a parameter write comes from travels with it: the editor and learned MIDI
-    // controllers run the editor-side actions, the host and the effect's own re-sends
-    // (preset road, reprogramming) never do. setParameter is the host's road.
-    enum class OrigineParametre { Hote, Editeur };
-    virtual void EcritureParametre(int index, float value, OrigineParametre origine);
+    // Where a parameter write comes from travels with it (the shell's EcritureParametre):
+    // the editor and learned MIDI controllers run the editor-side actions, the host and
+    // the effect's own re-sends (preset road, reprogramming) never do.
+    using OrigineParametre = qeffet::OrigineEcriture;
+    // The host's MIDI, Tembrix's part (see the shell's processEvents): a note sets the
+    // velocity and key parameters, pressure and pitch bend reach the engine, the learned
+    // modulation source follows its controller.
+    void NoteRecue(int note, int velocite);
+    void PressionRecue(int valeur);
+    void PitchBendRecu(int valeur);
+    void ControleurRecu(int controleur, int valeur);
     // Programs the engine for one parameter change from the words of zone (the audio
     // side's copy): audio side only. The programming's work (TembrixProgrammation.h).
     void ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
@@ -359,6 +377,19 @@ protected:
     }
     // The UI side's value of index (under the UI lock), what the audio side wrote merged first.
     float LectureUI(int index);
+    // The host parameters' hooks (see the shell's EcritureUI and EcritureAudio): a write
+    // on the UI side stored as MemorisationParametre has it, then the UI side's programming
+    // and the index asked of the audio side; on the audio side, the words a write sets
+    // stored in its copy of the zone.
+    void MemoriseEcritUI(int index, float value, bool geste) { MemoriseEcrit(index, value, geste); }
+    void ProgrammationEcritUI(int index, float value) {
+        ProgrammationUI(index);
+        DemandeProgrammation(index, value);
+    }
+    bool StockageAudio(int index, float value) {
+        StockageMots(zoneAudio, index, value);
+        return true;
+    }
     // What a parameter change sets on the UI side itself: the option mirrors and the
     // locator grids.
     void ProgrammationUI(int index);
@@ -410,9 +441,6 @@ protected:
     // The order of a whole program: each group of indices once (a quarter of the indices),
     // the engine ending as after every index in turn.
     static std::span<const short> IndicesProgramme();
-    // Audio side: a parameter write from the host's automation, MIDI or a controller glide:
-    // stored in its copy of the zone, programmed as the engine's next frame begins.
-    void EcritureAudio(int index, float value, OrigineParametre origine);
     // Audio side: tells the UI side of a value the audio side wrote into its zone.
     void SignaleEcritAudio(int index, float value, OrigineParametre origine);
     // The engine's whole reprogramming (ReprogrammationMoteur): a program change's
@@ -426,6 +454,9 @@ protected:
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
     int GetNumInstance();
+    // A preset loaded: the program starts anew (the crossfade, then the engine), and the
+    // UI side follows it at the next tick.
+    void ProgrammeCharge();
     CTembrixEditeur* Editeur() { return EditeurEffet(); }
     // What the shell asks of the effect: a tick's own work (the host's bar moved under the
     // grids), the user folder, the engine at a new rate, the private requests of its own.
@@ -486,16 +517,9 @@ protected:
     std::atomic<int>& fadeLength = fondu.fadeLength;
     std::atomic<double>& fadeStep = fondu.fadeStep;
     std::atomic<int>& midiProgramChangePending = entreeMidi.midiProgramChangePending;
-    // The hand-over between the two sides. UI to audio: the active zone's words, the
-    // indices to program with their values (passage), and the engine requests. Audio to
-    // UI: the parameters the audio side wrote (passage) and a controller learned on the
-    // audio thread.
-    qeffet::Passage<ParamProgramme_1_0, kNombreIndices> passage{&CTembrix::MotsEcrits};
-    std::atomic<int> demandesMoteur{0};
-    bool fusionEnCours = false;       // UI side
-    bool sansDemandesMoteur = false;  // UI side: the UI part of a reprogramming
-    // The audio side's copy of the active zone.
-    ParamProgramme_1_0 zoneAudio = {};
+    // The hand-over between the two sides (passage, the engine requests, the audio side's
+    // copy of the zone) is the shell's; a controller learned on the audio thread crosses
+    // in the MIDI intake.
     // Host time. The audio thread writes the bar position, the bar length and the tempo
     // that the parameter road reads; the manual requests go the other way.
     // The host's bar in quarter notes (from its time signature, 4 until it tells): the
@@ -630,25 +654,11 @@ protected:
     // The one text buffer of the effect's answers.
     char sharedText[504] = {};
 
-    // The preset manager, and what of the effect it works on (TembrixGestionnairePresets.cpp).
-    class AdaptateurPresets final : public qpresets::AdaptateurZones<CTembrix> {
+    // The preset manager, and what of the effect it works on (the shell's adaptor, with the
+    // partial presets).
+    class AdaptateurPresets final : public qeffet::AdaptateurPresetsEffet<CTembrix> {
     public:
-        explicit AdaptateurPresets(CTembrix& effect) : AdaptateurZones(effect) {}
-        int NumeroInstance() const override;
-        void LectureEnCours(bool enCours) override;
-        void ValeursParDefaut() override;
-        void LitParametres(std::FILE* file) override;
-        void EcritParametres(std::FILE* file) override;
-        void ProgrammeCharge() override;
-        void AffichageHote() override;
-        void SelectionMidi(int subgroup, int group) override;
-        bool EditeurPresent() override;
-        void RafraichitComposant(int tag, float value) override;
-        void ChangementTypeComposant(int tag, int kind) override;
-        void MiseAjourComposantGraphique(int tag, float value) override;
-        void MiseAjourMenuPreset() override;
-        void MiseAJourInfoPresets() override;
-        void DemandeRedessin() override;
+        explicit AdaptateurPresets(CTembrix& effect) : AdaptateurPresetsEffet(effect) {}
         // Partial presets (TembrixPresetsPartiels.cpp).
         int MasquePartiel() override;
         int* PositionPartielle(int genre, int mask) override;

@@ -22,54 +22,12 @@ const qpresets::DescriptionPresets CTembrix::kDescriptionPresets = {
 // ---------------------------------------------------------------------------------
 // What the manager asks of Tembrix.
 
-int CTembrix::AdaptateurPresets::NumeroInstance() const { return effet_.numInstance; }
-
-void CTembrix::AdaptateurPresets::LectureEnCours(bool enCours) { effet_.reprogrammingActive = enCours ? 1 : 0; }
-
-void CTembrix::AdaptateurPresets::ValeursParDefaut() { effet_.PresetDefault(); }
-
-void CTembrix::AdaptateurPresets::LitParametres(std::FILE* file) {
-    effet_.LectureParametresFichier(&effet_.ZoneActive(), file);
+void CTembrix::ProgrammeCharge() {
+    curProgram = -1;
+    programmeEnCours = 1;
+    reprogramPending = 1;
+    setProgram(0);
 }
-
-void CTembrix::AdaptateurPresets::EcritParametres(std::FILE* file) {
-    effet_.EcritureParametres(&effet_.ZoneActive(), file);
-}
-
-void CTembrix::AdaptateurPresets::ProgrammeCharge() {
-    effet_.curProgram = -1;
-    effet_.programmeEnCours = 1;
-    effet_.reprogramPending = 1;
-    effet_.setProgram(0);
-}
-
-void CTembrix::AdaptateurPresets::AffichageHote() { effet_.updateDisplay(); }
-
-void CTembrix::AdaptateurPresets::SelectionMidi(int subgroup, int group) {
-    effet_.entreeMidi.Selection(subgroup, group);
-}
-
-bool CTembrix::AdaptateurPresets::EditeurPresent() { return effet_.Editeur() != nullptr; }
-
-void CTembrix::AdaptateurPresets::RafraichitComposant(int tag, float value) { effet_.RafraichitComposant(tag, value); }
-
-void CTembrix::AdaptateurPresets::ChangementTypeComposant(int tag, int kind) {
-    if (CTembrixEditeur* ed = effet_.Editeur()) ed->ChangementTypeComposant(tag, kind);
-}
-
-void CTembrix::AdaptateurPresets::MiseAjourComposantGraphique(int tag, float value) {
-    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAjourComposantGraphique(tag, value);
-}
-
-void CTembrix::AdaptateurPresets::MiseAjourMenuPreset() {
-    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAjourMenuPreset();
-}
-
-void CTembrix::AdaptateurPresets::MiseAJourInfoPresets() {
-    if (CTembrixEditeur* ed = effet_.Editeur()) ed->MiseAJourInfoPresets();
-}
-
-void CTembrix::AdaptateurPresets::DemandeRedessin() { effet_.demandeRedessin = 1; }
 
 // ---------------------------------------------------------------------------------
 // Files and numbering.

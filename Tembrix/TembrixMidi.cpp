@@ -2,7 +2,7 @@
 // and binding, the glide of learned controllers, the "ControlMIDI" assignment file, and
 // the queue that carries the audio thread's editor refreshes to the editor's idle.
 //
-// processEvents and LissageControlMIDI run on the audio thread: they take no lock and
+// The MIDI hooks and LissageControlMIDI run on the audio thread: they take no lock and
 // allocate nothing. Learning and binding belong to the UI side: a controller heard while
 // learning is handed to it to bind, and the bindings the audio thread reads are atomics
 // whose every index is checked, so a binding changed during a block takes effect at the
@@ -23,8 +23,6 @@ namespace tembrix {
 namespace {
 
 constexpr float kUnSur127 = 1.0f / 127.0f;
-constexpr int kModulationWheel = 1;
-constexpr int kPremierToutesNotesOff = 123;
 
 }  // namespace
 
@@ -39,57 +37,26 @@ void CTembrix::DiffereRafraichissement(int index, float value, int direct) {
 // ---------------------------------------------------------------------------------
 // Events of a block.
 
-vst2::VstInt32 CTembrix::processEvents(vst2::VstEvents* events) {
-    if (!events) return 1;
-    // Another thread has the audio side (a host calling from two threads at once): the
-    // events are not taken.
-    return coteAudio.SurCoteAudio([this, events] {
-        qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
-            const int d1 = m.d1;
-            const int d2 = m.d2;
-            switch (m.genre) {
-                case 0x90:
-                case 0x80: {
-                    const int velocite = m.genre == 0x80 ? 0 : d2;
-                    setParameter(tembrixidx::VELOCITE, static_cast<float>(velocite) * kUnSur127);
-                    setParameter(tembrixidx::KEYB_TRACK, static_cast<float>(d1) * kUnSur127);
-                    entreeMidi.fileMidi.Enfile(d1, velocite, m.offset, m.canal);
-                    break;
-                }
-                case 0xB0:
-                    if (d1 >= kPremierToutesNotesOff) {
-                        entreeMidi.fileMidi.Enfile(-1, 0, m.offset, m.canal);
-                        break;
-                    }
-                    if (d1 == kModulationWheel) setParameter(tembrixidx::MOLETTE, static_cast<float>(d2) * kUnSur127);
-                    if (d1 == numeroControleurSource) {
-                        // The learned-controller modulation source follows this controller.
-                        algo.SetCtrlMidi(static_cast<float>(d2) * kUnSur127, -1);
-                        setParameter(tembrixidx::kValeurControleurSource, static_cast<float>(d2) * kUnSur127);
-                    }
-                    ProgrammationControler(d1, d2, m.canal);
-                    break;
-                case 0xA0:
-                    algo.SetAfterTouch(2.0f * (static_cast<float>(d2) * kUnSur127 - 0.5f), -1);
-                    break;
-                case 0xD0:
-                    algo.SetAfterTouch(2.0f * (static_cast<float>(d1) * kUnSur127 - 0.5f), -1);
-                    break;
-                case 0xE0: {
-                    const int b = ((d2 << 7) & 0x3F80) | d1;
-                    setParameter(tembrixidx::PITCH_BEND, static_cast<float>(b) / 16384.0f);
-                    break;
-                }
-                case 0xC0:
-                    entreeMidi.ProgrammeRecu(d1);
-                    break;
-                default:
-                    break;
-            }
-        });
-    })
-               ? 1
-               : 0;
+// The host's MIDI is read by the shell (processEvents); here is what Tembrix makes of it.
+
+void CTembrix::NoteRecue(int note, int velocite) {
+    setParameter(tembrixidx::VELOCITE, static_cast<float>(velocite) * kUnSur127);
+    setParameter(tembrixidx::KEYB_TRACK, static_cast<float>(note) * kUnSur127);
+}
+
+void CTembrix::PressionRecue(int valeur) {
+    algo.SetAfterTouch(2.0f * (static_cast<float>(valeur) * kUnSur127 - 0.5f), -1);
+}
+
+void CTembrix::PitchBendRecu(int valeur) {
+    setParameter(tembrixidx::PITCH_BEND, static_cast<float>(valeur) / 16384.0f);
+}
+
+void CTembrix::ControleurRecu(int controleur, int valeur) {
+    if (controleur != numeroControleurSource) return;
+    // The learned-controller modulation source follows this controller.
+    algo.SetCtrlMidi(static_cast<float>(valeur) * kUnSur127, -1);
+    setParameter(tembrixidx::kValeurControleurSource, static_cast<float>(valeur) * kUnSur127);
 }
 
 int CTembrix::TraitEvenement(int /*note*/, int /*velocity*/, int /*channel*/, int /*type*/) { return 0; }

@@ -151,35 +151,7 @@ bool CTembrix::getParameterProperties(vst2::VstInt32 index, vst2::VstParameterPr
 }
 
 // ---------------------------------------------------------------------------------
-// Store.
-
-void CTembrix::setParameter(vst2::VstInt32 index, float value) {
-    EcritureParametre(index, value, OrigineParametre::Hote);
-}
-
-void CTembrix::EcritureParametre(int index, float value, OrigineParametre origine) {
-    // A host may call from a thread of its own without the lock.
-    coteAudio.Aiguille(
-        index, kNombreParametresHote, uiLock(), [&] { EcritureAudio(index, value, origine); },
-        [&] {
-            // What the audio side wrote before comes first, so that this write is the later one.
-            FusionneEcritsAudio();
-            MemorisationParametre(index, value, origine);
-            if (origine == OrigineParametre::Editeur) ActionParticuliereGUIParametre(index, value);
-            ProgrammationUI(index);
-            DemandeProgrammation(index, value);
-            if (Editeur()) MajGUIParametre(index, value);
-        });
-}
-
-void CTembrix::setParameterAutomated(vst2::VstInt32 index, float value) {
-    // The editor's write: the origin goes with the call, so that a host or a MIDI glide
-    // writing at the same time on another thread keeps its own.
-    EcritureParametre(index, value, OrigineParametre::Editeur);
-    // Internal indices never reach the host.
-    if (index <= tembrixidx::kParametresHote.last && audioMaster)
-        audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
-}
+// Store (the host's calls are the shell's: setParameter, setParameterAutomated).
 
 void CTembrix::setParameterAutomatedTexte(int /*index*/, char* /*text*/) { programmeEnCours = 1; }
 
@@ -407,15 +379,6 @@ void CTembrix::BoutonMasque(int index, float value) {
 
 // ---------------------------------------------------------------------------------
 // Read-back.
-
-float CTembrix::getParameter(vst2::VstInt32 index) {
-    // The audio side answers from its own copy of the zone; it has no other state.
-    const auto lectureAudio = [this, index] {
-        const int mot = LectureMot(index) ? MotDuParametre(index) : -1;
-        return mot >= 0 ? LitMot(zoneAudio, mot) : 0.0f;
-    };
-    return coteAudio.Aiguille(index, kNombreParametresHote, uiLock(), lectureAudio, [&] { return LectureUI(index); });
-}
 
 float CTembrix::LectureUI(int index) {
     FusionneEcritsAudio();

@@ -50,14 +50,6 @@ void CTembrix::FusionneEcritsAudio() {
 
 std::span<const short> CTembrix::IndicesProgramme() { return tembrixprog::IndicesProgrammeComplet(); }
 
-void CTembrix::EcritureAudio(int index, float value, OrigineParametre origine) {
-    if (index < 0 || index >= kNombreIndices) return;
-    // Stored at once; the engine takes it as its next frame begins (ProgrammeEcrits).
-    StockageMots(zoneAudio, index, value);
-    passage.ProgrammeAudio(index, value);
-    SignaleEcritAudio(index, value, origine);
-}
-
 void CTembrix::SignaleEcritAudio(int index, float value, OrigineParametre origine) {
     passage.EcritAudio(index, value, static_cast<int>(origine));
 }

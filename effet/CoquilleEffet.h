@@ -8,10 +8,17 @@
 // program change's crossfade (FonduProgramme) and the copy of the state handed to the
 // host (RemiseChunk).
 //
+// The host's parameter calls and MIDI: which side takes a call, the write on each side
+// with its origin (a hand's move or not), the read-back, the host told of the editor's
+// writes; the MIDI messages of a block, each effect giving what it makes of them.
+//
 // The parameter road's hand-over between the two sides (PublieZone, DemandeProgrammation,
 // DemandeAuMoteur, ReprogrammationDemandee, the passage's merge, AppliqueDemandes at a block
 // start, ProgrammeEcrits at a frame start, the whole reprogramming on both sides,
 // RenvoiAudio, the crossfade's step), each effect giving its programming and store hooks.
+//
+// The preset manager's operations on the effect (see AdaptateurPresetsEffet): a reading's
+// mark, the host's display, the MIDI group selection, the editor's preset displays.
 //
 // Plumbing: the host's small questions (names, pins, what the effect can do, which host
 // runs it, the bypass, the wheel message), the dispatcher's opening (what a UI call
@@ -22,6 +29,7 @@
 // Effet is the effect class deriving from it. Traits gives its names and sizes:
 //   using Editeur = ...;                // the editor object's class
 //   using Chunk = ...;                  // the state chunk
+//   using Zone = ...;                   // a settings zone (what the engine programs from)
 //   kNombreParametresHote, kTailleFile, kActifGeneral, kNomEffet, kNomFabricant,
 //   kNomFichierModif (the file through which instances tell each other of a change to
 //   the preset files, in the user folder), kNombreIndices,
@@ -29,12 +37,19 @@
 // The shell reaches the effect's own work through these operations of Effet (the shell
 // may be its friend):
 //   Traits::Chunk* Chunk();             the state chunk
-//   passage, zoneAudio, demandesMoteur, sansDemandesMoteur, algo, ZoneActive()
-//                                       the hand-over between the sides, the audio side's
-//                                       copy of the zone, the engine
+//   algo, ZoneActive()                  the engine, the active zone (UI side)
+//   static int MotsEcrits(int, int(&)[4]);   the words a write of an index stores
 //   void FusionneEcritsAudio();         UI side: merges what the audio side wrote
 //   MemoriseEcrit, SuitEcrit, DemandeApresGeste, AvantProgrammation, DemandesPropres,
 //   ProgrammeMoteur, IndicesProgramme   the road's hooks (see the road's section)
+//   MemoriseEcritUI, ProgrammationEcritUI, StockageAudio, LectureUI, optionally GesteUI,
+//   GesteAudio, DebutGeste, FinGeste; Traits::kTousIndices
+//                                       the host parameters' hooks (see their section)
+//   ProgrammationControler; optionally NoteRecue, PressionRecue, PitchBendRecu,
+//   ControleurRecu; Traits::kMolette, kPremierVidageFile, kEvenementsRefuses
+//                                       the host's MIDI (see its section)
+//   NumeroInstance, PresetDefault, LectureParametresFichier, EcritureParametres,
+//   ProgrammeCharge                     the preset manager's (AdaptateurPresetsEffet)
 //   void PublieNavigateur();            UI side: what host threads read of the browser
 //   bool TravailPropre();               a tick's own work besides the shell's test
 //   void DeriveCoteUI();                what the UI side keeps beside the zone, from the zone
@@ -50,13 +65,16 @@
 //   getProgramName (the plug-in base's).
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
 
+#include "effet/CoteAudio.h"
 #include "effet/EntreeMidi.h"
+#include "effet/EvenementsMidi.h"
 #include "effet/FonduProgramme.h"
 #include "effet/MarquesAudio.h"
 #include "effet/ReponsesHote.h"
@@ -83,6 +101,11 @@ public:
 private:
     std::unique_ptr<Chunk> copie_ = std::make_unique<Chunk>();
 };
+
+// Where a parameter write comes from: the host (and the effect's own re-sends: preset
+// road, reprogramming), or the editor and learned controllers, whose writes are a hand's
+// move (the editor-side actions run for them).
+enum class OrigineEcriture { Hote, Editeur };
 
 template <class Effet, class Traits>
 class CoquilleEffet : public vst2::AudioEffectX {
@@ -174,6 +197,89 @@ public:
     }
 
     // -----------------------------------------------------------------------------
+    // The host's parameters. A call takes the audio side inside a block or the host's
+    // MIDI, and for a host parameter on the thread that processes when it holds no UI
+    // lock (the host's automation between blocks); any other call the UI side, under the
+    // UI lock. An index beyond the effect's does nothing and reads 0, unless the effect
+    // takes every index (Traits::kTousIndices: its editor's other widgets are refreshed
+    // through the road).
+
+    void setParameter(vst2::VstInt32 index, float value) override {
+        if (IndicePris(index)) effet().EcritureParametre(index, value, OrigineEcriture::Hote);
+    }
+    // The editor's write: a hand's move; then the host is told, for a host parameter.
+    void setParameterAutomated(vst2::VstInt32 index, float value) override {
+        Effet& fx = effet();
+        const int avant = fx.DebutGeste();
+        if (IndicePris(index)) fx.EcritureParametre(index, value, OrigineEcriture::Editeur);
+        if (index >= 0 && index < Traits::kNombreParametresHote && audioMaster)
+            audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
+        fx.FinGeste(avant);
+    }
+    // The audio side answers from its own copy of the zone (0 for an index without a
+    // word): it has no other state; the UI side from its own (Effet::LectureUI).
+    float getParameter(vst2::VstInt32 index) override {
+        if (!IndicePris(index)) return 0.0f;
+        return coteAudio.Aiguille(
+            index, Traits::kNombreParametresHote, uiLock(), [this, index] { return ValeurAudio(index); },
+            [this, index] { return effet().LectureUI(index); });
+    }
+    static constexpr bool IndicePris(int index) {
+        return Traits::kTousIndices || (index >= 0 && index < Traits::kNombreIndices);
+    }
+    // Every write of a parameter comes here with its origin. Audio side: stored in its copy
+    // of the zone, programmed as the engine's next frame begins, handed to the UI side.
+    // UI side: what the audio side wrote merged first, so that this write is the later
+    // one; then stored, the editor-side actions for a hand's move, programmed, the editor
+    // refreshed (EcritureUI).
+    virtual void EcritureParametre(int index, float value, OrigineEcriture origine) {
+        Effet& fx = effet();
+        coteAudio.Aiguille(
+            index, Traits::kNombreParametresHote, uiLock(),
+            [&] { EcritureAudio(index, value, fx.GesteAudio(origine)); },
+            [&] {
+                fx.FusionneEcritsAudio();
+                EcritureUI(index, value, fx.GesteUI(origine));
+            });
+    }
+    // UI side: index written with value (geste: a hand's move): stored
+    // (Effet::MemoriseEcritUI), the editor-side actions of a move, the UI side's
+    // programming and the index asked of the audio side (Effet::ProgrammationEcritUI),
+    // the editor refreshed.
+    void EcritureUI(int index, float value, bool geste) {
+        Effet& fx = effet();
+        fx.MemoriseEcritUI(index, value, geste);
+        if (geste) fx.ActionParticuliereGUIParametre(index, value);
+        fx.ProgrammationEcritUI(index, value);
+        if (fx.EditeurEffet()) fx.MajGUIParametre(index, value);
+    }
+    // Audio side: index written with value (host automation, MIDI, a controller's glide,
+    // the effect's own write): a host parameter's words stored in the audio side's copy of
+    // the zone (Effet::StockageAudio answers whether it stored) and programmed as the
+    // engine's next frame begins; the write handed to the UI side to merge.
+    void EcritureAudio(int index, float value, bool geste) {
+        if (index < 0 || index >= Traits::kNombreIndices) return;
+        if (effet().StockageAudio(index, value)) passage.ProgrammeAudio(index, value);
+        passage.EcritAudio(index, value, geste ? kEcritGeste : kEcritHote);
+    }
+
+    // -----------------------------------------------------------------------------
+    // The host's MIDI, on the audio side (none taken when another thread has it): note
+    // events queued for the block (Effet::NoteRecue first), the channel-mode controllers
+    // (from 123) empty the queue from Traits::kPremierVidageFile on, the modulation wheel
+    // written to Traits::kMolette, every other controller handed to the bindings
+    // (Effet::ControleurRecu first), a program change for the idle tick; pressure and
+    // pitch bend are the effect's (Effet::PressionRecue, Effet::PitchBendRecu). Answers
+    // 1, or Traits::kEvenementsRefuses when another thread had the audio side.
+    vst2::VstInt32 processEvents(vst2::VstEvents* events) override {
+        if (!events) return 1;
+        const bool pris = coteAudio.SurCoteAudio([this, events] {
+            qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) { MessageRecu(m); });
+        });
+        return pris ? 1 : Traits::kEvenementsRefuses;
+    }
+
+    // -----------------------------------------------------------------------------
     // Programs and state.
 
     // A new program number starts the program change: the output fades out, the engine
@@ -228,6 +334,27 @@ public:
     }
 
     // -----------------------------------------------------------------------------
+    // What the preset manager sets going and shows (qeffet::AdaptateurPresetsEffet hands
+    // its operations here); what a loaded preset sets going (ProgrammeCharge) is the
+    // effect's. A reading under way marks the reprogramming active; the editor's displays
+    // are refreshed through RafraichitComposant, so never from the audio thread.
+    void LectureEnCours(bool enCours) { travailIdle.reprogrammingActive = enCours ? 1 : 0; }
+    void AffichageHote() { updateDisplay(); }
+    void SelectionMidi(int subgroup, int group) { entreeMidi.Selection(subgroup, group); }
+    bool EditeurPresent() { return EditeurEffet() != nullptr; }
+    void ChangementTypeComposant(int tag, int kind) {
+        if (Editeur* ed = EditeurEffet()) ed->ChangementTypeComposant(tag, kind);
+    }
+    void MiseAjourComposantGraphique(int tag, float value) { RafraichitComposant(tag, value); }
+    void MiseAjourMenuPreset() {
+        if (Editeur* ed = EditeurEffet()) ed->MiseAjourMenuPreset();
+    }
+    void MiseAJourInfoPresets() {
+        if (Editeur* ed = EditeurEffet()) ed->MiseAJourInfoPresets();
+    }
+    void DemandeRedessin() { travailIdle.demandeRedessin = 1; }
+
+    // -----------------------------------------------------------------------------
     // The idle timer: every 0.2 s, one thread of the process ticking every instance in
     // turn, under the UI lock.
     static void TimerProc(void* userData) {
@@ -257,7 +384,7 @@ public:
     // What the audio side handed over, or a UI call since the last tick that may have
     // left something to publish, or the effect's own work.
     bool TravailEnAttente() {
-        return travailIdle.EnAttente(idleTimer(), entreeMidi, effet().passage) || effet().TravailPropre();
+        return travailIdle.EnAttente(idleTimer(), entreeMidi, passage) || effet().TravailPropre();
     }
     // The bank and program a MIDI program change asked for (see EntreeMidi).
     void ChangementProgrammeMidi() {
@@ -292,8 +419,7 @@ public:
     int RetourneRaffraichissementVumetre() { return DiviseurRafraichissement(effet().Chunk()->meterRefresh); }
 
     // -----------------------------------------------------------------------------
-    // The parameter road's hand-over between the two sides (the effect holds the passage,
-    // the audio side's copy of the zone and the requests' word; see the note at the top).
+    // The parameter road's hand-over between the two sides (see the note at the top).
     // UI to audio: the active zone's words, the indices to program with their values, the
     // engine requests. Audio to UI: the parameters the audio side wrote.
 
@@ -305,22 +431,21 @@ public:
     static constexpr int kEcritGeste = 1;
 
     // UI side: hands the active zone's changed words to the audio side.
-    void PublieZone() { effet().passage.Publie(effet().ZoneActive()); }
+    void PublieZone() { passage.Publie(effet().ZoneActive()); }
     // UI side: asks the audio side to program index, after the zone is published. The UI
     // side's reprogramming asks nothing, and publishes the zone once it has put back its
     // words.
     void DemandeProgrammation(int index, float value) {
-        Effet& fx = effet();
-        if (fx.sansDemandesMoteur || index < 0 || index >= Traits::kNombreIndices) return;
+        if (sansDemandesMoteur || index < 0 || index >= Traits::kNombreIndices) return;
         PublieZone();
-        fx.passage.Demande(index, value);
+        passage.Demande(index, value);
     }
     // UI side: after the words and indices asked before it: the audio side takes the
     // requests first, then the indices, then the words, so that it carries out a request
     // after what came before it.
     void DemandeAuMoteur(int demande) {
         PublieZone();
-        effet().demandesMoteur.fetch_or(demande);
+        demandesMoteur.fetch_or(demande);
     }
     // UI side: the whole zone is to be programmed again (published, asked of the audio side,
     // and the UI side's own part left for the next idle tick).
@@ -354,7 +479,7 @@ public:
     // wrote them meanwhile), the words the audio side wrote included.
     void FusionneParametresAudio() {
         Effet& fx = effet();
-        fx.passage.Fusionne([&fx](int i, float v, int origine) { fx.MemoriseEcrit(i, v, origine == kEcritGeste); },
+        passage.Fusionne([&fx](int i, float v, int origine) { fx.MemoriseEcrit(i, v, origine == kEcritGeste); },
                             [&fx](int i, float v, int origine) {
                                 fx.SuitEcrit(i);
                                 if (origine == kEcritGeste) {
@@ -372,8 +497,8 @@ public:
     // after it (Effet::DemandesPropres).
     void AppliqueDemandes() {
         Effet& fx = effet();
-        const int demandes = fx.demandesMoteur.exchange(0);
-        fx.passage.PrendAudio(fx.zoneAudio);
+        const int demandes = demandesMoteur.exchange(0);
+        passage.PrendAudio(zoneAudio);
         fx.AvantProgrammation();
         ProgrammeEcrits();
         if (demandes & kRestartImmediat) fx.algo.Restart();
@@ -386,7 +511,7 @@ public:
     // side wrote itself since the last frame (Effet::ProgrammeMoteur).
     void ProgrammeEcrits() {
         Effet& fx = effet();
-        fx.passage.Programme([&fx](int i, float v) { fx.ProgrammeMoteur(i, v); });
+        passage.Programme([&fx](int i, float v) { fx.ProgrammeMoteur(i, v); });
     }
     // Audio side: programs the engine with the whole published zone, in the effect's order
     // (Effet::IndicesProgramme), and restarts it.
@@ -400,7 +525,7 @@ public:
     virtual void RenvoiAudio(int index) {
         const float v = ValeurAudio(index);
         effet().ProgrammeMoteur(index, v);
-        effet().passage.EcritAudio(index, v, kEcritHote);
+        passage.EcritAudio(index, v, kEcritHote);
     }
     // Audio side: the program change's crossfade over what the engine has just written (a
     // sub-block of n samples, outR may be null): faded out, the engine takes the new
@@ -415,7 +540,48 @@ public:
     // The value of index in the audio side's copy of the zone (0 for an index with no word).
     float ValeurAudio(int index) {
         const int mot = Traits::MotDuParametre(index);
-        return mot >= 0 ? qpresets::LitMot(effet().zoneAudio, mot) : 0.0f;
+        return mot >= 0 ? qpresets::LitMot(zoneAudio, mot) : 0.0f;
+    }
+
+private:
+    // One MIDI message of the host's (see processEvents).
+    void MessageRecu(const qeffet::MessageMidi& m) {
+        constexpr float kUnSur127 = 1.0f / 127.0f;
+        constexpr int kModulationWheel = 1;
+        constexpr int kPremierModeCanal = 123;
+        Effet& fx = effet();
+        switch (m.genre) {
+            case 0x90:
+            case 0x80: {
+                const int velocite = m.genre == 0x80 ? 0 : m.d2;
+                fx.NoteRecue(m.d1, velocite);
+                entreeMidi.fileMidi.Enfile(m.d1, velocite, m.offset, m.canal);
+                break;
+            }
+            case 0xB0:
+                if (m.d1 >= kPremierModeCanal) {
+                    if (m.d1 >= Traits::kPremierVidageFile) entreeMidi.fileMidi.Enfile(-1, 0, m.offset, m.canal);
+                    break;
+                }
+                if (m.d1 == kModulationWheel) setParameter(Traits::kMolette, static_cast<float>(m.d2) * kUnSur127);
+                fx.ControleurRecu(m.d1, m.d2);
+                fx.ProgrammationControler(m.d1, m.d2, m.canal);
+                break;
+            case 0xA0:
+                fx.PressionRecue(m.d2);
+                break;
+            case 0xD0:
+                fx.PressionRecue(m.d1);
+                break;
+            case 0xE0:
+                fx.PitchBendRecu(((m.d2 << 7) & 0x3F80) | m.d1);
+                break;
+            case 0xC0:
+                entreeMidi.ProgrammeRecu(m.d1);
+                break;
+            default:
+                break;
+        }
     }
 
 protected:
@@ -438,6 +604,33 @@ protected:
     }
 
     Effet& effet() { return static_cast<Effet&>(*this); }
+
+    // The host parameters' hooks an effect may hide with its own: whether a write of this
+    // origin is a hand's move on each side; what a hand's write (setParameterAutomated)
+    // sets around itself, DebutGeste's answer handed back to FinGeste.
+    bool GesteUI(OrigineEcriture origine) const { return origine == OrigineEcriture::Editeur; }
+    bool GesteAudio(OrigineEcriture origine) const { return origine == OrigineEcriture::Editeur; }
+    int DebutGeste() { return 0; }
+    void FinGeste(int /*avant*/) {}
+    // The host's MIDI hooks an effect may hide with its own (see processEvents): a note
+    // (velocity 0 for a note off), channel pressure or polyphonic aftertouch (its byte),
+    // pitch bend (14 bits), a controller before the bindings hear it.
+    void NoteRecue(int /*note*/, int /*velocite*/) {}
+    void PressionRecue(int /*valeur*/) {}
+    void PitchBendRecu(int /*valeur*/) {}
+    void ControleurRecu(int /*controleur*/, int /*valeur*/) {}
+
+    // Between the two sides: what the audio side wrote for the UI side, what the UI side
+    // asks of the audio side (the zone's words, the indices to program, the requests).
+    qeffet::Passage<typename Traits::Zone, Traits::kNombreIndices> passage{&Effet::MotsEcrits};
+    std::atomic<int> demandesMoteur{0};
+    // UI side: the UI part of a reprogramming writes every index again without asking the
+    // engine.
+    bool sansDemandesMoteur = false;
+    // UI side: a merge of what the audio side wrote is under way.
+    bool fusionEnCours = false;
+    // The audio side's copy of the active zone.
+    typename Traits::Zone zoneAudio = {};
 
     MarquesAudio coteAudio;
     EntreeMidi<Traits::kTailleFile, Traits::kNombreParametresHote> entreeMidi;

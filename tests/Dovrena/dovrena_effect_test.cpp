@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Dovrena/Dovrena.h"
@@ -25,6 +26,7 @@ class Observe : public dovrena::CDovrena {
 public:
     using CDovrena::CDovrena;
     using CDovrena::controleursMidi;
+    using CDovrena::coteAudio;
     using CDovrena::currentBar;
     using CDovrena::passage;
     using CDovrena::fileMidi;
@@ -109,6 +111,74 @@ TEST_F(DovrenaEffet, NotesAndAllNotesOffAreQueuedAndTheQueueKeepsItsLast) {
     EXPECT_EQ(fx->fileMidi.nombre, 128);
     EXPECT_EQ(fx->fileMidi.evenements[126].note, 126);
     EXPECT_EQ(fx->fileMidi.evenements[127].note, 199 % 128);
+}
+
+// Which writes are a hand's move (the editor-side action runs: here the zone copy, a
+// button that copies once per press): the editor's, and the host's while the editor says
+// it sets no program; the host's otherwise never. The host is told of the editor's writes
+// of its own parameters only; an index beyond the parameters is neither written, told nor
+// read.
+TEST_F(DovrenaEffet, AHandsWriteRunsTheEditorsActionAndTellsTheHostOfItsParametersOnly) {
+    struct Cas {
+        const char* nom;
+        void (*ecrit)(Observe&, int index, float value);
+        bool geste;
+    };
+    const Cas cas[] = {
+        {"the host's write", [](Observe& f, int i, float v) { f.setParameter(i, v); }, false},
+        {"the editor's write", [](Observe& f, int i, float v) { f.setParameterAutomated(i, v); }, true},
+        {"the host's write while no program is set",
+         [](Observe& f, int i, float v) {
+             f.SetProgramEnCours(0);
+             f.setParameter(i, v);
+             f.SetProgramEnCours(1);
+         },
+         true},
+    };
+    dovrena::ZoneChunk_1_0& c = *fx->Chunk();
+    float marque = 0.125f;
+    for (const Cas& k : cas) {
+        fx->setParameterAutomated(dovrena::dovrenaidx::kCopieZone, 0.0f);  // released
+        marque += 0.125f;
+        c.zoneA.channel[0].time1 = marque;
+        c.zoneB.channel[0].time1 = 0.0f;
+        k.ecrit(*fx, dovrena::dovrenaidx::kCopieZone, 1.0f);
+        EXPECT_EQ(c.zoneB.channel[0].time1 == marque, k.geste) << k.nom;
+        // The editor's own program flag is as it was.
+        fx->setParameter(dovrena::dovrenaidx::kCopieZone, 0.0f);
+    }
+    // A host parameter, an index the host has not, and indices beyond the parameters.
+    hostLog().reset();
+    const std::vector<unsigned char> avant(reinterpret_cast<unsigned char*>(&c),
+                                           reinterpret_cast<unsigned char*>(&c) + sizeof c);
+    for (int i : {-1, -95, dovrena::CDovrena::kNombreIndices, 100000}) {
+        fx->setParameterAutomated(i, 0.5f);
+        fx->setParameter(i, 0.5f);
+        EXPECT_EQ(fx->getParameter(i), 0.0f) << i;
+    }
+    EXPECT_EQ(std::memcmp(avant.data(), &c, sizeof c), 0);
+    fx->setParameterAutomated(dovrena::dovrenaidx::kCopieZone, 1.0f);
+    fx->setParameterAutomated(3, 0.4f);
+    std::lock_guard<std::mutex> garde(hostLog().mutex);
+    ASSERT_EQ(hostLog().automate.size(), 1u);
+    EXPECT_EQ(hostLog().automate[0].first, 3);
+    EXPECT_FLOAT_EQ(hostLog().automate[0].second, 0.4f);
+}
+
+// The host's events while another thread has the audio side (a host calling from two
+// threads at once): none is taken, though the answer is 1 as for any block's events.
+TEST_F(DovrenaEffet, EventsAreNotTakenWhileAnotherThreadHasTheAudioSide) {
+    MidiBlock notes({{0x90, 60, 100}, {0xB0, 1, 127}});
+    fx->coteAudio.blocEnCours = 1;
+    EXPECT_EQ(fx->processEvents(notes.events()), 1);
+    fx->coteAudio.blocEnCours = 0;
+    fx->idleTimer().fireNow();
+    EXPECT_EQ(fx->fileMidi.nombre, 0);
+    EXPECT_EQ(fx->parametres.getParameter(dovrena::dovrenaidx::MOLETTE), 0.0f);
+    EXPECT_EQ(fx->processEvents(notes.events()), 1);
+    fx->idleTimer().fireNow();
+    EXPECT_EQ(fx->fileMidi.nombre, 1);
+    EXPECT_EQ(fx->parametres.getParameter(dovrena::dovrenaidx::MOLETTE), 1.0f);
 }
 
 TEST_F(DovrenaEffet, LearningTakesHostParametersOnlyAndBindsOnTheUiSide) {

@@ -25,7 +25,9 @@ namespace {
 class Observed : public CTembrix {
 public:
     using CTembrix::CTembrix;
+    using CTembrix::blocEnCours;
     using CTembrix::effectReady;
+    using CTembrix::nombreEvenements;
     using CTembrix::EtapeConstruction;
     using CTembrix::etapesConstruction;
     using CTembrix::fadeActive;
@@ -364,10 +366,29 @@ TEST_F(TembrixEffect, AutomationReachesTheHostForHostParametersOnly) {
     auto fx = make("manual", false);
     fx->setParameterAutomated(3, 0.4f);
     fx->setParameterAutomated(95, 0.3f);
+    // Nor of an index it has no parameter for, below or beyond.
+    fx->setParameterAutomated(-1, 0.5f);
+    fx->setParameterAutomated(-95, 0.5f);
+    fx->setParameterAutomated(100000, 0.5f);
     std::lock_guard<std::mutex> guard(hostLog().mutex);
     ASSERT_EQ(hostLog().automate.size(), 1u);
     EXPECT_EQ(hostLog().automate[0].first, 3);
     EXPECT_FLOAT_EQ(hostLog().automate[0].second, 0.4f);
+}
+
+// The host's events while another thread has the audio side (a host calling from two
+// threads at once): none is taken, and the answer says so.
+TEST_F(TembrixEffect, EventsAreRefusedWhileAnotherThreadHasTheAudioSide) {
+    auto fx = make("manual", false);
+    MidiBlock notes({{0x90, 60, 100}, {0xB0, 1, 127}});
+    fx->blocEnCours = 1;
+    EXPECT_EQ(fx->processEvents(notes.events()), 0);
+    fx->blocEnCours = 0;
+    EXPECT_EQ(fx->nombreEvenements, 0);
+    EXPECT_EQ(fx->getParameter(tembrixidx::MOLETTE), 0.0f);
+    EXPECT_EQ(fx->processEvents(notes.events()), 1);
+    EXPECT_EQ(fx->nombreEvenements, 1);
+    EXPECT_EQ(fx->getParameter(tembrixidx::MOLETTE), 1.0f);
 }
 
 // Every word the audio side's store of an index may change is one the hand-over counts
