@@ -50,7 +50,7 @@ int IndirectionDestination(float v) {
 }
 
 CProgrammationDovrena::CProgrammationDovrena(CAlgoBrendle& algo, Reglages* reglages)
-    : algo_(algo), reglages_(reglages) {}
+    : ProgrammationMoteur(algo, reglages) {}
 
 double CProgrammationDovrena::Mesure() const { return beatsPerBar > 0.0 ? beatsPerBar : qeffet::kMesureQuatreQuatre; }
 

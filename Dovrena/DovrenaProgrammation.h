@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Dovrena/DovrenaParametres.h"
+#include "effet/ProgrammationMoteur.h"
 
 class CAlgoBrendle;
 
@@ -20,18 +21,12 @@ int IndirectionSource(float v);
 // anything else (0 is "None").
 int IndirectionDestination(float v);
 
-class CProgrammationDovrena {
+// The engine, the owner told of a word it settled (a slot's forced source, the LFO rate
+// held to a whole BPM) and what it reads besides the zone (the host's bar and tempo, the
+// LFO's rate shown in BPM, the exact BPM key, kept by its owner) are the base's.
+class CProgrammationDovrena : public qeffet::ProgrammationMoteur<CAlgoBrendle> {
 public:
     static constexpr int kNombreSlots = 4;
-
-    // Told of a word the programming settled in the zone it programs from (a slot's
-    // forced source, the LFO rate held to a whole BPM), as the index that writes it and
-    // the word's new value, so that the state chunk follows.
-    class Reglages {
-    public:
-        virtual ~Reglages() = default;
-        virtual void MotRegle(int index, float value) = 0;
-    };
 
     explicit CProgrammationDovrena(CAlgoBrendle& algo, Reglages* reglages = nullptr);
 
@@ -46,28 +41,15 @@ public:
     };
     const Connexion& ConnexionSlot(int n) const { return connexions_[n - 1]; }
 
-    // What the programming reads besides the zone, kept by its owner: the host's bar in
-    // quarter notes and its tempo; the LFO's rate shown in BPM (the option) and the exact
-    // BPM key (held: no whole-BPM snap).
-    double beatsPerBar = 4.0;
-    double hostTempo = 120.0;
-    int tempoEnBpm = 0;
-    int bpmExact = 0;
-
 private:
     void ProgTemps(const MotsZone& z);
     void ProgMasque(const MotsZone& z);
     void ProgSlot(const MotsZone& z, int n);
-    void Regle(int index, float value) {
-        if (reglages_ != nullptr) reglages_->MotRegle(index, value);
-    }
 
     // The host's bar in quarter notes; a bar of no length counts as 4/4, so that the times
     // stay finite.
     double Mesure() const;
 
-    CAlgoBrendle& algo_;
-    Reglages* reglages_;
     Connexion connexions_[kNombreSlots];
 };
 

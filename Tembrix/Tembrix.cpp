@@ -51,7 +51,6 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : CoquilleEffet(audioMaster) 
         snapGrille[m] = 0;
     }
     for (float& mesure : mesurePrecedente) mesure = -1.0f;
-    for (EtatConnexion& etat : etatsConnexion) etat = {-1, -1, -1};
     Etape(EtapeConstruction::PremieresValeurs);
 
     // The chunk exists before the folders are looked up: a missing preferences folder

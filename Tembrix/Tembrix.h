@@ -30,6 +30,7 @@
 #include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixEditeur.h"
 #include "Tembrix/TembrixIndices.h"
+#include "Tembrix/TembrixProgrammation.h"
 #include "effet/AdaptateurPresetsEffet.h"
 #include "effet/CoquilleEffet.h"
 #include "effet/CoteAudio.h"
@@ -45,13 +46,6 @@
 #include "presets/PresetFolders.h"
 
 namespace tembrix {
-
-// What the engine was last told about one modulation source group.
-struct EtatConnexion {
-    int source;
-    int destination1;
-    int destination2;
-};
 
 using EvenementMidi = qeffet::EvenementMidi;
 using LissageMidi = qeffet::LissageMidi;
@@ -377,8 +371,10 @@ protected:
     void PitchBendRecu(int valeur);
     void ControleurRecu(int controleur, int valeur);
     // Programs the engine for one parameter change from the words of zone (the audio
-    // side's copy): audio side only.
-    void ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value);
+    // side's copy): audio side only. The programming's work (TembrixProgrammation.h).
+    void ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
+        programmation.ProgLibrairieParametre(zone, index, value);
+    }
     // The UI side's value of index (under the UI lock), what the audio side wrote merged first.
     float LectureUI(int index);
     // The host parameters' hooks (see the shell's EcritureUI and EcritureAudio): a write
@@ -398,11 +394,13 @@ protected:
     // locator grids.
     void ProgrammationUI(int index);
     void MiseAJourGrilles();
-    // One user-matrix source group: switches the engine's connections from the state
-    // that the three pointers hold to what the zone asks for, and sends both amounts.
+    // One user-matrix source group, switched and its amounts sent: the programming's.
     void ProgrammationConnection(float source, float destination1, float destination2, float amount1, float amount2,
                                  int* sourceState, int* destination1State, int* destination2State, int slot1,
-                                 int slot2);
+                                 int slot2) {
+        programmation.ProgrammationConnection(source, destination1, destination2, amount1, amount2, sourceState,
+                                              destination1State, destination2State, slot1, slot2);
+    }
     // Stores a parameter's value; a locator's position edited by hand (the editor's road)
     // takes the grid and the gap (TembrixLocators.cpp), any other write is stored as it is.
     void MemorisationParametre(int index, float value, OrigineParametre origine = OrigineParametre::Hote);
@@ -433,11 +431,13 @@ protected:
     }
     void SuitEcrit(int index) { ProgrammationUI(index); }
     void DemandeApresGeste(int index, float value) { DemandeProgrammation(index, value); }
-    // Audio side: nothing of its own to take around the programming at a block start.
-    void AvantProgrammation() {}
+    // Audio side, at a block start: what its programming reads of the UI side and of the
+    // host's time, taken before it (the host's time again as its reading changes it).
+    void AvantProgrammation() { PrendEntreesProgrammation(); }
+    void PrendEntreesProgrammation();
     void DemandesPropres() {}
     // Audio side: index programmed into the engine with value, from its copy of the zone.
-    void ProgrammeMoteur(int index, float value) { ProgLibrairieParametre(zoneAudio, index, value); }
+    void ProgrammeMoteur(int index, float value) { programmation.ProgLibrairieParametre(zoneAudio, index, value); }
     // The order of a whole program: each group of indices once (a quarter of the indices),
     // the engine ending as after every index in turn.
     static std::span<const short> IndicesProgramme();
@@ -554,6 +554,10 @@ protected:
     std::atomic<int>& blocEnCours = coteAudio.blocEnCours;
     using PriseCoteAudio = qeffet::PriseCoteAudio;
     CAlgoOrvandi algo;
+    // The audio side's: the engine's programming, from its copy of the active zone; the
+    // words it settles go to the UI side as the host's writes.
+    qeffet::ReglagesVersPassage<decltype(passage)> reglagesAudio{passage, kEcritHote};
+    CProgrammationTembrix programmation{algo, &reglagesAudio};
 
     // MIDI intake: the block's events, the controllers' bindings, learning and glides.
     EvenementMidi (&evenements)[kTailleFile] = entreeMidi.fileMidi.evenements;
@@ -570,7 +574,7 @@ protected:
     float& coefRapide = controleursMidi.coefRapide;
     float& coefLent = controleursMidi.coefLent;
     std::atomic<int>& controleurAppris = controleursMidi.controleurAppris;  // controller x 256 + value
-    int numeroControleurSource = -1;
+    int& numeroControleurSource = programmation.numeroControleurSource;
 
     // Editor clicks and refresh.
     int noteDisplayModifier = 0;
@@ -636,7 +640,6 @@ protected:
     int pressePapierValide = 0;
     double etatAleatoire = 0.1;
     double facteurAleatoire = 0.999999999999999;
-    EtatConnexion etatsConnexion[10] = {};
 
     // MIDI: the bank a bank select asked for (-1 none), taken by the idle tick with the
     // program change; the audio thread's editor refreshes, a single-producer queue that

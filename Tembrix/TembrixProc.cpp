@@ -214,11 +214,13 @@ void CTembrix::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int
         double TempoProgrammation() { return fx.TempoProgrammation(); }
         void NouveauTempo(double t) {
             fx.lastTempo = t;
+            fx.programmation.hostTempo = fx.TempoProgrammation();
             Renvoi(kParametresTempo);
         }
         double Mesure() { return fx.beatsPerBar; }
         void NouvelleMesure(double b) {
             fx.beatsPerBar = b;
+            fx.programmation.beatsPerBar = b;
             Renvoi(std::span(kParametresTempo).first<kParametresMesure>());
         }
         void TransportArrete() { fx.algo.StartStop(1, 0.0); }

@@ -1,8 +1,6 @@
-// Tembrix programs its engine from the active settings zone: one parameter change reads
-// back the zone words of its group, converts them and calls the engine's setters, which
-// take effect at the engine's next frame. Runs on the audio side only, from its copy of
-// the zone, so it allocates nothing and formats no text; what a change sets on the UI
-// side (option mirrors, locator grids) is ProgrammationUI's.
+// Tembrix's engine programming: one switch over the engine edit of the index's row
+// (TembrixTable.h) that reads a zone's words and calls the setters of CAlgoOrvandi; and
+// what a parameter change sets on the UI side itself (option mirrors, locator grids).
 #include "Tembrix/TembrixProgrammation.h"
 
 #include <array>
@@ -283,25 +281,6 @@ std::span<const short> IndicesProgrammeComplet() {
 
 }  // namespace tembrixprog
 
-void CTembrix::ProgrammationConnection(float source, float destination1, float destination2, float amount1,
-                                       float amount2, int* sourceState, int* destination1State, int* destination2State,
-                                       int slot1, int slot2) {
-    int etat[3] = {*sourceState, *destination1State, *destination2State};
-    const PlanConnexion plan =
-        PlanifieConnexion(etat, source, destination1, destination2, amount1, amount2, slot1, slot2);
-    for (int i = 0; i < plan.nombre; ++i) {
-        const AppelMatrice& a = plan.appels[i];
-        if (a.genre == AppelMatrice::Genre::Connexion) {
-            algo.SetConnectionModulation(a.slot, a.source, a.destination, a.on, 0.0f);
-        } else {
-            algo.SetAmountModulation(a.slot, a.source, a.destination, a.amount);
-        }
-    }
-    *sourceState = etat[0];
-    *destination1State = etat[1];
-    *destination2State = etat[2];
-}
-
 void CTembrix::ProgrammationUI(int index) {
     if (EditionDe(index).genre == GenreEdition::Masques) {
         MiseAJourGrilles();
@@ -327,6 +306,13 @@ void CTembrix::ProgrammationUI(int index) {
     }
 }
 
+void CTembrix::PrendEntreesProgrammation() {
+    programmation.hostTempo = TempoProgrammation();
+    programmation.beatsPerBar = beatsPerBar;
+    programmation.tempoEnBpm = freqAsBpmFlag.load(std::memory_order_relaxed);
+    programmation.bpmExact = freeBpmModifier.load(std::memory_order_relaxed);
+}
+
 // The snap switch and grid step of each mask, as its settings and the bar give them.
 void CTembrix::MiseAJourGrilles() {
     const ParamProgramme_1_0& zone = ZoneActive();
@@ -339,9 +325,33 @@ void CTembrix::MiseAJourGrilles() {
     }
 }
 
-void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
+CProgrammationTembrix::CProgrammationTembrix(CAlgoOrvandi& algo, Reglages* reglages)
+    : ProgrammationMoteur(algo, reglages) {
+    for (EtatConnexion& etat : etatsConnexion_) etat = {-1, -1, -1};
+}
+
+void CProgrammationTembrix::ProgrammationConnection(float source, float destination1, float destination2, float amount1,
+                                                    float amount2, int* sourceState, int* destination1State,
+                                                    int* destination2State, int slot1, int slot2) {
+    int etat[3] = {*sourceState, *destination1State, *destination2State};
+    const PlanConnexion plan =
+        PlanifieConnexion(etat, source, destination1, destination2, amount1, amount2, slot1, slot2);
+    for (int i = 0; i < plan.nombre; ++i) {
+        const AppelMatrice& a = plan.appels[i];
+        if (a.genre == AppelMatrice::Genre::Connexion) {
+            algo_.SetConnectionModulation(a.slot, a.source, a.destination, a.on, 0.0f);
+        } else {
+            algo_.SetAmountModulation(a.slot, a.source, a.destination, a.amount);
+        }
+    }
+    *sourceState = etat[0];
+    *destination1State = etat[1];
+    *destination2State = etat[2];
+}
+
+void CProgrammationTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
     const auto w = [&zone](int i) { return LitMot(zone, tembrixcles::MotDeCle(i)); };
-    const float tempo = static_cast<float>(TempoProgrammation());
+    const float tempo = static_cast<float>(hostTempo);
     const Edition edition = EditionDe(index);
 
     switch (edition.genre) {
@@ -350,21 +360,21 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             const int m = MasqueDuLocator(index);
             const int j = NumeroDuLocator(index);
             const MaskBlock& b = zone.masques[m];
-            algo.SetLocator(m, j, Drapeau(b.locatorActive[j]), b.locatorOn[j], b.locatorOff[j],
-                            BipolaireInverse(b.locatorLevel1[j]), BipolaireInverse(b.locatorLevel2[j]));
+            algo_.SetLocator(m, j, Drapeau(b.locatorActive[j]), b.locatorOn[j], b.locatorOff[j],
+                             BipolaireInverse(b.locatorLevel1[j]), BipolaireInverse(b.locatorLevel2[j]));
             break;
         }
         case GenreEdition::Masques: {
             const double temps = beatsPerBar;
             for (int m = 0; m < 3; ++m) {
                 const MaskBlock& b = zone.masques[m];
-                algo.SetMask(m, Drapeau(b.toogleMask), temps, Mesures(b.choixMesure));
+                algo_.SetMask(m, Drapeau(b.toogleMask), temps, Mesures(b.choixMesure));
             }
             break;
         }
         case GenreEdition::Connexion: {
             const GroupeConnexion& c = kGroupes[edition.groupe];
-            EtatConnexion& e = etatsConnexion[edition.groupe];
+            EtatConnexion& e = etatsConnexion_[edition.groupe];
             // A fixed source is not stored: the group's number stands in for it each time.
             int sourceFixe = c.source;
             int* etatSource = c.indexSource >= 0 ? &e.source : &sourceFixe;
@@ -377,23 +387,23 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             const int e = edition.groupe;
             const ParametresEnveloppe& p = kEnveloppes[e];
             const float delai = w(p.delai);
-            algo.SetEnveloppeDelay(e, ParamVersTempsDelay(delai),
-                                   -static_cast<double>(ParamToDecompositionTempoDelay(nullptr, 0, 1.0f - delai)),
-                                   tempo, Drapeau(w(p.synchro)));
-            algo.SetEnveloppeAttaque(e, ParamVersTempsAttack(w(p.attaque)));
-            algo.SetEnveloppeDecay(e, ParamVersTempsAttack(w(p.decay)));
-            algo.SetEnveloppeSustain(e, w(p.sustain));
-            algo.SetEnveloppeRelease(e, ParamVersTempsRelease(w(p.release)));
-            algo.SetEnveloppeLoop(e, Drapeau(w(p.loop)));
+            algo_.SetEnveloppeDelay(e, ParamVersTempsDelay(delai),
+                                    -static_cast<double>(ParamToDecompositionTempoDelay(nullptr, 0, 1.0f - delai)),
+                                    tempo, Drapeau(w(p.synchro)));
+            algo_.SetEnveloppeAttaque(e, ParamVersTempsAttack(w(p.attaque)));
+            algo_.SetEnveloppeDecay(e, ParamVersTempsAttack(w(p.decay)));
+            algo_.SetEnveloppeSustain(e, w(p.sustain));
+            algo_.SetEnveloppeRelease(e, ParamVersTempsRelease(w(p.release)));
+            algo_.SetEnveloppeLoop(e, Drapeau(w(p.loop)));
             break;
         }
         case GenreEdition::EnveloppeAmounts: {
             const ParametresEnveloppe& p = kEnveloppes[edition.groupe];
-            algo.SetAmountADSR(edition.groupe, Bipolaire(w(p.amountA)), Bipolaire(w(p.amountB)));
+            algo_.SetAmountADSR(edition.groupe, Bipolaire(w(p.amountA)), Bipolaire(w(p.amountB)));
             break;
         }
         case GenreEdition::EnveloppeTrigg:
-            algo.SetEnvelopeTrigg(edition.groupe, TriggEnveloppe(w(kEnveloppes[edition.groupe].trigg)));
+            algo_.SetEnvelopeTrigg(edition.groupe, TriggEnveloppe(w(kEnveloppes[edition.groupe].trigg)));
             break;
         case GenreEdition::LfoTaux: {
             const int l = edition.groupe;
@@ -402,11 +412,11 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             // follows, so that the display and a saved preset say what the LFO plays.
             float* mot = &zone.mots[tembrixcles::MotDeCle(p.frequence)];
             const float avant = *mot;
-            const float hz = ParamVersFreqLfo(mot, freqAsBpmFlag != 0, freeBpmModifier != 0, nullptr, 0);
-            if (*mot != avant) SignaleEcritAudio(p.frequence, *mot, OrigineParametre::Hote);
+            const float hz = ParamVersFreqLfo(mot, tempoEnBpm != 0, bpmExact != 0, nullptr, 0);
+            if (*mot != avant) Regle(p.frequence, *mot);
             const float facteur = ParamToDecompositionTempoDelay(nullptr, 0, *mot);
-            algo.SetLfoRate(l, hz, facteur, tempo, Drapeau(w(p.synchro)));
-            algo.SetLfoTrigg(l, TriggLfo(w(p.mode)));
+            algo_.SetLfoRate(l, hz, facteur, tempo, Drapeau(w(p.synchro)));
+            algo_.SetLfoTrigg(l, TriggLfo(w(p.mode)));
             break;
         }
         case GenreEdition::LfoFormes: {
@@ -414,74 +424,74 @@ void CTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float
             // rising ramp; with both on the ramp rises. A positive amount takes the cutoff,
             // pan or level along the shape: a saw on the cutoff sweeps down.
             const ParametresLfo& p = kLfos[edition.groupe];
-            algo.SetLfoWave(edition.groupe, 0, Drapeau(w(p.triangle)), Drapeau(w(p.saw)), Drapeau(w(p.rampe)),
-                            Drapeau(w(p.square)), Drapeau(w(p.noise)));
+            algo_.SetLfoWave(edition.groupe, 0, Drapeau(w(p.triangle)), Drapeau(w(p.saw)), Drapeau(w(p.rampe)),
+                             Drapeau(w(p.square)), Drapeau(w(p.noise)));
             break;
         }
         case GenreEdition::LfoAmounts: {
             const ParametresLfo& p = kLfos[edition.groupe];
-            algo.SetAmountLFO(edition.groupe, Bipolaire(w(p.amountA)), Bipolaire(w(p.amountB)));
+            algo_.SetAmountLFO(edition.groupe, Bipolaire(w(p.amountA)), Bipolaire(w(p.amountB)));
             break;
         }
         case GenreEdition::TempsMasque: {
             const int m = edition.groupe;
             const int premier = TempsMasque(m, 0);
-            algo.SetAttackReleaseLocator(m, ParamVersTempsAttack(w(premier)), ParamVersTempsAttack(w(premier + 1)),
-                                         ParamVersTempsAttack(w(premier + 2)), ParamVersTempsAttack(w(premier + 3)));
+            algo_.SetAttackReleaseLocator(m, ParamVersTempsAttack(w(premier)), ParamVersTempsAttack(w(premier + 1)),
+                                          ParamVersTempsAttack(w(premier + 2)), ParamVersTempsAttack(w(premier + 3)));
             break;
         }
         case GenreEdition::MasqueOnOff: {
             const int m = edition.groupe;
-            algo.SetMaskOnOff(m, Drapeau(zone.masques[m].enable));
+            algo_.SetMaskOnOff(m, Drapeau(zone.masques[m].enable));
             break;
         }
         case GenreEdition::Volume:
-            algo.SetGainOut(ParamVersNiv40(w(VOLUME_GENERAL), nullptr, 0));
+            algo_.SetGainOut(ParamVersNiv40(w(VOLUME_GENERAL), nullptr, 0));
             break;
         case GenreEdition::DryWet:
-            algo.SetDryWet(w(DRY_WET_LEVEL));
+            algo_.SetDryWet(w(DRY_WET_LEVEL));
             break;
         case GenreEdition::Filtre:
             // Level 1 and the drive stage before the filter; the resonance always on the
             // self-oscillation scale.
-            algo.SetFiltreDynamique(ParamVersFreqFiltreDynamique(w(FILTER_CUTOFF)),
-                                    ParamVersResFiltreDynamique(w(FILTER_RES), 1.0f), 0.0f,
-                                    ModeleFiltre(w(FILTER_TYPE)), 1.0f, w(FILTER_DRIVE), 1);
+            algo_.SetFiltreDynamique(ParamVersFreqFiltreDynamique(w(FILTER_CUTOFF)),
+                                     ParamVersResFiltreDynamique(w(FILTER_RES), 1.0f), 0.0f,
+                                     ModeleFiltre(w(FILTER_TYPE)), 1.0f, w(FILTER_DRIVE), 1);
             break;
         case GenreEdition::Delai: {
             const float temps = w(DELAY_TIME);
             const float offset = Bipolaire(w(DELAY_OFFSET_LR));
-            algo.SetDelayTemps(ParamVersTempsDelay(temps), ParamVersTempsDelay(offset),
-                               ParamToDecompositionTempoDelay(nullptr, 0, temps),
-                               ParamToDecompositionTempoDelay(nullptr, 0, offset), Drapeau(w(DELAY_SYNCHRO)),
-                               Drapeau(w(DELAY_OFFSET_LR_SYNCHRO)));
-            algo.SetDelayStereoSpray(w(DELAY_SPRAY));
-            algo.SetDelayLevel(w(DELAY_LEVEL));
+            algo_.SetDelayTemps(ParamVersTempsDelay(temps), ParamVersTempsDelay(offset),
+                                ParamToDecompositionTempoDelay(nullptr, 0, temps),
+                                ParamToDecompositionTempoDelay(nullptr, 0, offset), Drapeau(w(DELAY_SYNCHRO)),
+                                Drapeau(w(DELAY_OFFSET_LR_SYNCHRO)));
+            algo_.SetDelayStereoSpray(w(DELAY_SPRAY));
+            algo_.SetDelayLevel(w(DELAY_LEVEL));
             break;
         }
         case GenreEdition::Molette:
-            algo.SetMolette(w(MOLETTE), -1);
+            algo_.SetMolette(w(MOLETTE), -1);
             break;
         case GenreEdition::PitchBend:
-            algo.SetPitchBend(Bipolaire(w(PITCH_BEND)), -1);
+            algo_.SetPitchBend(Bipolaire(w(PITCH_BEND)), -1);
             break;
         case GenreEdition::Velocite:
-            algo.SetVelocite(Bipolaire(w(VELOCITE)), -1);
+            algo_.SetVelocite(Bipolaire(w(VELOCITE)), -1);
             break;
         case GenreEdition::Keyb:
-            algo.SetKeyb(Bipolaire(w(KEYB_TRACK)), -1);
+            algo_.SetKeyb(Bipolaire(w(KEYB_TRACK)), -1);
             break;
         case GenreEdition::Balance:
-            algo.SetBalanceWidth(w(BALANCE), w(STEREO_WIDTH));
+            algo_.SetBalanceWidth(w(BALANCE), w(STEREO_WIDTH));
             break;
         case GenreEdition::Actif:
-            algo.SetByPass(w(ACTIF_GENERAL) < 0.5f ? 1 : 0);
+            algo_.SetByPass(w(ACTIF_GENERAL) < 0.5f ? 1 : 0);
             break;
         case GenreEdition::SourceControleur:
             numeroControleurSource = qsys::truncatedInt(w(SOURCE_CONTRMIDI_MODUL), -1);
             break;
         case GenreEdition::TapTempo:
-            if (value > 0.5f) algo.TapTempo();
+            if (value > 0.5f) algo_.TapTempo();
             break;
         case GenreEdition::Aucune:
             break;

@@ -1,13 +1,24 @@
-// How Tembrix reads its zone words when it programs the engine: the decoding of switches,
-// bipolar amounts and multi-way choices, and the plan of engine edits that keeps the
-// user modulation matrix in step with a source group's settings. Plain functions, so
-// that the rules can be checked without an engine.
+// Tembrix programs its engine from a settings zone: one parameter change reads the zone
+// words of its group, converts them and calls the engine's setters, which take effect at
+// the engine's next frame. CProgrammationTembrix does it; it runs on the audio side only,
+// from that side's copy of the active zone, so it allocates nothing, takes no lock and
+// formats no text. What a change sets on the UI side itself (the option mirrors, the
+// locator grids) is CTembrix::ProgrammationUI's.
+//
+// Below it, the plain functions the programming reads its words with: the decoding of
+// switches, bipolar amounts and multi-way choices, and the plan of engine edits that
+// keeps the user modulation matrix in step with a source group's settings, so that the
+// rules can be checked without an engine.
 #pragma once
 
 #include <span>
 
+#include "Tembrix/Chunk.h"
 #include "Tembrix/TembrixTable.h"
 #include "effet/Decodage.h"
+#include "effet/ProgrammationMoteur.h"
+
+class CAlgoOrvandi;
 
 namespace tembrix {
 
@@ -72,5 +83,43 @@ Edition EditionDe(int index);
 std::span<const short> IndicesProgrammeComplet();
 
 }  // namespace tembrixprog
+
+// What the engine was last told about one modulation source group (-1 none).
+struct EtatConnexion {
+    int source;
+    int destination1;
+    int destination2;
+};
+
+// The engine, the owner told of a word it settled (an LFO rate held to a whole BPM) and
+// what it reads besides the zone (the host's bar and tempo, the LFO rates shown in BPM,
+// the exact BPM key, kept by its owner) are the base's.
+class CProgrammationTembrix : public qeffet::ProgrammationMoteur<CAlgoOrvandi> {
+public:
+    // The user matrix's source groups.
+    static constexpr int kNombreGroupes = 10;
+
+    explicit CProgrammationTembrix(CAlgoOrvandi& algo, Reglages* reglages = nullptr);
+
+    // Programs the engine for index from the words of zone (the value matters only for
+    // the tap). Indices outside the index space and those that program nothing do nothing.
+    void ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value);
+    // One user-matrix source group: switches the engine's connections from the state that
+    // the three pointers hold to what the zone asks for, and sends both amounts.
+    void ProgrammationConnection(float source, float destination1, float destination2, float amount1, float amount2,
+                                 int* sourceState, int* destination1State, int* destination2State, int slot1,
+                                 int slot2);
+
+    // What the engine was last told of source group g (0..9). All -1 at first, and never
+    // reset: they follow the engine's connections, which nothing else switches.
+    const EtatConnexion& EtatGroupe(int g) const { return etatsConnexion_[g]; }
+
+    // The MIDI controller whose moves feed the learned-controller source, as the zone's
+    // word last gave it (-1 none): MIDI intake reads it, on the audio side too.
+    int numeroControleurSource = -1;
+
+private:
+    EtatConnexion etatsConnexion_[kNombreGroupes];
+};
 
 }  // namespace tembrix

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Communs/Synthese/src/Lfo.h"
@@ -169,6 +170,74 @@ TEST(Matrice, NumbersOutsideTheMatrixNeverReachTheEngine) {
 }
 
 // ---------------------------------------------------------------------------------
+// The programming held alone, as the effect holds it: an engine of its own, a zone, and
+// an owner told of the words it settles.
+
+struct Regles : qeffet::ReglagesProgrammation {
+    std::vector<std::pair<int, float>> mots;
+    void MotRegle(int index, float value) override { mots.emplace_back(index, value); }
+};
+
+class ProgrammationSeule : public ::testing::Test {
+protected:
+    ProgrammationSeule() { algo->Init(44100.0f); }
+    ~ProgrammationSeule() override { algo->Fin(); }
+    float& mot(int index) { return zone.mots[tembrixcles::MotDeCle(index)]; }
+    void programme(int index, float v) {
+        mot(index) = v;
+        prog.ProgLibrairieParametre(zone, index, v);
+    }
+    std::unique_ptr<CAlgoOrvandi> algo = std::make_unique<CAlgoOrvandi>();
+    Regles regles;
+    CProgrammationTembrix prog{*algo, &regles};
+    ParamProgramme_1_0 zone = {};
+};
+
+// An LFO rate shown in BPM snaps to a whole BPM: the zone word follows and the owner is
+// told once, so that the state chunk says what the LFO plays; a settled word stays. With
+// the exact key held, or rates shown in Hz, the word stays as set and nothing is told.
+TEST_F(ProgrammationSeule, AnLfoRateShownInBpmSettlesItsWordAndTellsTheOwnerOnce) {
+    using tembrixidx::LFO_FILTER_FREQ;
+    using tembrixidx::LFO_PANLEV_FREQ;
+    struct Cas {
+        int index;
+        int tempoEnBpm, bpmExact;
+        bool regle;
+    };
+    const Cas cas[] = {{LFO_FILTER_FREQ, 1, 0, true},
+                       {LFO_PANLEV_FREQ, 1, 0, true},
+                       {LFO_FILTER_FREQ, 1, 1, false},
+                       {LFO_PANLEV_FREQ, 0, 0, false},
+                       {LFO_FILTER_FREQ, 0, 1, false}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.index << " bpm " << c.tempoEnBpm << " exact " << c.bpmExact);
+        prog.tempoEnBpm = c.tempoEnBpm;
+        prog.bpmExact = c.bpmExact;
+        regles.mots.clear();
+        programme(c.index, 0.55f);
+        if (!c.regle) {
+            EXPECT_EQ(mot(c.index), 0.55f);
+            EXPECT_TRUE(regles.mots.empty());
+            continue;
+        }
+        EXPECT_NEAR(mot(c.index), 0.548611f, 1e-6);
+        ASSERT_EQ(regles.mots.size(), 1u);
+        EXPECT_EQ(regles.mots[0].first, c.index);
+        EXPECT_EQ(regles.mots[0].second, mot(c.index));
+        const float regle = mot(c.index);
+        prog.ProgLibrairieParametre(zone, c.index, regle);
+        EXPECT_EQ(mot(c.index), regle);
+        EXPECT_EQ(regles.mots.size(), 1u);
+    }
+    // Without an owner to tell, the word settles all the same.
+    CProgrammationTembrix seule{*algo};
+    seule.tempoEnBpm = 1;
+    mot(LFO_FILTER_FREQ) = 0.55f;
+    seule.ProgLibrairieParametre(zone, LFO_FILTER_FREQ, 0.55f);
+    EXPECT_NEAR(mot(LFO_FILTER_FREQ), 0.548611f, 1e-6);
+}
+
+// ---------------------------------------------------------------------------------
 // Through the effect.
 
 class Programme : public CTembrix {
@@ -176,7 +245,6 @@ public:
     using CTembrix::beatsPerBar;
     using CTembrix::CTembrix;
     using CTembrix::dualKnobFlag;
-    using CTembrix::etatsConnexion;
     using CTembrix::fadeActive;
     using CTembrix::freqAsBpmFlag;
     using CTembrix::guiFollowPresetFlag;
@@ -187,6 +255,7 @@ public:
     using CTembrix::pasGrille;
     using CTembrix::popUpActiveFlag;
     using CTembrix::popUpSwitchActiveFlag;
+    using CTembrix::programmation;
     using CTembrix::reprogramPending;
     using CTembrix::snapGrille;
 
@@ -302,6 +371,17 @@ TEST_F(Programmation, OptionMirrorsControllerSourceAndLfoSnap) {
     fx->setParameter(382, 0.0f);
     fx->setParameter(33, 0.55f);
     EXPECT_EQ(fx->getParameter(33), 0.55f);
+    // The exact BPM key held in the editor as the rate is set: the programming keeps the
+    // rate as set; let go, the next programming snaps it.
+    fx->setParameter(382, 1.0f);
+    fx->IndiqueBoutons(0x08, 33);
+    fx->setParameter(33, 0.55f);
+    UnBloc(*fx);
+    EXPECT_EQ(fx->getParameter(33), 0.55f);
+    fx->IndiqueBoutons(0, 33);
+    fx->setParameter(33, 0.55f);
+    UnBloc(*fx);
+    EXPECT_NEAR(fx->getParameter(33), 0.548611f, 1e-6);
 }
 
 TEST_F(Programmation, ConnectionGroupsKeepWhatTheEngineWasTold) {
@@ -311,18 +391,18 @@ TEST_F(Programmation, ConnectionGroupsKeepWhatTheEngineWasTold) {
     fx->setParameter(103, 21.0f);
     fx->setParameter(100, 3.0f);
     UnBloc(*fx);
-    EXPECT_EQ(fx->etatsConnexion[0].source, 3);
-    EXPECT_EQ(fx->etatsConnexion[0].destination1, 18);
-    EXPECT_EQ(fx->etatsConnexion[0].destination2, 21);
+    EXPECT_EQ(fx->programmation.EtatGroupe(0).source, 3);
+    EXPECT_EQ(fx->programmation.EtatGroupe(0).destination1, 18);
+    EXPECT_EQ(fx->programmation.EtatGroupe(0).destination2, 21);
     // A damaged number goes nowhere, and the state says so.
     fx->setParameter(102, 99.0f);
     UnBloc(*fx);
-    EXPECT_EQ(fx->etatsConnexion[0].destination1, -1);
+    EXPECT_EQ(fx->programmation.EtatGroupe(0).destination1, -1);
     // The velocity group (4) has a fixed source, which is not stored.
     fx->setParameter(108, 19.0f);
     UnBloc(*fx);
-    EXPECT_EQ(fx->etatsConnexion[4].destination1, 19);
-    EXPECT_EQ(fx->etatsConnexion[4].source, -1);
+    EXPECT_EQ(fx->programmation.EtatGroupe(4).destination1, 19);
+    EXPECT_EQ(fx->programmation.EtatGroupe(4).source, -1);
 }
 
 // ---------------------------------------------------------------------------------
