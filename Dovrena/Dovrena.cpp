@@ -251,28 +251,17 @@ void CDovrena::ProgLibrairieParametre(int index, float value) {
     DemandeProgrammation(index, value);
 }
 
-void CDovrena::FusionneEcritsAudio() {
-    // What a merge calls may come back here: the merge under way finishes first.
-    if (fusionEnCours || !CoteUI()) return;
-    fusionEnCours = true;
-    // The host's bar may have changed under the grid's snap.
-    parametres.ProgrammationUI(dovrenaidx::CHOIX_MESURE, tempsParMesure.load());
-    FusionneParametresAudio();
+void CDovrena::SuitMesureHote() { parametres.ProgrammationUI(dovrenaidx::CHOIX_MESURE, tempsParMesure.load()); }
+
+void CDovrena::ApresFusion() {
     // A request the audio side carried out.
     if (!startRequest) parametres.startPending = 0;
     if (!stopRequest) parametres.stopPending = 0;
-    // A controller heard while learning: bound now, and its parameters take its value
-    // as a move in the editor would.
-    entreeMidi.ApprentissageEntendu(
-        [this] {
-            RafraichitComposant(dovrenaidx::kApprentissageMidi, 0.0f);
-            RafraichitComposant(dovrenaidx::kControleurMidi, parametres.getParameter(dovrenaidx::kControleurMidi));
-        },
-        [this](int index, float value) { EcritureUI(index, value, true); });
-    // The audio side's copy follows the merged chunk (the same words, unless the UI side
-    // wrote them meanwhile), the words the audio side wrote included.
-    PublieZone();
-    fusionEnCours = false;
+}
+
+void CDovrena::MontreApprentissage() {
+    RafraichitComposant(dovrenaidx::kApprentissageMidi, 0.0f);
+    RafraichitComposant(dovrenaidx::kControleurMidi, parametres.getParameter(dovrenaidx::kControleurMidi));
 }
 
 // ---------------------------------------------------------------------------------

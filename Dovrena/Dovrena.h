@@ -60,6 +60,9 @@ struct TraitsDovrena {
     static constexpr vst2::VstInt32 kEvenementsRefuses = 1;
     // The parameter calls take the parameters' indices only.
     static constexpr bool kTousIndices = false;
+    // A merge ends by publishing the zone, the bar's snap and a learned controller's
+    // writes included.
+    static constexpr bool kPublieApresFusion = true;
     static constexpr const char* kNomEffet = CDovrenaEtat::kNomEffet;
     static constexpr const char* kNomFabricant = CDovrenaPresets::kNomFabricant;
     static constexpr const char* kNomFichierModif = qpresets::kNomFichierModif;
@@ -240,9 +243,13 @@ protected:
     bool HoteSurThreadProcess(int index) const {
         return coteAudio.HoteSurThreadProcess(index, kNombreParametresHote, uiLock());
     }
-    // UI side: what the audio side wrote (parameters, a learned controller), the host's
-    // bar, the manual requests carried out.
-    void FusionneEcritsAudio();
+    // The merge's hooks (FusionneEcritsAudio is the shell's): only with the UI side held;
+    // the host's bar may have changed under the grid's snap; the manual requests the audio
+    // side carried out; the MIDI window shows a learned controller.
+    bool FusionPermise() { return CoteUI(); }
+    void SuitMesureHote();
+    void ApresFusion();
+    void MontreApprentissage();
 
     // The hand-over to the audio side is the shell's (PublieZone, DemandeProgrammation,
     // DemandeAuMoteur, ReprogrammationDemandee, FusionneParametresAudio, AppliqueDemandes,
@@ -275,7 +282,6 @@ protected:
     void initProcess();
     void TraitementTimeInfo(int offset, int sampleFrames);
     void ProgrammationControler(int controller, int value, int channel);
-    void LissageControlMIDI();
     void SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur);
 
     // -----------------------------------------------------------------------------

@@ -107,11 +107,6 @@ void CDovrena::ProgrammationControler(int controller, int value, int /*channel*/
     controleursMidi.ProgrammationControler(controller, value);
 }
 
-void CDovrena::LissageControlMIDI() {
-    // As a move of the user in the editor.
-    controleursMidi.Lissage([this](int index, float value) { EcritureAudio(index, value, true); });
-}
-
 // ---------------------------------------------------------------------------------
 // Host time.
 

@@ -78,6 +78,8 @@ struct TraitsTembrix {
     static constexpr vst2::VstInt32 kEvenementsRefuses = 0;
     // The editor's widgets beyond the parameters are refreshed through the parameter road.
     static constexpr bool kTousIndices = true;
+    // A merge publishes the zone only when it took writes in (FusionneParametresAudio).
+    static constexpr bool kPublieApresFusion = false;
     static constexpr const char* kNomEffet = "Tembrix";
     static constexpr const char* kNomFabricant = "Quarvin";
     static constexpr const char* kNomFichierModif = qpresets::kNomFichierModif;
@@ -341,7 +343,6 @@ public:
 protected:
     // The per-event and per-sub-block steps of the processing loop.
     int TraitEvenement(int note, int velocity, int channel, int type) override;
-    virtual void LissageControlMIDI();
 
     void initProcess();
     // info: the host's record for the block's first sample (null without one); avance:
@@ -424,8 +425,10 @@ protected:
     // The hand-over's functions are the shell's (PublieZone, DemandeProgrammation,
     // DemandeAuMoteur, ReprogrammationDemandee, FusionneParametresAudio, AppliqueDemandes,
     // ProgrammeEcrits, ReprogrammationMoteur, RenvoiAudio); here are Tembrix's hooks.
-    // UI side: merges what the audio side wrote (parameters, a learned controller).
-    void FusionneEcritsAudio();
+    // The merge's hooks (FusionneEcritsAudio is the shell's): the host's bar may have
+    // changed under the grids; the MIDI window shows a learned controller.
+    void SuitMesureHote();
+    void MontreApprentissage();
     void MemoriseEcrit(int index, float value, bool geste) {
         MemorisationParametre(index, value, geste ? OrigineParametre::Editeur : OrigineParametre::Hote);
     }

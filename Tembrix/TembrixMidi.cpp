@@ -72,13 +72,6 @@ void CTembrix::ProgrammationControler(int controller, int value, int /*channel*/
     controleursMidi.ProgrammationControler(controller, value);
 }
 
-void CTembrix::LissageControlMIDI() {
-    const qeffet::ThreadAudio audio(coteAudio.threadAudio);
-    // As a move of the user in the editor.
-    controleursMidi.Lissage(
-        [this](int index, float value) { EcritureParametre(index, value, OrigineParametre::Editeur); });
-}
-
 // ---------------------------------------------------------------------------------
 // Learning and binding.
 

@@ -19,30 +19,15 @@ constexpr int kTagApprentissage = tembrixidx::kApprentissageMidi;
 // ---------------------------------------------------------------------------------
 // UI side.
 
-void CTembrix::FusionneEcritsAudio() {
-    // What a merge calls may come back here (a refresh reads parameters): the merge under
-    // way finishes first, in its order.
-    if (fusionEnCours) return;
-    struct Garde {
-        bool& drapeau;
-        explicit Garde(bool& d) : drapeau(d) { drapeau = true; }
-        ~Garde() { drapeau = false; }
-    } garde(fusionEnCours);
-    // The host's bar may have changed under the grids.
+void CTembrix::SuitMesureHote() {
     if (beatsPerBar != mesureGrilles) MiseAJourGrilles();
+}
 
-    if (passage.EcritsEnAttente()) FusionneParametresAudio();
-
-    // A controller the audio thread heard while learning: bind it now, and its
-    // parameters take its value as a move in the editor would.
-    entreeMidi.ApprentissageEntendu(
-        [this] {
-            if (!Editeur()) return;
-            // The MIDI window's learn switch goes off and shows the bound controller.
-            RafraichitComposant(kTagApprentissage, 0.0f);
-            RafraichitComposant(kTagControleur, getParameter(kTagControleur));
-        },
-        [this](int index, float value) { EcritureParametre(index, value, OrigineParametre::Editeur); });
+void CTembrix::MontreApprentissage() {
+    if (!Editeur()) return;
+    // The MIDI window's learn switch goes off and shows the bound controller.
+    RafraichitComposant(kTagApprentissage, 0.0f);
+    RafraichitComposant(kTagControleur, getParameter(kTagControleur));
 }
 
 // ---------------------------------------------------------------------------------

@@ -39,7 +39,8 @@
 //   Traits::Chunk* Chunk();             the state chunk
 //   algo, ZoneActive()                  the engine, the active zone (UI side)
 //   static int MotsEcrits(int, int(&)[4]);   the words a write of an index stores
-//   void FusionneEcritsAudio();         UI side: merges what the audio side wrote
+//   optionally FusionPermise, SuitMesureHote, ApresFusion, MontreApprentissage;
+//   Traits::kPublieApresFusion           the merge's hooks (see FusionneEcritsAudio)
 //   MemoriseEcrit, SuitEcrit, DemandeApresGeste, AvantProgrammation, DemandesPropres,
 //   ProgrammeMoteur, IndicesProgramme   the road's hooks (see the road's section)
 //   MemoriseEcritUI, ProgrammationEcritUI, StockageAudio, LectureUI, optionally GesteUI,
@@ -436,7 +437,7 @@ public:
     // side's reprogramming asks nothing, and publishes the zone once it has put back its
     // words.
     void DemandeProgrammation(int index, float value) {
-        if (sansDemandesMoteur || index < 0 || index >= Traits::kNombreIndices) return;
+        if (index < 0 || index >= Traits::kNombreIndices) return;
         PublieZone();
         passage.Demande(index, value);
     }
@@ -477,6 +478,36 @@ public:
     // the engine once more with what it changed (Effet::DemandeApresGeste), the editor.
     // The audio side's copy follows the merged chunk (the same words, unless the UI side
     // wrote them meanwhile), the words the audio side wrote included.
+    // UI side: what the audio side wrote since the last merge, taken in (FusionneParametresAudio),
+    // with what comes of it here: the host's bar followed (Effet::SuitMesureHote), the
+    // effect's own requests the audio side carried out (Effet::ApresFusion), a controller
+    // the audio thread heard while learning bound now, its parameters taking its value as
+    // a move in the editor would (Effet::MontreApprentissage shows it), the zone published
+    // once more where the effect asks (Traits::kPublieApresFusion). Only where the effect
+    // allows it (Effet::FusionPermise).
+    void FusionneEcritsAudio() {
+        Effet& fx = effet();
+        // What a merge calls may come back here (a refresh reads parameters): the merge
+        // under way finishes first, in its order.
+        if (fusionEnCours || !fx.FusionPermise()) return;
+        struct Garde {
+            bool& drapeau;
+            explicit Garde(bool& d) : drapeau(d) { drapeau = true; }
+            ~Garde() { drapeau = false; }
+        } garde(fusionEnCours);
+        fx.SuitMesureHote();
+        if (passage.EcritsEnAttente()) FusionneParametresAudio();
+        fx.ApresFusion();
+        entreeMidi.ApprentissageEntendu([&fx] { fx.MontreApprentissage(); },
+                                        [this](int index, float value) { EcritureUI(index, value, true); });
+        if constexpr (Traits::kPublieApresFusion) PublieZone();
+    }
+    // Audio side, as a frame begins: each controller's glide takes its next step, written
+    // as a move of the user in the editor. Virtual: a test hears the frames begin here.
+    virtual void LissageControlMIDI() {
+        const ThreadAudio audio(coteAudio.threadAudio);
+        entreeMidi.controleursMidi.Lissage([this](int index, float value) { EcritureAudio(index, value, true); });
+    }
     void FusionneParametresAudio() {
         Effet& fx = effet();
         passage.Fusionne([&fx](int i, float v, int origine) { fx.MemoriseEcrit(i, v, origine == kEcritGeste); },
@@ -612,6 +643,11 @@ protected:
     bool GesteAudio(OrigineEcriture origine) const { return origine == OrigineEcriture::Editeur; }
     int DebutGeste() { return 0; }
     void FinGeste(int /*avant*/) {}
+    // The merge's hooks an effect may hide with its own (see FusionneEcritsAudio).
+    bool FusionPermise() { return true; }
+    void SuitMesureHote() {}
+    void ApresFusion() {}
+    void MontreApprentissage() {}
     // The host's MIDI hooks an effect may hide with its own (see processEvents): a note
     // (velocity 0 for a note off), channel pressure or polyphonic aftertouch (its byte),
     // pitch bend (14 bits), a controller before the bindings hear it.
@@ -624,9 +660,6 @@ protected:
     // asks of the audio side (the zone's words, the indices to program, the requests).
     qeffet::Passage<typename Traits::Zone, Traits::kNombreIndices> passage{&Effet::MotsEcrits};
     std::atomic<int> demandesMoteur{0};
-    // UI side: the UI part of a reprogramming writes every index again without asking the
-    // engine.
-    bool sansDemandesMoteur = false;
     // UI side: a merge of what the audio side wrote is under way.
     bool fusionEnCours = false;
     // The audio side's copy of the active zone.
