@@ -270,12 +270,6 @@ protected:
     void ProgrammeMoteur(int index, float value) { programmation.ProgLibrairieParametre(zoneAudio, index, value); }
     // The order of a whole program.
     static std::span<const short> IndicesProgramme();
-    // Audio side: a word its programming settled, for the UI side to store.
-    struct ReglagesAudio : CProgrammationDovrena::Reglages {
-        explicit ReglagesAudio(CDovrena& fx) : fx_(fx) {}
-        void MotRegle(int index, float value) override { fx_.passage.EcritAudio(index, value, kHote); }
-        CDovrena& fx_;
-    };
 
     // -----------------------------------------------------------------------------
     // Processing (DovrenaProc.cpp).
@@ -289,7 +283,8 @@ protected:
     CParametresDovrena parametres;
     CAlgoBrendle algo;
     // The audio side's: the engine's programming, from its copy of the active zone.
-    ReglagesAudio reglagesAudio{*this};
+    // A word its programming settled goes to the UI side as the audio side's own write.
+    qeffet::ReglagesVersPassage<decltype(passage)> reglagesAudio{passage, kEcritHote};
     CProgrammationDovrena programmation{algo, &reglagesAudio};
 
     bool sansPreset = false;

@@ -434,8 +434,7 @@ public:
     // UI side: hands the active zone's changed words to the audio side.
     void PublieZone() { passage.Publie(effet().ZoneActive()); }
     // UI side: asks the audio side to program index, after the zone is published. The UI
-    // side's reprogramming asks nothing, and publishes the zone once it has put back its
-    // words.
+    // side's reprogramming asks nothing (ReprogrammationSynchrone).
     void DemandeProgrammation(int index, float value) {
         if (index < 0 || index >= Traits::kNombreIndices) return;
         PublieZone();
@@ -472,12 +471,6 @@ public:
         travailIdle.reprogrammingActive = 0;
         travailIdle.reprogramPending = 0;
     }
-    // UI side: merges the parameters the audio side wrote. Stored first, all of them, as
-    // the audio side did (Effet::MemoriseEcrit); then what they cause here: the UI side's
-    // programming (Effet::SuitEcrit), for a controller's move the editor-side action and
-    // the engine once more with what it changed (Effet::DemandeApresGeste), the editor.
-    // The audio side's copy follows the merged chunk (the same words, unless the UI side
-    // wrote them meanwhile), the words the audio side wrote included.
     // UI side: what the audio side wrote since the last merge, taken in (FusionneParametresAudio),
     // with what comes of it here: the host's bar followed (Effet::SuitMesureHote), the
     // effect's own requests the audio side carried out (Effet::ApresFusion), a controller
@@ -508,6 +501,12 @@ public:
         const ThreadAudio audio(coteAudio.threadAudio);
         entreeMidi.controleursMidi.Lissage([this](int index, float value) { EcritureAudio(index, value, true); });
     }
+    // UI side: merges the parameters the audio side wrote. Stored first, all of them, as
+    // the audio side did (Effet::MemoriseEcrit); then what they cause here: the UI side's
+    // programming (Effet::SuitEcrit), for a controller's move the editor-side action and
+    // the engine once more with what it changed (Effet::DemandeApresGeste), the editor.
+    // The audio side's copy follows the merged chunk (the same words, unless the UI side
+    // wrote them meanwhile), the words the audio side wrote included.
     void FusionneParametresAudio() {
         Effet& fx = effet();
         passage.Fusionne([&fx](int i, float v, int origine) { fx.MemoriseEcrit(i, v, origine == kEcritGeste); },
