@@ -17,9 +17,9 @@ using namespace vst2;
 namespace {
 
 // An editor that writes down the entries handed to it and answers each with its own mark.
-class EntreesEnregistrees : public CTembrixEditeur {
+class EntreesEnregistrees : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    using CTembrixEditeur::CTembrixEditeur;
+    using CEditeurSansFenetre::CEditeurSansFenetre;
     struct Entree {
         VstInt32 opcode, index;
         VstIntPtr value;
@@ -94,7 +94,7 @@ TEST_F(EditorSeam, OldEditorEntriesGoToTheEditorUntouched) {
 TEST_F(EditorSeam, TheEditorsIdleRunsTheEffectsIdleWork) {
     auto* ed = new TembrixEdit(fx.get(), fx.get());
     fx->InstalleEditeur(ed);
-    EXPECT_EQ(ed->knobMode(), 2);
+    EXPECT_EQ(ed->getKnobMode(), 2);
 
     ERect rect{};
     struct Case {

@@ -30,9 +30,9 @@ using namespace quarvin_test;
 
 namespace {
 
-class Enregistreur : public CTembrixEditeur {
+class Enregistreur : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    explicit Enregistreur(vst2::AudioEffect* effect) : CTembrixEditeur(effect) {}
+    explicit Enregistreur(vst2::AudioEffect* effect) : CEditeurSansFenetre(effect) {}
     std::vector<std::string> journal;
     void MiseAjourComposantGraphique(int tag, float value) override {
         char texte[32];
