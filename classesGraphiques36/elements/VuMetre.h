@@ -58,7 +58,7 @@ private:
     CVuMetre(const CVuMetre& other) = default;
 
     CViewContainer* conteneur_;
-    CInterfaceEffetVst* facade_;  // kept; a bar meter never calls the effect
+    [[maybe_unused]] CInterfaceEffetVst* facade_;  // kept; a bar meter never calls the effect
     int affiche_ = 1;
     // Background, then the segment lit off, one third, two thirds, fully.
     CBitmap* images_[5] = {};

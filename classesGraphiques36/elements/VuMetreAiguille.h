@@ -38,13 +38,13 @@ public:
 private:
     CVuMetreAiguille(const CVuMetreAiguille& other) = default;
 
-    CInterfaceEffetVst* facade_;  // kept; a needle meter never calls the effect
+    [[maybe_unused]] CInterfaceEffetVst* facade_;  // kept; a needle meter never calls the effect
     CBitmap* fond_;
     int hauteurFrame_;
     CBitmap* aiguille_;
-    int nombreFrames_;
-    int gauche_;
-    int haut_;
+    [[maybe_unused]] int nombreFrames_;  // kept from the descriptor; the needle is drawn, not picked from frames
+    [[maybe_unused]] int gauche_;
+    [[maybe_unused]] int haut_;
     elements::AtomeCopiable<float> valeur_{0.f};
     std::vector<float> echelle_;  // in its own units: decibels, or the plain scale
     std::vector<float> seuils_;   // what the value is compared with
