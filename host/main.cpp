@@ -50,6 +50,7 @@ void setTestHooks(HostState& host, const Options& options) {
     if (!options.editorPng.empty()) host.editorPng = editorImagePart(options);
     if (!options.editorScript.empty()) host.editorScript = absolutePath(options.editorScript);
     if (options.fileSelectorAnswer) host.fileSelectorAnswer = *options.fileSelectorAnswer;
+    if (options.editorPage) host.editorPage = std::to_string(*options.editorPage);
 }
 
 std::string fourCCText(VstInt32 id) {

@@ -124,6 +124,9 @@ VstIntPtr answerTestHook(const HostState& host, VstIntPtr hook, void* ptr, float
         case TestHook::fileSelectorAnswer:
             value = &host.fileSelectorAnswer;
             break;
+        case TestHook::editorPage:
+            value = &host.editorPage;
+            break;
     }
     if (!value || !*value || !ptr || !(size >= 1.f) || (*value)->size() + 1 > static_cast<std::size_t>(size)) return 0;
     std::memcpy(ptr, (*value)->c_str(), (*value)->size() + 1);

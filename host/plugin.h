@@ -23,6 +23,7 @@ struct HostState {
     std::optional<std::string> editorPng;
     std::optional<std::string> editorScript;
     std::optional<std::string> fileSelectorAnswer;
+    std::optional<std::string> editorPage;
 };
 
 inline constexpr const char* kHostVendor = "Quarvin Tools";

@@ -112,6 +112,29 @@ TEST_F(HostEditor, ScriptPlaysInTheEditorAndItsImageIsWritten) {
     EXPECT_FALSE(fs::exists(path("editor.png.part")));
 }
 
+// The page asked on the command line is shown before the script plays, and a script's
+// "page" line changes it (the test editor lights its pad on odd pages).
+TEST_F(HostEditor, PageFromTheCommandLineAndFromTheScript) {
+    const Rgb lit{200, 160, 40}, dark{64, 64, 64};
+    write("events.txt", "snapshot " + path("first.png") + "\npage 2\nidle\nsnapshot " + path("second.png") +
+                            "\npage 3\n");
+    HostRun run = host({"--editor-png", path("editor.png"), "--editor-page", "1", "--editor-script",
+                        path("events.txt"), KIT_EDITOR_BUNDLE});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(pixel(path("first.png"), 200, 200), lit);
+    EXPECT_EQ(pixel(path("second.png"), 200, 200), dark);
+    EXPECT_EQ(pixel(path("editor.png"), 200, 200), lit);
+    // No page asked: the editor's own; a bad line is named.
+    write("events.txt", "page -1\n");
+    run = host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.err.find("line 1: expected a page number"), std::string::npos) << run.err;
+    EXPECT_EQ(pixel(path("editor.png"), 200, 200), dark);
+    EXPECT_EQ(host({"--editor-page", "1", KIT_EDITOR_BUNDLE}).code, 2);
+    EXPECT_EQ(host({"--editor-png", path("x.png"), "--editor-page", "x", KIT_EDITOR_BUNDLE}).code, 2);
+}
+
 TEST_F(HostEditor, WithoutAScriptTheEditorIsDrawnAsItOpens) {
     const HostRun run = host({"--editor-png", path("plain.png"), KIT_EDITOR_BUNDLE});
     ASSERT_EQ(run.code, 0) << run.err;
