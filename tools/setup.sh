@@ -14,7 +14,7 @@ set -euo pipefail
 want_locale=0
 pkgs=(cmake g++ make ninja-build mold pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
       libcairo2-dev libpango1.0-dev libjpeg-dev fonts-liberation
-      dpf-source libx11-dev xvfb xdotool x11-apps)
+      dpf-source libx11-dev libasound2-dev xvfb xdotool x11-apps)
 for arg in "$@"; do
   case "$arg" in
     --with-ardour) pkgs+=(ardour) ;;
