@@ -135,6 +135,40 @@ TEST_F(HostEditor, PageFromTheCommandLineAndFromTheScript) {
     EXPECT_EQ(host({"--editor-png", path("x.png"), "--editor-page", "x", KIT_EDITOR_BUNDLE}).code, 2);
 }
 
+// --editor's mistakes are told before any window opens, and without an X display it says so.
+TEST_F(HostEditor, EditorWindowUsageAndMissingDisplay) {
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"--editor-cycles", "2", KIT_EDITOR_BUNDLE}, 2, "go with --editor"},
+        {{"--print-params", KIT_EDITOR_BUNDLE}, 2, "go with --editor"},
+        {{"--editor", "--info", KIT_EDITOR_BUNDLE}, 2, "--editor goes with none of"},
+        {{"--editor", "--editor-png", path("x.png"), KIT_EDITOR_BUNDLE}, 2, "--editor goes with none of"},
+        {{"--editor", KIT_EDITOR_BUNDLE, "a.wav", "b.wav", "c.wav"}, 2, "--editor takes the plug-in"},
+        {{"--editor", "--editor-cycles", "-1", KIT_EDITOR_BUNDLE}, 2, "--editor-cycles"},
+        {{"--editor", QHOST_GAIN_PLUGIN}, 4, "no editor"},
+        {{"--editor", KIT_EDITOR_BUNDLE, path("missing.wav")}, 3, "missing.wav"},
+        {{"--editor", KIT_EDITOR_BUNDLE, "", path("out.txt")}, 2, ".txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const HostRun run = host(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    // No X display: said, nothing written.
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    const HostRun run = host({"--editor", KIT_EDITOR_BUNDLE, "", path("out.wav")});
+    if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("--editor needs an X display"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(path("out.wav")));
+}
+
 TEST_F(HostEditor, WithoutAScriptTheEditorIsDrawnAsItOpens) {
     const HostRun run = host({"--editor-png", path("plain.png"), KIT_EDITOR_BUNDLE});
     ASSERT_EQ(run.code, 0) << run.err;
