@@ -241,14 +241,13 @@ protected:
 // backdrop of (32, 48, 64), a pad at (20, 100)-(300, 220) lit (200, 160, 40) on odd pages.
 constexpr std::uint32_t kKitBackdrop = 0x203040, kKitPad = 0x404040, kKitPadLit = 0xc8a028;
 
-TEST_F(HostWindow, TheEditorIsAChildOfTheHostWindowAtItsSize) {
-    ASSERT_TRUE(start(KIT_EDITOR_BUNDLE)) << host->err();
-    EXPECT_EQ(width, 320);
-    EXPECT_EQ(height, 240);
+// The host's window has the size effEditGetRect gave (the size the host printed), and the
+// editor's window is its one child, at its top-left corner and of the same size.
+void expectChildAtEditorSize(const wintest::XvfbSession& x, unsigned long window, int width, int height) {
     XWindowAttributes a{};
     ASSERT_TRUE(XGetWindowAttributes(x.display(), window, &a));
-    EXPECT_EQ(a.width, 320);
-    EXPECT_EQ(a.height, 240);
+    EXPECT_EQ(a.width, width);
+    EXPECT_EQ(a.height, height);
     const auto children = x.children(window);
     ASSERT_EQ(children.size(), 1u);
     XWindowAttributes c{};
@@ -257,8 +256,25 @@ TEST_F(HostWindow, TheEditorIsAChildOfTheHostWindowAtItsSize) {
     EXPECT_EQ(c.y, 0);
     EXPECT_EQ(c.width, width);
     EXPECT_EQ(c.height, height);
+}
+
+TEST_F(HostWindow, TheEditorIsAChildOfTheHostWindowAtItsSize) {
+    ASSERT_TRUE(start(KIT_EDITOR_BUNDLE)) << host->err();
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    expectChildAtEditorSize(x, window, width, height);
     EXPECT_TRUE(showsSoon(5, 5, kKitBackdrop)) << std::hex << at(5, 5);
     EXPECT_EQ(at(200, 200), kKitPad);
+    askToClose();
+    EXPECT_EQ(host->exitCode(), 0) << host->err();
+}
+
+// Tembrix's editor takes the size of its background (800 x 600).
+TEST_F(HostWindow, TembrixEditorIsAChildOfTheHostWindowAtItsSize) {
+    if (!startTembrix()) return;
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    expectChildAtEditorSize(x, window, width, height);
     askToClose();
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
