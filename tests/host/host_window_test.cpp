@@ -50,9 +50,23 @@ public:
         std::vector<std::string> all{QHOST_BINARY, "--editor", "--print-params", "--support", TEMBRIX_SUPPORT,
                                      "--preferences", (dir / "prefs").string()};
         all.insert(all.end(), args.begin(), args.end());
+        // Under a sanitizer the host, which draws text in the plug-in, has the libraries under
+        // the kit left out as the kit's own tests do (tests/platform/gui/sanitizer_fonts.cpp):
+        // fontconfig's one loss while it reads its configuration, and the races inside
+        // fontconfig and cairo, whose own locks the sanitizer does not see.
+        std::ofstream(dir / "lsan.supp") << "leak:FcInitLoadConfigAndFonts\n";
+        std::ofstream(dir / "tsan.supp") << "race:libfontconfig.so.1\nrace:libcairo.so.2\n";
+        const auto withOption = [](const char* variable, const std::string& option) {
+            const char* before = std::getenv(variable);
+            return (before && *before ? std::string(before) + ":" : std::string()) + option;
+        };
+        const std::string lsan = withOption("LSAN_OPTIONS", "suppressions=" + (dir / "lsan.supp").string());
+        const std::string tsan = withOption("TSAN_OPTIONS", "suppressions=" + (dir / "tsan.supp").string());
         pid_ = fork();
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+            setenv("TSAN_OPTIONS", tsan.c_str(), 1);
             std::freopen(out_.c_str(), "w", stdout);
             std::freopen(err_.c_str(), "w", stderr);
             std::vector<char*> argv;
