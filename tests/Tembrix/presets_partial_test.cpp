@@ -396,9 +396,9 @@ TEST_F(Partial, IndicesOutsideTheListsChangeNothing) {
         SCOPED_TRACE(p);
         char nom[64] = "x";
         fx->RetourneNomPresetSequencer(nom, p);
-        EXPECT_STREQ(nom, "-");
+        EXPECT_STREQ(nom, "x");
         fx->RetourneNomPresetMidi(nom, p);
-        EXPECT_STREQ(nom, "-");
+        EXPECT_STREQ(nom, "x");
         fx->ChangePresetSequencer(p);
         fx->ChangePresetMidi(p);
         fx->EffacePresetSequencer(p);
