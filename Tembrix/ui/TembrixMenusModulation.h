@@ -19,10 +19,10 @@ struct EntreeMenuModulation {
 
 // The source menu, entry by entry.
 inline constexpr EntreeMenuModulation sTableMenuSourceIndirection[] = {
-    {"none", 0},      {"-", -1},       {"Filt Env", 1},  {"PanL Env", 2}, {"-", -1},        {"Filt LFO", 3},
-    {"PanL LFO", 4},  {"-", -1},       {"Velocity", 5},  {"Pressure", 6}, {"Keyb", 7},      {"ModWheel", 8},
-    {"P.Bend", 15},   {"Ctr.Mid", 16}, {"-", -1},        {"VlmFlt1", 9},  {"VlmFlt2", 10},  {"-", -1},
-    {"VlmPan1", 11},  {"VlmPan2", 12}, {"-", -1},        {"VlmAdv1", 13}, {"VlmAdv2", 14},
+    {"none", 0},     {"-", -1},       {"Filt Env", 1}, {"PanL Env", 2}, {"-", -1},       {"Filt LFO", 3},
+    {"PanL LFO", 4}, {"-", -1},       {"Velocity", 5}, {"Pressure", 6}, {"Keyb", 7},     {"ModWheel", 8},
+    {"P.Bend", 15},  {"Ctr.Mid", 16}, {"-", -1},       {"VlmFlt1", 9},  {"VlmFlt2", 10}, {"-", -1},
+    {"VlmPan1", 11}, {"VlmPan2", 12}, {"-", -1},       {"VlmAdv1", 13}, {"VlmAdv2", 14},
 };
 
 // A destination menu: its own entries (the first, "None"), then one sub-menu per group.
@@ -30,7 +30,7 @@ inline constexpr EntreeMenuModulation sTableSubMenuDestinationIndirection[] = {{
 inline constexpr EntreeMenuModulation sTableMenuDestinationFiltIndirection[] = {
     {"VCF Freq", 18}, {"VCF Res", 19}, {"VCF Drv", 20}};
 inline constexpr EntreeMenuModulation sTableMenuDestinationEnvIndirection[] = {
-    {"FltEnvAt", 1}, {"FltEnvDe", 2}, {"FltEnvSu", 3}, {"FltEnvRe", 4},  {"FltEnvLe", 5}, {"-", -1},
+    {"FltEnvAt", 1}, {"FltEnvDe", 2}, {"FltEnvSu", 3}, {"FltEnvRe", 4}, {"FltEnvLe", 5}, {"-", -1},
     {"PnLEnvAt", 6}, {"PnLEnvDe", 7}, {"PnLEnvSu", 8}, {"PnLEnvRe", 9}, {"PnLEnvLe", 10}};
 inline constexpr EntreeMenuModulation sTableMenuDestinationLfoIndirection[] = {
     {"FltLfoFr", 11}, {"FltLfoLe", 12}, {"-", -1}, {"PnLLfoFr", 13}, {"PnLLfoLe", 14}};
