@@ -300,7 +300,8 @@ public:
     // Sequencer presets (the 16 locators of one mask) and MIDI-modulation presets
     // (TembrixPresetsPartiels.cpp). Positions are list positions, 0 the factory preset;
     // a position, mask (0..2) or name from outside is checked before use: a position
-    // outside the list answers "-" or -1 and changes nothing. Names are 64-byte fields.
+    // outside the list leaves a name buffer as it was, answers -1 and changes nothing.
+    // Names are 64-byte fields.
     void RetourneNomPresetSequencer(char* name, int position) override;
     int RetourneNombrePresetSequencer() override;
     int RetourneUsineSequencerCourant(int mask) override;

@@ -19,7 +19,9 @@ public:
 
     virtual void EcritureOptions() { fonctions_->EcritureOptions(); }
     virtual void LectureOptions() { fonctions_->LectureOptions(); }
-    virtual void setParameterAutomatedTexte(int index, char* text) { fonctions_->setParameterAutomatedTexte(index, text); }
+    virtual void setParameterAutomatedTexte(int index, char* text) {
+        fonctions_->setParameterAutomatedTexte(index, text);
+    }
     // Non-zero when the effect read the file.
     virtual int LectureFichierDefaut() { return fonctions_->LectureFichierDefaut(); }
     virtual void EcritureFichierDefaut() { fonctions_->EcritureFichierDefaut(); }

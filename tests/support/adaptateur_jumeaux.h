@@ -79,11 +79,26 @@ struct Pas {
 template <class Etape>
 Pas(const char*, bool, Etape) -> Pas<Etape>;
 
+// The steps both plug-ins' adapters have: comments, which wait in the information dialog's
+// fields until the preset is saved, and a parameter value as text.
+inline auto PasCommuns() {
+    return std::make_tuple(Pas{"comments", false,
+                               [](auto& t) {
+                                   char texte[500] = "Comments typed in the information dialog";
+                                   t.ChangeCommentaires(texte);
+                               }},
+                           Pas{"save the preset as new", true, [](auto& t) { t.NouveauPreset(0); }},
+                           Pas{"a value as text", false, [](auto& t) {
+                                   char texte[16] = "0.5";
+                                   t.setParameterAutomatedTexte(3, texte);
+                               }});
+}
+
 // Plays the steps of `pas` (a tuple of Pas) through `adaptateur` on a.fx and directly on
 // `jumeau` (b.fx as the adapter knows it); releve(t) is the survey of what t answers.
 template <class Adaptateur, class Fonctions, class Effet, class Releve, class... Etapes>
-void JoueJumeaux(Adaptateur& adaptateur, Fonctions& jumeau, Instance<Effet>& a, Instance<Effet>& b,
-                 Releve releve, const std::tuple<Pas<Etapes>...>& pas) {
+void JoueJumeaux(Adaptateur& adaptateur, Fonctions& jumeau, Instance<Effet>& a, Instance<Effet>& b, Releve releve,
+                 const std::tuple<Pas<Etapes>...>& pas) {
     std::string avant = releve(jumeau), etatAvant = b.Etat();
     EXPECT_EQ(releve(adaptateur), avant);
     // What is each instance's own in the state (its number in the zones' program names),

@@ -5,7 +5,6 @@
 
 #include <sstream>
 #include <string>
-#include <tuple>
 
 #include "Dovrena/Dovrena.h"
 #include "Dovrena/ui/DovrenaInterface.h"
@@ -26,26 +25,13 @@ protected:
 
 TEST_F(Adaptateur, EveryAddedOperationActsOnTheEffectAsItsOwnCall) {
     CDovrenaFonctions& jumeau = *b.fx;
-    const auto pas = std::make_tuple(
-        // The comments wait in the information dialog's fields for the preset's save.
-        Pas{"comments", false,
-            [](auto& t) {
-                char texte[500] = "Comments typed in the information dialog";
-                t.ChangeCommentaires(texte);
-            }},
-        Pas{"save the preset as new", true, [](auto& t) { t.NouveauPreset(0); }},
-        Pas{"a value as text", false,
-            [](auto& t) {
-                char texte[16] = "0.5";
-                t.setParameterAutomatedTexte(3, texte);
-            }});
     // Every parameter, as t answers it.
     auto releve = [](auto& t) {
         std::ostringstream out;
         for (int i = 0; i < CDovrena::kNombreIndices; ++i) out << t.getParameter(i) << ' ';
         return out.str();
     };
-    JoueJumeaux(adaptateur, jumeau, a, b, releve, pas);
+    JoueJumeaux(adaptateur, jumeau, a, b, releve, PasCommuns());
 }
 
 TEST_F(Adaptateur, SettingsFiles) { VerifieFichiersReglages(adaptateur, a.User(), 3); }

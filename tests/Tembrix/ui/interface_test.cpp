@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/ui/TembrixInterface.h"
@@ -84,21 +85,9 @@ TEST_F(Adaptateur, EveryAddedOperationActsOnTheEffectAsItsOwnCall) {
         Pas{"load a MIDI preset past the end", false,
             [](auto& t) { t.ChangePresetMidi(t.RetourneNombrePresetMidi() + 2); }},
         Pas{"load the renamed one", true, [](auto& t) { t.ChangePresetMidi(1); }},
-        Pas{"delete it", true, [](auto& t) { t.EffacePresetMidi(t.RetournePresetMidiCourant()); }},
-        // The comments wait in the information dialog's fields for the preset's save.
-        Pas{"comments", false,
-            [](auto& t) {
-                char texte[500] = "Comments typed in the information dialog";
-                t.ChangeCommentaires(texte);
-            }},
-        Pas{"save the preset as new", true, [](auto& t) { t.NouveauPreset(0); }},
-        Pas{"a value as text", false,
-            [](auto& t) {
-                char texte[16] = "0.5";
-                t.setParameterAutomatedTexte(3, texte);
-            }});
-
-    JoueJumeaux(adaptateur, jumeau, a, b, [](auto& t) { return Releve(t); }, pas);
+        Pas{"delete it", true, [](auto& t) { t.EffacePresetMidi(t.RetournePresetMidiCourant()); }});
+    JoueJumeaux(
+        adaptateur, jumeau, a, b, [](auto& t) { return Releve(t); }, std::tuple_cat(pas, PasCommuns()));
 }
 
 TEST_F(Adaptateur, SettingsFiles) { VerifieFichiersReglages(adaptateur, a.User(), 3); }
