@@ -112,12 +112,16 @@ protected:
         hostLog().reset();
         setEnvironment("manual", prefs.path(), builtSupportFolder());
         CBitmap::setResourceFolder(kRessources.c_str());
+        cree();
+    }
+    // The effect and its editor, which the effect owns.
+    void cree() {
         fx = std::make_unique<CTembrix>(hostCallback);
         ed = new EditeurEssai(fx.get(), fx.get());
-        fx->InstalleEditeur(ed);  // the effect owns it from here
+        fx->InstalleEditeur(ed);
     }
     void TearDown() override {
-        ferme();
+        if (fx) ferme();
         fx.reset();
     }
 
@@ -727,6 +731,32 @@ TEST_F(PagesEditeur, PagesAndPanelsDrawTheirBackgrounds) {
         EXPECT_GT(partIdentique(presenter->image(), CGestionBitMap::getBitmap(k.bitmap), c->getViewSize()), 0.5);
         frame()->removeView(c, false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel whose width is odd: each half is truncated on its own, so a 301-pixel panel on
+// the 800-pixel window stands at 400 - 150 = 250.
+TEST_F(PagesEditeur, PanelOfOddWidthIsCentredByTruncatedHalves) {
+    const fs::path dossier = fs::path(prefs.path()) / "Resources";
+    fs::copy(kRessources, dossier);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 301, 200);
+    ASSERT_EQ(cairo_surface_write_to_png(s, (dossier / "bmp08007.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
+    // The editor takes its bitmaps as it is built: a new one, on the new folder.
+    fx.reset();
+    CBitmap::setResourceFolder(dossier.c_str());
+    CGestionBitMap::forgetAll();
+    cree();
+    ouvre();
+    EXPECT_EQ(CGestionBitMap::getBitmap(10000)->getWidth(), 800);
+    EXPECT_EQ(conteneur("about")->getViewSize(), CRect(250, 100, 551, 300));
+    ferme();
+    fx.reset();
+    CBitmap::setResourceFolder(kRessources.c_str());
+    CGestionBitMap::forgetAll();
 }
 
 }  // namespace
