@@ -194,6 +194,16 @@ protected:
 
     CChoix* menuOptions_ = nullptr;  // 484
 
+    // Kept by the page and panel builders.
+    CControl* padStereo_ = nullptr;  // 519
+    CControl* padNote_ = nullptr;    // 524
+    // A grid page (kPageFilter, kPagePanLev or kPageAdvanced): its container, kept in
+    // pages_, with its grid and the upper half's controls; null without a frame or hub.
+    CViewContainer* ConstructionPageMasque(int page);
+    // A panel: its container, the size of bitmap `bitmap`, centred across the window at
+    // height y0, kept in `panneau` (detached); null without a frame or hub.
+    CViewContainer* ConstructionPanneau(Panneau& panneau, int bitmap, int y0);
+
     // The panels.
     Panneau information_;
     Panneau about_;

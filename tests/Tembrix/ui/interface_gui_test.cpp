@@ -6,7 +6,9 @@
 // font and hooks.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Tembrix/ui/TembrixInterfaceGUI.h"
 #include "classesGraphiques36/elements/Choix.h"
@@ -17,6 +19,7 @@
 #include "platform/gui/draw_context.h"
 #include "platform/gui/frame.h"
 #include "tests/classesGraphiques36/effet_enregistreur.h"
+#include "tools/artwork/ArtTable.h"
 
 using namespace tembrix;
 
@@ -357,6 +360,67 @@ TEST_F(Tables, FontColoursAndHooks) {
     EXPECT_EQ(hub->typeGUI(), 1);
     EXPECT_EQ(hub->facteur(), 0.5);
     EXPECT_EQ(hub->gestionFullReduced(10000), 10000);
+}
+
+// Every bitmap the descriptors name is drawn by the artwork generator for Tembrix, with the
+// frames the descriptor reads it in, and loaded from the bundle at its table size.
+TEST_F(Tables, EveryBitmapTheDescriptorsNameIsInTheArtwork) {
+    std::map<const CBitmap*, const qart::Art*> dessines;
+    for (const qart::Art& a : qart::artTable()) {
+        if (a.plugins & qart::kTembrix) dessines[B(a.number)] = &a;
+    }
+    struct Nomme {
+        std::string ou;
+        const CBitmap* bitmap;
+        int frames;
+    };
+    std::vector<Nomme> nommes;
+    auto nomme = [&](const char* genre, int i, const CBitmap* bitmap, int frames) {
+        if (bitmap) nommes.push_back({std::string(genre) + " " + std::to_string(i), bitmap, frames});
+    };
+    for (int i = 0; const CTypeSwitch* d = hub->GetTypeSwitch(i); ++i) {
+        nomme("switch", i, d->bitmap0, d->nbrFrames);
+        nomme("switch", i, d->bitmap1, d->nbrFrames);
+    }
+    for (int i = 0; const CTypeKick* d = hub->GetTypeKick(i); ++i) {
+        nomme("kick", i, d->bitmap0, d->nbrFrames);
+        nomme("kick", i, d->bitmap1, d->nbrFrames);
+    }
+    for (int i = 0; const CTypeBoutonRotatif* d = hub->GetTypeBoutonRotatif(i); ++i) {
+        nomme("knob", i, d->bitmap, d->nbrFrames);
+        nomme("knob", i, d->bitmapAlternatif, d->nbrFrames);
+    }
+    for (int i = 0; const CTypeBoutonRotatifDouble* d = hub->GetTypeBoutonRotatifDouble(i); ++i) {
+        nomme("concentric pair", i, d->bitmapExterieur, d->nbrFramesExterieur);
+        nomme("concentric pair", i, d->bitmapInterieur, d->nbrFramesInterieur);
+    }
+    for (int i = 0; const CTypeSwitchXPos* d = hub->GetTypeSwitchXPos(i); ++i)
+        nomme("selector", i, d->bitmap, d->nbrFrames);
+    for (int i = 0; const CTypeLed* d = hub->GetTypeLed(i); ++i) nomme("led", i, d->bitmap0, d->nbrFrames);
+    for (int i = 0; const CTypeBoutonLineaire* d = hub->GetTypeBoutonLineaire(i); ++i) {
+        nomme("fader", i, d->bitmapBouton, 1);
+        nomme("fader", i, d->bitmapFond, 1);
+    }
+    for (int i = 0; const CTypeAffichageGrid* d = hub->GetTypeAffichageGrid(i); ++i) nomme("grid", i, d->bitmapFond, 1);
+    for (int i = 0; const CTypeComposant2D* d = hub->GetTypeComposant2D(i); ++i) nomme("pad", i, d->bitmapFond, 1);
+    for (int i = 0; const CTypeAfficheTexte* d = hub->GetTypeAfficheTexte(i); ++i) nomme("text", i, d->bitmapFond, 1);
+    for (int i = 0; const CTypeChoix* d = hub->GetTypeChoix(i); ++i) {
+        for (const CBitmap* b : {d->bitmapFond, d->bitmapExtra, d->bitmapType0}) nomme("menu", i, b, 1);
+    }
+    for (int i = 0; const CTypePopUp* d = hub->GetTypePopUp(i); ++i) {
+        for (const CBitmap* b : d->bitmaps) nomme("pop-up", i, b, 1);
+    }
+    EXPECT_GT(nommes.size(), 100u);
+    for (const Nomme& n : nommes) {
+        SCOPED_TRACE(n.ou);
+        const auto trouve = dessines.find(n.bitmap);
+        ASSERT_NE(trouve, dessines.end()) << "a bitmap the artwork does not draw";
+        const qart::Art& a = *trouve->second;
+        EXPECT_EQ(a.frames, n.frames) << "bitmap " << a.number;
+        EXPECT_TRUE(n.bitmap->isLoaded()) << "bitmap " << a.number;
+        EXPECT_EQ(n.bitmap->getWidth(), a.width) << "bitmap " << a.number;
+        EXPECT_EQ(n.bitmap->getHeight(), a.frameHeight * a.frames) << "bitmap " << a.number;
+    }
 }
 
 }  // namespace
