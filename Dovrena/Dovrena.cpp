@@ -91,7 +91,7 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
     const int defautLu = LectureFichierDefaut();
 
     // An editor without a window until the bundle's entry installs its own.
-    InstalleEditeur(new CDovrenaEditeur(this));
+    InstalleEditeur(new CEditeurSansFenetre<CDovrenaEditeur>(this));
     coteAudio.nbrVoiesSortie = coteAudio.nbrVoiesEntree = 2;
 
     // The engine's output lags its input by one frame.

@@ -89,7 +89,7 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : CoquilleEffet(audioMaster) 
     Etape(EtapeConstruction::FichierDefaut);
 
     // An editor without a window until the bundle's entry installs its own.
-    InstalleEditeur(new CTembrixEditeur(this));
+    InstalleEditeur(new CEditeurSansFenetre<CTembrixEditeur>(this));
     coteAudio.nbrVoiesSortie = coteAudio.nbrVoiesEntree = 2;
     Etape(EtapeConstruction::Editeur);
 

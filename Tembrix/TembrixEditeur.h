@@ -4,8 +4,8 @@
 // calls nothing else of its editor and knows no editor class; the editor, built apart
 // from the effect (Tembrix/ui), reaches the effect through CTembrixFonctions only.
 //
-// On its own this is an editor without a window: every operation does nothing. The
-// effect holds one from its construction until the bundle's entry installs the real
+// Every operation does nothing by default. The effect holds an editor without a window
+// (CEditeurSansFenetre) from its construction until the bundle's entry installs the real
 // editor; a program that builds the effect without the bundle keeps it.
 #pragma once
 
@@ -15,8 +15,6 @@ namespace tembrix {
 
 class CTembrixEditeur : public CEditeurEffet {
 public:
-    using CEditeurEffet::CEditeurEffet;
-
     // The dispatcher opcodes that belong to the editor: those both effects have, and the
     // window mode (-16).
     static bool EstEntreeEditeur(vst2::VstInt32 opcode) { return EntreeEditeurCommune(opcode) || opcode == -16; }

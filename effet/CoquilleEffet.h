@@ -72,6 +72,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <type_traits>
 
 #include "effet/CoteAudio.h"
 #include "effet/EntreeMidi.h"
@@ -158,8 +159,7 @@ public:
     }
     // The host's mouse-wheel message goes to the editor.
     vst2::VstIntPtr vendorSpecific(vst2::VstInt32 lArg, vst2::VstIntPtr lArg2, void* ptrArg, float floatArg) override {
-        Editeur* ed = EditeurEffet();
-        if (ed && MessageMolette(lArg, lArg2)) return ed->onWheel(floatArg) ? 1 : 0;
+        if (editor && MessageMolette(lArg, lArg2)) return editor->onWheel(floatArg) ? 1 : 0;
         return vst2::AudioEffectX::vendorSpecific(lArg, lArg2, ptrArg, floatArg);
     }
     virtual int isRunningRTAS() { return HoteDuFabricant(*this, "ProTools"); }
@@ -308,19 +308,27 @@ public:
     }
 
     // -----------------------------------------------------------------------------
-    // The editor object, which the effect owns from now on (the one it held goes); its
-    // knob mode becomes linear. The idle timer may tick already (the bundle's entry
-    // installs its editor after the construction): it changes hands under the UI lock,
-    // which each tick holds.
-    void InstalleEditeur(Editeur* ed) {
+    // The editor object, which the effect owns from now on (the one it held goes): the
+    // host's editor (vst2::AEffEditor) and the effect's refresh interface (Editeur) in one
+    // object; its knob mode becomes linear. `fenetre`: it opens a window, and hosts are
+    // offered one. The idle timer may tick already (the bundle's entry installs its editor
+    // after the construction): it changes hands under the UI lock, which each tick holds.
+    template <class E>
+    void InstalleEditeur(E* ed, bool fenetre = false) {
+        static_assert(std::is_base_of_v<vst2::AEffEditor, E> && std::is_base_of_v<Editeur, E>,
+                      "an editor object is both the host's editor and the effect's refresh interface");
         std::lock_guard<qsys::UiLock> verrou(uiLock());
         delete editor;
         setEditor(ed);
         editor->setKnobMode(2);
-        // The editor object has no window yet: hosts are not offered one to open.
-        cEffect.flags &= ~vst2::effFlagsHasEditor;
+        if (fenetre) {
+            cEffect.flags |= vst2::effFlagsHasEditor;
+        } else {
+            cEffect.flags &= ~vst2::effFlagsHasEditor;
+        }
     }
-    Editeur* EditeurEffet() { return static_cast<Editeur*>(editor); }
+    // The editor object as the effect's refresh interface (null without one).
+    Editeur* EditeurEffet() { return dynamic_cast<Editeur*>(editor); }
 
     // What a host is told of the plug-in as it is built: stereo in and out, processed in
     // place, its state as chunks, its identifier. Nothing without a host callback: false.

@@ -4,14 +4,20 @@
 // settings page, of the preset menus and of the controller-assignment window. Each effect
 // adds what its own window has (its mask grids and its preset kinds).
 //
-// On its own this is an editor without a window: every operation does nothing.
+// This is the effect's side of the seam only: the host's side of the editor (its window,
+// idle calls, keys) is the plug-in base's editor, vst2::AEffEditor, which the same object
+// also is. Every operation here does nothing by default; CEditeurSansFenetre is an editor
+// without a window, which an effect holds until its bundle's entry installs the real one.
 #pragma once
 
 #include "platform/vst2/audioeffectx.h"
 
-class CEditeurEffet : public vst2::AEffEditor {
+class CEditeurEffet {
 public:
-    using vst2::AEffEditor::AEffEditor;
+    CEditeurEffet() = default;
+    virtual ~CEditeurEffet() = default;
+    CEditeurEffet(const CEditeurEffet&) = delete;
+    CEditeurEffet& operator=(const CEditeurEffet&) = delete;
 
     // The editor's dispatcher opcodes both effects have: the old entries for drawing (-1,
     // and effEditDraw), the mouse (-2, and effEditMouse), the wheel (-3) and the hit test
@@ -53,4 +59,12 @@ public:
     virtual void MiseAJourInfoPresets() {}
     // The controller-assignment window opened (1) or closed (0) for a parameter.
     virtual void OpenCloseFenetreMIDI(int /*open*/, int /*index*/) {}
+};
+
+// An editor object without a window, for an effect's refresh interface `Rafraichissements`
+// (CEditeurEffet or one that derives from it): the host sees an editor that never opens.
+template <class Rafraichissements>
+class CEditeurSansFenetre : public vst2::AEffEditor, public Rafraichissements {
+public:
+    explicit CEditeurSansFenetre(vst2::AudioEffect* effect) : vst2::AEffEditor(effect) {}
 };

@@ -293,7 +293,8 @@ public:
     // factory preset; a position, mask or name from outside is checked before use.
     const InfoPreset* PresetPartiel(int genre, int position) const;
     int NombrePartiels(int genre) const;
-    // The name at position into name (64 bytes), "-" for none.
+    // The name at position into name (64 bytes); name is left as it was for a position
+    // outside the list.
     void NomPartiel(int genre, char* name, int position);
     // The current position (of mask), -1 for none; whether it is the factory preset
     // (1), a user preset (0), or none (-1).

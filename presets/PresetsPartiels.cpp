@@ -95,9 +95,8 @@ const InfoPreset* GestionnairePresets::PresetPartiel(int genre, int position) co
 int GestionnairePresets::NombrePartiels(int genre) const { return Genre(genre) ? listesPartielles[genre].nombre : 0; }
 
 void GestionnairePresets::NomPartiel(int genre, char* name, int position) {
-    if (!name) return;
     const InfoPreset* info = PresetPartiel(genre, position);
-    qsys::copyText(name, kTailleNom, info ? info->nomPreset : "-");
+    if (name && info) qsys::copyText(name, kTailleNom, info->nomPreset);
 }
 
 int GestionnairePresets::PartielCourant(int genre, int mask) {

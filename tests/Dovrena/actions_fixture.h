@@ -27,7 +27,6 @@ inline std::string Texte(const char* format, double a, double b = 0.0, double c 
 // "C" the bank menu's check mark.
 class EditeurEnregistre : public dovrena::CDovrenaEditeur {
 public:
-    EditeurEnregistre() : CDovrenaEditeur(nullptr) {}
     std::vector<std::string> appels;
 
     void MiseAjourComposantGraphique(int tag, float value) override { appels.push_back(Texte("M%g:%g", tag, value)); }

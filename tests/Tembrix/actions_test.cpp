@@ -24,9 +24,9 @@ namespace {
 
 // An editor whose window is always open and which writes down every call the effect
 // makes on it.
-class EditeurEnregistreur : public CTembrixEditeur {
+class EditeurEnregistreur : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    explicit EditeurEnregistreur(vst2::AudioEffect* effect) : CTembrixEditeur(effect) {}
+    explicit EditeurEnregistreur(vst2::AudioEffect* effect) : CEditeurSansFenetre(effect) {}
     std::vector<std::string> journal;
 
     void Note(const char* format, ...) __attribute__((format(printf, 2, 3))) {

@@ -24,9 +24,9 @@ using namespace quarvin_test;
 namespace {
 
 // An editor object that records what the effect feeds it.
-class RecordingEdit : public CTembrixEditeur {
+class RecordingEdit : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    using CTembrixEditeur::CTembrixEditeur;
+    using CEditeurSansFenetre::CEditeurSansFenetre;
     int gridFeeds = 0;
     std::vector<int> tags;
     void MiseAJourTempsGrid(int, float, float) override { ++gridFeeds; }

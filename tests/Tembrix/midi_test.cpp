@@ -49,9 +49,9 @@ public:
 };
 
 // Records every refresh with the thread it came on.
-class Enregistreur : public CTembrixEditeur {
+class Enregistreur : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    using CTembrixEditeur::CTembrixEditeur;
+    using CEditeurSansFenetre::CEditeurSansFenetre;
     void MiseAjourComposantGraphique(int tag, float value) override {
         log.emplace_back(tag, value, std::this_thread::get_id());
     }

@@ -34,9 +34,9 @@ using namespace quarvin_test;
 namespace {
 
 // An editor object that records the skin changes the effect asks for.
-class RecordingEdit : public CTembrixEditeur {
+class RecordingEdit : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    using CTembrixEditeur::CTembrixEditeur;
+    using CEditeurSansFenetre::CEditeurSansFenetre;
     std::vector<std::pair<int, int>> kinds;
     void ChangementTypeComposant(int tag, int kind) override { kinds.emplace_back(tag, kind); }
 };

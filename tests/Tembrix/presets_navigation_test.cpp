@@ -31,9 +31,9 @@ namespace {
 
 // The editor refreshes in their order: a widget tag with its value, "menus" for the
 // preset menus' rebuild and "lists" for the information dialog's list menus.
-class RecordingEdit : public CTembrixEditeur {
+class RecordingEdit : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    using CTembrixEditeur::CTembrixEditeur;
+    using CEditeurSansFenetre::CEditeurSansFenetre;
     std::vector<std::string> log;
     void MiseAjourComposantGraphique(int tag, float value) override {
         log.push_back(std::to_string(tag) + "=" + std::to_string(static_cast<int>(value)));

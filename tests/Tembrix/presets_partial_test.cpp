@@ -30,9 +30,9 @@ using namespace quarvin_test;
 
 namespace {
 
-class Enregistreur : public CTembrixEditeur {
+class Enregistreur : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    explicit Enregistreur(vst2::AudioEffect* effect) : CTembrixEditeur(effect) {}
+    explicit Enregistreur(vst2::AudioEffect* effect) : CEditeurSansFenetre(effect) {}
     std::vector<std::string> journal;
     void MiseAjourComposantGraphique(int tag, float value) override {
         char texte[32];
@@ -396,9 +396,9 @@ TEST_F(Partial, IndicesOutsideTheListsChangeNothing) {
         SCOPED_TRACE(p);
         char nom[64] = "x";
         fx->RetourneNomPresetSequencer(nom, p);
-        EXPECT_STREQ(nom, "-");
+        EXPECT_STREQ(nom, "x");
         fx->RetourneNomPresetMidi(nom, p);
-        EXPECT_STREQ(nom, "-");
+        EXPECT_STREQ(nom, "x");
         fx->ChangePresetSequencer(p);
         fx->ChangePresetMidi(p);
         fx->EffacePresetSequencer(p);

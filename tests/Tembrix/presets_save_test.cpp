@@ -56,9 +56,9 @@ std::string Describe(const InfoPreset& r) {
 }
 
 // An editor object that logs the widget refreshes and skin changes the effect asks for.
-class RecordingEdit : public CTembrixEditeur {
+class RecordingEdit : public CEditeurSansFenetre<CTembrixEditeur> {
 public:
-    using CTembrixEditeur::CTembrixEditeur;
+    using CEditeurSansFenetre::CEditeurSansFenetre;
     std::vector<std::string> log;
     void MiseAjourComposantGraphique(int tag, float value) override {
         log.push_back("V" + std::to_string(tag) + "=" + std::to_string(static_cast<int>(value)));

@@ -28,9 +28,12 @@ namespace {
 struct Bundle {
     const char* name;
     const char* path;
+    // A bundle whose editor draws with the kit stays loaded once loaded: the kit's drawing
+    // libraries register their types once per process and cannot be loaded again.
+    bool staysLoaded;
 };
 
-const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE}, {"Dovrena", DOVRENA_BUNDLE}};
+const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, true}, {"Dovrena", DOVRENA_BUNDLE, false}};
 
 void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
 
@@ -118,10 +121,12 @@ TEST_P(Unload, OneScanLeavingItsInstanceInEachOfTwentyProcesses) {
     }
 }
 
-// A host that closes its instances unloads the module for good; sixteen instances tick on
-// the threads the first one started, which stop with the last of them.
+// A host that closes its instances unloads the module for good (but for one that stays
+// loaded); sixteen instances tick on the threads the first one started, which stop with
+// the last of them.
 TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
     const char* path = GetParam().path;
+    const bool staysLoaded = GetParam().staysLoaded;
     EXPECT_EQ(inChild([&] {
                   // A sanitizer's runtime starts a thread of its own with the first thread.
                   std::thread([] {}).join();
@@ -143,7 +148,7 @@ TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
                   for (vst2::AEffect* effect : effects) effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
                   if (threadCount() != before) return kThreads;
                   ::dlclose(module);
-                  return loaded(path) ? kNotUnloaded : kWell;
+                  return loaded(path) != staysLoaded ? kNotUnloaded : kWell;
               }),
               kWell);
 }

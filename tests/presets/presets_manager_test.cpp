@@ -348,7 +348,7 @@ TEST_F(GestionnaireEssai, AnEffectWithoutPartialPresetsHasNoneToFindOrWrite) {
         EXPECT_EQ(gestionnaire.NombrePartiels(genre), 0);
         char nom[64] = "x";
         gestionnaire.NomPartiel(genre, nom, 0);
-        EXPECT_STREQ(nom, "-");
+        EXPECT_STREQ(nom, "x");
         EXPECT_EQ(gestionnaire.PartielCourant(genre, 0), -1);
         EXPECT_EQ(gestionnaire.UsinePartielCourant(genre, 0), -1);
         EXPECT_EQ(gestionnaire.NumeroPartielLibre(genre), -1);

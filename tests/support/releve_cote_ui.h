@@ -57,9 +57,9 @@ std::string TexteChunk(const void* data, int taille) {
 }
 
 template <class Base>
-class EditeurFinal : public Base {
+class EditeurFinal : public CEditeurSansFenetre<Base> {
 public:
-    using Base::Base;
+    using CEditeurSansFenetre<Base>::CEditeurSansFenetre;
     std::map<int, float> valeurs;
     std::map<int, int> genres;
     float page = -1.0f;
