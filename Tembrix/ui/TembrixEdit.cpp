@@ -344,6 +344,11 @@ void TembrixEdit::idle() {
 
 bool TembrixEdit::onWheel(float /*distance*/) { return false; }
 
+void TembrixEdit::showEditorPage(int page) {
+    if (!adaptateur_ || page < 0 || page >= kNombrePages) return;
+    adaptateur_->setParameterAutomated(95, static_cast<float>(2 * page + 1) / 8.0f);
+}
+
 vst2::VstIntPtr TembrixEdit::EntreeEditeur(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value,
                                            void* ptr, float opt) {
     switch (opcode) {
