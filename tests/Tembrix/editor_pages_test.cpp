@@ -64,46 +64,7 @@ public:
     using TembrixEdit::padNote_;
     using TembrixEdit::padStereo_;
     using TembrixEdit::pages_;
-    using TembrixEdit::Panneau;
     using TembrixEdit::TembrixEdit;
-
-    // The window as open builds it, until open builds one.
-    void construit() {
-        CBitmap* fond = CGestionBitMap::getBitmap(10000);
-        frame = new CFrame(CRect(0, 0, fond->getWidth(), fond->getHeight()), nullptr, this);
-        adaptateur_ = new CTembrixInterface(fonctions_);
-        hub_ = new CTembrixInterfaceGUI(frame);
-        adaptateur_->setInterfaceComposantGraphique(hub_);
-        hub_->setInterfaceEffetVst(adaptateur_);
-        frame->setBackground(fond);
-        ConstructionFilterGrid();
-        ConstructionPanLevGrid();
-        ConstructionAdvancedGrid();
-        ConstructionOverviewGrid();
-        ConstructionSaisieInformation();
-        ConstructionHelp();
-        ConstructionAbout();
-        ConstructionChoixInitNouveauPreset();
-        ConstructionEditNom();
-        ConstructionEditRename();
-        ConstructionConfirmationDeletePreset();
-        ConstructionConfirmationDeleteBank();
-        ConstructionMIDI2();
-        OpenWithFull();
-    }
-    void defait() {
-        for (Panneau* p : {&pages_[0], &pages_[1], &pages_[2], &pages_[3], &information_, &about_, &help_, &editNom_,
-                           &editRename_, &confirmationPreset_, &confirmationBanque_, &choixInit_, &midi_}) {
-            if (p->conteneur && !p->conteneur->getParentView()) p->conteneur->forget();
-            *p = {};
-        }
-        delete hub_;
-        delete adaptateur_;
-        hub_ = nullptr;
-        adaptateur_ = nullptr;
-        frame->forget();
-        frame = nullptr;
-    }
 };
 
 class PagesEditeur : public ::testing::Test {
@@ -125,15 +86,15 @@ protected:
         fx.reset();
     }
 
+    // The editor's window, shown by an image in memory.
     void ouvre() {
-        ed->construit();
+        ASSERT_TRUE(ed->open(nullptr));
         ASSERT_NE(ed->getFrame(), nullptr);
         presenter = std::make_unique<COffscreenPresenter>(ed->getFrame());
     }
     void ferme() {
-        if (!ed->getFrame()) return;
+        if (ed->getFrame()) ed->close();
         presenter.reset();
-        ed->defait();
     }
 
     CFrame* frame() const { return ed->getFrame(); }
@@ -757,6 +718,64 @@ TEST_F(PagesEditeur, PanelOfOddWidthIsCentredByTruncatedHalves) {
     fx.reset();
     CBitmap::setResourceFolder(kRessources.c_str());
     CGestionBitMap::forgetAll();
+}
+
+}  // namespace
+
+namespace {
+
+// Once open, the window's first idle call shows the page parameter 95 chooses and no panel.
+TEST_F(PagesEditeur, FirstIdleShowsThePageOfParameter95AndNoPanel) {
+    struct Cas {
+        float valeur;
+        const char* page;
+    };
+    CTembrixFonctions& f = *fx;
+    for (const Cas& c :
+         {Cas{0.125f, "overview"}, Cas{0.375f, "filtre"}, Cas{0.625f, "panlev"}, Cas{0.875f, "advanced"}}) {
+        SCOPED_TRACE(c.page);
+        f.setParameter(95, c.valeur);
+        ouvre();
+        ed->idle();
+        int montres = 0;
+        for (const char* nom : {"filtre", "panlev", "advanced", "overview", "information", "about", "help", "nom",
+                                "rename", "effacePreset", "effaceBanque", "choixInit", "midi"}) {
+            const bool montre = conteneur(nom)->getParentView() == frame();
+            montres += montre;
+            EXPECT_EQ(montre, std::string(nom) == c.page) << nom;
+        }
+        EXPECT_EQ(montres, 1);
+        ferme();
+    }
+}
+
+// A choice in a destination menu sets its parameter to the code of the entry, whether in a
+// sub-menu ("Width" of "Stereo/Level": 22) or in the menu itself ("None": 0).
+TEST_F(PagesEditeur, DestinationMenuChoicesSetTheirCodes) {
+    ouvre();
+    ed->idle();
+    CTembrixFonctions& f = *fx;
+    CControl* menu = controle(frame(), 117, 730, 564);
+    ASSERT_NE(menu, nullptr);
+    const CRect& r = menu->getViewSize();
+    const CPoint milieu(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    struct Cas {
+        std::vector<long> choix;
+        float code;
+        const char* montre;
+    };
+    for (const Cas& c : {Cas{{5, 1}, 22, "Width"}, Cas{{0}, 0, "None"}, Cas{{2, 6}, 6, "PnLEnvAt"}}) {
+        SCOPED_TRACE(c.montre);
+        presenter->queueMenuChoice(c.choix);
+        presenter->click(milieu);
+        ed->idle();
+        EXPECT_EQ(f.getParameter(117), c.code);
+        auto* choix = dynamic_cast<CChoix*>(menu);
+        EXPECT_EQ(choix->getCurrentIndex(), c.choix[0]);
+        if (c.choix.size() > 1) {
+            EXPECT_STREQ(choix->getSubMenu(c.choix[0])->getCurrent()->getTitle(), c.montre);
+        }
+    }
 }
 
 }  // namespace
