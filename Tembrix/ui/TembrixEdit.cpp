@@ -277,8 +277,8 @@ void TembrixEdit::idle() {
                                             static_cast<int>(souris.v) - origineY_) < 0)
                         grille->ReDrawAll();
                 }
-                CPoint local(souris.h - origineX_, souris.v - origineY_);
-                index = GetViewIndexVST(page.conteneur->getViewAt(local, false), static_cast<int>(souris.h),
+                // The container takes the point in its parent's (the frame's) coordinates.
+                index = GetViewIndexVST(page.conteneur->getViewAt(souris, false), static_cast<int>(souris.h),
                                         static_cast<int>(souris.v));
                 break;
             }

@@ -214,6 +214,29 @@ TEST_F(FenetreEssai, HoverPopUpOnTheSixthIdleOverAHostParameter) {
     EXPECT_FALSE(ed->popUpMontre_);
     EXPECT_EQ(ed->indexSurvole(), ic);
 
+    // Over a control of a shown page: the page's view under the mouse answers.
+    ed->MiseAJourSettings(0.3f);  // Filter
+    CViewContainer* filtre = ed->pages_[EditeurEssai::kPageFilter].conteneur;
+    ASSERT_NE(filtre, nullptr);
+    const CRect zone = filtre->getViewSize();
+    CPoint d;
+    int id = -1;
+    for (CCoord y = zone.top + 2; y < zone.bottom && id < 0; y += 4) {
+        for (CCoord x = zone.left + 2; x < zone.right && id < 0; x += 4) {
+            auto* c = dynamic_cast<CControl*>(filtre->getViewAt(CPoint(x, y), false));
+            const int i = ed->GetIndexVST(static_cast<int>(x), static_cast<int>(y));
+            if (c && i >= 0 && i <= 67 && c->getTag() == i) {
+                d = CPoint(x, y);
+                id = i;
+            }
+        }
+    }
+    ASSERT_GE(id, 0);
+    pr->mouseMove(d);
+    for (int i = 0; i < 6; ++i) ed->idle();
+    EXPECT_TRUE(ed->popUpMontre_);
+    EXPECT_EQ(ed->popUp()->index(), id);
+
     // The option off: never.
     fx.parametres[380] = 0.0f;
     pr->mouseMove(a);

@@ -73,11 +73,12 @@ TEST_F(FenetreThreads, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
             for (int i = 0; i < 512; ++i) finis = finis && std::isfinite(outL[i]) && std::isfinite(outR[i]);
         }
     });
-    // The host's automation, on a thread of its own: host parameters, the page among them.
+    // The host's automation, on a thread of its own: host parameters, and the page, an
+    // option and a routing word, which the effect refreshes on the calling thread.
     std::thread automation([&] {
         float v = 0.0f;
         while (!fini2) {
-            for (int index : {1, 5, 12, 30, 67, 94, 60}) e->setParameter(e, index, v);
+            for (int index : {1, 5, 12, 30, 67, 94, 60, 95, 381, 98}) e->setParameter(e, index, v);
             v = v > 0.95f ? 0.0f : v + 0.05f;
             std::this_thread::yield();
         }
@@ -125,6 +126,24 @@ TEST_F(FenetreThreads, IndicesOutsideTheParametersAreIgnored) {
     }
     e->setParameter(e, 30, 0.5f);
     EXPECT_EQ(e->getParameter(e, 30), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag up on the mix knob of the real window raises the host parameter it shows.
+TEST_F(FenetreThreads, ADragOnTheMixKnobMovesItsParameter) {
+    ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    auto* pr = dynamic_cast<COffscreenPresenter*>(ed->getFrame()->getPresenter());
+    ASSERT_NE(pr, nullptr);
+    e->setParameter(e, 2, 0.5f);
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    pr->drag(CPoint(62, 366), CPoint(62, 306));
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    EXPECT_GT(e->getParameter(e, 2), 0.55f);
+    call(effEditClose);
 }
 
 }  // namespace
