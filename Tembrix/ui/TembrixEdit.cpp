@@ -277,8 +277,8 @@ void TembrixEdit::idle() {
                                             static_cast<int>(souris.v) - origineY_) < 0)
                         grille->ReDrawAll();
                 }
-                CPoint local(souris.h - origineX_, souris.v - origineY_);
-                index = GetViewIndexVST(page.conteneur->getViewAt(local, false), static_cast<int>(souris.h),
+                // The container takes the point in its parent's (the frame's) coordinates.
+                index = GetViewIndexVST(page.conteneur->getViewAt(souris, false), static_cast<int>(souris.h),
                                         static_cast<int>(souris.v));
                 break;
             }
@@ -343,6 +343,11 @@ void TembrixEdit::idle() {
 }
 
 bool TembrixEdit::onWheel(float /*distance*/) { return false; }
+
+void TembrixEdit::showEditorPage(int page) {
+    if (!adaptateur_ || page < 0 || page >= kNombrePages) return;
+    adaptateur_->setParameterAutomated(95, static_cast<float>(2 * page + 1) / 8.0f);
+}
 
 vst2::VstIntPtr TembrixEdit::EntreeEditeur(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value,
                                            void* ptr, float opt) {

@@ -44,6 +44,9 @@ public:
     void close() override;
     void idle() override;
     bool onWheel(float distance) override;
+    // The page a host asks for (0 Overview, 1 Filter, 2 Pan/Level, 3 Advanced), chosen as
+    // the page switch chooses it: through the page parameter (95).
+    void showEditorPage(int page) override;
     void draw(vst2::ERect* rect) override;
     int mouse(int x, int y);
     void SetCocoaMode(int mode);

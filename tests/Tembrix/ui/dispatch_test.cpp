@@ -277,3 +277,49 @@ TEST_F(Dispatch, SaveAndInformationKicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The control with `tag` somewhere in the container's tree (the first found), null for none.
+CControl* Controle(const CViewContainer* conteneur, int tag) {
+    for (long i = 0; i < conteneur->getNbViews(); ++i) {
+        CView* v = conteneur->getView(i);
+        if (auto* c = dynamic_cast<CControl*>(v); c && c->getTag() == tag) return c;
+        if (auto* sous = dynamic_cast<CViewContainer*>(v))
+            if (CControl* c = Controle(sous, tag)) return c;
+    }
+    return nullptr;
+}
+
+// The window's own controls, clicked through the presenter as a user clicks them.
+TEST_F(Dispatch, ClicksOnTheWindowsControls) {
+    ouvre();
+    COffscreenPresenter* pr = ed->presentateur();
+    ASSERT_NE(pr, nullptr);
+    auto clique = [&](int tag) {
+        CControl* c = Controle(ed->cadre(), tag);
+        ASSERT_NE(c, nullptr) << tag;
+        const CRect r = c->getFrameRect();
+        pr->click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pr->idle();
+    };
+    // A page switch: the effect's parameter, by the default path.
+    clique(529);
+    bool page = false;
+    for (const auto& l : fx.journal) page = page || l.rfind("setParameterAutomated(529,", 0) == 0;
+    EXPECT_TRUE(page);
+    // The information kick opens its dialog; the help switch opens help and closes the rest.
+    clique(456);
+    EXPECT_TRUE(ed->information_.montre);
+    EXPECT_TRUE(ed->IsFenetreOuverte());
+    clique(501);
+    EXPECT_FALSE(ed->information_.montre);
+    EXPECT_TRUE(ed->help_.montre);
+    EXPECT_TRUE(ed->cadre()->isChild(ed->help_.conteneur));
+    clique(487);  // the help panel's close kick
+    EXPECT_FALSE(ed->help_.montre);
+    EXPECT_FALSE(ed->cadre()->isChild(ed->help_.conteneur));
+    EXPECT_FALSE(ed->IsFenetreOuverte());
+}
+
+}  // namespace

@@ -1,6 +1,5 @@
 // Tembrix's editor opened on a window of the test's own: its frame shown by the offscreen
-// presenter (mouse, clicks and idle driven by the test), its members within reach, and
-// the main window's menus made here when no page builder made them.
+// presenter (mouse, clicks and idle driven by the test) and its members within reach.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -66,27 +65,6 @@ public:
     COffscreenPresenter* presentateur() const {
         return frame ? dynamic_cast<COffscreenPresenter*>(frame->getPresenter()) : nullptr;
     }
-
-    // The main window's menus, made here (with no background) when no builder made them.
-    void MenusManquants() {
-        struct M {
-            CChoix** menu;
-            int tag;
-        };
-        for (M m : {M{&menuBanque_, 390}, M{&menuPresets_, 391}, M{&menuSequencer_[0], 509}, M{&menuSequencer_[1], 510},
-                    M{&menuSequencer_[2], 511}, M{&menuMidi_, 512}, M{&menuAuteur_, 468}, M{&menuBanqueInfo_, 467},
-                    M{&menuType_, 470}, M{&menuStyle_, 469}, M{&menuFeeling_, 471}, M{&menuProjet_, 472}}) {
-            if (*m.menu) continue;
-            *m.menu = new CChoix(CRect(0, 0, 0, 0), this, m.tag, nullptr, nullptr, nullptr, 0, 0, adaptateur());
-            frame->addView(*m.menu);
-            hub()->addParameterListener(m.tag, *m.menu);
-        }
-        if (!menuOptions_) {
-            menuOptions_ = new CChoix(CRect(0, 0, 0, 0), this, 484, nullptr, nullptr, nullptr, 0, 0, adaptateur());
-            frame->addView(menuOptions_);
-            ConstructionMenuOption();
-        }
-    }
 };
 
 // A widget's stand-in in the hub: what it was sent, and the index it answers over its zone.
@@ -118,7 +96,6 @@ protected:
     // Opens the window and serves its first idle call (menus built, refresh asked).
     void ouvre() {
         ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
-        ed->MenusManquants();
         ed->idle();
     }
     // A control of the window with `tag` and `value`, as its change reaches the editor.

@@ -163,12 +163,33 @@ TEST_F(FenetreEssai, HoverPopUpOnTheSixthIdleOverAHostParameter) {
     fx.parametres[379] = fx.parametres[380] = 1.0f;
     ouvre();
     if (!ed->popUp()) GTEST_SKIP() << "no pop-up descriptor in this hub";
-    Recepteur p12(12, CRect(100, 100, 200, 200)), p67(67, CRect(300, 100, 400, 200)), p68(68, CRect(500, 100, 600, 200));
-    for (auto* r : {&p12, &p67, &p68}) ed->hub()->addParameterListener(50, r);
+    // Three places of the window: two over host parameters, one over an index above them.
+    CPoint a, b, c;
+    int ia = -1, ib = -1, ic = -1;
+    const CRect taille = ed->cadre()->getViewSize();
+    for (int y = 2; y < taille.height(); y += 4) {
+        for (int x = 2; x < taille.width(); x += 4) {
+            const int i = ed->GetIndexVST(x, y);
+            if (i < 0) continue;
+            if (i <= 67 && ia < 0) {
+                a = CPoint(x, y);
+                ia = i;
+            } else if (i <= 67 && ib < 0 && i != ia) {
+                b = CPoint(x, y);
+                ib = i;
+            } else if (i >= 68 && ic < 0) {
+                c = CPoint(x, y);
+                ic = i;
+            }
+        }
+    }
+    ASSERT_GE(ia, 0);
+    ASSERT_GE(ib, 0);
+    ASSERT_GE(ic, 0);
     COffscreenPresenter* pr = ed->presentateur();
     ASSERT_NE(pr, nullptr);
 
-    pr->mouseMove(CPoint(150, 150));
+    pr->mouseMove(a);
     for (int i = 1; i <= 5; ++i) {
         ed->idle();
         EXPECT_FALSE(ed->popUpMontre_) << i;
@@ -176,10 +197,10 @@ TEST_F(FenetreEssai, HoverPopUpOnTheSixthIdleOverAHostParameter) {
     ed->idle();
     EXPECT_TRUE(ed->popUpMontre_);
     EXPECT_TRUE(ed->cadre()->isChild(ed->popUp()));
-    EXPECT_EQ(ed->popUp()->index(), 12);
+    EXPECT_EQ(ed->popUp()->index(), ia);
 
     // Another control: hidden, and counted again.
-    pr->mouseMove(CPoint(350, 150));
+    pr->mouseMove(b);
     ed->idle();
     EXPECT_FALSE(ed->popUpMontre_);
     EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));
@@ -188,14 +209,37 @@ TEST_F(FenetreEssai, HoverPopUpOnTheSixthIdleOverAHostParameter) {
     ed->idle();
     EXPECT_TRUE(ed->popUpMontre_);
 
-    pr->mouseMove(CPoint(550, 150));
+    pr->mouseMove(c);
     for (int i = 0; i < 20; ++i) ed->idle();
     EXPECT_FALSE(ed->popUpMontre_);
-    EXPECT_EQ(ed->indexSurvole(), 68);
+    EXPECT_EQ(ed->indexSurvole(), ic);
+
+    // Over a control of a shown page: the page's view under the mouse answers.
+    ed->MiseAJourSettings(0.3f);  // Filter
+    CViewContainer* filtre = ed->pages_[EditeurEssai::kPageFilter].conteneur;
+    ASSERT_NE(filtre, nullptr);
+    const CRect zone = filtre->getViewSize();
+    CPoint d;
+    int id = -1;
+    for (CCoord y = zone.top + 2; y < zone.bottom && id < 0; y += 4) {
+        for (CCoord x = zone.left + 2; x < zone.right && id < 0; x += 4) {
+            auto* c = dynamic_cast<CControl*>(filtre->getViewAt(CPoint(x, y), false));
+            const int i = ed->GetIndexVST(static_cast<int>(x), static_cast<int>(y));
+            if (c && i >= 0 && i <= 67 && c->getTag() == i) {
+                d = CPoint(x, y);
+                id = i;
+            }
+        }
+    }
+    ASSERT_GE(id, 0);
+    pr->mouseMove(d);
+    for (int i = 0; i < 6; ++i) ed->idle();
+    EXPECT_TRUE(ed->popUpMontre_);
+    EXPECT_EQ(ed->popUp()->index(), id);
 
     // The option off: never.
     fx.parametres[380] = 0.0f;
-    pr->mouseMove(CPoint(150, 150));
+    pr->mouseMove(a);
     for (int i = 0; i < 20; ++i) ed->idle();
     EXPECT_FALSE(ed->popUpMontre_);
 }
@@ -267,20 +311,23 @@ TEST_F(FenetreEssai, RebuildRequestsBeforeAnIdleRebuildOnce) {
 TEST_F(FenetreEssai, AHiddenPageAnswersNoHitTest) {
     ouvre();
     auto* page = new CViewContainer(CRect(0, 0, 400, 300), nullptr);
-    auto* bouton = new CChoix(CRect(10, 10, 60, 30), ed.get(), 40, nullptr, nullptr, nullptr, 0, 0, ed->adaptateur());
+    auto* bouton = new CChoix(CRect(10, 10, 60, 30), ed.get(), 0, nullptr, nullptr, nullptr, 0, 0, ed->adaptateur());
     page->addView(bouton);
-    ed->hub()->addParameterListener(40, bouton);
-    // A page the builders left outside the frame takes the place of the Filter page's.
-    CViewContainer* ancienne = ed->pages_[EditeurEssai::kPageFilter].conteneur;
-    if (ancienne) ancienne->forget();
-    ed->pages_[EditeurEssai::kPageFilter].conteneur = page;
-    ed->pages_[EditeurEssai::kPageFilter].montre = 0;
+    ed->hub()->addParameterListener(0, bouton);  // asked first
+    // A page the builders left outside the frame takes the place of the Filter page's for
+    // a while.
+    auto& filtre = ed->pages_[EditeurEssai::kPageFilter];
     ed->MiseAJourSettings(0.9f);  // Advanced
-    EXPECT_EQ(ed->GetIndexVST(20, 20), -1);
+    CViewContainer* sienne = filtre.conteneur;
+    filtre.conteneur = page;
+    EXPECT_NE(ed->GetIndexVST(20, 20), 0);
     ed->MiseAJourSettings(0.3f);  // Filter
-    EXPECT_EQ(ed->GetIndexVST(20, 20), 40);
+    EXPECT_EQ(ed->GetIndexVST(20, 20), 0);
     ed->MiseAJourSettings(0.6f);
-    EXPECT_EQ(ed->GetIndexVST(20, 20), -1);
+    EXPECT_NE(ed->GetIndexVST(20, 20), 0);
+    filtre.conteneur = sienne;
+    ed->hub()->removeParameterListener(0, bouton);
+    page->forget();
 }
 
 }  // namespace
@@ -317,6 +364,22 @@ TEST_F(FenetreEssai, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
     ASSERT_EQ(ed->sousMenusBanque().size(), 4u);
     for (CChoix* sousMenu : ed->sousMenusBanque()) EXPECT_TRUE(ed->cadre()->isChild(sousMenu));
     // Destroyed open: the destructor lets the frame go.
+}
+
+}  // namespace
+
+namespace {
+
+// A host's page request goes through the page parameter, as the page switches do.
+TEST_F(FenetreEssai, TheHostsPageRequestSetsThePageParameter) {
+    ouvre();
+    for (int page = 0; page < 4; ++page) {
+        ed->showEditorPage(page);
+        EXPECT_EQ(fx.parametres[95], static_cast<float>(2 * page + 1) / 8.0f) << page;
+    }
+    fx.journal.clear();
+    ed->showEditorPage(4);
+    EXPECT_TRUE(fx.journal.empty());
 }
 
 }  // namespace

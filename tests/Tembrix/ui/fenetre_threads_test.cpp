@@ -128,3 +128,21 @@ TEST_F(FenetreThreads, IndicesOutsideTheParametersAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drag up on the mix knob of the real window raises the host parameter it shows.
+TEST_F(FenetreThreads, ADragOnTheMixKnobMovesItsParameter) {
+    ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    auto* pr = dynamic_cast<COffscreenPresenter*>(ed->getFrame()->getPresenter());
+    ASSERT_NE(pr, nullptr);
+    e->setParameter(e, 2, 0.5f);
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    pr->drag(CPoint(62, 366), CPoint(62, 306));
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    EXPECT_GT(e->getParameter(e, 2), 0.55f);
+    call(effEditClose);
+}
+
+}  // namespace
