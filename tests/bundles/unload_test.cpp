@@ -133,15 +133,9 @@ TEST_P(Unload, OneScanLeavingItsInstanceInEachOfTwentyProcesses) {
     }
 }
 
-<<<<<<< HEAD
-// A host that closes its instances unloads the module for good (but for one that stays
-// loaded); sixteen instances tick on the threads the first one started, which stop with
-// the last of them.
-=======
 // A host that closes its instances unloads the module for good (but a module linked to stay,
 // which stays); sixteen instances tick on the threads the first one started, which stop
 // with the last of them.
->>>>>>> i35-tables
 TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
     const char* path = GetParam().path;
     const bool staysLoaded = GetParam().staysLoaded;
@@ -167,11 +161,8 @@ TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
                   if (threadCount() != before) return kThreads;
                   const bool stays = linkedToStay(module);
                   ::dlclose(module);
-<<<<<<< HEAD
-                  return loaded(path) != staysLoaded ? kNotUnloaded : kWell;
-=======
-                  return loaded(path) != stays ? kNotUnloaded : kWell;
->>>>>>> i35-tables
+                  // The bundle stays loaded exactly when the table says it stays, linked so.
+                  return loaded(path) != staysLoaded || stays != staysLoaded ? kNotUnloaded : kWell;
               }),
               kWell);
 }
