@@ -192,7 +192,7 @@ const OptionSpec kOptions[] = {
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
     {"timer", 0, "thread|audio|manual",
-     "the plug-ins' idle timer (default audio: repeatable renders; manual never ticks)",
+     "the plug-ins' idle timer (default audio: repeatable renders, with --editor thread; manual never ticks)",
      [](Options& o, const std::string& v) {
          if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
          o.timerMode = v;
@@ -317,6 +317,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     std::vector<std::string> positional;
     bool onlyPositional = false;
+    bool timerGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (onlyPositional || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -343,6 +344,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             usageError("option --" + std::string(entry->name) + " takes no value");
         }
         entry->apply(options, value);
+        timerGiven = timerGiven || std::string(entry->name) == "timer";
     }
 
     const bool editor = !options.editorPng.empty();
@@ -365,6 +367,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         if (positional.size() > 2) options.outputPath = positional[2];
     }
     if (options.tail && options.length) usageError("give --tail or --length, not both");
+    // In real time the idle timer runs on the clock, on a thread of its own, as in any host.
+    if (window && !timerGiven) options.timerMode = "thread";
     return options;
 }
 

@@ -5,7 +5,9 @@
 // own, which ends through exit() as a scanner's does.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +55,16 @@ bool loaded(const char* path) {
     void* handle = ::dlopen(path, RTLD_NOW | RTLD_NOLOAD);
     if (handle) ::dlclose(handle);
     return handle != nullptr;
+}
+
+// Whether a loaded module was linked to stay loaded for the rest of the process (-z nodelete,
+// as every module that links the drawing kit is: platform/gui/CMakeLists.txt).
+bool linkedToStay(void* module) {
+    link_map* map = nullptr;
+    if (::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return false;
+    for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d)
+        if (d->d_tag == DT_FLAGS_1) return (d->d_un.d_val & DF_1_NODELETE) != 0;
+    return false;
 }
 
 int threadCount() {
@@ -121,9 +133,9 @@ TEST_P(Unload, OneScanLeavingItsInstanceInEachOfTwentyProcesses) {
     }
 }
 
-// A host that closes its instances unloads the module for good (but for one that stays
-// loaded); sixteen instances tick on the threads the first one started, which stop with
-// the last of them.
+// A host that closes its instances unloads the module for good (but a module linked to stay,
+// which stays); sixteen instances tick on the threads the first one started, which stop
+// with the last of them.
 TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
     const char* path = GetParam().path;
     const bool staysLoaded = GetParam().staysLoaded;
@@ -147,8 +159,10 @@ TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
                   if (withOne <= before || threadCount() != withOne) return kThreads;
                   for (vst2::AEffect* effect : effects) effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
                   if (threadCount() != before) return kThreads;
+                  const bool stays = linkedToStay(module);
                   ::dlclose(module);
-                  return loaded(path) != staysLoaded ? kNotUnloaded : kWell;
+                  // The bundle stays loaded exactly when the table says it stays, linked so.
+                  return loaded(path) != staysLoaded || stays != staysLoaded ? kNotUnloaded : kWell;
               }),
               kWell);
 }

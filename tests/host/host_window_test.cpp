@@ -50,9 +50,23 @@ public:
         std::vector<std::string> all{QHOST_BINARY, "--editor", "--print-params", "--support", TEMBRIX_SUPPORT,
                                      "--preferences", (dir / "prefs").string()};
         all.insert(all.end(), args.begin(), args.end());
+        // Under a sanitizer the host, which draws text in the plug-in, has the libraries under
+        // the kit left out as the kit's own tests do (tests/platform/gui/sanitizer_fonts.cpp):
+        // fontconfig's one loss while it reads its configuration, and the races inside
+        // fontconfig and cairo, whose own locks the sanitizer does not see.
+        std::ofstream(dir / "lsan.supp") << "leak:FcInitLoadConfigAndFonts\n";
+        std::ofstream(dir / "tsan.supp") << "race:libfontconfig.so.1\nrace:libcairo.so.2\n";
+        const auto withOption = [](const char* variable, const std::string& option) {
+            const char* before = std::getenv(variable);
+            return (before && *before ? std::string(before) + ":" : std::string()) + option;
+        };
+        const std::string lsan = withOption("LSAN_OPTIONS", "suppressions=" + (dir / "lsan.supp").string());
+        const std::string tsan = withOption("TSAN_OPTIONS", "suppressions=" + (dir / "tsan.supp").string());
         pid_ = fork();
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+            setenv("TSAN_OPTIONS", tsan.c_str(), 1);
             std::freopen(out_.c_str(), "w", stdout);
             std::freopen(err_.c_str(), "w", stderr);
             std::vector<char*> argv;
@@ -196,15 +210,16 @@ protected:
         return x.pumpUntil([] {}, [&] { return at(wx, wy) == rgb; });
     }
     std::vector<std::string> screen(int wx, int wy) const { return {std::to_string(left + wx), std::to_string(top + wy)}; }
-    // A press at window point (wx, wy), a move of `dy` pixels (negative: up) in steps of 5,
-    // a release: a drag on a knob.
-    void dragUp(int wx, int wy, int pixels) const {
+    // A press at window point (wx, wy), a move of `pixels` down (negative: up) in steps of
+    // 5, a release: a drag on a knob.
+    void dragBy(int wx, int wy, int pixels) const {
         std::vector<std::string> args{"mousemove"};
         for (const auto& s : screen(wx, wy)) args.push_back(s);
         args.insert(args.end(), {"sleep", "0.1", "mousedown", "1"});
-        for (int moved = 5; moved <= pixels; moved += 5) {
+        const int step = pixels < 0 ? -5 : 5;
+        for (int moved = step; std::abs(moved) <= std::abs(pixels); moved += step) {
             args.push_back("mousemove");
-            for (const auto& s : screen(wx, wy - moved)) args.push_back(s);
+            for (const auto& s : screen(wx, wy + moved)) args.push_back(s);
             args.insert(args.end(), {"sleep", "0.02"});
         }
         args.insert(args.end(), {"sleep", "0.1", "mouseup", "1", "sleep", "0.2"});
@@ -316,15 +331,22 @@ TEST_F(HostWindow, TheEditorOpensOnThePageAsked) {
 }
 
 // 50 opens and closes keep the resident size flat. The first cycles fill what stays for the
-// process (fonts, the drawing library's caches, the X connection's buffers); from the 10th
-// on the size may move by what the allocator keeps for reuse, far less than an editor's
-// window, views and bitmaps (Tembrix's background alone is 800 x 600 x 4 bytes): 40 cycles
-// that each lost one would grow it by tens of megabytes, and 1 MB over 40 cycles lets 25 kB
-// a cycle pass at most.
+// process (fonts, the drawing library's caches, the X connection's buffers). From the 10th
+// on, a lost editor would show in every cycle: its views and bitmaps (Tembrix's background
+// alone is 800 x 600 x 4 bytes, and it loads some hundred bitmaps) would grow the size by
+// megabytes a cycle. What may move it is the allocator taking more room once, in one cycle
+// (measured: one step of about 1.6 MB in some runs of Tembrix's, between cycles 15 and 20,
+// flat before and after). So from cycle 10 to 50 the size may grow by that one largest step
+// and 1 MB more: a loss of 25 kB a cycle or more fails.
 void expectFlatResidentSize(HostProcess& host) {
     const auto sizes = host.residentSizes();
     ASSERT_EQ(sizes.size(), 50u) << host.out() << host.err();
-    EXPECT_LT(sizes.at(50) - sizes.at(10), 1024) << "cycle 10: " << sizes.at(10) << " kB, cycle 50: " << sizes.at(50);
+    long largestStep = 0;
+    for (int cycle = 11; cycle <= 50; ++cycle)
+        largestStep = std::max(largestStep, sizes.at(cycle) - sizes.at(cycle - 1));
+    EXPECT_LT(sizes.at(50) - sizes.at(10) - largestStep, 1024)
+        << "cycle 10: " << sizes.at(10) << " kB, cycle 50: " << sizes.at(50) << " kB, largest step " << largestStep
+        << " kB";
 }
 
 TEST_F(HostWindow, OpenCloseCyclesKeepTheResidentSizeFlat) {
@@ -364,27 +386,32 @@ double dryShare(const std::string& input, const std::string& output) {
     return power > 0 ? cross / power : 0.0;
 }
 
+// Dry/Wet stands at its top in the starting preset: a drag of 100 pixels down brings it
+// halfway first, in both sessions, and the second then drags it 60 pixels up.
 TEST_F(HostWindow, DragOnTheDryWetKnobRaisesItAndARenderHearsIt) {
-    // The values Tembrix ends with when nothing is touched.
+    constexpr int kKnobX = 35 + 27, kKnobY = 341 + 25;  // the knob's click centre
     if (!startTembrix()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    dragBy(kKnobX, kKnobY, 100);
     askToClose();
     ASSERT_EQ(host->exitCode(), 0) << host->err();
     const auto before = host->params();
     ASSERT_EQ(before.count(2), 1u) << host->out();
+    EXPECT_LT(before.at(2), 0.7f);
 
-    // The knob's click centre, 60 pixels up.
     if (!startTembrix()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    dragUp(35 + 27, 341 + 25, 60);
+    dragBy(kKnobX, kKnobY, 100);
+    dragBy(kKnobX, kKnobY, -60);
     host->signal(SIGTERM);
     ASSERT_EQ(host->exitCode(), 0) << host->err();
     const auto after = host->params();
     EXPECT_NEAR(after.at(2) - before.at(2), 0.3f, 0.01f);
-    for (const auto& [index, value] : before)
-        if (index != 2 && index < 95) {
+    for (const auto& [index, value] : before) {
+        if (index != 2) {
             EXPECT_EQ(after.at(index), value) << index;
         }
+    }
 
     // Renders at both values: the dry share falls as the mix goes wet.
     const std::string in = (dir / "in.wav").string();
@@ -403,13 +430,59 @@ TEST_F(HostWindow, DragOnTheDryWetKnobRaisesItAndARenderHearsIt) {
     EXPECT_LT(share[1], share[0] - 0.05) << share[0] << " -> " << share[1];
 }
 
-// The page switches and one control of each page. Page switches at (463|533|603|673, 77)
-// (Overview, Filter, Pan/Level, Advanced: parameter 95 at 1/8, 3/8, 5/8, 7/8); a page's
-// controls lie at the page's own position plus (235, 118).
+// One of Tembrix's bitmaps (the bundle's Resources), and where the screen shows it: the share
+// of a grid of points of its rectangle, placed at (x0, y0) in the editor, where the screen
+// has its colour (within 8 a channel). Controls drawn over it hide some points.
+class Bitmap {
+public:
+    explicit Bitmap(const std::string& name) : Bitmap(fs::path(TEMBRIX_BUNDLE).parent_path() / "Resources" / name) {}
+    explicit Bitmap(const fs::path& png) : surface_(cairo_image_surface_create_from_png(png.c_str())) {
+        cairo_surface_flush(surface_);
+    }
+    ~Bitmap() { cairo_surface_destroy(surface_); }
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface_); }
+    int height() const { return cairo_image_surface_get_height(surface_); }
+    std::uint32_t pixel(int x, int y) const {
+        const auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
+    }
+    static bool near(std::uint32_t p, std::uint32_t q, int tolerance) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>((q >> shift) & 255)) > tolerance)
+                return false;
+        return true;
+    }
+    template <typename At>
+    double shownAt(int x0, int y0, At at) const {
+        if (!ok()) return -1;
+        const int w = width(), h = height();
+        int same = 0, all = 0;
+        for (int y = h / 20; y < h; y += h / 10) {
+            const auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+            for (int x = w / 20; x < w; x += w / 10) {
+                same += near(reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff, at(x0 + x, y0 + y), 8);
+                ++all;
+            }
+        }
+        return static_cast<double>(same) / all;
+    }
+
+private:
+    cairo_surface_t* surface_;
+};
+
+// The page switches, each page's picture, and one knob of each grid page. Switches at
+// (463|533|603|673, 77): Overview, Filter, Pan/Level, Advanced; a page's bitmap (403, 400,
+// 401, 402) and its controls lie at the page's own position plus (235, 118); the first knob
+// of a grid page is descriptor 2 at (303, 174), click centre (29, 21), dragged 60 up.
 struct PageCase {
     const char* name;
     int switchX;
-    float pageValue;
+    const char* bitmap;
     int knobTag;  // -1: the page has no knob (Overview)
 };
 constexpr int kPageX = 235, kPageY = 118;
@@ -417,31 +490,54 @@ constexpr int kPageX = 235, kPageY = 118;
 TEST_F(HostWindow, EachPageShowsAndOneKnobOfEachMoves) {
     if (!startTembrix()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The first knob of a grid page: descriptor 2 at (303, 174), click centre (29, 21).
-    const PageCase pages[] = {{"Overview", 463, 0.125f, -1},
-                              {"Filter", 533, 0.375f, 38},
-                              {"Pan/Level", 603, 0.625f, 40},
-                              {"Advanced", 673, 0.875f, 44}};
-    std::vector<std::string> shots;
-    for (const auto& page : pages) {
+    const PageCase pages[] = {{"Overview", 463, "bmp00403.png", -1},
+                              {"Filter", 533, "bmp00400.png", 38},
+                              {"Pan/Level", 603, "bmp00401.png", 40},
+                              {"Advanced", 673, "bmp00402.png", 44}};
+    std::vector<std::unique_ptr<Bitmap>> pictures;
+    for (const auto& page : pages) pictures.push_back(std::make_unique<Bitmap>(std::string(page.bitmap)));
+    for (const auto& picture : pictures) ASSERT_TRUE(picture->ok());
+    const int w = pictures[0]->width(), h = pictures[0]->height();
+    for (std::size_t shown = 0; shown < std::size(pages); ++shown) {
+        const auto& page = pages[shown];
         SCOPED_TRACE(page.name);
         click(page.switchX + 5, 77 + 5);
-        if (page.knobTag >= 0) dragUp(kPageX + 303 + 29, kPageY + 174 + 21, 60);
-        shots.push_back((dir / (std::string("page") + std::to_string(shots.size()) + ".png")).string());
-        x.savePng(shots.back(), left + kPageX, top + kPageY, 555, 366);
-        x.savePng(wintest::screenshotFolder() + "/host_window_page" + std::to_string(shots.size()) + ".png", left,
-                  top, width, height);
+        const fs::path shot = dir / "page.png";
+        ASSERT_TRUE(x.savePng(shot.string(), left + kPageX, top + kPageY, w, h));
+        const Bitmap screen(shot);
+        // Where each page's bitmap differs from every other's (its labels): the shown page's
+        // there, no other's.
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            int distinct = 0, seen = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x0 = 0; x0 < w; ++x0) {
+                    const std::uint32_t p = pictures[i]->pixel(x0, y);
+                    bool own = true;
+                    for (std::size_t j = 0; j < pictures.size() && own; ++j)
+                        own = j == i || !Bitmap::near(p, pictures[j]->pixel(x0, y), 32);
+                    if (!own) continue;
+                    ++distinct;
+                    seen += Bitmap::near(p, screen.pixel(x0, y), 24);
+                }
+            const double share = distinct ? static_cast<double>(seen) / distinct : 0.0;
+            if (i == shown)
+                EXPECT_GT(share, 0.6) << pages[i].name;
+            else
+                EXPECT_LT(share, 0.3) << pages[i].name;
+        }
+        if (page.knobTag >= 0) dragBy(kPageX + 303 + 29, kPageY + 174 + 21, -60);
+        x.savePng(wintest::screenshotFolder() + "/host_window_page_" + std::string(page.bitmap), left, top, width,
+                  height);
     }
     askToClose();
     ASSERT_EQ(host->exitCode(), 0) << host->err();
     const auto values = host->params();
-    EXPECT_NEAR(values.at(95), 0.875f, 0.001f);
-    for (const auto& page : pages)
+    for (const auto& page : pages) {
         if (page.knobTag >= 0) {
+            ASSERT_EQ(values.count(page.knobTag), 1u) << page.name;
             EXPECT_GT(values.at(page.knobTag), 0.05f) << page.name;
         }
-    // Four pages, four pictures.
-    for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_NE(readText(shots[i]), readText(shots[i - 1])) << i;
+    }
 }
 
 // Each menu of the main window, and one of a grid page and of the Advanced page, opens by a
@@ -479,8 +575,8 @@ TEST_F(HostWindow, EachMenuOpensByAClick) {
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
-// The dialogs a click opens: their panel's picture (its bitmap, centred across the 800-pixel
-// background) shows where it stands, and its close kick takes it away.
+// The dialogs a click opens: their panel's bitmap, centred across the 800-pixel background,
+// shows where it stands, and its close kick takes it away.
 struct DialogCase {
     const char* name;
     int openX, openY;    // the click that opens it
@@ -489,32 +585,6 @@ struct DialogCase {
     int closeX, closeY;  // its close kick, in the panel
 };
 
-// The share of sample points of the panel's rectangle where the screen shows the bitmap.
-double panelShown(const std::function<std::uint32_t(int, int)>& at, const std::string& png, int panelY, int& panelX) {
-    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return -1;
-    }
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    panelX = 800 / 2 - w / 2;
-    int same = 0, all = 0;
-    for (int y = h / 10; y < h; y += h / 5)
-        for (int x = w / 10; x < w; x += w / 5) {
-            const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-            const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
-            const std::uint32_t q = at(panelX + x, panelY + y);
-            bool near = true;
-            for (int shift = 0; shift < 24; shift += 8)
-                near = near && std::abs(static_cast<int>((p >> shift) & 255) - static_cast<int>((q >> shift) & 255)) <= 8;
-            same += near;
-            ++all;
-        }
-    cairo_surface_destroy(s);
-    return static_cast<double>(same) / all;
-}
-
 TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
     if (!startTembrix()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -522,19 +592,19 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
         {"help (switch 501)", 728, 0, "bmp08009.png", 100, 30, 10},
         {"preset information (kick 456)", 490, 0, "bmp08001.png", 100, 405, 180},
     };
-    const std::string resources = fs::path(TEMBRIX_BUNDLE).parent_path() / "Resources";
     const auto screenAt = [this](int wx, int wy) { return at(wx, wy); };
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.name);
-        const std::string png = resources + "/" + dialog.bitmap;
-        int panelX = 0;
-        EXPECT_LT(panelShown(screenAt, png, dialog.panelY, panelX), 0.5);
+        const Bitmap panel{std::string(dialog.bitmap)};
+        ASSERT_TRUE(panel.ok());
+        const int panelX = 800 / 2 - panel.width() / 2;
+        EXPECT_LT(panel.shownAt(panelX, dialog.panelY, screenAt), 0.5);
         click(dialog.openX + 5, dialog.openY + 5);
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panelShown(screenAt, png, dialog.panelY, panelX) > 0.8; }));
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) > 0.8; }));
         x.savePng(wintest::screenshotFolder() + "/host_window_dialog_" + std::string(dialog.bitmap), left, top, width,
                   height);
         click(panelX + dialog.closeX + 5, dialog.panelY + dialog.closeY + 5);
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panelShown(screenAt, png, dialog.panelY, panelX) < 0.5; }));
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) < 0.5; }));
     }
     askToClose();
     EXPECT_EQ(host->exitCode(), 0) << host->err();

@@ -2,9 +2,9 @@
 # Tembrix's editor in Ardour 7's own window, as a user opens it: Ardour's GUI under a private X
 # server (Xvfb) on a private JACK server (its dummy driver), a session with Tembrix on a track
 # (gui.lua makes it headless first), the mixer shown, the insert's "Edit..." chosen from its
-# context menu, the editor's window shot, the Dry/Wet knob (parameter 2) dragged 60 pixels up,
-# the session saved, and the value Ardour saved for parameter 2 read from the session file:
-# raised by 0.3 (within 0.01). While Tembrix has no editor (Ardour greys "Edit..."), its
+# context menu, the editor's window shot, the Dry/Wet knob (parameter 2) dragged 100 pixels
+# down and the session saved, then 60 pixels up and the session saved again: the value Ardour
+# saved for parameter 2, read from the session file, raised by 0.3 (within 0.01) between the two. While Tembrix has no editor (Ardour greys "Edit..."), its
 # generic controls are opened instead ("Edit with generic controls..."), the Dry/Wet slider
 # is dragged and the saved value must have moved; the script says which it did.
 #
@@ -35,6 +35,8 @@ cleanup() {  # what this script started, by id, last first
 }
 trap cleanup EXIT
 
+# The editor draws from the bundle's bitmaps, beside the .so that Ardour loads.
+cp -r "$(dirname "$so")/Resources" "$work/lxvst/"
 run create
 drywet_before=$(awk '/^drywet / { print $2 }' "$work/create.log")
 
@@ -69,6 +71,9 @@ geometry() {  # geometry WINDOW: sets X Y W H
   X=$X; Y=$Y; W=$WIDTH; H=$HEIGHT
 }
 click() { xdotool mousemove "$1" "$2" sleep 0.2 click "${3:-1}" sleep 0.5; }
+saved_drywet() {  # the value of parameter 2 in the saved session
+  grep -o '<Controllable [^>]*parameter="2"/>' "$work/out/sess/sess.ardour" | sed -E 's/.* value="([^"]*)".*/\1/'
+}
 
 # Ardour's first-run wizard is for a new user; this home has been here before.
 touch "$XDG_CONFIG_HOME/ardour7/.a7"
@@ -111,11 +116,20 @@ if [[ -n "$own" ]]; then
   geometry "$own"
   echo "its window: ${W}x${H} at ${X},${Y}"
   shot editor
-  # The Dry/Wet knob's click centre, 60 pixels up.
+  # The Dry/Wet knob's click centre: the starting preset has it at its top, so it goes 100
+  # pixels down first (the session saved, its value read), then 60 pixels up.
   kx=$((X + 35 + 27)) ky=$((Y + 341 + 25))
-  args=(mousemove "$kx" "$ky" sleep 0.2 mousedown 1)
-  for d in $(seq 5 5 60); do args+=(mousemove "$kx" $((ky - d)) sleep 0.03); done
-  xdotool "${args[@]}" sleep 0.2 mouseup 1 sleep 1
+  drag() {  # drag PIXELS: a press on the knob, moves of 5 pixels (negative: up), a release
+    local args=(mousemove "$kx" "$ky" sleep 0.2 mousedown 1) step=5 d
+    (($1 < 0)) && step=-5
+    for d in $(seq "$step" "$step" "$1"); do args+=(mousemove "$kx" $((ky + d)) sleep 0.03); done
+    xdotool "${args[@]}" sleep 0.2 mouseup 1 sleep 1
+  }
+  drag 100
+  xdotool windowfocus --sync "$main" key ctrl+s
+  sleep 3
+  drywet_before=$(saved_drywet)
+  drag -60
   shot editor-after
   expected=raised
 else
@@ -137,7 +151,7 @@ else
 fi
 xdotool windowfocus --sync "$main" key ctrl+s
 sleep 3
-drywet_after=$(grep -o '<Controllable [^>]*parameter="2"/>' "$work/out/sess/sess.ardour" | sed -E 's/.* value="([^"]*)".*/\1/')
+drywet_after=$(saved_drywet)
 echo "Dry/Wet (parameter 2): $drywet_before before, $drywet_after saved after"
 [[ -n "$drywet_after" ]] || fail "no value of parameter 2 in the saved session"
 if [[ $expected == raised ]]; then

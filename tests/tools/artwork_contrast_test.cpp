@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gui/controls.h"
+#include "tests/tools/contraste.h"
 #include "tools/artwork/ArtTable.h"
 
 namespace {
@@ -80,18 +81,6 @@ constexpr TextOver kTexts[] = {
     {qart::kDovrena, "PopUp 2", 8102, kWhite, 0, 20},
     {qart::kDovrena, "PopUp 3", 8103, kWhite, 0, 20},
 };
-
-double channel(double c) {
-    c /= 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double luminance(unsigned rgb) {
-    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
-}
-double contrast(unsigned a, unsigned b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 TEST(ArtworkContrast, TextReadsOverEveryBackgroundItIsDrawnOn) {
     for (const TextOver& t : kTexts) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/contraste.h"
 #include "tools/artwork/ArtTable.h"
 
 namespace {
@@ -454,58 +455,56 @@ struct Box {
     bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
-// What a placed widget covers on its background: the whole frame for square widgets, the
-// square round the drawn circle for knobs and rings and the face of a wheel (their frames
-// have clear margins).
+// What a placed widget covers on its background.
 Box coverOf(const Art& w, int x, int y) {
-    const double cx = x + w.width / 2.0, cy = y + w.frameHeight / 2.0;
-    const double half = std::min(w.width, w.frameHeight) / 2.0;
-    switch (w.kind) {
-        case Kind::Knob: {
-            const double r = w.radius > 0 ? w.radius : half - 3;
-            return {cx - r, cy - r, cx + r, cy + r};
-        }
-        case Kind::Ring:
-            return {cx - half + 2, cy - half + 2, cx + half - 2, cy + half - 2};
-        case Kind::Wheel: {
-            const double face = std::min(w.width - 8.0, 22.0) / 2 + 2;
-            return {cx - face, double(y + 2), cx + face, double(y + w.frameHeight - 2)};
-        }
-        default:
-            return {double(x), double(y), double(x + w.width), double(y + w.frameHeight)};
-    }
+    const qart::Area a = qart::drawnArea(w, x, y);
+    return {a.x0, a.y0, a.x1, a.y1};
 }
 
-// The texts that the generator drew on the backgrounds (their ink boxes, as it reports
-// them): each inside its background, none over another, none over a widget placed there.
+// The texts that the generator drew on the backgrounds, as it reports them: background, ink
+// box, baseline, size in pixels, colour, what the text is (a widget's "label", a group
+// "box"'s title, a background's "heading", a "title", body "text") and the text.
+struct Text {
+    int background;
+    Box box;
+    double baseline, px;
+    unsigned colour;
+    std::string kind, text;
+};
+
+std::vector<Text> textsOn(Plugin plugin) {
+    const std::string path = std::string(QARTTEST_ARTWORK_DIR) + "/" + qart::pluginName(plugin) + "-texts.txt";
+    std::vector<Text> texts;
+    FILE* f = std::fopen(path.c_str(), "r");
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) return texts;
+    int bg;
+    double x0, y0, x1, y1, baseline, px;
+    unsigned colour;
+    char kind[16], text[256];
+    while (std::fscanf(f, "%d %lf %lf %lf %lf %lf %lf %x %15s %255[^\n]", &bg, &x0, &y0, &x1, &y1, &baseline, &px,
+                       &colour, kind, text) == 10)
+        texts.push_back({bg, {x0, y0, x1, y1}, baseline, px, colour, kind, text});
+    std::fclose(f);
+    return texts;
+}
+
+std::string named(const Text& t) { return std::to_string(t.background) + " \"" + t.text + "\""; }
+
+// Each inside its background, none over another, none over a widget placed there.
 TEST_P(Artwork, TextsOnTheBackgroundsAreClearOfEachOtherAndOfTheWidgets) {
     const Plugin plugin = GetParam();
-    const std::string path = std::string(QARTTEST_ARTWORK_DIR) + "/" + qart::pluginName(plugin) + "-texts.txt";
-    FILE* f = std::fopen(path.c_str(), "r");
-    ASSERT_NE(f, nullptr) << path;
-    struct Text {
-        int background;
-        Box box;
-        std::string text;
-    };
-    std::vector<Text> texts;
-    int bg;
-    double x0, y0, x1, y1;
-    char text[256];
-    while (std::fscanf(f, "%d %lf %lf %lf %lf %255[^\n]", &bg, &x0, &y0, &x1, &y1, text) == 6)
-        texts.push_back({bg, {x0, y0, x1, y1}, text});
-    std::fclose(f);
+    const std::vector<Text> texts = textsOn(plugin);
     EXPECT_GT(texts.size(), 60u);
     for (size_t i = 0; i < texts.size(); ++i) {
         const Text& t = texts[i];
         const Art* b = qart::findArt(plugin, t.background);
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(t.box.x0 >= 1 && t.box.y0 >= 1 && t.box.x1 <= b->width - 1 && t.box.y1 <= b->frameHeight - 1)
-            << t.background << " \"" << t.text << "\" leaves its background";
+            << named(t) << " leaves its background";
         for (size_t j = i + 1; j < texts.size(); ++j)
             if (texts[j].background == t.background) {
-                EXPECT_FALSE(t.box.overlaps(texts[j].box))
-                    << t.background << " \"" << t.text << "\" over \"" << texts[j].text << "\"";
+                EXPECT_FALSE(t.box.overlaps(texts[j].box)) << named(t) << " over \"" << texts[j].text << "\"";
             }
         for (const qart::Label& l : qart::labelTable()) {
             if ((l.plugins & plugin) == 0 || l.background != t.background || l.widget == 0) continue;
@@ -513,8 +512,90 @@ TEST_P(Artwork, TextsOnTheBackgroundsAreClearOfEachOtherAndOfTheWidgets) {
             const Art* w = qart::findArt(plugin, l.widget);
             if (w == nullptr || w->kind == Kind::Page) continue;
             EXPECT_FALSE(t.box.overlaps(coverOf(*w, l.x, l.y)))
-                << t.background << " \"" << t.text << "\" over widget " << l.widget << " at " << l.x << "," << l.y;
+                << named(t) << " over widget " << l.widget << " at " << l.x << "," << l.y;
         }
+    }
+}
+
+// A row of texts reads as one line: two texts of one size on one background whose letters
+// share half the height of the smaller or more (so that they read as one row) stand on one
+// baseline.
+TEST_P(Artwork, TextsOfOneRowShareTheirBaseline) {
+    const std::vector<Text> texts = textsOn(GetParam());
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const Text &a = texts[i], &b = texts[j];
+            if (a.background != b.background || a.px != b.px) continue;
+            const double shared = std::min(a.box.y1, b.box.y1) - std::max(a.box.y0, b.box.y0);
+            if (2 * shared >= std::min(a.box.y1 - a.box.y0, b.box.y1 - b.box.y0)) {
+                EXPECT_EQ(a.baseline, b.baseline) << named(a) << " and \"" << b.text << "\" in one row";
+            }
+        }
+}
+
+// No text crosses the border of a group box: it stands inside, 2 pixels clear of the border,
+// or outside; only the box's own title sits on its top edge.
+TEST_P(Artwork, TextsStayClearOfGroupBorders) {
+    const Plugin plugin = GetParam();
+    const std::vector<Text> texts = textsOn(plugin);
+    int boxes = 0;
+    for (const qart::Label& l : qart::labelTable()) {
+        if ((l.plugins & plugin) == 0 || l.side != qart::Side::Box) continue;
+        ++boxes;
+        const Box inner{l.x + 2.0, l.y + 2.0, l.x + l.w - 2.0, l.y + l.h - 2.0};
+        const Box outer{l.x - 1.0, l.y - 1.0, l.x + l.w + 1.0, l.y + l.h + 1.0};
+        for (const Text& t : texts) {
+            if (t.background != l.background) continue;
+            const bool ownTitle = t.kind == "box" && t.text == l.text && t.box.y0 <= l.y && t.box.y1 >= l.y &&
+                                  t.box.x0 >= l.x && t.box.x0 <= l.x + 30;
+            if (ownTitle) continue;
+            const bool inside =
+                t.box.x0 >= inner.x0 && t.box.y0 >= inner.y0 && t.box.x1 <= inner.x1 && t.box.y1 <= inner.y1;
+            EXPECT_TRUE(inside || !t.box.overlaps(outer))
+                << named(t) << " crosses the border of the box at " << l.x << "," << l.y << " (" << l.text << ")";
+        }
+    }
+    EXPECT_GT(boxes, 3);
+}
+
+// Every text is legible: at least 9 pixels high (the smallest the editors' own fonts go) and
+// standing out from the background it is drawn on, measured around its ink: WCAG's 4.5 for
+// labels and body text, 3 for titles and headings, which are larger or bold.
+TEST_P(Artwork, TextsAreLargeEnoughAndStandOut) {
+    const Plugin plugin = GetParam();
+    std::map<int, Surface> backgrounds;
+    for (const Text& t : textsOn(plugin)) {
+        EXPECT_GE(t.px, 9.0) << named(t);
+        auto it = backgrounds.find(t.background);
+        if (it == backgrounds.end())
+            it = backgrounds.emplace(t.background, load(bitmapPath(plugin, t.background))).first;
+        cairo_surface_t* s = it->second.get();
+        ASSERT_NE(s, nullptr) << t.background;
+        cairo_surface_flush(s);
+        // The background: the median of the pixels on a ring 2 pixels out from the ink box.
+        std::vector<unsigned> ring;
+        const int x0 = int(t.box.x0) - 2, y0 = int(t.box.y0) - 2, x1 = int(t.box.x1) + 1, y1 = int(t.box.y1) + 1;
+        auto pixel = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+                return;
+            const auto px = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                               size_t(cairo_image_surface_get_stride(s)) * y + 4 * x);
+            ring.push_back(px & 0xFFFFFF);
+        };
+        for (int x = x0; x <= x1; ++x) {
+            pixel(x, y0);
+            pixel(x, y1);
+        }
+        for (int y = y0 + 1; y < y1; ++y) {
+            pixel(x0, y);
+            pixel(x1, y);
+        }
+        ASSERT_FALSE(ring.empty());
+        std::nth_element(ring.begin(), ring.begin() + long(ring.size() / 2), ring.end(),
+                         [](unsigned a, unsigned b) { return luminance(a) < luminance(b); });
+        const double least = t.kind == "label" || t.kind == "text" ? 4.5 : 3.0;
+        EXPECT_GE(contrast(t.colour, ring[ring.size() / 2]), least)
+            << named(t) << std::hex << " in " << t.colour << " on " << ring[ring.size() / 2];
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/artwork/ArtTable.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/gui/gestures.h"
@@ -215,7 +216,7 @@ constexpr Label kLabels[] = {
     {T, 10000, 10, 119, 4, "Type / Cutoff", Side::Below},
     {T, 10000, 135, 134, 8, "Drive / Reso", Side::Below},
     {T, 10000, 50, 264, 100, "Stereo image", Side::Above},
-    {T, 10000, 190, 254, 66, "Out", Side::Above},
+    {T, 10000, 190, 254, 66, "Out", Side::Below},
     {T, 10000, 35, 341, 3, "Mix", Side::Below},
     {T, 10000, 135, 341, 3, "Delay level", Side::Below},
     {T, 10000, 15, 419, 3, "Time", Side::Below},
@@ -235,7 +236,7 @@ constexpr Label kLabels[] = {
     {T, 10000, 600, 494, 9, "AfterTch", Side::Left},
     {T, 10000, 600, 524, 9, "PitchBnd", Side::Left},
     {T, 10000, 600, 554, 9, "", Side::Left},
-    {T, 10000, 540, 564, 206, "Ctrl #", Side::Above},
+    {T, 10000, 540, 564, 206, "Ctrl #", Side::Left, 0, 0, 4},
     {T, 10000, 170, 494, 9, "", Side::Below}, {T, 10000, 170, 524, 9, "", Side::Below},
     {T, 10000, 170, 554, 9, "", Side::Below}, {T, 10000, 690, 494, 9, "", Side::Below},
     {T, 10000, 690, 524, 9, "", Side::Below}, {T, 10000, 690, 554, 9, "", Side::Below},
@@ -245,15 +246,15 @@ constexpr Label kLabels[] = {
     {T, 10000, 640, 499, 206, "", Side::Below}, {T, 10000, 730, 499, 206, "", Side::Below},
     {T, 10000, 640, 529, 206, "", Side::Below}, {T, 10000, 730, 529, 206, "", Side::Below},
     {T, 10000, 640, 564, 206, "", Side::Below}, {T, 10000, 730, 564, 206, "", Side::Below},
-    {T, 10000, 260, 514, 65, "Bend", Side::Below},
-    {T, 10000, 302, 514, 65, "Mod", Side::Below},
+    {T, 10000, 260, 514, 65, "Bend", Side::Below, 0, 0, -2},
+    {T, 10000, 302, 514, 65, "Mod", Side::Below, 0, 0, -2},
     {T, 10000, 350, 514, 104, "Note / Velocity", Side::Above},
     {T, 10000, 350, 579, 93, "", Side::Below},
 
     // Tembrix grid pages (Filter 400, Pan/Level 401, Advanced 402): the mask and its settings.
 #define TEMBRIX_MASK_PAGE(PAGE)                                                                            \
     {T, PAGE, 10, 8, 300, "", Side::Below}, {T, PAGE, 10, 165, 60, "", Side::Below},                       \
-        {T, PAGE, 18, 226, 32, "Bars", Side::Above}, {T, PAGE, 44, 226, 33, "", Side::Below},              \
+        {T, PAGE, 18, 226, 32, "Bars", Side::Above, 0, 0, -2}, {T, PAGE, 44, 226, 33, "", Side::Below},              \
         {T, PAGE, 70, 226, 34, "", Side::Below}, {T, PAGE, 96, 226, 35, "", Side::Below},                  \
         {T, PAGE, 18, 175, 38, "Snap value", Side::Below}, {T, PAGE, 44, 175, 39, "", Side::Below},        \
         {T, PAGE, 70, 175, 36, "", Side::Below}, {T, PAGE, 96, 175, 37, "", Side::Below},                  \
@@ -272,10 +273,10 @@ constexpr Label kLabels[] = {
 
     // Tembrix Filter and Pan/Level pages: envelope and LFO.
 #define TEMBRIX_ENV_LFO(PAGE, A, B)                                                                        \
-    {T, PAGE, 4, 266, 0, "Envelope / LFO", Side::Box, 547, 96},                                        \
-        {T, PAGE, 20, 310, 9, "Delay", Side::Below}, {T, PAGE, 70, 310, 9, "Attack", Side::Below},         \
-        {T, PAGE, 120, 310, 9, "Decay", Side::Below}, {T, PAGE, 160, 310, 9, "Sustain", Side::Below},      \
-        {T, PAGE, 210, 310, 9, "Release", Side::Below}, {T, PAGE, 260, 280, 9, A, Side::Right},            \
+    {T, PAGE, 4, 266, 0, "Envelope / LFO", Side::Box, 547, 98},                                        \
+        {T, PAGE, 20, 310, 9, "Delay", Side::Below, 0, 0, 2}, {T, PAGE, 70, 310, 9, "Attack", Side::Below, 0, 0, 2},         \
+        {T, PAGE, 120, 310, 9, "Decay", Side::Below, 0, 0, 2}, {T, PAGE, 160, 310, 9, "Sustain", Side::Below, 0, 0, 2},      \
+        {T, PAGE, 210, 310, 9, "Release", Side::Below, 0, 0, 2}, {T, PAGE, 260, 280, 9, A, Side::Right, 0, 0, -2},            \
         {T, PAGE, 260, 310, 9, B, Side::Right}, {T, PAGE, 345, 280, 9, "", Side::Left},                    \
         {T, PAGE, 345, 310, 9, "", Side::Left}, {T, PAGE, 400, 300, 9, "Rate", Side::Above},               \
         {T, PAGE, 453, 305, 41, "", Side::Below}, {T, PAGE, 480, 305, 44, "", Side::Below},                \
@@ -308,8 +309,8 @@ constexpr Label kLabels[] = {
     {T, 403, 157, 332, 16, "", Side::Below},
     {T, 403, 227, 292, 17, "", Side::Below}, {T, 403, 227, 312, 17, "", Side::Below},
     {T, 403, 227, 332, 17, "", Side::Below},
-    {T, 403, 329, 273, 51, "Zoom", Side::Right}, {T, 403, 329, 293, 52, "All", Side::Right},
-    {T, 403, 329, 313, 53, "Odd", Side::Right}, {T, 403, 329, 333, 54, "Even", Side::Right},
+    {T, 403, 329, 273, 51, "Zoom", Side::Right, 0, 0, -1}, {T, 403, 329, 293, 52, "All", Side::Right, 0, 0, -1},
+    {T, 403, 329, 313, 53, "Odd", Side::Right, 0, 0, -1}, {T, 403, 329, 333, 54, "Even", Side::Right, 0, 0, -1},
 
     // Dovrena main window.
     {D, 10000, 250, 36, 0, "DOVRENA", Side::Title},
@@ -317,7 +318,7 @@ constexpr Label kLabels[] = {
     {D, 10000, 235, 86, 0, "", Side::Box, 556, 270},
     {D, 10000, 4, 72, 0, "Delay: left | right", Side::Box, 228, 264},
     {D, 10000, 4, 340, 0, "Output", Side::Box, 228, 156},
-    {D, 10000, 268, 364, 0, "Filter", Side::Box, 528, 92},
+    {D, 10000, 268, 364, 0, "Filter", Side::Box, 528, 84},
     {D, 10000, 236, 87, 400, "", Side::Below},
     {D, 10000, 236, 87, 401, "", Side::Below},
     {D, 10000, 236, 87, 403, "", Side::Below},
@@ -367,7 +368,7 @@ constexpr Label kLabels[] = {
     {D, 400, 10, 165, 60, "", Side::Below},
     {D, 400, 411, 184, 3, "Attack", Side::Below},
     {D, 400, 470, 184, 3, "Release", Side::Below},
-    {D, 400, 15, 210, 32, "Bars", Side::Below}, {D, 400, 41, 210, 33, "", Side::Below},
+    {D, 400, 15, 210, 32, "Bars", Side::Below, 0, 0, 3}, {D, 400, 41, 210, 33, "", Side::Below},
     {D, 400, 67, 210, 34, "", Side::Below}, {D, 400, 93, 210, 35, "", Side::Below},
     {D, 400, 128, 210, 23, "", Side::Below}, {D, 400, 195, 210, 25, "", Side::Below},
     {D, 400, 128, 232, 49, "", Side::Below}, {D, 400, 195, 232, 56, "", Side::Below},
@@ -386,11 +387,11 @@ constexpr Label kLabels[] = {
     {D, 401, 35, 212, 41, "", Side::Below}, {D, 401, 61, 212, 44, "", Side::Below},
     {D, 401, 87, 212, 43, "", Side::Below}, {D, 401, 113, 212, 42, "", Side::Below},
     {D, 401, 139, 212, 45, "", Side::Below}, {D, 401, 68, 37, 21, "", Side::Below},
-    {D, 401, 191, 118, 10, "Reset", Side::Above},
+    {D, 401, 191, 118, 10, "Reset", Side::Left},
 
     // Dovrena Time page.
     {D, 403, 85, 87, 205, "Start / stop", Side::Above},
-    {D, 403, 115, 164, 104, "Transient detector", Side::Above},
+    {D, 403, 115, 164, 104, "Transient detector", Side::Above, 0, 0, -3},
     {D, 403, 300, 8, 0, "Modulation", Side::Box, 250, 254},
     {D, 403, 324, 13, 2, "1", Side::Left}, {D, 403, 324, 71, 2, "2", Side::Left},
     {D, 403, 324, 135, 2, "3", Side::Left}, {D, 403, 324, 197, 2, "4", Side::Left},
@@ -418,20 +419,26 @@ constexpr Label kLabels[] = {
     {B, 8003, 200, 5, 8010, "", Side::Below},
     {T, 8002, 96, 91, 8011, "Keep the settings", Side::Above},
     {T, 8002, 303, 91, 8011, "From the defaults", Side::Above},
+    // The about and help panels tell the mouse and keys: the lines of the kit's gesture table
+    // (five of them), one under the other from y.
+#define GESTURE_LINES(PANEL, Y)                                                                             \
+    {B, PANEL, 30, Y, 0, qgui::gestureHelpLine(0), Side::Text},                                             \
+        {B, PANEL, 30, Y + 16, 0, qgui::gestureHelpLine(1), Side::Text},                                    \
+        {B, PANEL, 30, Y + 32, 0, qgui::gestureHelpLine(2), Side::Text},                                    \
+        {B, PANEL, 30, Y + 48, 0, qgui::gestureHelpLine(3), Side::Text},                                    \
+        {B, PANEL, 30, Y + 64, 0, qgui::gestureHelpLine(4), Side::Text}
     {B, 8007, 30, 10, 8008, "", Side::Below}, {B, 8007, 351, 20, 205, "Version", Side::Left},
-    {B, 8007, 80, 60, 0, "Quarvin", Side::Title},
-    {B, 8007, 82, 104, 0, "A tempo-synchronised effect of our own.", Side::Text},
-    {B, 8007, 82, 122, 0, "Artwork drawn by the build's own generator.", Side::Text},
+    {B, 8007, 28, 52, 0, "Quarvin", Side::Title},
+    {B, 8007, 30, 78, 0, "A tempo-synchronised effect of our own.", Side::Text},
+    {B, 8007, 30, 100, 0, "With the mouse and the keys, on Linux:", Side::Text},
+    GESTURE_LINES(8007, 116),
     {B, 8009, 30, 10, 8008, "", Side::Below},
-    // The gestures' lines come from the kit's gesture table (five of them).
-    {B, 8009, 30, 50, 0, qgui::gestureHelpLine(0), Side::Text},
-    {B, 8009, 30, 66, 0, qgui::gestureHelpLine(1), Side::Text},
-    {B, 8009, 30, 82, 0, qgui::gestureHelpLine(2), Side::Text},
-    {B, 8009, 30, 98, 0, qgui::gestureHelpLine(3), Side::Text},
-    {B, 8009, 30, 114, 0, qgui::gestureHelpLine(4), Side::Text},
-    {B, 8009, 30, 138, 0, "On a grid, click where no locator is to start one; drag its edges and level bars.",
+    {B, 8009, 30, 50, 0, "With the mouse and the keys, on Linux:", Side::Text},
+    GESTURE_LINES(8009, 68),
+#undef GESTURE_LINES
+    {B, 8009, 30, 156, 0, "On a grid, click where no locator is to start one; drag its edges and level bars.",
      Side::Text},
-    {B, 8009, 30, 162, 0, "A and B hold two settings; the arrow copies the active one into the other.", Side::Text},
+    {B, 8009, 30, 180, 0, "A and B hold two settings; the arrow copies the active one into the other.", Side::Text},
     {B, 8000, 185, 70, 205, "Controller", Side::Left}, {B, 8000, 185, 95, 205, "", Side::Left},
     {B, 8000, 73, 92, 58, "", Side::Below}, {B, 8000, 200, 130, 11, "", Side::Below},
     {B, 8000, 330, 135, 8011, "", Side::Below},
@@ -441,6 +448,25 @@ constexpr Label kLabels[] = {
 }  // namespace
 
 static_assert(qgui::gestureHelpLineCount() == 5, "the help page has room for five gesture lines");
+
+Area drawnArea(const Art& w, double x, double y) {
+    const double cx = x + w.width / 2.0, cy = y + w.frameHeight / 2.0;
+    const double half = std::min(w.width, w.frameHeight) / 2.0;
+    switch (w.kind) {
+        case Kind::Knob: {
+            const double r = w.radius > 0 ? w.radius : half - 3;
+            return {cx - r, cy - r, cx + r, cy + r};
+        }
+        case Kind::Ring:
+            return {cx - half + 2, cy - half + 2, cx + half - 2, cy + half - 2};
+        case Kind::Wheel: {
+            const double face = std::min(w.width - 8.0, 22.0) / 2 + 2;
+            return {cx - face, y + 2, cx + face, y + w.frameHeight - 2};
+        }
+        default:
+            return {x, y, x + w.width, y + w.frameHeight};
+    }
+}
 
 std::span<const Art> artTable() { return kArt; }
 

@@ -76,7 +76,10 @@ enum class Side { Below, Above, Left, Right, Box, Title, Text };
 // corner, as the editors' layouts give it); the widget is the bitmap `widget` (its frame size).
 // A row without text only places the widget (the tests check that it fits). Side::Box draws a
 // titled group box instead ((x, y) its corner, (w, h) its size), Side::Title a large title and
-// Side::Text a line of body text with its top-left corner at (x, y); these name no widget.
+// Side::Text a line of body text with its left end at x and its capitals centred on y; these
+// name no widget. A label stands 4 pixels beside what its widget draws (the circle of a knob,
+// not its whole frame), its capitals centred there; dy moves it down (up when negative) onto
+// the baseline of its row, where widgets of one row differ in height.
 struct Label {
     unsigned plugins;
     int background;
@@ -87,7 +90,16 @@ struct Label {
     Side side;
     int w = 0;
     int h = 0;
+    int dy = 0;
 };
+
+// What a widget of row w placed with its frame's top-left corner at (x, y) draws there: its
+// whole frame, but for the round ones, whose frames keep clear margins: the circle of a knob
+// or a ring, the face of a wheel (as the generator draws them). Labels stand beside it.
+struct Area {
+    double x0, y0, x1, y1;
+};
+Area drawnArea(const Art& w, double x, double y);
 
 std::span<const Art> artTable();
 std::span<const Label> labelTable();

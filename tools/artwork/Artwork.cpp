@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,26 +97,35 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const TextStyle& s
     return layout;
 }
 
+// Where a text landed: its ink box and its baseline.
 struct InkBox {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double baseline = 0;
 };
 
-// Text whose ink box is aligned at x and vertically centred on cy; returns that box.
+// Text aligned at x whose capitals are vertically centred on cy, whatever its letters: texts
+// of one style drawn at one cy share their baseline (a "y" or a "g" hangs below it, as in
+// print). Returns where its ink landed.
 InkBox drawText(cairo_t* cr, const std::string& text, double x, double cy, Align align, const TextStyle& style) {
     if (text.empty()) return {};
+    PangoLayout* capitals = makeLayout(cr, "H", style);
+    PangoRectangle capital;
+    pango_layout_get_pixel_extents(capitals, &capital, nullptr);
+    g_object_unref(capitals);
     PangoLayout* layout = makeLayout(cr, text, style);
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
     double left = x - logical.x;
     if (align == Align::Centre) left = x - logical.width / 2.0 - logical.x;
     if (align == Align::Right) left = x - logical.width - logical.x;
-    const double top = cy - (ink.y + ink.height / 2.0);
+    const double top = std::round(cy - (capital.y + capital.height / 2.0));
     setColour(cr, style.colour);
-    cairo_move_to(cr, std::round(left), std::round(top));
+    cairo_move_to(cr, std::round(left), top);
     pango_cairo_show_layout(cr, layout);
+    const double baseline = top + pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     g_object_unref(layout);
-    const double x0 = std::round(left) + ink.x, y0 = std::round(top) + ink.y;
-    return {x0, y0, x0 + ink.width, y0 + ink.height};
+    const double x0 = std::round(left) + ink.x, y0 = top + ink.y;
+    return {x0, y0, x0 + ink.width, y0 + ink.height, baseline};
 }
 
 int textWidth(cairo_t* cr, const std::string& text, const TextStyle& style) {
@@ -626,17 +635,26 @@ void drawStamp(cairo_t* cr, const Art& a) {
 
 // ---- Backgrounds, pages and panels ---------------------------------------------------
 
-// Where the texts of the backgrounds landed, for the review file: background number, ink box, text.
+// Where the texts of the backgrounds landed, for the review file: background number, ink box,
+// baseline, style and what the text is (a label, a group box's or a background's title, body
+// text, the page's name).
 struct PlacedText {
     int background;
     InkBox box;
+    TextStyle style;
+    const char* kind;
     std::string text;
 };
 std::vector<PlacedText> gPlacedTexts;
 
+// Draws a text on background a and notes where it landed.
+void placeText(cairo_t* cr, const Art& a, const char* kind, const std::string& text, double x, double cy, Align align,
+               const TextStyle& style) {
+    gPlacedTexts.push_back({a.number, drawText(cr, text, x, cy, align, style), style, kind, text});
+}
+
 void drawLabels(cairo_t* cr, Plugin plugin, const Art& a) {
     const Rgb accent = accentOf(a.accent);
-    auto placed = [&](const char* text, InkBox box) { gPlacedTexts.push_back({a.number, box, text}); };
     for (const Label& l : labelTable()) {
         if ((l.plugins & plugin) == 0 || l.background != a.number) continue;
         if (l.side == Side::Box) {
@@ -653,34 +671,35 @@ void drawLabels(cairo_t* cr, Plugin plugin, const Art& a) {
                 setColour(
                     cr, a.kind == Kind::Window ? mix(kWindowTop, kWindowBottom, double(l.y) / a.frameHeight) : kPanel);
                 cairo_fill(cr);
-                placed(l.text, drawText(cr, l.text, l.x + 12, l.y + 0.5, Align::Left, style));
+                placeText(cr, a, "box", l.text, l.x + 12, l.y + 0.5, Align::Left, style);
             }
             continue;
         }
         if (l.side == Side::Title) {
-            placed(l.text, drawText(cr, l.text, l.x, l.y, Align::Left, {26, true, accent}));
+            placeText(cr, a, "title", l.text, l.x, l.y, Align::Left, {26, true, accent});
             continue;
         }
         if (l.side == Side::Text) {
-            placed(l.text, drawText(cr, l.text, l.x, l.y, Align::Left, {11, false, kLabel}));
+            placeText(cr, a, "text", l.text, l.x, l.y, Align::Left, {11, false, kLabel});
             continue;
         }
         const Art* w = findArt(plugin, l.widget);
         if (w == nullptr || *l.text == 0) continue;
         const TextStyle style{10, false, kLabel};
-        const double cx = l.x + w->width / 2.0, cy = l.y + w->frameHeight / 2.0;
+        const Area drawn = drawnArea(*w, l.x, l.y);
+        const double cx = (drawn.x0 + drawn.x1) / 2, cy = (drawn.y0 + drawn.y1) / 2 + l.dy;
         switch (l.side) {
             case Side::Below:
-                placed(l.text, drawText(cr, l.text, cx, l.y + w->frameHeight + 6, Align::Centre, style));
+                placeText(cr, a, "label", l.text, cx, drawn.y1 + 7 + l.dy, Align::Centre, style);
                 break;
             case Side::Above:
-                placed(l.text, drawText(cr, l.text, cx, l.y - 7, Align::Centre, style));
+                placeText(cr, a, "label", l.text, cx, drawn.y0 - 7 + l.dy, Align::Centre, style);
                 break;
             case Side::Left:
-                placed(l.text, drawText(cr, l.text, l.x - 4, cy, Align::Right, style));
+                placeText(cr, a, "label", l.text, drawn.x0 - 4, cy, Align::Right, style);
                 break;
             case Side::Right:
-                placed(l.text, drawText(cr, l.text, l.x + w->width + 4, cy, Align::Left, style));
+                placeText(cr, a, "label", l.text, drawn.x1 + 4, cy, Align::Left, style);
                 break;
             default:
                 break;
@@ -708,9 +727,10 @@ void drawBackground(cairo_t* cr, Plugin plugin, const Art& a) {
         setColour(cr, a.kind == Kind::Panel ? accentOf(a.accent) : kEdge);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
+        // A panel's title at the middle of its top, clear of its close button (left) and of
+        // the fields the dialogs put at the right. (A page is named by its tab.)
         if (a.kind == Kind::Panel && *a.text)
-            drawText(cr, a.text, w - 12, 16, Align::Right, {12, true, accentOf(a.accent)});
-        if (a.kind == Kind::Page) drawText(cr, a.text, w - 8, h - 9, Align::Right, {9, true, kDimText});
+            placeText(cr, a, "heading", a.text, w / 2, 16, Align::Centre, {12, true, accentOf(a.accent)});
     }
     drawLabels(cr, plugin, a);
 }
@@ -917,13 +937,18 @@ bool writeMockups(Plugin plugin, const std::vector<std::pair<const Art*, cairo_s
     return ok;
 }
 
-// One line per text on a background: its number, the ink box (x0 y0 x1 y1) and the text.
+// One line per text on a background: its number, the ink box (x0 y0 x1 y1), the baseline, the
+// size in pixels, its colour (RRGGBB), what it is, and the text.
 bool writeTextBoxes(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) return false;
-    for (const PlacedText& t : gPlacedTexts)
-        std::fprintf(f, "%d %.0f %.0f %.0f %.0f %s\n", t.background, t.box.x0, t.box.y0, t.box.x1, t.box.y1,
+    auto byte = [](double c) { return static_cast<unsigned>(std::lround(c * 255)); };
+    for (const PlacedText& t : gPlacedTexts) {
+        const Rgb c = t.style.colour;
+        std::fprintf(f, "%d %.0f %.0f %.0f %.0f %.0f %.1f %02x%02x%02x %s %s\n", t.background, t.box.x0, t.box.y0,
+                     t.box.x1, t.box.y1, t.box.baseline, t.style.px, byte(c.r), byte(c.g), byte(c.b), t.kind,
                      t.text.c_str());
+    }
     return std::fclose(f) == 0;
 }
 
