@@ -206,6 +206,13 @@ protected:
     }
 
     std::uint32_t at(int wx, int wy) const { return x.pixel(left + wx, top + wy); }
+    // The editor's rectangle (wx, wy, w, h) on the screen, written as a PNG.
+    bool saveEditorPng(const fs::path& png, int wx, int wy, int w, int h) const {
+        return x.savePng(png.string(), left + wx, top + wy, w, h);
+    }
+    std::function<bool(const fs::path&, int, int, int, int)> saver() const {
+        return [this](const fs::path& png, int wx, int wy, int w, int h) { return saveEditorPng(png, wx, wy, w, h); };
+    }
     bool showsSoon(int wx, int wy, std::uint32_t rgb) const {
         return x.pumpUntil([] {}, [&] { return at(wx, wy) == rgb; });
     }
@@ -487,44 +494,60 @@ struct PageCase {
 };
 constexpr int kPageX = 235, kPageY = 118;
 
+const PageCase kPages[] = {{"Overview", 463, "bmp00403.png", -1},
+                           {"Filter", 533, "bmp00400.png", 38},
+                           {"Pan/Level", 603, "bmp00401.png", 40},
+                           {"Advanced", 673, "bmp00402.png", 44}};
+
+// For each page, the share of the pixels where its bitmap differs from every other page's
+// (its labels) that the screen shows as its bitmap has them: near 1 for the page shown, near
+// 0 for the others.
+using SaveEditorPng = std::function<bool(const fs::path&, int, int, int, int)>;
+std::vector<double> pageShares(const SaveEditorPng& save, const fs::path& dir) {
+    std::vector<std::unique_ptr<Bitmap>> pictures;
+    for (const auto& page : kPages) pictures.push_back(std::make_unique<Bitmap>(std::string(page.bitmap)));
+    for (const auto& picture : pictures)
+        if (!picture->ok()) return {};
+    const int w = pictures[0]->width(), h = pictures[0]->height();
+    const fs::path shot = dir / "page.png";
+    if (!save(shot, kPageX, kPageY, w, h)) return {};
+    const Bitmap screen(shot);
+    std::vector<double> shares;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        int distinct = 0, seen = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x0 = 0; x0 < w; ++x0) {
+                const std::uint32_t p = pictures[i]->pixel(x0, y);
+                bool own = true;
+                for (std::size_t j = 0; j < pictures.size() && own; ++j)
+                    own = j == i || !Bitmap::near(p, pictures[j]->pixel(x0, y), 32);
+                if (!own) continue;
+                ++distinct;
+                seen += Bitmap::near(p, screen.pixel(x0, y), 24);
+            }
+        shares.push_back(distinct ? static_cast<double>(seen) / distinct : 0.0);
+    }
+    return shares;
+}
+
+void expectPageShown(const std::vector<double>& shares, std::size_t shown) {
+    ASSERT_EQ(shares.size(), std::size(kPages));
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (i == shown)
+            EXPECT_GT(shares[i], 0.6) << kPages[i].name;
+        else
+            EXPECT_LT(shares[i], 0.3) << kPages[i].name;
+    }
+}
+
 TEST_F(HostWindow, EachPageShowsAndOneKnobOfEachMoves) {
     if (!startTembrix()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const PageCase pages[] = {{"Overview", 463, "bmp00403.png", -1},
-                              {"Filter", 533, "bmp00400.png", 38},
-                              {"Pan/Level", 603, "bmp00401.png", 40},
-                              {"Advanced", 673, "bmp00402.png", 44}};
-    std::vector<std::unique_ptr<Bitmap>> pictures;
-    for (const auto& page : pages) pictures.push_back(std::make_unique<Bitmap>(std::string(page.bitmap)));
-    for (const auto& picture : pictures) ASSERT_TRUE(picture->ok());
-    const int w = pictures[0]->width(), h = pictures[0]->height();
-    for (std::size_t shown = 0; shown < std::size(pages); ++shown) {
-        const auto& page = pages[shown];
+    for (std::size_t shown = 0; shown < std::size(kPages); ++shown) {
+        const auto& page = kPages[shown];
         SCOPED_TRACE(page.name);
         click(page.switchX + 5, 77 + 5);
-        const fs::path shot = dir / "page.png";
-        ASSERT_TRUE(x.savePng(shot.string(), left + kPageX, top + kPageY, w, h));
-        const Bitmap screen(shot);
-        // Where each page's bitmap differs from every other's (its labels): the shown page's
-        // there, no other's.
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            int distinct = 0, seen = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x0 = 0; x0 < w; ++x0) {
-                    const std::uint32_t p = pictures[i]->pixel(x0, y);
-                    bool own = true;
-                    for (std::size_t j = 0; j < pictures.size() && own; ++j)
-                        own = j == i || !Bitmap::near(p, pictures[j]->pixel(x0, y), 32);
-                    if (!own) continue;
-                    ++distinct;
-                    seen += Bitmap::near(p, screen.pixel(x0, y), 24);
-                }
-            const double share = distinct ? static_cast<double>(seen) / distinct : 0.0;
-            if (i == shown)
-                EXPECT_GT(share, 0.6) << pages[i].name;
-            else
-                EXPECT_LT(share, 0.3) << pages[i].name;
-        }
+        expectPageShown(pageShares(saver(), dir), shown);
         if (page.knobTag >= 0) dragBy(kPageX + 303 + 29, kPageY + 174 + 21, -60);
         x.savePng(wintest::screenshotFolder() + "/host_window_page_" + std::string(page.bitmap), left, top, width,
                   height);
@@ -532,12 +555,25 @@ TEST_F(HostWindow, EachPageShowsAndOneKnobOfEachMoves) {
     askToClose();
     ASSERT_EQ(host->exitCode(), 0) << host->err();
     const auto values = host->params();
-    for (const auto& page : pages) {
+    for (const auto& page : kPages) {
         if (page.knobTag >= 0) {
             ASSERT_EQ(values.count(page.knobTag), 1u) << page.name;
             EXPECT_GT(values.at(page.knobTag), 0.05f) << page.name;
         }
     }
+}
+
+// The page asked on the command line is the one the editor shows once open.
+TEST_F(HostWindow, TembrixOpensOnThePageAsked) {
+    if (!startTembrix({"--editor-page", "2"})) return;
+    std::vector<double> shares;
+    x.pumpUntil([] {}, [&] {
+        shares = pageShares(saver(), dir);
+        return shares.size() == 4 && shares[2] > 0.6;
+    });
+    expectPageShown(shares, 2);
+    askToClose();
+    EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
 // Each menu of the main window, and one of a grid page and of the Advanced page, opens by a
