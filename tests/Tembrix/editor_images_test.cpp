@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kRessources = fs::path(QUARVIN_TEST_BUILD_DIR) / "bundles/Tembrix/Resources";
+const fs::path kRessources = TEMBRIX_RESOURCES;
 const fs::path kImages = fs::path(QUARVIN_TEST_BUILD_DIR) / "screenshots";
 
 struct Rgba {

@@ -23,6 +23,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "tests/Tembrix/ui/editeur_essai.h"
 #include "tests/support/test_host.h"
 
 using namespace tembrix;
@@ -32,39 +33,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kRessources = std::string(QUARVIN_TEST_BUILD_DIR) + "/bundles/Tembrix/Resources";
+const std::string kRessources = TEMBRIX_RESOURCES;
 
 // The editor with what its builders keep in view.
-class EditeurEssai : public TembrixEdit {
+class EditeurEssai : public essai_editeur::EditeurEssai {
 public:
-    using TembrixEdit::about_;
-    using TembrixEdit::choixInit_;
-    using TembrixEdit::confirmationBanque_;
-    using TembrixEdit::confirmationPreset_;
-    using TembrixEdit::editNom_;
-    using TembrixEdit::editRename_;
-    using TembrixEdit::grilleOverview_;
-    using TembrixEdit::grillePage_;
-    using TembrixEdit::help_;
-    using TembrixEdit::information_;
-    using TembrixEdit::menuAuteur_;
-    using TembrixEdit::menuBanque_;
-    using TembrixEdit::menuBanqueInfo_;
-    using TembrixEdit::menuFeeling_;
-    using TembrixEdit::menuMidi_;
-    using TembrixEdit::menuOptions_;
-    using TembrixEdit::menuPresets_;
-    using TembrixEdit::menuProjet_;
-    using TembrixEdit::menuSequencer_;
-    using TembrixEdit::menuStyle_;
-    using TembrixEdit::menuType_;
-    using TembrixEdit::midi_;
+    using essai_editeur::EditeurEssai::EditeurEssai;
     using TembrixEdit::midiX_;
     using TembrixEdit::midiY_;
     using TembrixEdit::padNote_;
     using TembrixEdit::padStereo_;
-    using TembrixEdit::pages_;
-    using TembrixEdit::TembrixEdit;
 };
 
 class PagesEditeur : public ::testing::Test {
