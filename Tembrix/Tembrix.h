@@ -115,10 +115,19 @@ public:
     // interface declares too, go to it).
     void resume() override;
     void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
-    void setParameter(vst2::VstInt32 index, float value) override { CoquilleEffet::setParameter(index, value); }
-    float getParameter(vst2::VstInt32 index) override { return CoquilleEffet::getParameter(index); }
+    // An index outside the parameters' (0..577: the editor's own tags, such as the bank
+    // menu's groups from 615, are none) is ignored and reads 0.
+    static constexpr bool IndiceParametre(vst2::VstInt32 index) {
+        return index >= 0 && index <= tembrixidx::kDernierIndexCle;
+    }
+    void setParameter(vst2::VstInt32 index, float value) override {
+        if (IndiceParametre(index)) CoquilleEffet::setParameter(index, value);
+    }
+    float getParameter(vst2::VstInt32 index) override {
+        return IndiceParametre(index) ? CoquilleEffet::getParameter(index) : 0.0f;
+    }
     void setParameterAutomated(vst2::VstInt32 index, float value) override {
-        CoquilleEffet::setParameterAutomated(index, value);
+        if (IndiceParametre(index)) CoquilleEffet::setParameterAutomated(index, value);
     }
     void getProgramName(char* name) override;
     void NomProgrammeHote(char* name);

@@ -1,5 +1,5 @@
-// quarvin-host: loads a VST2 plug-in and renders a file through it, or reports what the
-// plug-in is. See --help.
+// quarvin-host: loads a VST2 plug-in and renders a file through it, reports what the
+// plug-in is, or shows its editor (in an image, or in a window while audio plays). See --help.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "host/errors.h"
 #include "host/files.h"
+#include "host/live.h"
 #include "host/options.h"
 #include "host/plugin.h"
 #include "host/render.h"
@@ -50,6 +51,7 @@ void setTestHooks(HostState& host, const Options& options) {
     if (!options.editorPng.empty()) host.editorPng = editorImagePart(options);
     if (!options.editorScript.empty()) host.editorScript = absolutePath(options.editorScript);
     if (options.fileSelectorAnswer) host.fileSelectorAnswer = *options.fileSelectorAnswer;
+    if (options.editorPage) host.editorPage = std::to_string(*options.editorPage);
 }
 
 std::string fourCCText(VstInt32 id) {
@@ -139,10 +141,15 @@ int run(int argc, char** argv) {
     const auto options = parseOptions(argc, argv);
     if (!options) return kExitOk;
     setEnvironment(*options);
-    if (options->info || options->listParams || !options->editorPng.empty())
+    if (options->editorWindow) {
+        HostState host;
+        setTestHooks(host, *options);
+        runEditorWindow(*options, host);
+    } else if (options->info || options->listParams || !options->editorPng.empty()) {
         query(*options);
-    else
+    } else {
         render(*options);
+    }
     return kExitOk;
 }
 

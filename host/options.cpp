@@ -192,7 +192,7 @@ const OptionSpec kOptions[] = {
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
     {"timer", 0, "thread|audio|manual",
-     "the plug-ins' idle timer (default audio: repeatable renders; manual never ticks)",
+     "the plug-ins' idle timer (default audio: repeatable renders, with --editor thread; manual never ticks)",
      [](Options& o, const std::string& v) {
          if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
          o.timerMode = v;
@@ -210,6 +210,17 @@ const OptionSpec kOptions[] = {
          if (v.empty() || *end || n < 1 || n > 100000) usageError("--editor-idles takes a count from 1 to 100000");
          o.editorIdles = static_cast<int>(n);
      }},
+    {"editor-page", 0, "N", "with --editor-png or --editor: the editor shows its page N (0 the first) once open",
+     [](Options& o, const std::string& v) { o.editorPage = parseInRange<int>(v, 0, 1000, "--editor-page"); }},
+    {"editor", 0, nullptr,
+     "open the plug-in's editor in a window while INPUT (default: our demo loop) plays through it in real time, "
+     "looped, to the sound card and to OUTPUT if given; close the window or press Ctrl-C to end",
+     [](Options& o, const std::string&) { o.editorWindow = true; }},
+    {"editor-cycles", 0, "N", "with --editor: open and close the editor N times first, each time saying the "
+                              "resident size (tests)",
+     [](Options& o, const std::string& v) { o.editorCycles = parseInRange<int>(v, 0, 100000, "--editor-cycles"); }},
+    {"print-params", 0, nullptr, "with --editor: print every parameter's value as the host ends (tests)",
+     [](Options& o, const std::string&) { o.printParamValues = true; }},
     {"preferences", 0, "DIR", "the plug-ins' user folder root (sets QUARVIN_PREFERENCES_DIR)",
      [](Options& o, const std::string& v) { o.preferencesDir = v; }},
     {"support", 0, "DIR", "the plug-ins' factory folder root (sets QUARVIN_SUPPORT_DIR)",
@@ -272,6 +283,7 @@ void printUsage(std::FILE* to) {
                  "usage: quarvin-host [options] PLUGIN.so INPUT OUTPUT\n"
                  "       quarvin-host --info|--list-params PLUGIN.so\n"
                  "       quarvin-host --editor-png IMAGE.png [--editor-script FILE] PLUGIN.so\n"
+                 "       quarvin-host --editor PLUGIN.so [INPUT [OUTPUT]]\n"
                  "Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through a VST2 plug-in into OUTPUT,\n"
                  "whose name's ending gives its format: .wav, .aif or .aiff, .flac. OUTPUT appears when\n"
                  "the render has succeeded (a file of that name stays as it was until then); it may not\n"
@@ -291,7 +303,7 @@ void printUsage(std::FILE* to) {
                  "\nEditor scripts (--editor-script): one event a line, frame pixels, '#' comments:\n"
                  "move|down|up|click X Y [BUTTONS], drag X1 Y1 X2 Y2 [BUTTONS], wheel X Y DIST [BUTTONS],\n"
                  "key NAME, type TEXT, menu I[/J..]|cancel (the answer to the next pop-up menu), idle [N],\n"
-                 "snapshot FILE, leave. BUTTONS: left, middle, right, shift, command, alt, control,\n"
+                 "page N, snapshot FILE, leave. BUTTONS: left, middle, right, shift, command, alt, control,\n"
                  "double, joined by '+'. The script plays at the editor's first idle; the image is\n"
                  "written as the editor closes (platform/gui/offscreen_presenter.h).\n"
                  "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
@@ -305,6 +317,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     std::vector<std::string> positional;
     bool onlyPositional = false;
+    bool timerGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (onlyPositional || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -331,22 +344,31 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             usageError("option --" + std::string(entry->name) + " takes no value");
         }
         entry->apply(options, value);
+        timerGiven = timerGiven || std::string(entry->name) == "timer";
     }
 
     const bool editor = !options.editorPng.empty();
+    const bool window = options.editorWindow;
     const bool query = options.info || options.listParams || editor;
     if (positional.empty()) usageError("no plug-in given (see --help)");
     if (!editor && !options.editorScript.empty()) usageError("--editor-script goes with --editor-png");
-    if (query ? positional.size() != 1 : positional.size() != 3)
-        usageError(editor  ? "--editor-png takes only the plug-in"
-                   : query ? "--info and --list-params take only the plug-in"
-                           : "expected PLUGIN.so INPUT OUTPUT");
+    if (!editor && !window && options.editorPage) usageError("--editor-page goes with --editor-png or --editor");
+    if (!window && (options.editorCycles > 0 || options.printParamValues))
+        usageError("--editor-cycles and --print-params go with --editor");
+    if (window && query) usageError("--editor goes with none of --editor-png, --info and --list-params");
+    if (window ? positional.size() > 3 : query ? positional.size() != 1 : positional.size() != 3)
+        usageError(window  ? "--editor takes the plug-in, and an input and an output if wanted"
+                   : editor ? "--editor-png takes only the plug-in"
+                   : query  ? "--info and --list-params take only the plug-in"
+                            : "expected PLUGIN.so INPUT OUTPUT");
     options.pluginPath = positional[0];
     if (!query) {
-        options.inputPath = positional[1];
-        options.outputPath = positional[2];
+        if (positional.size() > 1) options.inputPath = positional[1];
+        if (positional.size() > 2) options.outputPath = positional[2];
     }
     if (options.tail && options.length) usageError("give --tail or --length, not both");
+    // In real time the idle timer runs on the clock, on a thread of its own, as in any host.
+    if (window && !timerGiven) options.timerMode = "thread";
     return options;
 }
 

@@ -80,6 +80,16 @@ struct Options {
     // The answer of the editor's file selector (empty: cancelled); none: it asks the user.
     std::optional<std::string> fileSelectorAnswer;
     int editorIdles = 10;
+    // The page the editor shows once open (with --editor-png or --editor).
+    std::optional<int> editorPage;
+
+    // The editor in a window of the host's own while the input plays through the plug-in in
+    // real time (INPUT and OUTPUT optional). For tests: the editor opened and closed this
+    // many times first, the resident size said after each; every parameter's value printed
+    // as the host ends.
+    bool editorWindow = false;
+    int editorCycles = 0;
+    bool printParamValues = false;
 
     std::string timerMode = "audio";
     std::string preferencesDir;

@@ -28,7 +28,12 @@ constexpr std::size_t kMaxCallbackText = 256;
 constexpr VstIntPtr kMaxChunkBytes = VstIntPtr{256} << 20;
 
 constexpr VstIntPtr kProcessLevelUser = 1;
+constexpr VstIntPtr kProcessLevelRealtime = 2;
 constexpr VstIntPtr kProcessLevelOffline = 4;
+
+// Whether this thread is inside the render's effProcessEvents / processReplacing calls: a
+// real-time render runs them on a thread of its own while the UI thread calls the editor.
+thread_local bool tProcessing = false;
 
 // What this host really does: it sends events and time information and calls
 // start/stop process. It has no window, receives no events, offers no offline interface.
@@ -124,6 +129,9 @@ VstIntPtr answerTestHook(const HostState& host, VstIntPtr hook, void* ptr, float
         case TestHook::fileSelectorAnswer:
             value = &host.fileSelectorAnswer;
             break;
+        case TestHook::editorPage:
+            value = &host.editorPage;
+            break;
     }
     if (!value || !*value || !ptr || !(size >= 1.f) || (*value)->size() + 1 > static_cast<std::size_t>(size)) return 0;
     std::memcpy(ptr, (*value)->c_str(), (*value)->size() + 1);
@@ -165,7 +173,8 @@ VstIntPtr answer(HostState& host, AEffect* effect, VstInt32 opcode, VstInt32 ind
         case audioMasterCurrentId:
             return effect ? effect->uniqueID : 0;
         case audioMasterGetCurrentProcessLevel:
-            return host.processing ? kProcessLevelOffline : kProcessLevelUser;
+            if (!tProcessing) return kProcessLevelUser;
+            return host.realtime ? kProcessLevelRealtime : kProcessLevelOffline;
         default:
             return 0;  // audioMasterAutomate included: only logged
     }
@@ -295,15 +304,15 @@ void Plugin::setParameter(int index, float value) {
 }
 
 void Plugin::processEvents(VstEvents* events) {
-    host_.processing = true;
+    tProcessing = true;
     dispatch(effProcessEvents, 0, 0, events);
-    host_.processing = false;
+    tProcessing = false;
 }
 
 void Plugin::process(float** inputs, float** outputs, int frames) {
-    host_.processing = true;
+    tProcessing = true;
     effect_->processReplacing(effect_, inputs, outputs, frames);
-    host_.processing = false;
+    tProcessing = false;
 }
 
 }  // namespace qhost

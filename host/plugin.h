@@ -17,12 +17,14 @@ struct HostState {
     int blockSize = 512;
     vst2::VstTimeInfo time{};
     bool log = false;
-    bool processing = false;  // inside the render's effProcessEvents / processReplacing calls
+    // The render plays in real time (--editor): its calls are of the real-time level.
+    bool realtime = false;
     // The test hooks handed to a plug-in that asks (platform/vst2/test_hooks.h); a hook
     // that is not set is not answered.
     std::optional<std::string> editorPng;
     std::optional<std::string> editorScript;
     std::optional<std::string> fileSelectorAnswer;
+    std::optional<std::string> editorPage;
 };
 
 inline constexpr const char* kHostVendor = "Quarvin Tools";

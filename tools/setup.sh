@@ -3,7 +3,8 @@
 # they are missing. With --with-ardour it also installs Ardour, the real host in which the
 # integration tests play Tembrix in a session (its gate against Ardour's grid in a bounce,
 # across a tempo change and inserted while the transport rolls, and a save and reopen) and
-# Dovrena in another (its echo of an impulse, and a save and reopen);
+# Dovrena in another (its echo of an impulse, and a save and reopen), with a private JACK
+# server and ImageMagick for the script that opens Tembrix's editor in Ardour's own window;
 # with --with-locale a comma-decimal locale (de_DE.UTF-8), so that the tests can show that
 # files are written and read the same way whatever the locale; with --with-fuzz clang and
 # its sanitizer and libFuzzer runtimes, for tools/fuzz.sh; with --with-peers the VST2
@@ -14,10 +15,10 @@ set -euo pipefail
 want_locale=0
 pkgs=(cmake g++ make ninja-build mold pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
       libcairo2-dev libpango1.0-dev libjpeg-dev fonts-liberation
-      dpf-source libx11-dev xvfb xdotool x11-apps)
+      dpf-source libx11-dev libasound2-dev xvfb xdotool x11-apps)
 for arg in "$@"; do
   case "$arg" in
-    --with-ardour) pkgs+=(ardour) ;;
+    --with-ardour) pkgs+=(ardour jackd2 imagemagick) ;;
     --with-muse) pkgs+=(muse) ;;
     --with-locale) pkgs+=(locales); want_locale=1 ;;
     --with-fuzz) pkgs+=(clang libclang-rt-14-dev) ;;

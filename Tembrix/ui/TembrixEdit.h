@@ -10,6 +10,10 @@
 // TembrixEditMenus.cpp the menus; TembrixEditDispatch.cpp what every control does.
 #pragma once
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "Tembrix/TembrixEditeur.h"
 #include "interface/FonctionsVST.h"
 #include "platform/gui/aeffguieditor.h"
@@ -21,6 +25,7 @@ class CChoix;
 class CPopUp;
 class CView;
 class CViewContainer;
+class CInterfaceEffetVst;
 
 namespace tembrix {
 
@@ -39,6 +44,9 @@ public:
     void close() override;
     void idle() override;
     bool onWheel(float distance) override;
+    // The page a host asks for (0 Overview, 1 Filter, 2 Pan/Level, 3 Advanced), chosen as
+    // the page switch chooses it: through the page parameter (95).
+    void showEditorPage(int page) override;
     void draw(vst2::ERect* rect) override;
     int mouse(int x, int y);
     void SetCocoaMode(int mode);
@@ -189,6 +197,16 @@ protected:
 
     CChoix* menuOptions_ = nullptr;  // 484
 
+    // Kept by the page and panel builders.
+    CControl* padStereo_ = nullptr;  // 519
+    CControl* padNote_ = nullptr;    // 524
+    // A grid page (kPageFilter, kPagePanLev or kPageAdvanced): its container, kept in
+    // pages_, with its grid and the upper half's controls; null without a frame or hub.
+    CViewContainer* ConstructionPageMasque(int page);
+    // A panel: its container, the size of bitmap `bitmap`, centred across the window at
+    // height y0, kept in `panneau` (detached); null without a frame or hub.
+    CViewContainer* ConstructionPanneau(Panneau& panneau, int bitmap, int y0);
+
     // The panels.
     Panneau information_;
     Panneau about_;
@@ -229,6 +247,121 @@ protected:
     // Set while the information, about, help, new-preset or a confirmation dialog or the
     // MIDI panel is shown: the idle call then leaves the effect's work and the pop-up.
     int dialogueOuvert_ = 0;
+
+    // ------------------------------------------------------------------------------
+    // The window's thread and what other threads leave for it (TembrixEdit.cpp).
+public:
+    // The indices whose refreshes another thread may leave for the next idle call.
+    static constexpr int kIndicesEnAttente = 578;
+    // For tests: the submenus the bank menu holds now (its groups', then the sort one).
+    const std::vector<CChoix*>& sousMenusBanque() const { return sousMenusBanque_; }
+    CPopUp* popUp() const { return popUp_; }
+    int indexSurvole() const { return dernierIndexSurvole_; }
+
+protected:
+    // A value left by another thread: taken once by the window's thread.
+    struct ValeurEnAttente {
+        std::atomic<int> marque{0};
+        std::atomic<float> valeur{0.0f};
+        void Depose(float v);
+        bool Prend(float& v);
+    };
+    // Two values left together (a zoom and its offset, a play position and its level).
+    struct PaireEnAttente {
+        ValeurEnAttente premier;
+        std::atomic<float> second{0.0f};
+        void Depose(float a, float b);
+        bool Prend(float& a, float& b);
+    };
+    // A mask grid's measure left by another thread.
+    struct MesureEnAttente {
+        std::atomic<int> marque{0};
+        std::atomic<int> bars{0}, subdivisions{0}, snap{0};
+        std::atomic<double> beatsPerBar{0.0};
+    };
+    // The work other threads ask of the window, done at the next idle call.
+    enum Demande : int {
+        kDemandeValeurs = 1 << 0,
+        kDemandeCheckGroupe2 = 1 << 1,
+        kDemandeCheckSequencer = 1 << 2,
+        kDemandeCheckMidi = 1 << 3,
+        kDemandeInfoPresets = 1 << 4,
+        kDemandeRedessin = 1 << 5,
+        kDemandeMenuPresets = 1 << 6,
+        kDemandeMenuSequencer = 1 << 7,
+        kDemandeMenuMidi = 1 << 8,
+    };
+
+    // True on the thread of the open window; false on any other, and while closed.
+    bool SurThreadFenetre() const;
+    // Leaves work for the next idle call (any thread; no lock, no allocation).
+    void Differe(int demandes);
+    // Carries out what other threads left (the window's thread, window open).
+    void TraiteDemandes();
+    // The refreshes themselves, on the window's thread.
+    void AppliqueValeur(int index, float value);
+    void AppliqueZoom(int mask, float zoom, float offset);
+    void AppliqueMesure(int mask, int bars, int subdivisions, double beatsPerBar, int snap);
+    void AppliqueTempsGrid(int mask, float position, float value);
+    void AppliqueMIDI(int open);
+    // Shows or hides a page or dialog (its shown flag; its container a child of the frame).
+    void Montre(Panneau& panneau);
+    void Cache(Panneau& panneau);
+    // Every container the window builds beside the frame's own children, for their release.
+    template <class F>
+    void PourChaquePanneau(F f);
+    // The bank menu's submenus detached, their registrations ended, released.
+    void LibereSousMenusBanque();
+    // A submenu of the bank menu (descriptor 3, no container), kept for its release.
+    CChoix* NouveauSousMenu(int tag);
+
+    std::atomic<std::thread::id> threadFenetre_{};
+    std::atomic<int> demandes_{0};
+    ValeurEnAttente valeursEnAttente_[kIndicesEnAttente];
+    std::atomic<int> typesEnAttente_[kIndicesEnAttente] = {};  // skin + 1, 0: none
+    ValeurEnAttente settingsEnAttente_;
+    PaireEnAttente zoomsEnAttente_[4];
+    MesureEnAttente mesuresEnAttente_[3];
+    PaireEnAttente tempsEnAttente_[3];
+    std::atomic<int> midiEnAttente_{0};  // open + 1, 0: none
+    std::vector<CChoix*> sousMenusBanque_;
+    // Submenus taken out of the bank menu, released at the next idle call of the host's
+    // (a choice in one of them may still be on its way out).
+    std::vector<CChoix*> sousMenusALiberer_;
+    int dansIdle_ = 0;
+
+    // The information dialog's list fields, in the order a name entry serves them: their
+    // menu's tag, the preset manager's field, the menu, the pending-entry flag, the
+    // menu's New entry and the effect's rename.
+    struct ListeChamp {
+        int tag;
+        int champ;
+        CChoix* TembrixEdit::*menu;
+        int TembrixEdit::*attente;
+        const char* nouveau;
+        void (CInterfaceEffetVst::*change)(char*);
+    };
+    static const ListeChamp kListesChamps[6];
+    // The dialog actions of the dispatch: the name-entry and rename dialogs leave the
+    // dialog-open flag alone, every other sets (clears) it.
+    void OuvreDialogue(Panneau& panneau);
+    void FermeDialogue(Panneau& panneau);
+    // The menu commands of the dispatch, with the chosen entry.
+    void CommandeBanque(int entree);
+    void CommandePreset(int entree);
+    void CommandePartiel(int tag, int entree);
+    void Exporte(void (CInterfaceEffetVst::*exporte)(char*, char*));
+    void EntreeNom(CControl* control);
+    void Confirmation();
+    // Copies a text field's text into `buffer` (kTailleNom bytes): false, with an empty
+    // buffer, when it does not fit whole.
+    static bool TexteDuChamp(CControl* control, char* buffer);
+    // The options menu and its submenus (484, 485 Misc, 486 Display): an entry chosen.
+    void CommandeOption(int tag, int entree);
+    // The most groups the bank menu holds: their submenus' tags stay within 615..1229.
+    static constexpr int kPremierTagGroupe = 615;
+    static constexpr int kMaxGroupes = 615;
+    static int NombreGroupesMenu(int count) { return count < 0 ? 0 : count > kMaxGroupes ? kMaxGroupes : count; }
 };
 
 }  // namespace tembrix

@@ -64,8 +64,17 @@ void CInterfaceComposantGraphique::MiseAJourEnableMenu(int tag, float entry, int
     pourChaque(tag, [&](CReceptionMiseAJourComposant* r) { r->MiseAJourEnableMenu(entry, enabled); });
 }
 
+namespace {
+// A widget out of the window (on a hidden page, in a closed dialog) answers no hit test.
+bool HorsFenetre(CReceptionMiseAJourComposant* receiver) {
+    const auto* view = dynamic_cast<const CView*>(receiver);
+    return view && !view->getFrame();
+}
+}  // namespace
+
 int CInterfaceComposantGraphique::GetIndexVST(int x, int y) {
     for (auto& [tag, receiver] : recepteurs_) {
+        if (HorsFenetre(receiver)) continue;
         const int index = receiver->GetIndexVST(x, y);
         if (index != -1) return index;
     }
@@ -77,7 +86,7 @@ int CInterfaceComposantGraphique::GetViewIndexVST(CView* view, int x, int y) {
     if (!control || !control->getListener()) return -1;
     int index = -1;
     pourChaque(static_cast<int>(control->getTag()), [&](CReceptionMiseAJourComposant* r) {
-        if (index == -1) index = r->GetIndexVST(x, y);
+        if (index == -1 && !HorsFenetre(r)) index = r->GetIndexVST(x, y);
     });
     return index;
 }

@@ -68,7 +68,8 @@ public:
     virtual void MiseAJourEnableMenu(int tag, float entry, int enabled);
 
     // The first answer other than -1 of the receivers asked in key order (lowest index first,
-    // then order of registration), -1 when none answers. (x, y) in frame coordinates.
+    // then order of registration), -1 when none answers. (x, y) in frame coordinates. A
+    // widget that is not in the window (its container detached from the frame) is not asked.
     virtual int GetIndexVST(int x, int y);
     // As GetIndexVST, asking only the receivers registered under the tag of `view`; -1 for a
     // null view, a view that is no control, or a control without a listener.
@@ -100,6 +101,8 @@ public:
     CInterfaceEffetVst* getInterfaceEffetVst() const { return facade_; }
     CFrame* getFrame() const { return frame_; }
 
+    // How many (tag, receiver) pairs are registered.
+    int NombreRecepteurs() const { return static_cast<int>(recepteurs_.size()); }
     // Adds (tag, receiver) after the pairs already under `tag`; a pair may be added twice.
     void addParameterListener(int tag, CReceptionMiseAJourComposant* receiver);
     // Removes every pair equal to (tag, receiver), keeping the others in their order.

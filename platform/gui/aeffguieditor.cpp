@@ -1,5 +1,7 @@
 #include "platform/gui/aeffguieditor.h"
 
+#include <charconv>
+
 #include "platform/gui/x11_presenter.h"
 
 long AEffGUIEditor::knobMode = 0;
@@ -15,13 +17,29 @@ bool AEffGUIEditor::getRect(vst2::ERect** ppRect) {
 
 bool AEffGUIEditor::open(void* ptr) {
     AEffEditor::open(ptr);
+    pageAsked_ = true;
     return true;
 }
 
-void AEffGUIEditor::close() { AEffEditor::close(); }
+void AEffGUIEditor::close() {
+    pageAsked_ = false;
+    AEffEditor::close();
+}
+
+void AEffGUIEditor::showHookedPage() {
+    pageAsked_ = false;
+    std::string text;
+    if (!testHook(vst2::TestHook::editorPage, text)) return;
+    int page = -1;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, page);
+    if (error != std::errc() || at != end || page < 0) return;  // not a page number: no page
+    showEditorPage(page);
+}
 
 void AEffGUIEditor::idle() {
     if (!frame) return;
+    if (pageAsked_) showHookedPage();
     if (CX11Presenter* window = CX11Presenter::of(frame))
         window->idle();  // the frame's idle, then the window's events and drawing
     else

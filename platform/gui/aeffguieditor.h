@@ -7,7 +7,9 @@
 // base's close only forgets the system window. getRect answers the editor's rectangle
 // (`rect`, which the subclass sets in its constructor) before and after open. idle() runs
 // the frame's window: its events, and the drawing of what was invalidated or marked dirty
-// (views changed on other threads are marked and drawn here, on the UI thread).
+// (views changed on other threads are marked and drawn here, on the UI thread). The first
+// idle after an open shows the page the host asks for (the test hook editorPage), if any,
+// through showEditorPage, before the frame's own idle.
 
 #include <map>
 
@@ -52,6 +54,10 @@ protected:
     CFrame* frame = nullptr;
 
 private:
+    // The page the host's hook editorPage asks for, shown once after an open.
+    void showHookedPage();
+
     static long knobMode;
+    bool pageAsked_ = false;  // an open whose page hook is still to be read
     std::map<long, int> editsOuverts_;  // host parameter -> edits under way
 };

@@ -42,6 +42,9 @@ public:
     // A test hook the host set up (platform/vst2/test_hooks.h): true with its text.
     virtual bool testHook(vst2::TestHook /*hook*/, std::string& /*value*/) const { return false; }
     virtual void doIdleStuff() {}
+    // Shows page `page` (0 the first) of an editor that has pages; nothing by default. A
+    // command-line host asks for it (the hook editorPage, a script's "page" line).
+    virtual void showEditorPage(int /*page*/) {}
 };
 
 // The entry chosen in a pop-up menu: the menu that holds it (the menu itself or one of its

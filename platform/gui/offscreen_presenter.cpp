@@ -3,6 +3,7 @@
 #include "platform/gui/option_menu.h"
 #include "platform/gui/text_line.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -323,6 +324,13 @@ bool COffscreenPresenter::runLine(const std::string& line, std::string& error) {
             if (!readLong(again, times) || times < 0 || times > 100000) return error = "bad count", false;
         }
         idle(static_cast<int>(times));
+        return true;
+    }
+    if (command == "page") {
+        long page = 0;
+        if (!readLong(in, page) || page < 0 || page > INT_MAX) return error = "expected a page number", false;
+        if (!atEnd(in)) return error = "too many words", false;
+        if (frame_ && frame_->getEditor()) frame_->getEditor()->showEditorPage(static_cast<int>(page));
         return true;
     }
     if (command == "snapshot") {

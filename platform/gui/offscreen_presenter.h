@@ -27,6 +27,8 @@
 //   menu I[/J...] | menu cancel     the answer to the next pop-up: entry I of the menu, then
 //                                   entry J of the sub-menu at I, and so on
 //   idle [N]                        the frame's idle, N times (default 1)
+//   page N                          the frame's editor shows its page N (0 the first;
+//                                   showEditorPage, frame.h)
 //   snapshot FILE                   brings the image up to date and writes it as PNG
 //   leave                           the pointer leaves the window
 

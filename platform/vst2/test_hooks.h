@@ -1,6 +1,7 @@
 #pragma once
 // The test hooks a command-line host (ours) hands a plug-in: an image to draw the editor in
-// instead of a window, a script of events to play in it, the answer of the file selector.
+// instead of a window, a script of events to play in it, the answer of the file selector,
+// the page the editor shows once open.
 // A plug-in asks its host for them (audioMasterVendorSpecific, index kTestHookIndex, value
 // the hook, ptr a buffer of `opt` bytes); a host that has the hook writes it there as a
 // terminated text that fits and answers kTestHookIndex. Any other answer (every other host
@@ -20,6 +21,7 @@ enum class TestHook : VstIntPtr {
     editorPng = 1,           // the PNG file the editor is drawn into
     editorScript = 2,        // the script of events played in it
     fileSelectorAnswer = 3,  // the file selector's answer (empty: cancelled)
+    editorPage = 4,          // the page the editor shows once open, a decimal number from 0
 };
 
 }  // namespace vst2

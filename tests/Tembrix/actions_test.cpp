@@ -369,10 +369,12 @@ TEST_F(Actions, RefreshTableThroughTheRecordingEditor) {
     EXPECT_EQ(Journal(*fx, 400, 0.9f), (Log{"Z3:4,0.5", "K401=1", "V401=0.5"}));
     EXPECT_EQ(Journal(*fx, 398, 0.5f), (Log{}));
     // Other indices above 387 show the value given; the modified mark redraws the name once.
-    EXPECT_EQ(Journal(*fx, 600, 0.75f), (Log{"V600=0.75"}));
+    EXPECT_EQ(Journal(*fx, 555, 0.75f), (Log{"V555=0.75"}));
     z.modifiedMark = 1;
-    EXPECT_EQ(Journal(*fx, 600, 0.75f), (Log{"V600=0.75", "V473=0.75"}));
-    EXPECT_EQ(Journal(*fx, 600, 0.75f), (Log{"V600=0.75"}));
+    EXPECT_EQ(Journal(*fx, 555, 0.75f), (Log{"V555=0.75", "V473=0.75"}));
+    EXPECT_EQ(Journal(*fx, 555, 0.75f), (Log{"V555=0.75"}));
+    // An index beyond the parameters (the editor's group tags from 615) is none: ignored.
+    EXPECT_EQ(Journal(*fx, 615, 0.75f), (Log{}));
 }
 
 TEST_F(Actions, PresetStepsWrapAndNeverLoadAMissingPosition) {

@@ -8,6 +8,8 @@
 
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/offscreen_presenter.h"
 #include "tests/support/test_host.h"
 
 using namespace tembrix;
@@ -110,10 +112,16 @@ TEST_F(EditorSeam, TheEditorsIdleRunsTheEffectsIdleWork) {
     CTembrixFonctions& fonctions = *fx;
     fonctions.setParameterAutomated(11, 1.0f);
     fonctions.IndiqueBoutons(0, 11);  // the bend's widget let go
+    call(effEditIdle);  // no window: nothing
+    EXPECT_EQ(fonctions.getParameter(11), 1.0f);
+    // The window, shown in memory.
+    CFrame::setPresenterFactory([](CFrame& frame, void*) -> CFramePresenter* { return new COffscreenPresenter(&frame); });
+    ASSERT_EQ(call(effEditOpen, 0, 0, reinterpret_cast<void*>(1)), 1);
     call(effEditIdle);
     EXPECT_EQ(fonctions.getParameter(11), 0.75f);
     call(effEditIdle);
     EXPECT_EQ(fonctions.getParameter(11), 0.625f);
+    call(effEditClose);
 }
 
 }  // namespace

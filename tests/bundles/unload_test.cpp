@@ -30,9 +30,12 @@ namespace {
 struct Bundle {
     const char* name;
     const char* path;
+    // A bundle whose editor draws with the kit stays loaded once loaded: the kit's drawing
+    // libraries register their types once per process and cannot be loaded again.
+    bool staysLoaded;
 };
 
-const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE}, {"Dovrena", DOVRENA_BUNDLE}};
+const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, true}, {"Dovrena", DOVRENA_BUNDLE, false}};
 
 void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
 
@@ -135,6 +138,7 @@ TEST_P(Unload, OneScanLeavingItsInstanceInEachOfTwentyProcesses) {
 // with the last of them.
 TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
     const char* path = GetParam().path;
+    const bool staysLoaded = GetParam().staysLoaded;
     EXPECT_EQ(inChild([&] {
                   // A sanitizer's runtime starts a thread of its own with the first thread.
                   std::thread([] {}).join();
@@ -157,7 +161,8 @@ TEST_P(Unload, InstancesShareOneThreadAndAClosedBundleUnloads) {
                   if (threadCount() != before) return kThreads;
                   const bool stays = linkedToStay(module);
                   ::dlclose(module);
-                  return loaded(path) != stays ? kNotUnloaded : kWell;
+                  // The bundle stays loaded exactly when the table says it stays, linked so.
+                  return loaded(path) != staysLoaded || stays != staysLoaded ? kNotUnloaded : kWell;
               }),
               kWell);
 }

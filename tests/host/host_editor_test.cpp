@@ -112,6 +112,63 @@ TEST_F(HostEditor, ScriptPlaysInTheEditorAndItsImageIsWritten) {
     EXPECT_FALSE(fs::exists(path("editor.png.part")));
 }
 
+// The page asked on the command line is shown before the script plays, and a script's
+// "page" line changes it (the test editor lights its pad on odd pages).
+TEST_F(HostEditor, PageFromTheCommandLineAndFromTheScript) {
+    const Rgb lit{200, 160, 40}, dark{64, 64, 64};
+    write("events.txt", "snapshot " + path("first.png") + "\npage 2\nidle\nsnapshot " + path("second.png") +
+                            "\npage 3\n");
+    HostRun run = host({"--editor-png", path("editor.png"), "--editor-page", "1", "--editor-script",
+                        path("events.txt"), KIT_EDITOR_BUNDLE});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(pixel(path("first.png"), 200, 200), lit);
+    EXPECT_EQ(pixel(path("second.png"), 200, 200), dark);
+    EXPECT_EQ(pixel(path("editor.png"), 200, 200), lit);
+    // No page asked: the editor's own; a bad line is named.
+    write("events.txt", "page -1\n");
+    run = host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.err.find("line 1: expected a page number"), std::string::npos) << run.err;
+    EXPECT_EQ(pixel(path("editor.png"), 200, 200), dark);
+    EXPECT_EQ(host({"--editor-page", "1", KIT_EDITOR_BUNDLE}).code, 2);
+    EXPECT_EQ(host({"--editor-png", path("x.png"), "--editor-page", "x", KIT_EDITOR_BUNDLE}).code, 2);
+}
+
+// --editor's mistakes are told before any window opens, and without an X display it says so.
+TEST_F(HostEditor, EditorWindowUsageAndMissingDisplay) {
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"--editor-cycles", "2", KIT_EDITOR_BUNDLE}, 2, "go with --editor"},
+        {{"--print-params", KIT_EDITOR_BUNDLE}, 2, "go with --editor"},
+        {{"--editor", "--info", KIT_EDITOR_BUNDLE}, 2, "--editor goes with none of"},
+        {{"--editor", "--editor-png", path("x.png"), KIT_EDITOR_BUNDLE}, 2, "--editor goes with none of"},
+        {{"--editor", KIT_EDITOR_BUNDLE, "a.wav", "b.wav", "c.wav"}, 2, "--editor takes the plug-in"},
+        {{"--editor", "--editor-cycles", "-1", KIT_EDITOR_BUNDLE}, 2, "--editor-cycles"},
+        {{"--editor", QHOST_GAIN_PLUGIN}, 4, "no editor"},
+        {{"--editor", KIT_EDITOR_BUNDLE, path("missing.wav")}, 3, "missing.wav"},
+        {{"--editor", KIT_EDITOR_BUNDLE, "", path("out.txt")}, 2, ".txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const HostRun run = host(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    // No X display: said, nothing written.
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    const HostRun run = host({"--editor", KIT_EDITOR_BUNDLE, "", path("out.wav")});
+    if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("--editor needs an X display"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(path("out.wav")));
+}
+
 TEST_F(HostEditor, WithoutAScriptTheEditorIsDrawnAsItOpens) {
     const HostRun run = host({"--editor-png", path("plain.png"), KIT_EDITOR_BUNDLE});
     ASSERT_EQ(run.code, 0) << run.err;

@@ -118,6 +118,10 @@ void KitEditor::setParameter(vst2::VstInt32 index, float value) {
     if (index == 3 && pad_) pad_->light(value > 0.5f);
 }
 
+void KitEditor::showEditorPage(int page) {
+    if (pad_) pad_->light(page % 2 == 1);
+}
+
 KitEffect::KitEffect(vst2::HostCallback master) : TypingEffect(master, 4, vst2::fourCC('T', 's', 'K', 't')) {
     setEditor(new KitEditor(this));
 }

@@ -2,7 +2,7 @@
 // menu (tag 0; a sub-menu under tag 2), a text edit (tag 1) and a pad that marks where it is
 // pressed and follows a drag. Choices reach the host as automation of the control's tag
 // (the menu's entry index as value); the text typed is the program name. Parameter 3 set
-// from any thread recolours the pad at the next idle.
+// from any thread recolours the pad at the next idle, as a change of page does.
 #pragma once
 
 #include <atomic>
@@ -40,6 +40,8 @@ public:
     void valueChanged(CControl* control) override;
     // From any thread: the pad is lit (value above 0.5) or not.
     void setParameter(vst2::VstInt32 index, float value) override;
+    // Its pages: the pad is lit on an odd page, dark on an even one.
+    void showEditorPage(int page) override;
 
     const std::string& typed() const { return typed_; }
 

@@ -1,0 +1,319 @@
+#include "host/live.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/alsa_output.h"
+#include "host/audio_file.h"
+#include "host/demo_loop.h"
+#include "host/errors.h"
+#include "host/files.h"
+#include "host/timeline.h"
+#include "host/x11_host_window.h"
+
+namespace qhost {
+
+using namespace vst2;
+
+namespace {
+
+constexpr double kIdleSeconds = 1.0 / 30.0;
+
+// The input, whole, as stereo planes; played in a loop.
+struct Loop {
+    std::vector<float> left;
+    std::vector<float> right;
+    double rate = kDemoRate;
+};
+
+Loop loadLoop(const Options& options) {
+    Loop loop;
+    if (options.inputPath.empty()) {
+        const std::vector<float> demo = demoLoop();
+        for (std::size_t i = 0; i + 1 < demo.size(); i += 2) {
+            loop.left.push_back(demo[i]);
+            loop.right.push_back(demo[i + 1]);
+        }
+    } else {
+        InputFile input(options.inputPath);
+        loop.rate = input.sampleRate();
+        const auto frames = static_cast<std::size_t>(input.frames());
+        loop.left.resize(frames);
+        loop.right.resize(frames);
+        constexpr std::size_t kChunk = 4096;
+        for (std::size_t at = 0; at < frames; at += kChunk) {
+            const int n = static_cast<int>(std::min(kChunk, frames - at));
+            float* const planes[2] = {loop.left.data() + at, loop.right.data() + at};
+            input.read(planes, n);
+            if (input.channels() == 1) std::copy_n(planes[0], n, planes[1]);
+        }
+    }
+    if (options.sampleRate && *options.sampleRate != loop.rate)
+        throw HostError(kExitUsage, "the input is at " + std::to_string(static_cast<long>(loop.rate)) +
+                                        " Hz and this host does not resample: leave out --rate or convert the input");
+    if (loop.left.empty()) {
+        std::fprintf(stderr, "quarvin-host: the input is empty: silence plays through the plug-in\n");
+        loop.left.assign(1, 0.0f);
+        loop.right.assign(1, 0.0f);
+    }
+    return loop;
+}
+
+// SIGINT and SIGTERM end the session: a flag, and a byte in a pipe that wakes the UI loop.
+std::atomic<bool> gStopAsked{false};
+int gWakePipe[2] = {-1, -1};
+
+extern "C" void askStop(int) {
+    gStopAsked.store(true);
+    if (gWakePipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(gWakePipe[1], &byte, 1);
+    }
+}
+
+class StopSignals {
+public:
+    StopSignals() {
+        if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
+        for (int i = 0; i < 2; ++i) {
+            struct sigaction action {};
+            action.sa_handler = askStop;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(kSignals[i], &action, &before_[i]);
+        }
+    }
+    ~StopSignals() {
+        for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &before_[i], nullptr);
+        for (int& fd : gWakePipe) {
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+        }
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    int wakeFd() const { return gWakePipe[0]; }
+    bool asked() const { return gStopAsked.load(); }
+
+private:
+    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+    struct sigaction before_[2] {};
+};
+
+// The render in real time, on a thread of its own: the loop through the plug-in block by
+// block, each block at its time on the clock (or when the sound device takes it).
+class LiveRender {
+public:
+    LiveRender(Plugin& plugin, HostState& host, const Options& options, const Loop& loop, OutputFile* file)
+        : plugin_(plugin),
+          host_(host),
+          loop_(loop),
+          file_(file),
+          transport_(options, loop.rate),
+          block_(options.blockSize),
+          sound_(loop.rate, options.blockSize) {
+        const AEffect& effect = plugin.effect();
+        const auto frames = static_cast<std::size_t>(block_);
+        inputs_.assign(static_cast<std::size_t>(std::max(2, effect.numInputs)), std::vector<float>(frames));
+        outputs_.assign(static_cast<std::size_t>(std::max(2, effect.numOutputs)), std::vector<float>(frames));
+        for (auto& plane : inputs_) inPtrs_.push_back(plane.data());
+        for (auto& plane : outputs_) outPtrs_.push_back(plane.data());
+        interleaved_.resize(frames * 2);
+        if (!sound_.isOpen())
+            std::fprintf(stderr, "quarvin-host: no sound device (%s): the render goes on, paced by the clock\n",
+                         sound_.why().c_str());
+        transport_.describe(host_.time, 0);
+    }
+    ~LiveRender() { stop(); }
+    LiveRender(const LiveRender&) = delete;
+    LiveRender& operator=(const LiveRender&) = delete;
+
+    void start() { thread_ = std::thread([this] { run(); }); }
+    // Stops the thread after its block; rethrows what ended it early.
+    void stop() {
+        stop_.store(true);
+        if (thread_.joinable()) thread_.join();
+    }
+    void rethrow() {
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    void run() {
+        try {
+            using Clock = std::chrono::steady_clock;
+            auto due = Clock::now();
+            std::int64_t pos = 0;
+            std::size_t at = 0;
+            while (!stop_.load()) {
+                transport_.applyUntil(pos);
+                const int frames = static_cast<int>(std::min<std::int64_t>(block_, transport_.nextCommandAt(pos) - pos));
+                transport_.describe(host_.time, pos);
+                for (int i = 0; i < frames; ++i) {
+                    inputs_[0][i] = loop_.left[at];
+                    inputs_[1][i] = loop_.right[at];
+                    if (++at == loop_.left.size()) at = 0;
+                }
+                for (auto& plane : outputs_) std::fill(plane.begin(), plane.end(), 0.0f);
+                plugin_.process(inPtrs_.data(), outPtrs_.data(), frames);
+                const float* planes[2] = {outputs_[0].data(), outputs_[1].data()};
+                if (file_) file_->write(planes, frames);
+                if (sound_.isOpen()) {
+                    for (int i = 0; i < frames; ++i) {
+                        interleaved_[2 * i] = planes[0][i];
+                        interleaved_[2 * i + 1] = planes[1][i];
+                    }
+                    if (!sound_.play(interleaved_.data(), frames)) {
+                        std::fprintf(stderr, "quarvin-host: the sound device failed (%s): the render goes on, "
+                                             "paced by the clock\n",
+                                     sound_.why().c_str());
+                        due = Clock::now();
+                    }
+                }
+                if (!sound_.isOpen()) {
+                    due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / loop_.rate));
+                    // Far behind (a machine that stalled): start again from now rather than rush.
+                    if (Clock::now() - due > std::chrono::seconds(1)) due = Clock::now();
+                    std::this_thread::sleep_until(due);
+                }
+                transport_.advance(frames);
+                pos += frames;
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+            ::raise(SIGTERM);  // the UI loop ends the session
+        }
+    }
+
+    Plugin& plugin_;
+    HostState& host_;
+    const Loop& loop_;
+    OutputFile* file_;
+    Transport transport_;
+    int block_;
+    SoundOutput sound_;
+    std::vector<std::vector<float>> inputs_, outputs_;
+    std::vector<float*> inPtrs_, outPtrs_;
+    std::vector<float> interleaved_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::exception_ptr failure_;
+};
+
+// The process's resident size in kB (/proc/self/status), -1 when unknown.
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) != 0) continue;
+        const auto first = line.find_first_of("0123456789");
+        long kb = -1;
+        if (first != std::string::npos) std::from_chars(line.data() + first, line.data() + line.size(), kb);
+        return kb;
+    }
+    return -1;
+}
+
+bool openEditor(Plugin& plugin, HostWindow& window) {
+    return plugin.dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(window.display()),
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.id()))) != 0;
+}
+
+void editorSize(Plugin& plugin, int& width, int& height) {
+    ERect* rect = nullptr;
+    plugin.dispatch(effEditGetRect, 0, 0, &rect);
+    if (rect && rect->right > rect->left && rect->bottom > rect->top) {
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+    }
+}
+
+void printParamValues(Plugin& plugin) {
+    const AEffect& effect = plugin.effect();
+    for (int i = 0; i < effect.numParams; ++i) {
+        const float value = effect.getParameter ? effect.getParameter(const_cast<AEffect*>(&effect), i) : 0.0f;
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+        std::printf("param %d %.*s\n", i, error == std::errc() ? static_cast<int>(end - text) : 0, text);
+    }
+}
+
+}  // namespace
+
+void runEditorWindow(const Options& options, HostState& host) {
+    if (!options.outputPath.empty()) {
+        refuseOverwrite(options.outputPath, "the output", options.inputPath, "the input");
+        refuseOverwrite(options.outputPath, "the output", options.pluginPath, "the plug-in");
+    }
+    const int format = options.outputPath.empty() ? 0 : outputFormat(options.outputPath, options.format);
+    const Loop loop = loadLoop(options);
+    host.sampleRate = loop.rate;
+    host.blockSize = options.blockSize;
+    host.log = options.log;
+    host.realtime = true;
+
+    Plugin plugin(options.pluginPath, host);
+    plugin.requireReplacing();
+    if (!(plugin.effect().flags & effFlagsHasEditor)) throw HostError(kExitPlugin, "the plug-in has no editor");
+    plugin.open();
+    int width = 1, height = 1;
+    editorSize(plugin, width, height);
+    HostWindow window(width, height, "quarvin-host: " + plugin.text(effGetEffectName));
+    prepareForWriting();
+    StopSignals signals;
+
+    // For tests: open and close the editor, each time saying the resident size.
+    for (int cycle = 1; cycle <= options.editorCycles && !signals.asked(); ++cycle) {
+        if (!openEditor(plugin, window)) throw HostError(kExitPlugin, "the editor did not open");
+        for (int i = 0; i < 3; ++i) plugin.dispatch(effEditIdle);
+        plugin.dispatch(effEditClose);
+        std::printf("cycle %d: VmRSS %ld kB\n", cycle, residentKb());
+        std::fflush(stdout);
+    }
+
+    std::unique_ptr<OutputFile> file;
+    if (!options.outputPath.empty()) file = std::make_unique<OutputFile>(options.outputPath, loop.rate, 2, format);
+    plugin.resume();
+    LiveRender render(plugin, host, options, loop, file.get());
+    render.start();
+
+    const bool opened = openEditor(plugin, window);
+    if (opened) {
+        editorSize(plugin, width, height);
+        window.resize(width, height);
+        std::printf("editor: %d x %d in window 0x%lx\n", width, height, window.id());
+        std::fflush(stdout);
+        auto due = std::chrono::steady_clock::now();
+        while (!signals.asked()) {
+            const double left = std::chrono::duration<double>(due - std::chrono::steady_clock::now()).count();
+            if (left > 0.0) {
+                if (!window.wait(left, signals.wakeFd())) break;
+                continue;
+            }
+            plugin.dispatch(effEditIdle);
+            due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(kIdleSeconds));
+            if (std::chrono::steady_clock::now() > due) due = std::chrono::steady_clock::now();
+        }
+        plugin.dispatch(effEditClose);
+    }
+    render.stop();
+    plugin.suspend();
+    render.rethrow();
+    if (!opened) throw HostError(kExitPlugin, "the editor did not open");
+    if (file) file->close();
+    if (options.printParamValues) printParamValues(plugin);
+}
+
+}  // namespace qhost

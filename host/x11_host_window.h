@@ -1,0 +1,39 @@
+// The host's own top-level X11 window, in which a plug-in's editor opens as it does in a
+// real Linux host: the window's id goes to effEditOpen as its parent, with the host's
+// Display* beside it (as Ardour passes them).
+#pragma once
+
+#include <string>
+
+namespace qhost {
+
+class HostWindow {
+public:
+    // Opens the display DISPLAY names and maps a window of width x height titled `title`;
+    // throws HostError(kExitUsage) when there is no display.
+    HostWindow(int width, int height, const std::string& title);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    unsigned long id() const { return window_; }
+    void* display() const { return display_; }
+    // Gives the window this size.
+    void resize(int width, int height);
+
+    // Handles the window's events until `seconds` have passed or the window was asked to
+    // close (the window manager's WM_DELETE_WINDOW, or the window destroyed); also returns
+    // early when `wakeFd` becomes readable. Answers false once the window was asked to close.
+    bool wait(double seconds, int wakeFd);
+    bool closed() const { return closed_; }
+
+private:
+    void handleEvents();
+
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+    unsigned long deleteAtom_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace qhost

@@ -1,0 +1,759 @@
+// Tembrix's editor laid out: the main window, the four pages and the nine panels, built on
+// a real effect with the window drawn into an image. Each widget is looked up in the
+// container it must stand on and checked against its row of the layout: its place, its size
+// and bitmap from its descriptor, its click zone in frame coordinates.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/ui/TembrixEdit.h"
+#include "Tembrix/ui/TembrixInterface.h"
+#include "Tembrix/ui/TembrixInterfaceGUI.h"
+#include "classesGraphiques36/elements/AffichageGrid.h"
+#include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/Composant2D.h"
+#include "classesGraphiques36/general/GestionBitMap.h"
+#include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/offscreen_presenter.h"
+#include "tests/Tembrix/ui/editeur_essai.h"
+#include "tests/support/test_host.h"
+
+using namespace tembrix;
+using namespace quarvin_test;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRessources = TEMBRIX_RESOURCES;
+
+// The editor with what its builders keep in view.
+class EditeurEssai : public essai_editeur::EditeurEssai {
+public:
+    using essai_editeur::EditeurEssai::EditeurEssai;
+    using TembrixEdit::midiX_;
+    using TembrixEdit::midiY_;
+    using TembrixEdit::padNote_;
+    using TembrixEdit::padStereo_;
+};
+
+class PagesEditeur : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hostLog().reset();
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        CBitmap::setResourceFolder(kRessources.c_str());
+        cree();
+    }
+    // The effect and its editor, which the effect owns.
+    void cree() {
+        fx = std::make_unique<CTembrix>(hostCallback);
+        ed = new EditeurEssai(fx.get(), fx.get());
+        fx->InstalleEditeur(ed);
+    }
+    void TearDown() override {
+        if (fx) ferme();
+        fx.reset();
+    }
+
+    // The editor's window, shown by an image in memory.
+    void ouvre() {
+        ASSERT_TRUE(ed->open(nullptr));
+        ASSERT_NE(ed->getFrame(), nullptr);
+        presenter = std::make_unique<COffscreenPresenter>(ed->getFrame());
+    }
+    void ferme() {
+        if (ed->getFrame()) ed->close();
+        presenter.reset();
+    }
+
+    CFrame* frame() const { return ed->getFrame(); }
+    CInterfaceComposantGraphique& hub() const { return *ed->hub(); }
+
+    // The containers by name.
+    CViewContainer* conteneur(const std::string& nom) const {
+        const std::map<std::string, CViewContainer*> noms = {
+            {"fenetre", frame()},
+            {"filtre", ed->pages_[0].conteneur},
+            {"panlev", ed->pages_[1].conteneur},
+            {"advanced", ed->pages_[2].conteneur},
+            {"overview", ed->pages_[3].conteneur},
+            {"information", ed->information_.conteneur},
+            {"about", ed->about_.conteneur},
+            {"help", ed->help_.conteneur},
+            {"nom", ed->editNom_.conteneur},
+            {"rename", ed->editRename_.conteneur},
+            {"effacePreset", ed->confirmationPreset_.conteneur},
+            {"effaceBanque", ed->confirmationBanque_.conteneur},
+            {"choixInit", ed->choixInit_.conteneur},
+            {"midi", ed->midi_.conteneur},
+        };
+        auto it = noms.find(nom);
+        return it == noms.end() ? nullptr : it->second;
+    }
+
+    TempFolder prefs;
+    std::unique_ptr<CTembrix> fx;
+    EditeurEssai* ed = nullptr;
+    std::unique_ptr<COffscreenPresenter> presenter;
+};
+
+// The control of `tag` whose top-left corner stands at (x, y) in `c`.
+CControl* controle(CViewContainer* c, int tag, int x, int y) {
+    if (!c) return nullptr;
+    for (long i = 0; i < c->getNbViews(); ++i) {
+        auto* ctl = dynamic_cast<CControl*>(c->getView(i));
+        if (ctl && ctl->getTag() == tag && ctl->getViewSize().left == x && ctl->getViewSize().top == y) return ctl;
+    }
+    return nullptr;
+}
+
+// What a row expects: the widget's size and bitmap as its descriptor gives them, and the
+// point of its click zone to try (from its top-left corner; -1: its middle).
+struct Forme {
+    int w = 0, h = 0;
+    CBitmap* bitmap = nullptr;
+    int zoneX = -1, zoneY = -1;
+};
+
+// A row of the layout. Kinds: R knob, D double knob, L fader, S switch, X multi-position
+// switch, K kick, C menu, M modulation menu (source or destination), E text field,
+// A text display, P pad, G grid.
+struct Rangee {
+    const char* ou;
+    char genre;
+    int x, y, descripteur, tag;
+};
+
+Forme forme(CInterfaceComposantGraphique& hub, char genre, int d) {
+    switch (genre) {
+        case 'R': {
+            const CTypeBoutonRotatif* t = hub.GetTypeBoutonRotatif(d);
+            return {t->largeur, t->hauteurFrame, t->bitmap, t->centreX, t->centreY};
+        }
+        case 'D': {
+            const CTypeBoutonRotatifDouble* t = hub.GetTypeBoutonRotatifDouble(d);
+            return {t->largeurExterieur, t->hauteurFrameExterieur, t->bitmapExterieur};
+        }
+        case 'L': {
+            const CTypeBoutonLineaire* t = hub.GetTypeBoutonLineaire(d);
+            return {static_cast<int>(t->bitmapFond->getWidth()), static_cast<int>(t->bitmapFond->getHeight()),
+                    t->bitmapFond};
+        }
+        case 'S':
+        case 'K': {
+            const CTypeSwitch* t = genre == 'S' ? hub.GetTypeSwitch(d) : hub.GetTypeKick(d);
+            return {t->largeur, t->hauteurFrame, t->bitmap0};
+        }
+        case 'X': {
+            const CTypeSwitchXPos* t = hub.GetTypeSwitchXPos(d);
+            return {t->largeur, t->hauteurFrame, t->bitmap};
+        }
+        case 'C':
+        case 'M': {
+            const CTypeChoix* t = hub.GetTypeChoix(d);
+            return {t->largeur, t->hauteur, t->bitmapFond};
+        }
+        case 'E':
+        case 'A': {
+            const CTypeAfficheTexte* t = hub.GetTypeAfficheTexte(d);
+            return {t->largeur, t->hauteur, t->bitmapFond};
+        }
+        case 'P': {
+            const CTypeComposant2D* t = hub.GetTypeComposant2D(d);
+            return {t->largeur, t->hauteur, t->bitmapFond};
+        }
+        case 'G': {
+            const CTypeAffichageGrid* t = hub.GetTypeAffichageGrid(d);
+            return {t->largeur, t->hauteur, t->bitmapFond};
+        }
+    }
+    return {};
+}
+
+// Every row of the window, the pages and the panels.
+const std::vector<Rangee>& disposition() {
+    static const std::vector<Rangee> rangees = [] {
+        std::vector<Rangee> r = {
+            // The main window.
+            {"fenetre", 'C', 659, 0, 4, 484},
+            {"fenetre", 'S', 530, 0, 0, 499},
+            {"fenetre", 'S', 615, 0, 1, 500},
+            {"fenetre", 'K', 572, 0, 0, 453},
+            {"fenetre", 'S', 728, 0, 2, 501},
+            {"fenetre", 'C', 72, 9, 2, 390},
+            {"fenetre", 'C', 1, 3, 6, 385},
+            {"fenetre", 'C', 289, 10, 2, 391},
+            {"fenetre", 'K', 410, 0, 5, 503},
+            {"fenetre", 'K', 410, 14, 6, 504},
+            {"fenetre", 'K', 445, 0, 1, 454},
+            {"fenetre", 'K', 490, 0, 7, 456},
+            {"fenetre", 'R', 35, 341, 0, 2},
+            {"fenetre", 'R', 135, 341, 0, 7},
+            {"fenetre", 'R', 15, 419, 0, 6},
+            {"fenetre", 'R', 95, 419, 0, 8},
+            {"fenetre", 'R', 165, 419, 0, 9},
+            {"fenetre", 'X', 67, 408, 1, 90},
+            {"fenetre", 'X', 143, 408, 1, 91},
+            {"fenetre", 'D', 10, 119, 1, 83},
+            {"fenetre", 'D', 135, 134, 0, 5},
+            {"fenetre", 'S', 463, 77, 10, 528},
+            {"fenetre", 'S', 533, 77, 7, 529},
+            {"fenetre", 'S', 603, 77, 8, 530},
+            {"fenetre", 'S', 673, 77, 9, 531},
+            {"fenetre", 'R', 80, 494, 2, 48},
+            {"fenetre", 'R', 170, 494, 2, 49},
+            {"fenetre", 'M', 120, 499, 7, 106},
+            {"fenetre", 'M', 210, 499, 7, 107},
+            {"fenetre", 'R', 80, 524, 2, 50},
+            {"fenetre", 'R', 170, 524, 2, 51},
+            {"fenetre", 'M', 120, 529, 7, 108},
+            {"fenetre", 'M', 210, 529, 7, 109},
+            {"fenetre", 'R', 80, 554, 2, 52},
+            {"fenetre", 'R', 170, 554, 2, 53},
+            {"fenetre", 'M', 120, 559, 7, 110},
+            {"fenetre", 'M', 210, 559, 7, 111},
+            {"fenetre", 'R', 600, 494, 2, 54},
+            {"fenetre", 'R', 690, 494, 2, 55},
+            {"fenetre", 'M', 640, 499, 7, 112},
+            {"fenetre", 'M', 730, 499, 7, 113},
+            {"fenetre", 'R', 600, 524, 2, 56},
+            {"fenetre", 'R', 690, 524, 2, 57},
+            {"fenetre", 'M', 640, 529, 7, 114},
+            {"fenetre", 'M', 730, 529, 7, 115},
+            {"fenetre", 'E', 540, 564, 6, 118},
+            {"fenetre", 'R', 600, 554, 2, 58},
+            {"fenetre", 'R', 690, 554, 2, 59},
+            {"fenetre", 'M', 640, 564, 7, 116},
+            {"fenetre", 'M', 730, 564, 7, 117},
+            {"fenetre", 'R', 260, 514, 4, 11},
+            {"fenetre", 'R', 302, 514, 4, 10},
+            {"fenetre", 'P', 50, 264, 0, 519},
+            {"fenetre", 'P', 350, 514, 1, 524},
+            {"fenetre", 'C', 350, 579, 9, 512},
+            {"fenetre", 'L', 190, 254, 1, 1},
+            // The Advanced page's lower half.
+            {"advanced", 'R', 63, 282, 2, 60},
+            {"advanced", 'R', 150, 282, 2, 61},
+            {"advanced", 'R', 63, 323, 2, 62},
+            {"advanced", 'R', 150, 323, 2, 63},
+            {"advanced", 'R', 333, 282, 2, 64},
+            {"advanced", 'R', 422, 282, 2, 65},
+            {"advanced", 'R', 333, 323, 2, 66},
+            {"advanced", 'R', 422, 323, 2, 67},
+            {"advanced", 'M', 107, 290, 7, 96},
+            {"advanced", 'M', 188, 290, 7, 97},
+            {"advanced", 'M', 107, 330, 7, 98},
+            {"advanced", 'M', 188, 330, 7, 99},
+            {"advanced", 'M', 290, 290, 7, 100},
+            {"advanced", 'M', 377, 290, 7, 102},
+            {"advanced", 'M', 458, 290, 7, 103},
+            {"advanced", 'M', 290, 330, 7, 101},
+            {"advanced", 'M', 377, 330, 7, 104},
+            {"advanced", 'M', 458, 330, 7, 105},
+            // The Overview page.
+            {"overview", 'G', 25, 8, 1, 525},
+            {"overview", 'G', 25, 90, 1, 526},
+            {"overview", 'G', 25, 175, 1, 527},
+            {"overview", 'S', 329, 273, 30, 400},
+            {"overview", 'S', 329, 293, 31, 402},
+            {"overview", 'S', 329, 313, 34, 403},
+            {"overview", 'S', 329, 333, 35, 404},
+            {"overview", 'L', 14, 268, 0, 401},
+            {"overview", 'K', 87, 292, 9, 551},
+            {"overview", 'K', 87, 312, 9, 552},
+            {"overview", 'K', 87, 332, 9, 553},
+            {"overview", 'K', 157, 292, 10, 554},
+            {"overview", 'K', 157, 312, 10, 555},
+            {"overview", 'K', 157, 332, 10, 556},
+            {"overview", 'K', 227, 292, 11, 557},
+            {"overview", 'K', 227, 312, 11, 558},
+            {"overview", 'K', 227, 332, 11, 559},
+            // The panels.
+            {"information", 'K', 285, 180, 7, 455},
+            {"information", 'K', 345, 180, 8, 454},
+            {"information", 'K', 405, 180, 4, 487},
+            {"information", 'E', 144, 45, 3, 459},
+            {"information", 'C', 144, 81, 0, 467},
+            {"information", 'C', 144, 117, 0, 468},
+            {"information", 'C', 144, 153, 0, 470},
+            {"information", 'C', 144, 189, 0, 469},
+            {"information", 'C', 144, 224, 0, 471},
+            {"information", 'C', 380, 45, 0, 472},
+            {"information", 'A', 380, 81, 3, 481},
+            {"information", 'A', 380, 117, 3, 482},
+            {"effacePreset", 'K', 96, 91, 3, 496},
+            {"effacePreset", 'K', 303, 91, 4, 490},
+            {"effaceBanque", 'K', 96, 91, 3, 496},
+            {"effaceBanque", 'K', 303, 91, 4, 490},
+            {"nom", 'E', 10, 10, 3, 466},
+            {"nom", 'K', 150, 5, 3, 496},
+            {"nom", 'K', 200, 5, 4, 490},
+            {"rename", 'E', 10, 10, 3, 466},
+            {"rename", 'K', 150, 5, 3, 496},
+            {"rename", 'K', 200, 5, 4, 490},
+            {"choixInit", 'K', 96, 91, 3, 489},
+            {"choixInit", 'K', 303, 91, 3, 488},
+            {"about", 'K', 30, 10, 2, 487},
+            {"about", 'A', 351, 20, 3, 498},
+            {"help", 'K', 30, 10, 2, 487},
+            {"midi", 'E', 185, 70, 3, 505},
+            {"midi", 'A', 185, 95, 3, 507},
+            {"midi", 'S', 200, 130, 3, 506},
+            {"midi", 'C', 73, 92, 5, 508},
+            {"midi", 'K', 330, 135, 3, 487},
+        };
+        // The three grid pages: the same places, each page's tags.
+        struct RangeePages {
+            char genre;
+            int x, y, descripteur, tags[3];
+        };
+        const RangeePages haut[] = {
+            {'G', 10, 8, 0, {525, 526, 527}},     {'R', 303, 174, 2, {38, 40, 44}},
+            {'R', 363, 174, 2, {39, 41, 45}},     {'R', 421, 174, 2, {36, 42, 46}},
+            {'R', 480, 174, 2, {37, 43, 47}},     {'S', 18, 226, 11, {532, 532, 532}},
+            {'S', 44, 226, 12, {533, 533, 533}},  {'S', 70, 226, 13, {534, 534, 534}},
+            {'S', 96, 226, 14, {535, 535, 535}},  {'S', 130, 205, 5, {122, 127, 132}},
+            {'S', 203, 205, 4, {120, 125, 130}},  {'S', 130, 227, 28, {123, 128, 133}},
+            {'C', 203, 227, 8, {509, 510, 511}},  {'S', 18, 175, 17, {537, 537, 537}},
+            {'S', 44, 175, 18, {538, 538, 538}},  {'S', 70, 175, 15, {536, 536, 536}},
+            {'S', 96, 175, 16, {539, 539, 539}},  {'S', 154, 175, 30, {394, 396, 398}},
+            {'S', 180, 175, 31, {402, 402, 402}}, {'S', 206, 175, 34, {403, 403, 403}},
+            {'S', 232, 175, 35, {404, 404, 404}}, {'L', 10, 165, 0, {395, 397, 399}},
+        };
+        const RangeePages bas[] = {
+            {'R', 20, 310, 2, {16, 23}},   {'R', 70, 310, 2, {17, 24}},   {'R', 120, 310, 2, {18, 25}},
+            {'R', 160, 310, 2, {19, 26}},  {'R', 210, 310, 2, {20, 27}},  {'R', 260, 280, 2, {21, 29}},
+            {'R', 260, 310, 2, {22, 28}},  {'R', 345, 280, 2, {32, 35}},  {'R', 345, 310, 2, {31, 34}},
+            {'R', 400, 300, 2, {30, 33}},  {'S', 453, 305, 20, {69, 76}}, {'S', 480, 305, 23, {70, 77}},
+            {'S', 440, 328, 21, {72, 79}}, {'S', 465, 328, 22, {71, 78}}, {'S', 490, 328, 24, {73, 80}},
+            {'X', 20, 330, 1, {86, 89}},   {'X', 400, 330, 1, {74, 81}},  {'X', 15, 275, 0, {85, 88}},
+            {'X', 510, 275, 0, {75, 82}},
+        };
+        const char* pages[3] = {"filtre", "panlev", "advanced"};
+        for (int p = 0; p < 3; ++p) {
+            for (const RangeePages& h : haut) r.push_back({pages[p], h.genre, h.x, h.y, h.descripteur, h.tags[p]});
+            if (p < 2)
+                for (const RangeePages& b : bas) r.push_back({pages[p], b.genre, b.x, b.y, b.descripteur, b.tags[p]});
+        }
+        return r;
+    }();
+    return rangees;
+}
+
+// Knobs, faders, switches and kicks take their container's place as their zone's offset.
+bool decale(char genre) { return std::string("RDLSXK").find(genre) != std::string::npos; }
+
+TEST_F(PagesEditeur, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBitmapAndZone) {
+    ouvre();
+    for (const Rangee& r : disposition()) {
+        SCOPED_TRACE(std::string(r.ou) + " tag " + std::to_string(r.tag));
+        CViewContainer* c = conteneur(r.ou);
+        ASSERT_NE(c, nullptr);
+        CControl* ctl = controle(c, r.tag, r.x, r.y);
+        ASSERT_NE(ctl, nullptr) << "no control of this tag at " << r.x << ", " << r.y;
+        const Forme f = forme(hub(), r.genre, r.descripteur);
+        const CRect& v = ctl->getViewSize();
+        EXPECT_EQ(v.getWidth(), f.w);
+        EXPECT_EQ(v.getHeight(), f.h);
+        // A switch or kick shows the skin of the type the effect holds for its tag.
+        CBitmap* bitmap = f.bitmap;
+        if (r.genre == 'S' || r.genre == 'K') {
+            const CTypeSwitch* t =
+                r.genre == 'S' ? hub().GetTypeSwitch(r.descripteur) : hub().GetTypeKick(r.descripteur);
+            const int type = static_cast<CTembrixFonctions&>(*fx).GetTypeComposantGraphique(r.tag);
+            CBitmap* peaux[] = {t->bitmap0, t->bitmap1, t->bitmap2, t->bitmap3};
+            if (type > 0 && type < 4 && peaux[type]) bitmap = peaux[type];
+        }
+        if (bitmap) {
+            EXPECT_EQ(ctl->getBackground(), bitmap);
+        }
+        if (r.genre != 'A') {  // a display takes no listener
+            EXPECT_EQ(ctl->getListener(), static_cast<CControlListener*>(ed));
+        }
+
+        // The click zone: in frame coordinates for the kinds that take the offset.
+        auto* recepteur = dynamic_cast<CReceptionMiseAJourComposant*>(ctl);
+        ASSERT_NE(recepteur, nullptr);
+        const CRect& o = c == frame() ? CRect() : c->getViewSize();
+        const int dx = decale(r.genre) ? static_cast<int>(o.left) : 0;
+        const int dy = decale(r.genre) ? static_cast<int>(o.top) : 0;
+        const int px = r.x + dx + (f.zoneX >= 0 ? f.zoneX : f.w / 2);
+        const int py = r.y + dy + (f.zoneY >= 0 ? f.zoneY : f.h / 2);
+        switch (r.genre) {
+            case 'K':  // kicks are built answering no hit test
+                EXPECT_EQ(recepteur->GetIndexVST(px, py), -1);
+                break;
+            case 'D':  // the middle is the disc's
+                EXPECT_NE(recepteur->GetIndexVST(px, py), -1);
+                EXPECT_EQ(recepteur->GetIndexVST(r.x + dx - 5, r.y + dy - 5), -1);
+                break;
+            case 'E':
+            case 'A':
+            case 'P':
+                break;
+            default:
+                EXPECT_EQ(recepteur->GetIndexVST(px, py), r.tag);
+                EXPECT_EQ(recepteur->GetIndexVST(r.x + dx - 5, r.y + dy - 5), -1);
+                if (dx != 0) {
+                    EXPECT_EQ(recepteur->GetIndexVST(r.x + f.w / 2, r.y + f.h / 2), -1) << "zone not moved";
+                }
+                break;
+        }
+    }
+}
+
+// Pages at (235, 118) the size of their bitmaps; panels centred across the window, each
+// half truncated on its own; none of them on the frame once built.
+TEST_F(PagesEditeur, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
+    ouvre();
+    const int largeurFond = static_cast<int>(CGestionBitMap::getBitmap(10000)->getWidth());
+    struct Cas {
+        const char* nom;
+        int bitmap;
+        int x, y;  // x -1: centred
+    };
+    const Cas cas[] = {
+        {"filtre", 400, 235, 118},       {"panlev", 401, 235, 118},      {"advanced", 402, 235, 118},
+        {"overview", 403, 235, 118},     {"information", 8001, -1, 100}, {"effaceBanque", 8006, -1, 100},
+        {"effacePreset", 8006, -1, 100}, {"rename", 8003, -1, 300},      {"nom", 8003, -1, 300},
+        {"choixInit", 8002, -1, 100},    {"about", 8007, -1, 100},       {"help", 8009, -1, 100},
+        {"midi", 8000, -1, 150},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        CViewContainer* c = conteneur(k.nom);
+        ASSERT_NE(c, nullptr);
+        CBitmap* b = CGestionBitMap::getBitmap(k.bitmap);
+        const int x = k.x >= 0 ? k.x : largeurFond / 2 - static_cast<int>(b->getWidth()) / 2;
+        EXPECT_EQ(c->getViewSize(), CRect(x, k.y, x + b->getWidth(), k.y + b->getHeight()));
+        EXPECT_EQ(c->getBackground(), b);
+        EXPECT_EQ(c->getParentView(), nullptr) << "shown by its builder";
+        // Every widget lies inside the container's background.
+        for (long i = 0; i < c->getNbViews(); ++i) {
+            const CRect& v = c->getView(i)->getViewSize();
+            EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= b->getWidth() && v.bottom <= b->getHeight())
+                << "view " << i << " at " << v.left << ", " << v.top;
+        }
+    }
+    EXPECT_EQ(ed->midiX_, largeurFond / 2 - static_cast<int>(CGestionBitMap::getBitmap(8000)->getWidth()) / 2);
+    EXPECT_EQ(ed->midiY_, 150);
+    // The main window's widgets lie inside the window.
+    for (long i = 0; i < frame()->getNbViews(); ++i) {
+        const CRect& v = frame()->getView(i)->getViewSize();
+        EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= frame()->getViewSize().right &&
+                    v.bottom <= frame()->getViewSize().bottom)
+            << "view " << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The MIDI panel offers the 95 host parameters by their long names, in order.
+TEST_F(PagesEditeur, MidiPanelMenuListsTheHostParametersLongNames) {
+    ouvre();
+    auto* menu = dynamic_cast<CChoix*>(controle(conteneur("midi"), 508, 73, 92));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getNbEntries(), 95);
+    CTembrixFonctions& f = *fx;
+    for (long i = 0; i < 95; ++i) {
+        const std::string nom = f.ParamName(static_cast<int>(i), 1);
+        EXPECT_EQ(std::string(menu->getEntry(i)->getTitle()), nom) << i;
+    }
+    EXPECT_EQ(ed->midi_.montre, 0);
+}
+
+// The modulation menus show the entry whose code their parameter holds, found in the menu
+// tables; a code no entry carries shows "none" on a source menu and leaves a destination
+// menu at its first entry.
+TEST_F(PagesEditeur, ModulationMenusShowTheEntryOfTheirCode) {
+    CTembrixFonctions& f = *fx;
+    f.setParameter(100, 15);   // pitch bend
+    f.setParameter(101, 7.5);  // no entry's
+    f.setParameter(98, 16);    // delay offset
+    f.setParameter(117, 22);   // width
+    ouvre();
+    CViewContainer* advanced = conteneur("advanced");
+    auto* source1 = dynamic_cast<CChoix*>(controle(advanced, 100, 290, 290));
+    auto* source2 = dynamic_cast<CChoix*>(controle(advanced, 101, 290, 330));
+    ASSERT_TRUE(source1 && source2);
+    ASSERT_EQ(source1->getNbEntries(), 23);
+    EXPECT_STREQ(source1->getCurrent()->getTitle(), "P.Bend");
+    EXPECT_EQ(source1->getCurrentIndex(), 12);
+    EXPECT_STREQ(source2->getCurrent()->getTitle(), "none");
+
+    struct Cas {
+        const char* ou;
+        int tag, x, y;
+        long sousMenu, entree;
+        const char* titre;
+    };
+    for (const Cas& c : {Cas{"advanced", 98, 107, 330, 4, 1, "DelOffLR"}, Cas{"fenetre", 117, 730, 564, 5, 1, "Width"},
+                         Cas{"fenetre", 106, 120, 499, 0, 0, "None"}}) {
+        SCOPED_TRACE(c.tag);
+        auto* menu = dynamic_cast<CChoix*>(controle(conteneur(c.ou), c.tag, c.x, c.y));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->GetSousMenuDisplayMode(), 1);
+        // "None", then the five groups in their order, each choosing for the menu's tag.
+        ASSERT_EQ(menu->getNbEntries(), 6);
+        EXPECT_STREQ(menu->getEntry(0)->getTitle(), "None");
+        const char* groupes[] = {"Filters", "Envelopes", "LFOs", "Delay", "Stereo/Level"};
+        const int tags[] = {540, 541, 542, 544, 543};
+        const long tailles[] = {3, 11, 5, 3, 3};
+        for (long g = 0; g < 5; ++g) {
+            EXPECT_STREQ(menu->getEntry(g + 1)->getTitle(), groupes[g]);
+            auto* sous = dynamic_cast<CChoix*>(menu->getSubMenu(g + 1));
+            ASSERT_NE(sous, nullptr);
+            EXPECT_EQ(sous->getTag(), tags[g]);
+            EXPECT_EQ(sous->GetTagGlobal(), c.tag);
+            EXPECT_EQ(sous->getNbEntries(), tailles[g]);
+        }
+        EXPECT_EQ(menu->getCurrentIndex(), c.sousMenu);
+        if (c.sousMenu > 0) {
+            COptionMenu* sous = menu->getSubMenu(c.sousMenu);
+            EXPECT_EQ(sous->getCurrentIndex(), c.entree);
+            EXPECT_STREQ(sous->getCurrent()->getTitle(), c.titre);
+        }
+    }
+}
+
+// The sort menu's seven groupings, the current one by parameter 385; the pads' elements;
+// the grids bound to their masks' locators.
+TEST_F(PagesEditeur, SortMenuPadsAndGridsAreFilled) {
+    CTembrixFonctions& f = *fx;
+    // Locator 3 of each mask on, the others as the preset left them.
+    for (int mask = 0; mask < 3; ++mask) f.setParameter(136 + 80 * mask + 5 * 3, 1.0f);
+    ouvre();
+    auto* tri = dynamic_cast<CChoix*>(controle(frame(), 385, 1, 3));
+    ASSERT_NE(tri, nullptr);
+    ASSERT_EQ(tri->getNbEntries(), 7);
+    const char* noms[] = {"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"};
+    for (long i = 0; i < 7; ++i) EXPECT_STREQ(tri->getEntry(i)->getTitle(), noms[i]);
+    EXPECT_EQ(tri->getCurrentIndex(), static_cast<long>(f.getParameter(385)));
+
+    auto* stereo = dynamic_cast<CComposant2D*>(ed->padStereo_);
+    auto* note = dynamic_cast<CComposant2D*>(ed->padNote_);
+    ASSERT_TRUE(stereo && note);
+    EXPECT_EQ(stereo->nombreElements(), 3);
+    EXPECT_EQ(note->nombreElements(), 1);
+
+    for (int mask = 0; mask < 3; ++mask) {
+        SCOPED_TRACE(mask);
+        for (CAffichageGrid* g : {ed->grillePage_[mask], ed->grilleOverview_[mask]}) {
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->getTag(), 525 + mask);
+            EXPECT_EQ(g->nombre(), 16);
+            g->appliqueMiseAJour();
+            EXPECT_TRUE(g->estActif(3));
+        }
+    }
+    EXPECT_EQ(ed->grillePage_[0]->getParentView(), conteneur("filtre"));
+    EXPECT_EQ(ed->grilleOverview_[2]->getParentView(), conteneur("overview"));
+}
+
+// Kick 453 shows which settings zone is active: its second skin from 0.5 on.
+TEST_F(PagesEditeur, ZoneKickShowsTheActiveZone) {
+    CTembrixFonctions& f = *fx;
+    for (const float zone : {0.0f, 0.49f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(zone);
+        f.setParameter(374, zone);
+        ouvre();
+        CControl* kick = controle(frame(), 453, 572, 0);
+        ASSERT_NE(kick, nullptr);
+        presenter->update();  // a skin asked for is taken as the widget draws
+        const CTypeKick* d = hub().GetTypeKick(0);
+        EXPECT_EQ(kick->getBackground(), zone >= 0.5f ? d->bitmap1 : d->bitmap0);
+        ferme();
+    }
+}
+
+// Every open builds its pages and panels anew; the last window's stay off the new frame.
+TEST_F(PagesEditeur, ASecondOpenBuildsNewContainers) {
+    ouvre();
+    std::vector<CViewContainer*> avant;
+    for (const char* nom : {"filtre", "overview", "information", "midi"}) {
+        avant.push_back(conteneur(nom));
+        avant.back()->remember();
+    }
+    CControl* bouton = controle(frame(), 2, 35, 341);
+    ASSERT_NE(bouton, nullptr);
+    bouton->remember();
+    ferme();
+    ouvre();
+    int i = 0;
+    for (const char* nom : {"filtre", "overview", "information", "midi"}) {
+        SCOPED_TRACE(nom);
+        EXPECT_NE(conteneur(nom), avant[i]);
+        EXPECT_EQ(avant[i]->getParentView(), nullptr);
+        avant[i++]->forget();
+    }
+    EXPECT_NE(controle(frame(), 2, 35, 341), bouton);
+    bouton->forget();
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel of a bitmap (not premultiplied; transparent black outside it).
+CColor pixelBitmap(CBitmap* b, int x, int y) {
+    cairo_surface_t* s = b->getSurface();
+    cairo_surface_flush(s);
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+        return CColor(0, 0, 0, 0);
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+    const int a = static_cast<int>(p >> 24);
+    auto canal = [a](uint32_t v) { return a ? static_cast<unsigned char>((v & 255) * 255 / a) : 0; };
+    return CColor(canal(p >> 16), canal(p >> 8), canal(p), static_cast<unsigned char>(a));
+}
+
+// The share of the pixels of `zone` (frame coordinates) where the picture shows bitmap
+// `b` laid at the zone's top-left corner.
+double partIdentique(COffscreenContext& image, CBitmap* b, const CRect& zone) {
+    long egaux = 0, total = 0;
+    for (int y = static_cast<int>(zone.top); y < zone.bottom; y += 2)
+        for (int x = static_cast<int>(zone.left); x < zone.right; x += 2) {
+            const CColor p = image.getPixel(x, y);
+            const CColor q = pixelBitmap(b, x - static_cast<int>(zone.left), y - static_cast<int>(zone.top));
+            egaux += p.red == q.red && p.green == q.green && p.blue == q.blue;
+            ++total;
+        }
+    return total ? static_cast<double>(egaux) / static_cast<double>(total) : 0.0;
+}
+
+// Each page and panel shown on the frame draws its own bitmap under its widgets, more
+// of it than of any other page's; the pictures land in build/screenshots.
+TEST_F(PagesEditeur, PagesAndPanelsDrawTheirBackgrounds) {
+    ouvre();
+    const fs::path dossier = fs::path(QUARVIN_TEST_BUILD_DIR) / "screenshots";
+    fs::create_directories(dossier);
+    struct Cas {
+        const char* nom;
+        int bitmap;
+    };
+    const Cas pages[] = {{"filtre", 400}, {"panlev", 401}, {"advanced", 402}, {"overview", 403}};
+    const Cas panneaux[] = {{"information", 8001}, {"effacePreset", 8006}, {"nom", 8003}, {"choixInit", 8002},
+                            {"about", 8007},       {"help", 8009},         {"midi", 8000}};
+    auto montre = [&](const Cas& k) {
+        CViewContainer* c = conteneur(k.nom);
+        frame()->addView(c);
+        presenter->update();
+        EXPECT_TRUE(presenter->writePng((dossier / ("tembrix_" + std::string(k.nom) + ".png")).c_str()));
+        return c;
+    };
+    for (const Cas& k : pages) {
+        SCOPED_TRACE(k.nom);
+        CViewContainer* c = montre(k);
+        const double propre = partIdentique(presenter->image(), CGestionBitMap::getBitmap(k.bitmap), c->getViewSize());
+        EXPECT_GT(propre, 0.3);  // the grids cover much of it
+        for (const Cas& autre : pages) {
+            if (autre.bitmap == k.bitmap) continue;
+            EXPECT_LT(partIdentique(presenter->image(), CGestionBitMap::getBitmap(autre.bitmap), c->getViewSize()),
+                      propre);
+        }
+        frame()->removeView(c, false);
+    }
+    for (const Cas& k : panneaux) {
+        SCOPED_TRACE(k.nom);
+        CViewContainer* c = montre(k);
+        EXPECT_GT(partIdentique(presenter->image(), CGestionBitMap::getBitmap(k.bitmap), c->getViewSize()), 0.5);
+        frame()->removeView(c, false);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel whose width is odd: each half is truncated on its own, so a 301-pixel panel on
+// the 800-pixel window stands at 400 - 150 = 250.
+TEST_F(PagesEditeur, PanelOfOddWidthIsCentredByTruncatedHalves) {
+    const fs::path dossier = fs::path(prefs.path()) / "Resources";
+    fs::copy(kRessources, dossier);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 301, 200);
+    ASSERT_EQ(cairo_surface_write_to_png(s, (dossier / "bmp08007.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
+    // The editor takes its bitmaps as it is built: a new one, on the new folder.
+    fx.reset();
+    CBitmap::setResourceFolder(dossier.c_str());
+    CGestionBitMap::forgetAll();
+    cree();
+    ouvre();
+    EXPECT_EQ(CGestionBitMap::getBitmap(10000)->getWidth(), 800);
+    EXPECT_EQ(conteneur("about")->getViewSize(), CRect(250, 100, 551, 300));
+    ferme();
+    fx.reset();
+    CBitmap::setResourceFolder(kRessources.c_str());
+    CGestionBitMap::forgetAll();
+}
+
+}  // namespace
+
+namespace {
+
+// Once open, the window's first idle call shows the page parameter 95 chooses and no panel.
+TEST_F(PagesEditeur, FirstIdleShowsThePageOfParameter95AndNoPanel) {
+    struct Cas {
+        float valeur;
+        const char* page;
+    };
+    CTembrixFonctions& f = *fx;
+    for (const Cas& c :
+         {Cas{0.125f, "overview"}, Cas{0.375f, "filtre"}, Cas{0.625f, "panlev"}, Cas{0.875f, "advanced"}}) {
+        SCOPED_TRACE(c.page);
+        f.setParameter(95, c.valeur);
+        ouvre();
+        ed->idle();
+        int montres = 0;
+        for (const char* nom : {"filtre", "panlev", "advanced", "overview", "information", "about", "help", "nom",
+                                "rename", "effacePreset", "effaceBanque", "choixInit", "midi"}) {
+            const bool montre = conteneur(nom)->getParentView() == frame();
+            montres += montre;
+            EXPECT_EQ(montre, std::string(nom) == c.page) << nom;
+        }
+        EXPECT_EQ(montres, 1);
+        ferme();
+    }
+}
+
+// A choice in a destination menu sets its parameter to the code of the entry, whether in a
+// sub-menu ("Width" of "Stereo/Level": 22) or in the menu itself ("None": 0).
+TEST_F(PagesEditeur, DestinationMenuChoicesSetTheirCodes) {
+    ouvre();
+    ed->idle();
+    CTembrixFonctions& f = *fx;
+    CControl* menu = controle(frame(), 117, 730, 564);
+    ASSERT_NE(menu, nullptr);
+    const CRect& r = menu->getViewSize();
+    const CPoint milieu(r.left + r.getWidth() / 2, r.top + r.getHeight() / 2);
+    struct Cas {
+        std::vector<long> choix;
+        float code;
+        const char* montre;
+    };
+    for (const Cas& c : {Cas{{5, 1}, 22, "Width"}, Cas{{0}, 0, "None"}, Cas{{2, 6}, 6, "PnLEnvAt"}}) {
+        SCOPED_TRACE(c.montre);
+        presenter->queueMenuChoice(c.choix);
+        presenter->click(milieu);
+        ed->idle();
+        EXPECT_EQ(f.getParameter(117), c.code);
+        auto* choix = dynamic_cast<CChoix*>(menu);
+        EXPECT_EQ(choix->getCurrentIndex(), c.choix[0]);
+        if (c.choix.size() > 1) {
+            EXPECT_STREQ(choix->getSubMenu(c.choix[0])->getCurrent()->getTitle(), c.montre);
+        }
+    }
+}
+
+}  // namespace

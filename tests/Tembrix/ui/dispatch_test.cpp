@@ -1,0 +1,325 @@
+// What each control of Tembrix's editor does: the dispatch table, the dialogs it opens
+// and closes, and the checks of typed texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/gui/controls.h"
+#include "tests/Tembrix/ui/editeur_essai.h"
+
+using namespace essai_editeur;
+using tembrix::TembrixEdit;
+
+namespace {
+
+class Dispatch : public FenetreEssai {
+protected:
+    void SetUp() override {
+        FenetreEssai::SetUp();
+        fx.groupes = {{"Drums", {"d1", "d2", "d3", "d4"}}, {"Keys", {"k1", "k2", "k3", "k4"}}, {"Pads", {"p1"}}};
+    }
+    // A text field of the window with `tag` holding `text`.
+    void tape(int tag, const char* text, bool retour = false) {
+        CTextEdit champ(CRect(0, 0, 1, 1), ed.get(), tag);
+        champ.setText(text);
+        champ.bWasReturnPressed = retour;
+        ed->valueChanged(&champ);
+    }
+};
+
+TEST(Textes, NamesKeepTheStoredTextsRule) {
+    struct Cas {
+        std::string texte;
+        int attendu;
+    };
+    const Cas cas[] = {
+        {"Bass (dark) 2", 1},
+        {"Bass (dark) 2!", 1},        // any printable byte, as the state chunk keeps it
+        {"Caf\xC3\xA9 cr\xC3\xA8me", 1},  // UTF-8 as typed
+        {std::string(63, 'a'), 1},
+        {std::string(64, 'a'), 0},
+        {"", 0},
+        {"tab\there", 0},  // a control byte
+    };
+    for (const Cas& c : cas) EXPECT_EQ(TembrixEdit::checkName(c.texte.c_str(), 64), c.attendu) << c.texte;
+}
+
+TEST(Textes, ControllerNumbers) {
+    struct Cas {
+        const char* texte;
+        int attendu;
+    };
+    for (Cas c : {Cas{"NONE", 1}, Cas{"none", 1}, Cas{"None", 1}, Cas{"nOne", 0}, Cas{"12", 1}, Cas{"-1", 1},
+                  Cas{"12a", 0}, Cas{"", 0}, Cas{" 3", 0}})
+        EXPECT_EQ(TembrixEdit::checkNumMIDI(c.texte, 64), c.attendu) << c.texte;
+    EXPECT_EQ(TembrixEdit::checkNumMIDI(std::string(64, '1').c_str(), 64), 0);
+    EXPECT_EQ(TembrixEdit::checkNumMIDI(std::string(63, '1').c_str(), 64), 1);
+}
+
+TEST(Textes, FileNameOfAPath) {
+    char nom[TembrixEdit::kTailleNom];
+    struct Cas {
+        const char* chemin;
+        const char* attendu;
+    };
+    for (Cas c : {Cas{"/home/u/banks/My Bank.qbk", "My Bank.qbk"}, Cas{"/top", "top"}, Cas{"plain", "plain"},
+                  Cas{"/dir/", ""}}) {
+        TembrixEdit::CheckNomFichier(c.chemin, nom);
+        EXPECT_STREQ(nom, c.attendu) << c.chemin;
+    }
+}
+
+TEST_F(Dispatch, BankMenuCommandsStandAfterTheGroups) {
+    ouvre();
+    change(390, 3.0f);  // "-"
+    change(390, 6.0f);  // "-"
+    change(390, 9.0f);  // "-"
+    EXPECT_FALSE(ed->editRename_.montre);
+    EXPECT_FALSE(ed->confirmationBanque_.montre);
+    EXPECT_FALSE(fx.contient("ChangementUsine()"));
+
+    change(390, 4.0f);
+    EXPECT_TRUE(ed->editRename_.montre);
+    EXPECT_TRUE(ed->attenteRenommeGroupe_);
+    EXPECT_FALSE(ed->IsFenetreOuverte());  // the rename dialog is not modal
+    change(390, 5.0f);
+    EXPECT_TRUE(ed->confirmationBanque_.montre);
+    EXPECT_TRUE(ed->attenteEffaceBanque_);
+    EXPECT_TRUE(ed->IsFenetreOuverte());
+    change(490, 0.0f);  // cancel: the rename dialog goes first
+    EXPECT_FALSE(ed->editRename_.montre);
+    change(490, 0.0f);
+    EXPECT_FALSE(ed->confirmationBanque_.montre);
+    EXPECT_FALSE(ed->attenteEffaceBanque_);
+    change(390, 10.0f);
+    EXPECT_TRUE(fx.contient("ChangementUsine()"));
+
+    // Delete, confirmed.
+    fx.groupe = 1;
+    change(390, 5.0f);
+    change(496, 0.0f);
+    EXPECT_TRUE(fx.contient("EffaceBanque(7,1)"));
+    EXPECT_FALSE(ed->confirmationBanque_.montre);
+}
+
+TEST_F(Dispatch, PresetMenuOfTwelvePresets) {
+    fx.groupes = {{"Big", {}}};
+    for (int i = 0; i < 12; ++i) fx.groupes[0].presets.push_back("p" + std::to_string(i));
+    ouvre();
+    change(391, 4.0f);
+    EXPECT_TRUE(fx.contient("ChangePreset(4)"));
+    change(391, 13.0f);
+    EXPECT_TRUE(ed->information_.montre);
+    change(391, 17.0f);  // the information dialog closes, the confirmation opens
+    EXPECT_FALSE(ed->information_.montre);
+    EXPECT_TRUE(ed->confirmationPreset_.montre);
+    EXPECT_TRUE(ed->attenteEffacePreset_);
+    fx.preset = 7;
+    change(496, 1.0f);  // pressed: nothing yet
+    EXPECT_FALSE(fx.contient("EffacePreset(0,0,7)"));
+    change(496, 0.0f);
+    EXPECT_TRUE(fx.contient("EffacePreset(0,0,7)"));
+    EXPECT_FALSE(ed->confirmationPreset_.montre);
+    EXPECT_FALSE(ed->IsFenetreOuverte());
+    for (float e : {12.0f, 14.0f, 16.0f}) change(391, e);
+    EXPECT_FALSE(ed->IsFenetreOuverte());
+}
+
+TEST_F(Dispatch, ControllerField) {
+    ouvre();
+    struct Cas {
+        const char* texte;
+        const char* attendu;  // null: nothing sent
+    };
+    for (Cas c : {Cas{"NONE", "setParameter(505,-1)"}, Cas{"64", "setParameter(505,64)"},
+                  Cas{"127", "setParameter(505,127)"}, Cas{"128", nullptr}, Cas{"-2", nullptr}, Cas{"12a", nullptr}}) {
+        fx.journal.clear();
+        tape(505, c.texte);
+        if (c.attendu) {
+            EXPECT_TRUE(fx.contient(c.attendu)) << c.texte;
+        } else {
+            EXPECT_TRUE(fx.journal.empty()) << c.texte;
+        }
+    }
+}
+
+TEST_F(Dispatch, NamesEnteredAndGroupRenames) {
+    fx.listes[1] = {"Ann", "Bob"};
+    ouvre();
+    change(468, 2.0f);  // the author menu's New entry
+    EXPECT_TRUE(ed->editNom_.montre);
+    tape(466, "bad\tname");
+    EXPECT_TRUE(ed->editNom_.montre);  // refused, no message
+    tape(466, "Chlo\xC3\xA9");
+    EXPECT_TRUE(fx.contient("ChangeNomAuteur(0,Chlo\xC3\xA9)"));
+    EXPECT_FALSE(ed->editNom_.montre);
+    change(468, 1.0f);  // an existing name: its index
+    EXPECT_TRUE(fx.contient("setParameterAutomated(468,1)"));
+
+    // A group renamed "Factory": the dialog closes, nothing is renamed.
+    change(390, 4.0f);
+    tape(466, "Factory", true);
+    EXPECT_FALSE(ed->editRename_.montre);
+    EXPECT_FALSE(ed->attenteRenommeGroupe_);
+    EXPECT_FALSE(fx.contient("ChangeAllNomGroupe(7,Factory)"));
+    change(390, 4.0f);
+    tape(466, "Loops", false);  // not ended with Return: still pending
+    EXPECT_TRUE(ed->editRename_.montre);
+    tape(466, "Loops", true);
+    EXPECT_TRUE(fx.contient("ChangeAllNomGroupe(7,Loops)"));
+    EXPECT_FALSE(ed->editRename_.montre);
+
+    // A text that does not fit the name buffer is refused whole.
+    fx.journal.clear();
+    tape(459, std::string(300, 'x').c_str());
+    EXPECT_TRUE(fx.journal.empty());
+    tape(459, "Fine Name");
+    EXPECT_TRUE(fx.contient("ChangeNomPreset(0,Fine Name)"));
+}
+
+TEST_F(Dispatch, GroupSubmenuAndRoutingMenus) {
+    ouvre();
+    change(616, 3.0f);
+    EXPECT_TRUE(fx.contient("ChangeGroupePreset(1,0,3)"));
+    fx.journal.clear();
+    change(618, 0.0f);  // group 3 of 3: none
+    EXPECT_TRUE(fx.journal.empty());
+
+    change(100, 12.0f);
+    EXPECT_TRUE(fx.contient("setParameterAutomated(100,15)"));
+    fx.journal.clear();
+    change(101, 1.0f);  // a separator
+    EXPECT_TRUE(fx.journal.empty());
+
+    // A destination submenu sets its menu's parameter to the entry's code.
+    struct Cas {
+        int tag, parametre;
+        float entree;
+        const char* attendu;
+    };
+    for (Cas c : {Cas{544, 98, 1.0f, "setParameterAutomated(98,16)"}, Cas{540, 97, 2.0f, "setParameterAutomated(97,20)"},
+                  Cas{541, 96, 6.0f, "setParameterAutomated(96,6)"}, Cas{543, 99, 0.0f, "setParameterAutomated(99,21)"}}) {
+        CChoix sousMenu(CRect(0, 0, 0, 0), ed.get(), c.tag, nullptr, nullptr, nullptr, 0, 0, ed->adaptateur());
+        for (int i = 0; i < 11; ++i) sousMenu.AjoutMenu("e", 1);
+        sousMenu.SetTagGlobal(c.parametre);
+        sousMenu.setValue(c.entree);
+        ed->valueChanged(&sousMenu);
+        EXPECT_TRUE(fx.contient(c.attendu)) << c.tag;
+    }
+
+    change(30, 0.75f);  // any other tag: the effect's
+    EXPECT_TRUE(fx.contient("setParameterAutomated(30,0.75)"));
+}
+
+TEST_F(Dispatch, MaskAndMidiPresetCommands) {
+    fx.sequencer = {"Init", "A", "B"};
+    fx.sequencerCourant[1] = 2;
+    fx.midi = {"Init", "W"};
+    fx.midiCourant = 1;
+    ouvre();
+    change(510, 1.0f);
+    EXPECT_TRUE(fx.contient("ChangePresetSequencer(1)"));
+    change(510, 4.0f);  // New: the initialisation dialog finishes it
+    EXPECT_TRUE(ed->choixInit_.montre);
+    change(489, 0.0f);
+    EXPECT_TRUE(fx.contient("NouveauPresetSequencer(0)"));
+    EXPECT_FALSE(ed->choixInit_.montre);
+    change(510, 5.0f);
+    EXPECT_TRUE(fx.contient("EcriturePresetSequencer(0,0)"));
+    change(510, 7.0f);  // delete, confirmed
+    change(496, 0.0f);
+    EXPECT_TRUE(fx.contient("EffacePresetSequencer(2)"));
+    change(512, 3.0f);
+    change(488, 0.0f);
+    EXPECT_TRUE(fx.contient("NouveauPresetMidi(1)"));
+    change(512, 6.0f);
+    change(496, 0.0f);
+    EXPECT_TRUE(fx.contient("EffacePresetMidi(1)"));
+}
+
+// The confirm kick with the MIDI panel open on request closes the panel, and the effect's
+// periodic work resumes.
+TEST_F(Dispatch, ConfirmClosesTheMidiPanelOpenedOnRequest) {
+    ouvre();
+    ed->OpenCloseFenetreMIDI(1, 12);
+    EXPECT_TRUE(ed->midi_.montre);
+    EXPECT_TRUE(ed->IsFenetreOuverte());
+    const int avant = fx.idles;
+    ed->idle();
+    EXPECT_EQ(fx.idles, avant);
+    change(496, 0.0f);
+    EXPECT_FALSE(ed->midi_.montre);
+    EXPECT_FALSE(ed->midiSurDemande_);
+    ed->idle();
+    EXPECT_GT(fx.idles, avant);
+
+    // The options menu's entry asks the effect to open it; the help switch.
+    change(484, 3.0f);
+    EXPECT_TRUE(fx.contient("IndiqueBoutons(160,0)"));
+    change(501, 1.0f);
+    EXPECT_TRUE(ed->help_.montre);
+    change(501, 0.0f);
+    EXPECT_FALSE(ed->help_.montre);
+}
+
+TEST_F(Dispatch, SaveAndInformationKicks) {
+    ouvre();
+    change(456, 1.0f);
+    EXPECT_TRUE(ed->information_.montre);
+    change(454, 1.0f);
+    EXPECT_TRUE(fx.contient("setParameterAutomated(454,1)"));
+    EXPECT_TRUE(fx.contient("setParameterAutomated(454,0)"));
+    EXPECT_FALSE(ed->information_.montre);
+    change(456, 1.0f);
+    change(456, 1.0f);
+    EXPECT_TRUE(fx.contient("NouveauPreset(0)"));
+    EXPECT_FALSE(ed->information_.montre);
+}
+
+}  // namespace
+
+namespace {
+
+// The control with `tag` somewhere in the container's tree (the first found), null for none.
+CControl* Controle(const CViewContainer* conteneur, int tag) {
+    for (long i = 0; i < conteneur->getNbViews(); ++i) {
+        CView* v = conteneur->getView(i);
+        if (auto* c = dynamic_cast<CControl*>(v); c && c->getTag() == tag) return c;
+        if (auto* sous = dynamic_cast<CViewContainer*>(v))
+            if (CControl* c = Controle(sous, tag)) return c;
+    }
+    return nullptr;
+}
+
+// The window's own controls, clicked through the presenter as a user clicks them.
+TEST_F(Dispatch, ClicksOnTheWindowsControls) {
+    ouvre();
+    COffscreenPresenter* pr = ed->presentateur();
+    ASSERT_NE(pr, nullptr);
+    auto clique = [&](int tag) {
+        CControl* c = Controle(ed->cadre(), tag);
+        ASSERT_NE(c, nullptr) << tag;
+        const CRect r = c->getFrameRect();
+        pr->click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pr->idle();
+    };
+    // A page switch: the effect's parameter, by the default path.
+    clique(529);
+    bool page = false;
+    for (const auto& l : fx.journal) page = page || l.rfind("setParameterAutomated(529,", 0) == 0;
+    EXPECT_TRUE(page);
+    // The information kick opens its dialog; the help switch opens help and closes the rest.
+    clique(456);
+    EXPECT_TRUE(ed->information_.montre);
+    EXPECT_TRUE(ed->IsFenetreOuverte());
+    clique(501);
+    EXPECT_FALSE(ed->information_.montre);
+    EXPECT_TRUE(ed->help_.montre);
+    EXPECT_TRUE(ed->cadre()->isChild(ed->help_.conteneur));
+    clique(487);  // the help panel's close kick
+    EXPECT_FALSE(ed->help_.montre);
+    EXPECT_FALSE(ed->cadre()->isChild(ed->help_.conteneur));
+    EXPECT_FALSE(ed->IsFenetreOuverte());
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Tembrix's editor window while the host automates parameters and renders on threads of
+// its own: the window opens, idles and closes again and again, and what the other threads
+// change reaches the widgets only at the window's idle calls (run under ThreadSanitizer,
+// label threads, this shows that no widget and no hub is touched off the window's thread).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Tembrix/Tembrix.h"
+#include "Tembrix/ui/TembrixEdit.h"
+#include "Tembrix/ui/TembrixInterfaceGUI.h"
+#include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/offscreen_presenter.h"
+#include "tests/support/test_host.h"
+
+using namespace quarvin_test;
+using namespace vst2;
+
+namespace {
+
+CFramePresenter* presentateurEnMemoire(CFrame& frame, void*) { return new COffscreenPresenter(&frame); }
+
+class FenetreThreads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hostLog().reset();
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        CBitmap::setResourceFolder(TEMBRIX_RESOURCES);
+        fx = new tembrix::CTembrix(hostCallback);
+        ed = new tembrix::TembrixEdit(fx, fx);
+        fx->InstalleEditeur(ed, true);
+        CFrame::setPresenterFactory(presentateurEnMemoire);
+        e = fx->getAeffect();
+        e->dispatcher(e, effOpen, 0, 0, nullptr, 0);
+        e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0);
+        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
+    }
+    void TearDown() override {
+        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0);
+        e->dispatcher(e, effClose, 0, 0, nullptr, 0);  // deletes the effect and its editor
+    }
+    VstIntPtr call(VstInt32 opcode, void* ptr = nullptr) { return e->dispatcher(e, opcode, 0, 0, ptr, 0); }
+    TempFolder prefs;
+    tembrix::CTembrix* fx = nullptr;
+    tembrix::TembrixEdit* ed = nullptr;
+    AEffect* e = nullptr;
+};
+
+TEST_F(FenetreThreads, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
+    EXPECT_NE(e->flags & effFlagsHasEditor, 0);
+    std::atomic<bool> fini{false};
+    std::atomic<bool> fini2{false};
+    std::atomic<bool> finis{true};
+    std::thread audio([&] {
+        std::vector<float> inL(512), inR(512), outL(512), outR(512);
+        unsigned seed = 1;
+        while (!fini) {
+            for (int i = 0; i < 512; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                inL[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+                inR[i] = -inL[i];
+            }
+            float* in[2] = {inL.data(), inR.data()};
+            float* out[2] = {outL.data(), outR.data()};
+            e->processReplacing(e, in, out, 512);
+            for (int i = 0; i < 512; ++i) finis = finis && std::isfinite(outL[i]) && std::isfinite(outR[i]);
+        }
+    });
+    // The host's automation, on a thread of its own: host parameters, and the page, an
+    // option and a routing word, which the effect refreshes on the calling thread.
+    std::thread automation([&] {
+        float v = 0.0f;
+        while (!fini2) {
+            for (int index : {1, 5, 12, 30, 67, 94, 60, 95, 381, 98}) e->setParameter(e, index, v);
+            v = v > 0.95f ? 0.0f : v + 0.05f;
+            std::this_thread::yield();
+        }
+    });
+    for (int fois = 0; fois < 6; ++fois) {
+        ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
+        ASSERT_TRUE(ed->fenetreOuverte());
+        for (int i = 0; i < 40; ++i) call(effEditIdle);
+        call(effEditClose);
+        EXPECT_FALSE(ed->fenetreOuverte());
+        EXPECT_EQ(ed->hub(), nullptr);
+    }
+    fini2 = true;
+    automation.join();
+    fini = true;
+    audio.join();
+    EXPECT_TRUE(finis);
+}
+
+// A refresh made on another thread waits for the window's next idle call.
+TEST_F(FenetreThreads, ARefreshFromAnotherThreadWaitsForTheIdleCall) {
+    ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
+    call(effEditIdle);
+    struct Recepteur : CReceptionMiseAJourComposant {
+        std::vector<float> valeurs;
+        void MiseAJourComposant(int, float v) override { valeurs.push_back(v); }
+    } recepteur;
+    ed->hub()->addParameterListener(40, &recepteur);
+    std::thread([this] { ed->MiseAjourComposantGraphique(40, 0.25f); }).join();
+    EXPECT_TRUE(recepteur.valeurs.empty());
+    call(effEditIdle);
+    ASSERT_FALSE(recepteur.valeurs.empty());
+    EXPECT_EQ(recepteur.valeurs.front(), 0.25f);
+    ed->hub()->removeParameterListener(40, &recepteur);
+    call(effEditClose);
+}
+
+// The effect ignores indices that are no parameters (the bank menu's group tags among them).
+TEST_F(FenetreThreads, IndicesOutsideTheParametersAreIgnored) {
+    for (int index : {-1, 578, 615, 1229, 100000}) {
+        e->setParameter(e, index, 0.75f);
+        EXPECT_EQ(e->getParameter(e, index), 0.0f) << index;
+        fx->setParameterAutomated(index, 0.75f);
+        EXPECT_EQ(fx->getParameter(index), 0.0f) << index;
+    }
+    e->setParameter(e, 30, 0.5f);
+    EXPECT_EQ(e->getParameter(e, 30), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag up on the mix knob of the real window raises the host parameter it shows.
+TEST_F(FenetreThreads, ADragOnTheMixKnobMovesItsParameter) {
+    ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    auto* pr = dynamic_cast<COffscreenPresenter*>(ed->getFrame()->getPresenter());
+    ASSERT_NE(pr, nullptr);
+    e->setParameter(e, 2, 0.5f);
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    pr->drag(CPoint(62, 366), CPoint(62, 306));
+    for (int i = 0; i < 3; ++i) call(effEditIdle);
+    EXPECT_GT(e->getParameter(e, 2), 0.55f);
+    call(effEditClose);
+}
+
+}  // namespace
