@@ -192,19 +192,15 @@ void TembrixEdit::close() {
     if (adaptateur_) adaptateur_->setInterfaceComposantGraphique(nullptr);
 
     if (frame) {
-        // The containers and the pop-up that are not children of the frame now are ours.
+        // The containers and the pop-up that are not children of the frame now are ours;
+        // those that are go with the frame, which draws them a last time as it closes (an
+        // editor drawn into an image is written then).
         PourChaquePanneau([this](Panneau& p) {
-            if (p.conteneur) {
-                if (frame->isChild(p.conteneur)) frame->removeView(p.conteneur, false);
-                p.conteneur->forget();
-            }
+            if (p.conteneur && !frame->isChild(p.conteneur)) p.conteneur->forget();
             p.conteneur = nullptr;
             p.montre = 0;
         });
-        if (popUp_) {
-            if (frame->isChild(popUp_)) frame->removeView(popUp_, false);
-            popUp_->forget();
-        }
+        if (popUp_ && !frame->isChild(popUp_)) popUp_->forget();
         LibereSousMenusBanque();
         for (CChoix* sousMenu : sousMenusALiberer_) sousMenu->forget();
         sousMenusALiberer_.clear();

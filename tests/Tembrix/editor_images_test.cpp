@@ -142,6 +142,10 @@ TEST_F(ImagesEditeur, EachPageSwitchShowsItsPage) {
         }
         EXPECT_EQ(vue, &fonds[static_cast<std::size_t>(&p - pages)]);
         EXPECT_GT(meilleure, 0.3);
+        // The picture the host writes as the window closes shows the page too.
+        const Image fermee(prefs.path() + "/closed.png");
+        ASSERT_TRUE(fermee.lue());
+        EXPECT_GT(partIdentique(fermee, *vue, kPageX, kPageY), 0.3);
     }
 }
 
