@@ -4,7 +4,7 @@
 
 #include "platform/gui/x11_presenter.h"
 
-long AEffGUIEditor::knobMode = 0;
+std::atomic<long> AEffGUIEditor::knobMode{0};
 
 AEffGUIEditor::AEffGUIEditor(vst2::AudioEffect* effect) : AEffEditor(effect) { registerX11Presenter(); }
 

@@ -11,6 +11,7 @@
 // idle after an open shows the page the host asks for (the test hook editorPage), if any,
 // through showEditorPage, before the frame's own idle.
 
+#include <atomic>
 #include <map>
 
 #include "platform/gui/frame.h"
@@ -57,7 +58,8 @@ private:
     // The page the host's hook editorPage asks for, shown once after an open.
     void showHookedPage();
 
-    static long knobMode;
+    // Instances are built (and given their mode) on whatever thread builds their effect.
+    static std::atomic<long> knobMode;
     bool pageAsked_ = false;  // an open whose page hook is still to be read
     std::map<long, int> editsOuverts_;  // host parameter -> edits under way
 };

@@ -3,17 +3,19 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/offscreen_presenter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 thread_local bool tUiThread = false;
-CFrame::PresenterFactory gPresenterFactory = nullptr;
+// Every editor built registers the same factory, on whatever thread builds it.
+std::atomic<CFrame::PresenterFactory> gPresenterFactory{nullptr};
 }  // namespace
 
 bool CFrame::isUiThread() { return tUiThread; }
 
-void CFrame::setPresenterFactory(PresenterFactory factory) { gPresenterFactory = factory; }
+void CFrame::setPresenterFactory(PresenterFactory factory) { gPresenterFactory.store(factory); }
 
 CFrame::CFrame(const CRect& rect, void* systemWindow, VSTGUIEditorInterface* editor)
     : CViewContainer(CRect(0, 0, rect.width(), rect.height()), nullptr), systemWindow_(systemWindow), editor_(editor) {
@@ -25,8 +27,8 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, VSTGUIEditorInterface* edi
         editor->testHook(vst2::TestHook::editorScript, script);
         presenter_ = makeHostedOffscreenPresenter(*this, png.c_str(), script.c_str());
         ownsPresenter_ = true;
-    } else if (systemWindow && gPresenterFactory) {
-        presenter_ = gPresenterFactory(*this, systemWindow);
+    } else if (const PresenterFactory factory = gPresenterFactory.load(); systemWindow && factory) {
+        presenter_ = factory(*this, systemWindow);
         ownsPresenter_ = presenter_ != nullptr;
     }
 }
