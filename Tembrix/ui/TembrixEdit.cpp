@@ -18,6 +18,8 @@ char TembrixEdit::sNouveauNom2[TembrixEdit::kTailleNom] = {};
 
 namespace {
 
+// The MIDI panel's display of the name of the parameter it assigns.
+constexpr int kNomParametreMidi = 507;
 // The host parameters, the only ones the value pop-up shows.
 constexpr int kDernierIndexPopUp = 67;
 // The hover ticks before the pop-up shows.
@@ -588,10 +590,14 @@ void TembrixEdit::OpenCloseFenetreMIDI(int open, int /*index*/) {
 void TembrixEdit::AppliqueMIDI(int open) {
     if (!frame) return;
     if (open) {
-        if (midi_.montre) return;
-        midiSurDemande_ = 1;
-        dialogueOuvert_ = 1;
-        Montre(midi_);
+        if (!midi_.montre) {
+            midiSurDemande_ = 1;
+            dialogueOuvert_ = 1;
+            Montre(midi_);
+        }
+        // The name of the parameter the panel is open on (the effect pushes the controller
+        // and the learn switch, not the name), as a choice in its parameter menu shows it.
+        MiseAjourComposantGraphique(kNomParametreMidi, 0.0f);
     } else if (midi_.montre) {
         midiSurDemande_ = 0;
         dialogueOuvert_ = 0;

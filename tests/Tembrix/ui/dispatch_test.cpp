@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "classesGraphiques36/elements/AfficheTexte.h"
 #include "platform/gui/controls.h"
 #include "tests/Tembrix/ui/editeur_essai.h"
 
@@ -237,13 +238,36 @@ TEST_F(Dispatch, MaskAndMidiPresetCommands) {
     EXPECT_TRUE(fx.contient("EffacePresetMidi(1)"));
 }
 
+// The control with `tag` somewhere in the container's tree (the first found), null for none.
+CControl* Controle(const CViewContainer* conteneur, int tag) {
+    for (long i = 0; i < conteneur->getNbViews(); ++i) {
+        CView* v = conteneur->getView(i);
+        if (auto* c = dynamic_cast<CControl*>(v); c && c->getTag() == tag) return c;
+        if (auto* sous = dynamic_cast<CViewContainer*>(v))
+            if (CControl* c = Controle(sous, tag)) return c;
+    }
+    return nullptr;
+}
+
 // The confirm kick with the MIDI panel open on request closes the panel, and the effect's
 // periodic work resumes.
 TEST_F(Dispatch, ConfirmClosesTheMidiPanelOpenedOnRequest) {
     ouvre();
+    fx.parametres[507] = 12.0f;  // the effect's text of 507 names the panel's parameter
     ed->OpenCloseFenetreMIDI(1, 12);
     EXPECT_TRUE(ed->midi_.montre);
     EXPECT_TRUE(ed->IsFenetreOuverte());
+    // The panel shows the name of its parameter, and the new one when a click opens it on
+    // another parameter while it is shown.
+    auto* nom = dynamic_cast<CAfficheTexte*>(Controle(ed->midi_.conteneur, 507));
+    ASSERT_NE(nom, nullptr);
+    ed->presentateur()->update();
+    EXPECT_STREQ(nom->texteAffiche(), "12");
+    fx.parametres[507] = 13.0f;
+    ed->OpenCloseFenetreMIDI(1, 13);
+    ed->idle();
+    ed->presentateur()->update();
+    EXPECT_STREQ(nom->texteAffiche(), "13");
     const int avant = fx.idles;
     ed->idle();
     EXPECT_EQ(fx.idles, avant);
@@ -274,21 +298,6 @@ TEST_F(Dispatch, SaveAndInformationKicks) {
     change(456, 1.0f);
     EXPECT_TRUE(fx.contient("NouveauPreset(0)"));
     EXPECT_FALSE(ed->information_.montre);
-}
-
-}  // namespace
-
-namespace {
-
-// The control with `tag` somewhere in the container's tree (the first found), null for none.
-CControl* Controle(const CViewContainer* conteneur, int tag) {
-    for (long i = 0; i < conteneur->getNbViews(); ++i) {
-        CView* v = conteneur->getView(i);
-        if (auto* c = dynamic_cast<CControl*>(v); c && c->getTag() == tag) return c;
-        if (auto* sous = dynamic_cast<CViewContainer*>(v))
-            if (CControl* c = Controle(sous, tag)) return c;
-    }
-    return nullptr;
 }
 
 // The window's own controls, clicked through the presenter as a user clicks them.
