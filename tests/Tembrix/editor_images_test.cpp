@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hote_sanitizer.h"
 #include "tests/support/test_host.h"
 
 namespace fs = std::filesystem;
@@ -99,7 +100,8 @@ protected:
         const fs::path png = kImages / ("tembrix_host_" + nom + ".png");
         const fs::path evenements = prefs.path() + "/" + nom + ".txt";
         std::ofstream(evenements) << script << "snapshot " << png.string() << "\n";
-        const std::string commande = std::string("'") + QHOST_BINARY + "' --preferences '" + prefs.path() +
+        const std::string commande = quarvin_test::EnvironnementSanitizerHote(prefs.path()) + "'" + QHOST_BINARY +
+                                     "' --preferences '" + prefs.path() +
                                      "' --support '" + QUARVIN_TEST_BUILD_DIR + "/support' --editor-png '" +
                                      prefs.path() + "/closed.png' --editor-script '" + evenements.string() + "' '" +
                                      TEMBRIX_BUNDLE + "' >'" + prefs.path() + "/out.txt' 2>&1";

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hote_sanitizer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,15 +66,10 @@ protected:
 
     void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
 
-    // Under AddressSanitizer the host, which draws text in the plug-in, has fontconfig's one
-    // loss while it reads its configuration left out of the leak check, as the kit's own
-    // tests do (tests/platform/gui/sanitizer_fonts.cpp); any other leak still fails.
+    // Under a sanitizer the host, which draws text in the plug-in, has the kit's libraries
+    // left out as the kit's own tests do (tests/support/hote_sanitizer.h).
     HostRun host(const std::vector<std::string>& args) const {
-        write("lsan.supp", "leak:FcInitLoadConfigAndFonts\n");
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0' " +
-                              "LSAN_OPTIONS='print_suppressions=0:suppressions=" + path("lsan.supp") + "' '" +
-                              QHOST_BINARY + "'";
+        std::string command = quarvin_test::EnvironnementSanitizerHote(dir_) + "'" + QHOST_BINARY + "'";
         for (const auto& a : args) command += " '" + a + "'";
         command += " >'" + path("out.txt") + "' 2>'" + path("err.txt") + "'";
         HostRun run;
