@@ -4,6 +4,8 @@
 // kit's test editor runs always; Tembrix's editor is skipped while its editor does not open.
 
 #include <gtest/gtest.h>
+
+#include "platform/gui/x11_presenter.h"
 // After the test library, whose names X11's macros (None, Bool) would replace.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -611,24 +613,41 @@ TEST_F(HostWindow, EachMenuOpensByAClick) {
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
-// The dialogs a click opens: their panel's bitmap, centred across the 800-pixel background,
-// shows where it stands, and its close kick takes it away.
+// The dialogs a click opens, directly or through an entry of the menu it opens: their
+// panel's bitmap, centred across the 800-pixel background, shows where it stands, and its
+// close kick takes it away.
 struct DialogCase {
     const char* name;
-    int openX, openY;    // the click that opens it
+    int openX, openY;    // the click that opens it (or its menu)
+    const char* rows;    // the menu's rows down to the entry to choose, the last: one row for
+                         // each entry, '-' a separator; nullptr: the click opens the dialog
     const char* bitmap;  // the panel's bitmap
     int panelY;          // its top
     int closeX, closeY;  // its close kick, in the panel
 };
 
+// The middle of a menu's last row in `rows`, below the menu's top (qgui::menu's layout).
+int lastRowMiddle(const std::string& rows) {
+    namespace layout = qgui::menu;
+    int y = layout::kPadding;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+        y += rows[i] == '-' ? layout::kSeparatorHeight : layout::kRowHeight;
+    return y + layout::kRowHeight / 2;
+}
+
 TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
     if (!startTembrix()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The options menu (484 at (659, 0)): Display, Misc, a separator, the MIDI panel, a
+    // separator, about.
     const DialogCase dialogs[] = {
-        {"help (switch 501)", 728, 0, "bmp08009.png", 100, 30, 10},
-        {"preset information (kick 456)", 490, 0, "bmp08001.png", 100, 405, 180},
+        {"help (switch 501)", 728, 0, nullptr, "bmp08009.png", 100, 30, 10},
+        {"preset information (kick 456)", 490, 0, nullptr, "bmp08001.png", 100, 405, 180},
+        {"about (options menu 484)", 659, 0, "ee-e-e", "bmp08007.png", 100, 30, 10},
+        {"MIDI assignment (options menu 484)", 659, 0, "ee-e", "bmp08000.png", 150, 330, 135},
     };
     const auto screenAt = [this](int wx, int wy) { return at(wx, wy); };
+    const int alone = mappedTopLevels();
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.name);
         const Bitmap panel{std::string(dialog.bitmap)};
@@ -636,6 +655,12 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
         const int panelX = 800 / 2 - panel.width() / 2;
         EXPECT_LT(panel.shownAt(panelX, dialog.panelY, screenAt), 0.5);
         click(dialog.openX + 5, dialog.openY + 5);
+        if (dialog.rows) {
+            // The menu opens with its top-left corner at the pointer.
+            ASSERT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() > alone; }));
+            click(dialog.openX + 5 + 20, dialog.openY + 5 + lastRowMiddle(dialog.rows));
+            EXPECT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() == alone; }));
+        }
         EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) > 0.8; }));
         x.savePng(wintest::screenshotFolder() + "/host_window_dialog_" + std::string(dialog.bitmap), left, top, width,
                   height);
