@@ -215,6 +215,18 @@ protected:
     std::function<bool(const fs::path&, int, int, int, int)> saver() const {
         return [this](const fs::path& png, int wx, int wy, int w, int h) { return saveEditorPng(png, wx, wy, w, h); };
     }
+    // The screen's pixels of the editor's rectangle (wx, wy, w, h), row by row.
+    std::vector<std::uint32_t> screenRegion(int wx, int wy, int w, int h) const {
+        std::vector<std::uint32_t> pixels;
+        XImage* image =
+            XGetImage(x.display(), DefaultRootWindow(x.display()), left + wx, top + wy, static_cast<unsigned>(w),
+                      static_cast<unsigned>(h), AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x0 = 0; x0 < w; ++x0) pixels.push_back(XGetPixel(image, x0, y) & 0xffffff);
+        XDestroyImage(image);
+        return pixels;
+    }
     bool showsSoon(int wx, int wy, std::uint32_t rgb) const {
         return x.pumpUntil([] {}, [&] { return at(wx, wy) == rgb; });
     }
@@ -615,7 +627,8 @@ TEST_F(HostWindow, EachMenuOpensByAClick) {
 
 // The dialogs a click opens, directly or through an entry of the menu it opens: their
 // panel's bitmap, centred across the 800-pixel background, shows where it stands, and its
-// close kick takes it away.
+// close kick takes it away. While one is open the effect's idle work (the grids' play
+// positions) stands still; it goes on once the panel is closed.
 struct DialogCase {
     const char* name;
     int openX, openY;    // the click that opens it (or its menu)
@@ -625,6 +638,13 @@ struct DialogCase {
     int panelY;          // its top
     int closeX, closeY;  // its close kick, in the panel
 };
+
+// The Overview page's grids, whose play positions the effect's idle work moves while the
+// demo loop plays; the dialogs' panels hide part of them.
+struct Area {
+    int x, y, w, h;
+};
+constexpr Area kGrids{260, 146, 500, 180};
 
 // The middle of a menu's last row in `rows`, below the menu's top (qgui::menu's layout).
 int lastRowMiddle(const std::string& rows) {
@@ -647,6 +667,7 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
         {"MIDI assignment (options menu 484)", 659, 0, "ee-e", "bmp08000.png", 150, 330, 135},
     };
     const auto screenAt = [this](int wx, int wy) { return at(wx, wy); };
+    const auto shot = [this](const Area& a) { return screenRegion(a.x, a.y, a.w, a.h); };
     const int alone = mappedTopLevels();
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.name);
@@ -662,10 +683,19 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
             EXPECT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() == alone; }));
         }
         EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) > 0.8; }));
+        // The grids' part right of the panel stands still while it is open.
+        const Area beside{panelX + panel.width() + 2, kGrids.y, kGrids.x + kGrids.w - (panelX + panel.width() + 2),
+                          std::min(kGrids.h, dialog.panelY + panel.height() - kGrids.y)};
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto before = shot(beside);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(shot(beside) == before) << "the play positions stand still";
         x.savePng(wintest::screenshotFolder() + "/host_window_dialog_" + std::string(dialog.bitmap), left, top, width,
                   height);
         click(panelX + dialog.closeX + 5, dialog.panelY + dialog.closeY + 5);
         EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) < 0.5; }));
+        const auto still = shot(kGrids);
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shot(kGrids) != still; })) << "the play positions move again";
     }
     askToClose();
     EXPECT_EQ(host->exitCode(), 0) << host->err();
