@@ -4,8 +4,6 @@
 // kit's test editor runs always; Tembrix's editor is skipped while its editor does not open.
 
 #include <gtest/gtest.h>
-
-#include "platform/gui/x11_presenter.h"
 // After the test library, whose names X11's macros (None, Bool) would replace.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -625,18 +623,22 @@ TEST_F(HostWindow, EachMenuOpensByAClick) {
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
-// The dialogs a click opens, directly or through an entry of the menu it opens: their
-// panel's bitmap, centred across the 800-pixel background, shows where it stands, and its
-// close kick takes it away. While one is open the effect's idle work (the grids' play
-// positions) stands still; it goes on once the panel is closed.
+// The dialogs a click opens, directly or through an entry of the menu it opens (chosen with
+// the keys: the menu opens with its corner under the pointer, on no entry): their panel's
+// bitmap, centred across the 800-pixel background, shows where it stands, and its close or
+// cancel kick takes it away. While a modal one is open the effect's idle work (the grids'
+// play positions) stands still, while the rename dialog is open it goes on, and it goes on
+// once the panel is closed.
 struct DialogCase {
     const char* name;
     int openX, openY;    // the click that opens it (or its menu)
-    const char* rows;    // the menu's rows down to the entry to choose, the last: one row for
-                         // each entry, '-' a separator; nullptr: the click opens the dialog
+    const char* keys;    // the keys that choose its entry in the menu; nullptr: no menu
     const char* bitmap;  // the panel's bitmap
     int panelY;          // its top
-    int closeX, closeY;  // its close kick, in the panel
+    int closeX, closeY;  // its close or cancel kick, in the panel
+    double shown;        // the share of the bitmap's points seen while it is open, at least (its
+                         // controls hide the others); less by 0.3 while it is not
+    bool modal;
 };
 
 // The Overview page's grids, whose play positions the effect's idle work moves while the
@@ -646,25 +648,18 @@ struct Area {
 };
 constexpr Area kGrids{260, 146, 500, 180};
 
-// The middle of a menu's last row in `rows`, below the menu's top (qgui::menu's layout).
-int lastRowMiddle(const std::string& rows) {
-    namespace layout = qgui::menu;
-    int y = layout::kPadding;
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-        y += rows[i] == '-' ? layout::kSeparatorHeight : layout::kRowHeight;
-    return y + layout::kRowHeight / 2;
-}
-
 TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
     if (!startTembrix()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The options menu (484 at (659, 0)): Display, Misc, a separator, the MIDI panel, a
-    // separator, about.
+    // separator, about. The bank menu (390 at (72, 9)): the groups, then a separator,
+    // "Rename ...", delete, a separator, export, import, a separator, factory, sort.
     const DialogCase dialogs[] = {
-        {"help (switch 501)", 728, 0, nullptr, "bmp08009.png", 100, 30, 10},
-        {"preset information (kick 456)", 490, 0, nullptr, "bmp08001.png", 100, 405, 180},
-        {"about (options menu 484)", 659, 0, "ee-e-e", "bmp08007.png", 100, 30, 10},
-        {"MIDI assignment (options menu 484)", 659, 0, "ee-e", "bmp08000.png", 150, 330, 135},
+        {"help (switch 501)", 728, 0, nullptr, "bmp08009.png", 100, 30, 10, 0.8, true},
+        {"preset information (kick 456)", 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
+        {"about (options menu 484)", 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
+        {"MIDI assignment (options menu 484)", 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
+        {"rename (bank menu 390)", 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
     };
     const auto screenAt = [this](int wx, int wy) { return at(wx, wy); };
     const auto shot = [this](const Area& a) { return screenRegion(a.x, a.y, a.w, a.h); };
@@ -674,26 +669,32 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
         const Bitmap panel{std::string(dialog.bitmap)};
         ASSERT_TRUE(panel.ok());
         const int panelX = 800 / 2 - panel.width() / 2;
-        EXPECT_LT(panel.shownAt(panelX, dialog.panelY, screenAt), 0.5);
+        EXPECT_LT(panel.shownAt(panelX, dialog.panelY, screenAt), dialog.shown - 0.3);
         click(dialog.openX + 5, dialog.openY + 5);
-        if (dialog.rows) {
-            // The menu opens with its top-left corner at the pointer.
+        if (dialog.keys) {
             ASSERT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() > alone; }));
-            click(dialog.openX + 5 + 20, dialog.openY + 5 + lastRowMiddle(dialog.rows));
+            std::vector<std::string> args{"key"};
+            for (std::istringstream keys(dialog.keys); !keys.eof();) keys >> args.emplace_back();
+            args.insert(args.end(), {"Return", "sleep", "0.3"});
+            ASSERT_EQ(x.xdotool(args), 0);
             EXPECT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() == alone; }));
         }
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) > 0.8; }));
-        // The grids' part right of the panel stands still while it is open.
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) > dialog.shown; }));
+        // The grids' part right of the panel.
         const Area beside{panelX + panel.width() + 2, kGrids.y, kGrids.x + kGrids.w - (panelX + panel.width() + 2),
-                          std::min(kGrids.h, dialog.panelY + panel.height() - kGrids.y)};
+                          kGrids.h};
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const auto before = shot(beside);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_TRUE(shot(beside) == before) << "the play positions stand still";
+        if (dialog.modal) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_TRUE(shot(beside) == before) << "the play positions stand still";
+        } else {
+            EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shot(beside) != before; })) << "the play positions move";
+        }
         x.savePng(wintest::screenshotFolder() + "/host_window_dialog_" + std::string(dialog.bitmap), left, top, width,
                   height);
         click(panelX + dialog.closeX + 5, dialog.panelY + dialog.closeY + 5);
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) < 0.5; }));
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) < dialog.shown - 0.3; }));
         const auto still = shot(kGrids);
         EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shot(kGrids) != still; })) << "the play positions move again";
     }
