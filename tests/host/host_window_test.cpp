@@ -626,11 +626,13 @@ TEST_F(HostWindow, EachMenuOpensByAClick) {
 // The dialogs a click opens, directly or through an entry of the menu it opens (chosen with
 // the keys: the menu opens with its corner under the pointer, on no entry): their panel's
 // bitmap, centred across the 800-pixel background, shows where it stands, and its close or
-// cancel kick takes it away. While a modal one is open the effect's idle work (the grids'
-// play positions) stands still, while the rename dialog is open it goes on, and it goes on
-// once the panel is closed.
+// cancel kick takes it away (the new mask preset's "Keep the settings" kick, which writes the
+// preset). While a modal one is open the effect's idle work (the grids' play positions)
+// stands still, while the rename dialog is open it goes on, and it goes on once the panel is
+// closed.
 struct DialogCase {
     const char* name;
+    int pageSwitchX;     // the page to show first, 0: none
     int openX, openY;    // the click that opens it (or its menu)
     const char* keys;    // the keys that choose its entry in the menu; nullptr: no menu
     const char* bitmap;  // the panel's bitmap
@@ -653,13 +655,17 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The options menu (484 at (659, 0)): Display, Misc, a separator, the MIDI panel, a
     // separator, about. The bank menu (390 at (72, 9)): the groups, then a separator,
-    // "Rename ...", delete, a separator, export, import, a separator, factory, sort.
+    // "Rename ...", delete, a separator, export, import, a separator, factory, sort. The mask
+    // presets' menu (509 on the Filter page): the presets, a separator, "New Velmar Preset"
+    // (save, a separator and delete follow for a user's preset only).
     const DialogCase dialogs[] = {
-        {"help (switch 501)", 728, 0, nullptr, "bmp08009.png", 100, 30, 10, 0.8, true},
-        {"preset information (kick 456)", 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
-        {"about (options menu 484)", 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
-        {"MIDI assignment (options menu 484)", 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
-        {"rename (bank menu 390)", 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
+        {"help (switch 501)", 0, 728, 0, nullptr, "bmp08009.png", 100, 30, 10, 0.8, true},
+        {"preset information (kick 456)", 0, 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
+        {"about (options menu 484)", 0, 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
+        {"MIDI assignment (options menu 484)", 0, 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
+        {"rename (bank menu 390)", 0, 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
+        {"new mask preset (Filter page, menu 509)", 533, kPageX + 203, kPageY + 227, "End", "bmp08002.png", 100, 96,
+         91, 0.8, true},
     };
     const auto screenAt = [this](int wx, int wy) { return at(wx, wy); };
     const auto shot = [this](const Area& a) { return screenRegion(a.x, a.y, a.w, a.h); };
@@ -670,6 +676,7 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
         ASSERT_TRUE(panel.ok());
         const int panelX = 800 / 2 - panel.width() / 2;
         EXPECT_LT(panel.shownAt(panelX, dialog.panelY, screenAt), dialog.shown - 0.3);
+        if (dialog.pageSwitchX) click(dialog.pageSwitchX + 5, 77 + 5);
         click(dialog.openX + 5, dialog.openY + 5);
         if (dialog.keys) {
             ASSERT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() > alone; }));
@@ -700,6 +707,11 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
     }
     askToClose();
     EXPECT_EQ(host->exitCode(), 0) << host->err();
+    // "Keep the settings" wrote the new mask preset in the user folder.
+    int written = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "prefs"))
+        written += entry.path().extension() == ".prt";
+    EXPECT_EQ(written, 1);
 }
 
 }  // namespace
