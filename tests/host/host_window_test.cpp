@@ -213,6 +213,18 @@ protected:
     std::function<bool(const fs::path&, int, int, int, int)> saver() const {
         return [this](const fs::path& png, int wx, int wy, int w, int h) { return saveEditorPng(png, wx, wy, w, h); };
     }
+    // The screen's pixels of the editor's rectangle (wx, wy, w, h), row by row.
+    std::vector<std::uint32_t> screenRegion(int wx, int wy, int w, int h) const {
+        std::vector<std::uint32_t> pixels;
+        XImage* image =
+            XGetImage(x.display(), DefaultRootWindow(x.display()), left + wx, top + wy, static_cast<unsigned>(w),
+                      static_cast<unsigned>(h), AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x0 = 0; x0 < w; ++x0) pixels.push_back(XGetPixel(image, x0, y) & 0xffffff);
+        XDestroyImage(image);
+        return pixels;
+    }
     bool showsSoon(int wx, int wy, std::uint32_t rgb) const {
         return x.pumpUntil([] {}, [&] { return at(wx, wy) == rgb; });
     }
@@ -611,39 +623,95 @@ TEST_F(HostWindow, EachMenuOpensByAClick) {
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
-// The dialogs a click opens: their panel's bitmap, centred across the 800-pixel background,
-// shows where it stands, and its close kick takes it away.
+// The dialogs a click opens, directly or through an entry of the menu it opens (chosen with
+// the keys: the menu opens with its corner under the pointer, on no entry): their panel's
+// bitmap, centred across the 800-pixel background, shows where it stands, and its close or
+// cancel kick takes it away (the new mask preset's "Keep the settings" kick, which writes the
+// preset). While a modal one is open the effect's idle work (the grids' play positions)
+// stands still, while the rename dialog is open it goes on, and it goes on once the panel is
+// closed.
 struct DialogCase {
     const char* name;
-    int openX, openY;    // the click that opens it
+    int pageSwitchX;     // the page to show first, 0: none
+    int openX, openY;    // the click that opens it (or its menu)
+    const char* keys;    // the keys that choose its entry in the menu; nullptr: no menu
     const char* bitmap;  // the panel's bitmap
     int panelY;          // its top
-    int closeX, closeY;  // its close kick, in the panel
+    int closeX, closeY;  // its close or cancel kick, in the panel
+    double shown;        // the share of the bitmap's points seen while it is open, at least (its
+                         // controls hide the others); less by 0.3 while it is not
+    bool modal;
 };
+
+// The Overview page's grids, whose play positions the effect's idle work moves while the
+// demo loop plays; the dialogs' panels hide part of them.
+struct Area {
+    int x, y, w, h;
+};
+constexpr Area kGrids{260, 146, 500, 180};
 
 TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
     if (!startTembrix()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The options menu (484 at (659, 0)): Display, Misc, a separator, the MIDI panel, a
+    // separator, about. The bank menu (390 at (72, 9)): the groups, then a separator,
+    // "Rename ...", delete, a separator, export, import, a separator, factory, sort. The mask
+    // presets' menu (509 on the Filter page): the presets, a separator, "New Velmar Preset"
+    // (save, a separator and delete follow for a user's preset only).
     const DialogCase dialogs[] = {
-        {"help (switch 501)", 728, 0, "bmp08009.png", 100, 30, 10},
-        {"preset information (kick 456)", 490, 0, "bmp08001.png", 100, 405, 180},
+        {"help (switch 501)", 0, 728, 0, nullptr, "bmp08009.png", 100, 30, 10, 0.8, true},
+        {"preset information (kick 456)", 0, 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
+        {"about (options menu 484)", 0, 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
+        {"MIDI assignment (options menu 484)", 0, 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
+        {"rename (bank menu 390)", 0, 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
+        {"new mask preset (Filter page, menu 509)", 533, kPageX + 203, kPageY + 227, "End", "bmp08002.png", 100, 96,
+         91, 0.8, true},
     };
     const auto screenAt = [this](int wx, int wy) { return at(wx, wy); };
+    const auto shot = [this](const Area& a) { return screenRegion(a.x, a.y, a.w, a.h); };
+    const int alone = mappedTopLevels();
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.name);
         const Bitmap panel{std::string(dialog.bitmap)};
         ASSERT_TRUE(panel.ok());
         const int panelX = 800 / 2 - panel.width() / 2;
-        EXPECT_LT(panel.shownAt(panelX, dialog.panelY, screenAt), 0.5);
+        EXPECT_LT(panel.shownAt(panelX, dialog.panelY, screenAt), dialog.shown - 0.3);
+        if (dialog.pageSwitchX) click(dialog.pageSwitchX + 5, 77 + 5);
         click(dialog.openX + 5, dialog.openY + 5);
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) > 0.8; }));
+        if (dialog.keys) {
+            ASSERT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() > alone; }));
+            std::vector<std::string> args{"key"};
+            for (std::istringstream keys(dialog.keys); !keys.eof();) keys >> args.emplace_back();
+            args.insert(args.end(), {"Return", "sleep", "0.3"});
+            ASSERT_EQ(x.xdotool(args), 0);
+            EXPECT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() == alone; }));
+        }
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) > dialog.shown; }));
+        // The grids' part right of the panel.
+        const Area beside{panelX + panel.width() + 2, kGrids.y, kGrids.x + kGrids.w - (panelX + panel.width() + 2),
+                          kGrids.h};
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto before = shot(beside);
+        if (dialog.modal) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_TRUE(shot(beside) == before) << "the play positions stand still";
+        } else {
+            EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shot(beside) != before; })) << "the play positions move";
+        }
         x.savePng(wintest::screenshotFolder() + "/host_window_dialog_" + std::string(dialog.bitmap), left, top, width,
                   height);
         click(panelX + dialog.closeX + 5, dialog.panelY + dialog.closeY + 5);
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) < 0.5; }));
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) < dialog.shown - 0.3; }));
+        const auto still = shot(kGrids);
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shot(kGrids) != still; })) << "the play positions move again";
     }
     askToClose();
     EXPECT_EQ(host->exitCode(), 0) << host->err();
+    // "Keep the settings" wrote the new mask preset in the user folder.
+    int written = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "prefs"))
+        written += entry.path().extension() == ".prt";
+    EXPECT_EQ(written, 1);
 }
 
 }  // namespace
