@@ -1,6 +1,6 @@
 // A stand-in for Tembrix's effect as its editor sees it (CTembrixFonctions): a preset tree
 // of groups of named presets, partial presets, parameters in a map, and a log of every
-// command the editor gives, so that a test sets up exactly the state a Part's example
+// command the editor gives, so that a test sets up exactly the state an example
 // names and reads back what the editor asked.
 #pragma once
 
