@@ -590,19 +590,14 @@ void TembrixEdit::OpenCloseFenetreMIDI(int open, int /*index*/) {
 void TembrixEdit::AppliqueMIDI(int open) {
     if (!frame) return;
     if (open) {
-        if (!midi_.montre) {
-            midiSurDemande_ = 1;
-            dialogueOuvert_ = 1;
-            Montre(midi_);
-        }
+        if (!midi_.montre) midiSurDemande_ = 1;
+        OuvreDialogue(midi_);
         // The name of the parameter the panel is open on (the effect pushes the controller
         // and the learn switch, not the name), as a choice in its parameter menu shows it.
         MiseAjourComposantGraphique(kNomParametreMidi, 0.0f);
-    } else if (midi_.montre) {
-        midiSurDemande_ = 0;
-        dialogueOuvert_ = 0;
-        Cache(midi_);
-        frame->setDirty(true);
+    } else {
+        if (midi_.montre) midiSurDemande_ = 0;
+        FermeDialogue(midi_);
     }
 }
 

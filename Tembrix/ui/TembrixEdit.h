@@ -346,6 +346,10 @@ protected:
     // dialog-open flag alone, every other sets (clears) it.
     void OuvreDialogue(Panneau& panneau);
     void FermeDialogue(Panneau& panneau);
+    // The help dialog closed, and the help switch (501) turned off with it.
+    void FermeHelp();
+    // Whether a name is awaited for one of the information dialog's lists.
+    bool AttenteListeChamp() const;
     // The menu commands of the dispatch, with the chosen entry.
     void CommandeBanque(int entree);
     void CommandePreset(int entree);

@@ -19,6 +19,11 @@ namespace {
 // Names and controller numbers are checked within this many bytes.
 constexpr int kLongueurNom = 64;
 
+// The controller field's texts for no controller.
+bool EstAucun(const char* text) {
+    return std::strcmp(text, "None") == 0 || std::strcmp(text, "none") == 0 || std::strcmp(text, "NONE") == 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -35,6 +40,18 @@ void TembrixEdit::FermeDialogue(Panneau& panneau) {
     if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 0;
     Cache(panneau);
     if (frame) frame->setDirty(true);
+}
+
+void TembrixEdit::FermeHelp() {
+    if (!help_.montre) return;
+    FermeDialogue(help_);
+    if (hub_) hub_->MiseAjourComposantGraphique(501, 0.0f);
+}
+
+bool TembrixEdit::AttenteListeChamp() const {
+    for (const ListeChamp& l : kListesChamps)
+        if (this->*l.attente) return true;
+    return false;
 }
 
 void TembrixEdit::FermetureDialogueOuverts() {
@@ -55,10 +72,7 @@ void TembrixEdit::FermetureDialogueOuverts() {
         FermeDialogue(about_);
         CheckMenuOption();
     }
-    if (help_.montre) {
-        FermeDialogue(help_);
-        if (hub_) hub_->MiseAjourComposantGraphique(501, 0.0f);
-    }
+    FermeHelp();
     if (midi_.montre) {
         midiSurDemande_ = 0;
         FermeDialogue(midi_);
@@ -90,7 +104,7 @@ int TembrixEdit::checkNumMIDI(const char* text, int len) {
     if (!text || len < 2) return 0;
     const std::size_t n = strnlen(text, static_cast<std::size_t>(len) + 1);
     if (n > static_cast<std::size_t>(len)) return 0;
-    if (std::strcmp(text, "None") == 0 || std::strcmp(text, "none") == 0 || std::strcmp(text, "NONE") == 0) return 1;
+    if (EstAucun(text)) return 1;
     if (n == 0 || n >= static_cast<std::size_t>(len)) return 0;
     for (std::size_t i = 0; i < n; ++i)
         if (!((text[i] >= '0' && text[i] <= '9') || text[i] == '-')) return 0;
@@ -144,8 +158,7 @@ void TembrixEdit::valueChanged(CControl* control) {
         case 454:
             if (!enfonce) return;
             nomEntre_ = 0;
-            for (const ListeChamp& l : kListesChamps)
-                if (this->*l.attente) return;
+            if (AttenteListeChamp()) return;
             adaptateur_->setParameterAutomated(454, 1.0f);
             adaptateur_->setParameterAutomated(454, 0.0f);
             FermeDialogue(information_);
@@ -153,9 +166,7 @@ void TembrixEdit::valueChanged(CControl* control) {
         case 455:
             if (!enfonce) return;
             nomEntre_ = 0;
-            for (const ListeChamp& l : kListesChamps)
-                if (this->*l.attente) return;
-            if (!information_.montre) return;
+            if (AttenteListeChamp() || !information_.montre) return;
             adaptateur_->NouveauPreset(0);
             FermeDialogue(information_);
             return;
@@ -199,10 +210,7 @@ void TembrixEdit::valueChanged(CControl* control) {
             FermeDialogue(information_);
             FermeDialogue(midi_);
             FermeDialogue(about_);
-            if (help_.montre) {
-                FermeDialogue(help_);
-                if (hub_) hub_->MiseAjourComposantGraphique(501, 0.0f);
-            }
+            FermeHelp();
             return;
         case 488:
         case 489: {
@@ -237,9 +245,7 @@ void TembrixEdit::valueChanged(CControl* control) {
             return;
         case 505: {
             if (!TexteDuChamp(control, sNouveauNom) || !checkNumMIDI(sNouveauNom, kLongueurNom)) return;
-            const bool aucun = std::strcmp(sNouveauNom, "None") == 0 || std::strcmp(sNouveauNom, "none") == 0 ||
-                               std::strcmp(sNouveauNom, "NONE") == 0;
-            const long controleur = aucun ? -1 : std::strtol(sNouveauNom, nullptr, 10);
+            const long controleur = EstAucun(sNouveauNom) ? -1 : std::strtol(sNouveauNom, nullptr, 10);
             if (controleur >= -1 && controleur <= 127) adaptateur_->setParameter(505, static_cast<float>(controleur));
             return;
         }

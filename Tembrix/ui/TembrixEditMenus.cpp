@@ -147,10 +147,7 @@ void TembrixEdit::CommandeOption(int tag, int entree) {
     if (!adaptateur_) return;
     if (tag == 484) {
         if (entree == 3) adaptateur_->IndiqueBoutons(160, 0);
-        if (entree == 5 && !about_.montre) {
-            Montre(about_);
-            dialogueOuvert_ = 1;
-        }
+        if (entree == 5) OuvreDialogue(about_);
     } else {
         for (const SousMenuOptions& s : kSousMenusOptions) {
             if (s.tag != tag || entree < 0 || entree >= s.nombre) continue;
