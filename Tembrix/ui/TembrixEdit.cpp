@@ -132,6 +132,8 @@ void TembrixEdit::PourChaquePanneau(F f) {
 
 bool TembrixEdit::open(void* parent) {
     if (!fonctions_) return false;
+    // A host that opens again without closing gets a new window: the former one goes first.
+    if (frame) close();
     AEffGUIEditor::open(parent);
     // What other threads left for a former window is no concern of this one: its first
     // idle call pushes every value.

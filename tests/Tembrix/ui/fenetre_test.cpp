@@ -49,6 +49,23 @@ TEST_F(FenetreEssai, OpensAndClosesAgainWithTheBackgroundsSize) {
     }
 }
 
+// A host that opens the editor again without closing it first gets a new window; the former
+// one goes (nothing of it is left behind, nor leaked).
+TEST_F(FenetreEssai, AnOpenOverAnOpenWindowLetsTheFormerGo) {
+    ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
+    CFrame* premier = ed->cadre();
+    premier->remember();  // kept alive to be looked at: the editor's reference must go
+    ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
+    EXPECT_NE(ed->cadre(), premier);
+    EXPECT_EQ(premier->getNbReference(), 1);
+    premier->forget();
+    EXPECT_TRUE(ed->fenetreOuverte());
+    ASSERT_NE(ed->hub(), nullptr);
+    EXPECT_EQ(ed->hub()->getFrame(), ed->cadre());
+    ed->close();
+    EXPECT_EQ(ed->cadre(), nullptr);
+}
+
 TEST_F(FenetreEssai, TheFactorySkinOfTheSaveKickAtOpen) {
     fx.usine = 1;
     ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
