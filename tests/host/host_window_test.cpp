@@ -559,7 +559,13 @@ TEST_F(HostWindow, EachPageShowsAndOneKnobOfEachMoves) {
         const auto& page = kPages[shown];
         SCOPED_TRACE(page.name);
         click(page.switchX + 5, 77 + 5);
-        expectPageShown(pageShares(saver(), dir), shown);
+        // The page is drawn at the editor's next idle: a loaded machine may take a while.
+        std::vector<double> shares;
+        x.pumpUntil([] {}, [&] {
+            shares = pageShares(saver(), dir);
+            return shares.size() == 4 && shares[shown] > 0.6;
+        });
+        expectPageShown(shares, shown);
         if (page.knobTag >= 0) dragBy(kPageX + 303 + 29, kPageY + 174 + 21, -60);
         x.savePng(wintest::screenshotFolder() + "/host_window_page_" + std::string(page.bitmap), left, top, width,
                   height);
