@@ -13,7 +13,7 @@
 
 namespace dovrena {
 
-class CDovrenaEditeur : public CEditeurEffet {
+class CDovrenaEditeur : public virtual CEditeurEffet {
 public:
     // The dispatcher opcodes that belong to the editor: those both effects have.
     static bool EstEntreeEditeur(vst2::VstInt32 opcode) { return EntreeEditeurCommune(opcode); }

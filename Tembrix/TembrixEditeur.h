@@ -13,7 +13,7 @@
 
 namespace tembrix {
 
-class CTembrixEditeur : public CEditeurEffet {
+class CTembrixEditeur : public virtual CEditeurEffet {
 public:
     // The dispatcher opcodes that belong to the editor: those both effects have, and the
     // window mode (-16).

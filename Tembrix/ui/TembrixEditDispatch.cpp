@@ -1,262 +1,45 @@
-#include <cstdlib>
-#include <cstring>
-
+// What Tembrix's own controls do: the modulation menus, the partial-preset menus and the
+// new-preset initialisation dialog. Every other control is the shared dispatch's.
 #include "Tembrix/ui/TembrixEdit.h"
 #include "Tembrix/ui/TembrixInterface.h"
 #include "Tembrix/ui/TembrixInterfaceGUI.h"
 #include "Tembrix/ui/TembrixMenusModulation.h"
 #include "classesGraphiques36/elements/Choix.h"
-#include "classesGraphiques36/elements/MBox.h"
-#include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
-#include "platform/sys/text.h"
-#include "presets/NomPreset.h"
 
 namespace tembrix {
 
-namespace {
-
-// Names and controller numbers are checked within this many bytes.
-constexpr int kLongueurNom = 64;
-
-// The controller field's texts for no controller.
-bool EstAucun(const char* text) {
-    return std::strcmp(text, "None") == 0 || std::strcmp(text, "none") == 0 || std::strcmp(text, "NONE") == 0;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------
-// Dialogs.
-
-void TembrixEdit::OuvreDialogue(Panneau& panneau) {
-    if (panneau.montre) return;
-    Montre(panneau);
-    if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 1;
-}
-
-void TembrixEdit::FermeDialogue(Panneau& panneau) {
-    if (!panneau.montre) return;
-    if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 0;
-    Cache(panneau);
-    if (frame) frame->setDirty(true);
-}
-
-void TembrixEdit::FermeHelp() {
-    if (!help_.montre) return;
-    FermeDialogue(help_);
-    if (hub_) hub_->MiseAjourComposantGraphique(501, 0.0f);
-}
-
-bool TembrixEdit::AttenteListeChamp() const {
-    for (const ListeChamp& l : kListesChamps)
-        if (this->*l.attente) return true;
-    return false;
-}
-
-void TembrixEdit::FermetureDialogueOuverts() {
-    attenteAuteur_ = attenteBanque_ = attenteType_ = attenteStyle_ = attenteFeeling_ = attenteProjet_ = 0;
-    nomEntre_ = 0;
-    if (editNom_.montre) return FermeDialogue(editNom_);
-    attenteRenommeGroupe_ = 0;
-    if (editRename_.montre) return FermeDialogue(editRename_);
-    attenteEffacePreset_ = attenteEffaceSequencer_ = attenteEffaceMidi_ = attenteEffaceBanque_ = 0;
-    tagMenuSequencer_ = 0;
-    dialogueOuvert_ = 0;
-    for (Panneau* p : {&confirmationBanque_, &choixInit_, &confirmationPreset_, &information_}) {
-        if (!p->montre) continue;
-        FermeDialogue(*p);
-        CheckMenuGroupe2();
-    }
-    if (about_.montre) {
-        FermeDialogue(about_);
-        CheckMenuOption();
-    }
-    FermeHelp();
-    if (midi_.montre) {
-        midiSurDemande_ = 0;
-        FermeDialogue(midi_);
-        CheckMenuGroupe2();
-    }
-}
-
-// ---------------------------------------------------------------------------------
-// Texts.
-
-bool TembrixEdit::TexteDuChamp(CControl* control, char* buffer) {
-    buffer[0] = 0;
-    auto* champ = dynamic_cast<CTextEdit*>(control);
-    if (!champ) return false;
-    const char* texte = champ->getText();
-    if (std::strlen(texte) >= static_cast<std::size_t>(kTailleNom)) return false;
-    qsys::copyText(buffer, kTailleNom, texte);
-    return true;
-}
-
-// The characters a stored preset text may hold (the state chunk's own check): every byte
-// from 0x20 up, UTF-8 as typed.
-int TembrixEdit::checkName(const char* text, int len) {
-    if (!text || len < 2) return 0;
-    return qpresets::LongueurTexteStocke(text, static_cast<std::size_t>(len)) > 0 ? 1 : 0;
-}
-
-int TembrixEdit::checkNumMIDI(const char* text, int len) {
-    if (!text || len < 2) return 0;
-    const std::size_t n = strnlen(text, static_cast<std::size_t>(len) + 1);
-    if (n > static_cast<std::size_t>(len)) return 0;
-    if (EstAucun(text)) return 1;
-    if (n == 0 || n >= static_cast<std::size_t>(len)) return 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!((text[i] >= '0' && text[i] <= '9') || text[i] == '-')) return 0;
-    return 1;
-}
-
-// The file name: what follows the last "/" (a path with none is its own name).
-void TembrixEdit::CheckNomFichier(const char* path, char* name) {
-    const char* debut = path;
-    const std::size_t n = strnlen(path, kTailleNom);
-    for (std::size_t i = n; i > 0; --i) {
-        if (path[i - 1] == '/') {
-            debut = path + i;
-            break;
-        }
-    }
-    qsys::copyText(name, kTailleNom, debut);
-}
-
-int TembrixEdit::OpenDialogBox(char* path, bool open) {
-    if (!frame) return -1;
-    auto* boite = new MBox();
-    boite->setFrame(frame);
-    const int choisi = boite->FichierDialogue(path, kTailleNom, open);
-    boite->forget();
-    return choisi == 1 ? 1 : -1;
-}
-
-// ---------------------------------------------------------------------------------
-// The dispatch.
-
-void TembrixEdit::valueChanged(CControl* control) {
-    if (!control) return;
-    const int tag = static_cast<int>(control->getTag());
-    idle();
-    if (!adaptateur_) return;
-    const float v = control->getValue();
+bool TembrixEdit::ValeurPropre(CControl* control, int tag, float v) {
+    CTembrixInterface* a = adaptateur();
     const int i = qsys::saturatedInt(v);
-    const bool enfonce = v > 0.5f;
-    const bool relache = v < 0.5f;
-
     switch (tag) {
         case 100:
         case 101: {
             const float s = ValeurEntree(sTableMenuSourceIndirection, i);
-            if (s >= 0.0f) adaptateur_->setParameterAutomated(tag, s);
-            return;
+            if (s >= 0.0f) a->setParameterAutomated(tag, s);
+            return true;
         }
-        case 390: return CommandeBanque(i);
-        case 391: return CommandePreset(i);
-        case 454:
-            if (!enfonce) return;
-            nomEntre_ = 0;
-            if (AttenteListeChamp()) return;
-            adaptateur_->setParameterAutomated(454, 1.0f);
-            adaptateur_->setParameterAutomated(454, 0.0f);
-            FermeDialogue(information_);
-            return;
-        case 455:
-            if (!enfonce) return;
-            nomEntre_ = 0;
-            if (AttenteListeChamp() || !information_.montre) return;
-            adaptateur_->NouveauPreset(0);
-            FermeDialogue(information_);
-            return;
-        case 456:
-            if (!enfonce) return;
-            nomEntre_ = 0;
-            if (!information_.montre) {
-                MiseAJourInfoPresets();
-                OuvreDialogue(information_);
-            } else {
-                adaptateur_->NouveauPreset(0);
-                FermeDialogue(information_);
-            }
-            return;
-        case 459:
-            if (TexteDuChamp(control, sNouveauNom) && checkName(sNouveauNom, kLongueurNom))
-                adaptateur_->ChangeNomPreset(sNouveauNom);
-            return;
-        case 466: return EntreeNom(control);
-        case 467:
-        case 468:
-        case 469:
-        case 470:
-        case 471:
-        case 472:
-            for (const ListeChamp& l : kListesChamps) {
-                if (l.tag != tag) continue;
-                if (v < static_cast<float>(adaptateur_->RetourneNbrListeChamp(l.champ))) {
-                    adaptateur_->setParameterAutomated(tag, v);
-                } else if (!editNom_.montre && !nomEntre_) {
-                    OuvreDialogue(editNom_);
-                    this->*l.attente = 1;
-                }
-            }
-            return;
-        case 484:
-        case 485:
-        case 486: return CommandeOption(tag, i);
-        case 487:
-            if (!relache) return;
-            FermeDialogue(information_);
-            FermeDialogue(midi_);
-            FermeDialogue(about_);
-            FermeHelp();
-            return;
         case 488:
         case 489: {
-            if (!relache) return;
+            if (!(v < 0.5f)) return true;
             const int depuisDefaut = tag == 488 ? 1 : 0;
             if (nouveauPresetSequencer_) {
                 nouveauPresetSequencer_ = 0;
-                adaptateur_->NouveauPresetSequencer(depuisDefaut);
+                a->NouveauPresetSequencer(depuisDefaut);
             }
             if (nouveauPresetMidi_) {
                 nouveauPresetMidi_ = 0;
-                adaptateur_->NouveauPresetMidi(depuisDefaut);
+                a->NouveauPresetMidi(depuisDefaut);
             }
             FermeDialogue(choixInit_);
-            return;
+            return true;
         }
-        case 490:
-            if (!relache) return;
-            FermetureDialogueOuverts();
-            CheckMenuGroupe2();
-            return;
-        case 496:
-            if (relache) Confirmation();
-            return;
-        case 501:
-            if (enfonce) {
-                FermetureDialogueOuverts();
-                OuvreDialogue(help_);
-            } else {
-                FermeDialogue(help_);
-            }
-            return;
-        case 505: {
-            if (!TexteDuChamp(control, sNouveauNom) || !checkNumMIDI(sNouveauNom, kLongueurNom)) return;
-            const long controleur = EstAucun(sNouveauNom) ? -1 : std::strtol(sNouveauNom, nullptr, 10);
-            if (controleur >= -1 && controleur <= 127) adaptateur_->setParameter(505, static_cast<float>(controleur));
-            return;
-        }
-        case 508:
-            adaptateur_->IndiqueBoutons(160, i);
-            MiseAjourComposantGraphique(507, 0.0f);
-            return;
         case 509:
         case 510:
         case 511:
-        case 512: return CommandePartiel(tag, i);
+        case 512:
+            CommandePartiel(tag, i);
+            return true;
         case 540:
         case 541:
         case 542:
@@ -265,85 +48,24 @@ void TembrixEdit::valueChanged(CControl* control) {
             auto* sousMenu = dynamic_cast<CChoix*>(control);
             const SousMenuDestination* groupe = SousMenuDuTag(tag);
             const float d = groupe ? ValeurEntree(groupe->entrees, i) : -1.0f;
-            if (sousMenu && d >= 0.0f) adaptateur_->setParameterAutomated(sousMenu->GetTagGlobal(), d);
-            return;
+            if (sousMenu && d >= 0.0f) a->setParameterAutomated(sousMenu->GetTagGlobal(), d);
+            return true;
         }
-        default: break;
-    }
-    if (tag >= kPremierTagGroupe && tag < kPremierTagGroupe + kMaxGroupes) {
-        const int k = tag - kPremierTagGroupe;
-        if (k < NombreGroupesMenu(adaptateur_->RetourneNombreGroupe(7, -1)))
-            adaptateur_->ChangeGroupePreset(k, adaptateur_->RetourneGroupeCourant(8), i);
-        return;
-    }
-    adaptateur_->setParameterAutomated(tag, v);
-}
-
-// A bank or preset exported to the file the user chooses.
-void TembrixEdit::Exporte(void (CInterfaceEffetVst::*exporte)(char*, char*)) {
-    FermetureDialogueOuverts();
-    if (OpenDialogBox(sNouveauNom, false) == 1) {
-        CheckNomFichier(sNouveauNom, sNouveauNom2);
-        (adaptateur_->*exporte)(sNouveauNom, sNouveauNom2);
-    }
-    if (frame) frame->setDirty(true);
-    CheckMenuGroupe2();
-}
-
-void TembrixEdit::CommandeBanque(int entree) {
-    const int n = NombreGroupesMenu(adaptateur_->RetourneNombreGroupe(7, -1));
-    const int commande = entree - n;
-    if (commande == decalageRenomme_) {
-        if (!editRename_.montre) {
-            OuvreDialogue(editRename_);
-            attenteRenommeGroupe_ = 1;
-        }
-    } else if (commande == decalageEfface_) {
-        FermetureDialogueOuverts();
-        attenteEffaceBanque_ = 1;
-        OuvreDialogue(confirmationBanque_);
-    } else if (commande == decalageExport_) {
-        Exporte(&CInterfaceEffetVst::ExportBanque);
-    } else if (commande == decalageImport_) {
-        FermetureDialogueOuverts();
-        if (OpenDialogBox(sNouveauNom, true) == 1) {
-            adaptateur_->ImportBanque(sNouveauNom);
-        } else {
-            CheckMenuGroupe2();
-        }
-        if (frame) frame->setDirty(true);
-    } else if (commande == decalageUsine_) {
-        adaptateur_->ChangementUsine();
-    }
-}
-
-void TembrixEdit::CommandePreset(int entree) {
-    const int n = adaptateur_->RetourneNombrePreset(7, adaptateur_->RetourneGroupeCourant(7),
-                                                     adaptateur_->RetourneGroupeCourant(8));
-    if (entree >= 0 && entree < n) {
-        adaptateur_->ChangePreset(entree);
-    } else if (entree == n + 5) {
-        FermetureDialogueOuverts();
-        attenteEffacePreset_ = 1;
-        OuvreDialogue(confirmationPreset_);
-    } else if (entree == n + 1) {
-        FermetureDialogueOuverts();
-        OuvreDialogue(information_);
-        CheckMenuGroupe2();
-    } else if (entree == n + 3) {
-        Exporte(&CInterfaceEffetVst::ExportPreset);
+        default:
+            return false;
     }
 }
 
 // The mask-preset menus (509, 510, 511) and the MIDI-preset menu (512).
 void TembrixEdit::CommandePartiel(int tag, int entree) {
+    CTembrixInterface* a = adaptateur();
     const bool midi = tag == 512;
-    const int n = midi ? adaptateur_->RetourneNombrePresetMidi() : adaptateur_->RetourneNombrePresetSequencer();
+    const int n = midi ? a->RetourneNombrePresetMidi() : a->RetourneNombrePresetSequencer();
     if (entree >= 0 && entree < n) {
         if (midi) {
-            adaptateur_->ChangePresetMidi(entree);
+            a->ChangePresetMidi(entree);
         } else {
-            adaptateur_->ChangePresetSequencer(entree);
+            a->ChangePresetSequencer(entree);
         }
     } else if (entree == n + 1) {
         (midi ? nouveauPresetMidi_ : nouveauPresetSequencer_) = 1;
@@ -354,9 +76,9 @@ void TembrixEdit::CommandePartiel(int tag, int entree) {
         OuvreDialogue(confirmationPreset_);
     } else if (entree == n + 2) {
         if (midi) {
-            adaptateur_->EcriturePresetMidi(0, 0);
+            a->EcriturePresetMidi(0, 0);
         } else {
-            adaptateur_->EcriturePresetSequencer(0, 0);
+            a->EcriturePresetSequencer(0, 0);
         }
     }
     if (midi) {
@@ -366,65 +88,30 @@ void TembrixEdit::CommandePartiel(int tag, int entree) {
     }
 }
 
-void TembrixEdit::EntreeNom(CControl* control) {
-    if (!TexteDuChamp(control, sNouveauNom) || !checkName(sNouveauNom, kLongueurNom)) return;
-    for (const ListeChamp& l : kListesChamps) {
-        if (!(this->*l.attente)) continue;
-        const int n = adaptateur_->RetourneNbrListeChamp(l.champ);
-        if (CChoix* menu = this->*l.menu) {
-            menu->setEntry(n, sNouveauNom, 1);
-            menu->setCurrent(n, true);
-        }
-        (adaptateur_->*l.change)(sNouveauNom);
-        nomEntre_ = 1;
-        this->*l.attente = 0;
-    }
-    auto* champ = dynamic_cast<CTextEdit*>(control);
-    if (attenteRenommeGroupe_ && champ && champ->bWasReturnPressed) {
-        if (std::strcmp(sNouveauNom, "Factory") != 0) adaptateur_->ChangeAllNomGroupe(7, sNouveauNom);
-        attenteRenommeGroupe_ = 0;
-        FermeDialogue(editRename_);
-    }
-    FermeDialogue(editNom_);
+void TembrixEdit::OublieDemandesPropres() {
+    attenteEffaceSequencer_ = attenteEffaceMidi_ = 0;
+    tagMenuSequencer_ = 0;
 }
 
-void TembrixEdit::Confirmation() {
-    if (attenteEffacePreset_) {
-        attenteEffacePreset_ = 0;
-        adaptateur_->EffacePreset(adaptateur_->RetourneGroupeCourant(7), adaptateur_->RetourneGroupeCourant(8),
-                                  adaptateur_->RetournePresetCourant());
-        FermeDialogue(confirmationPreset_);
-    }
+void TembrixEdit::FermeDialoguesPropres() {
+    if (!choixInit_.montre) return;
+    FermeDialogue(choixInit_);
+    CheckMenuGroupe2();
+}
+
+void TembrixEdit::ConfirmationPropre() {
+    CTembrixInterface* a = adaptateur();
     if (attenteEffaceSequencer_) {
         attenteEffaceSequencer_ = 0;
         const int masque = tagMenuSequencer_ == 509 ? 0 : tagMenuSequencer_ == 510 ? 1 : 2;
-        adaptateur_->EffacePresetSequencer(adaptateur_->RetournePresetSequencerCourant(masque));
+        a->EffacePresetSequencer(a->RetournePresetSequencerCourant(masque));
         FermeDialogue(confirmationPreset_);
     }
     if (attenteEffaceMidi_) {
         attenteEffaceMidi_ = 0;
-        adaptateur_->EffacePresetMidi(adaptateur_->RetournePresetMidiCourant());
+        a->EffacePresetMidi(a->RetournePresetMidiCourant());
         FermeDialogue(confirmationPreset_);
     }
-    if (attenteEffaceBanque_) {
-        attenteEffaceBanque_ = 0;
-        adaptateur_->EffaceBanque(7, adaptateur_->RetourneGroupeCourant(7));
-        FermeDialogue(confirmationBanque_);
-    }
-    if (midiSurDemande_) {
-        midiSurDemande_ = 0;
-        FermeDialogue(midi_);
-    }
-}
-
-void TembrixEdit::controlBeginEdit(CControl* control) {
-    edition_ = 1;
-    CControlListener::controlBeginEdit(control);
-}
-
-void TembrixEdit::controlEndEdit(CControl* control) {
-    edition_ = 0;
-    CControlListener::controlEndEdit(control);
 }
 
 }  // namespace tembrix

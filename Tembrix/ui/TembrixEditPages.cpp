@@ -34,91 +34,26 @@ constexpr int kPageY = 118;
 constexpr int kChoixModulation = 7;
 constexpr int kChoixSousMenu = 3;
 
-float valeur(const CInterfaceComposantGraphique& hub, int tag) {
-    CInterfaceEffetVst* facade = hub.getInterfaceEffetVst();
-    return facade ? facade->getParameter(tag) : 0.0f;
-}
-
-bool avecDecalage(Genre genre) {
-    switch (genre) {
-        case Genre::Rotatif:
-        case Genre::RotatifDouble:
-        case Genre::Lineaire:
-        case Genre::Switch:
-        case Genre::SwitchXPos:
-        case Genre::Kick:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-Poseur::Poseur(CInterfaceComposantGraphique& hub, CControlListener* ecouteur, CViewContainer* conteneur)
-    : hub_(hub), ecouteur_(ecouteur), conteneur_(conteneur) {
-    if (conteneur) {
-        const CRect& r = conteneur->getViewSize();
-        dx_ = static_cast<int>(r.left);
-        dy_ = static_cast<int>(r.top);
-    }
-}
-
-CView* Poseur::pose(const Ligne& l) const {
-    const int dx = avecDecalage(l.genre) ? dx_ : 0;
-    const int dy = avecDecalage(l.genre) ? dy_ : 0;
-    CInterfaceComposantGraphique& h = hub_;
-    switch (l.genre) {
-        case Genre::Rotatif:
-            return h.InitBoutonRotatif(l.x, l.y, l.tag, l.descripteur, dx, dy, ecouteur_, conteneur_);
-        case Genre::RotatifDouble:
-            return h.InitBoutonRotatifDouble(l.x, l.y, l.tag, l.tagDisque, l.descripteur, dx, dy, ecouteur_,
-                                             conteneur_);
-        case Genre::Lineaire:
-            return h.InitBoutonLineaire(l.x, l.y, l.tag, l.descripteur, dx, dy, ecouteur_, conteneur_);
-        case Genre::Switch:
-            return h.InitSwitch(l.x, l.y, l.tag, l.descripteur, dx, dy, ecouteur_, conteneur_);
-        case Genre::SwitchXPos:
-            return h.InitSwitchXPos(l.x, l.y, l.tag, l.descripteur, dx, dy, ecouteur_, conteneur_);
-        case Genre::Kick:
-            // Kicks answer no hit test of their own (enabled index 0).
-            return h.InitKick(l.x, l.y, 0, l.tag, l.descripteur, dx, dy, ecouteur_, conteneur_);
-        case Genre::Choix:
-            return h.InitChoix(l.x, l.y, l.tag, l.descripteur, 0, nullptr, ecouteur_, conteneur_);
-        case Genre::EditTexte:
-            return h.InitEditTexte(l.x, l.y, l.tag, l.descripteur, ecouteur_, conteneur_);
-        case Genre::AfficheTexte:
-            return h.InitAfficheTexte(l.x, l.y, l.tag, l.descripteur, ecouteur_, conteneur_);
-        case Genre::Pad:
-            return h.InitComposant2D(l.x, l.y, l.tag, l.descripteur, ecouteur_, conteneur_);
-        case Genre::Grille:
-            return h.InitAffichageGrid(l.x, l.y, l.tag, l.descripteur, ecouteur_, conteneur_);
-        case Genre::Source:
-            return MenuSource(l.x, l.y, l.tag);
-        case Genre::Destination:
-            return MenuDestination(l.x, l.y, l.tag);
-    }
-    return nullptr;
-}
+float valeur(const CInterfaceComposantGraphique& hub, int tag) { return qediteur::ValeurParametre(hub, tag); }
 
 // The source menu: its 23 entries, then the entry whose code its parameter holds ("none"
 // when no entry carries it).
-CChoix* Poseur::MenuSource(int x, int y, int tag) const {
-    CChoix* menu = hub_.InitChoix(x, y, tag, kChoixModulation, 0, nullptr, ecouteur_, conteneur_);
+CChoix* MenuSource(const Poseur& p, int x, int y, int tag) {
+    CChoix* menu = p.hub().InitChoix(x, y, tag, kChoixModulation, 0, nullptr, p.ecouteur(), p.conteneur());
     if (!menu) return nullptr;
     for (const EntreeMenuModulation& e : sTableMenuSourceIndirection) menu->AjoutMenu(e.texte, 1);
-    menu->MiseAJourComposant(tag, static_cast<float>(PositionSource(valeur(hub_, tag))));
+    menu->MiseAJourComposant(tag, static_cast<float>(PositionSource(valeur(p.hub(), tag))));
     return menu;
 }
 
 // The destination menu: "None", then the five sub-menus, each a menu of its own on the
 // frame whose choices set `tag`; the closed menu shows the chosen entry of its sub-menu.
-CChoix* Poseur::MenuDestination(int x, int y, int tag) const {
-    CChoix* menu = hub_.InitChoix(x, y, tag, kChoixModulation, 0, nullptr, ecouteur_, conteneur_);
+CChoix* MenuDestination(const Poseur& p, int x, int y, int tag) {
+    CChoix* menu = p.hub().InitChoix(x, y, tag, kChoixModulation, 0, nullptr, p.ecouteur(), p.conteneur());
     if (!menu) return nullptr;
     for (const EntreeMenuModulation& e : sTableSubMenuDestinationIndirection) menu->AjoutMenu(e.texte, 1);
     for (const SousMenuDestination& s : sSousMenusDestination) {
-        CChoix* sous = hub_.InitChoix(x, y, s.tag, kChoixSousMenu, 0, nullptr, ecouteur_, nullptr);
+        CChoix* sous = p.hub().InitChoix(x, y, s.tag, kChoixSousMenu, 0, nullptr, p.ecouteur(), nullptr);
         if (!sous) continue;
         for (const EntreeMenuModulation& e : s.entrees) sous->AjoutMenu(e.texte, 1);
         sous->SetTagGlobal(tag);
@@ -126,30 +61,16 @@ CChoix* Poseur::MenuDestination(int x, int y, int tag) const {
     }
     menu->SetSousMenuDisplayMode(1);
     PositionDestination position{};
-    if (TrouvePositionDestination(valeur(hub_, tag), position))
+    if (TrouvePositionDestination(valeur(p.hub(), tag), position))
         menu->MiseAJourMenuSousMenu(tag, static_cast<float>(position.sousMenu), static_cast<float>(position.entree));
     return menu;
 }
 
-CViewContainer* NouveauConteneur(CFrame* frame, int numero, int x, int y) {
-    if (!frame) return nullptr;
-    CBitmap* fond = CGestionBitMap::getBitmap(TembrixEdit::gestionFullReduced(numero));
-    const CCoord w = fond ? fond->getWidth() : 0;
-    const CCoord h = fond ? fond->getHeight() : 0;
-    return new CViewContainer(CRect(x, y, x + w, y + h), frame, fond);
-}
+}  // namespace
 
-CChoix* MenuDuTag(CViewContainer* conteneur, int tag) {
-    for (long i = 0; conteneur && i < conteneur->getNbViews(); ++i) {
-        auto* menu = dynamic_cast<CChoix*>(conteneur->getView(i));
-        if (menu && menu->getTag() == tag) return menu;
-    }
-    return nullptr;
-}
-
-int LargeurBitmap(int numero) {
-    CBitmap* b = CGestionBitMap::getBitmap(TembrixEdit::gestionFullReduced(numero));
-    return b ? static_cast<int>(b->getWidth()) : 0;
+CView* PoseMenuModulation(const Poseur& poseur, const Ligne& l) {
+    if (l.genre == Genre::Source) return MenuSource(poseur, l.x, l.y, l.tag);
+    return MenuDestination(poseur, l.x, l.y, l.tag);
 }
 
 CAffichageGrid* GrilleMasque(const Poseur& poseur, int x, int y, int descripteur, int mask) {
@@ -165,11 +86,8 @@ CAffichageGrid* GrilleMasque(const Poseur& poseur, int x, int y, int descripteur
     return grille;
 }
 
-void PoigneesGrille(CView* fader) {
-    auto* f = dynamic_cast<CBoutonLineaire*>(fader);
-    if (!f) return;
-    for (int type = 0; type < 3; ++type)
-        f->setImageBouton(type, CGestionBitMap::getBitmap(TembrixEdit::gestionFullReduced(61 + type)));
+Poseur TembrixEdit::PoseurDans(CViewContainer* conteneur) {
+    return Poseur(*hub(), this, conteneur, PoseMenuModulation);
 }
 
 // ------------------------------------------------------------------------------------
@@ -245,8 +163,8 @@ const char* const kEntreesTri[] = {"Bank", "Author", "Project", "Type", "Style",
 }  // namespace
 
 void TembrixEdit::OpenWithFull() {
-    if (!frame || !hub_) return;
-    const Poseur poseur(*hub_, this, nullptr);
+    if (!frame || !hub()) return;
+    const Poseur poseur = PoseurDans(nullptr);
     for (const Ligne& l : kFenetrePrincipale) {
         CView* vue = poseur.pose(l);
         auto* menu = dynamic_cast<CChoix*>(vue);
@@ -258,7 +176,7 @@ void TembrixEdit::OpenWithFull() {
                 break;
             case 453:
                 // Its skin tells which settings zone is active.
-                hub_->ChangementTypeComposantGraphique(453, valeur(*hub_, 374) >= 0.5f ? 1 : 0);
+                hub()->ChangementTypeComposantGraphique(453, valeur(*hub(), 374) >= 0.5f ? 1 : 0);
                 break;
             case 390:
                 menuBanque_ = menu;
@@ -269,7 +187,7 @@ void TembrixEdit::OpenWithFull() {
             case 385:
                 if (!menu) break;
                 for (const char* e : kEntreesTri) menu->AjoutMenu(e, 1);
-                menu->setCurrent(static_cast<long>(valeur(*hub_, 385)), true);
+                menu->setCurrent(static_cast<long>(valeur(*hub(), 385)), true);
                 break;
             case 519:
                 padStereo_ = pad;
@@ -293,7 +211,7 @@ void TembrixEdit::OpenWithFull() {
                 break;
             case 512:
                 menuMidi_ = menu;
-                hub_->ChangementTypeComposantGraphique(512, 0);
+                hub()->ChangementTypeComposantGraphique(512, 0);
                 break;
             default:
                 break;
@@ -302,8 +220,8 @@ void TembrixEdit::OpenWithFull() {
 }
 
 void TembrixEdit::InitChoixDestination(int x, int y, int tag, CViewContainer* container) {
-    if (!hub_) return;
-    Poseur(*hub_, this, container).pose({Genre::Destination, x, y, kChoixModulation, tag});
+    if (!hub()) return;
+    PoseurDans(container).pose({Genre::Destination, x, y, kChoixModulation, tag});
 }
 
 // ------------------------------------------------------------------------------------
@@ -402,35 +320,35 @@ CChoix* poseLignes(const Poseur& poseur, const LignePages (&lignes)[N], int page
 // A grid page (0 Filter, 1 Pan/Level, 2 Advanced): its container, its grid and the upper
 // half's controls; the caller adds the lower half.
 CViewContainer* TembrixEdit::ConstructionPageMasque(int page) {
-    if (!frame || !hub_) return nullptr;
+    if (!frame || !hub()) return nullptr;
     CViewContainer* conteneur = NouveauConteneur(frame, 400 + page, kPageX, kPageY);
     pages_[page] = {0, conteneur};
-    const Poseur poseur(*hub_, this, conteneur);
+    const Poseur poseur = PoseurDans(conteneur);
     grillePage_[page] = GrilleMasque(poseur, 10, 8, 0, page);
     menuSequencer_[page] = poseLignes(poseur, kHautPages, page);
-    hub_->ChangementTypeComposantGraphique(509 + page, 0);
+    hub()->ChangementTypeComposantGraphique(509 + page, 0);
     return conteneur;
 }
 
 void TembrixEdit::ConstructionFilterGrid() {
     if (CViewContainer* page = ConstructionPageMasque(kPageFilter))
-        poseLignes(Poseur(*hub_, this, page), kBasFiltrePanLev, kPageFilter);
+        poseLignes(PoseurDans(page), kBasFiltrePanLev, kPageFilter);
 }
 
 void TembrixEdit::ConstructionPanLevGrid() {
     if (CViewContainer* page = ConstructionPageMasque(kPagePanLev))
-        poseLignes(Poseur(*hub_, this, page), kBasFiltrePanLev, kPagePanLev);
+        poseLignes(PoseurDans(page), kBasFiltrePanLev, kPagePanLev);
 }
 
 void TembrixEdit::ConstructionAdvancedGrid() {
-    if (CViewContainer* page = ConstructionPageMasque(kPageAdvanced)) Poseur(*hub_, this, page).poseTout(kBasAdvanced);
+    if (CViewContainer* page = ConstructionPageMasque(kPageAdvanced)) PoseurDans(page).poseTout(kBasAdvanced);
 }
 
 void TembrixEdit::ConstructionOverviewGrid() {
-    if (!frame || !hub_) return;
+    if (!frame || !hub()) return;
     CViewContainer* conteneur = NouveauConteneur(frame, 403, kPageX, kPageY);
     pages_[kPageOverview] = {0, conteneur};
-    const Poseur poseur(*hub_, this, conteneur);
+    const Poseur poseur = PoseurDans(conteneur);
     for (int mask = 0; mask < 3; ++mask)
         grilleOverview_[mask] = GrilleMasque(poseur, 25, kOverviewGrilleY[mask], 1, mask);
     for (const Ligne& l : kOverview) {

@@ -1,0 +1,142 @@
+// The panels both editors have: preset information, the two delete confirmations, rename
+// and name entry, about, help and MIDI assignment. Each is a container the size of its
+// bitmap, centred across the window, built detached at every open; the editor adds it to
+// the frame to show it and removes it to hide it. Places and looks are the same in both
+// editors; the tags are each editor's own.
+#include <array>
+
+#include "classesGraphiques36/editeur/EditeurQuarvin.h"
+#include "classesGraphiques36/editeur/Pose.h"
+#include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
+#include "classesGraphiques36/general/InterfaceEffetVst.h"
+#include "platform/gui/bitmap.h"
+#include "platform/sys/text.h"
+
+namespace qediteur {
+
+namespace {
+
+using G = Genre;
+
+// The panels' bitmaps.
+constexpr int kBitmapMidi = 8000;
+constexpr int kBitmapInformation = 8001;
+constexpr int kBitmapNom = 8003;
+constexpr int kBitmapConfirmation = 8006;
+constexpr int kBitmapAbout = 8007;
+constexpr int kBitmapHelp = 8009;
+
+constexpr std::array<Ligne, 12> Information(const NumerosEditeur& n) {
+    return {{
+        {G::Kick, 285, 180, 7, n.kickCree},              // validate
+        {G::Kick, 345, 180, 8, n.kickSauve},             // save
+        {G::Kick, 405, 180, 4, n.kickFerme},             // close
+        {G::EditTexte, 144, 45, 3, n.champNomPreset},    // name
+        {G::Choix, 144, 81, 0, n.listes[0]},             // bank
+        {G::Choix, 144, 117, 0, n.listes[1]},            // author
+        {G::Choix, 144, 153, 0, n.listes[3]},            // type
+        {G::Choix, 144, 189, 0, n.listes[2]},            // style
+        {G::Choix, 144, 224, 0, n.listes[4]},            // feeling
+        {G::Choix, 380, 45, 0, n.listes[5]},             // project
+        {G::AfficheTexte, 380, 81, 3, n.textesInfo[0]},  // created
+        {G::AfficheTexte, 380, 117, 3, n.textesInfo[1]}, // modified
+    }};
+}
+
+constexpr std::array<Ligne, 2> LignesConfirmation(const NumerosEditeur& n) {
+    return {{
+        {G::Kick, 96, 91, 3, n.kickConfirme},
+        {G::Kick, 303, 91, 4, n.kickAnnule},
+    }};
+}
+
+constexpr std::array<Ligne, 3> Nom(const NumerosEditeur& n) {
+    return {{
+        {G::EditTexte, 10, 10, 3, n.champNom},  // the name
+        {G::Kick, 150, 5, 3, n.kickConfirme},
+        {G::Kick, 200, 5, 4, n.kickAnnule},
+    }};
+}
+
+constexpr std::array<Ligne, 2> About(const NumerosEditeur& n) {
+    return {{
+        {G::Kick, 30, 10, 2, n.kickFerme},
+        {G::AfficheTexte, 351, 20, 3, n.texteAbout},  // version
+    }};
+}
+
+constexpr std::array<Ligne, 1> Help(const NumerosEditeur& n) { return {{{G::Kick, 30, 10, 2, n.kickFerme}}}; }
+
+constexpr std::array<Ligne, 5> Midi(const NumerosEditeur& n) {
+    return {{
+        {G::EditTexte, 185, 70, 3, n.midiChamp},        // controller number
+        {G::AfficheTexte, 185, 95, 3, n.midiAffichage}, // the parameter's name
+        {G::Switch, 200, 130, 3, n.midiSwitch},         // learn
+        {G::Choix, 73, 92, 5, n.midiMenu},              // the parameter
+        {G::Kick, 330, 135, 3, n.kickFerme},            // close
+    }};
+}
+
+}  // namespace
+
+CViewContainer* CEditeurQuarvin::ConstructionPanneau(Panneau& panneau, int bitmap, int y0) {
+    if (!frame || !hub_) return nullptr;
+    // Each half truncated on its own.
+    const int largeurFond = fond_ ? static_cast<int>(fond_->getWidth()) : LargeurBitmap(10000);
+    const int x0 = largeurFond / 2 - LargeurBitmap(bitmap) / 2;
+    panneau = {0, NouveauConteneur(frame, bitmap, x0, y0)};
+    return panneau.conteneur;
+}
+
+void CEditeurQuarvin::ConstructionSaisieInformation() {
+    CViewContainer* panneau = ConstructionPanneau(information_, kBitmapInformation, 100);
+    PoseLignes(hub_, this, panneau, Information(numeros_));
+    for (const ListeChamp& l : kListesChamps) this->*l.menu = MenuDuTag(panneau, numeros_.listes[l.liste]);
+    if (panneau) MiseAJourInfoPresets();
+}
+
+void CEditeurQuarvin::ConstructionHelp() {
+    PoseLignes(hub_, this, ConstructionPanneau(help_, kBitmapHelp, 100), Help(numeros_));
+}
+
+void CEditeurQuarvin::ConstructionAbout() {
+    PoseLignes(hub_, this, ConstructionPanneau(about_, kBitmapAbout, 100), About(numeros_));
+}
+
+void CEditeurQuarvin::ConstructionEditNom() {
+    PoseLignes(hub_, this, ConstructionPanneau(editNom_, kBitmapNom, 300), Nom(numeros_));
+}
+
+void CEditeurQuarvin::ConstructionEditRename() {
+    PoseLignes(hub_, this, ConstructionPanneau(editRename_, kBitmapNom, 300), Nom(numeros_));
+}
+
+void CEditeurQuarvin::ConstructionConfirmationDeletePreset() {
+    PoseLignes(hub_, this, ConstructionPanneau(confirmationPreset_, kBitmapConfirmation, 100), LignesConfirmation(numeros_));
+}
+
+void CEditeurQuarvin::ConstructionConfirmationDeleteBank() {
+    PoseLignes(hub_, this, ConstructionPanneau(confirmationBanque_, kBitmapConfirmation, 100), LignesConfirmation(numeros_));
+}
+
+void CEditeurQuarvin::ConstructionMIDI2() {
+    CViewContainer* panneau = ConstructionPanneau(midi_, kBitmapMidi, 150);
+    if (!panneau) return;
+    const CRect& r = panneau->getViewSize();
+    midiX_ = static_cast<int>(r.left);
+    midiY_ = static_cast<int>(r.top);
+    PoseLignes(hub_, this, panneau, Midi(numeros_));
+    CChoix* menu = MenuDuTag(panneau, numeros_.midiMenu);
+    if (!menu) return;
+    // The host parameters' long names, each copied within a name's bound.
+    CInterfaceEffetVst* facade = hub_->getInterfaceEffetVst();
+    char nom[64];
+    for (int i = 0; i < numeros_.nombreParametresHote; ++i) {
+        qsys::copyText(nom, facade ? facade->ParamName(i, 1) : nullptr);
+        menu->AjoutMenu(nom, 1);
+    }
+    hub_->ChangementTypeComposantGraphique(numeros_.midiMenu, 0);
+}
+
+}  // namespace qediteur

@@ -1,0 +1,357 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "classesGraphiques36/editeur/EditeurQuarvin.h"
+#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
+#include "classesGraphiques36/general/InterfaceEffetVst.h"
+#include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/MBox.h"
+#include "platform/gui/frame.h"
+#include "platform/sys/float_int.h"
+#include "platform/sys/text.h"
+#include "presets/NomPreset.h"
+
+namespace qediteur {
+
+namespace {
+
+// Names and controller numbers are checked within this many bytes.
+constexpr int kLongueurNom = 64;
+
+// The controller field's texts for no controller.
+bool EstAucun(const char* text) {
+    return std::strcmp(text, "None") == 0 || std::strcmp(text, "none") == 0 || std::strcmp(text, "NONE") == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Dialogs.
+
+void CEditeurQuarvin::OuvreDialogue(Panneau& panneau) {
+    if (panneau.montre) return;
+    Montre(panneau);
+    if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 1;
+}
+
+void CEditeurQuarvin::FermeDialogue(Panneau& panneau) {
+    if (!panneau.montre) return;
+    if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 0;
+    Cache(panneau);
+    if (frame) frame->setDirty(true);
+}
+
+void CEditeurQuarvin::FermeHelp() {
+    if (!help_.montre) return;
+    FermeDialogue(help_);
+    if (hub_) hub_->MiseAjourComposantGraphique(numeros_.switchHelp, 0.0f);
+}
+
+bool CEditeurQuarvin::AttenteListeChamp() const {
+    for (const ListeChamp& l : kListesChamps)
+        if (this->*l.attente) return true;
+    return false;
+}
+
+void CEditeurQuarvin::FermetureDialogueOuverts() {
+    attenteAuteur_ = attenteBanque_ = attenteType_ = attenteStyle_ = attenteFeeling_ = attenteProjet_ = 0;
+    nomEntre_ = 0;
+    if (editNom_.montre) return FermeDialogue(editNom_);
+    attenteRenommeGroupe_ = 0;
+    if (editRename_.montre) return FermeDialogue(editRename_);
+    attenteEffacePreset_ = attenteEffaceBanque_ = 0;
+    OublieDemandesPropres();
+    dialogueOuvert_ = 0;
+    if (confirmationBanque_.montre) {
+        FermeDialogue(confirmationBanque_);
+        CheckMenuGroupe2();
+    }
+    FermeDialoguesPropres();
+    for (Panneau* p : {&confirmationPreset_, &information_}) {
+        if (!p->montre) continue;
+        FermeDialogue(*p);
+        CheckMenuGroupe2();
+    }
+    if (about_.montre) {
+        FermeDialogue(about_);
+        CheckMenuOption();
+    }
+    FermeHelp();
+    if (midi_.montre) {
+        midiSurDemande_ = 0;
+        FermeDialogue(midi_);
+        CheckMenuGroupe2();
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Texts.
+
+bool CEditeurQuarvin::TexteDuChamp(CControl* control, char* buffer) {
+    buffer[0] = 0;
+    auto* champ = dynamic_cast<CTextEdit*>(control);
+    if (!champ) return false;
+    const char* texte = champ->getText();
+    if (std::strlen(texte) >= static_cast<std::size_t>(kTailleNom)) return false;
+    qsys::copyText(buffer, kTailleNom, texte);
+    return true;
+}
+
+// The characters a stored preset text may hold (the state chunk's own check): every byte
+// from 0x20 up, UTF-8 as typed.
+int CEditeurQuarvin::checkName(const char* text, int len) {
+    if (!text || len < 2) return 0;
+    return qpresets::LongueurTexteStocke(text, static_cast<std::size_t>(len)) > 0 ? 1 : 0;
+}
+
+int CEditeurQuarvin::checkNumMIDI(const char* text, int len) {
+    if (!text || len < 2) return 0;
+    const std::size_t n = strnlen(text, static_cast<std::size_t>(len) + 1);
+    if (n > static_cast<std::size_t>(len)) return 0;
+    if (EstAucun(text)) return 1;
+    if (n == 0 || n >= static_cast<std::size_t>(len)) return 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!((text[i] >= '0' && text[i] <= '9') || text[i] == '-')) return 0;
+    return 1;
+}
+
+// The file name: what follows the last "/" (a path with none is its own name).
+void CEditeurQuarvin::CheckNomFichier(const char* path, char* name) {
+    const char* debut = path;
+    const std::size_t n = strnlen(path, kTailleNom);
+    for (std::size_t i = n; i > 0; --i) {
+        if (path[i - 1] == '/') {
+            debut = path + i;
+            break;
+        }
+    }
+    qsys::copyText(name, kTailleNom, debut);
+}
+
+int CEditeurQuarvin::OpenDialogBox(char* path, bool open) {
+    if (!frame) return -1;
+    auto* boite = new MBox();
+    boite->setFrame(frame);
+    const int choisi = boite->FichierDialogue(path, kTailleNom, open);
+    boite->forget();
+    return choisi == 1 ? 1 : -1;
+}
+
+// ---------------------------------------------------------------------------------
+// The dispatch.
+
+void CEditeurQuarvin::valueChanged(CControl* control) {
+    if (!control) return;
+    const int tag = static_cast<int>(control->getTag());
+    idle();
+    if (!adaptateur_) return;
+    const float v = control->getValue();
+    const int i = qsys::saturatedInt(v);
+    const bool enfonce = v > 0.5f;
+    const bool relache = v < 0.5f;
+    const NumerosEditeur& n = numeros_;
+
+    if (ValeurPropre(control, tag, v)) return;
+    if (tag == n.menuBanque) return CommandeBanque(i);
+    if (tag == n.menuPresets) return CommandePreset(i);
+    if (tag == n.kickSauve) {
+        if (!enfonce) return;
+        nomEntre_ = 0;
+        if (AttenteListeChamp()) return;
+        adaptateur_->setParameterAutomated(tag, 1.0f);
+        adaptateur_->setParameterAutomated(tag, 0.0f);
+        FermeDialogue(information_);
+        return;
+    }
+    if (tag == n.kickCree) {
+        if (!enfonce) return;
+        nomEntre_ = 0;
+        if (AttenteListeChamp() || !information_.montre) return;
+        adaptateur_->NouveauPreset(0);
+        FermeDialogue(information_);
+        return;
+    }
+    if (tag == n.kickNouveau) {
+        if (!enfonce) return;
+        nomEntre_ = 0;
+        if (!information_.montre) {
+            MiseAJourInfoPresets();
+            OuvreDialogue(information_);
+        } else {
+            adaptateur_->NouveauPreset(0);
+            FermeDialogue(information_);
+        }
+        return;
+    }
+    if (tag == n.champNomPreset) {
+        if (TexteDuChamp(control, sNouveauNom) && checkName(sNouveauNom, kLongueurNom))
+            adaptateur_->ChangeNomPreset(sNouveauNom);
+        return;
+    }
+    if (tag == n.champNom) return EntreeNom(control);
+    for (const ListeChamp& l : kListesChamps) {
+        if (n.listes[l.liste] != tag) continue;
+        if (v < static_cast<float>(adaptateur_->RetourneNbrListeChamp(l.champ))) {
+            adaptateur_->setParameterAutomated(tag, v);
+        } else if (!editNom_.montre && !nomEntre_) {
+            OuvreDialogue(editNom_);
+            this->*l.attente = 1;
+        }
+        return;
+    }
+    if (tag == n.menuOptions || tag == n.menuMisc || tag == n.menuDisplay) return CommandeOption(tag, i);
+    if (tag == n.kickFerme) {
+        if (!relache) return;
+        FermeDialogue(information_);
+        FermeDialogue(midi_);
+        FermeDialogue(about_);
+        FermeHelp();
+        return;
+    }
+    if (tag == n.kickAnnule) {
+        if (!relache) return;
+        FermetureDialogueOuverts();
+        CheckMenuGroupe2();
+        return;
+    }
+    if (tag == n.kickConfirme) {
+        if (relache) Confirmation();
+        return;
+    }
+    if (tag == n.switchHelp) {
+        if (enfonce) {
+            FermetureDialogueOuverts();
+            OuvreDialogue(help_);
+        } else {
+            FermeDialogue(help_);
+        }
+        return;
+    }
+    if (tag == n.midiChamp) {
+        if (!TexteDuChamp(control, sNouveauNom) || !checkNumMIDI(sNouveauNom, kLongueurNom)) return;
+        const long controleur = EstAucun(sNouveauNom) ? -1 : std::strtol(sNouveauNom, nullptr, 10);
+        if (controleur >= -1 && controleur <= 127) adaptateur_->setParameter(tag, static_cast<float>(controleur));
+        return;
+    }
+    if (tag == n.midiMenu) {
+        adaptateur_->IndiqueBoutons(160, i);
+        MiseAjourComposantGraphique(n.midiAffichage, 0.0f);
+        return;
+    }
+    if (tag >= n.premierTagGroupe && tag < n.premierTagGroupe + kMaxGroupes) {
+        const int k = tag - n.premierTagGroupe;
+        if (k < NombreGroupesMenu(adaptateur_->RetourneNombreGroupe(7, -1)))
+            adaptateur_->ChangeGroupePreset(k, adaptateur_->RetourneGroupeCourant(8), i);
+        return;
+    }
+    adaptateur_->setParameterAutomated(tag, v);
+}
+
+// A bank or preset exported to the file the user chooses.
+void CEditeurQuarvin::Exporte(void (CInterfaceEffetVst::*exporte)(char*, char*)) {
+    FermetureDialogueOuverts();
+    if (OpenDialogBox(sNouveauNom, false) == 1) {
+        CheckNomFichier(sNouveauNom, sNouveauNom2);
+        (adaptateur_->*exporte)(sNouveauNom, sNouveauNom2);
+    }
+    if (frame) frame->setDirty(true);
+    CheckMenuGroupe2();
+}
+
+void CEditeurQuarvin::CommandeBanque(int entree) {
+    const int n = NombreGroupesMenu(adaptateur_->RetourneNombreGroupe(7, -1));
+    const int commande = entree - n;
+    if (commande == decalageRenomme_) {
+        if (!editRename_.montre) {
+            OuvreDialogue(editRename_);
+            attenteRenommeGroupe_ = 1;
+        }
+    } else if (commande == decalageEfface_) {
+        FermetureDialogueOuverts();
+        attenteEffaceBanque_ = 1;
+        OuvreDialogue(confirmationBanque_);
+    } else if (commande == decalageExport_) {
+        Exporte(&CInterfaceEffetVst::ExportBanque);
+    } else if (commande == decalageImport_) {
+        FermetureDialogueOuverts();
+        if (OpenDialogBox(sNouveauNom, true) == 1) {
+            adaptateur_->ImportBanque(sNouveauNom);
+        } else {
+            CheckMenuGroupe2();
+        }
+        if (frame) frame->setDirty(true);
+    } else if (commande == decalageUsine_) {
+        adaptateur_->ChangementUsine();
+    }
+}
+
+void CEditeurQuarvin::CommandePreset(int entree) {
+    const int n = adaptateur_->RetourneNombrePreset(7, adaptateur_->RetourneGroupeCourant(7),
+                                                     adaptateur_->RetourneGroupeCourant(8));
+    if (entree >= 0 && entree < n) {
+        adaptateur_->ChangePreset(entree);
+    } else if (entree == n + 5) {
+        FermetureDialogueOuverts();
+        attenteEffacePreset_ = 1;
+        OuvreDialogue(confirmationPreset_);
+    } else if (entree == n + 1) {
+        FermetureDialogueOuverts();
+        OuvreDialogue(information_);
+        CheckMenuGroupe2();
+    } else if (entree == n + 3) {
+        Exporte(&CInterfaceEffetVst::ExportPreset);
+    }
+}
+
+void CEditeurQuarvin::EntreeNom(CControl* control) {
+    if (!TexteDuChamp(control, sNouveauNom) || !checkName(sNouveauNom, kLongueurNom)) return;
+    for (const ListeChamp& l : kListesChamps) {
+        if (!(this->*l.attente)) continue;
+        const int n = adaptateur_->RetourneNbrListeChamp(l.champ);
+        if (CChoix* menu = this->*l.menu) {
+            menu->setEntry(n, sNouveauNom, 1);
+            menu->setCurrent(n, true);
+        }
+        (adaptateur_->*l.change)(sNouveauNom);
+        nomEntre_ = 1;
+        this->*l.attente = 0;
+    }
+    auto* champ = dynamic_cast<CTextEdit*>(control);
+    if (attenteRenommeGroupe_ && champ && champ->bWasReturnPressed) {
+        if (std::strcmp(sNouveauNom, "Factory") != 0) adaptateur_->ChangeAllNomGroupe(7, sNouveauNom);
+        attenteRenommeGroupe_ = 0;
+        FermeDialogue(editRename_);
+    }
+    FermeDialogue(editNom_);
+}
+
+void CEditeurQuarvin::Confirmation() {
+    if (attenteEffacePreset_) {
+        attenteEffacePreset_ = 0;
+        adaptateur_->EffacePreset(adaptateur_->RetourneGroupeCourant(7), adaptateur_->RetourneGroupeCourant(8),
+                                  adaptateur_->RetournePresetCourant());
+        FermeDialogue(confirmationPreset_);
+    }
+    ConfirmationPropre();
+    if (attenteEffaceBanque_) {
+        attenteEffaceBanque_ = 0;
+        adaptateur_->EffaceBanque(7, adaptateur_->RetourneGroupeCourant(7));
+        FermeDialogue(confirmationBanque_);
+    }
+    if (midiSurDemande_) {
+        midiSurDemande_ = 0;
+        FermeDialogue(midi_);
+    }
+}
+
+void CEditeurQuarvin::controlBeginEdit(CControl* control) {
+    edition_ = 1;
+    CControlListener::controlBeginEdit(control);
+}
+
+void CEditeurQuarvin::controlEndEdit(CControl* control) {
+    edition_ = 0;
+    CControlListener::controlEndEdit(control);
+}
+
+}  // namespace qediteur
