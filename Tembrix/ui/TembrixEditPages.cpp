@@ -74,16 +74,13 @@ CView* PoseMenuModulation(const Poseur& poseur, const Ligne& l) {
 }
 
 CAffichageGrid* GrilleMasque(const Poseur& poseur, int x, int y, int descripteur, int mask) {
-    auto* grille = dynamic_cast<CAffichageGrid*>(poseur.pose({Genre::Grille, x, y, descripteur, 525 + mask}));
-    if (!grille) return nullptr;
     // Each locator's start, end, on flag, selection flag and two levels.
+    std::array<qediteur::IndicesLocator, 16> locators{};
     for (int i = 0; i < 16; ++i) {
         const int base = 134 + 80 * mask + 5 * i;
-        grille->AddElement(base, base + 1, base + 2, 405 + 16 * mask + i, base + 3, base + 4);
+        locators[static_cast<std::size_t>(i)] = {base, base + 1, base + 2, 405 + 16 * mask + i, base + 3, base + 4};
     }
-    grille->setOnlyRefresh(0, 1);
-    grille->setImagePoint(CGestionBitMap::getBitmap(TembrixEdit::gestionFullReduced(404)), 0);
-    return grille;
+    return qediteur::PoseGrille(poseur, {Genre::Grille, x, y, descripteur, 525 + mask}, locators);
 }
 
 Poseur TembrixEdit::PoseurDans(CViewContainer* conteneur) {
@@ -158,8 +155,6 @@ constexpr Ligne kFenetrePrincipale[] = {
     {G::Lineaire, 190, 254, 1, 1},  // general output level
 };
 
-const char* const kEntreesTri[] = {"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"};
-
 }  // namespace
 
 void TembrixEdit::OpenWithFull() {
@@ -169,26 +164,8 @@ void TembrixEdit::OpenWithFull() {
         CView* vue = poseur.pose(l);
         auto* menu = dynamic_cast<CChoix*>(vue);
         auto* pad = dynamic_cast<CComposant2D*>(vue);
+        PoseFenetreCommune(vue, l.tag);
         switch (l.tag) {
-            case 484:
-                menuOptions_ = menu;
-                if (menu) ConstructionMenuOption();
-                break;
-            case 453:
-                // Its skin tells which settings zone is active.
-                hub()->ChangementTypeComposantGraphique(453, valeur(*hub(), 374) >= 0.5f ? 1 : 0);
-                break;
-            case 390:
-                menuBanque_ = menu;
-                break;
-            case 391:
-                menuPresets_ = menu;
-                break;
-            case 385:
-                if (!menu) break;
-                for (const char* e : kEntreesTri) menu->AjoutMenu(e, 1);
-                menu->setCurrent(static_cast<long>(valeur(*hub(), 385)), true);
-                break;
             case 519:
                 padStereo_ = pad;
                 if (!pad) break;

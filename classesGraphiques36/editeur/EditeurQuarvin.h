@@ -48,6 +48,7 @@ struct NumerosEditeur {
     int optMolette, optGuiSuit, optNiveauSuit, optBPM, optConcentrique, optRafraichissement;
     int triSousGroupes, triGroupes;  // sort criteria of the subgroups and of the groups
     int menuBanque, menuPresets;
+    int kickCopieZone, parametreZone;  // the kick that copies the active settings zone, the zone selector
     int premierTagGroupe;  // the bank menu's group i has this tag + i
     int kickCree, kickSauve, kickNouveau;
     int champNomPreset;
@@ -210,6 +211,9 @@ protected:
     // For the products.
     CInterfaceEffetVst* adaptateurVst() const { return adaptateur_; }
     CInterfaceComposantGraphique* hubVst() const { return hub_; }
+    // A control of the main window as its builder made it: the shared menus are kept and
+    // filled (options, bank, presets, sort), the zone-copy kick takes the active zone's skin.
+    void PoseFenetreCommune(CView* vue, int tag);
     // A panel: its container, the size of bitmap `bitmap`, centred across the window at
     // height y0, kept in `panneau` (detached); null without a frame or hub.
     CViewContainer* ConstructionPanneau(Panneau& panneau, int bitmap, int y0);
@@ -228,6 +232,11 @@ protected:
     void TempsGrid(int grille, float position, float value);
     // True on the thread of the open window; false on any other, and while closed.
     bool SurThreadFenetre() const;
+    // Copies a text field's text into `buffer` (kTailleNom bytes): false, with an empty
+    // buffer, when it does not fit whole.
+    static bool TexteDuChamp(CControl* control, char* buffer);
+    // Names and numbers typed in a field are checked within this many bytes.
+    static constexpr int kLongueurNom = 64;
     // Leaves work for the next idle call (any thread; no lock, no allocation).
     void Differe(int demandes);
     static constexpr int kDemandePremierePropre = 1 << 16;
@@ -349,9 +358,6 @@ private:
     void Confirmation();
     // The options menu and its submenus: an entry chosen.
     void CommandeOption(int tag, int entree);
-    // Copies a text field's text into `buffer` (kTailleNom bytes): false, with an empty
-    // buffer, when it does not fit whole.
-    static bool TexteDuChamp(CControl* control, char* buffer);
 
     CInterfaceEffetVst* adaptateur_ = nullptr;  // owned
     CInterfaceComposantGraphique* hub_ = nullptr;  // owned

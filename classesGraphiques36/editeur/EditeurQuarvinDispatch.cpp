@@ -15,9 +15,6 @@ namespace qediteur {
 
 namespace {
 
-// Names and controller numbers are checked within this many bytes.
-constexpr int kLongueurNom = 64;
-
 // The controller field's texts for no controller.
 bool EstAucun(const char* text) {
     return std::strcmp(text, "None") == 0 || std::strcmp(text, "none") == 0 || std::strcmp(text, "NONE") == 0;

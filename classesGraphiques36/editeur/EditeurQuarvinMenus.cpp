@@ -99,6 +99,36 @@ void CEditeurQuarvin::MiseAjourMenuPreset() {
 }
 
 // ---------------------------------------------------------------------------------
+// The main window's shared menus.
+
+namespace {
+
+// The sort menu of the main window: the criteria of the subgroups.
+constexpr const char* kEntreesMenuTri[] = {"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"};
+
+}  // namespace
+
+void CEditeurQuarvin::PoseFenetreCommune(CView* vue, int tag) {
+    auto* menu = dynamic_cast<CChoix*>(vue);
+    const NumerosEditeur& n = numeros_;
+    if (tag == n.menuOptions) {
+        menuOptions_ = menu;
+        if (menu) ConstructionMenuOption();
+    } else if (tag == n.kickCopieZone) {
+        // Its skin tells which settings zone is active.
+        if (hub_ && adaptateur_)
+            hub_->ChangementTypeComposantGraphique(tag, adaptateur_->getParameter(n.parametreZone) >= 0.5f ? 1 : 0);
+    } else if (tag == n.menuBanque) {
+        menuBanque_ = menu;
+    } else if (tag == n.menuPresets) {
+        menuPresets_ = menu;
+    } else if (tag == n.triSousGroupes && menu && adaptateur_) {
+        for (const char* e : kEntreesMenuTri) menu->AjoutMenu(e, 1);
+        menu->setCurrent(static_cast<long>(adaptateur_->getParameter(tag)), true);
+    }
+}
+
+// ---------------------------------------------------------------------------------
 // The options menu.
 
 void CEditeurQuarvin::ConstructionMenuOption() {

@@ -1,6 +1,7 @@
 #include "classesGraphiques36/editeur/Pose.h"
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
+#include "classesGraphiques36/elements/AffichageGrid.h"
 #include "classesGraphiques36/elements/BoutonLineaire.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/general/GestionBitMap.h"
@@ -101,6 +102,15 @@ CChoix* MenuDuTag(CViewContainer* conteneur, int tag) {
 int LargeurBitmap(int numero) {
     CBitmap* b = Bitmap(numero);
     return b ? static_cast<int>(b->getWidth()) : 0;
+}
+
+CAffichageGrid* PoseGrille(const Poseur& poseur, const Ligne& ligne, const std::array<IndicesLocator, 16>& locators) {
+    auto* grille = dynamic_cast<CAffichageGrid*>(poseur.pose(ligne));
+    if (!grille) return nullptr;
+    for (const IndicesLocator& l : locators) grille->AddElement(l.debut, l.fin, l.on, l.selection, l.niveau, l.niveau2);
+    grille->setOnlyRefresh(0, 1);
+    grille->setImagePoint(Bitmap(404), 0);
+    return grille;
 }
 
 void PoigneesGrille(CView* fader) {

@@ -5,6 +5,8 @@
 // in frame coordinates; menus, text fields, pads and grids take none.
 #pragma once
 
+#include <array>
+
 #include "platform/gui/view.h"
 
 class CAffichageGrid;
@@ -89,6 +91,15 @@ CViewContainer* NouveauConteneur(CFrame* frame, int numero, int x, int y);
 
 // The width of bitmap `numero` (0 when the cache has none).
 int LargeurBitmap(int numero);
+
+// The parameters of a mask grid's locator: its start, end, on flag, selection flag and two
+// levels (-1: a grid of one level).
+struct IndicesLocator {
+    int debut, fin, on, selection, niveau, niveau2;
+};
+// A mask grid built from its row and bound to its sixteen locators, drawing its points with
+// bitmap 404; null when the hub builds none.
+CAffichageGrid* PoseGrille(const Poseur& poseur, const Ligne& ligne, const std::array<IndicesLocator, 16>& locators);
 
 // A grid fader's handles for the component types 0, 1 and 2 (bitmaps 61, 62, 63).
 void PoigneesGrille(CView* fader);
