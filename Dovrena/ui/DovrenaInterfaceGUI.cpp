@@ -46,40 +46,18 @@ constexpr LigneBoutonLineaire kBoutonLineaire[] = {
     {61, 60, 0, 0, 0, true, kAucun, 20.0f, 1},
 };
 
-// The kicks' and switches' rows: skin, second skin, frames, inverted, hover, a bitmap not
-// passed on, skins of component types 2 and 3 (none in every row). Kicks 9 to 11 are the
-// transport's start, stop and tap.
+// The kicks' and switches' rows (LigneSwitch; no bitmap not passed on and no skins of
+// types 2 and 3 in any row): after the kicks both editors have (0 to 8), the transport's
+// start, stop and tap; the switches are the runs both have with the link and sync pairs (4
+// and 5) after the first.
 constexpr LigneSwitch kKick[] = {
-    {9008, 9009, 2, 0, 0, kAucun, kAucun, kAucun},   {9010, 9011, 2, 0, 0, kAucun, kAucun, kAucun},
-    {8008, kAucun, 1, 0, 1, kAucun, kAucun, kAucun}, {8011, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
-    {8010, kAucun, 2, 0, 1, kAucun, kAucun, kAucun}, {9016, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
-    {9017, kAucun, 2, 0, 1, kAucun, kAucun, kAucun}, {9014, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
-    {8012, kAucun, 2, 0, 0, kAucun, kAucun, kAucun}, {15, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
-    {16, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},   {17, kAucun, 3, 0, 0, kAucun, kAucun, kAucun},
+    {15, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
+    {16, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
+    {17, kAucun, 3, 0, 0, kAucun, kAucun, kAucun},
 };
-
-// Switches 4 and 5 are the link and sync pairs; switch 27 is switch 8 with its frames in
-// reverse order; switches 0 and 1 are one pair of skins in the two orders.
-constexpr LigneSwitch kSwitch[] = {
-    {9006, 9007, 2, 0, 0, kAucun, kAucun, kAucun},   {9007, 9006, 2, 0, 0, kAucun, kAucun, kAucun},
-    {9001, kAucun, 2, 0, 0, kAucun, kAucun, kAucun}, {11, 12, 3, 0, 1, kAucun, kAucun, kAucun},
-    {19, 20, 3, 0, 1, kAucun, kAucun, kAucun},       {21, 22, 3, 0, 1, kAucun, kAucun, kAucun},
-    {25, 26, 3, 0, 1, kAucun, kAucun, kAucun},       {23, 24, 3, 0, 1, kAucun, kAucun, kAucun},
-    {27, 28, 3, 0, 1, kAucun, kAucun, kAucun},       {29, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {30, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {31, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {32, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {33, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {34, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {35, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {36, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {37, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {38, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {39, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {40, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {41, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {42, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {43, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {44, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {45, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {46, 47, 3, 0, 1, kAucun, kAucun, kAucun},       {27, 28, 3, 1, 1, kAucun, kAucun, kAucun},
-    {48, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {49, kAucun, 3, 1, 1, kAucun, kAucun, kAucun},
-    {50, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {51, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {52, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {55, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {56, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {53, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {54, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+constexpr LigneSwitch kSwitchLiens[] = {
+    {19, 20, 3, 0, 1, kAucun, kAucun, kAucun},
+    {21, 22, 3, 0, 1, kAucun, kAucun, kAucun},
 };
 
 // skin, hover skin, positions, inverted, hover, click half-width and half-height, step
@@ -119,12 +97,16 @@ void CDovrenaInterfaceGUI::CreationTypeBoutonRotatif() { AjouteTable<CTypeBouton
 void CDovrenaInterfaceGUI::CreationTypeBoutonRotatifDouble() {
     AjouteTable<CTypeBoutonRotatifDouble>(kBoutonRotatifDouble);
 }
-void CDovrenaInterfaceGUI::CreationTypeSwitch() { AjouteTable<CTypeSwitch>(kSwitch); }
+void CDovrenaInterfaceGUI::CreationTypeSwitch() {
+    AjouteTable<CTypeSwitch>(kSwitchesBarre, kSwitchLiens, kSwitchesPages, kSwitchesMasque);
+}
 void CDovrenaInterfaceGUI::CreationTypeSwitchXPos() { AjouteTable<CTypeSwitchXPos>(kSwitchXPos); }
 void CDovrenaInterfaceGUI::CreationTypeLed() { AjouteTable<CTypeLed>(descripteurs::kLed); }
-void CDovrenaInterfaceGUI::CreationTypeKick() { AjouteTable<CTypeKick>(kKick); }
+void CDovrenaInterfaceGUI::CreationTypeKick() { AjouteTable<CTypeKick>(kKicksCommuns, kKick); }
 void CDovrenaInterfaceGUI::CreationTypeComposant2D() { AjouteTable<CTypeComposant2D>(kComposant2D); }
-void CDovrenaInterfaceGUI::CreationTypeAffichageGrid() { AjouteTable<CTypeAffichageGrid>(descripteurs::kAffichageGrid); }
+void CDovrenaInterfaceGUI::CreationTypeAffichageGrid() {
+    AjouteTable<CTypeAffichageGrid>(descripteurs::kAffichageGrid);
+}
 void CDovrenaInterfaceGUI::CreationTypeChoix() { AjouteTable<CTypeChoix>(kChoix); }
 void CDovrenaInterfaceGUI::CreationTypeAfficheTexte() { AjouteTable<CTypeAfficheTexte>(kAfficheTexte); }
 void CDovrenaInterfaceGUI::CreationTypePopUp() { AjouteTable<CTypePopUp>(descripteurs::kPopUp); }

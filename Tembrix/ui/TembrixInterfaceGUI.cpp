@@ -55,39 +55,16 @@ constexpr LigneBoutonLineaire kBoutonLineaire[] = {
     {67, 66, 0, 0, 0, true, kAucun, 20.0f, 0},
 };
 
-// The kicks' and switches' rows: skin, second skin, frames, inverted, hover, a bitmap not
-// passed on, skins of component types 2 and 3 (none in every row).
+// The kicks' and switches' rows (LigneSwitch; no bitmap not passed on and no skins of
+// types 2 and 3 in any row): after the kicks both editors have (0 to 8), the overview
+// page's; the switches are the runs both have with the overview tab (10) between.
 constexpr LigneSwitch kKick[] = {
-    {9008, 9009, 2, 0, 0, kAucun, kAucun, kAucun},   {9010, 9011, 2, 0, 0, kAucun, kAucun, kAucun},
-    {8008, kAucun, 1, 0, 1, kAucun, kAucun, kAucun}, {8011, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
-    {8010, kAucun, 2, 0, 1, kAucun, kAucun, kAucun}, {9016, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
-    {9017, kAucun, 2, 0, 1, kAucun, kAucun, kAucun}, {9014, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
-    {8012, kAucun, 2, 0, 0, kAucun, kAucun, kAucun}, {15, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {16, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {17, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {18, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {20, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {15, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {16, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {17, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {18, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {20, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
 };
-
-// Switch 26 is switch 6 with its frames in reverse order; switches 0 and 1 are one pair of
-// skins in the two orders.
-constexpr LigneSwitch kSwitch[] = {
-    {9006, 9007, 2, 0, 0, kAucun, kAucun, kAucun},   {9007, 9006, 2, 0, 0, kAucun, kAucun, kAucun},
-    {9001, kAucun, 2, 0, 0, kAucun, kAucun, kAucun}, {11, 12, 3, 0, 1, kAucun, kAucun, kAucun},
-    {25, 26, 3, 0, 1, kAucun, kAucun, kAucun},       {23, 24, 3, 0, 1, kAucun, kAucun, kAucun},
-    {27, 28, 3, 0, 1, kAucun, kAucun, kAucun},       {29, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {30, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {31, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {19, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {32, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {33, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {34, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {35, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {36, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {37, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {38, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {39, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {40, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {41, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {42, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {43, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {44, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {45, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {46, 47, 3, 0, 1, kAucun, kAucun, kAucun},
-    {27, 28, 3, 1, 1, kAucun, kAucun, kAucun},       {48, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {49, kAucun, 3, 1, 1, kAucun, kAucun, kAucun},   {50, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {51, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {52, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {55, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {56, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {53, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {54, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+constexpr LigneSwitch kSwitchVue[] = {
+    {19, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
 };
 
 // skin, hover skin, positions, inverted, hover, click half-width and half-height, step
@@ -126,12 +103,16 @@ void CTembrixInterfaceGUI::CreationTypeBoutonRotatif() { AjouteTable<CTypeBouton
 void CTembrixInterfaceGUI::CreationTypeBoutonRotatifDouble() {
     AjouteTable<CTypeBoutonRotatifDouble>(kBoutonRotatifDouble);
 }
-void CTembrixInterfaceGUI::CreationTypeSwitch() { AjouteTable<CTypeSwitch>(kSwitch); }
+void CTembrixInterfaceGUI::CreationTypeSwitch() {
+    AjouteTable<CTypeSwitch>(kSwitchesBarre, kSwitchesPages, kSwitchVue, kSwitchesMasque);
+}
 void CTembrixInterfaceGUI::CreationTypeSwitchXPos() { AjouteTable<CTypeSwitchXPos>(kSwitchXPos); }
 void CTembrixInterfaceGUI::CreationTypeLed() { AjouteTable<CTypeLed>(descripteurs::kLed); }
-void CTembrixInterfaceGUI::CreationTypeKick() { AjouteTable<CTypeKick>(kKick); }
+void CTembrixInterfaceGUI::CreationTypeKick() { AjouteTable<CTypeKick>(kKicksCommuns, kKick); }
 void CTembrixInterfaceGUI::CreationTypeComposant2D() { AjouteTable<CTypeComposant2D>(kComposant2D); }
-void CTembrixInterfaceGUI::CreationTypeAffichageGrid() { AjouteTable<CTypeAffichageGrid>(descripteurs::kAffichageGrid); }
+void CTembrixInterfaceGUI::CreationTypeAffichageGrid() {
+    AjouteTable<CTypeAffichageGrid>(descripteurs::kAffichageGrid);
+}
 void CTembrixInterfaceGUI::CreationTypeChoix() { AjouteTable<CTypeChoix>(kChoix); }
 void CTembrixInterfaceGUI::CreationTypeAfficheTexte() { AjouteTable<CTypeAfficheTexte>(kAfficheTexte); }
 void CTembrixInterfaceGUI::CreationTypePopUp() { AjouteTable<CTypePopUp>(descripteurs::kPopUp); }

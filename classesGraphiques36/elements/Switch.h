@@ -15,8 +15,8 @@
 
 #include "classesGraphiques36/elements/PeauxComposant.h"
 #include "classesGraphiques36/elements/PositionsFilm.h"
-#include "classesGraphiques36/general/VarianteComposants.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "classesGraphiques36/general/VarianteComposants.h"
 #include "platform/gui/controls.h"
 
 class CInterfaceEffetVst;

@@ -67,7 +67,8 @@ using LigneBoutonRotatif = std::tuple<Bmp, Bmp, int, bool, int, int, int, int, f
 using LigneBoutonRotatifDouble = std::tuple<Bmp, Bmp, int, int, bool, int, int, int, int, int, int, int, float>;
 
 // The tables both editors have alike: the mask grids, the value pop-up and the LED (which
-// no page builds).
+// no page builds); and the runs of kicks and switches both have, each editor's table
+// joining them with its own rows (AjouteTable takes several tables, one after the other).
 inline constexpr LigneAffichageGrid kAffichageGrid[] = {
     {300, 16, 0},
     {301, 16, 0},
@@ -77,6 +78,47 @@ inline constexpr LignePopUp kPopUp[] = {
 };
 inline constexpr LigneLed kLed[] = {
     {64, kAucun, 2, 0, true, kAucun},
+};
+
+// Kicks 0 to 8: the zone copies, save (and its greyed look), close, OK, cancel, the preset
+// steps, new and save in a dialog.
+inline constexpr LigneSwitch kKicksCommuns[] = {
+    {9008, 9009, 2, 0, 0, kAucun, kAucun, kAucun},   {9010, 9011, 2, 0, 0, kAucun, kAucun, kAucun},
+    {8008, kAucun, 1, 0, 1, kAucun, kAucun, kAucun}, {8011, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
+    {8010, kAucun, 2, 0, 1, kAucun, kAucun, kAucun}, {9016, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
+    {9017, kAucun, 2, 0, 1, kAucun, kAucun, kAucun}, {9014, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
+    {8012, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
+};
+
+// Switches 0 to 3: the zones A and B (one pair of skins in the two orders), help, learn.
+inline constexpr LigneSwitch kSwitchesBarre[] = {
+    {9006, 9007, 2, 0, 0, kAucun, kAucun, kAucun},
+    {9007, 9006, 2, 0, 0, kAucun, kAucun, kAucun},
+    {9001, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
+    {11, 12, 3, 0, 1, kAucun, kAucun, kAucun},
+};
+// Snap, toggle, on, and three page tabs.
+inline constexpr LigneSwitch kSwitchesPages[] = {
+    {25, 26, 3, 0, 1, kAucun, kAucun, kAucun},     {23, 24, 3, 0, 1, kAucun, kAucun, kAucun},
+    {27, 28, 3, 0, 1, kAucun, kAucun, kAucun},     {29, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {30, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {31, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+};
+// The mask's bars and snap values, waves, loop, on with its frames in reverse order (the
+// "on" above), and the rest of the mask settings.
+inline constexpr LigneSwitch kSwitchesMasque[] = {
+    {32, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {33, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {34, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {35, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {36, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {37, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {38, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {39, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {40, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {41, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {42, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {43, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {44, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {45, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {46, 47, 3, 0, 1, kAucun, kAucun, kAucun},     {27, 28, 3, 1, 1, kAucun, kAucun, kAucun},
+    {48, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {49, kAucun, 3, 1, 1, kAucun, kAucun, kAucun},
+    {50, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {51, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {52, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {55, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {56, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {53, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {54, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
 };
 
 }  // namespace descripteurs
@@ -97,9 +139,9 @@ public:
     double facteur() const { return facteur_; }
 
 protected:
-    // Appends a descriptor of kind CType for each row of `table`, in order.
-    template <class CType, class Lignes>
-    void AjouteTable(const Lignes& table) {
+    // Appends a descriptor of kind CType for each row of each table, in order.
+    template <class CType, class... Lignes>
+    void AjouteTable(const Lignes&... tables) {
         // A row's value as its constructor takes it: bitmaps from the cache, fonts by reference.
         auto argument = [this](const auto& valeur) {
             using T = std::decay_t<decltype(valeur)>;
@@ -113,9 +155,11 @@ protected:
                 return valeur;
             }
         };
-        for (const auto& ligne : table) {
-            std::apply([&](const auto&... valeurs) { AjouteType(CType(argument(valeurs)...)); }, ligne);
-        }
+        const auto ajoute = [&](const auto& table) {
+            for (const auto& ligne : table)
+                std::apply([&](const auto&... valeurs) { AjouteType(CType(argument(valeurs)...)); }, ligne);
+        };
+        (ajoute(tables), ...);
     }
 
 private:

@@ -263,10 +263,14 @@ TEST_F(VariantesGrille, DovrenasNewLocatorSnapsToTheGrid) {
         int snap, x, debut, fin;
     };
     const Cas cas[] = {
-        {"59 snapped", kDovrena, 1, 59, 40, 80},       {"61 snapped", kDovrena, 1, 61, 80, 120},
-        {"20 snapped", kDovrena, 1, 20, 40, 80},       {"19 snapped", kDovrena, 1, 19, 0, 40},
-        {"near the end", kDovrena, 1, 455, 440, 480}, {"snap off", kDovrena, 0, 59, 59, 99},
-        {"snap off near the end", kDovrena, 0, 470, 470, 480}, {"library", kBibliotheque, 1, 59, 59, 99},
+        {"59 snapped", kDovrena, 1, 59, 40, 80},
+        {"61 snapped", kDovrena, 1, 61, 80, 120},
+        {"20 snapped", kDovrena, 1, 20, 40, 80},
+        {"19 snapped", kDovrena, 1, 19, 0, 40},
+        {"near the end", kDovrena, 1, 455, 440, 480},
+        {"snap off", kDovrena, 0, 59, 59, 99},
+        {"snap off near the end", kDovrena, 0, 470, 470, 480},
+        {"library", kBibliotheque, 1, 59, 59, 99},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
