@@ -1,53 +1,28 @@
 #include "Tembrix/ui/TembrixInterfaceGUI.h"
 
-#include <tuple>
-#include <type_traits>
-
-#include "classesGraphiques36/general/GestionBitMap.h"
 #include "classesGraphiques36/general/TypesComposants.h"
 
 namespace tembrix {
 
 namespace {
 
+using namespace descripteurs;
+
 CFontDesc gPoliceVeryVerySmall("Arial Narrow", 9, 0);
 
-// A bitmap of a row by its resource number; kAucun for none.
-struct Bmp {
-    constexpr Bmp(int n) : numero(n) {}
-    int numero;
-};
-constexpr int kAucun = -1;
-
-// A font of a row: the address of one of the kit's or the editor's font references.
-struct Police {
-    const CFontRef* police;
-};
-constexpr Police kNormal{&kNormalFont}, kSmall{&kNormalFontSmall}, kVerySmall{&kNormalFontVerySmall},
-    kVeryVerySmall{&gNormalFontVeryVerySmall};
+constexpr Police kVeryVerySmall{&gNormalFontVeryVerySmall};
 
 // Each table's rows hold the arguments of its descriptor's constructor, in order; the
 // columns are named above each table.
 
-// background, locators, colour set
-constexpr std::tuple<Bmp, int, int> kAffichageGrid[] = {
-    {300, 16, 0},
-    {301, 16, 0},
-};
-
 // background, elements, flag
-constexpr std::tuple<Bmp, int, bool> kComposant2D[] = {
+constexpr LigneComposant2D kComposant2D[] = {
     {100, 4, false},
     {104, 2, false},
 };
 
-// the four backgrounds, the first giving the size
-constexpr std::tuple<Bmp, Bmp, Bmp, Bmp> kPopUp[] = {
-    {8100, 8101, 8102, 8103},
-};
-
 // background, style, font, font colour, back colour, prefix
-constexpr std::tuple<Bmp, long, Police, CColor, CColor, const char*> kAfficheTexte[] = {
+constexpr LigneAfficheTexte kAfficheTexte[] = {
     {9101, 1, kSmall, kColorAffValue, kColorFondValue, nullptr},
     {412, 9, kSmall, kColorAffValue, kColorFondValue, nullptr},
     {413, 9, kSmall, kColorAffValue, kColorFondValue, nullptr},
@@ -59,7 +34,7 @@ constexpr std::tuple<Bmp, long, Police, CColor, CColor, const char*> kAfficheTex
 
 // font, number, style, font colour, second colour, background, second bitmap, third bitmap
 // (the background while the menu is clicked)
-constexpr std::tuple<Police, long, long, CColor, CColor, Bmp, Bmp, Bmp> kChoix[] = {
+constexpr LigneChoix kChoix[] = {
     {kNormal, 10, 1024, kColorAffValue, kColorFondValue, 205, kAucun, kAucun},
     {kNormal, 10, 3073, kColorAffValue, kColorFondValue, 9003, 9002, 9002},
     {kSmall, 4, 1024, kCColorBlanc, kColorFondValue, 9005, 9004, 9004},
@@ -75,56 +50,26 @@ constexpr std::tuple<Police, long, long, CColor, CColor, Bmp, Bmp, Bmp> kChoix[]
 
 // handle, track, spare int, far margin, start margin, transparent, spare bitmap, fine
 // factor, horizontal
-constexpr std::tuple<Bmp, Bmp, int, int, int, bool, Bmp, float, int> kBoutonLineaire[] = {
+constexpr LigneBoutonLineaire kBoutonLineaire[] = {
     {61, 60, 0, 0, 0, true, kAucun, 20.0f, 1},
     {67, 66, 0, 0, 0, true, kAucun, 20.0f, 0},
 };
 
-// The kicks' and switches' rows: skin, second skin, frames, inverted, hover, a bitmap not
-// passed on, skins of component types 2 and 3 (none in every row).
-using LigneSwitch = std::tuple<Bmp, Bmp, int, int, int, Bmp, Bmp, Bmp>;
-
+// The kicks' and switches' rows (LigneSwitch; no bitmap not passed on and no skins of
+// types 2 and 3 in any row): after the kicks both editors have (0 to 8), the overview
+// page's; the switches are the runs both have with the overview tab (10) between.
 constexpr LigneSwitch kKick[] = {
-    {9008, 9009, 2, 0, 0, kAucun, kAucun, kAucun},   {9010, 9011, 2, 0, 0, kAucun, kAucun, kAucun},
-    {8008, kAucun, 1, 0, 1, kAucun, kAucun, kAucun}, {8011, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
-    {8010, kAucun, 2, 0, 1, kAucun, kAucun, kAucun}, {9016, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
-    {9017, kAucun, 2, 0, 1, kAucun, kAucun, kAucun}, {9014, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
-    {8012, kAucun, 2, 0, 0, kAucun, kAucun, kAucun}, {15, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {16, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {17, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {18, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {20, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {15, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {16, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {17, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {18, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
+    {20, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
 };
-
-// Switch 26 is switch 6 with its frames in reverse order; switches 0 and 1 are one pair of
-// skins in the two orders.
-constexpr LigneSwitch kSwitch[] = {
-    {9006, 9007, 2, 0, 0, kAucun, kAucun, kAucun},   {9007, 9006, 2, 0, 0, kAucun, kAucun, kAucun},
-    {9001, kAucun, 2, 0, 0, kAucun, kAucun, kAucun}, {11, 12, 3, 0, 1, kAucun, kAucun, kAucun},
-    {25, 26, 3, 0, 1, kAucun, kAucun, kAucun},       {23, 24, 3, 0, 1, kAucun, kAucun, kAucun},
-    {27, 28, 3, 0, 1, kAucun, kAucun, kAucun},       {29, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {30, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {31, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {19, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {32, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {33, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {34, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {35, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {36, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {37, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {38, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {39, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {40, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {41, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {42, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {43, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {44, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {45, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {46, 47, 3, 0, 1, kAucun, kAucun, kAucun},
-    {27, 28, 3, 1, 1, kAucun, kAucun, kAucun},       {48, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {49, kAucun, 3, 1, 1, kAucun, kAucun, kAucun},   {50, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {51, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {52, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {55, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {56, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-    {53, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},   {54, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
-};
-
-// skin, second skin, frames, value, flag, third skin (no page builds a LED)
-constexpr std::tuple<Bmp, Bmp, int, int, bool, Bmp> kLed[] = {
-    {64, kAucun, 2, 0, true, kAucun},
+constexpr LigneSwitch kSwitchVue[] = {
+    {19, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
 };
 
 // skin, hover skin, positions, inverted, hover, click half-width and half-height, step
 // mode, horizontal
-constexpr std::tuple<Bmp, Bmp, int, int, int, int, int, int, int> kSwitchXPos[] = {
+constexpr LigneSwitchXPos kSwitchXPos[] = {
     {10, kAucun, 3, 1, 1, 10, 15, 1, 0},
     {64, kAucun, 2, 0, 1, 10, 10, 1, 1},
     {57, kAucun, 2, 0, 1, 10, 10, 1, 1},
@@ -132,7 +77,7 @@ constexpr std::tuple<Bmp, Bmp, int, int, int, int, int, int, int> kSwitchXPos[] 
 
 // strip, type-1 skin, frames, transparent, click half-width and half-height, centre x and
 // y, fine factor
-constexpr std::tuple<Bmp, Bmp, int, bool, int, int, int, int, float> kBoutonRotatif[] = {
+constexpr LigneBoutonRotatif kBoutonRotatif[] = {
     {3, 3, 65, true, 17, 17, 27, 25, 20.0f},   {2, 2, 65, true, 17, 17, 27, 25, 20.0f},
     {9, 9, 64, true, 16, 14, 29, 21, 20.0f},   {1, 1, 64, true, 16, 14, 29, 21, 20.0f},
     {65, 65, 65, true, 17, 50, 17, 29, 20.0f},
@@ -140,7 +85,7 @@ constexpr std::tuple<Bmp, Bmp, int, bool, int, int, int, int, float> kBoutonRota
 
 // ring strip, disc strip, ring frames, disc frames, transparent, ring click half-width and
 // half-height, disc click radius, disc centre x and y, spare, side flag, fine factor
-constexpr std::tuple<Bmp, Bmp, int, int, bool, int, int, int, int, int, int, int, float> kBoutonRotatifDouble[] = {
+constexpr LigneBoutonRotatifDouble kBoutonRotatifDouble[] = {
     {8, 7, 65, 65, true, 33, 35, 20, 45, 42, 0, 1, 20.0f},
     {4, 7, 5, 65, true, 33, 35, 28, 57, 55, 0, 0, 20.0f},
     {6, 7, 65, 65, true, 33, 35, 20, 45, 44, 0, 1, 20.0f},
@@ -150,40 +95,26 @@ constexpr std::tuple<Bmp, Bmp, int, int, bool, int, int, int, int, int, int, int
 
 const CFontRef gNormalFontVeryVerySmall = &gPoliceVeryVerySmall;
 
-CTembrixInterfaceGUI::CTembrixInterfaceGUI(CFrame* frame) : CInterfaceComposantGraphique(frame) {}
+CTembrixInterfaceGUI::CTembrixInterfaceGUI(CFrame* frame) : CInterfaceGUITables(frame) {}
 CTembrixInterfaceGUI::~CTembrixInterfaceGUI() {}
-
-template <class CType, class Lignes>
-void CTembrixInterfaceGUI::AjouteTable(const Lignes& table) {
-    // A row's value as its constructor takes it: bitmaps from the cache, fonts by reference.
-    auto argument = [this](const auto& valeur) {
-        using T = std::decay_t<decltype(valeur)>;
-        if constexpr (std::is_same_v<T, Bmp>) {
-            return valeur.numero == kAucun ? nullptr : CGestionBitMap::getBitmap(gestionFullReduced(valeur.numero));
-        } else if constexpr (std::is_same_v<T, Police>) {
-            return *valeur.police;
-        } else {
-            return valeur;
-        }
-    };
-    for (const auto& ligne : table) {
-        std::apply([&](const auto&... valeurs) { AjouteType(CType(argument(valeurs)...)); }, ligne);
-    }
-}
 
 void CTembrixInterfaceGUI::CreationTypeBoutonLineaire() { AjouteTable<CTypeBoutonLineaire>(kBoutonLineaire); }
 void CTembrixInterfaceGUI::CreationTypeBoutonRotatif() { AjouteTable<CTypeBoutonRotatif>(kBoutonRotatif); }
 void CTembrixInterfaceGUI::CreationTypeBoutonRotatifDouble() {
     AjouteTable<CTypeBoutonRotatifDouble>(kBoutonRotatifDouble);
 }
-void CTembrixInterfaceGUI::CreationTypeSwitch() { AjouteTable<CTypeSwitch>(kSwitch); }
+void CTembrixInterfaceGUI::CreationTypeSwitch() {
+    AjouteTable<CTypeSwitch>(kSwitchesBarre, kSwitchesPages, kSwitchVue, kSwitchesMasque);
+}
 void CTembrixInterfaceGUI::CreationTypeSwitchXPos() { AjouteTable<CTypeSwitchXPos>(kSwitchXPos); }
-void CTembrixInterfaceGUI::CreationTypeLed() { AjouteTable<CTypeLed>(kLed); }
-void CTembrixInterfaceGUI::CreationTypeKick() { AjouteTable<CTypeKick>(kKick); }
+void CTembrixInterfaceGUI::CreationTypeLed() { AjouteTable<CTypeLed>(descripteurs::kLed); }
+void CTembrixInterfaceGUI::CreationTypeKick() { AjouteTable<CTypeKick>(kKicksCommuns, kKick); }
 void CTembrixInterfaceGUI::CreationTypeComposant2D() { AjouteTable<CTypeComposant2D>(kComposant2D); }
-void CTembrixInterfaceGUI::CreationTypeAffichageGrid() { AjouteTable<CTypeAffichageGrid>(kAffichageGrid); }
+void CTembrixInterfaceGUI::CreationTypeAffichageGrid() {
+    AjouteTable<CTypeAffichageGrid>(descripteurs::kAffichageGrid);
+}
 void CTembrixInterfaceGUI::CreationTypeChoix() { AjouteTable<CTypeChoix>(kChoix); }
 void CTembrixInterfaceGUI::CreationTypeAfficheTexte() { AjouteTable<CTypeAfficheTexte>(kAfficheTexte); }
-void CTembrixInterfaceGUI::CreationTypePopUp() { AjouteTable<CTypePopUp>(kPopUp); }
+void CTembrixInterfaceGUI::CreationTypePopUp() { AjouteTable<CTypePopUp>(descripteurs::kPopUp); }
 
 }  // namespace tembrix

@@ -1,14 +1,16 @@
-// Tembrix's component hub: the widget library's hub (CInterfaceComposantGraphique) with the
-// editor's descriptor tables. Each kind's table is constant data (TembrixInterfaceGUI.cpp),
-// in index order; the page and dialog builders name a widget's look by its index there. A
-// kind's descriptors are made on the first request for one of them, each bitmap fetched
-// from the bitmap cache at that moment (its number through gestionFullReduced).
+// Tembrix's component hub: the widget library's hub (CInterfaceComposantGraphique, through
+// CInterfaceGUITables, which turns a table into descriptors and holds the GUI type, the
+// scale factor and the number hooks) with the editor's descriptor tables. Each kind's table
+// is constant data (TembrixInterfaceGUI.cpp), in index order; the page and dialog builders
+// name a widget's look by its index there. A kind's descriptors are made on the first
+// request for one of them, each bitmap fetched from the bitmap cache at that moment (its
+// number through gestionFullReduced).
 //
 // Also here: the editor's colours and its own small font. Built and deleted by the editor
 // with each window, on the UI thread.
 #pragma once
 
-#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
+#include "classesGraphiques36/general/TablesDescripteurs.h"
 #include "platform/gui/color.h"
 #include "platform/gui/font.h"
 
@@ -27,7 +29,7 @@ inline constexpr CColor kCColorBlanc{255, 255, 255, 255};
 // for as long as it is loaded. A face the system lacks is replaced as the kit's fonts are.
 extern const CFontRef gNormalFontVeryVerySmall;
 
-class CTembrixInterfaceGUI : public CInterfaceComposantGraphique {
+class CTembrixInterfaceGUI : public CInterfaceGUITables {
 public:
     // GUI type 0, scale factor 1.
     explicit CTembrixInterfaceGUI(CFrame* frame);
@@ -45,24 +47,6 @@ public:
     void CreationTypeChoix() override;
     void CreationTypeAfficheTexte() override;
     void CreationTypePopUp() override;
-
-    // The hooks bitmap numbers and coordinates pass through: each returns its argument.
-    int gestionFullReduced(int number) const { return number; }
-    int TraiteFactor(int value) const { return value; }
-    void setTypeGUI(int type, double factor) {
-        typeGUI_ = type;
-        facteur_ = factor;
-    }
-    int typeGUI() const { return typeGUI_; }
-    double facteur() const { return facteur_; }
-
-private:
-    // Appends a descriptor of kind CType for each row of `table`, in order.
-    template <class CType, class Lignes>
-    void AjouteTable(const Lignes& table);
-
-    int typeGUI_ = 0;
-    double facteur_ = 1.0;
 };
 
 }  // namespace tembrix

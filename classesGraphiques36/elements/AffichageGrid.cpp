@@ -33,9 +33,10 @@ int arrondiBorne(double v, int limit) {
 }  // namespace
 
 CAffichageGrid::CAffichageGrid(const CRect& size, CControlListener* listener, long tag, CInterfaceEffetVst* facade,
-                               CBitmap* background, int capacity, int colourSet)
+                               CBitmap* background, int capacity, int colourSet, VarianteComposants variante)
     : CControl(size, listener, tag, background),
       facade_(facade),
+      variante_(variante),
       W_(dimension(background, size.width(), true)),
       H_(dimension(background, size.height(), false)),
       left_(static_cast<int>(size.left)),
@@ -120,6 +121,10 @@ void CAffichageGrid::calculePas() {
     pas_ = static_cast<float>(W_ * qeffet::PasGrille(mesures_, subdivisions_, tempsParMesure_));
 }
 
+int CAffichageGrid::surLaGrille(int x) const {
+    return static_cast<int>(pas_ * static_cast<float>(static_cast<int>(static_cast<float>(x) / pas_ + 0.5f)));
+}
+
 void CAffichageGrid::SetMesure(int bars, int subdivisions, double beatsPerBar, int snap) {
     mesures_ = std::max(1, bars);
     subdivisions_ = std::max(1, subdivisions);
@@ -180,7 +185,7 @@ void CAffichageGrid::placeLocator(int i, int xIn, int xOut, int y1, int y2) {
     const CCoord gaucheOut = rectOut_[i].left;
     rectCorps_[i] = CRect(droiteIn, 0, gaucheOut, h);
     const int e = demiEpaisseurNiveau_;
-    const bool proches = deuxNiveaux_ && std::abs(y2 - y1) < 3;
+    const bool proches = variante_ == VarianteComposants::Bibliotheque && deuxNiveaux_ && std::abs(y2 - y1) < 3;
     niveauxProches_[i] = proches ? 1 : 0;
     if (proches) {
         // Side by side, so that both stay within reach.
@@ -330,7 +335,13 @@ int CAffichageGrid::TestMouseLocatorINT(int i, CPoint&) {
         prendLocator(i);
         drags_[drag] = 1;
     };
-    if (!deuxNiveaux_) {
+    if (variante_ == VarianteComposants::Dovrena) {
+        // One bar at most: the first, else the second.
+        if (dansBarre(b1))
+            saisitNiveau(kDragNiveau1, b1);
+        else if (deuxNiveaux_ && dansBarre(b2))
+            saisitNiveau(kDragNiveau2, b2);
+    } else if (!deuxNiveaux_) {
         if (dansBarre(b1)) saisitNiveau(kDragNiveau1, b1);
     } else if (!niveauxProches_[i]) {
         if (dansBarre(b1)) saisitNiveau(kDragNiveau1, b1);
@@ -363,7 +374,8 @@ void CAffichageGrid::creeLocator() {
     actif_[slot] = 1;
     locatorCourant_ = slot;
     drags_[kDragOut] = 1;
-    const int gaucheIn = static_cast<int>(pointSouris_.h);
+    int gaucheIn = static_cast<int>(pointSouris_.h);
+    if (snap_ && variante_ == VarianteComposants::Dovrena) gaucheIn = surLaGrille(gaucheIn);
     const int droiteOut = std::min(static_cast<int>(pas_ + static_cast<float>(gaucheIn)), W_);
     placeLocator(slot, gaucheIn, droiteOut, H_ / 2, H_ / 2);
     decalageSaisie_ = gaucheIn - droiteOut;
@@ -459,9 +471,6 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
     if (!valide(i) || pointSouris_ == dernierPoint_) return;
     const float w = static_cast<float>(W_);
     const float pas = pas_;
-    const auto grille = [pas](int x) {
-        return static_cast<int>(pas * static_cast<float>(static_cast<int>(static_cast<float>(x) / pas + 0.5f)));
-    };
     const auto pasEntiers = [pas](int longueur) {
         return std::max(1, static_cast<int>(static_cast<float>(longueur) / pas + 0.5f));
     };
@@ -474,7 +483,7 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
     if (drags_[kDragIn]) {
         int x = mx - decalageSaisie_;
         if (snap_) {
-            x = grille(x);
+            x = surLaGrille(x);
             x = droiteOut - static_cast<int>(pas * static_cast<float>(pasEntiers(droiteOut - x)));
         } else if (gaucheOut - x < kLongueurMinimale) {
             x = gaucheOut - kLongueurMinimale;
@@ -484,7 +493,7 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
     if (drags_[kDragOut]) {
         int x = mx - decalageSaisie_;
         if (snap_) {
-            x = grille(x);
+            x = surLaGrille(x);
             x = gaucheIn + static_cast<int>(pas * static_cast<float>(pasEntiers(x - gaucheIn)));
         } else if (x - droiteIn < kLongueurMinimale) {
             x = droiteIn + kLongueurMinimale;
@@ -501,7 +510,7 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
         int longueur = etendue_;
         if (snap_) {
             longueur = static_cast<int>(pas * static_cast<float>(pasEntiers(etendue_)));
-            x = grille(x);
+            x = surLaGrille(x);
         }
         x = std::max(x, 0);
         int fin = x + longueur;

@@ -13,6 +13,11 @@
 // Files: AffichageGrid.cpp holds the layout, the update and the mouse editing;
 // AffichageGridDessin.cpp the picture (the two layers, the colours and the play trace).
 //
+// Dovrena's build (VarianteComposants) never splits the two level bars of a locator (the
+// library's puts them side by side when their centres are closer than 3 pixels), takes a
+// press on the body by the first bar, else the second, else the body, and starts a new
+// locator on the nearest grid line when snapping is on.
+//
 // Threads. Everything runs on the UI thread except MiseAJourComposant, which may come from
 // the thread that sets parameters: it only asks for a new layout (an atomic flag) and marks
 // the widget. The layout is read from the parameters on the UI thread (appliqueMiseAJour),
@@ -24,6 +29,7 @@
 #include <vector>
 
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "classesGraphiques36/general/VarianteComposants.h"
 #include "platform/gui/controls.h"
 
 class CInterfaceEffetVst;
@@ -48,7 +54,8 @@ public:
     // capacity: how many locators the grid can hold; colourSet 0 the first colour set, any
     // other value the second.
     CAffichageGrid(const CRect& size, CControlListener* listener, long tag, CInterfaceEffetVst* facade,
-                   CBitmap* background, int capacity, int colourSet);
+                   CBitmap* background, int capacity, int colourSet,
+                   VarianteComposants variante = VarianteComposants::Bibliotheque);
     ~CAffichageGrid() override;
 
     // CControl
@@ -123,6 +130,7 @@ public:
     int GetIndiqueCurseur() const { return indiqueCurseur_; }
 
     // What tests and editors may read.
+    VarianteComposants variante() const { return variante_; }
     int largeur() const { return W_; }
     int hauteur() const { return H_; }
     int capacite() const { return capacite_; }
@@ -193,6 +201,8 @@ private:
     void creeLocator();
     // The step from the time grid.
     void calculePas();
+    // x moved to the nearest line of the time grid.
+    int surLaGrille(int x) const;
     // The level range, never below 1 (a grid no taller than the bars still divides).
     int plageNiveau() const { return plageNiveau_ > 0 ? plageNiveau_ : 1; }
     // Model x of a point in the widget's parent coordinates.
@@ -222,6 +232,7 @@ private:
     void dessineLocator(CDrawContext& layer, int i);
 
     CInterfaceEffetVst* facade_;
+    VarianteComposants variante_;
     int W_;
     int H_;
     int left_;

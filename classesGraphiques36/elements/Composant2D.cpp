@@ -21,9 +21,10 @@ int hauteurDe(const CBitmap* b) { return b ? static_cast<int>(b->getHeight()) : 
 }  // namespace
 
 CComposant2D::CComposant2D(const CRect& size, CControlListener* listener, int tag, CInterfaceEffetVst* facade,
-                           CBitmap* background, int capacity)
+                           CBitmap* background, int capacity, VarianteComposants variante)
     : CControl(size, listener, tag, background),
       facade_(facade),
+      variante_(variante),
       left_(static_cast<int>(size.left)),
       top_(static_cast<int>(size.top)),
       fond_(background),
@@ -128,6 +129,7 @@ void CComposant2D::AlphaElement(int xIndex, int yIndex, int alpha) {
 }
 
 void CComposant2D::SetDrawRay(int xIndex, int yIndex, int on) {
+    if (variante_ != VarianteComposants::Bibliotheque) return;
     pourLaPaire(xIndex, yIndex, [&](Element& e) { e.rayon = on; });
 }
 
@@ -155,7 +157,10 @@ int CComposant2D::frameElement(int i) const {
     return static_cast<int>(static_cast<float>(e.frames - 1) * f);
 }
 
-void CComposant2D::MiseAJourComposant(int, float) { setDirty(true); }
+void CComposant2D::MiseAJourComposant(int, float) {
+    setDirty(true);
+    if (variante_ == VarianteComposants::Dovrena) invalid();
+}
 
 void CComposant2D::draw(CDrawContext* context) {
     if (fond_) fond_->draw(context, size);

@@ -21,13 +21,18 @@
 // An axis on which an element has no travel (it fills the pad that way) is not dragged:
 // nothing divides by its travel of 0 and no value is sent for it.
 //
-// Threads: MiseAJourComposant only marks the pad dirty (any thread); drawing and the mouse
-// are the UI thread's.
+// Dovrena's build (VarianteComposants) has no ray: SetDrawRay does nothing and none is
+// drawn; its MiseAJourComposant also asks for the pad to be drawn at once (invalid()).
+//
+// Threads: MiseAJourComposant only marks the pad dirty, and in Dovrena's build calls
+// invalid(), which off the UI thread marks it too (any thread); drawing and the mouse are
+// the UI thread's.
 #pragma once
 
 #include <vector>
 
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "classesGraphiques36/general/VarianteComposants.h"
 #include "platform/gui/controls.h"
 
 class CInterfaceEffetVst;
@@ -37,7 +42,7 @@ public:
     // size: the pad's rectangle (its container's coordinates); background: its picture,
     // whose size is the pad's; capacity: the number of element slots.
     CComposant2D(const CRect& size, CControlListener* listener, int tag, CInterfaceEffetVst* facade,
-                 CBitmap* background, int capacity);
+                 CBitmap* background, int capacity, VarianteComposants variante = VarianteComposants::Bibliotheque);
     ~CComposant2D() override;
 
     void draw(CDrawContext* context) override;
@@ -57,7 +62,8 @@ public:
     // selector `first`. rangeMode 0: the whole width, 1: the left half, 2: the right half.
     void AddElement(CBitmap* first, CBitmap* second, int xIndex, int yIndex, int frameIndex, int frames, int invert,
                     int draggable, int rangeMode);
-    // Set the flag, the alpha or the ray of every element bound to exactly (xIndex, yIndex).
+    // Set the flag, the alpha or the ray of every element bound to exactly (xIndex, yIndex);
+    // in Dovrena's build the ray stays off.
     void ActifElement(int xIndex, int yIndex, int on);
     void AlphaElement(int xIndex, int yIndex, int alpha);
     void SetDrawRay(int xIndex, int yIndex, int on);
@@ -78,6 +84,7 @@ public:
     int frameElement(int i) const;
     int elementSaisi() const { return saisi_; }
     bool estCapture() const { return capture_ != 0; }
+    VarianteComposants variante() const { return variante_; }
 
 protected:
     CComposant2D(const CComposant2D& other);
@@ -115,6 +122,7 @@ private:
     void repos();
 
     CInterfaceEffetVst* facade_;
+    VarianteComposants variante_;
     int left_, top_;
     CBitmap* fond_;
     int W_, H_;

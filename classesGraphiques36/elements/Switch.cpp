@@ -7,14 +7,15 @@
 
 CSwitch::CSwitch(const CRect& size, CControlListener* listener, int tag, int frames, int frameHeight, int invert,
                  CBitmap* skin1, CBitmap* skin2, CBitmap* skin3, CBitmap* skin4, const CPoint& offset,
-                 CInterfaceEffetVst* facade, const CRect& zone, int hover)
+                 CInterfaceEffetVst* facade, const CRect& zone, int hover, VarianteComposants variante)
     : CVerticalSwitch(size, listener, tag, frames, frameHeight, frames, skin1, offset),
       facade_(facade),
       positions_(frames),
       peaux_({skin1, skin2, skin3, skin4}),
       inverse_(invert != 0),
       survol_(hover != 0),
-      zone_(zone) {
+      zone_(zone),
+      variante_(variante) {
     if (!facade_) return;
     setValue(facade_->getParameter(tag));
     peaux_.montreType(*this, facade_->GetTypeComposantGraphique(tag));
@@ -79,7 +80,8 @@ CMouseEventResult CSwitch::onMouseUp(CPoint&, const long&) {
     const bool versHaut = fin_ ? depart_ >= 0.5f : depart_ < 0.5f;
     const float v = versHaut ? positions_.dernier() : positions_.demi();
     rapporte(v);
-    if (!fin_ && peaux_.peau(1)) setBackground(peaux_.peau(v < 0.5f ? 0 : 1));
+    if (!fin_ && peaux_.peau(1) && variante_ == VarianteComposants::Bibliotheque)
+        setBackground(peaux_.peau(v < 0.5f ? 0 : 1));
     invalid();
     // The release is announced with 0, as every widget's: the effect takes a non-zero word
     // for a button still held.

@@ -7,11 +7,16 @@
 // Every edit it begins with the host it ends, and none ends without a begin: a press
 // without the left button, which gets no release, reports its toggle as an edit of its
 // own. The effect hears of presses (IndiqueBoutons) and of releases (with 0).
+//
+// After a release without the right button or Shift, a switch with a second skin shows its
+// skin for a new value below 0.5 and its second skin otherwise; Dovrena's build
+// (VarianteComposants) keeps whatever background it shows.
 #pragma once
 
 #include "classesGraphiques36/elements/PeauxComposant.h"
 #include "classesGraphiques36/elements/PositionsFilm.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "classesGraphiques36/general/VarianteComposants.h"
 #include "platform/gui/controls.h"
 
 class CInterfaceEffetVst;
@@ -22,7 +27,8 @@ public:
     // upper half of the values. `zone`: the view in frame coordinates.
     CSwitch(const CRect& size, CControlListener* listener, int tag, int frames, int frameHeight, int invert,
             CBitmap* skin1, CBitmap* skin2, CBitmap* skin3, CBitmap* skin4, const CPoint& offset,
-            CInterfaceEffetVst* facade, const CRect& zone, int hover);
+            CInterfaceEffetVst* facade, const CRect& zone, int hover,
+            VarianteComposants variante = VarianteComposants::Bibliotheque);
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
@@ -39,6 +45,7 @@ public:
     int GetIndexVST(int x, int y) override;
     CBitmap* GetBackground() override { return getBackground(); }
     int GetTagVST() override { return static_cast<int>(getTag()); }
+    VarianteComposants variante() const { return variante_; }
 
 private:
     CSwitch(const CSwitch& other) = default;
@@ -50,6 +57,7 @@ private:
     bool inverse_;
     bool survol_;
     CRect zone_;
+    VarianteComposants variante_;
     bool fin_ = false;
     float depart_ = 0.f;
 };

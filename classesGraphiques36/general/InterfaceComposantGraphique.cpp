@@ -204,7 +204,7 @@ CControl* CInterfaceComposantGraphique::InitSwitch(long x, long y, long tag, lon
     return installe(*this,
                     new CSwitch(p.taille, listener, static_cast<int>(tag), d->nbrFrames, d->hauteurFrame, d->inverse,
                                 d->bitmap0, d->bitmap1, d->bitmap2, d->bitmap3, kDecalageBitmap, facade_, p.zone,
-                                d->survol),
+                                d->survol, variante_),
                     p.conteneur, tag);
 }
 
@@ -341,7 +341,8 @@ CControl* CInterfaceComposantGraphique::InitComposant2D(long x, long y, long tag
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
     if (!p.conteneur) return nullptr;
-    auto* pad = new CComposant2D(p.taille, listener, static_cast<int>(tag), facade_, d->bitmapFond, d->nbrMaxElements);
+    auto* pad = new CComposant2D(p.taille, listener, static_cast<int>(tag), facade_, d->bitmapFond, d->nbrMaxElements,
+                                 variante_);
     pad->setTransparency(true);
     return installe(*this, pad, p.conteneur, tag);
 }
@@ -353,7 +354,8 @@ CControl* CInterfaceComposantGraphique::InitAffichageGrid(long x, long y, long t
     if (!d) return nullptr;
     const Place p = place(x, y, d->largeur, d->hauteur, 0, 0, container);
     if (!p.conteneur) return nullptr;
-    auto* grid = new CAffichageGrid(p.taille, listener, tag, facade_, d->bitmapFond, d->nbrMaxLocators, d->jeuCouleurs);
+    auto* grid = new CAffichageGrid(p.taille, listener, tag, facade_, d->bitmapFond, d->nbrMaxLocators, d->jeuCouleurs,
+                                   variante_);
     return installe(*this, grid, p.conteneur, tag);
 }
 

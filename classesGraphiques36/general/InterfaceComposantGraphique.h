@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "classesGraphiques36/general/TypesComposants.h"
+#include "classesGraphiques36/general/VarianteComposants.h"
 
 class CBitmap;
 class CChoix;
@@ -100,6 +101,9 @@ public:
     void setInterfaceEffetVst(CInterfaceEffetVst* facade) { facade_ = facade; }
     CInterfaceEffetVst* getInterfaceEffetVst() const { return facade_; }
     CFrame* getFrame() const { return frame_; }
+    // The build of the switches, 2D pads and mask grids this hub makes: the library's unless
+    // the editor's hub chose another when it was made.
+    VarianteComposants varianteComposants() const { return variante_; }
 
     // How many (tag, receiver) pairs are registered.
     int NombreRecepteurs() const { return static_cast<int>(recepteurs_.size()); }
@@ -116,7 +120,8 @@ public:
     // rectangle itself. A descriptor index outside the kind's table, or no container and no
     // frame, builds nothing and answers null.
     //
-    // Every kind is built as its widget class of the library (elements/).
+    // Every kind is built as its widget class of the library (elements/); switches, 2D pads
+    // and mask grids in the hub's build (varianteComposants).
     CControl* InitBoutonRotatif(long x, long y, long tag, long typeIndex, int dx, int dy, CControlListener* listener,
                                 CViewContainer* container);
     CControl* InitBoutonRotatifDouble(long x, long y, long tagOuter, long tagInner, long typeIndex, int dx, int dy,
@@ -167,6 +172,9 @@ public:
     }
 
 protected:
+    // An editor's hub chooses its widgets' build in its constructor, before any is made.
+    void setVarianteComposants(VarianteComposants variante) { variante_ = variante; }
+
     // Appends a copy of `descriptor` to its kind's table. Only the kind's CreationType
     // operation, called while the table is being filled, may append: once filled a table
     // never grows, so the descriptors never move. Answers whether it was appended.
@@ -239,6 +247,7 @@ private:
     std::multimap<int, CReceptionMiseAJourComposant*> recepteurs_;
     CInterfaceEffetVst* facade_ = nullptr;
     CFrame* frame_;
+    VarianteComposants variante_ = VarianteComposants::Bibliotheque;
     std::tuple<Table<CTypeBoutonLineaire>, Table<CTypeBoutonRotatifDouble>, Table<CTypeBoutonRotatif>,
                Table<CTypeSwitch>, Table<CTypeSwitchXPos>, Table<CTypeLed>, Table<CTypeKick>, Table<CTypeComposant2D>,
                Table<CTypeAffichageCourbe>, Table<CTypeAffichageGrid>, Table<CTypeChoix>, Table<CTypeAfficheTexte>,

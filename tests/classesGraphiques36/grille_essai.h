@@ -84,19 +84,24 @@ private:
 
 class Hub : public CInterfaceComposantGraphique {
 public:
-    explicit Hub(CFrame* frame, int hauteur = kH) : CInterfaceComposantGraphique(frame) {
+    explicit Hub(CFrame* frame, int hauteur = kH, VarianteComposants variante = VarianteComposants::Bibliotheque)
+        : CInterfaceComposantGraphique(frame) {
         fond = banc::uni(kW, hauteur, 0.1, 0.1, 0.15);
+        setVarianteComposants(variante);
     }
     ~Hub() override { fond->forget(); }
     void CreationTypeAffichageGrid() override { AjouteType(CTypeAffichageGrid(fond, 16, 0)); }
     CBitmap* fond;
 };
 
-// A frame with the hub, the echoing effect and one grid of 16 locators.
+// A frame with the hub, the echoing effect and one grid of 16 locators (in the library's
+// build unless another is given).
 class Scene {
 public:
-    explicit Scene(bool deuxNiveaux = true, int hauteur = kH) : banc(CRect(0, 0, 560, 240)) {
-        hub = std::make_unique<Hub>(banc.frame, hauteur);
+    explicit Scene(bool deuxNiveaux = true, int hauteur = kH,
+                   VarianteComposants variante = VarianteComposants::Bibliotheque)
+        : banc(CRect(0, 0, 560, 240)) {
+        hub = std::make_unique<Hub>(banc.frame, hauteur, variante);
         hub->setInterfaceEffetVst(&facade);
         facade.setInterfaceComposantGraphique(hub.get());
         effet.hub = hub.get();
