@@ -102,8 +102,9 @@ TEST_F(DovrenaBundle, PrivateRequestsAnswerZeroAndWriteNothingWithoutAPointer) {
     HostedInstance fx(main, kBloc);
     ASSERT_NE(fx.get(), nullptr);
     // Every private request, with a null pointer: nothing done, 0 answered (the editor's
-    // entries too: the effect holds an editor without a window).
-    for (VstInt32 n = 1; n <= 20; ++n) EXPECT_EQ(fx.call(-n, 3, 0, nullptr, 0.5f), 0) << -n;
+    // entries too: its window is not open), but the hit test of a window point (-13): no
+    // widget there, -1.
+    for (VstInt32 n = 1; n <= 20; ++n) EXPECT_EQ(fx.call(-n, 3, 0, nullptr, 0.5f), n == 13 ? -1 : 0) << -n;
     EXPECT_EQ(fx.call(INT32_MIN, 0, 0, nullptr, 0), 0);
     EXPECT_EQ(fx.call(effEditDraw, 0, 0, nullptr, 0), 0);
 

@@ -35,7 +35,7 @@ struct Bundle {
     bool staysLoaded;
 };
 
-const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, true}, {"Dovrena", DOVRENA_BUNDLE, false}};
+const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, true}, {"Dovrena", DOVRENA_BUNDLE, true}};
 
 void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
 

@@ -1,0 +1,187 @@
+#include "Dovrena/ui/DovrenaEdit.h"
+
+#include <cstdlib>
+
+#include "Dovrena/ui/DovrenaInterface.h"
+#include "Dovrena/ui/DovrenaInterfaceGUI.h"
+#include "classesGraphiques36/elements/AffichageGrid.h"
+#include "platform/gui/frame.h"
+#include "platform/sys/float_int.h"
+
+namespace dovrena {
+
+const char* const sTableMenuDestination[kEntreesDestination] = {
+    "None",       "-",         "Filter Freq", "Filter Res", "Filter Drive", "-",        "Env Attack", "Env Decay",
+    "-",          "LFO Rate",  "-",           "Level Left", "Level Right",  "Pan Left", "Pan Right",
+};
+const float sTableMenuDestinationIndirection[kEntreesDestination] = {0, -1, 1, 2, 3, -1, 4, 5, -1, 6, -1, 7, 8, 9, 10};
+
+const qediteur::NumerosEditeur DovrenaEdit::kNumeros = {
+    .nombreIndices = 421,
+    .parametrePage = 50,
+    .tagPopUp = 349,
+    .dernierIndexPopUp = 29,
+    .popUpOn = 265,
+    .popUpOver = 266,
+    .popUpNom = 267,
+    .menuOptions = 331,
+    .menuMisc = 332,
+    .menuDisplay = 333,
+    .optMolette = 262,
+    .optGuiSuit = 263,
+    .optNiveauSuit = 264,
+    .optBPM = 268,
+    .optConcentrique = 269,
+    .optRafraichissement = 270,
+    .triSousGroupes = 271,
+    .triGroupes = 272,
+    .menuBanque = 277,
+    .menuPresets = 278,
+    .kickCopieZone = 300,
+    .parametreZone = 260,
+    .premierTagGroupe = 421,
+    .kickCree = 302,
+    .kickSauve = 301,
+    .kickNouveau = 303,
+    .champNomPreset = 306,
+    .listes = {314, 315, 316, 317, 318, 319},
+    .textesInfo = {328, 329},
+    .champNom = 313,
+    .kickConfirme = 343,
+    .kickAnnule = 337,
+    .kickFerme = 334,
+    .texteAbout = 345,
+    .switchHelp = 348,
+    .midiChamp = 352,
+    .midiAffichage = 354,
+    .midiSwitch = 353,
+    .midiMenu = 355,
+    .nombreParametresHote = 50,
+};
+
+namespace {
+
+// The destination menus of the Time page, and the fixed-tempo field.
+constexpr int kPremierMenuDestination = 58;
+constexpr int kDernierMenuDestination = 61;
+constexpr int kChampTempo = 273;
+constexpr int kTempoMin = 2, kTempoMax = 499;
+
+bool EstMenuDestination(int tag) { return tag >= kPremierMenuDestination && tag <= kDernierMenuDestination; }
+
+}  // namespace
+
+int DovrenaEdit::PositionDestination(float value) {
+    for (int i = 0; i < kEntreesDestination; ++i)
+        if (sTableMenuDestinationIndirection[i] == value) return i;
+    return 0;
+}
+
+DovrenaEdit::DovrenaEdit(vst2::AudioEffect* effect, CDovrenaFonctions* fonctions)
+    : CEditeurQuarvin(effect, kNumeros), fonctions_(fonctions) {
+    for (Panneau& page : pages_) panneauxPropres_.push_back(&page);
+    pagesSurvol_ = {{&pages_[kPageGrid], &grille_},
+                    {&pages_[kPageLFO], nullptr},
+                    {&pages_[kPageTime], nullptr},
+                    {&pages_[kPageEnv], nullptr}};
+}
+
+DovrenaEdit::~DovrenaEdit() {
+    if (frame) close();
+}
+
+bool DovrenaEdit::open(void* parent) {
+    if (!fonctions_) return false;
+    return CEditeurQuarvin::open(parent);
+}
+
+CDovrenaInterface* DovrenaEdit::adaptateur() const { return static_cast<CDovrenaInterface*>(adaptateurVst()); }
+CDovrenaInterfaceGUI* DovrenaEdit::hub() const { return static_cast<CDovrenaInterfaceGUI*>(hubVst()); }
+
+CInterfaceEffetVst* DovrenaEdit::NouvelAdaptateur() { return new CDovrenaInterface(fonctions_); }
+CInterfaceComposantGraphique* DovrenaEdit::NouveauHub(CFrame* f) { return new CDovrenaInterfaceGUI(f); }
+
+void DovrenaEdit::IdleEffet() {
+    if (fonctions_) fonctions_->IdleFunction();
+}
+
+void DovrenaEdit::ConstructionPages() {
+    ConstructionGrid();
+    ConstructionLFO();
+    ConstructionEnv();
+    ConstructionTime();
+}
+
+// The stored values brought into the new window: the group sort, the page, the grid's
+// measure, the start and stop quantisation and the modulation amounts and destinations.
+void DovrenaEdit::PoussesOuverture() {
+    CDovrenaInterface* a = adaptateur();
+    for (int i : {271, 50, 62, 66, 54, 55, 56, 57, 58, 59, 60, 61}) a->setParameter(i, a->getParameter(i));
+}
+
+void DovrenaEdit::FermeturePropre() { grille_ = nullptr; }
+
+void DovrenaEdit::showEditorPage(int page) {
+    if (!adaptateur() || page < 0 || page > 2) return;
+    adaptateur()->setParameterAutomated(kNumeros.parametrePage, static_cast<float>(2 * page + 1) / 6.0f);
+}
+
+void DovrenaEdit::SelectionAffichageSettings(float value) {
+    const double v = value;
+    int montree = kPageTime;
+    if (v < 1.0 / 3.0) {
+        montree = kPageGrid;
+    } else if (v < 2.0 / 3.0) {
+        montree = kPageLFO;
+    }
+    // The page shown goes in last; the Env page never does.
+    for (int p : {kPageLFO, kPageTime, kPageGrid})
+        if (p != montree) Cache(pages_[p]);
+    Montre(pages_[montree]);
+}
+
+void DovrenaEdit::AppliqueValeur(int index, float value) {
+    if (EstMenuDestination(index)) value = static_cast<float>(PositionDestination(value));
+    CEditeurQuarvin::AppliqueValeur(index, value);
+}
+
+bool DovrenaEdit::ValeurPropre(CControl* control, int tag, float v) {
+    CDovrenaInterface* a = adaptateur();
+    if (EstMenuDestination(tag)) {
+        // A position outside the menu's entries stores nothing.
+        const int i = qsys::saturatedInt(v);
+        if (i >= 0 && i < kEntreesDestination) a->setParameterAutomated(tag, sTableMenuDestinationIndirection[i]);
+        return true;
+    }
+    if (tag == kChampTempo) {
+        // A whole number of beats per minute ("None" passes the check and reads 0).
+        if (!TexteDuChamp(control, sNouveauNom) || !checkNumMIDI(sNouveauNom, kLongueurNom)) return true;
+        const long tempo = std::strtol(sNouveauNom, nullptr, 10);
+        if (tempo >= kTempoMin && tempo <= kTempoMax) a->setParameter(kChampTempo, static_cast<float>(tempo));
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+// The mask grid.
+
+void DovrenaEdit::ZoomGrid(float zoom, float offset) { Zoom(0, zoom, offset); }
+void DovrenaEdit::MiseAJourGrid(int bars, int subdivisions, double beatsPerBar, int snap) {
+    Mesure(0, bars, subdivisions, beatsPerBar, snap);
+}
+void DovrenaEdit::MiseAJourTempsGrid(float position, float value) { TempsGrid(0, position, value); }
+
+void DovrenaEdit::AppliqueZoom(int /*grille*/, float zoom, float offset) {
+    if (frame && grille_) grille_->setZoom(zoom, offset);
+}
+
+void DovrenaEdit::AppliqueMesure(int /*grille*/, int bars, int subdivisions, double beatsPerBar, int snap) {
+    if (frame && grille_) grille_->SetMesure(bars, subdivisions, beatsPerBar, snap);
+}
+
+void DovrenaEdit::AppliqueTempsGrid(int /*grille*/, float position, float value) {
+    if (frame && grille_) grille_->MajPositionCourante(position, value);
+}
+
+}  // namespace dovrena
