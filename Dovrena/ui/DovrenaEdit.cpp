@@ -78,7 +78,7 @@ int DovrenaEdit::PositionDestination(float value) {
 }
 
 DovrenaEdit::DovrenaEdit(vst2::AudioEffect* effect, CDovrenaFonctions* fonctions)
-    : CEditeurQuarvin(effect, kNumeros), fonctions_(fonctions) {
+    : CEditeurProduit(effect, fonctions, kNumeros) {
     for (Panneau& page : pages_) panneauxPropres_.push_back(&page);
     pagesSurvol_ = {{&pages_[kPageGrid], &grille_},
                     {&pages_[kPageLFO], nullptr},
@@ -88,21 +88,6 @@ DovrenaEdit::DovrenaEdit(vst2::AudioEffect* effect, CDovrenaFonctions* fonctions
 
 DovrenaEdit::~DovrenaEdit() {
     if (frame) close();
-}
-
-bool DovrenaEdit::open(void* parent) {
-    if (!fonctions_) return false;
-    return CEditeurQuarvin::open(parent);
-}
-
-CDovrenaInterface* DovrenaEdit::adaptateur() const { return static_cast<CDovrenaInterface*>(adaptateurVst()); }
-CDovrenaInterfaceGUI* DovrenaEdit::hub() const { return static_cast<CDovrenaInterfaceGUI*>(hubVst()); }
-
-CInterfaceEffetVst* DovrenaEdit::NouvelAdaptateur() { return new CDovrenaInterface(fonctions_); }
-CInterfaceComposantGraphique* DovrenaEdit::NouveauHub(CFrame* f) { return new CDovrenaInterfaceGUI(f); }
-
-void DovrenaEdit::IdleEffet() {
-    if (fonctions_) fonctions_->IdleFunction();
 }
 
 void DovrenaEdit::ConstructionPages() {
