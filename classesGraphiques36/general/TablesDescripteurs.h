@@ -11,6 +11,7 @@
 // overrides call it with their tables.
 #pragma once
 
+#include <array>
 #include <tuple>
 #include <type_traits>
 
@@ -79,6 +80,19 @@ inline constexpr LignePopUp kPopUp[] = {
 inline constexpr LigneLed kLed[] = {
     {64, kAucun, 2, 0, true, kAucun},
 };
+
+// Text displays 0 to 5 in an editor's value colours: the info fields, two list fields, the
+// dialogs' fields, and two fields of the main window.
+constexpr std::array<LigneAfficheTexte, 6> TextesCommuns(CColor texte, CColor fond) {
+    return {{
+        {9101, 1, kSmall, texte, fond, nullptr},
+        {412, 9, kSmall, texte, fond, nullptr},
+        {413, 9, kSmall, texte, fond, nullptr},
+        {205, 1, kVerySmall, texte, fond, nullptr},
+        {203, 1, kSmall, texte, fond, nullptr},
+        {204, 1, kSmall, texte, fond, nullptr},
+    }};
+}
 
 // Kicks 0 to 8: the zone copies, save (and its greyed look), close, OK, cancel, the preset
 // steps, new and save in a dialog.
