@@ -441,3 +441,82 @@ TEST_F(FenetreEssai, AnOpenOverAnOpenWindowLetsTheFormerGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a control is dragged the pop-up follows the index the effect says is being edited,
+// from the first idle call, when it is a host parameter (29 the last) and option 265 is on.
+TEST_F(FenetreEssai, WhileEditingThePopUpFollowsTheEditedIndex) {
+    fx.parametres[265] = 1.0f;
+    ouvre();
+    ASSERT_NE(ed->popUp(), nullptr);
+    CControl bouton(CRect(0, 0, 1, 1), ed.get(), 12);
+    struct Cas {
+        int enCours;
+        bool montre;
+    };
+    for (Cas c : {Cas{12, true}, Cas{29, true}, Cas{30, false}, Cas{41, false}, Cas{-1, false}}) {
+        SCOPED_TRACE(c.enCours);
+        fx.indexEnCours = c.enCours;
+        ed->controlBeginEdit(&bouton);
+        ed->idle();
+        EXPECT_EQ(ed->popUpMontre_ != 0, c.montre);
+        if (c.montre) {
+            EXPECT_EQ(ed->popUp()->index(), c.enCours);
+            EXPECT_EQ(ed->indexSurvole(), c.enCours);
+        }
+        ed->controlEndEdit(&bouton);
+        // Released: the hover takes over again and the pop-up goes.
+        const CRect t = ed->cadre()->getViewSize();
+        ed->presentateur()->mouseMove(CPoint(t.right - 1, t.bottom - 1));
+        ed->idle();
+        EXPECT_FALSE(ed->popUpMontre_);
+    }
+    // Option 265 off: not while editing either.
+    fx.parametres[265] = 0.0f;
+    fx.indexEnCours = 12;
+    ed->controlBeginEdit(&bouton);
+    ed->idle();
+    EXPECT_FALSE(ed->popUpMontre_);
+    ed->controlEndEdit(&bouton);
+}
+
+// With the MIDI panel up, its parameter menu (355) takes its first skin at each idle call
+// with the pointer over it, and its second once when the pointer leaves.
+TEST_F(FenetreEssai, TheMidiPanelsMenuShowsThePointerOverIt) {
+    ouvre();
+    ed->OpenCloseFenetreMIDI(1, 3);
+    ASSERT_TRUE(ed->midi_.montre);
+    CViewContainer* panneau = ed->midi_.conteneur;
+    CControl* menu = Controle(panneau, 355);
+    ASSERT_NE(menu, nullptr);
+    Recepteur peau(-1, CRect());
+    ed->hub()->addParameterListener(355, &peau);
+    const CRect p = panneau->getViewSize();
+    const CRect m = menu->getViewSize();
+    const CPoint dessus(p.left + (m.left + m.right) / 2, p.top + (m.top + m.bottom) / 2);
+    const CPoint ailleurs(p.left + 2, p.top + 2);
+    COffscreenPresenter* pr = ed->presentateur();
+    pr->mouseMove(ailleurs);
+    ed->idle();
+    EXPECT_TRUE(peau.types.empty());
+    pr->mouseMove(dessus);
+    ed->idle();
+    ed->idle();
+    EXPECT_EQ(peau.types, (std::vector<long>{0, 0}));
+    pr->mouseMove(ailleurs);
+    ed->idle();
+    ed->idle();
+    EXPECT_EQ(peau.types, (std::vector<long>{0, 0, 1}));
+    // The effect's idle work waits while the panel is up.
+    const int idles = fx.idles;
+    ed->idle();
+    EXPECT_EQ(fx.idles, idles);
+    ed->OpenCloseFenetreMIDI(0, 3);
+    EXPECT_FALSE(ed->midi_.montre);
+    ed->idle();
+    EXPECT_EQ(fx.idles, idles + 1);
+    ed->hub()->removeParameterListener(355, &peau);
+}
+
+}  // namespace
