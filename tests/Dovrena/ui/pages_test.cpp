@@ -437,3 +437,28 @@ TEST_F(PagesEditeur, PageTabsShowTheirPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pad's one element, dragged on the shown Time page, moves the transient detector's
+// sensitivity (16, by X) and threshold (15, by Y).
+TEST_F(PagesEditeur, DraggingThePadsElementMovesItsTwoParameters) {
+    f().setParameter(50, 5.0f / 6.0f);
+    f().setParameter(16, 0.5f);
+    f().setParameter(15, 0.5f);
+    ouvre();
+    for (int i = 0; i < 3; ++i) ed->idle();
+    ASSERT_EQ(ed->pagesMontrees(), "0010");
+    CControl* pad = controle(conteneur("time"), 366, 115, 164);
+    ASSERT_NE(pad, nullptr);
+    const CRect page = conteneur("time")->getViewSize();
+    const CRect r = pad->getViewSize();
+    const CPoint milieu(page.left + (r.left + r.right) / 2, page.top + (r.top + r.bottom) / 2);
+    const float x0 = f().getParameter(16), y0 = f().getParameter(15);
+    presenter->drag(milieu, CPoint(milieu.h + 20, milieu.v + 15));
+    for (int i = 0; i < 3; ++i) ed->idle();
+    EXPECT_GT(f().getParameter(16), x0);
+    EXPECT_NE(f().getParameter(15), y0);
+}
+
+}  // namespace
