@@ -133,6 +133,14 @@ bool CEditeurQuarvin::open(void* parent) {
         valeursEnAttente_[i].marque.store(0, std::memory_order_relaxed);
         typesEnAttente_[i].store(0, std::memory_order_relaxed);
     }
+    // Nor the page, the grids' refreshes or the MIDI panel asked while no window was open.
+    settingsEnAttente_.marque.store(0, std::memory_order_relaxed);
+    for (int g = 0; g < kMaxGrilles; ++g) {
+        zoomsEnAttente_[g].premier.marque.store(0, std::memory_order_relaxed);
+        mesuresEnAttente_[g].marque.store(0, std::memory_order_relaxed);
+        tempsEnAttente_[g].premier.marque.store(0, std::memory_order_relaxed);
+    }
+    midiEnAttente_.store(0, std::memory_order_relaxed);
     threadFenetre_.store(std::this_thread::get_id(), std::memory_order_release);
 
     const CCoord largeur = fond_ ? fond_->getWidth() : rect.right;

@@ -24,10 +24,12 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
 #include "tests/Tembrix/ui/editeur_essai.h"
+#include "tests/support/disposition_editeur.h"
 #include "tests/support/test_host.h"
 
 using namespace tembrix;
 using namespace quarvin_test;
+using namespace essai_disposition;
 
 namespace fs = std::filesystem;
 
@@ -105,79 +107,6 @@ protected:
     EditeurEssai* ed = nullptr;
     std::unique_ptr<COffscreenPresenter> presenter;
 };
-
-// The control of `tag` whose top-left corner stands at (x, y) in `c`.
-CControl* controle(CViewContainer* c, int tag, int x, int y) {
-    if (!c) return nullptr;
-    for (long i = 0; i < c->getNbViews(); ++i) {
-        auto* ctl = dynamic_cast<CControl*>(c->getView(i));
-        if (ctl && ctl->getTag() == tag && ctl->getViewSize().left == x && ctl->getViewSize().top == y) return ctl;
-    }
-    return nullptr;
-}
-
-// What a row expects: the widget's size and bitmap as its descriptor gives them, and the
-// point of its click zone to try (from its top-left corner; -1: its middle).
-struct Forme {
-    int w = 0, h = 0;
-    CBitmap* bitmap = nullptr;
-    int zoneX = -1, zoneY = -1;
-};
-
-// A row of the layout. Kinds: R knob, D double knob, L fader, S switch, X multi-position
-// switch, K kick, C menu, M modulation menu (source or destination), E text field,
-// A text display, P pad, G grid.
-struct Rangee {
-    const char* ou;
-    char genre;
-    int x, y, descripteur, tag;
-};
-
-Forme forme(CInterfaceComposantGraphique& hub, char genre, int d) {
-    switch (genre) {
-        case 'R': {
-            const CTypeBoutonRotatif* t = hub.GetTypeBoutonRotatif(d);
-            return {t->largeur, t->hauteurFrame, t->bitmap, t->centreX, t->centreY};
-        }
-        case 'D': {
-            const CTypeBoutonRotatifDouble* t = hub.GetTypeBoutonRotatifDouble(d);
-            return {t->largeurExterieur, t->hauteurFrameExterieur, t->bitmapExterieur};
-        }
-        case 'L': {
-            const CTypeBoutonLineaire* t = hub.GetTypeBoutonLineaire(d);
-            return {static_cast<int>(t->bitmapFond->getWidth()), static_cast<int>(t->bitmapFond->getHeight()),
-                    t->bitmapFond};
-        }
-        case 'S':
-        case 'K': {
-            const CTypeSwitch* t = genre == 'S' ? hub.GetTypeSwitch(d) : hub.GetTypeKick(d);
-            return {t->largeur, t->hauteurFrame, t->bitmap0};
-        }
-        case 'X': {
-            const CTypeSwitchXPos* t = hub.GetTypeSwitchXPos(d);
-            return {t->largeur, t->hauteurFrame, t->bitmap};
-        }
-        case 'C':
-        case 'M': {
-            const CTypeChoix* t = hub.GetTypeChoix(d);
-            return {t->largeur, t->hauteur, t->bitmapFond};
-        }
-        case 'E':
-        case 'A': {
-            const CTypeAfficheTexte* t = hub.GetTypeAfficheTexte(d);
-            return {t->largeur, t->hauteur, t->bitmapFond};
-        }
-        case 'P': {
-            const CTypeComposant2D* t = hub.GetTypeComposant2D(d);
-            return {t->largeur, t->hauteur, t->bitmapFond};
-        }
-        case 'G': {
-            const CTypeAffichageGrid* t = hub.GetTypeAffichageGrid(d);
-            return {t->largeur, t->hauteur, t->bitmapFond};
-        }
-    }
-    return {};
-}
 
 // Every row of the window, the pages and the panels.
 const std::vector<Rangee>& disposition() {
@@ -349,65 +278,11 @@ const std::vector<Rangee>& disposition() {
     return rangees;
 }
 
-// Knobs, faders, switches and kicks take their container's place as their zone's offset.
-bool decale(char genre) { return std::string("RDLSXK").find(genre) != std::string::npos; }
-
 TEST_F(PagesEditeur, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBitmapAndZone) {
     ouvre();
     for (const Rangee& r : disposition()) {
-        SCOPED_TRACE(std::string(r.ou) + " tag " + std::to_string(r.tag));
-        CViewContainer* c = conteneur(r.ou);
-        ASSERT_NE(c, nullptr);
-        CControl* ctl = controle(c, r.tag, r.x, r.y);
-        ASSERT_NE(ctl, nullptr) << "no control of this tag at " << r.x << ", " << r.y;
-        const Forme f = forme(hub(), r.genre, r.descripteur);
-        const CRect& v = ctl->getViewSize();
-        EXPECT_EQ(v.getWidth(), f.w);
-        EXPECT_EQ(v.getHeight(), f.h);
-        // A switch or kick shows the skin of the type the effect holds for its tag.
-        CBitmap* bitmap = f.bitmap;
-        if (r.genre == 'S' || r.genre == 'K') {
-            const CTypeSwitch* t =
-                r.genre == 'S' ? hub().GetTypeSwitch(r.descripteur) : hub().GetTypeKick(r.descripteur);
-            const int type = static_cast<CTembrixFonctions&>(*fx).GetTypeComposantGraphique(r.tag);
-            CBitmap* peaux[] = {t->bitmap0, t->bitmap1, t->bitmap2, t->bitmap3};
-            if (type > 0 && type < 4 && peaux[type]) bitmap = peaux[type];
-        }
-        if (bitmap) {
-            EXPECT_EQ(ctl->getBackground(), bitmap);
-        }
-        if (r.genre != 'A') {  // a display takes no listener
-            EXPECT_EQ(ctl->getListener(), static_cast<CControlListener*>(ed));
-        }
-
-        // The click zone: in frame coordinates for the kinds that take the offset.
-        auto* recepteur = dynamic_cast<CReceptionMiseAJourComposant*>(ctl);
-        ASSERT_NE(recepteur, nullptr);
-        const CRect& o = c == frame() ? CRect() : c->getViewSize();
-        const int dx = decale(r.genre) ? static_cast<int>(o.left) : 0;
-        const int dy = decale(r.genre) ? static_cast<int>(o.top) : 0;
-        const int px = r.x + dx + (f.zoneX >= 0 ? f.zoneX : f.w / 2);
-        const int py = r.y + dy + (f.zoneY >= 0 ? f.zoneY : f.h / 2);
-        switch (r.genre) {
-            case 'K':  // kicks are built answering no hit test
-                EXPECT_EQ(recepteur->GetIndexVST(px, py), -1);
-                break;
-            case 'D':  // the middle is the disc's
-                EXPECT_NE(recepteur->GetIndexVST(px, py), -1);
-                EXPECT_EQ(recepteur->GetIndexVST(r.x + dx - 5, r.y + dy - 5), -1);
-                break;
-            case 'E':
-            case 'A':
-            case 'P':
-                break;
-            default:
-                EXPECT_EQ(recepteur->GetIndexVST(px, py), r.tag);
-                EXPECT_EQ(recepteur->GetIndexVST(r.x + dx - 5, r.y + dy - 5), -1);
-                if (dx != 0) {
-                    EXPECT_EQ(recepteur->GetIndexVST(r.x + f.w / 2, r.y + f.h / 2), -1) << "zone not moved";
-                }
-                break;
-        }
+        const int type = static_cast<CTembrixFonctions&>(*fx).GetTypeComposantGraphique(r.tag);
+        verifieRangee(hub(), frame(), conteneur(r.ou), r, ed, type);
     }
 }
 

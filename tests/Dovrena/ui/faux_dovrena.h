@@ -1,0 +1,9 @@
+// A stand-in for Dovrena's effect as its editor sees it (CDovrenaFonctions): the shared
+// stand-in (its preset tree, parameters and log of commands); Dovrena adds nothing beyond
+// the idle work the shared one counts.
+#pragma once
+
+#include "interface/FonctionsVST.h"
+#include "tests/support/faux_effet.h"
+
+class FauxDovrena : public FauxEffet<CDovrenaFonctions> {};

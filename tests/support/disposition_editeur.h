@@ -1,0 +1,151 @@
+// An editor's layout checked row by row: each widget is looked up in the container it must
+// stand on and checked against its row: its place, its size and bitmap from its descriptor,
+// its listener, and its click zone in frame coordinates. Both products' layout tests use it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
+#include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "classesGraphiques36/general/TypesComposants.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/view.h"
+
+namespace essai_disposition {
+
+// The control of `tag` whose top-left corner stands at (x, y) in `c`.
+inline CControl* controle(CViewContainer* c, int tag, int x, int y) {
+    if (!c) return nullptr;
+    for (long i = 0; i < c->getNbViews(); ++i) {
+        auto* ctl = dynamic_cast<CControl*>(c->getView(i));
+        if (ctl && ctl->getTag() == tag && ctl->getViewSize().left == x && ctl->getViewSize().top == y) return ctl;
+    }
+    return nullptr;
+}
+
+// What a row expects: the widget's size and bitmap as its descriptor gives them, and the
+// point of its click zone to try (from its top-left corner; -1: its middle).
+struct Forme {
+    int w = 0, h = 0;
+    CBitmap* bitmap = nullptr;
+    int zoneX = -1, zoneY = -1;
+};
+
+// A row of the layout. Kinds: R knob, D double knob, L fader, S switch, X multi-position
+// switch, K kick, C menu, M modulation menu (source or destination), E text field,
+// A text display, P pad, G grid.
+struct Rangee {
+    const char* ou;
+    char genre;
+    int x, y, descripteur, tag;
+};
+
+inline Forme forme(CInterfaceComposantGraphique& hub, char genre, int d) {
+    switch (genre) {
+        case 'R': {
+            const CTypeBoutonRotatif* t = hub.GetTypeBoutonRotatif(d);
+            return {t->largeur, t->hauteurFrame, t->bitmap, t->centreX, t->centreY};
+        }
+        case 'D': {
+            const CTypeBoutonRotatifDouble* t = hub.GetTypeBoutonRotatifDouble(d);
+            return {t->largeurExterieur, t->hauteurFrameExterieur, t->bitmapExterieur};
+        }
+        case 'L': {
+            const CTypeBoutonLineaire* t = hub.GetTypeBoutonLineaire(d);
+            return {static_cast<int>(t->bitmapFond->getWidth()), static_cast<int>(t->bitmapFond->getHeight()),
+                    t->bitmapFond};
+        }
+        case 'S':
+        case 'K': {
+            const CTypeSwitch* t = genre == 'S' ? hub.GetTypeSwitch(d) : hub.GetTypeKick(d);
+            return {t->largeur, t->hauteurFrame, t->bitmap0};
+        }
+        case 'X': {
+            const CTypeSwitchXPos* t = hub.GetTypeSwitchXPos(d);
+            return {t->largeur, t->hauteurFrame, t->bitmap};
+        }
+        case 'C':
+        case 'M': {
+            const CTypeChoix* t = hub.GetTypeChoix(d);
+            return {t->largeur, t->hauteur, t->bitmapFond};
+        }
+        case 'E':
+        case 'A': {
+            const CTypeAfficheTexte* t = hub.GetTypeAfficheTexte(d);
+            return {t->largeur, t->hauteur, t->bitmapFond};
+        }
+        case 'P': {
+            const CTypeComposant2D* t = hub.GetTypeComposant2D(d);
+            return {t->largeur, t->hauteur, t->bitmapFond};
+        }
+        case 'G': {
+            const CTypeAffichageGrid* t = hub.GetTypeAffichageGrid(d);
+            return {t->largeur, t->hauteur, t->bitmapFond};
+        }
+    }
+    return {};
+}
+
+// Knobs, faders, switches and kicks take their container's place as their zone's offset.
+inline bool decale(char genre) { return std::string("RDLSXK").find(genre) != std::string::npos; }
+
+// Checks the widget of row `r` in container `c` (`frame` for the main window): `type` is
+// the component type the effect holds for its tag (a switch or kick shows that skin).
+inline void verifieRangee(CInterfaceComposantGraphique& hub, CViewContainer* frame, CViewContainer* c,
+                          const Rangee& r, CControlListener* ecouteur, int type) {
+    SCOPED_TRACE(std::string(r.ou) + " tag " + std::to_string(r.tag));
+    ASSERT_NE(c, nullptr);
+    CControl* ctl = controle(c, r.tag, r.x, r.y);
+    ASSERT_NE(ctl, nullptr) << "no control of this tag at " << r.x << ", " << r.y;
+    const Forme f = forme(hub, r.genre, r.descripteur);
+    const CRect& v = ctl->getViewSize();
+    EXPECT_EQ(v.getWidth(), f.w);
+    EXPECT_EQ(v.getHeight(), f.h);
+    // A switch or kick shows the skin of the type the effect holds for its tag.
+    CBitmap* bitmap = f.bitmap;
+    if (r.genre == 'S' || r.genre == 'K') {
+        const CTypeSwitch* t = r.genre == 'S' ? hub.GetTypeSwitch(r.descripteur) : hub.GetTypeKick(r.descripteur);
+        CBitmap* peaux[] = {t->bitmap0, t->bitmap1, t->bitmap2, t->bitmap3};
+        if (type > 0 && type < 4 && peaux[type]) bitmap = peaux[type];
+    }
+    if (bitmap) {
+        EXPECT_EQ(ctl->getBackground(), bitmap);
+    }
+    if (r.genre != 'A') {  // a display takes no listener
+        EXPECT_EQ(ctl->getListener(), ecouteur);
+    }
+
+    // The click zone: in frame coordinates for the kinds that take the offset.
+    auto* recepteur = dynamic_cast<CReceptionMiseAJourComposant*>(ctl);
+    ASSERT_NE(recepteur, nullptr);
+    const CRect& o = c == frame ? CRect() : c->getViewSize();
+    const int dx = decale(r.genre) ? static_cast<int>(o.left) : 0;
+    const int dy = decale(r.genre) ? static_cast<int>(o.top) : 0;
+    const int px = r.x + dx + (f.zoneX >= 0 ? f.zoneX : f.w / 2);
+    const int py = r.y + dy + (f.zoneY >= 0 ? f.zoneY : f.h / 2);
+    switch (r.genre) {
+        case 'K':  // kicks are built answering no hit test
+            EXPECT_EQ(recepteur->GetIndexVST(px, py), -1);
+            break;
+        case 'D':  // the middle is the disc's
+            EXPECT_NE(recepteur->GetIndexVST(px, py), -1);
+            EXPECT_EQ(recepteur->GetIndexVST(r.x + dx - 5, r.y + dy - 5), -1);
+            break;
+        case 'E':
+        case 'A':
+        case 'P':
+            break;
+        default:
+            EXPECT_EQ(recepteur->GetIndexVST(px, py), r.tag);
+            EXPECT_EQ(recepteur->GetIndexVST(r.x + dx - 5, r.y + dy - 5), -1);
+            if (dx != 0) {
+                EXPECT_EQ(recepteur->GetIndexVST(r.x + f.w / 2, r.y + f.h / 2), -1) << "zone not moved";
+            }
+            break;
+    }
+}
+
+}  // namespace essai_disposition

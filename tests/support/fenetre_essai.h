@@ -1,0 +1,118 @@
+// An editor opened on a window of the test's own, for either product: its frame shown by
+// the offscreen presenter (mouse, clicks and idle driven by the test), the members of the
+// shared editor base within reach, and a stand-in for each widget of a tag.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "classesGraphiques36/elements/AffichageGrid.h"
+#include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/PopUp.h"
+#include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/offscreen_presenter.h"
+
+namespace essai_editeur {
+
+inline CFramePresenter* presentateurEnMemoire(CFrame& frame, void*) { return new COffscreenPresenter(&frame); }
+
+// A product's editor with the shared base's state in view.
+template <class Edit>
+class EditeurOuvert : public Edit {
+public:
+    using Edit::Edit;
+    using Edit::about_;
+    using Edit::AppliqueValeur;
+    using Edit::attenteEffaceBanque_;
+    using Edit::attenteEffacePreset_;
+    using Edit::attenteRenommeGroupe_;
+    using Edit::confirmationBanque_;
+    using Edit::confirmationPreset_;
+    using Edit::dialogueOuvert_;
+    using Edit::editNom_;
+    using Edit::editRename_;
+    using Edit::help_;
+    using Edit::information_;
+    using Edit::menuAuteur_;
+    using Edit::menuBanque_;
+    using Edit::menuBanqueInfo_;
+    using Edit::menuOptions_;
+    using Edit::menuPresets_;
+    using Edit::menuType_;
+    using Edit::menuStyle_;
+    using Edit::menuFeeling_;
+    using Edit::menuProjet_;
+    using Edit::midi_;
+    using Edit::midiSurDemande_;
+    using Edit::popUpMontre_;
+    using Edit::popUpX_;
+    using Edit::popUpY_;
+    using Edit::rafraichissement_;
+    using Edit::reconstruitBanque_;
+    using Edit::reconstruitPresets_;
+    using Edit::nomEntre_;
+    using Edit::attenteAuteur_;
+    using Edit::attenteBanque_;
+    using Edit::attenteType_;
+    using Edit::attenteStyle_;
+    using Edit::attenteFeeling_;
+    using Edit::attenteProjet_;
+
+    CFrame* cadre() const { return this->frame; }
+    COffscreenPresenter* presentateur() const {
+        return this->frame ? dynamic_cast<COffscreenPresenter*>(this->frame->getPresenter()) : nullptr;
+    }
+};
+
+// A widget's stand-in in the hub: what it was sent, and the index it answers over its zone.
+class Recepteur : public CReceptionMiseAJourComposant {
+public:
+    Recepteur(int index, CRect zone) : index_(index), zone_(zone) {}
+    std::vector<float> valeurs;
+    std::vector<std::pair<float, float>> sousMenus;
+    std::vector<long> types;
+    void MiseAJourComposant(int, float value) override { valeurs.push_back(value); }
+    void MiseAJourMenuSousMenu(int, float entry, float subEntry) override { sousMenus.emplace_back(entry, subEntry); }
+    void ChangementTypeComposant(int, long type) override { types.push_back(type); }
+    int GetIndexVST(int x, int y) override { return CPoint(x, y).isInside(zone_) ? index_ : -1; }
+
+private:
+    int index_;
+    CRect zone_;
+};
+
+// The editor on a stand-in effect, with the presenter in memory and the product's bitmaps.
+template <class Editeur, class Faux>
+class FenetreEssaiDe : public ::testing::Test {
+protected:
+    explicit FenetreEssaiDe(const char* ressources) : ressources_(ressources) {}
+    void SetUp() override {
+        CBitmap::setResourceFolder(ressources_);
+        ed = std::make_unique<Editeur>(nullptr, &fx);
+        CFrame::setPresenterFactory(presentateurEnMemoire);
+    }
+    void TearDown() override { ed.reset(); }
+    // Opens the window and serves its first idle call (menus built, refresh asked).
+    void ouvre() {
+        ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
+        ed->idle();
+    }
+    // A control of the window with `tag` and `value`, as its change reaches the editor.
+    void change(int tag, float value) {
+        CControl control(CRect(0, 0, 1, 1), ed.get(), tag);
+        control.setValue(value);
+        ed->valueChanged(&control);
+    }
+    Faux fx;
+    std::unique_ptr<Editeur> ed;
+
+private:
+    const char* ressources_;
+};
+
+}  // namespace essai_editeur
