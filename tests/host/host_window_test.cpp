@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -359,14 +360,15 @@ protected:
     void key(const std::string& name) const { ASSERT_EQ(x.xdotool({"key", name, "sleep", "0.3"}), 0); }
 
     // The windows mapped at the screen's top level (the host's, and any pop-up menu).
-    int mappedTopLevels() const {
-        int mapped = 0;
+    std::vector<unsigned long> mappedTopLevelWindows() const {
+        std::vector<unsigned long> mapped;
         for (unsigned long w : x.children(DefaultRootWindow(x.display()))) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(x.display(), w, &a) && a.map_state == IsViewable) ++mapped;
+            if (XGetWindowAttributes(x.display(), w, &a) && a.map_state == IsViewable) mapped.push_back(w);
         }
         return mapped;
     }
+    int mappedTopLevels() const { return static_cast<int>(mappedTopLevelWindows().size()); }
 
     wintest::XvfbSession x;
     fs::path dir;
@@ -824,6 +826,78 @@ TEST_P(EditorWindow, DialogsOpenByAClickAndClose) {
         for (const auto& entry : fs::recursive_directory_iterator(dir / "prefs"))
             written += entry.path().extension() == ".prt";
     EXPECT_EQ(written, editor().presetsWritten);
+}
+
+// The preset menu of Dovrena's 500-pixel window with more presets than the screen has room
+// for (a bank of 60, one group when sorted by type): the kit opens its menus at screen level,
+// so the menu takes the screen's height and scrolls, and its last preset can be seen and
+// chosen with the mouse. The presets are copies of the first factory preset, the last one
+// with its Filter Resonance (parameter 5) at 0.9: choosing it loads that value.
+TEST_F(HostWindow, DovrenaPresetMenuShowsAndChoosesItsLastEntryOnAFullScreen) {
+    constexpr int kPresets = 60;
+    const fs::path factory = fs::path(SUPPORT_DIR) / "Quarvin" / "Dovrena";
+    const fs::path bank = dir / "support" / "Quarvin" / "Dovrena";
+    fs::create_directories(bank);
+    const std::string prt = readText(factory / "preset0000.prt"), inf = readText(factory / "preset0000.inf");
+    ASSERT_NE(prt.find("!FILTER_RES1_LEFT#3.000000e-01#"), std::string::npos);
+    ASSERT_NE(inf.find("!NOM_PRESET#Eighth Echo#"), std::string::npos);
+    ASSERT_NE(inf.find("!NUMERO_PRESET#0000#"), std::string::npos);
+    for (int i = 0; i < kPresets; ++i) {
+        char number[8], name[16];
+        std::snprintf(number, sizeof number, "%04d", i);
+        std::snprintf(name, sizeof name, "Echo %02d", i);
+        std::string text = inf;
+        text.replace(text.find("Eighth Echo"), 11, name);
+        text.replace(text.find("#0000#") + 1, 4, number);
+        std::ofstream(bank / ("preset" + std::string(number) + ".inf")) << text;
+        text = prt;
+        if (i == kPresets - 1) text.replace(text.find("3.000000e-01", text.find("!FILTER_RES1_LEFT#")), 12, "9.000000e-01");
+        std::ofstream(bank / ("preset" + std::string(number) + ".prt")) << text;
+    }
+
+    if (!startEditor(kDovrena, {"--support", (dir / "support").string()})) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto before = mappedTopLevelWindows();
+    click(289 + 5, 10 + 5);
+    unsigned long menu = 0;
+    ASSERT_TRUE(x.pumpUntil([] {}, [&] {
+        for (unsigned long w : mappedTopLevelWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+        return menu != 0;
+    }));
+    // On the screen, as tall as it.
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(x.display(), menu, &a));
+    const int screenHeight = DisplayHeight(x.display(), DefaultScreen(x.display()));
+    EXPECT_GE(a.y, 0);
+    EXPECT_EQ(a.height, screenHeight);
+    // Its rows: the presets, a separator, "Open Preset Information", a separator, "Export
+    // Preset" (no delete for a factory preset), between the scroll arrows.
+    std::vector<int> rows(kPresets, 18);
+    rows.insert(rows.end(), {7, 18, 7, 18});
+    const int areaTop = a.y + 2 + 14, areaBottom = a.y + a.height - 2 - 14;
+    // Scrolled to its end with the wheel, the entries from `first` on show.
+    std::vector<std::string> wheel{"mousemove", std::to_string(a.x + a.width / 2), std::to_string(a.y + a.height / 2)};
+    for (int i = 0; i < 30; ++i) wheel.insert(wheel.end(), {"click", "5", "sleep", "0.02"});
+    wheel.insert(wheel.end(), {"sleep", "0.3"});
+    ASSERT_EQ(x.xdotool(wheel), 0);
+    int first = static_cast<int>(rows.size()), used = 0;
+    while (first > 0 && used + rows[static_cast<std::size_t>(first - 1)] <= areaBottom - areaTop)
+        used += rows[static_cast<std::size_t>(--first)];
+    ASSERT_LT(first, kPresets);
+    int top = areaTop;
+    for (int i = first; i < kPresets - 1; ++i) top += rows[static_cast<std::size_t>(i)];
+    x.savePng(wintest::screenshotFolder() + "/host_window_Dovrena_preset_menu_end.png", a.x, a.y, a.width, a.height);
+    std::vector<std::string> choose{"mousemove", std::to_string(a.x + a.width / 2), std::to_string(top + 9),
+                                    "sleep", "0.2", "click", "1", "sleep", "0.3"};
+    ASSERT_EQ(x.xdotool(choose), 0);
+    EXPECT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() == static_cast<int>(before.size()); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    askToClose();
+    ASSERT_EQ(host->exitCode(), 0) << host->err();
+    const auto values = host->params();
+    ASSERT_EQ(values.count(5), 1u) << host->out();
+    EXPECT_NEAR(values.at(5), 0.9f, 1e-6f);
 }
 
 }  // namespace
