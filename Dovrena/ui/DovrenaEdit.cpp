@@ -40,6 +40,7 @@ const qediteur::NumerosEditeur DovrenaEdit::kNumeros = {
     .kickCopieZone = 300,
     .parametreZone = 260,
     .premierTagGroupe = 421,
+    .maxGroupes = 421,
     .kickCree = 302,
     .kickSauve = 301,
     .kickNouveau = 303,

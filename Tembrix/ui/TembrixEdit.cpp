@@ -32,6 +32,7 @@ const qediteur::NumerosEditeur TembrixEdit::kNumeros = {
     .kickCopieZone = 453,
     .parametreZone = 374,
     .premierTagGroupe = 615,
+    .maxGroupes = 615,
     .kickCree = 455,
     .kickSauve = 454,
     .kickNouveau = 456,
