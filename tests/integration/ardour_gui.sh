@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Tembrix's editor in Ardour 7's own window, as a user opens it: Ardour's GUI under a private X
-# server (Xvfb) on a private JACK server (its dummy driver), a session with Tembrix on a track
-# (gui.lua makes it headless first), the mixer shown, the insert's "Edit..." chosen from its
-# context menu, the editor's window shot, the Dry/Wet knob (parameter 2) dragged 100 pixels
-# down and the session saved, then 60 pixels up and the session saved again: the value Ardour
-# saved for parameter 2, read from the session file, raised by 0.3 (within 0.01) between the two. While Tembrix has no editor (Ardour greys "Edit..."), its
-# generic controls are opened instead ("Edit with generic controls..."), the Dry/Wet slider
-# is dragged and the saved value must have moved; the script says which it did.
+# An editor of ours in Ardour 7's own window, as a user opens it: Ardour's GUI under a private
+# X server (Xvfb) on a private JACK server (its dummy driver), a session with the plug-in on a
+# track (gui.lua makes it headless first), the mixer shown, the insert's "Edit..." chosen from
+# its context menu, the editor's window shot, one knob dragged (Tembrix's Dry/Wet, parameter
+# 2, 100 pixels down first, as it starts at its top; Dovrena's Filter Resonance, parameter 5)
+# and the session saved, then 60 pixels up and the session saved again: the value Ardour
+# saved for that parameter, read from the session file, raised by 0.3 (within 0.01) between
+# the two.
 #
 # Slow (about a minute: Ardour's start, the dialogs) and fragile (it clicks at positions of
 # Ardour 7.3's own layout at a 1280 x 1024 screen), so it is not among the tests that ctest
-# runs; run it by hand after a build:
+# runs; run it by hand after a build, with either bundle:
 #   tests/integration/ardour_gui.sh build/bundles/Tembrix/Tembrix.so WORK_DIR build/tests/integration/libfataltrace.so
+#   tests/integration/ardour_gui.sh build/bundles/Dovrena/Dovrena.so WORK_DIR build/tests/integration/libfataltrace.so
 # It needs ardour, jackd2, xvfb, xdotool, x11-apps and imagemagick (tools/setup.sh --with-ardour).
 # Exit 77 (skipped) when one is missing. The screenshots stay in WORK_DIR/*.png.
 set -u
 so=$(readlink -f "$1"); work=$(readlink -f "$2"); trace=$(readlink -f "$3")
-name=Tembrix
+name=$(basename "$so" .so)
+# By plug-in: the parameter dragged, its knob's click centre in the editor, the pixels it is
+# dragged down first, and the on/off parameter.
+case $name in
+  Tembrix) param=2 knob_x=$((35 + 27)) knob_y=$((341 + 25)) down_first=100 onoff=68 ;;
+  Dovrena) param=5 knob_x=$((326 + 27)) knob_y=$((376 + 25)) down_first=0 onoff=42 ;;
+  *) echo "no editor case for $name"; exit 2 ;;
+esac
 script="$(dirname "$0")/gui.lua"
-session_env=()
+session_env=(PARAM="$param" ONOFF="$onoff")
 for tool in Xvfb jackd xdotool xwd convert; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
@@ -38,7 +46,6 @@ trap cleanup EXIT
 # The editor draws from the bundle's bitmaps, beside the .so that Ardour loads.
 cp -r "$(dirname "$so")/Resources" "$work/lxvst/"
 run create
-drywet_before=$(awk '/^drywet / { print $2 }' "$work/create.log")
 
 # The X server, on a display number it picks.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -71,8 +78,8 @@ geometry() {  # geometry WINDOW: sets X Y W H
   X=$X; Y=$Y; W=$WIDTH; H=$HEIGHT
 }
 click() { xdotool mousemove "$1" "$2" sleep 0.2 click "${3:-1}" sleep 0.5; }
-saved_drywet() {  # the value of parameter 2 in the saved session
-  grep -o '<Controllable [^>]*parameter="2"/>' "$work/out/sess/sess.ardour" | sed -E 's/.* value="([^"]*)".*/\1/'
+saved_value() {  # the value of the dragged parameter in the saved session
+  grep -o "<Controllable [^>]*parameter=\"$param\"/>" "$work/out/sess/sess.ardour" | sed -E 's/.* value="([^"]*)".*/\1/'
 }
 
 # Ardour's first-run wizard is for a new user; this home has been here before.
@@ -103,62 +110,37 @@ geometry "$main"
 xdotool windowfocus --sync "$main" key alt+m
 sleep 3
 shot mixer
-# The strip's first insert: Tembrix, above the fader.
+# The strip's first insert: the plug-in, above the fader.
 insert_x=$((X + 322)) insert_y=$((Y + 215))
 click "$insert_x" "$insert_y" 3
 shot menu
-# "Edit..." is the menu's second entry; greyed while the plug-in has no editor of its own.
+# "Edit..." is the menu's second entry (greyed for a plug-in without an editor of its own).
 click $((insert_x + 35)) $((insert_y + 26))
 sleep 3
 own=$(xdotool search --onlyvisible --class Quarvin 2>/dev/null | head -n 1)
-if [[ -n "$own" ]]; then
-  echo "Tembrix's own editor opened from Edit..."
-  geometry "$own"
-  echo "its window: ${W}x${H} at ${X},${Y}"
-  shot editor
-  # The Dry/Wet knob's click centre: the starting preset has it at its top, so it goes 100
-  # pixels down first (the session saved, its value read), then 60 pixels up.
-  kx=$((X + 35 + 27)) ky=$((Y + 341 + 25))
-  drag() {  # drag PIXELS: a press on the knob, moves of 5 pixels (negative: up), a release
-    local args=(mousemove "$kx" "$ky" sleep 0.2 mousedown 1) step=5 d
-    (($1 < 0)) && step=-5
-    for d in $(seq "$step" "$step" "$1"); do args+=(mousemove "$kx" $((ky + d)) sleep 0.03); done
-    xdotool "${args[@]}" sleep 0.2 mouseup 1 sleep 1
-  }
-  drag 100
-  xdotool windowfocus --sync "$main" key ctrl+s
-  sleep 3
-  drywet_before=$(saved_drywet)
-  drag -60
-  shot editor-after
-  expected=raised
-else
-  echo "Edit... opened nothing (Tembrix has no editor of its own here): its generic controls instead"
-  xdotool key Escape
-  click "$insert_x" "$insert_y" 3
-  click $((insert_x + 99)) $((insert_y + 44))   # "Edit with generic controls..."
-  generic=$(window "T: Tembrix" 10) || { shot no-generic; fail "no generic controls (see no-generic.png)"; }
-  sleep 1
-  geometry "$generic"
-  shot generic
-  # The Dry/Wet slider, dragged 100 pixels to the left.
-  sy=$((Y + 147))
-  args=(mousemove $((X + 300)) "$sy" sleep 0.2 mousedown 1)
-  for d in $(seq 10 10 100); do args+=(mousemove $((X + 300 - d)) "$sy" sleep 0.03); done
+[[ -n "$own" ]] || { shot no-editor; fail "Edit... opened no editor (see no-editor.png)"; }
+echo "$name's own editor opened from Edit..."
+geometry "$own"
+echo "its window: ${W}x${H} at ${X},${Y}"
+shot editor
+kx=$((X + knob_x)) ky=$((Y + knob_y))
+drag() {  # drag PIXELS: a press on the knob, moves of 5 pixels (negative: up), a release
+  local args=(mousemove "$kx" "$ky" sleep 0.2 mousedown 1) step=5 d
+  (($1 < 0)) && step=-5
+  for d in $(seq "$step" "$step" "$1"); do args+=(mousemove "$kx" $((ky + d)) sleep 0.03); done
   xdotool "${args[@]}" sleep 0.2 mouseup 1 sleep 1
-  shot generic-after
-  expected=moved
-fi
+}
+((down_first > 0)) && drag "$down_first"
 xdotool windowfocus --sync "$main" key ctrl+s
 sleep 3
-drywet_after=$(saved_drywet)
-echo "Dry/Wet (parameter 2): $drywet_before before, $drywet_after saved after"
-[[ -n "$drywet_after" ]] || fail "no value of parameter 2 in the saved session"
-if [[ $expected == raised ]]; then
-  awk -v a="$drywet_before" -v b="$drywet_after" 'BEGIN { d = b - a - 0.3; exit !(d > -0.01 && d < 0.01) }' ||
-    failed+=("the drag raised parameter 2 by 0.3")
-else
-  awk -v a="$drywet_before" -v b="$drywet_after" 'BEGIN { d = b - a; exit !(d > 0.01 || d < -0.01) }' ||
-    failed+=("the drag moved parameter 2")
-fi
+before=$(saved_value)
+drag -60
+shot editor-after
+xdotool windowfocus --sync "$main" key ctrl+s
+sleep 3
+after=$(saved_value)
+echo "parameter $param: $before saved before, $after saved after"
+[[ -n "$before" && -n "$after" ]] || fail "no value of parameter $param in the saved session"
+awk -v a="$before" -v b="$after" 'BEGIN { d = b - a - 0.3; exit !(d > -0.01 && d < 0.01) }' ||
+  failed+=("the drag raised parameter $param by 0.3")
 finish

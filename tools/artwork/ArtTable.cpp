@@ -44,7 +44,8 @@ constexpr Art kArt[] = {
 
     // Knobs, wheels and the concentric pairs.
     {B, 3, Kind::Knob, 54, 50, 65, "", kPlain, kAmber},
-    {B, 2, Kind::Knob, 54, 50, 65, "", kPlain, kTeal},
+    {T, 2, Kind::Knob, 54, 50, 65, "", kPlain, kTeal},
+    {D, 2, Kind::Knob, 54, 50, 65, "", kBipolar, kTeal},  // Dovrena's modulation amounts: from the middle
     {T, 9, Kind::Knob, 58, 42, 64, "", kPlain, kBlue, 15},
     {T, 1, Kind::Knob, 58, 42, 64, "", kPlain, kGreen, 15},
     {T, 65, Kind::Wheel, 34, 58, 65, "", kBipolar, kAmber},
@@ -383,7 +384,7 @@ constexpr Label kLabels[] = {
     {D, 401, 270, 65, 3, "Attack", Side::Below}, {D, 401, 326, 65, 3, "Decay", Side::Below},
     {D, 401, 384, 65, 3, "Sustain", Side::Below}, {D, 401, 445, 65, 3, "Release", Side::Below},
     {D, 401, 297, 138, 2, "To filter", Side::Below}, {D, 401, 415, 138, 2, "To level", Side::Below},
-    {D, 401, 344, 37, 46, "", Side::Below}, {D, 401, 379, 156, 10, "Trig", Side::Right},
+    {D, 401, 344, 37, 46, "", Side::Below}, {D, 401, 379, 156, 10, "Trig", Side::Below, 0, 0, -1},
     {D, 401, 35, 212, 41, "", Side::Below}, {D, 401, 61, 212, 44, "", Side::Below},
     {D, 401, 87, 212, 43, "", Side::Below}, {D, 401, 113, 212, 42, "", Side::Below},
     {D, 401, 139, 212, 45, "", Side::Below}, {D, 401, 68, 37, 21, "", Side::Below},
