@@ -29,10 +29,10 @@ std::vector<long> Marques(const COptionMenu* menu) {
     return m;
 }
 
-class Dispatch : public FenetreEssai {
+class DispatchDovrena : public FenetreDovrena {
 protected:
     void SetUp() override {
-        FenetreEssai::SetUp();
+        FenetreDovrena::SetUp();
         fx.groupes = {{"Dubs", {"d1", "d2", "d3"}}, {"Echoes", {"e1", "e2"}}};
     }
     // A text field of the window with `tag` holding `text`.
@@ -53,7 +53,7 @@ protected:
 
 // Each position of a destination menu stores its table value (-1 for a separator); a
 // position outside the menu stores nothing.
-TEST_F(Dispatch, DestinationMenusStoreTheirTableValues) {
+TEST_F(DispatchDovrena, DestinationMenusStoreTheirTableValues) {
     ouvre();
     const float valeurs[15] = {0, -1, 1, 2, 3, -1, 4, 5, -1, 6, -1, 7, 8, 9, 10};
     for (int tag = 58; tag <= 61; ++tag) {
@@ -80,7 +80,7 @@ TEST_F(Dispatch, DestinationMenusStoreTheirTableValues) {
 
 // A stored destination shows the first entry that stores it; a value no entry stores
 // shows "None" (position 0). Only 58 to 61 are translated.
-TEST_F(Dispatch, StoredDestinationsShowTheirMenuPosition) {
+TEST_F(DispatchDovrena, StoredDestinationsShowTheirMenuPosition) {
     ouvre();
     Recepteur menu(-1, CRect()), voisin(-1, CRect());
     ed->hub()->addParameterListener(60, &menu);
@@ -104,7 +104,7 @@ TEST_F(Dispatch, StoredDestinationsShowTheirMenuPosition) {
 }
 
 // Whole beats per minute from 2 to 499; "None" passes the check and reads as 0.
-TEST_F(Dispatch, TempoFieldTakesTwoTo499) {
+TEST_F(DispatchDovrena, TempoFieldTakesTwoTo499) {
     ouvre();
     struct Cas {
         const char* texte;
@@ -127,7 +127,7 @@ TEST_F(Dispatch, TempoFieldTakesTwoTo499) {
     EXPECT_TRUE(fx.journal.empty());
 }
 
-TEST_F(Dispatch, ControllerFieldOfTheMidiPanel) {
+TEST_F(DispatchDovrena, ControllerFieldOfTheMidiPanel) {
     ouvre();
     struct Cas {
         const char* texte;
@@ -156,7 +156,7 @@ TEST_F(Dispatch, ControllerFieldOfTheMidiPanel) {
 
 // The save kick, pressed, saves (301 up and down) and closes the information dialog; it
 // does nothing while a new list entry is being named, nor when released.
-TEST_F(Dispatch, SaveKickWaitsForANewListEntry) {
+TEST_F(DispatchDovrena, SaveKickWaitsForANewListEntry) {
     fx.listes[1] = {"Ann"};
     ouvre();
     change(303, 0.75f);  // new preset: the information dialog
@@ -200,7 +200,7 @@ TEST_F(Dispatch, SaveKickWaitsForANewListEntry) {
 
 // A name typed for each list's New entry goes to that list, in the menu at its New entry's
 // place; the list menus pick names by their index otherwise.
-TEST_F(Dispatch, NamesForEachListMenu) {
+TEST_F(DispatchDovrena, NamesForEachListMenu) {
     struct Cas {
         int tag, champ;
         const char* change;
@@ -241,7 +241,7 @@ TEST_F(Dispatch, NamesForEachListMenu) {
 
 // "Factory" is no group name: the rename dialog closes without renaming; another name
 // needs the Return key.
-TEST_F(Dispatch, RenamingABankToFactoryClosesWithoutRenaming) {
+TEST_F(DispatchDovrena, RenamingABankToFactoryClosesWithoutRenaming) {
     ouvre();
     change(277, 3.0f);  // two groups: "Rename ..." at 3
     ASSERT_TRUE(ed->editRename_.montre);
@@ -265,7 +265,7 @@ TEST_F(Dispatch, RenamingABankToFactoryClosesWithoutRenaming) {
 
 // The cancel kick closes the name entry alone; a second goes on to the other dialogs. The
 // same for FermetureDialogueOuverts with the name entry and the about dialog both shown.
-TEST_F(Dispatch, CancelClosesTheNameEntryFirst) {
+TEST_F(DispatchDovrena, CancelClosesTheNameEntryFirst) {
     fx.listes[0] = {"Factory", "Mine"};
     ouvre();
     for (int voie = 0; voie < 2; ++voie) {
@@ -301,7 +301,7 @@ TEST_F(Dispatch, CancelClosesTheNameEntryFirst) {
 
 // Every change first runs a whole idle pass: a rebuild asked before it is done before it is
 // handled, and the effect's idle work runs once.
-TEST_F(Dispatch, AChangeRunsTheIdlePassFirst) {
+TEST_F(DispatchDovrena, AChangeRunsTheIdlePassFirst) {
     ouvre();
     ASSERT_EQ(ed->menuBanque_->getNbEntries(), 2 + 9);
     fx.groupes.push_back({"Fresh", {"f1"}});
@@ -319,7 +319,7 @@ TEST_F(Dispatch, AChangeRunsTheIdlePassFirst) {
 }
 
 // With no group at all the bank menu holds its commands only, from position 1.
-TEST_F(Dispatch, BankMenuWithNoGroup) {
+TEST_F(DispatchDovrena, BankMenuWithNoGroup) {
     fx.groupes.clear();
     ouvre();
     EXPECT_EQ(Titres(ed->menuBanque_), (std::vector<std::string>{"-", "Rename ...", "Delete  : ", "-", "Export Bank",
@@ -360,7 +360,7 @@ TEST_F(Dispatch, BankMenuWithNoGroup) {
 }
 
 // Two groups: the commands stand after them; the group submenus take tags 421 + i.
-TEST_F(Dispatch, BankMenuOfTwoGroupsAndItsSubmenus) {
+TEST_F(DispatchDovrena, BankMenuOfTwoGroupsAndItsSubmenus) {
     fx.groupe = 1;
     fx.preset = 1;
     ouvre();
@@ -391,7 +391,7 @@ TEST_F(Dispatch, BankMenuOfTwoGroupsAndItsSubmenus) {
 
 // The preset menu: presets, then the information dialog, export and delete by their
 // offsets from the preset count.
-TEST_F(Dispatch, PresetMenuCommands) {
+TEST_F(DispatchDovrena, PresetMenuCommands) {
     ouvre();
     EXPECT_EQ(Titres(ed->menuPresets_), (std::vector<std::string>{" d1", " d2", " d3", "-", "Open Preset Information",
                                                                    "-", "Export Preset", "-", "Delete Preset : d1"}));
@@ -422,7 +422,7 @@ TEST_F(Dispatch, PresetMenuCommands) {
 }
 
 // The options menu and its submenus, with Dovrena's option parameters.
-TEST_F(Dispatch, OptionsMenuEntries) {
+TEST_F(DispatchDovrena, OptionsMenuEntries) {
     ouvre();
     ASSERT_NE(ed->menuOptions_, nullptr);
     EXPECT_EQ(Titres(ed->menuOptions_), (std::vector<std::string>{"Display", "Misc", "-", "Open MIDI settings panel",
@@ -492,7 +492,7 @@ TEST_F(Dispatch, OptionsMenuEntries) {
 
 // The help switch closes the other dialogs and opens help; the close kick turns the switch
 // off with it.
-TEST_F(Dispatch, HelpSwitchAndCloseKick) {
+TEST_F(DispatchDovrena, HelpSwitchAndCloseKick) {
     ouvre();
     Recepteur interrupteur(-1, CRect());
     ed->hub()->addParameterListener(348, &interrupteur);
@@ -514,7 +514,7 @@ TEST_F(Dispatch, HelpSwitchAndCloseKick) {
 
 // Tags Dovrena's editor leaves to the effect: host parameters, the sort menu, page tabs,
 // kicks of its own, the Env page's mute.
-TEST_F(Dispatch, OtherTagsGoToTheEffect) {
+TEST_F(DispatchDovrena, OtherTagsGoToTheEffect) {
     ouvre();
     fx.journal.clear();
     for (int tag : {0, 49, 51, 53, 63, 66, 271, 279, 300, 350, 366, 369, 379, 385})

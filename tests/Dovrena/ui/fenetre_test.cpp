@@ -36,7 +36,7 @@ std::vector<CViewContainer*> Conteneurs(const EditeurEssai& ed) {
     return c;
 }
 
-TEST_F(FenetreEssai, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
+TEST_F(FenetreDovrena, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
     vst2::ERect* r = nullptr;
     ASSERT_TRUE(ed->getRect(&r));
     const vst2::ERect taille = *r;
@@ -95,7 +95,7 @@ TEST_F(FenetreEssai, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
     }
 }
 
-TEST_F(FenetreEssai, TheSaveKickOpensWithTheFactorySkinOfAFactoryPreset) {
+TEST_F(FenetreDovrena, TheSaveKickOpensWithTheFactorySkinOfAFactoryPreset) {
     for (int usine : {1, 0}) {
         SCOPED_TRACE(usine);
         fx.usine = usine;
@@ -111,7 +111,7 @@ TEST_F(FenetreEssai, TheSaveKickOpensWithTheFactorySkinOfAFactoryPreset) {
 
 // Thirds of the page value, compared as doubles; values outside 0..1 still choose a page.
 // The Env page never shows.
-TEST_F(FenetreEssai, ThePageValueShowsOnePageByThirds) {
+TEST_F(FenetreDovrena, ThePageValueShowsOnePageByThirds) {
     ouvre();
     struct Cas {
         float valeur;
@@ -151,7 +151,7 @@ TEST_F(FenetreEssai, ThePageValueShowsOnePageByThirds) {
 
 // The pop-up follows the host parameters (29 the last) with options 265 and 266 on, from
 // the sixth idle call over the same control.
-TEST_F(FenetreEssai, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
+TEST_F(FenetreDovrena, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
     fx.parametres[265] = fx.parametres[266] = 1.0f;
     ouvre();
     ASSERT_NE(ed->popUp(), nullptr);
@@ -232,7 +232,7 @@ TEST_F(FenetreEssai, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
 
 // Over the Grid page but off the grid, the grid is redrawn at every idle call (its hover
 // marking goes); over the grid, it is left alone.
-TEST_F(FenetreEssai, OffTheGridTheGridPageRedrawsItsGridAtEveryIdle) {
+TEST_F(FenetreDovrena, OffTheGridTheGridPageRedrawsItsGridAtEveryIdle) {
     ouvre();
     ed->MiseAJourSettings(0.0f);
     CAffichageGrid* g = ed->grille_;
@@ -271,7 +271,7 @@ TEST_F(FenetreEssai, OffTheGridTheGridPageRedrawsItsGridAtEveryIdle) {
 // The effect's idle work, and the pop-up, stop while a modal dialog is up: information,
 // about, help, the delete confirmations and the MIDI panel; not with the name entry or the
 // rename dialog.
-TEST_F(FenetreEssai, DialogsThatSuspendTheEffectsIdleWork) {
+TEST_F(FenetreDovrena, DialogsThatSuspendTheEffectsIdleWork) {
     fx.groupes = {{"Dubs", {"d1", "d2"}}};
     fx.listes[1] = {"Ann"};
     ouvre();
@@ -316,7 +316,7 @@ TEST_F(FenetreEssai, DialogsThatSuspendTheEffectsIdleWork) {
 
 // The Env page's widgets are the hub's like any other: 385 (envelope mute) and 9 (attack,
 // also on the LFO page) take their values although the page never shows.
-TEST_F(FenetreEssai, TheEnvPagesWidgetsTakeTheirValues) {
+TEST_F(FenetreDovrena, TheEnvPagesWidgetsTakeTheirValues) {
     ouvre();
     CViewContainer* env = ed->pages_[EditeurEssai::kPageEnv].conteneur;
     CViewContainer* lfo = ed->pages_[EditeurEssai::kPageLFO].conteneur;
@@ -339,7 +339,7 @@ TEST_F(FenetreEssai, TheEnvPagesWidgetsTakeTheirValues) {
 
 // The grid's refreshes reach the one grid; without a window they do nothing, and a window
 // opened later does not take them up.
-TEST_F(FenetreEssai, GridRefreshesWithAndWithoutAWindow) {
+TEST_F(FenetreDovrena, GridRefreshesWithAndWithoutAWindow) {
     ed->ZoomGrid(4.0f, 0.5f);
     ed->MiseAJourGrid(3, 4, 3.5, 1);
     ed->MiseAJourTempsGrid(0.5f, 0.8f);
@@ -383,7 +383,7 @@ namespace {
 
 // Everything a window builds goes with its close (the leak check of the sanitizer build
 // sees what would not), whatever it shows then; the menus' rebuilds leave no submenu behind.
-TEST_F(FenetreEssai, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
+TEST_F(FenetreDovrena, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
     fx.groupes = {{"A", {"a1", "a2"}}, {"B", {"b1"}}, {"C", {"c1"}}};
     fx.listes[1] = {"Ann"};
     fx.parametres[265] = fx.parametres[266] = 1.0f;
@@ -428,7 +428,7 @@ TEST_F(FenetreEssai, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
 }
 
 // A host that opens again without closing gets a new window; the former one goes whole.
-TEST_F(FenetreEssai, AnOpenOverAnOpenWindowLetsTheFormerGo) {
+TEST_F(FenetreDovrena, AnOpenOverAnOpenWindowLetsTheFormerGo) {
     ouvre();
     CFrame* premier = ed->cadre();
     premier->remember();
@@ -446,7 +446,7 @@ namespace {
 
 // While a control is dragged the pop-up follows the index the effect says is being edited,
 // from the first idle call, when it is a host parameter (29 the last) and option 265 is on.
-TEST_F(FenetreEssai, WhileEditingThePopUpFollowsTheEditedIndex) {
+TEST_F(FenetreDovrena, WhileEditingThePopUpFollowsTheEditedIndex) {
     fx.parametres[265] = 1.0f;
     ouvre();
     ASSERT_NE(ed->popUp(), nullptr);
@@ -483,7 +483,7 @@ TEST_F(FenetreEssai, WhileEditingThePopUpFollowsTheEditedIndex) {
 
 // With the MIDI panel up, its parameter menu (355) takes its first skin at each idle call
 // with the pointer over it, and its second once when the pointer leaves.
-TEST_F(FenetreEssai, TheMidiPanelsMenuShowsThePointerOverIt) {
+TEST_F(FenetreDovrena, TheMidiPanelsMenuShowsThePointerOverIt) {
     ouvre();
     ed->OpenCloseFenetreMIDI(1, 3);
     ASSERT_TRUE(ed->midi_.montre);

@@ -39,7 +39,7 @@ public:
     bool montree(int page) const { return pages_[page].montre != 0; }
 };
 
-class FenetreThreads : public ::testing::Test {
+class FenetreThreadsDovrena : public ::testing::Test {
 protected:
     void SetUp() override {
         hostLog().reset();
@@ -66,7 +66,7 @@ protected:
     AEffect* e = nullptr;
 };
 
-TEST_F(FenetreThreads, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
+TEST_F(FenetreThreadsDovrena, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
     EXPECT_NE(e->flags & effFlagsHasEditor, 0);
     std::atomic<bool> fini{false};
     std::atomic<bool> fini2{false};
@@ -116,7 +116,7 @@ TEST_F(FenetreThreads, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
 
 // What another thread asks of the window waits for its next idle call: a value, the page,
 // the grid's measure, zoom and play position.
-TEST_F(FenetreThreads, RefreshesFromAnotherThreadWaitForTheIdleCall) {
+TEST_F(FenetreThreadsDovrena, RefreshesFromAnotherThreadWaitForTheIdleCall) {
     fx->setParameter(50, 0.0f);
     ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
     call(effEditIdle);

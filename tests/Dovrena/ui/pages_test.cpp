@@ -26,7 +26,7 @@ using essai_dovrena::EditeurEssai;
 
 namespace {
 
-class PagesEditeur : public ::testing::Test {
+class PagesDovrena : public ::testing::Test {
 protected:
     void SetUp() override {
         hostLog().reset();
@@ -219,7 +219,7 @@ const std::vector<Rangee> kDisposition = {
     {"midi", 'K', 330, 135, 3, 334},
 };
 
-TEST_F(PagesEditeur, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBitmapAndZone) {
+TEST_F(PagesDovrena, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBitmapAndZone) {
     ouvre();
     presenter->update();  // a skin asked for is taken as the widget draws
     for (const Rangee& r : kDisposition) {
@@ -240,7 +240,7 @@ TEST_F(PagesEditeur, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBit
 
 // Pages at (236, 87) the size of their bitmaps; panels centred across the window; none of
 // them on the frame once built, and each widget inside its container's background.
-TEST_F(PagesEditeur, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
+TEST_F(PagesDovrena, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
     ouvre();
     const int largeurFond = static_cast<int>(CGestionBitMap::getBitmap(10000)->getWidth());
     struct Cas {
@@ -286,7 +286,7 @@ TEST_F(PagesEditeur, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
 
 // The Time page's menus: the quantisation's three entries, the destinations' fifteen; the
 // sort menu's seven, current by parameter 271; each shows the stored value's entry.
-TEST_F(PagesEditeur, MenusOfTheTimePageAndTheSortMenu) {
+TEST_F(PagesDovrena, MenusOfTheTimePageAndTheSortMenu) {
     f().setParameter(271, 3.0f);
     f().setParameter(66, 2.0f);
     f().setParameter(58, 7.0f);   // Level Left
@@ -325,7 +325,7 @@ TEST_F(PagesEditeur, MenusOfTheTimePageAndTheSortMenu) {
 
 // The grid is bound to the sixteen locators (start 68 + 4i, end 69 + 4i, on 70 + 4i,
 // selection 284 + i, level 71 + 4i, one level); the pad has its one element.
-TEST_F(PagesEditeur, GridBoundToTheSixteenLocatorsAndThePadsElement) {
+TEST_F(PagesDovrena, GridBoundToTheSixteenLocatorsAndThePadsElement) {
     for (int i = 0; i < 16; ++i) {
         f().setParameter(70 + 4 * i, i == 3 || i == 12 ? 1.0f : 0.0f);
     }
@@ -359,7 +359,7 @@ TEST_F(PagesEditeur, GridBoundToTheSixteenLocatorsAndThePadsElement) {
 
 // The kick that copies the settings zone shows the active one (parameter 260); the save kick
 // shows a factory preset.
-TEST_F(PagesEditeur, ZoneKickAndSaveKickSkins) {
+TEST_F(PagesDovrena, ZoneKickAndSaveKickSkins) {
     for (const float zone : {0.0f, 0.49f, 0.5f, 1.0f}) {
         SCOPED_TRACE(zone);
         f().setParameter(260, zone);
@@ -379,7 +379,7 @@ TEST_F(PagesEditeur, ZoneKickAndSaveKickSkins) {
 
 // Each open shows the page parameter 50 chooses and no panel, on new containers and a new
 // adapter and hub; the group sort is "All" again.
-TEST_F(PagesEditeur, EachOpenShowsThePageOfParameter50OnNewContainers) {
+TEST_F(PagesDovrena, EachOpenShowsThePageOfParameter50OnNewContainers) {
     struct Cas {
         float valeur;
         const char* page;
@@ -418,7 +418,7 @@ TEST_F(PagesEditeur, EachOpenShowsThePageOfParameter50OnNewContainers) {
 }
 
 // The page tabs choose the page through the effect, as a user clicks them.
-TEST_F(PagesEditeur, PageTabsShowTheirPages) {
+TEST_F(PagesDovrena, PageTabsShowTheirPages) {
     ouvre();
     ed->idle();
     struct Cas {
@@ -442,7 +442,7 @@ namespace {
 
 // The pad's one element, dragged on the shown Time page, moves the transient detector's
 // sensitivity (16, by X) and threshold (15, by Y).
-TEST_F(PagesEditeur, DraggingThePadsElementMovesItsTwoParameters) {
+TEST_F(PagesDovrena, DraggingThePadsElementMovesItsTwoParameters) {
     f().setParameter(50, 5.0f / 6.0f);
     f().setParameter(16, 0.5f);
     f().setParameter(15, 0.5f);
