@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "platform/gui/option_menu.h"
 
 namespace essai_editeur {
 
@@ -49,6 +51,8 @@ public:
     using Edit::menuProjet_;
     using Edit::midi_;
     using Edit::midiSurDemande_;
+    using Edit::midiX_;
+    using Edit::midiY_;
     using Edit::popUpMontre_;
     using Edit::popUpX_;
     using Edit::popUpY_;
@@ -68,6 +72,20 @@ public:
         return this->frame ? dynamic_cast<COffscreenPresenter*>(this->frame->getPresenter()) : nullptr;
     }
 };
+
+// A menu's entry titles, and the entries that carry a check mark.
+inline std::vector<std::string> Titres(const COptionMenu* menu) {
+    std::vector<std::string> t;
+    for (long i = 0; menu && i < menu->getNbEntries(); ++i) t.emplace_back(menu->getEntry(i)->getTitle());
+    return t;
+}
+
+inline std::vector<long> Marques(const COptionMenu* menu) {
+    std::vector<long> m;
+    for (long i = 0; menu && i < menu->getNbEntries(); ++i)
+        if (menu->isCheckEntry(i)) m.push_back(i);
+    return m;
+}
 
 // A widget's stand-in in the hub: what it was sent, and the index it answers over its zone.
 class Recepteur : public CReceptionMiseAJourComposant {
@@ -107,6 +125,44 @@ protected:
         CControl control(CRect(0, 0, 1, 1), ed.get(), tag);
         control.setValue(value);
         ed->valueChanged(&control);
+    }
+    // The window open: its adapter and hub linked both ways, its frame the size of the
+    // editor's rectangle `taille`.
+    void verifieOuverte(const vst2::ERect& taille) {
+        EXPECT_TRUE(ed->fenetreOuverte());
+        ASSERT_NE(ed->adaptateur(), nullptr);
+        ASSERT_NE(ed->hub(), nullptr);
+        EXPECT_EQ(ed->adaptateur()->getInterfaceComposantGraphique(), ed->hub());
+        EXPECT_EQ(ed->hub()->getInterfaceEffetVst(), ed->adaptateur());
+        ASSERT_NE(ed->cadre(), nullptr);
+        EXPECT_EQ(ed->hub()->getFrame(), ed->cadre());
+        EXPECT_EQ(ed->cadre()->getViewSize(), CRect(0, 0, taille.right, taille.bottom));
+    }
+    // Closed: no frame, adapter or hub; nothing answers a hit test.
+    void verifieFermee() {
+        EXPECT_FALSE(ed->fenetreOuverte());
+        EXPECT_EQ(ed->hub(), nullptr);
+        EXPECT_EQ(ed->adaptateur(), nullptr);
+        EXPECT_EQ(ed->cadre(), nullptr);
+        EXPECT_EQ(ed->GetIndexVST(10, 10), -1);
+    }
+    // A window opened anew, then 100 rebuilds asked by `demande` (given the round), each
+    // served by an idle call: the frame's views and the hub's receivers are as they were, and
+    // the bank menu holds `sousMenus` submenus, all on the frame.
+    template <class Demande>
+    void reconstructionsSansReste(std::size_t sousMenus, Demande demande) {
+        ouvre();
+        ed->idle();
+        const long vues = ed->cadre()->getNbViews();
+        const int recepteurs = ed->hub()->NombreRecepteurs();
+        for (int fois = 0; fois < 100; ++fois) {
+            demande(fois);
+            ed->idle();
+        }
+        EXPECT_EQ(ed->cadre()->getNbViews(), vues);
+        EXPECT_EQ(ed->hub()->NombreRecepteurs(), recepteurs);
+        ASSERT_EQ(ed->sousMenusBanque().size(), sousMenus);
+        for (CChoix* sousMenu : ed->sousMenusBanque()) EXPECT_TRUE(ed->cadre()->isChild(sousMenu));
     }
     Faux fx;
     std::unique_ptr<Editeur> ed;

@@ -11,23 +11,12 @@
 #include "tests/Dovrena/ui/editeur_essai.h"
 
 using namespace essai_dovrena;
+using essai_editeur::Marques;
 using essai_editeur::Recepteur;
+using essai_editeur::Titres;
 using dovrena::DovrenaEdit;
 
 namespace {
-
-std::vector<std::string> Titres(const COptionMenu* menu) {
-    std::vector<std::string> t;
-    for (long i = 0; menu && i < menu->getNbEntries(); ++i) t.emplace_back(menu->getEntry(i)->getTitle());
-    return t;
-}
-
-std::vector<long> Marques(const COptionMenu* menu) {
-    std::vector<long> m;
-    for (long i = 0; menu && i < menu->getNbEntries(); ++i)
-        if (menu->isCheckEntry(i)) m.push_back(i);
-    return m;
-}
 
 class DispatchDovrena : public FenetreDovrena {
 protected:

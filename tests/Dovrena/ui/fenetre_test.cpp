@@ -47,13 +47,7 @@ TEST_F(FenetreDovrena, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
         SCOPED_TRACE(fois);
         fx.journal.clear();
         ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
-        EXPECT_TRUE(ed->fenetreOuverte());
-        ASSERT_NE(ed->adaptateur(), nullptr);
-        ASSERT_NE(ed->hub(), nullptr);
-        EXPECT_EQ(ed->adaptateur()->getInterfaceComposantGraphique(), ed->hub());
-        EXPECT_EQ(ed->hub()->getInterfaceEffetVst(), ed->adaptateur());
-        EXPECT_EQ(ed->hub()->getFrame(), ed->cadre());
-        EXPECT_EQ(ed->cadre()->getViewSize(), CRect(0, 0, taille.right, taille.bottom));
+        verifieOuverte(taille);
         // The group sort "All" first, then each stored value pushed back, in this order.
         std::vector<std::string> pousses;
         for (const std::string& l : fx.journal)
@@ -81,13 +75,9 @@ TEST_F(FenetreDovrena, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
         EXPECT_FALSE(ed->reconstruitBanque_);
         EXPECT_FALSE(ed->reconstruitPresets_);
         ed->close();
-        EXPECT_FALSE(ed->fenetreOuverte());
-        EXPECT_EQ(ed->hub(), nullptr);
-        EXPECT_EQ(ed->adaptateur(), nullptr);
-        EXPECT_EQ(ed->cadre(), nullptr);
+        verifieFermee();
         EXPECT_EQ(ed->grille_, nullptr);
         for (CViewContainer* c : Conteneurs(*ed)) EXPECT_EQ(c, nullptr);
-        EXPECT_EQ(ed->GetIndexVST(300, 200), -1);
         // Closed: the idle call does nothing.
         const int idles = fx.idles;
         ed->idle();
@@ -411,19 +401,10 @@ TEST_F(FenetreDovrena, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
         if (fois % 7 == 0) ed->MiseAjourMenuPreset();  // a rebuild left pending
         ed->close();
     }
-    ouvre();
-    ed->idle();
-    const long vues = ed->cadre()->getNbViews();
-    const int recepteurs = ed->hub()->NombreRecepteurs();
-    for (int fois = 0; fois < 100; ++fois) {
+    reconstructionsSansReste(4, [&](int fois) {
         fx.preset = fois % 2;
         ed->MiseAjourMenuPreset();
-        ed->idle();
-    }
-    EXPECT_EQ(ed->cadre()->getNbViews(), vues);
-    EXPECT_EQ(ed->hub()->NombreRecepteurs(), recepteurs);
-    ASSERT_EQ(ed->sousMenusBanque().size(), 4u);
-    for (CChoix* sousMenu : ed->sousMenusBanque()) EXPECT_TRUE(ed->cadre()->isChild(sousMenu));
+    });
     // Destroyed open: the destructor lets the frame go.
 }
 

@@ -5,8 +5,6 @@
 // that no widget and no hub is touched off the window's thread).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "tests/support/hote_en_fond.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
@@ -68,50 +67,19 @@ protected:
 
 TEST_F(FenetreThreadsDovrena, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
     EXPECT_NE(e->flags & effFlagsHasEditor, 0);
-    std::atomic<bool> fini{false};
-    std::atomic<bool> fini2{false};
-    std::atomic<bool> finis{true};
-    std::thread audio([&] {
-        std::vector<float> inL(512), inR(512), outL(512), outR(512);
-        unsigned seed = 1;
-        while (!fini) {
-            for (int i = 0; i < 512; ++i) {
-                seed = seed * 1664525u + 1013904223u;
-                inL[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-                inR[i] = -inL[i];
-            }
-            float* in[2] = {inL.data(), inR.data()};
-            float* out[2] = {outL.data(), outR.data()};
-            e->processReplacing(e, in, out, 512);
-            for (int i = 0; i < 512; ++i) finis = finis && std::isfinite(outL[i]) && std::isfinite(outR[i]);
-        }
-    });
+    RenduEnFond rendu(e);
     // The host's automation, on a thread of its own: host parameters; and the effect's own
     // writes off the window's thread: the page, the measure, the grid's zoom, a destination
-    // menu, a locator.
-    std::thread automation([&] {
-        float v = 0.0f;
-        while (!fini2) {
-            for (int index : {1, 4, 21, 29, 41, 49}) e->setParameter(e, index, v);
-            for (int index : {50, 62, 279, 280, 58, 70, 385}) fx->setParameter(index, v);
-            ed->MiseAJourTempsGrid(v, 1.0f - v);
-            v = v > 0.95f ? 0.0f : v + 0.05f;
-            std::this_thread::yield();
-        }
+    // menu, a locator, the envelope mute; and the grid's play position.
+    AutomationEnFond automation([this](float v) {
+        for (int index : {1, 4, 21, 29, 41, 49}) e->setParameter(e, index, v);
+        for (int index : {50, 62, 279, 280, 58, 70, 385}) fx->setParameter(index, v);
+        ed->MiseAJourTempsGrid(v, 1.0f - v);
     });
-    for (int fois = 0; fois < 6; ++fois) {
-        ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
-        ASSERT_TRUE(ed->fenetreOuverte());
-        for (int i = 0; i < 40; ++i) call(effEditIdle);
-        call(effEditClose);
-        EXPECT_FALSE(ed->fenetreOuverte());
-        EXPECT_EQ(ed->hub(), nullptr);
-    }
-    fini2 = true;
-    automation.join();
-    fini = true;
-    audio.join();
-    EXPECT_TRUE(finis);
+    OuvreIdleFerme(e, ed);
+    automation.arrete();
+    rendu.arrete();
+    EXPECT_TRUE(rendu.finis());
 }
 
 // What another thread asks of the window waits for its next idle call: a value, the page,

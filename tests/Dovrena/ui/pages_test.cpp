@@ -83,9 +83,9 @@ protected:
     std::unique_ptr<COffscreenPresenter> presenter;
 };
 
-// Every row of the window, the pages and the panels. A double knob is found by its ring's
+// Every row of the window and the pages. A double knob is found by its ring's
 // tag.
-const std::vector<Rangee> kDisposition = {
+const std::vector<Rangee> kDispositionPropre = {
     // The main window.
     {"fenetre", 'C', 659, 0, 4, 331},
     {"fenetre", 'S', 530, 0, 0, 346},
@@ -186,38 +186,14 @@ const std::vector<Rangee> kDisposition = {
     {"env", 'X', 15, 10, 1, 39},
     {"env", 'X', 440, 50, 1, 385},
     {"env", 'X', 400, 50, 0, 40},
-    // The panels, with Dovrena's tags.
-    {"information", 'K', 285, 180, 7, 302},
-    {"information", 'K', 345, 180, 8, 301},
-    {"information", 'K', 405, 180, 4, 334},
-    {"information", 'E', 144, 45, 3, 306},
-    {"information", 'C', 144, 81, 0, 314},
-    {"information", 'C', 144, 117, 0, 315},
-    {"information", 'C', 144, 153, 0, 317},
-    {"information", 'C', 144, 189, 0, 316},
-    {"information", 'C', 144, 224, 0, 318},
-    {"information", 'C', 380, 45, 0, 319},
-    {"information", 'A', 380, 81, 3, 328},
-    {"information", 'A', 380, 117, 3, 329},
-    {"effacePreset", 'K', 96, 91, 3, 343},
-    {"effacePreset", 'K', 303, 91, 4, 337},
-    {"effaceBanque", 'K', 96, 91, 3, 343},
-    {"effaceBanque", 'K', 303, 91, 4, 337},
-    {"nom", 'E', 10, 10, 3, 313},
-    {"nom", 'K', 150, 5, 3, 343},
-    {"nom", 'K', 200, 5, 4, 337},
-    {"rename", 'E', 10, 10, 3, 313},
-    {"rename", 'K', 150, 5, 3, 343},
-    {"rename", 'K', 200, 5, 4, 337},
-    {"about", 'K', 30, 10, 2, 334},
-    {"about", 'A', 351, 20, 3, 345},
-    {"help", 'K', 30, 10, 2, 334},
-    {"midi", 'E', 185, 70, 3, 352},
-    {"midi", 'A', 185, 95, 3, 354},
-    {"midi", 'S', 200, 130, 3, 353},
-    {"midi", 'C', 73, 92, 5, 355},
-    {"midi", 'K', 330, 135, 3, 334},
 };
+
+// With the shared panels.
+const std::vector<Rangee> kDisposition = [] {
+    std::vector<Rangee> r = kDispositionPropre;
+    for (const Rangee& p : rangeesPanneaux(DovrenaEdit::kNumeros)) r.push_back(p);
+    return r;
+}();
 
 TEST_F(PagesDovrena, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBitmapAndZone) {
     ouvre();
@@ -243,26 +219,14 @@ TEST_F(PagesDovrena, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBit
 TEST_F(PagesDovrena, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
     ouvre();
     const int largeurFond = static_cast<int>(CGestionBitMap::getBitmap(10000)->getWidth());
-    struct Cas {
-        const char* nom;
-        int bitmap;
-        int x, y;  // x -1: centred
-    };
-    const Cas cas[] = {
-        {"grid", 400, 236, 87},          {"lfo", 401, 236, 87},          {"env", 402, 236, 87},
-        {"time", 403, 236, 87},          {"information", 8001, -1, 100}, {"effaceBanque", 8006, -1, 100},
-        {"effacePreset", 8006, -1, 100}, {"rename", 8003, -1, 300},      {"nom", 8003, -1, 300},
-        {"about", 8007, -1, 100},        {"help", 8009, -1, 100},        {"midi", 8000, -1, 150},
-    };
-    for (const Cas& k : cas) {
+    std::vector<Place> places = {
+        {"grid", 400, 236, 87}, {"lfo", 401, 236, 87}, {"env", 402, 236, 87}, {"time", 403, 236, 87}};
+    places.insert(places.end(), kPlacesPanneaux.begin(), kPlacesPanneaux.end());
+    for (const Place& k : places) {
         SCOPED_TRACE(k.nom);
         CViewContainer* c = conteneur(k.nom);
-        ASSERT_NE(c, nullptr);
-        CBitmap* b = CGestionBitMap::getBitmap(k.bitmap);
-        ASSERT_NE(b, nullptr);
-        const int x = k.x >= 0 ? k.x : largeurFond / 2 - static_cast<int>(b->getWidth()) / 2;
-        EXPECT_EQ(c->getViewSize(), CRect(x, k.y, x + b->getWidth(), k.y + b->getHeight()));
-        EXPECT_EQ(c->getBackground(), b);
+        verifieConteneur(c, CGestionBitMap::getBitmap(k.bitmap), k, largeurFond);
+        if (!c) continue;
         // Built detached: only the page of parameter 50 is on the frame, as the open's push
         // of that parameter put it there.
         const bool page = k.y == 87;
@@ -270,18 +234,10 @@ TEST_F(PagesDovrena, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
                                                    : f().getParameter(50) < 2.0f / 3.0f ? "lfo"
                                                                                            : "time");
         EXPECT_EQ(c->getParentView(), montre ? frame() : nullptr);
-        for (long i = 0; i < c->getNbViews(); ++i) {
-            const CRect& v = c->getView(i)->getViewSize();
-            EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= b->getWidth() && v.bottom <= b->getHeight())
-                << "view " << i << " at " << v.left << ", " << v.top;
-        }
     }
-    for (long i = 0; i < frame()->getNbViews(); ++i) {
-        const CRect& v = frame()->getView(i)->getViewSize();
-        EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= frame()->getViewSize().right &&
-                    v.bottom <= frame()->getViewSize().bottom)
-            << "view " << i;
-    }
+    EXPECT_EQ(ed->midiX_, largeurFond / 2 - static_cast<int>(CGestionBitMap::getBitmap(8000)->getWidth()) / 2);
+    EXPECT_EQ(ed->midiY_, 150);
+    verifieDansFenetre(frame());
 }
 
 // The Time page's menus: the quantisation's three entries, the destinations' fifteen; the
@@ -294,14 +250,9 @@ TEST_F(PagesDovrena, MenusOfTheTimePageAndTheSortMenu) {
     f().setParameter(60, -1.0f);  // a separator's: its first
     f().setParameter(61, 10.0f);  // Pan Right
     ouvre();
-    auto titres = [](const COptionMenu* m) {
-        std::vector<std::string> t;
-        for (long i = 0; m && i < m->getNbEntries(); ++i) t.emplace_back(m->getEntry(i)->getTitle());
-        return t;
-    };
     CChoix* quantisation = menu("time", 66, 85, 87);
     ASSERT_NE(quantisation, nullptr);
-    EXPECT_EQ(titres(quantisation), (std::vector<std::string>{"Free", "Next Bar", "Next 1/2 Bar"}));
+    EXPECT_EQ(essai_editeur::Titres(quantisation), (std::vector<std::string>{"Free", "Next Bar", "Next 1/2 Bar"}));
     EXPECT_EQ(quantisation->getCurrentIndex(), 2);
     const std::vector<std::string> destinations = {"None",      "-",          "Filter Freq", "Filter Res", "Filter Drive",
                                                    "-",         "Env Attack", "Env Decay",   "-",          "LFO Rate",
@@ -314,12 +265,12 @@ TEST_F(PagesDovrena, MenusOfTheTimePageAndTheSortMenu) {
         SCOPED_TRACE(c.tag);
         CChoix* m = menu("time", c.tag, 394, c.y);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(titres(m), destinations);
+        EXPECT_EQ(essai_editeur::Titres(m), destinations);
         EXPECT_EQ(m->getCurrentIndex(), c.courant);
     }
     CChoix* tri = menu("fenetre", 271, 1, 3);
     ASSERT_NE(tri, nullptr);
-    EXPECT_EQ(titres(tri), (std::vector<std::string>{"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"}));
+    EXPECT_EQ(essai_editeur::Titres(tri), (std::vector<std::string>{"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"}));
     EXPECT_EQ(tri->getCurrentIndex(), 3);
 }
 
