@@ -25,6 +25,7 @@
 #include "platform/gui/offscreen_presenter.h"
 #include "tests/Tembrix/ui/editeur_essai.h"
 #include "tests/support/disposition_editeur.h"
+#include "tests/support/editeur_sur_effet.h"
 #include "tests/support/test_host.h"
 
 using namespace tembrix;
@@ -45,38 +46,9 @@ public:
     using TembrixEdit::padStereo_;
 };
 
-class PagesEditeur : public ::testing::Test {
+class PagesEditeur : public EditeurSurEffet<CTembrix, EditeurEssai> {
 protected:
-    void SetUp() override {
-        hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        CBitmap::setResourceFolder(kRessources.c_str());
-        cree();
-    }
-    // The effect and its editor, which the effect owns.
-    void cree() {
-        fx = std::make_unique<CTembrix>(hostCallback);
-        ed = new EditeurEssai(fx.get(), fx.get());
-        fx->InstalleEditeur(ed);
-    }
-    void TearDown() override {
-        if (fx) ferme();
-        fx.reset();
-    }
-
-    // The editor's window, shown by an image in memory.
-    void ouvre() {
-        ASSERT_TRUE(ed->open(nullptr));
-        ASSERT_NE(ed->getFrame(), nullptr);
-        presenter = std::make_unique<COffscreenPresenter>(ed->getFrame());
-    }
-    void ferme() {
-        if (ed->getFrame()) ed->close();
-        presenter.reset();
-    }
-
-    CFrame* frame() const { return ed->getFrame(); }
-    CInterfaceComposantGraphique& hub() const { return *ed->hub(); }
+    PagesEditeur() : EditeurSurEffet(TEMBRIX_RESOURCES) {}
 
     // The containers by name.
     CViewContainer* conteneur(const std::string& nom) const {
@@ -86,24 +58,12 @@ protected:
             {"panlev", ed->pages_[1].conteneur},
             {"advanced", ed->pages_[2].conteneur},
             {"overview", ed->pages_[3].conteneur},
-            {"information", ed->information_.conteneur},
-            {"about", ed->about_.conteneur},
-            {"help", ed->help_.conteneur},
-            {"nom", ed->editNom_.conteneur},
-            {"rename", ed->editRename_.conteneur},
-            {"effacePreset", ed->confirmationPreset_.conteneur},
-            {"effaceBanque", ed->confirmationBanque_.conteneur},
             {"choixInit", ed->choixInit_.conteneur},
-            {"midi", ed->midi_.conteneur},
         };
         auto it = noms.find(nom);
-        return it == noms.end() ? nullptr : it->second;
+        return it == noms.end() ? ed->panneauCommun(nom) : it->second;
     }
 
-    TempFolder prefs;
-    std::unique_ptr<CTembrix> fx;
-    EditeurEssai* ed = nullptr;
-    std::unique_ptr<COffscreenPresenter> presenter;
 };
 
 // Every row of the window, the pages and the panels.

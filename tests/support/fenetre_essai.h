@@ -67,6 +67,23 @@ public:
     using Edit::attenteFeeling_;
     using Edit::attenteProjet_;
 
+    // The shared panels by the names the layout tests give them (null for another name).
+    CViewContainer* panneauCommun(const std::string& nom) const {
+        const std::pair<const char*, CViewContainer*> panneaux[] = {
+            {"information", this->information_.conteneur},
+            {"about", this->about_.conteneur},
+            {"help", this->help_.conteneur},
+            {"nom", this->editNom_.conteneur},
+            {"rename", this->editRename_.conteneur},
+            {"effacePreset", this->confirmationPreset_.conteneur},
+            {"effaceBanque", this->confirmationBanque_.conteneur},
+            {"midi", this->midi_.conteneur},
+        };
+        for (const auto& [n, c] : panneaux)
+            if (nom == n) return c;
+        return nullptr;
+    }
+
     CFrame* cadre() const { return this->frame; }
     COffscreenPresenter* presentateur() const {
         return this->frame ? dynamic_cast<COffscreenPresenter*>(this->frame->getPresenter()) : nullptr;
@@ -125,6 +142,23 @@ protected:
         CControl control(CRect(0, 0, 1, 1), ed.get(), tag);
         control.setValue(value);
         ed->valueChanged(&control);
+    }
+    // With the pointer held at `ou`, over the control of host parameter `index`: five idle
+    // calls show no pop-up, the sixth shows it with that index.
+    void survolJusquAuPopUp(CPoint ou, int index) {
+        COffscreenPresenter* pr = ed->presentateur();
+        ASSERT_NE(pr, nullptr);
+        pr->mouseMove(ou);
+        for (int i = 1; i <= 5; ++i) {
+            ed->idle();
+            EXPECT_FALSE(ed->popUpMontre_) << i;
+        }
+        ed->idle();
+        EXPECT_TRUE(ed->popUpMontre_);
+        ASSERT_NE(ed->popUp(), nullptr);
+        EXPECT_TRUE(ed->cadre()->isChild(ed->popUp()));
+        EXPECT_EQ(ed->popUp()->index(), index);
+        EXPECT_EQ(ed->indexSurvole(), index);
     }
     // The window open: its adapter and hub linked both ways, its frame the size of the
     // editor's rectangle `taille`.

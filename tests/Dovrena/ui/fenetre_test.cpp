@@ -172,16 +172,7 @@ TEST_F(FenetreDovrena, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
     ASSERT_EQ(i25, 25);
     ASSERT_EQ(i41, 41);
 
-    pr->mouseMove(p29);
-    for (int i = 1; i <= 5; ++i) {
-        ed->idle();
-        EXPECT_FALSE(ed->popUpMontre_) << i;
-    }
-    ed->idle();
-    EXPECT_TRUE(ed->popUpMontre_);
-    EXPECT_TRUE(ed->cadre()->isChild(ed->popUp()));
-    EXPECT_EQ(ed->popUp()->index(), 29);
-    EXPECT_EQ(ed->indexSurvole(), 29);
+    survolJusquAuPopUp(p29, 29);
 
     // Another control: the pop-up goes, and the count starts again.
     pr->mouseMove(p25);

@@ -17,6 +17,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "tests/support/editeur_sur_effet.h"
 #include "tests/support/hote_en_fond.h"
 #include "tests/support/test_host.h"
 
@@ -24,8 +25,6 @@ using namespace quarvin_test;
 using namespace vst2;
 
 namespace {
-
-CFramePresenter* presentateurEnMemoire(CFrame& frame, void*) { return new COffscreenPresenter(&frame); }
 
 // The editor with its grid and pages within reach.
 class Editeur : public dovrena::DovrenaEdit {
@@ -38,31 +37,9 @@ public:
     bool montree(int page) const { return pages_[page].montre != 0; }
 };
 
-class FenetreThreadsDovrena : public ::testing::Test {
+class FenetreThreadsDovrena : public EditeurChezHote<dovrena::CDovrena, Editeur> {
 protected:
-    void SetUp() override {
-        hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        CBitmap::setResourceFolder(DOVRENA_RESOURCES);
-        fx = new dovrena::CDovrena(hostCallback);
-        ed = new Editeur(fx, fx);
-        fx->InstalleEditeur(ed, true);
-        CFrame::setPresenterFactory(presentateurEnMemoire);
-        e = fx->getAeffect();
-        e->dispatcher(e, effOpen, 0, 0, nullptr, 0);
-        e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0);
-        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
-    }
-    void TearDown() override {
-        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0);
-        e->dispatcher(e, effClose, 0, 0, nullptr, 0);  // deletes the effect and its editor
-    }
-    VstIntPtr call(VstInt32 opcode, void* ptr = nullptr) { return e->dispatcher(e, opcode, 0, 0, ptr, 0); }
-    TempFolder prefs;
-    dovrena::CDovrena* fx = nullptr;
-    Editeur* ed = nullptr;
-    AEffect* e = nullptr;
+    FenetreThreadsDovrena() : EditeurChezHote(DOVRENA_RESOURCES) {}
 };
 
 TEST_F(FenetreThreadsDovrena, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {

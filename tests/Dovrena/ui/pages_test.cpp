@@ -17,6 +17,7 @@
 #include "classesGraphiques36/general/GestionBitMap.h"
 #include "tests/Dovrena/ui/editeur_essai.h"
 #include "tests/support/disposition_editeur.h"
+#include "tests/support/editeur_sur_effet.h"
 #include "tests/support/test_host.h"
 
 using namespace dovrena;
@@ -26,32 +27,9 @@ using essai_dovrena::EditeurEssai;
 
 namespace {
 
-class PagesDovrena : public ::testing::Test {
+class PagesDovrena : public EditeurSurEffet<CDovrena, EditeurEssai> {
 protected:
-    void SetUp() override {
-        hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        CBitmap::setResourceFolder(DOVRENA_RESOURCES);
-        fx = std::make_unique<CDovrena>(hostCallback);
-        ed = new EditeurEssai(fx.get(), fx.get());
-        fx->InstalleEditeur(ed);
-    }
-    void TearDown() override {
-        if (ed->getFrame()) ferme();
-        fx.reset();
-    }
-    // The editor's window, shown by an image in memory.
-    void ouvre() {
-        ASSERT_TRUE(ed->open(nullptr));
-        ASSERT_NE(ed->getFrame(), nullptr);
-        presenter = std::make_unique<COffscreenPresenter>(ed->getFrame());
-    }
-    void ferme() {
-        ed->close();
-        presenter.reset();
-    }
-    CFrame* frame() const { return ed->getFrame(); }
-    CInterfaceComposantGraphique& hub() const { return *ed->hub(); }
+    PagesDovrena() : EditeurSurEffet(DOVRENA_RESOURCES) {}
     CDovrenaFonctions& f() const { return *fx; }
 
     CViewContainer* conteneur(const std::string& nom) const {
@@ -61,26 +39,14 @@ protected:
             {"lfo", ed->pages_[EditeurEssai::kPageLFO].conteneur},
             {"time", ed->pages_[EditeurEssai::kPageTime].conteneur},
             {"env", ed->pages_[EditeurEssai::kPageEnv].conteneur},
-            {"information", ed->information_.conteneur},
-            {"about", ed->about_.conteneur},
-            {"help", ed->help_.conteneur},
-            {"nom", ed->editNom_.conteneur},
-            {"rename", ed->editRename_.conteneur},
-            {"effacePreset", ed->confirmationPreset_.conteneur},
-            {"effaceBanque", ed->confirmationBanque_.conteneur},
-            {"midi", ed->midi_.conteneur},
         };
         auto it = noms.find(nom);
-        return it == noms.end() ? nullptr : it->second;
+        return it == noms.end() ? ed->panneauCommun(nom) : it->second;
     }
     CChoix* menu(const char* ou, int tag, int x, int y) const {
         return dynamic_cast<CChoix*>(controle(conteneur(ou), tag, x, y));
     }
 
-    TempFolder prefs;
-    std::unique_ptr<CDovrena> fx;
-    EditeurEssai* ed = nullptr;  // the effect's
-    std::unique_ptr<COffscreenPresenter> presenter;
 };
 
 // Every row of the window and the pages. A double knob is found by its ring's

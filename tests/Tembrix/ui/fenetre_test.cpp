@@ -195,15 +195,7 @@ TEST_F(FenetreEssai, HoverPopUpOnTheSixthIdleOverAHostParameter) {
     COffscreenPresenter* pr = ed->presentateur();
     ASSERT_NE(pr, nullptr);
 
-    pr->mouseMove(a);
-    for (int i = 1; i <= 5; ++i) {
-        ed->idle();
-        EXPECT_FALSE(ed->popUpMontre_) << i;
-    }
-    ed->idle();
-    EXPECT_TRUE(ed->popUpMontre_);
-    EXPECT_TRUE(ed->cadre()->isChild(ed->popUp()));
-    EXPECT_EQ(ed->popUp()->index(), ia);
+    survolJusquAuPopUp(a, ia);
 
     // Another control: hidden, and counted again.
     pr->mouseMove(b);

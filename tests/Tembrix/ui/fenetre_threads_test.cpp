@@ -15,6 +15,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "tests/support/editeur_sur_effet.h"
 #include "tests/support/hote_en_fond.h"
 #include "tests/support/test_host.h"
 
@@ -23,33 +24,9 @@ using namespace vst2;
 
 namespace {
 
-CFramePresenter* presentateurEnMemoire(CFrame& frame, void*) { return new COffscreenPresenter(&frame); }
-
-class FenetreThreads : public ::testing::Test {
+class FenetreThreads : public EditeurChezHote<tembrix::CTembrix, tembrix::TembrixEdit> {
 protected:
-    void SetUp() override {
-        hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        CBitmap::setResourceFolder(TEMBRIX_RESOURCES);
-        fx = new tembrix::CTembrix(hostCallback);
-        ed = new tembrix::TembrixEdit(fx, fx);
-        fx->InstalleEditeur(ed, true);
-        CFrame::setPresenterFactory(presentateurEnMemoire);
-        e = fx->getAeffect();
-        e->dispatcher(e, effOpen, 0, 0, nullptr, 0);
-        e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0);
-        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
-    }
-    void TearDown() override {
-        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0);
-        e->dispatcher(e, effClose, 0, 0, nullptr, 0);  // deletes the effect and its editor
-    }
-    VstIntPtr call(VstInt32 opcode, void* ptr = nullptr) { return e->dispatcher(e, opcode, 0, 0, ptr, 0); }
-    TempFolder prefs;
-    tembrix::CTembrix* fx = nullptr;
-    tembrix::TembrixEdit* ed = nullptr;
-    AEffect* e = nullptr;
+    FenetreThreads() : EditeurChezHote(TEMBRIX_RESOURCES) {}
 };
 
 TEST_F(FenetreThreads, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
