@@ -143,8 +143,9 @@ protected:
         control.setValue(value);
         ed->valueChanged(&control);
     }
-    // With the pointer held at `ou`, over the control of host parameter `index`: five idle
-    // calls show no pop-up, the sixth shows it with that index.
+    // With the pointer moved to `ou`, over the control of host parameter `index`: five idle
+    // calls show no pop-up (the first takes away one shown for another control), the sixth
+    // shows it with that index.
     void survolJusquAuPopUp(CPoint ou, int index) {
         COffscreenPresenter* pr = ed->presentateur();
         ASSERT_NE(pr, nullptr);
@@ -152,6 +153,9 @@ protected:
         for (int i = 1; i <= 5; ++i) {
             ed->idle();
             EXPECT_FALSE(ed->popUpMontre_) << i;
+            if (ed->popUp()) {
+                EXPECT_FALSE(ed->cadre()->isChild(ed->popUp())) << i;
+            }
         }
         ed->idle();
         EXPECT_TRUE(ed->popUpMontre_);

@@ -175,15 +175,7 @@ TEST_F(FenetreDovrena, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
     survolJusquAuPopUp(p29, 29);
 
     // Another control: the pop-up goes, and the count starts again.
-    pr->mouseMove(p25);
-    ed->idle();
-    EXPECT_FALSE(ed->popUpMontre_);
-    EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));
-    for (int i = 0; i < 4; ++i) ed->idle();
-    EXPECT_FALSE(ed->popUpMontre_);
-    ed->idle();
-    EXPECT_TRUE(ed->popUpMontre_);
-    EXPECT_EQ(ed->popUp()->index(), 25);
+    survolJusquAuPopUp(p25, 25);
 
     // Index 41 ("Freeze"): never.
     pr->mouseMove(p41);

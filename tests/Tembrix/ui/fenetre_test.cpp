@@ -198,14 +198,7 @@ TEST_F(FenetreEssai, HoverPopUpOnTheSixthIdleOverAHostParameter) {
     survolJusquAuPopUp(a, ia);
 
     // Another control: hidden, and counted again.
-    pr->mouseMove(b);
-    ed->idle();
-    EXPECT_FALSE(ed->popUpMontre_);
-    EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));
-    for (int i = 0; i < 4; ++i) ed->idle();
-    EXPECT_FALSE(ed->popUpMontre_);
-    ed->idle();
-    EXPECT_TRUE(ed->popUpMontre_);
+    survolJusquAuPopUp(b, ib);
 
     pr->mouseMove(c);
     for (int i = 0; i < 20; ++i) ed->idle();
