@@ -224,7 +224,12 @@ TEST_F(DispatchDovrena, NamesForEachListMenu) {
         // A list entry was just added: its New entry waits for the next save or cancel.
         change(c.tag, 2.0f);
         EXPECT_FALSE(ed->editNom_.montre);
-        change(337, 0.25f);
+        if (c.tag % 2) {
+            change(337, 0.25f);
+        } else {
+            change(301, 0.75f);
+        }
+        EXPECT_FALSE(ed->nomEntre_);
     }
 }
 

@@ -65,6 +65,7 @@ TEST_F(FenetreDovrena, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
         }
         EXPECT_EQ(ed->pagesMontrees(), "0000");
         ASSERT_NE(ed->popUp(), nullptr);
+        EXPECT_EQ(ed->popUp()->getTag(), 349);
         EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));
         EXPECT_EQ(ed->indexSurvole(), -1);
         EXPECT_NE(ed->grille_, nullptr);
@@ -281,6 +282,12 @@ TEST_F(FenetreDovrena, DialogsThatSuspendTheEffectsIdleWork) {
         EXPECT_EQ(fx.idles - avant, c.suspend ? 0 : 4);
         ed->FermetureDialogueOuverts();
         EXPECT_FALSE(ed->IsFenetreOuverte());
+        EXPECT_FALSE(ed->midiSurDemande_);
+        for (const auto* p : {&ed->information_, &ed->about_, &ed->help_, &ed->editNom_, &ed->editRename_,
+                              &ed->confirmationPreset_, &ed->confirmationBanque_, &ed->midi_}) {
+            EXPECT_FALSE(p->montre);
+            EXPECT_FALSE(ed->cadre()->isChild(p->conteneur));
+        }
         const int apres = fx.idles;
         ed->idle();
         EXPECT_EQ(fx.idles, apres + 1);
