@@ -379,3 +379,41 @@ TEST_F(PagesDovrena, DraggingThePadsElementMovesItsTwoParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The MIDI panel offers the 50 host parameters by their long names, in order (47's is
+// empty).
+TEST_F(PagesDovrena, MidiPanelMenuListsTheHostParametersLongNames) {
+    ouvre();
+    CChoix* choix = menu("midi", 355, 73, 92);
+    ASSERT_NE(choix, nullptr);
+    ASSERT_EQ(choix->getNbEntries(), 50);
+    for (long i = 0; i < 50; ++i) {
+        const std::string nom = f().ParamName(static_cast<int>(i), 1);
+        EXPECT_EQ(std::string(choix->getEntry(i)->getTitle()), nom) << i;
+    }
+    EXPECT_EQ(ed->midi_.montre, 0);
+}
+
+// Only the shown page's controls answer a hit test: the Time page's amount 29 where the
+// LFO and Grid pages have their own controls or none.
+TEST_F(PagesDovrena, OnlyTheShownPageAnswersAHitTest) {
+    ouvre();
+    const CRect page = conteneur("time")->getViewSize();
+    CControl* montant = controle(conteneur("time"), 29, 324, 197);
+    ASSERT_NE(montant, nullptr);
+    const CRect r = montant->getViewSize();
+    const int x = static_cast<int>(page.left + (r.left + r.right) / 2);
+    const int y = static_cast<int>(page.top + (r.top + r.bottom) / 2);
+    for (float valeur : {0.0f, 0.5f, 1.0f, 0.5f}) {
+        SCOPED_TRACE(valeur);
+        ed->MiseAJourSettings(valeur);
+        EXPECT_EQ(ed->GetIndexVST(x, y) == 29, valeur == 1.0f);
+        // The host's hit test (opcode -13) answers the same.
+        EXPECT_EQ(fx->getAeffect()->dispatcher(fx->getAeffect(), -13, x, 0, nullptr, static_cast<float>(y)) == 29,
+                  valeur == 1.0f);
+    }
+}
+
+}  // namespace
