@@ -520,3 +520,49 @@ TEST_F(DispatchDovrena, OtherTagsGoToTheEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+// The check marks the menus take from the effect: Dovrena's options (262, 263 to 270), the
+// group sort's criterion, "Use Factory"; a factory preset has no delete entry.
+TEST_F(DispatchDovrena, MenusMarksFollowTheEffect) {
+    fx.parametres = {{268, 1.0f}, {263, 0.5f}, {264, 0.49f}, {265, 1.0f}, {267, 0.0f},
+                     {266, 0.7f}, {269, 0.0f}, {270, 2.0f},  {262, 1.0f}};
+    fx.usine = 1;
+    fx.useFactory = 1;
+    fx.tri = 5;  // genre
+    ouvre();
+    const COptionMenu* display = ed->menuOptions_->getSubMenu(0);
+    const COptionMenu* misc = ed->menuOptions_->getSubMenu(1);
+    ASSERT_TRUE(display && misc);
+    EXPECT_EQ(Marques(display), (std::vector<long>{0, 2, 5, 7, 13}));
+    EXPECT_EQ(Marques(misc), std::vector<long>{3});
+    EXPECT_EQ(Marques(ed->menuOptions_), std::vector<long>{});
+    // Two groups: "Use Factory" at 9, the sort submenu at 10, "Style Name" its fifth entry.
+    EXPECT_TRUE(ed->menuBanque_->isCheckEntry(9));
+    EXPECT_EQ(Marques(ed->menuBanque_->getSubMenu(10)), std::vector<long>{4});
+    EXPECT_EQ(Titres(ed->menuPresets_), (std::vector<std::string>{" d1", " d2", " d3", "-",
+                                                                   "Open Preset Information", "-", "Export Preset"}));
+    // Each criterion of the effect's and the entry it marks.
+    const long entrees[7] = {0, 1, 2, 6, 5, 4, 3};
+    for (int critere = 0; critere < 7; ++critere) {
+        fx.tri = critere;
+        ed->CheckMenuGroupe2();
+        EXPECT_EQ(Marques(ed->menuBanque_->getSubMenu(10)), std::vector<long>{entrees[critere]}) << critere;
+    }
+    // GUI update rate 0 and 1, wheel increments 0 and 2.
+    struct Cas {
+        int parametre;
+        float valeur;
+        const COptionMenu* menu;
+        std::vector<long> marques;
+    };
+    for (const Cas& c : {Cas{270, 0.0f, display, {0, 2, 5, 7, 11}}, Cas{270, 1.0f, display, {0, 2, 5, 7, 12}},
+                         Cas{262, 0.0f, misc, {2}}, Cas{262, 2.0f, misc, {4}}}) {
+        fx.parametres[c.parametre] = c.valeur;
+        ed->CheckMenuOption();
+        EXPECT_EQ(Marques(c.menu), c.marques) << c.parametre << " " << c.valeur;
+    }
+}
+
+}  // namespace
