@@ -40,6 +40,7 @@ const qediteur::NumerosEditeur DovrenaEdit::kNumeros = {
     .kickCopieZone = 300,
     .parametreZone = 260,
     .premierTagGroupe = 421,
+    .maxGroupes = 421,
     .kickCree = 302,
     .kickSauve = 301,
     .kickNouveau = 303,
@@ -78,7 +79,7 @@ int DovrenaEdit::PositionDestination(float value) {
 }
 
 DovrenaEdit::DovrenaEdit(vst2::AudioEffect* effect, CDovrenaFonctions* fonctions)
-    : CEditeurQuarvin(effect, kNumeros), fonctions_(fonctions) {
+    : CEditeurProduit(effect, fonctions, kNumeros) {
     for (Panneau& page : pages_) panneauxPropres_.push_back(&page);
     pagesSurvol_ = {{&pages_[kPageGrid], &grille_},
                     {&pages_[kPageLFO], nullptr},
@@ -88,21 +89,6 @@ DovrenaEdit::DovrenaEdit(vst2::AudioEffect* effect, CDovrenaFonctions* fonctions
 
 DovrenaEdit::~DovrenaEdit() {
     if (frame) close();
-}
-
-bool DovrenaEdit::open(void* parent) {
-    if (!fonctions_) return false;
-    return CEditeurQuarvin::open(parent);
-}
-
-CDovrenaInterface* DovrenaEdit::adaptateur() const { return static_cast<CDovrenaInterface*>(adaptateurVst()); }
-CDovrenaInterfaceGUI* DovrenaEdit::hub() const { return static_cast<CDovrenaInterfaceGUI*>(hubVst()); }
-
-CInterfaceEffetVst* DovrenaEdit::NouvelAdaptateur() { return new CDovrenaInterface(fonctions_); }
-CInterfaceComposantGraphique* DovrenaEdit::NouveauHub(CFrame* f) { return new CDovrenaInterfaceGUI(f); }
-
-void DovrenaEdit::IdleEffet() {
-    if (fonctions_) fonctions_->IdleFunction();
 }
 
 void DovrenaEdit::ConstructionPages() {

@@ -15,13 +15,12 @@
 #pragma once
 
 #include "Dovrena/DovrenaEditeur.h"
-#include "classesGraphiques36/editeur/EditeurQuarvin.h"
+#include "Dovrena/ui/DovrenaInterface.h"
+#include "Dovrena/ui/DovrenaInterfaceGUI.h"
+#include "classesGraphiques36/editeur/EditeurProduit.h"
 #include "interface/FonctionsVST.h"
 
 namespace dovrena {
-
-class CDovrenaInterface;
-class CDovrenaInterfaceGUI;
 
 // The destination menus' entries (the Time page's 58 to 61) and the value each stores: -1
 // for a separator.
@@ -29,13 +28,12 @@ inline constexpr int kEntreesDestination = 15;
 extern const char* const sTableMenuDestination[kEntreesDestination];
 extern const float sTableMenuDestinationIndirection[kEntreesDestination];
 
-class DovrenaEdit : public qediteur::CEditeurQuarvin, public CDovrenaEditeur {
+class DovrenaEdit : public qediteur::CEditeurProduit<CDovrenaFonctions, CDovrenaInterface, CDovrenaInterfaceGUI>, public CDovrenaEditeur {
 public:
     // effect: the effect the host knows; fonctions: the same effect, as the editor uses it.
     DovrenaEdit(vst2::AudioEffect* effect, CDovrenaFonctions* fonctions);
     ~DovrenaEdit() override;
 
-    bool open(void* parent) override;
     // The page a host asks for (0 Grid, 1 LFO, 2 Time), chosen as the page tabs choose it:
     // through the page parameter (50).
     void showEditorPage(int page) override;
@@ -53,10 +51,6 @@ public:
     void ConstructionEnv();
     void ConstructionTime();
 
-    // For tests: what the window holds now.
-    CDovrenaInterface* adaptateur() const;
-    CDovrenaInterfaceGUI* hub() const;
-
     // The numbers of Dovrena's shared controls.
     static const qediteur::NumerosEditeur kNumeros;
     // The menu position that shows a destination value: the first entry that stores it,
@@ -64,9 +58,6 @@ public:
     static int PositionDestination(float value);
 
 protected:
-    CInterfaceEffetVst* NouvelAdaptateur() override;
-    CInterfaceComposantGraphique* NouveauHub(CFrame* frame) override;
-    void IdleEffet() override;
     void ConstructionPages() override;
     void OpenWithFull() override;
     void PoussesOuverture() override;
@@ -76,8 +67,6 @@ protected:
     void AppliqueZoom(int grille, float zoom, float offset) override;
     void AppliqueMesure(int grille, int bars, int subdivisions, double beatsPerBar, int snap) override;
     void AppliqueTempsGrid(int grille, float position, float value) override;
-
-    CDovrenaFonctions* fonctions_;
 
     // The mask grid (368).
     CAffichageGrid* grille_ = nullptr;

@@ -18,15 +18,9 @@ constexpr LigneComposant2D kComposant2D[] = {
     {104, 2, false},
 };
 
-// background, style, font, font colour, back colour, prefix
-constexpr LigneAfficheTexte kAfficheTexte[] = {
-    {9101, 1, kSmall, kColorAffValue, kColorFondValue, nullptr},
-    {412, 9, kSmall, kColorAffValue, kColorFondValue, nullptr},
-    {413, 9, kSmall, kColorAffValue, kColorFondValue, nullptr},
-    {205, 1, kVerySmall, kColorAffValue, kColorFondValue, nullptr},
-    {203, 1, kSmall, kColorAffValue, kColorFondValue, nullptr},
-    {204, 1, kSmall, kColorAffValue, kColorFondValue, nullptr},
-};
+// background, style, font, font colour, back colour, prefix: the rows both editors have, in
+// this editor's colours
+constexpr auto kAfficheTexte = TextesCommuns(kColorAffValue, kColorFondValue);
 
 // font, number, style, font colour, second colour, background, second bitmap, third bitmap
 // (the background while the menu is clicked); rows 1, 3 and 4 are written in black

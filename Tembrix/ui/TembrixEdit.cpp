@@ -32,6 +32,7 @@ const qediteur::NumerosEditeur TembrixEdit::kNumeros = {
     .kickCopieZone = 453,
     .parametreZone = 374,
     .premierTagGroupe = 615,
+    .maxGroupes = 615,
     .kickCree = 455,
     .kickSauve = 454,
     .kickNouveau = 456,
@@ -59,7 +60,7 @@ constexpr int kPageDuQuart[4] = {3 /*Overview*/, 0 /*Filter*/, 1 /*Pan/Level*/, 
 }  // namespace
 
 TembrixEdit::TembrixEdit(vst2::AudioEffect* effect, CTembrixFonctions* fonctions)
-    : CEditeurQuarvin(effect, kNumeros), fonctions_(fonctions) {
+    : CEditeurProduit(effect, fonctions, kNumeros) {
     for (Panneau& page : pages_) panneauxPropres_.push_back(&page);
     panneauxPropres_.push_back(&choixInit_);
     for (int p : {kPageFilter, kPagePanLev, kPageAdvanced}) pagesSurvol_.push_back({&pages_[p], &grillePage_[p]});
@@ -67,21 +68,6 @@ TembrixEdit::TembrixEdit(vst2::AudioEffect* effect, CTembrixFonctions* fonctions
 
 TembrixEdit::~TembrixEdit() {
     if (frame) close();
-}
-
-bool TembrixEdit::open(void* parent) {
-    if (!fonctions_) return false;
-    return CEditeurQuarvin::open(parent);
-}
-
-CTembrixInterface* TembrixEdit::adaptateur() const { return static_cast<CTembrixInterface*>(adaptateurVst()); }
-CTembrixInterfaceGUI* TembrixEdit::hub() const { return static_cast<CTembrixInterfaceGUI*>(hubVst()); }
-
-CInterfaceEffetVst* TembrixEdit::NouvelAdaptateur() { return new CTembrixInterface(fonctions_); }
-CInterfaceComposantGraphique* TembrixEdit::NouveauHub(CFrame* f) { return new CTembrixInterfaceGUI(f); }
-
-void TembrixEdit::IdleEffet() {
-    if (fonctions_) fonctions_->IdleFunction();
 }
 
 void TembrixEdit::ConstructionPages() {

@@ -15,22 +15,20 @@
 #pragma once
 
 #include "Tembrix/TembrixEditeur.h"
-#include "classesGraphiques36/editeur/EditeurQuarvin.h"
+#include "Tembrix/ui/TembrixInterface.h"
+#include "Tembrix/ui/TembrixInterfaceGUI.h"
+#include "classesGraphiques36/editeur/EditeurProduit.h"
 #include "classesGraphiques36/editeur/Pose.h"
 #include "interface/FonctionsVST.h"
 
 namespace tembrix {
 
-class CTembrixInterface;
-class CTembrixInterfaceGUI;
-
-class TembrixEdit : public qediteur::CEditeurQuarvin, public CTembrixEditeur {
+class TembrixEdit : public qediteur::CEditeurProduit<CTembrixFonctions, CTembrixInterface, CTembrixInterfaceGUI>, public CTembrixEditeur {
 public:
     // effect: the effect the host knows; fonctions: the same effect, as the editor uses it.
     TembrixEdit(vst2::AudioEffect* effect, CTembrixFonctions* fonctions);
     ~TembrixEdit() override;
 
-    bool open(void* parent) override;
     // The page a host asks for (0 Overview, 1 Filter, 2 Pan/Level, 3 Advanced), chosen as
     // the page switch chooses it: through the page parameter (95).
     void showEditorPage(int page) override;
@@ -59,17 +57,10 @@ public:
     void ConstructionOverviewGrid();
     void InitChoixDestination(int x, int y, int tag, CViewContainer* container);
 
-    // For tests: what the window holds now.
-    CTembrixInterface* adaptateur() const;
-    CTembrixInterfaceGUI* hub() const;
-
     // The numbers of Tembrix's shared controls.
     static const qediteur::NumerosEditeur kNumeros;
 
 protected:
-    CInterfaceEffetVst* NouvelAdaptateur() override;
-    CInterfaceComposantGraphique* NouveauHub(CFrame* frame) override;
-    void IdleEffet() override;
     void ConstructionPages() override;
     void ConstructionDialoguesPropres() override { ConstructionChoixInitNouveauPreset(); }
     void OpenWithFull() override;
@@ -85,8 +76,6 @@ protected:
     void AppliqueZoom(int mask, float zoom, float offset) override;
     void AppliqueMesure(int mask, int bars, int subdivisions, double beatsPerBar, int snap) override;
     void AppliqueTempsGrid(int mask, float position, float value) override;
-
-    CTembrixFonctions* fonctions_;
 
     // The mask grids: the Filter, Pan/Level and Advanced pages' (masks 0, 1, 2), and the
     // Overview page's three.

@@ -21,14 +21,10 @@ constexpr LigneComposant2D kComposant2D[] = {
     {104, 2, false},
 };
 
-// background, style, font, font colour, back colour, prefix
-constexpr LigneAfficheTexte kAfficheTexte[] = {
-    {9101, 1, kSmall, kColorAffValue, kColorFondValue, nullptr},
-    {412, 9, kSmall, kColorAffValue, kColorFondValue, nullptr},
-    {413, 9, kSmall, kColorAffValue, kColorFondValue, nullptr},
-    {205, 1, kVerySmall, kColorAffValue, kColorFondValue, nullptr},
-    {203, 1, kSmall, kColorAffValue, kColorFondValue, nullptr},
-    {204, 1, kSmall, kColorAffValue, kColorFondValue, nullptr},
+// background, style, font, font colour, back colour, prefix: the rows both editors have in
+// the editor's colours, and the modulation menus' field
+constexpr auto kAfficheTexte = TextesCommuns(kColorAffValue, kColorFondValue);
+constexpr LigneAfficheTexte kAfficheTexteMenusMod[] = {
     {206, 1, kSmall, kColorAffValue, kColorFondValue, nullptr},
 };
 
@@ -114,7 +110,9 @@ void CTembrixInterfaceGUI::CreationTypeAffichageGrid() {
     AjouteTable<CTypeAffichageGrid>(descripteurs::kAffichageGrid);
 }
 void CTembrixInterfaceGUI::CreationTypeChoix() { AjouteTable<CTypeChoix>(kChoix); }
-void CTembrixInterfaceGUI::CreationTypeAfficheTexte() { AjouteTable<CTypeAfficheTexte>(kAfficheTexte); }
+void CTembrixInterfaceGUI::CreationTypeAfficheTexte() {
+    AjouteTable<CTypeAfficheTexte>(kAfficheTexte, kAfficheTexteMenusMod);
+}
 void CTembrixInterfaceGUI::CreationTypePopUp() { AjouteTable<CTypePopUp>(descripteurs::kPopUp); }
 
 }  // namespace tembrix

@@ -50,6 +50,7 @@ struct NumerosEditeur {
     int menuBanque, menuPresets;
     int kickCopieZone, parametreZone;  // the kick that copies the active settings zone, the zone selector
     int premierTagGroupe;  // the bank menu's group i has this tag + i
+    int maxGroupes;        // the most groups it holds: their tags stay below the next widget's
     int kickCree, kickSauve, kickNouveau;
     int champNomPreset;
     int listes[6];       // the information dialog's list menus: bank, author, style, type, feeling, project
@@ -302,9 +303,10 @@ protected:
     // then leaves the effect's work and the pop-up.
     int dialogueOuvert_ = 0;
 
-    // The most groups the bank menu holds: their submenus' tags stay within reach.
-    static constexpr int kMaxGroupes = 615;
-    static int NombreGroupesMenu(int count) { return count < 0 ? 0 : count > kMaxGroupes ? kMaxGroupes : count; }
+    // The groups the bank menu holds of `count`: none for a negative count, at most maxGroupes.
+    int NombreGroupesMenu(int count) const {
+        return count < 0 ? 0 : count > numeros_.maxGroupes ? numeros_.maxGroupes : count;
+    }
 
 private:
     // A value left by another thread: taken once by the window's thread.

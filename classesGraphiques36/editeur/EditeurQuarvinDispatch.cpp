@@ -235,7 +235,7 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         MiseAjourComposantGraphique(n.midiAffichage, 0.0f);
         return;
     }
-    if (tag >= n.premierTagGroupe && tag < n.premierTagGroupe + kMaxGroupes) {
+    if (tag >= n.premierTagGroupe && tag < n.premierTagGroupe + n.maxGroupes) {
         const int k = tag - n.premierTagGroupe;
         if (k < NombreGroupesMenu(adaptateur_->RetourneNombreGroupe(7, -1)))
             adaptateur_->ChangeGroupePreset(k, adaptateur_->RetourneGroupeCourant(8), i);

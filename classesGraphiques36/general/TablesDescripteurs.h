@@ -11,6 +11,7 @@
 // overrides call it with their tables.
 #pragma once
 
+#include <array>
 #include <tuple>
 #include <type_traits>
 
@@ -80,8 +81,19 @@ inline constexpr LigneLed kLed[] = {
     {64, kAucun, 2, 0, true, kAucun},
 };
 
-// Kicks 0 to 8: the zone copies, save (and its greyed look), close, OK, cancel, the preset
-// steps, new and save in a dialog.
+// Text displays 0 to 5, in an editor's value colours.
+constexpr std::array<LigneAfficheTexte, 6> TextesCommuns(CColor texte, CColor fond) {
+    return {{
+        {9101, 1, kSmall, texte, fond, nullptr},
+        {412, 9, kSmall, texte, fond, nullptr},
+        {413, 9, kSmall, texte, fond, nullptr},
+        {205, 1, kVerySmall, texte, fond, nullptr},
+        {203, 1, kSmall, texte, fond, nullptr},
+        {204, 1, kSmall, texte, fond, nullptr},
+    }};
+}
+
+// Kicks 0 to 8.
 inline constexpr LigneSwitch kKicksCommuns[] = {
     {9008, 9009, 2, 0, 0, kAucun, kAucun, kAucun},   {9010, 9011, 2, 0, 0, kAucun, kAucun, kAucun},
     {8008, kAucun, 1, 0, 1, kAucun, kAucun, kAucun}, {8011, kAucun, 2, 0, 1, kAucun, kAucun, kAucun},
@@ -90,21 +102,21 @@ inline constexpr LigneSwitch kKicksCommuns[] = {
     {8012, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
 };
 
-// Switches 0 to 3: the zones A and B (one pair of skins in the two orders), help, learn.
+// Switches 0 to 3 (0 and 1 are one pair of skins in the two orders).
 inline constexpr LigneSwitch kSwitchesBarre[] = {
     {9006, 9007, 2, 0, 0, kAucun, kAucun, kAucun},
     {9007, 9006, 2, 0, 0, kAucun, kAucun, kAucun},
     {9001, kAucun, 2, 0, 0, kAucun, kAucun, kAucun},
     {11, 12, 3, 0, 1, kAucun, kAucun, kAucun},
 };
-// Snap, toggle, on, and three page tabs.
+// Tembrix's switches 4 to 9, Dovrena's 6 to 11.
 inline constexpr LigneSwitch kSwitchesPages[] = {
     {25, 26, 3, 0, 1, kAucun, kAucun, kAucun},     {23, 24, 3, 0, 1, kAucun, kAucun, kAucun},
     {27, 28, 3, 0, 1, kAucun, kAucun, kAucun},     {29, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
     {30, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {31, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
 };
-// The mask's bars and snap values, waves, loop, on with its frames in reverse order (the
-// "on" above), and the rest of the mask settings.
+// Tembrix's switches 11 to 35, Dovrena's 12 to 36; the sixteenth is the third of the run
+// above with its frames in reverse order.
 inline constexpr LigneSwitch kSwitchesMasque[] = {
     {32, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {33, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},
     {34, kAucun, 3, 0, 1, kAucun, kAucun, kAucun}, {35, kAucun, 3, 0, 1, kAucun, kAucun, kAucun},

@@ -1,7 +1,7 @@
 // quarvin-host --editor in a private X server (Xvfb): the editor in the host's own window,
 // driven with xdotool as a user would, the host closed as a window manager or a terminal
-// closes it, and what the plug-in ended with read from the host's --print-params. The GUI
-// kit's test editor runs always; Tembrix's editor is skipped while its editor does not open.
+// closes it, and what the plug-in ended with read from the host's --print-params: the GUI
+// kit's test editor, and the editors of Tembrix and Dovrena from one table of cases each.
 
 #include <gtest/gtest.h>
 // After the test library, whose names X11's macros (None, Bool) would replace.
@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -47,7 +48,7 @@ class HostProcess {
 public:
     HostProcess(const fs::path& dir, int run, const std::vector<std::string>& args)
         : out_(dir / ("out" + std::to_string(run) + ".txt")), err_(dir / ("err" + std::to_string(run) + ".txt")) {
-        std::vector<std::string> all{QHOST_BINARY, "--editor", "--print-params", "--support", TEMBRIX_SUPPORT,
+        std::vector<std::string> all{QHOST_BINARY, "--editor", "--print-params", "--support", SUPPORT_DIR,
                                      "--preferences", (dir / "prefs").string()};
         all.insert(all.end(), args.begin(), args.end());
         // Under a sanitizer the host, which draws text in the plug-in, has the libraries under
@@ -148,6 +149,117 @@ private:
     std::optional<int> code_;
 };
 
+// Where an editor's controls lie, in the editor's pixels.
+
+// A page, its switch, and one knob of it (its click centre; tag -1: none).
+struct PageCase {
+    const char* name;
+    int switchX, switchY;  // a point of its switch
+    const char* bitmap;    // its background
+    int knobTag, knobX, knobY;
+};
+
+// A menu the main window or a page shows (page: the index of the page to show first, -1:
+// none), by its top-left corner.
+struct MenuCase {
+    const char* name;
+    int page;
+    int x, y;
+};
+
+// A dialog a click opens, directly or through an entry of the menu it opens (chosen with
+// the keys: the menu opens with its corner under the pointer, on no entry).
+struct DialogCase {
+    const char* name;
+    int page;            // the page to show first, -1: none
+    int openX, openY;    // the click that opens it (or its menu)
+    const char* keys;    // the keys that choose its entry in the menu; nullptr: no menu
+    const char* bitmap;  // the panel's bitmap
+    int panelY;          // its top (centred across the window)
+    int closeX, closeY;  // its close or cancel kick, in the panel
+    double shown;        // the share of the bitmap's points seen while it is open, at least (its
+                         // controls hide the others), among those where it differs from what it
+                         // covers; less by 0.3 once it is closed
+    bool modal;
+};
+
+struct Area {
+    int x, y, w, h;
+};
+
+struct EditorCase {
+    const char* name;
+    const char* bundle;
+    int width, height;    // the background's size
+    int pageX, pageY;     // where the pages stand
+    std::vector<PageCase> pages;
+    std::vector<MenuCase> menus;
+    std::vector<DialogCase> dialogs;
+    Area grids;           // the grids whose play positions the effect's idle work moves while
+                          // the demo loop plays (on the page shown at first)
+    int presetsWritten;   // the presets the dialogs' kicks write
+};
+
+// Tembrix: page switches at (463|533|603|673, 77): Overview, Filter, Pan/Level, Advanced; a
+// page's bitmap and its controls lie at the page's own position plus (235, 118); the first
+// knob of a grid page is descriptor 2 at (303, 174), click centre (29, 21).
+// The options menu (484 at (659, 0)): Display, Misc, a separator, the MIDI panel, a
+// separator, about. The bank menu (390 at (72, 9)): the groups, then a separator,
+// "Rename ...", delete, a separator, export, import, a separator, factory, sort. The mask
+// presets' menu (509 on the Filter page): the presets, a separator, "New Velmar Preset"
+// (save, a separator and delete follow for a user's preset only).
+const EditorCase kTembrix{
+    "Tembrix", TEMBRIX_BUNDLE, 800, 600, 235, 118,
+    {{"Overview", 468, 82, "bmp00403.png", -1, 0, 0},
+     {"Filter", 538, 82, "bmp00400.png", 38, 235 + 303 + 29, 118 + 174 + 21},
+     {"Pan/Level", 608, 82, "bmp00401.png", 40, 235 + 303 + 29, 118 + 174 + 21},
+     {"Advanced", 678, 82, "bmp00402.png", 44, 235 + 303 + 29, 118 + 174 + 21}},
+    {{"options 484", -1, 659, 0},
+     {"bank 390", -1, 72, 9},
+     {"sort 385", -1, 1, 3},
+     {"preset 391", -1, 289, 10},
+     {"ModWheel destination 106", -1, 120, 499},
+     {"MIDI-modulation preset 512", -1, 350, 579},
+     {"Filter sequencer preset 509", 1, 235 + 203, 118 + 227},
+     {"Advanced source 100", 3, 235 + 290, 118 + 290},
+     {"Advanced destination 96", 3, 235 + 107, 118 + 290}},
+    {{"help (switch 501)", -1, 728, 0, nullptr, "bmp08009.png", 100, 30, 10, 0.8, true},
+     {"preset information (kick 456)", -1, 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
+     {"about (options menu 484)", -1, 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
+     {"MIDI assignment (options menu 484)", -1, 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
+     {"rename (bank menu 390)", -1, 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
+     // Its "Keep the settings" kick writes the new mask preset.
+     {"new mask preset (Filter page, menu 509)", 1, 235 + 203, 118 + 227, "End", "bmp08002.png", 100, 96, 91, 0.8,
+      true}},
+    {260, 146, 500, 180},  // the Overview page's grids
+    1};
+
+// Dovrena: page tabs 369, 370, 371 at (450|550|650, 40): Grid, LFO, Time (bitmaps 400, 401,
+// 403); the pages stand at (236, 87). One knob a page, each dragged 60 up: "Attack Mask" (23,
+// descriptor 0, 54 x 50) at (411, 184) on the Grid page, "LFO Frequency" (8, descriptor 0)
+// at (80, 65) on the LFO page, "Amount Modulation1" (26, descriptor 2, 54 x 50) at (324, 13)
+// on the Time page. Its options and bank menus have the entries of Tembrix's.
+const EditorCase kDovrena{
+    "Dovrena", DOVRENA_BUNDLE, 800, 500, 236, 87,
+    {{"Grid", 460, 50, "bmp00400.png", 23, 236 + 411 + 27, 87 + 184 + 25},
+     {"LFO", 560, 50, "bmp00401.png", 8, 236 + 80 + 27, 87 + 65 + 25},
+     {"Time", 660, 50, "bmp00403.png", 26, 236 + 324 + 27, 87 + 13 + 25}},
+    {{"options 331", -1, 659, 0},
+     {"bank 277", -1, 72, 9},
+     {"sort 271", -1, 1, 3},
+     {"preset 278", -1, 289, 10},
+     {"Time start and stop quantisation 66", 2, 236 + 85, 87 + 87},
+     {"Time destination 58", 2, 236 + 394, 87 + 31},
+     {"Time destination 61", 2, 236 + 394, 87 + 212}},
+    {{"help (switch 348)", -1, 728, 0, nullptr, "bmp08009.png", 100, 30, 10, 0.8, true},
+     {"preset information (kick 303)", -1, 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
+     {"about (options menu 331)", -1, 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
+     {"MIDI assignment (options menu 331)", -1, 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
+     {"rename (bank menu 277)", -1, 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
+     {"delete bank (bank menu 277)", -1, 72, 9, "End Up Up Up Up", "bmp08006.png", 100, 303, 91, 0.8, true}},
+    {246, 95, 520, 152},  // the Grid page's grid
+    0};
+
 class HostWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,17 +290,10 @@ protected:
         XTranslateCoordinates(x.display(), window, DefaultRootWindow(x.display()), 0, 0, &left, &top, &child);
         return true;
     }
-    // Starts Tembrix; false when the test cannot go on: skipped while Tembrix has no editor
-    // that opens in a window, failed when the host ended otherwise.
-    bool startTembrix(std::vector<std::string> args = {}) {
-        if (start(TEMBRIX_BUNDLE, std::move(args))) return true;
-        const std::string err = host->err();
-        if (err.find("the editor did not open") != std::string::npos ||
-            err.find("the plug-in has no editor") != std::string::npos) {
-            [] { GTEST_SKIP() << "Tembrix's editor does not open in a window yet"; }();
-            return false;
-        }
-        ADD_FAILURE() << "the host ended: " << err;
+    // Starts the host on an editor's plug-in; false (a failure) when its editor did not open.
+    bool startEditor(const EditorCase& editor, std::vector<std::string> args = {}) {
+        if (start(editor.bundle, std::move(args))) return true;
+        ADD_FAILURE() << editor.name << ": the host ended: " << host->err();
         return false;
     }
 
@@ -228,6 +333,8 @@ protected:
     bool showsSoon(int wx, int wy, std::uint32_t rgb) const {
         return x.pumpUntil([] {}, [&] { return at(wx, wy) == rgb; });
     }
+    std::pair<std::map<int, float>, std::map<int, float>> dragUpBy60(const EditorCase& editor, int tag, int kx, int ky,
+                                                                     int downFirst);
     std::vector<std::string> screen(int wx, int wy) const { return {std::to_string(left + wx), std::to_string(top + wy)}; }
     // A press at window point (wx, wy), a move of `pixels` down (negative: up) in steps of
     // 5, a release: a drag on a knob.
@@ -253,14 +360,15 @@ protected:
     void key(const std::string& name) const { ASSERT_EQ(x.xdotool({"key", name, "sleep", "0.3"}), 0); }
 
     // The windows mapped at the screen's top level (the host's, and any pop-up menu).
-    int mappedTopLevels() const {
-        int mapped = 0;
+    std::vector<unsigned long> mappedTopLevelWindows() const {
+        std::vector<unsigned long> mapped;
         for (unsigned long w : x.children(DefaultRootWindow(x.display()))) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(x.display(), w, &a) && a.map_state == IsViewable) ++mapped;
+            if (XGetWindowAttributes(x.display(), w, &a) && a.map_state == IsViewable) mapped.push_back(w);
         }
         return mapped;
     }
+    int mappedTopLevels() const { return static_cast<int>(mappedTopLevelWindows().size()); }
 
     wintest::XvfbSession x;
     fs::path dir;
@@ -303,11 +411,23 @@ TEST_F(HostWindow, TheEditorIsAChildOfTheHostWindowAtItsSize) {
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
-// Tembrix's editor takes the size of its background (800 x 600).
-TEST_F(HostWindow, TembrixEditorIsAChildOfTheHostWindowAtItsSize) {
-    if (!startTembrix()) return;
-    EXPECT_EQ(width, 800);
-    EXPECT_EQ(height, 600);
+// The plug-ins' editors, each from its table of cases.
+class EditorWindow : public HostWindow, public ::testing::WithParamInterface<const EditorCase*> {
+protected:
+    const EditorCase& editor() const { return *GetParam(); }
+    void showPage(std::size_t index);
+};
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorWindow, ::testing::Values(&kTembrix, &kDovrena),
+                         [](const ::testing::TestParamInfo<const EditorCase*>& info) {
+                             return std::string(info.param->name);
+                         });
+
+// An editor takes the size of its background (Tembrix's 800 x 600, Dovrena's 800 x 500).
+TEST_P(EditorWindow, IsAChildOfTheHostWindowAtItsSize) {
+    if (!startEditor(editor())) return;
+    EXPECT_EQ(width, editor().width);
+    EXPECT_EQ(height, editor().height);
     expectChildAtEditorSize(x, window, width, height);
     askToClose();
     EXPECT_EQ(host->exitCode(), 0) << host->err();
@@ -375,8 +495,8 @@ TEST_F(HostWindow, OpenCloseCyclesKeepTheResidentSizeFlat) {
     expectFlatResidentSize(*host);
 }
 
-TEST_F(HostWindow, TembrixOpenCloseCyclesKeepTheResidentSizeFlat) {
-    if (!startTembrix({"--editor-cycles", "50"})) return;
+TEST_P(EditorWindow, OpenCloseCyclesKeepTheResidentSizeFlat) {
+    if (!startEditor(editor(), {"--editor-cycles", "50"})) return;
     host->signal(SIGTERM);
     EXPECT_EQ(host->exitCode(), 0);
     expectFlatResidentSize(*host);
@@ -405,32 +525,44 @@ double dryShare(const std::string& input, const std::string& output) {
     return power > 0 ? cross / power : 0.0;
 }
 
-// Dry/Wet stands at its top in the starting preset: a drag of 100 pixels down brings it
-// halfway first, in both sessions, and the second then drags it 60 pixels up.
-TEST_F(HostWindow, DragOnTheDryWetKnobRaisesItAndARenderHearsIt) {
-    constexpr int kKnobX = 35 + 27, kKnobY = 341 + 25;  // the knob's click centre
-    if (!startTembrix()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    dragBy(kKnobX, kKnobY, 100);
-    askToClose();
-    ASSERT_EQ(host->exitCode(), 0) << host->err();
-    const auto before = host->params();
-    ASSERT_EQ(before.count(2), 1u) << host->out();
-    EXPECT_LT(before.at(2), 0.7f);
-
-    if (!startTembrix()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    dragBy(kKnobX, kKnobY, 100);
-    dragBy(kKnobX, kKnobY, -60);
-    host->signal(SIGTERM);
-    ASSERT_EQ(host->exitCode(), 0) << host->err();
-    const auto after = host->params();
-    EXPECT_NEAR(after.at(2) - before.at(2), 0.3f, 0.01f);
+// The parameters two sessions of an editor ended with: each drags the knob at (kx, ky) (its
+// click centre) `downFirst` pixels down first, and the second then drags it 60 pixels up.
+// Every parameter but `tag` ends as it was; `tag` is raised by 0.3.
+std::pair<std::map<int, float>, std::map<int, float>> HostWindow::dragUpBy60(const EditorCase& editor, int tag, int kx,
+                                                                             int ky, int downFirst) {
+    std::map<int, float> ended[2];
+    for (int session = 0; session < 2; ++session) {
+        if (!startEditor(editor)) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (downFirst) dragBy(kx, ky, downFirst);
+        if (session == 1) dragBy(kx, ky, -60);
+        if (session == 0)
+            askToClose();
+        else
+            host->signal(SIGTERM);
+        EXPECT_EQ(host->exitCode(), 0) << host->err();
+        ended[session] = host->params();
+    }
+    const auto& [before, after] = ended;
+    EXPECT_EQ(before.count(tag), 1u) << host->out();
+    EXPECT_EQ(after.count(tag), 1u) << host->out();
+    if (!before.count(tag) || !after.count(tag)) return {};
+    EXPECT_NEAR(after.at(tag) - before.at(tag), 0.3f, 0.01f);
     for (const auto& [index, value] : before) {
-        if (index != 2) {
+        if (index != tag) {
             EXPECT_EQ(after.at(index), value) << index;
         }
     }
+    return {before, after};
+}
+
+// Dry/Wet stands at its top in the starting preset: a drag of 100 pixels down brings it
+// halfway first, in both sessions, and the second then drags it 60 pixels up.
+TEST_F(HostWindow, DragOnTheDryWetKnobRaisesItAndARenderHearsIt) {
+    const auto [before, after] = dragUpBy60(kTembrix, 2, 35 + 27, 341 + 25, 100);
+    ASSERT_EQ(before.count(2), 1u);
+    ASSERT_EQ(after.count(2), 1u);
+    EXPECT_LT(before.at(2), 0.7f);
 
     // Renders at both values: the dry share falls as the mix goes wet.
     const std::string in = (dir / "in.wav").string();
@@ -439,7 +571,7 @@ TEST_F(HostWindow, DragOnTheDryWetKnobRaisesItAndARenderHearsIt) {
     const float values[2] = {before.at(2), after.at(2)};
     for (int i = 0; i < 2; ++i) {
         const std::string out = (dir / ("render" + std::to_string(i) + ".wav")).string();
-        const std::string command = "'" + std::string(QHOST_BINARY) + "' --support '" + TEMBRIX_SUPPORT +
+        const std::string command = "'" + std::string(QHOST_BINARY) + "' --support '" + SUPPORT_DIR +
                                     "' --preferences '" + (dir / "prefs").string() + "' --tail 0 --param 0:2:" +
                                     std::to_string(values[i]) + " '" + TEMBRIX_BUNDLE + "' '" + in + "' '" + out +
                                     "' 2>/dev/null";
@@ -449,12 +581,21 @@ TEST_F(HostWindow, DragOnTheDryWetKnobRaisesItAndARenderHearsIt) {
     EXPECT_LT(share[1], share[0] - 0.05) << share[0] << " -> " << share[1];
 }
 
-// One of Tembrix's bitmaps (the bundle's Resources), and where the screen shows it: the share
+// Dovrena's Filter Resonance (tag 5, descriptor 0 at (326, 376): a 54 x 50 frame), 0.3 in the
+// starting preset, dragged 60 pixels up.
+TEST_F(HostWindow, DragOnDovrenaResonanceKnobRaisesIt) {
+    const auto [before, after] = dragUpBy60(kDovrena, 5, 326 + 27, 376 + 25, 0);
+    ASSERT_EQ(before.count(5), 1u);
+    EXPECT_NEAR(before.at(5), 0.3f, 0.01f);
+}
+
+// One of an editor's bitmaps (its bundle's Resources), and where the screen shows it: the share
 // of a grid of points of its rectangle, placed at (x0, y0) in the editor, where the screen
 // has its colour (within 8 a channel). Controls drawn over it hide some points.
 class Bitmap {
 public:
-    explicit Bitmap(const std::string& name) : Bitmap(fs::path(TEMBRIX_BUNDLE).parent_path() / "Resources" / name) {}
+    Bitmap(const EditorCase& editor, const std::string& name)
+        : Bitmap(fs::path(editor.bundle).parent_path() / "Resources" / name) {}
     explicit Bitmap(const fs::path& png) : surface_(cairo_image_surface_create_from_png(png.c_str())) {
         cairo_surface_flush(surface_);
     }
@@ -475,54 +616,54 @@ public:
                 return false;
         return true;
     }
+    // The screen's colours at the points shownAt looks at, the bitmap placed at (x0, y0).
     template <typename At>
-    double shownAt(int x0, int y0, At at) const {
+    std::vector<std::uint32_t> under(int x0, int y0, At at) const {
+        std::vector<std::uint32_t> colours;
+        forPoints([&](int x, int y, std::uint32_t) { colours.push_back(at(x0 + x, y0 + y)); });
+        return colours;
+    }
+    // The share among the points where the bitmap differs from what the screen showed there
+    // before (`before`, from under): for a panel alike in part to what it covers.
+    template <typename At>
+    double shownAt(int x0, int y0, At at, const std::vector<std::uint32_t>& before) const {
         if (!ok()) return -1;
-        const int w = width(), h = height();
         int same = 0, all = 0;
-        for (int y = h / 20; y < h; y += h / 10) {
-            const auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
-            for (int x = w / 20; x < w; x += w / 10) {
-                same += near(reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff, at(x0 + x, y0 + y), 8);
-                ++all;
-            }
-        }
-        return static_cast<double>(same) / all;
+        std::size_t i = 0;
+        forPoints([&](int x, int y, std::uint32_t p) {
+            if (i < before.size() && near(p, before[i++], 8)) return;
+            same += near(p, at(x0 + x, y0 + y), 8);
+            ++all;
+        });
+        return all ? static_cast<double>(same) / all : 0.0;
     }
 
 private:
+    // Calls f(x, y, colour) for a grid of 10 x 10 points of the bitmap.
+    template <typename F>
+    void forPoints(F f) const {
+        if (!ok()) return;
+        const int w = width(), h = height();
+        for (int y = h / 20; y < h; y += h / 10) {
+            const auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+            for (int x = w / 20; x < w; x += w / 10) f(x, y, reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff);
+        }
+    }
     cairo_surface_t* surface_;
 };
-
-// The page switches, each page's picture, and one knob of each grid page. Switches at
-// (463|533|603|673, 77): Overview, Filter, Pan/Level, Advanced; a page's bitmap (403, 400,
-// 401, 402) and its controls lie at the page's own position plus (235, 118); the first knob
-// of a grid page is descriptor 2 at (303, 174), click centre (29, 21), dragged 60 up.
-struct PageCase {
-    const char* name;
-    int switchX;
-    const char* bitmap;
-    int knobTag;  // -1: the page has no knob (Overview)
-};
-constexpr int kPageX = 235, kPageY = 118;
-
-const PageCase kPages[] = {{"Overview", 463, "bmp00403.png", -1},
-                           {"Filter", 533, "bmp00400.png", 38},
-                           {"Pan/Level", 603, "bmp00401.png", 40},
-                           {"Advanced", 673, "bmp00402.png", 44}};
 
 // For each page, the share of the pixels where its bitmap differs from every other page's
 // (its labels) that the screen shows as its bitmap has them: near 1 for the page shown, near
 // 0 for the others.
 using SaveEditorPng = std::function<bool(const fs::path&, int, int, int, int)>;
-std::vector<double> pageShares(const SaveEditorPng& save, const fs::path& dir) {
+std::vector<double> pageShares(const EditorCase& editor, const SaveEditorPng& save, const fs::path& dir) {
     std::vector<std::unique_ptr<Bitmap>> pictures;
-    for (const auto& page : kPages) pictures.push_back(std::make_unique<Bitmap>(std::string(page.bitmap)));
+    for (const auto& page : editor.pages) pictures.push_back(std::make_unique<Bitmap>(editor, page.bitmap));
     for (const auto& picture : pictures)
         if (!picture->ok()) return {};
     const int w = pictures[0]->width(), h = pictures[0]->height();
     const fs::path shot = dir / "page.png";
-    if (!save(shot, kPageX, kPageY, w, h)) return {};
+    if (!save(shot, editor.pageX, editor.pageY, w, h)) return {};
     const Bitmap screen(shot);
     std::vector<double> shares;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -542,84 +683,84 @@ std::vector<double> pageShares(const SaveEditorPng& save, const fs::path& dir) {
     return shares;
 }
 
-void expectPageShown(const std::vector<double>& shares, std::size_t shown) {
-    ASSERT_EQ(shares.size(), std::size(kPages));
+void expectPageShown(const EditorCase& editor, const std::vector<double>& shares, std::size_t shown) {
+    ASSERT_EQ(shares.size(), editor.pages.size());
     for (std::size_t i = 0; i < shares.size(); ++i) {
         if (i == shown)
-            EXPECT_GT(shares[i], 0.6) << kPages[i].name;
+            EXPECT_GT(shares[i], 0.6) << editor.pages[i].name;
         else
-            EXPECT_LT(shares[i], 0.3) << kPages[i].name;
+            EXPECT_LT(shares[i], 0.3) << editor.pages[i].name;
     }
 }
 
-TEST_F(HostWindow, EachPageShowsAndOneKnobOfEachMoves) {
-    if (!startTembrix()) return;
+// Shows page `index` by its switch and waits for it: the page is drawn at the editor's next
+// idle, and a loaded machine may take a while.
+void EditorWindow::showPage(std::size_t index) {
+    const PageCase& page = editor().pages[index];
+    click(page.switchX, page.switchY);
+    std::vector<double> shares;
+    x.pumpUntil([] {}, [&] {
+        shares = pageShares(editor(), saver(), dir);
+        return shares.size() == editor().pages.size() && shares[index] > 0.6;
+    });
+    expectPageShown(editor(), shares, index);
+}
+
+// The page switches, each page's picture, and one knob of each page dragged 60 up: it ends
+// higher than in a session that left it alone.
+TEST_P(EditorWindow, EachPageShowsAndOneKnobOfEachMoves) {
+    if (!startEditor(editor())) return;
+    askToClose();
+    ASSERT_EQ(host->exitCode(), 0) << host->err();
+    const auto before = host->params();
+
+    if (!startEditor(editor())) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (std::size_t shown = 0; shown < std::size(kPages); ++shown) {
-        const auto& page = kPages[shown];
+    for (std::size_t shown = 0; shown < editor().pages.size(); ++shown) {
+        const auto& page = editor().pages[shown];
         SCOPED_TRACE(page.name);
-        click(page.switchX + 5, 77 + 5);
-        // The page is drawn at the editor's next idle: a loaded machine may take a while.
-        std::vector<double> shares;
-        x.pumpUntil([] {}, [&] {
-            shares = pageShares(saver(), dir);
-            return shares.size() == 4 && shares[shown] > 0.6;
-        });
-        expectPageShown(shares, shown);
-        if (page.knobTag >= 0) dragBy(kPageX + 303 + 29, kPageY + 174 + 21, -60);
-        x.savePng(wintest::screenshotFolder() + "/host_window_page_" + std::string(page.bitmap), left, top, width,
-                  height);
+        showPage(shown);
+        if (page.knobTag >= 0) dragBy(page.knobX, page.knobY, -60);
+        x.savePng(wintest::screenshotFolder() + "/host_window_" + editor().name + "_page_" + page.bitmap, left, top,
+                  width, height);
     }
     askToClose();
     ASSERT_EQ(host->exitCode(), 0) << host->err();
     const auto values = host->params();
-    for (const auto& page : kPages) {
+    for (const auto& page : editor().pages) {
         if (page.knobTag >= 0) {
             ASSERT_EQ(values.count(page.knobTag), 1u) << page.name;
-            EXPECT_GT(values.at(page.knobTag), 0.05f) << page.name;
+            ASSERT_EQ(before.count(page.knobTag), 1u) << page.name;
+            EXPECT_GT(values.at(page.knobTag), std::min(before.at(page.knobTag) + 0.05f, 0.99f)) << page.name;
         }
     }
 }
 
-// The page asked on the command line is the one the editor shows once open.
-TEST_F(HostWindow, TembrixOpensOnThePageAsked) {
-    if (!startTembrix({"--editor-page", "2"})) return;
-    std::vector<double> shares;
-    x.pumpUntil([] {}, [&] {
-        shares = pageShares(saver(), dir);
-        return shares.size() == 4 && shares[2] > 0.6;
-    });
-    expectPageShown(shares, 2);
-    askToClose();
-    EXPECT_EQ(host->exitCode(), 0) << host->err();
+// The page asked on the command line (--editor-page) is the one the editor shows once open.
+TEST_P(EditorWindow, OpensOnThePageAsked) {
+    for (std::size_t asked = 0; asked < editor().pages.size(); ++asked) {
+        SCOPED_TRACE(editor().pages[asked].name);
+        if (!startEditor(editor(), {"--editor-page", std::to_string(asked)})) return;
+        std::vector<double> shares;
+        x.pumpUntil([] {}, [&] {
+            shares = pageShares(editor(), saver(), dir);
+            return shares.size() == editor().pages.size() && shares[asked] > 0.6;
+        });
+        expectPageShown(editor(), shares, asked);
+        askToClose();
+        EXPECT_EQ(host->exitCode(), 0) << host->err();
+    }
 }
 
-// Each menu of the main window, and one of a grid page and of the Advanced page, opens by a
-// click in a window of its own and Escape closes it.
-struct MenuCase {
-    const char* name;
-    int pageSwitchX;  // the page to show first, 0: none
-    int x, y;         // the menu's top-left corner in the editor
-};
-
-TEST_F(HostWindow, EachMenuOpensByAClick) {
-    if (!startTembrix()) return;
+// Each menu of the main window, and one of a page or more, opens by a click in a window of
+// its own and Escape closes it.
+TEST_P(EditorWindow, EachMenuOpensByAClick) {
+    if (!startEditor(editor())) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const MenuCase menus[] = {
-        {"options 484", 0, 659, 0},
-        {"bank 390", 0, 72, 9},
-        {"sort 385", 0, 1, 3},
-        {"preset 391", 0, 289, 10},
-        {"ModWheel destination 106", 0, 120, 499},
-        {"MIDI-modulation preset 512", 0, 350, 579},
-        {"Filter sequencer preset 509", 533, kPageX + 203, kPageY + 227},
-        {"Advanced source 100", 673, kPageX + 290, kPageY + 290},
-        {"Advanced destination 96", 673, kPageX + 107, kPageY + 290},
-    };
     const int alone = mappedTopLevels();
-    for (const auto& menu : menus) {
+    for (const auto& menu : editor().menus) {
         SCOPED_TRACE(menu.name);
-        if (menu.pageSwitchX) click(menu.pageSwitchX + 5, 77 + 5);
+        if (menu.page >= 0) showPage(static_cast<std::size_t>(menu.page));
         click(menu.x + 5, menu.y + 5);
         EXPECT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() > alone; }));
         key("Escape");
@@ -629,60 +770,25 @@ TEST_F(HostWindow, EachMenuOpensByAClick) {
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
-// The dialogs a click opens, directly or through an entry of the menu it opens (chosen with
-// the keys: the menu opens with its corner under the pointer, on no entry): their panel's
-// bitmap, centred across the 800-pixel background, shows where it stands, and its close or
-// cancel kick takes it away (the new mask preset's "Keep the settings" kick, which writes the
-// preset). While a modal one is open the effect's idle work (the grids' play positions)
-// stands still, while the rename dialog is open it goes on, and it goes on once the panel is
-// closed.
-struct DialogCase {
-    const char* name;
-    int pageSwitchX;     // the page to show first, 0: none
-    int openX, openY;    // the click that opens it (or its menu)
-    const char* keys;    // the keys that choose its entry in the menu; nullptr: no menu
-    const char* bitmap;  // the panel's bitmap
-    int panelY;          // its top
-    int closeX, closeY;  // its close or cancel kick, in the panel
-    double shown;        // the share of the bitmap's points seen while it is open, at least (its
-                         // controls hide the others); less by 0.3 while it is not
-    bool modal;
-};
-
-// The Overview page's grids, whose play positions the effect's idle work moves while the
-// demo loop plays; the dialogs' panels hide part of them.
-struct Area {
-    int x, y, w, h;
-};
-constexpr Area kGrids{260, 146, 500, 180};
-
-TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
-    if (!startTembrix()) return;
+// The dialogs a click opens: their panel's bitmap, centred across the window, shows where it
+// stands, and its close or cancel kick takes it away. While a modal one is open the effect's
+// idle work (the grids' play positions) stands still, while the rename dialog is open it
+// goes on, and it goes on once the panel is closed.
+TEST_P(EditorWindow, DialogsOpenByAClickAndClose) {
+    if (!startEditor(editor())) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The options menu (484 at (659, 0)): Display, Misc, a separator, the MIDI panel, a
-    // separator, about. The bank menu (390 at (72, 9)): the groups, then a separator,
-    // "Rename ...", delete, a separator, export, import, a separator, factory, sort. The mask
-    // presets' menu (509 on the Filter page): the presets, a separator, "New Velmar Preset"
-    // (save, a separator and delete follow for a user's preset only).
-    const DialogCase dialogs[] = {
-        {"help (switch 501)", 0, 728, 0, nullptr, "bmp08009.png", 100, 30, 10, 0.8, true},
-        {"preset information (kick 456)", 0, 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
-        {"about (options menu 484)", 0, 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
-        {"MIDI assignment (options menu 484)", 0, 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
-        {"rename (bank menu 390)", 0, 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
-        {"new mask preset (Filter page, menu 509)", 533, kPageX + 203, kPageY + 227, "End", "bmp08002.png", 100, 96,
-         91, 0.8, true},
-    };
+    const Area grids = editor().grids;
     const auto screenAt = [this](int wx, int wy) { return at(wx, wy); };
     const auto shot = [this](const Area& a) { return screenRegion(a.x, a.y, a.w, a.h); };
     const int alone = mappedTopLevels();
-    for (const auto& dialog : dialogs) {
+    for (const auto& dialog : editor().dialogs) {
         SCOPED_TRACE(dialog.name);
-        const Bitmap panel{std::string(dialog.bitmap)};
+        const Bitmap panel(editor(), dialog.bitmap);
         ASSERT_TRUE(panel.ok());
-        const int panelX = 800 / 2 - panel.width() / 2;
-        EXPECT_LT(panel.shownAt(panelX, dialog.panelY, screenAt), dialog.shown - 0.3);
-        if (dialog.pageSwitchX) click(dialog.pageSwitchX + 5, 77 + 5);
+        const int panelX = editor().width / 2 - panel.width() / 2;
+        const auto covered = panel.under(panelX, dialog.panelY, screenAt);
+        const auto shown = [&] { return panel.shownAt(panelX, dialog.panelY, screenAt, covered); };
+        if (dialog.page >= 0) showPage(static_cast<std::size_t>(dialog.page));
         click(dialog.openX + 5, dialog.openY + 5);
         if (dialog.keys) {
             ASSERT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() > alone; }));
@@ -692,10 +798,10 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
             ASSERT_EQ(x.xdotool(args), 0);
             EXPECT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() == alone; }));
         }
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) > dialog.shown; }));
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shown() > dialog.shown; })) << shown();
         // The grids' part right of the panel.
-        const Area beside{panelX + panel.width() + 2, kGrids.y, kGrids.x + kGrids.w - (panelX + panel.width() + 2),
-                          kGrids.h};
+        const Area beside{panelX + panel.width() + 2, grids.y, grids.x + grids.w - (panelX + panel.width() + 2),
+                          grids.h};
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const auto before = shot(beside);
         if (dialog.modal) {
@@ -704,20 +810,94 @@ TEST_F(HostWindow, DialogsOpenByAClickAndClose) {
         } else {
             EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shot(beside) != before; })) << "the play positions move";
         }
-        x.savePng(wintest::screenshotFolder() + "/host_window_dialog_" + std::string(dialog.bitmap), left, top, width,
-                  height);
+        x.savePng(wintest::screenshotFolder() + "/host_window_" + editor().name + "_dialog_" + dialog.bitmap, left,
+                  top, width, height);
         click(panelX + dialog.closeX + 5, dialog.panelY + dialog.closeY + 5);
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return panel.shownAt(panelX, dialog.panelY, screenAt) < dialog.shown - 0.3; }));
-        const auto still = shot(kGrids);
-        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shot(kGrids) != still; })) << "the play positions move again";
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shown() < dialog.shown - 0.3; })) << shown();
+        const auto still = shot(grids);
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return shot(grids) != still; })) << "the play positions move again";
     }
     askToClose();
     EXPECT_EQ(host->exitCode(), 0) << host->err();
-    // "Keep the settings" wrote the new mask preset in the user folder.
+    // Tembrix's "Keep the settings" wrote the new mask preset in the user folder; Dovrena's
+    // cases write none.
     int written = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir / "prefs"))
-        written += entry.path().extension() == ".prt";
-    EXPECT_EQ(written, 1);
+    if (fs::exists(dir / "prefs"))
+        for (const auto& entry : fs::recursive_directory_iterator(dir / "prefs"))
+            written += entry.path().extension() == ".prt";
+    EXPECT_EQ(written, editor().presetsWritten);
+}
+
+// The preset menu of Dovrena's 500-pixel window with more presets than the screen has room
+// for (a bank of 60, one group when sorted by type): the kit opens its menus at screen level,
+// so the menu takes the screen's height and scrolls, and its last preset can be seen and
+// chosen with the mouse. The presets are copies of the first factory preset, the last one
+// with its Filter Resonance (parameter 5) at 0.9: choosing it loads that value.
+TEST_F(HostWindow, DovrenaPresetMenuShowsAndChoosesItsLastEntryOnAFullScreen) {
+    constexpr int kPresets = 60;
+    const fs::path factory = fs::path(SUPPORT_DIR) / "Quarvin" / "Dovrena";
+    const fs::path bank = dir / "support" / "Quarvin" / "Dovrena";
+    fs::create_directories(bank);
+    const std::string prt = readText(factory / "preset0000.prt"), inf = readText(factory / "preset0000.inf");
+    ASSERT_NE(prt.find("!FILTER_RES1_LEFT#3.000000e-01#"), std::string::npos);
+    ASSERT_NE(inf.find("!NOM_PRESET#Eighth Echo#"), std::string::npos);
+    ASSERT_NE(inf.find("!NUMERO_PRESET#0000#"), std::string::npos);
+    for (int i = 0; i < kPresets; ++i) {
+        char number[8], name[16];
+        std::snprintf(number, sizeof number, "%04d", i);
+        std::snprintf(name, sizeof name, "Echo %02d", i);
+        std::string text = inf;
+        text.replace(text.find("Eighth Echo"), 11, name);
+        text.replace(text.find("#0000#") + 1, 4, number);
+        std::ofstream(bank / ("preset" + std::string(number) + ".inf")) << text;
+        text = prt;
+        if (i == kPresets - 1) text.replace(text.find("3.000000e-01", text.find("!FILTER_RES1_LEFT#")), 12, "9.000000e-01");
+        std::ofstream(bank / ("preset" + std::string(number) + ".prt")) << text;
+    }
+
+    if (!startEditor(kDovrena, {"--support", (dir / "support").string()})) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto before = mappedTopLevelWindows();
+    click(289 + 5, 10 + 5);
+    unsigned long menu = 0;
+    ASSERT_TRUE(x.pumpUntil([] {}, [&] {
+        for (unsigned long w : mappedTopLevelWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
+        return menu != 0;
+    }));
+    // On the screen, as tall as it.
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(x.display(), menu, &a));
+    const int screenHeight = DisplayHeight(x.display(), DefaultScreen(x.display()));
+    EXPECT_GE(a.y, 0);
+    EXPECT_EQ(a.height, screenHeight);
+    // Its rows: the presets, a separator, "Open Preset Information", a separator, "Export
+    // Preset" (no delete for a factory preset), between the scroll arrows.
+    std::vector<int> rows(kPresets, 18);
+    rows.insert(rows.end(), {7, 18, 7, 18});
+    const int areaTop = a.y + 2 + 14, areaBottom = a.y + a.height - 2 - 14;
+    // Scrolled to its end with the wheel, the entries from `first` on show.
+    std::vector<std::string> wheel{"mousemove", std::to_string(a.x + a.width / 2), std::to_string(a.y + a.height / 2)};
+    for (int i = 0; i < 30; ++i) wheel.insert(wheel.end(), {"click", "5", "sleep", "0.02"});
+    wheel.insert(wheel.end(), {"sleep", "0.3"});
+    ASSERT_EQ(x.xdotool(wheel), 0);
+    int first = static_cast<int>(rows.size()), used = 0;
+    while (first > 0 && used + rows[static_cast<std::size_t>(first - 1)] <= areaBottom - areaTop)
+        used += rows[static_cast<std::size_t>(--first)];
+    ASSERT_LT(first, kPresets);
+    int top = areaTop;
+    for (int i = first; i < kPresets - 1; ++i) top += rows[static_cast<std::size_t>(i)];
+    x.savePng(wintest::screenshotFolder() + "/host_window_Dovrena_preset_menu_end.png", a.x, a.y, a.width, a.height);
+    std::vector<std::string> choose{"mousemove", std::to_string(a.x + a.width / 2), std::to_string(top + 9),
+                                    "sleep", "0.2", "click", "1", "sleep", "0.3"};
+    ASSERT_EQ(x.xdotool(choose), 0);
+    EXPECT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() == static_cast<int>(before.size()); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    askToClose();
+    ASSERT_EQ(host->exitCode(), 0) << host->err();
+    const auto values = host->params();
+    ASSERT_EQ(values.count(5), 1u) << host->out();
+    EXPECT_NEAR(values.at(5), 0.9f, 1e-6f);
 }
 
 }  // namespace

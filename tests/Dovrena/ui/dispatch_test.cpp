@@ -376,7 +376,7 @@ TEST_F(DispatchDovrena, BankMenuOfTwoGroupsAndItsSubmenus) {
     change(421, 2.0f);
     change(422, 1.0f);
     change(423, 0.0f);  // group 2 of 2: none
-    change(1035, 0.0f);
+    change(841, 0.0f);  // the last group tag: group 420 of 2, none
     EXPECT_EQ(fx.journal,
               (std::vector<std::string>{"ChangeGroupePreset(0,0,2)", "ChangeGroupePreset(1,0,1)"}));
     change(277, 9.0f);

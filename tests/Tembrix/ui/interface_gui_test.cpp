@@ -6,69 +6,22 @@
 // font and hooks.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <vector>
 
 #include "Tembrix/ui/TembrixInterfaceGUI.h"
 #include "classesGraphiques36/elements/Choix.h"
-#include "classesGraphiques36/general/GestionBitMap.h"
-#include "classesGraphiques36/general/InterfaceEffetVst.h"
-#include "classesGraphiques36/general/TypesComposants.h"
-#include "platform/gui/bitmap.h"
 #include "platform/gui/draw_context.h"
-#include "platform/gui/frame.h"
-#include "tests/classesGraphiques36/effet_enregistreur.h"
-#include "tools/artwork/ArtTable.h"
+#include "tests/classesGraphiques36/tables_essai.h"
 
 using namespace tembrix;
+using namespace tables_essai;
 
 namespace {
 
-constexpr int _ = -1;  // no bitmap
-
-// The cached bitmap of a number, null for none.
-CBitmap* B(int n) { return n < 0 ? nullptr : CGestionBitMap::getBitmap(n); }
-int Largeur(int n) { return static_cast<int>(B(n)->getWidth()); }
-int Hauteur(int n) { return static_cast<int>(B(n)->getHeight()); }
-
-class Tables : public ::testing::Test {
+class Tables : public Banc<CTembrixInterfaceGUI> {
 protected:
-    void SetUp() override {
-        CBitmap::setResourceFolder(TEMBRIX_RESOURCES);
-        CGestionBitMap::EnregistrementInstance();
-        frame = new CFrame(CRect(0, 0, 800, 600), nullptr, nullptr);
-        hub = new CTembrixInterfaceGUI(frame);
-        hub->setInterfaceEffetVst(&facade);
-    }
-    void TearDown() override {
-        delete hub;
-        frame->forget();
-        CGestionBitMap::LiberationInstance();
-    }
-    EffetEnregistreur effet;
-    CInterfaceEffetVst facade{&effet};
-    CFrame* frame = nullptr;
-    CTembrixInterfaceGUI* hub = nullptr;
+    Tables() : Banc(TEMBRIX_RESOURCES, CRect(0, 0, 800, 600)) {}
 };
-
-// Kicks and switches: skin, second skin, frames, inverted, hover.
-struct Interrupteur {
-    int skin, second, frames, inverse, survol;
-};
-void Verifie(const CTypeSwitch* d, const Interrupteur& r) {
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->bitmap0, B(r.skin));
-    EXPECT_EQ(d->bitmap1, B(r.second));
-    EXPECT_EQ(d->bitmap2, nullptr);
-    EXPECT_EQ(d->bitmap3, nullptr);
-    EXPECT_EQ(d->bitmapReserve, nullptr);
-    EXPECT_EQ(d->nbrFrames, r.frames);
-    EXPECT_EQ(d->largeur, Largeur(r.skin));
-    EXPECT_EQ(d->hauteurFrame, Hauteur(r.skin) / r.frames);
-    EXPECT_EQ(d->inverse, r.inverse);
-    EXPECT_EQ(d->survol, r.survol);
-}
 
 TEST_F(Tables, KicksAndSwitches) {
     const Interrupteur kicks[] = {
@@ -92,121 +45,25 @@ TEST_F(Tables, KicksAndSwitches) {
     EXPECT_EQ(dernier->bitmap0, B(54));
     ASSERT_EQ(hub->NombreTypes<CTypeSwitch>(), 36);
     EXPECT_EQ(hub->GetTypeSwitch(36), nullptr);
-    for (int i = 0; i < 36; ++i) {
-        SCOPED_TRACE("switch " + std::to_string(i));
-        Verifie(hub->GetTypeSwitch(i), switches[i]);
-    }
-    for (int i = 0; i < 14; ++i) {
-        SCOPED_TRACE("kick " + std::to_string(i));
-        Verifie(hub->GetTypeKick(i), kicks[i]);
-    }
-    EXPECT_EQ(hub->NombreTypes<CTypeKick>(), 14);
-    EXPECT_EQ(hub->GetTypeKick(14), nullptr);
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeSwitch, switches, "switch");
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeKick, kicks, "kick");
 }
 
 TEST_F(Tables, KnobsAndFaders) {
-    struct Bouton {
-        int strip, frames, demiLargeur, demiHauteur, cx, cy;
-    };
     const Bouton boutons[] = {
         {3, 65, 17, 17, 27, 25}, {2, 65, 17, 17, 27, 25},  {9, 64, 16, 14, 29, 21},
         {1, 64, 16, 14, 29, 21}, {65, 65, 17, 50, 17, 29},
     };
-    ASSERT_EQ(hub->GetTypeBoutonRotatif(5), nullptr);
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE("knob " + std::to_string(i));
-        const Bouton& r = boutons[i];
-        const CTypeBoutonRotatif* d = hub->GetTypeBoutonRotatif(i);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->bitmap, B(r.strip));
-        EXPECT_EQ(d->bitmapAlternatif, B(r.strip));
-        EXPECT_EQ(d->nbrFrames, r.frames);
-        EXPECT_EQ(d->largeur, Largeur(r.strip));
-        EXPECT_EQ(d->hauteurFrame, Hauteur(r.strip) / r.frames);
-        EXPECT_TRUE(d->transparence);
-        EXPECT_EQ(d->demiLargeurZone, r.demiLargeur);
-        EXPECT_EQ(d->demiHauteurZone, r.demiHauteur);
-        EXPECT_EQ(d->centreX, r.cx);
-        EXPECT_EQ(d->centreY, r.cy);
-        EXPECT_EQ(d->facteurFin, 20.0f);
-    }
-
-    struct Double {
-        int ring, ringFrames, rayon, cx, cy, side;
-    };
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeBoutonRotatif, boutons, "knob");
     const Double doubles[] = {{8, 65, 20, 45, 42, 1}, {4, 5, 28, 57, 55, 0}, {6, 65, 20, 45, 44, 1}};
-    ASSERT_EQ(hub->GetTypeBoutonRotatifDouble(3), nullptr);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE("concentric pair " + std::to_string(i));
-        const Double& r = doubles[i];
-        const CTypeBoutonRotatifDouble* d = hub->GetTypeBoutonRotatifDouble(i);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->bitmapExterieur, B(r.ring));
-        EXPECT_EQ(d->bitmapInterieur, B(7));
-        EXPECT_EQ(d->nbrFramesExterieur, r.ringFrames);
-        EXPECT_EQ(d->nbrFramesInterieur, 65);
-        EXPECT_EQ(d->largeurExterieur, Largeur(r.ring));
-        EXPECT_EQ(d->hauteurFrameExterieur, Hauteur(r.ring) / r.ringFrames);
-        EXPECT_EQ(d->hauteurFrameInterieur, Hauteur(7) / 65);
-        EXPECT_TRUE(d->transparence);
-        EXPECT_EQ(d->demiLargeurZone, 33);
-        EXPECT_EQ(d->demiHauteurZone, 35);
-        EXPECT_EQ(d->rayonInterieur, r.rayon);
-        EXPECT_EQ(d->centreX, r.cx);
-        EXPECT_EQ(d->centreY, r.cy);
-        EXPECT_EQ(d->reserve, 0);
-        EXPECT_EQ(d->inverse, r.side);
-        EXPECT_EQ(d->facteurFin, 20.0f);
-    }
-
-    struct Fader {
-        int handle, track, horizontal;
-    };
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeBoutonRotatifDouble, doubles, "concentric pair");
     const Fader faders[] = {{61, 60, 1}, {67, 66, 0}};
-    ASSERT_EQ(hub->GetTypeBoutonLineaire(2), nullptr);
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE("fader " + std::to_string(i));
-        const Fader& r = faders[i];
-        const CTypeBoutonLineaire* d = hub->GetTypeBoutonLineaire(i);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->bitmapBouton, B(r.handle));
-        EXPECT_EQ(d->bitmapFond, B(r.track));
-        EXPECT_EQ(d->bitmapReserve, nullptr);
-        EXPECT_TRUE(d->transparence);
-        EXPECT_EQ(d->horizontal, r.horizontal);
-        // The handle's travel along the track, both margins 0.
-        const int poignee = r.horizontal ? Largeur(r.handle) : Hauteur(r.handle);
-        const int piste = r.horizontal ? Largeur(r.track) : Hauteur(r.track);
-        EXPECT_EQ(d->positionMin, poignee / 2);
-        EXPECT_EQ(d->positionMax, piste - poignee / 2);
-        EXPECT_EQ(d->decalageX, 0);
-        EXPECT_EQ(d->facteurFin, 20.0f);
-    }
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeBoutonLineaire, faders, "fader");
 }
 
 TEST_F(Tables, SelectorsAndLed) {
-    struct Selecteur {
-        int skin, positions, inverse, demiLargeur, demiHauteur, horizontal;
-    };
-    const Selecteur selecteurs[] = {{10, 3, 1, 10, 15, 0}, {64, 2, 0, 10, 10, 1}, {57, 2, 0, 10, 10, 1}};
-    ASSERT_EQ(hub->GetTypeSwitchXPos(3), nullptr);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE("selector " + std::to_string(i));
-        const Selecteur& r = selecteurs[i];
-        const CTypeSwitchXPos* d = hub->GetTypeSwitchXPos(i);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->bitmap, B(r.skin));
-        EXPECT_EQ(d->bitmapAlternatif, nullptr);
-        EXPECT_EQ(d->nbrFrames, r.positions);
-        EXPECT_EQ(d->largeur, Largeur(r.skin));
-        EXPECT_EQ(d->hauteurFrame, Hauteur(r.skin) / r.positions);
-        EXPECT_EQ(d->inverse, r.inverse);
-        EXPECT_EQ(d->survol, 1);
-        EXPECT_EQ(d->demiLargeurZone, r.demiLargeur);
-        EXPECT_EQ(d->demiHauteurZone, r.demiHauteur);
-        EXPECT_EQ(d->modePas, 1);
-        EXPECT_EQ(d->horizontal, r.horizontal);
-    }
+    const Selecteur selecteurs[] = {{10, 3, 1, 10, 15, 1, 0}, {64, 2, 0, 10, 10, 1, 1}, {57, 2, 0, 10, 10, 1, 1}};
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeSwitchXPos, selecteurs, "selector");
 
     const CTypeLed* led = hub->GetTypeLed(0);
     ASSERT_NE(led, nullptr);
@@ -221,30 +78,10 @@ TEST_F(Tables, SelectorsAndLed) {
 }
 
 TEST_F(Tables, GridsPadsAndPopUp) {
-    struct Fond {
-        int bitmap, nombre;
-    };
     const Fond grilles[] = {{300, 16}, {301, 16}};
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeAffichageGrid, grilles, "grid");
     const Fond pads[] = {{100, 4}, {104, 2}};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        const CTypeAffichageGrid* g = hub->GetTypeAffichageGrid(i);
-        ASSERT_NE(g, nullptr);
-        EXPECT_EQ(g->bitmapFond, B(grilles[i].bitmap));
-        EXPECT_EQ(g->largeur, Largeur(grilles[i].bitmap));
-        EXPECT_EQ(g->hauteur, Hauteur(grilles[i].bitmap));
-        EXPECT_EQ(g->nbrMaxLocators, grilles[i].nombre);
-        EXPECT_EQ(g->jeuCouleurs, 0);
-        const CTypeComposant2D* p = hub->GetTypeComposant2D(i);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->bitmapFond, B(pads[i].bitmap));
-        EXPECT_EQ(p->largeur, Largeur(pads[i].bitmap));
-        EXPECT_EQ(p->hauteur, Hauteur(pads[i].bitmap));
-        EXPECT_EQ(p->nbrMaxElements, pads[i].nombre);
-        EXPECT_EQ(p->drapeau, 0);
-    }
-    EXPECT_EQ(hub->GetTypeAffichageGrid(2), nullptr);
-    EXPECT_EQ(hub->GetTypeComposant2D(2), nullptr);
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeComposant2D, pads, "pad");
 
     const CTypePopUp* popUp = hub->GetTypePopUp(0);
     ASSERT_NE(popUp, nullptr);
@@ -253,39 +90,15 @@ TEST_F(Tables, GridsPadsAndPopUp) {
 }
 
 TEST_F(Tables, TextsAndMenus) {
-    struct Texte {
-        int fond;
-        long style;
-        CFontRef police;
-    };
-    const Texte textes[] = {
-        {9101, 1, kNormalFontSmall},    {412, 9, kNormalFontSmall}, {413, 9, kNormalFontSmall},
-        {205, 1, kNormalFontVerySmall}, {203, 1, kNormalFontSmall}, {204, 1, kNormalFontSmall},
-        {206, 1, kNormalFontSmall},
-    };
-    ASSERT_EQ(hub->GetTypeAfficheTexte(7), nullptr);
-    for (int i = 0; i < 7; ++i) {
-        SCOPED_TRACE("text " + std::to_string(i));
-        const Texte& r = textes[i];
-        const CTypeAfficheTexte* d = hub->GetTypeAfficheTexte(i);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->bitmapFond, B(r.fond));
-        EXPECT_EQ(d->largeur, Largeur(r.fond));
-        EXPECT_EQ(d->hauteur, Hauteur(r.fond));
-        EXPECT_EQ(d->style, r.style);
-        EXPECT_EQ(d->police, r.police);
-        EXPECT_EQ(d->couleurPolice, (CColor{255, 255, 255, 255}));
-        EXPECT_EQ(d->couleurFond, (CColor{0, 0, 0, 255}));
-        EXPECT_STREQ(d->prefixe, "");
-    }
-
     constexpr CColor blanc{255, 255, 255, 255}, noir{0, 0, 0, 255};
-    struct Menu {
-        CFontRef police;
-        long nombre, style;
-        CColor texte, seconde;
-        int fond, second, presse;
+    const Texte textes[] = {
+        {9101, 1, kNormalFontSmall, blanc, noir},    {412, 9, kNormalFontSmall, blanc, noir},
+        {413, 9, kNormalFontSmall, blanc, noir},     {205, 1, kNormalFontVerySmall, blanc, noir},
+        {203, 1, kNormalFontSmall, blanc, noir},     {204, 1, kNormalFontSmall, blanc, noir},
+        {206, 1, kNormalFontSmall, blanc, noir},
     };
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeAfficheTexte, textes, "text");
+
     const Menu menus[] = {
         {kNormalFont, 10, 1024, blanc, noir, 205, _, _},
         {kNormalFont, 10, 3073, blanc, noir, 9003, 9002, 9002},
@@ -299,23 +112,7 @@ TEST_F(Tables, TextsAndMenus) {
         {kNormalFont, 10, 3073, blanc, noir, 93, _, _},
         {kNormalFont, 10, 3073, blanc, noir, 91, _, _},
     };
-    ASSERT_EQ(hub->GetTypeChoix(11), nullptr);
-    for (int i = 0; i < 11; ++i) {
-        SCOPED_TRACE("menu " + std::to_string(i));
-        const Menu& r = menus[i];
-        const CTypeChoix* d = hub->GetTypeChoix(i);
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->police, r.police);
-        EXPECT_EQ(d->reserve, r.nombre);
-        EXPECT_EQ(d->style, r.style);
-        EXPECT_EQ(d->couleurTexte, r.texte);
-        EXPECT_EQ(d->couleur2, r.seconde);
-        EXPECT_EQ(d->bitmapFond, B(r.fond));
-        EXPECT_EQ(d->bitmapExtra, B(r.second));
-        EXPECT_EQ(d->bitmapType0, B(r.presse));
-        EXPECT_EQ(d->largeur, r.fond < 0 ? 0 : Largeur(r.fond));
-        EXPECT_EQ(d->hauteur, r.fond < 0 ? 0 : Hauteur(r.fond));
-    }
+    VerifieTable(*hub, &CInterfaceComposantGraphique::GetTypeChoix, menus, "menu");
 }
 
 // A menu from the descriptor without background is an empty rectangle, wherever it is
@@ -364,63 +161,6 @@ TEST_F(Tables, FontColoursAndHooks) {
 
 // Every bitmap the descriptors name is drawn by the artwork generator for Tembrix, with the
 // frames the descriptor reads it in, and loaded from the bundle at its table size.
-TEST_F(Tables, EveryBitmapTheDescriptorsNameIsInTheArtwork) {
-    std::map<const CBitmap*, const qart::Art*> dessines;
-    for (const qart::Art& a : qart::artTable()) {
-        if (a.plugins & qart::kTembrix) dessines[B(a.number)] = &a;
-    }
-    struct Nomme {
-        std::string ou;
-        const CBitmap* bitmap;
-        int frames;
-    };
-    std::vector<Nomme> nommes;
-    auto nomme = [&](const char* genre, int i, const CBitmap* bitmap, int frames) {
-        if (bitmap) nommes.push_back({std::string(genre) + " " + std::to_string(i), bitmap, frames});
-    };
-    for (int i = 0; const CTypeSwitch* d = hub->GetTypeSwitch(i); ++i) {
-        nomme("switch", i, d->bitmap0, d->nbrFrames);
-        nomme("switch", i, d->bitmap1, d->nbrFrames);
-    }
-    for (int i = 0; const CTypeKick* d = hub->GetTypeKick(i); ++i) {
-        nomme("kick", i, d->bitmap0, d->nbrFrames);
-        nomme("kick", i, d->bitmap1, d->nbrFrames);
-    }
-    for (int i = 0; const CTypeBoutonRotatif* d = hub->GetTypeBoutonRotatif(i); ++i) {
-        nomme("knob", i, d->bitmap, d->nbrFrames);
-        nomme("knob", i, d->bitmapAlternatif, d->nbrFrames);
-    }
-    for (int i = 0; const CTypeBoutonRotatifDouble* d = hub->GetTypeBoutonRotatifDouble(i); ++i) {
-        nomme("concentric pair", i, d->bitmapExterieur, d->nbrFramesExterieur);
-        nomme("concentric pair", i, d->bitmapInterieur, d->nbrFramesInterieur);
-    }
-    for (int i = 0; const CTypeSwitchXPos* d = hub->GetTypeSwitchXPos(i); ++i)
-        nomme("selector", i, d->bitmap, d->nbrFrames);
-    for (int i = 0; const CTypeLed* d = hub->GetTypeLed(i); ++i) nomme("led", i, d->bitmap0, d->nbrFrames);
-    for (int i = 0; const CTypeBoutonLineaire* d = hub->GetTypeBoutonLineaire(i); ++i) {
-        nomme("fader", i, d->bitmapBouton, 1);
-        nomme("fader", i, d->bitmapFond, 1);
-    }
-    for (int i = 0; const CTypeAffichageGrid* d = hub->GetTypeAffichageGrid(i); ++i) nomme("grid", i, d->bitmapFond, 1);
-    for (int i = 0; const CTypeComposant2D* d = hub->GetTypeComposant2D(i); ++i) nomme("pad", i, d->bitmapFond, 1);
-    for (int i = 0; const CTypeAfficheTexte* d = hub->GetTypeAfficheTexte(i); ++i) nomme("text", i, d->bitmapFond, 1);
-    for (int i = 0; const CTypeChoix* d = hub->GetTypeChoix(i); ++i) {
-        for (const CBitmap* b : {d->bitmapFond, d->bitmapExtra, d->bitmapType0}) nomme("menu", i, b, 1);
-    }
-    for (int i = 0; const CTypePopUp* d = hub->GetTypePopUp(i); ++i) {
-        for (const CBitmap* b : d->bitmaps) nomme("pop-up", i, b, 1);
-    }
-    EXPECT_GT(nommes.size(), 100u);
-    for (const Nomme& n : nommes) {
-        SCOPED_TRACE(n.ou);
-        const auto trouve = dessines.find(n.bitmap);
-        ASSERT_NE(trouve, dessines.end()) << "a bitmap the artwork does not draw";
-        const qart::Art& a = *trouve->second;
-        EXPECT_EQ(a.frames, n.frames) << "bitmap " << a.number;
-        EXPECT_TRUE(n.bitmap->isLoaded()) << "bitmap " << a.number;
-        EXPECT_EQ(n.bitmap->getWidth(), a.width) << "bitmap " << a.number;
-        EXPECT_EQ(n.bitmap->getHeight(), a.frameHeight * a.frames) << "bitmap " << a.number;
-    }
-}
+TEST_F(Tables, EveryBitmapTheDescriptorsNameIsInTheArtwork) { BitmapsDansLArtwork(*hub, qart::kTembrix); }
 
 }  // namespace
