@@ -25,6 +25,7 @@
 #include "platform/gui/offscreen_presenter.h"
 #include "tests/Tembrix/ui/editeur_essai.h"
 #include "tests/support/disposition_editeur.h"
+#include "tests/support/editeur_sur_effet.h"
 #include "tests/support/test_host.h"
 
 using namespace tembrix;
@@ -41,44 +42,13 @@ const std::string kRessources = TEMBRIX_RESOURCES;
 class EditeurEssai : public essai_editeur::EditeurEssai {
 public:
     using essai_editeur::EditeurEssai::EditeurEssai;
-    using TembrixEdit::midiX_;
-    using TembrixEdit::midiY_;
     using TembrixEdit::padNote_;
     using TembrixEdit::padStereo_;
 };
 
-class PagesEditeur : public ::testing::Test {
+class PagesEditeur : public EditeurSurEffet<CTembrix, EditeurEssai> {
 protected:
-    void SetUp() override {
-        hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        CBitmap::setResourceFolder(kRessources.c_str());
-        cree();
-    }
-    // The effect and its editor, which the effect owns.
-    void cree() {
-        fx = std::make_unique<CTembrix>(hostCallback);
-        ed = new EditeurEssai(fx.get(), fx.get());
-        fx->InstalleEditeur(ed);
-    }
-    void TearDown() override {
-        if (fx) ferme();
-        fx.reset();
-    }
-
-    // The editor's window, shown by an image in memory.
-    void ouvre() {
-        ASSERT_TRUE(ed->open(nullptr));
-        ASSERT_NE(ed->getFrame(), nullptr);
-        presenter = std::make_unique<COffscreenPresenter>(ed->getFrame());
-    }
-    void ferme() {
-        if (ed->getFrame()) ed->close();
-        presenter.reset();
-    }
-
-    CFrame* frame() const { return ed->getFrame(); }
-    CInterfaceComposantGraphique& hub() const { return *ed->hub(); }
+    PagesEditeur() : EditeurSurEffet(TEMBRIX_RESOURCES) {}
 
     // The containers by name.
     CViewContainer* conteneur(const std::string& nom) const {
@@ -88,24 +58,12 @@ protected:
             {"panlev", ed->pages_[1].conteneur},
             {"advanced", ed->pages_[2].conteneur},
             {"overview", ed->pages_[3].conteneur},
-            {"information", ed->information_.conteneur},
-            {"about", ed->about_.conteneur},
-            {"help", ed->help_.conteneur},
-            {"nom", ed->editNom_.conteneur},
-            {"rename", ed->editRename_.conteneur},
-            {"effacePreset", ed->confirmationPreset_.conteneur},
-            {"effaceBanque", ed->confirmationBanque_.conteneur},
             {"choixInit", ed->choixInit_.conteneur},
-            {"midi", ed->midi_.conteneur},
         };
         auto it = noms.find(nom);
-        return it == noms.end() ? nullptr : it->second;
+        return it == noms.end() ? ed->panneauCommun(nom) : it->second;
     }
 
-    TempFolder prefs;
-    std::unique_ptr<CTembrix> fx;
-    EditeurEssai* ed = nullptr;
-    std::unique_ptr<COffscreenPresenter> presenter;
 };
 
 // Every row of the window, the pages and the panels.
@@ -206,39 +164,9 @@ const std::vector<Rangee>& disposition() {
             {"overview", 'K', 227, 292, 11, 557},
             {"overview", 'K', 227, 312, 11, 558},
             {"overview", 'K', 227, 332, 11, 559},
-            // The panels.
-            {"information", 'K', 285, 180, 7, 455},
-            {"information", 'K', 345, 180, 8, 454},
-            {"information", 'K', 405, 180, 4, 487},
-            {"information", 'E', 144, 45, 3, 459},
-            {"information", 'C', 144, 81, 0, 467},
-            {"information", 'C', 144, 117, 0, 468},
-            {"information", 'C', 144, 153, 0, 470},
-            {"information", 'C', 144, 189, 0, 469},
-            {"information", 'C', 144, 224, 0, 471},
-            {"information", 'C', 380, 45, 0, 472},
-            {"information", 'A', 380, 81, 3, 481},
-            {"information", 'A', 380, 117, 3, 482},
-            {"effacePreset", 'K', 96, 91, 3, 496},
-            {"effacePreset", 'K', 303, 91, 4, 490},
-            {"effaceBanque", 'K', 96, 91, 3, 496},
-            {"effaceBanque", 'K', 303, 91, 4, 490},
-            {"nom", 'E', 10, 10, 3, 466},
-            {"nom", 'K', 150, 5, 3, 496},
-            {"nom", 'K', 200, 5, 4, 490},
-            {"rename", 'E', 10, 10, 3, 466},
-            {"rename", 'K', 150, 5, 3, 496},
-            {"rename", 'K', 200, 5, 4, 490},
+            // Its own panel; the shared ones below.
             {"choixInit", 'K', 96, 91, 3, 489},
             {"choixInit", 'K', 303, 91, 3, 488},
-            {"about", 'K', 30, 10, 2, 487},
-            {"about", 'A', 351, 20, 3, 498},
-            {"help", 'K', 30, 10, 2, 487},
-            {"midi", 'E', 185, 70, 3, 505},
-            {"midi", 'A', 185, 95, 3, 507},
-            {"midi", 'S', 200, 130, 3, 506},
-            {"midi", 'C', 73, 92, 5, 508},
-            {"midi", 'K', 330, 135, 3, 487},
         };
         // The three grid pages: the same places, each page's tags.
         struct RangeePages {
@@ -267,6 +195,7 @@ const std::vector<Rangee>& disposition() {
             {'X', 20, 330, 1, {86, 89}},   {'X', 400, 330, 1, {74, 81}},  {'X', 15, 275, 0, {85, 88}},
             {'X', 510, 275, 0, {75, 82}},
         };
+        for (const Rangee& p : rangeesPanneaux(TembrixEdit::kNumeros)) r.push_back(p);
         const char* pages[3] = {"filtre", "panlev", "advanced"};
         for (int p = 0; p < 3; ++p) {
             for (const RangeePages& h : haut) r.push_back({pages[p], h.genre, h.x, h.y, h.descripteur, h.tags[p]});
@@ -291,43 +220,21 @@ TEST_F(PagesEditeur, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBit
 TEST_F(PagesEditeur, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
     ouvre();
     const int largeurFond = static_cast<int>(CGestionBitMap::getBitmap(10000)->getWidth());
-    struct Cas {
-        const char* nom;
-        int bitmap;
-        int x, y;  // x -1: centred
-    };
-    const Cas cas[] = {
-        {"filtre", 400, 235, 118},       {"panlev", 401, 235, 118},      {"advanced", 402, 235, 118},
-        {"overview", 403, 235, 118},     {"information", 8001, -1, 100}, {"effaceBanque", 8006, -1, 100},
-        {"effacePreset", 8006, -1, 100}, {"rename", 8003, -1, 300},      {"nom", 8003, -1, 300},
-        {"choixInit", 8002, -1, 100},    {"about", 8007, -1, 100},       {"help", 8009, -1, 100},
-        {"midi", 8000, -1, 150},
-    };
-    for (const Cas& k : cas) {
+    std::vector<Place> places = {{"filtre", 400, 235, 118},
+                                 {"panlev", 401, 235, 118},
+                                 {"advanced", 402, 235, 118},
+                                 {"overview", 403, 235, 118},
+                                 {"choixInit", 8002, -1, 100}};
+    places.insert(places.end(), kPlacesPanneaux.begin(), kPlacesPanneaux.end());
+    for (const Place& k : places) {
         SCOPED_TRACE(k.nom);
         CViewContainer* c = conteneur(k.nom);
-        ASSERT_NE(c, nullptr);
-        CBitmap* b = CGestionBitMap::getBitmap(k.bitmap);
-        const int x = k.x >= 0 ? k.x : largeurFond / 2 - static_cast<int>(b->getWidth()) / 2;
-        EXPECT_EQ(c->getViewSize(), CRect(x, k.y, x + b->getWidth(), k.y + b->getHeight()));
-        EXPECT_EQ(c->getBackground(), b);
+        verifieConteneur(c, CGestionBitMap::getBitmap(k.bitmap), k, largeurFond);
         EXPECT_EQ(c->getParentView(), nullptr) << "shown by its builder";
-        // Every widget lies inside the container's background.
-        for (long i = 0; i < c->getNbViews(); ++i) {
-            const CRect& v = c->getView(i)->getViewSize();
-            EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= b->getWidth() && v.bottom <= b->getHeight())
-                << "view " << i << " at " << v.left << ", " << v.top;
-        }
     }
     EXPECT_EQ(ed->midiX_, largeurFond / 2 - static_cast<int>(CGestionBitMap::getBitmap(8000)->getWidth()) / 2);
     EXPECT_EQ(ed->midiY_, 150);
-    // The main window's widgets lie inside the window.
-    for (long i = 0; i < frame()->getNbViews(); ++i) {
-        const CRect& v = frame()->getView(i)->getViewSize();
-        EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= frame()->getViewSize().right &&
-                    v.bottom <= frame()->getViewSize().bottom)
-            << "view " << i;
-    }
+    verifieDansFenetre(frame());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "classesGraphiques36/editeur/EditeurQuarvin.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "classesGraphiques36/general/TypesComposants.h"
@@ -89,6 +91,59 @@ inline Forme forme(CInterfaceComposantGraphique& hub, char genre, int d) {
     return {};
 }
 
+// The panels both editors build, at the same places, each with its editor's numbers.
+inline std::vector<Rangee> rangeesPanneaux(const qediteur::NumerosEditeur& n) {
+    // The information dialog's lists: bank, author, style, type, feeling, project.
+    const int banque = n.listes[0], auteur = n.listes[1], style = n.listes[2], type = n.listes[3],
+              feeling = n.listes[4], projet = n.listes[5];
+    std::vector<Rangee> r = {
+        {"information", 'K', 285, 180, 7, n.kickCree},
+        {"information", 'K', 345, 180, 8, n.kickSauve},
+        {"information", 'K', 405, 180, 4, n.kickFerme},
+        {"information", 'E', 144, 45, 3, n.champNomPreset},
+        {"information", 'C', 144, 81, 0, banque},
+        {"information", 'C', 144, 117, 0, auteur},
+        {"information", 'C', 144, 153, 0, type},
+        {"information", 'C', 144, 189, 0, style},
+        {"information", 'C', 144, 224, 0, feeling},
+        {"information", 'C', 380, 45, 0, projet},
+        {"information", 'A', 380, 81, 3, n.textesInfo[0]},
+        {"information", 'A', 380, 117, 3, n.textesInfo[1]},
+        {"about", 'K', 30, 10, 2, n.kickFerme},
+        {"about", 'A', 351, 20, 3, n.texteAbout},
+        {"help", 'K', 30, 10, 2, n.kickFerme},
+        {"midi", 'E', 185, 70, 3, n.midiChamp},
+        {"midi", 'A', 185, 95, 3, n.midiAffichage},
+        {"midi", 'S', 200, 130, 3, n.midiSwitch},
+        {"midi", 'C', 73, 92, 5, n.midiMenu},
+        {"midi", 'K', 330, 135, 3, n.kickFerme},
+    };
+    for (const char* confirmation : {"effacePreset", "effaceBanque"}) {
+        r.push_back({confirmation, 'K', 96, 91, 3, n.kickConfirme});
+        r.push_back({confirmation, 'K', 303, 91, 4, n.kickAnnule});
+    }
+    for (const char* saisie : {"nom", "rename"}) {
+        r.push_back({saisie, 'E', 10, 10, 3, n.champNom});
+        r.push_back({saisie, 'K', 150, 5, 3, n.kickConfirme});
+        r.push_back({saisie, 'K', 200, 5, 4, n.kickAnnule});
+    }
+    return r;
+}
+
+// Where a page or panel stands: its bitmap and its top-left corner (x -1: centred across
+// the window, each half truncated on its own).
+struct Place {
+    const char* nom;
+    int bitmap;
+    int x, y;
+};
+// The panels both editors build.
+inline const std::vector<Place> kPlacesPanneaux = {
+    {"information", 8001, -1, 100}, {"effaceBanque", 8006, -1, 100}, {"effacePreset", 8006, -1, 100},
+    {"rename", 8003, -1, 300},      {"nom", 8003, -1, 300},          {"about", 8007, -1, 100},
+    {"help", 8009, -1, 100},        {"midi", 8000, -1, 150},
+};
+
 // Knobs, faders, switches and kicks take their container's place as their zone's offset.
 inline bool decale(char genre) { return std::string("RDLSXK").find(genre) != std::string::npos; }
 
@@ -145,6 +200,32 @@ inline void verifieRangee(CInterfaceComposantGraphique& hub, CViewContainer* fra
                 EXPECT_EQ(recepteur->GetIndexVST(r.x + f.w / 2, r.y + f.h / 2), -1) << "zone not moved";
             }
             break;
+    }
+}
+
+// A page or panel: the size of its bitmap `b` at its place in a window `largeurFond` wide,
+// the bitmap as its background, and every widget inside that background.
+inline void verifieConteneur(CViewContainer* c, CBitmap* b, const Place& place, int largeurFond) {
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(b, nullptr);
+    const int x = place.x >= 0 ? place.x : largeurFond / 2 - static_cast<int>(b->getWidth()) / 2;
+    const int y = place.y;
+    EXPECT_EQ(c->getViewSize(), CRect(x, y, x + b->getWidth(), y + b->getHeight()));
+    EXPECT_EQ(c->getBackground(), b);
+    for (long i = 0; i < c->getNbViews(); ++i) {
+        const CRect& v = c->getView(i)->getViewSize();
+        EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= b->getWidth() && v.bottom <= b->getHeight())
+            << "view " << i << " at " << v.left << ", " << v.top;
+    }
+}
+
+// The main window's widgets lie inside the window.
+inline void verifieDansFenetre(CViewContainer* frame) {
+    for (long i = 0; i < frame->getNbViews(); ++i) {
+        const CRect& v = frame->getView(i)->getViewSize();
+        EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= frame->getViewSize().right &&
+                    v.bottom <= frame->getViewSize().bottom)
+            << "view " << i;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "platform/gui/option_menu.h"
 
 namespace essai_editeur {
 
@@ -49,6 +51,8 @@ public:
     using Edit::menuProjet_;
     using Edit::midi_;
     using Edit::midiSurDemande_;
+    using Edit::midiX_;
+    using Edit::midiY_;
     using Edit::popUpMontre_;
     using Edit::popUpX_;
     using Edit::popUpY_;
@@ -63,11 +67,42 @@ public:
     using Edit::attenteFeeling_;
     using Edit::attenteProjet_;
 
+    // The shared panels by the names the layout tests give them (null for another name).
+    CViewContainer* panneauCommun(const std::string& nom) const {
+        const std::pair<const char*, CViewContainer*> panneaux[] = {
+            {"information", this->information_.conteneur},
+            {"about", this->about_.conteneur},
+            {"help", this->help_.conteneur},
+            {"nom", this->editNom_.conteneur},
+            {"rename", this->editRename_.conteneur},
+            {"effacePreset", this->confirmationPreset_.conteneur},
+            {"effaceBanque", this->confirmationBanque_.conteneur},
+            {"midi", this->midi_.conteneur},
+        };
+        for (const auto& [n, c] : panneaux)
+            if (nom == n) return c;
+        return nullptr;
+    }
+
     CFrame* cadre() const { return this->frame; }
     COffscreenPresenter* presentateur() const {
         return this->frame ? dynamic_cast<COffscreenPresenter*>(this->frame->getPresenter()) : nullptr;
     }
 };
+
+// A menu's entry titles, and the entries that carry a check mark.
+inline std::vector<std::string> Titres(const COptionMenu* menu) {
+    std::vector<std::string> t;
+    for (long i = 0; menu && i < menu->getNbEntries(); ++i) t.emplace_back(menu->getEntry(i)->getTitle());
+    return t;
+}
+
+inline std::vector<long> Marques(const COptionMenu* menu) {
+    std::vector<long> m;
+    for (long i = 0; menu && i < menu->getNbEntries(); ++i)
+        if (menu->isCheckEntry(i)) m.push_back(i);
+    return m;
+}
 
 // A widget's stand-in in the hub: what it was sent, and the index it answers over its zone.
 class Recepteur : public CReceptionMiseAJourComposant {
@@ -107,6 +142,65 @@ protected:
         CControl control(CRect(0, 0, 1, 1), ed.get(), tag);
         control.setValue(value);
         ed->valueChanged(&control);
+    }
+    // With the pointer moved to `ou`, over the control of host parameter `index`: five idle
+    // calls show no pop-up (the first takes away one shown for another control), the sixth
+    // shows it with that index.
+    void survolJusquAuPopUp(CPoint ou, int index) {
+        COffscreenPresenter* pr = ed->presentateur();
+        ASSERT_NE(pr, nullptr);
+        pr->mouseMove(ou);
+        for (int i = 1; i <= 5; ++i) {
+            ed->idle();
+            EXPECT_FALSE(ed->popUpMontre_) << i;
+            if (ed->popUp()) {
+                EXPECT_FALSE(ed->cadre()->isChild(ed->popUp())) << i;
+            }
+        }
+        ed->idle();
+        EXPECT_TRUE(ed->popUpMontre_);
+        ASSERT_NE(ed->popUp(), nullptr);
+        EXPECT_TRUE(ed->cadre()->isChild(ed->popUp()));
+        EXPECT_EQ(ed->popUp()->index(), index);
+        EXPECT_EQ(ed->indexSurvole(), index);
+    }
+    // The window open: its adapter and hub linked both ways, its frame the size of the
+    // editor's rectangle `taille`.
+    void verifieOuverte(const vst2::ERect& taille) {
+        EXPECT_TRUE(ed->fenetreOuverte());
+        ASSERT_NE(ed->adaptateur(), nullptr);
+        ASSERT_NE(ed->hub(), nullptr);
+        EXPECT_EQ(ed->adaptateur()->getInterfaceComposantGraphique(), ed->hub());
+        EXPECT_EQ(ed->hub()->getInterfaceEffetVst(), ed->adaptateur());
+        ASSERT_NE(ed->cadre(), nullptr);
+        EXPECT_EQ(ed->hub()->getFrame(), ed->cadre());
+        EXPECT_EQ(ed->cadre()->getViewSize(), CRect(0, 0, taille.right, taille.bottom));
+    }
+    // Closed: no frame, adapter or hub; nothing answers a hit test.
+    void verifieFermee() {
+        EXPECT_FALSE(ed->fenetreOuverte());
+        EXPECT_EQ(ed->hub(), nullptr);
+        EXPECT_EQ(ed->adaptateur(), nullptr);
+        EXPECT_EQ(ed->cadre(), nullptr);
+        EXPECT_EQ(ed->GetIndexVST(10, 10), -1);
+    }
+    // A window opened anew, then 100 rebuilds asked by `demande` (given the round), each
+    // served by an idle call: the frame's views and the hub's receivers are as they were, and
+    // the bank menu holds `sousMenus` submenus, all on the frame.
+    template <class Demande>
+    void reconstructionsSansReste(std::size_t sousMenus, Demande demande) {
+        ouvre();
+        ed->idle();
+        const long vues = ed->cadre()->getNbViews();
+        const int recepteurs = ed->hub()->NombreRecepteurs();
+        for (int fois = 0; fois < 100; ++fois) {
+            demande(fois);
+            ed->idle();
+        }
+        EXPECT_EQ(ed->cadre()->getNbViews(), vues);
+        EXPECT_EQ(ed->hub()->NombreRecepteurs(), recepteurs);
+        ASSERT_EQ(ed->sousMenusBanque().size(), sousMenus);
+        for (CChoix* sousMenu : ed->sousMenusBanque()) EXPECT_TRUE(ed->cadre()->isChild(sousMenu));
     }
     Faux fx;
     std::unique_ptr<Editeur> ed;

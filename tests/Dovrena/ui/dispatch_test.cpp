@@ -11,28 +11,17 @@
 #include "tests/Dovrena/ui/editeur_essai.h"
 
 using namespace essai_dovrena;
+using essai_editeur::Marques;
 using essai_editeur::Recepteur;
+using essai_editeur::Titres;
 using dovrena::DovrenaEdit;
 
 namespace {
 
-std::vector<std::string> Titres(const COptionMenu* menu) {
-    std::vector<std::string> t;
-    for (long i = 0; menu && i < menu->getNbEntries(); ++i) t.emplace_back(menu->getEntry(i)->getTitle());
-    return t;
-}
-
-std::vector<long> Marques(const COptionMenu* menu) {
-    std::vector<long> m;
-    for (long i = 0; menu && i < menu->getNbEntries(); ++i)
-        if (menu->isCheckEntry(i)) m.push_back(i);
-    return m;
-}
-
-class Dispatch : public FenetreEssai {
+class DispatchDovrena : public FenetreDovrena {
 protected:
     void SetUp() override {
-        FenetreEssai::SetUp();
+        FenetreDovrena::SetUp();
         fx.groupes = {{"Dubs", {"d1", "d2", "d3"}}, {"Echoes", {"e1", "e2"}}};
     }
     // A text field of the window with `tag` holding `text`.
@@ -53,7 +42,7 @@ protected:
 
 // Each position of a destination menu stores its table value (-1 for a separator); a
 // position outside the menu stores nothing.
-TEST_F(Dispatch, DestinationMenusStoreTheirTableValues) {
+TEST_F(DispatchDovrena, DestinationMenusStoreTheirTableValues) {
     ouvre();
     const float valeurs[15] = {0, -1, 1, 2, 3, -1, 4, 5, -1, 6, -1, 7, 8, 9, 10};
     for (int tag = 58; tag <= 61; ++tag) {
@@ -80,7 +69,7 @@ TEST_F(Dispatch, DestinationMenusStoreTheirTableValues) {
 
 // A stored destination shows the first entry that stores it; a value no entry stores
 // shows "None" (position 0). Only 58 to 61 are translated.
-TEST_F(Dispatch, StoredDestinationsShowTheirMenuPosition) {
+TEST_F(DispatchDovrena, StoredDestinationsShowTheirMenuPosition) {
     ouvre();
     Recepteur menu(-1, CRect()), voisin(-1, CRect());
     ed->hub()->addParameterListener(60, &menu);
@@ -104,7 +93,7 @@ TEST_F(Dispatch, StoredDestinationsShowTheirMenuPosition) {
 }
 
 // Whole beats per minute from 2 to 499; "None" passes the check and reads as 0.
-TEST_F(Dispatch, TempoFieldTakesTwoTo499) {
+TEST_F(DispatchDovrena, TempoFieldTakesTwoTo499) {
     ouvre();
     struct Cas {
         const char* texte;
@@ -127,7 +116,7 @@ TEST_F(Dispatch, TempoFieldTakesTwoTo499) {
     EXPECT_TRUE(fx.journal.empty());
 }
 
-TEST_F(Dispatch, ControllerFieldOfTheMidiPanel) {
+TEST_F(DispatchDovrena, ControllerFieldOfTheMidiPanel) {
     ouvre();
     struct Cas {
         const char* texte;
@@ -156,7 +145,7 @@ TEST_F(Dispatch, ControllerFieldOfTheMidiPanel) {
 
 // The save kick, pressed, saves (301 up and down) and closes the information dialog; it
 // does nothing while a new list entry is being named, nor when released.
-TEST_F(Dispatch, SaveKickWaitsForANewListEntry) {
+TEST_F(DispatchDovrena, SaveKickWaitsForANewListEntry) {
     fx.listes[1] = {"Ann"};
     ouvre();
     change(303, 0.75f);  // new preset: the information dialog
@@ -200,7 +189,7 @@ TEST_F(Dispatch, SaveKickWaitsForANewListEntry) {
 
 // A name typed for each list's New entry goes to that list, in the menu at its New entry's
 // place; the list menus pick names by their index otherwise.
-TEST_F(Dispatch, NamesForEachListMenu) {
+TEST_F(DispatchDovrena, NamesForEachListMenu) {
     struct Cas {
         int tag, champ;
         const char* change;
@@ -235,13 +224,18 @@ TEST_F(Dispatch, NamesForEachListMenu) {
         // A list entry was just added: its New entry waits for the next save or cancel.
         change(c.tag, 2.0f);
         EXPECT_FALSE(ed->editNom_.montre);
-        change(337, 0.25f);
+        if (c.tag % 2) {
+            change(337, 0.25f);
+        } else {
+            change(301, 0.75f);
+        }
+        EXPECT_FALSE(ed->nomEntre_);
     }
 }
 
 // "Factory" is no group name: the rename dialog closes without renaming; another name
 // needs the Return key.
-TEST_F(Dispatch, RenamingABankToFactoryClosesWithoutRenaming) {
+TEST_F(DispatchDovrena, RenamingABankToFactoryClosesWithoutRenaming) {
     ouvre();
     change(277, 3.0f);  // two groups: "Rename ..." at 3
     ASSERT_TRUE(ed->editRename_.montre);
@@ -265,7 +259,7 @@ TEST_F(Dispatch, RenamingABankToFactoryClosesWithoutRenaming) {
 
 // The cancel kick closes the name entry alone; a second goes on to the other dialogs. The
 // same for FermetureDialogueOuverts with the name entry and the about dialog both shown.
-TEST_F(Dispatch, CancelClosesTheNameEntryFirst) {
+TEST_F(DispatchDovrena, CancelClosesTheNameEntryFirst) {
     fx.listes[0] = {"Factory", "Mine"};
     ouvre();
     for (int voie = 0; voie < 2; ++voie) {
@@ -301,7 +295,7 @@ TEST_F(Dispatch, CancelClosesTheNameEntryFirst) {
 
 // Every change first runs a whole idle pass: a rebuild asked before it is done before it is
 // handled, and the effect's idle work runs once.
-TEST_F(Dispatch, AChangeRunsTheIdlePassFirst) {
+TEST_F(DispatchDovrena, AChangeRunsTheIdlePassFirst) {
     ouvre();
     ASSERT_EQ(ed->menuBanque_->getNbEntries(), 2 + 9);
     fx.groupes.push_back({"Fresh", {"f1"}});
@@ -319,7 +313,7 @@ TEST_F(Dispatch, AChangeRunsTheIdlePassFirst) {
 }
 
 // With no group at all the bank menu holds its commands only, from position 1.
-TEST_F(Dispatch, BankMenuWithNoGroup) {
+TEST_F(DispatchDovrena, BankMenuWithNoGroup) {
     fx.groupes.clear();
     ouvre();
     EXPECT_EQ(Titres(ed->menuBanque_), (std::vector<std::string>{"-", "Rename ...", "Delete  : ", "-", "Export Bank",
@@ -360,7 +354,7 @@ TEST_F(Dispatch, BankMenuWithNoGroup) {
 }
 
 // Two groups: the commands stand after them; the group submenus take tags 421 + i.
-TEST_F(Dispatch, BankMenuOfTwoGroupsAndItsSubmenus) {
+TEST_F(DispatchDovrena, BankMenuOfTwoGroupsAndItsSubmenus) {
     fx.groupe = 1;
     fx.preset = 1;
     ouvre();
@@ -391,7 +385,7 @@ TEST_F(Dispatch, BankMenuOfTwoGroupsAndItsSubmenus) {
 
 // The preset menu: presets, then the information dialog, export and delete by their
 // offsets from the preset count.
-TEST_F(Dispatch, PresetMenuCommands) {
+TEST_F(DispatchDovrena, PresetMenuCommands) {
     ouvre();
     EXPECT_EQ(Titres(ed->menuPresets_), (std::vector<std::string>{" d1", " d2", " d3", "-", "Open Preset Information",
                                                                    "-", "Export Preset", "-", "Delete Preset : d1"}));
@@ -422,7 +416,7 @@ TEST_F(Dispatch, PresetMenuCommands) {
 }
 
 // The options menu and its submenus, with Dovrena's option parameters.
-TEST_F(Dispatch, OptionsMenuEntries) {
+TEST_F(DispatchDovrena, OptionsMenuEntries) {
     ouvre();
     ASSERT_NE(ed->menuOptions_, nullptr);
     EXPECT_EQ(Titres(ed->menuOptions_), (std::vector<std::string>{"Display", "Misc", "-", "Open MIDI settings panel",
@@ -492,7 +486,7 @@ TEST_F(Dispatch, OptionsMenuEntries) {
 
 // The help switch closes the other dialogs and opens help; the close kick turns the switch
 // off with it.
-TEST_F(Dispatch, HelpSwitchAndCloseKick) {
+TEST_F(DispatchDovrena, HelpSwitchAndCloseKick) {
     ouvre();
     Recepteur interrupteur(-1, CRect());
     ed->hub()->addParameterListener(348, &interrupteur);
@@ -514,7 +508,7 @@ TEST_F(Dispatch, HelpSwitchAndCloseKick) {
 
 // Tags Dovrena's editor leaves to the effect: host parameters, the sort menu, page tabs,
 // kicks of its own, the Env page's mute.
-TEST_F(Dispatch, OtherTagsGoToTheEffect) {
+TEST_F(DispatchDovrena, OtherTagsGoToTheEffect) {
     ouvre();
     fx.journal.clear();
     for (int tag : {0, 49, 51, 53, 63, 66, 271, 279, 300, 350, 366, 369, 379, 385})
@@ -523,6 +517,52 @@ TEST_F(Dispatch, OtherTagsGoToTheEffect) {
     for (int tag : {0, 49, 51, 53, 63, 66, 271, 279, 300, 350, 366, 369, 379, 385})
         attendu.push_back("setParameterAutomated(" + std::to_string(tag) + ",0.75)");
     EXPECT_EQ(fx.journal, attendu);
+}
+
+}  // namespace
+
+namespace {
+
+// The check marks the menus take from the effect: Dovrena's options (262, 263 to 270), the
+// group sort's criterion, "Use Factory"; a factory preset has no delete entry.
+TEST_F(DispatchDovrena, MenusMarksFollowTheEffect) {
+    fx.parametres = {{268, 1.0f}, {263, 0.5f}, {264, 0.49f}, {265, 1.0f}, {267, 0.0f},
+                     {266, 0.7f}, {269, 0.0f}, {270, 2.0f},  {262, 1.0f}};
+    fx.usine = 1;
+    fx.useFactory = 1;
+    fx.tri = 5;  // genre
+    ouvre();
+    const COptionMenu* display = ed->menuOptions_->getSubMenu(0);
+    const COptionMenu* misc = ed->menuOptions_->getSubMenu(1);
+    ASSERT_TRUE(display && misc);
+    EXPECT_EQ(Marques(display), (std::vector<long>{0, 2, 5, 7, 13}));
+    EXPECT_EQ(Marques(misc), std::vector<long>{3});
+    EXPECT_EQ(Marques(ed->menuOptions_), std::vector<long>{});
+    // Two groups: "Use Factory" at 9, the sort submenu at 10, "Style Name" its fifth entry.
+    EXPECT_TRUE(ed->menuBanque_->isCheckEntry(9));
+    EXPECT_EQ(Marques(ed->menuBanque_->getSubMenu(10)), std::vector<long>{4});
+    EXPECT_EQ(Titres(ed->menuPresets_), (std::vector<std::string>{" d1", " d2", " d3", "-",
+                                                                   "Open Preset Information", "-", "Export Preset"}));
+    // Each criterion of the effect's and the entry it marks.
+    const long entrees[7] = {0, 1, 2, 6, 5, 4, 3};
+    for (int critere = 0; critere < 7; ++critere) {
+        fx.tri = critere;
+        ed->CheckMenuGroupe2();
+        EXPECT_EQ(Marques(ed->menuBanque_->getSubMenu(10)), std::vector<long>{entrees[critere]}) << critere;
+    }
+    // GUI update rate 0 and 1, wheel increments 0 and 2.
+    struct Cas {
+        int parametre;
+        float valeur;
+        const COptionMenu* menu;
+        std::vector<long> marques;
+    };
+    for (const Cas& c : {Cas{270, 0.0f, display, {0, 2, 5, 7, 11}}, Cas{270, 1.0f, display, {0, 2, 5, 7, 12}},
+                         Cas{262, 0.0f, misc, {2}}, Cas{262, 2.0f, misc, {4}}}) {
+        fx.parametres[c.parametre] = c.valeur;
+        ed->CheckMenuOption();
+        EXPECT_EQ(Marques(c.menu), c.marques) << c.parametre << " " << c.valeur;
+    }
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ public:
     }
 };
 
-class FenetreEssai : public essai_editeur::FenetreEssaiDe<EditeurEssai, FauxDovrena> {
+class FenetreDovrena : public essai_editeur::FenetreEssaiDe<EditeurEssai, FauxDovrena> {
 protected:
-    FenetreEssai() : FenetreEssaiDe(DOVRENA_RESOURCES) {}
+    FenetreDovrena() : FenetreEssaiDe(DOVRENA_RESOURCES) {}
 };
 
 }  // namespace essai_dovrena

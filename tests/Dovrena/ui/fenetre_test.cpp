@@ -36,7 +36,7 @@ std::vector<CViewContainer*> Conteneurs(const EditeurEssai& ed) {
     return c;
 }
 
-TEST_F(FenetreEssai, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
+TEST_F(FenetreDovrena, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
     vst2::ERect* r = nullptr;
     ASSERT_TRUE(ed->getRect(&r));
     const vst2::ERect taille = *r;
@@ -47,13 +47,7 @@ TEST_F(FenetreEssai, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
         SCOPED_TRACE(fois);
         fx.journal.clear();
         ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
-        EXPECT_TRUE(ed->fenetreOuverte());
-        ASSERT_NE(ed->adaptateur(), nullptr);
-        ASSERT_NE(ed->hub(), nullptr);
-        EXPECT_EQ(ed->adaptateur()->getInterfaceComposantGraphique(), ed->hub());
-        EXPECT_EQ(ed->hub()->getInterfaceEffetVst(), ed->adaptateur());
-        EXPECT_EQ(ed->hub()->getFrame(), ed->cadre());
-        EXPECT_EQ(ed->cadre()->getViewSize(), CRect(0, 0, taille.right, taille.bottom));
+        verifieOuverte(taille);
         // The group sort "All" first, then each stored value pushed back, in this order.
         std::vector<std::string> pousses;
         for (const std::string& l : fx.journal)
@@ -71,6 +65,7 @@ TEST_F(FenetreEssai, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
         }
         EXPECT_EQ(ed->pagesMontrees(), "0000");
         ASSERT_NE(ed->popUp(), nullptr);
+        EXPECT_EQ(ed->popUp()->getTag(), 349);
         EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));
         EXPECT_EQ(ed->indexSurvole(), -1);
         EXPECT_NE(ed->grille_, nullptr);
@@ -81,13 +76,9 @@ TEST_F(FenetreEssai, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
         EXPECT_FALSE(ed->reconstruitBanque_);
         EXPECT_FALSE(ed->reconstruitPresets_);
         ed->close();
-        EXPECT_FALSE(ed->fenetreOuverte());
-        EXPECT_EQ(ed->hub(), nullptr);
-        EXPECT_EQ(ed->adaptateur(), nullptr);
-        EXPECT_EQ(ed->cadre(), nullptr);
+        verifieFermee();
         EXPECT_EQ(ed->grille_, nullptr);
         for (CViewContainer* c : Conteneurs(*ed)) EXPECT_EQ(c, nullptr);
-        EXPECT_EQ(ed->GetIndexVST(300, 200), -1);
         // Closed: the idle call does nothing.
         const int idles = fx.idles;
         ed->idle();
@@ -95,7 +86,7 @@ TEST_F(FenetreEssai, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
     }
 }
 
-TEST_F(FenetreEssai, TheSaveKickOpensWithTheFactorySkinOfAFactoryPreset) {
+TEST_F(FenetreDovrena, TheSaveKickOpensWithTheFactorySkinOfAFactoryPreset) {
     for (int usine : {1, 0}) {
         SCOPED_TRACE(usine);
         fx.usine = usine;
@@ -111,7 +102,7 @@ TEST_F(FenetreEssai, TheSaveKickOpensWithTheFactorySkinOfAFactoryPreset) {
 
 // Thirds of the page value, compared as doubles; values outside 0..1 still choose a page.
 // The Env page never shows.
-TEST_F(FenetreEssai, ThePageValueShowsOnePageByThirds) {
+TEST_F(FenetreDovrena, ThePageValueShowsOnePageByThirds) {
     ouvre();
     struct Cas {
         float valeur;
@@ -151,7 +142,7 @@ TEST_F(FenetreEssai, ThePageValueShowsOnePageByThirds) {
 
 // The pop-up follows the host parameters (29 the last) with options 265 and 266 on, from
 // the sixth idle call over the same control.
-TEST_F(FenetreEssai, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
+TEST_F(FenetreDovrena, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
     fx.parametres[265] = fx.parametres[266] = 1.0f;
     ouvre();
     ASSERT_NE(ed->popUp(), nullptr);
@@ -182,27 +173,10 @@ TEST_F(FenetreEssai, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
     ASSERT_EQ(i25, 25);
     ASSERT_EQ(i41, 41);
 
-    pr->mouseMove(p29);
-    for (int i = 1; i <= 5; ++i) {
-        ed->idle();
-        EXPECT_FALSE(ed->popUpMontre_) << i;
-    }
-    ed->idle();
-    EXPECT_TRUE(ed->popUpMontre_);
-    EXPECT_TRUE(ed->cadre()->isChild(ed->popUp()));
-    EXPECT_EQ(ed->popUp()->index(), 29);
-    EXPECT_EQ(ed->indexSurvole(), 29);
+    survolJusquAuPopUp(p29, 29);
 
     // Another control: the pop-up goes, and the count starts again.
-    pr->mouseMove(p25);
-    ed->idle();
-    EXPECT_FALSE(ed->popUpMontre_);
-    EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));
-    for (int i = 0; i < 4; ++i) ed->idle();
-    EXPECT_FALSE(ed->popUpMontre_);
-    ed->idle();
-    EXPECT_TRUE(ed->popUpMontre_);
-    EXPECT_EQ(ed->popUp()->index(), 25);
+    survolJusquAuPopUp(p25, 25);
 
     // Index 41 ("Freeze"): never.
     pr->mouseMove(p41);
@@ -232,7 +206,7 @@ TEST_F(FenetreEssai, HoverPopUpOverIndex29OnTheSixthIdleNeverOver30) {
 
 // Over the Grid page but off the grid, the grid is redrawn at every idle call (its hover
 // marking goes); over the grid, it is left alone.
-TEST_F(FenetreEssai, OffTheGridTheGridPageRedrawsItsGridAtEveryIdle) {
+TEST_F(FenetreDovrena, OffTheGridTheGridPageRedrawsItsGridAtEveryIdle) {
     ouvre();
     ed->MiseAJourSettings(0.0f);
     CAffichageGrid* g = ed->grille_;
@@ -271,7 +245,7 @@ TEST_F(FenetreEssai, OffTheGridTheGridPageRedrawsItsGridAtEveryIdle) {
 // The effect's idle work, and the pop-up, stop while a modal dialog is up: information,
 // about, help, the delete confirmations and the MIDI panel; not with the name entry or the
 // rename dialog.
-TEST_F(FenetreEssai, DialogsThatSuspendTheEffectsIdleWork) {
+TEST_F(FenetreDovrena, DialogsThatSuspendTheEffectsIdleWork) {
     fx.groupes = {{"Dubs", {"d1", "d2"}}};
     fx.listes[1] = {"Ann"};
     ouvre();
@@ -308,6 +282,12 @@ TEST_F(FenetreEssai, DialogsThatSuspendTheEffectsIdleWork) {
         EXPECT_EQ(fx.idles - avant, c.suspend ? 0 : 4);
         ed->FermetureDialogueOuverts();
         EXPECT_FALSE(ed->IsFenetreOuverte());
+        EXPECT_FALSE(ed->midiSurDemande_);
+        for (const auto* p : {&ed->information_, &ed->about_, &ed->help_, &ed->editNom_, &ed->editRename_,
+                              &ed->confirmationPreset_, &ed->confirmationBanque_, &ed->midi_}) {
+            EXPECT_FALSE(p->montre);
+            EXPECT_FALSE(ed->cadre()->isChild(p->conteneur));
+        }
         const int apres = fx.idles;
         ed->idle();
         EXPECT_EQ(fx.idles, apres + 1);
@@ -316,7 +296,7 @@ TEST_F(FenetreEssai, DialogsThatSuspendTheEffectsIdleWork) {
 
 // The Env page's widgets are the hub's like any other: 385 (envelope mute) and 9 (attack,
 // also on the LFO page) take their values although the page never shows.
-TEST_F(FenetreEssai, TheEnvPagesWidgetsTakeTheirValues) {
+TEST_F(FenetreDovrena, TheEnvPagesWidgetsTakeTheirValues) {
     ouvre();
     CViewContainer* env = ed->pages_[EditeurEssai::kPageEnv].conteneur;
     CViewContainer* lfo = ed->pages_[EditeurEssai::kPageLFO].conteneur;
@@ -339,7 +319,7 @@ TEST_F(FenetreEssai, TheEnvPagesWidgetsTakeTheirValues) {
 
 // The grid's refreshes reach the one grid; without a window they do nothing, and a window
 // opened later does not take them up.
-TEST_F(FenetreEssai, GridRefreshesWithAndWithoutAWindow) {
+TEST_F(FenetreDovrena, GridRefreshesWithAndWithoutAWindow) {
     ed->ZoomGrid(4.0f, 0.5f);
     ed->MiseAJourGrid(3, 4, 3.5, 1);
     ed->MiseAJourTempsGrid(0.5f, 0.8f);
@@ -383,7 +363,7 @@ namespace {
 
 // Everything a window builds goes with its close (the leak check of the sanitizer build
 // sees what would not), whatever it shows then; the menus' rebuilds leave no submenu behind.
-TEST_F(FenetreEssai, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
+TEST_F(FenetreDovrena, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
     fx.groupes = {{"A", {"a1", "a2"}}, {"B", {"b1"}}, {"C", {"c1"}}};
     fx.listes[1] = {"Ann"};
     fx.parametres[265] = fx.parametres[266] = 1.0f;
@@ -411,24 +391,15 @@ TEST_F(FenetreEssai, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
         if (fois % 7 == 0) ed->MiseAjourMenuPreset();  // a rebuild left pending
         ed->close();
     }
-    ouvre();
-    ed->idle();
-    const long vues = ed->cadre()->getNbViews();
-    const int recepteurs = ed->hub()->NombreRecepteurs();
-    for (int fois = 0; fois < 100; ++fois) {
+    reconstructionsSansReste(4, [&](int fois) {
         fx.preset = fois % 2;
         ed->MiseAjourMenuPreset();
-        ed->idle();
-    }
-    EXPECT_EQ(ed->cadre()->getNbViews(), vues);
-    EXPECT_EQ(ed->hub()->NombreRecepteurs(), recepteurs);
-    ASSERT_EQ(ed->sousMenusBanque().size(), 4u);
-    for (CChoix* sousMenu : ed->sousMenusBanque()) EXPECT_TRUE(ed->cadre()->isChild(sousMenu));
+    });
     // Destroyed open: the destructor lets the frame go.
 }
 
 // A host that opens again without closing gets a new window; the former one goes whole.
-TEST_F(FenetreEssai, AnOpenOverAnOpenWindowLetsTheFormerGo) {
+TEST_F(FenetreDovrena, AnOpenOverAnOpenWindowLetsTheFormerGo) {
     ouvre();
     CFrame* premier = ed->cadre();
     premier->remember();
@@ -446,7 +417,7 @@ namespace {
 
 // While a control is dragged the pop-up follows the index the effect says is being edited,
 // from the first idle call, when it is a host parameter (29 the last) and option 265 is on.
-TEST_F(FenetreEssai, WhileEditingThePopUpFollowsTheEditedIndex) {
+TEST_F(FenetreDovrena, WhileEditingThePopUpFollowsTheEditedIndex) {
     fx.parametres[265] = 1.0f;
     ouvre();
     ASSERT_NE(ed->popUp(), nullptr);
@@ -483,7 +454,7 @@ TEST_F(FenetreEssai, WhileEditingThePopUpFollowsTheEditedIndex) {
 
 // With the MIDI panel up, its parameter menu (355) takes its first skin at each idle call
 // with the pointer over it, and its second once when the pointer leaves.
-TEST_F(FenetreEssai, TheMidiPanelsMenuShowsThePointerOverIt) {
+TEST_F(FenetreDovrena, TheMidiPanelsMenuShowsThePointerOverIt) {
     ouvre();
     ed->OpenCloseFenetreMIDI(1, 3);
     ASSERT_TRUE(ed->midi_.montre);

@@ -5,8 +5,6 @@
 // that no widget and no hub is touched off the window's thread).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,14 +17,14 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "tests/support/editeur_sur_effet.h"
+#include "tests/support/hote_en_fond.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
 using namespace vst2;
 
 namespace {
-
-CFramePresenter* presentateurEnMemoire(CFrame& frame, void*) { return new COffscreenPresenter(&frame); }
 
 // The editor with its grid and pages within reach.
 class Editeur : public dovrena::DovrenaEdit {
@@ -39,84 +37,31 @@ public:
     bool montree(int page) const { return pages_[page].montre != 0; }
 };
 
-class FenetreThreads : public ::testing::Test {
+class FenetreThreadsDovrena : public EditeurChezHote<dovrena::CDovrena, Editeur> {
 protected:
-    void SetUp() override {
-        hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        CBitmap::setResourceFolder(DOVRENA_RESOURCES);
-        fx = new dovrena::CDovrena(hostCallback);
-        ed = new Editeur(fx, fx);
-        fx->InstalleEditeur(ed, true);
-        CFrame::setPresenterFactory(presentateurEnMemoire);
-        e = fx->getAeffect();
-        e->dispatcher(e, effOpen, 0, 0, nullptr, 0);
-        e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0);
-        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
-    }
-    void TearDown() override {
-        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0);
-        e->dispatcher(e, effClose, 0, 0, nullptr, 0);  // deletes the effect and its editor
-    }
-    VstIntPtr call(VstInt32 opcode, void* ptr = nullptr) { return e->dispatcher(e, opcode, 0, 0, ptr, 0); }
-    TempFolder prefs;
-    dovrena::CDovrena* fx = nullptr;
-    Editeur* ed = nullptr;
-    AEffect* e = nullptr;
+    FenetreThreadsDovrena() : EditeurChezHote(DOVRENA_RESOURCES) {}
 };
 
-TEST_F(FenetreThreads, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
+TEST_F(FenetreThreadsDovrena, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
     EXPECT_NE(e->flags & effFlagsHasEditor, 0);
-    std::atomic<bool> fini{false};
-    std::atomic<bool> fini2{false};
-    std::atomic<bool> finis{true};
-    std::thread audio([&] {
-        std::vector<float> inL(512), inR(512), outL(512), outR(512);
-        unsigned seed = 1;
-        while (!fini) {
-            for (int i = 0; i < 512; ++i) {
-                seed = seed * 1664525u + 1013904223u;
-                inL[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-                inR[i] = -inL[i];
-            }
-            float* in[2] = {inL.data(), inR.data()};
-            float* out[2] = {outL.data(), outR.data()};
-            e->processReplacing(e, in, out, 512);
-            for (int i = 0; i < 512; ++i) finis = finis && std::isfinite(outL[i]) && std::isfinite(outR[i]);
-        }
-    });
+    RenduEnFond rendu(e);
     // The host's automation, on a thread of its own: host parameters; and the effect's own
     // writes off the window's thread: the page, the measure, the grid's zoom, a destination
-    // menu, a locator.
-    std::thread automation([&] {
-        float v = 0.0f;
-        while (!fini2) {
-            for (int index : {1, 4, 21, 29, 41, 49}) e->setParameter(e, index, v);
-            for (int index : {50, 62, 279, 280, 58, 70, 385}) fx->setParameter(index, v);
-            ed->MiseAJourTempsGrid(v, 1.0f - v);
-            v = v > 0.95f ? 0.0f : v + 0.05f;
-            std::this_thread::yield();
-        }
+    // menu, a locator, the envelope mute; and the grid's play position.
+    AutomationEnFond automation([this](float v) {
+        for (int index : {1, 4, 21, 29, 41, 49}) e->setParameter(e, index, v);
+        for (int index : {50, 62, 279, 280, 58, 70, 385}) fx->setParameter(index, v);
+        ed->MiseAJourTempsGrid(v, 1.0f - v);
     });
-    for (int fois = 0; fois < 6; ++fois) {
-        ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
-        ASSERT_TRUE(ed->fenetreOuverte());
-        for (int i = 0; i < 40; ++i) call(effEditIdle);
-        call(effEditClose);
-        EXPECT_FALSE(ed->fenetreOuverte());
-        EXPECT_EQ(ed->hub(), nullptr);
-    }
-    fini2 = true;
-    automation.join();
-    fini = true;
-    audio.join();
-    EXPECT_TRUE(finis);
+    OuvreIdleFerme(e, ed);
+    automation.arrete();
+    rendu.arrete();
+    EXPECT_TRUE(rendu.finis());
 }
 
 // What another thread asks of the window waits for its next idle call: a value, the page,
 // the grid's measure, zoom and play position.
-TEST_F(FenetreThreads, RefreshesFromAnotherThreadWaitForTheIdleCall) {
+TEST_F(FenetreThreadsDovrena, RefreshesFromAnotherThreadWaitForTheIdleCall) {
     fx->setParameter(50, 0.0f);
     ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
     call(effEditIdle);

@@ -17,6 +17,7 @@
 #include "classesGraphiques36/general/GestionBitMap.h"
 #include "tests/Dovrena/ui/editeur_essai.h"
 #include "tests/support/disposition_editeur.h"
+#include "tests/support/editeur_sur_effet.h"
 #include "tests/support/test_host.h"
 
 using namespace dovrena;
@@ -26,32 +27,9 @@ using essai_dovrena::EditeurEssai;
 
 namespace {
 
-class PagesEditeur : public ::testing::Test {
+class PagesDovrena : public EditeurSurEffet<CDovrena, EditeurEssai> {
 protected:
-    void SetUp() override {
-        hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        CBitmap::setResourceFolder(DOVRENA_RESOURCES);
-        fx = std::make_unique<CDovrena>(hostCallback);
-        ed = new EditeurEssai(fx.get(), fx.get());
-        fx->InstalleEditeur(ed);
-    }
-    void TearDown() override {
-        if (ed->getFrame()) ferme();
-        fx.reset();
-    }
-    // The editor's window, shown by an image in memory.
-    void ouvre() {
-        ASSERT_TRUE(ed->open(nullptr));
-        ASSERT_NE(ed->getFrame(), nullptr);
-        presenter = std::make_unique<COffscreenPresenter>(ed->getFrame());
-    }
-    void ferme() {
-        ed->close();
-        presenter.reset();
-    }
-    CFrame* frame() const { return ed->getFrame(); }
-    CInterfaceComposantGraphique& hub() const { return *ed->hub(); }
+    PagesDovrena() : EditeurSurEffet(DOVRENA_RESOURCES) {}
     CDovrenaFonctions& f() const { return *fx; }
 
     CViewContainer* conteneur(const std::string& nom) const {
@@ -61,31 +39,19 @@ protected:
             {"lfo", ed->pages_[EditeurEssai::kPageLFO].conteneur},
             {"time", ed->pages_[EditeurEssai::kPageTime].conteneur},
             {"env", ed->pages_[EditeurEssai::kPageEnv].conteneur},
-            {"information", ed->information_.conteneur},
-            {"about", ed->about_.conteneur},
-            {"help", ed->help_.conteneur},
-            {"nom", ed->editNom_.conteneur},
-            {"rename", ed->editRename_.conteneur},
-            {"effacePreset", ed->confirmationPreset_.conteneur},
-            {"effaceBanque", ed->confirmationBanque_.conteneur},
-            {"midi", ed->midi_.conteneur},
         };
         auto it = noms.find(nom);
-        return it == noms.end() ? nullptr : it->second;
+        return it == noms.end() ? ed->panneauCommun(nom) : it->second;
     }
     CChoix* menu(const char* ou, int tag, int x, int y) const {
         return dynamic_cast<CChoix*>(controle(conteneur(ou), tag, x, y));
     }
 
-    TempFolder prefs;
-    std::unique_ptr<CDovrena> fx;
-    EditeurEssai* ed = nullptr;  // the effect's
-    std::unique_ptr<COffscreenPresenter> presenter;
 };
 
-// Every row of the window, the pages and the panels. A double knob is found by its ring's
+// Every row of the window and the pages. A double knob is found by its ring's
 // tag.
-const std::vector<Rangee> kDisposition = {
+const std::vector<Rangee> kDispositionPropre = {
     // The main window.
     {"fenetre", 'C', 659, 0, 4, 331},
     {"fenetre", 'S', 530, 0, 0, 346},
@@ -186,40 +152,16 @@ const std::vector<Rangee> kDisposition = {
     {"env", 'X', 15, 10, 1, 39},
     {"env", 'X', 440, 50, 1, 385},
     {"env", 'X', 400, 50, 0, 40},
-    // The panels, with Dovrena's tags.
-    {"information", 'K', 285, 180, 7, 302},
-    {"information", 'K', 345, 180, 8, 301},
-    {"information", 'K', 405, 180, 4, 334},
-    {"information", 'E', 144, 45, 3, 306},
-    {"information", 'C', 144, 81, 0, 314},
-    {"information", 'C', 144, 117, 0, 315},
-    {"information", 'C', 144, 153, 0, 317},
-    {"information", 'C', 144, 189, 0, 316},
-    {"information", 'C', 144, 224, 0, 318},
-    {"information", 'C', 380, 45, 0, 319},
-    {"information", 'A', 380, 81, 3, 328},
-    {"information", 'A', 380, 117, 3, 329},
-    {"effacePreset", 'K', 96, 91, 3, 343},
-    {"effacePreset", 'K', 303, 91, 4, 337},
-    {"effaceBanque", 'K', 96, 91, 3, 343},
-    {"effaceBanque", 'K', 303, 91, 4, 337},
-    {"nom", 'E', 10, 10, 3, 313},
-    {"nom", 'K', 150, 5, 3, 343},
-    {"nom", 'K', 200, 5, 4, 337},
-    {"rename", 'E', 10, 10, 3, 313},
-    {"rename", 'K', 150, 5, 3, 343},
-    {"rename", 'K', 200, 5, 4, 337},
-    {"about", 'K', 30, 10, 2, 334},
-    {"about", 'A', 351, 20, 3, 345},
-    {"help", 'K', 30, 10, 2, 334},
-    {"midi", 'E', 185, 70, 3, 352},
-    {"midi", 'A', 185, 95, 3, 354},
-    {"midi", 'S', 200, 130, 3, 353},
-    {"midi", 'C', 73, 92, 5, 355},
-    {"midi", 'K', 330, 135, 3, 334},
 };
 
-TEST_F(PagesEditeur, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBitmapAndZone) {
+// With the shared panels.
+const std::vector<Rangee> kDisposition = [] {
+    std::vector<Rangee> r = kDispositionPropre;
+    for (const Rangee& p : rangeesPanneaux(DovrenaEdit::kNumeros)) r.push_back(p);
+    return r;
+}();
+
+TEST_F(PagesDovrena, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBitmapAndZone) {
     ouvre();
     presenter->update();  // a skin asked for is taken as the widget draws
     for (const Rangee& r : kDisposition) {
@@ -240,29 +182,17 @@ TEST_F(PagesEditeur, EveryWidgetStandsWhereItsRowPutsItWithItsDescriptorsSizeBit
 
 // Pages at (236, 87) the size of their bitmaps; panels centred across the window; none of
 // them on the frame once built, and each widget inside its container's background.
-TEST_F(PagesEditeur, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
+TEST_F(PagesDovrena, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
     ouvre();
     const int largeurFond = static_cast<int>(CGestionBitMap::getBitmap(10000)->getWidth());
-    struct Cas {
-        const char* nom;
-        int bitmap;
-        int x, y;  // x -1: centred
-    };
-    const Cas cas[] = {
-        {"grid", 400, 236, 87},          {"lfo", 401, 236, 87},          {"env", 402, 236, 87},
-        {"time", 403, 236, 87},          {"information", 8001, -1, 100}, {"effaceBanque", 8006, -1, 100},
-        {"effacePreset", 8006, -1, 100}, {"rename", 8003, -1, 300},      {"nom", 8003, -1, 300},
-        {"about", 8007, -1, 100},        {"help", 8009, -1, 100},        {"midi", 8000, -1, 150},
-    };
-    for (const Cas& k : cas) {
+    std::vector<Place> places = {
+        {"grid", 400, 236, 87}, {"lfo", 401, 236, 87}, {"env", 402, 236, 87}, {"time", 403, 236, 87}};
+    places.insert(places.end(), kPlacesPanneaux.begin(), kPlacesPanneaux.end());
+    for (const Place& k : places) {
         SCOPED_TRACE(k.nom);
         CViewContainer* c = conteneur(k.nom);
-        ASSERT_NE(c, nullptr);
-        CBitmap* b = CGestionBitMap::getBitmap(k.bitmap);
-        ASSERT_NE(b, nullptr);
-        const int x = k.x >= 0 ? k.x : largeurFond / 2 - static_cast<int>(b->getWidth()) / 2;
-        EXPECT_EQ(c->getViewSize(), CRect(x, k.y, x + b->getWidth(), k.y + b->getHeight()));
-        EXPECT_EQ(c->getBackground(), b);
+        verifieConteneur(c, CGestionBitMap::getBitmap(k.bitmap), k, largeurFond);
+        if (!c) continue;
         // Built detached: only the page of parameter 50 is on the frame, as the open's push
         // of that parameter put it there.
         const bool page = k.y == 87;
@@ -270,23 +200,15 @@ TEST_F(PagesEditeur, PagesAndPanelsAreContainersOfTheirBitmapsBuiltDetached) {
                                                    : f().getParameter(50) < 2.0f / 3.0f ? "lfo"
                                                                                            : "time");
         EXPECT_EQ(c->getParentView(), montre ? frame() : nullptr);
-        for (long i = 0; i < c->getNbViews(); ++i) {
-            const CRect& v = c->getView(i)->getViewSize();
-            EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= b->getWidth() && v.bottom <= b->getHeight())
-                << "view " << i << " at " << v.left << ", " << v.top;
-        }
     }
-    for (long i = 0; i < frame()->getNbViews(); ++i) {
-        const CRect& v = frame()->getView(i)->getViewSize();
-        EXPECT_TRUE(v.left >= 0 && v.top >= 0 && v.right <= frame()->getViewSize().right &&
-                    v.bottom <= frame()->getViewSize().bottom)
-            << "view " << i;
-    }
+    EXPECT_EQ(ed->midiX_, largeurFond / 2 - static_cast<int>(CGestionBitMap::getBitmap(8000)->getWidth()) / 2);
+    EXPECT_EQ(ed->midiY_, 150);
+    verifieDansFenetre(frame());
 }
 
 // The Time page's menus: the quantisation's three entries, the destinations' fifteen; the
 // sort menu's seven, current by parameter 271; each shows the stored value's entry.
-TEST_F(PagesEditeur, MenusOfTheTimePageAndTheSortMenu) {
+TEST_F(PagesDovrena, MenusOfTheTimePageAndTheSortMenu) {
     f().setParameter(271, 3.0f);
     f().setParameter(66, 2.0f);
     f().setParameter(58, 7.0f);   // Level Left
@@ -294,14 +216,9 @@ TEST_F(PagesEditeur, MenusOfTheTimePageAndTheSortMenu) {
     f().setParameter(60, -1.0f);  // a separator's: its first
     f().setParameter(61, 10.0f);  // Pan Right
     ouvre();
-    auto titres = [](const COptionMenu* m) {
-        std::vector<std::string> t;
-        for (long i = 0; m && i < m->getNbEntries(); ++i) t.emplace_back(m->getEntry(i)->getTitle());
-        return t;
-    };
     CChoix* quantisation = menu("time", 66, 85, 87);
     ASSERT_NE(quantisation, nullptr);
-    EXPECT_EQ(titres(quantisation), (std::vector<std::string>{"Free", "Next Bar", "Next 1/2 Bar"}));
+    EXPECT_EQ(essai_editeur::Titres(quantisation), (std::vector<std::string>{"Free", "Next Bar", "Next 1/2 Bar"}));
     EXPECT_EQ(quantisation->getCurrentIndex(), 2);
     const std::vector<std::string> destinations = {"None",      "-",          "Filter Freq", "Filter Res", "Filter Drive",
                                                    "-",         "Env Attack", "Env Decay",   "-",          "LFO Rate",
@@ -314,18 +231,18 @@ TEST_F(PagesEditeur, MenusOfTheTimePageAndTheSortMenu) {
         SCOPED_TRACE(c.tag);
         CChoix* m = menu("time", c.tag, 394, c.y);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(titres(m), destinations);
+        EXPECT_EQ(essai_editeur::Titres(m), destinations);
         EXPECT_EQ(m->getCurrentIndex(), c.courant);
     }
     CChoix* tri = menu("fenetre", 271, 1, 3);
     ASSERT_NE(tri, nullptr);
-    EXPECT_EQ(titres(tri), (std::vector<std::string>{"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"}));
+    EXPECT_EQ(essai_editeur::Titres(tri), (std::vector<std::string>{"Bank", "Author", "Project", "Type", "Style", "Feeling", "All"}));
     EXPECT_EQ(tri->getCurrentIndex(), 3);
 }
 
 // The grid is bound to the sixteen locators (start 68 + 4i, end 69 + 4i, on 70 + 4i,
 // selection 284 + i, level 71 + 4i, one level); the pad has its one element.
-TEST_F(PagesEditeur, GridBoundToTheSixteenLocatorsAndThePadsElement) {
+TEST_F(PagesDovrena, GridBoundToTheSixteenLocatorsAndThePadsElement) {
     for (int i = 0; i < 16; ++i) {
         f().setParameter(70 + 4 * i, i == 3 || i == 12 ? 1.0f : 0.0f);
     }
@@ -359,7 +276,7 @@ TEST_F(PagesEditeur, GridBoundToTheSixteenLocatorsAndThePadsElement) {
 
 // The kick that copies the settings zone shows the active one (parameter 260); the save kick
 // shows a factory preset.
-TEST_F(PagesEditeur, ZoneKickAndSaveKickSkins) {
+TEST_F(PagesDovrena, ZoneKickAndSaveKickSkins) {
     for (const float zone : {0.0f, 0.49f, 0.5f, 1.0f}) {
         SCOPED_TRACE(zone);
         f().setParameter(260, zone);
@@ -379,7 +296,7 @@ TEST_F(PagesEditeur, ZoneKickAndSaveKickSkins) {
 
 // Each open shows the page parameter 50 chooses and no panel, on new containers and a new
 // adapter and hub; the group sort is "All" again.
-TEST_F(PagesEditeur, EachOpenShowsThePageOfParameter50OnNewContainers) {
+TEST_F(PagesDovrena, EachOpenShowsThePageOfParameter50OnNewContainers) {
     struct Cas {
         float valeur;
         const char* page;
@@ -418,7 +335,7 @@ TEST_F(PagesEditeur, EachOpenShowsThePageOfParameter50OnNewContainers) {
 }
 
 // The page tabs choose the page through the effect, as a user clicks them.
-TEST_F(PagesEditeur, PageTabsShowTheirPages) {
+TEST_F(PagesDovrena, PageTabsShowTheirPages) {
     ouvre();
     ed->idle();
     struct Cas {
@@ -442,7 +359,7 @@ namespace {
 
 // The pad's one element, dragged on the shown Time page, moves the transient detector's
 // sensitivity (16, by X) and threshold (15, by Y).
-TEST_F(PagesEditeur, DraggingThePadsElementMovesItsTwoParameters) {
+TEST_F(PagesDovrena, DraggingThePadsElementMovesItsTwoParameters) {
     f().setParameter(50, 5.0f / 6.0f);
     f().setParameter(16, 0.5f);
     f().setParameter(15, 0.5f);
@@ -459,6 +376,44 @@ TEST_F(PagesEditeur, DraggingThePadsElementMovesItsTwoParameters) {
     for (int i = 0; i < 3; ++i) ed->idle();
     EXPECT_GT(f().getParameter(16), x0);
     EXPECT_NE(f().getParameter(15), y0);
+}
+
+}  // namespace
+
+namespace {
+
+// The MIDI panel offers the 50 host parameters by their long names, in order (47's is
+// empty).
+TEST_F(PagesDovrena, MidiPanelMenuListsTheHostParametersLongNames) {
+    ouvre();
+    CChoix* choix = menu("midi", 355, 73, 92);
+    ASSERT_NE(choix, nullptr);
+    ASSERT_EQ(choix->getNbEntries(), 50);
+    for (long i = 0; i < 50; ++i) {
+        const std::string nom = f().ParamName(static_cast<int>(i), 1);
+        EXPECT_EQ(std::string(choix->getEntry(i)->getTitle()), nom) << i;
+    }
+    EXPECT_EQ(ed->midi_.montre, 0);
+}
+
+// Only the shown page's controls answer a hit test: the Time page's amount 29 where the
+// LFO and Grid pages have their own controls or none.
+TEST_F(PagesDovrena, OnlyTheShownPageAnswersAHitTest) {
+    ouvre();
+    const CRect page = conteneur("time")->getViewSize();
+    CControl* montant = controle(conteneur("time"), 29, 324, 197);
+    ASSERT_NE(montant, nullptr);
+    const CRect r = montant->getViewSize();
+    const int x = static_cast<int>(page.left + (r.left + r.right) / 2);
+    const int y = static_cast<int>(page.top + (r.top + r.bottom) / 2);
+    for (float valeur : {0.0f, 0.5f, 1.0f, 0.5f}) {
+        SCOPED_TRACE(valeur);
+        ed->MiseAJourSettings(valeur);
+        EXPECT_EQ(ed->GetIndexVST(x, y) == 29, valeur == 1.0f);
+        // The host's hit test (opcode -13) answers the same.
+        EXPECT_EQ(fx->getAeffect()->dispatcher(fx->getAeffect(), -13, x, 0, nullptr, static_cast<float>(y)) == 29,
+                  valeur == 1.0f);
+    }
 }
 
 }  // namespace

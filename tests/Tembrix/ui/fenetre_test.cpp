@@ -25,14 +25,7 @@ TEST_F(FenetreEssai, OpensAndClosesAgainWithTheBackgroundsSize) {
         SCOPED_TRACE(fois);
         fx.journal.clear();
         ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
-        EXPECT_TRUE(ed->fenetreOuverte());
-        ASSERT_NE(ed->adaptateur(), nullptr);
-        ASSERT_NE(ed->hub(), nullptr);
-        EXPECT_EQ(ed->adaptateur()->getInterfaceComposantGraphique(), ed->hub());
-        EXPECT_EQ(ed->hub()->getInterfaceEffetVst(), ed->adaptateur());
-        ASSERT_NE(ed->cadre(), nullptr);
-        EXPECT_EQ(ed->cadre()->getViewSize().width(), avant.right);
-        EXPECT_EQ(ed->cadre()->getViewSize().height(), avant.bottom);
+        verifieOuverte(avant);
         EXPECT_TRUE(fx.contient("setParameter(386,6)"));  // the outer grouping: all presets
         // The effect's first idle work is asked for the full refresh, once.
         EXPECT_EQ(ed->MustUpdateComposants(), 1);
@@ -41,11 +34,7 @@ TEST_F(FenetreEssai, OpensAndClosesAgainWithTheBackgroundsSize) {
         EXPECT_EQ(r->right, avant.right);
         EXPECT_EQ(r->bottom, avant.bottom);
         ed->close();
-        EXPECT_FALSE(ed->fenetreOuverte());
-        EXPECT_EQ(ed->hub(), nullptr);
-        EXPECT_EQ(ed->adaptateur(), nullptr);
-        EXPECT_EQ(ed->cadre(), nullptr);
-        EXPECT_EQ(ed->GetIndexVST(10, 10), -1);
+        verifieFermee();
     }
 }
 
@@ -206,25 +195,10 @@ TEST_F(FenetreEssai, HoverPopUpOnTheSixthIdleOverAHostParameter) {
     COffscreenPresenter* pr = ed->presentateur();
     ASSERT_NE(pr, nullptr);
 
-    pr->mouseMove(a);
-    for (int i = 1; i <= 5; ++i) {
-        ed->idle();
-        EXPECT_FALSE(ed->popUpMontre_) << i;
-    }
-    ed->idle();
-    EXPECT_TRUE(ed->popUpMontre_);
-    EXPECT_TRUE(ed->cadre()->isChild(ed->popUp()));
-    EXPECT_EQ(ed->popUp()->index(), ia);
+    survolJusquAuPopUp(a, ia);
 
     // Another control: hidden, and counted again.
-    pr->mouseMove(b);
-    ed->idle();
-    EXPECT_FALSE(ed->popUpMontre_);
-    EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));
-    for (int i = 0; i < 4; ++i) ed->idle();
-    EXPECT_FALSE(ed->popUpMontre_);
-    ed->idle();
-    EXPECT_TRUE(ed->popUpMontre_);
+    survolJusquAuPopUp(b, ib);
 
     pr->mouseMove(c);
     for (int i = 0; i < 20; ++i) ed->idle();
@@ -365,21 +339,12 @@ TEST_F(FenetreEssai, OpenCloseCyclesAndMenuRebuildsLeaveNothingBehind) {
         ed->SetPositionPopUp(4, 1, -1);       // the pop-up left shown
         ed->close();
     }
-    ouvre();
-    ed->idle();
-    const long vues = ed->cadre()->getNbViews();
-    const int recepteurs = ed->hub()->NombreRecepteurs();
-    for (int fois = 0; fois < 100; ++fois) {
+    reconstructionsSansReste(4, [&](int fois) {
         fx.preset = fois % 2;
         ed->MiseAjourMenuPreset();
         ed->MiseAjourMenuPresetSequencer();
         ed->MiseAjourMenuPresetMidi();
-        ed->idle();
-    }
-    EXPECT_EQ(ed->cadre()->getNbViews(), vues);
-    EXPECT_EQ(ed->hub()->NombreRecepteurs(), recepteurs);
-    ASSERT_EQ(ed->sousMenusBanque().size(), 4u);
-    for (CChoix* sousMenu : ed->sousMenusBanque()) EXPECT_TRUE(ed->cadre()->isChild(sousMenu));
+    });
     // Destroyed open: the destructor lets the frame go.
 }
 

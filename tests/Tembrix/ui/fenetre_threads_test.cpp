@@ -4,8 +4,6 @@
 // label threads, this shows that no widget and no hub is touched off the window's thread).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,6 +15,8 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
+#include "tests/support/editeur_sur_effet.h"
+#include "tests/support/hote_en_fond.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
@@ -24,78 +24,23 @@ using namespace vst2;
 
 namespace {
 
-CFramePresenter* presentateurEnMemoire(CFrame& frame, void*) { return new COffscreenPresenter(&frame); }
-
-class FenetreThreads : public ::testing::Test {
+class FenetreThreads : public EditeurChezHote<tembrix::CTembrix, tembrix::TembrixEdit> {
 protected:
-    void SetUp() override {
-        hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        CBitmap::setResourceFolder(TEMBRIX_RESOURCES);
-        fx = new tembrix::CTembrix(hostCallback);
-        ed = new tembrix::TembrixEdit(fx, fx);
-        fx->InstalleEditeur(ed, true);
-        CFrame::setPresenterFactory(presentateurEnMemoire);
-        e = fx->getAeffect();
-        e->dispatcher(e, effOpen, 0, 0, nullptr, 0);
-        e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0);
-        e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
-    }
-    void TearDown() override {
-        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0);
-        e->dispatcher(e, effClose, 0, 0, nullptr, 0);  // deletes the effect and its editor
-    }
-    VstIntPtr call(VstInt32 opcode, void* ptr = nullptr) { return e->dispatcher(e, opcode, 0, 0, ptr, 0); }
-    TempFolder prefs;
-    tembrix::CTembrix* fx = nullptr;
-    tembrix::TembrixEdit* ed = nullptr;
-    AEffect* e = nullptr;
+    FenetreThreads() : EditeurChezHote(TEMBRIX_RESOURCES) {}
 };
 
 TEST_F(FenetreThreads, AutomationAndRenderWhileTheWindowOpensIdlesAndCloses) {
     EXPECT_NE(e->flags & effFlagsHasEditor, 0);
-    std::atomic<bool> fini{false};
-    std::atomic<bool> fini2{false};
-    std::atomic<bool> finis{true};
-    std::thread audio([&] {
-        std::vector<float> inL(512), inR(512), outL(512), outR(512);
-        unsigned seed = 1;
-        while (!fini) {
-            for (int i = 0; i < 512; ++i) {
-                seed = seed * 1664525u + 1013904223u;
-                inL[i] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-                inR[i] = -inL[i];
-            }
-            float* in[2] = {inL.data(), inR.data()};
-            float* out[2] = {outL.data(), outR.data()};
-            e->processReplacing(e, in, out, 512);
-            for (int i = 0; i < 512; ++i) finis = finis && std::isfinite(outL[i]) && std::isfinite(outR[i]);
-        }
-    });
+    RenduEnFond rendu(e);
     // The host's automation, on a thread of its own: host parameters, and the page, an
     // option and a routing word, which the effect refreshes on the calling thread.
-    std::thread automation([&] {
-        float v = 0.0f;
-        while (!fini2) {
-            for (int index : {1, 5, 12, 30, 67, 94, 60, 95, 381, 98}) e->setParameter(e, index, v);
-            v = v > 0.95f ? 0.0f : v + 0.05f;
-            std::this_thread::yield();
-        }
+    AutomationEnFond automation([this](float v) {
+        for (int index : {1, 5, 12, 30, 67, 94, 60, 95, 381, 98}) e->setParameter(e, index, v);
     });
-    for (int fois = 0; fois < 6; ++fois) {
-        ASSERT_EQ(call(effEditOpen, reinterpret_cast<void*>(1)), 1);
-        ASSERT_TRUE(ed->fenetreOuverte());
-        for (int i = 0; i < 40; ++i) call(effEditIdle);
-        call(effEditClose);
-        EXPECT_FALSE(ed->fenetreOuverte());
-        EXPECT_EQ(ed->hub(), nullptr);
-    }
-    fini2 = true;
-    automation.join();
-    fini = true;
-    audio.join();
-    EXPECT_TRUE(finis);
+    OuvreIdleFerme(e, ed);
+    automation.arrete();
+    rendu.arrete();
+    EXPECT_TRUE(rendu.finis());
 }
 
 // A refresh made on another thread waits for the window's next idle call.

@@ -9,19 +9,6 @@ using namespace essai_editeur;
 
 namespace {
 
-std::vector<std::string> Titres(const COptionMenu* menu) {
-    std::vector<std::string> t;
-    for (long i = 0; menu && i < menu->getNbEntries(); ++i) t.emplace_back(menu->getEntry(i)->getTitle());
-    return t;
-}
-
-std::vector<long> Marques(const COptionMenu* menu) {
-    std::vector<long> m;
-    for (long i = 0; menu && i < menu->getNbEntries(); ++i)
-        if (menu->isCheckEntry(i)) m.push_back(i);
-    return m;
-}
-
 class Menus : public FenetreEssai {
 protected:
     void SetUp() override {
