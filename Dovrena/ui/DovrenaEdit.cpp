@@ -99,10 +99,12 @@ void DovrenaEdit::ConstructionPages() {
 }
 
 // The stored values brought into the new window: the group sort, the page, the grid's
-// measure, the start and stop quantisation and the modulation amounts and destinations.
+// measure and grid value (which light their radio buttons: a preset leaves the buttons'
+// words as they were), the start and stop quantisation and the modulation amounts and
+// destinations.
 void DovrenaEdit::PoussesOuverture() {
     CDovrenaInterface* a = adaptateur();
-    for (int i : {271, 50, 62, 66, 54, 55, 56, 57, 58, 59, 60, 61}) a->setParameter(i, a->getParameter(i));
+    for (int i : {271, 50, 62, 64, 66, 54, 55, 56, 57, 58, 59, 60, 61}) a->setParameter(i, a->getParameter(i));
 }
 
 void DovrenaEdit::FermeturePropre() { grille_ = nullptr; }

@@ -54,7 +54,7 @@ TEST_F(FenetreDovrena, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
             if (l.rfind("setParameter(", 0) == 0) pousses.push_back(l);
         EXPECT_EQ(pousses, (std::vector<std::string>{
                                "setParameter(272,6)", "setParameter(271,2)", "setParameter(50,0.5)",
-                               "setParameter(62,3)", "setParameter(66,1)", "setParameter(54,0.25)",
+                               "setParameter(62,3)", "setParameter(64,0)", "setParameter(66,1)", "setParameter(54,0.25)",
                                "setParameter(55,0)", "setParameter(56,0)", "setParameter(57,0)",
                                "setParameter(58,7)", "setParameter(59,0)", "setParameter(60,0)",
                                "setParameter(61,-1)"}));

@@ -294,6 +294,29 @@ TEST_F(PagesDovrena, ZoneKickAndSaveKickSkins) {
     }
 }
 
+// The Grid page's radio groups light the button of their stored choice once open, on an
+// effect as its preset left it: the bars (62: 372 to 375) and the grid value (64: 376 to
+// 379).
+TEST_F(PagesDovrena, RadioButtonsOfTheGridPageShowTheirChoiceOnceOpen) {
+    struct Groupe {
+        int choix;
+        int premier;
+        int xs[4];
+    };
+    const Groupe kGroupes[] = {{62, 372, {15, 41, 67, 93}}, {64, 376, {329, 277, 303, 355}}};
+    ouvre();
+    CViewContainer* grid = conteneur("grid");
+    for (const Groupe& g : kGroupes) {
+        const float choix = f().getParameter(g.choix);
+        const int allume = choix < 0.25f ? 0 : choix < 0.5f ? 1 : choix < 0.75f ? 2 : 3;
+        for (int b = 0; b < 4; ++b) {
+            CControl* bouton = controle(grid, g.premier + b, g.xs[b], 210);
+            ASSERT_NE(bouton, nullptr) << g.premier + b;
+            EXPECT_EQ(bouton->getValue() > 0.5f, b == allume) << g.premier + b << " of choice " << choix;
+        }
+    }
+}
+
 // Each open shows the page parameter 50 chooses and no panel, on new containers and a new
 // adapter and hub; the group sort is "All" again.
 TEST_F(PagesDovrena, EachOpenShowsThePageOfParameter50OnNewContainers) {
