@@ -383,6 +383,23 @@ TEST_F(DispatchDovrena, BankMenuOfTwoGroupsAndItsSubmenus) {
     EXPECT_TRUE(fx.contient("ChangementUsine()"));
 }
 
+// Group submenus stop at 421 (tags 421 to 841), so that no tag leaves the group range; a
+// larger tag is no group's.
+TEST_F(DispatchDovrena, AtMost421Groups) {
+    fx.groupes.assign(500, {"G", {"p"}});
+    ouvre();
+    const std::vector<CChoix*>& sousMenus = ed->sousMenusBanque();
+    ASSERT_EQ(sousMenus.size(), 422u);  // the groups and the sort submenu
+    EXPECT_EQ(sousMenus[420]->getTag(), 841);
+    EXPECT_EQ(Titres(ed->menuBanque_)[422], "Rename ...");
+    fx.journal.clear();
+    change(841, 0.0f);
+    EXPECT_TRUE(fx.contient("ChangeGroupePreset(420,0,0)"));
+    fx.journal.clear();
+    change(842, 0.0f);
+    EXPECT_FALSE(fx.contient("ChangeGroupePreset(421,0,0)"));
+}
+
 // The preset menu: presets, then the information dialog, export and delete by their
 // offsets from the preset count.
 TEST_F(DispatchDovrena, PresetMenuCommands) {
