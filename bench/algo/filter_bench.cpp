@@ -137,11 +137,12 @@ void BM_FiltrePaireReglee(benchmark::State& state) { Paire(state, true, false); 
 void BM_FiltreTrameCutoffModule(benchmark::State& state) { Trame(state, Cas::CutoffModule); }
 void BM_FiltreTrameEteint(benchmark::State& state) { Trame(state, Cas::Eteint); }
 
-// The floor under the pair at 8x: its feedback chain alone, 352 dependent steps a
-// frame (8 sub-samples of 44 samples), each the table position's index, its line,
-// the arctangent as a multiply-add and the next position as another, both filters in
-// the lanes as the pair runs them. Everything else a sub-sample computes hangs off
-// this chain, so no form of the loop that keeps its arithmetic runs a frame faster.
+// The floor under the pair: its feedback chain alone, one dependent step a sub-sample
+// (352 a frame at 8x, 88 at 2x, the rate Dovrena's filters run at), each the table
+// position's index, its line, the arctangent as a multiply-add and the next position
+// as another, both filters in the lanes as the pair runs them. Everything else a
+// sub-sample computes hangs off this chain, so no form of the loop that keeps its
+// arithmetic runs a frame faster.
 using Double2 = double __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline Double2 Mad2(Double2 a, Double2 b, Double2 c) {
@@ -159,8 +160,9 @@ void BM_FiltreChaineSeule(benchmark::State& state) {
     const Double2 retour = Double2{-0.3, -0.31} * CEM3320::kAtanEchelle;
     const Double2 centre = Double2{1.0, 1.0} * CEM3320::kAtanCentre;
     Double2 position = centre + 0.5;
+    const int pas = static_cast<int>(state.range(0)) * kTrame;
     for (auto _ : state) {
-        for (int j = 0; j < 8 * kTrame; ++j) {
+        for (int j = 0; j < pas; ++j) {
             const long i0 = static_cast<long>(position[0]);
             const long i1 = static_cast<long>(position[1]);
             const Double2 c = {segments[2 * i0], segments[2 * i1]};
@@ -184,9 +186,14 @@ BENCHMARK(BM_FiltreTrame)->Apply(Arguments);
 BENCHMARK(BM_FiltreTrameCutoffModule)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltrePaireSeparee)->Apply(Arguments);
 BENCHMARK(BM_FiltrePaire)->Apply(Arguments);
-BENCHMARK(BM_FiltrePaireRegleeSeparee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
-BENCHMARK(BM_FiltrePaireReglee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
-BENCHMARK(BM_FiltreChaineSeule);
+BENCHMARK(BM_FiltrePaireRegleeSeparee)
+    ->Args({8, 0})
+    ->Args({11, 0})
+    ->Args({8, 1})
+    ->Args({9, 1})
+    ->ArgNames({"mode", "quality"});
+BENCHMARK(BM_FiltrePaireReglee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->Args({9, 1})->ArgNames({"mode", "quality"});
+BENCHMARK(BM_FiltreChaineSeule)->Arg(8)->Arg(2)->ArgName("surech");
 BENCHMARK(BM_FiltreTrameEteint)->Args({11, 0})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltreSecondEch)->Apply(Arguments);
 BENCHMARK(BM_FiltreSecondEchCutoffModule)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
