@@ -333,6 +333,9 @@ protected:
     bool showsSoon(int wx, int wy, std::uint32_t rgb) const {
         return x.pumpUntil([] {}, [&] { return at(wx, wy) == rgb; });
     }
+    // Waits for the editor's window to show its background (a loaded machine may take a while
+    // to draw it; a gesture before then may be lost); the share of its points shown.
+    double waitDrawn(const EditorCase& editor);
     std::pair<std::map<int, float>, std::map<int, float>> dragUpBy60(const EditorCase& editor, int tag, int kx, int ky,
                                                                      int downFirst);
     std::vector<std::string> screen(int wx, int wy) const { return {std::to_string(left + wx), std::to_string(top + wy)}; }
@@ -534,6 +537,7 @@ std::pair<std::map<int, float>, std::map<int, float>> HostWindow::dragUpBy60(con
     for (int session = 0; session < 2; ++session) {
         if (!startEditor(editor)) return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_GT(waitDrawn(editor), 0.4) << editor.name;
         if (downFirst) dragBy(kx, ky, downFirst);
         if (session == 1) dragBy(kx, ky, -60);
         if (session == 0)
@@ -651,6 +655,17 @@ private:
     }
     cairo_surface_t* surface_;
 };
+
+double HostWindow::waitDrawn(const EditorCase& editor) {
+    const Bitmap fond(editor, "bmp10000.png");
+    const auto screenAt = [this](int wx, int wy) { return at(wx, wy); };
+    double share = 0;
+    x.pumpUntil([] {}, [&] {
+        share = fond.shownAt(0, 0, screenAt, {});
+        return share > 0.4;
+    });
+    return share;
+}
 
 // For each page, the share of the pixels where its bitmap differs from every other page's
 // (its labels) that the screen shows as its bitmap has them: near 1 for the page shown, near
