@@ -12,7 +12,6 @@
 #include "classesGraphiques36/editeur/Pose.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/elements/Composant2D.h"
-#include "classesGraphiques36/general/GestionBitMap.h"
 #include "platform/gui/frame.h"
 
 namespace dovrena {
@@ -141,8 +140,6 @@ constexpr Ligne kEnv[] = {
     {G::SwitchXPos, 400, 50, 0, 40},   // trigger source
 };
 
-CBitmap* Bitmap(int numero) { return CGestionBitMap::getBitmap(DovrenaEdit::gestionFullReduced(numero)); }
-
 }  // namespace
 
 CViewContainer* DovrenaEdit::ConstructionPage(int page, int bitmap) {
@@ -190,7 +187,7 @@ void DovrenaEdit::ConstructionTime() {
         } else if (auto* pad = dynamic_cast<CComposant2D*>(vue)) {
             // X the detector's sensitivity, Y its threshold; one frame, draggable over the
             // whole pad.
-            CBitmap* point = Bitmap(101);
+            CBitmap* point = qediteur::BitmapEditeur(101);
             pad->AddElement(point, point, 16, 15, -1, 1, 0, 1, 0);
         }
     }

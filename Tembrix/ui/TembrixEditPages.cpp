@@ -13,7 +13,6 @@
 #include "classesGraphiques36/elements/BoutonLineaire.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/elements/Composant2D.h"
-#include "classesGraphiques36/general/GestionBitMap.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "platform/gui/frame.h"
@@ -170,8 +169,8 @@ void TembrixEdit::OpenWithFull() {
                 padStereo_ = pad;
                 if (!pad) break;
                 {
-                    CBitmap* point = CGestionBitMap::getBitmap(gestionFullReduced(101));
-                    CBitmap* centre = CGestionBitMap::getBitmap(gestionFullReduced(102));
+                    CBitmap* point = qediteur::BitmapEditeur(101);
+                    CBitmap* centre = qediteur::BitmapEditeur(102);
                     pad->AddElement(point, point, 522, -1, -1, 1, 0, 1, 0);
                     pad->AddElement(point, point, 523, -1, -1, 1, 0, 1, 0);
                     pad->AddElement(centre, centre, 520, 521, -1, 1, 0, 1, 0);
@@ -182,7 +181,7 @@ void TembrixEdit::OpenWithFull() {
             case 524:
                 padNote_ = pad;
                 if (pad) {
-                    CBitmap* point = CGestionBitMap::getBitmap(gestionFullReduced(101));
+                    CBitmap* point = qediteur::BitmapEditeur(101);
                     pad->AddElement(point, point, 13, 12, -1, 1, 0, 1, 0);
                 }
                 break;

@@ -28,9 +28,11 @@ bool avecDecalage(Genre genre) {
     }
 }
 
-CBitmap* Bitmap(int numero) { return CGestionBitMap::getBitmap(CEditeurQuarvin::gestionFullReduced(numero)); }
-
 }  // namespace
+
+CBitmap* BitmapEditeur(int numero) {
+    return CGestionBitMap::getBitmap(CEditeurQuarvin::gestionFullReduced(numero));
+}
 
 float ValeurParametre(const CInterfaceComposantGraphique& hub, int tag) {
     CInterfaceEffetVst* facade = hub.getInterfaceEffetVst();
@@ -85,7 +87,7 @@ CView* Poseur::pose(const Ligne& l) const {
 
 CViewContainer* NouveauConteneur(CFrame* frame, int numero, int x, int y) {
     if (!frame) return nullptr;
-    CBitmap* fond = Bitmap(numero);
+    CBitmap* fond = BitmapEditeur(numero);
     const CCoord w = fond ? fond->getWidth() : 0;
     const CCoord h = fond ? fond->getHeight() : 0;
     return new CViewContainer(CRect(x, y, x + w, y + h), frame, fond);
@@ -100,7 +102,7 @@ CChoix* MenuDuTag(CViewContainer* conteneur, int tag) {
 }
 
 int LargeurBitmap(int numero) {
-    CBitmap* b = Bitmap(numero);
+    CBitmap* b = BitmapEditeur(numero);
     return b ? static_cast<int>(b->getWidth()) : 0;
 }
 
@@ -109,14 +111,14 @@ CAffichageGrid* PoseGrille(const Poseur& poseur, const Ligne& ligne, const std::
     if (!grille) return nullptr;
     for (const IndicesLocator& l : locators) grille->AddElement(l.debut, l.fin, l.on, l.selection, l.niveau, l.niveau2);
     grille->setOnlyRefresh(0, 1);
-    grille->setImagePoint(Bitmap(404), 0);
+    grille->setImagePoint(BitmapEditeur(404), 0);
     return grille;
 }
 
 void PoigneesGrille(CView* fader) {
     auto* f = dynamic_cast<CBoutonLineaire*>(fader);
     if (!f) return;
-    for (int type = 0; type < 3; ++type) f->setImageBouton(type, Bitmap(61 + type));
+    for (int type = 0; type < 3; ++type) f->setImageBouton(type, BitmapEditeur(61 + type));
 }
 
 }  // namespace qediteur

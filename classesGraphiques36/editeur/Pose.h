@@ -89,7 +89,8 @@ CChoix* MenuDuTag(CViewContainer* conteneur, int tag);
 // a frame.
 CViewContainer* NouveauConteneur(CFrame* frame, int numero, int x, int y);
 
-// The width of bitmap `numero` (0 when the cache has none).
+// Bitmap `numero` from the cache (null when it has none), and its width (0 then).
+CBitmap* BitmapEditeur(int numero);
 int LargeurBitmap(int numero);
 
 // The parameters of a mask grid's locator: its start, end, on flag, selection flag and two
