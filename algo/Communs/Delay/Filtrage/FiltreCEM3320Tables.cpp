@@ -4,20 +4,15 @@ namespace {
 
 constexpr double kDeuxPi = 6.283185307179586;
 
-// Largest index whose axis value is at most x, within [0, N - 2].
+// Largest index whose axis value is at most x, within [0, N - 2] (0 for a NaN): the
+// axis rises, so it is the count of the places from 1 to N - 2 at most x, taken
+// without a branch that depends on x (a cutoff that moves every sample would
+// mislead a search's branches).
 template <int N>
 int Indice(const float (&axe)[N], double x) {
-    int lo = 0;
-    int hi = N - 2;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (axe[mid] <= x) {
-            lo = mid;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return lo;
+    int n = 0;
+    for (int i = 1; i < N - 1; ++i) n += axe[i] <= x ? 1 : 0;
+    return n;
 }
 
 template <int NF, int NR>
