@@ -466,17 +466,17 @@ bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k)
         if (f < 50.0) {
             w = demiT_ * 2.0 * kPi * f;
         } else {
-            const stCellule z = CelluleSurEch8(f, c);
-            w = demiT_ * FreqSprt8(z.row, z.col, z.a, z.b);
-            k.L = L_Sprt8(z.row, z.col, z.a, z.b);
-            correctionC = C_Sprt8(z.row, z.col, z.a, z.b);
+            const stCorrections z = CorrectionsSurEch8(f, c);
+            w = demiT_ * z.freq;
+            k.L = z.L;
+            correctionC = z.C;
         }
     } else {
         const double f = Borne(fc / 2.0, 4.0, 10000.0);
-        const stCellule z = CelluleSurEch2(f, c);
-        w = demiT_ * FreqSprt2(z.row, z.col, z.a, z.b);
-        k.L = L_Sprt2(z.row, z.col, z.a, z.b);
-        correctionC = C_Sprt2(z.row, z.col, z.a, z.b);
+        const stCorrections z = CorrectionsSurEch2(f, c);
+        w = demiT_ * z.freq;
+        k.L = z.L;
+        correctionC = z.C;
     }
     Sections(w, d, M.numerateur, &k);
     k.C = cBoucle != 0.0 ? 0.5 * cBoucle * correctionC : 0.0;

@@ -30,9 +30,10 @@ stCellule Cellule(const float (&freq)[NF], const stDiffAxe<NF>& freqDiff, const 
     return k;
 }
 
+// The cell kept inside the table: the last row or column is reached as the far side
+// of the cell before it.
 template <int NR, int NF>
-double Interpole(const float* const (&rows)[NR], int row, int col, float a, float b) {
-    // The last row or column is reached as the far side of the cell before it.
+void DansLaTable(int& row, int& col, float& a, float& b) {
     if (row < 0) row = 0;
     if (row > NR - 2) {
         row = NR - 2;
@@ -43,11 +44,30 @@ double Interpole(const float* const (&rows)[NR], int row, int col, float a, floa
         col = NF - 2;
         b = 1.0f;
     }
+}
+
+// The bilinear lookup of a cell inside the table (its rows given).
+double InterpoleDedans(const float* const* rows, int row, int col, float a, float b) {
     const float* r0 = rows[row];
     const float* r1 = rows[row + 1];
     const double v0 = (1.0 - b) * r0[col] + static_cast<double>(b) * r0[col + 1];
     const double v1 = (1.0 - b) * r1[col] + static_cast<double>(b) * r1[col + 1];
     return (1.0 - a) * v0 + static_cast<double>(a) * v1;
+}
+
+template <int NR, int NF>
+double Interpole(const float* const (&rows)[NR], int row, int col, float a, float b) {
+    DansLaTable<NR, NF>(row, col, a, b);
+    return InterpoleDedans(rows, row, col, a, b);
+}
+
+// The three lookups of one cell at once.
+template <int NR, int NF>
+stCorrections Corrections(const float* const (&freq)[NR], const float* const (&l)[NR], const float* const (&c)[NR],
+                          stCellule k) {
+    DansLaTable<NR, NF>(k.row, k.col, k.a, k.b);
+    return {kDeuxPi * InterpoleDedans(freq, k.row, k.col, k.a, k.b), InterpoleDedans(l, k.row, k.col, k.a, k.b),
+            InterpoleDedans(c, k.row, k.col, k.a, k.b)};
 }
 
 }  // namespace
@@ -79,4 +99,15 @@ double C_Sprt8(int row, int col, float a, float b) {
 }
 double C_Sprt2(int row, int col, float a, float b) {
     return Interpole<kSurEch2NbrRes, kSurEch2NbrFreq>(sTableSurEch2AdrCSeparationTable, row, col, a, b);
+}
+
+stCorrections CorrectionsSurEch8(double f, double c) {
+    return Corrections<kSurEch8NbrRes, kSurEch8NbrFreq>(sTableSurEch8AdrFreqSeparationTable,
+                                                        sTableSurEch8AdrLSeparationTable,
+                                                        sTableSurEch8AdrCSeparationTable, CelluleSurEch8(f, c));
+}
+stCorrections CorrectionsSurEch2(double f, double c) {
+    return Corrections<kSurEch2NbrRes, kSurEch2NbrFreq>(sTableSurEch2AdrFreqSeparationTable,
+                                                        sTableSurEch2AdrLSeparationTable,
+                                                        sTableSurEch2AdrCSeparationTable, CelluleSurEch2(f, c));
 }

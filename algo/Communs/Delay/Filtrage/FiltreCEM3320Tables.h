@@ -71,4 +71,12 @@ double L_Sprt2(int row, int col, float a, float b);
 double C_Sprt8(int row, int col, float a, float b);
 double C_Sprt2(int row, int col, float a, float b);
 
+// The three lookups at (f, c) in one call, as the separate ones give them: the design
+// frequency times 2 pi, L's factor and C's.
+struct stCorrections {
+    double freq, L, C;
+};
+stCorrections CorrectionsSurEch8(double f, double c);
+stCorrections CorrectionsSurEch2(double f, double c);
+
 #endif
