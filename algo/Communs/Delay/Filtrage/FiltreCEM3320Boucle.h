@@ -447,13 +447,15 @@ template <int kSurEch, class T>
 inline double CFiltreDynamique::BruitEntree() const { return bruitQuartique_ * (2.0 * bruit_ - 1.0); }
 
 template <int kMode, int kSurEch>
-void CFiltreDynamique::CalculParametre(double& x, double fc, double c, stCoeffBoucle& k) const {
-    if (CalculCoefficients<kMode, kSurEch>(fc, c, k)) x += BruitEntree();
+void CFiltreDynamique::CalculParametre(double& x, double fc, double c, stCoeffBoucle& k, stCellule* depart) const {
+    if (CalculCoefficients<kMode, kSurEch>(fc, c, k, depart)) x += BruitEntree();
 }
 
 // The coefficients of one sample; answers whether the loop is fed back.
 template <int kMode, int kSurEch>
-bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k) const {
+bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k, stCellule* depart) const {
+    stCellule sansDepart{-1, -1, 0.0f, 0.0f};
+    if (depart == nullptr) depart = &sansDepart;
     constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
     if constexpr (kMode == kModeBP12) fc = static_cast<float>(fc);
     double cBoucle = c;
@@ -466,14 +468,14 @@ bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k)
         if (f < 50.0) {
             w = demiT_ * 2.0 * kPi * f;
         } else {
-            const stCorrections z = CorrectionsSurEch8(f, c);
+            const stCorrections z = CorrectionsSurEch8(f, c, depart);
             w = demiT_ * z.freq;
             k.L = z.L;
             correctionC = z.C;
         }
     } else {
         const double f = Borne(fc / 2.0, 4.0, 10000.0);
-        const stCorrections z = CorrectionsSurEch2(f, c);
+        const stCorrections z = CorrectionsSurEch2(f, c, depart);
         w = demiT_ * z.freq;
         k.L = z.L;
         correctionC = z.C;
@@ -504,7 +506,7 @@ struct CFiltreDynamique::stPas {
             k = bloc->k;
             if (bloc->bruit) x += f.BruitEntree();
         } else {
-            f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
+            f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k, &f.celluleDepart_);
         }
         // Level.
         f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
@@ -699,13 +701,13 @@ void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamiq
                             kA = fixesA->k, bruitA = fixesA->bruit;
                         } else {
                             bruitA = a.CalculCoefficients<kMode, kSurEch>(DemiTons(a.modulation_[0][i]) * a.cutoff_,
-                                                                          a.resonanceEffective_, kA);
+                                                                          a.resonanceEffective_, kA, &a.celluleDepart_);
                         }
                         if (fixesB != nullptr) {
                             kB = fixesB->k, bruitB = fixesB->bruit;
                         } else {
                             bruitB = b.CalculCoefficients<kMode, kSurEch>(DemiTons(b.modulation_[0][i]) * b.cutoff_,
-                                                                          b.resonanceEffective_, kB);
+                                                                          b.resonanceEffective_, kB, &b.celluleDepart_);
                         }
                         coeffs[e] = coeff(kA, bruitA, kB, bruitB);
                     }

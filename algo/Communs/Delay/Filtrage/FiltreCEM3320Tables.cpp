@@ -4,27 +4,38 @@ namespace {
 
 constexpr double kDeuxPi = 6.283185307179586;
 
-// Largest index whose axis value is at most x, within [0, N - 2] (0 for a NaN): the
-// axis rises, so it is the count of the places from 1 to N - 2 at most x, taken
-// without a branch that depends on x (a cutoff that moves every sample would
-// mislead a search's branches).
+// Largest index whose axis value is at most x, within [0, N - 2] (0 for a NaN). The
+// search begins at a guess (the last cell's, where the cutoff moves every sample and
+// seldom leaves its cell), which answers at once where it is still the index.
 template <int N>
-int Indice(const float (&axe)[N], double x) {
-    int n = 0;
-    for (int i = 1; i < N - 1; ++i) n += axe[i] <= x ? 1 : 0;
-    return n;
+int Indice(const float (&axe)[N], double x, int depart) {
+    if (depart >= 0 && depart <= N - 2 && axe[depart] <= x && (depart == N - 2 || !(axe[depart + 1] <= x))) {
+        return depart;
+    }
+    int lo = 0;
+    int hi = N - 2;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (axe[mid] <= x) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return lo;
 }
 
 template <int NF, int NR>
 stCellule Cellule(const float (&freq)[NF], const stDiffAxe<NF>& freqDiff, const float (&res)[NR],
-                  const stDiffAxe<NR>& resDiff, double f, double fMin, double fMax, double c) {
+                  const stDiffAxe<NR>& resDiff, double f, double fMin, double fMax, double c,
+                  stCellule depart = {-1, -1, 0.0f, 0.0f}) {
     if (!(f >= fMin)) f = fMin;
     if (f > fMax) f = fMax;
     if (!(c > 0.0)) c = 0.0;
     stCellule k;
-    k.col = Indice(freq, f);
+    k.col = Indice(freq, f, depart.col);
     k.b = static_cast<float>((freq[k.col] - f) / freqDiff.v[k.col]);
-    k.row = Indice(res, c);
+    k.row = Indice(res, c, depart.row);
     k.a = static_cast<float>((res[k.row] - c) / resDiff.v[k.row]);
     if (k.a > 1.0f) k.a = 1.0f;
     return k;
@@ -64,7 +75,8 @@ double Interpole(const float* const (&rows)[NR], int row, int col, float a, floa
 // The three lookups of one cell at once.
 template <int NR, int NF>
 stCorrections Corrections(const float* const (&freq)[NR], const float* const (&l)[NR], const float* const (&c)[NR],
-                          stCellule k) {
+                          stCellule k, stCellule* depart) {
+    *depart = k;
     DansLaTable<NR, NF>(k.row, k.col, k.a, k.b);
     return {kDeuxPi * InterpoleDedans(freq, k.row, k.col, k.a, k.b), InterpoleDedans(l, k.row, k.col, k.a, k.b),
             InterpoleDedans(c, k.row, k.col, k.a, k.b)};
@@ -101,13 +113,17 @@ double C_Sprt2(int row, int col, float a, float b) {
     return Interpole<kSurEch2NbrRes, kSurEch2NbrFreq>(sTableSurEch2AdrCSeparationTable, row, col, a, b);
 }
 
-stCorrections CorrectionsSurEch8(double f, double c) {
+stCorrections CorrectionsSurEch8(double f, double c, stCellule* depart) {
+    const stCellule k = Cellule(sTableSurEch8ListeFreq, sTableSurEch8ListeFreqDiff, sTableSurEch8ListeRes,
+                                sTableSurEch8ListeResDiff, f, 50.0, 2500.0, c, *depart);
     return Corrections<kSurEch8NbrRes, kSurEch8NbrFreq>(sTableSurEch8AdrFreqSeparationTable,
                                                         sTableSurEch8AdrLSeparationTable,
-                                                        sTableSurEch8AdrCSeparationTable, CelluleSurEch8(f, c));
+                                                        sTableSurEch8AdrCSeparationTable, k, depart);
 }
-stCorrections CorrectionsSurEch2(double f, double c) {
+stCorrections CorrectionsSurEch2(double f, double c, stCellule* depart) {
+    const stCellule k = Cellule(sTableSurEch2ListeFreq, sTableSurEch2ListeFreqDiff, sTableSurEch2ListeRes,
+                                sTableSurEch2ListeResDiff, f, 4.0, 10000.0, c, *depart);
     return Corrections<kSurEch2NbrRes, kSurEch2NbrFreq>(sTableSurEch2AdrFreqSeparationTable,
                                                         sTableSurEch2AdrLSeparationTable,
-                                                        sTableSurEch2AdrCSeparationTable, CelluleSurEch2(f, c));
+                                                        sTableSurEch2AdrCSeparationTable, k, depart);
 }

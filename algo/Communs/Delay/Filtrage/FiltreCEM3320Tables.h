@@ -72,11 +72,12 @@ double C_Sprt8(int row, int col, float a, float b);
 double C_Sprt2(int row, int col, float a, float b);
 
 // The three lookups at (f, c) in one call, as the separate ones give them: the design
-// frequency times 2 pi, L's factor and C's.
+// frequency times 2 pi, L's factor and C's. The cell's search begins at *depart's row
+// and column (a guess: any values, -1 for none) and leaves the cell found there.
 struct stCorrections {
     double freq, L, C;
 };
-stCorrections CorrectionsSurEch8(double f, double c);
-stCorrections CorrectionsSurEch2(double f, double c);
+stCorrections CorrectionsSurEch8(double f, double c, stCellule* depart);
+stCorrections CorrectionsSurEch2(double f, double c, stCellule* depart);
 
 #endif

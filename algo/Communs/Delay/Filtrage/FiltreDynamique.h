@@ -11,6 +11,7 @@
 #define QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 
 #include "Communs/Delay/Filtrage/FiltreCEM3320.h"
+#include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
 #include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Filtrage/src/Conception12dB.h"
@@ -254,9 +255,9 @@ private:
     template <bool kLarge, int kSurEch>
     static void BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len);
     template <int kMode, int kSurEch>
-    void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
+    void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k, stCellule* depart = nullptr) const;
     template <int kMode, int kSurEch>
-    bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k) const;
+    bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k, stCellule* depart = nullptr) const;
     double BruitEntree() const;
     double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
@@ -326,6 +327,8 @@ private:
     // holds one value, the coefficients every sample of it takes.
     int trameEnCours_ = 0;
     stCoeffBloc blocTrame_{};
+    // The correction tables' last cell, where the next sample's search begins.
+    stCellule celluleDepart_{-1, -1, 0.0f, 0.0f};
     int blocTrameFixe_ = 0;
     // Mode and noise.
     int mode_ = CEM3320::kModeLP12;
