@@ -280,6 +280,7 @@ struct stChaine {
     T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state, as in the filter's stEtatBoucle
     T b0, b1, b2, a1, a2, C, e0, e1k, e2k;             // coefficients
     T bC, bbC, positionC, position;
+    T kpSuite, kqSuite;  // kp and kq of a sample's later sub-samples (see SousEch)
     T aPrec, vA, y1A, y2A, kv, ky1, ky2;  // v1, y11, y21 in parts (stEtatBoucle), 8x
 
     // f over the loop state of every object given (chains or filter states).
@@ -291,6 +292,14 @@ struct stChaine {
     }
     // The first lookup position of a sample, from the second section's output.
     void Position() { position = Mad<kFma>(T{} + kAtanEchelle, y21, T{} + kAtanCentre); }
+    // What the sub-samples after a sample's first share, once its coefficients are set:
+    // kp and kq as SousEch would take them there (kv, ky1, ky2 = C, bC, bbC).
+    void Suites() {
+        if constexpr (kSurEch == 8) {
+            kpSuite = Nmad<kFma>(b1, C, a1 * bC);
+            kqSuite = Mad<kFma>(b0, kpSuite, Nmad<kFma>(b1, bC, a1 * bbC));
+        }
+    }
     // The last sub-sample's parts as the loop state alone gives them, no part in a:
     // where a bound has moved a state, and after every sample at 2x (which keeps no
     // parts), so that they hold when the rate changes.
@@ -337,8 +346,10 @@ struct stChaine {
         if constexpr (kSurEch == 8) {
             const T p1A = Nmad<kFma>(a1, y1A, Mad<kFma>(b1, vA, s.entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
             const T qA = Nmad<kFma>(a1, y2A, Mad<kFma>(b0, p1A, Mad<kFma>(b1, y1A, Nmad<kFma>(a2, y22, b2 * y12))));
-            const T kp = Nmad<kFma>(b1, kv, a1 * ky1);
-            const T kq = Mad<kFma>(b0, kp, Nmad<kFma>(b1, ky1, a1 * ky2));
+            // From the second sub-sample on, kv, ky1 and ky2 are this sample's C, bC and
+            // bbC, so kp and kq are the ones Suites took once.
+            const T kp = j == 0 ? Nmad<kFma>(b1, kv, a1 * ky1) : kpSuite;
+            const T kq = j == 0 ? Mad<kFma>(b0, kp, Nmad<kFma>(b1, ky1, a1 * ky2)) : kqSuite;
             p1 = Mad<kFma>(kp, aPrec, p1A);
             q = Mad<kFma>(kq, aPrec, qA);
             position = Nmad<kFma>(positionC, a, Mad<kFma>(echelle, q, centre));
@@ -521,6 +532,7 @@ struct CFiltreDynamique::stPas {
         c.bC = k.b0 * k.C;
         c.bbC = k.b0 * c.bC;
         c.positionC = kAtanEchelle * c.bbC;
+        c.Suites();
         // Drive before the loop, and the sub-samples' inputs.
         if (f.driveAvant_ != 0) x = Drive(x);
         Entrees();
@@ -676,6 +688,7 @@ void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamiq
                 c.b0 = k.b0, c.b1 = k.b1, c.b2 = k.b2, c.a1 = k.a1, c.a2 = k.a2, c.C = k.C;
                 c.e0 = k.e0, c.e1k = k.e1k, c.e2k = k.e2k;
                 c.bC = k.bC, c.bbC = k.bbC, c.positionC = k.positionC;
+                c.Suites();
             };
             const bool fixes = fixesA != nullptr && fixesB != nullptr;
             stCoeffEch kFixes{};
