@@ -439,13 +439,28 @@ template <class T>
 }
 // The sub-samples of input x (x1, x2 the last two samples) and their input-gain
 // products (L, bL = b0 L), in a loop without dependencies between its steps.
+// The pair's lanes take two sub-samples at a time.
 template <int kSurEch, class T>
 [[gnu::always_inline]] inline void EntreesSurEch(T x, T x1, T x2, T L, T bL, T* entreeL, T* entreeBL) {
     constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
-    for (int j = 0; j < kSurEch; ++j) {
-        const T u = kPoids[j].x2 * x2 + kPoids[j].x1 * x1 + kPoids[j].x0 * x;
-        entreeL[j] = L * u;
-        entreeBL[j] = bL * u;
+    if constexpr (std::is_same_v<T, Double2>) {
+        const auto quatre = [](Double2 v) { return __builtin_shufflevector(v, v, 0, 1, 0, 1); };
+        const Double4 x4 = quatre(x), x14 = quatre(x1), x24 = quatre(x2), L4 = quatre(L), bL4 = quatre(bL);
+        for (int j = 0; j < kSurEch; j += 2) {
+            const Double4 w2 = {kPoids[j].x2, kPoids[j].x2, kPoids[j + 1].x2, kPoids[j + 1].x2};
+            const Double4 w1 = {kPoids[j].x1, kPoids[j].x1, kPoids[j + 1].x1, kPoids[j + 1].x1};
+            const Double4 w0 = {kPoids[j].x0, kPoids[j].x0, kPoids[j + 1].x0, kPoids[j + 1].x0};
+            const Double4 u = w2 * x24 + w1 * x14 + w0 * x4;
+            const Double4 l = L4 * u, bl = bL4 * u;
+            std::memcpy(&entreeL[j], &l, sizeof l);
+            std::memcpy(&entreeBL[j], &bl, sizeof bl);
+        }
+    } else {
+        for (int j = 0; j < kSurEch; ++j) {
+            const T u = kPoids[j].x2 * x2 + kPoids[j].x1 * x1 + kPoids[j].x0 * x;
+            entreeL[j] = L * u;
+            entreeBL[j] = bL * u;
+        }
     }
 }
 
