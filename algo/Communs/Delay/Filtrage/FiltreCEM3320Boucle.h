@@ -153,26 +153,6 @@ template <bool kFma>
         return c + a * b;
     }
 }
-template <bool kFma>
-[[gnu::always_inline]] inline Double2 Mad(Double2 a, Double2 b, Double2 c) {
-    if constexpr (kFma) {
-#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
-        // Expanded inside the loops' FMA build, where everything is inlined and the
-        // instruction is there. Without optimisation (nothing inlined) and under clang
-        // (which checks the instruction where it is written), lane by lane: the same
-        // values, at a cost.
-        return __builtin_ia32_vfmaddpd(a, b, c);
-#else
-        return Double2{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1])};
-#endif
-    } else {
-        return c + a * b;
-    }
-}
-template <bool kFma, class T>
-[[gnu::always_inline]] inline T Nmad(T a, T b, T c) {
-    return Mad<kFma>(-a, b, c);
-}
 
 // Four doubles side by side: two sub-samples of the pair's two lanes, for the work
 // before and after the loop, which carries no dependency from one sub-sample to the
@@ -182,18 +162,34 @@ template <bool kFma, class T>
 using Double4 = double __attribute__((vector_size(32)));
 using Entier4 = int __attribute__((vector_size(16)));
 
-template <bool kFma>
-[[gnu::always_inline]] inline Double4 Mad(Double4 a, Double4 b, Double4 c) {
+// c + a b lane by lane on two doubles (Double2) or four (Double4), as Mad on one.
+template <bool kFma, class V>
+    requires(sizeof(V) == 16 || sizeof(V) == 32)
+[[gnu::always_inline]] inline V Mad(V a, V b, V c) {
     if constexpr (kFma) {
 #if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
-        return __builtin_ia32_vfmaddpd256(a, b, c);
+        // Expanded inside the loops' FMA build, where everything is inlined and the
+        // instruction is there. Without optimisation (nothing inlined) and under clang
+        // (which checks the instruction where it is written), lane by lane: the same
+        // values, at a cost.
+        if constexpr (sizeof(V) == 16) {
+            return __builtin_ia32_vfmaddpd(a, b, c);
+        } else {
+            return __builtin_ia32_vfmaddpd256(a, b, c);
+        }
 #else
-        return Double4{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1]),
-                       __builtin_fma(a[2], b[2], c[2]), __builtin_fma(a[3], b[3], c[3])};
+        V r;
+        for (int k = 0; k < static_cast<int>(sizeof(V) / sizeof(double)); ++k) r[k] = __builtin_fma(a[k], b[k], c[k]);
+        return r;
 #endif
     } else {
         return c + a * b;
     }
+}
+
+template <bool kFma, class T>
+[[gnu::always_inline]] inline T Nmad(T a, T b, T c) {
+    return Mad<kFma>(-a, b, c);
 }
 
 // The arctangent at four table positions, each as AtanLignes and its multiply-add
