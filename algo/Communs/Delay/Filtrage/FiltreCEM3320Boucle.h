@@ -164,8 +164,7 @@ using Entier4 = int __attribute__((vector_size(16)));
 
 // c + a b lane by lane on two doubles (Double2) or four (Double4), as Mad on one.
 template <bool kFma, class V>
-    requires(sizeof(V) == 16 || sizeof(V) == 32)
-[[gnu::always_inline]] inline V Mad(V a, V b, V c) {
+requires(sizeof(V) == 16 || sizeof(V) == 32) [[gnu::always_inline]] inline V Mad(V a, V b, V c) {
     if constexpr (kFma) {
 #if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
         // Expanded inside the loops' FMA build, where everything is inlined and the
@@ -276,7 +275,7 @@ struct stChaine {
     T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state, as in the filter's stEtatBoucle
     T b0, b1, b2, a1, a2, C, e0, e1k, e2k;             // coefficients
     T bC, bbC, positionC, position;
-    T kpSuite, kqSuite;  // kp and kq of a sample's later sub-samples (see SousEch)
+    T kpSuite, kqSuite;                   // kp and kq of a sample's later sub-samples (see SousEch)
     T aPrec, vA, y1A, y2A, kv, ky1, ky2;  // v1, y11, y21 in parts (stEtatBoucle), 8x
 
     // f over the loop state of every object given (chains or filter states).

@@ -27,8 +27,7 @@ int Indice(const float (&axe)[N], double x, int depart) {
 
 template <int NF, int NR>
 stCellule Cellule(const float (&freq)[NF], const stDiffAxe<NF>& freqDiff, const float (&res)[NR],
-                  const stDiffAxe<NR>& resDiff, double f, double fMin, double fMax, double c,
-                  stCellule depart = {-1, -1, 0.0f, 0.0f}) {
+                  const stDiffAxe<NR>& resDiff, double f, double fMin, double fMax, double c, stCellule depart) {
     if (!(f >= fMin)) f = fMin;
     if (f > fMax) f = fMax;
     if (!(c > 0.0)) c = 0.0;
@@ -84,14 +83,14 @@ stCorrections Corrections(const float* const (&freq)[NR], const float* const (&l
 
 }  // namespace
 
-stCellule CelluleSurEch8(double f, double c) {
+stCellule CelluleSurEch8(double f, double c, stCellule depart) {
     return Cellule(sTableSurEch8ListeFreq, sTableSurEch8ListeFreqDiff, sTableSurEch8ListeRes, sTableSurEch8ListeResDiff,
-                   f, 50.0, 2500.0, c);
+                   f, 50.0, 2500.0, c, depart);
 }
 
-stCellule CelluleSurEch2(double f, double c) {
+stCellule CelluleSurEch2(double f, double c, stCellule depart) {
     return Cellule(sTableSurEch2ListeFreq, sTableSurEch2ListeFreqDiff, sTableSurEch2ListeRes, sTableSurEch2ListeResDiff,
-                   f, 4.0, 10000.0, c);
+                   f, 4.0, 10000.0, c, depart);
 }
 
 double FreqSprt8(int row, int col, float a, float b) {
@@ -114,16 +113,12 @@ double C_Sprt2(int row, int col, float a, float b) {
 }
 
 stCorrections CorrectionsSurEch8(double f, double c, stCellule* depart) {
-    const stCellule k = Cellule(sTableSurEch8ListeFreq, sTableSurEch8ListeFreqDiff, sTableSurEch8ListeRes,
-                                sTableSurEch8ListeResDiff, f, 50.0, 2500.0, c, *depart);
-    return Corrections<kSurEch8NbrRes, kSurEch8NbrFreq>(sTableSurEch8AdrFreqSeparationTable,
-                                                        sTableSurEch8AdrLSeparationTable,
-                                                        sTableSurEch8AdrCSeparationTable, k, depart);
+    return Corrections<kSurEch8NbrRes, kSurEch8NbrFreq>(
+        sTableSurEch8AdrFreqSeparationTable, sTableSurEch8AdrLSeparationTable, sTableSurEch8AdrCSeparationTable,
+        CelluleSurEch8(f, c, *depart), depart);
 }
 stCorrections CorrectionsSurEch2(double f, double c, stCellule* depart) {
-    const stCellule k = Cellule(sTableSurEch2ListeFreq, sTableSurEch2ListeFreqDiff, sTableSurEch2ListeRes,
-                                sTableSurEch2ListeResDiff, f, 4.0, 10000.0, c, *depart);
-    return Corrections<kSurEch2NbrRes, kSurEch2NbrFreq>(sTableSurEch2AdrFreqSeparationTable,
-                                                        sTableSurEch2AdrLSeparationTable,
-                                                        sTableSurEch2AdrCSeparationTable, k, depart);
+    return Corrections<kSurEch2NbrRes, kSurEch2NbrFreq>(
+        sTableSurEch2AdrFreqSeparationTable, sTableSurEch2AdrLSeparationTable, sTableSurEch2AdrCSeparationTable,
+        CelluleSurEch2(f, c, *depart), depart);
 }
