@@ -164,7 +164,8 @@ using Entier4 = int __attribute__((vector_size(16)));
 
 // c + a b lane by lane on two doubles (Double2) or four (Double4), as Mad on one.
 template <bool kFma, class V>
-requires(sizeof(V) == 16 || sizeof(V) == 32) [[gnu::always_inline]] inline V Mad(V a, V b, V c) {
+[[gnu::always_inline]] inline V Mad(V a, V b, V c) {
+    static_assert(sizeof(V) == 16 || sizeof(V) == 32);
     if constexpr (kFma) {
 #if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
         // Expanded inside the loops' FMA build, where everything is inlined and the
