@@ -92,6 +92,7 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     levelGating_ = 0;
     gate_ = stGate{1.0f, 0, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     nActifs_ = 0;
+    nFenetres_ = 0;
     fonduEntree_ = 0;
 
     cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
@@ -410,6 +411,7 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     for (stBlocModulation& b : blocs_) TraitModulation(b);
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
+    FenetresTrame(n);
 
     // The control, sample by sample: the clock and the gate on what enters the lines,
     // the mix and the read times. Nothing of it hangs on what the lines give.

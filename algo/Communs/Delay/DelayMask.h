@@ -226,6 +226,9 @@ private:
     void DetectTempo();
     // The frame's start: manual commands, restart, detection trigger; the locators on.
     void DebutTrameHorloge();
+    // The windows the n samples of the frame about to run look at (fenetres_), once the
+    // clock's position, the mask and the locators hold for the frame.
+    void FenetresTrame(int n);
     // What the clock's step changes sample by sample, copied from the members as a
     // frame begins and written back as it ends, with the frame's output buffers.
     struct stGate {
@@ -325,6 +328,16 @@ private:
     // Per frame: the locators on, in index order.
     int actifs_[kNbrLocators] = {};
     int nActifs_ = 0;
+    // Per frame, the locators on whose windows its samples look at, in index order:
+    // whether the window holds every position of the frame (1), none (0), or is looked at
+    // sample by sample (-1). A window that holds none of the frame is left out when it
+    // was not open before it: it changes nothing at any sample.
+    struct stFenetre {
+        int j;
+        int etat;
+    };
+    stFenetre fenetres_[kNbrLocators] = {};
+    int nFenetres_ = 0;
 
     // Frame-long work buffers, allocated in Init: each sample's gate gain, wet share and
     // read times, the filters' outputs, the lines' reads and writes.
