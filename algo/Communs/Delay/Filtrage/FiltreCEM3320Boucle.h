@@ -610,8 +610,7 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
 }
 
 template <bool kLarge, int kSurEch>
-void CFiltreDynamique::BoucleCEM3320Jeu(int debut, int len) {
-    float* buf = sortie_.buffer;
+void CFiltreDynamique::BoucleCEM3320Jeu(float* buf, int debut, int len) {
     const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
     DansJeu<kLarge>([&]<bool kFma>(std::bool_constant<kFma>) {
         ParMode(modeBloc_, [&]<int kMode>() {
@@ -644,9 +643,8 @@ float CFiltreDynamique::CalculFiltreCEM3320_EchJeu(float x, int i) {
 // the loop). Only the middle pass is serial from one sub-sample to the next; the
 // other two carry no dependency from the loop and keep its registers free.
 template <bool kLarge, int kSurEch>
-void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len) {
-    float* bufA = a.sortie_.buffer;
-    float* bufB = b.sortie_.buffer;
+void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, float* bufA, CFiltreDynamique& b, float* bufB,
+                                             int debut, int len) {
     const stCoeffBloc* fixesA = a.blocTrameFixe_ != 0 ? &a.blocTrame_ : nullptr;
     const stCoeffBloc* fixesB = b.blocTrameFixe_ != 0 ? &b.blocTrame_ : nullptr;
     DansJeu<kLarge>([&]<bool kFma>(std::bool_constant<kFma>) {
@@ -789,19 +787,23 @@ void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamiq
 
 // Each build and rate of the loops is instantiated in a file of its own, never
 // where they are called.
-extern template void CFiltreDynamique::BoucleCEM3320Jeu<false, 8>(int, int);
+extern template void CFiltreDynamique::BoucleCEM3320Jeu<false, 8>(float*, int, int);
 extern template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<false, 8>(float, int);
-extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<false, 8>(CFiltreDynamique&, CFiltreDynamique&, int, int);
-extern template void CFiltreDynamique::BoucleCEM3320Jeu<false, 2>(int, int);
+extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<false, 8>(CFiltreDynamique&, float*, CFiltreDynamique&,
+                                                                       float*, int, int);
+extern template void CFiltreDynamique::BoucleCEM3320Jeu<false, 2>(float*, int, int);
 extern template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<false, 2>(float, int);
-extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<false, 2>(CFiltreDynamique&, CFiltreDynamique&, int, int);
+extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<false, 2>(CFiltreDynamique&, float*, CFiltreDynamique&,
+                                                                       float*, int, int);
 #if defined(__x86_64__)
-extern template void CFiltreDynamique::BoucleCEM3320Jeu<true, 8>(int, int);
+extern template void CFiltreDynamique::BoucleCEM3320Jeu<true, 8>(float*, int, int);
 extern template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<true, 8>(float, int);
-extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 8>(CFiltreDynamique&, CFiltreDynamique&, int, int);
-extern template void CFiltreDynamique::BoucleCEM3320Jeu<true, 2>(int, int);
+extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 8>(CFiltreDynamique&, float*, CFiltreDynamique&,
+                                                                      float*, int, int);
+extern template void CFiltreDynamique::BoucleCEM3320Jeu<true, 2>(float*, int, int);
 extern template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<true, 2>(float, int);
-extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 2>(CFiltreDynamique&, CFiltreDynamique&, int, int);
+extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 2>(CFiltreDynamique&, float*, CFiltreDynamique&,
+                                                                      float*, int, int);
 #endif
 
 #endif
