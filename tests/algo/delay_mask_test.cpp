@@ -689,4 +689,108 @@ TEST(DelaiTrameEnBloc, GivesWhatTheFrameSampleBySampleGives) {
     }
 }
 
+
+// A frame nobody hears leaves the clock, the beats, the windows, the gate and the glides
+// as a frame heard leaves them, on silence or on a whisper (which a level-gated window
+// latches on), the clock running or stopped, with and without windows; woken on music
+// after frames of exact zeros, it sounds as the delay that heard them.
+TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
+    struct Cas {
+        const char* nom;
+        int maskOn, levelGating, toggle;
+        bool locators, joue, fondu;
+        float murmure;
+    };
+    const Cas cas[] = {
+        {"windows, silence", 1, 0, 0, true, true, false, 0.0f},
+        {"windows, level gating, whisper", 1, 1, 0, true, true, false, 2e-3f},
+        {"windows, level gating, silence, fade-in", 1, 1, 0, true, true, true, 0.0f},
+        {"toggle, no window", 1, 0, 1, false, true, false, 0.0f},
+        {"mask off", 0, 0, 0, true, true, false, 0.0f},
+        {"clock stopped", 1, 0, 0, true, false, false, 0.0f},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        CDelaiTempo d[2];
+        float modTemps[kTrame] = {};
+        stEchangeAudio sTemps{3, kModeControle, modTemps, 0, 1.0f, 1.0f};
+        for (CDelaiTempo& e : d) {
+            ASSERT_EQ(e.Init(kFs, kTrame, nullptr, nullptr), 0);
+            e.SetTempoDAW(150.0, 0.0);
+            e.SetMask(c.toggle, 4.0, 1);
+            e.MaskOnOff(c.maskOn, c.levelGating);
+            e.SetAttackReleaseLocator(20.0f, 300.0f);
+            if (c.locators) {
+                e.SetLocator(0, 1, 0.1f, 0.3f, 0.7f);
+                e.SetLocator(1, 1, 0.25f, 0.6f, 0.995f);
+            }
+            e.SetTemps(300.0f, 410.0f, 0.0f, 0.0f, 0);
+            e.SetDryWet(0.7f);
+            e.SetLevel(0.5f, 0.4f, 0.1f, 0.0f);
+            e.ConnectionEntree(CDelaiTempo::kEntreeTempsR, &sTemps, 7, kTypeConnectionBipolaire, 0);
+            e.AmountConnectionEntree(7, CDelaiTempo::kEntreeTempsR, 0, 1.0f);
+            e.StartStop(c.joue ? 1 : 0, 0.0);
+            if (c.fondu) e.FonduEntree(3000);
+        }
+        const float* sorties[2][4];
+        for (int k = 0; k < 2; ++k) {
+            int s = 0;
+            for (int o : {CDelaiTempo::kSortieTriggLocator, CDelaiTempo::kSortieGate, CDelaiTempo::kSortieBeat,
+                          CDelaiTempo::kSortieLevelLocator}) {
+                sorties[k][s++] = d[k].GetStructureEchangeSortie(o)->buffer;
+            }
+        }
+        const int tramesMuettes = 3 * 44100 / kTrame;
+        std::vector<float> inL(kTrame), inR(kTrame), ol(kTrame), orr(kTrame);
+        long beats = 0;
+        for (int t = 0; t < tramesMuettes + 100; ++t) {
+            const bool muette = t < tramesMuettes;
+            // Settings moved while asleep: a new time, and the time's control after a second.
+            if (t == tramesMuettes / 2) {
+                for (CDelaiTempo& e : d) e.SetTemps(120.0f, 410.0f, 0.0f, 0.0f, 0);
+            }
+            modTemps[0] = t * kTrame >= 44100 ? 0.2f : 0.0f;
+            std::fill(modTemps + 1, modTemps + kTrame, modTemps[0]);
+            for (int i = 0; i < kTrame; ++i) {
+                const long k = static_cast<long>(t) * kTrame + i;
+                inL[i] = muette ? ((k % 3) != 0 ? c.murmure : -c.murmure)
+                                : static_cast<float>(0.5 * std::sin(2.0 * kPi * 440.0 * k / kFs));
+                inR[i] = muette ? c.murmure : inL[i] * 0.5f;
+            }
+            for (CDelaiTempo& e : d) e.ReInitTrigg();
+            if (muette) {
+                d[0].TrameMuette(inL.data(), inR.data(), kTrame);
+            } else {
+                d[0].TraitementStereo(inL.data(), inR.data(), ol.data(), orr.data(), kTrame);
+            }
+            std::vector<float> bl(kTrame), br(kTrame);
+            d[1].TraitementStereo(inL.data(), inR.data(), bl.data(), br.data(), kTrame);
+            ASSERT_EQ(d[0].Horloge().Position(), d[1].Horloge().Position()) << t;
+            ASSERT_EQ(d[0].GainGate(), d[1].GainGate()) << t;
+            for (int s = 0; s < 4; ++s) {
+                for (int i = 0; i < kTrame; ++i) {
+                    ASSERT_EQ(sorties[0][s][i], sorties[1][s][i]) << "output " << s << ", frame " << t;
+                }
+            }
+            beats += sorties[1][2][0] > 0.5f ? 1 : 0;
+            float la = 0, ra = 0, lb = 0, rb = 0;
+            d[0].GetTemps(&la, &ra);
+            d[1].GetTemps(&lb, &rb);
+            ASSERT_EQ(la, lb) << t;
+            ASSERT_EQ(ra, rb) << t;
+            if (!muette && c.murmure == 0.0f) {
+                for (int i = 0; i < kTrame; ++i) {
+                    ASSERT_EQ(ol[i], bl[i]) << t;
+                    ASSERT_EQ(orr[i], br[i]) << t;
+                }
+            }
+        }
+        // The clock ran through beats (150 BPM: five a second), and the gate moved.
+        if (c.joue) {
+            EXPECT_GT(beats, 5);
+        }
+        for (CDelaiTempo& e : d) e.Fin();
+    }
+}
+
 }  // namespace

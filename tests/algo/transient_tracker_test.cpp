@@ -442,4 +442,43 @@ TEST(TransientTracker, InstancesAreCounted) {
     EXPECT_EQ(CTransientTracker::NombreInstances(), avant);
 }
 
+
+// Long after a click, silence leaves every output at exact zeros, and the next click
+// sounds in all of them as it does through a fresh follower: the follower at rest holds
+// nothing of what came before.
+TEST(TransientTracker, AtRestOnSilenceItsOutputsAreZerosAndTheNextClickAsFresh) {
+    Suiveur repose, neuf;
+    const int sorties[] = {CTransientTracker::kSortieDetection, CTransientTracker::kSortieGate,
+                           CTransientTracker::kSortieImpulsion};
+    const float* b[2][3];
+    for (int k = 0; k < 3; ++k) {
+        b[0][k] = repose.t.GetStructureEchangeSortie(sorties[k])->buffer;
+        b[1][k] = neuf.t.GetStructureEchangeSortie(sorties[k])->buffer;
+    }
+    std::vector<float> avant(20 * static_cast<long>(kFs) / kTrame * kTrame);
+    Clic(avant, 1000, 0.8f);
+    // The last frames of the silence (both signs of zero), then a click from exact zeros.
+    for (size_t i = avant.size() - 10 * kTrame; i < avant.size(); i += 2) avant[i] = -0.0f;
+    for (size_t p = 0; p + kTrame <= avant.size(); p += kTrame) {
+        repose.t.TraitementMonoSampleSize(&avant[p], kTrame);
+        repose.t.ReInitTrigg();
+    }
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < kTrame; ++i) ASSERT_EQ(b[0][k][i], 0.0f) << k;
+    }
+    std::vector<float> clic(40 * kTrame);
+    Clic(clic, 5, 0.6f);
+    long triggers = 0;
+    for (size_t p = 0; p < clic.size(); p += kTrame) {
+        for (Suiveur* s : {&repose, &neuf}) s->t.TraitementMonoSampleSize(&clic[p], kTrame);
+        ASSERT_EQ(repose.trigger->buffer[0], neuf.trigger->buffer[0]) << p;
+        triggers += neuf.trigger->buffer[0] == 1.0f ? 1 : 0;
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < kTrame; ++i) ASSERT_EQ(b[0][k][i], b[1][k][i]) << k << " " << p + i;
+        }
+        for (Suiveur* s : {&repose, &neuf}) s->t.ReInitTrigg();
+    }
+    EXPECT_EQ(triggers, 1);
+}
+
 }  // namespace

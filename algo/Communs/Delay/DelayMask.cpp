@@ -350,9 +350,15 @@ void CDelaiTempo::TraitModulation(stBlocModulation& b) {
     float s = b.lisse;
     FlushDenormalFloat(&s);
     const float c = sampleCoef_;
-    for (int i = 0; i < n; ++i) {
-        s += (C - s) * c;
-        B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
+    if (const float un = s + (C - s) * c; un == s) {
+        // A step that no longer moves the glide: none of the frame's will.
+        s = un;
+        for (int i = 0; i < n; ++i) B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            s += (C - s) * c;
+            B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
+        }
     }
     FlushDenormalFloat(&s);
     b.lisse = s;
@@ -399,6 +405,23 @@ void CDelaiTempo::TrameMuette(const float* inL, const float* inR, long count) {
     Trame<true>(inL, inR, nullptr, nullptr, static_cast<int>(count < frameLength_ ? count : frameLength_));
 }
 
+namespace {
+
+// n steps of a glide v -> pas(v) toward a held target, stopped at the first step that
+// leaves the value as it is: the steps after it would leave it so too.
+template <class T, class F>
+T Glisse(T v, int n, F pas) {
+    for (int i = 0; i < n; ++i) {
+        const T w = pas(v);
+        const bool tenu = w == v;
+        v = w;
+        if (tenu) break;
+    }
+    return v;
+}
+
+}  // namespace
+
 template <bool kMuet>
 void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* outR, int n) {
     const float* xL = inL != nullptr ? inL : silentOutput_.buffer;
@@ -423,7 +446,22 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     float wet = wet_;
     double tempsL = tempsL_, tempsR = tempsR_;
     const stTravail& t = travail_;
-    for (int i = 0; i < n; ++i) {
+    if constexpr (kMuet) {
+        ControleMuet(gate, xL, xR, n);
+        // Each glide toward a held target stops moving once a step leaves it as it is.
+        wet = Glisse(wet, n, [&](float v) { return v - (v - wetCible) * sc; });
+        const auto temps = [&](double v, const float* mod, float cible) {
+            if (mod == nullptr) {
+                const double c = cible;
+                return Glisse(v, n, [&](double x) { return x - (x - c) * tc; });
+            }
+            for (int i = 0; i < n; ++i) v -= (v - BorneTemps(cible * maths_.PowDouziemeDeux(-24.0 * mod[i]))) * tc;
+            return v;
+        };
+        tempsL = temps(tempsL, modTempsL, tempsCibleL_);
+        tempsR = temps(tempsR, modTempsR, tempsCibleR_);
+    }
+    for (int i = 0; i < (kMuet ? 0 : n); ++i) {
         const float inl = xL[i];
         const float detecteur = xR != nullptr ? (std::fabs(inl) + std::fabs(xR[i])) * 0.5f : std::fabs(inl);
         float g = PasHorloge(gate, i, detecteur);

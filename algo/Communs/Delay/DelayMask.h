@@ -245,6 +245,15 @@ private:
     // One sample n of the clock, the beat, the windows and the gate ramp, with the
     // detector level; answers the gate gain.
     float PasHorloge(stGate& e, int n, float detecteur);
+    // The gate ramp's step toward open or closed.
+    float PasGate(float gain, bool ouvert) const;
+    // The clock and the gate over a frame of n samples nobody hears, inputs inL, inR: as
+    // n calls of PasHorloge leave them, the samples after the first at once where
+    // nothing changes in them but the clock's position and the gate's ramp.
+    void ControleMuet(stGate& e, const float* inL, const float* inR, int n);
+    // The k samples after the first at once, when nothing but the position and the ramp
+    // changes in them; answers false, nothing touched, otherwise.
+    bool HorlogeTenue(stGate& e, int k);
     // The gate output's held value, written once at the frame's end.
     void FinTrameHorloge(int count);
     void CoefficientsGate();

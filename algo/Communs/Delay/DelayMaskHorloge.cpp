@@ -238,12 +238,57 @@ float CDelaiTempo::PasHorloge(stGate& e, int n, float detecteur) {
         // Nothing heard from before: the gate stands where its windows put it.
         e.saut = 0;
         e.gain = e.latch * g > 0 ? 1.0f : 0.0f;
-    } else if (e.latch * g > 0) {
-        e.gain = static_cast<float>(e.gain - (e.gain - 1.0) * attackCoef_);
     } else {
-        e.gain = e.gain - e.gain * releaseCoef_;
+        e.gain = PasGate(e.gain, e.latch * g > 0);
     }
     return e.gain;
+}
+
+float CDelaiTempo::PasGate(float gain, bool ouvert) const {
+    return ouvert ? static_cast<float>(gain - (gain - 1.0) * attackCoef_) : gain - gain * releaseCoef_;
+}
+
+void CDelaiTempo::ControleMuet(stGate& e, const float* inL, const float* inR, int n) {
+    const auto detecteur = [&](int i) {
+        return inR != nullptr ? (std::fabs(inL[i]) + std::fabs(inR[i])) * 0.5f : std::fabs(inL[i]);
+    };
+    // The first sample takes what the frame's start changes (a window left or entered,
+    // a jump); the fade-in of what enters the lines counts its samples only.
+    int i0 = 0;
+    if (n > 0) {
+        PasHorloge(e, 0, detecteur(0));
+        i0 = HorlogeTenue(e, n - 1) ? n : 1;
+    }
+    for (int i = i0; i < n; ++i) PasHorloge(e, i, detecteur(i));
+    fonduEntree_ -= std::min(fonduEntree_, n);
+}
+
+bool CDelaiTempo::HorlogeTenue(stGate& e, int k) {
+    if (k < 1) return true;
+    // Every window the same over the frame; an open one latches nothing more (the
+    // detector could latch the gate, the level gating on, at any sample).
+    bool fenetre = false;
+    for (int q = 0; q < nFenetres_; ++q) {
+        if (fenetres_[q].etat < 0) return false;
+        if (fenetres_[q].etat != 0) fenetre = true;
+    }
+    if (fenetre && e.latch == 0) return false;
+    // No beat, no wrap: the position stays below the next beat's.
+    const double fin = horloge_.Running() != 0 ? horloge_.Position() + k : horloge_.Position();
+    if (!(fin < e.beatIndex * horloge_.SamplesPerBeat())) return false;
+    if (!horloge_.AvanceBloc(k)) return false;
+    // The level output holds what the first sample wrote; the gate output its last write.
+    if (fenetre) EchangeAudio::Remplit(e.level + 1, k, e.level[0]);
+    const bool ouvert = (fenetre || (nActifs_ == 0 && toggle_ != 0) || maskOn_ == 0) && e.latch > 0;
+    float gain = e.gain;
+    for (int i = 0; i < k; ++i) {
+        const float suivant = PasGate(gain, ouvert);
+        const bool tenu = suivant == gain;
+        gain = suivant;
+        if (tenu) break;
+    }
+    e.gain = gain;
+    return true;
 }
 
 void CDelaiTempo::FinTrameHorloge(int count) {

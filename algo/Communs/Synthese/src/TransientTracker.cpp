@@ -240,28 +240,45 @@ void CTransientTracker::CalculEnergieMono(int n) {
     FlushDenormalDouble(&etatLent_);
 }
 
+float CTransientTracker::Detection(double f, double s) const {
+    const double gxl = gainXl_, gniv = gainNiveau_, seuil = seuil_;
+    double v = 0.0;
+    if (mode_ == kModeRatio) {
+        if (f > kPlancherEnveloppe && s > kPlancherEnveloppe && gniv > 0.0) v = (f - s * gxl) / (s * gniv);
+    } else {
+        if (f > kPlancherEnveloppe && s > kPlancherEnveloppe) v = (f - s) / f;
+        if (v < 0.0) v = 0.0;
+        v = (v - seuil) * 100.0;
+    }
+    return static_cast<float>(v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
+}
+
 void CTransientTracker::CalculSignalDetect(int n) {
     float* d = sorties_.Sortie(kSortieDetection)->buffer;
-    const double gxl = gainXl_, gniv = gainNiveau_, seuil = seuil_;
+    for (int i = 0; i < n; ++i) d[i] = Detection(rapide_[i], lent_[i]);
+}
+
+bool CTransientTracker::AuRepos(int n) const {
+    // Both envelopes at 0 stay there on a silent input (each sample takes off a share of
+    // what they hold), and their detection is then the one of two zeros throughout.
+    if (etatRapide_ != 0.0 || etatLent_ != 0.0 || Detection(0.0, 0.0) != 0.0f) return false;
     for (int i = 0; i < n; ++i) {
-        const double f = rapide_[i], s = lent_[i];
-        double v = 0.0;
-        if (mode_ == kModeRatio) {
-            if (f > kPlancherEnveloppe && s > kPlancherEnveloppe && gniv > 0.0) v = (f - s * gxl) / (s * gniv);
-        } else {
-            if (f > kPlancherEnveloppe && s > kPlancherEnveloppe) v = (f - s) / f;
-            if (v < 0.0) v = 0.0;
-            v = (v - seuil) * 100.0;
-        }
-        d[i] = static_cast<float>(v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
+        if (copie_[i] != 0.0f) return false;
     }
+    return true;
 }
 
 int CTransientTracker::Utilisateurs(int output) { return sorties_.Sortie(output)->users; }
 
 void CTransientTracker::TraitementInterne(int n) {
-    CalculEnergieMono(n);
-    CalculSignalDetect(n);
+    // At rest on silence the frame's detection is all zeros, as the followers would give.
+    const bool repos = AuRepos(n);
+    if (repos) {
+        EchangeAudio::Remplit(sorties_.Sortie(kSortieDetection)->buffer, n, 0.0f);
+    } else {
+        CalculEnergieMono(n);
+        CalculSignalDetect(n);
+    }
     // The level, once a step; a step shorter than a frame glides by its own length.
     const float k =
         n == n_ ? coefNiveau_ : static_cast<float>(1.0 - std::exp(-static_cast<double>(n) / (10.0 * spms_)));
@@ -271,7 +288,10 @@ void CTransientTracker::TraitementInterne(int n) {
     const float niveau = niveau_;
     const float* d = sorties_.Sortie(kSortieDetection)->buffer;
 
-    if (Utilisateurs(kSortieTrigger) > 0) {
+    if (Utilisateurs(kSortieTrigger) > 0 && repos && crete_ == 0.0f && arme_ == 0) {
+        // A held detection of 0 on zeros stays so, unarmed.
+        sorties_.Sortie(kSortieTrigger)->buffer[0] = 0.0f;
+    } else if (Utilisateurs(kSortieTrigger) > 0) {
         float crete = crete_;
         int arme = arme_;
         float t = 0.0f;
@@ -291,7 +311,10 @@ void CTransientTracker::TraitementInterne(int n) {
         sorties_.Sortie(kSortieTrigger)->buffer[0] = t;
     }
 
-    if (Utilisateurs(kSortieImpulsion) > 0) {
+    if (Utilisateurs(kSortieImpulsion) > 0 && repos && impulsion_ == 0.0f && montee_ == 0) {
+        // An envelope at 0 that nothing raises stays there.
+        EchangeAudio::Remplit(sorties_.Sortie(kSortieImpulsion)->buffer, n, niveau * 0.0f);
+    } else if (Utilisateurs(kSortieImpulsion) > 0) {
         float* out = sorties_.Sortie(kSortieImpulsion)->buffer;
         float e = impulsion_;
         int montee = montee_;
@@ -316,7 +339,14 @@ void CTransientTracker::TraitementInterne(int n) {
     // form over the detection itself.
     const bool gate = Utilisateurs(kSortieGate) > 0;
     const bool detection = Utilisateurs(kSortieDetection) > 0;
-    if (gate || detection) {
+    if ((gate || detection) && repos && gate_ == 0.0f) {
+        // Closed on a detection of 0, the gate stays closed.
+        float* outGate = sorties_.Sortie(kSortieGate)->buffer;
+        if (gate) {
+            for (int i = 0; i < n; ++i) outGate[i] = niveau * copie_[i] * 0.0f;
+        }
+        if (detection) EchangeAudio::Remplit(sorties_.Sortie(kSortieDetection)->buffer, n, niveau * 0.0f);
+    } else if (gate || detection) {
         float* outGate = sorties_.Sortie(kSortieGate)->buffer;
         float* outDetection = sorties_.Sortie(kSortieDetection)->buffer;
         float g = gate_;

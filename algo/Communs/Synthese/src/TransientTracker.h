@@ -129,6 +129,10 @@ private:
     void TraitementInterne(int n);
     void CalculEnergieMono(int n);
     void CalculSignalDetect(int n);
+    // The detection of the fast and slow envelopes f and s.
+    float Detection(double f, double s) const;
+    // Whether both envelopes are at 0 and the frame's n samples are zeros.
+    bool AuRepos(int n) const;
     void CoeffsMesure();
     float Coef(float ms) const;
     int Utilisateurs(int output);
