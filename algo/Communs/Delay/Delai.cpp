@@ -395,18 +395,30 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         w.Garde();
     };
     double readL = readTimeL_, readR = readTimeR_;
-    // Without modulation the targets hold for the whole frame; once one step of the
-    // glides leaves every level and read time where it stands (a settled glide stops
-    // there, at its target or within rounding of it), every step of the frame does.
-    bool fige = tempsL == nullptr && tempsR == nullptr && decalage == nullptr && mix == nullptr && feedback == nullptr;
-    if (fige) {
+    // Whether one step of the glides toward the targets of sample 0 leaves every level and
+    // read time where it stands.
+    const auto immobile = [&] {
         stNiveaux w = v;
         double lectureL = readL, lectureR = readR;
         glisse(0, w, lectureL, lectureR);
-        fige = w.wet == v.wet && w.feedbackL == v.feedbackL && w.feedbackR == v.feedbackR &&
+        return w.wet == v.wet && w.feedbackL == v.feedbackL && w.feedbackR == v.feedbackR &&
                w.crossIntoL == v.crossIntoL && w.crossIntoR == v.crossIntoR && lectureL == readL && lectureR == readR;
-    }
+    };
+    // Without modulation the targets hold for the whole frame; once one step of the
+    // glides leaves every level and read time where it stands (a settled glide stops
+    // there, at its target or within rounding of it), every step of the frame does.
+    bool fige = tempsL == nullptr && tempsR == nullptr && decalage == nullptr && mix == nullptr &&
+                feedback == nullptr && immobile();
     if (muet) {
+        // Asleep, a modulation that holds over the frame (its sources settled, or stepped
+        // once a frame) holds the targets for the whole frame too: the same test stands.
+        if (!fige && n > 0) {
+            bool tient = true;
+            for (const float* b : {tempsL, tempsR, decalage, mix, feedback}) {
+                for (int k = 1; b != nullptr && k < n && tient; ++k) tient = b[k] == b[0];
+            }
+            fige = tient && immobile();
+        }
         if (!fige) {
             for (int k = 0; k < n; ++k) glisse(k, v, readL, readR);
         }
