@@ -174,6 +174,17 @@ private:
     int frameLength_ = 0;
     float modCoef_ = 0.0f;
     float timeCoef_ = 0.0f;
+    // n samples of the levels' and the read times' glides at once: the weight of each
+    // sample's target in where the glide ends, and (1 - coef)^n, the weight of its start;
+    // kept for the n and the coefficients they were taken for.
+    struct stPoids {
+        int n = -1;
+        float modCoef = 0.0f, timeCoef = 0.0f;
+        double niveaux[kBlocLectures] = {}, temps[kBlocLectures] = {};
+        double resteNiveaux = 1.0, resteTemps = 1.0;
+    };
+    stPoids poids_;
+    const stPoids& Poids(int n);
     float wet_ = 1.0f;
     CLigne lineL_;
     CLigne lineR_;
