@@ -301,13 +301,17 @@ void CLeVelmar::Traitement(int n, bool leger) {
     const float r2 = release2_.coefMod;
     float l1 = level1Smoothed_;
     float l2 = level2Smoothed_;
-    // The locators that are on, in index order, taken once a frame (a setter's
-    // change counts from the next frame).
-    int actifs[kNbrLocators];
-    int nActifs = 0;
-    for (int j = 0; j < kNbrLocators; ++j) {
-        if (locOn_[j] != 0) actifs[nActifs++] = j;
+    // The locators that are on, in index order, as the frame begins (a setter's change
+    // counts from the next frame): listed again only after a change.
+    if (actifs_.version != versionBornes_) {
+        actifs_.version = versionBornes_;
+        actifs_.n = 0;
+        for (int j = 0; j < kNbrLocators; ++j) {
+            if (locOn_[j] != 0) actifs_.liste[actifs_.n++] = j;
+        }
     }
+    const int* const actifs = actifs_.liste;
+    const int nActifs = actifs_.n;
 
     auto echantillon = [&](int i) {
         const double avant = horloge_.Position();

@@ -140,6 +140,13 @@ private:
     };
     stBorneSuivante suivante_;
     unsigned versionBornes_ = 1;
+    // The locators on, in index order, for the version of the locators they were listed at.
+    struct stActifs {
+        int liste[kNbrLocators] = {};
+        int n = 0;
+        unsigned version = 0;
+    };
+    stActifs actifs_;
     // (1 - c)^1 .. (1 - c)^kMaxLeger, kept for the last c of each lane.
     static constexpr int kMaxLeger = 64;
     const double* Puissances(int lane, float c);
