@@ -147,13 +147,9 @@ void CDelai::TrameMuette() {
     if (initialise_ == 0) return;
     // With no modulation connected nor left from an earlier frame the stage has nothing
     // to give: its buffers hold zeros and its blocks stand unconnected.
-    bool module = false;
+    bool module = entrees_.UneConnexion();
     for (const stBlocModulation* b : {&offsetMod_, &timeModR_, &timeModL_, &mixMod_, &feedbackMod_}) {
         module = module || b->connected != 0;
-    }
-    for (int e : {kEntreeTempsL, kEntreeTempsR, kEntreeMix, kEntreeFeedback, kEntreeOffset}) {
-        const stListeEntrees<kNbrSlots>* l = entrees_.Liste(e);
-        module = module || (l != nullptr && l->count > 0);
     }
     if (module) EtageModulation(nullptr, nullptr, true);
     Trame(nullptr, nullptr, nullptr, nullptr, 0, frameLength_, 1, true);
