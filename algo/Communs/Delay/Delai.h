@@ -108,8 +108,9 @@ public:
     void Endort();
     // A frame that nobody hears, its owner asleep after Endort: the modulation stage and
     // the levels' and read times' glides of the frame's samples, as a frame of silence
-    // would take them, with the lines neither read nor written; so that a wake finds them
-    // where a delay that ran through the silence has them, a modulated time included.
+    // would take them (all the frame's steps at once, within rounding), with the lines
+    // neither read nor written; so that a wake finds them where a delay that ran through
+    // the silence has them, a modulated time included.
     void TrameMuette();
 
 private:
