@@ -4,6 +4,7 @@
 // allocations and the mono roads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -560,10 +561,10 @@ TEST(DelaiRestart, OldContentReadsAsSilenceSampleForSample) {
 }
 
 // After a restart a line read and written a frame at a time (the frame's reads at once
-// where they reach only samples written since, the writes in a block) gives the reads
-// of a line read and written sample by sample: across the boundary between forgotten
-// and new content, with read times moving within each frame and growing from frame to
-// frame. A block written first thing after the restart keeps the samples the reads
+// where they reach only samples written since, or only forgotten ones, which read as
+// silence; the writes in a block) gives the reads of a line read and written sample by
+// sample: across the boundary between forgotten and new content, with read times moving
+// within each frame and growing from frame to frame. A block written first thing after the restart keeps the samples the reads
 // that straddle the boundary take.
 TEST(DelaiRestart, FramesReadAndWrittenAtOnceEqualTheSampleBySampleLine) {
     constexpr float kTaux = 1000.0f;  // a sample a millisecond
@@ -579,7 +580,7 @@ TEST(DelaiRestart, FramesReadAndWrittenAtOnceEqualTheSampleBySampleLine) {
         for (CLigneDelai* l : {&parEchantillon, &parTrame, &blocDabord}) l->Ecrit(v);
     }
     for (CLigneDelai* l : {&parEchantillon, &parTrame, &blocDabord}) l->Oublie();
-    int enBloc = 0, unParUn = 0;
+    int enBloc = 0, unParUn = 0, silencieuses = 0;
     for (int f = 0; f < 24; ++f) {
         float temps[kTrame];
         double entree[kTrame], attendu[kTrame], lus[kTrame];
@@ -593,6 +594,7 @@ TEST(DelaiRestart, FramesReadAndWrittenAtOnceEqualTheSampleBySampleLine) {
         }
         if (parTrame.LitAvantEcritures(temps, lus, kTrame)) {
             ++enBloc;
+            if (std::all_of(lus, lus + kTrame, [](double v) { return v == 0.0; })) ++silencieuses;
             parTrame.EcritBloc(entree, kTrame);
         } else {
             ++unParUn;
@@ -611,7 +613,9 @@ TEST(DelaiRestart, FramesReadAndWrittenAtOnceEqualTheSampleBySampleLine) {
         }
     }
     EXPECT_GT(enBloc, 10);
-    EXPECT_GE(unParUn, 2);
+    // The first frame reaches only forgotten samples, the second straddles the boundary.
+    EXPECT_EQ(silencieuses, 1);
+    EXPECT_EQ(unParUn, 1);
     for (CLigneDelai* l : {&parEchantillon, &parTrame, &blocDabord}) l->Fin();
 }
 

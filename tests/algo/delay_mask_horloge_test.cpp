@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Communs/Delay/DelayMask.h"
+#include "Communs/Synthese/src/FenetreLocator.h"
 
 namespace {
 
@@ -504,6 +505,45 @@ TEST_F(Horloge, OutOfRangeLocatorInputAndOutputNumbersAreIgnored) {
     // A full list: seven counted, the eighth written uncounted and reported.
     for (int k = 0; k < 7; ++k) EXPECT_EQ(d.ConnectionEntree(2, &source, 10 + k, 0, 0), 0) << k;
     EXPECT_EQ(d.ConnectionEntree(2, &source, 20, 0, 0), 1);
+}
+
+// A frame finds once which windows hold it whole or not at all: wherever that answer is
+// given for a span of positions, every position in it (in quarter samples) is inside the
+// window, or every one outside, in normal and toggle mode, over the mask and before it (a
+// quantised start waiting), for a window over the mask's end, one that ends before it
+// starts, one never programmed (before the mask) and one whose bounds are not numbers;
+// and it is given for most frames.
+TEST(FenetresTrame, AWindowFoundHoldingAFrameHoldsEachOfItsPositions) {
+    constexpr double L = 8800.0;
+    constexpr int n = 5;
+    const double nan = std::nan("");
+    const double debuts[n] = {0.0, 2200.5, 7000.0, -100.0, -L};
+    const double fins[n] = {1000.25, 1500.0, 8000.0, 600.0, -L};
+    const double debutsNaN[n] = {0.0, nan, 7000.0, -100.0, -L};
+    for (const double* d : {debuts, debutsNaN}) {
+        for (int invert : {0, 1}) {
+            for (int j = 0; j < n; ++j) {
+                int constantes = 0, trames = 0;
+                for (double p = -L - 50.25; p < L; p += 11.0, ++trames) {
+                    const double lo = p - 1.0, hi = p + kTrame + 1.0;
+                    if (!FenetreLocator::Constant(d, fins, n, j, lo, hi, L, invert)) continue;
+                    ++constantes;
+                    const bool ouvert = FenetreLocator::Ouvert(d, fins, n, j, p, L, invert);
+                    for (double q = lo; q <= hi; q += 0.25) {
+                        ASSERT_EQ(FenetreLocator::Ouvert(d, fins, n, j, q, L, invert), ouvert)
+                            << "locator " << j << " invert " << invert << " frame at " << p << " position " << q;
+                    }
+                }
+                // Toggle windows run from a locator's end to the next one's start.
+                const bool bornesNaN = d == debutsNaN && j == (invert != 0 ? 0 : 1);
+                if (bornesNaN) {
+                    EXPECT_EQ(constantes, 0) << j << " " << invert;
+                } else {
+                    EXPECT_GT(constantes, trames * 9 / 10) << j << " " << invert;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Communs/Delay/DelayMask.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kTrame = 44;
 constexpr float kFs = 44100.0f;
+constexpr double kPi = 3.141592653589793;
 
 struct Rendu {
     std::vector<float> l, r;
@@ -34,9 +37,11 @@ using mesure_echo::Somme;
 // 1e-5 of all wet: the dry part's residue stays below this threshold.
 long Premier(const std::vector<float>& x, size_t debut = 0) { return mesure_echo::Premier(x, debut, 1e-4f); }
 
-// Frames as the engine runs them: trigger outputs cleared, the filters' frame brackets.
+// Frames as the engine runs them: trigger outputs cleared, the filters' frame brackets;
+// avant(p) before the frame of sample p.
 Rendu Joue(CDelaiTempo& d, const std::vector<float>& inL, const std::vector<float>* inR, bool stereoOut = true,
-           CFiltreDynamique* fl = nullptr, CFiltreDynamique* fr = nullptr) {
+           CFiltreDynamique* fl = nullptr, CFiltreDynamique* fr = nullptr,
+           const std::function<void(size_t)>& avant = nullptr) {
     Rendu o;
     o.l.assign(inL.size(), 0.0f);
     o.r.assign(inL.size(), 0.0f);
@@ -47,6 +52,7 @@ Rendu Joue(CDelaiTempo& d, const std::vector<float>& inL, const std::vector<floa
             bl[i] = inL[p + i];
             br[i] = inR != nullptr ? (*inR)[p + i] : 0.0f;
         }
+        if (avant) avant(p);
         for (CFiltreDynamique* f : {fl, fr}) {
             if (f != nullptr) f->InitTraitementFiltre();
         }
@@ -570,6 +576,117 @@ TEST_F(Delai, NewRateKeepsTimesAndTempo) {
     EXPECT_NEAR(Centre(o.l, 1, 60000), 48000.0 + 1.5, 0.01);
     // 10 s at 96 kHz in each line.
     EXPECT_GE(d.Memoire(), 2L * 2 * 960000 * static_cast<long>(sizeof(double)));
+}
+
+// ---------------------------------------------------------------------------
+// A frame at once
+
+// The delay as the engine runs it, its two filters lent: the read times swung sample by
+// sample down to their 1 ms bound (the shortest read a frame can have, a frame and a
+// tenth at 44.1 kHz), the levels by another source and the left pan by a control, the
+// gate opening and closing on the clock's windows, feedback and cross-feed, the left
+// filter's cutoff following a per-sample source; frozen for a while, then restarted.
+// A frame read and written at once, its filters run over it, gives every sample of the
+// frame run sample by sample: at 44.1 and 192 kHz, the filters on the input and in the
+// feedback path, mono input and output, at 8x, the filters in two modes (not a pair),
+// and with read times shorter than a frame (at 0.5 ms, or at 32 kHz: such frames run
+// sample by sample on both).
+TEST(DelaiTrameEnBloc, GivesWhatTheFrameSampleBySampleGives) {
+    struct Cas {
+        float fs;
+        int enFeedback;
+        bool monoEntree, monoSortie;
+        int highQuality;
+        int modeDroit;
+        float tempsMs;
+    };
+    const Cas cas[] = {
+        {44100.0f, 0, false, false, 0, CEM3320::kModeLP12, 1.5f},
+        {44100.0f, 1, false, false, 0, CEM3320::kModeLP12, 1.5f},
+        {192000.0f, 0, false, false, 0, CEM3320::kModeLP12, 1.5f},
+        {192000.0f, 1, false, false, 0, CEM3320::kModeLP12, 1.5f},
+        {44100.0f, 0, true, false, 0, CEM3320::kModeLP12, 1.5f},
+        {44100.0f, 1, true, false, 0, CEM3320::kModeLP12, 1.5f},
+        {44100.0f, 0, true, true, 0, CEM3320::kModeLP12, 1.5f},
+        {44100.0f, 1, false, true, 1, CEM3320::kModeLP12, 3.0f},
+        {44100.0f, 0, false, false, 0, CEM3320::kModeBP12, 1.5f},
+        {44100.0f, 1, false, false, 0, CEM3320::kModeBP12, 0.5f},
+        {32000.0f, 1, false, false, 0, CEM3320::kModeLP12, 1.5f},
+    };
+    CTablesStatiques tables;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.fs << " Hz, filter " << (c.enFeedback ? "in the feedback path" : "on the input")
+                     << (c.monoEntree ? ", mono in" : "") << (c.monoSortie ? ", mono out" : "") << ", quality "
+                     << c.highQuality << ", right mode " << c.modeDroit << ", " << c.tempsMs << " ms");
+        const size_t n = static_cast<size_t>(2.5 * c.fs) / kTrame * kTrame;
+        std::vector<float> inL(n), inR(n);
+        for (size_t i = 0; i < n; ++i) {
+            inL[i] =
+                static_cast<float>(0.5 * std::sin(2.0 * kPi * 330.0 * i / c.fs) + ((i * 7919) % 101) / 505.0 - 0.1);
+            inR[i] = static_cast<float>(0.4 * std::sin(2.0 * kPi * 210.0 * i / c.fs));
+        }
+        Rendu rendus[2];
+        for (int enBloc : {1, 0}) {
+            CFiltreDynamique fl(CFiltreDynamique::kSecondPlugin), fr(CFiltreDynamique::kSecondPlugin);
+            for (CFiltreDynamique* f : {&fl, &fr}) {
+                f->Init(c.fs, kTrame, tables.GetPtrTable(kTableAtan), tables.GetPtrTable(kTablePow96));
+                f->Actif(1);
+                f->SetFiltre(1200.0f, 3.0f, 0.0f, f == &fl ? CEM3320::kModeLP12 : c.modeDroit, 1.0f, 0.3f, 1);
+            }
+            CDelaiTempo e;
+            ASSERT_EQ(e.Init(c.fs, kTrame, &fl, &fr), 0);
+            e.SetLecturesEnBloc(enBloc != 0);
+            e.SetFiltreFeedBack(c.enFeedback, c.highQuality);
+            e.SetTemps(c.tempsMs, 1.3f * c.tempsMs, 0.0f, 0.0f, 0);
+            e.SetLevel(0.7f, 0.6f, 0.2f, 0.25f);
+            e.SetDryWet(0.6f);
+            e.SetPanLevel(0.3f, 0.7f, 0.9f, 0.8f);
+            e.SetAttackReleaseLocator(5.0f, 10.0f);
+            e.SetLocator(0, 1, 0.0f, 0.3f, 0.8f);
+            e.SetLocator(1, 1, 0.5f, 0.8f, 0.4f);
+            e.SetTempoDAW(240.0, 0.0);
+            e.StartStop(1, 0.0);
+            // Per-sample sources on the times (in units of -24 semitones: -0.3 to 0.5, the
+            // shortest held at 1 ms), the levels and the left cutoff; a control on the left pan.
+            float temps[kTrame], niveau[kTrame], pan[kTrame];
+            stEchangeAudio sTemps{3, kModeParEchantillon, temps, 0, 1.0f, 1.0f};
+            stEchangeAudio sNiveau{3, kModeParEchantillon, niveau, 0, 1.0f, 1.0f};
+            stEchangeAudio sPan{3, kModeControle, pan, 0, 1.0f, 1.0f};
+            const std::pair<int, stEchangeAudio*> liens[] = {{CDelaiTempo::kEntreeTempsL, &sTemps},
+                                                             {CDelaiTempo::kEntreeTempsR, &sTemps},
+                                                             {CDelaiTempo::kEntreeLevelL, &sNiveau},
+                                                             {CDelaiTempo::kEntreePanL, &sPan}};
+            for (const auto& [entree, source] : liens) {
+                e.ConnectionEntree(entree, source, 7, kTypeConnectionBipolaire, 0);
+                e.AmountConnectionEntree(7, entree, 0, 1.0f);
+            }
+            fl.ConnectionEntree(2, &sTemps, 5, 0, 0);
+            fl.AmountConnectionEntree(5, 2, 0, 6.0f);
+            const auto avant = [&](size_t p) {
+                for (int i = 0; i < kTrame; ++i) {
+                    const double t = static_cast<double>(p + i) / c.fs;
+                    temps[i] = static_cast<float>(0.1 + 0.4 * std::sin(2.0 * kPi * 0.9 * t));
+                    niveau[i] = static_cast<float>(0.5 + 0.5 * std::sin(2.0 * kPi * 3.0 * t));
+                }
+                pan[0] = static_cast<float>(0.3 * std::sin(2.0 * kPi * 0.5 * static_cast<double>(p) / c.fs));
+                if (p == 40 * n / 100 / kTrame * kTrame) e.SetFreeze(1);
+                if (p == 55 * n / 100 / kTrame * kTrame) e.SetFreeze(0);
+                if (p == 70 * n / 100 / kTrame * kTrame) e.Restart();
+            };
+            rendus[enBloc] = Joue(e, inL, c.monoEntree ? nullptr : &inR, !c.monoSortie, &fl, &fr, avant);
+            e.Fin();
+            fl.Fin();
+            fr.Fin();
+        }
+        double energie = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(rendus[1].l[i], rendus[0].l[i]) << i;
+            ASSERT_EQ(rendus[1].r[i], rendus[0].r[i]) << i;
+            energie += static_cast<double>(rendus[1].l[i]) * rendus[1].l[i];
+        }
+        EXPECT_GT(energie, 1.0);
+    }
 }
 
 }  // namespace

@@ -873,6 +873,64 @@ TEST(FiltreDynamique, PerSampleRoadMatchesTheBlockRoad) {
     EXPECT_EQ(c->TraitementFiltreEch(0.7f, 0), 0.0f);
 }
 
+// The per-sample road given a frame at once, alone or as a pair, against the same filters
+// fed sample by sample: every output sample the same, in every mode and at both rates,
+// with the left cutoff following a per-sample source (coefficients every sample) and the
+// right one fixed, through frames where the right filter takes another mode (the pair
+// then runs each on its own) and in a mode that is none (silence on this road). The
+// output record is not written on either.
+TEST(FiltreDynamiqueSecond, AFrameAtOnceGivesWhatItsSamplesGiveOneByOne) {
+    constexpr int kBlocs = 40;
+    for (int quality : {0, 1}) {
+        for (int mode : {8, 9, 10, 11, 12, 3}) {
+            SCOPED_TRACE(::testing::Message() << NomMode(mode) << " quality " << quality);
+            const auto banc = [&] {
+                return Banc(mode, 900.0f, 3.5f, quality, 0.4f, 1, CFiltreDynamique::kSecondPlugin);
+            };
+            // 0, 1: sample by sample; 2, 3: the pair; 4: the left alone, in place.
+            Banc f[5] = {banc(), banc(), banc(), banc(), banc()};
+            float rampe[kTrame];
+            stEchangeAudio cutoff{3, kModeParEchantillon, rampe, 0, 1.0f, 1.0f};
+            for (int c : {0, 2, 4}) {
+                f[c]->ConnectionEntree(2, &cutoff, 5, 0, 0);
+                f[c]->AmountConnectionEntree(5, 2, 0, 1.0f);
+            }
+            const std::vector<float> gauche = Sinus(220.0, 0.5, kBlocs * kTrame);
+            const std::vector<float> droit = Sinus(347.0, 0.4, kBlocs * kTrame);
+            float y[5][kTrame];
+            for (int p = 0; p < kBlocs; ++p) {
+                SCOPED_TRACE(::testing::Message() << "frame " << p);
+                for (int i = 0; i < kTrame; ++i) rampe[i] = 0.25f * static_cast<float>((p * kTrame + i) % 13) - 1.5f;
+                const int modeDroit = p >= 15 && p < 25 ? CEM3320::kModeBP6 : mode;
+                for (int c : {1, 3}) f[c].Regle(modeDroit, 900.0f, 3.5f, 0.4f);
+                for (Banc& b : f) b->InitTraitementFiltre();
+                const float* xg = gauche.data() + p * kTrame;
+                const float* xd = droit.data() + p * kTrame;
+                for (int i = 0; i < kTrame; ++i) {
+                    y[0][i] = f[0]->TraitementFiltreEch(xg[i], i);
+                    y[1][i] = f[1]->TraitementFiltreEch(xd[i], i);
+                    y[4][i] = xg[i];
+                }
+                CFiltreDynamique::TraitementFiltreBlocPaire(*f[2], xg, y[2], *f[3], xd, y[3], kTrame);
+                f[4]->TraitementFiltreBloc(y[4], y[4], kTrame);
+                for (Banc& b : f) b->FinTraitementFiltre();
+                for (int i = 0; i < kTrame; ++i) {
+                    ASSERT_EQ(y[2][i], y[0][i]) << i;
+                    ASSERT_EQ(y[3][i], y[1][i]) << i;
+                    ASSERT_EQ(y[4][i], y[0][i]) << i;
+                    if (mode == 3) {
+                        ASSERT_EQ(y[0][i], 0.0f) << i;
+                    }
+                    for (Banc& b : f) ASSERT_EQ(b.Buffer()[i], 0.0f) << i;
+                }
+            }
+            if (mode != 3) {
+                EXPECT_GT(std::fabs(y[0][kTrame - 1]) + std::fabs(y[1][kTrame - 1]), 0.0f);
+            }
+        }
+    }
+}
+
 // The block road's per-sample step written plainly from its definition: the
 // input DC blocker, noise, drive split, upsampler, each loop section's sum in
 // the order of its formula with the feedback value from the arctangent table,

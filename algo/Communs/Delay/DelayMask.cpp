@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <new>
 
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/Delay/NiveauxDelai.h"
@@ -91,6 +92,7 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     levelGating_ = 0;
     gate_ = stGate{1.0f, 0, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
     nActifs_ = 0;
+    nFenetres_ = 0;
     fonduEntree_ = 0;
 
     cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
@@ -111,6 +113,7 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     for (int s = kSortieTriggLocator; s < kSortieTriggLocator + kNbrSorties; ++s) {
         ok = ok && sorties_.Sortie(s)->buffer != nullptr;
     }
+    ok = ok && travail_.Alloue(frameLength);
     if (!ok) {
         Fin();
         return 0;
@@ -201,6 +204,29 @@ void CDelaiTempo::Fin() {
     for (stBlocModulation& b : blocs_) EchangeAudio::LiberationTrame(b.buffer);
     silentOutput_.Fin();
     sorties_.Fin();
+    travail_.Libere();
+}
+
+bool CDelaiTempo::stTravail::Alloue(int n) {
+    Libere();
+    if (n < 1) return false;
+    flottants = EchangeAudio::AllocationTrame(kFlottants * n);
+    doubles = new (std::nothrow) double[static_cast<unsigned>(kDoubles * n)]();
+    if (flottants == nullptr || doubles == nullptr) {
+        Libere();
+        return false;
+    }
+    float** f[kFlottants] = {&gain, &wet, &lectureL, &lectureR, &filtreL, &filtreR};
+    for (int k = 0; k < kFlottants; ++k) *f[k] = flottants + k * n;
+    double** d[kDoubles] = {&lusL, &lusR, &ecritsL, &ecritsR};
+    for (int k = 0; k < kDoubles; ++k) *d[k] = doubles + k * n;
+    return true;
+}
+
+void CDelaiTempo::stTravail::Libere() {
+    EchangeAudio::LiberationTrame(flottants);
+    delete[] doubles;
+    *this = stTravail{};
 }
 
 long CDelaiTempo::Memoire() const {
@@ -208,6 +234,9 @@ long CDelaiTempo::Memoire() const {
     if (initialise_ != 0) {
         octets +=
             static_cast<long>(sizeof(float)) * (kNbrBlocs * (frameLength_ + 1L) + (1L + kNbrSorties) * frameLength_);
+        octets += (static_cast<long>(sizeof(float)) * stTravail::kFlottants +
+                   static_cast<long>(sizeof(double)) * stTravail::kDoubles) *
+                  frameLength_;
     }
     return octets;
 }
@@ -382,26 +411,21 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     for (stBlocModulation& b : blocs_) TraitModulation(b);
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
+    FenetresTrame(n);
 
+    // The control, sample by sample: the clock and the gate on what enters the lines,
+    // the mix and the read times. Nothing of it hangs on what the lines give.
     const float* modTempsL = blocs_[kModTempsL].actif != 0 ? blocs_[kModTempsL].buffer : nullptr;
     const float* modTempsR = blocs_[kModTempsR].actif != 0 ? blocs_[kModTempsR].buffer : nullptr;
-    const float* modLevelL = blocs_[kModLevelL].actif != 0 ? blocs_[kModLevelL].buffer : nullptr;
-    const float* modLevelR = blocs_[kModLevelR].actif != 0 ? blocs_[kModLevelR].buffer : nullptr;
-    const float fbL = boucle_.feedbackL, fbR = boucle_.feedbackR;
-    const float crossL = boucle_.crossIntoL, crossR = boucle_.crossIntoR;
-    const float lvL = levelL_, lvR = levelR_;
-    const float pL = panL_, pR = panR_;
     const float wetCible = wetCible_;
     const float sc = sampleCoef_;
     const double tc = timeCoef_;
-    const bool enFeedback = filtreFeedback_ != 0;
     float wet = wet_;
     double tempsL = tempsL_, tempsR = tempsR_;
-
+    const stTravail& t = travail_;
     for (int i = 0; i < n; ++i) {
         const float inl = xL[i];
-        const float inr = xR != nullptr ? xR[i] : 0.0f;
-        const float detecteur = xR != nullptr ? (std::fabs(inl) + std::fabs(inr)) * 0.5f : std::fabs(inl);
+        const float detecteur = xR != nullptr ? (std::fabs(inl) + std::fabs(xR[i])) * 0.5f : std::fabs(inl);
         float g = PasHorloge(gate, i, detecteur);
         if (fonduEntree_ > 0) g *= 1.0f - pasFonduEntree_ * static_cast<float>(fonduEntree_--);
 
@@ -413,68 +437,150 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         tempsL -= (tempsL - tL) * tc;
         tempsR -= (tempsR - tR) * tc;
         if constexpr (!kMuet) {
-            const double dL = lineL_.Lit(static_cast<float>(tempsL));
-            const double dR = lineR_.Lit(static_cast<float>(tempsR));
-
-            const float kL = modLevelL != nullptr ? modLevelL[i] : 1.0f;
-            const float kR = modLevelR != nullptr ? modLevelR[i] : 1.0f;
-            double entreeL;
-            double entreeR;
-            if (!enFeedback) {
-                // Filter on the input: everything that enters a line has passed it once.
-                const float fL = Filtre(filtreL_, inl, i);
-                const float fR = xR != nullptr ? Filtre(filtreR_, inr, i) : fL;
-                if (frozen != 0) {
-                    entreeL = dL;
-                    entreeR = dR;
-                } else {
-                    entreeL = fbL * dL + lvL * (g * fL * kL);
-                    entreeR = fbR * dR + lvR * (g * fR * kR);
-                }
-            } else {
-                // Filter in the feedback path: each repeat passes it once more, at half the feedback.
-                if (frozen != 0) {
-                    entreeL = dL;
-                } else {
-                    const float fL = Filtre(filtreL_, static_cast<float>(dL), i);
-                    entreeL = lvL * (inl * g * kL) + 0.5 * (fbL * fL);
-                }
-                if (xR == nullptr) {
-                    entreeR = entreeL;
-                } else if (frozen != 0) {
-                    entreeR = dR;
-                } else {
-                    const float fR = Filtre(filtreR_, static_cast<float>(dR), i);
-                    entreeR = lvR * (inr * g * kR) + 0.5 * (fbR * fR);
-                }
-            }
-            entreeL = GardeLigne(entreeL);
-            entreeR = GardeLigne(entreeR);
-            if (frozen != 0) {
-                lineL_.Ecrit(entreeL);
-                lineR_.Ecrit(entreeR);
-            } else {
-                lineL_.Ecrit(GardeLigne(entreeL + crossL * dR));
-                lineR_.Ecrit(GardeLigne(entreeR + crossR * dL));
-            }
-
-            // The dry sound whole up to the middle of the mix, the echoes whole from it on.
-            const float sec = PartSeche(wet);
-            const float humide = PartHumide(wet);
-            const double wetL = (1.0f - pL) * dL + (1.0f - pR) * dR;
-            const double wetR = pL * dL + pR * dR;
-            outL[i] = BorneSortie(static_cast<float>(inl * sec + humide * wetL));
-            if (outR != nullptr) {
-                const float dry = xR != nullptr ? inr : inl;
-                outR[i] = BorneSortie(static_cast<float>(dry * sec + humide * wetR));
-            }
+            t.gain[i] = g;
+            t.wet[i] = wet;
+            t.lectureL[i] = static_cast<float>(tempsL);
+            t.lectureR[i] = static_cast<float>(tempsR);
         }
     }
-
     gate_ = gate;
     FlushDenormalFloat(&wet);
     wet_ = wet;
     tempsL_ = tempsL;
     tempsR_ = tempsR;
     FinTrameHorloge(n);
+    if constexpr (!kMuet) Signal(xL, xR, outL, outR, n, frozen);
+}
+
+void CDelaiTempo::FiltreTrame(const float* xL, const float* xR, float* yL, float* yR, int n) {
+    if (xR != nullptr && filtreL_ != nullptr && filtreR_ != nullptr) {
+        CFiltreDynamique::TraitementFiltreBlocPaire(*filtreL_, xL, yL, *filtreR_, xR, yR, n);
+        return;
+    }
+    const auto un = [n](CFiltreDynamique* f, const float* x, float* y) {
+        if (f != nullptr) {
+            f->TraitementFiltreBloc(x, y, n);
+        } else if (y != x) {
+            for (int i = 0; i < n; ++i) y[i] = x[i];
+        }
+    };
+    un(filtreL_, xL, yL);
+    if (xR != nullptr) un(filtreR_, xR, yR);
+}
+
+void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* outR, int n, int frozen) {
+    const stTravail& t = travail_;
+    const float* modLevelL = blocs_[kModLevelL].actif != 0 ? blocs_[kModLevelL].buffer : nullptr;
+    const float* modLevelR = blocs_[kModLevelR].actif != 0 ? blocs_[kModLevelR].buffer : nullptr;
+    const float fbL = boucle_.feedbackL, fbR = boucle_.feedbackR;
+    const float crossL = boucle_.crossIntoL, crossR = boucle_.crossIntoR;
+    const float lvL = levelL_, lvR = levelR_;
+    const float pL = panL_, pR = panR_;
+    const bool enFeedback = filtreFeedback_ != 0;
+
+    // What enters the lines at sample i, from the lines' reads dL, dR and the filters'
+    // outputs fL, fR of the sample.
+    const auto entrees = [&](int i, double dL, double dR, float fL, float fR, double* eL, double* eR) {
+        const float g = t.gain[i];
+        const float kL = modLevelL != nullptr ? modLevelL[i] : 1.0f;
+        const float kR = modLevelR != nullptr ? modLevelR[i] : 1.0f;
+        double entreeL;
+        double entreeR;
+        if (!enFeedback) {
+            // Filter on the input: everything that enters a line has passed it once.
+            if (frozen != 0) {
+                entreeL = dL;
+                entreeR = dR;
+            } else {
+                entreeL = fbL * dL + lvL * (g * fL * kL);
+                entreeR = fbR * dR + lvR * (g * fR * kR);
+            }
+        } else {
+            // Filter in the feedback path: each repeat passes it once more, at half the feedback.
+            if (frozen != 0) {
+                entreeL = dL;
+            } else {
+                entreeL = lvL * (xL[i] * g * kL) + 0.5 * (fbL * fL);
+            }
+            if (xR == nullptr) {
+                entreeR = entreeL;
+            } else if (frozen != 0) {
+                entreeR = dR;
+            } else {
+                entreeR = lvR * (xR[i] * g * kR) + 0.5 * (fbR * fR);
+            }
+        }
+        entreeL = GardeLigne(entreeL);
+        entreeR = GardeLigne(entreeR);
+        if (frozen != 0) {
+            *eL = entreeL;
+            *eR = entreeR;
+        } else {
+            *eL = GardeLigne(entreeL + crossL * dR);
+            *eR = GardeLigne(entreeR + crossR * dL);
+        }
+    };
+
+    // Read before write: a read time of d samples returns what was written d + 1 samples
+    // ago. Where every read time of the frame is at least the frame long, every read
+    // reaches samples written before the frame: both lines are read for the whole frame
+    // first, and their writes wait for its end.
+    const bool enBloc = lecturesEnBloc_ && lineL_.LitAvantEcritures(t.lectureL, t.lusL, n) &&
+                        lineR_.LitAvantEcritures(t.lectureR, t.lusR, n);
+    // The right filter's output stands for the left one's without a right input.
+    const float* filtreR = xR != nullptr ? t.filtreR : t.filtreL;
+    if (enBloc) {
+        if (!enFeedback) {
+            // The filters run even while frozen.
+            FiltreTrame(xL, xR, t.filtreL, t.filtreR, n);
+        } else if (frozen == 0) {
+            for (int i = 0; i < n; ++i) t.filtreL[i] = static_cast<float>(t.lusL[i]);
+            if (xR != nullptr) {
+                for (int i = 0; i < n; ++i) t.filtreR[i] = static_cast<float>(t.lusR[i]);
+            }
+            FiltreTrame(t.filtreL, xR != nullptr ? t.filtreR : nullptr, t.filtreL, t.filtreR, n);
+        }
+        const bool filtres = !enFeedback || frozen == 0;
+        for (int i = 0; i < n; ++i) {
+            entrees(i, t.lusL[i], t.lusR[i], filtres ? t.filtreL[i] : 0.0f, filtres ? filtreR[i] : 0.0f, &t.ecritsL[i],
+                    &t.ecritsR[i]);
+        }
+        lineL_.EcritBloc(t.ecritsL, n);
+        lineR_.EcritBloc(t.ecritsR, n);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const double dL = lineL_.Lit(t.lectureL[i]);
+            const double dR = lineR_.Lit(t.lectureR[i]);
+            float fL = 0.0f;
+            float fR = 0.0f;
+            if (!enFeedback) {
+                fL = Filtre(filtreL_, xL[i], i);
+                fR = xR != nullptr ? Filtre(filtreR_, xR[i], i) : fL;
+            } else if (frozen == 0) {
+                fL = Filtre(filtreL_, static_cast<float>(dL), i);
+                if (xR != nullptr) fR = Filtre(filtreR_, static_cast<float>(dR), i);
+            }
+            double eL;
+            double eR;
+            entrees(i, dL, dR, fL, fR, &eL, &eR);
+            lineL_.Ecrit(eL);
+            lineR_.Ecrit(eR);
+            t.lusL[i] = dL;
+            t.lusR[i] = dR;
+        }
+    }
+
+    // The dry sound whole up to the middle of the mix, the echoes whole from it on.
+    for (int i = 0; i < n; ++i) {
+        const float inl = xL[i];
+        const float dry = xR != nullptr ? xR[i] : inl;
+        const double dL = t.lusL[i];
+        const double dR = t.lusR[i];
+        const float sec = PartSeche(t.wet[i]);
+        const float humide = PartHumide(t.wet[i]);
+        const double wetL = (1.0f - pL) * dL + (1.0f - pR) * dR;
+        const double wetR = pL * dL + pR * dR;
+        outL[i] = BorneSortie(static_cast<float>(inl * sec + humide * wetL));
+        if (outR != nullptr) outR[i] = BorneSortie(static_cast<float>(dry * sec + humide * wetR));
+    }
 }

@@ -151,6 +151,14 @@ public:
     // count samples (at most the frame length). inR may be absent (mono input), outR
     // too (mono output); an absent inL reads silence, an absent outL skips the frame.
     void TraitementStereo(float* inL, float* inR, float* outL, float* outR, long count);
+    // A frame runs its control sample by sample first (the clock, the gate, the mix and
+    // the read times, none of which hangs on what the lines give), then, where every
+    // read of the frame reaches samples written before it (no read time shorter than
+    // the frame), reads both lines for the whole frame at once, runs the filters over
+    // the frame (their input is the frame's, or the reads in the feedback path) and
+    // writes both lines at once; elsewhere its signal runs sample by sample. Both give
+    // the same samples. false: every frame sample by sample (tests compare the two).
+    void SetLecturesEnBloc(bool on) { lecturesEnBloc_ = on; }
     // Declared for the engine's table; a mono input goes through TraitementStereo.
     void TraitementMono(float*, float*, long) {}
     void TraitementMonoStereo(float*, float*, float*, long) {}
@@ -218,6 +226,9 @@ private:
     void DetectTempo();
     // The frame's start: manual commands, restart, detection trigger; the locators on.
     void DebutTrameHorloge();
+    // The windows the n samples of the frame about to run look at (fenetres_), once the
+    // clock's position, the mask and the locators hold for the frame.
+    void FenetresTrame(int n);
     // What the clock's step changes sample by sample, copied from the members as a
     // frame begins and written back as it ends, with the frame's output buffers.
     struct stGate {
@@ -245,6 +256,12 @@ private:
     // A frame of count samples; muet: the control alone (TrameMuette).
     template <bool kMuet>
     void Trame(const float* inL, const float* inR, float* outL, float* outR, int count);
+    // The frame's signal once its control is in the work buffers: the lines, the
+    // filters and the mix.
+    void Signal(const float* inL, const float* inR, float* outL, float* outR, int count, int frozen);
+    // The frame's n samples through the filters (an absent filter passes its input), the
+    // right one only with a right input xR.
+    void FiltreTrame(const float* xL, const float* xR, float* yL, float* yR, int n);
     // The longest read the lines may be asked for, in ms.
     double PorteeMs() const;
 
@@ -311,6 +328,32 @@ private:
     // Per frame: the locators on, in index order.
     int actifs_[kNbrLocators] = {};
     int nActifs_ = 0;
+    // Per frame, the locators on whose windows its samples look at, in index order:
+    // whether the window holds every position of the frame (1), none (0), or is looked at
+    // sample by sample (-1). A window that holds none of the frame is left out when it
+    // was not open before it: it changes nothing at any sample.
+    struct stFenetre {
+        int j;
+        int etat;
+    };
+    stFenetre fenetres_[kNbrLocators] = {};
+    int nFenetres_ = 0;
+
+    // Frame-long work buffers, allocated in Init: each sample's gate gain, wet share and
+    // read times, the filters' outputs, the lines' reads and writes.
+    struct stTravail {
+        float* flottants = nullptr;
+        double* doubles = nullptr;
+        float *gain = nullptr, *wet = nullptr, *lectureL = nullptr, *lectureR = nullptr;
+        float *filtreL = nullptr, *filtreR = nullptr;
+        double *lusL = nullptr, *lusR = nullptr, *ecritsL = nullptr, *ecritsR = nullptr;
+        static constexpr int kFlottants = 6;
+        static constexpr int kDoubles = 4;
+        bool Alloue(int n);
+        void Libere();
+    };
+    stTravail travail_;
+    bool lecturesEnBloc_ = true;
 };
 
 #endif

@@ -172,6 +172,27 @@ void CDelaiTempo::DebutTrameHorloge() {
     gate_.level = sorties_.Sortie(kSortieLevelLocator)->buffer;
 }
 
+void CDelaiTempo::FenetresTrame(int n) {
+    const double p = horloge_.Position();
+    const double L = horloge_.LongueurMasque();
+    // The positions the frame's samples take lie within these: each sample moves the
+    // clock on by one at most, rounding apart, unless it wraps to the mask's start.
+    const double lo = p - 1.0;
+    const double hi = p + n + 1.0;
+    const bool sansRetour = !(L > 0.0) || hi < L;
+    nFenetres_ = 0;
+    for (int k = 0; k < nActifs_; ++k) {
+        const int j = actifs_[k];
+        int etat = -1;
+        if (sansRetour &&
+            FenetreLocator::Constant(locStartSamples_, locEndSamples_, kNbrLocators, j, lo, hi, L, toggle_)) {
+            etat = FenetreLocator::Ouvert(locStartSamples_, locEndSamples_, kNbrLocators, j, p, L, toggle_) ? 1 : 0;
+            if (etat == 0 && locActif_[j] == 0) continue;
+        }
+        fenetres_[nFenetres_++] = stFenetre{j, etat};
+    }
+}
+
 float CDelaiTempo::PasHorloge(stGate& e, int n, float detecteur) {
     if (horloge_.Avance()) e.beatIndex = 0;
     const double position = horloge_.Position();
@@ -184,9 +205,12 @@ float CDelaiTempo::PasHorloge(stGate& e, int n, float detecteur) {
 
     const double L = horloge_.LongueurMasque();
     int g = 0;
-    for (int k = 0; k < nActifs_; ++k) {
-        const int j = actifs_[k];
-        if (FenetreLocator::Ouvert(locStartSamples_, locEndSamples_, kNbrLocators, j, position, L, toggle_)) {
+    for (int k = 0; k < nFenetres_; ++k) {
+        const int j = fenetres_[k].j;
+        const bool ouvert = fenetres_[k].etat < 0 ? FenetreLocator::Ouvert(locStartSamples_, locEndSamples_,
+                                                                           kNbrLocators, j, position, L, toggle_)
+                                                  : fenetres_[k].etat != 0;
+        if (ouvert) {
             g = 1;
             if (levelGating_ == 0 || detecteur > 1.0 - static_cast<double>(locLevel_[j])) e.latch = 1;
             if (locActif_[j] == 0) {

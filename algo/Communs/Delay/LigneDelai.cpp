@@ -66,12 +66,29 @@ bool CLigneDelai::Recente(float delayMs) const {
     return !masque_ || static_cast<double>(samplesPerMs_ * delayMs) + 2.0 < ecrits_;
 }
 
+template <class D>
+bool CLigneDelai::Oubliees(D delay, double* out, int n) const {
+    // Before the j-th write, j more samples have been written since the restart, and the
+    // mask still holds while they are fewer than the line's length.
+    if (!masque_ || n < 1 || ecrits_ + n > fifo_.Capacite()) return false;
+    for (int j = 0; j < n; ++j) {
+        int i = 0;
+        double f = 0.0;
+        Position(delay(j), &i, &f);
+        if (i < ecrits_ + j) return false;
+    }
+    for (int j = 0; j < n; ++j) out[j] = 0.0;
+    return true;
+}
+
 bool CLigneDelai::LitAvantEcritures(float delayMs, double* out, int n) const {
+    if (Oubliees([delayMs](int) { return delayMs; }, out, n)) return true;
     if (!Recente(delayMs)) return false;
     return fifo_.LitSplineAvantEcritures(fifo_.CalculPoidsSpline(delayMs, kSigne), out, n);
 }
 
 bool CLigneDelai::LitAvantEcritures(const float* delaysMs, double* out, int n) const {
+    if (Oubliees([delaysMs](int j) { return delaysMs[j]; }, out, n)) return true;
     for (int j = 0; j < n; ++j) {
         if (!Recente(delaysMs[j])) return false;
     }
@@ -98,22 +115,27 @@ void CLigneDelai::EcritBloc(const double* x, int n) {
     calme_ = calme < fifo_.Capacite() ? calme : fifo_.Capacite();
 }
 
-double CLigneDelai::Lit(float delayMs) {
-    if (!masque_) return fifo_.SortieFifo(delayMs);
-    // The spline read's own position: whole delay i kept within 0..C - 3, the
-    // fraction f, and the three samples i, i + 1 and i + 2 before the newest.
+void CLigneDelai::Position(float delayMs, int* i, double* f) const {
     const int limite = fifo_.Capacite() - 3;
     const float d = samplesPerMs_ * delayMs;
+    *i = 0;
+    *f = 0.0;
+    if (!(d > 0.0f)) {
+        *i = 0;
+    } else if (static_cast<double>(d) >= limite + 1.0) {
+        *i = limite;
+    } else {
+        *i = static_cast<int>(d);
+        *f = static_cast<double>(d) - *i;
+    }
+}
+
+double CLigneDelai::Lit(float delayMs) {
+    if (!masque_) return fifo_.SortieFifo(delayMs);
+    // The three samples i, i + 1 and i + 2 before the newest, at the spline's position.
     int i = 0;
     double f = 0.0;
-    if (!(d > 0.0f)) {
-        i = 0;
-    } else if (static_cast<double>(d) >= limite + 1.0) {
-        i = limite;
-    } else {
-        i = static_cast<int>(d);
-        f = static_cast<double>(d) - i;
-    }
+    Position(delayMs, &i, &f);
     // Samples 0 .. ecrits_ - 1 before the newest were written since the restart.
     if (i + 2 < ecrits_) return fifo_.SortieFifo(delayMs);
     if (i >= ecrits_) return 0.0;

@@ -27,8 +27,8 @@ public:
     void Ecrit(double x);
     // A frame's n reads at one delay, each before its write, made at once where the
     // reads reach only samples already written (the delay is at least the frame
-    // long) and, while the line is masked, written since the restart; false, and
-    // nothing read, otherwise.
+    // long) and, while the line is masked, written since the restart, or only samples
+    // forgotten at the restart (silence); false, and nothing read, otherwise.
     bool LitAvantEcritures(float delayMs, double* out, int n) const;
     // The same at a delay per read (delaysMs[j] before the j-th write), made at once
     // where every delay is at least the n samples long.
@@ -40,6 +40,12 @@ public:
 
 private:
     bool Recente(float delayMs) const;
+    // The spline read's own position: whole delay i kept within 0..C - 3, the fraction f.
+    void Position(float delayMs, int* i, double* f) const;
+    // Whether the j-th read of a frame, at delay(j) before the j-th write, reaches only
+    // samples forgotten at the restart, for every j < n: the reads are silence (out).
+    template <class D>
+    bool Oubliees(D delay, double* out, int n) const;
 
     CGestionFifo fifo_;
     float samplesPerMs_ = 44.1f;

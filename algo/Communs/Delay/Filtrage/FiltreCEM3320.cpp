@@ -99,22 +99,23 @@ void CFiltreDynamique::PreparationCEM3320() {
     });
 }
 
-void CFiltreDynamique::BoucleCEM3320(int debut, int len) {
+void CFiltreDynamique::BoucleCEM3320(float* buf, int debut, int len) {
     ParJeu(boucleLarge_, qualiteBloc_,
            [&]<bool kLarge, int kSurEch>(std::bool_constant<kLarge>, std::integral_constant<int, kSurEch>) {
-               BoucleCEM3320Jeu<kLarge, kSurEch>(debut, len);
+               BoucleCEM3320Jeu<kLarge, kSurEch>(buf, debut, len);
            });
 }
 
 void CFiltreDynamique::CalculFiltreCEM3320() {
     PreparationCEM3320();
-    BoucleCEM3320(0, longueurTrame_);
+    BoucleCEM3320(sortie_.buffer, 0, longueurTrame_);
 }
 
-void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len) {
+void CFiltreDynamique::BoucleCEM3320Paire(CFiltreDynamique& a, float* bufA, CFiltreDynamique& b, float* bufB, int debut,
+                                          int len) {
     ParJeu(a.boucleLarge_, a.qualiteBloc_,
            [&]<bool kLarge, int kSurEch>(std::bool_constant<kLarge>, std::integral_constant<int, kSurEch>) {
-               BoucleCEM3320PaireJeu<kLarge, kSurEch>(a, b, debut, len);
+               BoucleCEM3320PaireJeu<kLarge, kSurEch>(a, bufA, b, bufB, debut, len);
            });
 }
 

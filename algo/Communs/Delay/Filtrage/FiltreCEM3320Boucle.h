@@ -8,6 +8,7 @@
 #ifndef QUARVIN_ALGO_FILTRAGE_FILTRECEM3320BOUCLE_H
 #define QUARVIN_ALGO_FILTRAGE_FILTRECEM3320BOUCLE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -16,6 +17,9 @@
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 
 using namespace CEM3320;
+
+// Off for the loops' files that include this (they instantiate the loops below it).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace CEM3320 {
 
@@ -149,25 +153,69 @@ template <bool kFma>
         return c + a * b;
     }
 }
-template <bool kFma>
-[[gnu::always_inline]] inline Double2 Mad(Double2 a, Double2 b, Double2 c) {
+
+// Four doubles side by side: two sub-samples of the pair's two lanes, for the work
+// before and after the loop, which carries no dependency from one sub-sample to the
+// next. Lane by lane the same operations as on one double. Its helpers are always
+// inlined, so no call passes one in the baseline build's registers (which have no
+// room for it: the warning about that is off for this file).
+using Double4 = double __attribute__((vector_size(32)));
+using Entier4 = int __attribute__((vector_size(16)));
+
+// c + a b lane by lane on two doubles (Double2) or four (Double4), as Mad on one.
+template <bool kFma, class V>
+[[gnu::always_inline]] inline V Mad(V a, V b, V c) {
+    static_assert(sizeof(V) == 16 || sizeof(V) == 32);
     if constexpr (kFma) {
 #if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
         // Expanded inside the loops' FMA build, where everything is inlined and the
         // instruction is there. Without optimisation (nothing inlined) and under clang
         // (which checks the instruction where it is written), lane by lane: the same
         // values, at a cost.
-        return __builtin_ia32_vfmaddpd(a, b, c);
+        if constexpr (sizeof(V) == 16) {
+            return __builtin_ia32_vfmaddpd(a, b, c);
+        } else {
+            return __builtin_ia32_vfmaddpd256(a, b, c);
+        }
 #else
-        return Double2{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1])};
+        V r;
+        for (int k = 0; k < static_cast<int>(sizeof(V) / sizeof(double)); ++k) r[k] = __builtin_fma(a[k], b[k], c[k]);
+        return r;
 #endif
     } else {
         return c + a * b;
     }
 }
+
 template <bool kFma, class T>
 [[gnu::always_inline]] inline T Nmad(T a, T b, T c) {
     return Mad<kFma>(-a, b, c);
+}
+
+// The arctangent at four table positions, each as AtanLignes and its multiply-add
+// give it: the four lines in four loads, crossed into the lanes.
+template <bool kFma>
+[[gnu::always_inline]] inline Double4 AtanQuatre(Double4 p, const double* t, const double* s) {
+    const auto dedans = (p >= 0.0) & (p < kAtanDernier);
+    if ((dedans[0] & dedans[1] & dedans[2] & dedans[3]) != 0) [[likely]] {
+        const Entier4 i = __builtin_convertvector(p, Entier4) * 2;
+        Double2 l0, l1, l2, l3;
+        std::memcpy(&l0, s + i[0], sizeof l0);
+        std::memcpy(&l1, s + i[1], sizeof l1);
+        std::memcpy(&l2, s + i[2], sizeof l2);
+        std::memcpy(&l3, s + i[3], sizeof l3);
+        const Double4 l02 = __builtin_shufflevector(l0, l2, 0, 1, 2, 3);
+        const Double4 l13 = __builtin_shufflevector(l1, l3, 0, 1, 2, 3);
+        const Double4 c = __builtin_shufflevector(l02, l13, 0, 4, 2, 6);
+        const Double4 pente = __builtin_shufflevector(l02, l13, 1, 5, 3, 7);
+        return Mad<kFma>(pente, p, c);
+    }
+    Double4 y;
+    for (int k = 0; k < 4; ++k) {
+        const stAtanLigne r = AtanLigne(p[k], t, s);
+        y[k] = Mad<kFma>(r.pente, r.p, r.c);
+    }
+    return y;
 }
 
 inline double Bornes20(double x) { return Borne(x, -20.0, 20.0); }
@@ -187,14 +235,48 @@ inline bool Differe(Double2 a, Double2 b) {
     return (d[0] | d[1]) != 0;
 }
 
-// What the loop's sub-samples read and write, for one filter (double) or two
-// (Double2).
+// One sample's sub-samples as the loop reads them (the upsampled input times the
+// input gain, and times b0 too) and its taps as the loop leaves them, for one filter
+// (double) or two (Double2).
+template <class T, int kSurEch, bool kFma>
+struct stSousEch {
+    T entreeL[kSurEch], entreeBL[kSurEch], prises[kSurEch];
+
+    // The soft clip of the taps, summed in order, outside the serial loop: the
+    // arctangent of 0.1 times each, from the table's intervals as lines, as the
+    // feedback takes it (no conversion of the index back to a double). Two lanes'
+    // taps are looked up two sub-samples at a time.
+    T SommePrises(const double* table, const double* segments) const {
+        T valeurs[kSurEch];
+        if constexpr (std::is_same_v<T, Double2>) {
+            for (int j = 0; j < kSurEch; j += 2) {
+                Double4 p;
+                std::memcpy(&p, &prises[j], sizeof p);
+                p = Mad<kFma>(Double4{} + kAtanEchelle, 0.1 * p, Double4{} + kAtanCentre);
+                const Double4 v = AtanQuatre<kFma>(p, table, segments);
+                std::memcpy(&valeurs[j], &v, sizeof v);
+            }
+        } else {
+            for (int j = 0; j < kSurEch; ++j) {
+                const auto r =
+                    AtanLignes(Mad<kFma>(T{} + kAtanEchelle, 0.1 * prises[j], T{} + kAtanCentre), table, segments);
+                valeurs[j] = Mad<kFma>(r.pente, r.p, r.c);
+            }
+        }
+        T somme{};
+        for (int j = 0; j < kSurEch; ++j) somme += valeurs[j];
+        return somme;
+    }
+};
+
+// What the loop's sub-samples carry from one to the next, for one filter (double)
+// or two (Double2).
 template <class T, int kSurEch, bool kFma>
 struct stChaine {
     T v1, v2, y11, y12, y21, y22, ein1, ein2, e1, e2;  // loop state, as in the filter's stEtatBoucle
     T b0, b1, b2, a1, a2, C, e0, e1k, e2k;             // coefficients
     T bC, bbC, positionC, position;
-    T entreeL[kSurEch], entreeBL[kSurEch], prises[kSurEch];
+    T kpSuite, kqSuite;                   // kp and kq of a sample's later sub-samples (see SousEch)
     T aPrec, vA, y1A, y2A, kv, ky1, ky2;  // v1, y11, y21 in parts (stEtatBoucle), 8x
 
     // f over the loop state of every object given (chains or filter states).
@@ -204,29 +286,16 @@ struct stChaine {
         f(e.ein1...), f(e.ein2...), f(e.e1...), f(e.e2...);
         f(e.aPrec...), f(e.vA...), f(e.y1A...), f(e.y2A...), f(e.kv...), f(e.ky1...), f(e.ky2...);
     }
-    // f over one sample's coefficients and inputs of every chain given.
-    template <class F, class... E>
-    static void ParEntree(F&& f, E&... e) {
-        f(e.b0...), f(e.b1...), f(e.b2...), f(e.a1...), f(e.a2...), f(e.C...), f(e.e0...), f(e.e1k...), f(e.e2k...);
-        f(e.bC...), f(e.bbC...), f(e.positionC...);
-        for (int j = 0; j < kSurEch; ++j) f(e.entreeL[j]...), f(e.entreeBL[j]...);
-    }
-
-    // The soft clip of the taps, summed in order, outside the serial loop: the
-    // arctangent of 0.1 times each, from the table's intervals as lines, as the
-    // feedback takes it (no conversion of the index back to a double).
-    T SommePrises(const double* table, const double* segments) const {
-        T somme{};
-        for (int j = 0; j < kSurEch; ++j) {
-            const auto r =
-                AtanLignes(Mad<kFma>(T{} + kAtanEchelle, 0.1 * prises[j], T{} + kAtanCentre), table, segments);
-            somme += Mad<kFma>(r.pente, r.p, r.c);
-        }
-        return somme;
-    }
-
     // The first lookup position of a sample, from the second section's output.
     void Position() { position = Mad<kFma>(T{} + kAtanEchelle, y21, T{} + kAtanCentre); }
+    // What the sub-samples after a sample's first share, once its coefficients are set:
+    // kp and kq as SousEch would take them there (kv, ky1, ky2 = C, bC, bbC).
+    void Suites() {
+        if constexpr (kSurEch == 8) {
+            kpSuite = Nmad<kFma>(b1, C, a1 * bC);
+            kqSuite = Mad<kFma>(b0, kpSuite, Nmad<kFma>(b1, bC, a1 * bbC));
+        }
+    }
     // The last sub-sample's parts as the loop state alone gives them, no part in a:
     // where a bound has moved a state, and after every sample at 2x (which keeps no
     // parts), so that they hold when the rate changes.
@@ -261,28 +330,31 @@ struct stChaine {
     // multiply-add. At 2x the feedback comes from two sub-samples back, and the sums
     // are taken from the states as they stand.
     template <int kMode>
-    [[gnu::always_inline]] void SousEch(int j, const double* table, const double* segments) {
+    [[gnu::always_inline]] void SousEch(int j, stSousEch<T, kSurEch, kFma>& s, const double* table,
+                                        const double* segments) {
         constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
         const T echelle = T{} + kAtanEchelle;
         const T centre = T{} + kAtanCentre;
         const auto r = AtanLignes(kSurEch == 8 ? position : Mad<kFma>(echelle, y22, centre), table, segments);
         const T a = Mad<kFma>(r.pente, r.p, r.c);
-        const T v = Nmad<kFma>(C, a, entreeL[j]);
+        const T v = Nmad<kFma>(C, a, s.entreeL[j]);
         T p1, q;
         if constexpr (kSurEch == 8) {
-            const T p1A = Nmad<kFma>(a1, y1A, Mad<kFma>(b1, vA, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+            const T p1A = Nmad<kFma>(a1, y1A, Mad<kFma>(b1, vA, s.entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
             const T qA = Nmad<kFma>(a1, y2A, Mad<kFma>(b0, p1A, Mad<kFma>(b1, y1A, Nmad<kFma>(a2, y22, b2 * y12))));
-            const T kp = Nmad<kFma>(b1, kv, a1 * ky1);
-            const T kq = Mad<kFma>(b0, kp, Nmad<kFma>(b1, ky1, a1 * ky2));
+            // From the second sub-sample on, kv, ky1 and ky2 are this sample's C, bC and
+            // bbC, so kp and kq are the ones Suites took once.
+            const T kp = j == 0 ? Nmad<kFma>(b1, kv, a1 * ky1) : kpSuite;
+            const T kq = j == 0 ? Mad<kFma>(b0, kp, Nmad<kFma>(b1, ky1, a1 * ky2)) : kqSuite;
             p1 = Mad<kFma>(kp, aPrec, p1A);
             q = Mad<kFma>(kq, aPrec, qA);
             position = Nmad<kFma>(positionC, a, Mad<kFma>(echelle, q, centre));
-            vA = entreeL[j], kv = C;
+            vA = s.entreeL[j], kv = C;
             y1A = p1, ky1 = bC;
             y2A = q, ky2 = bbC;
             aPrec = a;
         } else {
-            p1 = Nmad<kFma>(a1, y11, Mad<kFma>(b1, v1, entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
+            p1 = Nmad<kFma>(a1, y11, Mad<kFma>(b1, v1, s.entreeBL[j] + Nmad<kFma>(a2, y12, b2 * v2)));
             q = Nmad<kFma>(a1, y21, Mad<kFma>(b0, p1, Mad<kFma>(b1, y11, Nmad<kFma>(a2, y22, b2 * y12))));
         }
         const T y1 = Nmad<kFma>(bC, a, p1);
@@ -296,7 +368,7 @@ struct stChaine {
             e2 = e1;
             e1 = e;
         }
-        prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
+        s.prises[j] = M.prise == Prise::PremiereSection ? y1 : (M.prise == Prise::SecondeSection ? y2 : e);
         v2 = v1;
         v1 = v;
         y12 = y11;
@@ -363,13 +435,28 @@ template <class T>
 }
 // The sub-samples of input x (x1, x2 the last two samples) and their input-gain
 // products (L, bL = b0 L), in a loop without dependencies between its steps.
+// The pair's lanes take two sub-samples at a time.
 template <int kSurEch, class T>
 [[gnu::always_inline]] inline void EntreesSurEch(T x, T x1, T x2, T L, T bL, T* entreeL, T* entreeBL) {
     constexpr const stPoids* kPoids = kSurEch == 8 ? kPoidsSurEch8 : kPoidsSurEch2;
-    for (int j = 0; j < kSurEch; ++j) {
-        const T u = kPoids[j].x2 * x2 + kPoids[j].x1 * x1 + kPoids[j].x0 * x;
-        entreeL[j] = L * u;
-        entreeBL[j] = bL * u;
+    if constexpr (std::is_same_v<T, Double2>) {
+        const auto quatre = [](Double2 v) { return __builtin_shufflevector(v, v, 0, 1, 0, 1); };
+        const Double4 x4 = quatre(x), x14 = quatre(x1), x24 = quatre(x2), L4 = quatre(L), bL4 = quatre(bL);
+        for (int j = 0; j < kSurEch; j += 2) {
+            const Double4 w2 = {kPoids[j].x2, kPoids[j].x2, kPoids[j + 1].x2, kPoids[j + 1].x2};
+            const Double4 w1 = {kPoids[j].x1, kPoids[j].x1, kPoids[j + 1].x1, kPoids[j + 1].x1};
+            const Double4 w0 = {kPoids[j].x0, kPoids[j].x0, kPoids[j + 1].x0, kPoids[j + 1].x0};
+            const Double4 u = w2 * x24 + w1 * x14 + w0 * x4;
+            const Double4 l = L4 * u, bl = bL4 * u;
+            std::memcpy(&entreeL[j], &l, sizeof l);
+            std::memcpy(&entreeBL[j], &bl, sizeof bl);
+        }
+    } else {
+        for (int j = 0; j < kSurEch; ++j) {
+            const T u = kPoids[j].x2 * x2 + kPoids[j].x1 * x1 + kPoids[j].x0 * x;
+            entreeL[j] = L * u;
+            entreeBL[j] = bL * u;
+        }
     }
 }
 
@@ -382,13 +469,15 @@ template <int kSurEch, class T>
 inline double CFiltreDynamique::BruitEntree() const { return bruitQuartique_ * (2.0 * bruit_ - 1.0); }
 
 template <int kMode, int kSurEch>
-void CFiltreDynamique::CalculParametre(double& x, double fc, double c, stCoeffBoucle& k) const {
-    if (CalculCoefficients<kMode, kSurEch>(fc, c, k)) x += BruitEntree();
+void CFiltreDynamique::CalculParametre(double& x, double fc, double c, stCoeffBoucle& k, stCellule* depart) const {
+    if (CalculCoefficients<kMode, kSurEch>(fc, c, k, depart)) x += BruitEntree();
 }
 
 // The coefficients of one sample; answers whether the loop is fed back.
 template <int kMode, int kSurEch>
-bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k) const {
+bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k, stCellule* depart) const {
+    stCellule sansDepart{-1, -1, 0.0f, 0.0f};
+    if (depart == nullptr) depart = &sansDepart;
     constexpr const stModeSurEch& M = ModeSurEch(kMode, kSurEch);
     if constexpr (kMode == kModeBP12) fc = static_cast<float>(fc);
     double cBoucle = c;
@@ -401,17 +490,17 @@ bool CFiltreDynamique::CalculCoefficients(double fc, double c, stCoeffBoucle& k)
         if (f < 50.0) {
             w = demiT_ * 2.0 * kPi * f;
         } else {
-            const stCellule z = CelluleSurEch8(f, c);
-            w = demiT_ * FreqSprt8(z.row, z.col, z.a, z.b);
-            k.L = L_Sprt8(z.row, z.col, z.a, z.b);
-            correctionC = C_Sprt8(z.row, z.col, z.a, z.b);
+            const stCorrections z = CorrectionsSurEch8(f, c, depart);
+            w = demiT_ * z.freq;
+            k.L = z.L;
+            correctionC = z.C;
         }
     } else {
         const double f = Borne(fc / 2.0, 4.0, 10000.0);
-        const stCellule z = CelluleSurEch2(f, c);
-        w = demiT_ * FreqSprt2(z.row, z.col, z.a, z.b);
-        k.L = L_Sprt2(z.row, z.col, z.a, z.b);
-        correctionC = C_Sprt2(z.row, z.col, z.a, z.b);
+        const stCorrections z = CorrectionsSurEch2(f, c, depart);
+        w = demiT_ * z.freq;
+        k.L = z.L;
+        correctionC = z.C;
     }
     Sections(w, d, M.numerateur, &k);
     k.C = cBoucle != 0.0 ? 0.5 * cBoucle * correctionC : 0.0;
@@ -426,6 +515,7 @@ struct CFiltreDynamique::stPas {
     double x;
     double L;  // input gain of the sample
     stChaine<double, kSurEch, kFma> c;
+    stSousEch<double, kSurEch, kFma> sous;
 
     // 1-5 and the sub-samples' inputs.
     [[gnu::always_inline]] stPas(CFiltreDynamique& filtre, float entree, int i, const stCoeffBloc* bloc)
@@ -438,7 +528,7 @@ struct CFiltreDynamique::stPas {
             k = bloc->k;
             if (bloc->bruit) x += f.BruitEntree();
         } else {
-            f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k);
+            f.CalculParametre<kMode, kSurEch>(x, DemiTons(m) * f.cutoff_, f.resonanceEffective_, k, &f.celluleDepart_);
         }
         // Level.
         f.levelLisse_ += (f.level_ - f.levelLisse_) * f.k10_;
@@ -453,6 +543,7 @@ struct CFiltreDynamique::stPas {
         c.bC = k.b0 * k.C;
         c.bbC = k.b0 * c.bC;
         c.positionC = kAtanEchelle * c.bbC;
+        c.Suites();
         // Drive before the loop, and the sub-samples' inputs.
         if (f.driveAvant_ != 0) x = Drive(x);
         Entrees();
@@ -472,7 +563,7 @@ struct CFiltreDynamique::stPas {
     // The sub-samples and their input-gain products, in a loop without
     // dependencies between its steps.
     [[gnu::always_inline]] void Entrees() {
-        EntreesSurEch<kSurEch>(x, f.boucle_.x1, f.boucle_.x2, L, c.b0 * L, c.entreeL, c.entreeBL);
+        EntreesSurEch<kSurEch>(x, f.boucle_.x1, f.boucle_.x2, L, c.b0 * L, sous.entreeL, sous.entreeBL);
     }
 
     // The loop state into the chain of the one-filter road, and back bounded.
@@ -512,15 +603,14 @@ float CFiltreDynamique::CalculFiltreCEM3320_Ech(float entree, int i, const stCoe
     stPas<kMode, kSurEch, kFma> p(*this, entree, i, bloc);
     p.Charge();
 #pragma GCC unroll 8
-    for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, tableAtan_, segmentsAtan_);
-    const float y = p.Fin(p.c.SommePrises(tableAtan_, segmentsAtan_));
+    for (int j = 0; j < kSurEch; ++j) p.c.template SousEch<kMode>(j, p.sous, tableAtan_, segmentsAtan_);
+    const float y = p.Fin(p.sous.SommePrises(tableAtan_, segmentsAtan_));
     p.Range();
     return y;
 }
 
 template <bool kLarge, int kSurEch>
-void CFiltreDynamique::BoucleCEM3320Jeu(int debut, int len) {
-    float* buf = sortie_.buffer;
+void CFiltreDynamique::BoucleCEM3320Jeu(float* buf, int debut, int len) {
     const stCoeffBloc* fixes = blocTrameFixe_ != 0 ? &blocTrame_ : nullptr;
     DansJeu<kLarge>([&]<bool kFma>(std::bool_constant<kFma>) {
         ParMode(modeBloc_, [&]<int kMode>() {
@@ -541,14 +631,20 @@ float CFiltreDynamique::CalculFiltreCEM3320_EchJeu(float x, int i) {
     return y;
 }
 
-// Two filters in the same mode and rate over frames of the same length: each
-// sample's sub-samples run for both at once, one filter per lane, so that the
-// two independent serial chains overlap. Each filter's arithmetic is the same,
-// in the same order, as on its own. Both have made their frame's preparation.
+// Two filters in the same mode and rate over frames of the same length, one filter
+// per lane, so that the two independent serial chains overlap. Each filter's
+// arithmetic is the same, in the same order, as on its own. Both have made their
+// frame's preparation.
+//
+// The frame runs in parts of a few samples, each in three passes: what comes before
+// the loop (the noise, the coefficients where the cutoff moves, the level's glide,
+// the drive before the loop, the upsampler's sub-samples), the loop's sub-samples
+// alone, then what comes after it (the taps' soft clip, the level, the drive after
+// the loop). Only the middle pass is serial from one sub-sample to the next; the
+// other two carry no dependency from the loop and keep its registers free.
 template <bool kLarge, int kSurEch>
-void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len) {
-    float* bufA = a.sortie_.buffer;
-    float* bufB = b.sortie_.buffer;
+void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, float* bufA, CFiltreDynamique& b, float* bufB,
+                                             int debut, int len) {
     const stCoeffBloc* fixesA = a.blocTrameFixe_ != 0 ? &a.blocTrame_ : nullptr;
     const stCoeffBloc* fixesB = b.blocTrameFixe_ != 0 ? &b.blocTrame_ : nullptr;
     DansJeu<kLarge>([&]<bool kFma>(std::bool_constant<kFma>) {
@@ -579,57 +675,95 @@ void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamiq
             const Double2 invAtan01 = deux(a.invAtan01_, b.invAtan01_);
             Double2 x1 = deux(a.boucle_.x1, b.boucle_.x1);
             Double2 x2 = deux(a.boucle_.x2, b.boucle_.x2);
-            Double2 L{};
-            Masque2 avecBruit{};
-            const auto prendCoeff = [&](const stCoeffBoucle& g, bool bruitG, const stCoeffBoucle& d, bool bruitD) {
-                c.b0 = deux(g.b0, d.b0), c.b1 = deux(g.b1, d.b1), c.b2 = deux(g.b2, d.b2);
-                c.a1 = deux(g.a1, d.a1), c.a2 = deux(g.a2, d.a2), c.C = deux(g.C, d.C);
-                c.e0 = deux(g.e0, d.e0), c.e1k = deux(g.e1, d.e1), c.e2k = deux(g.e2, d.e2);
-                L = deux(g.L, d.L);
-                c.bC = c.b0 * c.C;
-                c.bbC = c.b0 * c.bC;
-                c.positionC = kAtanEchelle * c.bbC;
-                avecBruit = Masque2{bruitG ? -1L : 0L, bruitD ? -1L : 0L};
+            // One sample's coefficients as the chain takes them, and the input gain and
+            // the noise's presence that the pass before the loop takes.
+            struct stCoeffEch {
+                Double2 b0, b1, b2, a1, a2, C, e0, e1k, e2k, bC, bbC, positionC, L;
+                Masque2 avecBruit;
+            };
+            const auto coeff = [&](const stCoeffBoucle& g, bool bruitG, const stCoeffBoucle& d, bool bruitD) {
+                stCoeffEch k;
+                k.b0 = deux(g.b0, d.b0), k.b1 = deux(g.b1, d.b1), k.b2 = deux(g.b2, d.b2);
+                k.a1 = deux(g.a1, d.a1), k.a2 = deux(g.a2, d.a2), k.C = deux(g.C, d.C);
+                k.e0 = deux(g.e0, d.e0), k.e1k = deux(g.e1, d.e1), k.e2k = deux(g.e2, d.e2);
+                k.L = deux(g.L, d.L);
+                k.bC = k.b0 * k.C;
+                k.bbC = k.b0 * k.bC;
+                k.positionC = kAtanEchelle * k.bbC;
+                k.avecBruit = Masque2{bruitG ? -1L : 0L, bruitD ? -1L : 0L};
+                return k;
+            };
+            const auto dansChaine = [&c](const stCoeffEch& k) {
+                c.b0 = k.b0, c.b1 = k.b1, c.b2 = k.b2, c.a1 = k.a1, c.a2 = k.a2, c.C = k.C;
+                c.e0 = k.e0, c.e1k = k.e1k, c.e2k = k.e2k;
+                c.bC = k.bC, c.bbC = k.bbC, c.positionC = k.positionC;
+                c.Suites();
             };
             const bool fixes = fixesA != nullptr && fixesB != nullptr;
-            if (fixes) prendCoeff(fixesA->k, fixesA->bruit, fixesB->k, fixesB->bruit);
-            for (int i = debut; i < debut + len; ++i) {
-                bruit = PasBruit(bruit, facteurBruit);
-                if (!fixes) {
-                    stCoeffBoucle kA, kB;
-                    bool bruitA, bruitB;
-                    if (fixesA != nullptr) {
-                        kA = fixesA->k, bruitA = fixesA->bruit;
-                    } else {
-                        bruitA = a.CalculCoefficients<kMode, kSurEch>(DemiTons(a.modulation_[0][i]) * a.cutoff_,
-                                                                      a.resonanceEffective_, kA);
+            stCoeffEch kFixes{};
+            if (fixes) {
+                kFixes = coeff(fixesA->k, fixesA->bruit, fixesB->k, fixesB->bruit);
+                dansChaine(kFixes);
+            }
+            // A part's samples: a few, so that its sub-samples stay in the first-level cache.
+            constexpr int kPart = 64 / kSurEch;
+            stSousEch<Double2, kSurEch, kFma> sous[kPart];
+            stCoeffEch coeffs[kPart];
+            Double2 niveaux[kPart];
+            for (int partie = debut; partie < debut + len; partie += kPart) {
+                const int n = std::min(kPart, debut + len - partie);
+                // Before the loop.
+                for (int e = 0; e < n; ++e) {
+                    const int i = partie + e;
+                    bruit = PasBruit(bruit, facteurBruit);
+                    if (!fixes) {
+                        stCoeffBoucle kA, kB;
+                        bool bruitA, bruitB;
+                        if (fixesA != nullptr) {
+                            kA = fixesA->k, bruitA = fixesA->bruit;
+                        } else {
+                            bruitA = a.CalculCoefficients<kMode, kSurEch>(DemiTons(a.modulation_[0][i]) * a.cutoff_,
+                                                                          a.resonanceEffective_, kA, &a.celluleDepart_);
+                        }
+                        if (fixesB != nullptr) {
+                            kB = fixesB->k, bruitB = fixesB->bruit;
+                        } else {
+                            bruitB = b.CalculCoefficients<kMode, kSurEch>(DemiTons(b.modulation_[0][i]) * b.cutoff_,
+                                                                          b.resonanceEffective_, kB, &b.celluleDepart_);
+                        }
+                        coeffs[e] = coeff(kA, bruitA, kB, bruitB);
                     }
-                    if (fixesB != nullptr) {
-                        kB = fixesB->k, bruitB = fixesB->bruit;
-                    } else {
-                        bruitB = b.CalculCoefficients<kMode, kSurEch>(DemiTons(b.modulation_[0][i]) * b.cutoff_,
-                                                                      b.resonanceEffective_, kB);
-                    }
-                    prendCoeff(kA, bruitA, kB, bruitB);
+                    const stCoeffEch& k = fixes ? kFixes : coeffs[e];
+                    Double2 x = deux(bufA[i], bufB[i]);
+                    x = k.avecBruit ? x + quartique * (2.0 * bruit - 1.0) : x;
+                    bruit = BorneBruit(bruit);
+                    lisse += (niveau - lisse) * k10;
+                    niveaux[e] = lisse;
+                    if (avant) x = drive.Pas(x, a.tableAtan_, a.segmentsAtan_);
+                    EntreesSurEch<kSurEch>(x, x1, x2, k.L, k.b0 * k.L, sous[e].entreeL, sous[e].entreeBL);
+                    x2 = x1;
+                    x1 = x;
                 }
-                Double2 x = deux(bufA[i], bufB[i]);
-                x = avecBruit ? x + quartique * (2.0 * bruit - 1.0) : x;
-                lisse += (niveau - lisse) * k10;
-                if (avant) x = drive.Pas(x, a.tableAtan_, a.segmentsAtan_);
-                EntreesSurEch<kSurEch>(x, x1, x2, L, c.b0 * L, c.entreeL, c.entreeBL);
-                c.Position();
+                // The loop.
+                for (int e = 0; e < n; ++e) {
+                    if (!fixes) dansChaine(coeffs[e]);
+                    c.Position();
 #pragma GCC unroll 8
-                for (int j = 0; j < kSurEch; ++j) c.template SousEch<kMode>(j, a.tableAtan_, a.segmentsAtan_);
-                const Double2 somme = c.SommePrises(a.tableAtan_, a.segmentsAtan_);
-                c.Bornes();
-                x2 = x1;
-                x1 = x;
-                Double2 y = lisse * (kSurEch == 8 ? 0.25 : 1.0) * somme * invAtan01;
-                if (!avant) y = drive.Pas(y, a.tableAtan_, a.segmentsAtan_);
-                y *= kModes[kMode - kPremierMode].facteurSortie;
-                bruit = BorneBruit(bruit);
-                bufA[i] = static_cast<float>(y[0]);
-                bufB[i] = static_cast<float>(y[1]);
+                    for (int j = 0; j < kSurEch; ++j) {
+                        c.template SousEch<kMode>(j, sous[e], a.tableAtan_, a.segmentsAtan_);
+                    }
+                    c.Bornes();
+                }
+                // After the loop.
+                for (int e = 0; e < n; ++e) {
+                    const int i = partie + e;
+                    const Double2 somme = sous[e].SommePrises(a.tableAtan_, a.segmentsAtan_);
+                    Double2 y = niveaux[e] * (kSurEch == 8 ? 0.25 : 1.0) * somme * invAtan01;
+                    if (!avant) y = drive.Pas(y, a.tableAtan_, a.segmentsAtan_);
+                    y *= kModes[kMode - kPremierMode].facteurSortie;
+                    bufA[i] = static_cast<float>(y[0]);
+                    bufB[i] = static_cast<float>(y[1]);
+                }
             }
             a.bruit_ = bruit[0], b.bruit_ = bruit[1];
             a.levelLisse_ = lisse[0], b.levelLisse_ = lisse[1];
@@ -653,19 +787,23 @@ void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamiq
 
 // Each build and rate of the loops is instantiated in a file of its own, never
 // where they are called.
-extern template void CFiltreDynamique::BoucleCEM3320Jeu<false, 8>(int, int);
+extern template void CFiltreDynamique::BoucleCEM3320Jeu<false, 8>(float*, int, int);
 extern template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<false, 8>(float, int);
-extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<false, 8>(CFiltreDynamique&, CFiltreDynamique&, int, int);
-extern template void CFiltreDynamique::BoucleCEM3320Jeu<false, 2>(int, int);
+extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<false, 8>(CFiltreDynamique&, float*, CFiltreDynamique&,
+                                                                       float*, int, int);
+extern template void CFiltreDynamique::BoucleCEM3320Jeu<false, 2>(float*, int, int);
 extern template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<false, 2>(float, int);
-extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<false, 2>(CFiltreDynamique&, CFiltreDynamique&, int, int);
+extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<false, 2>(CFiltreDynamique&, float*, CFiltreDynamique&,
+                                                                       float*, int, int);
 #if defined(__x86_64__)
-extern template void CFiltreDynamique::BoucleCEM3320Jeu<true, 8>(int, int);
+extern template void CFiltreDynamique::BoucleCEM3320Jeu<true, 8>(float*, int, int);
 extern template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<true, 8>(float, int);
-extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 8>(CFiltreDynamique&, CFiltreDynamique&, int, int);
-extern template void CFiltreDynamique::BoucleCEM3320Jeu<true, 2>(int, int);
+extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 8>(CFiltreDynamique&, float*, CFiltreDynamique&,
+                                                                      float*, int, int);
+extern template void CFiltreDynamique::BoucleCEM3320Jeu<true, 2>(float*, int, int);
 extern template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<true, 2>(float, int);
-extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 2>(CFiltreDynamique&, CFiltreDynamique&, int, int);
+extern template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 2>(CFiltreDynamique&, float*, CFiltreDynamique&,
+                                                                      float*, int, int);
 #endif
 
 #endif

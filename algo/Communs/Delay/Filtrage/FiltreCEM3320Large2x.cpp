@@ -2,6 +2,6 @@
 #include "Communs/Delay/Filtrage/FiltreCEM3320Boucle.h"
 
 #if defined(__x86_64__)
-template void CFiltreDynamique::BoucleCEM3320Jeu<true, 2>(int, int);
+template void CFiltreDynamique::BoucleCEM3320Jeu<true, 2>(float*, int, int);
 template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<true, 2>(float, int);
 #endif

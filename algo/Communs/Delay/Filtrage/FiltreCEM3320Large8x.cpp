@@ -2,6 +2,6 @@
 #include "Communs/Delay/Filtrage/FiltreCEM3320Boucle.h"
 
 #if defined(__x86_64__)
-template void CFiltreDynamique::BoucleCEM3320Jeu<true, 8>(int, int);
+template void CFiltreDynamique::BoucleCEM3320Jeu<true, 8>(float*, int, int);
 template float CFiltreDynamique::CalculFiltreCEM3320_EchJeu<true, 8>(float, int);
 #endif

@@ -2,5 +2,6 @@
 #include "Communs/Delay/Filtrage/FiltreCEM3320Boucle.h"
 
 #if defined(__x86_64__)
-template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 8>(CFiltreDynamique&, CFiltreDynamique&, int, int);
+template void CFiltreDynamique::BoucleCEM3320PaireJeu<true, 8>(CFiltreDynamique&, float*, CFiltreDynamique&, float*,
+                                                               int, int);
 #endif

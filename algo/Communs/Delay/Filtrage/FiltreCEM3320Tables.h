@@ -59,8 +59,9 @@ struct stCellule {
 // The cell of (f, c). f is held within [50, 2500] (8x) or [4, 10000] (2x); a
 // NaN counts as the low end, as does a resonance that is not above 0. The
 // corner is never the last row or column, so a lookup never reads past them.
-stCellule CelluleSurEch8(double f, double c);
-stCellule CelluleSurEch2(double f, double c);
+// The search begins at depart's row and column (a guess: any values, -1 for none).
+stCellule CelluleSurEch8(double f, double c, stCellule depart = {-1, -1, 0.0f, 0.0f});
+stCellule CelluleSurEch2(double f, double c, stCellule depart = {-1, -1, 0.0f, 0.0f});
 
 // Bilinear lookups of a cell; the Freq lookups answer the design frequency
 // times 2 pi. Row and column are kept inside the table.
@@ -70,5 +71,14 @@ double L_Sprt8(int row, int col, float a, float b);
 double L_Sprt2(int row, int col, float a, float b);
 double C_Sprt8(int row, int col, float a, float b);
 double C_Sprt2(int row, int col, float a, float b);
+
+// The three lookups at (f, c) in one call, as the separate ones give them: the design
+// frequency times 2 pi, L's factor and C's. The cell's search begins at *depart's row
+// and column and leaves the cell found there.
+struct stCorrections {
+    double freq, L, C;
+};
+stCorrections CorrectionsSurEch8(double f, double c, stCellule* depart);
+stCorrections CorrectionsSurEch2(double f, double c, stCellule* depart);
 
 #endif

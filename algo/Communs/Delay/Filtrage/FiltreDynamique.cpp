@@ -419,8 +419,7 @@ void CFiltreDynamique::Endort() {
     bruit_ = kGraineBruit;
 }
 
-void CFiltreDynamique::EntreeMorceau(const float* input, float gain, int debut, int len) {
-    float* buf = sortie_.buffer + debut;
+void CFiltreDynamique::EntreeMorceau(const float* input, float gain, float* buf, int len) {
     float etat = etatDC_;
     for (int i = 0; i < len; ++i) {
         const double x = input != nullptr ? static_cast<double>(input[i]) : 0.0;
@@ -430,10 +429,8 @@ void CFiltreDynamique::EntreeMorceau(const float* input, float gain, int debut, 
 }
 
 // Both filters' inputs in one loop, so that their DC blockers' chains overlap.
-void CFiltreDynamique::EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b,
-                                          const float* inputB, float gain, int debut, int len) {
-    float* bufA = a.sortie_.buffer + debut;
-    float* bufB = b.sortie_.buffer + debut;
+void CFiltreDynamique::EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, float* bufA, CFiltreDynamique& b,
+                                          const float* inputB, float* bufB, float gain, int len) {
     float etatA = a.etatDC_, etatB = b.etatDC_;
     for (int i = 0; i < len; ++i) {
         const double xa = inputA != nullptr ? static_cast<double>(inputA[i]) : 0.0;
@@ -480,8 +477,8 @@ void CFiltreDynamique::TrameMuette(int n) {
 void CFiltreDynamique::Morceau(const float* input, float gain, int debut, int len) {
     if (trameEnCours_ == 0 || debut < 0 || len <= 0 || debut >= longueurTrame_) return;
     if (len > longueurTrame_ - debut) len = longueurTrame_ - debut;
-    EntreeMorceau(input, gain, debut, len);
-    BoucleCEM3320(debut, len);
+    EntreeMorceau(input, gain, sortie_.buffer + debut, len);
+    BoucleCEM3320(sortie_.buffer, debut, len);
     // States gone bad are caught after every part, so that they reach no later one.
     GardeEtats();
 }
@@ -493,15 +490,18 @@ void CFiltreDynamique::FinTrame() {
     aTourne_ = 1;
 }
 
+bool CFiltreDynamique::Appariables(const CFiltreDynamique& a, const CFiltreDynamique& b) {
+    return a.modeBloc_ == b.modeBloc_ && a.qualiteBloc_ == b.qualiteBloc_ && a.driveAvant_ == b.driveAvant_ &&
+           a.longueurTrame_ == b.longueurTrame_ && a.tableAtan_ == b.tableAtan_ && a.boucleLarge_ == b.boucleLarge_;
+}
+
 void CFiltreDynamique::MorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
                                     float gain, int debut, int len) {
-    if (a.trameEnCours_ != 0 && b.trameEnCours_ != 0 && a.modeBloc_ == b.modeBloc_ &&
-        a.qualiteBloc_ == b.qualiteBloc_ && a.driveAvant_ == b.driveAvant_ && a.longueurTrame_ == b.longueurTrame_ &&
-        a.tableAtan_ == b.tableAtan_ && a.boucleLarge_ == b.boucleLarge_ && debut >= 0 && len > 0 &&
+    if (a.trameEnCours_ != 0 && b.trameEnCours_ != 0 && Appariables(a, b) && debut >= 0 && len > 0 &&
         debut < a.longueurTrame_) {
         if (len > a.longueurTrame_ - debut) len = a.longueurTrame_ - debut;
-        EntreeMorceauPaire(a, inputA, b, inputB, gain, debut, len);
-        BoucleCEM3320Paire(a, b, debut, len);
+        EntreeMorceauPaire(a, inputA, a.sortie_.buffer + debut, b, inputB, b.sortie_.buffer + debut, gain, len);
+        BoucleCEM3320Paire(a, a.sortie_.buffer, b, b.sortie_.buffer, debut, len);
         a.GardeEtats();
         b.GardeEtats();
         return;
@@ -639,6 +639,40 @@ float CFiltreDynamique::TraitementFiltreEch(float x, int i) {
 
 void CFiltreDynamique::FinTraitementFiltre() {
     if (Pret()) FinFiltre();
+}
+
+void CFiltreDynamique::TraitementFiltreBloc(const float* x, float* y, int n) {
+    if (n <= 0) return;
+    if (!Pret()) {
+        for (int i = 0; i < n; ++i) y[i] = 0.0f;
+        return;
+    }
+    if (!niveauDirect_) level_ = levelCible_;
+    // The samples past the modulation buffers' length read their last places, one by one.
+    const int m = n < longueurMax_ ? n : longueurMax_;
+    // The input is DC-blocked on its own chain, the loop reads only what it gives: the
+    // two run one after the other over the frame, each in its own loop.
+    EntreeMorceau(x, 1.0f, y, m);
+    if (ModeValide()) {
+        BoucleCEM3320(y, 0, m);
+    } else {
+        for (int i = 0; i < m; ++i) y[i] = 0.0f;
+    }
+    for (int i = m; i < n; ++i) y[i] = TraitementFiltreEch(x[i], i);
+}
+
+void CFiltreDynamique::TraitementFiltreBlocPaire(CFiltreDynamique& a, const float* xa, float* ya, CFiltreDynamique& b,
+                                                 const float* xb, float* yb, int n) {
+    if (n > 0 && a.Pret() && b.Pret() && a.ModeValide() && Appariables(a, b) && n <= a.longueurMax_ &&
+        n <= b.longueurMax_) {
+        if (!a.niveauDirect_) a.level_ = a.levelCible_;
+        if (!b.niveauDirect_) b.level_ = b.levelCible_;
+        EntreeMorceauPaire(a, xa, ya, b, xb, yb, 1.0f, n);
+        BoucleCEM3320Paire(a, ya, b, yb, 0, n);
+        return;
+    }
+    a.TraitementFiltreBloc(xa, ya, n);
+    b.TraitementFiltreBloc(xb, yb, n);
 }
 
 double CFiltreDynamique::EtatMax() const {

@@ -5,12 +5,15 @@
 //
 // Two roads: a block at a time (TraitementBuffer, the first plug-in) and a
 // sample at a time inside a delay line (InitTraitementFiltre,
-// TraitementFiltreEch, FinTraitementFiltre, the second plug-in). The per-mode
-// work is in FiltreCEM3320*.cpp, the correction tables in FiltreCEM3320Tables.
+// TraitementFiltreEch, FinTraitementFiltre, the second plug-in), whose samples
+// may also be given a frame at once (TraitementFiltreBloc) where the delay knows
+// them before its loop. The per-mode work is in FiltreCEM3320*.cpp, the
+// correction tables in FiltreCEM3320Tables.
 #ifndef QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 #define QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 
 #include "Communs/Delay/Filtrage/FiltreCEM3320.h"
+#include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
 #include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/Filtrage/src/Conception12dB.h"
@@ -111,6 +114,15 @@ public:
     void InitTraitementFiltre();
     float TraitementFiltreEch(float x, int i);
     void FinTraitementFiltre();
+    // The per-sample road's samples 0 .. n - 1 of the frame at once, between
+    // InitTraitementFiltre and FinTraitementFiltre: y[i] is what TraitementFiltreEch(x[i], i)
+    // gives, sample after sample (x and y may be one buffer). The filter's output record
+    // is not written, as on the per-sample road.
+    void TraitementFiltreBloc(const float* x, float* y, int n);
+    // The same for two filters at once, their loops side by side when they can (see
+    // TraitementBufferPaire); each gets exactly what its own TraitementFiltreBloc gives.
+    static void TraitementFiltreBlocPaire(CFiltreDynamique& a, const float* xa, float* ya, CFiltreDynamique& b,
+                                          const float* xb, float* yb, int n);
 
     int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);
     void AmountConnectionEntree(int identifier, int input, int spare, float amount);
@@ -206,10 +218,10 @@ private:
     // One step of the DC blocker whose state is etat (the filter's own, or a loop's copy).
     float PasDC(float& etat, double s) const;
     bool EffaceSiArrete();
-    // The input of samples debut .. debut + len - 1, DC-blocked, into the output buffer.
-    void EntreeMorceau(const float* input, float gain, int debut, int len);
-    static void EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, CFiltreDynamique& b, const float* inputB,
-                                   float gain, int debut, int len);
+    // len samples of the input times the gain, DC-blocked, into buf.
+    void EntreeMorceau(const float* input, float gain, float* buf, int len);
+    static void EntreeMorceauPaire(CFiltreDynamique& a, const float* inputA, float* bufA, CFiltreDynamique& b,
+                                   const float* inputB, float* bufB, float gain, int len);
     void TraitementFiltre();
     void FinFiltre();
     void PasDeBloc(bool leger = false);
@@ -225,9 +237,10 @@ private:
     // The drive's target from the setting and input 4, and its glide's step of a frame.
     void GlisseDrive();
     void CalculFiltreCEM3320();
-    // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1.
+    // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1
+    // of buf, in place (the frame's DC-blocked input in, the output out).
     void PreparationCEM3320();
-    void BoucleCEM3320(int debut, int len);
+    void BoucleCEM3320(float* buf, int debut, int len);
     float CalculFiltreCEM3320_Ech(float x, int i);
     // Coefficients derived once for a block whose cutoff modulation holds one value.
     struct stCoeffBloc {
@@ -244,19 +257,26 @@ private:
     // one value; answers &bloc then, nullptr when they follow every sample.
     template <int kMode, int kSurEch>
     const stCoeffBloc* CoeffBloc(stCoeffBloc& bloc) const;
-    static void BoucleCEM3320Paire(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len);
+    static void BoucleCEM3320Paire(CFiltreDynamique& a, float* bufA, CFiltreDynamique& b, float* bufB, int debut,
+                                   int len);
+    // Whether two filters' frames can run side by side in the pair loop.
+    static bool Appariables(const CFiltreDynamique& a, const CFiltreDynamique& b);
+    bool ModeValide() const {
+        return modeBloc_ >= CEM3320::kPremierMode && modeBloc_ < CEM3320::kPremierMode + CEM3320::kNbrModes;
+    }
     // BoucleCEM3320, CalculFiltreCEM3320_Ech and BoucleCEM3320Paire in one build
     // (kLarge: AVX2 with FMA) at one rate, each build and rate in a file of its own.
     template <bool kLarge, int kSurEch>
-    void BoucleCEM3320Jeu(int debut, int len);
+    void BoucleCEM3320Jeu(float* buf, int debut, int len);
     template <bool kLarge, int kSurEch>
     float CalculFiltreCEM3320_EchJeu(float x, int i);
     template <bool kLarge, int kSurEch>
-    static void BoucleCEM3320PaireJeu(CFiltreDynamique& a, CFiltreDynamique& b, int debut, int len);
+    static void BoucleCEM3320PaireJeu(CFiltreDynamique& a, float* bufA, CFiltreDynamique& b, float* bufB, int debut,
+                                      int len);
     template <int kMode, int kSurEch>
-    void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k) const;
+    void CalculParametre(double& x, double fc, double c, CEM3320::stCoeffBoucle& k, stCellule* depart = nullptr) const;
     template <int kMode, int kSurEch>
-    bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k) const;
+    bool CalculCoefficients(double fc, double c, CEM3320::stCoeffBoucle& k, stCellule* depart = nullptr) const;
     double BruitEntree() const;
     double lookup_table_Curtis_Borne14_1(double x) const { return CEM3320::AtanTable(x, tableAtan_); }
 
@@ -326,6 +346,8 @@ private:
     // holds one value, the coefficients every sample of it takes.
     int trameEnCours_ = 0;
     stCoeffBloc blocTrame_{};
+    // The correction tables' last cell, where the next sample's search begins.
+    stCellule celluleDepart_{-1, -1, 0.0f, 0.0f};
     int blocTrameFixe_ = 0;
     // Mode and noise.
     int mode_ = CEM3320::kModeLP12;

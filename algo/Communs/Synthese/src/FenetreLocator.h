@@ -29,6 +29,18 @@ inline bool Ouvert(const double* starts, const double* ends, int n, int j, doubl
     return s <= position && position < e;
 }
 
+// Whether Ouvert answers alike for every position from lo to hi: no bound it compares the
+// position with lies between them (a bound that is not a number counts as between).
+inline bool Constant(const double* starts, const double* ends, int n, int j, double lo, double hi, double L,
+                     int invert) {
+    const auto dehors = [lo, hi](double b) { return b < lo || b > hi; };
+    if (invert == 0) return dehors(starts[j]) && dehors(ends[j]);
+    const double s = ends[j];
+    const double e = starts[(j + 1) % n];
+    if (s > e) return dehors(s) && dehors(e) && dehors(e + L) && dehors(s - L);
+    return dehors(s) && dehors(e);
+}
+
 // The start and end positions, in samples, of the n locators that are on, from their
 // fractions of a mask of length L; the others keep theirs.
 inline void Place(const double* startFractions, const double* endFractions, const int* on, int n, double L,
