@@ -143,6 +143,13 @@ public:
         return nullptr;
     }
     const stListeEntrees<N>* Liste(int input) const { return const_cast<CPortsEntree*>(this)->Liste(input); }
+    // Whether any input holds a connection.
+    bool UneConnexion() const {
+        for (const auto& l : liste_) {
+            if (l.count > 0) return true;
+        }
+        return false;
+    }
     // Answers 1 when the list was full, 0 otherwise or for an unknown input.
     int Connecte(int input, stEchangeAudio* source, int identifier, int type, int algorithm) {
         stListeEntrees<N>* l = Liste(input);

@@ -7,9 +7,9 @@
 // that is switched off (it must cost next to nothing).
 //
 // The stereo pair (the engine's left and right filters, the right one with its
-// cutoff modulated or both settled): the two run one after the other, or side
-// by side through TraitementBufferPaire; items are the frames' samples of both
-// channels.
+// cutoff modulated, both modulated alike, or both settled): the two run one after
+// the other, or side by side through TraitementBufferPaire; items are the frames'
+// samples of both channels.
 //
 // The second plug-in's build on its per-sample road (its delay runs it a sample
 // at a time): one frame's start, 44 samples and its end, settled or with the
@@ -60,7 +60,7 @@ void Trame(benchmark::State& state, Cas cas) {
     f.Fin();
 }
 
-void Paire(benchmark::State& state, bool ensemble, bool droitModule) {
+void Paire(benchmark::State& state, bool ensemble, bool droitModule, bool gaucheModule = false) {
     const int mode = static_cast<int>(state.range(0));
     const int quality = static_cast<int>(state.range(1));
     CTablesStatiques tables;
@@ -83,6 +83,10 @@ void Paire(benchmark::State& state, bool ensemble, bool droitModule) {
     if (droitModule) {
         f[1].ConnectionEntree(2, &modulation, 1, 0, 0);
         f[1].AmountConnectionEntree(1, 2, 0, 1.0f);
+    }
+    if (gaucheModule) {
+        f[0].ConnectionEntree(2, &modulation, 1, 0, 0);
+        f[0].AmountConnectionEntree(1, 2, 0, 1.0f);
     }
     for (auto _ : state) {
         if (ensemble) {
@@ -132,6 +136,7 @@ void BM_FiltreSecondEch(benchmark::State& state) { Echantillons(state, false); }
 void BM_FiltreSecondEchCutoffModule(benchmark::State& state) { Echantillons(state, true); }
 void BM_FiltrePaireSeparee(benchmark::State& state) { Paire(state, false, true); }
 void BM_FiltrePaire(benchmark::State& state) { Paire(state, true, true); }
+void BM_FiltrePaireModulee(benchmark::State& state) { Paire(state, true, true, true); }
 void BM_FiltrePaireRegleeSeparee(benchmark::State& state) { Paire(state, false, false); }
 void BM_FiltrePaireReglee(benchmark::State& state) { Paire(state, true, false); }
 void BM_FiltreTrameCutoffModule(benchmark::State& state) { Trame(state, Cas::CutoffModule); }
@@ -186,6 +191,7 @@ BENCHMARK(BM_FiltreTrame)->Apply(Arguments);
 BENCHMARK(BM_FiltreTrameCutoffModule)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltrePaireSeparee)->Apply(Arguments);
 BENCHMARK(BM_FiltrePaire)->Apply(Arguments);
+BENCHMARK(BM_FiltrePaireModulee)->Args({8, 0})->Args({11, 0})->Args({8, 1})->ArgNames({"mode", "quality"});
 BENCHMARK(BM_FiltrePaireRegleeSeparee)
     ->Args({8, 0})
     ->Args({11, 0})

@@ -2,15 +2,19 @@
 // preset: each row loads a bundle through its VST entry in a fresh process, as a host
 // would, gives one instance the state a host saves with the preset, and renders in
 // 512-sample blocks with the transport rolling at 120 BPM and the idle timer following
-// the rendered audio: kSeconds of music (our test input: noise bursts on the beat over
-// two tones), kSeconds of silence (the echoes and the image die away, the engine falls
-// asleep), then kSeconds more of silence, measured: asleep all along.
-// Counters: music_ms and asleep_ms, the CPU time (user + system) of the two measured
-// renders, and asleep_share_pct, the second against the first.
+// the rendered audio: a minute of music (our test input: noise bursts on the beat over
+// two tones), then a minute of silence. The silence's first kWarmUp seconds are left out
+// as its warm-up; what follows counts whole, the tails that outlast the warm-up and the
+// moment the engine falls asleep included.
+// Counters: music_ms_per_s and asleep_ms_per_s, the CPU time (user + system) a second of
+// the minute of music and of the silence after its warm-up, and asleep_share_pct, the
+// second against the first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +32,9 @@ using namespace vst2;
 constexpr int kBlock = 512;
 constexpr double kRate = 44100.0;
 constexpr double kTempo = 120.0;
-constexpr double kSeconds = 20.0;
+constexpr double kMusic = 60.0;
+constexpr double kWarmUp = 10.0;
+constexpr double kSilence = 60.0;
 
 struct Plugin {
     const char* name;
@@ -42,27 +48,53 @@ VstTimeInfo& gTime = bench_folder::hostTime();
 using bench_folder::hostCallback;
 
 struct Result {
-    double music = -1.0;   // CPU seconds of the music
-    double asleep = -1.0;  // CPU seconds of the silence after the engine fell asleep
+    double music = -1.0;   // CPU seconds a second of the music
+    double asleep = -1.0;  // CPU seconds a second of the silence after its warm-up
 };
 
-// Renders `seconds` from sample `start` on; music or silence. Answers the CPU seconds.
-double render(AEffect* e, long start, double seconds, bool music) {
+// The whole blocks that `seconds` hold.
+long wholeBlocks(double seconds) { return static_cast<long>(seconds * kRate) / kBlock * kBlock; }
+
+// The input from sample `start` on, n samples: music, or silence (empty: the renders
+// then feed zeros).
+struct Input {
+    std::vector<float> left, right;
+};
+Input input(long start, long n, bool music) {
+    Input in;
+    if (!music) return in;
+    in.left.resize(static_cast<std::size_t>(n));
+    in.right.resize(static_cast<std::size_t>(n));
+    std::uint32_t x = 22222u;
+    for (long s = 0; s < n; ++s) {
+        const long k = start + s;
+        x = x * 1664525u + 1013904223u;
+        const float noise = static_cast<float>(x >> 8) / 16777216.0f - 0.5f;
+        const float t = static_cast<float>(k) / static_cast<float>(kRate);
+        const float hit = std::exp(-static_cast<float>(k % 11025) / 1500.0f);
+        in.left[static_cast<std::size_t>(s)] = 0.5f * hit * noise + 0.15f * std::sin(6.2831853f * 110.0f * t);
+        in.right[static_cast<std::size_t>(s)] = 0.4f * hit * noise + 0.15f * std::sin(6.2831853f * 165.5f * t);
+    }
+    return in;
+}
+
+// Renders n samples (whole blocks) from sample `start` on, music or silence, the input
+// made before the clock starts: only the plug-in's calls are timed. Answers the CPU
+// seconds.
+double render(AEffect* e, long start, long n, bool music) {
+    const Input source = input(start, n, music);
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
     float* in[2] = {inL.data(), inR.data()};
     float* outs[2] = {outL.data(), outR.data()};
-    std::uint32_t x = 22222u;
-    const long n = static_cast<long>(seconds * kRate);
     const double begin = bench_folder::cpuSeconds();
     for (long s = 0; s < n; s += kBlock) {
-        for (int i = 0; i < kBlock; ++i) {
-            const long k = start + s + i;
-            x = x * 1664525u + 1013904223u;
-            const float noise = static_cast<float>(x >> 8) / 16777216.0f - 0.5f;
-            const float t = static_cast<float>(k) / static_cast<float>(kRate);
-            const float hit = std::exp(-static_cast<float>(k % 11025) / 1500.0f);
-            inL[i] = music ? 0.5f * hit * noise + 0.15f * std::sin(6.2831853f * 110.0f * t) : 0.0f;
-            inR[i] = music ? 0.4f * hit * noise + 0.15f * std::sin(6.2831853f * 165.5f * t) : 0.0f;
+        // A host hands the plug-in its own buffers each block (the plug-in may write them).
+        if (music) {
+            std::copy_n(source.left.begin() + s, kBlock, inL.begin());
+            std::copy_n(source.right.begin() + s, kBlock, inR.begin());
+        } else {
+            std::fill(inL.begin(), inL.end(), 0.0f);
+            std::fill(inR.begin(), inR.end(), 0.0f);
         }
         gTime.samplePos = static_cast<double>(start + s);
         gTime.ppqPos = gTime.samplePos * kTempo / (60.0 * kRate);
@@ -88,10 +120,15 @@ double render(AEffect* e, long start, double seconds, bool music) {
         e->dispatcher(e, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
         e->dispatcher(e, effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), const_cast<char*>(chunk.data()), 0.0f);
         e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
-        const long n = static_cast<long>(kSeconds * kRate) / kBlock * kBlock;
-        r.music = render(e, 0, kSeconds, true);
-        render(e, n, kSeconds, false);
-        r.asleep = render(e, 2 * n, kSeconds, false);
+        const long music = wholeBlocks(kMusic);
+        const long warmUp = wholeBlocks(kWarmUp);
+        const long counted = wholeBlocks(kSilence) - warmUp;
+        r.music = render(e, 0, music, true);
+        render(e, music, warmUp, false);
+        r.asleep = render(e, music + warmUp, counted, false);
+        // Per second of each: the renders' lengths as rendered.
+        r.music /= static_cast<double>(music) / kRate;
+        r.asleep /= static_cast<double>(counted) / kRate;
     }
     const bool written = ::write(out, &r, sizeof r) == static_cast<ssize_t>(sizeof r);
     ::_exit(written ? 0 : 1);
@@ -114,8 +151,8 @@ void BM_AsleepByPreset(benchmark::State& state, const Plugin& plugin, int preset
         r = *row;
         state.SetIterationTime(r.asleep);
     }
-    state.counters["music_ms"] = 1000.0 * r.music;
-    state.counters["asleep_ms"] = 1000.0 * r.asleep;
+    state.counters["music_ms_per_s"] = 1000.0 * r.music;
+    state.counters["asleep_ms_per_s"] = 1000.0 * r.asleep;
     state.counters["asleep_share_pct"] = 100.0 * r.asleep / r.music;
 }
 

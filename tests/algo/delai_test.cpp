@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -906,4 +907,96 @@ TEST(DelaiSilence, SleepForgetsWhatLiesBeyondTheReach) {
         }
         d.Fin();
     }
+}
+
+// Asleep, the levels' and read times' glides go on as in a delay that ran through the
+// silence: with the time, mix and feedback modulated, the sources holding still over many
+// frames, stepped to a new value once a frame, moving within frames or jumping inside one;
+// once woken by an impulse, the delay that slept sounds as the one kept awake, within the
+// rounding of glides taken a frame at a time (a float glide stops short of its target by
+// up to a few 1e-5, where a frame's steps at once reach it).
+TEST(DelaiSilence, ASleepingDelaysGlidesAreThoseOfADelayKeptAwake) {
+    struct Delai {
+        CDelai d;
+        std::vector<float> o;
+    } delais[2];
+    std::vector<float> temps(kTrame), melange(kTrame), retour(kTrame);
+    stEchangeAudio sourceTemps{}, sourceMix{}, sourceRetour{};
+    EchangeAudio::InitEchange(&sourceTemps, kModeControle, temps.data());
+    EchangeAudio::InitEchange(&sourceMix, kModeParEchantillon, melange.data());
+    EchangeAudio::InitEchange(&sourceRetour, kModeParEchantillon, retour.data());
+    for (Delai& x : delais) {
+        x.d.Init(kFs, kTrame);
+        x.d.SetTemps(250.0f, 180.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+        x.d.SetLevel(0.4f, 0.4f, 0.1f, 0.1f);
+        x.d.SetDryWet(0.5f);
+        ASSERT_EQ(x.d.ConnectionEntree(CDelai::kEntreeTempsL, &sourceTemps, 1, 0, 0), 0);
+        x.d.AmountConnectionEntree(1, CDelai::kEntreeTempsL, 0, 0.5f);
+        ASSERT_EQ(x.d.ConnectionEntree(CDelai::kEntreeMix, &sourceMix, 2, 0, 0), 0);
+        x.d.AmountConnectionEntree(2, CDelai::kEntreeMix, 0, 0.6f);
+        ASSERT_EQ(x.d.ConnectionEntree(CDelai::kEntreeFeedback, &sourceRetour, 3, 0, 0), 0);
+        x.d.AmountConnectionEntree(3, CDelai::kEntreeFeedback, 0, 0.5f);
+    }
+    delais[1].d.Endort();
+    const std::vector<float> zeros(kTrame, 0.0f);
+    std::vector<float> o(kTrame);
+    const auto trameEveillee = [&](CDelai& d, const float* in, float* out) {
+        d.DebutTrameStereo(nullptr, nullptr);
+        d.MorceauStereo(in, in, out, out, 0, kTrame, 1);
+        d.FinTrameStereo();
+    };
+    // Twelve seconds in phases of three: the sources hold, step once a frame, move within
+    // every frame, or hold and jump inside a frame every half second (as a window opens;
+    // the glides settle between jumps). The sleep ends with the frame of such a jump, its
+    // glides under way.
+    constexpr int kDemi = 22050;  // not a whole number of frames
+    const int trames = 23 * kDemi / kTrame + 1;
+    for (int f = 0; f < trames; ++f) {
+        const int phase = f * kTrame / (3 * static_cast<int>(kFs));
+        for (int i = 0; i < kTrame; ++i) {
+            const int k = f * kTrame + i;
+            const float t = static_cast<float>(k) / kFs;
+            const bool haut = (k / kDemi) % 2 != 0;
+            temps[i] = 0.1f;
+            switch (phase) {
+                case 0:  // still
+                    melange[i] = 0.2f;
+                    retour[i] = 0.5f;
+                    break;
+                case 1:  // a step each frame
+                    temps[i] = 0.2f * std::sin(0.05f * static_cast<float>(f));
+                    melange[i] = -0.2f;
+                    retour[i] = 0.3f + 0.1f * std::sin(0.03f * static_cast<float>(f));
+                    break;
+                case 2:  // moving within the frame
+                    melange[i] = 0.3f * std::sin(6.0f * t);
+                    retour[i] = 0.2f * std::sin(11.0f * t);
+                    break;
+                default:  // held, with a jump inside a frame
+                    melange[i] = haut ? 0.3f : 0.0f;
+                    retour[i] = haut ? 0.6f : 0.1f;
+                    break;
+            }
+        }
+        trameEveillee(delais[0].d, zeros.data(), o.data());
+        delais[1].d.TrameMuette();
+    }
+    // Woken by an impulse, both then play two seconds on the last phase's modulation.
+    for (Delai& x : delais) {
+        std::vector<float> in(kTrame, 0.0f);
+        in[0] = 1.0f;
+        for (int f = 0; f < static_cast<int>(2.0f * kFs) / kTrame; ++f) {
+            trameEveillee(x.d, f == 0 ? in.data() : zeros.data(), o.data());
+            x.o.insert(x.o.end(), o.begin(), o.end());
+        }
+    }
+    double crete = 0.0, ecart = 0.0;
+    for (size_t i = 0; i < delais[0].o.size(); ++i) {
+        crete = std::max(crete, static_cast<double>(std::fabs(delais[0].o[i])));
+        ecart = std::max(ecart, std::fabs(static_cast<double>(delais[0].o[i]) - delais[1].o[i]));
+    }
+    std::printf("the delay that slept within %.1e of the one kept awake\n", ecart);
+    EXPECT_LT(ecart, 1e-4);
+    EXPECT_GT(crete, 0.01);  // the echoes sound
+    for (Delai& x : delais) x.d.Fin();
 }

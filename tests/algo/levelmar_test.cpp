@@ -875,7 +875,8 @@ TEST(Cycle, OutputRecordsAndModes) {
 // a light mask stays with one that computed every sample: the clock exactly (the next
 // window opens on the same sample), the triggers, gate and levels exactly, the smoothed
 // lanes to within rounding; with short and long lanes, overlapping and inverted windows,
-// an odd bar, starts in the middle of a bar, and a window shorter than a frame.
+// an odd bar, starts in the middle of a bar, a window shorter than a frame, and windows,
+// inversion, tempo and the host's place changed while it runs.
 TEST(MasqueLeger, LightFramesKeepTheClockAndTheLanesOfEverySampleComputed) {
     struct Fenetre {
         int index;
@@ -889,6 +890,9 @@ TEST(MasqueLeger, LightFramesKeepTheClockAndTheLanesOfEverySampleComputed) {
         float attaque, relache;
         std::vector<Fenetre> fenetres;
         double depart;  // the host's position at the start, in quarter notes
+        // Edited while it runs, every two seconds in turn: a window moved, switched off
+        // and on, the mask inverted and back, a new tempo, the host relocating.
+        bool edite = false;
     };
     const std::vector<Cas> cas = {
         {"eighths, short lanes",
@@ -916,6 +920,15 @@ TEST(MasqueLeger, LightFramesKeepTheClockAndTheLanesOfEverySampleComputed) {
         // Opens and closes inside one frame: the levels come back to what they held
         // before it, over a tail that frame wrote sample by sample.
         {"a window shorter than a frame", 0, 4.0, 1, 0.0f, 0.0f, {{0, 0.5f, 0.5002f, 1.0f, 0.5f}}, 0.0},
+        {"edited while it runs",
+         0,
+         4.0,
+         1,
+         1.0f,
+         3.0f,
+         {{0, 0.125f, 0.25f, 1.0f, 0.5f}, {1, 0.5f, 0.55f, 0.7f, 0.2f}, {2, 0.75f, 0.9f, 0.4f, 0.9f}},
+         0.0,
+         true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -930,7 +943,30 @@ TEST(MasqueLeger, LightFramesKeepTheClockAndTheLanesOfEverySampleComputed) {
         }
         const int trames = static_cast<int>(180.0 * kFs / kTrame);
         int echecs = 0;
+        const int pas = static_cast<int>(2.0 * kFs / kTrame);
         for (int t = 0; t < trames && echecs < 5; ++t) {
+            if (c.edite && t > 0 && t % pas == 0) {
+                const int e = t / pas;
+                for (Masque* m : {&leger, &entier}) {
+                    switch (e % 5) {
+                        case 0:
+                            m->m.SetLocator(1, 1, 0.3f + 0.01f * static_cast<float>(e % 7), 0.45f, 0.7f, 0.2f);
+                            break;
+                        case 1:
+                            m->m.SetLocator(2, (e / 5) % 2, 0.75f, 0.9f, 0.4f, 0.9f);
+                            break;
+                        case 2:
+                            m->m.SetMask((e / 5) % 2, c.temps, c.mesures);
+                            break;
+                        case 3:
+                            m->m.SetTempoDAW(e % 2 != 0 ? 97.0 : 120.0, 0.0);
+                            break;
+                        default:
+                            m->m.CaleSurHote(0.37 * e, false);
+                            break;
+                    }
+                }
+            }
             leger.m.Traitement(kTrame, true);
             entier.m.Traitement(kTrame);
             if (leger.m.Horloge().Position() != entier.m.Horloge().Position() && echecs++ < 5) {

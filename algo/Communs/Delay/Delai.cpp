@@ -147,13 +147,9 @@ void CDelai::TrameMuette() {
     if (initialise_ == 0) return;
     // With no modulation connected nor left from an earlier frame the stage has nothing
     // to give: its buffers hold zeros and its blocks stand unconnected.
-    bool module = false;
+    bool module = entrees_.UneConnexion();
     for (const stBlocModulation* b : {&offsetMod_, &timeModR_, &timeModL_, &mixMod_, &feedbackMod_}) {
         module = module || b->connected != 0;
-    }
-    for (int e : {kEntreeTempsL, kEntreeTempsR, kEntreeMix, kEntreeFeedback, kEntreeOffset}) {
-        const stListeEntrees<kNbrSlots>* l = entrees_.Liste(e);
-        module = module || (l != nullptr && l->count > 0);
     }
     if (module) EtageModulation(nullptr, nullptr, true);
     Trame(nullptr, nullptr, nullptr, nullptr, 0, frameLength_, 1, true);
@@ -339,6 +335,26 @@ void CDelai::stNiveaux::Glisse(const stNiveaux& cible, float coef) {
     crossIntoR = ::Glisse(crossIntoR, cible.crossIntoR, coef);
 }
 
+const CDelai::stPoids& CDelai::Poids(int n) {
+    if (n != poids_.n || modCoef_ != poids_.modCoef || timeCoef_ != poids_.timeCoef) {
+        poids_.n = n;
+        poids_.modCoef = modCoef_;
+        poids_.timeCoef = timeCoef_;
+        // Sample k's target moves the glide by coef, then the n - 1 - k steps after it
+        // take (1 - coef) of that each.
+        double rn = 1.0, rt = 1.0;
+        for (int k = n - 1; k >= 0; --k) {
+            poids_.niveaux[k] = modCoef_ * rn;
+            poids_.temps[k] = timeCoef_ * rt;
+            rn *= 1.0 - static_cast<double>(modCoef_);
+            rt *= 1.0 - static_cast<double>(timeCoef_);
+        }
+        poids_.resteNiveaux = rn;
+        poids_.resteTemps = rt;
+    }
+    return poids_;
+}
+
 void CDelai::stNiveaux::Garde() {
     FlushDenormalFloat(&crossIntoR);
     FlushDenormalFloat(&crossIntoL);
@@ -369,44 +385,97 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
     const bool sansRetour = scaleWetByFeedback != 0 && feedback == nullptr && feedbackL_ == 0.0f &&
                             feedbackR_ == 0.0f && crossIntoL_ == 0.0f && crossIntoR_ == 0.0f && v.feedbackL == 0.0f &&
                             v.feedbackR == 0.0f && v.crossIntoL == 0.0f && v.crossIntoR == 0.0f;
-    // 3.1 to 3.7, one sample's targets and glides.
-    const auto glisse = [&](int k, stNiveaux& w, double& lectureL, double& lectureR) {
-        // 3.1, 3.2. Targets and level glides.
-        stNiveaux cible = Cibles(wet_, feedbackL_, feedbackR_);
-        if (mix != nullptr) cible.wet = Borne01(wet_ + mix[k]);
+    // 3.1 to 3.6, one sample's targets: the levels and the read times.
+    struct stCibles {
+        stNiveaux niveaux;
+        float tL, tR;
+    };
+    const auto cibles = [&](int k) {
+        // 3.1, 3.2. Levels.
+        stCibles c{Cibles(wet_, feedbackL_, feedbackR_), timeL_, timeR_};
+        if (mix != nullptr) c.niveaux.wet = Borne01(wet_ + mix[k]);
         if (feedback != nullptr) {
-            cible.feedbackL = Borne01(feedbackL_ + feedback[k]);
-            cible.feedbackR = Borne01(feedbackR_ + feedback[k]);
+            c.niveaux.feedbackL = Borne01(feedbackL_ + feedback[k]);
+            c.niveaux.feedbackR = Borne01(feedbackR_ + feedback[k]);
         }
-        w.Glisse(cible, modCoef);
         // 3.3. Times: a modulation of +1 divides the time by about 4.
-        float tL = timeL_, tR = timeR_, off = offsetMs_;
-        if (tempsL != nullptr) tL = static_cast<float>(timeL_ * maths_.PowDouziemeDeux(-24.0 * tempsL[k]));
-        if (tempsR != nullptr) tR = static_cast<float>(timeR_ * maths_.PowDouziemeDeux(-24.0 * tempsR[k]));
+        float off = offsetMs_;
+        if (tempsL != nullptr) c.tL = static_cast<float>(timeL_ * maths_.PowDouziemeDeux(-24.0 * tempsL[k]));
+        if (tempsR != nullptr) c.tR = static_cast<float>(timeR_ * maths_.PowDouziemeDeux(-24.0 * tempsR[k]));
         if (decalage != nullptr) off = static_cast<float>(offsetMs_ * maths_.PowDouziemeDeux(-24.0 * decalage[k]));
         // 3.4. A positive offset lengthens the right time, a negative one shortens the left.
-        if (off > 0.0f) tR += off;
-        if (off < 0.0f) tL += off;
-        // 3.5 to 3.7.
-        tR = BorneTemps(tR);
-        tL = BorneTemps(tL);
-        lectureL += timeCoef * (tL - lectureL);
-        lectureR += timeCoef * (tR - lectureR);
+        if (off > 0.0f) c.tR += off;
+        if (off < 0.0f) c.tL += off;
+        // 3.5, 3.6.
+        c.tR = BorneTemps(c.tR);
+        c.tL = BorneTemps(c.tL);
+        return c;
+    };
+    // 3.7, one sample's glides.
+    const auto glisse = [&](int k, stNiveaux& w, double& lectureL, double& lectureR) {
+        const stCibles c = cibles(k);
+        w.Glisse(c.niveaux, modCoef);
+        lectureL += timeCoef * (c.tL - lectureL);
+        lectureR += timeCoef * (c.tR - lectureR);
         w.Garde();
     };
     double readL = readTimeL_, readR = readTimeR_;
-    // Without modulation the targets hold for the whole frame; once one step of the
-    // glides leaves every level and read time where it stands (a settled glide stops
-    // there, at its target or within rounding of it), every step of the frame does.
-    bool fige = tempsL == nullptr && tempsR == nullptr && decalage == nullptr && mix == nullptr && feedback == nullptr;
-    if (fige) {
+    // Whether one step of the glides toward the targets of sample 0 leaves every level and
+    // read time where it stands.
+    const auto immobile = [&] {
         stNiveaux w = v;
         double lectureL = readL, lectureR = readR;
         glisse(0, w, lectureL, lectureR);
-        fige = w.wet == v.wet && w.feedbackL == v.feedbackL && w.feedbackR == v.feedbackR &&
+        return w.wet == v.wet && w.feedbackL == v.feedbackL && w.feedbackR == v.feedbackR &&
                w.crossIntoL == v.crossIntoL && w.crossIntoR == v.crossIntoR && lectureL == readL && lectureR == readR;
-    }
+    };
+    // Without modulation the targets hold for the whole frame; once one step of the
+    // glides leaves every level and read time where it stands (a settled glide stops
+    // there, at its target or within rounding of it), every step of the frame does.
+    bool fige = tempsL == nullptr && tempsR == nullptr && decalage == nullptr && mix == nullptr &&
+                feedback == nullptr && immobile();
     if (muet) {
+        // Asleep, the frame's steps at once (within rounding): each glide is linear in its
+        // targets, so it ends at its start and the targets of the frame's samples, weighted
+        // (Poids), whatever the modulation does within the frame.
+        if (!fige && n <= kBlocLectures) {
+            const stPoids& p = Poids(n);
+            const stCibles c0 = cibles(0);
+            // A target that holds over the frame weighs 1 - (1 - coef)^n.
+            const double tientN = 1.0 - p.resteNiveaux, tientT = 1.0 - p.resteTemps;
+            double wet = c0.niveaux.wet * tientN;
+            double fbL = c0.niveaux.feedbackL * tientN, fbR = c0.niveaux.feedbackR * tientN;
+            double tL = c0.tL * tientT, tR = c0.tR * tientT;
+            if (mix != nullptr) {
+                wet = 0.0;
+                for (int k = 0; k < n; ++k) wet += p.niveaux[k] * Borne01(wet_ + mix[k]);
+            }
+            if (feedback != nullptr) {
+                fbL = fbR = 0.0;
+                for (int k = 0; k < n; ++k) {
+                    fbL += p.niveaux[k] * Borne01(feedbackL_ + feedback[k]);
+                    fbR += p.niveaux[k] * Borne01(feedbackR_ + feedback[k]);
+                }
+            }
+            if (tempsL != nullptr || tempsR != nullptr || decalage != nullptr) {
+                tL = tR = 0.0;
+                for (int k = 0; k < n; ++k) {
+                    const stCibles c = cibles(k);
+                    tL += p.temps[k] * c.tL;
+                    tR += p.temps[k] * c.tR;
+                }
+            }
+            const double r = p.resteNiveaux;
+            v.wet = static_cast<float>(r * v.wet + wet);
+            v.feedbackL = static_cast<float>(r * v.feedbackL + fbL);
+            v.feedbackR = static_cast<float>(r * v.feedbackR + fbR);
+            v.crossIntoL = static_cast<float>(r * v.crossIntoL + c0.niveaux.crossIntoL * tientN);
+            v.crossIntoR = static_cast<float>(r * v.crossIntoR + c0.niveaux.crossIntoR * tientN);
+            v.Garde();
+            readL = p.resteTemps * readL + tL;
+            readR = p.resteTemps * readR + tR;
+            fige = true;
+        }
         if (!fige) {
             for (int k = 0; k < n; ++k) glisse(k, v, readL, readR);
         }

@@ -108,8 +108,9 @@ public:
     void Endort();
     // A frame that nobody hears, its owner asleep after Endort: the modulation stage and
     // the levels' and read times' glides of the frame's samples, as a frame of silence
-    // would take them, with the lines neither read nor written; so that a wake finds them
-    // where a delay that ran through the silence has them, a modulated time included.
+    // would take them (all the frame's steps at once, within rounding), with the lines
+    // neither read nor written; so that a wake finds them where a delay that ran through
+    // the silence has them, a modulated time included.
     void TrameMuette();
 
 private:
@@ -174,6 +175,17 @@ private:
     int frameLength_ = 0;
     float modCoef_ = 0.0f;
     float timeCoef_ = 0.0f;
+    // n samples of the levels' and the read times' glides at once: the weight of each
+    // sample's target in where the glide ends, and (1 - coef)^n, the weight of its start;
+    // kept for the n and the coefficients they were taken for.
+    struct stPoids {
+        int n = -1;
+        float modCoef = 0.0f, timeCoef = 0.0f;
+        double niveaux[kBlocLectures] = {}, temps[kBlocLectures] = {};
+        double resteNiveaux = 1.0, resteTemps = 1.0;
+    };
+    stPoids poids_;
+    const stPoids& Poids(int n);
     float wet_ = 1.0f;
     CLigne lineL_;
     CLigne lineR_;

@@ -700,6 +700,11 @@ void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, float* bufA, C
                 c.Suites();
             };
             const bool fixes = fixesA != nullptr && fixesB != nullptr;
+            // Two filters whose cutoffs move alike (the same modulation on the same
+            // setting, as a stereo pair's often do) derive the same coefficients: a sample
+            // whose modulation is the same on both derives them once.
+            const bool memeDerivation = fixesA == nullptr && fixesB == nullptr && a.cutoff_ == b.cutoff_ &&
+                                        a.resonanceEffective_ == b.resonanceEffective_ && a.demiT_ == b.demiT_;
             stCoeffEch kFixes{};
             if (fixes) {
                 kFixes = coeff(fixesA->k, fixesA->bruit, fixesB->k, fixesB->bruit);
@@ -727,6 +732,8 @@ void CFiltreDynamique::BoucleCEM3320PaireJeu(CFiltreDynamique& a, float* bufA, C
                         }
                         if (fixesB != nullptr) {
                             kB = fixesB->k, bruitB = fixesB->bruit;
+                        } else if (memeDerivation && a.modulation_[0][i] == b.modulation_[0][i]) {
+                            kB = kA, bruitB = bruitA;
                         } else {
                             bruitB = b.CalculCoefficients<kMode, kSurEch>(DemiTons(b.modulation_[0][i]) * b.cutoff_,
                                                                           b.resonanceEffective_, kB, &b.celluleDepart_);

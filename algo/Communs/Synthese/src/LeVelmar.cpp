@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -56,6 +57,7 @@ int CLeVelmar::Init(float sampleRate, int frameLength) {
         locOpen_[j] = 0;
     }
     invert_ = 0;
+    ++versionBornes_;
     maskOn_ = 1;
     attack1_.ms = attack2_.ms = 5.0f;
     release1_.ms = release2_.ms = 10.0f;
@@ -105,6 +107,7 @@ void CLeVelmar::Coefficients() {
 void CLeVelmar::PlaceLocators() {
     FenetreLocator::Place(locStart_, locEnd_, locOn_, kNbrLocators, horloge_.LongueurMasque(), locStartSamples_,
                           locEndSamples_);
+    ++versionBornes_;
 }
 
 void CLeVelmar::SetLocator(int index, int on, float start, float end, float level1, float level2) {
@@ -117,10 +120,12 @@ void CLeVelmar::SetLocator(int index, int on, float start, float end, float leve
     locStartSamples_[index] = locStart_[index] * L;
     locEndSamples_[index] = locEnd_[index] * L;
     locOn_[index] = on;
+    ++versionBornes_;
 }
 
 void CLeVelmar::SetMask(int invert, double beatsPerBar, int bars) {
     invert_ = invert;
+    ++versionBornes_;
     if (horloge_.SetForme(beatsPerBar, bars)) PlaceLocators();
 }
 
@@ -198,18 +203,32 @@ void CLeVelmar::TraitementModulation() {
     }
 }
 
-int CLeVelmar::Calme(int k, double L, int nActifs, const int* actifs, int* seul) const {
+int CLeVelmar::Calme(int k, double L, int nActifs, const int* actifs, int* seul) {
     const double p0 = horloge_.Position();
     const double p1 = horloge_.Running() != 0 ? p0 + k : p0;
     // Every bound a window of the locators on may have (an inverted one runs to the next
-    // index's start and wraps by a loop): none in (p0, p1].
-    auto dedans = [p0, p1, L](double b) {
-        return (p0 < b && b <= p1) || (p0 < b - L && b - L <= p1) || (p0 < b + L && b + L <= p1);
-    };
-    for (int k2 = 0; k2 < nActifs; ++k2) {
-        const int j = actifs[k2];
-        if (dedans(locStartSamples_[j]) || dedans(locEndSamples_[j])) return -1;
-        if (invert_ != 0 && dedans(locStartSamples_[(j + 1) % kNbrLocators])) return -1;
+    // index's start and wraps by a loop): none in (p0, p1]. The nearest one ahead, found
+    // when the bounds were last looked through, answers while the clock has moved on from
+    // there without a turn of the loop and the bounds stand as they were.
+    stBorneSuivante& b = suivante_;
+    const bool connue = b.version == versionBornes_ && b.longueur == L && b.actifs == nActifs && p0 >= b.depuis;
+    if (!connue || b.borne <= p1) {
+        double suivante = std::numeric_limits<double>::infinity();
+        bool borne = false;
+        const auto vue = [&](double x) {
+            for (const double c : {x, x - L, x + L}) {
+                if (p0 < c && c <= p1) borne = true;
+                if (p0 < c && c < suivante) suivante = c;
+            }
+        };
+        for (int k2 = 0; k2 < nActifs; ++k2) {
+            const int j = actifs[k2];
+            vue(locStartSamples_[j]);
+            vue(locEndSamples_[j]);
+            if (invert_ != 0) vue(locStartSamples_[(j + 1) % kNbrLocators]);
+        }
+        b = {p0, suivante, L, versionBornes_, nActifs};
+        if (borne) return -1;
     }
     int ouverts = 0;
     for (int k2 = 0; k2 < nActifs; ++k2) {
@@ -282,13 +301,17 @@ void CLeVelmar::Traitement(int n, bool leger) {
     const float r2 = release2_.coefMod;
     float l1 = level1Smoothed_;
     float l2 = level2Smoothed_;
-    // The locators that are on, in index order, taken once a frame (a setter's
-    // change counts from the next frame).
-    int actifs[kNbrLocators];
-    int nActifs = 0;
-    for (int j = 0; j < kNbrLocators; ++j) {
-        if (locOn_[j] != 0) actifs[nActifs++] = j;
+    // The locators that are on, in index order, as the frame begins (a setter's change
+    // counts from the next frame): listed again only after a change.
+    if (actifs_.version != versionBornes_) {
+        actifs_.version = versionBornes_;
+        actifs_.n = 0;
+        for (int j = 0; j < kNbrLocators; ++j) {
+            if (locOn_[j] != 0) actifs_.liste[actifs_.n++] = j;
+        }
     }
+    const int* const actifs = actifs_.liste;
+    const int nActifs = actifs_.n;
 
     auto echantillon = [&](int i) {
         const double avant = horloge_.Position();

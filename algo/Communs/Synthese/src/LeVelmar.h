@@ -128,7 +128,25 @@ private:
 
     // Whether the clock can pass the k samples after the one just computed at once, with
     // no window opening or closing: answers the number of windows open, or -1.
-    int Calme(int k, double L, int nActifs, const int* actifs, int* seul) const;
+    int Calme(int k, double L, int nActifs, const int* actifs, int* seul);
+    // Where Calme last looked through the bounds: the clock's position, the nearest bound
+    // ahead of it, and what the bounds stood for (the loop's length, the locators' version,
+    // how many were on). Every write of a bound, a locator's switch or the inversion counts
+    // a new version.
+    struct stBorneSuivante {
+        double depuis = 0.0, borne = -1.0, longueur = -1.0;
+        unsigned version = 0;
+        int actifs = -1;
+    };
+    stBorneSuivante suivante_;
+    unsigned versionBornes_ = 1;
+    // The locators on, in index order, for the version of the locators they were listed at.
+    struct stActifs {
+        int liste[kNbrLocators] = {};
+        int n = 0;
+        unsigned version = 0;
+    };
+    stActifs actifs_;
     // (1 - c)^1 .. (1 - c)^kMaxLeger, kept for the last c of each lane.
     static constexpr int kMaxLeger = 64;
     const double* Puissances(int lane, float c);
