@@ -28,6 +28,19 @@ void BloqueurDC(float* out, int n, float* state, float g, float unMoinsG);
 // One step of a one-pole glide of coefficient k.
 inline float Glisse(float courant, float cible, float k) { return courant - (courant - cible) * k; }
 
+// n steps v -> pas(v) of a glide toward a target that holds, stopped at the first step
+// that leaves the value as it is: every later one would leave it so too.
+template <class T, class F>
+T GlisseJusquAuRepos(T v, int n, F pas) {
+    for (int i = 0; i < n; ++i) {
+        const T w = pas(v);
+        const bool tenu = w == v;
+        v = w;
+        if (tenu) break;
+    }
+    return v;
+}
+
 // The larger of a peak and a magnitude, as std::fmax (a magnitude that is not a number
 // leaves the peak), without its library call on every sample.
 inline float Plus(float crete, float a) { return a > crete ? a : crete; }

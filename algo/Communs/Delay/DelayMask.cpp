@@ -11,6 +11,7 @@
 #include "Communs/Delay/Filtrage/FiltreDynamique.h"
 #include "Communs/Delay/NiveauxDelai.h"
 #include "Communs/EtatSain.h"
+#include "Communs/Moteur.h"
 
 namespace {
 
@@ -405,23 +406,6 @@ void CDelaiTempo::TrameMuette(const float* inL, const float* inR, long count) {
     Trame<true>(inL, inR, nullptr, nullptr, static_cast<int>(count < frameLength_ ? count : frameLength_));
 }
 
-namespace {
-
-// n steps of a glide v -> pas(v) toward a held target, stopped at the first step that
-// leaves the value as it is: the steps after it would leave it so too.
-template <class T, class F>
-T Glisse(T v, int n, F pas) {
-    for (int i = 0; i < n; ++i) {
-        const T w = pas(v);
-        const bool tenu = w == v;
-        v = w;
-        if (tenu) break;
-    }
-    return v;
-}
-
-}  // namespace
-
 template <bool kMuet>
 void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* outR, int n) {
     const float* xL = inL != nullptr ? inL : silentOutput_.buffer;
@@ -449,11 +433,11 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     if constexpr (kMuet) {
         ControleMuet(gate, xL, xR, n);
         // Each glide toward a held target stops moving once a step leaves it as it is.
-        wet = Glisse(wet, n, [&](float v) { return v - (v - wetCible) * sc; });
+        wet = Moteur::GlisseJusquAuRepos(wet, n, [&](float v) { return Moteur::Glisse(v, wetCible, sc); });
         const auto temps = [&](double v, const float* mod, float cible) {
             if (mod == nullptr) {
                 const double c = cible;
-                return Glisse(v, n, [&](double x) { return x - (x - c) * tc; });
+                return Moteur::GlisseJusquAuRepos(v, n, [&](double x) { return x - (x - c) * tc; });
             }
             for (int i = 0; i < n; ++i) v -= (v - BorneTemps(cible * maths_.PowDouziemeDeux(-24.0 * mod[i]))) * tc;
             return v;

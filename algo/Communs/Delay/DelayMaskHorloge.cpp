@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Communs/Moteur.h"
 #include "Communs/Synthese/src/FenetreLocator.h"
 
 namespace {
@@ -280,14 +281,7 @@ bool CDelaiTempo::HorlogeTenue(stGate& e, int k) {
     // The level output holds what the first sample wrote; the gate output its last write.
     if (fenetre) EchangeAudio::Remplit(e.level + 1, k, e.level[0]);
     const bool ouvert = (fenetre || (nActifs_ == 0 && toggle_ != 0) || maskOn_ == 0) && e.latch > 0;
-    float gain = e.gain;
-    for (int i = 0; i < k; ++i) {
-        const float suivant = PasGate(gain, ouvert);
-        const bool tenu = suivant == gain;
-        gain = suivant;
-        if (tenu) break;
-    }
-    e.gain = gain;
+    e.gain = Moteur::GlisseJusquAuRepos(e.gain, k, [&](float g) { return PasGate(g, ouvert); });
     return true;
 }
 
