@@ -163,23 +163,37 @@ void CStereo::SetRoom(int type, float soundSpeed, int search, float fixedDelay, 
 
 void CStereo::CalculPointsImage(int source) {
     if (!SourceValide(source)) return;
+    int aRefaire[kNbrMicros] = {};
+    bool uneARefaire = false;
+    EntreesTaps e[kNbrMicros];
     for (int m = 0; m < kNbrMicros; ++m) {
-        EntreesTaps e;
-        std::memset(&e, 0, sizeof e);  // padding included: the records are compared as bytes
-        e.source = sourceCurrent[source];
-        e.microphone = micro[m][0];
-        e.microphoneAngle = microAngle[m][0];
-        e.soundSpeed = soundSpeedCurrent;
-        e.walls = walls;
-        e.wallCount = wallCount;
-        e.noObstruction = noObstruction;
-        e.order = reflectionOrder;
-        e.generation = generationSalles;
-        if (tapsAJour[m][source] != 0 && std::memcmp(&e, &tapsDe[m][source], sizeof e) == 0) continue;
-        prisesAuRepos = 0;
-        tapCount[m][source] = CalculPoints(sourceCurrent[source], micro[m][0], microAngle[m][0], wallCount,
-                                           reflectionOrder, taps[m][source], walls);
-        tapsDe[m][source] = e;
+        std::memset(&e[m], 0, sizeof e[m]);  // padding included: the records are compared as bytes
+        e[m].source = sourceCurrent[source];
+        e[m].microphone = micro[m][0];
+        e[m].microphoneAngle = microAngle[m][0];
+        e[m].soundSpeed = soundSpeedCurrent;
+        e[m].walls = walls;
+        e[m].wallCount = wallCount;
+        e[m].noObstruction = noObstruction;
+        e[m].order = reflectionOrder;
+        e[m].generation = generationSalles;
+        aRefaire[m] = tapsAJour[m][source] == 0 || std::memcmp(&e[m], &tapsDe[m][source], sizeof e[m]) != 0;
+        uneARefaire = uneARefaire || aRefaire[m] != 0;
+    }
+    if (!uneARefaire) return;
+    prisesAuRepos = 0;
+    // The source's images are the same for both microphones: placed once.
+    const int n = PlaceImages(sourceCurrent[source], wallCount, reflectionOrder);
+    for (int m = 0; m < kNbrMicros; ++m) {
+        if (aRefaire[m] == 0) continue;
+        // The microphone's axis, kept while its angle stays (bit for bit).
+        if (axeAJour[m] == 0 || std::memcmp(&angleAxe[m], &microAngle[m][0], sizeof(float)) != 0) {
+            angleAxe[m] = microAngle[m][0];
+            axeMicro[m] = Axe{std::cos(static_cast<double>(angleAxe[m])), std::sin(static_cast<double>(angleAxe[m]))};
+            axeAJour[m] = 1;
+        }
+        tapCount[m][source] = n < 0 ? 0 : PrisesAuMicro(micro[m][0], axeMicro[m], n, reflectionOrder, taps[m][source]);
+        tapsDe[m][source] = e[m];
         tapsAJour[m][source] = 1;
     }
 }
@@ -188,17 +202,47 @@ int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle,
                           Reflexion* out, const Mur*) {
     // The walls are always the current room's: the visibility tests read them
     // from the members.
-    if (out == nullptr || images[0] == nullptr || images[1] == nullptr || images[2] == nullptr) return 0;
-    const int n = nbrWalls < 0 ? 0 : (nbrWalls > kMaxMurs ? kMaxMurs : nbrWalls);
-    if (n > 0 && walls == nullptr) return 0;
-    const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
-
-    // The microphone's axis once for all the taps; each wall's mirror turn was taken as
-    // the room was placed.
+    if (out == nullptr) return 0;
+    const int n = PlaceImages(source, nbrWalls, order);
+    if (n < 0) return 0;
     const Axe axe{std::cos(static_cast<double>(microphoneAngle)), std::sin(static_cast<double>(microphoneAngle))};
-    if (n > 0 && miroirs == nullptr) return 0;
+    return PrisesAuMicro(microphone, axe, n, order, out);
+}
+
+int CStereo::PlaceImages(Coord source, int nbrWalls, int order) {
+    if (images[0] == nullptr || images[1] == nullptr || images[2] == nullptr) return -1;
+    const int n = nbrWalls < 0 ? 0 : (nbrWalls > kMaxMurs ? kMaxMurs : nbrWalls);
+    if (n > 0 && (walls == nullptr || miroirs == nullptr)) return -1;
+    const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
+    // Each wall's mirror turn was taken as the room was placed. An image that the
+    // previous order's image does not reflect into (or that its wall would mirror
+    // back) is not placed: valid says whether it was.
+    imagesSource[0][0] = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
+    int parents = 1;
+    for (int p = 1; p <= k; ++p) {
+        int running = 0;
+        for (int j = 0; j < parents; ++j) {
+            const PointImage& parent = imagesSource[p - 1][j];
+            for (int l = 0; l < n; ++l) {
+                PointImage& child = imagesSource[p][running];
+                child = PointImage{running, l, parent.index, parent.position, 0};
+                if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l, miroirs[l]) != 0) {
+                    child.valid = 1;
+                }
+                ++running;
+            }
+        }
+        parents = running;
+    }
+    return n;
+}
+
+int CStereo::PrisesAuMicro(Coord microphone, Axe axe, int n, int order, Reflexion* out) {
+    const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
+    // The images heard at this microphone, in images[]: a placed image whose parent is
+    // heard, and that is heard itself (an unheard image has no children).
     PointImage& reel = images[0][0];
-    reel = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
+    reel = imagesSource[0][0];
     Reflexion direct{0.0f, 0, 0.0f, -1};
     CalculDelai(&reel, &direct, microphone, axe);
     if (VerificationVisibilite(&reel, microphone, 0) == 0) direct.gain = 0.0f;
@@ -209,18 +253,20 @@ int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle,
     for (int p = 1; p <= k; ++p) {
         int running = 0;
         for (int j = 0; j < parents; ++j) {
-            PointImage& parent = images[p - 1][j];
+            const PointImage& parent = images[p - 1][j];
             for (int l = 0; l < n; ++l) {
                 PointImage& child = images[p][running];
-                child = PointImage{running, l, parent.index, parent.position, 0};
+                const PointImage& placee = imagesSource[p][running];
                 Reflexion tap{0.0f, p, 0.0f, l};
-                if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l, miroirs[l]) != 0) {
-                    child.valid = 1;
+                if (parent.valid != 0 && l != parent.wall && placee.valid != 0) {
+                    child = placee;
                     if (VerificationVisibilite(&child, microphone, p) != 0) {
                         CalculDelai(&child, &tap, microphone, axe);
                     } else {
-                        child.valid = 0;  // an unheard image has no children
+                        child.valid = 0;
                     }
+                } else {
+                    child = PointImage{running, l, parent.index, parent.position, 0};
                 }
                 out[count++] = tap;
                 ++running;
