@@ -216,7 +216,7 @@ int CStereo::PlaceImages(Coord source, int nbrWalls, int order) {
     const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
     // Each wall's mirror turn was taken as the room was placed. An image that the
     // previous order's image does not reflect into (or that its wall would mirror
-    // back) is not placed: valid says whether it was.
+    // back) is not placed: valid says whether it was, and nothing else of it is read.
     imagesSource[0][0] = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
     int parents = 1;
     for (int p = 1; p <= k; ++p) {
@@ -225,9 +225,12 @@ int CStereo::PlaceImages(Coord source, int nbrWalls, int order) {
             const PointImage& parent = imagesSource[p - 1][j];
             for (int l = 0; l < n; ++l) {
                 PointImage& child = imagesSource[p][running];
-                child = PointImage{running, l, parent.index, parent.position, 0};
-                if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l, miroirs[l]) != 0) {
-                    child.valid = 1;
+                child.valid = 0;
+                if (parent.valid != 0 && l != parent.wall) {
+                    child.index = running;
+                    child.wall = l;
+                    child.parentIndex = parent.index;
+                    child.valid = CalculImage(&parent, &child, l, miroirs[l]);  // its place when it is placed
                 }
                 ++running;
             }
@@ -266,7 +269,7 @@ int CStereo::PrisesAuMicro(Coord microphone, Axe axe, int n, int order, Reflexio
                         child.valid = 0;
                     }
                 } else {
-                    child = PointImage{running, l, parent.index, parent.position, 0};
+                    child.valid = 0;  // nothing else of an image unheard is read
                 }
                 out[count++] = tap;
                 ++running;
@@ -373,27 +376,33 @@ void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, Axe 
     tap->delayMs = static_cast<float>(r * kMsParMetre);
 }
 
+// An image is heard when its path to the end point crosses its wall within the wall and
+// the path, and the path from its parent to that crossing is heard in turn, down to the
+// real source (and, with obstruction, no other wall stands in any part of the way). An
+// image whose path misses its wall is marked invalid.
 int CStereo::VerificationVisibilite(PointImage* image, Coord end, int order) {
-    if (image == nullptr) return 0;
-    Coord hit;
-    Droite line;
-    int ok;
-    if (image->wall < 0) {
-        CalculDroite(&line, end, image->position);
-        hit = image->position;
-        ok = 1;
-    } else {
-        ok = VerificationValidite(image, &end, &hit, &line, image->wall);
-        if (ok == 0) image->valid = 0;
-    }
-    if (ok != 0 && noObstruction == 0) ok = VerificationObstruction(&line, &hit, &end, image->wall);
-    if (ok != 0 && order - 1 >= 0 && order <= kMaxOrdre && images[order - 1] != nullptr) {
+    for (;;) {
+        if (image == nullptr) return 0;
+        Coord hit;
+        Droite line;
+        int ok;
+        if (image->wall < 0) {
+            if (noObstruction == 0) CalculDroite(&line, end, image->position);
+            hit = image->position;
+            ok = 1;
+        } else {
+            ok = VerificationValidite(image, &end, &hit, &line, image->wall);
+            if (ok == 0) image->valid = 0;
+        }
+        if (ok != 0 && noObstruction == 0) ok = VerificationObstruction(&line, &hit, &end, image->wall);
+        if (ok == 0 || order - 1 < 0 || order > kMaxOrdre || images[order - 1] == nullptr) return ok;
         const int parent = image->parentIndex;
         const int capacite = order - 1 == 0 ? 1 : kMaxMurs;  // records in use at the parent's order
         if (parent < 0 || parent >= capacite) return 0;
-        return VerificationVisibilite(&images[order - 1][parent], hit, order - 1);
+        image = &images[order - 1][parent];
+        end = hit;
+        --order;
     }
-    return ok;
 }
 
 int CStereo::VerificationValidite(const PointImage* image, const Coord* end, Coord* hit, Droite* line, int wall) const {
