@@ -240,7 +240,9 @@ int CStereo::PlaceImages(Coord source, int nbrWalls, int order) {
     return n;
 }
 
-int CStereo::PrisesAuMicro(Coord microphone, Axe axe, int n, int order, Reflexion* out) {
+// The visibility walks and the taps' delays and gains are built into the loop (the same
+// arithmetic, without a call for each image).
+[[gnu::flatten]] int CStereo::PrisesAuMicro(Coord microphone, Axe axe, int n, int order, Reflexion* out) {
     const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
     // The images heard at this microphone, in images[]: a placed image whose parent is
     // heard, and that is heard itself (an unheard image has no children).
