@@ -76,6 +76,25 @@ constexpr int kSallesStudio = 5;
 
 }  // namespace
 
+namespace {
+
+// The image tree of n walls up to order k, in the order its arrays hold it: f(p, j, l,
+// running) for each order p from 1, each image j of the order before and each wall l,
+// running being the image's place in its order (j n + l).
+template <class F>
+void ParcoursImages(int n, int k, F&& f) {
+    int parents = 1;
+    for (int p = 1; p <= k; ++p) {
+        int running = 0;
+        for (int j = 0; j < parents; ++j) {
+            for (int l = 0; l < n; ++l) f(p, j, l, running++);
+        }
+        parents = running;
+    }
+}
+
+}  // namespace
+
 void CStereo::CalculCoeffMurs(Mur* w) {
     if (w == nullptr) return;
     const float x1 = w->start.x, y1 = w->start.y;
@@ -218,25 +237,17 @@ int CStereo::PlaceImages(Coord source, int nbrWalls, int order) {
     // previous order's image does not reflect into (or that its wall would mirror
     // back) is not placed: valid says whether it was, and nothing else of it is read.
     imagesSource[0][0] = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
-    int parents = 1;
-    for (int p = 1; p <= k; ++p) {
-        int running = 0;
-        for (int j = 0; j < parents; ++j) {
-            const PointImage& parent = imagesSource[p - 1][j];
-            for (int l = 0; l < n; ++l) {
-                PointImage& child = imagesSource[p][running];
-                child.valid = 0;
-                if (parent.valid != 0 && l != parent.wall) {
-                    child.index = running;
-                    child.wall = l;
-                    child.parentIndex = parent.index;
-                    child.valid = CalculImage(&parent, &child, l, miroirs[l]);  // its place when it is placed
-                }
-                ++running;
-            }
+    ParcoursImages(n, k, [&](int p, int j, int l, int running) {
+        const PointImage& parent = imagesSource[p - 1][j];
+        PointImage& child = imagesSource[p][running];
+        child.valid = 0;
+        if (parent.valid != 0 && l != parent.wall) {
+            child.index = running;
+            child.wall = l;
+            child.parentIndex = parent.index;
+            child.valid = CalculImage(&parent, &child, l, miroirs[l]);  // its place when it is placed
         }
-        parents = running;
-    }
+    });
     return n;
 }
 
@@ -253,32 +264,23 @@ int CStereo::PlaceImages(Coord source, int nbrWalls, int order) {
     if (VerificationVisibilite(&reel, microphone, 0) == 0) direct.gain = 0.0f;
     out[0] = direct;
     int count = 1;
-
-    int parents = 1;
-    for (int p = 1; p <= k; ++p) {
-        int running = 0;
-        for (int j = 0; j < parents; ++j) {
-            const PointImage& parent = images[p - 1][j];
-            for (int l = 0; l < n; ++l) {
-                PointImage& child = images[p][running];
-                const PointImage& placee = imagesSource[p][running];
-                Reflexion tap{0.0f, p, 0.0f, l};
-                if (parent.valid != 0 && l != parent.wall && placee.valid != 0) {
-                    child = placee;
-                    if (VerificationVisibilite(&child, microphone, p) != 0) {
-                        CalculDelai(&child, &tap, microphone, axe);
-                    } else {
-                        child.valid = 0;
-                    }
-                } else {
-                    child.valid = 0;  // nothing else of an image unheard is read
-                }
-                out[count++] = tap;
-                ++running;
+    ParcoursImages(n, k, [&](int p, int j, int l, int running) {
+        const PointImage& parent = images[p - 1][j];
+        PointImage& child = images[p][running];
+        const PointImage& placee = imagesSource[p][running];
+        Reflexion tap{0.0f, p, 0.0f, l};
+        if (parent.valid != 0 && l != parent.wall && placee.valid != 0) {
+            child = placee;
+            if (VerificationVisibilite(&child, microphone, p) != 0) {
+                CalculDelai(&child, &tap, microphone, axe);
+            } else {
+                child.valid = 0;
             }
+        } else {
+            child.valid = 0;  // nothing else of an image unheard is read
         }
-        parents = running;
-    }
+        out[count++] = tap;
+    });
     return count;
 }
 
