@@ -262,9 +262,11 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     if (!endormi_ && SansQueue()) endormi_ = true;
     // Asleep, the first input sample heard wakes the signal road; the samples before it
     // slept, after a frame that slept.
+    // A silent frame (most of them, asleep) is told by one pass that looks for no place.
+    const bool silencieuse = Silence::ToutSilencieux(entreeL_, droite, L);
     int premier = 0;
     if (endormi_) {
-        premier = Silence::PremierSonore(entreeL_, droite, L);
+        premier = silencieuse ? L : Silence::PremierSonore(entreeL_, droite, L);
         if (premier < L) endormi_ = false;
         if (!trameMuette_) premier = 0;
     }
@@ -291,7 +293,7 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     }
     trameMuette_ = muette;
     trameCoupee_ = coupe;
-    const int dernier = Silence::DernierSonore(entreeL_, droite, L);
+    const int dernier = silencieuse ? -1 : Silence::DernierSonore(entreeL_, droite, L);
     silenceEntree_ =
         dernier >= 0 ? L - 1 - dernier : (silenceEntree_ < kSilenceMax - L ? silenceEntree_ + L : kSilenceMax);
     if (beat_ != nullptr && beat_->buffer != nullptr && beat_->buffer[0] > 0.5f) {
