@@ -8,8 +8,8 @@
 namespace GainFiltre {
 
 // What the filter gives at most, at any frequency, of a small input: its upsampler and
-// summed taps around the loop of its two sections, with the feedback as set and without
-// it (a feedback that saturates acts between the two), at its running cutoff and a
+// summed taps around the loop of its two sections, with the feedback anywhere from none
+// to as set (a feedback that saturates acts in between), at its running cutoff and a
 // semitone on either side, times the soft clip, level, mode factor and drive stage, with
 // a margin. Infinite where no bound is known: the high-pass mode, a modulation connected
 // to the cutoff, resonance or drive, a resonance past 3 (near the loop's oscillation), or
@@ -17,7 +17,7 @@ namespace GainFiltre {
 double Borne(const CFiltreDynamique& f);
 
 // The bound kept while the filter stands as it was when it was worked out (its cutoff
-// within a semitone): a delay asks every frame.
+// within a semitone): a delay asks every frame, and working it out takes some 17 us.
 class CBorne {
 public:
     double Valeur(const CFiltreDynamique& f);
