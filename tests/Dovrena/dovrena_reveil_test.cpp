@@ -24,7 +24,7 @@ class DovrenaReveil : public DovrenaAudio {};
 // the filters' resonance noise that the lines of the instance kept awake hold, louder
 // behind a narrow band-pass. A preset with its filter in the feedback path does not sleep
 // within the pause: Darkening Eighths' loop, half its feedback of 0.8 times the filter's
-// bounded gain (0.92), loses so little on each pass that its echoes are given 58 s, and the
+// bounded gain of 2.28, 0.91 a pass, loses so little that its echoes are given 51 s, and the
 // resonance noise circulates in it meanwhile (at -104 dBFS); both instances stay awake.
 TEST_F(DovrenaReveil, EveryPresetSleepsToZerosAndWakesAsAnInstanceKeptAwake) {
     // The longest tail: Bar Freeze's one-bar echo (2 s) at feedback 0.3, 17 passes from

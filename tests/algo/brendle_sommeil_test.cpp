@@ -78,21 +78,22 @@ TEST(BrendleSommeil, AfterTheTailTheOutputIsExactZeros) {
 }
 
 // The filter in the feedback path (a low-pass at 3 kHz, its cutoff left alone): where the
-// loop's gain, half the feedback times the filter's bounded gain (about 2.4), stays below
-// 1 the echoes have an end and the engine sleeps after them, to exact zeros; where it
-// reaches 1 (feedback 0.9) the echoes are kept, and so is the engine awake.
+// loop's gain, half the feedback times the filter's bounded gain (2.24), stays below 1
+// the echoes have an end and the engine sleeps after them, to exact zeros; where it
+// reaches 1 (feedback 0.95) the echoes are kept, and so is the engine awake.
 TEST(BrendleSommeil, FilterInTheFeedbackPathSleepsAfterABoundedTail) {
     struct stCas {
         float feedback;
         bool dort;
     };
-    for (const stCas& c : {stCas{0.5f, true}, stCas{0.9f, false}}) {
+    for (const stCas& c : {stCas{0.5f, true}, stCas{0.95f, false}}) {
         SCOPED_TRACE(c.feedback);
         Joueur j;
         j->SetAmountModulation(0, 2, 0, 0.0f);
         j->SetFiltreFeedBack(1, 0);
         j->SetLevel(c.feedback, c.feedback, 0.0f, 0.0f);
-        // 0.5: 0.25 x 2.4 a pass, 37 passes from +18 dBFS down to -140 dBFS, 14 s.
+        // 0.5: 0.25 x 2.24 a pass, 33 passes of 375 ms from +18 dBFS down to -140 dBFS and
+        // the filters' second, 13.4 s.
         const int musique = 2 * kTaux, silence = 17 * kTaux;
         const Rendu r = j.Rend(musique + silence, Entree(musique, silence, 0.0f));
         EXPECT_EQ(j->Endormi(), c.dort);
