@@ -22,9 +22,10 @@ class DovrenaReveil : public DovrenaAudio {};
 // the first 10 ms sample by sample, the first second as a whole; its mask clock, on the
 // host's grid all along, opens its gates where the other's do. What may set them apart is
 // the filters' resonance noise that the lines of the instance kept awake hold, louder
-// behind a narrow band-pass. A preset with its filter in the feedback path never sleeps:
-// the loop's gain through the filter is not bounded, and the resonance noise circulates
-// in it for good (at -104 dBFS for Darkening Eighths); both instances stay awake.
+// behind a narrow band-pass. A preset with its filter in the feedback path does not sleep
+// within the pause: Darkening Eighths' loop, half its feedback of 0.8 times the filter's
+// bounded gain of 2.28, 0.91 a pass, loses so little that its echoes are given 51 s, and the
+// resonance noise circulates in it meanwhile (at -104 dBFS); both instances stay awake.
 TEST_F(DovrenaReveil, EveryPresetSleepsToZerosAndWakesAsAnInstanceKeptAwake) {
     // The longest tail: Bar Freeze's one-bar echo (2 s) at feedback 0.3, 17 passes from
     // +18 dBFS down to -140 dBFS, after the filter's second. The wake falls 333 samples

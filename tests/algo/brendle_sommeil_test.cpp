@@ -77,6 +77,35 @@ TEST(BrendleSommeil, AfterTheTailTheOutputIsExactZeros) {
               1e-3);
 }
 
+// The filter in the feedback path (a low-pass at 3 kHz, its cutoff left alone): where the
+// loop's gain, half the feedback times the filter's bounded gain (2.24), stays below 1
+// the echoes have an end and the engine sleeps after them, to exact zeros; where it
+// reaches 1 (feedback 0.95) the echoes are kept, and so is the engine awake.
+TEST(BrendleSommeil, FilterInTheFeedbackPathSleepsAfterABoundedTail) {
+    struct stCas {
+        float feedback;
+        bool dort;
+    };
+    for (const stCas& c : {stCas{0.5f, true}, stCas{0.95f, false}}) {
+        SCOPED_TRACE(c.feedback);
+        Joueur j;
+        j->SetAmountModulation(0, 2, 0, 0.0f);
+        j->SetFiltreFeedBack(1, 0);
+        j->SetLevel(c.feedback, c.feedback, 0.0f, 0.0f);
+        // 0.5: 0.25 x 2.24 a pass, 33 passes of 375 ms from +18 dBFS down to -140 dBFS and
+        // the filters' second, 13.4 s.
+        const int musique = 2 * kTaux, silence = 17 * kTaux;
+        const Rendu r = j.Rend(musique + silence, Entree(musique, silence, 0.0f));
+        EXPECT_EQ(j->Endormi(), c.dort);
+        const std::vector<float> fin(r.l.end() - kTaux, r.l.end());
+        if (c.dort) {
+            EXPECT_EQ(brendle_test::Ecart(fin, std::vector<float>(kTaux, 0.0f)), 0.0);
+        } else {
+            EXPECT_GT(brendle_test::Ecart(fin, std::vector<float>(kTaux, 0.0f)), 1e-6);
+        }
+    }
+}
+
 // Asleep through twenty seconds of silence, its clock, gate, envelope and LFO running on:
 // from the first sample heard on, it sounds as an engine a whisper kept awake, the first
 // 10 ms sample by sample, the first second as a whole; the clock stands where the

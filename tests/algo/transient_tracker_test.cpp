@@ -481,4 +481,44 @@ TEST(TransientTracker, AtRestOnSilenceItsOutputsAreZerosAndTheNextClickAsFresh) 
     EXPECT_EQ(triggers, 1);
 }
 
+// At rest on zeros its outputs hold zeros of the sign a whole frame gives them, from the
+// level and the input: a level turned below 0 makes them -0, a -0 input makes the gate's
+// -0, and both back again make them +0.
+TEST(TransientTracker, AtRestItsZerosTakeTheSignsOfTheLevelAndOfTheInput) {
+    Suiveur s;
+    const int sorties[] = {CTransientTracker::kSortieDetection, CTransientTracker::kSortieGate,
+                           CTransientTracker::kSortieImpulsion};
+    const float* b[3];
+    for (int k = 0; k < 3; ++k) b[k] = s.t.GetStructureEchangeSortie(sorties[k])->buffer;
+    const auto rend = [&](float zero, int trames) {
+        const std::vector<float> x(kTrame, zero);
+        for (int f = 0; f < trames; ++f) {
+            s.t.TraitementMonoSampleSize(x.data(), kTrame);
+            s.t.ReInitTrigg();
+        }
+    };
+    // Each output's sign bits over the frame: the detection, the gate, the impulse.
+    const auto signes = [&](bool detection, bool gate, bool impulsion) {
+        const bool attendus[3] = {detection, gate, impulsion};
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < kTrame; ++i) {
+                ASSERT_EQ(b[k][i], 0.0f) << k << " " << i;
+                ASSERT_EQ(std::signbit(b[k][i]), attendus[k]) << k << " " << i;
+            }
+        }
+    };
+    rend(0.0f, 2000);
+    signes(false, false, false);
+    s.t.SetTransientTracker(0.5f, 0.5f, 10.0f, -0.5f);
+    rend(0.0f, 1000);
+    signes(true, true, true);
+    s.t.SetTransientTracker(0.5f, 0.5f, 10.0f, 0.5f);
+    rend(0.0f, 1000);
+    signes(false, false, false);
+    rend(-0.0f, 3);
+    signes(false, true, false);
+    rend(0.0f, 3);
+    signes(false, false, false);
+}
+
 }  // namespace

@@ -178,14 +178,28 @@ bool CDelaiTempo::Silencieux() const {
 }
 
 double CDelaiTempo::DureeEchosMs() const {
-    if (freeze_ != 0 || filtreFeedback_ != 0) return std::numeric_limits<double>::infinity();
-    // One pass through the loop: the feedback and the feed from the other line (set or
-    // glided, whichever is larger), the larger of the two lines.
-    const double boucleL =
-        std::max(cible_.feedbackL, boucle_.feedbackL) + std::max(cible_.crossIntoL, boucle_.crossIntoL);
-    const double boucleR =
-        std::max(cible_.feedbackR, boucle_.feedbackR) + std::max(cible_.crossIntoR, boucle_.crossIntoR);
-    return NiveauxDelai::DureeEchosMs(std::max(boucleL, boucleR), PorteeMs());
+    if (freeze_ != 0) return std::numeric_limits<double>::infinity();
+    const float feedbackL = std::max(cible_.feedbackL, boucle_.feedbackL);
+    const float feedbackR = std::max(cible_.feedbackR, boucle_.feedbackR);
+    const float crossL = std::max(cible_.crossIntoL, boucle_.crossIntoL);
+    const float crossR = std::max(cible_.crossIntoR, boucle_.crossIntoR);
+    double gain;
+    if (filtreFeedback_ == 0) {
+        // One pass through the loop: the feedback and the feed from the other line (set
+        // or glided, whichever is larger), the larger of the two lines.
+        gain = std::max(feedbackL + crossL, feedbackR + crossR);
+    } else {
+        // Each repeat passes the filter once more at half the feedback: the filter's gain
+        // bounded, the feeds from the other line on top (a mono input gives the right line
+        // the left one's input with its own feed).
+        double filtre = 0.0;
+        for (int c = 0; c < 2; ++c) {
+            const CFiltreDynamique* f = c == 0 ? filtreL_ : filtreR_;
+            if (f != nullptr) filtre = std::max(filtre, gainFiltre_[c].Valeur(*f));
+        }
+        gain = 0.5 * std::max(feedbackL, feedbackR) * filtre + crossL + crossR;
+    }
+    return NiveauxDelai::DureeEchosMs(gain, PorteeMs());
 }
 
 void CDelaiTempo::Endort() {

@@ -30,14 +30,13 @@
 #ifndef QUARVIN_ALGO_DELAY_DELAYMASK_H
 #define QUARVIN_ALGO_DELAY_DELAYMASK_H
 
+#include "Communs/Delay/GainFiltre.h"
 #include "Communs/Delay/LigneDelai.h"
 #include "Communs/Delay/NiveauxDelai.h"
 #include "Communs/Denormal.h"
 #include "Communs/EchangeAudio.h"
 #include "Communs/OptimFunction.h"
 #include "Communs/Synthese/src/HorlogeMasque.h"
-
-class CFiltreDynamique;
 
 class CDelaiTempo {
 public:
@@ -168,8 +167,8 @@ public:
     // Both lines gave nothing heard over the reach of their reads.
     bool Silencieux() const;
     // How long the echoes of what the lines hold can be heard, in ms: infinite while
-    // the loop does not lose (freeze, or the filter in the feedback path, whose gain the
-    // loop does not bound).
+    // the loop does not lose (freeze, or the filter in the feedback path where its
+    // gain is not bounded or takes the loop's to 1 or more).
     double DureeEchosMs() const;
     // Asleep: what the lines hold counts as silence from now on.
     void Endort();
@@ -301,6 +300,8 @@ private:
     float panL_ = 0.2f, panR_ = 0.8f;
     float levelCibleL_ = 1.0f, levelCibleR_ = 1.0f, levelL_ = 1.0f, levelR_ = 1.0f;
     int filtreFeedback_ = 0;
+    // The filters' gain bounds, kept while the filters stand (left, right).
+    mutable GainFiltre::CBorne gainFiltre_[2];
     int freeze_ = 0;
 
     stBlocModulation blocs_[kNbrBlocs] = {

@@ -210,19 +210,17 @@ void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, f
     // output is given now: the passed input, as late as the processed one. The new input
     // goes into the frame (copies: in-place host buffers are written below); the right
     // side takes the left input when there is one input.
-    for (int i = 0; i < n; ++i) {
-        passeL[i] = entreeL_[d + i];
-        passeR[i] = entreeR_[d + i];
+    // Block copies: the frame's buffers are the engine's own, apart from the host's.
+    std::copy_n(entreeL_ + d, n, passeL);
+    std::copy_n(entreeR_ + d, n, passeR);
+    if (inL != nullptr) {
+        std::copy_n(inL, n, entreeL_ + d);
+    } else {
+        std::fill_n(entreeL_ + d, n, 0.0f);
     }
-    for (int i = 0; i < n; ++i) {
-        const float l = inL != nullptr ? inL[i] : 0.0f;
-        entreeL_[d + i] = l;
-        entreeR_[d + i] = inR != nullptr ? inR[i] : l;
-    }
-    for (int i = 0; i < n; ++i) outL[i] = sortieL_[d + i];
-    if (outR != nullptr) {
-        for (int i = 0; i < n; ++i) outR[i] = sortieR_[d + i];
-    }
+    std::copy_n(inR != nullptr ? inR : entreeL_ + d, n, entreeR_ + d);
+    std::copy_n(sortieL_ + d, n, outL);
+    if (outR != nullptr) std::copy_n(sortieR_ + d, n, outR);
     // The output gain, with the target of the frame these samples came from (exact zeros
     // from a frame that ran its control alone stay so).
     gain_.Applique(outL, outR, n, k70_, d + n >= longueurTrame_, trameMuette_);
@@ -262,9 +260,11 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     if (!endormi_ && SansQueue()) endormi_ = true;
     // Asleep, the first input sample heard wakes the signal road; the samples before it
     // slept, after a frame that slept.
+    // A silent frame (most of them, asleep) is told by one pass that looks for no place.
+    const bool silencieuse = Silence::ToutSilencieux(entreeL_, droite, L);
     int premier = 0;
     if (endormi_) {
-        premier = Silence::PremierSonore(entreeL_, droite, L);
+        premier = silencieuse ? L : Silence::PremierSonore(entreeL_, droite, L);
         if (premier < L) endormi_ = false;
         if (!trameMuette_) premier = 0;
     }
@@ -291,7 +291,7 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     }
     trameMuette_ = muette;
     trameCoupee_ = coupe;
-    const int dernier = Silence::DernierSonore(entreeL_, droite, L);
+    const int dernier = silencieuse ? -1 : Silence::DernierSonore(entreeL_, droite, L);
     silenceEntree_ =
         dernier >= 0 ? L - 1 - dernier : (silenceEntree_ < kSilenceMax - L ? silenceEntree_ + L : kSilenceMax);
     if (beat_ != nullptr && beat_->buffer != nullptr && beat_->buffer[0] > 0.5f) {

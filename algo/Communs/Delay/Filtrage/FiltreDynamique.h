@@ -12,6 +12,8 @@
 #ifndef QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 #define QUARVIN_ALGO_FILTRAGE_FILTREDYNAMIQUE_H
 
+#include <algorithm>
+
 #include "Communs/Delay/Filtrage/FiltreCEM3320.h"
 #include "Communs/Delay/Filtrage/FiltreCEM3320Tables.h"
 #include "Communs/Denormal.h"
@@ -158,6 +160,31 @@ public:
     // Largest magnitude among the recursive states (loop, extra section,
     // upsampler, drive split, DC blocker); NaN when one is.
     double EtatMax() const;
+    // What bounds the filter's gain as it stands: its mode, quality and drive placement,
+    // the larger of each glide's running value and target (level, drive, resonance), its
+    // running cutoff, and whether a modulation reaches its cutoff, resonance or drive (a
+    // connection with an amount, or one still gliding from it).
+    struct stEtatGain {
+        int mode, qualite, driveAvant;
+        double niveau, drive, resonance, cutoff;
+        bool module;
+    };
+    stEtatGain EtatGain() const {
+        bool module = false;
+        for (int e = 1; e < kNbrEntrees; ++e) {
+            for (int k = 0; k < entrees_[e].count && k < kNbrSlots; ++k) {
+                module = module || entrees_[e].slot[k].amount != 0.0f || entrees_[e].courant[k] != 0.0f;
+            }
+        }
+        return {mode_,
+                qualite_,
+                driveAvant_,
+                std::max({static_cast<double>(level_), static_cast<double>(levelCible_), levelLisse_}),
+                std::max({static_cast<double>(driveCible_), static_cast<double>(driveReglage_), driveLisse_}),
+                static_cast<double>(std::max(resonance_, resonanceCible_)),
+                static_cast<double>(cutoff_),
+                module};
+    }
     // The loop's second section's last output.
     double SortieBoucle() const { return boucle_.y21; }
     double AtanL(double x) const { return CEM3320::AtanTable(x, tableAtan_); }

@@ -1,6 +1,8 @@
 #include "Communs/Synthese/src/TransientTracker.h"
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "Communs/Denormal.h"
@@ -53,6 +55,7 @@ int CTransientTracker::Init(float sampleRate, int frameLength) {
     ChgtFreq(sampleRate);
     sorties_.Init({kModeControle, kModeParEchantillon, kModeParEchantillon, kModeParEchantillon}, n_);
     copie_ = EchangeAudio::AllocationTrame(n_);
+    sortiesNulles_ = -1;
     rapide_ = EchangeAudio::AllocationTrame(n_);
     lent_ = EchangeAudio::AllocationTrame(n_);
     etatRapide_ = etatLent_ = 0.0;
@@ -258,26 +261,45 @@ void CTransientTracker::CalculSignalDetect(int n) {
     for (int i = 0; i < n; ++i) d[i] = Detection(rapide_[i], lent_[i]);
 }
 
-bool CTransientTracker::AuRepos(int n) const {
+bool CTransientTracker::AuRepos(int n, bool* positifs) const {
+    *positifs = false;
     // Both envelopes at 0 stay there on a silent input (each sample takes off a share of
     // what they hold), and their detection is then the one of two zeros throughout.
     if (etatRapide_ != 0.0 || etatLent_ != 0.0 || Detection(0.0, 0.0) != 0.0f) return false;
-    for (int i = 0; i < n; ++i) {
-        if (copie_[i] != 0.0f) return false;
-    }
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i) bits |= std::bit_cast<std::uint32_t>(copie_[i]);
+    // Zeros of either sign: nothing but the sign bit set.
+    if ((bits & 0x7fffffffu) != 0) return false;
+    *positifs = bits == 0;
     return true;
 }
 
 int CTransientTracker::Utilisateurs(int output) { return sorties_.Sortie(output)->users; }
 
+int CTransientTracker::Masque() {
+    int m = 0;
+    for (int o : {kSortieTrigger, kSortieDetection, kSortieGate, kSortieImpulsion}) {
+        if (Utilisateurs(o) > 0) m |= 1 << o;
+    }
+    return m;
+}
+
 void CTransientTracker::TraitementInterne(int n) {
     // At rest on silence the frame's detection is all zeros, as the followers would give.
-    const bool repos = AuRepos(n);
-    if (repos) {
-        EchangeAudio::Remplit(sorties_.Sortie(kSortieDetection)->buffer, n, 0.0f);
-    } else {
-        CalculEnergieMono(n);
-        CalculSignalDetect(n);
+    bool positifs = false;
+    const bool repos = AuRepos(n, &positifs);
+    const int masque = Masque();
+    const bool nuls = repos && positifs && n == n_ && crete_ == 0.0f && arme_ == 0 && impulsion_ == 0.0f &&
+                      montee_ == 0 && gate_ == 0.0f;
+    // The last frame left every output in use, the detection among them, at +0.
+    const bool dejaNuls = nuls && sortiesNulles_ == masque;
+    if (!dejaNuls) {
+        if (repos) {
+            EchangeAudio::Remplit(sorties_.Sortie(kSortieDetection)->buffer, n, 0.0f);
+        } else {
+            CalculEnergieMono(n);
+            CalculSignalDetect(n);
+        }
     }
     // The level, once a step; a step shorter than a frame glides by its own length.
     const float k =
@@ -286,6 +308,14 @@ void CTransientTracker::TraitementInterne(int n) {
     EtatSain::Recale(&niveau_, niveauCible_);
     FlushDenormalFloat(&niveau_);
     const float niveau = niveau_;
+    // Zeros times a level of at least +0 are +0: such a frame writes its outputs as the
+    // last one did, and they are left as they stand.
+    const bool niveauPositif = !std::signbit(niveau) && std::isfinite(niveau);
+    sortiesNulles_ = nuls && niveauPositif ? masque : -1;
+    if (dejaNuls && niveauPositif) {
+        if (Utilisateurs(kSortieTrigger) > 0) sorties_.Sortie(kSortieTrigger)->buffer[0] = 0.0f;
+        return;
+    }
     const float* d = sorties_.Sortie(kSortieDetection)->buffer;
 
     if (Utilisateurs(kSortieTrigger) > 0 && repos && crete_ == 0.0f && arme_ == 0) {

@@ -131,8 +131,11 @@ private:
     void CalculSignalDetect(int n);
     // The detection of the fast and slow envelopes f and s.
     float Detection(double f, double s) const;
-    // Whether both envelopes are at 0 and the frame's n samples are zeros.
-    bool AuRepos(int n) const;
+    // Whether both envelopes are at 0 and the frame's n samples are zeros; *positifs
+    // tells whether those zeros are all +0.
+    bool AuRepos(int n, bool* positifs) const;
+    // The outputs in use, one bit each.
+    int Masque();
     void CoeffsMesure();
     float Coef(float ms) const;
     int Utilisateurs(int output);
@@ -176,6 +179,10 @@ private:
     float gate_ = 0.0f;
     float releaseGateMs_ = 10.0f;
     float coefGate_ = 1.0f;
+    // Where the last frame was a whole one at rest on +0 input with every running value
+    // at 0 and a level of at least +0, the outputs then in use (Masque): each output it
+    // wrote holds +0 throughout, as the next such frame would write it again. -1 when not.
+    int sortiesNulles_ = -1;
     // Fast release, fast attack, slow attack, slow release.
     float releaseRapideMs_ = 10.0f, attaqueRapideMs_ = 5.0f, attaqueLenteMs_ = 5.0f, releaseLenteMs_ = 10.0f;
     float coefReleaseRapide_ = 1.0f, coefAttaqueRapide_ = 1.0f, coefAttaqueLente_ = 1.0f, coefReleaseLente_ = 1.0f;
