@@ -390,11 +390,15 @@ void CLeVelmar::Traitement(int n, bool leger) {
     tournait_ = horloge_.Running();
 }
 
-float CLeVelmar::GetTempsDansTrame(int k) const {
+float CLeVelmar::GetTempsDansTrame(int k) const { return TempsDepuis(positionDebut_, tournaitDebut_, k); }
+
+float CLeVelmar::GetTempsApresTrame(int k) const { return TempsDepuis(positionFin_, tournait_, k); }
+
+float CLeVelmar::TempsDepuis(double debut, int tourne, int k) const {
     const double L = horloge_.LongueurMasque();
     if (!(L > 0.0)) return 0.0f;
-    double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
-    if (positionDebut_ < L && position >= L) position -= L;
+    double position = debut + (tourne != 0 ? k : 0);
+    if (debut < L && position >= L) position -= L;
     const double t = position / L;
     return static_cast<float>(t > 1.0 ? 1.0 : t);
 }
