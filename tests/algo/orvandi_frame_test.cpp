@@ -911,6 +911,23 @@ void ControleEnMouvement(CAlgoOrvandi& a, const FormeLfo& c, std::vector<const f
     a.StartStop(1, 0.0);
 }
 
+// One engine of a wake's comparison: its control moving (ControleEnMouvement), the sources
+// it reads, whether it was asleep just before the wake and what it gave from the wake on.
+struct RenduReveil {
+    std::unique_ptr<Moteur> m;
+    std::vector<const float*> sources;
+    bool endormi = false;
+    std::vector<float> l, r;
+    // A fresh engine, with the same seeds for the random shape's draws as every other.
+    CAlgoOrvandi& Prepare(const FormeLfo& c) {
+        CLfo::ReinitGenerateurPourTests();
+        m = std::make_unique<Moteur>();
+        ControleEnMouvement(**m, c, &sources);
+        EXPECT_EQ(sources.size(), 19u);
+        return **m;
+    }
+};
+
 TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
     using Cas = FormeLfo;
     for (const Cas& c :
@@ -922,20 +939,10 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
         SCOPED_TRACE(c.nom);
         constexpr int kBloc = 512;
         const long musique = 44100, pause = 8L * 44100 + 17, fin = pause + 2 * musique;
-        struct Rendu {
-            std::unique_ptr<Moteur> m;
-            std::vector<const float*> sources;
-            bool endormiAvantReveil = false;
-            std::vector<float> l, r;  // the second after the wake
-        } rendus[2];
+        RenduReveil rendus[2];  // their outputs: the second after the wake
         for (int k = 0; k < 2; ++k) {
-            Rendu& e = rendus[k];
-            // The same seeds for the random shape's draws in both.
-            CLfo::ReinitGenerateurPourTests();
-            e.m = std::make_unique<Moteur>();
-            CAlgoOrvandi& a = **e.m;
-            ControleEnMouvement(a, c, &e.sources);
-            ASSERT_EQ(e.sources.size(), 19u);
+            RenduReveil& e = rendus[k];
+            CAlgoOrvandi& a = e.Prepare(c);
             const float murmure = k == 0 ? 0.0f : 2e-7f;
             std::vector<float> inL(kBloc), inR(kBloc), outL(kBloc), outR(kBloc);
             for (long g = 0; g < fin; g += kBloc) {
@@ -946,7 +953,7 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
                     inL[i] = son ? Sinus(static_cast<int>(t)) : ((t % 2) != 0 ? murmure : -murmure);
                     inR[i] = son ? 0.5f * Sinus(static_cast<int>(t + 91)) : -inL[i];
                 }
-                if (g + n > pause && g <= pause) e.endormiAvantReveil = a.Endormi();
+                if (g + n > pause && g <= pause) e.endormi = a.Endormi();
                 for (int fait = 0; fait < n;) {
                     fait += a.Replace(&inL[fait], &inR[fait], &outL[fait], &outR[fait], n - fait, 2, 2);
                 }
@@ -957,8 +964,8 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
                 }
             }
         }
-        EXPECT_TRUE(rendus[0].endormiAvantReveil);
-        EXPECT_FALSE(rendus[1].endormiAvantReveil);
+        EXPECT_TRUE(rendus[0].endormi);
+        EXPECT_FALSE(rendus[1].endormi);
         // The sound: from the first sample heard on, what the engine kept awake gives, to
         // within the whisper's own trace (and the resonance noise's, which follows every
         // sample the loops ran): the first 10 ms sample by sample, the second as a whole.
@@ -1018,18 +1025,10 @@ TEST(OrvandiSommeil, AWakeInAFrameAHostBlockCutSoundsAsInFramesGivenWhole) {
         for (const int decalage : {0, 7, 19, 506}) {
             SCOPED_TRACE(::testing::Message() << c.nom << ", woken at the block's sample " << decalage);
             const long reveil = kDebutBloc + decalage, fin = reveil + 4410;
-            struct Rendu {
-                std::unique_ptr<Moteur> m;
-                std::vector<const float*> sources;
-                bool endormi = false;
-                std::vector<float> l, r;  // from the wake on
-            } rendus[2];
+            RenduReveil rendus[2];
             for (int k = 0; k < 2; ++k) {
-                Rendu& e = rendus[k];
-                CLfo::ReinitGenerateurPourTests();
-                e.m = std::make_unique<Moteur>();
-                CAlgoOrvandi& a = **e.m;
-                ControleEnMouvement(a, c, &e.sources);
+                RenduReveil& e = rendus[k];
+                CAlgoOrvandi& a = e.Prepare(c);
                 // The first in host blocks, the second in calls of one frame each.
                 const int bloc = k == 0 ? kBloc : kTrame;
                 std::vector<float> inL(bloc), inR(bloc), outL(bloc), outR(bloc);
