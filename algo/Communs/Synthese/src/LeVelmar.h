@@ -201,6 +201,12 @@ private:
     stSortieEchange silentOutput_;
     // 0 detection trigger, 8 start/stop gate, 9..12 lane time modulation.
     CPortsEntree<kNbrSlots, 6> entrees_{{0, 8, 9, 10, 11, 12}};
+    // Those lists, found once (they stay where entrees_ holds them): 0, 8, then the lanes'
+    // modulation in the order of TraitementModulation (9, 11, 10, 12).
+    const stListeEntrees<kNbrSlots>* const listeTap_ = entrees_.Liste(0);
+    const stListeEntrees<kNbrSlots>* const listeStartStop_ = entrees_.Liste(8);
+    const stListeEntrees<kNbrSlots>* const listesModulation_[4] = {entrees_.Liste(9), entrees_.Liste(11),
+                                                                   entrees_.Liste(10), entrees_.Liste(12)};
 };
 
 #endif
