@@ -5,10 +5,6 @@
 #ifndef QUARVIN_ALGO_COMMUNS_SILENCE_H
 #define QUARVIN_ALGO_COMMUNS_SILENCE_H
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
-
 namespace Silence {
 
 // -140 dBFS.
@@ -37,37 +33,16 @@ inline int DernierSonore(const float* a, const float* b, int n) {
     return -1;
 }
 
-// Whether some of the n samples of x is heard, eight and four at a time. On the bits of a sample
-// without its sign, as a signed integer, the magnitudes order as the numbers do, and an
-// endless sample's and a NaN's lie above every finite one's: x is heard exactly where
-// they exceed kSeuil's.
-inline bool UnSonore(const float* x, int n) {
-    using Quatre = std::int32_t __attribute__((vector_size(16)));
-    constexpr std::int32_t kMagnitude = 0x7fffffff;
-    constexpr std::int32_t kBitsSeuil = std::bit_cast<std::int32_t>(kSeuil);
-    const Quatre magnitude = {kMagnitude, kMagnitude, kMagnitude, kMagnitude};
-    const Quatre seuil = {kBitsSeuil, kBitsSeuil, kBitsSeuil, kBitsSeuil};
-    Quatre sonores = {0, 0, 0, 0};
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        Quatre v[2];
-        std::memcpy(v, x + i, sizeof v);
-        sonores |= ((v[0] & magnitude) > seuil) | ((v[1] & magnitude) > seuil);
-    }
-    for (; i + 4 <= n; i += 4) {
-        Quatre v;
-        std::memcpy(&v, x + i, sizeof v);
-        sonores |= (v & magnitude) > seuil;
-    }
-    std::int32_t sonore = sonores[0] | sonores[1] | sonores[2] | sonores[3];
-    for (; i < n; ++i) sonore |= (std::bit_cast<std::int32_t>(x[i]) & kMagnitude) > kBitsSeuil ? 1 : 0;
-    return sonore != 0;
-}
-
 // Whether none of the n samples of a (and of b, when given) is heard: the same answer
-// as PremierSonore(a, b, n) == n, without a test per sample.
+// as PremierSonore(a, b, n) == n, in one pass with no early way out.
 inline bool ToutSilencieux(const float* a, const float* b, int n) {
-    return !UnSonore(a, n) && (b == nullptr || !UnSonore(b, n));
+    int sonore = 0;
+    // |x| <= kSeuil is false for a NaN, as in Sonore.
+    for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(a[i]) <= kSeuil) ? 1 : 0;
+    if (b != nullptr) {
+        for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(b[i]) <= kSeuil) ? 1 : 0;
+    }
+    return sonore == 0;
 }
 
 }  // namespace Silence
