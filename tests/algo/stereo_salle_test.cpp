@@ -567,6 +567,39 @@ TEST(SalleTapsAJour, TapsAfterAChangeEqualThoseOfASimulatorSetUpSo) {
     }
 }
 
+TEST_F(Salle, BothMicrophonesHearTheTapsOfTheirOwnExpansion) {
+    // The simulator places a source's images once for both microphones; each
+    // microphone's taps are those of an expansion at that microphone alone, in every
+    // room, wherever an image is heard at one microphone and not at the other.
+    std::mt19937 alea(7);
+    std::uniform_real_distribution<double> x(-6.0, 6.0), y(-2.0, 6.0), micro(-2.5, 2.5), e(-3.0, 3.0);
+    int entendusAUnSeul = 0;
+    for (int room = 0; room < CStereo::kNbrSalles; ++room) {
+        for (int essai = 0; essai < 12; ++essai) {
+            SCOPED_TRACE(::testing::Message() << "room " << room << " placement " << essai);
+            Place({x(alea), y(alea), micro(alea), -0.5, micro(alea), 0.5, e(alea)}, room, 330.0f);
+            const Coord source = s->PositionSource(0, 0);
+            Reflexion seul[2][CStereo::kMaxTaps];
+            for (int m = 0; m < 2; ++m) {
+                const int n = s->CalculPoints(source, s->PositionMicro(m, 0), s->AngleMicro(m, 0), s->RetourneNbrMurs(),
+                                              CStereo::kMaxOrdre, seul[m], nullptr);
+                ASSERT_EQ(s->RetourneNbrTaps(m, 0), n);
+                for (int t = 0; t < n; ++t) {
+                    const Reflexion r = s->RetourneTap(m, 0, t);
+                    EXPECT_EQ(r.delayMs, seul[m][t].delayMs) << m << " " << t;
+                    EXPECT_EQ(r.gain, seul[m][t].gain) << m << " " << t;
+                    EXPECT_EQ(r.order, seul[m][t].order);
+                    EXPECT_EQ(r.wall, seul[m][t].wall);
+                }
+            }
+            for (int t = 0; t < s->RetourneNbrTaps(0, 0); ++t) {
+                entendusAUnSeul += (seul[0][t].gain > 0.0f) != (seul[1][t].gain > 0.0f) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(entendusAUnSeul, 20);
+}
+
 TEST_F(Salle, IndicesOutOfRangeAreIgnored) {
     Place({0.0, 3.0, -1.0, 0.0, 1.0, 0.0, 0.0}, 3, 330.0f);
     for (int m : {-1, 2}) EXPECT_EQ(s->RetourneNbrTaps(m, 0), 0);

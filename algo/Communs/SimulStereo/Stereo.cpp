@@ -527,7 +527,11 @@ void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
     if (initialised == 0 || bypass != 0 || n < 1 || prisesAuRepos != 0) return;
     const double r100 = n == frameLength ? reste100Trame : std::pow(1.0 - static_cast<double>(coef100), n);
     const double r300 = n == frameLength ? reste300Trame : std::pow(1.0 - static_cast<double>(coef300), n);
-    const double k100 = coef100, k300 = coef300, ng = normGain;
+    const double ng = normGain;
+    // The gain's and the delay's steps (coef100, coef300) and what is left of their distances
+    // after the n samples; below the floor the delay is 0 (the gain has none).
+    const deux::Deux coefs = {coef100, coef300}, restes = {r100, r300};
+    const deux::Deux plancher = {-HUGE_VAL, 1e-20}, zero = {0.0, 0.0};
     const float md = minDelay;
     if (micros > kNbrMicros) micros = kNbrMicros;
     // Whether a glide still moves: once none does, the next frames have nothing to step
@@ -560,12 +564,15 @@ void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
                         g = G;
                         d = D;
                     } else {
-                        // As a Morceau's steps: a step too small to change the value ends the glide.
-                        if (g + (G - g) * k100 != g) g = G + (g - G) * r100;
-                        if (g + (G - g) * k100 == g) g = G;
-                        if (d + (D - d) * k300 != d) d = D + (d - D) * r300;
-                        if (d + (D - d) * k300 == d) d = D;
-                        if (d < 1e-20) d = 0.0;
+                        // As a Morceau's steps: a step too small to change the value ends the
+                        // glide. The gain and the delay side by side, each in its lane.
+                        const deux::Deux cible = {G, D};
+                        deux::Deux v = {g, d};
+                        v = v + (cible - v) * coefs != v ? cible + (v - cible) * restes : v;
+                        v = v + (cible - v) * coefs == v ? cible : v;
+                        v = v < plancher ? zero : v;  // the delay 0 below 1e-20
+                        g = v[0];
+                        d = v[1];
                     }
                     gains[k] = g;
                     delais[k] = d;

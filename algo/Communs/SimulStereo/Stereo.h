@@ -154,6 +154,14 @@ public:
     int CalculPoints(Coord source, Coord microphone, float microphoneAngle, int wallCount, int order, Reflexion* taps,
                      const Mur* roomWalls);
     int CalculImage(const PointImage* from, PointImage* to, int wall);
+    // The images of a source up to the order (the current room's walls, at most
+    // nbrWalls of them) into imagesSource: they depend on the room and the source, not
+    // on the microphone. Returns the walls used, or -1 when there is nothing to place
+    // them with.
+    int PlaceImages(Coord source, int nbrWalls, int order);
+    // The taps at one microphone (its axis given) of the images PlaceImages placed with
+    // n walls, into out (1 + n + n^2 records at most). Returns the tap count.
+    int PrisesAuMicro(Coord microphone, Axe axe, int n, int order, Reflexion* out);
     void CalculDelai(const PointImage* image, Reflexion* tap, Coord microphone, float microphoneAngle) const;
     void CalculDelai(const PointImage* image, Reflexion* tap, Coord microphone, Axe axe) const;
     static Axe Miroir(const Mur& wall);
@@ -279,7 +287,14 @@ private:
     int wallCount = 0;
     int roomType = 0;
     int reflectionOrder = kMaxOrdre;
+    // The images as heard at the microphone being expanded (images[p] at order p).
     PointImage* images[kMaxOrdre + 1] = {nullptr, nullptr, nullptr};
+    // The images of the source being expanded, placed once for both microphones.
+    PointImage imagesSource[kMaxOrdre + 1][kMaxMurs * kMaxMurs] = {};
+    // Each microphone's axis (cosine and sine of angleAxe) while its angle stays.
+    Axe axeMicro[kNbrMicros] = {};
+    float angleAxe[kNbrMicros] = {};
+    int axeAJour[kNbrMicros] = {};
     int tapCount[kNbrMicros][kNbrSources] = {};
     Reflexion taps[kNbrMicros][kNbrSources][kMaxTaps] = {};
     // What a source's taps at a microphone were last expanded from: positions

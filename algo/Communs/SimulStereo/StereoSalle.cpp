@@ -76,6 +76,25 @@ constexpr int kSallesStudio = 5;
 
 }  // namespace
 
+namespace {
+
+// The image tree of n walls up to order k, in the order its arrays hold it: f(p, j, l,
+// running) for each order p from 1, each image j of the order before and each wall l,
+// running being the image's place in its order (j n + l).
+template <class F>
+void ParcoursImages(int n, int k, F&& f) {
+    int parents = 1;
+    for (int p = 1; p <= k; ++p) {
+        int running = 0;
+        for (int j = 0; j < parents; ++j) {
+            for (int l = 0; l < n; ++l) f(p, j, l, running++);
+        }
+        parents = running;
+    }
+}
+
+}  // namespace
+
 void CStereo::CalculCoeffMurs(Mur* w) {
     if (w == nullptr) return;
     const float x1 = w->start.x, y1 = w->start.y;
@@ -163,23 +182,37 @@ void CStereo::SetRoom(int type, float soundSpeed, int search, float fixedDelay, 
 
 void CStereo::CalculPointsImage(int source) {
     if (!SourceValide(source)) return;
+    int aRefaire[kNbrMicros] = {};
+    bool uneARefaire = false;
+    EntreesTaps e[kNbrMicros];
     for (int m = 0; m < kNbrMicros; ++m) {
-        EntreesTaps e;
-        std::memset(&e, 0, sizeof e);  // padding included: the records are compared as bytes
-        e.source = sourceCurrent[source];
-        e.microphone = micro[m][0];
-        e.microphoneAngle = microAngle[m][0];
-        e.soundSpeed = soundSpeedCurrent;
-        e.walls = walls;
-        e.wallCount = wallCount;
-        e.noObstruction = noObstruction;
-        e.order = reflectionOrder;
-        e.generation = generationSalles;
-        if (tapsAJour[m][source] != 0 && std::memcmp(&e, &tapsDe[m][source], sizeof e) == 0) continue;
-        prisesAuRepos = 0;
-        tapCount[m][source] = CalculPoints(sourceCurrent[source], micro[m][0], microAngle[m][0], wallCount,
-                                           reflectionOrder, taps[m][source], walls);
-        tapsDe[m][source] = e;
+        std::memset(&e[m], 0, sizeof e[m]);  // padding included: the records are compared as bytes
+        e[m].source = sourceCurrent[source];
+        e[m].microphone = micro[m][0];
+        e[m].microphoneAngle = microAngle[m][0];
+        e[m].soundSpeed = soundSpeedCurrent;
+        e[m].walls = walls;
+        e[m].wallCount = wallCount;
+        e[m].noObstruction = noObstruction;
+        e[m].order = reflectionOrder;
+        e[m].generation = generationSalles;
+        aRefaire[m] = tapsAJour[m][source] == 0 || std::memcmp(&e[m], &tapsDe[m][source], sizeof e[m]) != 0;
+        uneARefaire = uneARefaire || aRefaire[m] != 0;
+    }
+    if (!uneARefaire) return;
+    prisesAuRepos = 0;
+    // The source's images are the same for both microphones: placed once.
+    const int n = PlaceImages(sourceCurrent[source], wallCount, reflectionOrder);
+    for (int m = 0; m < kNbrMicros; ++m) {
+        if (aRefaire[m] == 0) continue;
+        // The microphone's axis, kept while its angle stays (bit for bit).
+        if (axeAJour[m] == 0 || std::memcmp(&angleAxe[m], &microAngle[m][0], sizeof(float)) != 0) {
+            angleAxe[m] = microAngle[m][0];
+            axeMicro[m] = Axe{std::cos(static_cast<double>(angleAxe[m])), std::sin(static_cast<double>(angleAxe[m]))};
+            axeAJour[m] = 1;
+        }
+        tapCount[m][source] = n < 0 ? 0 : PrisesAuMicro(micro[m][0], axeMicro[m], n, reflectionOrder, taps[m][source]);
+        tapsDe[m][source] = e[m];
         tapsAJour[m][source] = 1;
     }
 }
@@ -188,46 +221,66 @@ int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle,
                           Reflexion* out, const Mur*) {
     // The walls are always the current room's: the visibility tests read them
     // from the members.
-    if (out == nullptr || images[0] == nullptr || images[1] == nullptr || images[2] == nullptr) return 0;
-    const int n = nbrWalls < 0 ? 0 : (nbrWalls > kMaxMurs ? kMaxMurs : nbrWalls);
-    if (n > 0 && walls == nullptr) return 0;
-    const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
-
-    // The microphone's axis once for all the taps; each wall's mirror turn was taken as
-    // the room was placed.
+    if (out == nullptr) return 0;
+    const int n = PlaceImages(source, nbrWalls, order);
+    if (n < 0) return 0;
     const Axe axe{std::cos(static_cast<double>(microphoneAngle)), std::sin(static_cast<double>(microphoneAngle))};
-    if (n > 0 && miroirs == nullptr) return 0;
+    return PrisesAuMicro(microphone, axe, n, order, out);
+}
+
+int CStereo::PlaceImages(Coord source, int nbrWalls, int order) {
+    if (images[0] == nullptr || images[1] == nullptr || images[2] == nullptr) return -1;
+    const int n = nbrWalls < 0 ? 0 : (nbrWalls > kMaxMurs ? kMaxMurs : nbrWalls);
+    if (n > 0 && (walls == nullptr || miroirs == nullptr)) return -1;
+    const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
+    // Each wall's mirror turn was taken as the room was placed. An image that the
+    // previous order's image does not reflect into (or that its wall would mirror
+    // back) is not placed: valid says whether it was, and nothing else of it is read.
+    imagesSource[0][0] = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
+    ParcoursImages(n, k, [&](int p, int j, int l, int running) {
+        const PointImage& parent = imagesSource[p - 1][j];
+        PointImage& child = imagesSource[p][running];
+        child.valid = 0;
+        if (parent.valid != 0 && l != parent.wall) {
+            child.index = running;
+            child.wall = l;
+            child.parentIndex = parent.index;
+            child.valid = CalculImage(&parent, &child, l, miroirs[l]);  // its place when it is placed
+        }
+    });
+    return n;
+}
+
+// The visibility walks and the taps' delays and gains are built into the loop (the same
+// arithmetic, without a call for each image).
+[[gnu::flatten]] int CStereo::PrisesAuMicro(Coord microphone, Axe axe, int n, int order, Reflexion* out) {
+    const int k = order < 0 ? 0 : (order > kMaxOrdre ? kMaxOrdre : order);
+    // The images heard at this microphone, in images[]: a placed image whose parent is
+    // heard, and that is heard itself (an unheard image has no children).
     PointImage& reel = images[0][0];
-    reel = PointImage{0, -1, -1, Coord{source.x, source.y, 0.0f, 0.0f}, 1};
+    reel = imagesSource[0][0];
     Reflexion direct{0.0f, 0, 0.0f, -1};
     CalculDelai(&reel, &direct, microphone, axe);
     if (VerificationVisibilite(&reel, microphone, 0) == 0) direct.gain = 0.0f;
     out[0] = direct;
     int count = 1;
-
-    int parents = 1;
-    for (int p = 1; p <= k; ++p) {
-        int running = 0;
-        for (int j = 0; j < parents; ++j) {
-            PointImage& parent = images[p - 1][j];
-            for (int l = 0; l < n; ++l) {
-                PointImage& child = images[p][running];
-                child = PointImage{running, l, parent.index, parent.position, 0};
-                Reflexion tap{0.0f, p, 0.0f, l};
-                if (parent.valid != 0 && l != parent.wall && CalculImage(&parent, &child, l, miroirs[l]) != 0) {
-                    child.valid = 1;
-                    if (VerificationVisibilite(&child, microphone, p) != 0) {
-                        CalculDelai(&child, &tap, microphone, axe);
-                    } else {
-                        child.valid = 0;  // an unheard image has no children
-                    }
-                }
-                out[count++] = tap;
-                ++running;
+    ParcoursImages(n, k, [&](int p, int j, int l, int running) {
+        const PointImage& parent = images[p - 1][j];
+        PointImage& child = images[p][running];
+        const PointImage& placee = imagesSource[p][running];
+        Reflexion tap{0.0f, p, 0.0f, l};
+        if (parent.valid != 0 && l != parent.wall && placee.valid != 0) {
+            child = placee;
+            if (VerificationVisibilite(&child, microphone, p) != 0) {
+                CalculDelai(&child, &tap, microphone, axe);
+            } else {
+                child.valid = 0;
             }
+        } else {
+            child.valid = 0;  // nothing else of an image unheard is read
         }
-        parents = running;
-    }
+        out[count++] = tap;
+    });
     return count;
 }
 
@@ -327,27 +380,33 @@ void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, Axe 
     tap->delayMs = static_cast<float>(r * kMsParMetre);
 }
 
+// An image is heard when its path to the end point crosses its wall within the wall and
+// the path, and the path from its parent to that crossing is heard in turn, down to the
+// real source (and, with obstruction, no other wall stands in any part of the way). An
+// image whose path misses its wall is marked invalid.
 int CStereo::VerificationVisibilite(PointImage* image, Coord end, int order) {
-    if (image == nullptr) return 0;
-    Coord hit;
-    Droite line;
-    int ok;
-    if (image->wall < 0) {
-        CalculDroite(&line, end, image->position);
-        hit = image->position;
-        ok = 1;
-    } else {
-        ok = VerificationValidite(image, &end, &hit, &line, image->wall);
-        if (ok == 0) image->valid = 0;
-    }
-    if (ok != 0 && noObstruction == 0) ok = VerificationObstruction(&line, &hit, &end, image->wall);
-    if (ok != 0 && order - 1 >= 0 && order <= kMaxOrdre && images[order - 1] != nullptr) {
+    for (;;) {
+        if (image == nullptr) return 0;
+        Coord hit;
+        Droite line;
+        int ok;
+        if (image->wall < 0) {
+            if (noObstruction == 0) CalculDroite(&line, end, image->position);
+            hit = image->position;
+            ok = 1;
+        } else {
+            ok = VerificationValidite(image, &end, &hit, &line, image->wall);
+            if (ok == 0) image->valid = 0;
+        }
+        if (ok != 0 && noObstruction == 0) ok = VerificationObstruction(&line, &hit, &end, image->wall);
+        if (ok == 0 || order - 1 < 0 || order > kMaxOrdre || images[order - 1] == nullptr) return ok;
         const int parent = image->parentIndex;
         const int capacite = order - 1 == 0 ? 1 : kMaxMurs;  // records in use at the parent's order
         if (parent < 0 || parent >= capacite) return 0;
-        return VerificationVisibilite(&images[order - 1][parent], hit, order - 1);
+        image = &images[order - 1][parent];
+        end = hit;
+        --order;
     }
-    return ok;
 }
 
 int CStereo::VerificationValidite(const PointImage* image, const Coord* end, Coord* hit, Droite* line, int wall) const {
