@@ -189,8 +189,10 @@ public:
     // program, which Programme then carries out.
     void PrendAudio(Zone& zone) {
         indicesPris_ = demandes_.Prend();
+        const bool pris = !indicesPris_.Vide();
+        if (pris) aProgrammer_ = true;
         motsEnAttente_.Ajoute(publies_.Prend());
-        if (motsEnAttente_.Vide() && indicesPris_.Vide()) return;
+        if (motsEnAttente_.Vide() && !pris) return;
         const std::uint64_t vu = comptePublie_.load(std::memory_order_acquire);
         unsigned char* z = reinterpret_cast<unsigned char*>(&zone);
         typename DrapeauxPartages<kMots>::Pris reste;
@@ -211,6 +213,7 @@ public:
         if (index < 0 || index >= N) return;
         valeursAudio_[index] = value;
         ecritsAProgrammer_.Ajoute(index);
+        aProgrammer_ = true;
     }
     // As a frame begins: programme(index, value) for each index taken from the UI side and
     // each the audio side wrote itself since, in increasing order, each once: with the
@@ -218,7 +221,8 @@ public:
     // with the UI side's value).
     template <class F>
     void Programme(F&& programme) {
-        if (indicesPris_.Vide() && ecritsAProgrammer_.Vide()) return;
+        if (!aProgrammer_) return;
+        aProgrammer_ = false;
         const auto demandes = indicesPris_;
         const auto propres = ecritsAProgrammer_;
         indicesPris_ = {};
@@ -323,6 +327,8 @@ private:
     typename DrapeauxPartages<N>::Pris indicesPris_;
     // The indices it wrote itself and is to program, with their values.
     typename DrapeauxPartages<N>::Pris ecritsAProgrammer_;
+    // Whether either of the two sets above holds an index (most frames program nothing).
+    bool aProgrammer_ = false;
     float valeursAudio_[N] = {};
 
     // The UI side's own: the image of what it published, the count of the writes it has

@@ -860,13 +860,76 @@ TEST(OrvandiSommeil, TheFirstSampleHeardWakesTheEngineThere) {
 // masks giving the same values; and it sounds the same from the first sample heard on (the
 // filters' glides and the image's moving taps went on through the sleep); in every LFO
 // shape, free and synced.
+struct FormeLfo {
+    const char* nom;
+    int sinus, triangle, descente, montee, carre, aleat;
+    float hz, facteur;
+    int synchro;
+};
+
+// Masks whose windows trigger both envelopes and restart both LFOs (of shape c), the
+// envelope and the masks moving the cutoff, an LFO and a mask the balance, the transport
+// running at 120 BPM. `sources` receives the envelopes', the LFOs' sums' and every output
+// of the three masks' buffers.
+void ControleEnMouvement(CAlgoOrvandi& a, const FormeLfo& c, std::vector<const float*>* sources) {
+    a.SetGainOut(1.0f);
+    a.SetDryWet(0.7f);
+    a.SetTempo(120.0, 0.0);
+    a.SetFiltreDynamique(900.0f, 0.4f, 0.0f, 9, 1.0f, 0.0f, 1);
+    a.SetDelayTemps(120.0f, 0.0f, 1.0f, 1.0f, 0, 0);
+    a.SetDelayLevel(0.2f);
+    for (int m = 0; m < 2; ++m) {
+        a.SetMask(m, m, 4, 1);
+        a.SetAttackReleaseLocator(m, 3.0f + 20.0f * m, 12.0f, 1.0f, 40.0f);
+        for (int j = 0; j < 4; ++j) {
+            const float debut = j / 4.0f + 0.125f * (m + 1) * 0.5f;
+            a.SetLocator(m, j, 1, debut, debut + 0.06f, 0.3f + 0.15f * j, 0.8f - 0.1f * j);
+        }
+    }
+    for (int l = 0; l < 2; ++l) {
+        a.SetEnveloppeAttaque(l, 2.0f);
+        a.SetEnveloppeDecay(l, 60.0f);
+        a.SetEnveloppeSustain(l, 0.3f);
+        a.SetEnveloppeRelease(l, 30.0f);
+        a.SetEnvelopeTrigg(l, 2 - l);
+        a.SetLfoWave(l, c.sinus, c.triangle, c.descente, c.montee, c.carre, c.aleat);
+        a.SetLfoRate(l, c.hz * (1.0f + l), c.facteur, 120.0f, c.synchro);
+        a.SetLfoTrigg(l, 1 + l);
+    }
+    a.SetAmountADSR(0, 0.4f, 0.1f);
+    a.SetAmountLFO(0, 0.2f, 0.2f);
+    a.SetAmountLFO(1, 0.1f, 0.3f);
+    // Mask 0's level moves the resonance a little only: at the patch's full amount the
+    // loop runs so near its oscillation that its noise (a sequence that follows every
+    // sample the loop ran) is heard.
+    a.InitAmountStructureEchange(5, 10, 0, 0.05f, 0, 0, 0, 0);
+    for (int s = 2; s <= 20; ++s) {
+        const stEchangeAudio* x = a.RechercheStructureEchange(s, 0, 0);
+        ASSERT_NE(x, nullptr);
+        sources->push_back(x->buffer);
+    }
+    a.StartStop(1, 0.0);
+}
+
+// One engine of a wake's comparison: its control moving (ControleEnMouvement), the sources
+// it reads, whether it was asleep just before the wake and what it gave from the wake on.
+struct RenduReveil {
+    std::unique_ptr<Moteur> m;
+    std::vector<const float*> sources;
+    bool endormi = false;
+    std::vector<float> l, r;
+    // A fresh engine, with the same seeds for the random shape's draws as every other.
+    CAlgoOrvandi& Prepare(const FormeLfo& c) {
+        CLfo::ReinitGenerateurPourTests();
+        m = std::make_unique<Moteur>();
+        ControleEnMouvement(**m, c, &sources);
+        EXPECT_EQ(sources.size(), 19u);
+        return **m;
+    }
+};
+
 TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
-    struct Cas {
-        const char* nom;
-        int sinus, triangle, descente, montee, carre, aleat;
-        float hz, facteur;
-        int synchro;
-    };
+    using Cas = FormeLfo;
     for (const Cas& c :
          {Cas{"sine, free", 1, 0, 0, 0, 0, 0, 0.37f, 1.0f, 0}, Cas{"triangle, synced", 0, 1, 0, 0, 0, 0, 0.0f, 0.5f, 1},
           Cas{"falling ramp, synced over a factor", 0, 0, 1, 0, 0, 0, 0.0f, -3.0f, 1},
@@ -876,56 +939,10 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
         SCOPED_TRACE(c.nom);
         constexpr int kBloc = 512;
         const long musique = 44100, pause = 8L * 44100 + 17, fin = pause + 2 * musique;
-        struct Rendu {
-            std::unique_ptr<Moteur> m;
-            std::vector<const float*> sources;
-            bool endormiAvantReveil = false;
-            std::vector<float> l, r;  // the second after the wake
-        } rendus[2];
+        RenduReveil rendus[2];  // their outputs: the second after the wake
         for (int k = 0; k < 2; ++k) {
-            Rendu& e = rendus[k];
-            // The same seeds for the random shape's draws in both.
-            CLfo::ReinitGenerateurPourTests();
-            e.m = std::make_unique<Moteur>();
-            CAlgoOrvandi& a = **e.m;
-            a.SetGainOut(1.0f);
-            a.SetDryWet(0.7f);
-            a.SetTempo(120.0, 0.0);
-            a.SetFiltreDynamique(900.0f, 0.4f, 0.0f, 9, 1.0f, 0.0f, 1);
-            a.SetDelayTemps(120.0f, 0.0f, 1.0f, 1.0f, 0, 0);
-            a.SetDelayLevel(0.2f);
-            for (int m = 0; m < 2; ++m) {
-                a.SetMask(m, m, 4, 1);
-                a.SetAttackReleaseLocator(m, 3.0f + 20.0f * m, 12.0f, 1.0f, 40.0f);
-                for (int j = 0; j < 4; ++j) {
-                    const float debut = j / 4.0f + 0.125f * (m + 1) * 0.5f;
-                    a.SetLocator(m, j, 1, debut, debut + 0.06f, 0.3f + 0.15f * j, 0.8f - 0.1f * j);
-                }
-            }
-            for (int l = 0; l < 2; ++l) {
-                a.SetEnveloppeAttaque(l, 2.0f);
-                a.SetEnveloppeDecay(l, 60.0f);
-                a.SetEnveloppeSustain(l, 0.3f);
-                a.SetEnveloppeRelease(l, 30.0f);
-                a.SetEnvelopeTrigg(l, 2 - l);
-                a.SetLfoWave(l, c.sinus, c.triangle, c.descente, c.montee, c.carre, c.aleat);
-                a.SetLfoRate(l, c.hz * (1.0f + l), c.facteur, 120.0f, c.synchro);
-                a.SetLfoTrigg(l, 1 + l);
-            }
-            a.SetAmountADSR(0, 0.4f, 0.1f);
-            a.SetAmountLFO(0, 0.2f, 0.2f);
-            a.SetAmountLFO(1, 0.1f, 0.3f);
-            // Mask 0's level moves the resonance a little only: at the patch's full amount the
-            // loop runs so near its oscillation that its noise (a sequence that follows every
-            // sample the loop ran) is heard.
-            a.InitAmountStructureEchange(5, 10, 0, 0.05f, 0, 0, 0, 0);
-            // The envelopes, the LFOs' sums and every output of the three masks.
-            for (int s = 2; s <= 20; ++s) {
-                const stEchangeAudio* x = a.RechercheStructureEchange(s, 0, 0);
-                ASSERT_NE(x, nullptr);
-                e.sources.push_back(x->buffer);
-            }
-            a.StartStop(1, 0.0);
+            RenduReveil& e = rendus[k];
+            CAlgoOrvandi& a = e.Prepare(c);
             const float murmure = k == 0 ? 0.0f : 2e-7f;
             std::vector<float> inL(kBloc), inR(kBloc), outL(kBloc), outR(kBloc);
             for (long g = 0; g < fin; g += kBloc) {
@@ -936,7 +953,7 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
                     inL[i] = son ? Sinus(static_cast<int>(t)) : ((t % 2) != 0 ? murmure : -murmure);
                     inR[i] = son ? 0.5f * Sinus(static_cast<int>(t + 91)) : -inL[i];
                 }
-                if (g + n > pause && g <= pause) e.endormiAvantReveil = a.Endormi();
+                if (g + n > pause && g <= pause) e.endormi = a.Endormi();
                 for (int fait = 0; fait < n;) {
                     fait += a.Replace(&inL[fait], &inR[fait], &outL[fait], &outR[fait], n - fait, 2, 2);
                 }
@@ -947,8 +964,8 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
                 }
             }
         }
-        EXPECT_TRUE(rendus[0].endormiAvantReveil);
-        EXPECT_FALSE(rendus[1].endormiAvantReveil);
+        EXPECT_TRUE(rendus[0].endormi);
+        EXPECT_FALSE(rendus[1].endormi);
         // The sound: from the first sample heard on, what the engine kept awake gives, to
         // within the whisper's own trace (and the resonance noise's, which follows every
         // sample the loops ran): the first 10 ms sample by sample, the second as a whole.
@@ -977,6 +994,82 @@ TEST(OrvandiSommeil, AfterALongSleepTheControlAndTheSoundAreAnAwakeEnginesOwn) {
                     std::max(ecart, std::fabs(static_cast<double>(rendus[0].sources[s][i]) - rendus[1].sources[s][i]));
             }
             EXPECT_LT(ecart, 1e-4) << "source " << s + 2;
+        }
+    }
+}
+
+// A host block of 512 samples cuts a frame in two: asleep, the part at the block's end is
+// silent, and the frame's control waits for the next block. Woken in the part that ends it
+// (on its first sample, within it, on its last), or in the part that begins it, the engine
+// sounds, and its control stands, bit for bit as an engine given its frames whole does;
+// so do their masks' places and the modules' outputs after the wake.
+TEST(OrvandiSommeil, AWakeInAFrameAHostBlockCutSoundsAsInFramesGivenWhole) {
+    constexpr int kBloc = 512;
+    // Block 400 begins 24 samples into a frame: its first 20 samples end the frame the
+    // block before began, and its last frame begins at its sample 504.
+    constexpr long kDebutBloc = 400L * kBloc;
+    static_assert(kDebutBloc % kTrame == 24);
+    // The largest difference allowed: none where the two cuttings agree bit for bit whatever
+    // the sleep; the rest part by a trace in the filters' modulation (a free sine by 1.5e-4,
+    // the others by a few 1e-7), which a control run light where it should not be, or a
+    // frame behind, exceeds a thousandfold.
+    struct Cas {
+        FormeLfo forme;
+        double ecart;
+    };
+    const Cas cas[] = {{{"triangle and square, synced", 0, 1, 0, 0, 1, 0, 0.0f, 0.5f, 1}, 0.0},
+                       {{"sine, free", 1, 0, 0, 0, 0, 0, 0.37f, 1.0f, 0}, 3e-4},
+                       {{"sine, synced", 1, 0, 0, 0, 0, 0, 0.0f, 0.5f, 1}, 1e-6},
+                       {{"rising ramp and random, free", 0, 0, 0, 1, 0, 1, 1.3f, 1.0f, 0}, 1e-6}};
+    for (const auto& [c, ecartPermis] : cas) {
+        for (const int decalage : {0, 7, 19, 506}) {
+            SCOPED_TRACE(::testing::Message() << c.nom << ", woken at the block's sample " << decalage);
+            const long reveil = kDebutBloc + decalage, fin = reveil + 4410;
+            RenduReveil rendus[2];
+            for (int k = 0; k < 2; ++k) {
+                RenduReveil& e = rendus[k];
+                CAlgoOrvandi& a = e.Prepare(c);
+                // The first in host blocks, the second in calls of one frame each.
+                const int bloc = k == 0 ? kBloc : kTrame;
+                std::vector<float> inL(bloc), inR(bloc), outL(bloc), outR(bloc);
+                for (long g = 0; g < fin; g += bloc) {
+                    const int n = static_cast<int>(std::min<long>(bloc, fin - g));
+                    for (int i = 0; i < n; ++i) {
+                        const long t = g + i;
+                        const bool son = t < 44100 || t >= reveil;
+                        inL[i] = son ? Sinus(static_cast<int>(t)) : 0.0f;
+                        inR[i] = son ? 0.5f * Sinus(static_cast<int>(t + 91)) : 0.0f;
+                    }
+                    if (g <= reveil && reveil < g + n) e.endormi = a.Endormi();
+                    for (int fait = 0; fait < n;) {
+                        fait += a.Replace(&inL[fait], &inR[fait], &outL[fait], &outR[fait], n - fait, 2, 2);
+                    }
+                    for (int i = 0; i < n; ++i) {
+                        if (g + i < reveil) continue;
+                        e.l.push_back(outL[i]);
+                        e.r.push_back(outR[i]);
+                    }
+                }
+            }
+            EXPECT_TRUE(rendus[0].endormi);
+            EXPECT_TRUE(rendus[1].endormi);
+            ASSERT_EQ(rendus[0].l.size(), rendus[1].l.size());
+            double ecart = 0.0;
+            for (const auto& [x, y] : {std::pair{&rendus[0].l, &rendus[1].l}, std::pair{&rendus[0].r, &rendus[1].r}}) {
+                for (size_t i = 0; i < x->size(); ++i) {
+                    ecart = std::max(ecart, std::fabs(static_cast<double>((*x)[i]) - (*y)[i]));
+                }
+            }
+            EXPECT_LE(ecart, ecartPermis);
+            EXPECT_GT(Crete(Sortie{rendus[0].l, rendus[0].r}), 0.1);
+            for (int m = 0; m < 3; ++m) {
+                EXPECT_EQ((*rendus[0].m)->LectureTempsCourant(m), (*rendus[1].m)->LectureTempsCourant(m)) << m;
+            }
+            for (size_t s = 0; s < rendus[0].sources.size(); ++s) {
+                for (int i = 0; i < kTrame; ++i) {
+                    EXPECT_NEAR(rendus[0].sources[s][i], rendus[1].sources[s][i], ecartPermis) << "source " << s + 2;
+                }
+            }
         }
     }
 }

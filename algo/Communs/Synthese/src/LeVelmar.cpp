@@ -167,12 +167,12 @@ void CLeVelmar::DetectTempo() {
 }
 
 void CLeVelmar::TraitTriggTap() {
-    const stListeEntrees<kNbrSlots>* l = entrees_.Liste(0);
+    const stListeEntrees<kNbrSlots>* l = listeTap_;
     if (l->count > 0 && SommeTrigg(l) > kSeuilTrigg) DetectTempo();
 }
 
 void CLeVelmar::LectureTrigStartStop() {
-    const stListeEntrees<kNbrSlots>* l = entrees_.Liste(8);
+    const stListeEntrees<kNbrSlots>* l = listeStartStop_;
     if (l->count > 0) StartStop(SommeTrigg(l) > kSeuilTrigg ? 1 : 0, 0.0);
 }
 
@@ -180,17 +180,12 @@ void CLeVelmar::LectureTrigStartStop() {
 // Frame
 
 void CLeVelmar::TraitementModulation() {
-    struct stModulation {
-        int entree;
-        stTempsLane CLeVelmar::*lane;
-    };
-    static constexpr stModulation kModulations[4] = {{9, &CLeVelmar::attack1_},
-                                                     {11, &CLeVelmar::attack2_},
-                                                     {10, &CLeVelmar::release1_},
-                                                     {12, &CLeVelmar::release2_}};
-    for (const stModulation& m : kModulations) {
-        stTempsLane& lane = this->*m.lane;
-        const stListeEntrees<kNbrSlots>* l = entrees_.Liste(m.entree);
+    // Inputs 9, 11, 10 and 12 (listesModulation_).
+    static constexpr stTempsLane CLeVelmar::*kLanes[4] = {&CLeVelmar::attack1_, &CLeVelmar::attack2_,
+                                                          &CLeVelmar::release1_, &CLeVelmar::release2_};
+    for (int k = 0; k < 4; ++k) {
+        stTempsLane& lane = this->*kLanes[k];
+        const stListeEntrees<kNbrSlots>* l = listesModulation_[k];
         const float somme = l->count > 0 ? static_cast<float>(l->SommeControle(false)) : 0.0f;
         if (somme == 0.0f) {
             lane.coefMod = lane.coef;
@@ -390,11 +385,15 @@ void CLeVelmar::Traitement(int n, bool leger) {
     tournait_ = horloge_.Running();
 }
 
-float CLeVelmar::GetTempsDansTrame(int k) const {
+float CLeVelmar::GetTempsDansTrame(int k) const { return TempsDepuis(positionDebut_, tournaitDebut_, k); }
+
+float CLeVelmar::GetTempsApresTrame(int k) const { return TempsDepuis(positionFin_, tournait_, k); }
+
+float CLeVelmar::TempsDepuis(double debut, int tourne, int k) const {
     const double L = horloge_.LongueurMasque();
     if (!(L > 0.0)) return 0.0f;
-    double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
-    if (positionDebut_ < L && position >= L) position -= L;
+    double position = debut + (tourne != 0 ? k : 0);
+    if (debut < L && position >= L) position -= L;
     const double t = position / L;
     return static_cast<float>(t > 1.0 ? 1.0 : t);
 }

@@ -55,6 +55,9 @@ public:
     // The play position, as GetTempsCourant gives it, k samples into the last frame
     // (whose samples the clock has all run at its start).
     float GetTempsDansTrame(int k) const;
+    // The same k samples after the last frame's end, for a frame begun but not yet run
+    // (its clock takes them from where the last one stopped).
+    float GetTempsApresTrame(int k) const;
     // The last frame is cut short after its k-th sample, the rest of it unheard: the
     // smoothing lanes and the windows' open states go back to where that sample left
     // them. The clock stays where the whole frame took it (a caller that cuts a frame
@@ -108,6 +111,8 @@ public:
     const CHorlogeMasque& Horloge() const { return horloge_; }
 
 private:
+    // The play position k samples after the clock stood at `debut` (moving when `tourne`).
+    float TempsDepuis(double debut, int tourne, int k) const;
     // One smoothing time: its length, its coefficient and the coefficient in
     // force for the current frame once modulated.
     struct stTempsLane {
@@ -196,6 +201,12 @@ private:
     stSortieEchange silentOutput_;
     // 0 detection trigger, 8 start/stop gate, 9..12 lane time modulation.
     CPortsEntree<kNbrSlots, 6> entrees_{{0, 8, 9, 10, 11, 12}};
+    // Those lists, found once (they stay where entrees_ holds them): 0, 8, then the lanes'
+    // modulation in the order of TraitementModulation (9, 11, 10, 12).
+    const stListeEntrees<kNbrSlots>* const listeTap_ = entrees_.Liste(0);
+    const stListeEntrees<kNbrSlots>* const listeStartStop_ = entrees_.Liste(8);
+    const stListeEntrees<kNbrSlots>* const listesModulation_[4] = {entrees_.Liste(9), entrees_.Liste(11),
+                                                                   entrees_.Liste(10), entrees_.Liste(12)};
 };
 
 #endif

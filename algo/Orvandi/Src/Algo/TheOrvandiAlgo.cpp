@@ -131,6 +131,7 @@ int CAlgoOrvandi::Init(float sampleRate) {
     // DC blocker; the first frame starts with the first sample.
     etatDC_[0] = etatDC_[1] = 0.0f;
     positionTrame_ = 0;
+    controleDiffere_ = false;
     filtreEnCours_[0] = filtreEnCours_[1] = false;
     signalTrame_ = false;
     endormi_ = false;
@@ -182,6 +183,8 @@ void CAlgoOrvandi::LibereTravail() {
 
 void CAlgoOrvandi::ChgtFreq(float sampleRate) {
     if (!(sampleRate > 0.0f)) return;
+    // The frame under way takes its control at the rate it began at.
+    RattrapeControle(false);
     OublieReglages();
     fs_ = sampleRate;
     spms_ = sampleRate * 0.001f;
@@ -299,6 +302,7 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
 
     const bool passeSeule = bascule_.PasseSeule();
     if (passeSeule) {
+        RattrapeControle(false);
         // Bypass: a plain copy, no gain; the meters keep measuring.
         for (int i = 0; i < n; ++i) {
             float l;
@@ -331,16 +335,34 @@ int CAlgoOrvandi::Replace(float* inL, float* inR, float* outL, float* outR, int 
         for (int fait = 0; fait < m;) {
             const int debut = positionTrame_;
             const int k = std::min(m - fait, longueurTrame_ - debut);
-            // A frame that begins with all its samples given and silent, on an engine asleep
-            // (or falling asleep as it begins), cannot wake: its control runs light, and its
-            // samples are neither copied nor metered (the meters read silence).
-            if (debut == 0) {
-                trameMuette_ =
-                    n - fait >= longueurTrame_ && (endormi_ || SansQueue()) &&
-                    (!entreeGauche || Silence::ToutSilencieux(iL + fait, stereo ? iR + fait : nullptr, longueurTrame_));
-            }
+            const auto silencieux = [&](int nombre) {
+                return !entreeGauche || Silence::ToutSilencieux(iL + fait, stereo ? iR + fait : nullptr, nombre);
+            };
+            // A frame whose control waits: light when these samples end it silent (or when it
+            // ended unrun during a routing edit: its samples came out silent).
+            if (controleDiffere_) RattrapeControle(debut == 0 || (k == longueurTrame_ - debut && silencieux(k)));
             float* sL = oL + fait;
             float* sR = oR != nullptr ? oR + fait : nullptr;
+            // A frame that begins with all its samples given and silent, on an engine asleep
+            // (or falling asleep as it begins), cannot wake: its control runs light, and its
+            // samples are neither copied nor metered (the meters read silence). Asleep, with
+            // fewer samples than the frame given, all silent, it puts its control off.
+            if (debut == 0) {
+                const bool muette = (endormi_ || SansQueue()) && silencieux(k);
+                trameMuette_ = muette && k == longueurTrame_;
+                if (muette && endormi_ && k < longueurTrame_) {
+                    controleDiffere_ = true;
+                    stereoDiffere_ = stereo;
+                    deuxSortiesDiffere_ = sR != nullptr;
+                    if (entreeGauche) SuitScope(0.0f, &sc[0]);
+                    if (stereo) SuitScope(0.0f, &sc[1]);
+                    Moteur::Silence(sL, sR, k);
+                    positionTrame_ = k;
+                    GainSortie(sL, sR, k, true);
+                    fait += k;
+                    continue;
+                }
+            }
             if (trameMuette_) {
                 if (entreeGauche) SuitScope(0.0f, &sc[0]);
                 if (stereo) SuitScope(0.0f, &sc[1]);
@@ -418,6 +440,7 @@ void CAlgoOrvandi::TraitementControleurs(int n) {
 
 void CAlgoOrvandi::Synthese(float* inL, float* inR, float* outL, float* outR, int n) {
     if (initialise_ == 0) return;
+    RattrapeControle(false);
     const int reste = longueurTrame_ - positionTrame_;
     if (n > reste) n = reste;
     if (n < 0) n = 0;
@@ -561,8 +584,16 @@ void CAlgoOrvandi::TrameEndormie() {
     delai_.TrameMuette();
 }
 
+void CAlgoOrvandi::RattrapeControle(bool leger) {
+    if (!controleDiffere_) return;
+    controleDiffere_ = false;
+    trameMuette_ = leger;
+    DebutTrame(stereoDiffere_, deuxSortiesDiffere_);
+}
+
 void CAlgoOrvandi::RecommenceTrame() {
     if (positionTrame_ == 0) return;
+    RattrapeControle(false);
     // The masks' gate and levels go on from the last sample heard, not from the end of
     // the frame their control ran ahead to.
     for (auto& m : masque_) m.CoupeTrame(positionTrame_);
@@ -926,7 +957,9 @@ void CAlgoOrvandi::SetAttackReleaseLocator(int m, float attack1, float release1,
 float CAlgoOrvandi::GetTempsCourant(int m) {
     if (m < 0 || m > 2) return 0.0f;
     // The masks have run the whole frame under way: where they stood at its last sample out.
-    return positionTrame_ == 0 ? masque_[m].GetTempsCourant() : masque_[m].GetTempsDansTrame(positionTrame_);
+    if (positionTrame_ == 0) return masque_[m].GetTempsCourant();
+    return controleDiffere_ ? masque_[m].GetTempsApresTrame(positionTrame_)
+                            : masque_[m].GetTempsDansTrame(positionTrame_);
 }
 float CAlgoOrvandi::LectureTempsCourant(int m) const {
     return (m >= 0 && m <= 2) ? tempsPublie_[m].load(std::memory_order_relaxed) : 0.0f;

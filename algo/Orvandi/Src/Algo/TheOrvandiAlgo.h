@@ -366,6 +366,17 @@ private:
     // The frame under way began whole and silent on an engine asleep (Replace saw all its
     // samples): it cannot wake, and its control runs light.
     bool trameMuette_ = false;
+    // The frame under way began asleep on silent samples at the end of a call, too few for
+    // the whole frame: its control waits (controleDiffere_) for the call that brings the
+    // rest, which runs it light when those samples end the frame silent, and as an awake
+    // frame's otherwise, before anything else reaches the engine. Nothing is heard before
+    // then: asleep, the samples come out as zeros whatever the control. The frame's
+    // inputs and outputs as it began.
+    bool controleDiffere_ = false;
+    bool stereoDiffere_ = false;
+    bool deuxSortiesDiffere_ = false;
+    // Runs the control put off (light or not), if any.
+    void RattrapeControle(bool leger);
     // Samples since an input sample was last heard (up to kSilenceMax), and whether the
     // call under way left its samples all silent (the DC blocker then has nothing to do).
     static constexpr int kSilenceMax = 1 << 30;
