@@ -45,7 +45,7 @@ void CFiltreDynamique::CalculCoeffFiltreDrive() {
 }
 
 void CFiltreDynamique::InitCalculEM3320() {
-    if (modeBloc_ < kPremierMode || modeBloc_ >= kPremierMode + kNbrModes) return;
+    if (!ModeValide()) return;
     GlisseDrive();
     // Resonance: the last hundredth below 4 is stretched so that a setting of 4
     // reaches 4.14, past the loop's oscillation threshold.

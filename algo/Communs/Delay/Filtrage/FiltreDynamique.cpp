@@ -462,7 +462,7 @@ void CFiltreDynamique::TrameMuette(int n) {
     // The modulation's smoothed sums and first samples (what the drive reads) only.
     PasDeBloc(true);
     level_ = levelCible_;
-    if (modeBloc_ >= CEM3320::kPremierMode && modeBloc_ < CEM3320::kPremierMode + CEM3320::kNbrModes) GlisseDrive();
+    if (ModeValide()) GlisseDrive();
     // The level's per-sample glide, the frame's steps at once.
     if (levelLisse_ + (level_ - levelLisse_) * k10_ != levelLisse_) {
         const double reste =
