@@ -10,8 +10,7 @@ namespace GainFiltre {
 namespace {
 
 using Complexe = std::complex<double>;
-constexpr double kPi = 3.141592653589793;
-constexpr double kDemiTon = 1.0594630943592953;
+using CEM3320::kPi;
 // Over what the sweeps may miss of the peaks and what the loop's parts do apart from one
 // another at the edge of the band.
 constexpr double kMarge = 1.1;
