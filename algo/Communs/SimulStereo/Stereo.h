@@ -19,6 +19,8 @@
 #ifndef QUARVIN_ALGO_SIMULSTEREO_STEREO_H
 #define QUARVIN_ALGO_SIMULSTEREO_STEREO_H
 
+#include <cmath>
+
 #include "Communs/Denormal.h"
 #include "Communs/GestionFifo/GestionFifo.h"
 #include "Communs/SimulStereo/Diffusion.h"
@@ -58,6 +60,10 @@ public:
     // mirrors a point across an oblique wall (twice its direction, less pi: Miroir).
     struct Axe {
         double cosinus, sinus;
+        // The axis at an angle (a microphone's).
+        static Axe DeAngle(float angle) {
+            return Axe{std::cos(static_cast<double>(angle)), std::sin(static_cast<double>(angle))};
+        }
     };
     struct Salle {
         Mur walls[kMaxMurs];

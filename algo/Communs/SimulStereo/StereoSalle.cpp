@@ -208,7 +208,7 @@ void CStereo::CalculPointsImage(int source) {
         // The microphone's axis, kept while its angle stays (bit for bit).
         if (axeAJour[m] == 0 || std::memcmp(&angleAxe[m], &microAngle[m][0], sizeof(float)) != 0) {
             angleAxe[m] = microAngle[m][0];
-            axeMicro[m] = Axe{std::cos(static_cast<double>(angleAxe[m])), std::sin(static_cast<double>(angleAxe[m]))};
+            axeMicro[m] = Axe::DeAngle(angleAxe[m]);
             axeAJour[m] = 1;
         }
         tapCount[m][source] = n < 0 ? 0 : PrisesAuMicro(micro[m][0], axeMicro[m], n, reflectionOrder, taps[m][source]);
@@ -224,7 +224,7 @@ int CStereo::CalculPoints(Coord source, Coord microphone, float microphoneAngle,
     if (out == nullptr) return 0;
     const int n = PlaceImages(source, nbrWalls, order);
     if (n < 0) return 0;
-    const Axe axe{std::cos(static_cast<double>(microphoneAngle)), std::sin(static_cast<double>(microphoneAngle))};
+    const Axe axe = Axe::DeAngle(microphoneAngle);
     return PrisesAuMicro(microphone, axe, n, order, out);
 }
 
@@ -340,7 +340,7 @@ int CStereo::CalculImage(const PointImage* from, PointImage* to, int l, Axe miro
 }
 
 void CStereo::CalculDelai(const PointImage* image, Reflexion* tap, Coord m, float mu) const {
-    CalculDelai(image, tap, m, Axe{std::cos(static_cast<double>(mu)), std::sin(static_cast<double>(mu))});
+    CalculDelai(image, tap, m, Axe::DeAngle(mu));
 }
 
 // The path from the image to the microphone makes an angle theta with +x (from the
