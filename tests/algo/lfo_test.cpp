@@ -1044,3 +1044,46 @@ TEST(LfoSecond, StepsShorterThanAFrameTakeOnlyTheirOwnTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape's own output over light frames holds the frame's first value, and a light frame
+// whose value repeats the one a light frame held before leaves the output as it stands:
+// unless a whole frame wrote it since. A square at 2 kHz turns within every frame, so its
+// first values repeat from frame to frame while whole frames in between write both values;
+// in light and whole frames mixed, the output is, frame after frame, the first value held
+// over a light frame and every sample over a whole one of an LFO whose frames are all whole.
+TEST(LfoLeger, AShapesOwnOutputIsTheFirstValueOverALightFrameAndEverySampleOverAWholeOne) {
+    CTablesStatiques tables;
+    CLfo::ReinitGenerateurPourTests();
+    LfoCas leger(tables);
+    CLfo::ReinitGenerateurPourTests();
+    LfoCas entier(tables);
+    const float* sorties[2];
+    for (LfoCas* l : {&leger, &entier}) {
+        const stEchangeAudio* carre = l->Sortie(CLfo::kSortieCarre);
+        ASSERT_NE(carre, nullptr);
+        sorties[l == &leger ? 0 : 1] = carre->buffer;
+        l->lfo.LfoWave(0, 0, 0, 0, 1, 0);
+        l->lfo.LfoFrequence(2000.0f, 1.0);
+    }
+    int echecs = 0, tenus = 0;
+    float avant = 0.0f;
+    for (int t = 0; t < 400 && echecs < 5; ++t) {
+        const bool leg = (t % 3) != 1;
+        leger.lfo.TraitementTrame(kTrame, leg);
+        entier.lfo.TraitementTrame(kTrame, false);
+        for (int i = 0; i < kTrame; ++i) {
+            const float attendu = leg ? sorties[1][0] : sorties[1][i];
+            if (sorties[0][i] != attendu && echecs++ < 5) {
+                ADD_FAILURE() << "frame " << t << " sample " << i << ": " << sorties[0][i] << " against " << attendu;
+            }
+        }
+        if (leg && t > 0 && sorties[1][0] == avant) ++tenus;
+        avant = sorties[1][0];
+    }
+    EXPECT_EQ(echecs, 0);
+    EXPECT_GT(tenus, 20);  // light frames that found their value held before them
+}
+
+}  // namespace

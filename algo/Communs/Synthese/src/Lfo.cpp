@@ -87,7 +87,7 @@ CLfo::~CLfo() {
 
 void CLfo::LiberationTampons() {
     pret_ = 0;
-    somme_.Oublie();
+    for (EchangeAudio::stTenue& t : tenues_) t.Oublie();
     sorties_.Fin();
     silentOutput_.Fin();
     LibereTravail();
@@ -417,8 +417,8 @@ void CLfo::TraitementTrame(int n, bool leger) {
     if (running_ == 0) {
         if (clearPending_ != 0) {
             clearPending_ = 0;
-            somme_.Oublie();
-            for (int k = kPremiereSortie; k < kPremiereSortie + kNbrSorties; ++k) sorties_.Sortie(k)->Efface(n);
+            for (EchangeAudio::stTenue& t : tenues_) t.Oublie();
+            for (int k = kPremiereSortie; k < kPremiereSortie + kNbrSorties; ++k) Sortie(k)->Efface(n);
         }
         return;
     }
@@ -442,11 +442,11 @@ void CLfo::Traitement(int n) {
 }
 
 void CLfo::TraitementModulation(int) {
-    sumRate_ = static_cast<float>(entrees_.Liste(kEntreeRate)->SommeControle(false));
-    sumWidth_ = static_cast<float>(entrees_.Liste(kEntreeWidth)->SommeControle(false));
+    sumRate_ = static_cast<float>(listeRate_->SommeControle(false));
+    sumWidth_ = static_cast<float>(listeWidth_->SommeControle(false));
     // A bipolar source on the amount is mapped onto 0..1 (1..0 for a negative
     // amount) before it scales the output.
-    const stListeEntrees<kNbrSlots>* l = entrees_.Liste(kEntreeAmount);
+    const stListeEntrees<kNbrSlots>* l = listeAmount_;
     double sum = 0.0;
     for (int i = 0; i < l->count; ++i) {
         const stEchangeAudio* source = l->slot[i].source;
@@ -473,7 +473,7 @@ void CLfo::TraitementEntreeLfo(int n) {
     // Modulation sums.
     TraitementModulation(n);
     // Amount.
-    if (entrees_.Liste(kEntreeAmount)->count == 0) {
+    if (listeAmount_->count == 0) {
         amount_ = 1.0f;
     } else {
         amount_ = amount_ - (amount_ - sumAmount_) * CoefPas(n, amountCoef_, 8.0f);
@@ -535,7 +535,6 @@ void CLfo::TraitementEntreeLfo(int n) {
 void CLfo::TraitementLfo(int n) {
     if (pret_ == 0) return;
     n = Borne(n);
-    somme_.Oublie();
     const float a = amount_;
     const float f = fade_;
     const double dt = static_cast<double>(n) * samplePeriod_;
@@ -619,7 +618,13 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
         } else {
             dus_[kTravailSinus] = 0;
         }
-        if (Utilisateurs(kSortieSinus) != 0) Copie(kSortieSinus, kTravailSinus, n);
+        if (Utilisateurs(kSortieSinus) != 0) {
+            if (leger) {
+                CopieLegere(kSortieSinus, kTravailSinus, n);
+            } else {
+                Copie(kSortieSinus, kTravailSinus, n);
+            }
+        }
     }
     if (phaseShapesOn_ != 0) {
         stPhase p = phase_;
@@ -680,11 +685,17 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
         for (const auto& [sortie, t] :
              {std::pair{kSortieRampe, kTravailRampe}, std::pair{kSortieTriangle, kTravailTriangle},
               std::pair{kSortieCarre, kTravailCarre}}) {
-            if (Utilisateurs(sortie) != 0) Copie(sortie, t, n);
+            if (Utilisateurs(sortie) == 0) continue;
+            if (leger) {
+                CopieLegere(sortie, t, n);
+            } else {
+                Copie(sortie, t, n);
+            }
         }
     }
     if (Utilisateurs(kSortieSomme) != 0) {
-        float* out = sorties_.Sortie(kSortieSomme)->buffer;
+        float* out = Sortie(kSortieSomme)->buffer;
+        EchangeAudio::stTenue& tenue = tenues_[kSortieSomme - kPremiereSortie];
         const struct {
             int on;
             const float* work;
@@ -699,9 +710,9 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
             for (const auto& forme : formes) {
                 if (forme.on != 0) sum += forme.work[0];
             }
-            somme_.Remplit(out, n, sum, n == frameLength_);
+            tenue.Remplit(out, n, sum, n == frameLength_);
         } else {
-            somme_.Oublie();
+            tenue.Oublie();
             for (int i = 0; i < n; ++i) out[i] = 0.0f;
             for (const auto& forme : formes) {
                 if (forme.on == 0) continue;
@@ -749,13 +760,14 @@ void CLfo::EtageGate(bool parEchantillon, int n) {
 // Ports
 
 int CLfo::Utilisateurs(int output) {
-    const stSortieEchange* s = sorties_.Sortie(output);
-    return (s != nullptr && s->buffer != nullptr) ? s->users : 0;
+    const stSortieEchange* s = Sortie(output);
+    return s->buffer != nullptr ? s->users : 0;
 }
 
 void CLfo::Remplit(int output, float value, int n) {
     if (Utilisateurs(output) == 0) return;
-    float* out = sorties_.Sortie(output)->buffer;
+    tenues_[output - kPremiereSortie].Oublie();
+    float* out = Sortie(output)->buffer;
     for (int i = 0; i < n; ++i) out[i] = value;
 }
 
@@ -776,9 +788,14 @@ float* CLfo::Travail(int t) {
 
 void CLfo::Copie(int output, int t, int n) {
     Paie(t);
+    tenues_[output - kPremiereSortie].Oublie();
     const float* values = Travail(t);
-    float* out = sorties_.Sortie(output)->buffer;
+    float* out = Sortie(output)->buffer;
     for (int i = 0; i < n; ++i) out[i] = values[i];
+}
+
+void CLfo::CopieLegere(int output, int t, int n) {
+    tenues_[output - kPremiereSortie].Remplit(Sortie(output)->buffer, n, Travail(t)[0], n == frameLength_);
 }
 
 void CLfo::RegleSwitchs(int output, int delta) {

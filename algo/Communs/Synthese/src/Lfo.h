@@ -159,6 +159,12 @@ private:
     float* Travail(int t);
     // Copies work buffer t, its owed tail paid first, to the output (which has users).
     void Copie(int output, int t, int n);
+    // A light frame's output: work buffer t's first value over the n samples, which is what
+    // Copie would give (its tail owes that value); the buffer keeps its debt, and an output
+    // that already holds the value over a whole frame is left as it is.
+    void CopieLegere(int output, int t, int n);
+    // The output record by port number (5 to 9, as the calls give them).
+    stSortieEchange* Sortie(int output) { return sortiesParNumero_[output - kPremiereSortie]; }
     // A light frame leaves a work buffer's samples after the first as they are and owes
     // them its first value (Doit: up to sample n); whoever reads the buffer pays first
     // (Paie), so that every read finds what holding them at once would have left there.
@@ -208,8 +214,6 @@ private:
     float* travailAleat_ = nullptr;
     // Per work buffer: the samples 1..n-1 owe the first one's value (0: nothing owed).
     int dus_[kNbrTravail] = {};
-    // The value the sum holds over a whole frame (the last light frame wrote it there).
-    EchangeAudio::stTenue somme_;
     float delayMs_ = 0.0f;
     float fadeMs_ = 1.0f;
     float fadeCoef_ = 1.0f;
@@ -235,6 +239,14 @@ private:
     CSortiesEchange<kNbrSorties> sorties_{kPremiereSortie};
     stSortieEchange silentOutput_;
     CPortsEntree<kNbrSlots, 3> entrees_{{kEntreeRate, kEntreeAmount, kEntreeWidth}};
+    // Those outputs and lists, found once (they stay where sorties_ and entrees_ hold them).
+    stSortieEchange* const sortiesParNumero_[kNbrSorties] = {sorties_.Sortie(5), sorties_.Sortie(6), sorties_.Sortie(7),
+                                                             sorties_.Sortie(8), sorties_.Sortie(9)};
+    const stListeEntrees<kNbrSlots>* const listeRate_ = entrees_.Liste(kEntreeRate);
+    const stListeEntrees<kNbrSlots>* const listeAmount_ = entrees_.Liste(kEntreeAmount);
+    const stListeEntrees<kNbrSlots>* const listeWidth_ = entrees_.Liste(kEntreeWidth);
+    // The value each output holds over a whole frame (a light frame wrote it there, nothing since).
+    EchangeAudio::stTenue tenues_[kNbrSorties];
 };
 
 #endif
