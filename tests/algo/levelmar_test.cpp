@@ -694,6 +694,41 @@ TEST(Transport, TheHostsPositionGivesTheLoopItsPhase) {
     EXPECT_NEAR(k.m.Horloge().Position(), kBeat120 + 20.0, 1e-6);
 }
 
+// A running loop takes the host's phase when it stands more than a sample from it, and
+// keeps its place within a sample, wherever the host plays (near its song's start, a
+// million quarter notes on, a hair before the loop's end, where the phase it implies wraps)
+// and from either side: a thousandth of a sample across the threshold decides.
+TEST(Transport, TheLoopTakesTheHostsPhaseWhenMoreThanASampleAway) {
+    struct Cas {
+        double beats;  // where the loop stands: the phase of this host position
+        double ecart;  // samples the host's next position implies behind it
+        bool place;    // whether the loop takes that phase
+    };
+    for (const Cas& c : {Cas{0.5, 0.4, false}, Cas{0.5, -0.999, false}, Cas{0.5, 1.001, true}, Cas{0.5, -1.001, true},
+                         Cas{1e6 + 1.25, 0.999, false}, Cas{1e6 + 1.25, -1.001, true}, Cas{1e6 + 1.25, 3000.0, true},
+                         Cas{3.99999, -0.8, false}, Cas{3.99999, -1.3, true}, Cas{3.99999, 1.2, true}}) {
+        SCOPED_TRACE(::testing::Message() << "host at " << c.beats << ", " << c.ecart << " samples behind");
+        Masque k;
+        k.m.SetTempoDAW(120.0, 0.0);
+        k.m.SetMask(0, 4.0, 1);
+        k.m.StartStop(1, 0.0);
+        k.m.CaleSurHote(2.0, true);
+        k.m.CaleSurHote(c.beats, false);
+        const double phase = std::fmod(c.beats, 4.0) * kBeat120;
+        ASSERT_NEAR(k.m.Horloge().Position(), phase, 1e-6);
+        const double avant = k.m.Horloge().Position();
+        const double hote = c.beats - c.ecart / kBeat120;
+        k.m.CaleSurHote(hote, false);
+        if (c.place) {
+            double attendu = std::fmod(hote, 4.0) * kBeat120;
+            if (attendu < 0.0) attendu += kBar120;
+            EXPECT_NEAR(k.m.Horloge().Position(), attendu, 1e-3);
+        } else {
+            EXPECT_EQ(k.m.Horloge().Position(), avant);
+        }
+    }
+}
+
 TEST(Transport, StartStopGateInput) {
     Masque k;
     k.m.SetTempoDAW(120.0, 0.0);
@@ -870,6 +905,30 @@ TEST(Cycle, OutputRecordsAndModes) {
     EXPECT_EQ(k.Traite(kTrame).gate0, 0.0f);
 }
 
+// One frame of each mask, light and whole, compared: the clock and every output exactly,
+// the smoothed lanes (outputs 5 and 7) within rounding; then their triggers cleared.
+void CompareTrameLegere(Masque& leger, Masque& entier, int t, int* echecs) {
+    leger.m.Traitement(kTrame, true);
+    entier.m.Traitement(kTrame);
+    if (leger.m.Horloge().Position() != entier.m.Horloge().Position() && (*echecs)++ < 5) {
+        ADD_FAILURE() << "frame " << t << ": clock " << leger.m.Horloge().Position() << " against "
+                      << entier.m.Horloge().Position();
+    }
+    for (int s = 1; s <= 7; ++s) {
+        const bool lane = s == 5 || s == 7;
+        for (int i = 0; i < kTrame; ++i) {
+            const float a = leger.sortie[s][i], b = entier.sortie[s][i];
+            if (lane ? !(std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b))) : a != b) {
+                if ((*echecs)++ < 5)
+                    ADD_FAILURE() << "frame " << t << " output " << s << " sample " << i << ": " << a << " against "
+                                  << b;
+            }
+        }
+    }
+    leger.m.ReInitTrigg();
+    entier.m.ReInitTrigg();
+}
+
 // A frame nobody hears runs light: when no window opens or closes in it and the loop
 // does not wrap, its samples after the first pass at once. Over three minutes of frames
 // a light mask stays with one that computed every sample: the clock exactly (the next
@@ -967,28 +1026,46 @@ TEST(MasqueLeger, LightFramesKeepTheClockAndTheLanesOfEverySampleComputed) {
                     }
                 }
             }
-            leger.m.Traitement(kTrame, true);
-            entier.m.Traitement(kTrame);
-            if (leger.m.Horloge().Position() != entier.m.Horloge().Position() && echecs++ < 5) {
-                ADD_FAILURE() << "frame " << t << ": clock " << leger.m.Horloge().Position() << " against "
-                              << entier.m.Horloge().Position();
-            }
-            for (int s = 1; s <= 7; ++s) {
-                const bool lane = s == 5 || s == 7;
-                for (int i = 0; i < kTrame; ++i) {
-                    const float a = leger.sortie[s][i], b = entier.sortie[s][i];
-                    if (lane ? !(std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b))) : a != b) {
-                        if (echecs++ < 5)
-                            ADD_FAILURE()
-                                << "frame " << t << " output " << s << " sample " << i << ": " << a << " against " << b;
-                    }
-                }
-            }
-            leger.m.ReInitTrigg();
-            entier.m.ReInitTrigg();
+            CompareTrameLegere(leger, entier, t, &echecs);
         }
         EXPECT_EQ(echecs, 0);
     }
+}
+
+// Over many calm frames in a row the windows stand as the last frame left them, and a light
+// frame takes them so without looking through them again: with sixteen windows (a bound
+// every few hundred frames), the transport stopped for a while and started again, and
+// frames cut short (the clock then placed again, as the engine does), a light mask still
+// gives what one that computed every sample gives.
+TEST(MasqueLeger, WindowsHeldOverCalmFramesAreThoseOfEveryWindowLookedAt) {
+    Masque leger, entier;
+    for (Masque* m : {&leger, &entier}) {
+        m->m.SetTempoDAW(120.0, 0.0);
+        m->m.SetMask(0, 4.0, 1);
+        m->m.SetAttackReleaseLocator(2.0f, 30.0f, 8.0f, 5.0f);
+        for (int j = 0; j < 16; ++j) {
+            const float debut = static_cast<float>(j) / 16.0f;
+            m->m.SetLocator(j, 1, debut + 0.01f, debut + 0.04f + 0.001f * static_cast<float>(j), 0.05f * j, 1.0f - 0.05f * j);
+        }
+        m->m.StartStop(1, 0.0);
+        m->m.CaleSurHote(0.0, true);
+    }
+    const int trames = static_cast<int>(20.0 * kFs / kTrame);
+    int echecs = 0;
+    for (int t = 0; t < trames && echecs < 5; ++t) {
+        // Stopped from 4 s to 6 s; a frame cut short after 17 samples every 3 s, in a window.
+        if (t == static_cast<int>(4.0 * kFs / kTrame) || t == static_cast<int>(6.0 * kFs / kTrame)) {
+            for (Masque* m : {&leger, &entier}) m->m.StartStop(t < static_cast<int>(5.0 * kFs / kTrame) ? 0 : 1, 0.0);
+        }
+        CompareTrameLegere(leger, entier, t, &echecs);
+        if (t > 0 && t % static_cast<int>(3.0 * kFs / kTrame) == 0) {
+            for (Masque* m : {&leger, &entier}) {
+                m->m.CoupeTrame(17);
+                m->m.CaleSurHote(static_cast<double>(t) * kTrame / kBeat120, false);
+            }
+        }
+    }
+    EXPECT_EQ(echecs, 0);
 }
 
 }  // namespace

@@ -68,9 +68,10 @@ int CLeVelmar::Init(float sampleRate, int frameLength) {
     silentOutput_.Init(kModeParEchantillon, frameLength);
     sorties_.Init(kModeSortie, frameLength);
     for (EchangeAudio::stTenue& t : tenus_) t.Oublie();
+    calme_.valide = false;
     entrees_.Vide(&silentOutput_.record);
     bool complet = silentOutput_.buffer != nullptr;
-    for (int s = 1; s <= kNbrSorties; ++s) complet = complet && sorties_.Sortie(s)->buffer != nullptr;
+    for (int s = 1; s <= kNbrSorties; ++s) complet = complet && Sortie(s)->buffer != nullptr;
     if (!complet) {
         Fin();
         return 1;
@@ -198,6 +199,18 @@ void CLeVelmar::TraitementModulation() {
     }
 }
 
+bool CLeVelmar::Repos(int n, double L, int nActifs) const {
+    if (!calme_.valide) return false;
+    // The clock ran on from where the last frame left it, and the nearest bound ahead, as
+    // Calme last found it for these bounds, lies beyond this frame.
+    const double p = horloge_.Position();
+    const int tourne = horloge_.Running();
+    if (p != positionFin_ || tourne != tournait_) return false;
+    const stBorneSuivante& b = suivante_;
+    const bool connue = b.version == versionBornes_ && b.longueur == L && b.actifs == nActifs && p >= b.depuis;
+    return connue && b.borne > (tourne != 0 ? p + n : p);
+}
+
 int CLeVelmar::Calme(int k, double L, int nActifs, const int* actifs, int* seul) {
     const double p0 = horloge_.Position();
     const double p1 = horloge_.Running() != 0 ? p0 + k : p0;
@@ -278,13 +291,13 @@ void CLeVelmar::Traitement(int n, bool leger) {
     positionDebut_ = depart;
     tournaitDebut_ = tourne;
 
-    float* trigg = sorties_.Sortie(1)->buffer;
-    float* gate = sorties_.Sortie(2)->buffer;
-    float* cycle = sorties_.Sortie(3)->buffer;
-    float* level1 = sorties_.Sortie(4)->buffer;
-    float* lisse1 = sorties_.Sortie(5)->buffer;
-    float* level2 = sorties_.Sortie(6)->buffer;
-    float* lisse2 = sorties_.Sortie(7)->buffer;
+    float* trigg = Sortie(1)->buffer;
+    float* gate = Sortie(2)->buffer;
+    float* cycle = Sortie(3)->buffer;
+    float* level1 = Sortie(4)->buffer;
+    float* lisse1 = Sortie(5)->buffer;
+    float* level2 = Sortie(6)->buffer;
+    float* lisse2 = Sortie(7)->buffer;
 
     const double L = horloge_.LongueurMasque();
     // A loop of no length (no bar, no beat) opens no window.
@@ -351,12 +364,44 @@ void CLeVelmar::Traitement(int n, bool leger) {
         }
     };
     int i0 = 0;
+    const bool repos = leger && n > 1 && boucle && Repos(n, L, nActifs);
+    calme_.valide = false;
     if (leger && n > 1) {
-        echantillon(0);
-        i0 = 1;
-        const int k = n - 1;
         int seul = -1;
-        const int ouverts = boucle ? Calme(k, L, nActifs, actifs, &seul) : 0;
+        int ouverts;
+        const int k = n - 1;
+        if (repos) {
+            // The windows stand over the whole frame as the last frame left them: its first
+            // sample as echantillon(0) takes it, without looking through the windows again.
+            seul = calme_.seul;
+            ouverts = calme_.ouverts;
+            const double avant = horloge_.Position();
+            if (horloge_.Avance()) cycle[0] = 1.0f;
+            if (avant < 0.0 && horloge_.Position() >= 0.0) cycle[0] = 1.0f;
+            if (ouverts == 1) {
+                const float v1 = locLevel1_[seul];
+                const float v2 = locLevel2_[seul];
+                gate[0] = 1.0f;
+                level1[0] = v1;
+                level2[0] = v2;
+                l1 -= (l1 - v1) * a1;
+                lisse1[0] = l1;
+                l2 -= (l2 - v2) * a2;
+                lisse2[0] = l2;
+            } else {
+                l1 -= l1 * r1;
+                l2 -= l2 * r2;
+                lisse1[0] = l1;
+                lisse2[0] = l2;
+                level1[0] = 0.0f;
+                level2[0] = 0.0f;
+                gate[0] = 0.0f;
+            }
+        } else {
+            echantillon(0);
+            ouverts = boucle ? Calme(k, L, nActifs, actifs, &seul) : 0;
+        }
+        i0 = 1;
         if (ouverts >= 0 && ouverts <= 1 && k <= kMaxLeger && horloge_.AvanceBloc(k)) {
             // One window (or none) over the rest of the frame: each lane glides k steps
             // toward its level (or releases toward 0); the raw levels and the gate hold.
@@ -370,6 +415,7 @@ void CLeVelmar::Traitement(int n, bool leger) {
             l1 = GlisseLeger(lane, l1, v1, ouverts == 1 ? a1 : r1, lisse1, k, kTenuLisse1);
             l2 = GlisseLeger(lane + 2, l2, v2, ouverts == 1 ? a2 : r2, lisse2, k, kTenuLisse2);
             i0 = n;
+            calme_ = {true, ouverts, seul};
         }
     }
     // Samples after the first written one by one: no tail holds one value any more.
@@ -400,8 +446,9 @@ float CLeVelmar::TempsDepuis(double debut, int tourne, int k) const {
 
 void CLeVelmar::CoupeTrame(int k) {
     if (initialise_ == 0 || k < 1 || k >= frameLength_) return;
-    level1Smoothed_ = sorties_.Sortie(5)->buffer[k - 1];
-    level2Smoothed_ = sorties_.Sortie(7)->buffer[k - 1];
+    calme_.valide = false;
+    level1Smoothed_ = Sortie(5)->buffer[k - 1];
+    level2Smoothed_ = Sortie(7)->buffer[k - 1];
     const double L = horloge_.LongueurMasque();
     double position = positionDebut_ + (tournaitDebut_ != 0 ? k : 0);
     if (L > 0.0 && positionDebut_ < L && position >= L) position -= L;
@@ -414,7 +461,7 @@ void CLeVelmar::ReInitTrigg() {
     // A trigger marks the first sample too, and a cycle only the first: with that at 0,
     // the buffer is zeros throughout already.
     for (int s : {1, 3}) {
-        stSortieEchange* sortie = sorties_.Sortie(s);
+        stSortieEchange* sortie = Sortie(s);
         if (sortie->buffer != nullptr && sortie->buffer[0] != 0.0f) sortie->Efface(frameLength_);
     }
 }

@@ -134,6 +134,9 @@ private:
     // Whether the clock can pass the k samples after the one just computed at once, with
     // no window opening or closing: answers the number of windows open, or -1.
     int Calme(int k, double L, int nActifs, const int* actifs, int* seul);
+    // Whether the n samples of this frame find the windows as the last frame left them
+    // (calme_): the clock ran on from there and no bound lies within the n samples.
+    bool Repos(int n, double L, int nActifs) const;
     // Where Calme last looked through the bounds: the clock's position, the nearest bound
     // ahead of it, and what the bounds stood for (the loop's length, the locators' version,
     // how many were on). Every write of a bound, a locator's switch or the inversion counts
@@ -152,6 +155,14 @@ private:
         unsigned version = 0;
     };
     stActifs actifs_;
+    // The windows as the last frame left them when it passed its samples after the first at
+    // once (Calme's count, and the one open): they stand while no bound comes.
+    struct stCalme {
+        bool valide = false;
+        int ouverts = 0;
+        int seul = -1;
+    };
+    stCalme calme_;
     // (1 - c)^1 .. (1 - c)^kMaxLeger, kept for the last c of each lane.
     static constexpr int kMaxLeger = 64;
     const double* Puissances(int lane, float c);
@@ -198,6 +209,11 @@ private:
     int locOpen_[kNbrLocators] = {};
 
     CSortiesEchange<kNbrSorties> sorties_{1};
+    // Those outputs, found once (they stay where sorties_ holds them), by port number 1..7.
+    stSortieEchange* const sortiesParNumero_[kNbrSorties] = {sorties_.Sortie(1), sorties_.Sortie(2), sorties_.Sortie(3),
+                                                             sorties_.Sortie(4), sorties_.Sortie(5), sorties_.Sortie(6),
+                                                             sorties_.Sortie(7)};
+    stSortieEchange* Sortie(int output) { return sortiesParNumero_[output - 1]; }
     stSortieEchange silentOutput_;
     // 0 detection trigger, 8 start/stop gate, 9..12 lane time modulation.
     CPortsEntree<kNbrSlots, 6> entrees_{{0, 8, 9, 10, 11, 12}};
