@@ -67,7 +67,9 @@ void stSortieGlissee::Traite(int n, int L, float k) {
         }
         return;
     }
+    if (actif == 0) tenue.Oublie();
     if (std::fabs(courant - c) > 0.0001f) {
+        tenue.Oublie();
         float v = courant;
         for (int i = 0; i < n; ++i) {
             v = Moteur::Glisse(v, c, k);
@@ -76,8 +78,9 @@ void stSortieGlissee::Traite(int n, int L, float k) {
         }
         courant = v;
     } else {
+        // At rest: a whole frame that already holds the target is left as it is.
         courant = c;
-        for (int i = 0; i < n; ++i) buf[i] = c;
+        tenue.Remplit(buf, n, c, n == L);
     }
     actif = 1;
 }

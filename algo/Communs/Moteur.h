@@ -111,6 +111,9 @@ struct stSortieGlissee {
     float courant = 0.0f;
     float cible = 0.0f;
     int actif = 0;
+    // The value the buffer holds over a whole frame, at rest (valid while actif stays 1:
+    // the owner's Init sets it to 0 with a buffer afresh).
+    EchangeAudio::stTenue tenue;
 
     // The first n samples of the frame of L samples.
     void Traite(int n, int L, float k);

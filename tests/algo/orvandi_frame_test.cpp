@@ -465,7 +465,11 @@ TEST(OrvandiFrame, ControllerSourceGlideAndRelease) {
         c = c - (c - 1.0) * k;
         ASSERT_NEAR(buf[i], c, 1e-6) << i;
     }
-    // Without a user the buffer is zeroed once and the value waits at its target.
+    // Settled, it holds its target over whole frames, the buffer left as it stands.
+    m.Silence(1500, 1, 1);
+    for (int i = 0; i < kTrame; ++i) ASSERT_EQ(buf[i], 1.0f);
+    // Without a user the buffer is zeroed once and the value waits at its target: a held
+    // target does not hold the buffer it no longer fills.
     m->LibereStructureSortie(1);
     m.Silence(1, 1, 1);
     for (int i = 0; i < kTrame; ++i) ASSERT_EQ(buf[i], 0.0f);
