@@ -15,6 +15,23 @@ constexpr double kFenetreTempo = 40.0;
 // implies before it takes that phase: rounding in a host's position moves nothing.
 constexpr double kEcartCalage = 1.0;
 
+// Within this many quarter notes of the loop's anchor, the plain arithmetic of EnPas stays
+// within a thousandth of a sample of the exact remainders.
+constexpr double kPortePlaine = 1e9;
+
+// Whether a loop of `longueur` samples (`boucle` quarter notes of `parBeat` samples)
+// standing at `position` is within half a sample of the phase `x` quarter notes from its
+// anchor imply, told without the exact remainders: the clock is then on the host's grid
+// (the exact test finds it within kEcartCalage too), as it is on all but a jump's blocks.
+// False when it cannot tell so: the exact test decides.
+bool EnPas(double x, double boucle, double parBeat, double longueur, double position) {
+    if (!(std::fabs(x) < kPortePlaine)) return false;
+    const double phase = x - std::floor(x / boucle) * boucle;
+    const double d = position - phase * parBeat;
+    const double r = d - longueur * std::floor(d / longueur + 0.5);
+    return std::fabs(r) < 0.5;
+}
+
 }  // namespace
 
 void CHorlogeMasque::Init(float sampleRate, double beatsPerBar, int bars) {
@@ -246,6 +263,7 @@ void CHorlogeMasque::CaleSurHote(double beats, bool depart) {
     }
     if (running_ == 0) return;
     const double boucle = maskLength_ / samplesPerBeat_;
+    if (restartPending_ == 0 && EnPas(beats - ancreHote_, boucle, samplesPerBeat_, maskLength_, playPosition_)) return;
     double phase = std::fmod(beats - ancreHote_, boucle);
     if (phase < 0.0) phase += boucle;
     const double cible = phase * samplesPerBeat_;
