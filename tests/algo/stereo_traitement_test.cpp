@@ -827,4 +827,63 @@ TEST(StereoTraitement, FrameReadsEqualTheOneSampleOperation) {
     }
 }
 
+// Sleeping frames owe their taps' glides while the targets stand and step them all at once
+// when a target moves or a frame is heard: a simulator asleep through jumps of its sources
+// (each followed by seconds of standing targets) and a moving source, then woken by a
+// frame heard, has its taps where one that stepped them frame by frame has them, and
+// sounds as it does.
+TEST(StereoSommeil, TheGlidesOfSleepingFramesOwedAndSteppedAtOnceAreThoseSteppedFrameByFrame) {
+    Banc du, pas;
+    for (Banc* b : {&du, &pas}) {
+        b->Moteur();
+        b->Settle();
+    }
+    float zero[kTrame] = {};
+    float* silence[CStereo::kNbrSources] = {zero, zero};
+    const int seconde = static_cast<int>(kFs / kTrame);
+    int trame = 0;
+    for (int saut = 0; saut < 4; ++saut) {
+        for (Banc* b : {&du, &pas}) {
+            b->s->SetPositionSourcePolaire(0.5f, static_cast<float>(kPi * (0.2 + 0.2 * saut)), 0);
+            b->s->SetPositionSourcePolaire(0.3f + 0.1f * saut, static_cast<float>(kPi * (0.9 - 0.1 * saut)), 1);
+        }
+        // A jump, then 3 s of sleep; the last jump's source 0 keeps moving a little each frame.
+        for (int f = 0; f < 3 * seconde; ++f, ++trame) {
+            if (saut == 3 && f % 2 == 0) {
+                for (Banc* b : {&du, &pas}) {
+                    b->s->SetPositionSourcePolaire(0.5f, static_cast<float>(kPi * (0.8 + 1e-4 * f)), 0);
+                }
+            }
+            du.s->TrameMuette(silence, kTrame, CStereo::kNbrMicros);
+            pas.s->DebutTrame(silence);
+            pas.s->GlissePrises(silence, kTrame, CStereo::kNbrMicros);
+        }
+    }
+    // Woken by an impulse on each source: the owed glides are stepped before the frame.
+    float imp[kTrame] = {1.0f};
+    for (Banc* b : {&du, &pas}) {
+        b->Frame(imp, imp);
+        for (int f = 0; f < 10; ++f) b->Frame(zero, zero);
+    }
+    for (int m = 0; m < CStereo::kNbrMicros; ++m) {
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(du.s->RetourneNbrTaps(m, i), pas.s->RetourneNbrTaps(m, i));
+            for (int t = 0; t < du.s->RetourneNbrTaps(m, i); ++t) {
+                const double g = pas.s->RetourneTapGain(m, i, t), d = pas.s->RetourneTapDelay(m, i, t);
+                EXPECT_NEAR(du.s->RetourneTapGain(m, i, t), g, 1e-9 * std::max(1.0, std::fabs(g))) << m << i << t;
+                EXPECT_NEAR(du.s->RetourneTapDelay(m, i, t), d, 1e-9 * std::max(1.0, std::fabs(d))) << m << i << t;
+            }
+        }
+    }
+    double pic = 0.0, ecart = 0.0;
+    for (size_t j = 0; j < du.l.size(); ++j) {
+        pic = std::max(pic, static_cast<double>(std::fabs(pas.l[j])));
+        ecart = std::max({ecart, static_cast<double>(std::fabs(du.l[j] - pas.l[j])),
+                          static_cast<double>(std::fabs(du.r[j] - pas.r[j]))});
+    }
+    EXPECT_GT(pic, 0.05);
+    EXPECT_LE(ecart, 1e-6 * pic);
+    EXPECT_GT(trame, 0);
+}
+
 }  // namespace

@@ -46,6 +46,8 @@ float CStereo::Coefficient(float tMs, float n) const {
 }
 
 void CStereo::CalculCoefficients() {
+    // What is owed glides with the coefficients it was owed under.
+    Paie();
     const float trame = static_cast<float>(frameLength);
     coef100 = Coefficient(100.0f, 1.0f);
     coef80 = Coefficient(80.0f, trame);
@@ -135,6 +137,8 @@ void CStereo::InitialisationCoefficients() {
     polarMode = 0;
     minDelay = 0.0f;
     normGain = 1.0f;
+    // Every glide starts afresh below: nothing is owed.
+    dusEchantillons = 0;
     prisesAuRepos = 0;
     for (int i = 0; i < kNbrSources; ++i) {
         active[i] = 0;
@@ -216,8 +220,8 @@ void CStereo::SetLevelLastdB(float c) {
 void CStereo::ActivationSource(int source, int on) {
     if (!SourceValide(source)) return;
     const int avant = active[source];
+    if (avant != on) CiblesBougent();
     active[source] = on;
-    if (avant != on) prisesAuRepos = 0;
     // A source coming back may have missed room or sound-speed changes while it
     // was off: its taps are brought up to date, and the smoothing looks again.
     if (avant == 0 && on != 0 && initialised != 0) {
@@ -297,8 +301,8 @@ void CStereo::SetPositionMicro(float x0, float y0, float x1, float y1, float e) 
 
 void CStereo::SetPanPot(int mode, float p, int i) {
     if (!SourceValide(i)) return;
+    CiblesBougent();
     panTarget[i] = p;
-    prisesAuRepos = 0;
     panMode[i] = mode;
     positionChanged[i] = 1;
 }
@@ -341,7 +345,7 @@ void CStereo::CalculPosition() {
         }
     }
     if (!unePlacee) return;
-    prisesAuRepos = 0;
+    CiblesBougent();
     // Microphones and their angles.
     for (int m = 0; m < kNbrMicros; ++m) {
         GlisseCoord(&micro[m][0].x, &micro[m][0].y, micro[m][1].x, micro[m][1].y);
@@ -443,10 +447,11 @@ void CStereo::DebutTrame(float* const* inputs) {
     for (int i = 0; i < kNbrSources; ++i) {
         if (active[i] != 0 && inputs != nullptr && inputs[i] != nullptr) continue;
         if (active[i] != 0) {
+            CiblesBougent();
             resetSmoothing[i] = 1;
-            prisesAuRepos = 0;
         }
         if (positionChanged[i] != 0) {
+            CiblesBougent();
             positionChanged[i] = 0;
             pan[i] = panTarget[i];
             sourceCurrent[i] = sourceTarget[i];
@@ -480,7 +485,7 @@ void CStereo::Morceau(float* const* inputs, float* outL, float* outR, float* wor
         }
         return;
     }
-    prisesAuRepos = 0;
+    CiblesBougent();
     // The right-hand side runs only with all three of its buffers.
     const bool droite = outR != nullptr && workR != nullptr && sendR != nullptr;
     float* wR = droite ? workR : nullptr;
@@ -520,10 +525,50 @@ void CStereo::FinTrame() {
 void CStereo::TrameMuette(float* const* inputs, int n, int micros) {
     if (initialised == 0 || bypass != 0 || n < 1) return;
     DebutTrame(inputs);
-    GlissePrises(inputs, n, micros);
+    if (prisesAuRepos != 0) return;
+    // The frame's glides are owed, with those of the sleeping frames before it, while the
+    // same sources glide toward the same places: they are stepped at once when something
+    // moves a target or reads them. A source whose taps start afresh steps now.
+    if (micros > kNbrMicros) micros = kNbrMicros;
+    unsigned sources = 0;
+    bool afresh = false;
+    for (int i = 0; i < kNbrSources; ++i) {
+        if (active[i] == 0 || inputs == nullptr || inputs[i] == nullptr) continue;
+        sources |= 1u << i;
+        afresh = afresh || resetSmoothing[i] != 0;
+    }
+    const bool memes = dusEchantillons == 0 || (sources == dusSources && micros == dusMicros);
+    if (afresh || !memes || dusEchantillons > kDusMax - n) {
+        GlissePrises(inputs, n, micros);
+        return;
+    }
+    dusSources = sources;
+    dusMicros = micros;
+    dusEchantillons += n;
+}
+
+void CStereo::CiblesBougent() {
+    Paie();
+    prisesAuRepos = 0;
+}
+
+void CStereo::Paie() {
+    if (dusEchantillons == 0) return;
+    const int n = dusEchantillons;
+    dusEchantillons = 0;
+    // The sources are told apart by their entries being given, never read.
+    float marque = 0.0f;
+    float* entrees[kNbrSources] = {};
+    for (int i = 0; i < kNbrSources; ++i) entrees[i] = (dusSources >> i) & 1u ? &marque : nullptr;
+    PasPrises(entrees, n, dusMicros);
 }
 
 void CStereo::GlissePrises(float* const* inputs, int n, int micros) {
+    Paie();
+    PasPrises(inputs, n, micros);
+}
+
+void CStereo::PasPrises(float* const* inputs, int n, int micros) {
     if (initialised == 0 || bypass != 0 || n < 1 || prisesAuRepos != 0) return;
     const double r100 = n == frameLength ? reste100Trame : std::pow(1.0 - static_cast<double>(coef100), n);
     const double r300 = n == frameLength ? reste300Trame : std::pow(1.0 - static_cast<double>(coef300), n);

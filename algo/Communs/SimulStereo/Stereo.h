@@ -103,7 +103,10 @@ public:
     void Fin();
 
     // ---- Setters (Stereo.cpp)
-    void SetByPass(int on) { bypass = on; }
+    void SetByPass(int on) {
+        Paie();
+        bypass = on;
+    }
     void SetLeveldB(float a, float b, int normalise);
     void SetLevelLastdB(float c);
     void ActivationSource(int source, int on);
@@ -135,12 +138,17 @@ public:
     // A frame of n samples that nobody hears (its owner asleep, its sources silent): what
     // DebutTrame moves (places, levels, the diffusion's settings), then the pans' and the
     // taps' glides of the microphones 0 .. micros - 1 where a Morceau of n samples would
-    // take them, the frame's steps at once (within rounding); the lines are neither
-    // written nor read. A moving source's image is then where it stands in a simulator
-    // that ran all along, as the frame after a sleep needs it.
+    // take them, the steps at once (within rounding); the lines are neither written nor
+    // read. Toward targets that stand, the glides of such frames in a row are owed and
+    // stepped at once, all together, when a target moves, a coefficient changes or a
+    // frame is heard (DebutTrame, Morceau, GlissePrises): a moving source's image is then
+    // where it stands in a simulator that ran all along, as the frame after a sleep needs
+    // it. The tap readings (RetourneTapGain, RetourneTapDelay) give the glides as last
+    // stepped.
     void TrameMuette(float* const* inputs, int n, int micros);
     // The pans' and taps' glides of n samples of the frame under way that nobody hears
-    // (before an owner's wake part-way through it), at once, as TrameMuette takes them.
+    // (before an owner's wake part-way through it), at once, as TrameMuette takes them
+    // (what the sleeping frames before it owe first).
     void GlissePrises(float* const* inputs, int n, int micros);
     void TraiteStereoSource(const float* in, int source, float* workL, float* workR, float* sendL, float* sendR);
     void CalculPosition();
@@ -327,6 +335,17 @@ private:
     // No pan or tap glides (a GlissePrises found every one at its target, and no target
     // has moved since): a sleeping frame has none to step.
     int prisesAuRepos = 0;
+    // The glides of the sleeping frames since the last step (TrameMuette): their samples,
+    // the sources that had an input (bit i) and the microphones. Stepped at once (Paie)
+    // before a target moves (CiblesBougent), a coefficient changes or a frame is heard.
+    static constexpr int kDusMax = 1 << 30;
+    int dusEchantillons = 0;
+    unsigned dusSources = 0;
+    int dusMicros = 0;
+    void Paie();
+    void CiblesBougent();
+    // The pans' and taps' glides of n samples at once (GlissePrises without the debt).
+    void PasPrises(float* const* inputs, int n, int micros);
     int positionChanged[kNbrSources] = {};
     float minDelay = 0.0f;
     float normGain = 1.0f;

@@ -200,7 +200,7 @@ void CStereo::CalculPointsImage(int source) {
         uneARefaire = uneARefaire || aRefaire[m] != 0;
     }
     if (!uneARefaire) return;
-    prisesAuRepos = 0;
+    CiblesBougent();
     // The source's images are the same for both microphones: placed once.
     const int n = PlaceImages(sourceCurrent[source], wallCount, reflectionOrder);
     for (int m = 0; m < kNbrMicros; ++m) {
