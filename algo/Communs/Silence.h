@@ -5,6 +5,9 @@
 #ifndef QUARVIN_ALGO_COMMUNS_SILENCE_H
 #define QUARVIN_ALGO_COMMUNS_SILENCE_H
 
+#include <bit>
+#include <cstdint>
+
 namespace Silence {
 
 // -140 dBFS.
@@ -43,6 +46,40 @@ inline bool ToutSilencieux(const float* a, const float* b, int n) {
         for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(b[i]) <= kSeuil) ? 1 : 0;
     }
     return sonore == 0;
+}
+
+// What a look over n samples tells: the largest magnitude as its bits (magnitudes order
+// as their bits do, and a NaN's lie above every number's), and every sample's bits or-ed
+// (0: all of them +0). The loops have no branch: the compiler runs them several samples at
+// once. Zeros of either sign (a host's silence) are told by the bits or-ed alone.
+struct stBits {
+    std::uint32_t max = 0;
+    std::uint32_t ou = 0;
+
+    static constexpr std::uint32_t kBitsSeuil = std::bit_cast<std::uint32_t>(kSeuil);
+    static constexpr std::uint32_t kBitsInfini = 0x7f800000u;
+    // Whether a sample was heard, as Sonore tells it.
+    bool Sonore() const { return max > kBitsSeuil; }
+    // Whether a sample was not a number.
+    bool NaN() const { return max > kBitsInfini; }
+    // The largest magnitude, where no sample was a NaN.
+    float Max() const { return std::bit_cast<float>(max); }
+    void Ajoute(const stBits& b) {
+        max = b.max > max ? b.max : max;
+        ou |= b.ou;
+    }
+};
+
+inline stBits Bits(const float* a, int n) {
+    std::uint32_t ou = 0;
+    for (int i = 0; i < n; ++i) ou |= std::bit_cast<std::uint32_t>(a[i]);
+    if ((ou & 0x7fffffffu) == 0) return {0, ou};
+    std::int32_t max = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t m = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(a[i]) & 0x7fffffffu);
+        max = m > max ? m : max;
+    }
+    return {static_cast<std::uint32_t>(max), ou};
 }
 
 }  // namespace Silence

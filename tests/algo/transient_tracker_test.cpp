@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -519,6 +520,41 @@ TEST(TransientTracker, AtRestItsZerosTakeTheSignsOfTheLevelAndOfTheInput) {
     signes(false, true, false);
     rend(0.0f, 3);
     signes(false, false, false);
+}
+
+// Told that a frame's samples are all +0 (as the engine knows it from its look over the
+// input), the follower gives every output as it does looking at them itself: through a
+// click, its silence, -0 frames among the +0 ones, a short frame and the next click.
+TEST(TransientTracker, FramesToldAllPlusZeroGiveWhatItsOwnLookGives) {
+    Suiveur dit, vu;
+    const int sorties[] = {CTransientTracker::kSortieDetection, CTransientTracker::kSortieGate,
+                           CTransientTracker::kSortieImpulsion};
+    const float* b[2][3];
+    for (int k = 0; k < 3; ++k) {
+        b[0][k] = dit.t.GetStructureEchangeSortie(sorties[k])->buffer;
+        b[1][k] = vu.t.GetStructureEchangeSortie(sorties[k])->buffer;
+    }
+    std::vector<float> s(3 * static_cast<long>(kFs) / kTrame * kTrame);
+    Clic(s, 1000, 0.8f);
+    Clic(s, s.size() - 20 * kTrame, 0.5f);
+    for (size_t i = s.size() - 40 * kTrame; i < s.size() - 38 * kTrame; i += 3) s[i] = -0.0f;
+    for (size_t p = 0; p < s.size();) {
+        // A short frame now and then, as the last part of a host's block.
+        const int n = static_cast<int>(std::min<size_t>(p % (7 * kTrame) == 0 ? 13 : kTrame, s.size() - p));
+        bool zeros = true;
+        for (int i = 0; i < n; ++i) zeros = zeros && !std::signbit(s[p + i]) && s[p + i] == 0.0f;
+        dit.t.TraitementMonoSampleSize(&s[p], n, zeros);
+        vu.t.TraitementMonoSampleSize(&s[p], n);
+        ASSERT_EQ(dit.trigger->buffer[0], vu.trigger->buffer[0]) << p;
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(b[0][k][i]), std::bit_cast<std::uint32_t>(b[1][k][i]))
+                    << k << " " << p + i;
+            }
+        }
+        for (Suiveur* x : {&dit, &vu}) x->t.ReInitTrigg();
+        p += static_cast<size_t>(n);
+    }
 }
 
 }  // namespace

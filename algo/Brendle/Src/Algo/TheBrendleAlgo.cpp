@@ -61,6 +61,7 @@ int CAlgoBrendle::Init(float sampleRate) {
     }
     etatDC_[0] = etatDC_[1] = 0.0f;
     positionTrame_ = 0;
+    trameGauche_ = trameDroite_ = Silence::stBits{};
     if (!TamponsPresents()) {
         Fin();
         return 1;
@@ -186,18 +187,30 @@ int CAlgoBrendle::Replace(float* inL, float* inR, float* outL, float* outR, int 
     // are two; with no input buffer they run on silence. A single input passes on both
     // sides.
     const bool stereo = iL != nullptr && iR != nullptr && oR != nullptr;
-    for (int i = 0; i < m; ++i) {
-        if (iL != nullptr) p = Plus(p, std::fabs(iL[i]));
-        if (iR != nullptr) p = Plus(p, std::fabs(iR[i]));
-    }
     for (int fait = 0; fait < m;) {
         const int k = std::min(m - fait, longueurTrame_ - positionTrame_);
+        // One pass over each input gives the meter its peak and the frame whether it was
+        // heard (the right side as the frame holds it: the left input without a right one).
+        const Silence::stBits gauche = iL != nullptr ? Silence::Bits(iL + fait, k) : Silence::stBits{};
+        const Silence::stBits droite = iR != nullptr ? Silence::Bits(iR + fait, k) : Silence::stBits{};
+        p = Crete(p, iL != nullptr ? iL + fait : nullptr, gauche, k);
+        p = Crete(p, iR != nullptr ? iR + fait : nullptr, droite, k);
+        trameGauche_.Ajoute(gauche);
+        trameDroite_.Ajoute(stereo ? droite : gauche);
         Traitement(iL != nullptr ? iL + fait : nullptr, stereo ? iR + fait : nullptr, oL + fait,
                    oR != nullptr ? oR + fait : nullptr, passeL_ + fait, passeR_ + fait, k);
         fait += k;
     }
     niveau_.Fin(p, releaseNiveau_);
     return m;
+}
+
+float CAlgoBrendle::Crete(float p, const float* x, const Silence::stBits& bits, int n) {
+    if (x == nullptr) return p;
+    if (!bits.NaN()) return Plus(p, bits.Max());
+    // A sample that is not a number leaves the peak as it stands.
+    for (int i = 0; i < n; ++i) p = Plus(p, std::fabs(x[i]));
+    return p;
 }
 
 void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL,
@@ -211,8 +224,12 @@ void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, f
     // goes into the frame (copies: in-place host buffers are written below); the right
     // side takes the left input when there is one input.
     // Block copies: the frame's buffers are the engine's own, apart from the host's.
-    std::copy_n(entreeL_ + d, n, passeL);
-    std::copy_n(entreeR_ + d, n, passeR);
+    // Only the switch's crossover and its off state hear the passed input.
+    const bool passe = bascule_.Fondu() || bascule_.bypass != 0;
+    if (passe) {
+        std::copy_n(entreeL_ + d, n, passeL);
+        std::copy_n(entreeR_ + d, n, passeR);
+    }
     if (inL != nullptr) {
         std::copy_n(inL, n, entreeL_ + d);
     } else {
@@ -261,7 +278,7 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     // Asleep, the first input sample heard wakes the signal road; the samples before it
     // slept, after a frame that slept.
     // A silent frame (most of them, asleep) is told by one pass that looks for no place.
-    const bool silencieuse = Silence::ToutSilencieux(entreeL_, droite, L);
+    const bool silencieuse = !trameGauche_.Sonore() && !(stereo && trameDroite_.Sonore());
     int premier = 0;
     if (endormi_) {
         premier = silencieuse ? L : Silence::PremierSonore(entreeL_, droite, L);
@@ -298,6 +315,7 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
         beats_.fetch_add(1, std::memory_order_relaxed);
     }
     suiveur_.ReInitTrigg();
+    trameGauche_ = trameDroite_ = Silence::stBits{};
     PublieLectures();
     // Its output is heard from the next sample on, crossed over as it took the switch.
     bascule_.bypass = bypassTrame_;
@@ -344,7 +362,7 @@ void CAlgoBrendle::DebutTrame(bool) {
     // The control of the whole frame: it depends on time and settings alone. The
     // envelope and the LFO read the delay's triggers as the last frame left them.
     molette_.Traite(L, L, k70_);
-    suiveur_.TraitementMonoSampleSize(entreeL_, L);
+    suiveur_.TraitementMonoSampleSize(entreeL_, L, trameGauche_.ou == 0);
     enveloppe_.TraitementTrame(L);
     lfo_.Traitement(L);
     delai_.ReInitTrigg();

@@ -25,6 +25,7 @@
 #include "Communs/Moteur.h"
 #include "Communs/Reglages.h"
 #include "Communs/Routage.h"
+#include "Communs/Silence.h"
 #include "Communs/Synthese/src/Lfo.h"
 #include "Communs/Synthese/src/Tables.h"
 #include "Communs/Synthese/src/TransientTracker.h"
@@ -300,6 +301,8 @@ private:
     // The signal road over the frame, or its control alone (muette).
     void TrameSignal(bool stereo, bool deuxSorties);
     void TrameMuette(bool stereo, bool deuxSorties);
+    // The peak p with the n samples of x (none: p), whose bits one pass has told.
+    static float Crete(float p, const float* x, const Silence::stBits& bits, int n);
     // Whether nothing the signal road holds can still be heard (see Endormi).
     bool SansQueue() const;
     void PublieLectures();
@@ -372,6 +375,10 @@ private:
     int longueurTrame_ = kLongueurTrame;
     // Samples of the frame under way already gathered (0: the next sample begins a frame).
     int positionTrame_ = 0;
+    // What the frame under way gathered, as one pass over each input tells it: its left
+    // side, and its right side as the frame holds it.
+    Silence::stBits trameGauche_;
+    Silence::stBits trameDroite_;
 
     // DC blocker, output gain, meter.
     float poleDC_ = 0.0f;
