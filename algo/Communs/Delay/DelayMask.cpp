@@ -92,7 +92,7 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     maskOn_ = 1;
     levelGating_ = 0;
     gate_ = stGate{1.0f, 0, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
-    nActifs_ = 0;
+    ListeActifs();
     nFenetres_ = 0;
     fonduEntree_ = 0;
 
@@ -108,12 +108,17 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
         b.buffer = EchangeAudio::AllocationTrame(frameLength + 1);
         b.actif = 0;
         b.lisse = 0.0f;
+        b.liste = entrees_.Liste(b.entree);
         ok = ok && b.buffer != nullptr;
     }
     sorties_.Init(kModeSorties, frameLength);
     for (int s = kSortieTriggLocator; s < kSortieTriggLocator + kNbrSorties; ++s) {
         ok = ok && sorties_.Sortie(s)->buffer != nullptr;
     }
+    // The outputs the clock's steps write, found once.
+    gate_.trigg = sorties_.Sortie(kSortieTriggLocator)->buffer;
+    gate_.beat = sorties_.Sortie(kSortieBeat)->buffer;
+    gate_.level = sorties_.Sortie(kSortieLevelLocator)->buffer;
     ok = ok && travail_.Alloue(frameLength);
     if (!ok) {
         Fin();
@@ -166,7 +171,7 @@ void CDelaiTempo::Restart() {
 
 double CDelaiTempo::PorteeMs() const {
     for (int b : {kModTempsL, kModTempsR}) {
-        if (entrees_.Liste(blocs_[b].entree)->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
+        if (blocs_[b].liste->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
     }
     const double ms =
         std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
@@ -325,16 +330,20 @@ void CDelaiTempo::LibereStructureEchangeSortie(int output) { sorties_.Libere(out
 // ---------------------------------------------------------------------------
 // Modulation
 
-void CDelaiTempo::TraitModulation(stBlocModulation& b) {
+void CDelaiTempo::TraitModulation(stBlocModulation& b, bool leger) {
     const int n = frameLength_;
     float* B = b.buffer;
-    const stListeEntrees<kNbrSlots>* liste = entrees_.Liste(b.entree);
+    const stListeEntrees<kNbrSlots>* liste = b.liste;
     if (liste->count <= 0) {
         b.actif = 0;
         b.lisse = B[n - 1];
         return;
     }
     b.actif = 1;
+    // Light: the samples read, the first (what the frame's steps take of a pan) and the
+    // last (a glide's start once the connections go); the others are written again before
+    // anything reads them. The whole frame otherwise.
+    const int pas = leger && n > 1 ? n - 1 : 1;
     const bool produit = b.produit;
     const float neutre = produit ? 1.0f : 0.0f;
     float C = neutre;
@@ -350,15 +359,21 @@ void CDelaiTempo::TraitModulation(stBlocModulation& b) {
             C = Combine(produit, C, a * x[0] + o);
             controle = true;
         } else if (!parEchantillon) {
-            for (int i = 0; i < n; ++i) B[i] = a * x[i] + o;
+            for (int i = 0; i < n; i += pas) B[i] = a * x[i] + o;
             parEchantillon = true;
         } else {
-            for (int i = 0; i < n; ++i) B[i] = Combine(produit, B[i], a * x[i] + o);
+            for (int i = 0; i < n; i += pas) B[i] = Combine(produit, B[i], a * x[i] + o);
         }
     }
     if (!controle) {
         b.lisse = C;
-        if (!parEchantillon) EchangeAudio::Remplit(B, n, C);
+        if (!parEchantillon) {
+            if (pas == 1) {
+                EchangeAudio::Remplit(B, n, C);
+            } else {
+                B[0] = B[n - 1] = C;
+            }
+        }
         return;
     }
     // Control values glide per sample (3 ms) into the same buffer as per-sample sources.
@@ -368,11 +383,11 @@ void CDelaiTempo::TraitModulation(stBlocModulation& b) {
     if (const float un = s + (C - s) * c; un == s) {
         // A step that no longer moves the glide: none of the frame's will.
         s = un;
-        for (int i = 0; i < n; ++i) B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
+        for (int i = 0; i < n; i += pas) B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
     } else {
         for (int i = 0; i < n; ++i) {
             s += (C - s) * c;
-            B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
+            if (pas == 1 || i == 0 || i == n - 1) B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
         }
     }
     FlushDenormalFloat(&s);
@@ -429,7 +444,11 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     DebutTrameHorloge();
     stGate gate = gate_;
     gate_.saut = 0;
-    for (stBlocModulation& b : blocs_) TraitModulation(b);
+    // A frame nobody hears reads the read times' modulation sample by sample, the others'
+    // at most at the frame's first sample.
+    for (stBlocModulation& b : blocs_) {
+        TraitModulation(b, kMuet && &b != &blocs_[kModTempsL] && &b != &blocs_[kModTempsR]);
+    }
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
     FenetresTrame(n);
