@@ -48,10 +48,9 @@ inline bool ToutSilencieux(const float* a, const float* b, int n) {
     return sonore == 0;
 }
 
-// What a look over n samples tells: the largest magnitude as its bits (magnitudes order
+// What one look over n samples tells: the largest magnitude as its bits (magnitudes order
 // as their bits do, and a NaN's lie above every number's), and every sample's bits or-ed
-// (0: all of them +0). The loops have no branch: the compiler runs them several samples at
-// once. Zeros of either sign (a host's silence) are told by the bits or-ed alone.
+// (0: all of them +0). The loop has no branch: the compiler runs it several samples at once.
 struct stBits {
     std::uint32_t max = 0;
     std::uint32_t ou = 0;
@@ -71,15 +70,28 @@ struct stBits {
 };
 
 inline stBits Bits(const float* a, int n) {
-    std::uint32_t ou = 0;
-    for (int i = 0; i < n; ++i) ou |= std::bit_cast<std::uint32_t>(a[i]);
-    if ((ou & 0x7fffffffu) == 0) return {0, ou};
     std::int32_t max = 0;
+    std::uint32_t ou = 0;
     for (int i = 0; i < n; ++i) {
-        const std::int32_t m = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(a[i]) & 0x7fffffffu);
+        const std::uint32_t b = std::bit_cast<std::uint32_t>(a[i]);
+        const std::int32_t m = static_cast<std::int32_t>(b & 0x7fffffffu);
         max = m > max ? m : max;
+        ou |= b;
     }
     return {static_cast<std::uint32_t>(max), ou};
+}
+
+// Whether the n samples of a and of b (either may be null: none) are all +0 (a host's
+// silence): one look at their bits or-ed, lighter than Bits.
+inline bool ZerosPositifs(const float* a, const float* b, int n) {
+    std::uint32_t ou = 0;
+    if (a != nullptr && b != nullptr) {
+        for (int i = 0; i < n; ++i) ou |= std::bit_cast<std::uint32_t>(a[i]) | std::bit_cast<std::uint32_t>(b[i]);
+    } else if (a != nullptr || b != nullptr) {
+        const float* x = a != nullptr ? a : b;
+        for (int i = 0; i < n; ++i) ou |= std::bit_cast<std::uint32_t>(x[i]);
+    }
+    return ou == 0;
 }
 
 }  // namespace Silence

@@ -48,6 +48,7 @@ TEST(Silence, AWholeRunIsSilentExactlyWhereNoSampleOfItIsHeard) {
                     const Silence::stBits bits = Silence::Bits(a.data(), n);
                     EXPECT_EQ(bits.Sonore(), canal == 0 && !attendu);
                     EXPECT_EQ(bits.NaN(), canal == 0 && std::isnan(x));
+                    EXPECT_EQ(Silence::ZerosPositifs(a.data(), b.data(), n), false);
                     if (!bits.NaN()) {
                         float crete = 0.0f;
                         for (const float v : a) crete = std::max(crete, std::fabs(v));
@@ -69,6 +70,13 @@ TEST(Silence, ZerosAreToldWithTheirSigns) {
     EXPECT_NE(Silence::Bits(a.data(), 44).ou, 0u);
     EXPECT_EQ(Silence::Bits(a.data(), 44).max, 0u);
     EXPECT_FALSE(Silence::Bits(a.data(), 44).Sonore());
+    // Both sides at once, or either alone.
+    const std::vector<float> zeros(44, 0.0f);
+    EXPECT_TRUE(Silence::ZerosPositifs(zeros.data(), zeros.data(), 44));
+    EXPECT_TRUE(Silence::ZerosPositifs(nullptr, zeros.data(), 44));
+    EXPECT_TRUE(Silence::ZerosPositifs(nullptr, nullptr, 44));
+    EXPECT_FALSE(Silence::ZerosPositifs(zeros.data(), a.data(), 44));
+    EXPECT_FALSE(Silence::ZerosPositifs(a.data(), nullptr, 44));
 }
 
 }  // namespace

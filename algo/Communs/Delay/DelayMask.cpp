@@ -330,15 +330,10 @@ void CDelaiTempo::LibereStructureEchangeSortie(int output) { sorties_.Libere(out
 // ---------------------------------------------------------------------------
 // Modulation
 
-void CDelaiTempo::TraitModulation(stBlocModulation& b, bool leger) {
+void CDelaiTempo::ModulationConnectee(stBlocModulation& b, bool leger) {
     const int n = frameLength_;
     float* B = b.buffer;
     const stListeEntrees<kNbrSlots>* liste = b.liste;
-    if (liste->count <= 0) {
-        b.actif = 0;
-        b.lisse = B[n - 1];
-        return;
-    }
     b.actif = 1;
     // Light: the samples read, the first (what the frame's steps take of a pan) and the
     // last (a glide's start once the connections go); the others are written again before
@@ -384,26 +379,41 @@ void CDelaiTempo::TraitModulation(stBlocModulation& b, bool leger) {
         // A step that no longer moves the glide: none of the frame's will.
         s = un;
         for (int i = 0; i < n; i += pas) B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
-    } else {
+    } else if (pas == 1) {
         for (int i = 0; i < n; ++i) {
             s += (C - s) * c;
-            if (pas == 1 || i == 0 || i == n - 1) B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
+            B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
         }
+    } else {
+        // The same steps, the glide alone between the two samples written; a step that no
+        // longer moves it leaves every later one so.
+        s += (C - s) * c;
+        B[0] = parEchantillon ? Combine(produit, s, B[0]) : s;
+        s = Moteur::GlisseJusquAuRepos(s, n - 1, [&](float v) { return v + (C - v) * c; });
+        B[n - 1] = parEchantillon ? Combine(produit, s, B[n - 1]) : s;
     }
     FlushDenormalFloat(&s);
     b.lisse = s;
 }
 
 void CDelaiTempo::EtapeTrame() {
+    const stBlocModulation& pl = blocs_[kModPanL];
+    const stBlocModulation& pr = blocs_[kModPanR];
+    panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
+    panModR_ = pr.actif != 0 ? Borne01(pr.buffer[0] + panCibleR_) : panCibleR_;
+    // Every glide at its target, and so held by its step as by its flush: nothing moves.
+    const auto tenu = [](float v, float cible) { return v == cible && (v == 0.0f || std::fabs(v) >= 1e-37f); };
+    if (tenu(boucle_.feedbackL, cible_.feedbackL) && tenu(boucle_.feedbackR, cible_.feedbackR) &&
+        tenu(boucle_.crossIntoL, cible_.crossIntoL) && tenu(boucle_.crossIntoR, cible_.crossIntoR) &&
+        tenu(panL_, panModL_) && tenu(panR_, panModR_) && tenu(levelL_, levelCibleL_) &&
+        tenu(levelR_, levelCibleR_)) {
+        return;
+    }
     const float c = frameCoef_;
     boucle_.feedbackL -= (boucle_.feedbackL - cible_.feedbackL) * c;
     boucle_.feedbackR -= (boucle_.feedbackR - cible_.feedbackR) * c;
     boucle_.crossIntoL -= (boucle_.crossIntoL - cible_.crossIntoL) * c;
     boucle_.crossIntoR -= (boucle_.crossIntoR - cible_.crossIntoR) * c;
-    const stBlocModulation& pl = blocs_[kModPanL];
-    const stBlocModulation& pr = blocs_[kModPanR];
-    panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
-    panModR_ = pr.actif != 0 ? Borne01(pr.buffer[0] + panCibleR_) : panCibleR_;
     panL_ -= (panL_ - panModL_) * c;
     panR_ -= (panR_ - panModR_) * c;
     levelL_ -= (levelL_ - levelCibleL_) * c;

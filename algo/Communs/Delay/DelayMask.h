@@ -265,7 +265,16 @@ private:
     void Coefficients();
     // The frame's modulation of b; leger: only its first and last samples (a frame nobody
     // hears, for a quantity it does not read sample by sample).
-    void TraitModulation(stBlocModulation& b, bool leger = false);
+    void TraitModulation(stBlocModulation& b, bool leger = false) {
+        if (b.liste->count > 0) {
+            ModulationConnectee(b, leger);
+            return;
+        }
+        // Nothing connected: inactive, its glide starting where the last frame's buffer ended.
+        b.actif = 0;
+        b.lisse = b.buffer[frameLength_ - 1];
+    }
+    void ModulationConnectee(stBlocModulation& b, bool leger);
     void EtapeTrame();
     // A frame of count samples; muet: the control alone (TrameMuette).
     template <bool kMuet>

@@ -62,6 +62,7 @@ int CAlgoBrendle::Init(float sampleRate) {
     etatDC_[0] = etatDC_[1] = 0.0f;
     positionTrame_ = 0;
     trameGauche_ = trameDroite_ = Silence::stBits{};
+    entreeZeros_ = sortieZeros_ = false;
     if (!TamponsPresents()) {
         Fin();
         return 1;
@@ -187,18 +188,25 @@ int CAlgoBrendle::Replace(float* inL, float* inR, float* outL, float* outR, int 
     // are two; with no input buffer they run on silence. A single input passes on both
     // sides.
     const bool stereo = iL != nullptr && iR != nullptr && oR != nullptr;
+    // One look over each input gives the meter its peak, and each frame whether it was
+    // heard (the right side as the frame holds it: the left input without a right one).
+    // Asleep, where the host's silence is most likely, +0 throughout is told first by a
+    // lighter look.
+    const bool zeros = endormi_ && Silence::ZerosPositifs(iL, iR, m);
     for (int fait = 0; fait < m;) {
         const int k = std::min(m - fait, longueurTrame_ - positionTrame_);
-        // One pass over each input gives the meter its peak and the frame whether it was
-        // heard (the right side as the frame holds it: the left input without a right one).
-        const Silence::stBits gauche = iL != nullptr ? Silence::Bits(iL + fait, k) : Silence::stBits{};
-        const Silence::stBits droite = iR != nullptr ? Silence::Bits(iR + fait, k) : Silence::stBits{};
+        const auto morceau = [&](const float* x) {
+            return x == nullptr || zeros ? Silence::stBits{} : Silence::Bits(x + fait, k);
+        };
+        const Silence::stBits gauche = morceau(iL);
+        const Silence::stBits droite = morceau(iR);
         p = Crete(p, iL != nullptr ? iL + fait : nullptr, gauche, k);
         p = Crete(p, iR != nullptr ? iR + fait : nullptr, droite, k);
         trameGauche_.Ajoute(gauche);
         trameDroite_.Ajoute(stereo ? droite : gauche);
         Traitement(iL != nullptr ? iL + fait : nullptr, stereo ? iR + fait : nullptr, oL + fait,
-                   oR != nullptr ? oR + fait : nullptr, passeL_ + fait, passeR_ + fait, k);
+                   oR != nullptr ? oR + fait : nullptr, passeL_ + fait, passeR_ + fait, k,
+                   (gauche.ou | (stereo ? droite : gauche).ou) == 0);
         fait += k;
     }
     niveau_.Fin(p, releaseNiveau_);
@@ -214,7 +222,7 @@ float CAlgoBrendle::Crete(float p, const float* x, const Silence::stBits& bits, 
 }
 
 void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL,
-                              float* passeR, int n) {
+                              float* passeR, int n, bool zeros) {
     if (initialise_ == 0) return;
     const int d = positionTrame_;
     if (n > longueurTrame_ - d) n = longueurTrame_ - d;
@@ -230,12 +238,16 @@ void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, f
         std::copy_n(entreeL_ + d, n, passeL);
         std::copy_n(entreeR_ + d, n, passeR);
     }
-    if (inL != nullptr) {
-        std::copy_n(inL, n, entreeL_ + d);
-    } else {
-        std::fill_n(entreeL_ + d, n, 0.0f);
+    // +0 into a frame that holds only +0 changes nothing.
+    if (!zeros || !entreeZeros_) {
+        if (inL != nullptr) {
+            std::copy_n(inL, n, entreeL_ + d);
+        } else {
+            std::fill_n(entreeL_ + d, n, 0.0f);
+        }
+        std::copy_n(inR != nullptr ? inR : entreeL_ + d, n, entreeR_ + d);
+        entreeZeros_ = entreeZeros_ && zeros;
     }
-    std::copy_n(inR != nullptr ? inR : entreeL_ + d, n, entreeR_ + d);
     std::copy_n(sortieL_ + d, n, outL);
     if (outR != nullptr) std::copy_n(sortieR_ + d, n, outR);
     // The output gain, with the target of the frame these samples came from (exact zeros
@@ -270,15 +282,17 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     const int L = longueurTrame_;
     // The switch as this frame begins; the output of the frame before is heard with it.
     bypassTrame_ = bypassDemande_.load(std::memory_order_relaxed);
-    DebutTrame(deuxSorties);
+    // A silent frame (most of them, asleep) is told by the look over its input, which
+    // looks for no place.
+    const bool silencieuse = !trameGauche_.Sonore() && !(stereo && trameDroite_.Sonore());
+    // Asleep on a silent frame, nothing reads more of the control than its first sample.
+    DebutTrame(deuxSorties, endormi_ && silencieuse);
     const float* droite = stereo ? entreeR_ : nullptr;
     // Off, once the crossover has ended and stays so: the control alone.
     const bool coupe = bypassTrame_ != 0 && bascule_.bypass != 0 && !bascule_.Fondu();
     if (!endormi_ && SansQueue()) endormi_ = true;
     // Asleep, the first input sample heard wakes the signal road; the samples before it
     // slept, after a frame that slept.
-    // A silent frame (most of them, asleep) is told by one pass that looks for no place.
-    const bool silencieuse = !trameGauche_.Sonore() && !(stereo && trameDroite_.Sonore());
     int premier = 0;
     if (endormi_) {
         premier = silencieuse ? L : Silence::PremierSonore(entreeL_, droite, L);
@@ -315,6 +329,7 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
         beats_.fetch_add(1, std::memory_order_relaxed);
     }
     suiveur_.ReInitTrigg();
+    entreeZeros_ = (trameGauche_.ou | trameDroite_.ou) == 0;
     trameGauche_ = trameDroite_ = Silence::stBits{};
     PublieLectures();
     // Its output is heard from the next sample on, crossed over as it took the switch.
@@ -325,6 +340,7 @@ void CAlgoBrendle::TrameSignal(bool stereo, bool deuxSorties) {
     const int L = longueurTrame_;
     // The delay with its mask gate, the filters bracketing it (the right one with a right
     // output); a mono input gives the delay's two channels.
+    sortieZeros_ = false;
     filtre_[0].InitTraitementFiltre();
     if (deuxSorties) filtre_[1].InitTraitementFiltre();
     delai_.TraitementStereo(entreeL_, stereo ? entreeR_ : nullptr, sortieL_, deuxSorties ? sortieR_ : nullptr, L);
@@ -351,10 +367,11 @@ void CAlgoBrendle::TrameMuette(bool stereo, bool deuxSorties) {
     filtre_[0].TrameMuette(L);
     if (deuxSorties) filtre_[1].TrameMuette(L);
     delai_.TrameMuette(entreeL_, stereo ? entreeR_ : nullptr, L);
-    Moteur::Silence(sortieL_, sortieR_, L);
+    if (!sortieZeros_) Moteur::Silence(sortieL_, sortieR_, L);
+    sortieZeros_ = true;
 }
 
-void CAlgoBrendle::DebutTrame(bool) {
+void CAlgoBrendle::DebutTrame(bool, bool leger) {
     const int L = longueurTrame_;
     // What the other threads set since the last frame, then a restart asked for.
     if (reglagesEnAttente_) AppliqueReglages();
@@ -364,7 +381,7 @@ void CAlgoBrendle::DebutTrame(bool) {
     molette_.Traite(L, L, k70_);
     suiveur_.TraitementMonoSampleSize(entreeL_, L, trameGauche_.ou == 0);
     enveloppe_.TraitementTrame(L);
-    lfo_.Traitement(L);
+    lfo_.Traitement(L, leger);
     delai_.ReInitTrigg();
 }
 
