@@ -401,14 +401,6 @@ void CDelaiTempo::EtapeTrame() {
     const stBlocModulation& pr = blocs_[kModPanR];
     panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
     panModR_ = pr.actif != 0 ? Borne01(pr.buffer[0] + panCibleR_) : panCibleR_;
-    // Every glide at its target, and so held by its step as by its flush: nothing moves.
-    const auto tenu = [](float v, float cible) { return v == cible && (v == 0.0f || std::fabs(v) >= 1e-37f); };
-    if (tenu(boucle_.feedbackL, cible_.feedbackL) && tenu(boucle_.feedbackR, cible_.feedbackR) &&
-        tenu(boucle_.crossIntoL, cible_.crossIntoL) && tenu(boucle_.crossIntoR, cible_.crossIntoR) &&
-        tenu(panL_, panModL_) && tenu(panR_, panModR_) && tenu(levelL_, levelCibleL_) &&
-        tenu(levelR_, levelCibleR_)) {
-        return;
-    }
     const float c = frameCoef_;
     boucle_.feedbackL -= (boucle_.feedbackL - cible_.feedbackL) * c;
     boucle_.feedbackR -= (boucle_.feedbackR - cible_.feedbackR) * c;

@@ -326,15 +326,15 @@ void CTransientTracker::TraitementInterne(int n, bool zeros) {
     const bool niveauPositif = !std::signbit(niveau) && std::isfinite(niveau);
     sortiesNulles_ = nuls && niveauPositif ? masque : -1;
     if (dejaNuls && niveauPositif) {
-        if (Utilisateurs(kSortieTrigger) > 0) sorties_.Sortie(kSortieTrigger)->buffer[0] = 0.0f;
+        if ((masque & (1 << kSortieTrigger)) != 0) sorties_.Sortie(kSortieTrigger)->buffer[0] = 0.0f;
         return;
     }
     const float* d = sorties_.Sortie(kSortieDetection)->buffer;
 
-    if (Utilisateurs(kSortieTrigger) > 0 && repos && crete_ == 0.0f && arme_ == 0) {
+    if ((masque & (1 << kSortieTrigger)) != 0 && repos && crete_ == 0.0f && arme_ == 0) {
         // A held detection of 0 on zeros stays so, unarmed.
         sorties_.Sortie(kSortieTrigger)->buffer[0] = 0.0f;
-    } else if (Utilisateurs(kSortieTrigger) > 0) {
+    } else if ((masque & (1 << kSortieTrigger)) != 0) {
         float crete = crete_;
         int arme = arme_;
         float t = 0.0f;
@@ -354,10 +354,10 @@ void CTransientTracker::TraitementInterne(int n, bool zeros) {
         sorties_.Sortie(kSortieTrigger)->buffer[0] = t;
     }
 
-    if (Utilisateurs(kSortieImpulsion) > 0 && repos && impulsion_ == 0.0f && montee_ == 0) {
+    if ((masque & (1 << kSortieImpulsion)) != 0 && repos && impulsion_ == 0.0f && montee_ == 0) {
         // An envelope at 0 that nothing raises stays there.
         EchangeAudio::Remplit(sorties_.Sortie(kSortieImpulsion)->buffer, n, niveau * 0.0f);
-    } else if (Utilisateurs(kSortieImpulsion) > 0) {
+    } else if ((masque & (1 << kSortieImpulsion)) != 0) {
         float* out = sorties_.Sortie(kSortieImpulsion)->buffer;
         float e = impulsion_;
         int montee = montee_;
@@ -380,8 +380,8 @@ void CTransientTracker::TraitementInterne(int n, bool zeros) {
     // The gate follows the detection, rising at once and falling with its release. One
     // pass serves both of its outputs: the gated input, and the detection's smoothed
     // form over the detection itself.
-    const bool gate = Utilisateurs(kSortieGate) > 0;
-    const bool detection = Utilisateurs(kSortieDetection) > 0;
+    const bool gate = (masque & (1 << kSortieGate)) != 0;
+    const bool detection = (masque & (1 << kSortieDetection)) != 0;
     if ((gate || detection) && repos && gate_ == 0.0f) {
         // Closed on a detection of 0, the gate stays closed.
         float* outGate = sorties_.Sortie(kSortieGate)->buffer;
