@@ -330,7 +330,9 @@ void CDelaiTempo::LibereStructureEchangeSortie(int output) { sorties_.Libere(out
 // ---------------------------------------------------------------------------
 // Modulation
 
-void CDelaiTempo::ModulationConnectee(stBlocModulation& b, bool leger) {
+template <bool kLeger>
+void CDelaiTempo::ModulationConnectee(stBlocModulation& b) {
+    constexpr bool leger = kLeger;
     const int n = frameLength_;
     float* B = b.buffer;
     const stListeEntrees<kNbrSlots>* liste = b.liste;

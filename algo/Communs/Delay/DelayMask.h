@@ -267,14 +267,19 @@ private:
     // hears, for a quantity it does not read sample by sample).
     void TraitModulation(stBlocModulation& b, bool leger = false) {
         if (b.liste->count > 0) {
-            ModulationConnectee(b, leger);
+            if (leger) {
+                ModulationConnectee<true>(b);
+            } else {
+                ModulationConnectee<false>(b);
+            }
             return;
         }
         // Nothing connected: inactive, its glide starting where the last frame's buffer ended.
         b.actif = 0;
         b.lisse = b.buffer[frameLength_ - 1];
     }
-    void ModulationConnectee(stBlocModulation& b, bool leger);
+    template <bool kLeger>
+    void ModulationConnectee(stBlocModulation& b);
     void EtapeTrame();
     // A frame of count samples; muet: the control alone (TrameMuette).
     template <bool kMuet>
