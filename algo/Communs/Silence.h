@@ -5,6 +5,9 @@
 #ifndef QUARVIN_ALGO_COMMUNS_SILENCE_H
 #define QUARVIN_ALGO_COMMUNS_SILENCE_H
 
+#include <bit>
+#include <cstdint>
+
 namespace Silence {
 
 // -140 dBFS.
@@ -43,6 +46,52 @@ inline bool ToutSilencieux(const float* a, const float* b, int n) {
         for (int i = 0; i < n; ++i) sonore |= !(__builtin_fabsf(b[i]) <= kSeuil) ? 1 : 0;
     }
     return sonore == 0;
+}
+
+// What one look over n samples tells: the largest magnitude as its bits (magnitudes order
+// as their bits do, and a NaN's lie above every number's), and every sample's bits or-ed
+// (0: all of them +0). The loop has no branch: the compiler runs it several samples at once.
+struct stBits {
+    std::uint32_t max = 0;
+    std::uint32_t ou = 0;
+
+    static constexpr std::uint32_t kBitsSeuil = std::bit_cast<std::uint32_t>(kSeuil);
+    static constexpr std::uint32_t kBitsInfini = 0x7f800000u;
+    // Whether a sample was heard, as Sonore tells it.
+    bool Sonore() const { return max > kBitsSeuil; }
+    // Whether a sample was not a number.
+    bool NaN() const { return max > kBitsInfini; }
+    // The largest magnitude, where no sample was a NaN.
+    float Max() const { return std::bit_cast<float>(max); }
+    void Ajoute(const stBits& b) {
+        max = b.max > max ? b.max : max;
+        ou |= b.ou;
+    }
+};
+
+inline stBits Bits(const float* a, int n) {
+    std::int32_t max = 0;
+    std::uint32_t ou = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t b = std::bit_cast<std::uint32_t>(a[i]);
+        const std::int32_t m = static_cast<std::int32_t>(b & 0x7fffffffu);
+        max = m > max ? m : max;
+        ou |= b;
+    }
+    return {static_cast<std::uint32_t>(max), ou};
+}
+
+// Whether the n samples of a and of b (either may be null: none) are all +0 (a host's
+// silence): one look at their bits or-ed, lighter than Bits.
+inline bool ZerosPositifs(const float* a, const float* b, int n) {
+    std::uint32_t ou = 0;
+    if (a != nullptr && b != nullptr) {
+        for (int i = 0; i < n; ++i) ou |= std::bit_cast<std::uint32_t>(a[i]) | std::bit_cast<std::uint32_t>(b[i]);
+    } else if (a != nullptr || b != nullptr) {
+        const float* x = a != nullptr ? a : b;
+        for (int i = 0; i < n; ++i) ou |= std::bit_cast<std::uint32_t>(x[i]);
+    }
+    return ou == 0;
 }
 
 }  // namespace Silence

@@ -700,6 +700,7 @@ TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
         int maskOn, levelGating, toggle;
         bool locators, joue, fondu;
         float murmure;
+        bool modulations = false;
     };
     const Cas cas[] = {
         {"windows, silence", 1, 0, 0, true, true, false, 0.0f},
@@ -708,12 +709,18 @@ TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
         {"toggle, no window", 1, 0, 1, false, true, false, 0.0f},
         {"mask off", 0, 0, 0, true, true, false, 0.0f},
         {"clock stopped", 1, 0, 0, true, false, false, 0.0f},
+        {"levels and pans modulated, one let go asleep", 0, 0, 0, false, true, false, 0.0f, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         CDelaiTempo d[2];
         float modTemps[kTrame] = {};
         stEchangeAudio sTemps{3, kModeControle, modTemps, 0, 1.0f, 1.0f};
+        // A level read sample by sample on both sides, and a pan read as a control value
+        // that moves while asleep; the left level's is let go while asleep.
+        float modLevel[kTrame] = {}, modPan[kTrame] = {};
+        stEchangeAudio sLevel{3, kModeParEchantillon, modLevel, 0, 1.0f, 1.0f};
+        stEchangeAudio sPan{3, kModeControle, modPan, 0, 1.0f, 1.0f};
         for (CDelaiTempo& e : d) {
             ASSERT_EQ(e.Init(kFs, kTrame, nullptr, nullptr), 0);
             e.SetTempoDAW(150.0, 0.0);
@@ -731,6 +738,14 @@ TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
             e.AmountConnectionEntree(7, CDelaiTempo::kEntreeTempsR, 0, 1.0f);
             e.StartStop(c.joue ? 1 : 0, 0.0);
             if (c.fondu) e.FonduEntree(3000);
+            if (c.modulations) {
+                for (int entree : {CDelaiTempo::kEntreeLevelL, CDelaiTempo::kEntreeLevelR}) {
+                    e.ConnectionEntree(entree, &sLevel, 8, kTypeConnectionBipolaire, 0);
+                    e.AmountConnectionEntree(8, entree, 0, 0.6f);
+                }
+                e.ConnectionEntree(CDelaiTempo::kEntreePanL, &sPan, 9, kTypeConnectionBipolaire, 0);
+                e.AmountConnectionEntree(9, CDelaiTempo::kEntreePanL, 0, 0.5f);
+            }
         }
         const float* sorties[2][4];
         for (int k = 0; k < 2; ++k) {
@@ -747,10 +762,18 @@ TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
             const bool muette = t < tramesMuettes;
             // Settings moved while asleep: a new time, and the time's control after a second.
             if (t == tramesMuettes / 2) {
-                for (CDelaiTempo& e : d) e.SetTemps(120.0f, 410.0f, 0.0f, 0.0f, 0);
+                // With the modulations, echoes soon after the wake: they carry the pans' glides.
+                for (CDelaiTempo& e : d) e.SetTemps(c.modulations ? 3.0f : 120.0f, 410.0f, 0.0f, 0.0f, 0);
             }
             modTemps[0] = t * kTrame >= 44100 ? 0.2f : 0.0f;
             std::fill(modTemps + 1, modTemps + kTrame, modTemps[0]);
+            for (int i = 0; i < kTrame; ++i) modLevel[i] = static_cast<float>(std::sin(0.001 * (t * kTrame + i)));
+            // The pan's last move two frames before the wake: its glide is under way then.
+            const float pan = t >= tramesMuettes - 2 ? 0.1f : ((t / 500) % 2 == 0 ? 0.8f : -0.3f);
+            std::fill(modPan, modPan + kTrame, pan);
+            if (c.modulations && t == 2 * tramesMuettes / 3) {
+                for (CDelaiTempo& e : d) e.DeconnectionEntree(CDelaiTempo::kEntreeLevelL, 8);
+            }
             for (int i = 0; i < kTrame; ++i) {
                 const long k = static_cast<long>(t) * kTrame + i;
                 inL[i] = muette ? ((k % 3) != 0 ? c.murmure : -c.murmure)

@@ -362,7 +362,9 @@ TEST_F(Ligne, ReadsBeforeTheWritesAtADelayPerSampleEqualTheSingleReads) {
 
 // Reads at a delay and a gain gliding in closed form equal the reads at the same delays
 // and gains given sample by sample: a glide across whole samples, one within a sample,
-// and one toward 0, over a block longer than one lot.
+// one toward 0, and slow ones either way whose lots cross a whole sample or two (read as
+// runs of one whole part each), over a block longer than one lot. Each sample also
+// equals its read as the first of a block (where it starts a lot of its own).
 TEST_F(Ligne, GlidingReadsEqualTheReadsSampleBySample) {
     constexpr int kN = 45;
     double puissances[kN + 1];
@@ -374,7 +376,8 @@ TEST_F(Ligne, GlidingReadsEqualTheReadsSampleBySample) {
     EcritBruit(2 * kC + 5);
     for (const bool large : {false, true}) {
         ligne.SetBoucleLarge(large);
-        for (const Cas c : {Cas{5.3, 17.9, 0.2, 1.0}, Cas{30.2, 30.7, 1.0, 0.5}, Cas{3.0, 0.0, 0.7, 0.7}}) {
+        for (const Cas c : {Cas{5.3, 17.9, 0.2, 1.0}, Cas{30.2, 30.7, 1.0, 0.5}, Cas{3.0, 0.0, 0.7, 0.7},
+                            Cas{30.2, 30.26, 0.9, 0.4}, Cas{30.26, 30.2, 0.4, 0.9}, Cas{0.02, 0.0, 0.5, 0.5}}) {
             SCOPED_TRACE(testing::Message() << large << " " << c.delai << " -> " << c.versDelai);
             const CGestionFifo::Rampe delai{c.versDelai, c.versDelai - c.delai, puissances};
             const CGestionFifo::Rampe gain{c.versGain, c.versGain - c.gain, puissances};
@@ -387,7 +390,12 @@ TEST_F(Ligne, GlidingReadsEqualTheReadsSampleBySample) {
             }
             ligne.AjouteSplineBloc(delais, 1.0, gains, attendu, kN);
             ligne.AjouteSplineBloc(delai, gain, 1.0, lu, kN);
-            for (int j = 0; j < kN; ++j) EXPECT_NEAR(lu[j], attendu[j], 1e-12) << j;
+            for (int j = 0; j < kN; ++j) {
+                double seul[kN] = {};
+                ligne.AjouteSplineBloc(delais + j, 1.0, gains + j, seul, kN - j);
+                EXPECT_NEAR(lu[j], attendu[j], 1e-12) << j;
+                EXPECT_NEAR(lu[j], seul[0], 1e-12) << j;
+            }
             EXPECT_NE(attendu[kN - 1], 0.0);
         }
     }

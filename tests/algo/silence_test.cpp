@@ -1,6 +1,7 @@
 // What counts as heard: the whole-run check answers as the sample-by-sample search does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -43,10 +44,39 @@ TEST(Silence, AWholeRunIsSilentExactlyWhereNoSampleOfItIsHeard) {
                     EXPECT_EQ(Silence::PremierSonore(a.data(), b.data(), n) == n, attendu);
                     EXPECT_EQ(Silence::ToutSilencieux(a.data(), b.data(), n), attendu);
                     EXPECT_EQ(Silence::ToutSilencieux(a.data(), nullptr, n), canal == 1 || attendu);
+                    // One look tells it too, with the largest magnitude where no sample is a NaN.
+                    const Silence::stBits bits = Silence::Bits(a.data(), n);
+                    EXPECT_EQ(bits.Sonore(), canal == 0 && !attendu);
+                    EXPECT_EQ(bits.NaN(), canal == 0 && std::isnan(x));
+                    EXPECT_EQ(Silence::ZerosPositifs(a.data(), b.data(), n), false);
+                    if (!bits.NaN()) {
+                        float crete = 0.0f;
+                        for (const float v : a) crete = std::max(crete, std::fabs(v));
+                        EXPECT_EQ(bits.Max(), crete);
+                    }
                 }
             }
         }
     }
+}
+
+// Zeros: the bits or-ed tell their signs (0: all of them +0), and the largest magnitude is
+// +0 whatever the signs.
+TEST(Silence, ZerosAreToldWithTheirSigns) {
+    std::vector<float> a(44, 0.0f);
+    EXPECT_EQ(Silence::Bits(a.data(), 44).ou, 0u);
+    EXPECT_EQ(Silence::Bits(a.data(), 44).max, 0u);
+    a[43] = -0.0f;
+    EXPECT_NE(Silence::Bits(a.data(), 44).ou, 0u);
+    EXPECT_EQ(Silence::Bits(a.data(), 44).max, 0u);
+    EXPECT_FALSE(Silence::Bits(a.data(), 44).Sonore());
+    // Both sides at once, or either alone.
+    const std::vector<float> zeros(44, 0.0f);
+    EXPECT_TRUE(Silence::ZerosPositifs(zeros.data(), zeros.data(), 44));
+    EXPECT_TRUE(Silence::ZerosPositifs(nullptr, zeros.data(), 44));
+    EXPECT_TRUE(Silence::ZerosPositifs(nullptr, nullptr, 44));
+    EXPECT_FALSE(Silence::ZerosPositifs(zeros.data(), a.data(), 44));
+    EXPECT_FALSE(Silence::ZerosPositifs(a.data(), nullptr, 44));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -443,18 +444,23 @@ TEST(TransientTracker, InstancesAreCounted) {
 }
 
 
+// The per-sample outputs (detection, gate, impulse) of two followers, taken into use.
+void SortiesParEchantillon(Suiveur& a, Suiveur& c, const float* (&b)[2][3]) {
+    const int sorties[] = {CTransientTracker::kSortieDetection, CTransientTracker::kSortieGate,
+                           CTransientTracker::kSortieImpulsion};
+    for (int k = 0; k < 3; ++k) {
+        b[0][k] = a.t.GetStructureEchangeSortie(sorties[k])->buffer;
+        b[1][k] = c.t.GetStructureEchangeSortie(sorties[k])->buffer;
+    }
+}
+
 // Long after a click, silence leaves every output at exact zeros, and the next click
 // sounds in all of them as it does through a fresh follower: the follower at rest holds
 // nothing of what came before.
 TEST(TransientTracker, AtRestOnSilenceItsOutputsAreZerosAndTheNextClickAsFresh) {
     Suiveur repose, neuf;
-    const int sorties[] = {CTransientTracker::kSortieDetection, CTransientTracker::kSortieGate,
-                           CTransientTracker::kSortieImpulsion};
     const float* b[2][3];
-    for (int k = 0; k < 3; ++k) {
-        b[0][k] = repose.t.GetStructureEchangeSortie(sorties[k])->buffer;
-        b[1][k] = neuf.t.GetStructureEchangeSortie(sorties[k])->buffer;
-    }
+    SortiesParEchantillon(repose, neuf, b);
     std::vector<float> avant(20 * static_cast<long>(kFs) / kTrame * kTrame);
     Clic(avant, 1000, 0.8f);
     // The last frames of the silence (both signs of zero), then a click from exact zeros.
@@ -519,6 +525,36 @@ TEST(TransientTracker, AtRestItsZerosTakeTheSignsOfTheLevelAndOfTheInput) {
     signes(false, true, false);
     rend(0.0f, 3);
     signes(false, false, false);
+}
+
+// Told that a frame's samples are all +0 (as the engine knows it from its look over the
+// input), the follower gives every output as it does looking at them itself: through a
+// click, its silence, -0 frames among the +0 ones, a short frame and the next click.
+TEST(TransientTracker, FramesToldAllPlusZeroGiveWhatItsOwnLookGives) {
+    // Three seconds: two clicks, and some -0 in the silence between them.
+    std::vector<float> s(3 * static_cast<long>(kFs) / kTrame * kTrame);
+    for (const long debut : {1000L, static_cast<long>(s.size()) - 20 * kTrame}) Clic(s, debut, 0.8f);
+    for (size_t i = s.size() - 40 * kTrame; i < s.size() - 38 * kTrame; i += 3) s[i] = -0.0f;
+    Suiveur dit, vu;
+    const float* b[2][3];
+    SortiesParEchantillon(dit, vu, b);
+    for (size_t p = 0; p < s.size();) {
+        // A short frame now and then, as the last part of a host's block.
+        const int n = static_cast<int>(std::min<size_t>(p % (7 * kTrame) == 0 ? 13 : kTrame, s.size() - p));
+        bool zeros = true;
+        for (int i = 0; i < n; ++i) zeros = zeros && !std::signbit(s[p + i]) && s[p + i] == 0.0f;
+        dit.t.TraitementMonoSampleSize(&s[p], n, zeros);
+        vu.t.TraitementMonoSampleSize(&s[p], n);
+        ASSERT_EQ(dit.trigger->buffer[0], vu.trigger->buffer[0]) << p;
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(b[0][k][i]), std::bit_cast<std::uint32_t>(b[1][k][i]))
+                    << k << " " << p + i;
+            }
+        }
+        for (Suiveur* x : {&dit, &vu}) x->t.ReInitTrigg();
+        p += static_cast<size_t>(n);
+    }
 }
 
 }  // namespace

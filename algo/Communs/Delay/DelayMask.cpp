@@ -92,7 +92,7 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     maskOn_ = 1;
     levelGating_ = 0;
     gate_ = stGate{1.0f, 0, 0, 0, 0, 0, -1.0f, nullptr, nullptr, nullptr};
-    nActifs_ = 0;
+    ListeActifs();
     nFenetres_ = 0;
     fonduEntree_ = 0;
 
@@ -108,12 +108,17 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
         b.buffer = EchangeAudio::AllocationTrame(frameLength + 1);
         b.actif = 0;
         b.lisse = 0.0f;
+        b.liste = entrees_.Liste(b.entree);
         ok = ok && b.buffer != nullptr;
     }
     sorties_.Init(kModeSorties, frameLength);
     for (int s = kSortieTriggLocator; s < kSortieTriggLocator + kNbrSorties; ++s) {
         ok = ok && sorties_.Sortie(s)->buffer != nullptr;
     }
+    // The outputs the clock's steps write, found once.
+    gate_.trigg = sorties_.Sortie(kSortieTriggLocator)->buffer;
+    gate_.beat = sorties_.Sortie(kSortieBeat)->buffer;
+    gate_.level = sorties_.Sortie(kSortieLevelLocator)->buffer;
     ok = ok && travail_.Alloue(frameLength);
     if (!ok) {
         Fin();
@@ -166,7 +171,7 @@ void CDelaiTempo::Restart() {
 
 double CDelaiTempo::PorteeMs() const {
     for (int b : {kModTempsL, kModTempsR}) {
-        if (entrees_.Liste(blocs_[b].entree)->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
+        if (blocs_[b].liste->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
     }
     const double ms =
         std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
@@ -325,16 +330,17 @@ void CDelaiTempo::LibereStructureEchangeSortie(int output) { sorties_.Libere(out
 // ---------------------------------------------------------------------------
 // Modulation
 
-void CDelaiTempo::TraitModulation(stBlocModulation& b) {
+template <bool kLeger>
+void CDelaiTempo::ModulationConnectee(stBlocModulation& b) {
+    constexpr bool leger = kLeger;
     const int n = frameLength_;
     float* B = b.buffer;
-    const stListeEntrees<kNbrSlots>* liste = entrees_.Liste(b.entree);
-    if (liste->count <= 0) {
-        b.actif = 0;
-        b.lisse = B[n - 1];
-        return;
-    }
+    const stListeEntrees<kNbrSlots>* liste = b.liste;
     b.actif = 1;
+    // Light: the samples read, the first (what the frame's steps take of a pan) and the
+    // last (a glide's start once the connections go); the others are written again before
+    // anything reads them. The whole frame otherwise.
+    const int pas = leger && n > 1 ? n - 1 : 1;
     const bool produit = b.produit;
     const float neutre = produit ? 1.0f : 0.0f;
     float C = neutre;
@@ -350,15 +356,21 @@ void CDelaiTempo::TraitModulation(stBlocModulation& b) {
             C = Combine(produit, C, a * x[0] + o);
             controle = true;
         } else if (!parEchantillon) {
-            for (int i = 0; i < n; ++i) B[i] = a * x[i] + o;
+            for (int i = 0; i < n; i += pas) B[i] = a * x[i] + o;
             parEchantillon = true;
         } else {
-            for (int i = 0; i < n; ++i) B[i] = Combine(produit, B[i], a * x[i] + o);
+            for (int i = 0; i < n; i += pas) B[i] = Combine(produit, B[i], a * x[i] + o);
         }
     }
     if (!controle) {
         b.lisse = C;
-        if (!parEchantillon) EchangeAudio::Remplit(B, n, C);
+        if (!parEchantillon) {
+            if (pas == 1) {
+                EchangeAudio::Remplit(B, n, C);
+            } else {
+                B[0] = B[n - 1] = C;
+            }
+        }
         return;
     }
     // Control values glide per sample (3 ms) into the same buffer as per-sample sources.
@@ -368,27 +380,34 @@ void CDelaiTempo::TraitModulation(stBlocModulation& b) {
     if (const float un = s + (C - s) * c; un == s) {
         // A step that no longer moves the glide: none of the frame's will.
         s = un;
-        for (int i = 0; i < n; ++i) B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
-    } else {
+        for (int i = 0; i < n; i += pas) B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
+    } else if (pas == 1) {
         for (int i = 0; i < n; ++i) {
             s += (C - s) * c;
             B[i] = parEchantillon ? Combine(produit, s, B[i]) : s;
         }
+    } else {
+        // The same steps, the glide alone between the two samples written; a step that no
+        // longer moves it leaves every later one so.
+        s += (C - s) * c;
+        B[0] = parEchantillon ? Combine(produit, s, B[0]) : s;
+        s = Moteur::GlisseJusquAuRepos(s, n - 1, [&](float v) { return v + (C - v) * c; });
+        B[n - 1] = parEchantillon ? Combine(produit, s, B[n - 1]) : s;
     }
     FlushDenormalFloat(&s);
     b.lisse = s;
 }
 
 void CDelaiTempo::EtapeTrame() {
+    const stBlocModulation& pl = blocs_[kModPanL];
+    const stBlocModulation& pr = blocs_[kModPanR];
+    panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
+    panModR_ = pr.actif != 0 ? Borne01(pr.buffer[0] + panCibleR_) : panCibleR_;
     const float c = frameCoef_;
     boucle_.feedbackL -= (boucle_.feedbackL - cible_.feedbackL) * c;
     boucle_.feedbackR -= (boucle_.feedbackR - cible_.feedbackR) * c;
     boucle_.crossIntoL -= (boucle_.crossIntoL - cible_.crossIntoL) * c;
     boucle_.crossIntoR -= (boucle_.crossIntoR - cible_.crossIntoR) * c;
-    const stBlocModulation& pl = blocs_[kModPanL];
-    const stBlocModulation& pr = blocs_[kModPanR];
-    panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
-    panModR_ = pr.actif != 0 ? Borne01(pr.buffer[0] + panCibleR_) : panCibleR_;
     panL_ -= (panL_ - panModL_) * c;
     panR_ -= (panR_ - panModR_) * c;
     levelL_ -= (levelL_ - levelCibleL_) * c;
@@ -429,7 +448,11 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     DebutTrameHorloge();
     stGate gate = gate_;
     gate_.saut = 0;
-    for (stBlocModulation& b : blocs_) TraitModulation(b);
+    // A frame nobody hears reads the read times' modulation sample by sample, the others'
+    // at most at the frame's first sample.
+    for (stBlocModulation& b : blocs_) {
+        TraitModulation(b, kMuet && &b != &blocs_[kModTempsL] && &b != &blocs_[kModTempsR]);
+    }
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
     FenetresTrame(n);

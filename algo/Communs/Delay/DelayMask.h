@@ -213,6 +213,8 @@ private:
         float lisse;
         int actif;
         float* buffer;
+        // Its input's list, found once.
+        const stListeEntrees<kNbrSlots>* liste;
     };
     enum { kModTempsL, kModTempsR, kModPanL, kModPanR, kModLevelL, kModLevelR, kModFeedbackL, kModFeedbackR };
     static constexpr int kNbrBlocs = 8;
@@ -223,8 +225,10 @@ private:
     void TraitementRedemarrageHorloge();
     void TraitTriggTap();
     void DetectTempo();
-    // The frame's start: manual commands, restart, detection trigger; the locators on.
+    // The frame's start: manual commands and restart.
     void DebutTrameHorloge();
+    // The locators on, in index order (actifs_), as their switches stand.
+    void ListeActifs();
     // The windows the n samples of the frame about to run look at (fenetres_), once the
     // clock's position, the mask and the locators hold for the frame.
     void FenetresTrame(int n);
@@ -259,7 +263,23 @@ private:
 
     // --- Delay (DelayMask.cpp)
     void Coefficients();
-    void TraitModulation(stBlocModulation& b);
+    // The frame's modulation of b; leger: only its first and last samples (a frame nobody
+    // hears, for a quantity it does not read sample by sample).
+    void TraitModulation(stBlocModulation& b, bool leger = false) {
+        if (b.liste->count > 0) {
+            if (leger) {
+                ModulationConnectee<true>(b);
+            } else {
+                ModulationConnectee<false>(b);
+            }
+            return;
+        }
+        // Nothing connected: inactive, its glide starting where the last frame's buffer ended.
+        b.actif = 0;
+        b.lisse = b.buffer[frameLength_ - 1];
+    }
+    template <bool kLeger>
+    void ModulationConnectee(stBlocModulation& b);
     void EtapeTrame();
     // A frame of count samples; muet: the control alone (TrameMuette).
     template <bool kMuet>
@@ -305,10 +325,14 @@ private:
     int freeze_ = 0;
 
     stBlocModulation blocs_[kNbrBlocs] = {
-        {kEntreeTempsL, false, false, 0.0f, 0, nullptr},   {kEntreeTempsR, false, false, 0.0f, 0, nullptr},
-        {kEntreePanL, false, false, 0.0f, 0, nullptr},     {kEntreePanR, false, false, 0.0f, 0, nullptr},
-        {kEntreeLevelL, true, true, 0.0f, 0, nullptr},     {kEntreeLevelR, true, true, 0.0f, 0, nullptr},
-        {kEntreeFeedbackL, false, true, 0.0f, 0, nullptr}, {kEntreeFeedbackR, false, true, 0.0f, 0, nullptr},
+        {kEntreeTempsL, false, false, 0.0f, 0, nullptr, nullptr},
+        {kEntreeTempsR, false, false, 0.0f, 0, nullptr, nullptr},
+        {kEntreePanL, false, false, 0.0f, 0, nullptr, nullptr},
+        {kEntreePanR, false, false, 0.0f, 0, nullptr, nullptr},
+        {kEntreeLevelL, true, true, 0.0f, 0, nullptr, nullptr},
+        {kEntreeLevelR, true, true, 0.0f, 0, nullptr, nullptr},
+        {kEntreeFeedbackL, false, true, 0.0f, 0, nullptr, nullptr},
+        {kEntreeFeedbackR, false, true, 0.0f, 0, nullptr, nullptr},
     };
     CPortsEntree<kNbrSlots, kNbrEntrees> entrees_{{0, 1, 2, 3, 4, 5, 6, 7, 8}};
     stSortieEchange silentOutput_;
@@ -335,7 +359,7 @@ private:
     int fonduEntree_ = 0;
     float pasFonduEntree_ = 0.0f;
     float attackCoef_ = 0.0f, releaseCoef_ = 0.0f;
-    // Per frame: the locators on, in index order.
+    // The locators on, in index order (kept as the locators are set).
     int actifs_[kNbrLocators] = {};
     int nActifs_ = 0;
     // Per frame, the locators on whose windows its samples look at, in index order:

@@ -109,6 +109,14 @@ void CDelaiTempo::SetLocator(int index, int on, float start, float end, float le
     locEndSamples_[index] = locEnd_[index] * L;
     locLevel_[index] = level;
     locOn_[index] = on;
+    ListeActifs();
+}
+
+void CDelaiTempo::ListeActifs() {
+    nActifs_ = 0;
+    for (int j = 0; j < kNbrLocators; ++j) {
+        if (locOn_[j] != 0) actifs_[nActifs_++] = j;
+    }
 }
 
 void CDelaiTempo::SetMask(int toggle, double beatsPerBar, int bars) {
@@ -163,14 +171,7 @@ void CDelaiTempo::ReInitTrigg() {
 void CDelaiTempo::DebutTrameHorloge() {
     TraitementManualStartStop();
     TraitementRedemarrageHorloge();
-    nActifs_ = 0;
-    for (int j = 0; j < kNbrLocators; ++j) {
-        if (locOn_[j] != 0) actifs_[nActifs_++] = j;
-    }
     gate_.ecrit = -1.0f;
-    gate_.trigg = sorties_.Sortie(kSortieTriggLocator)->buffer;
-    gate_.beat = sorties_.Sortie(kSortieBeat)->buffer;
-    gate_.level = sorties_.Sortie(kSortieLevelLocator)->buffer;
 }
 
 void CDelaiTempo::FenetresTrame(int n) {

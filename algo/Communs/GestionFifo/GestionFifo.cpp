@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -312,6 +313,7 @@ struct Lecture {
 // Delays and gains given sample by sample.
 template <int N>
 struct Tableaux {
+    static constexpr bool kMonotone = false;  // the delays go where they please
     const float* delais;
     const double* gains;
     float Delai(int j) const { return delais[j]; }
@@ -330,6 +332,7 @@ struct DelaisSeuls : Tableaux<N> {
 // Delays and gains gliding in closed form (CGestionFifo::Rampe).
 template <int N>
 struct Rampes {
+    static constexpr bool kMonotone = true;  // a glide moves one way (see CGestionFifo::Rampe)
     CGestionFifo::Rampe delai, gain;
     float Delai(int j) const {
         const double d = delai.cible - delai.ecart * delai.puissances[j + 1];
@@ -359,8 +362,11 @@ void BlocVariable(const Lecture& l, const S& s, double sign, double* acc, int n)
     constexpr int kLot = 32;
     const double demi = sign * 0.5;
     const int limite = l.capacity - 3;
+    const typename V::F echantillonsParMs = typename V::F{} + l.samplesPerMs;
+    const D zero = V::Partout(0.0), un = V::Partout(1.0);
     for (int j0 = 0; j0 < n; j0 += kLot) {
         const int m = n - j0 < kLot ? n - j0 : kLot;
+        const int recul = n - 1 - j0;  // writes after the lot's first sample
         // The lot's whole delay is the first sample's when every sample's delay in
         // samples lies within [whole, whole + 1): Position then gives that whole
         // part and the same fraction (d - whole) for each (no clamping applies
@@ -368,52 +374,109 @@ void BlocVariable(const Lecture& l, const S& s, double sign, double* acc, int n)
         int whole;
         double premiere;
         CGestionFifo::Position(l.samplesPerMs, s.Delai(j0), limite, &whole, &premiere);
+        const D entier = V::Partout(whole);
+        // Lot samples ja to jb - 1 at one whole part w, the fraction of samples i to
+        // i + N - 1 given by fractions(i), of sample i by fraction(i): contiguous
+        // samples, read as a block.
+        const auto suite = [&](int ja, int jb, int w, auto fractions, auto fraction) {
+            const double* p = l.buffer + l.newest - recul - w;
+            double* a = acc + j0;
+            const D moitie = V::Partout(0.5), unEtDemi = V::Partout(1.5), d = V::Partout(demi), sg = V::Partout(sign);
+            int i = ja;
+            for (; i + N <= jb; i += N) {
+                const D f = fractions(i), u = un - f, h = f + un;
+                const D w0 = d * u * u, w1 = sg * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
+                D v = V::Charge(a + i);
+                v +=
+                    s.Gains(j0 + i) * ((w0 * V::Charge(p + i) + w1 * V::Charge(p + i - 1)) + w2 * V::Charge(p + i - 2));
+                V::Range(a + i, v);
+            }
+            for (; i < jb; ++i) {
+                const double f = fraction(i), u = 1.0 - f, h = f + 1.0;
+                const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
+                a[i] += s.Gain(j0 + i) * ((w0 * p[i] + w1 * p[i - 1]) + w2 * p[i - 2]);
+            }
+        };
+        // The fractions against `whole`, as the lanes and one sample compute them.
+        const auto fractions = [&](int i) {
+            return __builtin_convertvector(echantillonsParMs * s.Delais(j0 + i), D) - entier;
+        };
+        const auto fraction = [&](int i) { return static_cast<double>(l.samplesPerMs * s.Delai(j0 + i)) - whole; };
+        if constexpr (S::kMonotone) {
+            // A delay that moves one way lies in one whole sample over the lot when its
+            // first and last samples do (and are numbers inside the line): the lot then
+            // reads in one pass, each fraction computed where it is used.
+            const float d0 = l.samplesPerMs * s.Delai(j0), d1 = l.samplesPerMs * s.Delai(j0 + m - 1);
+            int wholeFin;
+            double fin;
+            CGestionFifo::Position(l.samplesPerMs, s.Delai(j0 + m - 1), limite, &wholeFin, &fin);
+            const bool dedans = d0 == d0 && d1 == d1 && static_cast<double>(d0 > d1 ? d0 : d1) < limite + 1.0;
+            if (dedans && wholeFin == whole && recul + whole + 2 <= l.portee) {
+                suite(0, m, whole, fractions, fraction);
+                continue;
+            }
+        }
         double frac[kLot];
-        const typename V::F echantillonsParMs = typename V::F{} + l.samplesPerMs;
-        const D entier = V::Partout(whole), zero = V::Partout(0.0), un = V::Partout(1.0);
         typename V::M dedans = zero == zero;  // every lane's samples found within so far
         int j = 0;
         for (; j + N <= m; j += N) {
-            const D f = __builtin_convertvector(echantillonsParMs * s.Delais(j0 + j), D) - entier;
+            const D f = fractions(j);
             dedans &= (f >= zero) & (f < un);
             V::Range(frac + j, f);
         }
         bool uniforme = V::Tous(dedans);
         for (; j < m; ++j) {
-            frac[j] = static_cast<double>(l.samplesPerMs * s.Delai(j0 + j)) - whole;
+            frac[j] = fraction(j);
             uniforme = uniforme && frac[j] >= 0.0 && frac[j] < 1.0;
         }
-        const int recul = n - 1 - j0;  // writes after the lot's first sample
+        // frac[j] - k as the lanes and one sample take it.
+        const auto decalees = [&](double k) {
+            return std::pair{[&frac, k](int i) { return V::Charge(frac + i) - V::Partout(k); },
+                             [&frac, k](int i) { return frac[i] - k; }};
+        };
         if (uniforme && recul + whole + 2 <= l.portee) {
-            const double* p = l.buffer + l.newest - recul - whole;
-            double* a = acc + j0;
-            const D moitie = V::Partout(0.5), unEtDemi = V::Partout(1.5), d = V::Partout(demi), sg = V::Partout(sign);
-            j = 0;
-            for (; j + N <= m; j += N) {
-                const D f = V::Charge(frac + j), u = un - f, h = f + un;
-                const D w0 = d * u * u, w1 = sg * (moitie * h * h - unEtDemi * f * f), w2 = d * f * f;
-                D v = V::Charge(a + j);
-                v +=
-                    s.Gains(j0 + j) * ((w0 * V::Charge(p + j) + w1 * V::Charge(p + j - 1)) + w2 * V::Charge(p + j - 2));
-                V::Range(a + j, v);
-            }
-            for (; j < m; ++j) {
-                const double f = frac[j], u = 1.0 - f, h = f + 1.0;
-                const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
-                a[j] += s.Gain(j0 + j) * ((w0 * p[j] + w1 * p[j - 1]) + w2 * p[j - 2]);
-            }
+            const auto [f4, f1] = decalees(0.0);
+            suite(0, m, whole, f4, f1);
             continue;
         }
-        for (j = 0; j < m; ++j) {
-            int i;
-            double f;
-            CGestionFifo::Position(l.samplesPerMs, s.Delai(j0 + j), limite, &i, &f);
-            const double u = 1.0 - f, h = f + 1.0;
-            const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
-            const int r = recul - j;  // writes after this sample's
-            if (r + i + 2 > l.portee) continue;
-            const double* q = l.buffer + l.newest - r - i;
-            acc[j0 + j] += s.Gain(j0 + j) * (w0 * q[0] + w1 * q[-1] + w2 * q[-2]);
+        // The lot crosses whole samples: frac[j] - k, k the whole samples it lies past
+        // `whole` (exact: both are whole multiples of the float delay's last place), is
+        // the fraction Position gives for the whole part whole + k, as long as that part
+        // is not clamped. The lot then reads as runs of one whole part each; a clamped
+        // sample, a run reaching past the line and a fraction that is no number read one
+        // sample at a time.
+        const auto uneParUne = [&](int ja, int jb) {
+            for (int i = ja; i < jb; ++i) {
+                int e;
+                double f;
+                CGestionFifo::Position(l.samplesPerMs, s.Delai(j0 + i), limite, &e, &f);
+                const double u = 1.0 - f, h = f + 1.0;
+                const double w0 = demi * u * u, w1 = sign * (0.5 * h * h - 1.5 * f * f), w2 = demi * f * f;
+                const int r = recul - i;  // writes after this sample's
+                if (r + e + 2 > l.portee) continue;
+                const double* q = l.buffer + l.newest - r - e;
+                acc[j0 + i] += s.Gain(j0 + i) * (w0 * q[0] + w1 * q[-1] + w2 * q[-2]);
+            }
+        };
+        const auto decalage = [&](int i) {
+            const double k = std::floor(frac[i]);
+            const bool lisible = k == k && whole + k >= 0.0 && whole + k <= limite;
+            return lisible ? k : std::nan("");
+        };
+        for (int ja = 0; ja < m;) {
+            const double k = decalage(ja);
+            int jb = ja + 1;
+            if (k == k) {
+                while (jb < m && decalage(jb) == k) ++jb;
+            }
+            const int w = k == k ? whole + static_cast<int>(k) : 0;
+            if (k == k && recul - ja + w + 2 <= l.portee) {
+                const auto [f4, f1] = decalees(k);
+                suite(ja, jb, w, f4, f1);
+            } else {
+                uneParUne(ja, jb);
+            }
+            ja = jb;
         }
     }
 }

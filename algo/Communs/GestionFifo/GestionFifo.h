@@ -101,7 +101,8 @@ public:
     void AjouteSplineBloc(const float* delaysMs, double sign, const double* gains, double* acc, int n) const;
 
     // A glide in closed form over a block: its j-th sample is cible - ecart x
-    // puissances[j + 1] (puissances holds n + 1 values at least).
+    // puissances[j + 1] (puissances holds n + 1 values at least, the powers of a
+    // factor in [0, 1]: they never grow, so the glide moves one way).
     struct Rampe {
         double cible, ecart;
         const double* puissances;

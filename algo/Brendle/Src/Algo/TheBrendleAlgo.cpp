@@ -61,6 +61,8 @@ int CAlgoBrendle::Init(float sampleRate) {
     }
     etatDC_[0] = etatDC_[1] = 0.0f;
     positionTrame_ = 0;
+    trameGauche_ = trameDroite_ = Silence::stBits{};
+    entreeZeros_ = sortieZeros_ = false;
     if (!TamponsPresents()) {
         Fin();
         return 1;
@@ -186,22 +188,41 @@ int CAlgoBrendle::Replace(float* inL, float* inR, float* outL, float* outR, int 
     // are two; with no input buffer they run on silence. A single input passes on both
     // sides.
     const bool stereo = iL != nullptr && iR != nullptr && oR != nullptr;
-    for (int i = 0; i < m; ++i) {
-        if (iL != nullptr) p = Plus(p, std::fabs(iL[i]));
-        if (iR != nullptr) p = Plus(p, std::fabs(iR[i]));
-    }
+    // One look over each input gives the meter its peak, and each frame whether it was
+    // heard (the right side as the frame holds it: the left input without a right one).
+    // Asleep, where the host's silence is most likely, +0 throughout is told first by a
+    // lighter look.
+    const bool zeros = endormi_ && Silence::ZerosPositifs(iL, iR, m);
     for (int fait = 0; fait < m;) {
         const int k = std::min(m - fait, longueurTrame_ - positionTrame_);
+        const auto morceau = [&](const float* x) {
+            return x == nullptr || zeros ? Silence::stBits{} : Silence::Bits(x + fait, k);
+        };
+        const Silence::stBits gauche = morceau(iL);
+        const Silence::stBits droite = morceau(iR);
+        p = Crete(p, iL != nullptr ? iL + fait : nullptr, gauche, k);
+        p = Crete(p, iR != nullptr ? iR + fait : nullptr, droite, k);
+        trameGauche_.Ajoute(gauche);
+        trameDroite_.Ajoute(stereo ? droite : gauche);
         Traitement(iL != nullptr ? iL + fait : nullptr, stereo ? iR + fait : nullptr, oL + fait,
-                   oR != nullptr ? oR + fait : nullptr, passeL_ + fait, passeR_ + fait, k);
+                   oR != nullptr ? oR + fait : nullptr, passeL_ + fait, passeR_ + fait, k,
+                   (gauche.ou | (stereo ? droite : gauche).ou) == 0);
         fait += k;
     }
     niveau_.Fin(p, releaseNiveau_);
     return m;
 }
 
+float CAlgoBrendle::Crete(float p, const float* x, const Silence::stBits& bits, int n) {
+    if (x == nullptr) return p;
+    if (!bits.NaN()) return Plus(p, bits.Max());
+    // A sample that is not a number leaves the peak as it stands.
+    for (int i = 0; i < n; ++i) p = Plus(p, std::fabs(x[i]));
+    return p;
+}
+
 void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL,
-                              float* passeR, int n) {
+                              float* passeR, int n, bool zeros) {
     if (initialise_ == 0) return;
     const int d = positionTrame_;
     if (n > longueurTrame_ - d) n = longueurTrame_ - d;
@@ -211,14 +232,22 @@ void CAlgoBrendle::Traitement(const float* inL, const float* inR, float* outL, f
     // goes into the frame (copies: in-place host buffers are written below); the right
     // side takes the left input when there is one input.
     // Block copies: the frame's buffers are the engine's own, apart from the host's.
-    std::copy_n(entreeL_ + d, n, passeL);
-    std::copy_n(entreeR_ + d, n, passeR);
-    if (inL != nullptr) {
-        std::copy_n(inL, n, entreeL_ + d);
-    } else {
-        std::fill_n(entreeL_ + d, n, 0.0f);
+    // Only the switch's crossover and its off state hear the passed input.
+    const bool passe = bascule_.Fondu() || bascule_.bypass != 0;
+    if (passe) {
+        std::copy_n(entreeL_ + d, n, passeL);
+        std::copy_n(entreeR_ + d, n, passeR);
     }
-    std::copy_n(inR != nullptr ? inR : entreeL_ + d, n, entreeR_ + d);
+    // +0 into a frame that holds only +0 changes nothing.
+    if (!zeros || !entreeZeros_) {
+        if (inL != nullptr) {
+            std::copy_n(inL, n, entreeL_ + d);
+        } else {
+            std::fill_n(entreeL_ + d, n, 0.0f);
+        }
+        std::copy_n(inR != nullptr ? inR : entreeL_ + d, n, entreeR_ + d);
+        entreeZeros_ = entreeZeros_ && zeros;
+    }
     std::copy_n(sortieL_ + d, n, outL);
     if (outR != nullptr) std::copy_n(sortieR_ + d, n, outR);
     // The output gain, with the target of the frame these samples came from (exact zeros
@@ -253,15 +282,17 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
     const int L = longueurTrame_;
     // The switch as this frame begins; the output of the frame before is heard with it.
     bypassTrame_ = bypassDemande_.load(std::memory_order_relaxed);
-    DebutTrame(deuxSorties);
+    // A silent frame (most of them, asleep) is told by the look over its input, which
+    // looks for no place.
+    const bool silencieuse = !trameGauche_.Sonore() && !(stereo && trameDroite_.Sonore());
+    // Asleep on a silent frame, nothing reads more of the control than its first sample.
+    DebutTrame(deuxSorties, endormi_ && silencieuse);
     const float* droite = stereo ? entreeR_ : nullptr;
     // Off, once the crossover has ended and stays so: the control alone.
     const bool coupe = bypassTrame_ != 0 && bascule_.bypass != 0 && !bascule_.Fondu();
     if (!endormi_ && SansQueue()) endormi_ = true;
     // Asleep, the first input sample heard wakes the signal road; the samples before it
     // slept, after a frame that slept.
-    // A silent frame (most of them, asleep) is told by one pass that looks for no place.
-    const bool silencieuse = Silence::ToutSilencieux(entreeL_, droite, L);
     int premier = 0;
     if (endormi_) {
         premier = silencieuse ? L : Silence::PremierSonore(entreeL_, droite, L);
@@ -298,6 +329,8 @@ void CAlgoBrendle::Trame(bool stereo, bool deuxSorties) {
         beats_.fetch_add(1, std::memory_order_relaxed);
     }
     suiveur_.ReInitTrigg();
+    entreeZeros_ = (trameGauche_.ou | trameDroite_.ou) == 0;
+    trameGauche_ = trameDroite_ = Silence::stBits{};
     PublieLectures();
     // Its output is heard from the next sample on, crossed over as it took the switch.
     bascule_.bypass = bypassTrame_;
@@ -307,6 +340,7 @@ void CAlgoBrendle::TrameSignal(bool stereo, bool deuxSorties) {
     const int L = longueurTrame_;
     // The delay with its mask gate, the filters bracketing it (the right one with a right
     // output); a mono input gives the delay's two channels.
+    sortieZeros_ = false;
     filtre_[0].InitTraitementFiltre();
     if (deuxSorties) filtre_[1].InitTraitementFiltre();
     delai_.TraitementStereo(entreeL_, stereo ? entreeR_ : nullptr, sortieL_, deuxSorties ? sortieR_ : nullptr, L);
@@ -333,10 +367,11 @@ void CAlgoBrendle::TrameMuette(bool stereo, bool deuxSorties) {
     filtre_[0].TrameMuette(L);
     if (deuxSorties) filtre_[1].TrameMuette(L);
     delai_.TrameMuette(entreeL_, stereo ? entreeR_ : nullptr, L);
-    Moteur::Silence(sortieL_, sortieR_, L);
+    if (!sortieZeros_) Moteur::Silence(sortieL_, sortieR_, L);
+    sortieZeros_ = true;
 }
 
-void CAlgoBrendle::DebutTrame(bool) {
+void CAlgoBrendle::DebutTrame(bool, bool leger) {
     const int L = longueurTrame_;
     // What the other threads set since the last frame, then a restart asked for.
     if (reglagesEnAttente_) AppliqueReglages();
@@ -344,9 +379,9 @@ void CAlgoBrendle::DebutTrame(bool) {
     // The control of the whole frame: it depends on time and settings alone. The
     // envelope and the LFO read the delay's triggers as the last frame left them.
     molette_.Traite(L, L, k70_);
-    suiveur_.TraitementMonoSampleSize(entreeL_, L);
+    suiveur_.TraitementMonoSampleSize(entreeL_, L, trameGauche_.ou == 0);
     enveloppe_.TraitementTrame(L);
-    lfo_.Traitement(L);
+    lfo_.Traitement(L, leger);
     delai_.ReInitTrigg();
 }
 

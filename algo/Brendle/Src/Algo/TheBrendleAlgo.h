@@ -25,6 +25,7 @@
 #include "Communs/Moteur.h"
 #include "Communs/Reglages.h"
 #include "Communs/Routage.h"
+#include "Communs/Silence.h"
 #include "Communs/Synthese/src/Lfo.h"
 #include "Communs/Synthese/src/Tables.h"
 #include "Communs/Synthese/src/TransientTracker.h"
@@ -291,15 +292,19 @@ private:
     // The next n samples of the frame under way (no further than its end): the input
     // gathered into the frame, the output of the frame before given back with the output
     // gain and crossed over with the input that frame took (passeL, passeR: n samples);
-    // the frame runs when its last sample is in.
-    void Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL, float* passeR, int n);
+    // the frame runs when its last sample is in. zeros: the n samples of the input are +0.
+    void Traitement(const float* inL, const float* inR, float* outL, float* outR, float* passeL, float* passeR, int n,
+                    bool zeros);
     // A frame begins (settings, restart, control of the whole frame) and ends.
     void Trame(bool stereo, bool deuxSorties);
     void RestartTrame();
-    void DebutTrame(bool deuxSorties);
+    // leger: nothing will read the frame's control past its first sample (asleep).
+    void DebutTrame(bool deuxSorties, bool leger);
     // The signal road over the frame, or its control alone (muette).
     void TrameSignal(bool stereo, bool deuxSorties);
     void TrameMuette(bool stereo, bool deuxSorties);
+    // The peak p with the n samples of x (none: p), whose bits one pass has told.
+    static float Crete(float p, const float* x, const Silence::stBits& bits, int n);
     // Whether nothing the signal road holds can still be heard (see Endormi).
     bool SansQueue() const;
     void PublieLectures();
@@ -372,6 +377,14 @@ private:
     int longueurTrame_ = kLongueurTrame;
     // Samples of the frame under way already gathered (0: the next sample begins a frame).
     int positionTrame_ = 0;
+    // What the frame under way gathered, as one pass over each input tells it: its left
+    // side, and its right side as the frame holds it.
+    Silence::stBits trameGauche_;
+    Silence::stBits trameDroite_;
+    // The frame's input buffers hold +0 throughout; its output buffers hold zeros (the
+    // last frame ran its control alone).
+    bool entreeZeros_ = false;
+    bool sortieZeros_ = false;
 
     // DC blocker, output gain, meter.
     float poleDC_ = 0.0f;

@@ -285,14 +285,20 @@ const float* CFiltreDynamique::BufferModulation(int input) const {
 // ---------------------------------------------------------------------------
 // Modulation
 
-bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, bool leger) {
+template <bool kLeger>
+bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
     const int n = longueurTrame_;
     // Light (a frame nobody hears): the buffer's first sample only, what such a frame reads,
     // and the smoothing's state where the whole frame takes it.
+    constexpr bool leger = kLeger;
     const int m = leger ? 1 : n;
     if (e.count <= 0) {
         *lisse = 0.0f;
-        for (int i = 0; i < m; ++i) buffer[i] = 0.0f;
+        if constexpr (leger) {
+            buffer[0] = 0.0f;
+        } else {
+            for (int i = 0; i < n; ++i) buffer[i] = 0.0f;
+        }
         return false;
     }
     double somme = 0.0;
@@ -321,7 +327,7 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, boo
         // that value, without the sample-by-sample recursion.
         if (l + (cible - l) * k2_ == l) {
             for (int i = 0; i < m; ++i) buffer[i] = parEchantillon ? buffer[i] + l : l;
-        } else if (leger) {
+        } else if constexpr (leger) {
             const float un = l + (cible - l) * k2_;
             buffer[0] = parEchantillon ? buffer[0] + un : un;
             const double reste = n == longueurK2_ ? resteK2_ : std::pow(1.0 - static_cast<double>(k2_), n);
@@ -345,9 +351,13 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse, boo
 }
 
 bool CFiltreDynamique::TraitementModulation(bool leger) {
-    const bool cutoff = Modulation(entrees_[1], modulation_[0], &lisseControle_[0], leger);
-    Modulation(entrees_[2], modulation_[1], &lisseControle_[1], leger);
-    Modulation(entrees_[3], modulation_[2], &lisseControle_[2], leger);
+    const auto module = [&](int k) {
+        return leger ? Modulation<true>(entrees_[k + 1], modulation_[k], &lisseControle_[k])
+                     : Modulation<false>(entrees_[k + 1], modulation_[k], &lisseControle_[k]);
+    };
+    const bool cutoff = module(0);
+    module(1);
+    module(2);
     cutoffParEchantillon_ = cutoff ? 1 : 0;
     return cutoff;
 }

@@ -238,7 +238,8 @@ private:
 
     stEntrees* Entree(int input);
     // leger: the smoothed sum's state and the buffer's first sample only (a frame nobody hears).
-    bool Modulation(stEntrees& e, float* buffer, float* lisse, bool leger = false);
+    template <bool kLeger>
+    bool Modulation(stEntrees& e, float* buffer, float* lisse);
     bool TraitementModulation(bool leger = false);
     bool Pret() const;
     float BloqueurDC(double s);

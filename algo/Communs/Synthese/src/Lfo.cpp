@@ -426,7 +426,7 @@ void CLfo::TraitementTrame(int n, bool leger) {
     TraitementTrameLfo(n, leger);
 }
 
-void CLfo::Traitement(int n) {
+void CLfo::Traitement(int n, bool leger) {
     if (pret_ == 0) return;
     n = Borne(n);
     if (running_ == 0) {
@@ -435,9 +435,9 @@ void CLfo::Traitement(int n) {
     }
     TraitementEntreeLfo(n);
     if (perSampleMode_ != 0) {
-        TraitementTrameLfo(n);
+        TraitementTrameLfo(n, leger);
     } else {
-        TraitementLfo(n);
+        TraitementLfo(n, leger);
     }
 }
 
@@ -532,9 +532,11 @@ void CLfo::TraitementEntreeLfo(int n) {
     }
 }
 
-void CLfo::TraitementLfo(int n) {
+void CLfo::TraitementLfo(int n, bool leger) {
     if (pret_ == 0) return;
     n = Borne(n);
+    // The samples of the outputs written: light, the first alone.
+    const int ecrits = leger && n > 0 ? 1 : n;
     const float a = amount_;
     const float f = fade_;
     const double dt = static_cast<double>(n) * samplePeriod_;
@@ -542,17 +544,17 @@ void CLfo::TraitementLfo(int n) {
         const float step = static_cast<float>(rate_ * tableSize_ * dt * (sineFullRate_ != 0 ? 1.0 : 2.0));
         sinePhase_ = AvanceSinus(sinePhase_, step, tableSize_);
         sineOut_ = ValeurSinus(sinePhase_, a, f);
-        Remplit(kSortieSinus, sineOut_, n);
+        Remplit(kSortieSinus, sineOut_, ecrits);
     }
     if (phaseShapesOn_ != 0) {
         const bool debut = PasPhase(phase_, dt);
         if (rampOn_ != 0) {
             rampOut_ = rampSign_ * (a * f * Dent(phase_));
-            Remplit(kSortieRampe, rampOut_, n);
+            Remplit(kSortieRampe, rampOut_, ecrits);
         }
         if (squareOn_ != 0) {
             squareOut_ = a * 2.0f * ((phase_.squareState - 0.5f) * f);
-            Remplit(kSortieCarre, squareOut_, n);
+            Remplit(kSortieCarre, squareOut_, ecrits);
         }
         if (randomOn_ != 0) {
             const double r4 = 4.0 * randomFactor_;
@@ -563,7 +565,7 @@ void CLfo::TraitementLfo(int n) {
         }
         if (triangleOn_ != 0) {
             triangleOut_ = ValeurTriangle(phase_.trianglePhase, a, f);
-            Remplit(kSortieTriangle, triangleOut_, n);
+            Remplit(kSortieTriangle, triangleOut_, ecrits);
         }
     }
     if (Utilisateurs(kSortieSomme) != 0) {
@@ -573,7 +575,7 @@ void CLfo::TraitementLfo(int n) {
         if (squareOn_ != 0) sum += squareOut_;
         if (triangleOn_ != 0) sum += triangleOut_;
         if (randomOn_ != 0) sum += randomHeld_;
-        Remplit(kSortieSomme, sum, n);
+        Remplit(kSortieSomme, sum, ecrits);
     }
     EtageGate(false, n);
 }

@@ -90,13 +90,15 @@ public:
     void TraitementTrame(int n, bool leger = false);
     // A step of n samples (at most the frame length; a host block's last part may be
     // shorter than a frame): one value for them, or one every sample in the per-sample
-    // mode. Phase, glides, gate delay and fade move on by n samples, whatever n is.
-    void Traitement(int n);
+    // mode. Phase, glides, gate delay and fade move on by n samples, whatever n is. Light
+    // (a frame nobody hears), the outputs take the value at their first sample only (all
+    // that a control reader takes; the per-sample mode as TraitementTrame's light frame).
+    void Traitement(int n, bool leger = false);
     // A whole frame.
     void Traitement() { Traitement(frameLength_); }
     void TraitementEntreeLfo(int n);
     void TraitementModulation(int n);
-    void TraitementLfo(int n);
+    void TraitementLfo(int n, bool leger = false);
     void TraitementTrameLfo(int n, bool leger = false);
 
     int ConnectionEntree(int input, stEchangeAudio* source, int identifier, int type, int algorithm);

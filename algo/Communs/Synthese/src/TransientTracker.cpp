@@ -55,6 +55,7 @@ int CTransientTracker::Init(float sampleRate, int frameLength) {
     ChgtFreq(sampleRate);
     sorties_.Init({kModeControle, kModeParEchantillon, kModeParEchantillon, kModeParEchantillon}, n_);
     copie_ = EchangeAudio::AllocationTrame(n_);
+    copieZeros_ = 0;
     sortiesNulles_ = -1;
     rapide_ = EchangeAudio::AllocationTrame(n_);
     lent_ = EchangeAudio::AllocationTrame(n_);
@@ -184,12 +185,18 @@ void CTransientTracker::FlushDenormalDouble(double* x) { Denormal::Flush(x, 1e-3
 // ---------------------------------------------------------------------------
 // Frames
 
-void CTransientTracker::TraitementMonoSampleSize(const float* in, int n) {
+void CTransientTracker::TraitementMonoSampleSize(const float* in, int n, bool zeros) {
     if (!Pret() || actif_ == 0) return;
     if (n > n_) n = n_;
     if (n <= 0) return;
-    for (int i = 0; i < n; ++i) copie_[i] = in != nullptr ? in[i] : 0.0f;
-    TraitementInterne(n);
+    if (!zeros) {
+        for (int i = 0; i < n; ++i) copie_[i] = in != nullptr ? in[i] : 0.0f;
+        copieZeros_ = 0;
+    } else if (copieZeros_ < n) {
+        EchangeAudio::Remplit(copie_, n, 0.0f);
+        copieZeros_ = n;
+    }
+    TraitementInterne(n, zeros);
 }
 
 void CTransientTracker::TraitementBuffer(const float* left, const float* right) {
@@ -197,6 +204,7 @@ void CTransientTracker::TraitementBuffer(const float* left, const float* right) 
     for (int i = 0; i < n_; ++i) {
         copie_[i] = (left != nullptr ? left[i] : 0.0f) + (right != nullptr ? right[i] : 0.0f);
     }
+    copieZeros_ = 0;
     TraitementInterne(n_);
 }
 
@@ -217,6 +225,7 @@ void CTransientTracker::Traitement() {
     const float a = amountCourant_;
     const float* s = source->buffer != nullptr ? source->buffer : silence_.buffer;
     for (int i = 0; i < n_; ++i) copie_[i] = a * s[i];
+    copieZeros_ = 0;
     TraitementInterne(n_);
 }
 
@@ -261,11 +270,15 @@ void CTransientTracker::CalculSignalDetect(int n) {
     for (int i = 0; i < n; ++i) d[i] = Detection(rapide_[i], lent_[i]);
 }
 
-bool CTransientTracker::AuRepos(int n, bool* positifs) const {
+bool CTransientTracker::AuRepos(int n, bool zeros, bool* positifs) const {
     *positifs = false;
     // Both envelopes at 0 stay there on a silent input (each sample takes off a share of
     // what they hold), and their detection is then the one of two zeros throughout.
     if (etatRapide_ != 0.0 || etatLent_ != 0.0 || Detection(0.0, 0.0) != 0.0f) return false;
+    if (zeros) {
+        *positifs = true;
+        return true;
+    }
     std::uint32_t bits = 0;
     for (int i = 0; i < n; ++i) bits |= std::bit_cast<std::uint32_t>(copie_[i]);
     // Zeros of either sign: nothing but the sign bit set.
@@ -284,10 +297,10 @@ int CTransientTracker::Masque() {
     return m;
 }
 
-void CTransientTracker::TraitementInterne(int n) {
+void CTransientTracker::TraitementInterne(int n, bool zeros) {
     // At rest on silence the frame's detection is all zeros, as the followers would give.
     bool positifs = false;
-    const bool repos = AuRepos(n, &positifs);
+    const bool repos = AuRepos(n, zeros, &positifs);
     const int masque = Masque();
     const bool nuls = repos && positifs && n == n_ && crete_ == 0.0f && arme_ == 0 && impulsion_ == 0.0f &&
                       montee_ == 0 && gate_ == 0.0f;
@@ -313,15 +326,15 @@ void CTransientTracker::TraitementInterne(int n) {
     const bool niveauPositif = !std::signbit(niveau) && std::isfinite(niveau);
     sortiesNulles_ = nuls && niveauPositif ? masque : -1;
     if (dejaNuls && niveauPositif) {
-        if (Utilisateurs(kSortieTrigger) > 0) sorties_.Sortie(kSortieTrigger)->buffer[0] = 0.0f;
+        if ((masque & (1 << kSortieTrigger)) != 0) sorties_.Sortie(kSortieTrigger)->buffer[0] = 0.0f;
         return;
     }
     const float* d = sorties_.Sortie(kSortieDetection)->buffer;
 
-    if (Utilisateurs(kSortieTrigger) > 0 && repos && crete_ == 0.0f && arme_ == 0) {
+    if ((masque & (1 << kSortieTrigger)) != 0 && repos && crete_ == 0.0f && arme_ == 0) {
         // A held detection of 0 on zeros stays so, unarmed.
         sorties_.Sortie(kSortieTrigger)->buffer[0] = 0.0f;
-    } else if (Utilisateurs(kSortieTrigger) > 0) {
+    } else if ((masque & (1 << kSortieTrigger)) != 0) {
         float crete = crete_;
         int arme = arme_;
         float t = 0.0f;
@@ -341,10 +354,10 @@ void CTransientTracker::TraitementInterne(int n) {
         sorties_.Sortie(kSortieTrigger)->buffer[0] = t;
     }
 
-    if (Utilisateurs(kSortieImpulsion) > 0 && repos && impulsion_ == 0.0f && montee_ == 0) {
+    if ((masque & (1 << kSortieImpulsion)) != 0 && repos && impulsion_ == 0.0f && montee_ == 0) {
         // An envelope at 0 that nothing raises stays there.
         EchangeAudio::Remplit(sorties_.Sortie(kSortieImpulsion)->buffer, n, niveau * 0.0f);
-    } else if (Utilisateurs(kSortieImpulsion) > 0) {
+    } else if ((masque & (1 << kSortieImpulsion)) != 0) {
         float* out = sorties_.Sortie(kSortieImpulsion)->buffer;
         float e = impulsion_;
         int montee = montee_;
@@ -367,8 +380,8 @@ void CTransientTracker::TraitementInterne(int n) {
     // The gate follows the detection, rising at once and falling with its release. One
     // pass serves both of its outputs: the gated input, and the detection's smoothed
     // form over the detection itself.
-    const bool gate = Utilisateurs(kSortieGate) > 0;
-    const bool detection = Utilisateurs(kSortieDetection) > 0;
+    const bool gate = (masque & (1 << kSortieGate)) != 0;
+    const bool detection = (masque & (1 << kSortieDetection)) != 0;
     if ((gate || detection) && repos && gate_ == 0.0f) {
         // Closed on a detection of 0, the gate stays closed.
         float* outGate = sorties_.Sortie(kSortieGate)->buffer;

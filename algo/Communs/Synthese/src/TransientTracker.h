@@ -86,8 +86,9 @@ public:
     int OnOff() const { return actif_; }
 
     // n samples of in (at most the frame length; none reads as silence) through the
-    // detector, when an output is in use.
-    void TraitementMonoSampleSize(const float* in, int n);
+    // detector, when an output is in use. zeros: the caller knows them all +0 (a copy
+    // already holding them is not made again, nor are they looked at).
+    void TraitementMonoSampleSize(const float* in, int n, bool zeros = false);
     // left + right over the frame (a missing side reads as silence), when in use.
     void TraitementBuffer(const float* left, const float* right);
     // The module-graph entry: input 0's first connection, its amount glided, as the signal.
@@ -126,14 +127,15 @@ public:
     static long NombreInstances();
 
 private:
-    void TraitementInterne(int n);
+    // zeros: the n samples of the copy are known to be +0.
+    void TraitementInterne(int n, bool zeros = false);
     void CalculEnergieMono(int n);
     void CalculSignalDetect(int n);
     // The detection of the fast and slow envelopes f and s.
     float Detection(double f, double s) const;
     // Whether both envelopes are at 0 and the frame's n samples are zeros; *positifs
     // tells whether those zeros are all +0.
-    bool AuRepos(int n, bool* positifs) const;
+    bool AuRepos(int n, bool zeros, bool* positifs) const;
     // The outputs in use, one bit each.
     int Masque();
     void CoeffsMesure();
@@ -155,6 +157,8 @@ private:
     int switch_ = 0;
     bool pret_ = false;
     float* copie_ = nullptr;
+    // The copy's first samples known to hold +0.
+    int copieZeros_ = 0;
     float* rapide_ = nullptr;
     float* lent_ = nullptr;
     double etatRapide_ = 0.0;
