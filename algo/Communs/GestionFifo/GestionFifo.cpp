@@ -406,12 +406,11 @@ void BlocVariable(const Lecture& l, const S& s, double sign, double* acc, int n)
             // A delay that moves one way lies in one whole sample over the lot when its
             // first and last samples do (and are numbers inside the line): the lot then
             // reads in one pass, each fraction computed where it is used.
+            // (Inside the line, a delay of d samples, never below 0, has the whole part
+            // Position gives it.)
             const float d0 = l.samplesPerMs * s.Delai(j0), d1 = l.samplesPerMs * s.Delai(j0 + m - 1);
-            int wholeFin;
-            double fin;
-            CGestionFifo::Position(l.samplesPerMs, s.Delai(j0 + m - 1), limite, &wholeFin, &fin);
             const bool dedans = d0 == d0 && d1 == d1 && static_cast<double>(d0 > d1 ? d0 : d1) < limite + 1.0;
-            if (dedans && wholeFin == whole && recul + whole + 2 <= l.portee) {
+            if (dedans && static_cast<int>(d1) == whole && recul + whole + 2 <= l.portee) {
                 suite(0, m, whole, fractions, fraction);
                 continue;
             }
