@@ -131,14 +131,11 @@ bool Egales(const CFiltreDynamique::stEtatGain& a, const CFiltreDynamique::stEta
            a.cutoff <= b.cutoff * kDemiTon && a.cutoff >= b.cutoff / kDemiTon;
 }
 
-}  // namespace
-
-double Borne(const CFiltreDynamique& f) {
+// Borne, of f as e says it stands.
+double BorneDe(const CFiltreDynamique& f, const CFiltreDynamique::stEtatGain& e) {
     constexpr double kInfini = std::numeric_limits<double>::infinity();
-    const CFiltreDynamique::stEtatGain e = f.EtatGain();
     // The high-pass passes the upsampler's images, which this bound leaves out.
-    if (e.module || e.mode < CEM3320::kPremierMode || e.mode >= CEM3320::kPremierMode + CEM3320::kNbrModes ||
-        e.mode == CEM3320::kModeHP12) {
+    if (e.module || !CEM3320::ModeValide(e.mode) || e.mode == CEM3320::kModeHP12) {
         return kInfini;
     }
     if (!(e.resonance <= kResonanceMax) || !std::isfinite(e.niveau) || !(e.drive > 0.0) || !std::isfinite(e.drive) ||
@@ -159,10 +156,14 @@ double Borne(const CFiltreDynamique& f) {
     return std::isfinite(borne) ? borne : kInfini;
 }
 
+}  // namespace
+
+double Borne(const CFiltreDynamique& f) { return BorneDe(f, f.EtatGain()); }
+
 double CBorne::Valeur(const CFiltreDynamique& f) {
     const CFiltreDynamique::stEtatGain e = f.EtatGain();
     if (!valide_ || !Egales(e, cle_)) {
-        borne_ = Borne(f);
+        borne_ = BorneDe(f, e);
         cle_ = e;
         valide_ = true;
     }

@@ -23,6 +23,8 @@ constexpr int kModeBP12 = 11;
 constexpr int kModeBP6 = 12;
 constexpr int kPremierMode = kModeLP24;
 constexpr int kNbrModes = 5;
+// Whether a mode is one of the five.
+constexpr bool ModeValide(int mode) { return mode >= kPremierMode && mode < kPremierMode + kNbrModes; }
 
 enum class Section { Aucune, SurEntreeBoucle, SurPremiereSection };
 enum class Numerateur { Aucun, PasseHaut, PasseBande };

@@ -289,9 +289,7 @@ private:
                                    int len);
     // Whether two filters' frames can run side by side in the pair loop.
     static bool Appariables(const CFiltreDynamique& a, const CFiltreDynamique& b);
-    bool ModeValide() const {
-        return modeBloc_ >= CEM3320::kPremierMode && modeBloc_ < CEM3320::kPremierMode + CEM3320::kNbrModes;
-    }
+    bool ModeValide() const { return CEM3320::ModeValide(modeBloc_); }
     // BoucleCEM3320, CalculFiltreCEM3320_Ech and BoucleCEM3320Paire in one build
     // (kLarge: AVX2 with FMA) at one rate, each build and rate in a file of its own.
     template <bool kLarge, int kSurEch>
