@@ -294,11 +294,7 @@ bool CFiltreDynamique::Modulation(stEntrees& e, float* buffer, float* lisse) {
     const int m = leger ? 1 : n;
     if (e.count <= 0) {
         *lisse = 0.0f;
-        if constexpr (leger) {
-            buffer[0] = 0.0f;
-        } else {
-            for (int i = 0; i < n; ++i) buffer[i] = 0.0f;
-        }
+        for (int i = 0; i < m; ++i) buffer[i] = 0.0f;
         return false;
     }
     double somme = 0.0;
