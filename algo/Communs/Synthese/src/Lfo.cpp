@@ -620,13 +620,7 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
         } else {
             dus_[kTravailSinus] = 0;
         }
-        if (Utilisateurs(kSortieSinus) != 0) {
-            if (leger) {
-                CopieLegere(kSortieSinus, kTravailSinus, n);
-            } else {
-                Copie(kSortieSinus, kTravailSinus, n);
-            }
-        }
+        if (Utilisateurs(kSortieSinus) != 0) Copie(kSortieSinus, kTravailSinus, n, leger);
     }
     if (phaseShapesOn_ != 0) {
         stPhase p = phase_;
@@ -687,12 +681,7 @@ void CLfo::TraitementTrameLfo(int n, bool leger) {
         for (const auto& [sortie, t] :
              {std::pair{kSortieRampe, kTravailRampe}, std::pair{kSortieTriangle, kTravailTriangle},
               std::pair{kSortieCarre, kTravailCarre}}) {
-            if (Utilisateurs(sortie) == 0) continue;
-            if (leger) {
-                CopieLegere(sortie, t, n);
-            } else {
-                Copie(sortie, t, n);
-            }
+            if (Utilisateurs(sortie) != 0) Copie(sortie, t, n, leger);
         }
     }
     if (Utilisateurs(kSortieSomme) != 0) {
@@ -788,16 +777,17 @@ float* CLfo::Travail(int t) {
     return travail[t];
 }
 
-void CLfo::Copie(int output, int t, int n) {
-    Paie(t);
-    tenues_[output - kPremiereSortie].Oublie();
-    const float* values = Travail(t);
+void CLfo::Copie(int output, int t, int n, bool leger) {
+    EchangeAudio::stTenue& tenue = tenues_[output - kPremiereSortie];
     float* out = Sortie(output)->buffer;
+    if (leger) {
+        tenue.Remplit(out, n, Travail(t)[0], n == frameLength_);
+        return;
+    }
+    Paie(t);
+    tenue.Oublie();
+    const float* values = Travail(t);
     for (int i = 0; i < n; ++i) out[i] = values[i];
-}
-
-void CLfo::CopieLegere(int output, int t, int n) {
-    tenues_[output - kPremiereSortie].Remplit(Sortie(output)->buffer, n, Travail(t)[0], n == frameLength_);
 }
 
 void CLfo::RegleSwitchs(int output, int delta) {

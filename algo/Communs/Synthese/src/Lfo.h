@@ -160,11 +160,10 @@ private:
     enum { kTravailSinus, kTravailRampe, kTravailCarre, kTravailTriangle, kTravailAleat, kNbrTravail };
     float* Travail(int t);
     // Copies work buffer t, its owed tail paid first, to the output (which has users).
-    void Copie(int output, int t, int n);
-    // A light frame's output: work buffer t's first value over the n samples, which is what
-    // Copie would give (its tail owes that value); the buffer keeps its debt, and an output
+    // Light (a frame nobody hears): its first value over the n samples, which is what the
+    // copy would give (its tail owes that value); the buffer keeps its debt, and an output
     // that already holds the value over a whole frame is left as it is.
-    void CopieLegere(int output, int t, int n);
+    void Copie(int output, int t, int n, bool leger = false);
     // The output record by port number (5 to 9, as the calls give them).
     stSortieEchange* Sortie(int output) { return sortiesParNumero_[output - kPremiereSortie]; }
     // A light frame leaves a work buffer's samples after the first as they are and owes
