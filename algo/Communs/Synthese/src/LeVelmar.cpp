@@ -321,12 +321,47 @@ void CLeVelmar::Traitement(int n, bool leger) {
     const int* const actifs = actifs_.liste;
     const int nActifs = actifs_.n;
 
-    auto echantillon = [&](int i) {
+    // The clock's step to the sample, its cycle marked where the loop begins; answers where
+    // it stands.
+    const auto avance = [&] {
         const double avant = horloge_.Position();
         if (horloge_.Avance()) cycle[0] = 1.0f;
         const double position = horloge_.Position();
         // A start placed before the loop's start begins the loop when it gets there.
         if (avant < 0.0 && position >= 0.0) cycle[0] = 1.0f;
+        return position;
+    };
+    // Sample i inside window j: each open window takes its smoothing step.
+    const auto dansFenetre = [&](int i, int j) {
+        if (locOpen_[j] == 0) {
+            locOpen_[j] = 1;
+            trigg[i] = 1.0f;
+            trigg[0] = 1.0f;
+        }
+        gate[i] = 1.0f;
+        gate[0] = 1.0f;
+        const float v1 = locLevel1_[j];
+        const float v2 = locLevel2_[j];
+        level1[i] = v1;
+        level2[i] = v2;
+        l1 -= (l1 - v1) * a1;
+        lisse1[i] = l1;
+        l2 -= (l2 - v2) * a2;
+        lisse2[i] = l2;
+    };
+    // Sample i in no window: both lanes release.
+    const auto horsFenetre = [&](int i) {
+        l1 -= l1 * r1;
+        l2 -= l2 * r2;
+        lisse1[i] = l1;
+        lisse2[i] = l2;
+        level1[i] = 0.0f;
+        level2[i] = 0.0f;
+        gate[i] = 0.0f;
+        gate[0] = 0.0f;
+    };
+    auto echantillon = [&](int i) {
+        const double position = avance();
         bool ouvert = false;
         for (int k = 0; k < nActifs; ++k) {
             const int j = actifs[k];
@@ -335,33 +370,10 @@ void CLeVelmar::Traitement(int n, bool leger) {
                 continue;
             }
             ouvert = true;
-            if (locOpen_[j] == 0) {
-                locOpen_[j] = 1;
-                trigg[i] = 1.0f;
-                trigg[0] = 1.0f;
-            }
-            gate[i] = 1.0f;
-            gate[0] = 1.0f;
-            const float v1 = locLevel1_[j];
-            const float v2 = locLevel2_[j];
-            level1[i] = v1;
-            level2[i] = v2;
             // Overlapping windows each take their smoothing step, in index order.
-            l1 -= (l1 - v1) * a1;
-            lisse1[i] = l1;
-            l2 -= (l2 - v2) * a2;
-            lisse2[i] = l2;
+            dansFenetre(i, j);
         }
-        if (!ouvert) {
-            l1 -= l1 * r1;
-            l2 -= l2 * r2;
-            lisse1[i] = l1;
-            lisse2[i] = l2;
-            level1[i] = 0.0f;
-            level2[i] = 0.0f;
-            gate[i] = 0.0f;
-            gate[0] = 0.0f;
-        }
+        if (!ouvert) horsFenetre(i);
     };
     int i0 = 0;
     const bool repos = leger && n > 1 && boucle && Repos(n, L, nActifs);
@@ -373,29 +385,14 @@ void CLeVelmar::Traitement(int n, bool leger) {
         if (repos) {
             // The windows stand over the whole frame as the last frame left them: its first
             // sample as echantillon(0) takes it, without looking through the windows again.
+            // (The one window open stayed open: it marks no trigger.)
             seul = calme_.seul;
             ouverts = calme_.ouverts;
-            const double avant = horloge_.Position();
-            if (horloge_.Avance()) cycle[0] = 1.0f;
-            if (avant < 0.0 && horloge_.Position() >= 0.0) cycle[0] = 1.0f;
+            avance();
             if (ouverts == 1) {
-                const float v1 = locLevel1_[seul];
-                const float v2 = locLevel2_[seul];
-                gate[0] = 1.0f;
-                level1[0] = v1;
-                level2[0] = v2;
-                l1 -= (l1 - v1) * a1;
-                lisse1[0] = l1;
-                l2 -= (l2 - v2) * a2;
-                lisse2[0] = l2;
+                dansFenetre(0, seul);
             } else {
-                l1 -= l1 * r1;
-                l2 -= l2 * r2;
-                lisse1[0] = l1;
-                lisse2[0] = l2;
-                level1[0] = 0.0f;
-                level2[0] = 0.0f;
-                gate[0] = 0.0f;
+                horsFenetre(0);
             }
         } else {
             echantillon(0);
