@@ -49,22 +49,14 @@ enum : int {
     kLfoFiltreFreq = 30,
     kLfoFiltreAmountRes = 31,
     kLfoFiltreAmountFreq = 32,
-    kLfoPanFreq = 33,
-    kLfoPanAmountPan = 34,
     kLfoPanAmountLev = 35,
     kAttack1Filtre = 36,
     kRelease1Filtre = 37,
     kAttack1Avance = 44,
     kRelease1Avance = 45,
     kAmountAvance1Dest1 = 60,
-    kLfoFiltreTriangle = 69,
-    kLfoFiltreRampe = 71,
-    kLfoFiltreSaw = 72,
     kLfoFiltreSynchro = 74,
     kLfoFiltreModeSynchro = 75,
-    kLfoPanTriangle = 76,
-    kLfoPanSynchro = 81,
-    kLfoPanModeSynchro = 82,
     kTypeFiltre = 83,
     kEnvFiltreTrig = 85,
     kDelaySynchro = 90,
@@ -79,6 +71,7 @@ constexpr float kRestartMesure = 0.5f;  // LFO: restart at the mask's loop start
 constexpr float kDestLevel = 23.0f;
 constexpr float kDestFeedback = 17.0f;
 constexpr float kDestBalance = 21.0f;
+constexpr float kDestCutoff = 18.0f;
 
 // Every preset leaves what it keeps of its input at the input's level: a gate's open
 // windows, a pan's near side and what a filter passes untouched come out as they went
@@ -111,8 +104,6 @@ float Division(int i) { return tembrixconv::CentreDivision(i); }
 constexpr int kDelaiHuitiemePointe = 17;  // "*1.33 (1/8.)": a dotted eighth
 constexpr int kDelaiHuitieme = 13;        // "*2 (1/8)"
 constexpr int kDelaiSeiziemeTriolet = 5;  // "*6 (1/16T)"
-constexpr int kLfoUneMesure = 9;          // one cycle every 4 beats
-constexpr int kLfoDeuxMesures = 3;        // one cycle every 8 beats
 constexpr int kLfoHuitieme = 25;          // two cycles a beat
 
 void Ecrit(Zone& z, int index, float v) { EcritMot(z, tembrixcles::MotDeCle(index), v); }
@@ -202,6 +193,63 @@ void Motif(Zone& z, int m, const char* motif) {
 void Avance1Vers(Zone& z, float destination, float a) {
     Ecrit(z, kDestAvance1Modul1, destination);
     Ecrit(z, kAmountAvance1Dest1, (a + 1.0f) / 2.0f);
+}
+
+// The stored level of a window that sets a mask's lane to `niveau` (-1..+1; the engine
+// reads 0 as +1 and 1 as -1).
+float Niveau1(double niveau) { return static_cast<float>((1.0 - niveau) / 2.0); }
+
+// A glide that spans mask m's loop of `bars` bars: the masks lay their windows over the
+// host's bars, so that it keeps to them in every metre. forme(t), t from 0 to 1 over the
+// loop, is the lane's level (-1..+1) that the glide follows, in 32 steps: mask m's 16
+// windows hold the even steps and mask 2's add each odd one's move over the second half
+// of each, through the matrix to `destination` (mask m's own); both lanes glide into each
+// step. A glide whose end is not its start (a ramp) leaves the loop's first 1/128 without
+// a window: at the loop's start mask m's lane returns to its neutral level, the ramp's
+// start, at once.
+constexpr int kPasGlisse = 32;
+// Long enough to join the steps into one glide at any tempo a bar sweep is played at
+// (a step of 16 to 160 ms), short enough to keep up with a short bar.
+constexpr float kGlisseMs = 40.0f;
+constexpr float kRetourMs = 1.0f;
+constexpr double kRetour = 1.0 / 128.0;
+void Glisse(Zone& z, int m, int bars, float destination, double (*forme)(double)) {
+    Masque(z, m, bars);
+    Masque(z, 2, bars);
+    const bool retour = forme(1.0) != forme(0.0);
+    const float glisse = tembrixconv::TableVersParam(kGlisseMs, tembrixconv::kTableTempsAttack);
+    const float vite = tembrixconv::TableVersParam(kRetourMs, tembrixconv::kTableTempsAttack);
+    Regle(z, {{kAttack1Filtre + 4 * m, glisse},
+              {kRelease1Filtre + 4 * m, retour ? vite : glisse},
+              {kAttack1Avance, glisse},
+              {kRelease1Avance, glisse}});
+    constexpr int n = kPasGlisse / 2;
+    for (int k = 0; k < n; ++k) {
+        const double debut = static_cast<double>(k) / n;
+        const double fin = static_cast<double>(k + 1) / n;
+        // Each step holds the level the glide reaches at its end.
+        const double pair = forme((2.0 * k + 1.0) / kPasGlisse);
+        const double impair = forme((2.0 * k + 2.0) / kPasGlisse);
+        Locator(z, m, k, static_cast<float>(k == 0 && retour ? kRetour : debut), static_cast<float>(fin), Niveau1(pair),
+                kNeutre);
+        Locator(z, 2, k, static_cast<float>(debut + 0.5 / n), static_cast<float>(fin), Niveau1(impair - pair), kNeutre);
+    }
+    Avance1Vers(z, destination, 1.0f);
+}
+
+// The bar sweeps: 60 semitones around the cutoff of word 0.72, the first level of the
+// filter mask (and mask 2's through the matrix) reaching the cutoff 96 semitones deep.
+constexpr float kCoupureBalayage = 0.72f;
+constexpr double kBalayage = 60.0;
+constexpr double kProfondeurFiltre = 96.0;
+// The pans' swing: from the right (+1) to the left at half the loop and back.
+double Aller(double t) { return t < 0.5 ? 1.0 - 4.0 * t : 4.0 * t - 3.0; }
+
+// The cutoff word of the cutoff that word x gives, moved by st semitones.
+float CoupureDecalee(float x, double st) {
+    using namespace tembrixconv;
+    const double hz = ParamVersTable(x, kTableFreqFiltreDynamique) * std::pow(2.0, st / 12.0);
+    return TableVersParam(static_cast<float>(hz), kTableFreqFiltreDynamique);
 }
 
 // The clean starting point of the gates, chops and pans: fully wet, the filter wide
@@ -302,32 +350,20 @@ const std::vector<Preset>& Presets() {
          [](Zone& z) {
              Net(z);
              Regle(z, {{kTypeFiltre, kLp24},
-                       {kCutoff, 0.72f},
+                       {kCutoff, CoupureDecalee(kCoupureBalayage, -kBalayage / 2)},
                        {kResonance, 0.35f},
-                       {kLfoFiltreTriangle, 0.0f},
-                       {kLfoFiltreRampe, 1.0f},
-                       {kLfoFiltreSynchro, 1.0f},
-                       {kLfoFiltreFreq, Division(kLfoUneMesure)},
-                       {kLfoFiltreModeSynchro, kRestartMesure},
-                       {kLfoFiltreAmountFreq, 0.8125f},
                        {kVolume, Niveau(kRenduSweepUp)}});
-             Masque(z, 0, 1);
+             Glisse(z, 0, 1, kDestCutoff, [](double t) { return t * kBalayage / kProfondeurFiltre; });
          }},
         {"Two-Bar Fall", "Filter", "House", "Filter Sweep", "Falling",
-         "A falling saw closes the low-pass over two bars, restarting with the mask.",
+         "A falling ramp closes the low-pass over every two bars.",
          [](Zone& z) {
              Net(z);
              Regle(z, {{kTypeFiltre, kLp12},
-                       {kCutoff, 0.72f},
+                       {kCutoff, CoupureDecalee(kCoupureBalayage, kBalayage / 2)},
                        {kResonance, 0.3f},
-                       {kLfoFiltreTriangle, 0.0f},
-                       {kLfoFiltreSaw, 1.0f},
-                       {kLfoFiltreSynchro, 1.0f},
-                       {kLfoFiltreFreq, Division(kLfoDeuxMesures)},
-                       {kLfoFiltreModeSynchro, kRestartMesure},
-                       {kLfoFiltreAmountFreq, 0.8125f},
                        {kVolume, Niveau(kRenduFall)}});
-             Masque(z, 0, 2);
+             Glisse(z, 0, 2, kDestCutoff, [](double t) { return -t * kBalayage / kProfondeurFiltre; });
          }},
         {"Stepped Filter", "Filter", "Techno", "Filter Sequence", "Hypnotic",
          "The filter mask steps the cutoff through eight eighths of a bar.",
@@ -382,17 +418,12 @@ const std::vector<Preset>& Presets() {
              }
          }},
         {"Bar Auto-Pan", "Pan & Level", "Ambient", "Pan Pattern", "Floating",
-         "A triangle pans the signal once a bar, restarting with the mask.",
+         "The signal swings from right to left and back over every bar.",
          [](Zone& z) {
              Net(z);
              // Swinging from side to side, each side fades out of the other and the near
              // one stays at the input's level.
-             Regle(z, {{kLfoPanTriangle, 1.0f},
-                       {kLfoPanSynchro, 1.0f},
-                       {kLfoPanFreq, Division(kLfoUneMesure)},
-                       {kLfoPanModeSynchro, kRestartMesure},
-                       {kLfoPanAmountPan, 1.0f}});
-             Masque(z, 1, 1);
+             Glisse(z, 1, 1, kDestBalance, Aller);
          }},
 
         // Plucks: the filter envelope fires at every locator of the filter mask.
@@ -473,7 +504,7 @@ const std::vector<Preset>& Presets() {
              Avance1Vers(z, kDestBalance, kPenche);
          }},
         {"Spread Drift", "Stereo", "Ambient", "Stereo Image", "Dreamy",
-         "A wide image that drifts from side to side over two bars, with a soft high-pass.",
+         "A wide image that drifts from side to side over every two bars, with a soft high-pass.",
          [](Zone& z) {
              Net(z);
              Regle(z, {{kTypeFiltre, kHp12},
@@ -482,12 +513,8 @@ const std::vector<Preset>& Presets() {
                        {kDelayTime, 0.52f},
                        {kDelayOffset, 0.6f},
                        {kDelayLevel, 0.3f},
-                       {kLfoPanSynchro, 1.0f},
-                       {kLfoPanFreq, Division(kLfoDeuxMesures)},
-                       {kLfoPanModeSynchro, kRestartMesure},
-                       {kLfoPanAmountPan, 1.0f},
                        {kVolume, Niveau(kRenduSpread)}});
-             Masque(z, 1, 2);
+             Glisse(z, 1, 2, kDestBalance, Aller);
          }},
 
         // The plain starting point, last so that an instance starts on a sound.

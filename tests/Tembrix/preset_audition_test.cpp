@@ -89,6 +89,8 @@ struct Conception {
     std::vector<double> marches{};        // or its brightness in equal steps over the period, in this order
     std::vector<Cote> cotes{};            // where it stands to one side
     double ecartCote = 0;                 // by at least this many dB (the louder side over the other)
+    bool bascule = false;                 // its pan swings from its first side to the other and back
+                                          // once in the period, all the way each way
     double correlationMax = 1;            // its sides' correlation for a mono input, at most
     Echo echo{};                          // which hits it throws into its echo
     bool net = false;                     // uncoloured where open: flat within 1 dB, 100 Hz to 10 kHz
@@ -181,7 +183,13 @@ const std::vector<Conception>& Conceptions() {
         {.nom = "Accent Pulse", .periode = 4, .paliers = Niveaux(Repete({0, -8, -3, -8}, 4), 4), .net = true},
         // The near side at the input's level, the far one fading out of it: two thirds of
         // the power on average.
-        {.nom = "Bar Auto-Pan", .periode = 4, .niveau = -1.8, .cotes = {{0, -1}, {2, 1}}, .ecartCote = 6, .net = true},
+        {.nom = "Bar Auto-Pan",
+         .periode = 4,
+         .niveau = -1.8,
+         .cotes = {{0, -1}, {2, 1}},
+         .ecartCote = 6,
+         .bascule = true,
+         .net = true},
         {.nom = "Eighth Plucks", .periode = 0.5, .niveau = -5.0, .balayage = Balayage::Pince},
         {.nom = "Offbeat Plucks", .periode = 1, .origine = 0.5, .niveau = -7.5, .balayage = Balayage::Pince},
         {.nom = "Dotted Throw", .periode = 8, .echo = {0.75, {7}, {2, 3, 4, 5}}, .net = true},
@@ -197,6 +205,7 @@ const std::vector<Conception>& Conceptions() {
          .niveau = -5.0,
          .cotes = {{0, -1}, {4, 1}},
          .ecartCote = 6,
+         .bascule = true,
          .correlationMax = 0.7},
         // The default program: half its mix passes the default low-pass at 1 kHz, its level
         // lowered for what its room and echo add to its peaks.
@@ -529,6 +538,17 @@ public:
 
     void paliers(const Stereo& g, const Stereo& o);
     void ouverts(const Stereo& s, const std::vector<float>& entree);
+    // Sixteen equal slots of the period, summed over the periods measured: their
+    // brightness (the spectrum's RMS frequency, Hz) or their balance (the left side's
+    // energy against the right's, from -1 right alone to +1 left alone).
+    static constexpr int kCases = 16;
+    std::vector<double> brillances(const Stereo& s) const;
+    std::vector<double> balances(const Stereo& s) const;
+    // The slots from `debut` to `fin` step one way, up for a positive `sens`, from each one
+    // to the next: none turns back by more than `marge` (a share of the slot's value when
+    // `relative`), the spread of the measure on a noise.
+    void suit(const std::vector<double>& v, int debut, int fin, int sens, double marge, bool relative,
+              const char* quoi);
     void balayage(const Stereo& s);
     void marches(const Stereo& s);
     void cotes(const Stereo& s);
@@ -638,6 +658,42 @@ void Audition::ouverts(const Stereo& s, const std::vector<float>& entree) {
     detail(Texte("open-vs-input<=%.1fdB", pire));
 }
 
+std::vector<double> Audition::brillances(const Stereo& s) const {
+    std::vector<double> hz(kCases);
+    for (int k = 0; k < kCases; ++k) {
+        Spectre c;
+        chaque(k * c_.periode / kCases, (k + 1) * c_.periode / kCases,
+               [&](double, int a, int b) { c.ajoute(s, a, b); });
+        hz[k] = c.hz();
+    }
+    return hz;
+}
+
+std::vector<double> Audition::balances(const Stereo& s) const {
+    std::vector<double> b(kCases);
+    for (int k = 0; k < kCases; ++k) {
+        double el = 0, er = 0;
+        chaque(k * c_.periode / kCases, (k + 1) * c_.periode / kCases, [&](double, int a, int b) {
+            el += Energie(s.l, a, b);
+            er += Energie(s.r, a, b);
+        });
+        b[k] = (el - er) / std::max(el + er, 1e-30);
+    }
+    return b;
+}
+
+void Audition::suit(const std::vector<double>& v, int debut, int fin, int sens, double marge, bool relative,
+                    const char* quoi) {
+    for (int k = debut; k < fin; ++k) {
+        if ((v[k] - v[k + 1]) * sens > marge * (relative ? std::fabs(v[k]) : 1.0)) {
+            ecart(std::string("its ") + quoi +
+                  Texte(" turns back between the slots at %.3f and %.3f beats", k * c_.periode / kCases,
+                        (k + 1) * c_.periode / kCases) +
+                  Texte(" (%.4g, then %.4g)", v[k], v[k + 1]));
+        }
+    }
+}
+
 // The brightness over the period, in sixteen slots summed over the periods measured:
 // rising or falling through it (rank correlation with time, the first and last slots
 // left out for the turn), up and down once (the slots half a period apart move against
@@ -645,14 +701,8 @@ void Audition::ouverts(const Stereo& s, const std::vector<float>& entree) {
 // above the second half); by at least half an octave from the dullest slot to the
 // brightest.
 void Audition::balayage(const Stereo& s) {
-    constexpr int kCases = 16;
-    std::vector<Spectre> cases(kCases);
-    for (int k = 0; k < kCases; ++k) {
-        chaque(k * c_.periode / kCases, (k + 1) * c_.periode / kCases,
-               [&](double, int a, int b) { cases[k].ajoute(s, a, b); });
-    }
-    std::vector<double> hz, rang;
-    for (int k = 0; k < kCases; ++k) hz.push_back(cases[k].hz());
+    const std::vector<double> hz = brillances(s);
+    std::vector<double> rang;
     const double rapport =
         *std::max_element(hz.begin(), hz.end()) / std::max(1.0, *std::min_element(hz.begin(), hz.end()));
     if (rapport < std::sqrt(2.0)) ecart(Texte("the brightness moves only from x1 to x%.2f", rapport));
@@ -951,6 +1001,82 @@ TEST(PresetAudition, TheGatesFollowTheHostsBarInOtherMetres) {
             a.paliers(Rend(p, blanc, 120.0, metre), Rend(SansLocators(p), blanc, 120.0, metre));
             if (Rapport()) std::printf("%-20s %d/%-2d %s\n", p.nom().c_str(), metre.num, metre.den, a.details.c_str());
             for (const std::string& e : a.ecarts) ADD_FAILURE() << e;
+        }
+    }
+}
+
+// The presets that sweep their filter or swing their pan over their bars, at two tempos
+// in 4/4 and in metres whose bar is not four beats: each sweep or swing spans the host's
+// bar (two for a two-bar preset) once. Over sixteen equal slots of it the brightness steps
+// the designed way from each slot to the next (but into the second: the first holds the
+// ramp's return at the bar line, whose fall rings in it), and the balance steps from its
+// first side to the other through the first half and back through the second; the sweep
+// spans its 4/4 brightness within a third of an octave at each end, the swing reaches each
+// side by as many dB as its design says.
+TEST(PresetAudition, TheBarSweepsAndSwingsSpanTheHostsBarInEveryMetre) {
+    // What a slot of pink noise measures beside the next of the same sound: its brightness
+    // within 5 %, its balance within 0.05.
+    constexpr double kMargeBrillance = 0.05;
+    constexpr double kMargeBalance = 0.05;
+    ASSERT_NE(pluginMain(), nullptr);
+    const TempFolder prefs;
+    setEnvironment("audio", prefs.path(), builtSupportFolder());
+    const double tiers = std::pow(2.0, 1.0 / 3.0);
+    for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+        const Conception* modele = ConceptionDe(p.nom());
+        if (!modele) continue;
+        const bool balaie = modele->balayage == Balayage::Monte || modele->balayage == Balayage::Descend;
+        if (!balaie && !modele->bascule) continue;
+        for (const double tempo : {120.0, 93.0}) {
+            std::vector<double> quatre;  // the brightness of its slots in 4/4
+            for (const Signature metre :
+                 {Signature{4, 4}, Signature{3, 8}, Signature{5, 4}, Signature{6, 4}, Signature{9, 8}}) {
+                const std::string ou = std::to_string(metre.num) + "/" + std::to_string(metre.den);
+                SCOPED_TRACE(p.nom() + " in " + ou + " at " + std::to_string(static_cast<int>(tempo)) + " BPM");
+                const double echelle = 1.0 * metre.num / metre.den;  // the bar against a 4/4 bar
+                Conception c{.nom = modele->nom,
+                             .periode = modele->periode * echelle,
+                             .balayage = modele->balayage,
+                             .ecartCote = modele->ecartCote,
+                             .bascule = modele->bascule};
+                for (Cote k : modele->cotes) c.cotes.push_back({k.temps * echelle, k.cote});
+                Audition a(c, tempo);
+                const std::vector<float> bruit = BruitRose(a.longueur());
+                const Stereo s = Rend(p, bruit, tempo, metre);
+                if (Rapport()) {
+                    a.detail(Texte("level %+.1fdB", Db(Energie(Pondere(s), a.debut(), a.fin()) /
+                                                       (2.0 * Energie(Pondere(bruit), a.debut(), a.fin())))));
+                }
+                constexpr int n = Audition::kCases;
+                if (balaie) {
+                    const std::vector<double> hz = a.brillances(s);
+                    a.suit(hz, 1, n - 1, c.balayage == Balayage::Monte ? 1 : -1, kMargeBrillance, true, "brightness");
+                    const auto [bas, haut] = std::minmax_element(hz.begin(), hz.end());
+                    if (quatre.empty()) {
+                        quatre = hz;
+                    } else {
+                        const auto [bas4, haut4] = std::minmax_element(quatre.begin(), quatre.end());
+                        if (*haut < *haut4 / tiers || *haut > *haut4 * tiers || *bas < *bas4 / tiers ||
+                            *bas > *bas4 * tiers) {
+                            a.ecart(Texte("its brightness spans %.0f..%.0f Hz", *bas, *haut) +
+                                    Texte(" against %.0f..%.0f Hz in 4/4", *bas4, *haut4));
+                        }
+                    }
+                    a.detail(Texte("brightness %.0f..%.0fHz", *bas, *haut));
+                }
+                if (c.bascule) {
+                    const std::vector<double> b = a.balances(s);
+                    const int vers = c.cotes.at(1).cote;
+                    a.suit(b, 0, n / 2 - 1, vers, kMargeBalance, false, "balance");
+                    a.suit(b, n / 2, n - 1, -vers, kMargeBalance, false, "balance");
+                    a.cotes(s);
+                    a.detail(Texte("balance %+.2f..%+.2f", *std::min_element(b.begin(), b.end()),
+                                   *std::max_element(b.begin(), b.end())));
+                }
+                if (Rapport())
+                    std::printf("%-14s %3.0f BPM %-4s %s\n", p.nom().c_str(), tempo, ou.c_str(), a.details.c_str());
+                for (const std::string& e : a.ecarts) ADD_FAILURE() << e;
+            }
         }
     }
 }
