@@ -187,14 +187,15 @@ const std::vector<Preset>& Presets() {
 
         // Ping-pong: the echoes jump from one side to the other.
         {{"Ping-Pong Eighths", "Ping-Pong", "Electronic", "Ping-Pong", "Bouncy",
-          "Eighth-note echoes that jump from side to side: left on the beats, right between them."},
+          "Eighth-note echoes that jump from side to side: left on the beats, right between them." USINE_QUATRE_QUATRE},
          [](Zone& z) {
              Net(z);
              Echo(z, kHuitieme, kHuitieme, 0.45f, 0.25f);
              PingPong(z, 8);
          }},
         {{"Ping-Pong Quarters", "Ping-Pong", "Pop", "Ping-Pong", "Playful",
-          "Quarter-note echoes that jump from side to side: left on beats one and three, right on two and four."},
+          "Quarter-note echoes that jump from side to side: left on beats one and three, right on two and "
+          "four." USINE_QUATRE_QUATRE},
          [](Zone& z) {
              Net(z);
              Echo(z, kNoire, kNoire, 0.45f, 0.25f);
@@ -234,7 +235,7 @@ const std::vector<Preset>& Presets() {
 
         // Gated: the mask lets only some of the bar into the delay.
         {{"Offbeat Echoes", "Gated", "Reggae", "Gated Echo", "Skanking",
-          "Only the offbeat eighths echo, a quarter note later; the beats stay dry."},
+          "Only the offbeat eighths echo, a quarter note later; the beats stay dry." USINE_QUATRE_QUATRE},
          [](Zone& z) {
              Net(z);
              Echo(z, kNoire, kNoire, 0.4f, 0.5f);
@@ -248,7 +249,7 @@ const std::vector<Preset>& Presets() {
              }
          }},
         {{"Backbeat Throw", "Gated", "Rock", "Gated Echo", "Spacious",
-          "Only beats two and four echo, in dotted eighths; the rest stays dry."},
+          "Only beats two and four echo, in dotted eighths; the rest stays dry." USINE_QUATRE_QUATRE},
          [](Zone& z) {
              Net(z);
              Echo(z, kHuitiemePointee, kHuitiemePointee, 0.5f, 0.5f);

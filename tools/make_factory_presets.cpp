@@ -295,23 +295,26 @@ using Preset = usine::Preset<Zone>;
 const std::vector<Preset>& Presets() {
     static const std::vector<Preset> presets = {
         // Gates: the pan/level mask silences part of each step.
-        {"Straight Eighths", "Gates", "Electronic", "Gate", "Tight", "A 1/8 gate, half of each eighth open.",
-         [](Zone& z) { Gate(z, 1, 8); }},
-        {"Straight Sixteenths", "Gates", "Electronic", "Gate", "Tight", "A 1/16 gate, half of each sixteenth open.",
-         [](Zone& z) { Gate(z, 1, 16); }},
-        {"Dotted Eighths", "Gates", "House", "Gate", "Bouncy", "Dotted 1/8 steps across three bars.",
-         [](Zone& z) { Gate(z, 3, 16); }},
+        {"Straight Eighths", "Gates", "Electronic", "Gate", "Tight",
+         "A 1/8 gate, half of each eighth open." USINE_QUATRE_QUATRE, [](Zone& z) { Gate(z, 1, 8); }},
+        {"Straight Sixteenths", "Gates", "Electronic", "Gate", "Tight",
+         "A 1/16 gate, half of each sixteenth open." USINE_QUATRE_QUATRE, [](Zone& z) { Gate(z, 1, 16); }},
+        {"Dotted Eighths", "Gates", "House", "Gate", "Bouncy",
+         "Dotted 1/8 steps across three bars." USINE_QUATRE_QUATRE, [](Zone& z) { Gate(z, 3, 16); }},
         {"Dotted Sixteenths", "Gates", "House", "Gate", "Bouncy",
-         "Dotted 1/16 steps across three bars: the pan/level mask plays the first half, the advanced mask the second.",
+         "Dotted 1/16 steps across three bars: the pan/level mask plays the first half, the advanced mask the "
+         "second." USINE_QUATRE_QUATRE,
          [](Zone& z) { Gate(z, 3, 32); }},
-        {"Eighth Triplets", "Gates", "Hip-Hop", "Gate", "Swinging", "A 1/8 triplet gate.",
+        {"Eighth Triplets", "Gates", "Hip-Hop", "Gate", "Swinging", "A 1/8 triplet gate." USINE_QUATRE_QUATRE,
          [](Zone& z) { Gate(z, 1, 12); }},
         {"Sixteenth Triplets", "Gates", "Hip-Hop", "Gate", "Swinging",
-         "A 1/16 triplet gate: the pan/level mask plays the first half bar, the advanced mask the second.",
+         "A 1/16 triplet gate: the pan/level mask plays the first half bar, the advanced mask the "
+         "second." USINE_QUATRE_QUATRE,
          [](Zone& z) { Gate(z, 1, 24); }},
 
         // Chops: rhythmic patterns rather than even steps.
-        {"Trance Chop", "Chops", "Trance", "Chop", "Driving", "The classic sixteenth pattern with a resonant low-pass.",
+        {"Trance Chop", "Chops", "Trance", "Chop", "Driving",
+         "The classic sixteenth pattern with a resonant low-pass." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              Regle(z, {{kCutoff, 0.9f},
@@ -323,7 +326,7 @@ const std::vector<Preset>& Presets() {
              Motif(z, 1, "x.xx.x.xx.x.xx.x");
          }},
         {"Stutter Chop", "Chops", "Electronic", "Chop", "Nervous",
-         "Thirty-second stutters on beats two and four of both bars.",
+         "Thirty-second stutters on beats two and four of both bars." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              Masque(z, 1, 2);
@@ -331,7 +334,8 @@ const std::vector<Preset>& Presets() {
              // Every other thirty-second of beats two and four is silent.
              Motif(z, 1, "xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.xxxxxxxxx.x.x.x.");
          }},
-        {"Half-Time Chop", "Chops", "Dubstep", "Chop", "Heavy", "Long chops over two bars through a driven band-pass.",
+        {"Half-Time Chop", "Chops", "Dubstep", "Chop", "Heavy",
+         "Long chops over two bars through a driven band-pass." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              Regle(z, {{kTypeFiltre, kBp12},
@@ -366,7 +370,7 @@ const std::vector<Preset>& Presets() {
              Glisse(z, 0, 2, kDestCutoff, [](double t) { return -t * kBalayage / kProfondeurFiltre; });
          }},
         {"Stepped Filter", "Filter", "Techno", "Filter Sequence", "Hypnotic",
-         "The filter mask steps the cutoff through eight eighths of a bar.",
+         "The filter mask steps the cutoff through eight eighths of a bar." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              Regle(z, {{kTypeFiltre, kLp24},
@@ -397,7 +401,7 @@ const std::vector<Preset>& Presets() {
 
         // Pan and level.
         {"Ping-Pong Eighths", "Pan & Level", "Pop", "Pan Pattern", "Playful",
-         "Each eighth jumps between left and right.",
+         "Each eighth jumps between left and right." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              // One side at a time carries the sound, at the input's level.
@@ -406,7 +410,7 @@ const std::vector<Preset>& Presets() {
              for (int k = 0; k < 8; ++k) Locator(z, 1, k, k / 8.0f, (k + 1) / 8.0f, k % 2 ? kDroite : kGauche, kNeutre);
          }},
         {"Accent Pulse", "Pan & Level", "Electronic", "Level Pattern", "Groovy",
-         "Sixteenths at three levels: accents on the beat, ghosts between.",
+         "Sixteenths at three levels: accents on the beat, ghosts between." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              Masque(z, 1, 1);
@@ -428,7 +432,7 @@ const std::vector<Preset>& Presets() {
 
         // Plucks: the filter envelope fires at every locator of the filter mask.
         {"Eighth Plucks", "Plucks", "Electronic", "Envelope Filter", "Bright",
-         "Each eighth plucks a resonant low-pass open and lets it close.",
+         "Each eighth plucks a resonant low-pass open and lets it close." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              Regle(z, {{kTypeFiltre, kLp24},
@@ -445,7 +449,7 @@ const std::vector<Preset>& Presets() {
              for (int k = 0; k < 8; ++k) Locator(z, 0, k, k / 8.0f, k / 8.0f + 1.0f / 32.0f, kNeutre, kNeutre);
          }},
         {"Offbeat Plucks", "Plucks", "House", "Envelope Filter", "Bouncy",
-         "Plucks on the offbeats through a band-pass, with a short echo.",
+         "Plucks on the offbeats through a band-pass, with a short echo." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              Regle(z, {{kTypeFiltre, kBp12},
@@ -472,14 +476,14 @@ const std::vector<Preset>& Presets() {
         // Delay throws: the advanced mask opens the echo's feedback, which also sets how
         // loud the echo comes back, while the chosen hits' echoes sound; the rest stays dry.
         {"Dotted Throw", "Delay", "Pop", "Delay Throw", "Spacious",
-         "The last beat of every two bars is thrown into a dotted-eighth echo.",
+         "The last beat of every two bars is thrown into a dotted-eighth echo." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Jet(z, kDelaiHuitiemePointe);
              Masque(z, 2, 2);
              Locator(z, 2, 0, 0.875f, 1.0f, 0.0f, kNeutre);
          }},
         {"Backbeat Throw", "Delay", "Rock", "Delay Throw", "Spacious",
-         "Beats two and four echo in eighths while the rest stays dry.",
+         "Beats two and four echo in eighths while the rest stays dry." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Jet(z, kDelaiHuitieme);
              Masque(z, 2, 1);
@@ -489,7 +493,8 @@ const std::vector<Preset>& Presets() {
 
         // Stereo images: the simulated room around the sources.
         {"Wide Gate", "Stereo", "Electronic", "Stereo Image", "Wide",
-         "A 1/16 gate, three quarters of each sixteenth open, whose steps alternate between the sides.",
+         "A 1/16 gate, three quarters of each sixteenth open, whose steps alternate between the "
+         "sides." USINE_QUATRE_QUATRE,
          [](Zone& z) {
              Net(z);
              Masque(z, 1, 1);

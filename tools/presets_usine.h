@@ -15,6 +15,11 @@
 
 #include "presets/TokenReader.h"
 
+// The last words of the comment of a preset whose steps lie on the beats of a 4/4 bar:
+// its masks share out the host's bar, whatever the metre, so that in another one its
+// steps leave the beats they are named after.
+#define USINE_QUATRE_QUATRE " Written for 4/4: in other metres its pattern spreads over the host's bar."
+
 namespace usine {
 
 // What the browser shows of a factory preset.

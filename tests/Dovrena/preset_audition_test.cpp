@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Brendle/Src/Algo/TheBrendleAlgo.h"
@@ -191,6 +192,49 @@ TEST(Audition, EveryFactoryPresetHasARow) {
     }
     EXPECT_EQ(n, kNombreDesigns);
     EXPECT_GE(n, 12);
+}
+
+// The key lines ("!KEY#value#") of a preset file.
+std::vector<std::pair<std::string, std::string>> Lignes(const fs::path& chemin) {
+    std::vector<std::pair<std::string, std::string>> lignes;
+    std::FILE* f = std::fopen(chemin.c_str(), "rb");
+    if (!f) return lignes;
+    char ligne[1024];
+    while (std::fgets(ligne, sizeof ligne, f)) {
+        const std::string l(ligne);
+        const std::size_t a = l.find('#'), b = l.rfind('#');
+        if (l.size() > 1 && l[0] == '!' && a != std::string::npos && b > a) {
+            lignes.emplace_back(l.substr(1, a - 1), l.substr(a + 1, b - a - 1));
+        }
+    }
+    std::fclose(f);
+    return lignes;
+}
+
+// A preset whose mask has windows lays them on fractions of the host's bar (its gate's
+// or its pans' steps): written on the beats of a 4/4 bar, its comment says so, as no
+// other's does.
+TEST(Audition, ThePresetsOnTheFourFourGridSaySo) {
+    int dit = 0;
+    for (const auto& f : fs::directory_iterator(DOVRENA_PRESETS_DIR)) {
+        if (f.path().extension() != ".prt") continue;
+        bool fenetres = false;
+        for (const auto& [cle, valeur] : Lignes(f.path())) {
+            if (cle.starts_with("VELMAR") && cle.ends_with("_ACTIF"))
+                fenetres |= std::strtof(valeur.c_str(), nullptr) >= 0.5f;
+        }
+        fs::path info = f.path();
+        info.replace_extension(".inf");
+        std::string commentaire;
+        for (const auto& [cle, valeur] : Lignes(info)) {
+            if (cle == "COMMENTAIRES") commentaire = valeur;
+        }
+        const bool quatre = commentaire.find("Written for 4/4") != std::string::npos;
+        EXPECT_EQ(quatre, fenetres) << f.path() << ": " << commentaire;
+        dit += quatre;
+    }
+    // The two ping-pongs and the two gated echoes at least.
+    EXPECT_GE(dit, 4);
 }
 
 }  // namespace

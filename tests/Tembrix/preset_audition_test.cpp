@@ -1005,6 +1005,31 @@ TEST(PresetAudition, TheGatesFollowTheHostsBarInOtherMetres) {
     }
 }
 
+// A preset with windows lays them on fractions of the host's bar (its masks share the bar
+// out, whatever the metre): one written on the beats of a 4/4 bar says so in its comment,
+// as no other does, neither those without windows nor the ones that glide over the host's
+// bar in any metre (the test below).
+TEST(PresetAudition, ThePresetsOnTheFourFourGridSaySo) {
+    int dit = 0;
+    for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+        const Conception* c = ConceptionDe(p.nom());
+        if (!c) continue;
+        bool fenetres = false;
+        for (int i = tembrixcles::kPremierLocator + 2; i < tembrixcles::kPremierLocator + tembrixcles::kNombreLocators;
+             i += 5) {
+            const auto v = p.valeurs.find(tembrixcles::CleDuParametre(i));
+            fenetres |= v != p.valeurs.end() && v->second >= 0.5f;
+        }
+        const bool glisse = c->bascule || c->balayage == Balayage::Monte || c->balayage == Balayage::Descend;
+        const std::string commentaire = p.information.count("COMMENTAIRES") ? p.information.at("COMMENTAIRES") : "";
+        const bool quatre = commentaire.find("Written for 4/4") != std::string::npos;
+        EXPECT_EQ(quatre, fenetres && !glisse) << p.nom() << ": " << commentaire;
+        dit += quatre;
+    }
+    // The gates, chops, steps, pans, plucks and throws at least.
+    EXPECT_GE(dit, 17);
+}
+
 // The presets that sweep their filter or swing their pan over their bars, at two tempos
 // in 4/4 and in metres whose bar is not four beats: each sweep or swing spans the host's
 // bar (two for a two-bar preset) once. Over sixteen equal slots of it the brightness steps
