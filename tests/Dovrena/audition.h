@@ -326,7 +326,7 @@ inline void Auditionne(int numero, const Fabrique& cree) {
                 EXPECT_GT(Db(avant / kCrete), -30.0);
                 EXPECT_NEAR(Db(apres / avant), 0.0, 1.0);
                 // Each pass of the held loop repeats the one before, sign and all (a pass
-                // is the echo time and the line's read).
+                // is the echo time).
                 const long lag = Decalage(g.l, prise, periode, periode - 2, periode + 4);
                 m.boucle = Correlation(g.l, prise, periode, lag);
                 EXPECT_GT(m.boucle, 0.9) << "the held loop does not repeat itself from one pass to the next";
@@ -416,7 +416,8 @@ inline void AuditionneMetres(int numero, const FabriqueMetre& cree) {
             EXPECT_LT(Db(Crete(t.l, l + 200, long(t.l.size())) / kCrete), -50.0);
         }
         if (mesure) {
-            // Music, then Freeze on and silence: the loop repeats once a host bar.
+            // Music, then Freeze on and silence: the loop repeats once a host bar, to the
+            // sample (its passes are no longer a line's read apart, as the echoes are).
             const long n = long(4 * b * spb);
             const std::vector<float> l = Musique(n, spb, 0), r = Musique(n, spb, 1);
             inst.Rend(l, r);
@@ -424,7 +425,7 @@ inline void AuditionneMetres(int numero, const FabriqueMetre& cree) {
             const long L = std::lround(b * spb);
             const std::vector<float> silence(kTaux / 2 + 3 * L, 0.0f);
             const Sortie g = inst.Rend(silence, silence);
-            EXPECT_NEAR(double(Decalage(g.l, kTaux / 2, L / 2, L - 200, L + 200)), L + kLecture, 1.0);
+            EXPECT_NEAR(double(Decalage(g.l, kTaux / 2, L / 2, L - 200, L + 200)), b * spb, 1.0);
         }
     }
 }

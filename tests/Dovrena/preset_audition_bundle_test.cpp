@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Dovrena/audition.h"
 #include "tests/Dovrena/etat_preset.h"
+#include "tests/support/filtre_rose.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -31,12 +34,19 @@ public:
     // Preset `numero` at `bpm`, the host telling its bars in `metre`; `retouche` changes
     // the state before the instance takes it.
     using Retouche = std::function<void(dovrena::ZoneChunk_1_0&)>;
-    Greffon(int numero, double bpm, Signature metre = {4, 4}, const Retouche& retouche = {})
-        : bpm_(bpm), metre_(metre) {
+    // `taux`: the host's sample rate.
+    Greffon(int numero, double bpm, Signature metre = {4, 4}, const Retouche& retouche = {}, float taux = kTaux)
+        : bpm_(bpm), taux_(taux), metre_(metre) {
         setEnvironment("audio", preferences_.path(), builtSupportFolder());
         hostLog().reset();
         fx_ = std::make_unique<HostedInstance>(bundleMain(DOVRENA_BUNDLE), kBloc);
         vst2::AEffect* e = fx_->get();
+        if (e && taux != kTaux) {
+            // Another rate, set as hosts do: switched off, the rate, on again.
+            fx_->call(vst2::effMainsChanged, 0, 0);
+            fx_->call(vst2::effSetSampleRate, 0, 0, nullptr, taux);
+            fx_->call(vst2::effMainsChanged, 0, 1);
+        }
         std::vector<unsigned char> etat = dovrena_test::EtatDuPreset(numero);
         if (!e || etat.empty()) {
             ADD_FAILURE() << "instance " << (e != nullptr) << ", state of preset " << numero << ": " << etat.size()
@@ -60,15 +70,16 @@ public:
             nom_.assign(nom, strnlen(nom, 64));
         }
         // Two seconds stopped, then the host plays from beat 0.
-        const std::vector<float> zero(2 * kTaux, 0.0f);
+        const std::vector<float> zero(static_cast<size_t>(2 * taux), 0.0f);
         Joue(zero, zero);
         joue_ = true;
     }
     bool Charge() override { return charge_; }
     std::string Nom() override { return nom_; }
-    double SamplesParTemps() const override { return 60.0 * kTaux / bpm_; }
+    double SamplesParTemps() const override { return 60.0 * taux_ / bpm_; }
     Sortie Rend(const std::vector<float>& l, const std::vector<float>& r) override { return Joue(l, r); }
-    void Gel() override { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DELAY_FREEZE_LEFT, 1.0f); }
+    void Gel() override { Gel(true); }
+    void Gel(bool on) { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DELAY_FREEZE_LEFT, on ? 1.0f : 0.0f); }
     void Melange(float melange) override { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DRY_WET_LEVEL, melange); }
 
 private:
@@ -82,6 +93,7 @@ private:
         for (long debut = 0; debut < n; debut += kBloc) {
             const int m = static_cast<int>(std::min<long>(kBloc, n - debut));
             t.tempo = bpm_;
+            t.sampleRate = taux_;
             t.timeSigNumerator = metre_.num;
             t.timeSigDenominator = metre_.den;
             t.samplePos = static_cast<double>(position_);
@@ -100,6 +112,7 @@ private:
     }
 
     double bpm_;
+    float taux_;
     Signature metre_;
     TempFolder preferences_;
     std::unique_ptr<HostedInstance> fx_;
@@ -186,6 +199,189 @@ TEST(MesuresBundle, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
             fermetures.push_back(i);
         }
         for (int k = 1; k < barres; ++k) EXPECT_EQ(fermetures[k] - fermetures[0], k * mesure) << "bar " << k;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Freeze.
+
+constexpr int kBarFreeze = 10;
+constexpr int kBeatFreeze = 11;
+
+// Pink noise peaking at -6 dBFS, each channel its own.
+std::vector<float> Rose(long n, int canal) {
+    std::vector<float> x(n);
+    unsigned alea = 977u + 131u * canal;
+    FiltreRose rose;
+    for (long i = 0; i < n; ++i) {
+        alea = alea * 1664525u + 1013904223u;
+        x[i] = static_cast<float>(rose(double(alea >> 8) / double(1u << 24) * 2.0 - 1.0));
+    }
+    double c = 0.0;
+    for (float v : x) c = std::max(c, std::fabs(double(v)));
+    for (float& v : x) v = static_cast<float>(v * kCrete / c);
+    return x;
+}
+
+// The level in dB of the samples [a, a + n) (n a power of two, Hann-windowed) in each
+// octave from 62.5 Hz up to 16 kHz at `taux`.
+std::vector<double> Octaves(const std::vector<float>& x, long a, long n, double taux) {
+    std::vector<std::complex<double>> X(n);
+    for (long i = 0; i < n; ++i) X[i] = (0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(n))) * x[a + i];
+    // In place, radix 2.
+    for (long i = 1, j = 0; i < n; ++i) {
+        long bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(X[i], X[j]);
+    }
+    for (long m = 2; m <= n; m <<= 1) {
+        const std::complex<double> pas = std::polar(1.0, -2.0 * kPi / double(m));
+        for (long k = 0; k < n; k += m) {
+            std::complex<double> w = 1.0;
+            for (long j = 0; j < m / 2; ++j, w *= pas) {
+                const std::complex<double> u = X[k + j], v = w * X[k + j + m / 2];
+                X[k + j] = u + v;
+                X[k + j + m / 2] = u - v;
+            }
+        }
+    }
+    std::vector<double> niveaux;
+    for (double bas = 62.5; bas < 16000.0; bas *= 2.0) {
+        double e = 0.0;
+        for (long k = long(std::ceil(bas * n / taux)); k < 2.0 * bas * n / taux; ++k) e += std::norm(X[k]);
+        niveaux.push_back(10.0 * std::log10(std::max(e, 1e-30)));
+    }
+    return niveaux;
+}
+
+// Freeze holds the lines' last stretch as it was, on the host's grid. Beat Freeze and Bar
+// Freeze at 97 and 128 BPM, at 44.1 and 48 kHz, over pink noise, then Freeze on and
+// silence: every later pass of the loop is its first pass again, one echo time (a host's
+// beat, or bar) after the one before, which is no whole number of samples at most of
+// these (20671.875 samples a beat at 128 BPM and 44.1 kHz): each pass within 2 samples of
+// the host's grid, the last one measured within 1 dB of the first in every octave up to
+// 16 kHz, on both sides.
+TEST(GelBundle, EachPassOfAFrozenLoopIsTheFirstOnTheHostsGrid) {
+    struct Cas {
+        int preset;
+        double temps;  // the echo, in beats
+        int passes;
+    };
+    const Cas cas[] = {{kBeatFreeze, 1.0, 12}, {kBarFreeze, 4.0, 3}};
+    for (const Cas& c : cas) {
+        for (const float taux : {44100.0f, 48000.0f}) {
+            for (const double bpm : {97.0, 128.0}) {
+                SCOPED_TRACE(std::string(kDesigns[c.preset].nom) + " at " + std::to_string(int(bpm)) + " BPM, " +
+                             std::to_string(int(taux)) + " Hz");
+                Greffon inst(c.preset, bpm, {4, 4}, {}, taux);
+                ASSERT_TRUE(inst.Charge());
+                ASSERT_EQ(inst.Nom(), kDesigns[c.preset].nom);
+                const double T = c.temps * inst.SamplesParTemps();
+                const long n = long(2.0 * T) + long(taux);
+                inst.Rend(Rose(n, 0), Rose(n, 1));
+                inst.Gel();
+                // Freeze reaches the engine at its next idle tick, within 0.2 s and a block:
+                // the first pass is measured from then on, over a window it holds whole.
+                const long debut = long(0.2f * taux) + 2 * kBloc;
+                constexpr long kFenetre = 8192;
+                ASSERT_LT(debut + kFenetre, long(T));
+                const long total = debut + long(c.passes * T) + kFenetre + 64;
+                const std::vector<float> silence(total, 0.0f);
+                const Sortie g = inst.Rend(silence, silence);
+                for (const std::vector<float>* x : {&g.l, &g.r}) {
+                    SCOPED_TRACE(x == &g.l ? "left" : "right");
+                    ASSERT_GT(Db(Rms(*x, debut, debut + kFenetre) / kCrete), -30.0);
+                    long lag = 0;
+                    double pire = 0.0;
+                    for (int k = 1; k <= c.passes; ++k) {
+                        const double grille = k * T;
+                        lag = Decalage(*x, debut, kFenetre, long(grille) - 3 * k - 8, long(grille) + 3 * k + 8);
+                        EXPECT_NEAR(double(lag), grille, 2.0) << "pass " << k;
+                        pire = std::max(pire, std::fabs(double(lag) - grille));
+                    }
+                    const std::vector<double> premier = Octaves(*x, debut, kFenetre, taux);
+                    const std::vector<double> dernier = Octaves(*x, debut + lag, kFenetre, taux);
+                    double ecart = 0.0;
+                    for (size_t b = 0; b < premier.size(); ++b) {
+                        EXPECT_NEAR(dernier[b], premier[b], 1.0) << "octave from " << 62.5 * std::pow(2.0, b) << " Hz";
+                        ecart = std::max(ecart, std::fabs(dernier[b] - premier[b]));
+                    }
+                    if (std::getenv("DOVRENA_AUDITION")) {
+                        std::printf("| %-11s | %3.0f | %5.0f | %-5s | %2d passes | %+6.1f samples off the grid | worst "
+                                    "pass %5.1f | %+6.1f dB at 8-16 kHz | %4.1f dB worst octave |\n",
+                                    kDesigns[c.preset].nom, bpm, double(taux), x == &g.l ? "left" : "right", c.passes,
+                                    double(lag) - c.passes * T, pire, dernier.back() - premier.back(), ecart);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Freeze comes in and lets go without a click. Beat Freeze and Bar Freeze at 120 BPM, at
+// 44.1 and 48 kHz, over a 1 kHz sine that plays on throughout (a beat holds a whole
+// number of its periods, so a loop of the host's beat or bar joins its ends without a
+// step): Freeze on for two passes of the loop, then off. The output stays a 1 kHz sine
+// whose level and phase move smoothly: x[n + 1] - 2 cos(w) x[n] + x[n - 1], which is 0
+// for every sine of that frequency, stays under a hundredth of the output's peak, as
+// Freeze comes, as the loop starts over, as it lets go, and an echo later, where the
+// echoes reach what the lines took in as it let go.
+TEST(GelBundle, FreezeComesInAndLetsGoWithoutAClick) {
+    constexpr double kHz = 1000.0;
+    constexpr double kBpm = 120.0;
+    for (const int preset : {kBeatFreeze, kBarFreeze}) {
+        for (const float taux : {44100.0f, 48000.0f}) {
+            SCOPED_TRACE(std::string(kDesigns[preset].nom) + " at " + std::to_string(int(taux)) + " Hz");
+            Greffon inst(preset, kBpm, {4, 4}, {}, taux);
+            ASSERT_TRUE(inst.Charge());
+            const long T = std::lround(kDesigns[preset].retard * inst.SamplesParTemps());
+            // Freeze on once the echoes have built up (the sixth echo of the sine's start, the
+            // last one in the stretch Freeze holds, is 0.3^6 of it), for two passes after the
+            // engine takes it; off, and the first echo of what the lines take in from then.
+            const long avant = 6 * T + long(0.5f * taux);
+            const long gele = long(0.25f * taux) + 2 * T;
+            const long apres = T + long(0.25f * taux);
+            const long n = avant + gele + apres;
+            // The sine rises over 20 ms.
+            const long montee = long(0.02f * taux);
+            std::vector<float> x(n);
+            for (long i = 0; i < n; ++i) {
+                const double a = i < montee ? 0.5 - 0.5 * std::cos(kPi * double(i) / double(montee)) : 1.0;
+                x[i] = static_cast<float>(0.25 * a * std::sin(2.0 * kPi * kHz * double(i) / taux));
+            }
+            std::vector<float> y;
+            for (const auto& [a, b] : {std::pair{0L, avant}, std::pair{avant, avant + gele}, std::pair{avant + gele, n}}) {
+                if (a == avant) inst.Gel(true);
+                if (a == avant + gele) inst.Gel(false);
+                const std::vector<float> morceau(x.begin() + a, x.begin() + b);
+                const Sortie s = inst.Rend(morceau, morceau);
+                y.insert(y.end(), s.l.begin(), s.l.end());
+            }
+            const double crete = Crete(y, montee, n);
+            ASSERT_GT(Db(crete / 0.25), -6.0);
+            // The largest step off the sine over [a, b), against the peak, and where.
+            const double c = 2.0 * std::cos(2.0 * kPi * kHz / taux);
+            const auto pire = [&](long a, long b, long* ou) {
+                double m = 0.0;
+                for (long i = std::max(a, 1L); i < b - 1; ++i) {
+                    const double e = std::fabs(y[i + 1] - c * y[i] + y[i - 1]);
+                    if (e > m) m = e, *ou = i;
+                }
+                return m / crete;
+            };
+            long ou = 0;
+            const double avantGel = pire(2 * montee, avant, &ou);
+            EXPECT_LT(avantGel, 0.01) << "at " << ou;
+            const double entree = pire(avant, avant + gele, &ou);
+            EXPECT_LT(entree, 0.01) << "at " << ou << ", Freeze on at " << avant;
+            const double sortie = pire(avant + gele, n, &ou);
+            EXPECT_LT(sortie, 0.01) << "at " << ou << ", Freeze off at " << avant + gele;
+            if (std::getenv("DOVRENA_AUDITION")) {
+                std::printf("| %-11s | %5.0f | before %.1e | frozen %.1e | let go %.1e |\n", kDesigns[preset].nom,
+                            double(taux), avantGel, entree, sortie);
+            }
+        }
     }
 }
 

@@ -29,6 +29,7 @@
 #include "Tembrix/TembrixKeys.h"
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Tembrix/factory_presets.h"
+#include "tests/support/filtre_rose.h"
 #include "tests/support/test_host.h"
 
 using namespace tembrix;
@@ -271,18 +272,11 @@ std::vector<float> BruitRose(int n) {
     std::vector<float> x(n);
     Biquad h1 = PasseHaut(30.0, 0.5412), h2 = PasseHaut(30.0, 1.3066);
     std::uint32_t graine = 0x2545F491u;
-    double b[7] = {};
+    quarvin_test::FiltreRose rose;
     for (int i = 0; i < n; ++i) {
         graine = graine * 1664525u + 1013904223u;
         const double w = static_cast<double>(graine >> 8) / 8388608.0 - 1.0;
-        b[0] = 0.99886 * b[0] + w * 0.0555179;
-        b[1] = 0.99332 * b[1] + w * 0.0750759;
-        b[2] = 0.96900 * b[2] + w * 0.1538520;
-        b[3] = 0.86650 * b[3] + w * 0.3104856;
-        b[4] = 0.55000 * b[4] + w * 0.5329522;
-        b[5] = -0.7616 * b[5] - w * 0.0168980;
-        x[i] = static_cast<float>(h2(h1(b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362)));
-        b[6] = w * 0.115926;
+        x[i] = static_cast<float>(h2(h1(rose(w))));
     }
     Normalise(x);
     return x;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -411,7 +412,7 @@ TEST_F(Delai, FreezeRecirculatesWhatTheLinesHoldWhateverComesIn) {
             e.Fin();
         }
         // The wet part is the same whatever came in, and it lasts: after a second it still
-        // carries the slow sine (the spline's averaging only rounds its corners).
+        // carries the slow sine.
         for (size_t i = 0; i < rendus[0].l.size(); ++i) {
             ASSERT_NEAR(rendus[0].l[i], rendus[1].l[i], 1e-6f) << enFeedback << " " << i;
             ASSERT_NEAR(rendus[0].r[i], rendus[1].r[i], 1e-6f) << enFeedback << " " << i;
@@ -420,12 +421,12 @@ TEST_F(Delai, FreezeRecirculatesWhatTheLinesHoldWhateverComesIn) {
         for (size_t i = 40000; i < 44100; ++i) fin = std::max(fin, static_cast<double>(std::fabs(rendus[0].l[i])));
         EXPECT_GT(fin, 0.1) << enFeedback;
         // Each pass of the loop repeats the one before with its sign: the left output
-        // (mostly the left line, 50 ms: a pass of 2206.5 samples) alike from one pass to
+        // (mostly the left line, 50 ms: a pass of 2205 samples) alike from one pass to
         // the next, early and late (a loop that flipped its sign would correlate near -1).
         for (const size_t debut : {size_t{2000}, size_t{30000}}) {
             double xy = 0, xx = 0, yy = 0;
             for (size_t i = debut; i < debut + 2205; ++i) {
-                const double x = rendus[0].l[i], y = rendus[0].l[i + 2206];
+                const double x = rendus[0].l[i], y = rendus[0].l[i + 2205];
                 xy += x * y;
                 xx += x * x;
                 yy += y * y;
@@ -433,6 +434,88 @@ TEST_F(Delai, FreezeRecirculatesWhatTheLinesHoldWhateverComesIn) {
             EXPECT_GT(xy / std::sqrt(xx * yy), 0.8) << enFeedback << " from " << debut;
         }
     }
+}
+
+// A frozen line repeats its first pass: every later pass is that pass again, sample for
+// sample (its highs too), and starts a whole number of samples after the first that
+// stays within half a sample of the exact sum of the echo times (50 ms: 2205 samples a
+// pass; 50.01 ms: 2205.441; 80.003 ms: 3528.13), so that a loop of the host's beat stays
+// on its grid. Read in frames at once or sample by sample, the filter on the input or in
+// the feedback path, both lines (each side's output its own line's).
+TEST_F(Delai, AFrozenLoopsPassesAreItsFirstAgainOnTheGridOfTheEchoTime) {
+    struct Cas {
+        float msL, msR;
+    };
+    for (const Cas c : {Cas{50.0f, 80.0f}, Cas{50.01f, 80.003f}}) {
+        for (const int enFeedback : {0, 1}) {
+            for (const bool enBloc : {true, false}) {
+                SCOPED_TRACE(std::to_string(c.msL) + " ms, filter " + (enFeedback ? "in the feedback path" : "on the input") +
+                             (enBloc ? ", frames at once" : ", sample by sample"));
+                CDelaiTempo e;
+                Prepare(e);
+                e.SetLecturesEnBloc(enBloc);
+                e.SetFiltreFeedBack(enFeedback, 0);
+                e.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+                e.SetTemps(c.msL, c.msR, 0.0f, 0.0f, 0);
+                e.SetLevel(0.3f, 0.3f, 0.2f, 0.2f);
+                Stabilise(e);
+                std::vector<float> bruit(8800);
+                unsigned alea = 1;
+                for (float& v : bruit) {
+                    alea = alea * 1664525u + 1013904223u;
+                    v = static_cast<float>(double(alea >> 8) / double(1u << 24) - 0.5);
+                }
+                Joue(e, bruit, &bruit);
+                e.SetFreeze(1);
+                constexpr int kPasses = 30;
+                const std::vector<float> silence(static_cast<size_t>(kPasses * 0.0801 * kFs) + 8000);
+                const Rendu o = Joue(e, silence, &silence);
+                for (const auto& [x, ms] : {std::pair{&o.l, c.msL}, std::pair{&o.r, c.msR}}) {
+                    const double T = ms * 0.001 * kFs;
+                    const long corps = long(T) - 1;
+                    ASSERT_GT(std::inner_product(x->begin(), x->begin() + corps, x->begin(), 0.0), 10.0);
+                    for (int k = 1; k <= kPasses; ++k) {
+                        long debut = -1;
+                        for (const long b : {long(std::floor(k * T)), long(std::ceil(k * T))}) {
+                            // (The other line's share of each side, under 1e-7, aside.)
+                            const auto pareil = [](float u, float v) { return std::fabs(u - v) <= 1e-6f; };
+                            if (std::equal(x->begin(), x->begin() + corps, x->begin() + b, pareil)) debut = b;
+                        }
+                        EXPECT_GE(debut, 0) << (x == &o.l ? "left" : "right") << " pass " << k
+                                            << " is not the first again, within a sample of " << k * T;
+                    }
+                }
+                e.Fin();
+            }
+        }
+    }
+}
+
+// A frozen loop is not taken for silence while it holds a sound still to come: a loop
+// of one second with a click in its middle, its time then cut to 100 ms (the host's
+// tempo changed). The pass under way keeps its length, and its second half still holds
+// the click: the lines are not silent over their reach (an owner would put them to sleep
+// and forget the loop) at any frame before the click comes round again.
+TEST_F(Delai, AFrozenLoopHoldingASoundIsNotSilent) {
+    d.SetTemps(1000.0f, 1000.0f, 0.0f, 0.0f, 0);
+    d.SetLevel(0.0f, 0.0f, 0.0f, 0.0f);
+    Stabilise(d);
+    // The click, then half a second: the loop holds it at its middle.
+    Stereo(Impulsion(22050));
+    d.SetFreeze(1);
+    // The first pass, then a frame into the second; the time cut.
+    Stereo(std::vector<float>(44100 + kTrame));
+    d.SetTemps(100.0f, 100.0f, 0.0f, 0.0f, 0);
+    std::vector<float> silence(kTrame);
+    double clic = 0.0;
+    for (int f = 1; f * kTrame < 22050 + 200; ++f) {
+        const Rendu o = Stereo(silence);
+        clic = std::max(clic, static_cast<double>(*std::max_element(o.l.begin(), o.l.end())));
+        if (f * kTrame < 22050) {
+            EXPECT_FALSE(d.Silencieux()) << "frame " << f;
+        }
+    }
+    EXPECT_GT(clic, 0.4);
 }
 
 // Mono input, stereo output: with the filter on the input the right line takes the left

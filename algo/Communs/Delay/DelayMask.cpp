@@ -64,6 +64,8 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     wetCible_ = wet_ = 0.5f;
     filtreFeedback_ = 0;
     freeze_ = 0;
+    gel_[0] = gel_[1] = stGel{};
+    fonduEcriture_ = 0;
     attackMs_ = 5.0f;
     releaseMs_ = 10.0f;
     CoefficientsGate();
@@ -142,6 +144,9 @@ void CDelaiTempo::ChgtFreq(float sampleRate) {
     CoefficientsGate();
     lineL_.ChgtFreq(sampleRate);
     lineR_.ChgtFreq(sampleRate);
+    // A frozen loop starts again, its lengths at the new rate.
+    gel_[0] = gel_[1] = stGel{};
+    fonduEcriture_ = 0;
     // The clock keeps its tempo, so its lengths in samples follow the rate.
     if (horloge_.ChgtFreq(sampleRate)) PlaceLocators();
 }
@@ -149,6 +154,8 @@ void CDelaiTempo::ChgtFreq(float sampleRate) {
 void CDelaiTempo::Restart() {
     lineL_.Oublie();
     lineR_.Oublie();
+    gel_[0] = gel_[1] = stGel{};
+    fonduEcriture_ = 0;
     for (stBlocModulation& b : blocs_) {
         if (b.buffer != nullptr) EchangeAudio::Remplit(b.buffer, frameLength_ + 1, 0.0f);
         b.lisse = 0.0f;
@@ -173,8 +180,12 @@ double CDelaiTempo::PorteeMs() const {
     for (int b : {kModTempsL, kModTempsR}) {
         if (blocs_[b].liste->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
     }
-    const double ms =
-        std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
+    double ms = std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
+    // A frozen loop's whole reads, which keep their length while the times move.
+    for (const stGel& g : gel_) {
+        const int recul = std::max(g.actif != 0 ? std::max(g.recul, g.longueur) : 0, g.fondu > 0 ? g.reculFondu : 0);
+        ms = std::max(ms, recul / static_cast<double>(samplesPerMs_));
+    }
     return ms <= kDelaiMaxMs ? ms : kDelaiMaxMs;
 }
 
@@ -210,6 +221,9 @@ double CDelaiTempo::DureeEchosMs() const {
 void CDelaiTempo::Endort() {
     lineL_.Oublie();
     lineR_.Oublie();
+    // A loop of what was forgotten: the next frame heard starts it again (Freeze still on).
+    gel_[0] = gel_[1] = stGel{};
+    fonduEcriture_ = 0;
 }
 
 void CDelaiTempo::FonduEntree(int n) {
@@ -232,20 +246,24 @@ bool CDelaiTempo::stTravail::Alloue(int n) {
     if (n < 1) return false;
     flottants = EchangeAudio::AllocationTrame(kFlottants * n);
     doubles = new (std::nothrow) double[static_cast<unsigned>(kDoubles * n)]();
-    if (flottants == nullptr || doubles == nullptr) {
+    entiers = new (std::nothrow) int[static_cast<unsigned>(kEntiers * n)]();
+    if (flottants == nullptr || doubles == nullptr || entiers == nullptr) {
         Libere();
         return false;
     }
-    float** f[kFlottants] = {&gain, &wet, &lectureL, &lectureR, &filtreL, &filtreR};
+    float** f[kFlottants] = {&gain, &wet, &lectureL, &lectureR, &filtreL, &filtreR, &partL, &partR, &ecritGel};
     for (int k = 0; k < kFlottants; ++k) *f[k] = flottants + k * n;
     double** d[kDoubles] = {&lusL, &lusR, &ecritsL, &ecritsR};
     for (int k = 0; k < kDoubles; ++k) *d[k] = doubles + k * n;
+    reculL = entiers;
+    reculR = entiers + n;
     return true;
 }
 
 void CDelaiTempo::stTravail::Libere() {
     EchangeAudio::LiberationTrame(flottants);
     delete[] doubles;
+    delete[] entiers;
     *this = stTravail{};
 }
 
@@ -255,7 +273,8 @@ long CDelaiTempo::Memoire() const {
         octets +=
             static_cast<long>(sizeof(float)) * (kNbrBlocs * (frameLength_ + 1L) + (1L + kNbrSorties) * frameLength_);
         octets += (static_cast<long>(sizeof(float)) * stTravail::kFlottants +
-                   static_cast<long>(sizeof(double)) * stTravail::kDoubles) *
+                   static_cast<long>(sizeof(double)) * stTravail::kDoubles +
+                   static_cast<long>(sizeof(int)) * stTravail::kEntiers) *
                   frameLength_;
     }
     return octets;
@@ -419,6 +438,65 @@ void CDelaiTempo::EtapeTrame() {
 }
 
 // ---------------------------------------------------------------------------
+// Freeze
+
+double CDelaiTempo::TempsModule(float cible, const float* mod, int i) const {
+    return mod != nullptr ? BorneTemps(cible * maths_.PowDouziemeDeux(-24.0 * mod[i])) : static_cast<double>(cible);
+}
+
+void CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs, int* recul, float* part) const {
+    const int fondu = static_cast<int>(kFonduGelMs * samplesPerMs_);
+    if (frozen) {
+        if (g.actif == 0) {
+            // The first pass begins: the echoes' read (or the crossover still under way).
+            g = stGel{1, 0, 0, 0, 0.0, g.fondu, g.reculFondu};
+        }
+        if (g.reste == 0) {
+            // A pass begins, after the first one: the pass before it again, from its length back.
+            if (g.longueur > 0) {
+                g.recul = g.longueur;
+                g.fondu = 0;
+            }
+            // Its whole length: where the exact sum of the echo times (at this rate, at most
+            // a line's length) ends, rounded.
+            const int capacite = std::min(lineL_.Capacite(), lineR_.Capacite());
+            const double exacte = std::clamp(tMs * static_cast<double>(sampleRate_) * 0.001, 1.0,
+                                             static_cast<double>(std::max(capacite - 1, 1)));
+            const double fin = g.ecart + exacte;
+            g.longueur = std::max(1, static_cast<int>(std::lround(fin)));
+            g.ecart = fin - g.longueur;
+            g.reste = g.longueur;
+        }
+        --g.reste;
+    } else if (g.actif != 0) {
+        // Freeze lets go: the reads cross back from the loop's over the crossover, if they
+        // had left the echoes' read.
+        if (g.recul > 0 && fondu > 0) {
+            g.fondu = fondu;
+            g.reculFondu = g.recul;
+        }
+        g = stGel{0, 0, 0, 0, 0.0, g.fondu, g.reculFondu};
+    }
+    if (g.recul > 0) {
+        *recul = g.recul;
+        *part = 1.0f;
+    } else if (g.fondu > 0) {
+        *recul = g.reculFondu;
+        *part = static_cast<float>(g.fondu--) / static_cast<float>(fondu);
+    } else {
+        *recul = 0;
+        *part = 0.0f;
+    }
+}
+
+bool CDelaiTempo::GelAvantEcritures(const int* recul, const float* part, int n) {
+    for (int j = 0; j < n; ++j) {
+        if (part[j] > 0.0f && recul[j] <= j) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Frame
 
 void CDelaiTempo::TraitementStereo(float* inL, float* inR, float* outL, float* outR, long count) {
@@ -476,7 +554,7 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
                 const double c = cible;
                 return Moteur::GlisseJusquAuRepos(v, n, [&](double x) { return x - (x - c) * tc; });
             }
-            for (int i = 0; i < n; ++i) v -= (v - BorneTemps(cible * maths_.PowDouziemeDeux(-24.0 * mod[i]))) * tc;
+            for (int i = 0; i < n; ++i) v -= (v - TempsModule(cible, mod, i)) * tc;
             return v;
         };
         tempsL = temps(tempsL, modTempsL, tempsCibleL_);
@@ -489,10 +567,8 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         if (fonduEntree_ > 0) g *= 1.0f - pasFonduEntree_ * static_cast<float>(fonduEntree_--);
 
         wet -= (wet - wetCible) * sc;
-        const double tL = modTempsL != nullptr ? BorneTemps(tempsCibleL_ * maths_.PowDouziemeDeux(-24.0 * modTempsL[i]))
-                                               : static_cast<double>(tempsCibleL_);
-        const double tR = modTempsR != nullptr ? BorneTemps(tempsCibleR_ * maths_.PowDouziemeDeux(-24.0 * modTempsR[i]))
-                                               : static_cast<double>(tempsCibleR_);
+        const double tL = TempsModule(tempsCibleL_, modTempsL, i);
+        const double tR = TempsModule(tempsCibleR_, modTempsR, i);
         tempsL -= (tempsL - tL) * tc;
         tempsR -= (tempsR - tR) * tc;
         if constexpr (!kMuet) {
@@ -508,7 +584,24 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     tempsL_ = tempsL;
     tempsR_ = tempsR;
     FinTrameHorloge(n);
-    if constexpr (!kMuet) Signal(xL, xR, outL, outR, n, frozen);
+    if constexpr (!kMuet) {
+        // A frozen loop's reads, from the read times, and what enters the lines as Freeze
+        // lets go (nothing while no loop runs or lets go).
+        const int fondu = static_cast<int>(kFonduGelMs * samplesPerMs_);
+        if (frozen == 0 && (gel_[0].actif != 0 || gel_[1].actif != 0)) fonduEcriture_ = fondu;
+        gelTrame_ = frozen != 0 || fonduEcriture_ > 0;
+        for (const stGel& g : gel_) gelTrame_ = gelTrame_ || g.actif != 0 || g.fondu > 0;
+        if (gelTrame_) {
+            for (int i = 0; i < n; ++i) {
+                PasGel(gel_[0], frozen != 0, TempsModule(tempsCibleL_, modTempsL, i), &t.reculL[i], &t.partL[i]);
+                PasGel(gel_[1], frozen != 0, TempsModule(tempsCibleR_, modTempsR, i), &t.reculR[i], &t.partR[i]);
+                t.ecritGel[i] = frozen != 0 ? 1.0f
+                                : fonduEcriture_ > 0 ? static_cast<float>(fonduEcriture_--) / static_cast<float>(fondu)
+                                                     : 0.0f;
+            }
+        }
+        Signal(xL, xR, outL, outR, n, frozen);
+    }
 }
 
 void CDelaiTempo::FiltreTrame(const float* xL, const float* xR, float* yL, float* yR, int n) {
@@ -537,9 +630,21 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
     const float pL = panL_, pR = panR_;
     const bool enFeedback = filtreFeedback_ != 0;
 
+    // A frozen loop runs in the frame, or lets go in it.
+    const bool gel = gelTrame_;
     // What enters the lines at sample i, from the lines' reads dL, dR and the filters'
     // outputs fL, fR of the sample.
     const auto entrees = [&](int i, double dL, double dR, float fL, float fR, double* eL, double* eR) {
+        // Frozen: each line takes back what it gives, no input, no feedback scaling, no
+        // cross-feed (in the feedback path a mono input's right line takes what the left
+        // one does).
+        const double gelL = dL;
+        const double gelR = enFeedback && xR == nullptr ? dL : dR;
+        if (frozen != 0) {
+            *eL = GardeLigne(gelL);
+            *eR = GardeLigne(gelR);
+            return;
+        }
         const float g = t.gain[i];
         const float kL = modLevelL != nullptr ? modLevelL[i] : 1.0f;
         const float kR = modLevelR != nullptr ? modLevelR[i] : 1.0f;
@@ -547,36 +652,21 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
         double entreeR;
         if (!enFeedback) {
             // Filter on the input: everything that enters a line has passed it once.
-            if (frozen != 0) {
-                entreeL = dL;
-                entreeR = dR;
-            } else {
-                entreeL = fbL * dL + lvL * (g * fL * kL);
-                entreeR = fbR * dR + lvR * (g * fR * kR);
-            }
+            entreeL = fbL * dL + lvL * (g * fL * kL);
+            entreeR = fbR * dR + lvR * (g * fR * kR);
         } else {
             // Filter in the feedback path: each repeat passes it once more, at half the feedback.
-            if (frozen != 0) {
-                entreeL = dL;
-            } else {
-                entreeL = lvL * (xL[i] * g * kL) + 0.5 * (fbL * fL);
-            }
-            if (xR == nullptr) {
-                entreeR = entreeL;
-            } else if (frozen != 0) {
-                entreeR = dR;
-            } else {
-                entreeR = lvR * (xR[i] * g * kR) + 0.5 * (fbR * fR);
-            }
+            entreeL = lvL * (xL[i] * g * kL) + 0.5 * (fbL * fL);
+            entreeR = xR == nullptr ? entreeL : lvR * (xR[i] * g * kR) + 0.5 * (fbR * fR);
         }
         entreeL = GardeLigne(entreeL);
         entreeR = GardeLigne(entreeR);
-        if (frozen != 0) {
-            *eL = entreeL;
-            *eR = entreeR;
-        } else {
-            *eL = GardeLigne(entreeL + crossL * dR);
-            *eR = GardeLigne(entreeR + crossR * dL);
+        *eL = GardeLigne(entreeL + crossL * dR);
+        *eR = GardeLigne(entreeR + crossR * dL);
+        if (gel && t.ecritGel[i] > 0.0f) {
+            // Freeze has just let go: what enters crosses over from the loop's to this.
+            *eL = GardeLigne(Croise(*eL, gelL, t.ecritGel[i]));
+            *eR = GardeLigne(Croise(*eR, gelR, t.ecritGel[i]));
         }
     };
 
@@ -584,11 +674,22 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
     // ago. Where every read time of the frame is at least the frame long, every read
     // reaches samples written before the frame: both lines are read for the whole frame
     // first, and their writes wait for its end.
-    const bool enBloc = lecturesEnBloc_ && lineL_.LitAvantEcritures(t.lectureL, t.lusL, n) &&
+    // A frozen loop's whole reads are made so too where each reaches a sample written
+    // before the frame.
+    const bool enBloc = lecturesEnBloc_ &&
+                        (!gel || (GelAvantEcritures(t.reculL, t.partL, n) && GelAvantEcritures(t.reculR, t.partR, n))) &&
+                        lineL_.LitAvantEcritures(t.lectureL, t.lusL, n) &&
                         lineR_.LitAvantEcritures(t.lectureR, t.lusR, n);
     // The right filter's output stands for the left one's without a right input.
     const float* filtreR = xR != nullptr ? t.filtreR : t.filtreL;
     if (enBloc) {
+        if (gel) {
+            // The j-th read before the frame's j-th write: j writes fewer back from now.
+            for (int i = 0; i < n; ++i) {
+                if (t.partL[i] > 0.0f) t.lusL[i] = Croise(t.lusL[i], lineL_.LitEntier(t.reculL[i] - i), t.partL[i]);
+                if (t.partR[i] > 0.0f) t.lusR[i] = Croise(t.lusR[i], lineR_.LitEntier(t.reculR[i] - i), t.partR[i]);
+            }
+        }
         if (!enFeedback) {
             // The filters run even while frozen.
             FiltreTrame(xL, xR, t.filtreL, t.filtreR, n);
@@ -608,8 +709,12 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
         lineR_.EcritBloc(t.ecritsR, n);
     } else {
         for (int i = 0; i < n; ++i) {
-            const double dL = lineL_.Lit(t.lectureL[i]);
-            const double dR = lineR_.Lit(t.lectureR[i]);
+            double dL = lineL_.Lit(t.lectureL[i]);
+            double dR = lineR_.Lit(t.lectureR[i]);
+            if (gel) {
+                if (t.partL[i] > 0.0f) dL = Croise(dL, lineL_.LitEntier(t.reculL[i]), t.partL[i]);
+                if (t.partR[i] > 0.0f) dR = Croise(dR, lineR_.LitEntier(t.reculR[i]), t.partR[i]);
+            }
             float fL = 0.0f;
             float fR = 0.0f;
             if (!enFeedback) {

@@ -44,6 +44,9 @@ public:
     static constexpr int kNbrLocators = 16;
     static constexpr float kDelaiMaxMs = 10000.0f;
     static constexpr float kDelaiMinMs = 1.0f;
+    // Once Freeze lets go, a line's reads cross back from its loop's to the echoes' over
+    // this time.
+    static constexpr float kFonduGelMs = 10.0f;
     enum {
         kEntreeTempsL = 0,
         kEntreeTempsR = 1,
@@ -99,6 +102,8 @@ public:
     // Values that are not numbers (or absurdly large) are ignored, here and in SetLevel,
     // SetDryWet and SetTemps.
     void SetPanLevel(float panL, float panR, float levelL, float levelR);
+    // Freeze: each line repeats its last stretch, one echo time long, as it was heard
+    // (see stGel below); the dry sound still follows the input.
     void SetFreeze(int on) { freeze_ = on; }
     // 0: filter on the input; otherwise in the feedback path. High quality 1: both
     // filters at 8x oversampling, any other value 2x.
@@ -292,6 +297,35 @@ private:
     void FiltreTrame(const float* xL, const float* xR, float* yL, float* yR, int n);
     // The longest read the lines may be asked for, in ms.
     double PorteeMs() const;
+    // A line's time at sample i of the frame, in ms: its target, modulated by mod[i] when
+    // the modulation is active (mod not null), within 1..10000 ms.
+    double TempsModule(float cible, const float* mod, int i) const;
+
+    // A frozen line's loop. Its first pass is the line read as every echo is (the spline
+    // read at the echo time), so that Freeze comes in as the echoes stand; each later pass
+    // is the pass before it again, read whole samples back (that pass's length), so that
+    // it keeps every sample, its highs included, as the first pass had it. The passes'
+    // whole lengths are rounded from their exact sum, each one echo time long (the host's
+    // beat or bar, seldom a whole number of samples), so that the loop stays on the host's
+    // grid. Once Freeze lets go, the line's reads cross back from the loop's whole ones to
+    // the echoes' over kFonduGelMs.
+    struct stGel {
+        int actif = 0;
+        int reste = 0;        // samples left in the pass
+        int longueur = 0;     // the pass's length
+        int recul = 0;        // the pass's reads, whole samples back; 0 in the first pass
+        double ecart = 0.0;   // the pass's exact end less its whole end, in samples
+        int fondu = 0;        // samples left of the crossover once Freeze has let go
+        int reculFondu = 0;   // the loop's reads the crossover leaves
+    };
+    // One sample of a line's loop, frozen or not, its time tMs (the target, not the glide:
+    // the host's beat as soon as it is told): how many writes back its whole read reaches
+    // (0: none) and that read's share of what the line gives.
+    void PasGel(stGel& g, bool frozen, double tMs, int* recul, float* part) const;
+    // Whether the frame's whole reads of a line may all be made before its writes.
+    static bool GelAvantEcritures(const int* recul, const float* part, int n);
+    // a crossed with b by b's share: a at 0, b (exactly) at 1.
+    static double Croise(double a, double b, float part) { return part >= 1.0f ? b : a + part * (b - a); }
 
     float sampleRate_ = 44100.0f;
     float samplesPerMs_ = 44.1f;
@@ -323,6 +357,12 @@ private:
     // The filters' gain bounds, kept while the filters stand (left, right).
     mutable GainFiltre::CBorne gainFiltre_[2];
     int freeze_ = 0;
+    stGel gel_[2];
+    // Samples left of the crossover of what enters the lines once Freeze has let go, from
+    // what the loop takes back to what the echoes take in.
+    int fonduEcriture_ = 0;
+    // The frame that runs reads a frozen loop (or crosses back from one).
+    bool gelTrame_ = false;
 
     stBlocModulation blocs_[kNbrBlocs] = {
         {kEntreeTempsL, false, false, 0.0f, 0, nullptr, nullptr},
@@ -374,15 +414,20 @@ private:
     int nFenetres_ = 0;
 
     // Frame-long work buffers, allocated in Init: each sample's gate gain, wet share and
-    // read times, the filters' outputs, the lines' reads and writes.
+    // read times, the filters' outputs, the lines' reads and writes, a frozen loop's whole
+    // reads (how far back, and their share) and the loop's share of what enters the lines.
     struct stTravail {
         float* flottants = nullptr;
         double* doubles = nullptr;
+        int* entiers = nullptr;
         float *gain = nullptr, *wet = nullptr, *lectureL = nullptr, *lectureR = nullptr;
         float *filtreL = nullptr, *filtreR = nullptr;
+        float *partL = nullptr, *partR = nullptr, *ecritGel = nullptr;
         double *lusL = nullptr, *lusR = nullptr, *ecritsL = nullptr, *ecritsR = nullptr;
-        static constexpr int kFlottants = 6;
+        int *reculL = nullptr, *reculR = nullptr;
+        static constexpr int kFlottants = 9;
         static constexpr int kDoubles = 4;
+        static constexpr int kEntiers = 2;
         bool Alloue(int n);
         void Libere();
     };

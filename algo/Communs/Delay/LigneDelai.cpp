@@ -115,6 +115,13 @@ void CLigneDelai::EcritBloc(const double* x, int n) {
     calme_ = calme < fifo_.Capacite() ? calme : fifo_.Capacite();
 }
 
+double CLigneDelai::LitEntier(int recul) const {
+    const int pas = recul - 1;
+    // Samples 0 .. ecrits_ - 1 before the newest were written since the restart.
+    if (masque_ && pas >= ecrits_) return 0.0;
+    return fifo_.Recul(pas);
+}
+
 void CLigneDelai::Position(float delayMs, int* i, double* f) const {
     const int limite = fifo_.Capacite() - 3;
     const float d = samplesPerMs_ * delayMs;

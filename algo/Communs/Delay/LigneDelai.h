@@ -24,6 +24,9 @@ public:
     void Fin() { fifo_.Fin(); }
     int Capacite() const { return fifo_.Capacite(); }
     double Lit(float delayMs);
+    // The sample written `recul` writes before the next one (1: the newest), unchanged, at
+    // most a line's length back; silence where it was forgotten.
+    double LitEntier(int recul) const;
     void Ecrit(double x);
     // A frame's n reads at one delay, each before its write, made at once where the
     // reads reach only samples already written (the delay is at least the frame

@@ -577,6 +577,12 @@ double CGestionFifo::SortieFifoTronc(float delayMs) {
     int i;
     double f;
     Position(delayMs, capacity - 1, &i, &f);
+    return Recul(i);
+}
+
+double CGestionFifo::Recul(int pas) const {
+    if (buffer == nullptr) return 0.0;
+    const int i = pas < 0 ? 0 : (pas > capacity - 1 ? capacity - 1 : pas);
     return buffer[newest - i];
 }
 

@@ -78,6 +78,9 @@ public:
     // The same spline with positive polarity.
     double SortieFifoSplineInverse(float delayMs);
     double SortieFifoTronc(float delayMs);
+    // The sample written `pas` writes before the newest (0: the newest), kept within the
+    // line: a read of whole samples, which passes what it reads unchanged.
+    double Recul(int pas) const;
     // Block reads at the spline: a caller that writes n samples and then reads
     // for each of them what a read right after that write would have given.
     // Reads of up to BlocLisible(delay) samples at delays up to that one find
