@@ -28,8 +28,9 @@ struct Bundle {
 const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE}, {"Dovrena", DOVRENA_BUNDLE}};
 void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
 
-// What effEditOpen is given as the parent.
-enum class Parent { window, destroyedWindowId, pixmapId };
+// What effEditOpen is given as the parent (the kit's own test tries other ids that name no
+// window).
+enum class Parent { window, destroyedWindowId };
 
 struct Scenario {
     const char* name;
@@ -41,7 +42,6 @@ const Scenario kScenarios[] = {
     {"parent destroyed, then close", Parent::window, true, 0},
     {"parent destroyed, then idle, then close", Parent::window, true, 5},
     {"a window id that no longer names a window", Parent::destroyedWindowId, false, 5},
-    {"a pixmap's id", Parent::pixmapId, false, 5},
 };
 
 // Exit codes of the hosts: 0 all well; 1 is Xlib's default handler's.
@@ -84,23 +84,9 @@ public:
         return w;
     }
     unsigned long parent(Parent kind) {
-        switch (kind) {
-            case Parent::window:
-                return window();
-            case Parent::destroyedWindowId: {
-                const Window w = window();
-                XDestroyWindow(display_, w);
-                XSync(display_, False);
-                return w;
-            }
-            case Parent::pixmapId: {
-                const Pixmap p = XCreatePixmap(display_, DefaultRootWindow(display_), 8, 8,
-                                               static_cast<unsigned>(DefaultDepth(display_, DefaultScreen(display_))));
-                XSync(display_, False);
-                return p;
-            }
-        }
-        return 0;
+        const Window w = window();
+        if (kind == Parent::destroyedWindowId) destroy(w);
+        return w;
     }
     void destroy(Window w) {
         XDestroyWindow(display_, w);
