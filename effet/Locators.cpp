@@ -1,13 +1,25 @@
 #include "effet/Locators.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace qeffet {
 
+namespace {
+constexpr float kCheveu = 8.0f * FLT_EPSILON;
+}  // namespace
+
 float AppliqueSnap(int snap, float step, float value, int nearest) {
     if (snap == 0 || !(step > 0.0f)) return value;
     const float q = value / step;
-    return std::trunc(nearest ? q + 0.5f : q) * step;
+    if (nearest) return std::trunc(q + 0.5f) * step;
+    // A line's own position, as a float holds it, divides to a hair short of the line's
+    // number as often as not: that is the line, not the one before. A hair is a few units of
+    // the float's last place, far less than any pixel of an editor's grid.
+    const float ligne = std::round(q);
+    const bool surLaLigne = std::fabs(q - ligne) <= kCheveu * std::max(1.0f, std::fabs(q));
+    return (surLaLigne ? ligne : std::trunc(q)) * step;
 }
 
 double PasGrille(int bars, int division, double temps) {

@@ -7,8 +7,9 @@ namespace qeffet {
 
 constexpr int kLocatorsParMasque = 16;
 
-// value on the grid of step: to the nearest line with nearest, else down to it; without
-// snapping (or a step that is not positive) the value as it is.
+// value on the grid of step: to the nearest line with nearest, else down to the line it
+// lies on or after (a value within float rounding of a line is on it); without snapping (or
+// a step that is not positive) the value as it is.
 float AppliqueSnap(int snap, float step, float value, int nearest);
 
 // One step of a mask's grid as a fraction of the mask: bars of `temps` quarter notes (the

@@ -68,8 +68,7 @@ CAffichageGrid::CAffichageGrid(const CRect& size, CControlListener* listener, lo
     initCouleurs(colourSet);
 }
 
-CAffichageGrid::Couche::Couche(int width, int height)
-    : contexte_(new COffscreenContext(width, height, kBlackCColor)) {}
+CAffichageGrid::Couche::Couche(int width, int height) : contexte_(new COffscreenContext(width, height, kBlackCColor)) {}
 
 CAffichageGrid::Couche::Couche(const Couche& other)
     : Couche(static_cast<int>(other.contexte_->getWidth()), static_cast<int>(other.contexte_->getHeight())) {}
@@ -94,8 +93,8 @@ CView* CAffichageGrid::newCopy() const {
 }
 
 int CAffichageGrid::GetIndexVST(int x, int y) {
-    const bool dedans = x >= rectTaille_.left && x <= rectTaille_.right && y >= rectTaille_.top &&
-                        y <= rectTaille_.bottom;
+    const bool dedans =
+        x >= rectTaille_.left && x <= rectTaille_.right && y >= rectTaille_.top && y <= rectTaille_.bottom;
     return dedans ? static_cast<int>(getTag()) : -1;
 }
 
@@ -121,8 +120,12 @@ void CAffichageGrid::calculePas() {
     pas_ = static_cast<float>(W_ * qeffet::PasGrille(mesures_, subdivisions_, tempsParMesure_));
 }
 
-int CAffichageGrid::surLaGrille(int x) const {
-    return static_cast<int>(pas_ * static_cast<float>(static_cast<int>(static_cast<float>(x) / pas_ + 0.5f)));
+int CAffichageGrid::ligneProche(int x) const { return static_cast<int>(static_cast<float>(x) / pas_ + 0.5f); }
+
+int CAffichageGrid::surLaGrille(int x) const { return static_cast<int>(pas_ * static_cast<float>(ligneProche(x))); }
+
+float CAffichageGrid::positionLigne(int n) const {
+    return static_cast<float>(std::min(1.0, n * qeffet::PasGrille(mesures_, subdivisions_, tempsParMesure_)));
 }
 
 void CAffichageGrid::SetMesure(int bars, int subdivisions, double beatsPerBar, int snap) {
@@ -375,14 +378,22 @@ void CAffichageGrid::creeLocator() {
     locatorCourant_ = slot;
     drags_[kDragOut] = 1;
     int gaucheIn = static_cast<int>(pointSouris_.h);
-    if (snap_ && variante_ == VarianteComposants::Dovrena) gaucheIn = surLaGrille(gaucheIn);
+    // Dovrena's grid starts it on the line nearest the click and gives the effect that
+    // line's own position, not the whole pixel the line is drawn on: that pixel can lie
+    // before the line, and the effect snaps a locator that is not on yet down, onto the line
+    // before.
+    const bool surUneLigne = snap_ && variante_ == VarianteComposants::Dovrena;
+    const int ligne = ligneProche(gaucheIn);
+    if (surUneLigne) gaucheIn = surLaGrille(gaucheIn);
     const int droiteOut = std::min(static_cast<int>(pas_ + static_cast<float>(gaucheIn)), W_);
     placeLocator(slot, gaucheIn, droiteOut, H_ / 2, H_ / 2);
     decalageSaisie_ = gaucheIn - droiteOut;
     const float t = static_cast<float>(rectNiveau1_[slot].top) / static_cast<float>(plageNiveau());
     const float w = static_cast<float>(W_);
-    ecrit(indexIn_[slot], elements::borne01(static_cast<float>(gaucheIn) / w), true);
-    ecrit(indexOut_[slot], elements::borne01(static_cast<float>(droiteOut) / w), true);
+    const float debut = surUneLigne ? positionLigne(ligne) : static_cast<float>(gaucheIn) / w;
+    const float fin = surUneLigne ? positionLigne(ligne + 1) : static_cast<float>(droiteOut) / w;
+    ecrit(indexIn_[slot], elements::borne01(debut), true);
+    ecrit(indexOut_[slot], elements::borne01(fin), true);
     ecrit(indexNiveau1_[slot], elements::borne01(1.f - t), true);
     if (deuxNiveaux_) ecrit(indexNiveau2_[slot], elements::borne01(t), true);
     ecrit(indexOn_[slot], 1.f, false);

@@ -201,8 +201,11 @@ private:
     void creeLocator();
     // The step from the time grid.
     void calculePas();
-    // x moved to the nearest line of the time grid.
+    // The number of the line of the time grid nearest x, and x moved to that line (a whole
+    // pixel); line n's own position as a fraction of the mask (at most its end).
+    int ligneProche(int x) const;
     int surLaGrille(int x) const;
+    float positionLigne(int n) const;
     // The level range, never below 1 (a grid no taller than the bars still divides).
     int plageNiveau() const { return plageNiveau_ > 0 ? plageNiveau_ : 1; }
     // Model x of a point in the widget's parent coordinates.

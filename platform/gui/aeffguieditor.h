@@ -26,6 +26,9 @@ public:
     bool open(void* ptr) override;
     void close() override;
     bool isOpen() const override { return frame != nullptr; }
+    // Not when the host gave a parent and the frame could not show itself in it (the id
+    // names no window, or no X server answers).
+    bool showsInParent() const override { return !systemWindow || (frame && frame->getPresenter()); }
     void idle() override;
     virtual void draw(vst2::ERect* /*rect*/) {}
 
@@ -60,6 +63,6 @@ private:
 
     // Instances are built (and given their mode) on whatever thread builds their effect.
     static std::atomic<long> knobMode;
-    bool pageAsked_ = false;  // an open whose page hook is still to be read
+    bool pageAsked_ = false;            // an open whose page hook is still to be read
     std::map<long, int> editsOuverts_;  // host parameter -> edits under way
 };

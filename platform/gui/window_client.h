@@ -59,7 +59,8 @@ public:
     // Called once each idle of the window before it draws: the frame asks for the parts it
     // wants drawn (X11Window::invalidate) here.
     virtual void windowIdle() {}
-    // The user closed a top-level window (its close button).
+    // The user closed a top-level window (its close button), or another client destroyed
+    // the window.
     virtual void windowClose() {}
 };
 

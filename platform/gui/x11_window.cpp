@@ -12,8 +12,16 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
+#include "platform/gui/x11_error_trap.h"
 #include "platform/vst2/vst2_abi.h"
+
+// Xlib's hooks into how a connection reads its events; its macros min and max go.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace qgui {
 
@@ -93,13 +101,67 @@ unsigned char virtualKey(std::uint32_t key) {
     return 0;
 }
 
+// Xlib's step that turns an event read from the server into an XEvent.
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+
+// The windows open, and the connections of ours with the step each had for DestroyNotify
+// before ours took its place: what that step looks up as a connection reads.
+struct Connection {
+    Display* display;
+    const X11Window* owner;
+    WireToEvent former;
+};
+std::mutex gOpenMutex;
+std::vector<Connection> gConnections;
+std::vector<X11Window*> gWindows;
+
 }  // namespace
 
-// pugl's callback, turned into the client's calls.
 struct X11WindowEvents {
+    // pugl's callback, turned into the client's calls.
     static PuglStatus onEvent(PuglView* view, const PuglEvent* event) {
         static_cast<X11Window*>(puglGetHandle(view))->handle(event);
         return PUGL_SUCCESS;
+    }
+
+    // Every DestroyNotify our connections read, before anything else sees it (pugl drops
+    // it): the window it names is gone.
+    static Bool destroyNotify(Display* display, XEvent* event, xEvent* wire) {
+        WireToEvent former = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(gOpenMutex);
+            for (const Connection& c : gConnections)
+                if (c.display == display) former = c.former;
+        }
+        if (!former || !former(display, event, wire)) return False;
+        std::lock_guard<std::mutex> lock(gOpenMutex);
+        for (X11Window* w : gWindows) {
+            if (w->display_ != display || w->window_ != event->xdestroywindow.window) continue;
+            w->gone_ = true;
+            // What pugl still has to do in this update draws nothing on it.
+            if (w->view_) quarvinForgetWindow(w->view_);
+        }
+        return True;
+    }
+
+    static void watch(X11Window& window) {
+        std::lock_guard<std::mutex> lock(gOpenMutex);
+        gWindows.push_back(&window);
+    }
+
+    static void forget(const X11Window& window) {
+        std::lock_guard<std::mutex> lock(gOpenMutex);
+        gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), &window), gWindows.end());
+        gConnections.erase(std::remove_if(gConnections.begin(), gConnections.end(),
+                                          [&](const Connection& c) { return c.owner == &window; }),
+                           gConnections.end());
+    }
+
+    // A connection of the window's own: its DestroyNotify events pass through ours.
+    static void watchConnection(const X11Window& window) {
+        const WireToEvent former = XESetWireToEvent(window.display_, DestroyNotify, destroyNotify);
+        std::lock_guard<std::mutex> lock(gOpenMutex);
+        gConnections.push_back(Connection{window.display_, &window, former});
     }
 };
 
@@ -118,14 +180,24 @@ X11Window::X11Window(WindowClient& client, const Popup& popup, int width, int he
 
 void X11Window::create(unsigned long parent, int width, int height, const TopLevel* topLevel, const Popup* popup) {
     if (width <= 0 || height <= 0) return;
+    // A connection being opened has no Display yet: the trap takes what this thread reads
+    // until it has.
+    XErrorTrap trap(popup && popup->sameConnectionAs ? popup->sameConnectionAs->display_ : nullptr);
     if (popup && popup->sameConnectionAs) {
         world_ = popup->sameConnectionAs->world_;
+        display_ = popup->sameConnectionAs->display_;
         ownsWorld_ = false;
     } else {
         world_ = puglNewWorld(PUGL_MODULE, 0);
         if (!world_) return;
+        display_ = static_cast<Display*>(puglGetNativeWorld(world_));
+        trap.cover(display_);
+        X11WindowEvents::watchConnection(*this);
         puglSetClassName(world_, "Quarvin");
     }
+    // A parent that names no window (one gone already, or never one) gets no child.
+    XWindowAttributes parentAttributes;
+    if (parent != 0 && !XGetWindowAttributes(display_, static_cast<Window>(parent), &parentAttributes)) return;
     PuglView* view = puglNewView(world_);
     if (!view) return;
     puglSetHandle(view, this);
@@ -146,46 +218,74 @@ void X11Window::create(unsigned long parent, int width, int height, const TopLev
         return;
     }
     view_ = view;
+    window_ = puglGetNativeView(view_);
+    X11WindowEvents::watch(*this);
     if (popup) {
         // Placed where asked and shown at once, without a window manager's say.
-        Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.save_under = True;
-        const Window window = static_cast<Window>(nativeWindow());
-        XChangeWindowAttributes(display, window, CWOverrideRedirect | CWSaveUnder, &attributes);
-        XMoveWindow(display, window, popup->x, popup->y);
+        XChangeWindowAttributes(display_, window_, CWOverrideRedirect | CWSaveUnder, &attributes);
+        XMoveWindow(display_, window_, popup->x, popup->y);
     }
     puglShow(view_);
     // The window exists on the server before open returns, so that a host that looks for
-    // its child finds it.
-    XSync(static_cast<Display*>(puglGetNativeWorld(world_)), False);
+    // its child finds it. When it could not be made as asked (its parent went meanwhile, or
+    // could hold no such child), it is not open.
+    XSync(display_, False);
+    if (trap.failed()) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window_, &attributes)) gone_ = true;
+        freeView();
+    }
 }
 
 X11Window::~X11Window() {
+    if (!world_) return;
+    XErrorTrap trap(display_);
     if (grabbed_) {
-        Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
-        XUngrabKeyboard(display, CurrentTime);
-        XUngrabPointer(display, CurrentTime);
-        XFlush(display);
+        XUngrabKeyboard(display_, CurrentTime);
+        XUngrabPointer(display_, CurrentTime);
     }
-    if (view_) puglFreeView(view_);
-    if (world_ && ownsWorld_) puglFreeWorld(world_);
+    freeView();
+    X11WindowEvents::forget(*this);
+    if (ownsWorld_) {
+        puglFreeWorld(world_);
+        trap.closed();
+    }
+}
+
+void X11Window::freeView() {
+    if (!view_) return;
+    if (gone_) quarvinForgetWindow(view_);  // with no request on a window that is gone
+    puglFreeView(view_);
+    view_ = nullptr;
 }
 
 unsigned long X11Window::nativeWindow() const { return view_ ? puglGetNativeView(view_) : 0; }
 
-void X11Window::idle() {
+template <typename Calls>
+bool X11Window::onServer(Calls&& calls) const {
+    if (!view_ || gone_) return false;
+    XErrorTrap trap(display_);
+    calls(display_, static_cast<Window>(window_));
+    if (trap.failedOn(window_)) gone_ = true;
+    return !gone_;
+}
+
+void X11Window::idle() { update(0.0); }
+
+void X11Window::waitAndIdle(double seconds) { update(seconds); }
+
+void X11Window::update(double seconds) {
     if (!view_) return;
     client_.windowIdle();
     // Asked-for drawing joins the exposures at the end of this update (PUGL_UPDATE).
-    puglUpdate(world_, 0.0);
-}
-
-void X11Window::waitAndIdle(double seconds) {
-    if (!view_) return;
-    client_.windowIdle();
-    puglUpdate(world_, seconds);
+    onServer([&](Display*, Window) { puglUpdate(world_, seconds); });
+    if (gone_ && !goneTold_) {
+        goneTold_ = true;
+        client_.windowClose();
+    }
 }
 
 void X11Window::invalidate() { invalidateRect(0, 0, 10000, 10000); }
@@ -207,84 +307,83 @@ void X11Window::invalidateRect(int x, int y, int width, int height) {
     }
 }
 
+bool X11Window::pointer(int& screenX, int& screenY, int& windowX, int& windowY) const {
+    bool known = false;
+    onServer([&](Display* display, Window window) {
+        Window root = 0, child = 0;
+        unsigned int mask = 0;
+        known = XQueryPointer(display, window, &root, &child, &screenX, &screenY, &windowX, &windowY, &mask) != False;
+    });
+    return known && !gone_;
+}
+
 bool X11Window::mousePosition(int& x, int& y) const {
-    if (!view_) return false;
-    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0;
-    unsigned int mask = 0;
-    return XQueryPointer(display, static_cast<Window>(nativeWindow()), &root, &child, &rootX, &rootY, &x, &y, &mask) !=
-           False;
+    int screenX = 0, screenY = 0;
+    return pointer(screenX, screenY, x, y);
 }
 
 void X11Window::setSize(int width, int height) {
-    if (!view_ || width <= 0 || height <= 0) return;
-    puglSetSize(view_, static_cast<unsigned>(std::min(width, 10000)), static_cast<unsigned>(std::min(height, 10000)));
-    invalidate();
+    if (width <= 0 || height <= 0) return;
+    const bool resized = onServer([&](Display*, Window) {
+        puglSetSize(view_, static_cast<unsigned>(std::min(width, 10000)),
+                    static_cast<unsigned>(std::min(height, 10000)));
+    });
+    if (resized) invalidate();
 }
 
 void X11Window::setPosition(int x, int y) {
-    if (view_) puglSetPosition(view_, x, y);
+    onServer([&](Display*, Window) { puglSetPosition(view_, x, y); });
 }
 
 void X11Window::takeFocus() {
-    if (view_) puglGrabFocus(view_);
+    onServer([&](Display*, Window) { puglGrabFocus(view_); });
 }
 
 bool X11Window::screenSize(int& width, int& height) const {
-    if (!world_) return false;
-    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
-    const int screen = DefaultScreen(display);
-    width = DisplayWidth(display, screen);
-    height = DisplayHeight(display, screen);
+    if (!display_) return false;
+    const int screen = DefaultScreen(display_);
+    width = DisplayWidth(display_, screen);
+    height = DisplayHeight(display_, screen);
     return width > 0 && height > 0;
 }
 
 bool X11Window::pointerOnScreen(int& x, int& y) const {
-    if (!view_) return false;
-    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
-    Window root = 0, child = 0;
-    int wx = 0, wy = 0;
-    unsigned int mask = 0;
-    return XQueryPointer(display, static_cast<Window>(nativeWindow()), &root, &child, &x, &y, &wx, &wy, &mask) !=
-           False;
+    int windowX = 0, windowY = 0;
+    return pointer(x, y, windowX, windowY);
 }
 
 bool X11Window::originOnScreen(int& x, int& y) const {
-    if (!view_) return false;
-    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
-    Window child = 0;
-    return XTranslateCoordinates(display, static_cast<Window>(nativeWindow()), DefaultRootWindow(display), 0, 0, &x,
-                                 &y, &child) != False;
+    bool known = false;
+    onServer([&](Display* display, Window window) {
+        Window child = 0;
+        known = XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != False;
+    });
+    return known && !gone_;
 }
 
 bool X11Window::grabInput() {
-    if (!view_) return false;
-    if (grabbed_) return true;
-    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
-    const Window window = static_cast<Window>(nativeWindow());
-    constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    if (XGrabPointer(display, window, True, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) !=
-        GrabSuccess)
-        return false;
-    if (XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
-        XUngrabPointer(display, CurrentTime);
-        return false;
-    }
-    grabbed_ = true;
-    return true;
+    if (grabbed_ && !gone_) return true;
+    onServer([&](Display* display, Window window) {
+        constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+        if (XGrabPointer(display, window, True, kPointerEvents, GrabModeAsync, GrabModeAsync, None, None,
+                         CurrentTime) != GrabSuccess)
+            return;
+        if (XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+            XUngrabPointer(display, CurrentTime);
+            return;
+        }
+        grabbed_ = true;
+    });
+    return grabbed_ && !gone_;
 }
 
 void X11Window::releasePointer() {
-    if (!view_) return;
-    Display* display = static_cast<Display*>(puglGetNativeWorld(world_));
-    XUngrabPointer(display, CurrentTime);
-    XFlush(display);
+    onServer([&](Display* display, Window) { XUngrabPointer(display, CurrentTime); });
     heldButtons_ = 0;
 }
 
 void X11Window::requestPaste() {
-    if (view_) puglPaste(view_);
+    onServer([&](Display*, Window) { puglPaste(view_); });
 }
 
 int X11Window::buttonsWith(unsigned mods) const { return heldButtons_ | modifierBits(mods); }
@@ -411,8 +510,8 @@ void X11Window::handle(const void* any) {
             const std::uint32_t kinds = puglGetNumClipboardTypes(view_);
             for (std::uint32_t i = 0; i < kinds; ++i) {
                 const char* kind = puglGetClipboardType(view_, i);
-                if (kind && (std::strcmp(kind, "text/plain") == 0 ||
-                             std::strcmp(kind, "text/plain;charset=utf-8") == 0)) {
+                if (kind &&
+                    (std::strcmp(kind, "text/plain") == 0 || std::strcmp(kind, "text/plain;charset=utf-8") == 0)) {
                     puglAcceptOffer(view_, &event.offer, i);
                     break;
                 }

@@ -4,12 +4,20 @@
 // Threads: all of it runs on the user-interface thread, the one that opened the window;
 // idle() handles the X events that arrived since the last call and draws there. What
 // other threads change, the frame marks and asks to be drawn at its next windowIdle.
+//
+// Another client may destroy the window: a host destroys the window it gave, and with it
+// ours, before it closes the editor. The server's word of it (DestroyNotify) is noted as
+// the connection reads it, wherever that is; from then on nothing is asked of the server
+// about the window (its idle, its queries and its end make no request on it), and its
+// client hears windowClose once, at the next idle. Every request the window makes goes
+// through an XErrorTrap (x11_error_trap.h): one that fails ends nothing.
 #pragma once
 
 #include "platform/gui/window_client.h"
 
 struct PuglWorldImpl;
 struct PuglViewImpl;
+typedef struct _XDisplay Display;
 
 namespace qgui {
 
@@ -17,7 +25,7 @@ class X11Window {
 public:
     // Opens a window of width x height as a child of `parent` (an X11 window id) on the
     // display named by DISPLAY (our own connection to it; a host's connection is never
-    // used from here). isOpen() tells whether it could.
+    // used from here). isOpen() tells whether it could: not when `parent` names no window.
     X11Window(WindowClient& client, unsigned long parent, int width, int height);
     // A top-level window of its own (a dialog of the kit), with this title, kept above
     // `transientFor` when that is a window id; it takes the keyboard once shown.
@@ -43,6 +51,8 @@ public:
     bool isOpen() const { return view_ != nullptr; }
     // The window's X11 id (0 when not open).
     unsigned long nativeWindow() const;
+    // Another client destroyed the window (its parent went).
+    bool isGone() const { return gone_; }
 
     // Handles the pending events (draws what was exposed or asked for), after the
     // client's windowIdle.
@@ -82,13 +92,27 @@ public:
 private:
     friend struct X11WindowEvents;
     void create(unsigned long parent, int width, int height, const TopLevel* topLevel, const Popup* popup = nullptr);
+    // Handles the pending events, waiting up to `seconds` for one first.
+    void update(double seconds);
+    // Frees the view (with no request on a window that is gone); the window is not open.
+    void freeView();
+    // Runs calls(display, window) with the connection's errors trapped, unless the window is
+    // gone; a request that fails on the window marks it gone. False when it is gone.
+    template <typename Calls>
+    bool onServer(Calls&& calls) const;
+    // Where the pointer is, on the screen and in the window; false when not known.
+    bool pointer(int& screenX, int& screenY, int& windowX, int& windowY) const;
     void handle(const void* event);
     int buttonsWith(unsigned mods) const;
 
     WindowClient& client_;
     PuglWorldImpl* world_ = nullptr;
     PuglViewImpl* view_ = nullptr;
+    Display* display_ = nullptr;
+    unsigned long window_ = 0;
     bool ownsWorld_ = true;
+    mutable bool gone_ = false;  // the server destroyed the window
+    bool goneTold_ = false;      // the client heard of it
     bool grabbed_ = false;
     // The part asked for since the last update: left, top, right, bottom (empty when
     // right <= left).

@@ -219,7 +219,10 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         case effEditOpen:
             if (!editor) return 0;
             editor->setHostDisplay(reinterpret_cast<void*>(value));
-            return editor->open(ptr) ? 1 : 0;
+            if (!editor->open(ptr)) return 0;
+            if (editor->showsInParent()) return 1;
+            editor->close();
+            return 0;
         case effEditClose:
             if (!editor) return 0;
             editor->close();

@@ -37,6 +37,10 @@ public:
     }
     virtual void close() { systemWindow = nullptr; }
     virtual bool isOpen() const { return systemWindow != nullptr; }
+    // After an open: whether the editor shows itself where the host asked. An editor whose
+    // parent names no window it can open in says no; effEditOpen then closes it again and
+    // answers 0.
+    virtual bool showsInParent() const { return true; }
     virtual void idle() {}
     virtual bool setKnobMode(VstInt32 /*mode*/) { return false; }
     virtual bool onWheel(float /*distance*/) { return false; }

@@ -8,13 +8,9 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <link.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -38,17 +34,6 @@ struct Bundle {
 const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, true}, {"Dovrena", DOVRENA_BUNDLE, true}};
 
 void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
-
-// Runs body in a child process, which exits with body's answer: that answer, or 128 + the
-// signal that ended the child.
-int inChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) std::exit(body());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // Whether the module is loaded in this process.
 bool loaded(const char* path) {

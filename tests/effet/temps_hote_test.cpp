@@ -85,4 +85,51 @@ TEST(MesureHote, TheGridStepFollowsTheBar) {
     }
 }
 
+// Snapped down (a locator that is not on yet), a position goes to the grid line it lies on
+// or after. A line's own position, as a float holds it, is that line and never the one
+// before, on every grid of every bar; and a pixel x of an editor's grid W pixels wide
+// (written as x / W) goes to the line the exact division x * lines / W falls on or after,
+// as it always did.
+TEST(MesureHote, SnappingDownKeepsALinesOwnPositionAndEveryPixelsLine) {
+    for (const Signature& s : kSignatures) {
+        for (int mesures = 1; mesures <= 4; ++mesures) {
+            for (int division = 1; division <= 4; ++division) {
+                const double pas = qeffet::PasGrille(mesures, division, qeffet::TempsParMesure(s.num, s.den));
+                const float p = static_cast<float>(pas);
+                int faux = 0, premier = -1;
+                for (int n = 0; n * pas <= 1.0 + 1e-9; ++n) {
+                    if (qeffet::AppliqueSnap(1, p, static_cast<float>(n * pas), 0) == static_cast<float>(n) * p)
+                        continue;
+                    if (faux++ == 0) premier = n;
+                }
+                EXPECT_EQ(faux, 0) << s.num << "/" << s.den << ", " << mesures << " bars, division " << division
+                                   << ": line " << premier << " and more go to the line before";
+            }
+        }
+    }
+    // The editors' grids (520 and 500 pixels), in the common metres: 2 x lines is whole.
+    struct Metre {
+        int num, den;
+    };
+    for (const Metre m : {Metre{4, 4}, Metre{3, 4}, Metre{7, 8}, Metre{5, 8}, Metre{6, 8}}) {
+        for (const int largeur : {520, 500}) {
+            for (int mesures = 1; mesures <= 4; ++mesures) {
+                for (int division = 1; division <= 4; ++division) {
+                    const long doubleLignes = 8L * m.num * mesures * division / m.den;
+                    const double pas = qeffet::PasGrille(mesures, division, qeffet::TempsParMesure(m.num, m.den));
+                    const float p = static_cast<float>(pas);
+                    int faux = 0;
+                    for (int x = 0; x <= largeur; ++x) {
+                        const long ligne = x * doubleLignes / (2L * largeur);
+                        const float v = static_cast<float>(x) / static_cast<float>(largeur);
+                        faux += qeffet::AppliqueSnap(1, p, v, 0) != static_cast<float>(ligne) * p;
+                    }
+                    EXPECT_EQ(faux, 0) << m.num << "/" << m.den << ", " << largeur << " px, " << mesures
+                                       << " bars, division " << division;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

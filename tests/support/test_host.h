@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -87,5 +88,9 @@ private:
 // Runs a program (args[0] is its path) with the test's environment and waits for it: its
 // exit code, or 128 + the signal that ended it, or -1 when it could not start.
 int runProgram(std::vector<std::string> args);
+
+// Runs body in a child process (a host of its own), which exits with body's answer: that
+// answer, or 128 + the signal that ended the child, or -1 when it could not start.
+int inChild(const std::function<int()>& body);
 
 }  // namespace quarvin_test

@@ -43,6 +43,9 @@ static void quarvinImageDestroy(PuglView* view) {
 
 static PuglStatus quarvinImageEnter(PuglView* view, const PuglExposeEvent* expose) {
     QuarvinImageSurface* const surface = (QuarvinImageSurface*)view->impl->surface;
+    if (!view->impl->win) {
+        return PUGL_FAILURE;  // the window is gone: nothing to draw on
+    }
     if (!expose) {
         return PUGL_SUCCESS;
     }
@@ -111,3 +114,5 @@ const PuglBackend* quarvinImageBackend(void) {
                                         quarvinImageEnter, quarvinImageLeave,  quarvinImageGetContext};
     return &backend;
 }
+
+void quarvinForgetWindow(PuglView* view) { view->impl->win = 0; }

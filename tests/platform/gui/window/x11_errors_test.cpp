@@ -1,0 +1,196 @@
+// The kit's X requests and their errors, in a private Xvfb: a trap takes its connection's
+// errors and gives the process's handler back as it was; a window whose parent is destroyed
+// notes it and asks nothing more of the server about itself; a parent that names no window
+// gets no child.
+// gtest before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/gui/window_client.h"
+#include "platform/gui/x11_error_trap.h"
+#include "platform/gui/x11_window.h"
+#include "tests/platform/gui/window/xvfb_session.h"
+
+namespace wintest {
+namespace {
+
+using qgui::XErrorTrap;
+
+// A host's own handler: it counts what reaches it.
+std::atomic<int> gHostHeard{0};
+int hostHandler(Display*, XErrorEvent*) {
+    ++gHostHeard;
+    return 0;
+}
+
+// The handler in place now.
+XErrorHandler currentHandler() {
+    const XErrorHandler now = XSetErrorHandler(nullptr);
+    XSetErrorHandler(now);
+    return now;
+}
+
+// A request that fails on `display`: freeing a pixmap that is a window (the root).
+void failOn(Display* display) { XFreePixmap(display, DefaultRootWindow(display)); }
+
+class XErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.ok()) GTEST_SKIP() << x.why();
+        former = XSetErrorHandler(hostHandler);
+        gHostHeard = 0;
+    }
+    void TearDown() override {
+        if (x.ok()) XSetErrorHandler(former);
+    }
+    XvfbSession x;
+    XErrorHandler former = nullptr;
+};
+
+// The kit's connection's errors stay in its trap; the host's own connection's errors reach
+// the host's handler even while a trap lives; after the trap the host's handler is the
+// process's again.
+TEST_F(XErrors, ATrapTakesItsConnectionsErrorsAndGivesTheHandlerBack) {
+    Display* ours = XOpenDisplay(nullptr);
+    ASSERT_NE(ours, nullptr);
+    {
+        XErrorTrap trap(ours);
+        EXPECT_NE(currentHandler(), hostHandler);
+        EXPECT_FALSE(trap.failed());
+        failOn(ours);
+        EXPECT_TRUE(trap.failed());
+        EXPECT_TRUE(trap.failedOn(DefaultRootWindow(ours)));
+        EXPECT_FALSE(trap.failedOn(DefaultRootWindow(ours) + 1));
+        failOn(x.display());
+        XSync(x.display(), False);
+        EXPECT_EQ(gHostHeard, 1);
+    }
+    EXPECT_EQ(currentHandler(), hostHandler);
+    EXPECT_EQ(gHostHeard, 1);
+    failOn(ours);  // outside every trap: the host's handler hears it
+    XSync(ours, False);
+    EXPECT_EQ(gHostHeard, 2);
+    XCloseDisplay(ours);
+}
+
+// Traps nest: each one around a failed request notes it, and the outermost one's end gives
+// the host's handler back. A handler the host sets while a trap lives stays the host's.
+TEST_F(XErrors, NestedTrapsAndAHandlerSetMeanwhile) {
+    Display* ours = XOpenDisplay(nullptr);
+    ASSERT_NE(ours, nullptr);
+    {
+        XErrorTrap outer(ours);
+        {
+            XErrorTrap inner(ours);
+            failOn(ours);
+            EXPECT_TRUE(inner.failed());
+        }
+        EXPECT_TRUE(outer.failed());
+        EXPECT_NE(currentHandler(), hostHandler);
+    }
+    EXPECT_EQ(currentHandler(), hostHandler);
+    {
+        XErrorTrap trap(ours);
+        XSetErrorHandler(former);  // the host changes its mind while the trap lives
+    }
+    EXPECT_EQ(currentHandler(), former);
+    XCloseDisplay(ours);
+    EXPECT_EQ(gHostHeard, 0);
+}
+
+// Editors on two threads, each with its own connection and traps that come and go as they
+// please: each trap notes its own connection's errors only, none reaches the host, and the
+// host's handler is the process's once they are done.
+TEST_F(XErrors, TrapsOnTwoThreadsAtOnce) {
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&wrong, t] {
+            Display* ours = XOpenDisplay(nullptr);
+            if (!ours) {
+                ++wrong;
+                return;
+            }
+            for (int i = 0; i < 200; ++i) {
+                XErrorTrap trap(ours);
+                const bool fail = (i + t) % 3 == 0;
+                if (fail) failOn(ours);
+                XSync(ours, False);
+                if (trap.failed() != fail) ++wrong;
+            }
+            XCloseDisplay(ours);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(gHostHeard, 0);
+    EXPECT_EQ(currentHandler(), hostHandler);
+}
+
+struct Client : qgui::WindowClient {
+    void windowDraw(cairo_t*, int, int, int, int) override { ++draws; }
+    void windowClose() override { ++closes; }
+    int draws = 0;
+    int closes = 0;
+};
+
+// A window whose parent another client destroys: it learns of it from the server's word,
+// tells its client once, and from then on no request of its own fails (none is made on the
+// window), through idles, queries and its end.
+TEST_F(XErrors, AWindowWhoseParentIsDestroyedAsksNothingMoreOfIt) {
+    Client client;
+    const unsigned long parent = x.makeParent(10, 10, 200, 100, 0x808000);
+    auto window = std::make_unique<qgui::X11Window>(client, parent, 200, 100);
+    ASSERT_TRUE(window->isOpen());
+    ASSERT_TRUE(x.pumpUntil([&] { window->idle(); }, [&] { return client.draws > 0; }));
+    XDestroyWindow(x.display(), parent);
+    x.sync();
+    // Every connection's errors on this thread, from here on.
+    XErrorTrap all;
+    window->invalidate();
+    window->idle();
+    EXPECT_TRUE(window->isGone());
+    EXPECT_EQ(client.closes, 1);
+    int wx = 0, wy = 0;
+    EXPECT_FALSE(window->mousePosition(wx, wy));
+    EXPECT_FALSE(window->pointerOnScreen(wx, wy));
+    EXPECT_FALSE(window->originOnScreen(wx, wy));
+    EXPECT_FALSE(window->grabInput());
+    window->setSize(300, 200);
+    window->takeFocus();
+    window->requestPaste();
+    window->releasePointer();
+    window->idle();
+    EXPECT_EQ(client.closes, 1);
+    window.reset();
+    EXPECT_FALSE(all.failed());
+    EXPECT_EQ(gHostHeard, 0);
+}
+
+// A parent id that names no window (one destroyed, a pixmap's) gets no child window.
+TEST_F(XErrors, AParentThatNamesNoWindowGetsNoChild) {
+    const unsigned long destroyed = x.makeParent(10, 10, 50, 50, 0x808000);
+    XDestroyWindow(x.display(), destroyed);
+    const Pixmap pixmap = XCreatePixmap(x.display(), DefaultRootWindow(x.display()), 8, 8,
+                                        static_cast<unsigned>(DefaultDepth(x.display(), DefaultScreen(x.display()))));
+    x.sync();
+    for (const unsigned long parent : {static_cast<unsigned long>(destroyed), static_cast<unsigned long>(pixmap)}) {
+        Client client;
+        qgui::X11Window window(client, parent, 100, 100);
+        EXPECT_FALSE(window.isOpen()) << parent;
+        window.idle();
+        EXPECT_EQ(client.draws, 0);
+    }
+    XFreePixmap(x.display(), pixmap);
+    x.sync();
+    EXPECT_EQ(gHostHeard, 0);
+}
+
+}  // namespace
+}  // namespace wintest
