@@ -122,10 +122,10 @@ void DovrenaEdit::SelectionAffichageSettings(float value) {
     } else if (v < 2.0 / 3.0) {
         montree = kPageLFO;
     }
-    // The page shown goes in last; the Env page never does.
+    // The page shown goes in last, under the dialogs; the Env page never does.
     for (int p : {kPageLFO, kPageTime, kPageGrid})
         if (p != montree) Cache(pages_[p]);
-    Montre(pages_[montree]);
+    MontrePage(pages_[montree]);
 }
 
 void DovrenaEdit::AppliqueValeur(int index, float value) {

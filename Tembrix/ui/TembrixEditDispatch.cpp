@@ -68,12 +68,12 @@ void TembrixEdit::CommandePartiel(int tag, int entree) {
             a->ChangePresetSequencer(entree);
         }
     } else if (entree == n + 1) {
-        (midi ? nouveauPresetMidi_ : nouveauPresetSequencer_) = 1;
         OuvreDialogue(choixInit_);
+        (midi ? nouveauPresetMidi_ : nouveauPresetSequencer_) = 1;
     } else if (entree == n + 4) {
+        OuvreDialogue(confirmationPreset_);
         (midi ? attenteEffaceMidi_ : attenteEffaceSequencer_) = 1;
         tagMenuSequencer_ = tag;
-        OuvreDialogue(confirmationPreset_);
     } else if (entree == n + 2) {
         if (midi) {
             a->EcriturePresetMidi(0, 0);
@@ -95,6 +95,8 @@ void TembrixEdit::OublieDemandesPropres() {
 
 void TembrixEdit::FermeDialoguesPropres() {
     if (!choixInit_.montre) return;
+    // Closed without its kicks: no new preset is waiting any more.
+    nouveauPresetSequencer_ = nouveauPresetMidi_ = 0;
     FermeDialogue(choixInit_);
     CheckMenuGroupe2();
 }

@@ -203,9 +203,11 @@ protected:
     virtual void AppliqueTempsGrid(int /*grille*/, float /*position*/, float /*value*/) {}
 
     // Its pages and panels for the window's life: every container the window builds
-    // beside the shared dialogs (registered by the product's constructor), and the pages
-    // the hover looks at, in order.
+    // beside the shared dialogs (registered by the product's constructor), those of them
+    // that are dialogs (they stand above the pages), and the pages the hover looks at, in
+    // order.
     std::vector<Panneau*> panneauxPropres_;
+    std::vector<Panneau*> dialoguesPropres_;
     std::vector<PageSurvol> pagesSurvol_;
 
     // ------------------------------------------------------------------------------
@@ -219,10 +221,16 @@ protected:
     // height y0, kept in `panneau` (detached); null without a frame or hub.
     CViewContainer* ConstructionPanneau(Panneau& panneau, int bitmap, int y0);
     // Shows or hides a page or dialog (its shown flag; its container a child of the frame).
+    // A dialog shown goes on top; a page goes under the dialogs shown and the value pop-up,
+    // whoever changes the page. Pages are shown one at a time: the others are hidden first.
     void Montre(Panneau& panneau);
+    void MontrePage(Panneau& page);
     void Cache(Panneau& panneau);
-    // The dialog actions of the dispatch: the name-entry and rename dialogs leave the
-    // dialog-open flag alone, every other sets (clears) it.
+    // The dialog actions of the dispatch. Opening a dialog takes the value pop-up away. The
+    // name-entry and rename dialogs leave the dialog-open flag alone and go over what is
+    // shown; every other sets (clears) it, and opens alone and afresh: the dialogs shown,
+    // itself included, close first with the requests they wait for (a request of its own
+    // is set once it is open).
     void OuvreDialogue(Panneau& panneau);
     void FermeDialogue(Panneau& panneau);
     // The grids' refreshes: at once on the window's thread, left for the next idle call
@@ -344,6 +352,15 @@ private:
     // Every container the window builds beside the frame's own children, for their release.
     template <class F>
     void PourChaquePanneau(F f);
+    // The dialogs, the shared ones and the product's; the shared ones.
+    template <class F>
+    void PourChaqueDialogue(F f);
+    template <class F>
+    void PourChaqueDialogueCommun(F f);
+    // Whether the name entry or the rename: the two dialogs that go over the others.
+    bool EstSaisie(const Panneau& panneau) const { return &panneau == &editNom_ || &panneau == &editRename_; }
+    // Whether a dialog other than `panneau` is shown.
+    bool AutreDialogueMontre(const Panneau& panneau);
     // The bank menu's submenus detached, their registrations ended, released.
     void LibereSousMenusBanque();
     // A submenu of the bank menu (descriptor 3, no container), kept for its release.

@@ -3,6 +3,7 @@
 // bitmap, centred across the window, built detached at every open; the editor adds it to
 // the frame to show it and removes it to hide it. Places and looks are the same in both
 // editors; the tags are each editor's own.
+#include <algorithm>
 #include <array>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
@@ -85,7 +86,11 @@ CViewContainer* CEditeurQuarvin::ConstructionPanneau(Panneau& panneau, int bitma
     // Each half truncated on its own.
     const int largeurFond = fond_ ? static_cast<int>(fond_->getWidth()) : LargeurBitmap(10000);
     const int x0 = largeurFond / 2 - LargeurBitmap(bitmap) / 2;
-    panneau = {0, NouveauConteneur(frame, bitmap, x0, y0)};
+    // Inside the window: a panel that would pass its bottom goes up as far as it must.
+    const CBitmap* image = BitmapEditeur(bitmap);
+    const int hauteur = image ? static_cast<int>(image->getHeight()) : 0;
+    const int yMax = std::max(0, static_cast<int>(frame->getViewSize().getHeight()) - hauteur);
+    panneau = {0, NouveauConteneur(frame, bitmap, std::max(0, x0), std::min(y0, yMax))};
     return panneau.conteneur;
 }
 

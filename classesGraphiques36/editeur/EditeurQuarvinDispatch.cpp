@@ -26,14 +26,20 @@ bool EstAucun(const char* text) {
 // Dialogs.
 
 void CEditeurQuarvin::OuvreDialogue(Panneau& panneau) {
-    if (panneau.montre) return;
+    // The idle call leaves the pop-up alone while a dialog is open: it goes now.
+    SetPositionPopUp(-1, 1, -1);
+    if (EstSaisie(panneau)) return Montre(panneau);
+    // One dialog at a time, opened afresh: what was shown closes first, with the requests
+    // it waited for (each call closes the name entry, the rename, or the rest).
+    for (int fois = 0; fois < 3 && (panneau.montre || AutreDialogueMontre(panneau)); ++fois)
+        FermetureDialogueOuverts();
     Montre(panneau);
-    if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 1;
+    dialogueOuvert_ = 1;
 }
 
 void CEditeurQuarvin::FermeDialogue(Panneau& panneau) {
     if (!panneau.montre) return;
-    if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 0;
+    if (!EstSaisie(panneau)) dialogueOuvert_ = 0;
     Cache(panneau);
     if (frame) frame->setDirty(true);
 }
@@ -265,8 +271,8 @@ void CEditeurQuarvin::CommandeBanque(int entree) {
         }
     } else if (commande == decalageEfface_) {
         FermetureDialogueOuverts();
-        attenteEffaceBanque_ = 1;
         OuvreDialogue(confirmationBanque_);
+        attenteEffaceBanque_ = 1;
     } else if (commande == decalageExport_) {
         Exporte(&CInterfaceEffetVst::ExportBanque);
     } else if (commande == decalageImport_) {
@@ -289,8 +295,8 @@ void CEditeurQuarvin::CommandePreset(int entree) {
         adaptateur_->ChangePreset(entree);
     } else if (entree == n + 5) {
         FermetureDialogueOuverts();
-        attenteEffacePreset_ = 1;
         OuvreDialogue(confirmationPreset_);
+        attenteEffacePreset_ = 1;
     } else if (entree == n + 1) {
         FermetureDialogueOuverts();
         OuvreDialogue(information_);

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -387,33 +388,6 @@ TEST_F(PagesEditeur, ASecondOpenBuildsNewContainers) {
 
 namespace {
 
-// The pixel of a bitmap (not premultiplied; transparent black outside it).
-CColor pixelBitmap(CBitmap* b, int x, int y) {
-    cairo_surface_t* s = b->getSurface();
-    cairo_surface_flush(s);
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
-        return CColor(0, 0, 0, 0);
-    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
-    const int a = static_cast<int>(p >> 24);
-    auto canal = [a](uint32_t v) { return a ? static_cast<unsigned char>((v & 255) * 255 / a) : 0; };
-    return CColor(canal(p >> 16), canal(p >> 8), canal(p), static_cast<unsigned char>(a));
-}
-
-// The share of the pixels of `zone` (frame coordinates) where the picture shows bitmap
-// `b` laid at the zone's top-left corner.
-double partIdentique(COffscreenContext& image, CBitmap* b, const CRect& zone) {
-    long egaux = 0, total = 0;
-    for (int y = static_cast<int>(zone.top); y < zone.bottom; y += 2)
-        for (int x = static_cast<int>(zone.left); x < zone.right; x += 2) {
-            const CColor p = image.getPixel(x, y);
-            const CColor q = pixelBitmap(b, x - static_cast<int>(zone.left), y - static_cast<int>(zone.top));
-            egaux += p.red == q.red && p.green == q.green && p.blue == q.blue;
-            ++total;
-        }
-    return total ? static_cast<double>(egaux) / static_cast<double>(total) : 0.0;
-}
-
 // Each page and panel shown on the frame draws its own bitmap under its widgets, more
 // of it than of any other page's; the pictures land in build/screenshots.
 TEST_F(PagesEditeur, PagesAndPanelsDrawTheirBackgrounds) {
@@ -460,24 +434,78 @@ namespace {
 
 // A panel whose width is odd: each half is truncated on its own, so a 301-pixel panel on
 // the 800-pixel window stands at 400 - 150 = 250.
-TEST_F(PagesEditeur, PanelOfOddWidthIsCentredByTruncatedHalves) {
-    const fs::path dossier = fs::path(prefs.path()) / "Resources";
-    fs::copy(kRessources, dossier);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 301, 200);
-    ASSERT_EQ(cairo_surface_write_to_png(s, (dossier / "bmp08007.png").c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(s);
-    // The editor takes its bitmaps as it is built: a new one, on the new folder.
-    fx.reset();
-    CBitmap::setResourceFolder(dossier.c_str());
-    CGestionBitMap::forgetAll();
-    cree();
-    ouvre();
+// The editor built and opened anew on the bundle's bitmaps but bitmap `numero`, an empty one
+// of w x h (the editor takes its bitmaps as it is built); the bundle's own again when the
+// test ends.
+class BitmapRemplace : public PagesEditeur {
+protected:
+    void ouvreAvec(int numero, int w, int h) {
+        const fs::path dossier = fs::path(prefs.path()) / "Resources";
+        if (!fs::exists(dossier)) fs::copy(kRessources, dossier);
+        char nom[32];
+        std::snprintf(nom, sizeof nom, "bmp%05d.png", numero);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        ASSERT_EQ(cairo_surface_write_to_png(s, (dossier / nom).c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(s);
+        if (ed->getFrame()) ferme();
+        fx.reset();
+        CBitmap::setResourceFolder(dossier.c_str());
+        CGestionBitMap::forgetAll();
+        cree();
+        ouvre();
+    }
+    void TearDown() override {
+        PagesEditeur::TearDown();
+        CBitmap::setResourceFolder(kRessources.c_str());
+        CGestionBitMap::forgetAll();
+    }
+};
+
+TEST_F(BitmapRemplace, PanelOfOddWidthIsCentredByTruncatedHalves) {
+    ouvreAvec(8007, 301, 200);
     EXPECT_EQ(CGestionBitMap::getBitmap(10000)->getWidth(), 800);
     EXPECT_EQ(conteneur("about")->getViewSize(), CRect(250, 100, 551, 300));
-    ferme();
-    fx.reset();
-    CBitmap::setResourceFolder(kRessources.c_str());
-    CGestionBitMap::forgetAll();
+}
+
+// A panel taller than the room under its place goes up as far as it must to lie inside the
+// 600-pixel window, and no further; one taller than the window stands at its top.
+TEST_F(BitmapRemplace, PanelTallerThanTheRoomUnderItGoesUpInsideTheWindow) {
+    struct Cas {
+        int hauteur, y;
+    };
+    for (const Cas& c : {Cas{500, 100}, Cas{501, 99}, Cas{560, 40}, Cas{600, 0}, Cas{700, 0}}) {
+        SCOPED_TRACE(c.hauteur);
+        ouvreAvec(8009, 600, c.hauteur);
+        EXPECT_EQ(conteneur("help")->getViewSize(), CRect(100, c.y, 700, c.y + c.hauteur));
+        EXPECT_EQ(conteneur("about")->getViewSize().top, 100);  // the others where they were
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each dialog stays above the pages: opened, then each page chosen by its tab under it.
+TEST_F(PagesEditeur, DialogsStayAboveThePagesChosenUnderThem) {
+    ouvre();
+    ed->idle();
+    const std::vector<Onglet> onglets = {{CPoint(683, 85), conteneur("advanced")},
+                                         {CPoint(473, 85), conteneur("overview")},
+                                         {CPoint(543, 85), conteneur("filtre")},
+                                         {CPoint(613, 85), conteneur("panlev")}};
+    using Dialogue = std::pair<const char*, decltype(ed->help_)*>;
+    for (const Dialogue& d : {Dialogue{"information", &ed->information_}, Dialogue{"about", &ed->about_},
+                              Dialogue{"help", &ed->help_}, Dialogue{"nom", &ed->editNom_},
+                              Dialogue{"rename", &ed->editRename_}, Dialogue{"effacePreset", &ed->confirmationPreset_},
+                              Dialogue{"effaceBanque", &ed->confirmationBanque_},
+                              Dialogue{"choixInit", &ed->choixInit_}, Dialogue{"midi", &ed->midi_}}) {
+        SCOPED_TRACE(d.first);
+        ed->OuvreDialogue(*d.second);
+        verifieAuDessusDesPages(*presenter, frame(), conteneur(d.first), onglets);
+        for (int fois = 0; fois < 3; ++fois) ed->FermetureDialogueOuverts();
+        EXPECT_FALSE(d.second->montre);
+        EXPECT_TRUE(frame()->isChild(conteneur("panlev")));
+    }
 }
 
 }  // namespace

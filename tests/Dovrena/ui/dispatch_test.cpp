@@ -293,6 +293,48 @@ TEST_F(DispatchDovrena, CancelClosesTheNameEntryFirst) {
     EXPECT_TRUE(ed->about_.montre);
 }
 
+// A dialog opens alone, the one shown closed: about chosen with help open closes help (its
+// switch off) and the dialog-open state stays with the one shown; the value pop-up goes as
+// either opens. A delete confirmation opened over the name entry and the information
+// dialog keeps its request, which the others lose as they close.
+TEST_F(DispatchDovrena, AboutOpenedOverHelpClosesIt) {
+    fx.listes[0] = {"Mine"};
+    ouvre();
+    ASSERT_NE(ed->popUp(), nullptr);
+    Recepteur interrupteur(-1, CRect());
+    ed->hub()->addParameterListener(348, &interrupteur);
+    ed->SetPositionPopUp(3, 1, -1);
+    change(348, 1.0f);
+    ASSERT_TRUE(ed->help_.montre);
+    EXPECT_FALSE(ed->popUpMontre_);
+    ed->SetPositionPopUp(3, 1, -1);
+    change(331, 5.0f);  // about
+    EXPECT_FALSE(ed->popUpMontre_);
+    EXPECT_TRUE(ed->about_.montre);
+    EXPECT_FALSE(ed->help_.montre);
+    EXPECT_FALSE(ed->cadre()->isChild(ed->help_.conteneur));
+    ASSERT_FALSE(interrupteur.valeurs.empty());
+    EXPECT_EQ(interrupteur.valeurs.back(), 0.0f);
+    change(334, 0.25f);  // close
+    EXPECT_FALSE(ed->about_.montre);
+    EXPECT_FALSE(ed->IsFenetreOuverte());
+
+    change(303, 0.75f);  // the information dialog
+    change(314, 1.0f);   // the bank list's New entry: the name entry over it
+    ASSERT_TRUE(ed->information_.montre && ed->editNom_.montre);
+    change(278, 8.0f);  // "Delete Preset" after the first group's three presets
+    EXPECT_FALSE(ed->information_.montre);
+    EXPECT_FALSE(ed->editNom_.montre);
+    EXPECT_FALSE(ed->attenteBanque_);
+    EXPECT_TRUE(ed->confirmationPreset_.montre);
+    EXPECT_TRUE(ed->IsFenetreOuverte());
+    fx.preset = 1;
+    change(343, 0.25f);
+    EXPECT_EQ(lignes("Efface"), std::vector<std::string>{"EffacePreset(0,0,1)"});
+    EXPECT_FALSE(ed->confirmationPreset_.montre);
+    ed->hub()->removeParameterListener(348, &interrupteur);
+}
+
 // Every change first runs a whole idle pass: a rebuild asked before it is done before it is
 // handled, and the effect's idle work runs once.
 TEST_F(DispatchDovrena, AChangeRunsTheIdlePassFirst) {

@@ -376,6 +376,26 @@ TEST_F(PagesDovrena, PageTabsShowTheirPages) {
     }
 }
 
+// Each dialog stays above the pages: opened, then each page chosen by its tab under it.
+TEST_F(PagesDovrena, DialogsStayAboveThePagesChosenUnderThem) {
+    ouvre();
+    ed->idle();
+    const std::vector<Onglet> onglets = {
+        {CPoint(660, 50), conteneur("time")}, {CPoint(560, 50), conteneur("lfo")}, {CPoint(460, 50), conteneur("grid")}};
+    using Dialogue = std::pair<const char*, decltype(ed->help_)*>;
+    for (const Dialogue& d : {Dialogue{"information", &ed->information_}, Dialogue{"about", &ed->about_},
+                              Dialogue{"help", &ed->help_}, Dialogue{"nom", &ed->editNom_},
+                              Dialogue{"rename", &ed->editRename_}, Dialogue{"effacePreset", &ed->confirmationPreset_},
+                              Dialogue{"effaceBanque", &ed->confirmationBanque_}, Dialogue{"midi", &ed->midi_}}) {
+        SCOPED_TRACE(d.first);
+        ed->OuvreDialogue(*d.second);
+        verifieAuDessusDesPages(*presenter, frame(), conteneur(d.first), onglets);
+        for (int fois = 0; fois < 3; ++fois) ed->FermetureDialogueOuverts();
+        EXPECT_FALSE(d.second->montre);
+        EXPECT_EQ(ed->pagesMontrees(), "1000");
+    }
+}
+
 }  // namespace
 
 namespace {
