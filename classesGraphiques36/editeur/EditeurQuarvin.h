@@ -121,6 +121,10 @@ public:
     void FermetureDialogueOuverts();
     static int checkName(const char* text, int len);
     static int checkNumMIDI(const char* text, int len);
+    // A controller number as a controller field takes it: a whole number from 0 to 127
+    // ("-1" too), or "None", "none", "NONE" for none (-1). False for anything else, and the
+    // number is left as it was.
+    static bool LectureControleur(const char* text, int& controleur);
     static void CheckNomFichier(const char* path, char* name);
     int OpenDialogBox(char* path, bool open);
 
@@ -142,6 +146,8 @@ public:
     // The text buffers every instance shares: a field's text or a chosen path, and the
     // file name cut from that path.
     static constexpr int kTailleNom = 256;
+    // The bytes a name field holds: what a stored name can (a 64-byte field with its end).
+    static constexpr std::size_t kOctetsNom = 63;
     static char sNouveauNom[kTailleNom];
     static char sNouveauNom2[kTailleNom];
 
@@ -246,6 +252,7 @@ protected:
     static bool TexteDuChamp(CControl* control, char* buffer);
     // Names and numbers typed in a field are checked within this many bytes.
     static constexpr int kLongueurNom = 64;
+    static_assert(kOctetsNom == kLongueurNom - 1, "a name field holds what checkName passes");
     // Leaves work for the next idle call (any thread; no lock, no allocation).
     void Differe(int demandes);
     static constexpr int kDemandePremierePropre = 1 << 16;

@@ -79,6 +79,15 @@ constexpr std::array<Ligne, 5> Midi(const NumerosEditeur& n) {
     }};
 }
 
+// A name field holds what a stored name can: what is typed or pasted beyond is cut on a
+// character boundary as it comes.
+void BorneNom(CViewContainer* panneau, int tag) {
+    for (long i = 0; panneau && i < panneau->getNbViews(); ++i) {
+        auto* champ = dynamic_cast<CTextEdit*>(panneau->getView(i));
+        if (champ && champ->getTag() == tag) champ->setMaxBytes(CEditeurQuarvin::kOctetsNom);
+    }
+}
+
 }  // namespace
 
 CViewContainer* CEditeurQuarvin::ConstructionPanneau(Panneau& panneau, int bitmap, int y0) {
@@ -97,6 +106,7 @@ CViewContainer* CEditeurQuarvin::ConstructionPanneau(Panneau& panneau, int bitma
 void CEditeurQuarvin::ConstructionSaisieInformation() {
     CViewContainer* panneau = ConstructionPanneau(information_, kBitmapInformation, 100);
     PoseLignes(hub_, this, panneau, Information(numeros_));
+    BorneNom(panneau, numeros_.champNomPreset);
     for (const ListeChamp& l : kListesChamps) this->*l.menu = MenuDuTag(panneau, numeros_.listes[l.liste]);
     if (panneau) MiseAJourInfoPresets();
 }
@@ -111,10 +121,12 @@ void CEditeurQuarvin::ConstructionAbout() {
 
 void CEditeurQuarvin::ConstructionEditNom() {
     PoseLignes(hub_, this, ConstructionPanneau(editNom_, kBitmapNom, 300), Nom(numeros_));
+    BorneNom(editNom_.conteneur, numeros_.champNom);
 }
 
 void CEditeurQuarvin::ConstructionEditRename() {
     PoseLignes(hub_, this, ConstructionPanneau(editRename_, kBitmapNom, 300), Nom(numeros_));
+    BorneNom(editRename_.conteneur, numeros_.champNom);
 }
 
 void CEditeurQuarvin::ConstructionConfirmationDeletePreset() {

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
@@ -8,6 +7,7 @@
 #include "classesGraphiques36/elements/MBox.h"
 #include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
+#include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 #include "presets/NomPreset.h"
 
@@ -116,6 +116,23 @@ int CEditeurQuarvin::checkNumMIDI(const char* text, int len) {
     for (std::size_t i = 0; i < n; ++i)
         if (!((text[i] >= '0' && text[i] <= '9') || text[i] == '-')) return 0;
     return 1;
+}
+
+bool CEditeurQuarvin::LectureControleur(const char* text, int& controleur) {
+    if (!text) return false;
+    if (EstAucun(text)) {
+        controleur = -1;
+        return true;
+    }
+    // An optional minus, then digits only.
+    const char* chiffres = text[0] == '-' ? text + 1 : text;
+    if (*chiffres == 0) return false;
+    for (const char* c = chiffres; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
+    const long n = qsys::readLong(text);
+    if (n < -1 || n > 127) return false;
+    controleur = static_cast<int>(n);
+    return true;
 }
 
 // The file name: what follows the last "/" (a path with none is its own name).
@@ -231,9 +248,9 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         return;
     }
     if (tag == n.midiChamp) {
-        if (!TexteDuChamp(control, sNouveauNom) || !checkNumMIDI(sNouveauNom, kLongueurNom)) return;
-        const long controleur = EstAucun(sNouveauNom) ? -1 : std::strtol(sNouveauNom, nullptr, 10);
-        if (controleur >= -1 && controleur <= 127) adaptateur_->setParameter(tag, static_cast<float>(controleur));
+        int controleur = -1;
+        if (TexteDuChamp(control, sNouveauNom) && LectureControleur(sNouveauNom, controleur))
+            adaptateur_->setParameter(tag, static_cast<float>(controleur));
         return;
     }
     if (tag == n.midiMenu) {

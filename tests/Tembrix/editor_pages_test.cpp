@@ -508,6 +508,88 @@ TEST_F(PagesEditeur, DialogsStayAboveThePagesChosenUnderThem) {
     }
 }
 
+// The "Ctrl #" field takes a controller number as the MIDI panel's field does: 0 to 127, or
+// "none" (-1), shown as such; anything else is refused and the field shows the value again.
+// A state saved with none restores with none.
+TEST_F(PagesEditeur, CtrlFieldTakesAControllerNumberAndShowsIt) {
+    ouvre();
+    ed->idle();
+    auto* champ = dynamic_cast<CTextEdit*>(controle(frame(), 118, 540, 564));
+    ASSERT_NE(champ, nullptr);
+    CTembrixFonctions& f = *fx;
+    struct Cas {
+        const char* tape;
+        float garde;  // the value it holds then
+        const char* montre;
+    };
+    const Cas cas[] = {
+        {"74", 74, "74"},       {"0", 0, "0"},         {"127", 127, "127"},   {"128", 127, "127"},
+        {"none", -1, "None"},   {"12", 12, "12"},      {"-2", 12, "12"},      {"NONE", -1, "None"},
+        {"007", 7, "7"},        {"None", -1, "None"},  {"12a", -1, "None"},   {"5", 5, "5"},
+        {"7.5", 5, "5"},        {"", 5, "5"},          {"nOne", 5, "5"},      {"1-2", 5, "5"},
+        {" 3", 5, "5"},         {"-1", -1, "None"},    {"99999999999999999999", -1, "None"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape);
+        EXPECT_EQ(tapeDans(*presenter, champ, c.tape), c.montre);
+        EXPECT_EQ(f.getParameter(118), c.garde);
+    }
+    void* etat = nullptr;
+    const int taille = fx->getChunk(&etat, false);
+    ASSERT_GT(taille, 0);
+    const std::vector<char> copie(static_cast<char*>(etat), static_cast<char*>(etat) + taille);
+    ferme();
+    fx.reset();
+    cree();
+    EXPECT_EQ(fx->setChunk(const_cast<char*>(copie.data()), taille, false), 0);
+    EXPECT_EQ(static_cast<CTembrixFonctions&>(*fx).getParameter(118), -1.0f);
+}
+
+// The preset name field of the information dialog holds what a stored name can, 63 bytes:
+// what is typed or pasted beyond is cut before the first character that does not fit
+// whole, and the name taken is the one shown; New saves the preset under it.
+TEST_F(PagesEditeur, PresetNameFieldCutsALongNameOnACharacterBoundary) {
+    ouvre();
+    ed->idle();
+    ed->OuvreDialogue(ed->information_);
+    auto* champ = dynamic_cast<CTextEdit*>(controle(conteneur("information"), 459, 144, 45));
+    ASSERT_NE(champ, nullptr);
+    CTembrixFonctions& f = *fx;
+    const std::string e = "\xC3\xA9", a = "a";
+    auto fois = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    struct Cas {
+        std::string tape;
+        bool colle;
+        std::string garde;
+    };
+    const Cas cas[] = {
+        {fois(a, 61) + e, false, fois(a, 61) + e},  // 63 bytes: whole
+        {fois(a, 62) + e, false, fois(a, 62)},      // 64: the two-byte character across the limit
+        {fois(a, 63), false, fois(a, 63)},
+        {fois(a, 64), false, fois(a, 63)},
+        {fois(e, 40), false, fois(e, 31)},
+        {fois(a, 300), true, fois(a, 63)},
+        {fois(a, 62) + e + "xyz", true, fois(a, 62)},
+        {"Short " + e, false, "Short " + e},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape.size());
+        EXPECT_EQ(tapeDans(*presenter, champ, c.tape, c.colle), c.garde);
+        EXPECT_EQ(std::string(f.ParamToValue(459)), c.garde);
+    }
+    tapeDans(*presenter, champ, fois(a, 62) + e);
+    ASSERT_TRUE(ed->information_.montre);
+    CControl* nouveau = controle(conteneur("information"), 455, 285, 180);
+    ASSERT_NE(nouveau, nullptr);
+    const CRect r = nouveau->getFrameRect();
+    presenter->click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(std::string(f.ParamToValue(473)), fois(a, 62));
+}
+
 }  // namespace
 
 namespace {

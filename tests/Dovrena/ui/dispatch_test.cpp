@@ -92,8 +92,9 @@ TEST_F(DispatchDovrena, StoredDestinationsShowTheirMenuPosition) {
     ed->hub()->removeParameterListener(57, &voisin);
 }
 
-// Whole beats per minute from 2 to 499; "None" passes the check and reads as 0.
-TEST_F(DispatchDovrena, TempoFieldTakesTwoTo499) {
+// Beats per minute from 2 to 499, written as the field shows them: whole or with decimals,
+// kept to hundredths; anything else is refused.
+TEST_F(DispatchDovrena, TempoFieldTakesTwoTo499AsItShowsThem) {
     ouvre();
     struct Cas {
         const char* texte;
@@ -101,7 +102,11 @@ TEST_F(DispatchDovrena, TempoFieldTakesTwoTo499) {
     };
     for (Cas c : {Cas{"1", nullptr}, Cas{"500", nullptr}, Cas{"2", "setParameter(273,2)"},
                   Cas{"499", "setParameter(273,499)"}, Cas{"120", "setParameter(273,120)"}, Cas{"None", nullptr},
-                  Cas{"-5", nullptr}, Cas{"12a", nullptr}, Cas{"", nullptr}, Cas{"0120", "setParameter(273,120)"}}) {
+                  Cas{"-5", nullptr}, Cas{"12a", nullptr}, Cas{"", nullptr}, Cas{"0120", "setParameter(273,120)"},
+                  Cas{"95.5", "setParameter(273,95.5)"}, Cas{"96.00", "setParameter(273,96)"},
+                  Cas{"120.004", "setParameter(273,120)"}, Cas{"1.99", nullptr}, Cas{"499.01", nullptr},
+                  Cas{"95,5", nullptr}, Cas{"1e2", nullptr}, Cas{"9.5.1", nullptr}, Cas{".", nullptr},
+                  Cas{" 95", nullptr}, Cas{"+95", nullptr}}) {
         fx.journal.clear();
         tape(273, c.texte);
         if (c.attendu) {
@@ -124,7 +129,8 @@ TEST_F(DispatchDovrena, ControllerFieldOfTheMidiPanel) {
     };
     for (Cas c : {Cas{"none", "setParameter(352,-1)"}, Cas{"NONE", "setParameter(352,-1)"},
                   Cas{"-1", "setParameter(352,-1)"}, Cas{"0", "setParameter(352,0)"},
-                  Cas{"127", "setParameter(352,127)"}, Cas{"128", nullptr}, Cas{"-2", nullptr}, Cas{"nOne", nullptr}}) {
+                  Cas{"127", "setParameter(352,127)"}, Cas{"128", nullptr}, Cas{"-2", nullptr}, Cas{"nOne", nullptr},
+                  Cas{"1-2", nullptr}, Cas{"7.5", nullptr}, Cas{"--1", nullptr}, Cas{"", nullptr}}) {
         fx.journal.clear();
         tape(352, c.texte);
         if (c.attendu) {

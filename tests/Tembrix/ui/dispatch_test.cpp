@@ -205,20 +205,29 @@ TEST_F(Dispatch, PresetMenuOfTwelvePresets) {
     EXPECT_FALSE(ed->IsFenetreOuverte());
 }
 
-TEST_F(Dispatch, ControllerField) {
+// The MIDI panel's controller field and the "Ctrl #" field take a controller number alike:
+// 0 to 127, or none (-1); the panel's sets its assignment, the "Ctrl #" field its value as
+// a control of the window does.
+TEST_F(Dispatch, ControllerFields) {
     ouvre();
     struct Cas {
         const char* texte;
-        const char* attendu;  // null: nothing sent
+        int attendu;  // -2: nothing sent
     };
-    for (Cas c : {Cas{"NONE", "setParameter(505,-1)"}, Cas{"64", "setParameter(505,64)"},
-                  Cas{"127", "setParameter(505,127)"}, Cas{"128", nullptr}, Cas{"-2", nullptr}, Cas{"12a", nullptr}}) {
-        fx.journal.clear();
-        tape(505, c.texte);
-        if (c.attendu) {
-            EXPECT_TRUE(fx.contient(c.attendu)) << c.texte;
-        } else {
-            EXPECT_TRUE(fx.journal.empty()) << c.texte;
+    const Cas cas[] = {{"NONE", -1}, {"none", -1}, {"None", -1}, {"-1", -1},    {"64", 64},  {"127", 127},
+                       {"0", 0},     {"007", 7},   {"128", -2},  {"-2", -2},    {"12a", -2}, {"nOne", -2},
+                       {"1-2", -2},  {"7.5", -2},  {"", -2},     {" 3", -2},    {"--1", -2}, {"99999999999999999999", -2}};
+    for (const auto& [tag, envoi] : {std::pair<int, const char*>{505, "setParameter"}, {118, "setParameterAutomated"}}) {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::to_string(tag) + " " + c.texte);
+            fx.journal.clear();
+            tape(tag, c.texte);
+            if (c.attendu != -2) {
+                EXPECT_EQ(fx.journal, (std::vector<std::string>{std::string(envoi) + "(" + std::to_string(tag) + "," +
+                                                                std::to_string(c.attendu) + ")"}));
+            } else {
+                EXPECT_TRUE(fx.journal.empty());
+            }
         }
     }
 }
