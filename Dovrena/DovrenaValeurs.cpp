@@ -74,15 +74,10 @@ const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
         case Texte::Version:
             qeffet::TexteVersion(t, n, kVersion, __DATE__);
             break;
-        case Texte::Controleur: {
-            const int c = services_.ControleurMidi(learningIndex);
-            if (c < 0) {
-                qsys::copyText(t, n, "None");
-            } else {
-                qsys::formatText(t, n, "%d", c);
-            }
+        case Texte::Controleur:
+            qeffet::TexteRegle(qeffet::RegleTexte::Controleur, static_cast<float>(services_.ControleurMidi(learningIndex)),
+                               t, n);
             break;
-        }
         case Texte::NomParametre:
             return ParamName(learningIndex, 0);
         case Texte::TempsDelai:

@@ -82,6 +82,7 @@ enum class Texte : unsigned char {
     TypeFiltre,
     Tempo,
     ControleurMidi,
+    ControleurSource,  // the learned-controller source's controller: its number, "None" below 0
     NomParametreMidi,
     Version,
     DemarrageMasques,
@@ -152,6 +153,12 @@ constexpr Entree Cle(int index, const char* cle, int mot, float defaut, Edition 
              .minimum = minimum,
              .maximum = maximum,
              .groupe = edition}};
+}
+
+// A keyed value shown by a text rule of its own.
+constexpr Entree AvecTexte(Entree e, Texte texte) {
+    e.ligne.texte = texte;
+    return e;
 }
 
 // A host parameter with a keyed value.
@@ -369,8 +376,8 @@ inline constexpr Entree kInternes[] = {
     TEMBRIX_CLE(DEST_PBEND_MODUL2, 102, 0.0f, E(Connexion, 9), 0.0f, kDernierNumeroRoutage),
     TEMBRIX_CLE(DEST_CONTRMIDI_MODUL1, 103, 0.0f, E(Connexion, 8), 0.0f, kDernierNumeroRoutage),
     TEMBRIX_CLE(DEST_CONTRMIDI_MODUL2, 104, 0.0f, E(Connexion, 8), 0.0f, kDernierNumeroRoutage),
-    // The MIDI controller that feeds the learned-controller source.
-    TEMBRIX_CLE(SOURCE_CONTRMIDI_MODUL, 105, 0.0f, E(SourceControleur), 0.0f, 130.0f),
+    // The MIDI controller that feeds the learned-controller source, -1 for none.
+    AvecTexte(TEMBRIX_CLE(SOURCE_CONTRMIDI_MODUL, 105, 0.0f, E(SourceControleur), -1.0f, 130.0f), ControleurSource),
     // The three masks' settings are programmed together, whichever changed; their enable
     // switches reach the engine through host parameters 92..94.
     TEMBRIX_CLE(MASK_FILTER_CHOIX_MESURE, Masque(0, 113), 0.0f, E(Masques)),

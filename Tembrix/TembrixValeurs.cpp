@@ -62,15 +62,12 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
         case Texte::Tempo:
             qsys::formatText(t, n, "%.2f", static_cast<double>(algo.LectureTempo()));
             break;
-        case Texte::ControleurMidi: {
-            const float c = getParameter(kControleurMidi);
-            if (c < 0.0f) {
-                qsys::copyText(t, n, "None");
-            } else {
-                qsys::formatText(t, n, "%d", static_cast<int>(c));
-            }
+        case Texte::ControleurMidi:
+            qeffet::TexteRegle(qeffet::RegleTexte::Controleur, getParameter(kControleurMidi), t, n);
             break;
-        }
+        case Texte::ControleurSource:
+            qeffet::TexteRegle(qeffet::RegleTexte::Controleur, v, t, n);
+            break;
         case Texte::NomParametreMidi:
             // ParamName writes sharedText itself; an index outside the host parameters
             // has an empty name.

@@ -1,6 +1,7 @@
 #include "effet/TextesValeurs.h"
 
 #include "effet/Conversions.h"
+#include "platform/sys/float_int.h"
 #include "platform/sys/text.h"
 
 namespace qeffet {
@@ -51,6 +52,15 @@ void TexteRegle(RegleTexte regle, float v, char* t, std::size_t n) {
         case RegleTexte::Quantisation:
             qsys::copyText(t, n, v == 0.0f ? "Free" : v == 1.0f ? "Next Bar" : "Next 1/2 Bar");
             break;
+        case RegleTexte::Controleur: {
+            const int c = qsys::truncatedInt(v, -1);
+            if (c < 0) {
+                qsys::copyText(t, n, "None");
+            } else {
+                qsys::formatText(t, n, "%d", c);
+            }
+            break;
+        }
     }
 }
 

@@ -18,6 +18,7 @@ enum class RegleTexte : unsigned char {
     Resonance,       // the resonance scale
     TypeFiltre,      // "LP12", "LP24", "BP6", "BP12", "HP12"
     Quantisation,    // "Free", "Next Bar", "Next 1/2 Bar"
+    Controleur,      // a MIDI controller's number, "None" below 0
 };
 
 void TexteRegle(RegleTexte regle, float v, char* text, std::size_t size);

@@ -1,12 +1,13 @@
 #include "Dovrena/ui/DovrenaEdit.h"
 
-#include <cstdlib>
+#include <cmath>
 
 #include "Dovrena/ui/DovrenaInterface.h"
 #include "Dovrena/ui/DovrenaInterfaceGUI.h"
 #include "classesGraphiques36/elements/AffichageGrid.h"
 #include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
+#include "platform/sys/numbers.h"
 
 namespace dovrena {
 
@@ -70,6 +71,25 @@ constexpr int kTempoMin = 2, kTempoMax = 499;
 
 bool EstMenuDestination(int tag) { return tag >= kPremierMenuDestination && tag <= kDernierMenuDestination; }
 
+// A tempo written as the field shows it: digits with at most one decimal point ("120",
+// "95.5", "96.00"), read in every locale alike and kept to the hundredths the field shows;
+// false for anything else or a tempo outside the field's range.
+bool LectureTempo(const char* text, float& tempo) {
+    int chiffres = 0, points = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            ++chiffres;
+        } else if (*c != '.' || ++points > 1) {
+            return false;
+        }
+    }
+    if (chiffres == 0) return false;
+    const double centiemes = std::round(qsys::readDouble(text) * 100.0);
+    if (centiemes < kTempoMin * 100.0 || centiemes > kTempoMax * 100.0) return false;
+    tempo = static_cast<float>(centiemes / 100.0);
+    return true;
+}
+
 }  // namespace
 
 int DovrenaEdit::PositionDestination(float value) {
@@ -122,10 +142,10 @@ void DovrenaEdit::SelectionAffichageSettings(float value) {
     } else if (v < 2.0 / 3.0) {
         montree = kPageLFO;
     }
-    // The page shown goes in last; the Env page never does.
+    // The page shown goes in last, under the dialogs; the Env page never does.
     for (int p : {kPageLFO, kPageTime, kPageGrid})
         if (p != montree) Cache(pages_[p]);
-    Montre(pages_[montree]);
+    MontrePage(pages_[montree]);
 }
 
 void DovrenaEdit::AppliqueValeur(int index, float value) {
@@ -142,10 +162,9 @@ bool DovrenaEdit::ValeurPropre(CControl* control, int tag, float v) {
         return true;
     }
     if (tag == kChampTempo) {
-        // A whole number of beats per minute ("None" passes the check and reads 0).
-        if (!TexteDuChamp(control, sNouveauNom) || !checkNumMIDI(sNouveauNom, kLongueurNom)) return true;
-        const long tempo = std::strtol(sNouveauNom, nullptr, 10);
-        if (tempo >= kTempoMin && tempo <= kTempoMax) a->setParameter(kChampTempo, static_cast<float>(tempo));
+        // A refused entry leaves the value, which the field shows again.
+        float tempo = 0.0f;
+        if (TexteDuChamp(control, sNouveauNom) && LectureTempo(sNouveauNom, tempo)) a->setParameter(kChampTempo, tempo);
         return true;
     }
     return false;

@@ -63,6 +63,7 @@ TembrixEdit::TembrixEdit(vst2::AudioEffect* effect, CTembrixFonctions* fonctions
     : CEditeurProduit(effect, fonctions, kNumeros) {
     for (Panneau& page : pages_) panneauxPropres_.push_back(&page);
     panneauxPropres_.push_back(&choixInit_);
+    dialoguesPropres_.push_back(&choixInit_);
     for (int p : {kPageFilter, kPagePanLev, kPageAdvanced}) pagesSurvol_.push_back({&pages_[p], &grillePage_[p]});
 }
 
@@ -102,7 +103,7 @@ void TembrixEdit::SelectionAffichageSettings(float value) {
     const int montree = kPageDuQuart[quart];
     for (int p = 0; p < kNombrePages; ++p)
         if (p != montree) Cache(pages_[p]);
-    Montre(pages_[montree]);
+    MontrePage(pages_[montree]);
 }
 
 void TembrixEdit::AppliqueValeur(int index, float value) {

@@ -1,5 +1,6 @@
-// What Tembrix's own controls do: the modulation menus, the partial-preset menus and the
-// new-preset initialisation dialog. Every other control is the shared dispatch's.
+// What Tembrix's own controls do: the modulation menus, the "Ctrl #" field, the
+// partial-preset menus and the new-preset initialisation dialog. Every other control is the
+// shared dispatch's.
 #include "Tembrix/ui/TembrixEdit.h"
 #include "Tembrix/ui/TembrixInterface.h"
 #include "Tembrix/ui/TembrixInterfaceGUI.h"
@@ -9,10 +10,25 @@
 
 namespace tembrix {
 
+namespace {
+
+// The "Ctrl #" field: the controller that feeds the learned-controller modulation source.
+constexpr int kChampControleur = 118;
+
+}  // namespace
+
 bool TembrixEdit::ValeurPropre(CControl* control, int tag, float v) {
     CTembrixInterface* a = adaptateur();
     const int i = qsys::saturatedInt(v);
     switch (tag) {
+        case kChampControleur: {
+            // Taken as the MIDI panel's controller field takes it; anything else leaves the
+            // value, which the field shows again.
+            int controleur = -1;
+            if (TexteDuChamp(control, sNouveauNom) && LectureControleur(sNouveauNom, controleur))
+                a->setParameterAutomated(tag, static_cast<float>(controleur));
+            return true;
+        }
         case 100:
         case 101: {
             const float s = ValeurEntree(sTableMenuSourceIndirection, i);
@@ -68,12 +84,12 @@ void TembrixEdit::CommandePartiel(int tag, int entree) {
             a->ChangePresetSequencer(entree);
         }
     } else if (entree == n + 1) {
-        (midi ? nouveauPresetMidi_ : nouveauPresetSequencer_) = 1;
         OuvreDialogue(choixInit_);
+        (midi ? nouveauPresetMidi_ : nouveauPresetSequencer_) = 1;
     } else if (entree == n + 4) {
+        OuvreDialogue(confirmationPreset_);
         (midi ? attenteEffaceMidi_ : attenteEffaceSequencer_) = 1;
         tagMenuSequencer_ = tag;
-        OuvreDialogue(confirmationPreset_);
     } else if (entree == n + 2) {
         if (midi) {
             a->EcriturePresetMidi(0, 0);
@@ -95,6 +111,8 @@ void TembrixEdit::OublieDemandesPropres() {
 
 void TembrixEdit::FermeDialoguesPropres() {
     if (!choixInit_.montre) return;
+    // Closed without its kicks: no new preset is waiting any more.
+    nouveauPresetSequencer_ = nouveauPresetMidi_ = 0;
     FermeDialogue(choixInit_);
     CheckMenuGroupe2();
 }

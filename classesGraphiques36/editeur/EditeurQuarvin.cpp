@@ -115,11 +115,28 @@ CEditeurQuarvin::~CEditeurQuarvin() {
 }
 
 template <class F>
-void CEditeurQuarvin::PourChaquePanneau(F f) {
-    for (Panneau* p : panneauxPropres_) f(*p);
+void CEditeurQuarvin::PourChaqueDialogueCommun(F f) {
     for (Panneau* p : {&information_, &about_, &help_, &editNom_, &editRename_, &confirmationPreset_,
                        &confirmationBanque_, &midi_})
         f(*p);
+}
+
+template <class F>
+void CEditeurQuarvin::PourChaquePanneau(F f) {
+    for (Panneau* p : panneauxPropres_) f(*p);
+    PourChaqueDialogueCommun(f);
+}
+
+template <class F>
+void CEditeurQuarvin::PourChaqueDialogue(F f) {
+    for (Panneau* p : dialoguesPropres_) f(*p);
+    PourChaqueDialogueCommun(f);
+}
+
+bool CEditeurQuarvin::AutreDialogueMontre(const Panneau& panneau) {
+    bool montre = false;
+    PourChaqueDialogue([&](Panneau& p) { montre = montre || (&p != &panneau && p.montre); });
+    return montre;
 }
 
 bool CEditeurQuarvin::open(void* parent) {
@@ -420,6 +437,22 @@ void CEditeurQuarvin::Montre(Panneau& panneau) {
     if (frame && panneau.conteneur) frame->addView(panneau.conteneur);
 }
 
+void CEditeurQuarvin::MontrePage(Panneau& page) {
+    if (page.montre) return;
+    page.montre = 1;
+    if (!frame || !page.conteneur) return;
+    // Under the lowest of what stands above the pages: a dialog shown, the value pop-up.
+    CView* dessus = nullptr;
+    for (long i = 0; i < frame->getNbViews() && !dessus; ++i) {
+        CView* vue = frame->getView(i);
+        if (vue == popUp_) dessus = vue;
+        PourChaqueDialogue([&](Panneau& p) {
+            if (p.montre && p.conteneur == vue) dessus = vue;
+        });
+    }
+    frame->addView(page.conteneur, dessus);
+}
+
 void CEditeurQuarvin::Cache(Panneau& panneau) {
     if (!panneau.montre) return;
     panneau.montre = 0;
@@ -532,8 +565,10 @@ void CEditeurQuarvin::OpenCloseFenetreMIDI(int open, int /*index*/) {
 void CEditeurQuarvin::AppliqueMIDI(int open) {
     if (!frame) return;
     if (open) {
-        if (!midi_.montre) midiSurDemande_ = 1;
-        OuvreDialogue(midi_);
+        if (!midi_.montre) {
+            OuvreDialogue(midi_);
+            midiSurDemande_ = 1;
+        }
         // The name of the parameter the panel is open on (the effect pushes the controller
         // and the learn switch, not the name), as a choice in its parameter menu shows it.
         MiseAjourComposantGraphique(numeros_.midiAffichage, 0.0f);

@@ -121,6 +121,10 @@ public:
     void FermetureDialogueOuverts();
     static int checkName(const char* text, int len);
     static int checkNumMIDI(const char* text, int len);
+    // A controller number as a controller field takes it: a whole number from 0 to 127
+    // ("-1" too), or "None", "none", "NONE" for none (-1). False for anything else, and the
+    // number is left as it was.
+    static bool LectureControleur(const char* text, int& controleur);
     static void CheckNomFichier(const char* path, char* name);
     int OpenDialogBox(char* path, bool open);
 
@@ -142,6 +146,8 @@ public:
     // The text buffers every instance shares: a field's text or a chosen path, and the
     // file name cut from that path.
     static constexpr int kTailleNom = 256;
+    // The bytes a name field holds: what a stored name can (a 64-byte field with its end).
+    static constexpr std::size_t kOctetsNom = 63;
     static char sNouveauNom[kTailleNom];
     static char sNouveauNom2[kTailleNom];
 
@@ -203,9 +209,11 @@ protected:
     virtual void AppliqueTempsGrid(int /*grille*/, float /*position*/, float /*value*/) {}
 
     // Its pages and panels for the window's life: every container the window builds
-    // beside the shared dialogs (registered by the product's constructor), and the pages
-    // the hover looks at, in order.
+    // beside the shared dialogs (registered by the product's constructor), those of them
+    // that are dialogs (they stand above the pages), and the pages the hover looks at, in
+    // order.
     std::vector<Panneau*> panneauxPropres_;
+    std::vector<Panneau*> dialoguesPropres_;
     std::vector<PageSurvol> pagesSurvol_;
 
     // ------------------------------------------------------------------------------
@@ -219,10 +227,16 @@ protected:
     // height y0, kept in `panneau` (detached); null without a frame or hub.
     CViewContainer* ConstructionPanneau(Panneau& panneau, int bitmap, int y0);
     // Shows or hides a page or dialog (its shown flag; its container a child of the frame).
+    // A dialog shown goes on top; a page goes under the dialogs shown and the value pop-up,
+    // whoever changes the page. Pages are shown one at a time: the others are hidden first.
     void Montre(Panneau& panneau);
+    void MontrePage(Panneau& page);
     void Cache(Panneau& panneau);
-    // The dialog actions of the dispatch: the name-entry and rename dialogs leave the
-    // dialog-open flag alone, every other sets (clears) it.
+    // The dialog actions of the dispatch. Opening a dialog takes the value pop-up away. The
+    // name-entry and rename dialogs leave the dialog-open flag alone and go over what is
+    // shown; every other sets (clears) it, and opens alone and afresh: the dialogs shown,
+    // itself included, close first with the requests they wait for (a request of its own
+    // is set once it is open).
     void OuvreDialogue(Panneau& panneau);
     void FermeDialogue(Panneau& panneau);
     // The grids' refreshes: at once on the window's thread, left for the next idle call
@@ -238,6 +252,7 @@ protected:
     static bool TexteDuChamp(CControl* control, char* buffer);
     // Names and numbers typed in a field are checked within this many bytes.
     static constexpr int kLongueurNom = 64;
+    static_assert(kOctetsNom == kLongueurNom - 1, "a name field holds what checkName passes");
     // Leaves work for the next idle call (any thread; no lock, no allocation).
     void Differe(int demandes);
     static constexpr int kDemandePremierePropre = 1 << 16;
@@ -344,6 +359,15 @@ private:
     // Every container the window builds beside the frame's own children, for their release.
     template <class F>
     void PourChaquePanneau(F f);
+    // The dialogs, the shared ones and the product's; the shared ones.
+    template <class F>
+    void PourChaqueDialogue(F f);
+    template <class F>
+    void PourChaqueDialogueCommun(F f);
+    // Whether the name entry or the rename: the two dialogs that go over the others.
+    bool EstSaisie(const Panneau& panneau) const { return &panneau == &editNom_ || &panneau == &editRename_; }
+    // Whether a dialog other than `panneau` is shown.
+    bool AutreDialogueMontre(const Panneau& panneau);
     // The bank menu's submenus detached, their registrations ended, released.
     void LibereSousMenusBanque();
     // A submenu of the bank menu (descriptor 3, no container), kept for its release.

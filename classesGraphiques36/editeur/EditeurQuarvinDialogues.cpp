@@ -3,6 +3,7 @@
 // bitmap, centred across the window, built detached at every open; the editor adds it to
 // the frame to show it and removes it to hide it. Places and looks are the same in both
 // editors; the tags are each editor's own.
+#include <algorithm>
 #include <array>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
@@ -78,6 +79,15 @@ constexpr std::array<Ligne, 5> Midi(const NumerosEditeur& n) {
     }};
 }
 
+// A name field holds what a stored name can: what is typed or pasted beyond is cut on a
+// character boundary as it comes.
+void BorneNom(CViewContainer* panneau, int tag) {
+    for (long i = 0; panneau && i < panneau->getNbViews(); ++i) {
+        auto* champ = dynamic_cast<CTextEdit*>(panneau->getView(i));
+        if (champ && champ->getTag() == tag) champ->setMaxBytes(CEditeurQuarvin::kOctetsNom);
+    }
+}
+
 }  // namespace
 
 CViewContainer* CEditeurQuarvin::ConstructionPanneau(Panneau& panneau, int bitmap, int y0) {
@@ -85,13 +95,18 @@ CViewContainer* CEditeurQuarvin::ConstructionPanneau(Panneau& panneau, int bitma
     // Each half truncated on its own.
     const int largeurFond = fond_ ? static_cast<int>(fond_->getWidth()) : LargeurBitmap(10000);
     const int x0 = largeurFond / 2 - LargeurBitmap(bitmap) / 2;
-    panneau = {0, NouveauConteneur(frame, bitmap, x0, y0)};
+    // Inside the window: a panel that would pass its bottom goes up as far as it must.
+    const CBitmap* image = BitmapEditeur(bitmap);
+    const int hauteur = image ? static_cast<int>(image->getHeight()) : 0;
+    const int yMax = std::max(0, static_cast<int>(frame->getViewSize().getHeight()) - hauteur);
+    panneau = {0, NouveauConteneur(frame, bitmap, std::max(0, x0), std::min(y0, yMax))};
     return panneau.conteneur;
 }
 
 void CEditeurQuarvin::ConstructionSaisieInformation() {
     CViewContainer* panneau = ConstructionPanneau(information_, kBitmapInformation, 100);
     PoseLignes(hub_, this, panneau, Information(numeros_));
+    BorneNom(panneau, numeros_.champNomPreset);
     for (const ListeChamp& l : kListesChamps) this->*l.menu = MenuDuTag(panneau, numeros_.listes[l.liste]);
     if (panneau) MiseAJourInfoPresets();
 }
@@ -106,10 +121,12 @@ void CEditeurQuarvin::ConstructionAbout() {
 
 void CEditeurQuarvin::ConstructionEditNom() {
     PoseLignes(hub_, this, ConstructionPanneau(editNom_, kBitmapNom, 300), Nom(numeros_));
+    BorneNom(editNom_.conteneur, numeros_.champNom);
 }
 
 void CEditeurQuarvin::ConstructionEditRename() {
     PoseLignes(hub_, this, ConstructionPanneau(editRename_, kBitmapNom, 300), Nom(numeros_));
+    BorneNom(editRename_.conteneur, numeros_.champNom);
 }
 
 void CEditeurQuarvin::ConstructionConfirmationDeletePreset() {

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
@@ -8,6 +7,7 @@
 #include "classesGraphiques36/elements/MBox.h"
 #include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
+#include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 #include "presets/NomPreset.h"
 
@@ -26,14 +26,20 @@ bool EstAucun(const char* text) {
 // Dialogs.
 
 void CEditeurQuarvin::OuvreDialogue(Panneau& panneau) {
-    if (panneau.montre) return;
+    // The idle call leaves the pop-up alone while a dialog is open: it goes now.
+    SetPositionPopUp(-1, 1, -1);
+    if (EstSaisie(panneau)) return Montre(panneau);
+    // One dialog at a time, opened afresh: what was shown closes first, with the requests
+    // it waited for (each call closes the name entry, the rename, or the rest).
+    for (int fois = 0; fois < 3 && (panneau.montre || AutreDialogueMontre(panneau)); ++fois)
+        FermetureDialogueOuverts();
     Montre(panneau);
-    if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 1;
+    dialogueOuvert_ = 1;
 }
 
 void CEditeurQuarvin::FermeDialogue(Panneau& panneau) {
     if (!panneau.montre) return;
-    if (&panneau != &editNom_ && &panneau != &editRename_) dialogueOuvert_ = 0;
+    if (!EstSaisie(panneau)) dialogueOuvert_ = 0;
     Cache(panneau);
     if (frame) frame->setDirty(true);
 }
@@ -110,6 +116,23 @@ int CEditeurQuarvin::checkNumMIDI(const char* text, int len) {
     for (std::size_t i = 0; i < n; ++i)
         if (!((text[i] >= '0' && text[i] <= '9') || text[i] == '-')) return 0;
     return 1;
+}
+
+bool CEditeurQuarvin::LectureControleur(const char* text, int& controleur) {
+    if (!text) return false;
+    if (EstAucun(text)) {
+        controleur = -1;
+        return true;
+    }
+    // An optional minus, then digits only.
+    const char* chiffres = text[0] == '-' ? text + 1 : text;
+    if (*chiffres == 0) return false;
+    for (const char* c = chiffres; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
+    const long n = qsys::readLong(text);
+    if (n < -1 || n > 127) return false;
+    controleur = static_cast<int>(n);
+    return true;
 }
 
 // The file name: what follows the last "/" (a path with none is its own name).
@@ -225,9 +248,9 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         return;
     }
     if (tag == n.midiChamp) {
-        if (!TexteDuChamp(control, sNouveauNom) || !checkNumMIDI(sNouveauNom, kLongueurNom)) return;
-        const long controleur = EstAucun(sNouveauNom) ? -1 : std::strtol(sNouveauNom, nullptr, 10);
-        if (controleur >= -1 && controleur <= 127) adaptateur_->setParameter(tag, static_cast<float>(controleur));
+        int controleur = -1;
+        if (TexteDuChamp(control, sNouveauNom) && LectureControleur(sNouveauNom, controleur))
+            adaptateur_->setParameter(tag, static_cast<float>(controleur));
         return;
     }
     if (tag == n.midiMenu) {
@@ -265,8 +288,8 @@ void CEditeurQuarvin::CommandeBanque(int entree) {
         }
     } else if (commande == decalageEfface_) {
         FermetureDialogueOuverts();
-        attenteEffaceBanque_ = 1;
         OuvreDialogue(confirmationBanque_);
+        attenteEffaceBanque_ = 1;
     } else if (commande == decalageExport_) {
         Exporte(&CInterfaceEffetVst::ExportBanque);
     } else if (commande == decalageImport_) {
@@ -289,8 +312,8 @@ void CEditeurQuarvin::CommandePreset(int entree) {
         adaptateur_->ChangePreset(entree);
     } else if (entree == n + 5) {
         FermetureDialogueOuverts();
-        attenteEffacePreset_ = 1;
         OuvreDialogue(confirmationPreset_);
+        attenteEffacePreset_ = 1;
     } else if (entree == n + 1) {
         FermetureDialogueOuverts();
         OuvreDialogue(information_);

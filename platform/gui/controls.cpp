@@ -523,6 +523,11 @@ void CTextEdit::setText(const char* txt) {
     setDirty(true);
 }
 
+void CTextEdit::setMaxBytes(std::size_t maxBytes) {
+    line_.setMaxBytes(std::min(maxBytes, kMaxTextLength));
+    setDirty(true);
+}
+
 void CTextEdit::getText(char* txt) const { getText(txt, kMaxTextLength + 1); }
 
 void CTextEdit::getText(char* txt, std::size_t bufferSize) const {

@@ -354,6 +354,10 @@ public:
 
     // The text is cut to kMaxTextLength bytes, on a character boundary.
     virtual void setText(const char* txt);
+    // The most bytes the field holds, kMaxTextLength at most: what is set, typed or pasted
+    // beyond them is cut before the first character that does not fit whole.
+    void setMaxBytes(std::size_t maxBytes);
+    std::size_t getMaxBytes() const { return line_.maxBytes(); }
     // Copies the text with its terminator: at most kMaxTextLength + 1 bytes.
     virtual void getText(char* txt) const;
     // Copies at most size - 1 bytes and the terminator, cut on a character boundary.

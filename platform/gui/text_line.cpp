@@ -105,6 +105,11 @@ void TextLine::set(const char* text) {
     selected_ = false;
 }
 
+void TextLine::setMaxBytes(std::size_t maxBytes) {
+    maxBytes_ = maxBytes;
+    if (text_.size() > maxBytes_) set(std::string(text_).c_str());
+}
+
 void TextLine::removeSelection() {
     if (selected_) {
         text_.clear();

@@ -37,6 +37,8 @@ public:
     void set(const char* text);
     const std::string& text() const { return text_; }
     std::size_t maxBytes() const { return maxBytes_; }
+    // A new bound: the text is cut to it (the caret then goes to its end).
+    void setMaxBytes(std::size_t maxBytes);
     // Byte offset of the caret.
     std::size_t caret() const { return caret_; }
     bool allSelected() const { return selected_ && !text_.empty(); }

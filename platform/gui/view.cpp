@@ -147,9 +147,11 @@ CViewContainer::CViewContainer(const CRect& rect, CFrame* /*parent*/, CBitmap* b
 
 CViewContainer::~CViewContainer() { removeAll(true); }
 
-bool CViewContainer::addView(CView* view) {
+bool CViewContainer::addView(CView* view) { return addView(view, nullptr); }
+
+bool CViewContainer::addView(CView* view, CView* before) {
     if (!view || view == this || isChild(view)) return false;
-    children_.push_back(view);
+    children_.insert(std::find(children_.begin(), children_.end(), before), view);
     view->attached(this);
     view->invalid();
     return true;

@@ -188,6 +188,10 @@ public:
 
     // Takes the view's reference; it is drawn above the views added before it.
     virtual bool addView(CView* view);
+    // As addView, the view going in just under `before`, a child of this container: drawn
+    // under it and above the views under it. A null `before`, or one that is no child,
+    // puts it on top.
+    virtual bool addView(CView* view, CView* before);
     // As addView, giving the view a mouseable area and its mouse state.
     virtual bool addView(CView* view, const CRect& mouseArea, bool mouseEnabled = true);
     // Lets the view go: with withForget its reference is forgotten, else the caller owns it.

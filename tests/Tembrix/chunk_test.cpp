@@ -634,7 +634,7 @@ TEST_F(TembrixChunkTexts, OutOfRangeValuesFromAFileAreHeldSoTheStateRestoresAsSa
     };
     const Valeur valeurs[] = {
         {"DRY_WET_LEVEL", "1.5", 2, 1.0f},          {"LFO_FILTER_FREQ", "1e40", 30, 1.0f},
-        {"DEST_SOURCE1_MODUL1", "99", 102, 50.0f},  {"SOURCE_CONTRMIDI_MODUL", "-3", 118, 0.0f},
+        {"DEST_SOURCE1_MODUL1", "99", 102, 50.0f},  {"SOURCE_CONTRMIDI_MODUL", "-3", 118, -1.0f},
         {"VELMAR1_LOCATOR1_ON", "-0.5", 134, 0.0f}, {"VELMAR1_LOCATOR1_LEVEL1", "7", 137, 1.0f},
     };
     std::string lignes = "!VERSION_PRESET#1.000000e+00#\n";

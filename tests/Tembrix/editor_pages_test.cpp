@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -387,33 +388,6 @@ TEST_F(PagesEditeur, ASecondOpenBuildsNewContainers) {
 
 namespace {
 
-// The pixel of a bitmap (not premultiplied; transparent black outside it).
-CColor pixelBitmap(CBitmap* b, int x, int y) {
-    cairo_surface_t* s = b->getSurface();
-    cairo_surface_flush(s);
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
-        return CColor(0, 0, 0, 0);
-    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
-    const int a = static_cast<int>(p >> 24);
-    auto canal = [a](uint32_t v) { return a ? static_cast<unsigned char>((v & 255) * 255 / a) : 0; };
-    return CColor(canal(p >> 16), canal(p >> 8), canal(p), static_cast<unsigned char>(a));
-}
-
-// The share of the pixels of `zone` (frame coordinates) where the picture shows bitmap
-// `b` laid at the zone's top-left corner.
-double partIdentique(COffscreenContext& image, CBitmap* b, const CRect& zone) {
-    long egaux = 0, total = 0;
-    for (int y = static_cast<int>(zone.top); y < zone.bottom; y += 2)
-        for (int x = static_cast<int>(zone.left); x < zone.right; x += 2) {
-            const CColor p = image.getPixel(x, y);
-            const CColor q = pixelBitmap(b, x - static_cast<int>(zone.left), y - static_cast<int>(zone.top));
-            egaux += p.red == q.red && p.green == q.green && p.blue == q.blue;
-            ++total;
-        }
-    return total ? static_cast<double>(egaux) / static_cast<double>(total) : 0.0;
-}
-
 // Each page and panel shown on the frame draws its own bitmap under its widgets, more
 // of it than of any other page's; the pictures land in build/screenshots.
 TEST_F(PagesEditeur, PagesAndPanelsDrawTheirBackgrounds) {
@@ -460,24 +434,160 @@ namespace {
 
 // A panel whose width is odd: each half is truncated on its own, so a 301-pixel panel on
 // the 800-pixel window stands at 400 - 150 = 250.
-TEST_F(PagesEditeur, PanelOfOddWidthIsCentredByTruncatedHalves) {
-    const fs::path dossier = fs::path(prefs.path()) / "Resources";
-    fs::copy(kRessources, dossier);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 301, 200);
-    ASSERT_EQ(cairo_surface_write_to_png(s, (dossier / "bmp08007.png").c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(s);
-    // The editor takes its bitmaps as it is built: a new one, on the new folder.
-    fx.reset();
-    CBitmap::setResourceFolder(dossier.c_str());
-    CGestionBitMap::forgetAll();
-    cree();
-    ouvre();
+// The editor built and opened anew on the bundle's bitmaps but bitmap `numero`, an empty one
+// of w x h (the editor takes its bitmaps as it is built); the bundle's own again when the
+// test ends.
+class BitmapRemplace : public PagesEditeur {
+protected:
+    void ouvreAvec(int numero, int w, int h) {
+        const fs::path dossier = fs::path(prefs.path()) / "Resources";
+        if (!fs::exists(dossier)) fs::copy(kRessources, dossier);
+        char nom[32];
+        std::snprintf(nom, sizeof nom, "bmp%05d.png", numero);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        ASSERT_EQ(cairo_surface_write_to_png(s, (dossier / nom).c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(s);
+        if (ed->getFrame()) ferme();
+        fx.reset();
+        CBitmap::setResourceFolder(dossier.c_str());
+        CGestionBitMap::forgetAll();
+        cree();
+        ouvre();
+    }
+    void TearDown() override {
+        PagesEditeur::TearDown();
+        CBitmap::setResourceFolder(kRessources.c_str());
+        CGestionBitMap::forgetAll();
+    }
+};
+
+TEST_F(BitmapRemplace, PanelOfOddWidthIsCentredByTruncatedHalves) {
+    ouvreAvec(8007, 301, 200);
     EXPECT_EQ(CGestionBitMap::getBitmap(10000)->getWidth(), 800);
     EXPECT_EQ(conteneur("about")->getViewSize(), CRect(250, 100, 551, 300));
+}
+
+// A panel taller than the room under its place goes up as far as it must to lie inside the
+// 600-pixel window, and no further; one taller than the window stands at its top.
+TEST_F(BitmapRemplace, PanelTallerThanTheRoomUnderItGoesUpInsideTheWindow) {
+    struct Cas {
+        int hauteur, y;
+    };
+    for (const Cas& c : {Cas{500, 100}, Cas{501, 99}, Cas{560, 40}, Cas{600, 0}, Cas{700, 0}}) {
+        SCOPED_TRACE(c.hauteur);
+        ouvreAvec(8009, 600, c.hauteur);
+        EXPECT_EQ(conteneur("help")->getViewSize(), CRect(100, c.y, 700, c.y + c.hauteur));
+        EXPECT_EQ(conteneur("about")->getViewSize().top, 100);  // the others where they were
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each dialog stays above the pages: opened, then each page chosen by its tab under it.
+TEST_F(PagesEditeur, DialogsStayAboveThePagesChosenUnderThem) {
+    ouvre();
+    ed->idle();
+    const std::vector<Onglet> onglets = {{CPoint(683, 85), conteneur("advanced")},
+                                         {CPoint(473, 85), conteneur("overview")},
+                                         {CPoint(543, 85), conteneur("filtre")},
+                                         {CPoint(613, 85), conteneur("panlev")}};
+    using Dialogue = std::pair<const char*, decltype(ed->help_)*>;
+    for (const Dialogue& d : {Dialogue{"information", &ed->information_}, Dialogue{"about", &ed->about_},
+                              Dialogue{"help", &ed->help_}, Dialogue{"nom", &ed->editNom_},
+                              Dialogue{"rename", &ed->editRename_}, Dialogue{"effacePreset", &ed->confirmationPreset_},
+                              Dialogue{"effaceBanque", &ed->confirmationBanque_},
+                              Dialogue{"choixInit", &ed->choixInit_}, Dialogue{"midi", &ed->midi_}}) {
+        SCOPED_TRACE(d.first);
+        ed->OuvreDialogue(*d.second);
+        verifieAuDessusDesPages(*presenter, frame(), conteneur(d.first), onglets);
+        for (int fois = 0; fois < 3; ++fois) ed->FermetureDialogueOuverts();
+        EXPECT_FALSE(d.second->montre);
+        EXPECT_TRUE(frame()->isChild(conteneur("panlev")));
+    }
+}
+
+// The "Ctrl #" field takes a controller number as the MIDI panel's field does: 0 to 127, or
+// "none" (-1), shown as such; anything else is refused and the field shows the value again.
+// A state saved with none restores with none.
+TEST_F(PagesEditeur, CtrlFieldTakesAControllerNumberAndShowsIt) {
+    ouvre();
+    ed->idle();
+    auto* champ = dynamic_cast<CTextEdit*>(controle(frame(), 118, 540, 564));
+    ASSERT_NE(champ, nullptr);
+    CTembrixFonctions& f = *fx;
+    struct Cas {
+        const char* tape;
+        float garde;  // the value it holds then
+        const char* montre;
+    };
+    const Cas cas[] = {
+        {"74", 74, "74"},       {"0", 0, "0"},         {"127", 127, "127"},   {"128", 127, "127"},
+        {"none", -1, "None"},   {"12", 12, "12"},      {"-2", 12, "12"},      {"NONE", -1, "None"},
+        {"007", 7, "7"},        {"None", -1, "None"},  {"12a", -1, "None"},   {"5", 5, "5"},
+        {"7.5", 5, "5"},        {"", 5, "5"},          {"nOne", 5, "5"},      {"1-2", 5, "5"},
+        {" 3", 5, "5"},         {"-1", -1, "None"},    {"99999999999999999999", -1, "None"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape);
+        EXPECT_EQ(tapeDans(*presenter, champ, c.tape), c.montre);
+        EXPECT_EQ(f.getParameter(118), c.garde);
+    }
+    void* etat = nullptr;
+    const int taille = fx->getChunk(&etat, false);
+    ASSERT_GT(taille, 0);
+    const std::vector<char> copie(static_cast<char*>(etat), static_cast<char*>(etat) + taille);
     ferme();
     fx.reset();
-    CBitmap::setResourceFolder(kRessources.c_str());
-    CGestionBitMap::forgetAll();
+    cree();
+    EXPECT_EQ(fx->setChunk(const_cast<char*>(copie.data()), taille, false), 0);
+    EXPECT_EQ(static_cast<CTembrixFonctions&>(*fx).getParameter(118), -1.0f);
+}
+
+// The preset name field of the information dialog holds what a stored name can, 63 bytes:
+// what is typed or pasted beyond is cut before the first character that does not fit
+// whole, and the name taken is the one shown; New saves the preset under it.
+TEST_F(PagesEditeur, PresetNameFieldCutsALongNameOnACharacterBoundary) {
+    ouvre();
+    ed->idle();
+    ed->OuvreDialogue(ed->information_);
+    auto* champ = dynamic_cast<CTextEdit*>(controle(conteneur("information"), 459, 144, 45));
+    ASSERT_NE(champ, nullptr);
+    CTembrixFonctions& f = *fx;
+    const std::string e = "\xC3\xA9", a = "a";
+    auto fois = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    struct Cas {
+        std::string tape;
+        bool colle;
+        std::string garde;
+    };
+    const Cas cas[] = {
+        {fois(a, 61) + e, false, fois(a, 61) + e},  // 63 bytes: whole
+        {fois(a, 62) + e, false, fois(a, 62)},      // 64: the two-byte character across the limit
+        {fois(a, 63), false, fois(a, 63)},
+        {fois(a, 64), false, fois(a, 63)},
+        {fois(e, 40), false, fois(e, 31)},
+        {fois(a, 300), true, fois(a, 63)},
+        {fois(a, 62) + e + "xyz", true, fois(a, 62)},
+        {"Short " + e, false, "Short " + e},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape.size());
+        EXPECT_EQ(tapeDans(*presenter, champ, c.tape, c.colle), c.garde);
+        EXPECT_EQ(std::string(f.ParamToValue(459)), c.garde);
+    }
+    tapeDans(*presenter, champ, fois(a, 62) + e);
+    ASSERT_TRUE(ed->information_.montre);
+    CControl* nouveau = controle(conteneur("information"), 455, 285, 180);
+    ASSERT_NE(nouveau, nullptr);
+    const CRect r = nouveau->getFrameRect();
+    presenter->click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(std::string(f.ParamToValue(473)), fois(a, 62));
 }
 
 }  // namespace

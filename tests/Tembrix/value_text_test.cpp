@@ -73,6 +73,9 @@ TEST_F(TembrixValueText, PlainRows) {
         {83, 0.19f, "LP12"},         {83, 0.4f, "BP6"},           {83, 0.6f, "BP12"},
         {83, 0.95f, "HP12"},         {579, 0.0f, "Free"},         {579, 1.0f, "Next Bar"},
         {579, 0.5f, "Next 1/2 Bar"}, {579, 2.0f, "Next 1/2 Bar"}, {498, 0.0f, "V1.0.00 Oct 20 2013"},
+        // The "Ctrl #" field's controller: its number, "None" for none.
+        {118, 0.0f, "0"},            {118, 74.0f, "74"},          {118, 127.0f, "127"},
+        {118, -1.0f, "None"},
     };
     for (const Cas& c : cas) EXPECT_EQ(text(c.index, c.value), c.text) << c.index << " " << c.value;
 }
@@ -80,7 +83,7 @@ TEST_F(TembrixValueText, PlainRows) {
 TEST_F(TembrixValueText, RowsWithoutTextAreEmpty) {
     std::vector<int> vides = {0, 12, 13, 14, 15, -1, -100000, 580, 2000000, 92, 134, 373, 386, 388, 500, 506, 519, 578};
     for (int i = 68; i <= 82; ++i) vides.push_back(i);
-    for (int i = 84; i <= 118; ++i) vides.push_back(i);
+    for (int i = 84; i <= 117; ++i) vides.push_back(i);
     for (int i : vides) {
         EXPECT_EQ(text(i, 0.5f), "") << i;
         EXPECT_EQ(text(i, 1.0f), "") << i;

@@ -78,6 +78,7 @@ struct Panneau {
     const char* nom;
     const char* script;
     int bitmap, y;  // centred across the window
+    int fermeX, fermeY;  // a point of its close or cancel kick, in the panel
     double part = 0.6;  // the share of its pixels seen, at least: its controls hide the others
 };
 
@@ -119,10 +120,10 @@ const Editeur kTembrix{"Tembrix",
                        118,
                        {{"overview", 473, 85, 403}, {"filter", 543, 85, 400}, {"panlev", 613, 85, 401},
                         {"advanced", 683, 85, 402}},
-                       {{"help", "idle 2\nclick 735 8\nidle 2\n", 8009, 100},
-                        {"about", "idle 2\nmenu 5\nclick 680 8\nidle 2\n", 8007, 100},
-                        {"midi", "idle 2\nmenu 3\nclick 680 8\nidle 2\n", 8000, 150},
-                        {"information", "idle 2\nclick 500 8\nidle 2\n", 8001, 100}},
+                       {{"help", "idle 2\nclick 735 8\nidle 2\n", 8009, 100, 40, 20},
+                        {"about", "idle 2\nmenu 5\nclick 680 8\nidle 2\n", 8007, 100, 40, 20},
+                        {"midi", "idle 2\nmenu 3\nclick 680 8\nidle 2\n", 8000, 150, 340, 145},
+                        {"information", "idle 2\nclick 500 8\nidle 2\n", 8001, 100, 415, 190}},
                        {3, 35, 341, 35 + 27, 341 + 25, 20, 599},
                        {"destination menu 106", "idle 2\n", 206, 120, 499}};
 
@@ -140,13 +141,15 @@ const Editeur kDovrena{"Dovrena",
                        236,
                        87,
                        {{"grid", 460, 50, 400}, {"lfo", 560, 50, 401}, {"time", 660, 50, 403}},
-                       {{"help", "idle 2\nclick 735 8\nidle 2\n", 8009, 100},
-                        {"about", "idle 2\nmenu 5\nclick 680 8\nidle 2\n", 8007, 100},
-                        {"midi", "idle 2\nmenu 3\nclick 680 8\nidle 2\n", 8000, 150},
-                        {"information", "idle 2\nclick 500 8\nidle 2\n", 8001, 100},
-                        {"information_menu", "idle 2\nclick 460 50\nmenu 4\nclick 300 15\nidle 2\n", 8001, 100},
-                        {"rename", "idle 2\nclick 460 50\nmenu 8\nclick 80 15\nidle 2\n", 8003, 300, 0.5},  // its field and kicks hide 42 %
-                        {"delete_bank", "idle 2\nclick 460 50\nmenu 9\nclick 80 15\nidle 2\n", 8006, 100}},
+                       {{"help", "idle 2\nclick 735 8\nidle 2\n", 8009, 100, 40, 20},
+                        {"about", "idle 2\nmenu 5\nclick 680 8\nidle 2\n", 8007, 100, 40, 20},
+                        {"midi", "idle 2\nmenu 3\nclick 680 8\nidle 2\n", 8000, 150, 340, 145},
+                        {"information", "idle 2\nclick 500 8\nidle 2\n", 8001, 100, 415, 190},
+                        {"information_menu", "idle 2\nclick 460 50\nmenu 4\nclick 300 15\nidle 2\n", 8001, 100, 415,
+                         190},
+                        {"rename", "idle 2\nclick 460 50\nmenu 8\nclick 80 15\nidle 2\n", 8003, 300, 210, 15,
+                         0.5},  // its field and kicks hide 42 %
+                        {"delete_bank", "idle 2\nclick 460 50\nmenu 9\nclick 80 15\nidle 2\n", 8006, 100, 313, 101}},
                        {3, 326, 376, 326 + 27, 376 + 25, 20, 499},
                        {"destination menu 58", "idle 2\nclick 660 50\nidle 2\n", 205, 236 + 394, 87 + 31}};
 
@@ -164,6 +167,14 @@ double partIdentique(const Image& image, const Image& b, int x, int y, int sx, i
             ++total;
         }
     return total ? static_cast<double>(egaux) / static_cast<double>(total) : 0.0;
+}
+
+// The share of the pixels of the rectangle (x, y, w x h) that two pictures show alike.
+double partEgale(const Image& a, const Image& b, int x, int y, int w, int h) {
+    long egaux = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) egaux += memeCouleur(a.at(x + i, y + j), b.at(x + i, y + j));
+    return w > 0 && h > 0 ? static_cast<double>(egaux) / (static_cast<double>(w) * h) : 0.0;
 }
 
 double partIdentique(const Image& image, const Image& b, int x, int y) {
@@ -255,6 +266,37 @@ TEST_P(ImagesEditeur, PanelsOpenedByClicksShowTheirBitmaps) {
         ASSERT_TRUE(image.lue());
         const Image fond = e.bitmap(p.bitmap);
         EXPECT_GT(partIdentique(image, fond, e.largeur / 2 - fond.largeur() / 2, p.y), p.part);
+    }
+}
+
+// A panel lies inside the window and stays above the pages: a page tab clicked while it is
+// open changes the page under it, the panel showing as much of its bitmap as before; once
+// the panel is closed by its own kick, the page chosen shows where it was.
+TEST_P(ImagesEditeur, PanelsStayAboveThePagesAndInsideTheWindow) {
+    const Editeur& e = editeur();
+    // The last page: not the one shown at first; its tab lies outside every panel.
+    const Page& page = e.pages.back();
+    const std::string onglet = "click " + std::to_string(page.x) + " " + std::to_string(page.y) + "\nidle 2\n";
+    const Image reference = ouvre("above_page", "idle 2\n" + onglet);
+    ASSERT_TRUE(reference.lue());
+    for (const Panneau& p : e.panneaux) {
+        SCOPED_TRACE(p.nom);
+        const Image fond = e.bitmap(p.bitmap);
+        const int x = e.largeur / 2 - fond.largeur() / 2;
+        EXPECT_TRUE(x >= 0 && p.y >= 0 && x + fond.largeur() <= e.largeur && p.y + fond.hauteur() <= e.hauteur);
+        const std::string avant = prefs.path() + "/before.png", apres = prefs.path() + "/after.png";
+        const std::string fermeture =
+            "click " + std::to_string(x + p.fermeX) + " " + std::to_string(p.y + p.fermeY) + "\nidle 2\n";
+        const Image fermee = ouvre(std::string("above_") + p.nom, std::string(p.script) + "snapshot " + avant + "\n" + onglet +
+                                                                      "snapshot " + apres + "\n" + fermeture);
+        const Image ouvert(avant), change(apres);
+        ASSERT_TRUE(ouvert.lue() && change.lue() && fermee.lue());
+        const double part = partIdentique(change, fond, x, p.y);
+        EXPECT_GT(part, p.part);
+        EXPECT_NEAR(part, partIdentique(ouvert, fond, x, p.y), 0.005) << "the page change covered the panel";
+        // Closed, the panel leaves the page chosen under it, as the tab alone shows it (but for
+        // a control under the pointer, lit).
+        EXPECT_GT(partEgale(fermee, reference, x, p.y, fond.largeur(), fond.hauteur()), 0.97);
     }
 }
 

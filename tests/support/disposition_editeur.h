@@ -3,9 +3,12 @@
 // its listener, and its click zone in frame coordinates. Both products' layout tests use it.
 #pragma once
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
@@ -14,6 +17,8 @@
 #include "classesGraphiques36/general/TypesComposants.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/offscreen_presenter.h"
 #include "platform/gui/view.h"
 
 namespace essai_disposition {
@@ -227,6 +232,94 @@ inline void verifieDansFenetre(CViewContainer* frame) {
                     v.bottom <= frame->getViewSize().bottom)
             << "view " << i;
     }
+}
+
+// The pixel of a bitmap (not premultiplied; transparent black outside it).
+inline CColor pixelBitmap(CBitmap* b, int x, int y) {
+    cairo_surface_t* s = b->getSurface();
+    cairo_surface_flush(s);
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+        return CColor(0, 0, 0, 0);
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+    const int a = static_cast<int>(p >> 24);
+    auto canal = [a](uint32_t v) { return a ? static_cast<unsigned char>((v & 255) * 255 / a) : 0; };
+    return CColor(canal(p >> 16), canal(p >> 8), canal(p), static_cast<unsigned char>(a));
+}
+
+// The share of the pixels of `zone` (frame coordinates) where the picture shows bitmap
+// `b` laid at the zone's top-left corner.
+inline double partIdentique(COffscreenContext& image, CBitmap* b, const CRect& zone) {
+    long egaux = 0, total = 0;
+    for (int y = static_cast<int>(zone.top); y < zone.bottom; y += 2)
+        for (int x = static_cast<int>(zone.left); x < zone.right; x += 2) {
+            const CColor p = image.getPixel(x, y);
+            const CColor q = pixelBitmap(b, x - static_cast<int>(zone.left), y - static_cast<int>(zone.top));
+            egaux += p.red == q.red && p.green == q.green && p.blue == q.blue;
+            ++total;
+        }
+    return total ? static_cast<double>(egaux) / static_cast<double>(total) : 0.0;
+}
+
+// A page tab: a point of it, and the page it shows.
+using Onglet = std::pair<CPoint, CViewContainer*>;
+
+// A dialog shown on the frame lies inside the window and stays above the pages: each tab
+// clicked while it is open shows its page under the dialog (a child of the frame before
+// it), and the picture shows as much of the dialog's bitmap as before.
+inline void verifieAuDessusDesPages(COffscreenPresenter& presenter, CFrame* frame, CViewContainer* dialogue,
+                                    const std::vector<Onglet>& onglets) {
+    ASSERT_NE(dialogue, nullptr);
+    ASSERT_TRUE(frame->isChild(dialogue));
+    const CRect r = dialogue->getViewSize();
+    const CRect f = frame->getViewSize();
+    EXPECT_TRUE(r.left >= f.left && r.top >= f.top && r.right <= f.right && r.bottom <= f.bottom)
+        << "at " << r.left << ", " << r.top << " to " << r.right << ", " << r.bottom;
+    presenter.update();
+    const double avant = partIdentique(presenter.image(), dialogue->getBackground(), r);
+    EXPECT_GT(avant, 0.4);
+    const auto place = [frame](const CView* v) {
+        for (long i = 0; i < frame->getNbViews(); ++i)
+            if (frame->getView(i) == v) return i;
+        return -1L;
+    };
+    for (const auto& [clic, page] : onglets) {
+        presenter.click(clic);
+        presenter.update();
+        ASSERT_GE(place(page), 0) << "the tab at " << clic.h << ", " << clic.v << " showed no page";
+        EXPECT_LT(place(page), place(dialogue));
+        EXPECT_NEAR(partIdentique(presenter.image(), dialogue->getBackground(), r), avant, 0.005)
+            << "covered by the page of the tab at " << clic.h << ", " << clic.v;
+    }
+}
+
+// An entry in a text field as a user makes it: a click on the field (which selects its
+// text), Backspace (which clears it), the text typed, or pasted when `colle`, and Return.
+// Answers what the field shows once the window is drawn again.
+inline std::string tapeDans(COffscreenPresenter& presenter, CTextEdit* champ, const std::string& texte,
+                            bool colle = false) {
+    if (!champ) {
+        ADD_FAILURE() << "no field";
+        return {};
+    }
+    const CRect r = champ->getFrameRect();
+    presenter.click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    VstKeyCode touche{};
+    touche.virt = VKEY_BACK;
+    presenter.key(touche);
+    if (colle) {
+        presenter.setClipboardText(texte);
+        VstKeyCode coller{};
+        coller.character = 'v';
+        coller.modifier = MODIFIER_CONTROL;
+        presenter.key(coller);
+    } else {
+        presenter.typeText(texte.c_str());
+    }
+    touche.virt = VKEY_RETURN;
+    presenter.key(touche);
+    presenter.update();
+    return champ->getText();
 }
 
 }  // namespace essai_disposition

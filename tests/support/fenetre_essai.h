@@ -60,6 +60,7 @@ public:
     using Edit::reconstruitBanque_;
     using Edit::reconstruitPresets_;
     using Edit::nomEntre_;
+    using Edit::OuvreDialogue;
     using Edit::attenteAuteur_;
     using Edit::attenteBanque_;
     using Edit::attenteType_;

@@ -92,8 +92,9 @@ TEST_F(DispatchDovrena, StoredDestinationsShowTheirMenuPosition) {
     ed->hub()->removeParameterListener(57, &voisin);
 }
 
-// Whole beats per minute from 2 to 499; "None" passes the check and reads as 0.
-TEST_F(DispatchDovrena, TempoFieldTakesTwoTo499) {
+// Beats per minute from 2 to 499, written as the field shows them: whole or with decimals,
+// kept to hundredths; anything else is refused.
+TEST_F(DispatchDovrena, TempoFieldTakesTwoTo499AsItShowsThem) {
     ouvre();
     struct Cas {
         const char* texte;
@@ -101,7 +102,11 @@ TEST_F(DispatchDovrena, TempoFieldTakesTwoTo499) {
     };
     for (Cas c : {Cas{"1", nullptr}, Cas{"500", nullptr}, Cas{"2", "setParameter(273,2)"},
                   Cas{"499", "setParameter(273,499)"}, Cas{"120", "setParameter(273,120)"}, Cas{"None", nullptr},
-                  Cas{"-5", nullptr}, Cas{"12a", nullptr}, Cas{"", nullptr}, Cas{"0120", "setParameter(273,120)"}}) {
+                  Cas{"-5", nullptr}, Cas{"12a", nullptr}, Cas{"", nullptr}, Cas{"0120", "setParameter(273,120)"},
+                  Cas{"95.5", "setParameter(273,95.5)"}, Cas{"96.00", "setParameter(273,96)"},
+                  Cas{"120.004", "setParameter(273,120)"}, Cas{"1.99", nullptr}, Cas{"499.01", nullptr},
+                  Cas{"95,5", nullptr}, Cas{"1e2", nullptr}, Cas{"9.5.1", nullptr}, Cas{".", nullptr},
+                  Cas{" 95", nullptr}, Cas{"+95", nullptr}}) {
         fx.journal.clear();
         tape(273, c.texte);
         if (c.attendu) {
@@ -124,7 +129,8 @@ TEST_F(DispatchDovrena, ControllerFieldOfTheMidiPanel) {
     };
     for (Cas c : {Cas{"none", "setParameter(352,-1)"}, Cas{"NONE", "setParameter(352,-1)"},
                   Cas{"-1", "setParameter(352,-1)"}, Cas{"0", "setParameter(352,0)"},
-                  Cas{"127", "setParameter(352,127)"}, Cas{"128", nullptr}, Cas{"-2", nullptr}, Cas{"nOne", nullptr}}) {
+                  Cas{"127", "setParameter(352,127)"}, Cas{"128", nullptr}, Cas{"-2", nullptr}, Cas{"nOne", nullptr},
+                  Cas{"1-2", nullptr}, Cas{"7.5", nullptr}, Cas{"--1", nullptr}, Cas{"", nullptr}}) {
         fx.journal.clear();
         tape(352, c.texte);
         if (c.attendu) {
@@ -291,6 +297,48 @@ TEST_F(DispatchDovrena, CancelClosesTheNameEntryFirst) {
     change(331, 5.0f);
     change(337, 0.75f);
     EXPECT_TRUE(ed->about_.montre);
+}
+
+// A dialog opens alone, the one shown closed: about chosen with help open closes help (its
+// switch off) and the dialog-open state stays with the one shown; the value pop-up goes as
+// either opens. A delete confirmation opened over the name entry and the information
+// dialog keeps its request, which the others lose as they close.
+TEST_F(DispatchDovrena, AboutOpenedOverHelpClosesIt) {
+    fx.listes[0] = {"Mine"};
+    ouvre();
+    ASSERT_NE(ed->popUp(), nullptr);
+    Recepteur interrupteur(-1, CRect());
+    ed->hub()->addParameterListener(348, &interrupteur);
+    ed->SetPositionPopUp(3, 1, -1);
+    change(348, 1.0f);
+    ASSERT_TRUE(ed->help_.montre);
+    EXPECT_FALSE(ed->popUpMontre_);
+    ed->SetPositionPopUp(3, 1, -1);
+    change(331, 5.0f);  // about
+    EXPECT_FALSE(ed->popUpMontre_);
+    EXPECT_TRUE(ed->about_.montre);
+    EXPECT_FALSE(ed->help_.montre);
+    EXPECT_FALSE(ed->cadre()->isChild(ed->help_.conteneur));
+    ASSERT_FALSE(interrupteur.valeurs.empty());
+    EXPECT_EQ(interrupteur.valeurs.back(), 0.0f);
+    change(334, 0.25f);  // close
+    EXPECT_FALSE(ed->about_.montre);
+    EXPECT_FALSE(ed->IsFenetreOuverte());
+
+    change(303, 0.75f);  // the information dialog
+    change(314, 1.0f);   // the bank list's New entry: the name entry over it
+    ASSERT_TRUE(ed->information_.montre && ed->editNom_.montre);
+    change(278, 8.0f);  // "Delete Preset" after the first group's three presets
+    EXPECT_FALSE(ed->information_.montre);
+    EXPECT_FALSE(ed->editNom_.montre);
+    EXPECT_FALSE(ed->attenteBanque_);
+    EXPECT_TRUE(ed->confirmationPreset_.montre);
+    EXPECT_TRUE(ed->IsFenetreOuverte());
+    fx.preset = 1;
+    change(343, 0.25f);
+    EXPECT_EQ(lignes("Efface"), std::vector<std::string>{"EffacePreset(0,0,1)"});
+    EXPECT_FALSE(ed->confirmationPreset_.montre);
+    ed->hub()->removeParameterListener(348, &interrupteur);
 }
 
 // Every change first runs a whole idle pass: a rebuild asked before it is done before it is

@@ -376,6 +376,26 @@ TEST_F(PagesDovrena, PageTabsShowTheirPages) {
     }
 }
 
+// Each dialog stays above the pages: opened, then each page chosen by its tab under it.
+TEST_F(PagesDovrena, DialogsStayAboveThePagesChosenUnderThem) {
+    ouvre();
+    ed->idle();
+    const std::vector<Onglet> onglets = {
+        {CPoint(660, 50), conteneur("time")}, {CPoint(560, 50), conteneur("lfo")}, {CPoint(460, 50), conteneur("grid")}};
+    using Dialogue = std::pair<const char*, decltype(ed->help_)*>;
+    for (const Dialogue& d : {Dialogue{"information", &ed->information_}, Dialogue{"about", &ed->about_},
+                              Dialogue{"help", &ed->help_}, Dialogue{"nom", &ed->editNom_},
+                              Dialogue{"rename", &ed->editRename_}, Dialogue{"effacePreset", &ed->confirmationPreset_},
+                              Dialogue{"effaceBanque", &ed->confirmationBanque_}, Dialogue{"midi", &ed->midi_}}) {
+        SCOPED_TRACE(d.first);
+        ed->OuvreDialogue(*d.second);
+        verifieAuDessusDesPages(*presenter, frame(), conteneur(d.first), onglets);
+        for (int fois = 0; fois < 3; ++fois) ed->FermetureDialogueOuverts();
+        EXPECT_FALSE(d.second->montre);
+        EXPECT_EQ(ed->pagesMontrees(), "1000");
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -437,6 +457,76 @@ TEST_F(PagesDovrena, OnlyTheShownPageAnswersAHitTest) {
         EXPECT_EQ(fx->getAeffect()->dispatcher(fx->getAeffect(), -13, x, 0, nullptr, static_cast<float>(y)) == 29,
                   valeur == 1.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The editor on the effect as a host runs it (switched on, blocks rendered), for what a field
+// shows of the engine.
+class ChampsDovrena : public EditeurChezHote<CDovrena, EditeurEssai> {
+protected:
+    ChampsDovrena() : EditeurChezHote(DOVRENA_RESOURCES) {}
+    // One block of silence through the engine.
+    void bloc() {
+        std::vector<float> l(512, 0.0f), r(512, 0.0f);
+        float* entrees[2] = {l.data(), r.data()};
+        float* sorties[2] = {l.data(), r.data()};
+        e->processReplacing(e, entrees, sorties, 512);
+    }
+};
+
+// The tempo field takes a tempo of its range written as it shows tempi ("95.5", "96.00",
+// "120"), held to the hundredths it shows, in every locale alike; anything else is refused
+// and the field shows the tempo again. With the fixed tempo chosen the engine runs at the
+// tempo taken, and the field shows it.
+TEST_F(ChampsDovrena, TempoFieldTakesATempoWrittenAsItShowsThem) {
+    fx->setParameter(51, 0.375f);  // tempo management: fixed
+    ASSERT_EQ(call(vst2::effEditOpen, reinterpret_cast<void*>(1)), 1);
+    call(vst2::effEditIdle);
+    COffscreenPresenter* presentateur = ed->presentateur();
+    ASSERT_NE(presentateur, nullptr);
+    auto* champ = dynamic_cast<CTextEdit*>(controle(ed->cadre(), 273, 685, 476));
+    ASSERT_NE(champ, nullptr);
+    CDovrenaFonctions& f = *fx;
+    struct Cas {
+        const char* tape;
+        float garde;
+        const char* montre;
+    };
+    const Cas cas[] = {
+        {"95.5", 95.5f, "95.50"},   {"96.00", 96.0f, "96.00"},  {"120", 120.0f, "120.00"},  {"500", 120.0f, "120.00"},
+        {"2", 2.0f, "2.00"},        {"1.99", 2.0f, "2.00"},     {"499", 499.0f, "499.00"},  {"499.01", 499.0f, "499.00"},
+        {"499.004", 499.0f, "499.00"}, {"72.336", 72.34f, "72.34"}, {"95,5", 72.34f, "72.34"}, {"abc", 72.34f, "72.34"},
+        {"-5", 72.34f, "72.34"},    {"1e2", 72.34f, "72.34"},   {"9.5.1", 72.34f, "72.34"}, {"", 72.34f, "72.34"},
+        {".", 72.34f, "72.34"},     {"None", 72.34f, "72.34"},  {"0120", 120.0f, "120.00"}, {"95.", 95.0f, "95.00"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.tape);
+        tapeDans(*presentateur, champ, c.tape);
+        EXPECT_EQ(f.getParameter(273), c.garde);
+        bloc();
+        champ->invalid();
+        presentateur->update();
+        EXPECT_STREQ(champ->getText(), c.montre);
+    }
+    call(vst2::effEditClose);
+}
+
+// Dovrena's name fields hold what a stored name can, as Tembrix's do.
+TEST_F(ChampsDovrena, NameFieldsHoldWhatAStoredNameCan) {
+    ASSERT_EQ(call(vst2::effEditOpen, reinterpret_cast<void*>(1)), 1);
+    for (const char* nom : {"information", "nom", "rename"}) {
+        SCOPED_TRACE(nom);
+        const int tag = std::string(nom) == "information" ? 306 : 313;
+        const int x = std::string(nom) == "information" ? 144 : 10;
+        const int y = std::string(nom) == "information" ? 45 : 10;
+        auto* champ = dynamic_cast<CTextEdit*>(controle(ed->panneauCommun(nom), tag, x, y));
+        ASSERT_NE(champ, nullptr);
+        EXPECT_EQ(champ->getMaxBytes(), 63u);
+    }
+    call(vst2::effEditClose);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // and closes, and the checks of typed texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "classesGraphiques36/elements/AfficheTexte.h"
 #include "platform/gui/controls.h"
@@ -103,6 +107,81 @@ TEST_F(Dispatch, BankMenuCommandsStandAfterTheGroups) {
     EXPECT_FALSE(ed->confirmationBanque_.montre);
 }
 
+// Each command that opens a panel takes the value pop-up away (the idle call leaves it while
+// a dialog is open). A dialog opens alone: what was shown closes with the requests it waited
+// for; the name entry and the rename go over what is shown. Run in a row, each command with
+// the panels of the ones before still open.
+TEST_F(Dispatch, APanelTakesThePopUpAwayAndADialogOpensAlone) {
+    fx.sequencer = {"s1"};
+    fx.listes[0] = {"Bank A"};
+    ouvre();
+    ASSERT_NE(ed->popUp(), nullptr);
+    Recepteur aide(-1, CRect());
+    ed->hub()->addParameterListener(501, &aide);
+    using Panneau = std::remove_reference_t<decltype(ed->help_)>;
+    const std::pair<const char*, Panneau*> panneaux[] = {
+        {"information", &ed->information_}, {"nom", &ed->editNom_},
+        {"rename", &ed->editRename_},       {"effacePreset", &ed->confirmationPreset_},
+        {"effaceBanque", &ed->confirmationBanque_}, {"about", &ed->about_},
+        {"help", &ed->help_},               {"midi", &ed->midi_},
+        {"choixInit", &ed->choixInit_},
+    };
+    const auto montres = [&] {
+        std::string s;
+        for (const auto& [nom, p] : panneaux) {
+            EXPECT_EQ(p->montre != 0, p->conteneur && ed->cadre()->isChild(p->conteneur)) << nom;
+            if (p->montre) s += std::string(s.empty() ? "" : " ") + nom;
+        }
+        return s;
+    };
+    struct Cas {
+        const char* commande;
+        std::function<void()> fait;
+        const char* montres;  // the panels shown after it
+        bool modal;
+    };
+    const Cas cas[] = {
+        {"new-preset kick", [&] { change(456, 1.0f); }, "information", true},
+        {"bank list's New entry", [&] { change(467, 1.0f); }, "information nom", true},
+        {"about entry", [&] { change(484, 5.0f); }, "about", true},
+        {"help switch", [&] { change(501, 1.0f); }, "help", true},
+        {"the effect's MIDI panel", [&] { ed->OpenCloseFenetreMIDI(1, 0); }, "midi", true},
+        {"rename entry", [&] { change(390, 4.0f); }, "rename midi", true},
+        {"delete-bank entry", [&] { change(390, 5.0f); }, "effaceBanque", true},
+        {"mask preset's delete entry", [&] { change(509, 5.0f); }, "effacePreset", true},
+        {"mask preset's new entry", [&] { change(509, 2.0f); }, "choixInit", true},
+        {"delete-preset entry", [&] { change(391, 9.0f); }, "effacePreset", true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.commande);
+        ed->SetPositionPopUp(3, 1, -1);
+        ASSERT_TRUE(ed->popUpMontre_);
+        c.fait();
+        EXPECT_FALSE(ed->popUpMontre_);
+        EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));
+        EXPECT_EQ(montres(), c.montres);
+        EXPECT_EQ(ed->IsFenetreOuverte(), c.modal);
+    }
+    // The help switch went off with its dialog; each confirmation kept only its own request.
+    ASSERT_FALSE(aide.valeurs.empty());
+    EXPECT_EQ(aide.valeurs.back(), 0.0f);
+    EXPECT_FALSE(ed->attenteEffaceBanque_);
+    EXPECT_TRUE(ed->attenteEffacePreset_);
+    fx.preset = 2;
+    fx.journal.clear();
+    change(496, 0.0f);
+    EXPECT_EQ(fx.journal, (std::vector<std::string>{"EffacePreset(0,0,2)"}));
+    EXPECT_EQ(montres(), "");
+    EXPECT_FALSE(ed->IsFenetreOuverte());
+    // The new-preset choice dropped with its dialog: its kicks create nothing later.
+    change(509, 2.0f);
+    change(484, 5.0f);
+    fx.journal.clear();
+    change(488, 0.0f);
+    EXPECT_TRUE(fx.journal.empty());
+    ed->hub()->removeParameterListener(501, &aide);
+}
+
 TEST_F(Dispatch, PresetMenuOfTwelvePresets) {
     fx.groupes = {{"Big", {}}};
     for (int i = 0; i < 12; ++i) fx.groupes[0].presets.push_back("p" + std::to_string(i));
@@ -126,20 +205,29 @@ TEST_F(Dispatch, PresetMenuOfTwelvePresets) {
     EXPECT_FALSE(ed->IsFenetreOuverte());
 }
 
-TEST_F(Dispatch, ControllerField) {
+// The MIDI panel's controller field and the "Ctrl #" field take a controller number alike:
+// 0 to 127, or none (-1); the panel's sets its assignment, the "Ctrl #" field its value as
+// a control of the window does.
+TEST_F(Dispatch, ControllerFields) {
     ouvre();
     struct Cas {
         const char* texte;
-        const char* attendu;  // null: nothing sent
+        int attendu;  // -2: nothing sent
     };
-    for (Cas c : {Cas{"NONE", "setParameter(505,-1)"}, Cas{"64", "setParameter(505,64)"},
-                  Cas{"127", "setParameter(505,127)"}, Cas{"128", nullptr}, Cas{"-2", nullptr}, Cas{"12a", nullptr}}) {
-        fx.journal.clear();
-        tape(505, c.texte);
-        if (c.attendu) {
-            EXPECT_TRUE(fx.contient(c.attendu)) << c.texte;
-        } else {
-            EXPECT_TRUE(fx.journal.empty()) << c.texte;
+    const Cas cas[] = {{"NONE", -1}, {"none", -1}, {"None", -1}, {"-1", -1},    {"64", 64},  {"127", 127},
+                       {"0", 0},     {"007", 7},   {"128", -2},  {"-2", -2},    {"12a", -2}, {"nOne", -2},
+                       {"1-2", -2},  {"7.5", -2},  {"", -2},     {" 3", -2},    {"--1", -2}, {"99999999999999999999", -2}};
+    for (const auto& [tag, envoi] : {std::pair<int, const char*>{505, "setParameter"}, {118, "setParameterAutomated"}}) {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(std::to_string(tag) + " " + c.texte);
+            fx.journal.clear();
+            tape(tag, c.texte);
+            if (c.attendu != -2) {
+                EXPECT_EQ(fx.journal, (std::vector<std::string>{std::string(envoi) + "(" + std::to_string(tag) + "," +
+                                                                std::to_string(c.attendu) + ")"}));
+            } else {
+                EXPECT_TRUE(fx.journal.empty());
+            }
         }
     }
 }

@@ -299,6 +299,41 @@ TEST_F(Controls, TextEditTakesUtf8TypedAndPasted) {
     EXPECT_STREQ(small, "ab");
 }
 
+// A field given a bound of its own holds at most that many bytes, whichever way the text
+// comes (set, typed, pasted), and cuts before a character that would cross it; a bound
+// beyond the kit's own is the kit's.
+TEST_F(Controls, TextEditBoundOfItsOwnCutsOnACharacterBoundary) {
+    auto* edit = add(new CTextEdit(CRect(10, 150, 110, 170), &listener, 468, std::string(8, 'x').c_str()));
+    edit->setMaxBytes(6);
+    EXPECT_EQ(edit->getMaxBytes(), 6u);
+    EXPECT_STREQ(edit->getText(), "xxxxxx");
+    edit->setText("abcd\xC3\xA9");  // 6 bytes: whole
+    EXPECT_STREQ(edit->getText(), "abcd\xC3\xA9");
+    edit->setText("abcde\xC3\xA9");  // the two-byte character crosses the bound
+    EXPECT_STREQ(edit->getText(), "abcde");
+
+    presenter->click(CPoint(20, 160));
+    presenter->typeText("abcd\xC3\xA9z");
+    EXPECT_STREQ(edit->getText(), "abcd\xC3\xA9");
+    VstKeyCode all{};
+    all.character = 'a';
+    all.modifier = MODIFIER_CONTROL;
+    presenter->key(all);
+    presenter->setClipboardText("abcde\xC3\xA9xyz");
+    VstKeyCode paste{};
+    paste.character = 'v';
+    paste.modifier = MODIFIER_CONTROL;
+    presenter->key(paste);
+    VstKeyCode ret{};
+    ret.virt = VKEY_RETURN;
+    presenter->key(ret);
+    EXPECT_STREQ(edit->getText(), "abcde");
+    EXPECT_EQ(listener.log.size(), 1u);
+
+    edit->setMaxBytes(1000);
+    EXPECT_EQ(edit->getMaxBytes(), CTextEdit::kMaxTextLength);
+}
+
 TEST_F(Controls, ValueSetOnAnotherThreadIsDrawnAtIdle) {
     auto* knob = add(new CAnimKnob(CRect(100, 50, 140, 90), &listener, 7, 31, 40, nullptr));
     presenter->update();

@@ -73,6 +73,34 @@ TEST_F(Dispatch, UnhandledPressFallsThroughToTheViewBelow) {
     EXPECT_EQ(frame->getCapturingView(), a);
 }
 
+// A view added under another one of its container lies under it and above the rest: the
+// press, the view found at the point and the drawing order say so; a `before` that is no
+// child puts it on top.
+TEST_F(Dispatch, AViewAddedUnderAnotherLiesUnderIt) {
+    Probe* top = new Probe(CRect(10, 10, 30, 30), &log, "top");
+    page->addView(top);
+    Probe* under = new Probe(CRect(10, 10, 30, 30), &log, "under");
+    ASSERT_TRUE(page->addView(under, top));
+    EXPECT_EQ(page->getView(0), a);
+    EXPECT_EQ(page->getView(1), under);
+    EXPECT_EQ(page->getView(2), top);
+    EXPECT_EQ(page->getViewAt(CPoint(65, 55)), top);
+    presenter->mouseDown(CPoint(65, 55), kLButton);
+    EXPECT_EQ(log.back(), "top down 15,15 2");
+    presenter->mouseUp(CPoint(65, 55), kLButton);
+    EXPECT_FALSE(page->addView(under, a));  // already a child
+    EXPECT_EQ(page->getNbViews(), 3);
+
+    // b is the frame's child, not the container's: on top of the container's children.
+    Probe* again = new Probe(CRect(10, 10, 30, 30), &log, "again");
+    ASSERT_TRUE(page->addView(again, b));
+    EXPECT_EQ(page->getView(3), again);
+    EXPECT_EQ(page->getViewAt(CPoint(65, 55)), again);
+    Probe* last = new Probe(CRect(10, 10, 30, 30), &log, "last");
+    ASSERT_TRUE(page->addView(last, nullptr));
+    EXPECT_EQ(page->getView(4), last);
+}
+
 TEST_F(Dispatch, PressThatWantsNoMoreEventsCapturesNothing) {
     a->pressAnswer = kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     presenter->mouseDown(CPoint(65, 55), kLButton);
