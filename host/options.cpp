@@ -189,12 +189,14 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.saveChunk = v; }},
     {"tail", 0, "SEC",
      "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
-     "for 1 s, at most SEC (default 30; 0: just the input's length)",
+     "for 1 s, at most SEC (default 30; 0: just the input's length); a tail cut there while still at or above "
+     "-90 dBFS is said on stderr",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
     {"timer", 0, "thread|audio|manual",
-     "the plug-ins' idle timer (default audio: repeatable renders, with --editor thread; manual never ticks)",
+     "the plug-ins' idle timer (default audio: repeatable renders, with --editor thread; manual never ticks "
+     "but where an editor's image asks: once before its script, and a script's tick lines)",
      [](Options& o, const std::string& v) {
          if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
          o.timerMode = v;
@@ -328,7 +330,8 @@ void printUsage(std::FILE* to) {
                  "silent while its input is not ends with a warning on stderr and its likely causes; one\n"
                  "whose 16- or 24-bit output (FLAC is always one) clipped samples over full scale says how\n"
                  "many, their peak and how to keep them (32-bit float: leave out --bits, or --bits 32, in a\n"
-                 ".wav or .aiff output); one of an empty input says so.\n",
+                 ".wav or .aiff output); one of an empty input says so, and so does one whose tail was cut at its\n"
+                 "longest while still heard.\n",
                  vst2::script::keyNames().c_str());
 }
 
