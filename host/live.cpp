@@ -252,8 +252,8 @@ void printParamValues(Plugin& plugin) {
 // The page asked that the editor does not have ends the host, its output not put in place.
 void refusePage(const HostState& host, const Options& options) {
     if (host.pageRefused)
-        throw HostError(kExitUsage, "--editor-page " + std::to_string(options.editorPage.value_or(-1)) + ": " +
-                                        *host.pageRefused);
+        throw HostError(kExitUsage,
+                        "--editor-page " + std::to_string(options.editorPage.value_or(-1)) + ": " + *host.pageRefused);
 }
 
 }  // namespace

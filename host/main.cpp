@@ -144,10 +144,10 @@ void drawEditor(Plugin& plugin, HostState& host, const Options& options, const s
     plugin.dispatch(effEditClose);
     if (host.pageRefused) {
         std::filesystem::remove(part, error);
-        throw HostError(kExitUsage, pageAskedRefused ? "--editor-page " + std::to_string(*options.editorPage) + ": " +
-                                                           *host.pageRefused
-                                                     : "editor script '" + options.editorScript + "', " +
-                                                           *host.pageRefused);
+        throw HostError(kExitUsage,
+                        pageAskedRefused
+                            ? "--editor-page " + std::to_string(*options.editorPage) + ": " + *host.pageRefused
+                            : "editor script '" + options.editorScript + "', " + *host.pageRefused);
     }
     if (!std::filesystem::is_regular_file(part, error))
         throw HostError(kExitFile, "the editor wrote no image '" + options.editorPng + "'");

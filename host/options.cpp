@@ -101,8 +101,9 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string&) { o.info = true; }},
     {"list-params", 0, nullptr, "print the plug-in's parameters and exit",
      [](Options& o, const std::string&) { o.listParams = true; }},
-    {"log", 'v', nullptr, "print every host callback the plug-in makes (stderr); with --editor-png, each pop-up "
-                          "menu's entries too",
+    {"log", 'v', nullptr,
+     "print every host callback the plug-in makes (stderr); with --editor-png, each pop-up "
+     "menu's entries too",
      [](Options& o, const std::string&) { o.log = true; }},
     {"progress", 0, nullptr, "show a progress bar even when stderr is no terminal",
      [](Options& o, const std::string&) { o.progress = true; }},
@@ -223,8 +224,9 @@ const OptionSpec kOptions[] = {
      "open the plug-in's editor in a window while INPUT (default: our demo loop) plays through it in real time, "
      "looped, to the sound card and to OUTPUT if given; close the window or press Ctrl-C to end",
      [](Options& o, const std::string&) { o.editorWindow = true; }},
-    {"editor-cycles", 0, "N", "with --editor: open and close the editor N times first, each time saying the "
-                              "resident size (tests)",
+    {"editor-cycles", 0, "N",
+     "with --editor: open and close the editor N times first, each time saying the "
+     "resident size (tests)",
      [](Options& o, const std::string& v) { o.editorCycles = parseInRange<int>(v, 0, 100000, "--editor-cycles"); }},
     {"print-params", 0, nullptr, "with --editor: print every parameter's value as the host ends (tests)",
      [](Options& o, const std::string&) { o.printParamValues = true; }},

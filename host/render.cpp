@@ -110,7 +110,7 @@ private:
     std::int64_t longest_;
     bool untilQuiet_;
     std::int64_t quiet_;
-    std::int64_t cutFrom_;  // the last half second of the longest render begins after this sample
+    std::int64_t cutFrom_;       // the last half second of the longest render begins after this sample
     std::int64_t lastLoud_ = 0;  // the render sample after the last one at or above the quiet level
     float peakAtCut_ = 0.0f;
     bool ended_ = false;

@@ -172,8 +172,8 @@ CMenuChoice COffscreenPresenter::popupMenu(COptionMenu& menu, const CRect&) {
 // The script's buttons are the views' button word.
 static_assert(vst2::script::kLeft == kLButton && vst2::script::kMiddle == kMButton &&
               vst2::script::kRight == kRButton && vst2::script::kShift == kShift &&
-              vst2::script::kCommand == kControl && vst2::script::kAlt == kAlt &&
-              vst2::script::kControl == kApple && vst2::script::kDouble == kDoubleClick);
+              vst2::script::kCommand == kControl && vst2::script::kAlt == kAlt && vst2::script::kControl == kApple &&
+              vst2::script::kDouble == kDoubleClick);
 
 bool COffscreenPresenter::parseButtons(const std::string& text, long& buttons) {
     return vst2::script::parseButtons(text, buttons);

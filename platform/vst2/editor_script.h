@@ -30,6 +30,7 @@
 //
 // Plain C++ on the binary interface's header alone, as test_hooks.h.
 
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <sstream>
@@ -107,11 +108,10 @@ struct KeyName {
     unsigned char virt;
 };
 
-inline constexpr KeyName kKeys[] = {{"return", VKEY_RETURN}, {"enter", VKEY_ENTER},   {"escape", VKEY_ESCAPE},
-                                    {"tab", VKEY_TAB},       {"back", VKEY_BACK},     {"delete", VKEY_DELETE},
-                                    {"left", VKEY_LEFT},     {"right", VKEY_RIGHT},   {"up", VKEY_UP},
-                                    {"down", VKEY_DOWN},     {"home", VKEY_HOME},     {"end", VKEY_END},
-                                    {"space", VKEY_SPACE}};
+inline constexpr KeyName kKeys[] = {
+    {"return", VKEY_RETURN}, {"enter", VKEY_ENTER}, {"escape", VKEY_ESCAPE}, {"tab", VKEY_TAB}, {"back", VKEY_BACK},
+    {"delete", VKEY_DELETE}, {"left", VKEY_LEFT},   {"right", VKEY_RIGHT},   {"up", VKEY_UP},   {"down", VKEY_DOWN},
+    {"home", VKEY_HOME},     {"end", VKEY_END},     {"space", VKEY_SPACE}};
 
 template <class Table>
 std::string joinedNames(const Table& table, const char* separator = ", ") {
@@ -193,7 +193,7 @@ inline bool parseLine(const std::string& text, Line& line, bool& skip, std::stri
     for (const auto& c : detail::kCommands)
         if (name == c.name) form = &c;
     if (!form) {
-        error = "unknown command '" + name + "' (the commands: " + commandNames() + ")";
+        error = "unknown command '" + detail::shown(name) + "' (the commands: " + commandNames() + ")";
         return false;
     }
     line = Line();
@@ -212,7 +212,8 @@ inline bool parseLine(const std::string& text, Line& line, bool& skip, std::stri
         line.buttons = fallback;
         if (at >= words.size()) return true;
         if (parseButtons(words[at], line.buttons)) return ++at, true;
-        error = "unknown buttons '" + words[at] + "' (a number, or names joined by '+': " + buttonNames() + ")";
+        error = "unknown buttons '" + detail::shown(words[at]) +
+                "' (a number, or names joined by '+': " + buttonNames() + ")";
         return false;
     };
     auto fail = [&](const std::string& what) {
@@ -236,16 +237,17 @@ inline bool parseLine(const std::string& text, Line& line, bool& skip, std::stri
             if (!numbers({&line.x, &line.y}) || at >= words.size()) return fail(expected);
             char* end = nullptr;
             line.distance = std::strtof(words[at].c_str(), &end);
-            if (!end || *end) return fail("bad distance '" + words[at] + "': " + expected);
+            if (!end || *end || !std::isfinite(line.distance))
+                return fail("bad distance '" + detail::shown(words[at]) + "': " + expected);
             ++at;
             if (!buttons(0)) return false;
             break;
         }
         case Command::key:
-            if (at >= words.size())
-                return fail(expected + " (a single character, or one of " + keyNames() + ")");
+            if (at >= words.size()) return fail(expected + " (a single character, or one of " + keyNames() + ")");
             if (!parseKey(words[at], line.key))
-                return fail("unknown key '" + words[at] + "' (a single character, or one of " + keyNames() + ")");
+                return fail("unknown key '" + detail::shown(words[at]) + "' (a single character, or one of " +
+                            keyNames() + ")");
             ++at;
             break;
         case Command::type: {
@@ -262,10 +264,10 @@ inline bool parseLine(const std::string& text, Line& line, bool& skip, std::stri
                 long index = 0;
                 while (std::getline(parts, part, '/')) {
                     if (!detail::number(part, index) || index < 0)
-                        return fail("bad menu path '" + words[at] + "': " + expected);
+                        return fail("bad menu path '" + detail::shown(words[at]) + "': " + expected);
                     line.path.push_back(index);
                 }
-                if (line.path.empty()) return fail("bad menu path '" + words[at] + "': " + expected);
+                if (line.path.empty()) return fail("bad menu path '" + detail::shown(words[at]) + "': " + expected);
             }
             ++at;
             break;
@@ -273,7 +275,7 @@ inline bool parseLine(const std::string& text, Line& line, bool& skip, std::stri
         case Command::tick:
             if (at < words.size() &&
                 (!detail::number(words[at++], line.count) || line.count < 0 || line.count > kMostRepeats))
-                return fail("bad count '" + words[at - 1] + "': " + expected + ", N from 0 to " +
+                return fail("bad count '" + detail::shown(words[at - 1]) + "': " + expected + ", N from 0 to " +
                             std::to_string(kMostRepeats));
             break;
         case Command::page:
@@ -286,7 +288,7 @@ inline bool parseLine(const std::string& text, Line& line, bool& skip, std::stri
         case Command::leave:
             break;
     }
-    if (at < words.size()) return fail("too many words from '" + words[at] + "' on: " + expected);
+    if (at < words.size()) return fail("too many words from '" + detail::shown(words[at]) + "' on: " + expected);
     return true;
 }
 

@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

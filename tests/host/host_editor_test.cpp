@@ -213,8 +213,9 @@ TEST_F(HostEditor, AScriptThatDoesNotParseIsRefusedBeforeTheEditorOpens) {
         {"drag 1 2 3 4 5 6", "line 2 \"drag 1 2 3 4 5 6\": too many words from '6' on: expected drag X1 Y1 X2 Y2"},
         {"key f13", "line 2 \"key f13\": unknown key 'f13' (a single character, or one of return, enter, escape,"},
         {"key", "line 2 \"key\": expected key NAME (a single character, or one of return, enter, escape, tab,"},
-        {"click 1 2 thumb", "line 2 \"click 1 2 thumb\": unknown buttons 'thumb' (a number, or names joined by '+': "
-                            "left, middle, right, shift, command, alt, control, double, none)"},
+        {"click 1 2 thumb",
+         "line 2 \"click 1 2 thumb\": unknown buttons 'thumb' (a number, or names joined by '+': "
+         "left, middle, right, shift, command, alt, control, double, none)"},
         {"idle 2 3", "line 2 \"idle 2 3\": too many words from '3' on: expected idle [N]"},
     };
     for (const auto& c : cases) {

@@ -741,7 +741,8 @@ TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
     EXPECT_EQ(readText(path("out.wav")), bytes);
 
     const std::string cut = "quarvin-host: warning: the tail was cut at its longest, ";
-    const std::string how = " dBFS (its last half second); --tail SEC renders a longer one (tools/render.sh: -- --tail SEC)\n";
+    const std::string how =
+        " dBFS (its last half second); --tail SEC renders a longer one (tools/render.sh: -- --tail SEC)\n";
     struct Case {
         std::vector<std::string> args;
         long frames;

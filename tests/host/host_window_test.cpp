@@ -476,9 +476,8 @@ TEST_F(HostWindow, TheEditorOpensOnThePageAsked) {
 // it has; the output is not put in place.
 TEST_F(HostWindow, APageTheEditorHasNotEndsTheHostNamingThoseItHas) {
     const fs::path output = dir / "refused.wav";
-    host = std::make_unique<HostProcess>(dir, ++runs,
-                                         std::vector<std::string>{"--editor-page", "4", KIT_EDITOR_BUNDLE, "",
-                                                                  output.string()});
+    host = std::make_unique<HostProcess>(
+        dir, ++runs, std::vector<std::string>{"--editor-page", "4", KIT_EDITOR_BUNDLE, "", output.string()});
     EXPECT_EQ(host->exitCode(), 2);
     EXPECT_NE(host->err().find("quarvin-host: error: --editor-page 4: the editor has no page 4; its pages: 0 Dark, "
                                "1 Lit, 2 Dark again, 3 Lit again\n"),

@@ -166,13 +166,16 @@ TEST(OffscreenScript, ParsesButtonsKeysAndReportsTheBadLine) {
     } bad[] = {
         {"click 1 2\nclick 1\n", "line 2 \"click 1\": expected click X Y [BUTTONS]"},
         {"click 1 2\nclick 1 2 left 7\n", "line 2 \"click 1 2 left 7\": too many words from '7' on: expected click"},
-        {"move 1 2 left+toe\n", "line 1 \"move 1 2 left+toe\": unknown buttons 'left+toe' (a number, or names joined by "
-                                "'+': left, middle, right, shift, command, alt, control, double, none)"},
-        {"click 1 2\njump 1 2\n", "line 2 \"jump 1 2\": unknown command 'jump' (the commands: move, down, up, click, "
-                                   "drag, wheel, key, type, menu, idle, tick, page, snapshot, leave)"},
+        {"move 1 2 left+toe\n",
+         "line 1 \"move 1 2 left+toe\": unknown buttons 'left+toe' (a number, or names joined by "
+         "'+': left, middle, right, shift, command, alt, control, double, none)"},
+        {"click 1 2\njump 1 2\n",
+         "line 2 \"jump 1 2\": unknown command 'jump' (the commands: move, down, up, click, "
+         "drag, wheel, key, type, menu, idle, tick, page, snapshot, leave)"},
         {"menu 1/x\n", "line 1 \"menu 1/x\": bad menu path '1/x': expected menu I[/J...] or menu cancel"},
-        {"key hyper\n", "line 1 \"key hyper\": unknown key 'hyper' (a single character, or one of return, enter, "
-                        "escape, tab, back, delete, left, right, up, down, home, end, space)"},
+        {"key hyper\n",
+         "line 1 \"key hyper\": unknown key 'hyper' (a single character, or one of return, enter, "
+         "escape, tab, back, delete, left, right, up, down, home, end, space)"},
         {"drag 1 2 3\n", "line 1 \"drag 1 2 3\": expected drag X1 Y1 X2 Y2 [BUTTONS]"},
         {"wheel 1 2\n", "line 1 \"wheel 1 2\": expected wheel X Y DISTANCE [BUTTONS]"},
         {"idle 100001\n", "line 1 \"idle 100001\": bad count '100001': expected idle [N], N from 0 to 100000"},
