@@ -112,6 +112,8 @@ struct Editeur {
         int bitmap;
     };
     std::vector<Route> routes;
+    // The pages as the host names them when it refuses one the editor has not.
+    const char* pagesNommees;
 
     Image bitmap(int numero) const {
         char fichier[32];
@@ -142,7 +144,8 @@ const Editeur kTembrix{"Tembrix",
                        {{"", 390, 120, 10, "Rename ...", 8003},
                         {"", 390, 120, 10, "Delete", 8006},
                         {"", 391, 340, 15, "Open Preset Information", 8001},
-                        {"page 1\n", -1, 478, 354, "New Velmar Preset", 8002}}};
+                        {"page 1\n", -1, 478, 354, "New Velmar Preset", 8002}},
+    "0 Overview, 1 Filter, 2 Pan/Level, 3 Advanced"};
 
 // Dovrena: page tabs at (450|550|650, 40): Grid, LFO, Time (bitmaps 400, 401, 403), pages at
 // (236, 87); the top bar as Tembrix's. The bank and preset menus are filled by the editor's
@@ -169,7 +172,8 @@ const Editeur kDovrena{"Dovrena",
                        {"destination menu 58", "idle 2\nclick 660 50\nidle 2\n", 205, 236 + 394, 87 + 31},
                        {{"", 277, 80, 15, "Rename ...", 8003},
                         {"", 277, 80, 15, "Delete", 8006},
-                        {"", 278, 300, 15, "Open Preset Information", 8001}}};
+                        {"", 278, 300, 15, "Open Preset Information", 8001}},
+                       "0 Grid, 1 LFO, 2 Time"};
 
 bool memeCouleur(const Rgba& p, const Rgba& q) { return p.r == q.r && p.g == q.g && p.b == q.b; }
 
@@ -403,6 +407,26 @@ TEST_P(ImagesEditeur, MenusHoldTheirEntriesFromTheFirstLineAndOpenTheirPanels) {
                                                                 "\n" + clic + "idle 2\n");
         ASSERT_TRUE(image.lue());
         EXPECT_GT(partCentree(image, e.bitmap(r.bitmap)), 0.5);
+    }
+}
+
+// A page the editor has not (the one after its last, and 99) is refused naming the pages it
+// has: exit 2, no picture.
+TEST_P(ImagesEditeur, APageItHasNotIsRefusedNamingThoseItHas) {
+    const Editeur& e = editeur();
+    for (const std::size_t page : {e.pages.size(), std::size_t{99}}) {
+        SCOPED_TRACE(page);
+        const std::string png = prefs.path() + "/refused.png";
+        const std::string commande = quarvin_test::EnvironnementSanitizerHote(prefs.path()) + "'" + QHOST_BINARY +
+                                     "' --preferences '" + prefs.path() + "' --support '" + QUARVIN_TEST_BUILD_DIR +
+                                     "/support' --editor-page " + std::to_string(page) + " --editor-png '" + png +
+                                     "' '" + e.bundle + "' >'" + prefs.path() + "/out.txt' 2>&1";
+        const int status = std::system(commande.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << commande;
+        const std::string n = std::to_string(page);
+        EXPECT_EQ(sortie(), "quarvin-host: error: --editor-page " + n + ": the editor has no page " + n +
+                                "; its pages: " + e.pagesNommees + "\n");
+        EXPECT_FALSE(fs::exists(png));
     }
 }
 

@@ -242,7 +242,7 @@ TEST_F(HostEditor, AScriptThatDoesNotParseIsRefusedBeforeTheEditorOpens) {
 // what it checked), and with -v every pop-up menu's entries are printed as it opens.
 TEST_F(HostEditor, APipedScriptPlaysAndMenusArePrintedWithLog) {
     const std::string script = "menu 1\nclick 30 30\nclick 200 30\ntype Hi\nkey return\n";
-    const std::string command = quarvin_test::EnvironnementSanitizerHote(dir_) + "printf '" + script + "' | '" +
+    const std::string command = "printf '" + script + "' | " + quarvin_test::EnvironnementSanitizerHote(dir_) + "'" +
                                 QHOST_BINARY + "' -v --editor-png '" + path("editor.png") +
                                 "' --editor-script /dev/stdin '" + KIT_EDITOR_BUNDLE + "' >'" + path("out.txt") +
                                 "' 2>'" + path("err.txt") + "'";
