@@ -249,6 +249,13 @@ void printParamValues(Plugin& plugin) {
     }
 }
 
+// The page asked that the editor does not have ends the host, its output not put in place.
+void refusePage(const HostState& host, const Options& options) {
+    if (host.pageRefused)
+        throw HostError(kExitUsage,
+                        "--editor-page " + std::to_string(options.editorPage.value_or(-1)) + ": " + *host.pageRefused);
+}
+
 }  // namespace
 
 void runEditorWindow(const Options& options, HostState& host) {
@@ -276,8 +283,9 @@ void runEditorWindow(const Options& options, HostState& host) {
     // For tests: open and close the editor, each time saying the resident size.
     for (int cycle = 1; cycle <= options.editorCycles && !signals.asked(); ++cycle) {
         if (!openEditor(plugin, window)) throw HostError(kExitPlugin, "the editor did not open");
-        for (int i = 0; i < 3; ++i) plugin.dispatch(effEditIdle);
+        for (int i = 0; i < 3 && !host.pageRefused; ++i) plugin.dispatch(effEditIdle);
         plugin.dispatch(effEditClose);
+        refusePage(host, options);
         std::printf("cycle %d: VmRSS %ld kB\n", cycle, residentKb());
         std::fflush(stdout);
     }
@@ -302,6 +310,7 @@ void runEditorWindow(const Options& options, HostState& host) {
                 continue;
             }
             plugin.dispatch(effEditIdle);
+            if (host.pageRefused) break;
             due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(kIdleSeconds));
             if (std::chrono::steady_clock::now() > due) due = std::chrono::steady_clock::now();
@@ -312,6 +321,7 @@ void runEditorWindow(const Options& options, HostState& host) {
     plugin.suspend();
     render.rethrow();
     if (!opened) throw HostError(kExitPlugin, "the editor did not open");
+    refusePage(host, options);
     if (file) file->close();
     if (options.printParamValues) printParamValues(plugin);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "host/errors.h"
 #include "host/files.h"
@@ -49,7 +50,6 @@ std::string editorImagePart(const Options& options) { return absolutePath(option
 // interface; the plug-ins read nothing of this from the environment).
 void setTestHooks(HostState& host, const Options& options) {
     if (!options.editorPng.empty()) host.editorPng = editorImagePart(options);
-    if (!options.editorScript.empty()) host.editorScript = absolutePath(options.editorScript);
     if (options.fileSelectorAnswer) host.fileSelectorAnswer = *options.fileSelectorAnswer;
     if (options.editorPage) host.editorPage = std::to_string(*options.editorPage);
 }
@@ -104,19 +104,51 @@ void printParams(Plugin& plugin) {
     }
 }
 
-// Opens the editor (its kit draws it into the image the environment names), lets it idle,
-// closes it, and checks that the image was written.
-void drawEditor(Plugin& plugin, const Options& options) {
+// The script the editor plays, as the host read and checked it, in a file of its own beside
+// the image's part (a script given as a pipe can be read only once), there while it lives.
+class ScriptCopy {
+public:
+    ScriptCopy(HostState& host, const Options& options, const std::vector<char>& script) {
+        if (options.editorScript.empty()) return;
+        path_ = editorImagePart(options) + ".script";
+        writeWholeFile(path_, "a copy of the editor script", script);
+        host.editorScript = path_;
+    }
+    ~ScriptCopy() {
+        std::error_code error;
+        if (!path_.empty()) std::filesystem::remove(path_, error);
+    }
+    ScriptCopy(const ScriptCopy&) = delete;
+    ScriptCopy& operator=(const ScriptCopy&) = delete;
+
+private:
+    std::string path_;
+};
+
+// Opens the editor (its kit draws it into the image the test hooks name), lets it idle once
+// (its first idle: the page asked, every value shown, the menus built), then as many times as
+// asked (the script plays in the first of these), closes it, and checks that the image was
+// written. A page the editor refused leaves no image.
+void drawEditor(Plugin& plugin, HostState& host, const Options& options, const std::vector<char>& script) {
     if (!(plugin.effect().flags & effFlagsHasEditor)) throw HostError(kExitPlugin, "the plug-in has no editor");
-    if (!options.editorScript.empty()) requireReadable(options.editorScript, "the editor script");
+    const ScriptCopy copy(host, options, script);
     const std::string part = editorImagePart(options);
     std::error_code error;
     std::filesystem::remove(part, error);
     ERect* rect = nullptr;
     plugin.dispatch(effEditGetRect, 0, 0, &rect);
     if (plugin.dispatch(effEditOpen, 0, 0, nullptr) == 0) throw HostError(kExitPlugin, "the editor did not open");
-    for (int i = 0; i < options.editorIdles; ++i) plugin.dispatch(effEditIdle);
+    plugin.dispatch(effEditIdle);
+    const bool pageAskedRefused = host.pageRefused.has_value();
+    for (int i = 0; i < options.editorIdles && !host.pageRefused; ++i) plugin.dispatch(effEditIdle);
     plugin.dispatch(effEditClose);
+    if (host.pageRefused) {
+        std::filesystem::remove(part, error);
+        throw HostError(kExitUsage,
+                        pageAskedRefused
+                            ? "--editor-page " + std::to_string(*options.editorPage) + ": " + *host.pageRefused
+                            : "editor script '" + options.editorScript + "', " + *host.pageRefused);
+    }
     if (!std::filesystem::is_regular_file(part, error))
         throw HostError(kExitFile, "the editor wrote no image '" + options.editorPng + "'");
     std::filesystem::rename(part, options.editorPng, error);
@@ -124,7 +156,7 @@ void drawEditor(Plugin& plugin, const Options& options) {
     if (rect) std::printf("editor: %d x %d\n", rect->right - rect->left, rect->bottom - rect->top);
 }
 
-void query(const Options& options) {
+void query(const Options& options, const std::vector<char>& script) {
     HostState host;
     host.sampleRate = options.sampleRate.value_or(44100.0);
     host.blockSize = options.blockSize;
@@ -134,19 +166,22 @@ void query(const Options& options) {
     plugin.open();
     if (options.info) printInfo(plugin);
     if (options.listParams) printParams(plugin);
-    if (!options.editorPng.empty()) drawEditor(plugin, options);
+    if (!options.editorPng.empty()) drawEditor(plugin, host, options, script);
 }
 
 int run(int argc, char** argv) {
     const auto options = parseOptions(argc, argv);
     if (!options) return kExitOk;
+    // A script that does not parse is refused before anything is loaded.
+    const std::vector<char> script =
+        options->editorScript.empty() ? std::vector<char>() : readEditorScript(options->editorScript);
     setEnvironment(*options);
     if (options->editorWindow) {
         HostState host;
         setTestHooks(host, *options);
         runEditorWindow(*options, host);
     } else if (options->info || options->listParams || !options->editorPng.empty()) {
-        query(*options);
+        query(*options, script);
     } else {
         render(*options);
     }

@@ -8,6 +8,7 @@
 
 #include "host/errors.h"
 #include "host/files.h"
+#include "platform/vst2/editor_script.h"
 
 namespace qhost {
 namespace {
@@ -100,7 +101,9 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string&) { o.info = true; }},
     {"list-params", 0, nullptr, "print the plug-in's parameters and exit",
      [](Options& o, const std::string&) { o.listParams = true; }},
-    {"log", 'v', nullptr, "print every host callback the plug-in makes (stderr)",
+    {"log", 'v', nullptr,
+     "print every host callback the plug-in makes (stderr); with --editor-png, each pop-up "
+     "menu's entries too",
      [](Options& o, const std::string&) { o.log = true; }},
     {"progress", 0, nullptr, "show a progress bar even when stderr is no terminal",
      [](Options& o, const std::string&) { o.progress = true; }},
@@ -187,12 +190,14 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.saveChunk = v; }},
     {"tail", 0, "SEC",
      "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
-     "for 1 s, at most SEC (default 30; 0: just the input's length)",
+     "for 1 s, at most SEC (default 30; 0: just the input's length); a tail cut there while still at or above "
+     "-90 dBFS is said on stderr",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
     {"timer", 0, "thread|audio|manual",
-     "the plug-ins' idle timer (default audio: repeatable renders, with --editor thread; manual never ticks)",
+     "the plug-ins' idle timer (default audio: repeatable renders, with --editor thread; manual never ticks "
+     "but where an editor's image asks: once before its script, and a script's tick lines)",
      [](Options& o, const std::string& v) {
          if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
          o.timerMode = v;
@@ -203,21 +208,25 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.editorScript = v; }},
     {"file-selector-answer", 0, "PATH", "with --editor-png: the editor's file selector answers PATH (empty: cancelled)",
      [](Options& o, const std::string& v) { o.fileSelectorAnswer = v; }},
-    {"editor-idles", 0, "N", "with --editor-png: idle calls of the editor after the script (default 10)",
+    {"editor-idles", 0, "N",
+     "with --editor-png: idle calls of the editor from the script on (default 10), after its first one",
      [](Options& o, const std::string& v) {
          char* end = nullptr;
          const long n = std::strtol(v.c_str(), &end, 10);
          if (v.empty() || *end || n < 1 || n > 100000) usageError("--editor-idles takes a count from 1 to 100000");
          o.editorIdles = static_cast<int>(n);
      }},
-    {"editor-page", 0, "N", "with --editor-png or --editor: the editor shows its page N (0 the first) once open",
+    {"editor-page", 0, "N",
+     "with --editor-png or --editor: the editor shows its page N (0 the first) once open; a page it does not "
+     "have is refused, naming those it has",
      [](Options& o, const std::string& v) { o.editorPage = parseInRange<int>(v, 0, 1000, "--editor-page"); }},
     {"editor", 0, nullptr,
      "open the plug-in's editor in a window while INPUT (default: our demo loop) plays through it in real time, "
      "looped, to the sound card and to OUTPUT if given; close the window or press Ctrl-C to end",
      [](Options& o, const std::string&) { o.editorWindow = true; }},
-    {"editor-cycles", 0, "N", "with --editor: open and close the editor N times first, each time saying the "
-                              "resident size (tests)",
+    {"editor-cycles", 0, "N",
+     "with --editor: open and close the editor N times first, each time saying the "
+     "resident size (tests)",
      [](Options& o, const std::string& v) { o.editorCycles = parseInRange<int>(v, 0, 100000, "--editor-cycles"); }},
     {"print-params", 0, nullptr, "with --editor: print every parameter's value as the host ends (tests)",
      [](Options& o, const std::string&) { o.printParamValues = true; }},
@@ -278,6 +287,15 @@ std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& nam
     return events;
 }
 
+std::vector<char> readEditorScript(const std::string& path) {
+    std::vector<char> bytes = readWholeFile(path, "the editor script");
+    std::vector<vst2::script::Line> lines;
+    std::string error;
+    if (!vst2::script::parse(std::string(bytes.begin(), bytes.end()), lines, error))
+        usageError("editor script '" + path + "', " + error);
+    return bytes;
+}
+
 void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: quarvin-host [options] PLUGIN.so INPUT OUTPUT\n"
@@ -302,15 +320,21 @@ void printUsage(std::FILE* to) {
                  "build's is build/support), else from the data folder, else from their bundle.\n"
                  "\nEditor scripts (--editor-script): one event a line, frame pixels, '#' comments:\n"
                  "move|down|up|click X Y [BUTTONS], drag X1 Y1 X2 Y2 [BUTTONS], wheel X Y DIST [BUTTONS],\n"
-                 "key NAME, type TEXT, menu I[/J..]|cancel (the answer to the next pop-up menu), idle [N],\n"
-                 "page N, snapshot FILE, leave. BUTTONS: left, middle, right, shift, command, alt, control,\n"
-                 "double, joined by '+'. The script plays at the editor's first idle; the image is\n"
-                 "written as the editor closes (platform/gui/offscreen_presenter.h).\n"
+                 "key NAME, type TEXT, menu I[/J..]|cancel (the answer to the next pop-up menu), idle [N]\n"
+                 "(the host's idle call: the editor's idle work and its effect's), tick [N] (the effect's\n"
+                 "idle timer, as a host's ticks every 0.2 s), page N, snapshot FILE, leave. BUTTONS: a\n"
+                 "number or left, middle, right, shift, command, alt, control, double, joined by '+'.\n"
+                 "NAME: a single character, or one of\n%s.\n"
+                 "A script that does not parse is refused before the editor opens. The editor idles once\n"
+                 "(its effect's timer ticks once first), then the script plays; the image is written as\n"
+                 "the editor closes (platform/vst2/editor_script.h, platform/gui/offscreen_presenter.h).\n"
                  "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
                  "silent while its input is not ends with a warning on stderr and its likely causes; one\n"
                  "whose 16- or 24-bit output (FLAC is always one) clipped samples over full scale says how\n"
                  "many, their peak and how to keep them (32-bit float: leave out --bits, or --bits 32, in a\n"
-                 ".wav or .aiff output); one of an empty input says so.\n");
+                 ".wav or .aiff output); one of an empty input says so, and so does one whose tail was cut at its\n"
+                 "longest while still heard.\n",
+                 vst2::script::keyNames().c_str());
 }
 
 std::optional<Options> parseOptions(int argc, char** argv) {

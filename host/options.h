@@ -110,6 +110,11 @@ std::vector<MidiCommand> readMidiFile(const std::string& path);
 // The same from a stream; `name` stands for it in the messages.
 std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& name);
 
+// Reads an editor script (platform/vst2/editor_script.h) whole. Throws HostError(kExitFile)
+// when it cannot be read, kExitUsage naming the first line that does not parse, its number
+// and what was expected.
+std::vector<char> readEditorScript(const std::string& path);
+
 void printUsage(std::FILE* to);
 
 }  // namespace qhost

@@ -138,10 +138,27 @@ VstIntPtr answerTestHook(const HostState& host, VstIntPtr hook, void* ptr, float
     return kTestHookIndex;
 }
 
+// A report of the editor drawn for the test hooks: a text of at most kTestHookSize bytes.
+VstIntPtr takeTestReport(HostState& host, VstIntPtr report, const void* ptr) {
+    if (!ptr) return 0;
+    const char* bytes = static_cast<const char*>(ptr);
+    const std::string text = printable(std::string(bytes, strnlen(bytes, kTestHookSize - 1)));
+    switch (static_cast<TestReport>(report)) {
+        case TestReport::pageRefused:
+            if (!host.pageRefused) host.pageRefused = text;
+            return 1;
+        case TestReport::menuOpened:
+            if (host.log) std::fprintf(stderr, "editor menu %s\n", text.c_str());
+            return 1;
+    }
+    return 0;
+}
+
 VstIntPtr answer(HostState& host, AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                  float opt) {
     switch (opcode) {
         case audioMasterVendorSpecific:
+            if (index == kTestReportIndex) return takeTestReport(host, value, ptr);
             return index == kTestHookIndex ? answerTestHook(host, value, ptr, opt) : 0;
         case audioMasterVersion:
             return kVstVersion;

@@ -25,6 +25,9 @@ struct HostState {
     std::optional<std::string> editorScript;
     std::optional<std::string> fileSelectorAnswer;
     std::optional<std::string> editorPage;
+    // What the editor drawn for these hooks reported: the first page it refused (with `log`,
+    // each pop-up menu's entries are printed on stderr as it opens).
+    std::optional<std::string> pageRefused;
 };
 
 inline constexpr const char* kHostVendor = "Quarvin Tools";

@@ -59,21 +59,29 @@ private:
 // under -90 dBFS for a second, and at most --tail seconds (default 30; 0: the input's
 // length exactly). The quiet second may begin before the input's end: an output already
 // quiet there gets no tail. The end follows from the samples alone, whatever the blocks,
-// so a render repeats byte for byte.
+// so a render repeats byte for byte. A tail that runs to its longest is cut there; the
+// peak of its last half second (of all of it, when shorter) tells whether it was still heard.
 class Ending {
 public:
     static constexpr double kDefaultTailSeconds = 30.0;
     static constexpr float kQuietLevel = 3.1622777e-5f;  // -90 dBFS
     static constexpr double kQuietSeconds = 1.0;
+    static constexpr double kCutSeconds = 0.5;
 
     Ending(const Options& options, std::int64_t inputFrames, double rate)
         : input_(inputFrames),
           longest_(options.length ? toSample(*options.length, rate)
                                   : inputFrames + toSample(options.tail.value_or(kDefaultTailSeconds), rate)),
           untilQuiet_(!options.length && longest_ > inputFrames),
-          quiet_(toSample(kQuietSeconds, rate)) {}
+          quiet_(toSample(kQuietSeconds, rate)),
+          cutFrom_(std::max(input_, longest_ - toSample(kCutSeconds, rate))) {}
 
     std::int64_t longest() const { return longest_; }
+    std::int64_t tailFrames() const { return longest_ - input_; }
+    // Once the render is over: its tail ran to its longest with the output still at or above
+    // the quiet level in its last half second; `peakAtCut` the peak there.
+    bool tailCut() const { return untilQuiet_ && !ended_ && peakAtCut_ >= kQuietLevel; }
+    float peakAtCut() const { return peakAtCut_; }
     // The length the render is expected to have: the input and the quiet second after it.
     std::int64_t expected() const { return untilQuiet_ ? std::min(longest_, input_ + quiet_) : longest_; }
     bool ended() const { return ended_; }
@@ -84,8 +92,11 @@ public:
         if (!untilQuiet_) return n;
         for (int i = 0; i < n; ++i) {
             const std::int64_t after = pos + i + 1;
-            for (int c = 0; c < channels; ++c)
-                if (std::fabs(planes[c][i]) >= kQuietLevel) lastLoud_ = after;
+            for (int c = 0; c < channels; ++c) {
+                const float level = std::fabs(planes[c][i]);
+                if (level >= kQuietLevel) lastLoud_ = after;
+                if (after > cutFrom_) peakAtCut_ = std::max(peakAtCut_, level);
+            }
             if (after >= input_ && after - lastLoud_ >= quiet_) {
                 ended_ = true;
                 return i + 1;
@@ -99,7 +110,9 @@ private:
     std::int64_t longest_;
     bool untilQuiet_;
     std::int64_t quiet_;
+    std::int64_t cutFrom_;       // the last half second of the longest render begins after this sample
     std::int64_t lastLoud_ = 0;  // the render sample after the last one at or above the quiet level
+    float peakAtCut_ = 0.0f;
     bool ended_ = false;
 };
 
@@ -223,6 +236,16 @@ void warnWhenClipped(int format, const Levels& levels) {
                  isFlac(format) ? "FLAC holds no float samples: a .wav or .aiff output keeps them (32-bit float "
                                   "unless --bits says otherwise)"
                                 : "the 32-bit float output keeps them: leave out --bits, or give --bits 32");
+}
+
+// A tail cut at its longest while still heard: said, with how to render a longer one.
+void warnWhenTailCut(const Ending& ending, double rate) {
+    if (!ending.tailCut()) return;
+    std::fprintf(stderr,
+                 "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input, while the output "
+                 "still peaked at %.1f dBFS (its last half second); --tail SEC renders a longer one "
+                 "(tools/render.sh: -- --tail SEC)\n",
+                 static_cast<double>(ending.tailFrames()) / rate, dBFS(ending.peakAtCut()));
 }
 
 void warnWhenEmpty(const Options& options, std::int64_t written, double rate) {
@@ -374,6 +397,7 @@ void render(const Options& options) {
                      unused);
     if (!options.saveChunk.empty()) writeWholeFile(options.saveChunk, "the chunk file", state);
     if (input.frames() == 0) warnWhenEmpty(options, pos, rate);
+    warnWhenTailCut(ending, rate);
     warnWhenClipped(format, levels);
     warnWhenSilent(options, levels);
 }

@@ -14,7 +14,8 @@
 #               puts in its bundle, from resources/presets/<Name>/).
 # The render goes on after the input while the effect still sounds (an echo's repeats),
 # until the output has stayed under -90 dBFS for a second, and at most 30 s: `-- --tail SEC`
-# sets that longest tail, `-- --tail 0` renders the input's length exactly.
+# sets that longest tail, `-- --tail 0` renders the input's length exactly; a tail cut there
+# while still heard is said, with its level.
 # The output is 32-bit float in WAV or AIFF, which keeps peaks over full scale; a 16- or
 # 24-bit output (`-- --bits 16`, or any FLAC) clips them, and the host says how many.
 # The factory presets come from the build; the user folder is out/preferences, so a

@@ -10,9 +10,10 @@
 # heard in the normal build) and the tests of what runs on several threads (label
 # "threads"), which run last, under ThreadSanitizer. Every build treats a warning as an
 # error. On two cores the whole run takes about an hour (bench/README.md).
-# usage: tools/test.sh [--full]
+# usage: tools/test.sh [--full | --help]
 #   --full  the longer run: every test under AddressSanitizer too, and each fuzzer for
 #           FUZZ_SECONDS (there 300).
+#   --help  prints this text.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # New build folders use Ninja (setup.sh installs it); an existing one keeps its generator.
@@ -22,7 +23,8 @@ full=0
 case "${1:-}" in
   "") ;;
   --full) full=1 ;;
-  *) echo "usage: tools/test.sh [--full]" >&2; exit 2 ;;
+  -h | --help) sed -n '2,/^set -e/{/^set -e/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
+  *) echo "usage: tools/test.sh [--full | --help]" >&2; exit 2 ;;
 esac
 fuzz_seconds=${FUZZ_SECONDS:-$((full ? 300 : 30))}
 asan_skip="long;threads"

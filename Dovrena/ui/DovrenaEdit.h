@@ -36,6 +36,7 @@ public:
 
     // The page a host asks for (0 Grid, 1 LFO, 2 Time), chosen as the page tabs choose it:
     // through the page parameter (50).
+    std::vector<std::string> editorPages() const override { return {"Grid", "LFO", "Time"}; }
     void showEditorPage(int page) override;
     // The page value's third: below 1/3 the Grid page, then LFO, from 2/3 Time.
     void SelectionAffichageSettings(float value) override;

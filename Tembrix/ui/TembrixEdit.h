@@ -31,6 +31,7 @@ public:
 
     // The page a host asks for (0 Overview, 1 Filter, 2 Pan/Level, 3 Advanced), chosen as
     // the page switch chooses it: through the page parameter (95).
+    std::vector<std::string> editorPages() const override { return {"Overview", "Filter", "Pan/Level", "Advanced"}; }
     void showEditorPage(int page) override;
     void SelectionAffichageSettings(float value) override;
 

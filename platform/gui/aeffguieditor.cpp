@@ -1,6 +1,8 @@
 #include "platform/gui/aeffguieditor.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "platform/gui/x11_presenter.h"
 
@@ -30,11 +32,12 @@ void AEffGUIEditor::showHookedPage() {
     pageAsked_ = false;
     std::string text;
     if (!testHook(vst2::TestHook::editorPage, text)) return;
-    int page = -1;
+    long page = -1;
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(text.data(), end, page);
     if (error != std::errc() || at != end || page < 0) return;  // not a page number: no page
-    showEditorPage(page);
+    std::string refusal;
+    if (!showEditorPageIfAny(*this, page, refusal)) testReport(vst2::TestReport::pageRefused, refusal);
 }
 
 void AEffGUIEditor::idle() {
@@ -55,6 +58,20 @@ bool AEffGUIEditor::testHook(vst2::TestHook hook, std::string& value) const {
     if (answer != vst2::kTestHookIndex || text[sizeof text - 1] != '\0') return false;
     value = text;
     return true;
+}
+
+void AEffGUIEditor::testReport(vst2::TestReport report, const std::string& text) const {
+    if (!effect) return;
+    // Cut to what a report holds, on a character's first byte.
+    char bounded[vst2::kTestHookSize] = {};
+    std::size_t n = std::min(text.size(), sizeof bounded - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xc0) == 0x80) --n;
+    std::memcpy(bounded, text.data(), n);
+    effect->hostVendorSpecific(vst2::kTestReportIndex, static_cast<vst2::VstIntPtr>(report), bounded, 0.0f);
+}
+
+void AEffGUIEditor::tickEffectTimer(int ticks) {
+    for (int i = 0; i < ticks && effect; ++i) effect->idleTimer().fireNow();
 }
 
 bool AEffGUIEditor::setKnobMode(vst2::VstInt32 mode) {

@@ -9,7 +9,8 @@
 // the frame's window: its events, and the drawing of what was invalidated or marked dirty
 // (views changed on other threads are marked and drawn here, on the UI thread). The first
 // idle after an open shows the page the host asks for (the test hook editorPage), if any,
-// through showEditorPage, before the frame's own idle.
+// through showEditorPage, before the frame's own idle; a page the editor does not have is
+// reported to the host (TestReport::pageRefused) and the editor's own page stays.
 
 #include <atomic>
 #include <map>
@@ -47,8 +48,12 @@ public:
     // own), once for edits of one index that overlap, and never an end without its begin.
     void beginEdit(long index) override;
     void endEdit(long index) override;
-    // The test hooks of the effect's host, asked through the effect.
+    // The test hooks of the effect's host, asked through the effect, and what it is told.
     bool testHook(vst2::TestHook hook, std::string& value) const override;
+    void testReport(vst2::TestReport report, const std::string& text) const override;
+    // A script's idle is this editor's idle; its ticks are the effect's idle timer's.
+    void doIdleStuff() override { idle(); }
+    void tickEffectTimer(int ticks) override;
 
     CFrame* getFrame() const { return frame; }
     vst2::AudioEffectX* getEffectX() const;

@@ -15,6 +15,22 @@ std::atomic<CFrame::PresenterFactory> gPresenterFactory{nullptr};
 
 bool CFrame::isUiThread() { return tUiThread; }
 
+bool showEditorPageIfAny(VSTGUIEditorInterface& editor, long page, std::string& refusal) {
+    const std::vector<std::string> pages = editor.editorPages();
+    if (page >= 0 && static_cast<unsigned long>(page) < pages.size()) {
+        editor.showEditorPage(static_cast<int>(page));
+        return true;
+    }
+    refusal = "the editor has no page " + std::to_string(page);
+    if (pages.empty()) {
+        refusal += "; it has no pages";
+        return false;
+    }
+    refusal += "; its pages:";
+    for (std::size_t i = 0; i < pages.size(); ++i) refusal += (i ? ", " : " ") + std::to_string(i) + " " + pages[i];
+    return false;
+}
+
 void CFrame::setPresenterFactory(PresenterFactory factory) { gPresenterFactory.store(factory); }
 
 CFrame::CFrame(const CRect& rect, void* systemWindow, VSTGUIEditorInterface* editor)

@@ -20,13 +20,14 @@
 // A command-line host shows an editor in an image instead: when the editor's host hands it
 // a PNG file (the test hook editorPng, test_hooks.h), the frame gets an offscreen presenter
 // (whatever window it is given), which plays the script of events of the hook editorScript,
-// if any, at the frame's first idle and writes the image as the frame closes
+// if any, once the editor's first idle is done, and writes the image as the frame closes
 // (offscreen_presenter.h). Nothing of this is read from the environment.
 
 #include "platform/gui/view.h"
 #include "platform/vst2/test_hooks.h"
 
 #include <string>
+#include <vector>
 
 class COptionMenu;
 class CFrame;
@@ -41,11 +42,27 @@ public:
     virtual long getKnobMode() const { return 0; }
     // A test hook the host set up (platform/vst2/test_hooks.h): true with its text.
     virtual bool testHook(vst2::TestHook /*hook*/, std::string& /*value*/) const { return false; }
+    // Tells the host that set up the test hooks what it should know (test_hooks.h); nothing
+    // by default.
+    virtual void testReport(vst2::TestReport /*report*/, const std::string& /*text*/) const {}
+    // The host's idle call, as the editor takes it (a script's "idle" line); nothing by default.
     virtual void doIdleStuff() {}
-    // Shows page `page` (0 the first) of an editor that has pages; nothing by default. A
-    // command-line host asks for it (the hook editorPage, a script's "page" line).
+    // The effect's idle timer ticks `ticks` times now, on this thread (a script's "tick" line:
+    // a timer that follows rendered audio never ticks while an image is drawn); nothing by
+    // default.
+    virtual void tickEffectTimer(int /*ticks*/) {}
+    // The names of the editor's pages, page 0 first; none by default.
+    virtual std::vector<std::string> editorPages() const { return {}; }
+    // Shows page `page` (0 the first), one that editorPages names; nothing by default. A
+    // command-line host asks for it (the hook editorPage, a script's "page" line) through
+    // showEditorPageIfAny.
     virtual void showEditorPage(int /*page*/) {}
 };
+
+// Shows page `page` of the editor when it has one. Else the editor stays as it is and the
+// answer is false, with what says so and names the pages there are in `refusal` ("the editor
+// has no page 4; its pages: 0 Overview, 1 Filter").
+bool showEditorPageIfAny(VSTGUIEditorInterface& editor, long page, std::string& refusal);
 
 // The entry chosen in a pop-up menu: the menu that holds it (the menu itself or one of its
 // sub-menus) and its index there, separators counted; menu null and index -1 when the menu

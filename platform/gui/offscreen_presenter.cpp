@@ -169,194 +169,92 @@ CMenuChoice COffscreenPresenter::popupMenu(COptionMenu& menu, const CRect&) {
 // ---------------------------------------------------------------------------------------
 // Scripts
 
+// The script's buttons are the views' button word.
+static_assert(vst2::script::kLeft == kLButton && vst2::script::kMiddle == kMButton &&
+              vst2::script::kRight == kRButton && vst2::script::kShift == kShift &&
+              vst2::script::kCommand == kControl && vst2::script::kAlt == kAlt && vst2::script::kControl == kApple &&
+              vst2::script::kDouble == kDoubleClick);
+
 bool COffscreenPresenter::parseButtons(const std::string& text, long& buttons) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (end && *end == 0) {
-        buttons = number;
-        return true;
+    return vst2::script::parseButtons(text, buttons);
+}
+
+bool COffscreenPresenter::parseKey(const std::string& text, VstKeyCode& key) {
+    return vst2::script::parseKey(text, key);
+}
+
+bool COffscreenPresenter::showPage(long page, std::string& refusal) {
+    VSTGUIEditorInterface* editor = frame_ ? frame_->getEditor() : nullptr;
+    if (!editor) {
+        refusal = "no editor to show a page";
+        return false;
     }
-    static const struct {
-        const char* name;
-        long bit;
-    } kNames[] = {{"left", kLButton},  {"middle", kMButton},     {"right", kRButton},
-                  {"shift", kShift},   {"command", kControl},    {"alt", kAlt},
-                  {"control", kApple}, {"double", kDoubleClick}, {"none", 0}};
-    buttons = 0;
-    std::stringstream parts(text);
-    std::string part;
-    while (std::getline(parts, part, '+')) {
-        bool known = false;
-        for (const auto& n : kNames)
-            if (part == n.name) {
-                buttons |= n.bit;
-                known = true;
+    return showEditorPageIfAny(*editor, page, refusal);
+}
+
+bool COffscreenPresenter::run(const vst2::script::Line& line, std::string& error) {
+    using vst2::script::Command;
+    const CPoint p(line.x, line.y);
+    switch (line.command) {
+        case Command::move:
+            mouseMove(p, line.buttons);
+            break;
+        case Command::down:
+            mouseDown(p, line.buttons);
+            break;
+        case Command::up:
+            mouseUp(p, line.buttons);
+            break;
+        case Command::click:
+            click(p, line.buttons);
+            break;
+        case Command::drag:
+            drag(p, CPoint(line.x2, line.y2), line.buttons);
+            break;
+        case Command::wheel:
+            wheel(p, line.distance, line.buttons);
+            break;
+        case Command::key:
+            key(line.key);
+            break;
+        case Command::type:
+            typeText(line.text.c_str());
+            break;
+        case Command::menu:
+            queueMenuChoice(line.path);
+            break;
+        case Command::idle:
+            // As the host's idle call: the editor's, which for ours runs the frame's idle only
+            // when it is not already inside one, then the frame's.
+            for (long i = 0; i < line.count && frame_; ++i) {
+                if (VSTGUIEditorInterface* editor = frame_->getEditor()) editor->doIdleStuff();
+                if (frame_) frame_->idle();
             }
-        if (!known) return false;
+            break;
+        case Command::tick:
+            if (VSTGUIEditorInterface* editor = frame_ ? frame_->getEditor() : nullptr)
+                editor->tickEffectTimer(static_cast<int>(line.count));
+            break;
+        case Command::page:
+            if (!showPage(line.count, error)) return false;
+            break;
+        case Command::snapshot:
+            if (!writePng(line.text.c_str())) return error = "cannot write " + line.text, false;
+            break;
+        case Command::leave:
+            leave();
+            break;
     }
     return true;
 }
 
-bool COffscreenPresenter::parseKey(const std::string& text, VstKeyCode& key) {
-    key = VstKeyCode();
-    if (text.size() == 1) {
-        key.character = static_cast<unsigned char>(text[0]);
-        return true;
-    }
-    static const struct {
-        const char* name;
-        unsigned char virt;
-    } kKeys[] = {{"return", VKEY_RETURN}, {"enter", VKEY_ENTER},   {"escape", VKEY_ESCAPE}, {"tab", VKEY_TAB},
-                 {"back", VKEY_BACK},     {"delete", VKEY_DELETE}, {"left", VKEY_LEFT},     {"right", VKEY_RIGHT},
-                 {"up", VKEY_UP},         {"down", VKEY_DOWN},     {"home", VKEY_HOME},     {"end", VKEY_END},
-                 {"space", VKEY_SPACE}};
-    for (const auto& k : kKeys)
-        if (text == k.name) {
-            key.virt = k.virt;
-            return true;
-        }
-    return false;
-}
-
-namespace {
-bool readLong(std::istringstream& in, long& value) {
-    std::string word;
-    if (!(in >> word)) return false;
-    char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 10);
-    return end && *end == 0;
-}
-
-bool readButtons(std::istringstream& in, long& buttons, long fallback) {
-    std::string word;
-    if (!(in >> word)) {
-        buttons = fallback;
-        return true;
-    }
-    return COffscreenPresenter::parseButtons(word, buttons);
-}
-
-bool atEnd(std::istringstream& in) {
-    std::string rest;
-    return !(in >> rest);
-}
-}  // namespace
-
-bool COffscreenPresenter::runLine(const std::string& line, std::string& error) {
-    std::istringstream in(line);
-    std::string command;
-    if (!(in >> command) || command[0] == '#') return true;
-
-    long x = 0, y = 0, x2 = 0, y2 = 0, buttons = 0;
-    if (command == "move" || command == "down" || command == "up" || command == "click") {
-        const long fallback = command == "move" ? 0L : static_cast<long>(kLButton);
-        if (!readLong(in, x) || !readLong(in, y)) return error = "expected X Y", false;
-        if (!readButtons(in, buttons, fallback)) return error = "unknown buttons", false;
-        if (!atEnd(in)) return error = "too many words", false;
-        const CPoint p(x, y);
-        if (command == "move")
-            mouseMove(p, buttons);
-        else if (command == "down")
-            mouseDown(p, buttons);
-        else if (command == "up")
-            mouseUp(p, buttons);
-        else
-            click(p, buttons);
-        return true;
-    }
-    if (command == "drag") {
-        if (!readLong(in, x) || !readLong(in, y) || !readLong(in, x2) || !readLong(in, y2))
-            return error = "expected X1 Y1 X2 Y2", false;
-        if (!readButtons(in, buttons, kLButton)) return error = "unknown buttons", false;
-        if (!atEnd(in)) return error = "too many words", false;
-        drag(CPoint(x, y), CPoint(x2, y2), buttons);
-        return true;
-    }
-    if (command == "wheel") {
-        std::string d;
-        if (!readLong(in, x) || !readLong(in, y) || !(in >> d)) return error = "expected X Y DISTANCE", false;
-        char* end = nullptr;
-        const float distance = std::strtof(d.c_str(), &end);
-        if (!end || *end) return error = "bad distance", false;
-        if (!readButtons(in, buttons, 0)) return error = "unknown buttons", false;
-        if (!atEnd(in)) return error = "too many words", false;
-        wheel(CPoint(x, y), distance, buttons);
-        return true;
-    }
-    if (command == "key") {
-        std::string name;
-        VstKeyCode k{};
-        if (!(in >> name) || !parseKey(name, k)) return error = "unknown key", false;
-        if (!atEnd(in)) return error = "too many words", false;
-        key(k);
-        return true;
-    }
-    if (command == "type") {
-        const size_t at = line.find("type") + 4;
-        std::string text = at < line.size() ? line.substr(at + 1) : std::string();
-        typeText(text.c_str());
-        return true;
-    }
-    if (command == "menu") {
-        std::string path;
-        if (!(in >> path)) return error = "expected a path or cancel", false;
-        if (!atEnd(in)) return error = "too many words", false;
-        std::vector<long> indices;
-        if (path != "cancel") {
-            std::stringstream parts(path);
-            std::string part;
-            while (std::getline(parts, part, '/')) {
-                char* end = nullptr;
-                const long index = std::strtol(part.c_str(), &end, 10);
-                if (part.empty() || !end || *end) return error = "bad menu path", false;
-                indices.push_back(index);
-            }
-        }
-        queueMenuChoice(std::move(indices));
-        return true;
-    }
-    if (command == "idle") {
-        long times = 1;
-        if (!atEnd(in)) {
-            std::istringstream again(line);
-            again >> command;
-            if (!readLong(again, times) || times < 0 || times > 100000) return error = "bad count", false;
-        }
-        idle(static_cast<int>(times));
-        return true;
-    }
-    if (command == "page") {
-        long page = 0;
-        if (!readLong(in, page) || page < 0 || page > INT_MAX) return error = "expected a page number", false;
-        if (!atEnd(in)) return error = "too many words", false;
-        if (frame_ && frame_->getEditor()) frame_->getEditor()->showEditorPage(static_cast<int>(page));
-        return true;
-    }
-    if (command == "snapshot") {
-        std::string file;
-        if (!(in >> file)) return error = "expected a file", false;
-        if (!atEnd(in)) return error = "too many words", false;
-        if (!writePng(file.c_str())) return error = "cannot write " + file, false;
-        return true;
-    }
-    if (command == "leave") {
-        leave();
-        return true;
-    }
-    error = "unknown command " + command;
-    return false;
-}
-
 bool COffscreenPresenter::runScript(const std::string& script, std::string& error) {
-    std::istringstream lines(script);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
+    std::vector<vst2::script::Line> lines;
+    if (!vst2::script::parse(script, lines, error)) return false;
+    for (const vst2::script::Line& line : lines) {
         std::string what;
-        if (!runLine(line, what)) {
-            error = "line " + std::to_string(number) + ": " + what;
+        if (!run(line, what)) {
+            error = "line " + std::to_string(line.number) + ": " + what;
             return false;
         }
     }
@@ -374,8 +272,47 @@ public:
         : COffscreenPresenter(&frame), png_(std::move(png)), script_(std::move(script)) {}
 
     void frameIdle() override {
-        if (played_) return;
-        played_ = true;
+        switch (stage_) {
+            case Stage::Opened:
+                // The editor's first idle: the effect's timer ticks once first; the editor's
+                // own first work follows this call, and the script waits for the next.
+                stage_ = Stage::Ready;
+                if (VSTGUIEditorInterface* editor = hostedEditor()) editor->tickEffectTimer(1);
+                return;
+            case Stage::Ready:
+                stage_ = Stage::Played;
+                play();
+                return;
+            case Stage::Played:
+                return;
+        }
+    }
+
+    CMenuChoice popupMenu(COptionMenu& menu, const CRect& where) override {
+        const std::size_t avant = menuLog().size();
+        const CMenuChoice choice = COffscreenPresenter::popupMenu(menu, where);
+        if (VSTGUIEditorInterface* editor = hostedEditor(); editor && menuLog().size() > avant)
+            editor->testReport(vst2::TestReport::menuOpened, menuLog().back());
+        return choice;
+    }
+
+    void frameClosing() override {
+        if (!writePng(png_.c_str())) std::fprintf(stderr, "editor image: cannot write '%s'\n", png_.c_str());
+    }
+
+protected:
+    bool showPage(long page, std::string& refusal) override {
+        if (COffscreenPresenter::showPage(page, refusal)) return true;
+        pageRefused_ = true;
+        return false;
+    }
+
+private:
+    enum class Stage { Opened, Ready, Played };
+
+    VSTGUIEditorInterface* hostedEditor() const { return frame() ? frame()->getEditor() : nullptr; }
+
+    void play() {
         if (script_.empty()) return;
         std::ifstream in(script_);
         if (!in) {
@@ -385,18 +322,18 @@ public:
         std::stringstream text;
         text << in.rdbuf();
         std::string error;
-        if (!runScript(text.str(), error))
+        if (runScript(text.str(), error)) return;
+        // A page the editor does not have is the host's to say; the rest is said here.
+        if (VSTGUIEditorInterface* editor = hostedEditor(); editor && pageRefused_)
+            editor->testReport(vst2::TestReport::pageRefused, error);
+        else
             std::fprintf(stderr, "editor script '%s': %s\n", script_.c_str(), error.c_str());
     }
 
-    void frameClosing() override {
-        if (!writePng(png_.c_str())) std::fprintf(stderr, "editor image: cannot write '%s'\n", png_.c_str());
-    }
-
-private:
     std::string png_;
     std::string script_;
-    bool played_ = false;
+    Stage stage_ = Stage::Opened;
+    bool pageRefused_ = false;
 };
 
 }  // namespace

@@ -9,31 +9,14 @@
 // pop-up. A text edit is edited in place by the kit (it shows its text and caret in the
 // image) and takes the keys the script types.
 //
-// Script: one command a line; blank lines and lines beginning with # are skipped.
-// Coordinates are frame pixels; BUTTONS is a number or names joined by "+" among left,
-// middle, right, shift, command (32), alt (64), control (128), double; it defaults to left
-// for presses, releases, clicks and drags and to none for moves and the wheel.
-//   move X Y [BUTTONS]              the pointer moves (a drag when a button is held)
-//   down X Y [BUTTONS]              a press
-//   up X Y [BUTTONS]                a release
-//   click X Y [BUTTONS]             a press and its release
-//   drag X1 Y1 X2 Y2 [BUTTONS]      a press at the first point, moves one pixel at a time
-//                                   (the longer axis) to the second, a release there
-//   wheel X Y DISTANCE [BUTTONS]    the wheel over a point
-//   key NAME                        a key: a single character, or return, enter, escape, tab,
-//                                   back, delete, left, right, up, down, home, end, space
-//   type TEXT                       the characters of the rest of the line (UTF-8), one key
-//                                   each
-//   menu I[/J...] | menu cancel     the answer to the next pop-up: entry I of the menu, then
-//                                   entry J of the sub-menu at I, and so on
-//   idle [N]                        the frame's idle, N times (default 1)
-//   page N                          the frame's editor shows its page N (0 the first;
-//                                   showEditorPage, frame.h)
-//   snapshot FILE                   brings the image up to date and writes it as PNG
-//   leave                           the pointer leaves the window
+// Script: the lines of platform/vst2/editor_script.h, played in the frame. An "idle" line is
+// the host's idle call as the frame's editor takes it (doIdleStuff: for our editors, their
+// idle work and their effect's) and the frame's idle; "tick" the effect's idle timer
+// (tickEffectTimer); "page" goes through showEditorPageIfAny (frame.h).
 
 #include "platform/gui/draw_context.h"
 #include "platform/gui/frame.h"
+#include "platform/vst2/editor_script.h"
 
 #include <deque>
 #include <memory>
@@ -42,9 +25,13 @@
 
 class COffscreenPresenter;
 
-// The presenter of a frame shown for a command-line host (frame.h): it plays the script in
-// the file scriptPath (null or empty: none) at the frame's first idle and writes the image to
-// pngPath as the frame closes; what goes wrong is said on stderr.
+// The presenter of a frame shown for a command-line host (frame.h). At the frame's first idle
+// the effect's idle timer ticks once, as a host's timer has by the time a user clicks, and the
+// rest of the editor's first idle follows (the effect's editor-side work, every value shown,
+// the menus built); the script in the file scriptPath (null or empty: none) plays at the
+// frame's next idle. Each pop-up menu's entries and a page the editor does not have are
+// reported to the host (test_hooks.h); the image is written to pngPath as the frame closes.
+// What else goes wrong is said on stderr.
 COffscreenPresenter* makeHostedOffscreenPresenter(CFrame& frame, const char* pngPath, const char* scriptPath);
 
 class COffscreenPresenter : public CFramePresenter {
@@ -70,6 +57,7 @@ public:
     long key(const VstKeyCode& key);
     void typeText(const char* text);
     void leave();
+    // The frame's idle.
     void idle(int times = 1);
 
     // The answer to the next pop-up: entry path[0] of the menu, path[1] of the sub-menu held
@@ -82,8 +70,9 @@ public:
     // The invalidated area not yet drawn (empty when the image is up to date).
     const CRect& pendingArea() const { return damage_; }
 
-    // Plays a script (see the file's comment). On a bad line, stops there and answers false
-    // with the line number and what was wrong in error.
+    // Plays a script (see the file's comment): nothing of it when a line does not parse, else
+    // its lines in turn until one cannot be done. False with the line's number, the line and
+    // what was wrong in error.
     bool runScript(const std::string& script, std::string& error);
 
     // Parses a button word ("left+shift", "34"); false when a name is unknown.
@@ -102,8 +91,13 @@ public:
     void requestClipboardText() override;
     void setClipboardText(std::string text) { clipboard_ = std::move(text); }
 
+protected:
+    CFrame* frame() const { return frame_; }
+    // A script's page line: false with what says why the page is not shown in `refusal`.
+    virtual bool showPage(long page, std::string& refusal);
+
 private:
-    bool runLine(const std::string& line, std::string& error);
+    bool run(const vst2::script::Line& line, std::string& error);
 
     CFrame* frame_;
     CColor background_;

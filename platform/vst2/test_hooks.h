@@ -1,12 +1,17 @@
 #pragma once
 // The test hooks a command-line host (ours) hands a plug-in: an image to draw the editor in
-// instead of a window, a script of events to play in it, the answer of the file selector,
-// the page the editor shows once open.
+// instead of a window, a script of events to play in it (editor_script.h), the answer of the
+// file selector, the page the editor shows once open.
 // A plug-in asks its host for them (audioMasterVendorSpecific, index kTestHookIndex, value
 // the hook, ptr a buffer of `opt` bytes); a host that has the hook writes it there as a
 // terminated text that fits and answers kTestHookIndex. Any other answer (every other host
 // answers 0) means no hook: the plug-in then behaves as it does in any host. Nothing reads
 // these from the environment.
+// What an editor drawn into an image has to tell such a host it reports back the same way
+// (index kTestReportIndex, value the report, ptr a terminated text of at most kTestHookSize
+// bytes with its terminator); a host may leave a report unheard. An editor reports only what
+// the hooks asked of it: a page (editorPage, a script's page line), the menus of an editor
+// drawn into an image (editorPng).
 
 #include "platform/vst2/vst2_abi.h"
 
@@ -22,6 +27,17 @@ enum class TestHook : VstIntPtr {
     editorScript = 2,        // the script of events played in it
     fileSelectorAnswer = 3,  // the file selector's answer (empty: cancelled)
     editorPage = 4,          // the page the editor shows once open, a decimal number from 0
+};
+
+// 'QtsR'.
+inline constexpr VstInt32 kTestReportIndex = 0x51747352;
+
+enum class TestReport : VstIntPtr {
+    // A page asked (the hook editorPage, a script's page line) that the editor does not
+    // have: the text says which and names the pages there are. The editor stays as it was.
+    pageRefused = 1,
+    // A pop-up menu opened: its tag and entries, as COffscreenPresenter::menuLog writes them.
+    menuOpened = 2,
 };
 
 }  // namespace vst2

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,6 +103,18 @@ struct Editeur {
         const char* script;
         int bitmap, x, y;
     } menu;
+    // The panels the entries of a menu open: after `avant` (a page shown), a click at (x, y)
+    // opens the menu of that tag; its entry whose text begins with `entree` opens the panel of
+    // `bitmap`, centred across the window.
+    struct Route {
+        const char* avant;
+        int tag, x, y;
+        const char* entree;
+        int bitmap;
+    };
+    std::vector<Route> routes;
+    // The pages as the host names them when it refuses one the editor has not.
+    const char* pagesNommees;
 
     Image bitmap(int numero) const {
         char fichier[32];
@@ -125,14 +139,21 @@ const Editeur kTembrix{"Tembrix",
                         {"midi", "idle 2\nmenu 3\nclick 680 8\nidle 2\n", 8000, 150, 340, 145},
                         {"information", "idle 2\nclick 500 8\nidle 2\n", 8001, 100, 415, 190}},
                        {3, 35, 341, 35 + 27, 341 + 25, 20, 599},
-                       {"destination menu 106", "idle 2\n", 206, 120, 499}};
+                       {"destination menu 106", "idle 2\n", 206, 120, 499},
+                       // The bank menu at (72, 2), the preset menu at (290, 10), the Filter
+                       // page's mask-preset menu at (438, 346).
+                       {{"", 390, 120, 10, "Rename ...", 8003},
+                        {"", 390, 120, 10, "Delete", 8006},
+                        {"", 391, 340, 15, "Open Preset Information", 8001},
+                        {"page 1\n", -1, 478, 354, "New Velmar Preset", 8002}},
+    "0 Overview, 1 Filter, 2 Pan/Level, 3 Advanced"};
 
 // Dovrena: page tabs at (450|550|650, 40): Grid, LFO, Time (bitmaps 400, 401, 403), pages at
-// (236, 87); the top bar as Tembrix's. The bank and preset menus are filled at the editor's
-// first idle, after the script's start: a first click (on the Grid tab, already lit) runs
-// that idle, as every control change does. With the factory presets sorted by type, the bank
-// menu has 7 groups (entry 8 "Rename ...", 9 "Delete  : ...") and the preset menu the 3
-// presets of the first (entry 4 "Open Preset Information"). The Filter Resonance knob
+// (236, 87); the top bar as Tembrix's. The bank and preset menus are filled by the editor's
+// first idle, before the script plays (a click on the Grid tab, already lit, first changes
+// nothing). With the factory presets sorted by type, the bank menu has 7 groups (entry 8
+// "Rename ...", 9 "Delete  : ...") and the preset menu the 3 presets of the first (entry 4
+// "Open Preset Information"). The Filter Resonance knob
 // (strip 3) at (326, 376); destination menu 58 on the Time page at (394, 31) in the page.
 const Editeur kDovrena{"Dovrena",
                        DOVRENA_BUNDLE,
@@ -151,7 +172,11 @@ const Editeur kDovrena{"Dovrena",
                          0.5},  // its field and kicks hide 42 %
                         {"delete_bank", "idle 2\nclick 460 50\nmenu 9\nclick 80 15\nidle 2\n", 8006, 100, 313, 101}},
                        {3, 326, 376, 326 + 27, 376 + 25, 20, 499},
-                       {"destination menu 58", "idle 2\nclick 660 50\nidle 2\n", 205, 236 + 394, 87 + 31}};
+                       {"destination menu 58", "idle 2\nclick 660 50\nidle 2\n", 205, 236 + 394, 87 + 31},
+                       {{"", 277, 80, 15, "Rename ...", 8003},
+                        {"", 277, 80, 15, "Delete", 8006},
+                        {"", 278, 300, 15, "Open Preset Information", 8001}},
+                       "0 Grid, 1 LFO, 2 Time"};
 
 bool memeCouleur(const Rgba& p, const Rgba& q) { return p.r == q.r && p.g == q.g && p.b == q.b; }
 
@@ -181,6 +206,37 @@ double partIdentique(const Image& image, const Image& b, int x, int y) {
     return partIdentique(image, b, x, y, 0, 0, b.largeur(), b.hauteur());
 }
 
+// The best share of bitmap `b`'s pixels the picture shows with `b` centred across it, at
+// any height.
+double partCentree(const Image& image, const Image& b) {
+    double meilleure = 0;
+    for (int y = 0; y + b.hauteur() <= image.hauteur(); ++y)
+        meilleure = std::max(meilleure, partIdentique(image, b, image.largeur() / 2 - b.largeur() / 2, y));
+    return meilleure;
+}
+
+// The entries of a menu as the host prints them with -v ("editor menu 390: [x] A > | - | B"),
+// each without its marks and leading spaces; none when no such line was printed.
+std::vector<std::string> entreesMenu(const std::string& sortie, int tag) {
+    std::vector<std::string> entrees;
+    const std::string debut = "editor menu " + std::to_string(tag) + ":";
+    std::istringstream lignes(sortie);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        if (ligne.rfind(debut, 0) != 0) continue;
+        entrees.clear();
+        std::string reste = ligne.substr(debut.size());
+        for (std::size_t at = 0; at != std::string::npos;) {
+            const std::size_t fin = reste.find(" | ", at);
+            std::string e = reste.substr(at, fin == std::string::npos ? std::string::npos : fin - at);
+            for (const char* marque : {" ", "[x] ", "(off) "})
+                while (e.rfind(marque, 0) == 0) e.erase(0, std::strlen(marque));
+            entrees.push_back(e);
+            at = fin == std::string::npos ? fin : fin + 3;
+        }
+    }
+    return entrees;
+}
+
 class ImagesEditeur : public ::testing::TestWithParam<const Editeur*> {
 protected:
     void SetUp() override { fs::create_directories(kImages); }
@@ -203,6 +259,13 @@ protected:
         const int status = std::system(commande.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << commande;
         return Image(png);
+    }
+    // What the host printed in the last `ouvre`.
+    std::string sortie() const {
+        std::ifstream in(prefs.path() + "/out.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
     }
 
     quarvin_test::TempFolder prefs;
@@ -340,6 +403,73 @@ TEST_P(ImagesEditeur, MenuDrawsItsText) {
             texte += std::abs((p.r + p.g + p.b) - (q.r + q.g + q.b)) > 150;
         }
     EXPECT_GT(texte, 10) << "no text drawn in " << e.menu.nom;
+}
+
+// Without a page asked the editor shows its first page with its tab lit, as when page 0 is
+// asked: the tabs look the same in both pictures.
+TEST_P(ImagesEditeur, TheFirstPageShownUnaskedHasItsTabLit) {
+    const Editeur& e = editeur();
+    const Image seule = ouvre("unasked", "idle 2\n");
+    const Image demandee = ouvre("asked_first", "idle 2\n", "--editor-page 0");
+    ASSERT_TRUE(seule.lue() && demandee.lue());
+    int differents = 0;
+    for (const Page& p : e.pages)
+        for (int y = p.y - 6; y <= p.y + 6; ++y)
+            for (int x = p.x - 10; x <= p.x + 40; ++x) differents += !memeCouleur(seule.at(x, y), demandee.at(x, y));
+    EXPECT_EQ(differents, 0);
+}
+
+// The bank and preset menus (and Tembrix's mask-preset menus) hold their entries from the
+// script's first line on, and their entries open their panels.
+TEST_P(ImagesEditeur, MenusHoldTheirEntriesFromTheFirstLineAndOpenTheirPanels) {
+    const Editeur& e = editeur();
+    for (const Editeur::Route& r : e.routes) {
+        SCOPED_TRACE(std::string(r.avant) + r.entree);
+        const std::string clic = "click " + std::to_string(r.x) + " " + std::to_string(r.y) + "\n";
+        ouvre("menu_entries", std::string(r.avant) + clic, "-v");
+        const std::string sortie = this->sortie();
+        int tag = r.tag;
+        if (tag < 0) {  // the first menu printed
+            const std::size_t at = sortie.find("editor menu ");
+            ASSERT_NE(at, std::string::npos) << sortie;
+            tag = std::atoi(sortie.c_str() + at + 12);
+        }
+        const std::vector<std::string> entrees = entreesMenu(sortie, tag);
+        ASSERT_GE(entrees.size(), 2u) << sortie;
+        long index = -1;
+        for (std::size_t i = 0; i < entrees.size() && index < 0; ++i)
+            if (entrees[i].rfind(r.entree, 0) == 0) index = static_cast<long>(i);
+        ASSERT_GE(index, 0) << sortie;
+        if (r.tag == e.routes.front().tag) {
+            EXPECT_NE(entrees.front().find(" >"), std::string::npos) << "the bank menu begins with a group";
+        }
+
+        const Image image =
+            ouvre("menu_panel_" + std::to_string(r.bitmap), std::string(r.avant) + "menu " + std::to_string(index) +
+                                                                "\n" + clic + "idle 2\n");
+        ASSERT_TRUE(image.lue());
+        EXPECT_GT(partCentree(image, e.bitmap(r.bitmap)), 0.5);
+    }
+}
+
+// A page the editor has not (the one after its last, and 99) is refused naming the pages it
+// has: exit 2, no picture.
+TEST_P(ImagesEditeur, APageItHasNotIsRefusedNamingThoseItHas) {
+    const Editeur& e = editeur();
+    for (const std::size_t page : {e.pages.size(), std::size_t{99}}) {
+        SCOPED_TRACE(page);
+        const std::string png = prefs.path() + "/refused.png";
+        const std::string commande = quarvin_test::EnvironnementSanitizerHote(prefs.path()) + "'" + QHOST_BINARY +
+                                     "' --preferences '" + prefs.path() + "' --support '" + QUARVIN_TEST_BUILD_DIR +
+                                     "/support' --editor-page " + std::to_string(page) + " --editor-png '" + png +
+                                     "' '" + e.bundle + "' >'" + prefs.path() + "/out.txt' 2>&1";
+        const int status = std::system(commande.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << commande;
+        const std::string n = std::to_string(page);
+        EXPECT_EQ(sortie(), "quarvin-host: error: --editor-page " + n + ": the editor has no page " + n +
+                                "; its pages: " + e.pagesNommees + "\n");
+        EXPECT_FALSE(fs::exists(png));
+    }
 }
 
 }  // namespace

@@ -122,14 +122,41 @@ TEST_F(HostEditor, PageFromTheCommandLineAndFromTheScript) {
     EXPECT_EQ(pixel(path("first.png"), 200, 200), lit);
     EXPECT_EQ(pixel(path("second.png"), 200, 200), dark);
     EXPECT_EQ(pixel(path("editor.png"), 200, 200), lit);
-    // No page asked: the editor's own; a bad line is named.
-    write("events.txt", "page -1\n");
+    // No page asked: the editor's own.
+    write("events.txt", "idle\n");
     run = host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
-    EXPECT_EQ(run.code, 0);
-    EXPECT_NE(run.err.find("line 1: expected a page number"), std::string::npos) << run.err;
+    EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(pixel(path("editor.png"), 200, 200), dark);
     EXPECT_EQ(host({"--editor-page", "1", KIT_EDITOR_BUNDLE}).code, 2);
     EXPECT_EQ(host({"--editor-png", path("x.png"), "--editor-page", "x", KIT_EDITOR_BUNDLE}).code, 2);
+}
+
+// A page the editor does not have, asked on the command line or by the script, is refused
+// naming the pages it has (the test editor has four), and no image is written.
+TEST_F(HostEditor, APageTheEditorHasNotIsRefusedNamingThoseItHas) {
+    const std::string pages = "its pages: 0 Dark, 1 Lit, 2 Dark again, 3 Lit again";
+    write("events.txt", "click 30 30\npage 3\npage 4\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--editor-page", "4"}, "--editor-page 4: the editor has no page 4; " + pages},
+        {{"--editor-page", "1000"}, "--editor-page 1000: the editor has no page 1000; " + pages},
+        {{"--editor-script", path("events.txt")},
+         "editor script '" + path("events.txt") + "', line 3: the editor has no page 4; " + pages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args{"--editor-png", path("editor.png")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(KIT_EDITOR_BUNDLE);
+        const HostRun run = host(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "quarvin-host: error: " + c.says + "\n");
+        EXPECT_FALSE(fs::exists(path("editor.png")));
+        EXPECT_FALSE(fs::exists(path("editor.png.part")));
+        EXPECT_FALSE(fs::exists(path("editor.png.script")));
+    }
 }
 
 // --editor's mistakes are told before any window opens, and without an X display it says so.
@@ -172,13 +199,65 @@ TEST_F(HostEditor, WithoutAScriptTheEditorIsDrawnAsItOpens) {
     EXPECT_EQ(pixel(path("plain.png"), 120, 180), (Rgb{64, 64, 64}));
 }
 
-TEST_F(HostEditor, BadScriptLineIsNamedAndTheImageStillWritten) {
-    write("events.txt", "click 30 30\nwobble 1 2\nclick 200 30\n");
-    const HostRun run =
+// A script that does not parse is refused before the editor opens: nothing of it plays, no
+// image is written, an image of that name stays as it was, and the message names the line,
+// its number and what was expected (a key's names, a button's).
+TEST_F(HostEditor, AScriptThatDoesNotParseIsRefusedBeforeTheEditorOpens) {
+    const struct {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"clik 566 88", "line 2 \"clik 566 88\": unknown command 'clik' (the commands: move, down, up, click,"},
+        {"click 566", "line 2 \"click 566\": expected click X Y [BUTTONS]"},
+        {"click 566 88 left 3", "line 2 \"click 566 88 left 3\": too many words from '3' on: expected click X Y"},
+        {"drag 1 2 3 4 5 6", "line 2 \"drag 1 2 3 4 5 6\": too many words from '6' on: expected drag X1 Y1 X2 Y2"},
+        {"key f13", "line 2 \"key f13\": unknown key 'f13' (a single character, or one of return, enter, escape,"},
+        {"key", "line 2 \"key\": expected key NAME (a single character, or one of return, enter, escape, tab,"},
+        {"click 1 2 thumb",
+         "line 2 \"click 1 2 thumb\": unknown buttons 'thumb' (a number, or names joined by '+': "
+         "left, middle, right, shift, command, alt, control, double, none)"},
+        {"idle 2 3", "line 2 \"idle 2 3\": too many words from '3' on: expected idle [N]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        write("events.txt", std::string("click 200 30\n") + c.line + "\nidle 2\n");
+        write("editor.png", "before");
+        const HostRun run =
+            host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+        EXPECT_EQ(run.code, 2);
+        const std::string begins = "quarvin-host: error: editor script '" + path("events.txt") + "', " + c.says;
+        EXPECT_EQ(run.err.substr(0, begins.size()), begins) << run.err;
+        EXPECT_EQ(run.out, "");  // the editor never opened
+        EXPECT_EQ(readText(path("editor.png")), "before");
+        EXPECT_FALSE(fs::exists(path("editor.png.part")));
+    }
+    // The key names are in the help too.
+    const HostRun help = host({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("return, enter, escape, tab, back, delete, left, right, up, down, home, end, space"),
+              std::string::npos);
+}
+
+// A script given as a pipe plays as a file does (the host reads it once and hands the editor
+// what it checked), and with -v every pop-up menu's entries are printed as it opens.
+TEST_F(HostEditor, APipedScriptPlaysAndMenusArePrintedWithLog) {
+    const std::string script = "menu 1\nclick 30 30\nclick 200 30\ntype Hi\nkey return\n";
+    const std::string command = "printf '" + script + "' | " + quarvin_test::EnvironnementSanitizerHote(dir_) + "'" +
+                                QHOST_BINARY + "' -v --editor-png '" + path("editor.png") +
+                                "' --editor-script /dev/stdin '" + KIT_EDITOR_BUNDLE + "' >'" + path("out.txt") +
+                                "' 2>'" + path("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readText(path("err.txt"));
+    const std::string err = readText(path("err.txt"));
+    EXPECT_NE(err.find("\neditor menu 0: [x] One | Two | - | More > | (off) Off\n"), std::string::npos) << err;
+    EXPECT_EQ(pixel(path("editor.png"), 5, 5), (Rgb{32, 48, 64}));
+    EXPECT_FALSE(fs::exists(path("editor.png.script")));
+    // Without -v, no menu is printed.
+    write("events.txt", script);
+    const HostRun quiet =
         host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
-    EXPECT_EQ(run.code, 0);
-    EXPECT_NE(run.err.find("line 2: unknown command wobble"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::exists(path("editor.png")));
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_EQ(quiet.err, "");
 }
 
 TEST_F(HostEditor, FailuresLeaveTheImageFileAsItWas) {

@@ -704,21 +704,25 @@ TEST_F(QuarvinHost, LengthAndTailSetHowMuchIsRendered) {
 }
 
 // Dovrena's echoes sound on after the input: by default the render keeps them up to a
-// second after the last sample at -90 dBFS, the same bytes in any blocks; --tail 0 and a
-// short --tail cut them, and the samples they keep are the same.
+// second after the last sample at -90 dBFS, the same bytes in any blocks, and says nothing;
+// --tail 0 and a short --tail cut them, and the samples they keep are the same. A tail cut
+// while still heard says so on one line, with the peak of its last half second (of all of
+// it when shorter) as the output holds it; one that never ends (Freeze held) is cut at the
+// 30 s longest and says so too; --tail 0 asks for no tail and cuts none.
 TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
     // 50 ms of noise, then silence to the end of a second; preset 0 echoes it every eighth
     // note (0.25 s at 120 BPM), half as loud each time.
     writeWav(path("burst.wav"), 2, kRate, [](long i, int c) { return i < kRate / 20 ? signal(i, c) : 0.0f; });
+    HostRun last;
     auto run = [&](const std::vector<std::string>& args) {
-        const HostRun r = host(
+        last = host(
             joined(joined({"--support", TEMBRIX_SUPPORT}, args), {DOVRENA_BUNDLE, path("burst.wav"), path("out.wav")}));
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(last.code, 0) << last.err;
         return readWav(path("out.wav"));
     };
     const Audio full = run({});
+    EXPECT_EQ(last.err, "");
     const std::string bytes = readText(path("out.wav"));
     long lastAudible = -1;
     float echoes = 0.0f;  // the peak after the input's end
@@ -733,12 +737,45 @@ TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
     EXPECT_GT(lastAudible, 2 * kRate);  // they sound on for over a second after the input
     EXPECT_GT(echoes, 0.01f);           // -40 dBFS
     run({"--random-blocks", "5"});
+    EXPECT_EQ(last.err, "");
     EXPECT_EQ(readText(path("out.wav")), bytes);
-    for (const auto& [tail, frames] : {std::pair<const char*, long>{"0", kRate}, {"0.5", kRate * 3 / 2}}) {
-        SCOPED_TRACE(tail);
-        const Audio cut = run({"--tail", tail});
-        ASSERT_EQ(cut.info.frames, frames);
-        for (long i = 0; i < frames * 2; ++i) ASSERT_EQ(cut.samples[i], full.samples[i]) << i;
+
+    const std::string cut = "quarvin-host: warning: the tail was cut at its longest, ";
+    const std::string how =
+        " dBFS (its last half second); --tail SEC renders a longer one (tools/render.sh: -- --tail SEC)\n";
+    struct Case {
+        std::vector<std::string> args;
+        long frames;
+        const char* said;  // after `cut`, up to the level; empty: nothing said
+    };
+    const Case cases[] = {
+        {{"--tail", "0"}, kRate, ""},
+        {{"--tail", "0.5"}, kRate * 3 / 2, "0.5 s after the input, while the output still peaked at "},
+        {{"--tail", "0.3"}, kRate * 13 / 10, "0.3 s after the input, while the output still peaked at "},
+        {{"--param", "0.2:41:1"}, kRate * 31, "30.0 s after the input, while the output still peaked at "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Audio out = run(c.args);
+        ASSERT_EQ(out.info.frames, c.frames);
+        if (c.args.front() == "--tail") {
+            for (long i = 0; i < c.frames * 2; ++i) ASSERT_EQ(out.samples[i], full.samples[i]) << i;
+        }
+        if (!*c.said) {
+            EXPECT_EQ(last.err, "");
+            continue;
+        }
+        const std::string begins = cut + c.said;
+        ASSERT_EQ(last.err.substr(0, begins.size()), begins) << last.err;
+        ASSERT_GT(last.err.size(), begins.size() + how.size());
+        EXPECT_EQ(last.err.substr(last.err.size() - how.size()), how);
+        // The level said is the output's peak over its last half second, or its whole tail.
+        float peak = 0.0f;
+        for (long i = std::max<long>(kRate, c.frames - kRate / 2); i < c.frames; ++i)
+            for (int ch = 0; ch < 2; ++ch) peak = std::max(peak, std::fabs(out.at(i, ch)));
+        const double said = std::stod(last.err.substr(begins.size()));
+        EXPECT_NEAR(said, 20.0 * std::log10(peak), 0.051);
+        EXPECT_GE(said, -90.0);
     }
 }
 

@@ -472,6 +472,20 @@ TEST_F(HostWindow, TheEditorOpensOnThePageAsked) {
     EXPECT_EQ(host->exitCode(), 0);
 }
 
+// A page the editor does not have ends the host at the editor's first idle, naming the pages
+// it has; the output is not put in place.
+TEST_F(HostWindow, APageTheEditorHasNotEndsTheHostNamingThoseItHas) {
+    const fs::path output = dir / "refused.wav";
+    host = std::make_unique<HostProcess>(
+        dir, ++runs, std::vector<std::string>{"--editor-page", "4", KIT_EDITOR_BUNDLE, "", output.string()});
+    EXPECT_EQ(host->exitCode(), 2);
+    EXPECT_NE(host->err().find("quarvin-host: error: --editor-page 4: the editor has no page 4; its pages: 0 Dark, "
+                               "1 Lit, 2 Dark again, 3 Lit again\n"),
+              std::string::npos)
+        << host->err();
+    EXPECT_FALSE(fs::exists(output));
+}
+
 // 50 opens and closes keep the resident size flat. The first cycles fill what stays for the
 // process (fonts, the drawing library's caches, the X connection's buffers). From the 10th
 // on, a lost editor would show in every cycle: its views and bitmaps (Tembrix's background

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,18 +158,66 @@ TEST(OffscreenScript, ParsesButtonsKeysAndReportsTheBadLine) {
     std::string error;
     EXPECT_TRUE(presenter.runScript("# comment\n\nclick 3 4 right\nwheel 1 1 -2 shift\nidle 3\n", error)) << error;
     EXPECT_EQ(log, (std::vector<std::string>{"p entered 3,4 8", "p down 3,4 8", "p up 3,4 8", "p wheel 1,1 16 d-2"}));
+    // A script with a line that does not parse plays none of its lines, not even those
+    // before it; the message names the line, its number and what was expected.
     const struct {
         const char* script;
-        const char* error;
+        const char* error;  // how the message begins
     } bad[] = {
-        {"click 1 2\nclick 1\n", "line 2: expected X Y"}, {"move 1 2 left+toe\n", "line 1: unknown buttons"},
-        {"jump 1 2\n", "line 1: unknown command jump"},   {"menu 1/x\n", "line 1: bad menu path"},
-        {"key hyper\n", "line 1: unknown key"},           {"click 1 2 left extra\n", "line 1: too many words"},
+        {"click 1 2\nclick 1\n", "line 2 \"click 1\": expected click X Y [BUTTONS]"},
+        {"click 1 2\nclick 1 2 left 7\n", "line 2 \"click 1 2 left 7\": too many words from '7' on: expected click"},
+        {"move 1 2 left+toe\n",
+         "line 1 \"move 1 2 left+toe\": unknown buttons 'left+toe' (a number, or names joined by "
+         "'+': left, middle, right, shift, command, alt, control, double, none)"},
+        {"click 1 2\njump 1 2\n",
+         "line 2 \"jump 1 2\": unknown command 'jump' (the commands: move, down, up, click, "
+         "drag, wheel, key, type, menu, idle, tick, page, snapshot, leave)"},
+        {"menu 1/x\n", "line 1 \"menu 1/x\": bad menu path '1/x': expected menu I[/J...] or menu cancel"},
+        {"key hyper\n",
+         "line 1 \"key hyper\": unknown key 'hyper' (a single character, or one of return, enter, "
+         "escape, tab, back, delete, left, right, up, down, home, end, space)"},
+        {"drag 1 2 3\n", "line 1 \"drag 1 2 3\": expected drag X1 Y1 X2 Y2 [BUTTONS]"},
+        {"wheel 1 2\n", "line 1 \"wheel 1 2\": expected wheel X Y DISTANCE [BUTTONS]"},
+        {"idle 100001\n", "line 1 \"idle 100001\": bad count '100001': expected idle [N], N from 0 to 100000"},
+        {"tick x\n", "line 1 \"tick x\": bad count 'x'"},
+        {"page\n", "line 1 \"page\": expected page N"},
+        {"snapshot\n", "line 1 \"snapshot\": expected snapshot FILE"},
+        {"leave now\n", "line 1 \"leave now\": too many words from 'now' on: expected leave"},
     };
     for (const auto& c : bad) {
-        EXPECT_FALSE(presenter.runScript(c.script, error)) << c.script;
-        EXPECT_EQ(error, c.error);
+        SCOPED_TRACE(c.script);
+        log.clear();
+        EXPECT_FALSE(presenter.runScript(c.script, error));
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error);
+        EXPECT_TRUE(log.empty());
     }
+    frame->forget();
+}
+
+// What a script's idle, tick and page lines ask of the frame's editor.
+class ScriptEditor : public VSTGUIEditorInterface {
+public:
+    void doIdleStuff() override { ++idles; }
+    void tickEffectTimer(int n) override { ticks += n; }
+    std::vector<std::string> editorPages() const override { return {"One", "Two"}; }
+    void showEditorPage(int page) override { shown.push_back(page); }
+    int idles = 0, ticks = 0;
+    std::vector<int> shown;
+};
+
+TEST(OffscreenScript, IdleTickAndPageGoToTheEditorAPageItHasNotIsRefused) {
+    ScriptEditor editor;
+    CFrame* frame = new CFrame(CRect(0, 0, 50, 50), nullptr, &editor);
+    COffscreenPresenter presenter(frame);
+    std::string error;
+    EXPECT_TRUE(presenter.runScript("idle 2\ntick 3\ntick\npage 1\nidle 0\n", error)) << error;
+    EXPECT_EQ(editor.idles, 2);
+    EXPECT_EQ(editor.ticks, 4);
+    EXPECT_EQ(editor.shown, std::vector<int>{1});
+    EXPECT_FALSE(presenter.runScript("page 0\npage 2\nidle\n", error));
+    EXPECT_EQ(error, "line 2: the editor has no page 2; its pages: 0 One, 1 Two");
+    EXPECT_EQ(editor.shown, (std::vector<int>{1, 0}));
+    EXPECT_EQ(editor.idles, 2);  // the script stopped at the page it could not show
     frame->forget();
 }
 

@@ -158,13 +158,15 @@ template <bool kFma>
 // before and after the loop, which carries no dependency from one sub-sample to the
 // next. Lane by lane the same operations as on one double. Its helpers are always
 // inlined, so no call passes one in the baseline build's registers (which have no
-// room for it: the warning about that is off for this file).
+// room for it: the warning about a return of one is off for this file), and they take
+// it by reference: a parameter of it passed by value draws GCC's note on the ABI of
+// 32-byte aligned parameters, which no pragma silences.
 using Double4 = double __attribute__((vector_size(32)));
 using Entier4 = int __attribute__((vector_size(16)));
 
 // c + a b lane by lane on two doubles (Double2) or four (Double4), as Mad on one.
 template <bool kFma, class V>
-[[gnu::always_inline]] inline V Mad(V a, V b, V c) {
+[[gnu::always_inline]] inline V Mad(const V& a, const V& b, const V& c) {
     static_assert(sizeof(V) == 16 || sizeof(V) == 32);
     if constexpr (kFma) {
 #if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__clang__)
@@ -195,7 +197,7 @@ template <bool kFma, class T>
 // The arctangent at four table positions, each as AtanLignes and its multiply-add
 // give it: the four lines in four loads, crossed into the lanes.
 template <bool kFma>
-[[gnu::always_inline]] inline Double4 AtanQuatre(Double4 p, const double* t, const double* s) {
+[[gnu::always_inline]] inline Double4 AtanQuatre(const Double4& p, const double* t, const double* s) {
     const auto dedans = (p >= 0.0) & (p < kAtanDernier);
     if ((dedans[0] & dedans[1] & dedans[2] & dedans[3]) != 0) [[likely]] {
         const Entier4 i = __builtin_convertvector(p, Entier4) * 2;

@@ -40,7 +40,8 @@ public:
     void valueChanged(CControl* control) override;
     // From any thread: the pad is lit (value above 0.5) or not.
     void setParameter(vst2::VstInt32 index, float value) override;
-    // Its pages: the pad is lit on an odd page, dark on an even one.
+    // Its four pages: the pad is lit on an odd page, dark on an even one.
+    std::vector<std::string> editorPages() const override { return {"Dark", "Lit", "Dark again", "Lit again"}; }
     void showEditorPage(int page) override;
 
     const std::string& typed() const { return typed_; }
