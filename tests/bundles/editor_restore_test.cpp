@@ -163,11 +163,13 @@ TEST_P(EditorRestore, TheNextIdleShowsTheRestoredStateAsAFreshOpenDoes) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(restore(fx, second));
         play(fx, 1);
-        const Image other = shot(std::string("other-") + c.name, 2, [] {}, c.idlesAfter);
-        const Image restored = shot(std::string("restored-") + c.name, 2, [&] { ASSERT_TRUE(restore(fx, first)); },
-                                    c.idlesAfter);
+        const Image other = shot(
+            std::string("other-") + c.name, 2, [] {}, c.idlesAfter);
+        const Image restored = shot(
+            std::string("restored-") + c.name, 2, [&] { ASSERT_TRUE(restore(fx, first)); }, c.idlesAfter);
         EXPECT_EQ(presetName(bundle, save(fx)), firstName);
-        const Image fresh = shot(std::string("fresh-") + c.name, 2, [] {}, c.idlesAfter);
+        const Image fresh = shot(
+            std::string("fresh-") + c.name, 2, [] {}, c.idlesAfter);
         ASSERT_GT(fresh.width, 100);
         EXPECT_NE(differences(other, fresh, c.rows), "") << "the two presets look alike";
         EXPECT_EQ(differences(restored, fresh, c.rows), "");

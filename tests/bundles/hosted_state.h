@@ -83,8 +83,8 @@ inline Bytes save(vst2::AEffect* fx) {
 }
 // True when the instance took the block.
 inline bool restore(vst2::AEffect* fx, Bytes block) {
-    return fx->dispatcher(fx, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(block.size()), block.data(),
-                          0.0f) == 0;
+    return fx->dispatcher(fx, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(block.size()), block.data(), 0.0f) ==
+           0;
 }
 
 }  // namespace hosted_state

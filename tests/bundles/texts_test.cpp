@@ -21,7 +21,7 @@ namespace {
 struct Bundle {
     const char* name;
     const char* path;
-    int versionIndex;           // the version text's index (its value text)
+    int versionIndex;             // the version text's index (its value text)
     std::set<int> actsOnNothing;  // the host parameters a write of which changes nothing
 };
 
@@ -87,9 +87,9 @@ TEST(TextsNamed, TheSwitchesAndSourcesThatHadNoName) {
         const char* name;
         const char* label;
     };
-    for (const Case& c : {Case{DOVRENA_BUNDLE, 47, "FiltFdbk", "Filter In Feedback"},
-                          Case{TEMBRIX_BUNDLE, 12, "Velocity", "Velocity"},
-                          Case{TEMBRIX_BUNDLE, 13, "KeyTrack", "Key Tracking"}}) {
+    for (const Case& c :
+         {Case{DOVRENA_BUNDLE, 47, "FiltFdbk", "Filter In Feedback"}, Case{TEMBRIX_BUNDLE, 12, "Velocity", "Velocity"},
+          Case{TEMBRIX_BUNDLE, 13, "KeyTrack", "Key Tracking"}}) {
         SCOPED_TRACE(c.index);
         TempFolder prefs;
         setEnvironment("manual", prefs.path(), builtSupportFolder());
