@@ -263,7 +263,8 @@ constexpr Construction Construit() {
     c.Action(kStopManuel, T::Vide, G::Aucun, "ManStop ", "Manual Stop");
     c.Action(kTapTempo, T::Vide, G::TapTempo, "TempoTap", "Manual Tempo Tap");
     bascule(DISABLE_VELMAR, "MaskDsbl", "Mask Disable", mz::DISABLE_VELMAR, "DISABLE_VELMAR", G::MasqueActif);
-    c.Interne(FILTRE_FEEDBACK, mz::FILTRE_FEEDBACK, "FILTRE_FEEDBACK", 0.0f, G::FiltreFeedback);
+    bascule(FILTRE_FEEDBACK, "FiltFdbk", "Filter In Feedback", mz::FILTRE_FEEDBACK, "FILTRE_FEEDBACK",
+            G::FiltreFeedback);
     bascule(ENABLE_VELMAR_LEVEL, "MskLvEnb", "Mask Level Enable", mz::ENABLE_VELMAR_LEVEL, "ENABLE_VELMAR_LEVEL",
             G::MasqueActif);
     bascule(kDryWetEnable, "DrWtEnbl", "Dry/Wet Follows Preset", mz::enableDryWet, nullptr, G::Aucun, 1.0f);

@@ -18,8 +18,6 @@ namespace {
 
 using namespace dovrenaidx;
 
-constexpr double kVersion = 1.0;
-
 // The free delay times in ms.
 constexpr float sTableTempsDelay[16] = {0.0f, 3.0f, 5.0f, 7.0f, 10.0f, 30.0f, 50.0f, 100.0f, 500.0f, 1000.0f, 3000.0f};
 constexpr qeffet::TablePoints kTableTempsDelay{sTableTempsDelay, 11};
@@ -72,7 +70,7 @@ const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
             qsys::formatText(t, n, "%.2f", static_cast<double>(services_.TempoCourant()));
             break;
         case Texte::Version:
-            qeffet::TexteVersion(t, n, kVersion, __DATE__);
+            qeffet::TexteVersion(t, n);
             break;
         case Texte::Controleur:
             qeffet::TexteRegle(qeffet::RegleTexte::Controleur, static_cast<float>(services_.ControleurMidi(learningIndex)),

@@ -100,14 +100,18 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 
     if (status != 0) RechercheNumeroEnCours();
 
-    // The preset-information dialog and the browser follow the active zone's preset.
+    // The preset-information dialog, the browser and the editor's preset displays follow
+    // the active zone's preset.
     presets.SuitZoneRestauree();
 
-    // The zone selector and the option mirrors follow the restored values, and the editor
-    // shows them. The rest of the UI side follows the restored zone at the next tick (the
-    // shell's ReprogrammationSynchrone), so that a host reads back the very state it gave.
-    DeriveReglagesChunk();
-    for (int i = tembrixidx::kSelecteurAB; i <= tembrixidx::kTempoCourant; ++i) MajGUIParametre(i, getParameter(i));
+    // The UI side follows the restored state at once, as a tick would later (the shell's
+    // ReprogrammationSynchrone): the zone selector and the option mirrors, the words a
+    // restore does not take derived from those it took (the stereo image's handles, the
+    // page tabs and the shown mask's buttons), the editor refreshed for every setting. A
+    // host that saves right after the restore reads back the block it gave, and no tick
+    // changes it afterwards.
+    ReprogrammationSynchrone();
+    reprogrammingActive = 1;
 
     lastGroupSelection1 = RetourneGroupeCourant(7);
     lastGroupSelection2 = RetourneGroupeCourant(8);

@@ -194,12 +194,13 @@ void CTembrix::DeriveLocators() {
     for (int m = 0; m < 3; ++m) {
         MaskBlock& b = ZoneActive().masques[m];
         for (int j = 0; j < 16; ++j) {
-            positionLocator[m][j] = b.locatorOn[j];
-            actifLocator[m][j] = b.locatorActive[j];
             if (b.locatorActive[j] < 0.5f && b.locatorOn[j] >= b.locatorOff[j]) {
                 b.locatorOff[j] = 1.0f;
                 b.locatorOn[j] = 0.0f;
             }
+            // The copies are the zone's words as left: a second derivation changes nothing.
+            positionLocator[m][j] = b.locatorOn[j];
+            actifLocator[m][j] = b.locatorActive[j];
         }
         qeffet::ReconstruitOrdre(positionLocator[m], actifLocator[m], ordreLocator[m]);
     }

@@ -191,8 +191,8 @@ using namespace tembrixidx;
 // The host parameters 1..91, the keys' spellings as the files have always had them
 // (TOOGLE, AFTERTCH, KEYBTRACK beside KEYB_TRACK, ADSR_DELAYFILTER_ ...): a change of one
 // letter would make every existing preset lose that value. The general level starts at
-// its table's unity point (gain 1.00). 12 and 13 (the last note's velocity and number)
-// have a value but no name.
+// its table's unity point (gain 1.00). 12 and 13 are the last note's velocity and number,
+// the velocity and key-tracking sources of the modulation.
 inline constexpr Entree kHote[] = {
     TEMBRIX_HOTE(VOLUME_GENERAL, "Gen Lev ", "General Output Level", U::Aucune, Gain, 0, 0.6f, E(Volume)),
     TEMBRIX_HOTE(DRY_WET_LEVEL, "Dry/Wet ", "Dry/Wet Mix Level", U::Aucune, Pourcent, 1, 0.5f, E(DryWet)),
@@ -205,8 +205,8 @@ inline constexpr Entree kHote[] = {
     TEMBRIX_HOTE(DELAY_SPRAY, "DelaySpr", "Delay Spray", U::Aucune, PourcentBorne, 10, 0.5f, E(Delai)),
     TEMBRIX_HOTE(MOLETTE, "ModWheel", "Modulation Wheel", U::Aucune, Pourcent, 13, 0.0f, E(Molette)),
     TEMBRIX_HOTE(PITCH_BEND, "PitchBnd", "Pitch Bend", U::Aucune, Pourcent, 14, 0.5f, E(PitchBend)),
-    TEMBRIX_HOTE(VELOCITE, "none", "", U::Aucune, Vide, 15, 0.5f, E(Velocite)),
-    TEMBRIX_HOTE(KEYB_TRACK, "none", "", U::Aucune, Vide, 16, 0.5f, E(Keyb)),
+    TEMBRIX_HOTE(VELOCITE, "Velocity", "Velocity", U::Aucune, Vide, 15, 0.5f, E(Velocite)),
+    TEMBRIX_HOTE(KEYB_TRACK, "KeyTrack", "Key Tracking", U::Aucune, Vide, 16, 0.5f, E(Keyb)),
     TEMBRIX_HOTE(BALANCE, "Balance ", "Balance", U::Aucune, Vide, 17, 0.5f, E(Balance)),
     TEMBRIX_HOTE(STEREO_WIDTH, "StereoWi", "Stereo Width", U::Aucune, Vide, 18, 0.5f, E(Balance)),
     TEMBRIX_HOTE(ADSR_DELAYFILTER_, "EnvFlDel", "Envelope Filter Delay", U::Aucune, DelaiEnveloppe, 23, 0.0f,

@@ -34,9 +34,6 @@ constexpr qpresets::IndicesTextesPresets kIndicesTextesPresets = {
     kListesInfoPreset, kTextesNavigateur, kLignesCommentaire, kCommentaire,
 };
 
-constexpr double kVersion = 1.0;
-constexpr const char* kDateVersion = "Oct 20 2013";
-
 }  // namespace
 
 const char* CTembrix::ConvertParamToValue(int index, float value) {
@@ -74,7 +71,7 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             ParamName(indexMidiEnCours, 0);
             break;
         case Texte::Version:
-            qeffet::TexteVersion(t, n, kVersion, kDateVersion);
+            qeffet::TexteVersion(t, n);
             break;
         case Texte::Preset:
             presets.TextePreset(kIndicesTextesPresets, index, t, n);

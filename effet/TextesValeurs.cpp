@@ -64,12 +64,9 @@ void TexteRegle(RegleTexte regle, float v, char* t, std::size_t n) {
     }
 }
 
-void TexteVersion(char* t, std::size_t n, double version, const char* date) {
-    const int majeur = static_cast<int>(version);
-    const int mineur = static_cast<int>(10.0 * (version - majeur));
-    const int patch = static_cast<int>(1000.0 * ((version - majeur) - 0.1 * mineur) + 0.5);
-    qsys::formatText(t, n, "V%d.%d.%.2d %s", majeur, mineur, patch, date);
-}
+// The build gives the version text; the date is the one this file was compiled on, in the
+// compiler's form ("Mmm dd yyyy").
+void TexteVersion(char* t, std::size_t n) { qsys::formatText(t, n, "%s %s", QUARVIN_VERSION_TEXT, __DATE__); }
 
 }  // namespace qeffet
 

@@ -23,8 +23,10 @@ enum class RegleTexte : unsigned char {
 
 void TexteRegle(RegleTexte regle, float v, char* text, std::size_t size);
 
-// "V%d.%d.%.2d %s": major, minor and patch of the version, then the build date.
-void TexteVersion(char* text, std::size_t size, double version, const char* date);
+// The products' version and build date, as both about panels show them: "V" and the major,
+// minor and two-digit patch numbers of the project's version, a blank, the build date
+// ("V1.2.03 Mar  7 2026").
+void TexteVersion(char* text, std::size_t size);
 
 }  // namespace qeffet
 

@@ -508,6 +508,7 @@ void GestionnairePresets::SuitZoneRestauree() {
     const InfoPreset& info = adaptateur_.InfoActive();
     RemplitChampsEdition(&champsEdition, info);
     MiseAJourIndexCourant(info.numero);
+    MiseAJourAffichePreset();
 }
 
 void GestionnairePresets::CopieCommentaireLigne(const char* comments) {

@@ -252,7 +252,8 @@ public:
     // or one past the lists changes nothing.
     void ChoixListeValeur(int k, float value);
     // After a state restore: the pending fields take the active zone's texts and comment,
-    // and its preset becomes the browser's current one.
+    // its preset becomes the browser's current one, and an open editor shows it (the preset
+    // menus, the names and the information lists, at its next idle).
     void SuitZoneRestauree();
     void CopieCommentaireLigne(const char* comments);
 

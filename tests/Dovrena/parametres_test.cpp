@@ -12,6 +12,7 @@
 #include "Dovrena/MotsParametres.h"
 #include "etat_fixture.h"
 #include "platform/sys/text.h"
+#include "tests/support/version_produit.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ const Nom kHote[50] = {
     {44, "ManStop ", "Manual Stop", ""},
     {45, "TempoTap", "Manual Tempo Tap", ""},
     {46, "MaskDsbl", "Mask Disable", ""},
-    {47, "none", "", ""},
+    {47, "FiltFdbk", "Filter In Feedback", ""},
     {48, "MskLvEnb", "Mask Level Enable", ""},
     {49, "DrWtEnbl", "Dry/Wet Follows Preset", ""},
 };
@@ -274,7 +275,7 @@ TEST_F(Parametres, StateDependentTexts) {
     EXPECT_EQ(p.getParameter(kControleurMidi), 74.0f);
     p.learningIndex = FILTER_CUTOFF1_LEFT;
     EXPECT_EQ(texte(kNomParametreMidi, 0.0f), "Filter Cutoff Frequency");
-    EXPECT_EQ(texte(kTexteVersion, 0.0f).rfind("V1.0.00 ", 0), 0u);
+    EXPECT_TRUE(quarvin_test::TexteVersionProduit(texte(kTexteVersion, 0.0f)));
 }
 
 TEST_F(Parametres, ThePresetNameCarriesTheModifiedMark) {

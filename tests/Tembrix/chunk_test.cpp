@@ -109,7 +109,8 @@ protected:
     }
 
     // A block saved from an effect whose zones differ from the defaults and from each
-    // other, with zone A active.
+    // other, with zone A active, as a host saves it: the idle timer has ticked since (the
+    // words that follow other words, such as the stereo image's handles, are derived).
     Bytes distinctBlock() {
         auto fx = make(true);
         fx->setParameter(500, 1.0f);  // zone B
@@ -119,6 +120,7 @@ protected:
         fx->setParameter(2, 0.75f);
         fx->setParameter(97, 12.0f);
         fx->setParameter(139, 0.875f);
+        fx->idleTimer().fireNow();
         Bytes b = fx->bytes();
         setText(b, kZoneA + kNom, "Deep (Dub) & Co. 2/4 - take_1");
         setText(b, kZoneB + kNom, "Other");
@@ -385,6 +387,8 @@ TEST_F(TembrixChunk, RefusedBlocksFallBackAndAcceptedOnesAreCorrected) {
 
 TEST_F(TembrixChunk, AcceptedCorrectionsAreClampedIntoRange) {
     Bytes block = distinctBlock();
+    // An active locator: an inactive one whose ends cross covers the whole mask once restored.
+    setFloat(block, kZoneA + MotMasque(0, 33), 1.0f);
     setFloat(block, kZoneA + MotMasque(0, 1), 1.2f);
     setFloat(block, kZoneA + MotMasque(0, 17), -0.5f);
     setFloat(block, kZoneB + MotMasque(2, 22), std::nanf(""));

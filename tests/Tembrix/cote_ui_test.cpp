@@ -1,5 +1,6 @@
 // The UI side after a reprogramming: every factory preset loaded, and the state of each
-// restored into another instance, leave the same UI side as they always have. What is
+// restored into another instance, leave the same UI side as they always have; a restore
+// leaves it as the tick after it does. What is
 // compared, case by case: every parameter as the host reads it back, the whole chunk,
 // what the effect keeps beside the zone (balance pad and width handles, the delay syncs'
 // previous words, the page tabs and the shown mask's button rows, the previous bar
@@ -171,9 +172,12 @@ TEST_F(TembrixCoteUI, PresetsAndStatesLeaveTheUISideAsTheyAlwaysHave) {
             Varie(*restaure, n + 1);
             ASSERT_EQ(restaure->setChunk(bloc.data(), taille), 0);
         }
+        const std::vector<std::string> restauree = Releve(*restaure);
         Note("chunk " + std::to_string(n) + " restored", *restaure);
         Tick(*restaure);
         Note("chunk " + std::to_string(n) + " after tick", *restaure);
+        // A restore takes the UI side whole: the tick after it changes nothing there.
+        EXPECT_EQ(Releve(*restaure), restauree);
     }
 
     releve.Compare(std::string(TEMBRIX_SOURCE_DIR) + "/tests/Tembrix/cote_ui_reference.txt",

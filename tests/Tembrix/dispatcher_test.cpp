@@ -9,6 +9,7 @@
 
 #include "platform/vst2/vst2_abi.h"
 #include "tests/support/test_host.h"
+#include "tests/support/version_produit.h"
 
 using namespace quarvin_test;
 using namespace vst2;
@@ -47,7 +48,7 @@ TEST_F(TembrixDispatcher, TextRequests) {
     EXPECT_EQ(value(83, 0.2f), "LP24");
     EXPECT_EQ(value(21, 0.0f), "-100.00");
     EXPECT_EQ(value(579, 1.0f), "Next Bar");
-    EXPECT_EQ(value(498, 0.0f), "V1.0.00 Oct 20 2013");
+    EXPECT_TRUE(TexteVersionProduit(value(498, 0.0f)));
     EXPECT_EQ(value(505, 0.0f), "None");
     EXPECT_EQ(value(12, 0.5f), "");
     EXPECT_EQ(value(-3, 0.5f), "");

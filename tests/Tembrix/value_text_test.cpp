@@ -18,6 +18,7 @@
 #include "presets/InformationPreset.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/support/test_host.h"
+#include "tests/support/version_produit.h"
 
 using namespace tembrix;
 
@@ -72,12 +73,13 @@ TEST_F(TembrixValueText, PlainRows) {
         {30, 0.55f, "0.42"},         {33, 0.0f, "0.00"},          {83, 0.2f, "LP24"},
         {83, 0.19f, "LP12"},         {83, 0.4f, "BP6"},           {83, 0.6f, "BP12"},
         {83, 0.95f, "HP12"},         {579, 0.0f, "Free"},         {579, 1.0f, "Next Bar"},
-        {579, 0.5f, "Next 1/2 Bar"}, {579, 2.0f, "Next 1/2 Bar"}, {498, 0.0f, "V1.0.00 Oct 20 2013"},
+        {579, 0.5f, "Next 1/2 Bar"}, {579, 2.0f, "Next 1/2 Bar"},
         // The "Ctrl #" field's controller: its number, "None" for none.
         {118, 0.0f, "0"},            {118, 74.0f, "74"},          {118, 127.0f, "127"},
         {118, -1.0f, "None"},
     };
     for (const Cas& c : cas) EXPECT_EQ(text(c.index, c.value), c.text) << c.index << " " << c.value;
+    EXPECT_TRUE(TexteVersionProduit(text(498, 0.0f)));
 }
 
 TEST_F(TembrixValueText, RowsWithoutTextAreEmpty) {

@@ -1,0 +1,182 @@
+// A host restores a saved state while the editor is open (a preset from the host's own
+// list, an undo): at its next idle the editor shows what a fresh open on that state shows,
+// the restored preset's name in the preset field and every setting, pixel for pixel. Both
+// bundles, their editors drawn into images as the command-line host has them drawn (the
+// test hook editorPng, written as the editor closes).
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/vst2/test_hooks.h"
+#include "platform/vst2/vst2_abi.h"
+#include "tests/bundles/hosted_state.h"
+#include "tests/support/test_host.h"
+
+using namespace quarvin_test;
+using namespace hosted_state;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The image the editor that opens next is drawn into (empty: none).
+std::mutex imageMutex;
+std::string imagePath;
+
+// Answers as quarvin_test::hostCallback does, and the image hook with imagePath.
+vst2::VstIntPtr hostWithImages(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
+                               vst2::VstIntPtr value, void* ptr, float opt) {
+    if (opcode == vst2::audioMasterVendorSpecific && index == vst2::kTestHookIndex &&
+        value == static_cast<vst2::VstIntPtr>(vst2::TestHook::editorPng)) {
+        std::lock_guard<std::mutex> lock(imageMutex);
+        if (imagePath.empty() || !ptr || !(opt >= static_cast<float>(imagePath.size() + 1))) return 0;
+        std::memcpy(ptr, imagePath.c_str(), imagePath.size() + 1);
+        return vst2::kTestHookIndex;
+    }
+    return hostCallback(effect, opcode, index, value, ptr, opt);
+}
+
+// A PNG's pixels, as cairo reads them.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    explicit Image(const fs::path& png) {
+        cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_flush(s);
+            width = cairo_image_surface_get_width(s);
+            height = cairo_image_surface_get_height(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            const unsigned char* data = cairo_image_surface_get_data(s);
+            for (int y = 0; y < height; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+                pixels.insert(pixels.end(), row, row + width);
+            }
+        }
+        cairo_surface_destroy(s);
+    }
+};
+
+// Where two images differ in their first `rows` rows (all of them by default): the count of
+// pixels and the rectangle around them.
+std::string differences(const Image& a, const Image& b, int rows = 1 << 20) {
+    if (a.width != b.width || a.height != b.height) return "sizes differ";
+    int n = 0, left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < std::min(rows, a.height); ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * a.width + x);
+            if (a.pixels[at] == b.pixels[at]) continue;
+            ++n;
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+        }
+    if (n == 0) return "";
+    return std::to_string(n) + " pixels in (" + std::to_string(left) + ", " + std::to_string(top) + ") - (" +
+           std::to_string(right) + ", " + std::to_string(bottom) + ")";
+}
+
+class EditorRestore : public ::testing::TestWithParam<const Bundle*> {
+protected:
+    void SetUp() override {
+        hostLog().reset();
+        setEnvironment("audio", prefs.path(), builtSupportFolder());
+        const vst2::PluginMainProc main = bundleMain(GetParam()->path);
+        ASSERT_NE(main, nullptr);
+        fx = main(hostWithImages);
+        ASSERT_NE(fx, nullptr);
+        call(vst2::effOpen);
+        call(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        call(vst2::effSetBlockSize, 0, kBlock);
+        call(vst2::effMainsChanged, 0, 1);
+        play(fx, 2);
+    }
+    void TearDown() override {
+        if (!fx) return;
+        call(vst2::effMainsChanged, 0, 0);
+        call(vst2::effClose);
+    }
+    vst2::VstIntPtr call(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
+                         void* ptr = nullptr, float opt = 0) {
+        return fx->dispatcher(fx, opcode, index, value, ptr, opt);
+    }
+    // The editor opened into the image `name`, idled `before` times, `meanwhile` done, idled
+    // `after` times more, closed: the image.
+    template <class Meanwhile>
+    Image shot(const std::string& name, int before, Meanwhile meanwhile, int after = 1) {
+        const fs::path png = fs::path(prefs.path()) / (name + ".png");
+        {
+            std::lock_guard<std::mutex> lock(imageMutex);
+            imagePath = png.string();
+        }
+        EXPECT_EQ(call(vst2::effEditOpen), 1);
+        for (int i = 0; i < before; ++i) call(vst2::effEditIdle);
+        meanwhile();
+        for (int i = 0; i < after; ++i) call(vst2::effEditIdle);
+        call(vst2::effEditClose);
+        {
+            std::lock_guard<std::mutex> lock(imageMutex);
+            imagePath.clear();
+        }
+        const fs::path kept = fs::path(builtSupportFolder()).parent_path() / "screenshots" /
+                              (std::string(GetParam()->name) + "-restore-" + name + ".png");
+        std::error_code ignored;
+        fs::create_directories(kept.parent_path(), ignored);
+        fs::copy_file(png, kept, fs::copy_options::overwrite_existing, ignored);
+        return Image(png);
+    }
+
+    TempFolder prefs;
+    vst2::AEffect* fx = nullptr;
+};
+
+// The editors' top bar, where the bank, the preset's name and the A/B switch show.
+constexpr int kTopBar = 31;
+// The editor's live displays (the masks' play positions, Dovrena's tap light) are redrawn
+// every tenth idle: after twenty, a fresh open and a restored window show the same.
+constexpr int kIdlesForLiveDisplays = 20;
+
+TEST_P(EditorRestore, TheNextIdleShowsTheRestoredStateAsAFreshOpenDoes) {
+    const Bundle& bundle = *GetParam();
+    choose(fx, 0, 0);
+    const Bytes first = save(fx);
+    const std::string firstName = presetName(bundle, first);
+    choose(fx, 1, 0);
+    ASSERT_NE(presetName(bundle, save(fx)), firstName) << "two presets are needed";
+    const Bytes second = save(fx);
+
+    // The editor open on the second preset; the host restores the first: at the next idle
+    // the top bar names it, and soon the whole window is a fresh open's.
+    struct Case {
+        const char* name;
+        int idlesAfter;
+        int rows;
+    };
+    for (const Case c : {Case{"next-idle", 1, kTopBar}, Case{"whole", kIdlesForLiveDisplays, 1 << 20}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(restore(fx, second));
+        play(fx, 1);
+        const Image other = shot(
+            std::string("other-") + c.name, 2, [] {}, c.idlesAfter);
+        const Image restored = shot(
+            std::string("restored-") + c.name, 2, [&] { ASSERT_TRUE(restore(fx, first)); }, c.idlesAfter);
+        EXPECT_EQ(presetName(bundle, save(fx)), firstName);
+        const Image fresh = shot(
+            std::string("fresh-") + c.name, 2, [] {}, c.idlesAfter);
+        ASSERT_GT(fresh.width, 100);
+        EXPECT_NE(differences(other, fresh, c.rows), "") << "the two presets look alike";
+        EXPECT_EQ(differences(restored, fresh, c.rows), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundles, EditorRestore, ::testing::Values(&kBundles[0], &kBundles[1]),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+}  // namespace

@@ -1,0 +1,90 @@
+// What the bundle tests of saved states share: where each bundle's chunk holds what they
+// read, an instance played as a host plays it (its idle timer ticking on the audio it
+// renders), a factory preset chosen as a host's MIDI chooses one, the state saved and
+// restored through the dispatcher.
+#pragma once
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/vst2/vst2_abi.h"
+#include "tests/support/test_host.h"
+
+namespace hosted_state {
+
+using Bytes = std::vector<unsigned char>;
+
+// A bundle, and where its chunk holds its zones (A at byte 4, B after it), the preset name
+// and number in a zone, the selector of the active zone.
+struct Bundle {
+    const char* name;
+    const char* path;
+    std::size_t chunkSize;
+    std::size_t zoneSize;
+    std::size_t nameInZone;
+    std::size_t selector;
+    std::size_t numberInZone() const { return nameInZone + 988; }
+};
+
+inline const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, 9120, 4440, 3248, 8884},
+                                  {"Dovrena", DOVRENA_BUNDLE, 8520, 4140, 2980, 8284}};
+
+inline void PrintTo(const Bundle* bundle, std::ostream* out) { *out << bundle->name; }
+
+// The offset of the active zone in a chunk of the bundle (0 for a block of another size).
+inline std::size_t activeZone(const Bundle& b, const Bytes& chunk) {
+    if (chunk.size() != b.chunkSize) return 0;
+    float selector = 0.0f;
+    std::memcpy(&selector, &chunk[b.selector], 4);
+    return 4 + (selector < 0.5f ? 0 : b.zoneSize);
+}
+// The active zone's preset number (-1 for a block of another size) and name.
+inline int presetNumber(const Bundle& b, const Bytes& chunk) {
+    const std::size_t zone = activeZone(b, chunk);
+    int n = -1;
+    if (zone) std::memcpy(&n, &chunk[zone + b.numberInZone()], 4);
+    return n;
+}
+inline std::string presetName(const Bundle& b, const Bytes& chunk) {
+    const std::size_t zone = activeZone(b, chunk);
+    if (!zone) return {};
+    const char* text = reinterpret_cast<const char*>(&chunk[zone + b.nameInZone]);
+    return std::string(text, strnlen(text, 64));
+}
+
+// The idle timer ticks on rendered audio ($QUARVIN_TIMER "audio"): this many frames hold
+// at least one tick.
+constexpr int kFramesPerTick = 8820;
+constexpr int kBlock = 441;
+
+// Silence through the instance, long enough for `ticks` ticks of its timer.
+inline void play(vst2::AEffect* fx, int ticks) {
+    std::vector<float> in(kBlock, 0.0f), outL(kBlock), outR(kBlock);
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    for (int done = 0; done < ticks * kFramesPerTick; done += kBlock) fx->processReplacing(fx, ins, outs, kBlock);
+}
+
+// Program `program` of bank `bank`, as a host's MIDI bank select and program change choose
+// it, taken in by the timer.
+inline void choose(vst2::AEffect* fx, int bank, int program) {
+    quarvin_test::MidiBlock change({{0xB0, 0, bank}, {0xC0, program, 0}});
+    fx->dispatcher(fx, vst2::effProcessEvents, 0, 0, change.events(), 0.0f);
+    play(fx, 3);
+}
+
+inline Bytes save(vst2::AEffect* fx) {
+    void* data = nullptr;
+    const auto n = fx->dispatcher(fx, vst2::effGetChunk, 0, 0, &data, 0.0f);
+    const auto* p = static_cast<const unsigned char*>(data);
+    return n > 0 && p ? Bytes(p, p + n) : Bytes{};
+}
+// True when the instance took the block.
+inline bool restore(vst2::AEffect* fx, Bytes block) {
+    return fx->dispatcher(fx, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(block.size()), block.data(), 0.0f) ==
+           0;
+}
+
+}  // namespace hosted_state
