@@ -191,9 +191,9 @@ void GestionnairePresets::InitVecteurPresetTries() {
 
 void GestionnairePresets::TriListePresets() {
     if (!qpresets::TriListePresets(navigateur)) {
-        // Nothing shown (all hidden, or none): no selection, and the zone's record says so.
+        // Nothing shown (all hidden, or none): no selection. The zone keeps its record:
+        // the preset it holds, only hidden, is found again once shown.
         AucuneSelection();
-        InformationVide(&adaptateur_.InfoActive());
     }
     PublieNavigateur();
 }
@@ -202,8 +202,9 @@ int GestionnairePresets::MiseAJourListeGroupe() { return qpresets::MiseAJourList
 
 void GestionnairePresets::MiseAJourIndexCourant(int number) {
     position[0] = position[1] = position[2] = 0;
-    if (number < 0) {
-        if (navigateur.nombreGroupes < 0) AucuneSelection();
+    // Nothing shown: no place to select.
+    if (number < 0 || NavigateurVide()) {
+        if (NavigateurVide()) AucuneSelection();
         PublieNavigateur();
         return;
     }

@@ -320,12 +320,16 @@ TEST_F(Navigation, HidingFactoryPresets) {
     EXPECT_EQ(Texts(*fx, {473, 474}), (std::vector<std::string>{"Also", "User"}));
 }
 
-// Only factory presets, hidden: every query answers -1 or "-", and nothing loads.
+// Only factory presets, hidden: nothing is selected, every query answers -1 or "-", and
+// nothing loads; the zone keeps the preset it plays, under its name.
 TEST_F(Navigation, NothingShown) {
     auto fx = make(true);
+    const int joue = fx->ZoneActive().info.numero;
+    ASSERT_GE(joue, 0);
     fx->ChangementUsine();
-    EXPECT_EQ(fx->selection(), (std::vector<int>{0, 0, 0}));  // the zone's record says "no preset"
-    EXPECT_EQ(fx->ZoneActive().info.numero, -1);
+    EXPECT_EQ(fx->selection(), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(fx->ZoneActive().info.numero, joue);
+    EXPECT_EQ(fx->ZoneActive().info.usine, 1);
     for (int level : {7, 8}) {
         EXPECT_EQ(fx->RetourneNombreGroupe(level, 0), -1);
         EXPECT_EQ(fx->RetourneNombreSousGroupe(level, 0), -1);
@@ -339,13 +343,17 @@ TEST_F(Navigation, NothingShown) {
     }
     fx->ChangePreset(0);
     fx->ChangeGroupePreset(0, 0, 0);
-    EXPECT_EQ(fx->ZoneActive().info.numero, -1);
-    // A sort change on nothing shown keeps the "no preset" record.
+    EXPECT_EQ(fx->ZoneActive().info.numero, joue);
+    // A sort change on nothing shown selects nothing either.
     fx->ChangementTriGroupe(8, 0);
     EXPECT_EQ(fx->RetourneNombreGroupe(8, 0), -1);
-    // Shown again, the factory presets are back.
+    EXPECT_EQ(fx->selection(), (std::vector<int>{-1, -1, -1}));
+    // Shown again, the factory presets are back, and the selection on the zone's preset.
     fx->ChangementUsine();
     EXPECT_EQ(fx->RetourneNombreGroupe(8, 0), 1);
+    EXPECT_EQ(fx->ZoneActive().info.numero, joue);
+    const std::vector<int> s = fx->selection();
+    EXPECT_EQ(fx->SelectionPreset(s[0], s[1], s[2]), joue);
 }
 
 TEST_F(Navigation, LoadingFromTheMenus) {
