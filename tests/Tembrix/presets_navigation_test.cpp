@@ -295,6 +295,13 @@ TEST_F(Navigation, SortChangesRegroupAndFollowTheLoadedPreset) {
     EXPECT_EQ(fx->RetourneTriCourant(7), 0);
     EXPECT_EQ(Tree(*fx), "Chop{Factory[2 ]}Gate{Factory[0 ]User[1000 ]}Pad{User[1001 ]}");
     EXPECT_EQ(fx->selection(), (std::vector<int>{0, 1, 0}));
+    // Written by anyone else (the host, the editor's own writes as it opens), they sort
+    // alike: all presets in one group, then by type inside it.
+    fx->setParameter(386, 6.0f);
+    fx->setParameter(385, 3.0f);
+    EXPECT_EQ(fx->RetourneTriCourant(8), 3);
+    EXPECT_EQ(fx->RetourneTriCourant(7), 6);
+    EXPECT_EQ(Tree(*fx), "/{Chop[2 ]Gate[0 1000 ]Pad[1001 ]}");
 }
 
 TEST_F(Navigation, HidingFactoryPresets) {
