@@ -73,7 +73,13 @@ void TembrixEdit::CommandePartiel(int tag, int entree) {
     } else if (entree == n + 4) {
         (midi ? attenteEffaceMidi_ : attenteEffaceSequencer_) = 1;
         tagMenuSequencer_ = tag;
-        OuvreDialogue(confirmationPreset_);
+        char nom[64] = "";
+        if (midi) {
+            a->RetourneNomPresetMidi(nom, a->RetournePresetMidiCourant());
+        } else {
+            a->RetourneNomPresetSequencer(nom, a->RetournePresetSequencerCourant(MasqueDuMenu(tag)));
+        }
+        OuvreConfirmationPreset(midi ? "Vosk preset" : "Velmar preset", nom);
     } else if (entree == n + 2) {
         if (midi) {
             a->EcriturePresetMidi(0, 0);
@@ -103,8 +109,7 @@ void TembrixEdit::ConfirmationPropre() {
     CTembrixInterface* a = adaptateur();
     if (attenteEffaceSequencer_) {
         attenteEffaceSequencer_ = 0;
-        const int masque = tagMenuSequencer_ == 509 ? 0 : tagMenuSequencer_ == 510 ? 1 : 2;
-        a->EffacePresetSequencer(a->RetournePresetSequencerCourant(masque));
+        a->EffacePresetSequencer(a->RetournePresetSequencerCourant(MasqueDuMenu(tagMenuSequencer_)));
         FermeDialogue(confirmationPreset_);
     }
     if (attenteEffaceMidi_) {

@@ -499,7 +499,7 @@ TEST_F(PagesEditeur, FirstIdleShowsThePageOfParameter95AndNoPanel) {
         ed->idle();
         int montres = 0;
         for (const char* nom : {"filtre", "panlev", "advanced", "overview", "information", "about", "help", "nom",
-                                "rename", "effacePreset", "effaceBanque", "choixInit", "midi"}) {
+                                "rename", "effacePreset", "effaceBanque", "choixInit", "midi", "notice"}) {
             const bool montre = conteneur(nom)->getParentView() == frame();
             montres += montre;
             EXPECT_EQ(montre, std::string(nom) == c.page) << nom;

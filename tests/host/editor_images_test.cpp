@@ -145,7 +145,7 @@ const Editeur kDovrena{"Dovrena",
                         {"midi", "idle 2\nmenu 3\nclick 680 8\nidle 2\n", 8000, 150},
                         {"information", "idle 2\nclick 500 8\nidle 2\n", 8001, 100},
                         {"information_menu", "idle 2\nclick 460 50\nmenu 4\nclick 300 15\nidle 2\n", 8001, 100},
-                        {"rename", "idle 2\nclick 460 50\nmenu 8\nclick 80 15\nidle 2\n", 8003, 300, 0.5},  // its field and kicks hide 42 %
+                        {"rename", "idle 2\nclick 460 50\nmenu 8\nclick 80 15\nidle 2\n", 8004, 300, 0.5},  // its field and kicks hide 42 %
                         {"delete_bank", "idle 2\nclick 460 50\nmenu 9\nclick 80 15\nidle 2\n", 8006, 100}},
                        {3, 326, 376, 326 + 27, 376 + 25, 20, 499},
                        {"destination menu 58", "idle 2\nclick 660 50\nidle 2\n", 205, 236 + 394, 87 + 31}};

@@ -333,7 +333,7 @@ TEST_F(PagesDovrena, EachOpenShowsThePageOfParameter50OnNewContainers) {
         EXPECT_EQ(f().getParameter(272), 6.0f);
         int montres = 0;
         for (const char* nom : {"grid", "lfo", "time", "env", "information", "about", "help", "nom", "rename",
-                                "effacePreset", "effaceBanque", "midi"}) {
+                                "effacePreset", "effaceBanque", "midi", "notice"}) {
             const bool montre = conteneur(nom)->getParentView() == frame();
             montres += montre;
             EXPECT_EQ(montre, std::string(nom) == c.page) << nom;
