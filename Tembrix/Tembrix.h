@@ -390,13 +390,17 @@ protected:
     float LectureUI(int index);
     // The host parameters' hooks (see the shell's EcritureUI and EcritureAudio): a write
     // on the UI side stored as MemorisationParametre has it, then the UI side's programming
-    // and the index asked of the audio side; on the audio side, the words a write sets
-    // stored in its copy of the zone.
+    // (a sort choice re-groups the browser, whoever wrote it) and the index asked of the
+    // audio side; on the audio side, the words a write sets stored in its copy of the zone.
     void MemoriseEcritUI(int index, float value, bool geste) { MemoriseEcrit(index, value, geste); }
     void ProgrammationEcritUI(int index, float value) {
         ProgrammationUI(index);
+        ProgTriGroupe(index);
         DemandeProgrammation(index, value);
     }
+    // The browser sorted by the choice just stored for 385 (subgroups) or 386 (groups);
+    // any other index does nothing.
+    void ProgTriGroupe(int index);
     bool StockageAudio(int index, float value) {
         StockageMots(zoneAudio, index, value);
         return true;

@@ -59,11 +59,6 @@ void CTembrix::ActionParticuliereGUIParametre(int index, float value) {
         EcritureOptions();
         return;
     }
-    if (index == kTriSousGroupes || index == kTriGroupes) {
-        // The sort menus: the subgroups or the groups, by the stored choice.
-        ChangementTriGroupe(index == kTriSousGroupes ? 7 : 8, qsys::saturatedInt(getParameter(index)));
-        return;
-    }
     if (kBoutonsMesure.contains(index)) {
         const int m = MasqueDeLaPage(zone.selectChoixSettings);
         if (value > 0.6f && m >= 0) EtireLocators(m);

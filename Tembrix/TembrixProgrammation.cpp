@@ -306,6 +306,11 @@ void CTembrix::ProgrammationUI(int index) {
     }
 }
 
+void CTembrix::ProgTriGroupe(int index) {
+    if (index != tembrixidx::kTriSousGroupes && index != tembrixidx::kTriGroupes) return;
+    ChangementTriGroupe(index == tembrixidx::kTriSousGroupes ? 7 : 8, qsys::saturatedInt(getParameter(index)));
+}
+
 void CTembrix::PrendEntreesProgrammation() {
     programmation.hostTempo = TempoProgrammation();
     programmation.beatsPerBar = beatsPerBar;

@@ -52,13 +52,15 @@ public:
     virtual void EffacePreset(int subgroup, int group, int position) = 0;
     virtual void EffaceBanque(int subgroup, int group) = 0;
     virtual void ChangementUsine() = 0;
-    virtual void ChangeAllNomGroupe(int field, char* text) = 0;
+    // A group's rename: 0 done, otherwise why not (the preset library's ResultatRenommage).
+    virtual int ChangeAllNomGroupe(int field, char* text) = 0;
     virtual void ChangeNomPreset(char* name) = 0;
     virtual void ChangePreset(int position) = 0;
     virtual void ChangeGroupePreset(int subgroup, int group, int position) = 0;
     virtual void ImportBanque(char* path) = 0;
-    virtual void ExportBanque(char* path, char* name) = 0;
-    virtual void ExportPreset(char* path, char* name) = 0;
+    // 0 written, 1 not (nothing was written).
+    virtual int ExportBanque(char* path, char* name) = 0;
+    virtual int ExportPreset(char* path, char* name) = 0;
     virtual void InitImageDisqueRecherchePreset() = 0;
     virtual void ChangeNomBanque(char* text) = 0;
     virtual void ChangeNomAuteur(char* text) = 0;

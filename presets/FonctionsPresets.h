@@ -54,10 +54,10 @@ public:
         Gestionnaire().EffacePreset(subgroup, group, position);
     }
     void EffaceBanque(int level, int index) override { Gestionnaire().EffaceBanque(level, index); }
-    void ChangeAllNomGroupe(int level, char* name) override { Gestionnaire().ChangeAllNomGroupe(level, name); }
+    int ChangeAllNomGroupe(int level, char* name) override { return Gestionnaire().ChangeAllNomGroupe(level, name); }
     void InitImageDisqueRecherchePreset() override { Gestionnaire().InitImageDisqueRecherchePreset(); }
-    void ExportBanque(char* path, char* bank) override { Gestionnaire().ExportBanque(path, bank); }
-    void ExportPreset(char* path, char* bank) override { Gestionnaire().ExportPreset(path, bank); }
+    int ExportBanque(char* path, char* bank) override { return Gestionnaire().ExportBanque(path, bank); }
+    int ExportPreset(char* path, char* bank) override { return Gestionnaire().ExportPreset(path, bank); }
     void ImportBanque(char* path) override { Gestionnaire().ImportBanque(path); }
 
 protected:

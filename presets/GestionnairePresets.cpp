@@ -191,9 +191,9 @@ void GestionnairePresets::InitVecteurPresetTries() {
 
 void GestionnairePresets::TriListePresets() {
     if (!qpresets::TriListePresets(navigateur)) {
-        // Nothing shown (all hidden, or none): no selection, and the zone's record says so.
+        // Nothing shown (all hidden, or none): no selection. The zone keeps its record:
+        // the preset it holds, only hidden, is found again once shown.
         AucuneSelection();
-        InformationVide(&adaptateur_.InfoActive());
     }
     PublieNavigateur();
 }
@@ -202,8 +202,9 @@ int GestionnairePresets::MiseAJourListeGroupe() { return qpresets::MiseAJourList
 
 void GestionnairePresets::MiseAJourIndexCourant(int number) {
     position[0] = position[1] = position[2] = 0;
-    if (number < 0) {
-        if (navigateur.nombreGroupes < 0) AucuneSelection();
+    // Nothing shown: no place to select.
+    if (number < 0 || NavigateurVide()) {
+        if (NavigateurVide()) AucuneSelection();
         PublieNavigateur();
         return;
     }
@@ -730,17 +731,18 @@ void GestionnairePresets::EffaceBanque(int level, int index) {
 // ---------------------------------------------------------------------------------
 // Renaming a group's value.
 
-void GestionnairePresets::ChangeAllNomGroupe(int level, const char* name) {
-    if (!name) return;
+int GestionnairePresets::ChangeAllNomGroupe(int level, const char* name) {
     // The new value as the user wrote it, bounded to the field; no value, no rename.
     char valeur[kTailleNom];
-    if (CopieTexteChamp(valeur, name) == 0) return;
+    if (!name || CopieTexteChamp(valeur, name) == 0) return kRenommageNomVide;
 
     const char* utilisateur = repertoires.utilisateur;
     const int mode = level == kNiveauGroupes ? navigateur.modeGroupe : navigateur.modeSousGroupe;
     InfoPreset& info = adaptateur_.InfoActive();
     const char* champZone = ChampDuCode(&info, mode);
-    if (!champZone || !utilisateur[0]) return;
+    // Not grouped by a field, or nothing listed: no group to rename.
+    if (!champZone || NavigateurVide()) return kRenommageSansGroupe;
+    if (!utilisateur[0]) return kRenommageNonEcrit;
     std::vector<InfoPreset> presets;
     if (level == kNiveauGroupes) {
         for (int g = 0; g < navigateur.nombreGroupes; ++g) {
@@ -753,9 +755,13 @@ void GestionnairePresets::ChangeAllNomGroupe(int level, const char* name) {
     char ancien[kTailleNom];
     CopieBornee(ancien, champZone, kTailleNom);
 
-    bool change = false;
+    int usine = 0, ecrits = 0, rates = 0;
     for (const InfoPreset& p : presets) {
-        if (!PresetUtilisateur(p)) continue;
+        if (!PresetUtilisateur(p)) {
+            // Factory presets keep their texts.
+            if (MemeTexte(TexteChamp(p, mode), ancien)) ++usine;
+            continue;
+        }
         InfoPreset r;
         if (LectureInformationPreset(p.numero, &r, utilisateur) != kPresetPresent) continue;
         char* champ = ChampDuCode(&r, mode);
@@ -763,14 +769,20 @@ void GestionnairePresets::ChangeAllNomGroupe(int level, const char* name) {
         qsys::copyText(champ, kTailleNom, valeur);
         if (EcriturePresetSure(&r, utilisateur, nullptr, nullptr) == 0) {
             IndiqueModificationDisque();
-            change = true;
+            ++ecrits;
+        } else {
+            ++rates;
         }
     }
-    if (!change) return;
-    InitImageDisquePresets();
-    MiseAJourIndexCourant(info.numero);
-    LectureInformationPreset(info.numero, &info, RepertoireDuPreset(repertoires, info.numero));
-    MiseAJourAffichePreset();
+    if (ecrits > 0) {
+        InitImageDisquePresets();
+        MiseAJourIndexCourant(info.numero);
+        LectureInformationPreset(info.numero, &info, RepertoireDuPreset(repertoires, info.numero));
+        MiseAJourAffichePreset();
+    }
+    if (rates > 0) return kRenommageNonEcrit;
+    if (ecrits > 0) return kRenommageFait;
+    return usine > 0 ? kRenommageUsine : kRenommageSansGroupe;
 }
 
 // ---------------------------------------------------------------------------------
@@ -790,21 +802,21 @@ int GestionnairePresets::EcritureInformationPresetDummy(InfoPreset* record) {
     return EcritureInformationDummy(record, repertoires.utilisateur);
 }
 
-void GestionnairePresets::ExportBanque(const char* path, const char* bank) {
+int GestionnairePresets::ExportBanque(const char* path, const char* bank) {
     std::vector<int> numeros;
     for (int p = 0;; ++p) {
         const int numero = SelectionPreset(position[0], position[1], p);
         if (numero < 0) break;
         numeros.push_back(numero);
     }
-    ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires);
+    return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? 0 : 1;
 }
 
-void GestionnairePresets::ExportPreset(const char* path, const char* bank) {
+int GestionnairePresets::ExportPreset(const char* path, const char* bank) {
     std::vector<int> numeros;
     const int numero = SelectionPreset(position[0], position[1], position[2]);
     if (numero >= 0) numeros.push_back(numero);
-    ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires);
+    return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? 0 : 1;
 }
 
 void GestionnairePresets::ImportBanque(const char* path) {

@@ -282,7 +282,10 @@ public:
     void SelectionApresEffacement(int subgroup, int group);
     void EffacePreset(int subgroup, int group, int position);
     void EffaceBanque(int level, int index);
-    void ChangeAllNomGroupe(int level, const char* name);
+    // Gives the group of the current preset (level 7: its subgroup in the current group;
+    // 8: its group) the new value name in every user preset that carries the old one, the
+    // current preset's: a ResultatRenommage (NomPreset.h).
+    int ChangeAllNomGroupe(int level, const char* name);
     void InitImageDisqueRecherchePreset();
 
     // The folders: the effect's, with a subfolder for each of its kinds of partial
@@ -319,9 +322,11 @@ public:
     void EffacePartiel(int genre, int position);
 
     // Bank files: the current subgroup or preset out, a file's presets in as user presets.
+    // An export answers as a save does: 0 written, 1 not (whatever stood at path is then
+    // as it was).
     int EcritureInformationPresetDummy(InfoPreset* record);
-    void ExportBanque(const char* path, const char* bank);
-    void ExportPreset(const char* path, const char* bank);
+    int ExportBanque(const char* path, const char* bank);
+    int ExportPreset(const char* path, const char* bank);
     void ImportBanque(const char* path);
 
     // The presets on disk, by number.

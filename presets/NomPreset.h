@@ -16,6 +16,18 @@
 
 namespace qpresets {
 
+// What a rename of a group (a bank, an author ... of the browser) did: done; no name to
+// give; no group to rename (the presets are grouped by no field, or none is listed); the
+// group holds factory presets only, which keep their texts; a preset's files could not be
+// written (or there is no user folder).
+enum ResultatRenommage : int {
+    kRenommageFait = 0,
+    kRenommageNomVide = 1,
+    kRenommageSansGroupe = 2,
+    kRenommageUsine = 3,
+    kRenommageNonEcrit = 4,
+};
+
 // A byte of a stored text: anything but a control byte (below 0x20) and the terminator.
 constexpr bool OctetDeTexte(char c) { return static_cast<unsigned char>(c) >= 0x20; }
 

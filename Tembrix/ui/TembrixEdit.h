@@ -113,6 +113,8 @@ protected:
     qediteur::Poseur PoseurDans(CViewContainer* conteneur);
     // The partial-preset menus (509, 510, 511 the masks', 512 the MIDI one): an entry chosen.
     void CommandePartiel(int tag, int entree);
+    // The mask of a mask-preset menu: 509 0, 510 1, any other 2.
+    static int MasqueDuMenu(int tag) { return tag == 509 ? 0 : tag == 510 ? 1 : 2; }
 
 private:
     enum Demande : int {

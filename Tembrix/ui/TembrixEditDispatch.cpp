@@ -87,7 +87,14 @@ void TembrixEdit::CommandePartiel(int tag, int entree) {
         OuvreDialogue(choixInit_);
         (midi ? nouveauPresetMidi_ : nouveauPresetSequencer_) = 1;
     } else if (entree == n + 4) {
-        OuvreDialogue(confirmationPreset_);
+        char nom[64] = "";
+        if (midi) {
+            a->RetourneNomPresetMidi(nom, a->RetournePresetMidiCourant());
+        } else {
+            a->RetourneNomPresetSequencer(nom, a->RetournePresetSequencerCourant(MasqueDuMenu(tag)));
+        }
+        // Opening a dialog forgets the requests of the one it closes: this one's come after.
+        OuvreConfirmationPreset(midi ? "Vosk preset" : "Velmar preset", nom);
         (midi ? attenteEffaceMidi_ : attenteEffaceSequencer_) = 1;
         tagMenuSequencer_ = tag;
     } else if (entree == n + 2) {
@@ -121,8 +128,7 @@ void TembrixEdit::ConfirmationPropre() {
     CTembrixInterface* a = adaptateur();
     if (attenteEffaceSequencer_) {
         attenteEffaceSequencer_ = 0;
-        const int masque = tagMenuSequencer_ == 509 ? 0 : tagMenuSequencer_ == 510 ? 1 : 2;
-        a->EffacePresetSequencer(a->RetournePresetSequencerCourant(masque));
+        a->EffacePresetSequencer(a->RetournePresetSequencerCourant(MasqueDuMenu(tagMenuSequencer_)));
         FermeDialogue(confirmationPreset_);
     }
     if (attenteEffaceMidi_) {

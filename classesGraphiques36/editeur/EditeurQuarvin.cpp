@@ -117,7 +117,7 @@ CEditeurQuarvin::~CEditeurQuarvin() {
 template <class F>
 void CEditeurQuarvin::PourChaqueDialogueCommun(F f) {
     for (Panneau* p : {&information_, &about_, &help_, &editNom_, &editRename_, &confirmationPreset_,
-                       &confirmationBanque_, &midi_})
+                       &confirmationBanque_, &midi_, &notice_})
         f(*p);
 }
 
@@ -182,6 +182,7 @@ bool CEditeurQuarvin::open(void* parent) {
     ConstructionConfirmationDeletePreset();
     ConstructionConfirmationDeleteBank();
     ConstructionMIDI2();
+    ConstructionNotice();
     OpenWithFull();
 
     reconstruitPresets_ = reconstruitBanque_ = 1;
@@ -235,6 +236,9 @@ void CEditeurQuarvin::close() {
     for (CChoix** m : {&menuBanque_, &menuPresets_, &menuAuteur_, &menuBanqueInfo_, &menuType_, &menuStyle_,
                        &menuFeeling_, &menuProjet_, &menuOptions_})
         *m = nullptr;
+    for (CAfficheTexte** t : {&texteConfirmationPreset_, &texteConfirmationBanque_, &texteRenomme_, &texteNotice_})
+        *t = nullptr;
+    champRenomme_ = nullptr;
     // The dialogs went with the window: nothing is open or pending in the next one.
     dialogueOuvert_ = 0;
     midiSurDemande_ = 0;
@@ -338,6 +342,13 @@ void CEditeurQuarvin::idle() {
         }
     }
 
+    ReconstructionsMenus();
+    ReconstructionsPropres();
+    --dansIdle_;
+}
+
+bool CEditeurQuarvin::ReconstructionsMenus() {
+    const bool attente = reconstruitBanque_ || reconstruitPresets_;
     if (reconstruitBanque_) {
         reconstruitBanque_ = 0;
         ConstructionMenuGroupe2();
@@ -346,8 +357,7 @@ void CEditeurQuarvin::idle() {
         reconstruitPresets_ = 0;
         ConstructionMenuPresets();
     }
-    ReconstructionsPropres();
-    --dansIdle_;
+    return attente;
 }
 
 bool CEditeurQuarvin::onWheel(float /*distance*/) { return false; }

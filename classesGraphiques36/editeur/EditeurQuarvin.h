@@ -5,7 +5,8 @@
 // life, its idle work (hover, value pop-up, MIDI panel, menu rebuilds), the refreshes that
 // other threads leave for the next idle call, the dialogs both editors have (preset
 // information, name entry, rename, the two delete confirmations, about, help, MIDI
-// assignment), the bank, preset, list and options menus, and what their controls do.
+// assignment, the notice of an export not written), the bank, preset, list and options
+// menus, and what their controls do.
 //
 // A product's editor derives from this class and from its effect's refresh interface; it
 // gives its numbers (the tags and parameters of the shared controls, NumerosEditeur), its
@@ -26,6 +27,7 @@
 #include "platform/gui/controls.h"
 
 class CAffichageGrid;
+class CAfficheTexte;
 class CBitmap;
 class CChoix;
 class CInterfaceComposantGraphique;
@@ -138,6 +140,8 @@ public:
     void ConstructionConfirmationDeletePreset();
     void ConstructionConfirmationDeleteBank();
     void ConstructionMIDI2();
+    // The notice of an export that could not be written.
+    void ConstructionNotice();
 
     static int TX(int x) { return x; }
     static int TY(int y) { return y; }
@@ -192,6 +196,9 @@ protected:
     virtual bool ValeurPropre(CControl* /*control*/, int /*tag*/, float /*value*/) { return false; }
     // A value on its way to the widgets of `index` (the window's thread).
     virtual void AppliqueValeur(int index, float value);
+    // The delete-preset confirmation opened on what it deletes: "Delete the <kind> "<name>"
+    // for good?".
+    void OuvreConfirmationPreset(const char* genre, const char* nom);
     // Its own dialogs closed by FermetureDialogueOuverts (after the delete-bank confirmation)
     // and its own pending requests forgotten.
     virtual void FermeDialoguesPropres() {}
@@ -292,6 +299,14 @@ protected:
     int attenteEffacePreset_ = 0;
     Panneau confirmationBanque_;
     int attenteEffaceBanque_ = 0;
+    Panneau notice_;
+    // The lines of text the panels show of what they act on, or why they cannot; the
+    // rename panel's own name field.
+    CAfficheTexte* texteConfirmationPreset_ = nullptr;
+    CAfficheTexte* texteConfirmationBanque_ = nullptr;
+    CAfficheTexte* texteRenomme_ = nullptr;
+    CAfficheTexte* texteNotice_ = nullptr;
+    CTextEdit* champRenomme_ = nullptr;
 
     // The origin of the container the last hit test found.
     int origineX_ = 0, origineY_ = 0;
@@ -376,10 +391,19 @@ private:
     void FermeHelp();
     // Whether a name is awaited for one of the information dialog's lists.
     bool AttenteListeChamp() const;
+    // The bank and preset menus rebuilt when a rebuild waits (the idle call's step), and
+    // true then.
+    bool ReconstructionsMenus();
+    // The rename panel opened on the current group: its name in the field, which takes
+    // the keys, and what it renames (or why nothing can be) on its line.
+    void OuvreRenomme();
+    // The rename panel's field, shown, takes the keys with `nom` in it, selected.
+    void ChampRenommeActif(const char* nom);
     // The menu commands of the dispatch, with the chosen entry.
     void CommandeBanque(int entree);
     void CommandePreset(int entree);
-    void Exporte(void (CInterfaceEffetVst::*exporte)(char*, char*));
+    // `quoi` names what is exported ("bank", "preset") in the notice of a file not written.
+    void Exporte(int (CInterfaceEffetVst::*exporte)(char*, char*), const char* quoi);
     void EntreeNom(CControl* control);
     void Confirmation();
     // The options menu and its submenus: an entry chosen.

@@ -1,17 +1,19 @@
 // The panels both editors have: preset information, the two delete confirmations, rename
-// and name entry, about, help and MIDI assignment. Each is a container the size of its
-// bitmap, centred across the window, built detached at every open; the editor adds it to
-// the frame to show it and removes it to hide it. Places and looks are the same in both
-// editors; the tags are each editor's own.
+// and name entry, about, help, MIDI assignment and the notice of an export not written.
+// Each is a container the size of its bitmap, centred across the window, built detached at
+// every open; the editor adds it to the frame to show it and removes it to hide it. Places
+// and looks are the same in both editors; the tags are each editor's own.
 #include <algorithm>
 #include <array>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
 #include "classesGraphiques36/editeur/Pose.h"
+#include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "platform/gui/bitmap.h"
+#include "platform/gui/font.h"
 #include "platform/sys/text.h"
 
 namespace qediteur {
@@ -24,9 +26,37 @@ using G = Genre;
 constexpr int kBitmapMidi = 8000;
 constexpr int kBitmapInformation = 8001;
 constexpr int kBitmapNom = 8003;
+constexpr int kBitmapRenomme = 8004;
+constexpr int kBitmapNotice = 8005;
 constexpr int kBitmapConfirmation = 8006;
 constexpr int kBitmapAbout = 8007;
 constexpr int kBitmapHelp = 8009;
+
+// The panels' lines of text: the colour of the texts their bitmaps carry, and the place
+// (middle) and width of each line.
+constexpr CColor kCouleurTexte = {163, 172, 184, 255};
+constexpr int kHauteurLigne = 18;
+struct PlaceLigne {
+    int x, y, largeur;
+};
+constexpr PlaceLigne kLigneConfirmation{30, 40, 340};
+constexpr PlaceLigne kLigneRenomme{10, 45, 290};
+constexpr PlaceLigne kLigneNotice{30, 40, 340};
+
+// The line of text of a panel, at its place in the panel; null without a panel.
+CAfficheTexte* LigneTexte(CViewContainer* panneau, const PlaceLigne& place) {
+    if (!panneau) return nullptr;
+    const int haut = place.y - kHauteurLigne / 2;
+    auto* ligne = new CAfficheTexte(CRect(place.x, haut, place.x + place.largeur, haut + kHauteurLigne), nullptr, -1,
+                                    nullptr, kNoFrame, nullptr, panneau, nullptr);
+    ligne->setTransparency(true);
+    ligne->setTextTransparency(true);
+    ligne->setFont(kNormalFontSmall);
+    ligne->setFontColor(kCouleurTexte);
+    ligne->setHoriAlign(kLeftText);
+    panneau->addView(ligne);
+    return ligne;
+}
 
 constexpr std::array<Ligne, 12> Information(const NumerosEditeur& n) {
     return {{
@@ -68,6 +98,8 @@ constexpr std::array<Ligne, 2> About(const NumerosEditeur& n) {
 }
 
 constexpr std::array<Ligne, 1> Help(const NumerosEditeur& n) { return {{{G::Kick, 30, 10, 2, n.kickFerme}}}; }
+
+constexpr std::array<Ligne, 1> Notice(const NumerosEditeur& n) { return {{{G::Kick, 176, 76, 3, n.kickFerme}}}; }
 
 constexpr std::array<Ligne, 5> Midi(const NumerosEditeur& n) {
     return {{
@@ -124,17 +156,36 @@ void CEditeurQuarvin::ConstructionEditNom() {
     BorneNom(editNom_.conteneur, numeros_.champNom);
 }
 
+// As the name entry, with a line below that says what it renames, or why it cannot.
 void CEditeurQuarvin::ConstructionEditRename() {
-    PoseLignes(hub_, this, ConstructionPanneau(editRename_, kBitmapNom, 300), Nom(numeros_));
+    CViewContainer* panneau = ConstructionPanneau(editRename_, kBitmapRenomme, 300);
+    PoseLignes(hub_, this, panneau, Nom(numeros_));
+    champRenomme_ = nullptr;
+    for (long i = 0; panneau && i < panneau->getNbViews(); ++i) {
+        auto* champ = dynamic_cast<CTextEdit*>(panneau->getView(i));
+        if (champ && champ->getTag() == numeros_.champNom) champRenomme_ = champ;
+    }
     BorneNom(editRename_.conteneur, numeros_.champNom);
+    texteRenomme_ = LigneTexte(panneau, kLigneRenomme);
 }
 
+// Each with a line that names what it deletes.
 void CEditeurQuarvin::ConstructionConfirmationDeletePreset() {
-    PoseLignes(hub_, this, ConstructionPanneau(confirmationPreset_, kBitmapConfirmation, 100), LignesConfirmation(numeros_));
+    CViewContainer* panneau = ConstructionPanneau(confirmationPreset_, kBitmapConfirmation, 100);
+    PoseLignes(hub_, this, panneau, LignesConfirmation(numeros_));
+    texteConfirmationPreset_ = LigneTexte(panneau, kLigneConfirmation);
 }
 
 void CEditeurQuarvin::ConstructionConfirmationDeleteBank() {
-    PoseLignes(hub_, this, ConstructionPanneau(confirmationBanque_, kBitmapConfirmation, 100), LignesConfirmation(numeros_));
+    CViewContainer* panneau = ConstructionPanneau(confirmationBanque_, kBitmapConfirmation, 100);
+    PoseLignes(hub_, this, panneau, LignesConfirmation(numeros_));
+    texteConfirmationBanque_ = LigneTexte(panneau, kLigneConfirmation);
+}
+
+void CEditeurQuarvin::ConstructionNotice() {
+    CViewContainer* panneau = ConstructionPanneau(notice_, kBitmapNotice, 100);
+    PoseLignes(hub_, this, panneau, Notice(numeros_));
+    texteNotice_ = LigneTexte(panneau, kLigneNotice);
 }
 
 void CEditeurQuarvin::ConstructionMIDI2() {

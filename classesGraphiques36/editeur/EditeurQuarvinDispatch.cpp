@@ -1,8 +1,10 @@
 #include <cstring>
+#include <iterator>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
+#include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/elements/MBox.h"
 #include "platform/gui/frame.h"
@@ -18,6 +20,34 @@ namespace {
 // The controller field's texts for no controller.
 bool EstAucun(const char* text) {
     return std::strcmp(text, "None") == 0 || std::strcmp(text, "none") == 0 || std::strcmp(text, "NONE") == 0;
+}
+
+// The name factory presets' bank takes: no group is renamed to it.
+constexpr const char* kNomUsine = "Factory";
+
+// What the presets are grouped by, as the sort menu names it, for a browser field code
+// (bank, author, project, none, feeling, genre, type); null for none.
+const char* NomDuChamp(int code) {
+    constexpr const char* kNoms[] = {"bank", "author", "project", nullptr, "feeling", "style", "type"};
+    return code >= 0 && code < static_cast<int>(std::size(kNoms)) ? kNoms[code] : nullptr;
+}
+
+// Why a group could not be renamed.
+const char* PourquoiPasRenomme(int resultat) {
+    switch (resultat) {
+        case qpresets::kRenommageNomVide:
+            return "A name has 1 to 63 bytes, with no tab or line end";
+        case qpresets::kRenommageUsine:
+            return "Factory presets are never renamed";
+        case qpresets::kRenommageNonEcrit:
+            return "A preset could not be written";
+        default:
+            return "No group to rename: sort the presets by a field";
+    }
+}
+
+void Dit(CAfficheTexte* ligne, const char* texte) {
+    if (ligne) ligne->ChangePrefixe(texte);
 }
 
 }  // namespace
@@ -80,6 +110,7 @@ void CEditeurQuarvin::FermetureDialogueOuverts() {
         CheckMenuOption();
     }
     FermeHelp();
+    FermeDialogue(notice_);
     if (midi_.montre) {
         midiSurDemande_ = 0;
         FermeDialogue(midi_);
@@ -226,6 +257,7 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         FermeDialogue(midi_);
         FermeDialogue(about_);
         FermeHelp();
+        FermeDialogue(notice_);
         return;
     }
     if (tag == n.kickAnnule) {
@@ -267,15 +299,44 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
     adaptateur_->setParameterAutomated(tag, v);
 }
 
-// A bank or preset exported to the file the user chooses.
-void CEditeurQuarvin::Exporte(void (CInterfaceEffetVst::*exporte)(char*, char*)) {
+// A bank or preset exported to the file the user chooses; a file that cannot be written
+// is told in the notice.
+void CEditeurQuarvin::Exporte(int (CInterfaceEffetVst::*exporte)(char*, char*), const char* quoi) {
     FermetureDialogueOuverts();
     if (OpenDialogBox(sNouveauNom, false) == 1) {
         CheckNomFichier(sNouveauNom, sNouveauNom2);
-        (adaptateur_->*exporte)(sNouveauNom, sNouveauNom2);
+        if ((adaptateur_->*exporte)(sNouveauNom, sNouveauNom2) != 0) {
+            char texte[CAfficheTexte::kTailleTexte];
+            qsys::formatText(texte, "The %s could not be written to \"%s\".", quoi, sNouveauNom2);
+            Dit(texteNotice_, texte);
+            OuvreDialogue(notice_);
+        }
     }
     if (frame) frame->setDirty(true);
     CheckMenuGroupe2();
+}
+
+void CEditeurQuarvin::OuvreRenomme() {
+    OuvreDialogue(editRename_);
+    const int g7 = adaptateur_->RetourneGroupeCourant(7);
+    const char* champ = NomDuChamp(adaptateur_->RetourneTriCourant(7));
+    char nom[kLongueurNom] = "", externe[kLongueurNom] = "";
+    if (champ && g7 >= 0 && adaptateur_->RetourneNombreGroupe(7, -1) > 0)
+        adaptateur_->RetourneNomGroupe(nom, externe, g7, adaptateur_->RetourneGroupeCourant(8));
+    char texte[CAfficheTexte::kTailleTexte];
+    if (nom[0]) {
+        qsys::formatText(texte, "New name for the %s \"%s\"", champ, nom);
+    } else {
+        qsys::copyText(texte, PourquoiPasRenomme(qpresets::kRenommageSansGroupe));
+    }
+    Dit(texteRenomme_, texte);
+    ChampRenommeActif(nom);
+}
+
+void CEditeurQuarvin::ChampRenommeActif(const char* nom) {
+    if (!champRenomme_ || !editRename_.montre) return;
+    champRenomme_->setText(nom);
+    if (frame) frame->setFocusView(champRenomme_);
 }
 
 void CEditeurQuarvin::CommandeBanque(int entree) {
@@ -283,15 +344,27 @@ void CEditeurQuarvin::CommandeBanque(int entree) {
     const int commande = entree - n;
     if (commande == decalageRenomme_) {
         if (!editRename_.montre) {
-            OuvreDialogue(editRename_);
+            OuvreRenomme();
             attenteRenommeGroupe_ = 1;
         }
     } else if (commande == decalageEfface_) {
         FermetureDialogueOuverts();
+        const int g7 = adaptateur_->RetourneGroupeCourant(7);
+        const char* champ = NomDuChamp(adaptateur_->RetourneTriCourant(7));
+        char nom[kLongueurNom] = "", externe[kLongueurNom] = "", texte[CAfficheTexte::kTailleTexte];
+        if (n > 0 && g7 >= 0) adaptateur_->RetourneNomGroupe(nom, externe, g7, adaptateur_->RetourneGroupeCourant(8));
+        if (n <= 0 || g7 < 0) {
+            qsys::copyText(texte, "No group to delete");
+        } else if (!champ) {
+            qsys::copyText(texte, "Delete every preset for good?");
+        } else {
+            qsys::formatText(texte, "Delete the presets of the %s \"%s\" for good?", champ, nom);
+        }
+        Dit(texteConfirmationBanque_, texte);
         OuvreDialogue(confirmationBanque_);
         attenteEffaceBanque_ = 1;
     } else if (commande == decalageExport_) {
-        Exporte(&CInterfaceEffetVst::ExportBanque);
+        Exporte(&CInterfaceEffetVst::ExportBanque, "bank");
     } else if (commande == decalageImport_) {
         FermetureDialogueOuverts();
         if (OpenDialogBox(sNouveauNom, true) == 1) {
@@ -303,6 +376,8 @@ void CEditeurQuarvin::CommandeBanque(int entree) {
     } else if (commande == decalageUsine_) {
         adaptateur_->ChangementUsine();
     }
+    // The menu shows and marks the current group again, not the command.
+    if (commande >= 0 && !ReconstructionsMenus()) CheckMenuGroupe2();
 }
 
 void CEditeurQuarvin::CommandePreset(int entree) {
@@ -310,21 +385,43 @@ void CEditeurQuarvin::CommandePreset(int entree) {
                                                      adaptateur_->RetourneGroupeCourant(8));
     if (entree >= 0 && entree < n) {
         adaptateur_->ChangePreset(entree);
-    } else if (entree == n + 5) {
+        return;
+    }
+    if (entree == n + 5) {
         FermetureDialogueOuverts();
-        OuvreDialogue(confirmationPreset_);
+        char groupe[kLongueurNom] = "", externe[kLongueurNom] = "", nom[kLongueurNom] = "";
+        adaptateur_->RetourneNomPreset(groupe, externe, nom, adaptateur_->RetourneGroupeCourant(7),
+                                       adaptateur_->RetourneGroupeCourant(8), adaptateur_->RetournePresetCourant());
+        OuvreConfirmationPreset("preset", nom);
         attenteEffacePreset_ = 1;
     } else if (entree == n + 1) {
         FermetureDialogueOuverts();
         OuvreDialogue(information_);
-        CheckMenuGroupe2();
     } else if (entree == n + 3) {
-        Exporte(&CInterfaceEffetVst::ExportPreset);
+        Exporte(&CInterfaceEffetVst::ExportPreset, "preset");
     }
+    // The menu shows and marks the current preset again, not the command.
+    if (!ReconstructionsMenus()) CheckMenuGroupe2();
+}
+
+void CEditeurQuarvin::OuvreConfirmationPreset(const char* genre, const char* nom) {
+    char texte[CAfficheTexte::kTailleTexte];
+    qsys::formatText(texte, "Delete the %s \"%s\" for good?", genre, nom ? nom : "");
+    Dit(texteConfirmationPreset_, texte);
+    OuvreDialogue(confirmationPreset_);
 }
 
 void CEditeurQuarvin::EntreeNom(CControl* control) {
-    if (!TexteDuChamp(control, sNouveauNom) || !checkName(sNouveauNom, kLongueurNom)) return;
+    auto* champ = dynamic_cast<CTextEdit*>(control);
+    const bool retour = champ && champ->bWasReturnPressed;
+    if (!TexteDuChamp(control, sNouveauNom) || !checkName(sNouveauNom, kLongueurNom)) {
+        // A rename says why it cannot be done; a list's new name waits for a good one.
+        if (attenteRenommeGroupe_ && retour) {
+            Dit(texteRenomme_, PourquoiPasRenomme(qpresets::kRenommageNomVide));
+            ChampRenommeActif(sNouveauNom);
+        }
+        return;
+    }
     for (const ListeChamp& l : kListesChamps) {
         if (!(this->*l.attente)) continue;
         const int n = adaptateur_->RetourneNbrListeChamp(l.champ);
@@ -336,11 +433,17 @@ void CEditeurQuarvin::EntreeNom(CControl* control) {
         nomEntre_ = 1;
         this->*l.attente = 0;
     }
-    auto* champ = dynamic_cast<CTextEdit*>(control);
-    if (attenteRenommeGroupe_ && champ && champ->bWasReturnPressed) {
-        if (std::strcmp(sNouveauNom, "Factory") != 0) adaptateur_->ChangeAllNomGroupe(7, sNouveauNom);
-        attenteRenommeGroupe_ = 0;
-        FermeDialogue(editRename_);
+    if (attenteRenommeGroupe_ && retour) {
+        // Done, the panel closes; not done, it stays open, says why and gives the name back
+        // to the keys.
+        const int r = std::strcmp(sNouveauNom, kNomUsine) == 0 ? -1 : adaptateur_->ChangeAllNomGroupe(7, sNouveauNom);
+        if (r == qpresets::kRenommageFait) {
+            attenteRenommeGroupe_ = 0;
+            FermeDialogue(editRename_);
+        } else {
+            Dit(texteRenomme_, r < 0 ? "\"Factory\" is kept for the factory presets" : PourquoiPasRenomme(r));
+            ChampRenommeActif(sNouveauNom);
+        }
     }
     FermeDialogue(editNom_);
 }

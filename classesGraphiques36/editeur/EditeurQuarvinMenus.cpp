@@ -119,7 +119,9 @@ void CEditeurQuarvin::PoseFenetreCommune(CView* vue, int tag) {
         if (hub_ && adaptateur_)
             hub_->ChangementTypeComposantGraphique(tag, adaptateur_->getParameter(n.parametreZone) >= 0.5f ? 1 : 0);
     } else if (tag == n.menuBanque) {
+        // Its marks are set one by one: the current group's and "Use Factory"'s.
         menuBanque_ = menu;
+        if (menu) menu->setStyle(menu->getStyle() | kMultipleCheckStyle);
     } else if (tag == n.menuPresets) {
         menuPresets_ = menu;
     } else if (tag == n.triSousGroupes && menu && adaptateur_) {

@@ -45,6 +45,11 @@ void CAfficheTexte::draw(CDrawContext* context) {
     drawText(context, texte_, nullptr);
 }
 
+void CAfficheTexte::ChangePrefixe(const char* prefix) {
+    copieUtf8(prefixe_, sizeof prefixe_, prefix ? prefix : "");
+    invalid();
+}
+
 bool CAfficheTexte::isTypeOf(const char* type) const {
     return std::strcmp(type, "CAfficheTexte") == 0 || CParamDisplay::isTypeOf(type);
 }

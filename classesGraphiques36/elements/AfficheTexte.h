@@ -26,6 +26,10 @@ public:
     CView* newCopy() const override { return new CAfficheTexte(*this); }
 
     const char* prefixe() const { return prefixe_; }
+    // A new prefix (cut as the constructor cuts it), drawn at once (on another thread than
+    // the window's, at the next update): a display of no tag (-1) shows a text of the
+    // editor's own this way.
+    void ChangePrefixe(const char* prefix);
     // The text of the last drawing.
     const char* texteAffiche() const { return texte_; }
 

@@ -65,15 +65,15 @@ void CInterfaceEffetVst::EffacePreset(int subgroup, int group, int position) {
 }
 void CInterfaceEffetVst::EffaceBanque(int subgroup, int group) { effect_->EffaceBanque(subgroup, group); }
 void CInterfaceEffetVst::ChangementUsine() { effect_->ChangementUsine(); }
-void CInterfaceEffetVst::ChangeAllNomGroupe(int field, char* text) { effect_->ChangeAllNomGroupe(field, text); }
+int CInterfaceEffetVst::ChangeAllNomGroupe(int field, char* text) { return effect_->ChangeAllNomGroupe(field, text); }
 void CInterfaceEffetVst::ChangeNomPreset(char* name) { effect_->ChangeNomPreset(name); }
 void CInterfaceEffetVst::ChangePreset(int position) { effect_->ChangePreset(position); }
 void CInterfaceEffetVst::ChangeGroupePreset(int subgroup, int group, int position) {
     effect_->ChangeGroupePreset(subgroup, group, position);
 }
 void CInterfaceEffetVst::ImportBanque(char* path) { effect_->ImportBanque(path); }
-void CInterfaceEffetVst::ExportBanque(char* path, char* name) { effect_->ExportBanque(path, name); }
-void CInterfaceEffetVst::ExportPreset(char* path, char* name) { effect_->ExportPreset(path, name); }
+int CInterfaceEffetVst::ExportBanque(char* path, char* name) { return effect_->ExportBanque(path, name); }
+int CInterfaceEffetVst::ExportPreset(char* path, char* name) { return effect_->ExportPreset(path, name); }
 void CInterfaceEffetVst::InitImageDisqueRecherchePreset() { effect_->InitImageDisqueRecherchePreset(); }
 void CInterfaceEffetVst::ChangeNomBanque(char* text) { effect_->ChangeNomBanque(text); }
 void CInterfaceEffetVst::ChangeNomAuteur(char* text) { effect_->ChangeNomAuteur(text); }

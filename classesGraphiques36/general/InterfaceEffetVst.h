@@ -62,13 +62,13 @@ public:
     virtual void EffacePreset(int subgroup, int group, int position);
     virtual void EffaceBanque(int subgroup, int group);
     virtual void ChangementUsine();
-    virtual void ChangeAllNomGroupe(int field, char* text);
+    virtual int ChangeAllNomGroupe(int field, char* text);
     virtual void ChangeNomPreset(char* name);
     virtual void ChangePreset(int position);
     virtual void ChangeGroupePreset(int subgroup, int group, int position);
     virtual void ImportBanque(char* path);
-    virtual void ExportBanque(char* path, char* name);
-    virtual void ExportPreset(char* path, char* name);
+    virtual int ExportBanque(char* path, char* name);
+    virtual int ExportPreset(char* path, char* name);
     virtual void InitImageDisqueRecherchePreset();
     virtual void ChangeNomBanque(char* text);
     virtual void ChangeNomAuteur(char* text);

@@ -197,16 +197,16 @@ TEST(DovrenaBrowserSorts, SubgroupCriterion) {
     EXPECT_STREQ(nom, "Echo");
 }
 
-// An empty list: no selection, and the active zone's record blank.
-TEST(DovrenaBrowserSorts, EmptyListBlanksTheZoneRecord) {
+// An empty list: no selection; the active zone's record stays the preset it holds (a
+// sort is no load).
+TEST(DovrenaBrowserSorts, EmptyListSelectsNothingAndKeepsTheZoneRecord) {
     EffetPresets p;
+    const InfoPreset avant = p.ZoneActive().info;
     p.TriListePresets();
-    const InfoPreset& info = p.ZoneActive().info;
-    EXPECT_EQ(info.numero, -1);
-    EXPECT_EQ(info.usine, 0);
-    EXPECT_STREQ(info.nomPreset, "-");
-    EXPECT_STREQ(info.nomBanque, "-");
+    EXPECT_EQ(std::memcmp(&p.ZoneActive().info, &avant, sizeof avant), 0);
     EXPECT_EQ(p.Presets().RetourneNombreGroupe(8, -1), -1);
+    EXPECT_EQ(p.Presets().RetourneGroupeCourant(7), -1);
+    EXPECT_EQ(p.Presets().RetourneGroupeCourant(8), -1);
 }
 
 }  // namespace

@@ -498,7 +498,8 @@ TEST_F(PagesEditeur, DialogsStayAboveThePagesChosenUnderThem) {
                               Dialogue{"help", &ed->help_}, Dialogue{"nom", &ed->editNom_},
                               Dialogue{"rename", &ed->editRename_}, Dialogue{"effacePreset", &ed->confirmationPreset_},
                               Dialogue{"effaceBanque", &ed->confirmationBanque_},
-                              Dialogue{"choixInit", &ed->choixInit_}, Dialogue{"midi", &ed->midi_}}) {
+                              Dialogue{"choixInit", &ed->choixInit_}, Dialogue{"midi", &ed->midi_},
+                              Dialogue{"notice", &ed->notice_}}) {
         SCOPED_TRACE(d.first);
         ed->OuvreDialogue(*d.second);
         verifieAuDessusDesPages(*presenter, frame(), conteneur(d.first), onglets);
@@ -609,7 +610,7 @@ TEST_F(PagesEditeur, FirstIdleShowsThePageOfParameter95AndNoPanel) {
         ed->idle();
         int montres = 0;
         for (const char* nom : {"filtre", "panlev", "advanced", "overview", "information", "about", "help", "nom",
-                                "rename", "effacePreset", "effaceBanque", "choixInit", "midi"}) {
+                                "rename", "effacePreset", "effaceBanque", "choixInit", "midi", "notice"}) {
             const bool montre = conteneur(nom)->getParentView() == frame();
             montres += montre;
             EXPECT_EQ(montre, std::string(nom) == c.page) << nom;

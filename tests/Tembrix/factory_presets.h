@@ -19,6 +19,7 @@
 
 #include "Tembrix/TembrixKeys.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/support/lignes_cle.h"
 #include "tests/support/test_host.h"
 
 namespace quarvin_test {
@@ -32,21 +33,6 @@ struct PresetUsine {
     std::string nom() const { return information.count("NOM_PRESET") ? information.at("NOM_PRESET") : ""; }
     std::string nomBanque() const { return information.count("NOM_BANQUE") ? information.at("NOM_BANQUE") : ""; }
 };
-
-// "!KEY#value#" lines of a preset file.
-inline std::map<std::string, std::string> LignesCle(const std::string& chemin) {
-    std::map<std::string, std::string> lignes;
-    std::ifstream in(chemin);
-    std::string ligne;
-    while (std::getline(in, ligne)) {
-        if (ligne.size() < 4 || ligne[0] != '!') continue;
-        const auto diese = ligne.find('#');
-        const auto fin = ligne.rfind('#');
-        if (diese == std::string::npos || fin <= diese) continue;
-        lignes[ligne.substr(1, diese - 1)] = ligne.substr(diese + 1, fin - diese - 1);
-    }
-    return lignes;
-}
 
 // Every factory preset of folder (numbers 0 upward until the first gap), placed as the
 // browser places them.

@@ -4,6 +4,8 @@
 // failed writes and paths that do not fit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -185,7 +187,7 @@ TEST_F(Banks, ExportOfOnePresetAndOfNothing) {
     auto fx = a.make();
     fx->ChangeGroupePreset(0, 1, 0);  // Rhythm: Delta
     char bank[] = "Single";
-    fx->ExportPreset(bankPath.data(), bank);
+    EXPECT_EQ(fx->ExportPreset(bankPath.data(), bank), 0);  // written
     if (Today() != today) GTEST_SKIP() << "the date changed during the export";
     Fiche delta{"Delta", "Single", "Rhythm"};
     delta.modified = today;
@@ -200,10 +202,36 @@ TEST_F(Banks, ExportOfOnePresetAndOfNothing) {
     Installation empty;
     auto none = empty.make();
     ASSERT_EQ(none->browserPosition[0], -1);
-    none->ExportBanque(bankPath.data(), bank);
+    EXPECT_EQ(none->ExportBanque(bankPath.data(), bank), 0);
     EXPECT_EQ(ReadAll(bankPath), kHeader);
-    none->ExportPreset(bankPath.data(), bank);
+    EXPECT_EQ(none->ExportPreset(bankPath.data(), bank), 0);
     EXPECT_EQ(ReadAll(bankPath), kHeader);
+}
+
+// An export that cannot be written answers so, as a failed save does (1), and leaves what
+// stands there as it was: a pipe, a folder, a folder that is not there, a name the file
+// system cannot take beside it, a device.
+TEST_F(Banks, ExportsThatCannotBeWrittenSaySo) {
+    auto fx = a.make();
+    fx->ChangeGroupePreset(0, 0, 0);
+    char bank[] = "Live";
+    const std::string dossier = out.path();
+    fs::create_directories(dossier + "/folder.brnd");
+    ASSERT_EQ(::mkfifo((dossier + "/fifo.brnd").c_str(), 0600), 0);
+    const std::string longue = "/tmp/quarvin-" + std::string(235, 'n') + ".brnd";
+    for (std::string chemin : {dossier + "/fifo.brnd", dossier + "/folder.brnd", dossier + "/missing/bank.brnd", longue,
+                               std::string("/dev/null")}) {
+        SCOPED_TRACE(chemin);
+        const bool avant = fs::exists(fs::symlink_status(chemin));
+        EXPECT_EQ(fx->ExportBanque(chemin.data(), bank), 1);
+        EXPECT_EQ(fx->ExportPreset(chemin.data(), bank), 1);
+        EXPECT_EQ(fs::exists(fs::symlink_status(chemin)), avant);
+    }
+    EXPECT_TRUE(fs::is_fifo(dossier + "/fifo.brnd"));
+    EXPECT_TRUE(fs::is_empty(dossier + "/folder.brnd"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(fx->ExportBanque(bankPath.data(), bank), 0);
+    EXPECT_TRUE(fileExists(bankPath));
 }
 
 // Into an installation that already holds the bank "Live Set": the next free numbers,
@@ -613,7 +641,7 @@ TEST_F(Banks, FailedExportsAndLongPathsLeaveNothing) {
     fx->ChangeGroupePreset(0, 0, 0);
     char bank[] = "Live";
     fs::create_directories(a.userDir + "presetDummy.inf/inside");
-    fx->ExportBanque(bankPath.data(), bank);
+    EXPECT_EQ(fx->ExportBanque(bankPath.data(), bank), 1);
     EXPECT_FALSE(fs::exists(bankPath));
     EXPECT_FALSE(qpresets::ExportBanqueFichier(bankPath.c_str(), "Tembrix", "Live", {1000}, fx->Repertoires()));
     EXPECT_FALSE(fs::exists(bankPath));
@@ -622,10 +650,10 @@ TEST_F(Banks, FailedExportsAndLongPathsLeaveNothing) {
     std::string longPath = out.path();
     while (longPath.size() < qpresets::kTailleCheminBanque) longPath += "/.";
     longPath += "/long.brnd";
-    fx->ExportBanque(longPath.data(), bank);
+    EXPECT_EQ(fx->ExportBanque(longPath.data(), bank), 1);
     EXPECT_FALSE(fs::exists(out.path() + "/long.brnd"));
     std::string noFolder = out.path() + "/missing/bank.brnd";
-    fx->ExportBanque(noFolder.data(), bank);
+    EXPECT_EQ(fx->ExportBanque(noFolder.data(), bank), 1);
     EXPECT_FALSE(fs::exists(noFolder));
 
     // The same bank at a path that fits, then its import through the long path: refused.

@@ -166,7 +166,8 @@ TEST_F(EffectPresets, ScanGivesTheExactDiskImageAndTree) {
     EXPECT_EQ(fx->BanqueExiste("Factory"), 1);
 }
 
-// Only factory presets, and they are hidden: nothing to select, and the zone's record says so.
+// Only factory presets, and they are hidden: nothing to select, and the zone still holds
+// the preset it played (hidden is not gone), which is found again once shown.
 TEST_F(EffectPresets, HidingEveryPresetEmptiesTheSelection) {
     preset(0, {"Init", "Factory", "Pad"});
     auto fx = make();
@@ -176,9 +177,16 @@ TEST_F(EffectPresets, HidingEveryPresetEmptiesTheSelection) {
     EXPECT_EQ(std::vector<int>(fx->browserPosition, fx->browserPosition + 3), std::vector<int>({-1, -1, -1}));
     EXPECT_EQ(fx->navigateur.nombreGroupes, 0);
     EXPECT_EQ(Tree(*fx), tree);
-    EXPECT_EQ(fx->ZoneActive().info.numero, -1);
-    EXPECT_STREQ(fx->ZoneActive().info.nomPreset, "-");
+    EXPECT_EQ(fx->ZoneActive().info.numero, 0);
+    EXPECT_STREQ(fx->ZoneActive().info.nomPreset, "Init");
+    EXPECT_EQ(fx->ZoneActive().info.usine, 1);
     EXPECT_EQ(fx->SelectionPreset(0, 0, 0), -1);
+    fx->MiseAJourIndexCourant(0);  // nothing shown: still no place
+    EXPECT_EQ(std::vector<int>(fx->browserPosition, fx->browserPosition + 3), std::vector<int>({-1, -1, -1}));
+    fx->navigateur.choixUsine = 1;
+    fx->InitVecteurPresetTries();
+    fx->MiseAJourIndexCourant(0);
+    EXPECT_EQ(std::vector<int>(fx->browserPosition, fx->browserPosition + 3), std::vector<int>({0, 0, 0}));
 }
 
 TEST_F(EffectPresets, NoPresetAtAll) {

@@ -295,6 +295,13 @@ TEST_F(Navigation, SortChangesRegroupAndFollowTheLoadedPreset) {
     EXPECT_EQ(fx->RetourneTriCourant(7), 0);
     EXPECT_EQ(Tree(*fx), "Chop{Factory[2 ]}Gate{Factory[0 ]User[1000 ]}Pad{User[1001 ]}");
     EXPECT_EQ(fx->selection(), (std::vector<int>{0, 1, 0}));
+    // Written by anyone else (the host, the editor's own writes as it opens), they sort
+    // alike: all presets in one group, then by type inside it.
+    fx->setParameter(386, 6.0f);
+    fx->setParameter(385, 3.0f);
+    EXPECT_EQ(fx->RetourneTriCourant(8), 3);
+    EXPECT_EQ(fx->RetourneTriCourant(7), 6);
+    EXPECT_EQ(Tree(*fx), "/{Chop[2 ]Gate[0 1000 ]Pad[1001 ]}");
 }
 
 TEST_F(Navigation, HidingFactoryPresets) {
@@ -320,12 +327,16 @@ TEST_F(Navigation, HidingFactoryPresets) {
     EXPECT_EQ(Texts(*fx, {473, 474}), (std::vector<std::string>{"Also", "User"}));
 }
 
-// Only factory presets, hidden: every query answers -1 or "-", and nothing loads.
+// Only factory presets, hidden: nothing is selected, every query answers -1 or "-", and
+// nothing loads; the zone keeps the preset it plays, under its name.
 TEST_F(Navigation, NothingShown) {
     auto fx = make(true);
+    const int joue = fx->ZoneActive().info.numero;
+    ASSERT_GE(joue, 0);
     fx->ChangementUsine();
-    EXPECT_EQ(fx->selection(), (std::vector<int>{0, 0, 0}));  // the zone's record says "no preset"
-    EXPECT_EQ(fx->ZoneActive().info.numero, -1);
+    EXPECT_EQ(fx->selection(), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(fx->ZoneActive().info.numero, joue);
+    EXPECT_EQ(fx->ZoneActive().info.usine, 1);
     for (int level : {7, 8}) {
         EXPECT_EQ(fx->RetourneNombreGroupe(level, 0), -1);
         EXPECT_EQ(fx->RetourneNombreSousGroupe(level, 0), -1);
@@ -339,13 +350,17 @@ TEST_F(Navigation, NothingShown) {
     }
     fx->ChangePreset(0);
     fx->ChangeGroupePreset(0, 0, 0);
-    EXPECT_EQ(fx->ZoneActive().info.numero, -1);
-    // A sort change on nothing shown keeps the "no preset" record.
+    EXPECT_EQ(fx->ZoneActive().info.numero, joue);
+    // A sort change on nothing shown selects nothing either.
     fx->ChangementTriGroupe(8, 0);
     EXPECT_EQ(fx->RetourneNombreGroupe(8, 0), -1);
-    // Shown again, the factory presets are back.
+    EXPECT_EQ(fx->selection(), (std::vector<int>{-1, -1, -1}));
+    // Shown again, the factory presets are back, and the selection on the zone's preset.
     fx->ChangementUsine();
     EXPECT_EQ(fx->RetourneNombreGroupe(8, 0), 1);
+    EXPECT_EQ(fx->ZoneActive().info.numero, joue);
+    const std::vector<int> s = fx->selection();
+    EXPECT_EQ(fx->SelectionPreset(s[0], s[1], s[2]), joue);
 }
 
 TEST_F(Navigation, LoadingFromTheMenus) {

@@ -19,6 +19,7 @@
 
 #include "Tembrix/Tembrix.h"
 #include "presets/InformationPreset.h"
+#include "presets/NomPreset.h"
 #include "presets/PresetFolders.h"
 #include "presets/SauvegardePreset.h"
 #include "tests/Tembrix/presets_fixture.h"
@@ -522,15 +523,15 @@ TEST_F(DeletePresets, RenamingABankRewritesEveryUserPresetOfItAndNoFactoryPreset
     const std::string parameters = ReadAll(file(1002, "prt"));
     const std::string first = ReadAll(file(1000, "inf"));
 
-    // No value, no rename: nothing changes.
+    // No value, no rename: nothing changes, and the answer says so.
     for (const char* name : {"", "\t\r\n"}) {
-        fx->ChangeAllNomGroupe(8, const_cast<char*>(name));
+        EXPECT_EQ(fx->ChangeAllNomGroupe(8, const_cast<char*>(name)), qpresets::kRenommageNomVide);
         EXPECT_EQ(ReadAll(file(1000, "inf")), first) << name;
     }
-    fx->ChangeAllNomGroupe(8, nullptr);
+    EXPECT_EQ(fx->ChangeAllNomGroupe(8, nullptr), qpresets::kRenommageNomVide);
     EXPECT_FALSE(fileExists(userDir + "Modif"));
 
-    fx->ChangeAllNomGroupe(8, const_cast<char*>("Renamed bank"));
+    EXPECT_EQ(fx->ChangeAllNomGroupe(8, const_cast<char*>("Renamed bank")), qpresets::kRenommageFait);
     for (int n : {1000, 1001, 1002}) {  // also 1002, outside the current subgroup
         const char* author = n == 1002 ? "B" : "A";
         const std::string name = "U" + std::to_string(n - 1000);
@@ -588,12 +589,37 @@ TEST_F(DeletePresets, RenamingASubgroupValueStaysInTheCurrentGroup) {
     EXPECT_NE(ReadAll(file(1004, "inf")).find("!NOM_AUTEUR#B#"), std::string::npos);
     EXPECT_STREQ(fx->ZoneActive().info.nomAuteur, "Z");
 
-    // No grouping: nothing to rename.
+    // No grouping: nothing to rename, and the answer says so.
     fx->sortBy(qpresets::kChampAucun, qpresets::kChampAucun);
     const Files before = Snapshot(userDir);
-    fx->ChangeAllNomGroupe(8, const_cast<char*>("Y"));
-    fx->ChangeAllNomGroupe(7, const_cast<char*>("Y"));
+    EXPECT_EQ(fx->ChangeAllNomGroupe(8, const_cast<char*>("Y")), qpresets::kRenommageSansGroupe);
+    EXPECT_EQ(fx->ChangeAllNomGroupe(7, const_cast<char*>("Y")), qpresets::kRenommageSansGroupe);
     EXPECT_EQ(Snapshot(userDir), before);
+}
+
+// A rename that cannot be done answers why and changes nothing: a group of factory
+// presets only (they keep their texts), a preset file that cannot be written.
+TEST_F(DeletePresets, RenamingWhatCannotBeRenamedSaysWhy) {
+    preset(1, {"Factory B", "Shipped", "C"});
+    fx->InitImageDisquePresets();
+    const Files before = Snapshot(userDir);
+    const Files factory = Snapshot(factoryDir);
+    fx->select(1);
+    EXPECT_EQ(fx->ChangeAllNomGroupe(7, const_cast<char*>("Z")), qpresets::kRenommageUsine);
+    EXPECT_EQ(fx->ChangeAllNomGroupe(8, const_cast<char*>("Z")), qpresets::kRenommageUsine);
+    EXPECT_EQ(Snapshot(userDir), before);
+    EXPECT_EQ(Snapshot(factoryDir), factory);
+    EXPECT_STREQ(fx->ZoneActive().info.nomBanque, "Shipped");
+
+    fx->select(1003);
+    const std::string other = ReadAll(file(1003, "inf"));
+    {
+        const FileSizeLimit limite(64);
+        ASSERT_TRUE(limite.active());
+        EXPECT_EQ(fx->ChangeAllNomGroupe(8, const_cast<char*>("Elsewhere")), qpresets::kRenommageNonEcrit);
+    }
+    EXPECT_EQ(ReadAll(file(1003, "inf")), other);
+    EXPECT_STREQ(fx->ZoneActive().info.nomBanque, "Other");
 }
 
 // ---------------------------------------------------------------------------------

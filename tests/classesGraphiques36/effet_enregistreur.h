@@ -68,15 +68,24 @@ public:
     }
     void EffaceBanque(int subgroup, int group) override { note("EffaceBanque", subgroup, group); }
     void ChangementUsine() override { note("ChangementUsine"); }
-    void ChangeAllNomGroupe(int field, char* text) override { note("ChangeAllNomGroupe", field, text); }
+    int ChangeAllNomGroupe(int field, char* text) override {
+        note("ChangeAllNomGroupe", field, text);
+        return 0;
+    }
     void ChangeNomPreset(char* name) override { note("ChangeNomPreset", name); }
     void ChangePreset(int position) override { note("ChangePreset", position); }
     void ChangeGroupePreset(int subgroup, int group, int position) override {
         note("ChangeGroupePreset", subgroup, group, position);
     }
     void ImportBanque(char* path) override { note("ImportBanque", path); }
-    void ExportBanque(char* path, char* name) override { note("ExportBanque", path, name); }
-    void ExportPreset(char* path, char* name) override { note("ExportPreset", path, name); }
+    int ExportBanque(char* path, char* name) override {
+        note("ExportBanque", path, name);
+        return 0;
+    }
+    int ExportPreset(char* path, char* name) override {
+        note("ExportPreset", path, name);
+        return 0;
+    }
     void InitImageDisqueRecherchePreset() override { note("InitImageDisqueRecherchePreset"); }
     void ChangeNomBanque(char* text) override { note("ChangeNomBanque", text); }
     void ChangeNomAuteur(char* text) override { note("ChangeNomAuteur", text); }

@@ -142,7 +142,7 @@ const Editeur kTembrix{"Tembrix",
                        {"destination menu 106", "idle 2\n", 206, 120, 499},
                        // The bank menu at (72, 2), the preset menu at (290, 10), the Filter
                        // page's mask-preset menu at (438, 346).
-                       {{"", 390, 120, 10, "Rename ...", 8003},
+                       {{"", 390, 120, 10, "Rename ...", 8004},
                         {"", 390, 120, 10, "Delete", 8006},
                         {"", 391, 340, 15, "Open Preset Information", 8001},
                         {"page 1\n", -1, 478, 354, "New Velmar Preset", 8002}},
@@ -168,12 +168,12 @@ const Editeur kDovrena{"Dovrena",
                         {"information", "idle 2\nclick 500 8\nidle 2\n", 8001, 100, 415, 190},
                         {"information_menu", "idle 2\nclick 460 50\nmenu 4\nclick 300 15\nidle 2\n", 8001, 100, 415,
                          190},
-                        {"rename", "idle 2\nclick 460 50\nmenu 8\nclick 80 15\nidle 2\n", 8003, 300, 210, 15,
+                        {"rename", "idle 2\nclick 460 50\nmenu 8\nclick 80 15\nidle 2\n", 8004, 300, 210, 15,
                          0.5},  // its field and kicks hide 42 %
                         {"delete_bank", "idle 2\nclick 460 50\nmenu 9\nclick 80 15\nidle 2\n", 8006, 100, 313, 101}},
                        {3, 326, 376, 326 + 27, 376 + 25, 20, 499},
                        {"destination menu 58", "idle 2\nclick 660 50\nidle 2\n", 205, 236 + 394, 87 + 31},
-                       {{"", 277, 80, 15, "Rename ...", 8003},
+                       {{"", 277, 80, 15, "Rename ...", 8004},
                         {"", 277, 80, 15, "Delete", 8006},
                         {"", 278, 300, 15, "Open Preset Information", 8001}},
                        "0 Grid, 1 LFO, 2 Time"};

@@ -227,7 +227,7 @@ const EditorCase kTembrix{
      {"preset information (kick 456)", -1, 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
      {"about (options menu 484)", -1, 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
      {"MIDI assignment (options menu 484)", -1, 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
-     {"rename (bank menu 390)", -1, 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
+     {"rename (bank menu 390)", -1, 72, 9, "End Up Up Up Up Up", "bmp08004.png", 300, 200, 5, 0.4, false},
      // Its "Keep the settings" kick writes the new mask preset.
      {"new mask preset (Filter page, menu 509)", 1, 235 + 203, 118 + 227, "End", "bmp08002.png", 100, 96, 91, 0.8,
       true}},
@@ -255,7 +255,7 @@ const EditorCase kDovrena{
      {"preset information (kick 303)", -1, 490, 0, nullptr, "bmp08001.png", 100, 405, 180, 0.8, true},
      {"about (options menu 331)", -1, 659, 0, "End", "bmp08007.png", 100, 30, 10, 0.8, true},
      {"MIDI assignment (options menu 331)", -1, 659, 0, "End Up", "bmp08000.png", 150, 330, 135, 0.8, true},
-     {"rename (bank menu 277)", -1, 72, 9, "End Up Up Up Up Up", "bmp08003.png", 300, 200, 5, 0.4, false},
+     {"rename (bank menu 277)", -1, 72, 9, "End Up Up Up Up Up", "bmp08004.png", 300, 200, 5, 0.4, false},
      {"delete bank (bank menu 277)", -1, 72, 9, "End Up Up Up Up", "bmp08006.png", 100, 303, 91, 0.8, true}},
     {246, 95, 520, 152},  // the Grid page's grid
     0};

@@ -122,6 +122,7 @@ inline std::vector<Rangee> rangeesPanneaux(const qediteur::NumerosEditeur& n) {
         {"midi", 'S', 200, 130, 3, n.midiSwitch},
         {"midi", 'C', 73, 92, 5, n.midiMenu},
         {"midi", 'K', 330, 135, 3, n.kickFerme},
+        {"notice", 'K', 176, 76, 3, n.kickFerme},
     };
     for (const char* confirmation : {"effacePreset", "effaceBanque"}) {
         r.push_back({confirmation, 'K', 96, 91, 3, n.kickConfirme});
@@ -145,8 +146,8 @@ struct Place {
 // The panels both editors build.
 inline const std::vector<Place> kPlacesPanneaux = {
     {"information", 8001, -1, 100}, {"effaceBanque", 8006, -1, 100}, {"effacePreset", 8006, -1, 100},
-    {"rename", 8003, -1, 300},      {"nom", 8003, -1, 300},          {"about", 8007, -1, 100},
-    {"help", 8009, -1, 100},        {"midi", 8000, -1, 150},
+    {"rename", 8004, -1, 300},      {"nom", 8003, -1, 300},          {"about", 8007, -1, 100},
+    {"help", 8009, -1, 100},        {"midi", 8000, -1, 150},         {"notice", 8005, -1, 100},
 };
 
 // Knobs, faders, switches and kicks take their container's place as their zone's offset.

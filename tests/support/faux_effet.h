@@ -23,6 +23,8 @@ public:
     };
     std::vector<Groupe> groupes;  // level-7 groups of the current outer group
     int groupe = 0, preset = 0, usine = 0, useFactory = 0, tri = 0;
+    // What a group rename and an export answer.
+    int resultatRenommage = 0, resultatExport = 0;
     std::vector<std::string> listes[7];
     std::map<int, float> parametres;
     std::vector<std::string> journal;
@@ -107,13 +109,22 @@ public:
     void EffacePreset(int a, int b, int c) override { note("EffacePreset", a, b, c); }
     void EffaceBanque(int a, int b) override { note("EffaceBanque", a, b); }
     void ChangementUsine() override { note("ChangementUsine"); }
-    void ChangeAllNomGroupe(int field, char* text) override { noteTexte("ChangeAllNomGroupe", field, text); }
+    int ChangeAllNomGroupe(int field, char* text) override {
+        noteTexte("ChangeAllNomGroupe", field, text);
+        return resultatRenommage;
+    }
     void ChangeNomPreset(char* name) override { noteTexte("ChangeNomPreset", 0, name); }
     void ChangePreset(int position) override { note("ChangePreset", position); }
     void ChangeGroupePreset(int a, int b, int c) override { note("ChangeGroupePreset", a, b, c); }
     void ImportBanque(char* path) override { noteTexte("ImportBanque", 0, path); }
-    void ExportBanque(char* path, char*) override { noteTexte("ExportBanque", 0, path); }
-    void ExportPreset(char* path, char*) override { noteTexte("ExportPreset", 0, path); }
+    int ExportBanque(char* path, char*) override {
+        noteTexte("ExportBanque", 0, path);
+        return resultatExport;
+    }
+    int ExportPreset(char* path, char*) override {
+        noteTexte("ExportPreset", 0, path);
+        return resultatExport;
+    }
     void InitImageDisqueRecherchePreset() override {}
     void ChangeNomBanque(char* text) override { noteTexte("ChangeNomBanque", 0, text); }
     void ChangeNomAuteur(char* text) override { noteTexte("ChangeNomAuteur", 0, text); }

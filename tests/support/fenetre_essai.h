@@ -50,6 +50,12 @@ public:
     using Edit::menuFeeling_;
     using Edit::menuProjet_;
     using Edit::midi_;
+    using Edit::notice_;
+    using Edit::texteConfirmationBanque_;
+    using Edit::texteConfirmationPreset_;
+    using Edit::texteNotice_;
+    using Edit::texteRenomme_;
+    using Edit::champRenomme_;
     using Edit::midiSurDemande_;
     using Edit::midiX_;
     using Edit::midiY_;
@@ -79,6 +85,7 @@ public:
             {"effacePreset", this->confirmationPreset_.conteneur},
             {"effaceBanque", this->confirmationBanque_.conteneur},
             {"midi", this->midi_.conteneur},
+            {"notice", this->notice_.conteneur},
         };
         for (const auto& [n, c] : panneaux)
             if (nom == n) return c;

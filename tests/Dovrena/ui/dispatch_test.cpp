@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "classesGraphiques36/elements/AfficheTexte.h"
 #include "platform/gui/controls.h"
+#include "presets/NomPreset.h"
 #include "tests/Dovrena/ui/editeur_essai.h"
 
 using namespace essai_dovrena;
@@ -239,25 +241,33 @@ TEST_F(DispatchDovrena, NamesForEachListMenu) {
     }
 }
 
-// "Factory" is no group name: the rename dialog closes without renaming; another name
-// needs the Return key.
-TEST_F(DispatchDovrena, RenamingABankToFactoryClosesWithoutRenaming) {
+// "Factory" is no group name: the rename dialog stays open, says why and renames nothing;
+// a rename the effect cannot do says why too; another name needs the Return key.
+TEST_F(DispatchDovrena, RenamingABankToFactorySaysWhyAndRenamesNothing) {
     ouvre();
     change(277, 3.0f);  // two groups: "Rename ..." at 3
     ASSERT_TRUE(ed->editRename_.montre);
     EXPECT_TRUE(ed->attenteRenommeGroupe_);
     EXPECT_FALSE(ed->IsFenetreOuverte());
     tape(313, "Factory", true);
-    EXPECT_FALSE(ed->editRename_.montre);
-    EXPECT_FALSE(ed->attenteRenommeGroupe_);
+    EXPECT_TRUE(ed->editRename_.montre);
+    EXPECT_TRUE(ed->attenteRenommeGroupe_);
     EXPECT_TRUE(lignes("ChangeAllNomGroupe").empty());
+    ASSERT_NE(ed->texteRenomme_, nullptr);
+    EXPECT_STREQ(ed->texteRenomme_->prefixe(), "\"Factory\" is kept for the factory presets");
 
-    change(277, 3.0f);
     tape(313, "Loops");  // no Return: still waiting
     EXPECT_TRUE(ed->editRename_.montre);
     EXPECT_TRUE(lignes("ChangeAllNomGroupe").empty());
-    tape(313, "bad\tname", true);  // refused, no message
+    tape(313, "bad\tname", true);  // refused, with the rule
     EXPECT_TRUE(ed->editRename_.montre);
+    EXPECT_STREQ(ed->texteRenomme_->prefixe(), "A name has 1 to 63 bytes, with no tab or line end");
+    fx.resultatRenommage = qpresets::kRenommageUsine;
+    tape(313, "Loops", true);
+    EXPECT_TRUE(ed->editRename_.montre);
+    EXPECT_STREQ(ed->texteRenomme_->prefixe(), "Factory presets are never renamed");
+    fx.resultatRenommage = qpresets::kRenommageFait;
+    fx.journal.clear();
     tape(313, "Loops", true);
     EXPECT_EQ(lignes("ChangeAllNomGroupe"), std::vector<std::string>{"ChangeAllNomGroupe(7,Loops)"});
     EXPECT_FALSE(ed->editRename_.montre);

@@ -333,7 +333,7 @@ TEST_F(PagesDovrena, EachOpenShowsThePageOfParameter50OnNewContainers) {
         EXPECT_EQ(f().getParameter(272), 6.0f);
         int montres = 0;
         for (const char* nom : {"grid", "lfo", "time", "env", "information", "about", "help", "nom", "rename",
-                                "effacePreset", "effaceBanque", "midi"}) {
+                                "effacePreset", "effaceBanque", "midi", "notice"}) {
             const bool montre = conteneur(nom)->getParentView() == frame();
             montres += montre;
             EXPECT_EQ(montre, std::string(nom) == c.page) << nom;
@@ -386,7 +386,8 @@ TEST_F(PagesDovrena, DialogsStayAboveThePagesChosenUnderThem) {
     for (const Dialogue& d : {Dialogue{"information", &ed->information_}, Dialogue{"about", &ed->about_},
                               Dialogue{"help", &ed->help_}, Dialogue{"nom", &ed->editNom_},
                               Dialogue{"rename", &ed->editRename_}, Dialogue{"effacePreset", &ed->confirmationPreset_},
-                              Dialogue{"effaceBanque", &ed->confirmationBanque_}, Dialogue{"midi", &ed->midi_}}) {
+                              Dialogue{"effaceBanque", &ed->confirmationBanque_}, Dialogue{"midi", &ed->midi_},
+                              Dialogue{"notice", &ed->notice_}}) {
         SCOPED_TRACE(d.first);
         ed->OuvreDialogue(*d.second);
         verifieAuDessusDesPages(*presenter, frame(), conteneur(d.first), onglets);

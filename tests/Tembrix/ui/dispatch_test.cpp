@@ -245,13 +245,14 @@ TEST_F(Dispatch, NamesEnteredAndGroupRenames) {
     change(468, 1.0f);  // an existing name: its index
     EXPECT_TRUE(fx.contient("setParameterAutomated(468,1)"));
 
-    // A group renamed "Factory": the dialog closes, nothing is renamed.
+    // A group renamed "Factory": nothing is renamed, and the dialog stays open saying why.
     change(390, 4.0f);
     tape(466, "Factory", true);
-    EXPECT_FALSE(ed->editRename_.montre);
-    EXPECT_FALSE(ed->attenteRenommeGroupe_);
+    EXPECT_TRUE(ed->editRename_.montre);
+    EXPECT_TRUE(ed->attenteRenommeGroupe_);
     EXPECT_FALSE(fx.contient("ChangeAllNomGroupe(7,Factory)"));
-    change(390, 4.0f);
+    ASSERT_NE(ed->texteRenomme_, nullptr);
+    EXPECT_STREQ(ed->texteRenomme_->prefixe(), "\"Factory\" is kept for the factory presets");
     tape(466, "Loops", false);  // not ended with Return: still pending
     EXPECT_TRUE(ed->editRename_.montre);
     tape(466, "Loops", true);

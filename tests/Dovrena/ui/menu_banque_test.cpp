@@ -1,0 +1,25 @@
+// Dovrena's bank menu and its dialogs on the real effect, as a host runs it
+// (tests/support/menu_banque_essai.h): every sort choice, "Use Factory", the menus after a
+// command, the rename panel, the delete confirmations and the notice of an export not
+// written.
+#include <gtest/gtest.h>
+
+#include "Dovrena/Dovrena.h"
+#include "Dovrena/ui/DovrenaEdit.h"
+#include "tests/support/menu_banque_essai.h"
+
+namespace {
+
+class MenuBanqueDovrena : public essai_menu_banque::MenuBanqueSurEffet<dovrena::CDovrena, dovrena::DovrenaEdit> {
+protected:
+    MenuBanqueDovrena() : MenuBanqueSurEffet(DOVRENA_RESOURCES, {"Dovrena", 320}) {}
+};
+
+TEST_F(MenuBanqueDovrena, EachSortListsItsFieldsValuesAndMarksTheLoadedPreset) { VerifieChaqueTri(); }
+TEST_F(MenuBanqueDovrena, UseFactoryHidesAndShowsFactoryPresetsAndItsMarkFollows) { VerifieUsine(); }
+TEST_F(MenuBanqueDovrena, AfterACommandTheMenusShowTheLoadedPresetAgain) { VerifieMenusApresCommandes(); }
+TEST_F(MenuBanqueDovrena, RenamePanelOpensOnTheGroupAndSaysWhyItCannotRename) { VerifieRenomme(); }
+TEST_F(MenuBanqueDovrena, DeleteConfirmationsNameWhatTheyDelete) { VerifieConfirmations(); }
+TEST_F(MenuBanqueDovrena, AnExportNotWrittenSaysSo) { VerifieExports(); }
+
+}  // namespace

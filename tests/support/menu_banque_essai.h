@@ -1,0 +1,523 @@
+// A product's bank menu and its dialogs on the real effect, as a host runs it (the effect
+// driven through its dispatcher, the window drawn in memory): the menus as they pop up
+// (the presenter's menu log), their submenus, the panels and their lines of text, and the
+// file selector answered as a host's test hook answers it. Both products' tests use it with
+// their own numbers; the groups they expect come from the preset files themselves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "classesGraphiques36/elements/AfficheTexte.h"
+#include "classesGraphiques36/elements/Choix.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/offscreen_presenter.h"
+#include "platform/vst2/test_hooks.h"
+#include "tests/support/editeur_sur_effet.h"
+#include "tests/support/fenetre_essai.h"
+#include "tests/support/groupes_attendus.h"
+
+namespace essai_menu_banque {
+
+// The editor with its state in view, and the file selector answered from a queue, in turn
+// (none left: cancelled).
+template <class Edit>
+class EditeurMenus : public essai_editeur::EditeurOuvert<Edit> {
+public:
+    using essai_editeur::EditeurOuvert<Edit>::EditeurOuvert;
+    mutable std::deque<std::string> reponsesFichier;
+    bool testHook(vst2::TestHook hook, std::string& value) const override {
+        if (hook != vst2::TestHook::fileSelectorAnswer) return false;
+        value.clear();
+        if (!reponsesFichier.empty()) {
+            value = reponsesFichier.front();
+            reponsesFichier.pop_front();
+        }
+        return true;
+    }
+};
+
+// An entry of a menu as it pops up: its title without the leading space the editor gives
+// it, whether it is marked and whether it holds a submenu.
+struct Entree {
+    std::string titre;
+    bool marquee = false;
+    bool sousMenu = false;
+};
+
+// The entries of a line of the menu log ("390: [x]  Gate > | - | Rename ...").
+inline std::vector<Entree> Entrees(const std::string& ligne) {
+    std::vector<Entree> entrees;
+    std::string reste = ligne.substr(ligne.find(':') + 1);
+    for (;;) {
+        const auto fin = reste.find(" | ");
+        std::string t = reste.substr(0, fin);
+        Entree e;
+        if (t.rfind(" ", 0) == 0) t.erase(0, 1);
+        if (t.rfind("[x] ", 0) == 0) {
+            e.marquee = true;
+            t.erase(0, 4);
+        }
+        if (t.size() >= 2 && t.compare(t.size() - 2, 2, " >") == 0) {
+            e.sousMenu = true;
+            t.erase(t.size() - 2);
+        }
+        if (t.rfind(" ", 0) == 0) t.erase(0, 1);
+        e.titre = t;
+        entrees.push_back(e);
+        if (fin == std::string::npos) break;
+        reste = reste.substr(fin + 3);
+    }
+    return entrees;
+}
+
+// What a product gives: the folder name of its presets, the value text of the loaded
+// preset's name.
+struct Produit {
+    const char* nom;
+    int tagNomPreset;
+};
+
+template <class Effet, class Edit>
+class MenuBanqueSurEffet : public quarvin_test::EditeurChezHote<Effet, EditeurMenus<Edit>> {
+protected:
+    using Base = quarvin_test::EditeurChezHote<Effet, EditeurMenus<Edit>>;
+    MenuBanqueSurEffet(const char* ressources, Produit produit) : Base(ressources), produit_(produit) {}
+
+    // With the user preset "Mine" beside the factory presets.
+    void SetUp() override {
+        quarvin_test::InstallePresetUtilisateur(this->prefs.path(), produit_.nom, usine());
+        Base::SetUp();
+    }
+
+    std::string usine() const { return quarvin_test::builtSupportFolder() + "/Quarvin/" + produit_.nom; }
+    // The presets the browser holds: the factory ones and "Mine".
+    std::vector<quarvin_test::PresetLu> presets() const {
+        std::vector<quarvin_test::PresetLu> p = quarvin_test::PresetsDuDossier(usine());
+        for (const auto& u :
+             quarvin_test::PresetsDuDossier(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User", 1000))
+            p.push_back(u);
+        return p;
+    }
+
+    // The window opened by the host, its menus built by its first idle calls.
+    void ouvre() {
+        ASSERT_EQ(this->call(vst2::effEditOpen, reinterpret_cast<void*>(1)), 1);
+        idle();
+    }
+    void idle() {
+        for (int i = 0; i < 2; ++i) this->call(vst2::effEditIdle);
+    }
+    COffscreenPresenter* pr() const { return this->ed->presentateur(); }
+    CChoix* banque() const { return this->ed->menuBanque_; }
+    CChoix* presetsMenu() const { return this->ed->menuPresets_; }
+
+    // A click on a menu of the main window: it pops up and takes the answer queued.
+    void clique(CControl* menu) {
+        const CRect& r = menu->getViewSize();
+        pr()->click(CPoint(r.left + 4, r.top + 4));
+    }
+    // The entries a menu pops up with (dismissed).
+    std::vector<Entree> entrees(CChoix* menu) {
+        pr()->queueMenuChoice({});
+        const std::size_t avant = pr()->menuLog().size();
+        clique(menu);
+        EXPECT_EQ(pr()->menuLog().size(), avant + 1);
+        return pr()->menuLog().empty() ? std::vector<Entree>{} : Entrees(pr()->menuLog().back());
+    }
+    // A choice in a menu as the user makes it, then the host's idle calls.
+    void choisit(CChoix* menu, std::vector<long> chemin) {
+        pr()->queueMenuChoice(std::move(chemin));
+        clique(menu);
+        idle();
+    }
+    // The groups the bank menu pops up with: the entries holding a submenu before its
+    // commands.
+    std::vector<Entree> groupes() {
+        std::vector<Entree> g;
+        for (const Entree& e : entrees(banque())) {
+            if (!e.sousMenu || e.titre == "Sort By ...") continue;
+            g.push_back(e);
+        }
+        return g;
+    }
+    // The sort choice `choix` taken in the bank menu's sort submenu.
+    void trie(int choix) {
+        const int n = static_cast<int>(groupes().size());
+        choisit(banque(), {n + 8, choix});
+    }
+    // The titles of a submenu's entries, and which one it marks (-1: none).
+    static std::vector<std::string> titres(COptionMenu* menu, int* marquee = nullptr) {
+        std::vector<std::string> t;
+        if (marquee) *marquee = -1;
+        for (long i = 0; menu && i < menu->getNbEntries(); ++i) {
+            std::string s = menu->getEntry(i)->getTitle();
+            if (s.rfind(" ", 0) == 0) s.erase(0, 1);
+            t.push_back(s);
+            if (marquee && menu->isEntryChecked(i)) *marquee = *marquee == -1 ? static_cast<int>(i) : -2;
+        }
+        return t;
+    }
+    // The title the closed menu shows (its current entry's).
+    static std::string titreAffiche(CChoix* menu) {
+        const CMenuItem* e = menu ? menu->getCurrent() : nullptr;
+        std::string s = e ? e->getTitle() : "";
+        if (s.rfind(" ", 0) == 0) s.erase(0, 1);
+        return s;
+    }
+    // The name of the preset the effect has loaded, as its value text gives it to a host.
+    std::string charge() {
+        const char* nom = nullptr;
+        this->e->dispatcher(this->e, -11, produit_.tagNomPreset, 0, &nom, 0.0f);
+        return nom ? nom : "";
+    }
+    // The loaded preset's file information.
+    quarvin_test::PresetLu presetCharge() const {
+        const std::string nom = const_cast<MenuBanqueSurEffet*>(this)->charge();
+        for (const auto& p : presets())
+            if (p.nom() == nom) return p;
+        return {};
+    }
+    // The group the loaded preset stands in for sort choice `choix`.
+    std::string groupeCharge(int choix) const {
+        const char* cle = quarvin_test::CleDuTri(choix);
+        return cle ? presetCharge().texte(cle) : "All";
+    }
+    static std::string texte(CAfficheTexte* ligne) { return ligne ? ligne->prefixe() : "<none>"; }
+    bool montre(CViewContainer* panneau) const {
+        return panneau && this->ed->getFrame() && this->ed->getFrame()->isChild(panneau);
+    }
+
+    // Each sort choice of the bank menu: the groups it pops up with are the values of that
+    // field over the presets, each submenu holds its group's presets in order, the loaded
+    // preset's group and the preset in it are marked, so are "Use Factory" and the choice in
+    // the sort submenu, and the closed menu shows the loaded preset's group.
+    void VerifieChaqueTri() {
+        ouvre();
+        for (int choix = 0; choix < quarvin_test::kChoixTri; ++choix) {
+            SCOPED_TRACE(choix);
+            trie(choix);
+            const auto attendus = quarvin_test::GroupesAttendus(presets(), choix);
+            const std::vector<Entree> tout = entrees(banque());
+            std::vector<std::string> noms;
+            int marquees = 0;
+            for (const Entree& e : tout) {
+                if (e.titre == "Use Factory") {
+                    EXPECT_TRUE(e.marquee);
+                }
+                if (!e.sousMenu || e.titre == "Sort By ...") continue;
+                noms.push_back(e.titre);
+                if (e.marquee) {
+                    ++marquees;
+                    EXPECT_EQ(e.titre, groupeCharge(choix));
+                }
+            }
+            EXPECT_EQ(marquees, 1);
+            ASSERT_EQ(noms.size(), attendus.size());
+            for (std::size_t i = 0; i < attendus.size(); ++i) {
+                EXPECT_EQ(noms[i], attendus[i].nom);
+                int marquee = -1;
+                EXPECT_EQ(titres(banque()->getSubMenu(static_cast<long>(i)), &marquee), attendus[i].presets);
+                if (attendus[i].nom == groupeCharge(choix)) {
+                    ASSERT_GE(marquee, 0);
+                    EXPECT_EQ(attendus[i].presets[static_cast<std::size_t>(marquee)], charge());
+                } else {
+                    EXPECT_EQ(marquee, -1) << attendus[i].nom;
+                }
+            }
+            int marqueTri = -1;
+            titres(banque()->getSubMenu(static_cast<long>(noms.size()) + 8), &marqueTri);
+            EXPECT_EQ(marqueTri, choix);
+            EXPECT_EQ(titreAffiche(banque()), groupeCharge(choix));
+        }
+    }
+
+    // A key pressed on the keyboard (a name of the presenter's scripts: "return").
+    void touche(const char* nom) {
+        VstKeyCode k{};
+        ASSERT_TRUE(COffscreenPresenter::parseKey(nom, k));
+        pr()->key(k);
+    }
+    // A click at (x, y) of a panel shown.
+    void cliquePanneau(CViewContainer* panneau, int x, int y) {
+        ASSERT_NE(panneau, nullptr);
+        const CRect& r = panneau->getViewSize();
+        pr()->click(CPoint(r.left + x, r.top + y));
+    }
+
+    // After any command of the bank menu, and of the preset menu, the closed menu shows the
+    // loaded preset's group (its preset) again, and pops up with that group marked, the
+    // command not.
+    void VerifieMenusApresCommandes() {
+        ouvre();
+        trie(3);
+        // Rename, delete, the separators, export and import (cancelled), "Use Factory" off
+        // (the user preset is loaded in place of the factory one) and on again.
+        for (int commande : {1, 2, 3, 4, 5, 6, 7, 7}) {
+            SCOPED_TRACE(commande);
+            const int n = static_cast<int>(groupes().size());
+            choisit(banque(), {n + commande});
+            EXPECT_EQ(titreAffiche(banque()), groupeCharge(3));
+            int marquees = 0;
+            for (const Entree& e : entrees(banque())) {
+                if (!e.marquee) continue;
+                if (e.titre == "Use Factory") continue;
+                ++marquees;
+                EXPECT_EQ(e.titre, groupeCharge(3));
+            }
+            EXPECT_EQ(marquees, 1);
+            this->ed->FermetureDialogueOuverts();
+        }
+        ASSERT_EQ(charge(), "Mine");
+        // The preset menu, its presets followed by six entries for a user preset: information,
+        // a separator, export (cancelled), delete.
+        for (int commande : {1, 2, 3, 5}) {
+            SCOPED_TRACE(commande);
+            const int p = static_cast<int>(presetsMenu()->getNbEntries()) - 6;
+            choisit(presetsMenu(), {p + commande});
+            EXPECT_EQ(titreAffiche(presetsMenu()), "Mine");
+            int marquees = 0;
+            for (const Entree& e : entrees(presetsMenu())) {
+                if (!e.marquee) continue;
+                ++marquees;
+                EXPECT_EQ(e.titre, "Mine");
+            }
+            EXPECT_EQ(marquees, 1);
+            this->ed->FermetureDialogueOuverts();
+        }
+    }
+
+    // "Use Factory" off: the factory preset loaded gives way to the user preset, the only
+    // one listed, and the mark goes; on again: every group is back, the mark too, and the
+    // user preset stays loaded and marked.
+    void VerifieUsine() {
+        ouvre();
+        trie(0);
+        EXPECT_NE(charge(), "Mine");
+        choisit(banque(), {static_cast<long>(groupes().size()) + 7});
+        EXPECT_EQ(charge(), "Mine");
+        std::vector<Entree> tout = entrees(banque());
+        ASSERT_GE(tout.size(), 2u);
+        EXPECT_EQ(tout[0].titre, "Mine");
+        EXPECT_TRUE(tout[0].marquee);
+        EXPECT_EQ(tout[1].titre, "-");
+        for (const Entree& e : tout)
+            if (e.titre == "Use Factory") {
+                EXPECT_FALSE(e.marquee);
+            }
+        EXPECT_EQ(titres(banque()->getSubMenu(0)), std::vector<std::string>{"Mine"});
+        EXPECT_EQ(titreAffiche(presetsMenu()), "Mine");
+
+        choisit(banque(), {1 + 7});
+        EXPECT_EQ(charge(), "Mine");
+        const auto attendus = quarvin_test::GroupesAttendus(presets(), 0);
+        tout = entrees(banque());
+        ASSERT_GT(tout.size(), attendus.size());
+        for (std::size_t i = 0; i < attendus.size(); ++i) {
+            EXPECT_EQ(tout[i].titre, attendus[i].nom);
+            EXPECT_EQ(tout[i].marquee, attendus[i].nom == "Mine");
+        }
+        for (const Entree& e : tout)
+            if (e.titre == "Use Factory") {
+                EXPECT_TRUE(e.marquee);
+            }
+        EXPECT_EQ(titreAffiche(banque()), "Mine");
+    }
+
+    // The rename panel opens on the loaded preset's group: its name in the field, which
+    // has the keys with the whole name selected, and what it renames on its line. A rename
+    // that cannot be done says why and leaves the panel open; one that can, closes it.
+    void VerifieRenomme() {
+        ouvre();
+        trie(0);
+        const auto ouvreRenomme = [this] { choisit(banque(), {static_cast<long>(groupes().size()) + 1}); };
+        ouvreRenomme();
+        CViewContainer* panneau = this->ed->editRename_.conteneur;
+        CTextEdit* champ = this->ed->champRenomme_;
+        ASSERT_TRUE(montre(panneau));
+        ASSERT_NE(champ, nullptr);
+        const std::string banqueUsine = groupeCharge(0);
+        EXPECT_EQ(std::string(champ->getText()), banqueUsine);
+        EXPECT_EQ(this->ed->getFrame()->getFocusView(), champ);
+        EXPECT_TRUE(champ->isEditingText());
+        EXPECT_TRUE(champ->isAllSelected());
+        EXPECT_EQ(texte(this->ed->texteRenomme_), "New name for the bank \"" + banqueUsine + "\"");
+
+        // Typed over the name: a factory bank keeps its name. "Factory" is no group's new
+        // name, nor is a name of nothing. Each time the panel says why, and the name typed
+        // is in the field again, selected, with the keys.
+        struct Cas {
+            const char* tape;
+            const char* dit;
+        };
+        for (const Cas& c : {Cas{"Loops", "Factory presets are never renamed"},
+                             Cas{"Factory", "\"Factory\" is kept for the factory presets"},
+                             Cas{"", "A name has 1 to 63 bytes, with no tab or line end"}}) {
+            SCOPED_TRACE(c.tape);
+            if (*c.tape) {
+                pr()->typeText(c.tape);
+            } else {
+                touche("back");
+            }
+            touche("return");
+            idle();
+            EXPECT_TRUE(montre(panneau));
+            EXPECT_EQ(texte(this->ed->texteRenomme_), c.dit);
+            EXPECT_EQ(std::string(champ->getText()), c.tape);
+            EXPECT_EQ(this->ed->getFrame()->getFocusView(), champ);
+            EXPECT_TRUE(champ->isEditingText());
+            EXPECT_EQ(champ->isAllSelected(), *c.tape != 0);
+        }
+        for (const Entree& e : groupes()) EXPECT_NE(e.titre, "Loops");
+        this->ed->FermetureDialogueOuverts();
+        EXPECT_FALSE(montre(panneau));
+
+        // The user preset's bank: renamed, the panel closes, the menu lists the new name.
+        const auto g = quarvin_test::GroupesAttendus(presets(), 0);
+        for (std::size_t i = 0; i < g.size(); ++i)
+            if (g[i].nom == "Mine") choisit(banque(), {static_cast<long>(i), 0});
+        ASSERT_EQ(charge(), "Mine");
+        ouvreRenomme();
+        EXPECT_EQ(std::string(champ->getText()), "Mine");
+        EXPECT_EQ(texte(this->ed->texteRenomme_), "New name for the bank \"Mine\"");
+        pr()->typeText("Ours");
+        touche("return");
+        idle();
+        EXPECT_FALSE(montre(panneau));
+        bool ours = false;
+        for (const Entree& e : groupes()) {
+            EXPECT_NE(e.titre, "Mine");
+            ours = ours || (e.titre == "Ours" && e.marquee);
+        }
+        EXPECT_TRUE(ours);
+        EXPECT_EQ(quarvin_test::LignesCle(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf")
+                      .at("NOM_BANQUE"),
+                  "Ours");
+
+        // Not grouped by a field: nothing to rename, said at once and again on Return.
+        trie(6);
+        ouvreRenomme();
+        const std::string pasDeGroupe = "No group to rename: sort the presets by a field";
+        EXPECT_EQ(std::string(champ->getText()), "");
+        EXPECT_EQ(texte(this->ed->texteRenomme_), pasDeGroupe);
+        pr()->typeText("All of them");
+        touche("return");
+        EXPECT_TRUE(montre(panneau));
+        EXPECT_EQ(texte(this->ed->texteRenomme_), pasDeGroupe);
+        EXPECT_EQ(std::string(champ->getText()), "All of them");
+    }
+
+    // The delete confirmations name what they delete: the presets of the group (by the sort
+    // choice's field, or every preset), the preset; confirmed, the user preset goes.
+    void VerifieConfirmations() {
+        ouvre();
+        CViewContainer* banqueConfirme = this->ed->confirmationBanque_.conteneur;
+        CViewContainer* presetConfirme = this->ed->confirmationPreset_.conteneur;
+        struct Cas {
+            int choix;
+            const char* champ;  // null: every preset
+        };
+        for (const Cas& c : {Cas{0, "bank"}, Cas{1, "author"}, Cas{3, "type"}, Cas{4, "style"}, Cas{6, nullptr}}) {
+            SCOPED_TRACE(c.choix);
+            trie(c.choix);
+            choisit(banque(), {static_cast<long>(groupes().size()) + 2});
+            EXPECT_TRUE(montre(banqueConfirme));
+            EXPECT_EQ(texte(this->ed->texteConfirmationBanque_),
+                      c.champ ? std::string("Delete the presets of the ") + c.champ + " \"" + groupeCharge(c.choix) +
+                                    "\" for good?"
+                              : std::string("Delete every preset for good?"));
+            this->ed->FermetureDialogueOuverts();
+        }
+        // The user preset, from the preset menu ("All": one group, every preset in it).
+        const auto g = quarvin_test::GroupesAttendus(presets(), 6);
+        for (std::size_t j = 0; j < g[0].presets.size(); ++j)
+            if (g[0].presets[j] == "Mine") choisit(banque(), {0, static_cast<long>(j)});
+        ASSERT_EQ(charge(), "Mine");
+        choisit(presetsMenu(), {presetsMenu()->getNbEntries() - 1});
+        EXPECT_TRUE(montre(presetConfirme));
+        EXPECT_EQ(texte(this->ed->texteConfirmationPreset_), "Delete the preset \"Mine\" for good?");
+        cliquePanneau(presetConfirme, 96 + 5, 91 + 5);  // OK
+        idle();
+        EXPECT_FALSE(montre(presetConfirme));
+        EXPECT_EQ(quarvin_test::LignesCle(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf")
+                      .count("NOM_PRESET"),
+                  0u);
+        for (const Entree& e : entrees(presetsMenu())) EXPECT_NE(e.titre, "Mine");
+    }
+
+    // A bank (a preset) exported where nothing can be written: nothing is written, and a
+    // notice says so, naming the file; it goes with its OK. Where it can be written: no
+    // notice, and the file is there.
+    void VerifieExports() {
+        namespace fs = std::filesystem;
+        ouvre();
+        const std::string dossier = this->prefs.path() + "/exports";
+        fs::create_directories(dossier + "/folder.brnd");
+        ASSERT_EQ(::mkfifo((dossier + "/fifo.brnd").c_str(), 0600), 0);
+        // A name the file system cannot take beside it (its temporary name is longer still).
+        const std::string longue = "/tmp/quarvin-" + std::string(235, 'n') + ".brnd";
+        ASSERT_LT(longue.size(), 256u);
+        const auto type = [](const std::string& chemin) {
+            struct stat s;
+            return ::lstat(chemin.c_str(), &s) == 0 ? static_cast<int>(s.st_mode & S_IFMT) : 0;
+        };
+        struct Cas {
+            std::string chemin;
+            int type;  // what stands there, before and after
+        };
+        const Cas cas[] = {{dossier + "/fifo.brnd", S_IFIFO},
+                           {dossier + "/folder.brnd", S_IFDIR},
+                           {dossier + "/missing/bank.brnd", 0},
+                           {longue, 0},
+                           {"/dev/null", S_IFCHR}};
+        CViewContainer* notice = this->ed->notice_.conteneur;
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(c.chemin);
+            ASSERT_EQ(type(c.chemin), c.type);
+            this->ed->reponsesFichier = {c.chemin};
+            choisit(banque(), {static_cast<long>(groupes().size()) + 4});
+            EXPECT_TRUE(this->ed->reponsesFichier.empty());
+            EXPECT_EQ(type(c.chemin), c.type);
+            EXPECT_TRUE(montre(notice));
+            const std::string nom = fs::path(c.chemin).filename().string();
+            const std::string dit = texte(this->ed->texteNotice_);
+            const std::string debut = "The bank could not be written to \"";
+            EXPECT_EQ(dit.substr(0, debut.size()), debut);
+            if (nom.size() < 64) {
+                EXPECT_EQ(dit, debut + nom + "\".");
+            }
+            EXPECT_EQ(dit.substr(debut.size(), 40), (nom + "\".").substr(0, 40));
+            cliquePanneau(notice, 176 + 5, 76 + 5);  // OK
+            idle();
+            EXPECT_FALSE(montre(notice));
+        }
+        EXPECT_TRUE(fs::is_empty(dossier + "/folder.brnd"));
+        // The preset, from the preset menu.
+        this->ed->reponsesFichier = {"/dev/null"};
+        choisit(presetsMenu(), {presetsMenu()->getNbEntries() - 1});
+        EXPECT_TRUE(montre(notice));
+        EXPECT_EQ(texte(this->ed->texteNotice_), "The preset could not be written to \"null\".");
+        this->ed->FermetureDialogueOuverts();
+        EXPECT_FALSE(montre(notice));
+        // Written: no notice.
+        this->ed->reponsesFichier = {dossier + "/bank.brnd"};
+        choisit(banque(), {static_cast<long>(groupes().size()) + 4});
+        EXPECT_FALSE(montre(notice));
+        std::ifstream ecrit(dossier + "/bank.brnd");
+        std::string premiere;
+        std::getline(ecrit, premiere);
+        EXPECT_EQ(premiere, std::string("!TYPE_EXPORT#") + produit_.nom + "#");
+    }
+
+    Produit produit_;
+};
+
+}  // namespace essai_menu_banque
