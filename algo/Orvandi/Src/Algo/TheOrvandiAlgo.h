@@ -340,7 +340,7 @@ private:
     CDelai delai_;
     CFiltreDynamique filtre_[2];
     CEnveloppe enveloppe_[2];
-    CLfo lfo_[2];
+    CLfo lfo_[2] = {{CLfo::kPremierPlugin, 0}, {CLfo::kPremierPlugin, 1}};
     CLeVelmar masque_[3];
     CStereo stereo_;
 
