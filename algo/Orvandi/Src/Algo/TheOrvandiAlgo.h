@@ -83,9 +83,10 @@ public:
     int Init(float sampleRate);
     void ChgtFreq(float sampleRate);
     // Clears the running states of the modules and starts the engine's own glides (output
-    // gain, dry/wet, spray, level modulation, controller sources, the on/off switch) at
-    // their targets: the first frame after it sounds as every later frame does. Balance
-    // and width keep their glide of a few frames, which places the stereo image.
+    // gain, dry/wet, spray, level modulation, controller sources, the on/off switch) and
+    // the delay's (its levels and read times) at their targets: the first frame after it
+    // sounds as every later frame does. Balance and width keep their glide of a few
+    // frames, which places the stereo image.
     void Restart();
     void DemandeRestart();
     // Asks the next frame to clear the running states of the signal road (filters,
