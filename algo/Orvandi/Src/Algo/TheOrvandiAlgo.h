@@ -90,8 +90,8 @@ public:
     void Restart();
     void DemandeRestart();
     // Asks the next frame to clear the running states of the signal road (filters,
-    // delay lines, stereo simulator, DC blocker) before it runs, as a new start after
-    // the host switched the effect off and on. Any thread.
+    // delay lines, stereo simulator, DC blocker) before it runs. Any thread. (The effect's
+    // on after off builds the engine anew instead: Init, while no block runs.)
     void DemandeEffacement();
     void Fin();
 
