@@ -93,7 +93,6 @@ public:
     // -----------------------------------------------------------------------------
     // Host interface (the rest is the shell's; the parameter calls, which the editors'
     // interface declares too, go to it).
-    void resume() override;
     void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
     void setParameter(vst2::VstInt32 index, float value) override { CoquilleEffet::setParameter(index, value); }
     float getParameter(vst2::VstInt32 index) override { return CoquilleEffet::getParameter(index); }
@@ -274,7 +273,13 @@ protected:
     // -----------------------------------------------------------------------------
     // Processing (DovrenaProc.cpp).
     void initProcess();
-    void TraitementTimeInfo(int offset, int sampleFrames);
+    // On after off, while no block runs (the shell's resume): the engine, its programming
+    // and the host's time as a new instance has them.
+    void MoteurNeuf();
+    // The host's time as a new instance knows it: none yet.
+    void TempsHoteInitial();
+    // info: the host's record for the block (null without one).
+    void TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int sampleFrames);
     void ProgrammationControler(int controller, int value, int channel);
     void SousBloc(float* inL, float* inR, float* outL, float* outR, int offset, int longueur);
 

@@ -33,10 +33,13 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     coteAudio.nbrVoiesEntree = bloc.voiesEntree;
     coteAudio.nbrVoiesSortie = bloc.voiesSortie;
     entreeMidi.eventReadIndex = 0;
+    const vst2::VstTimeInfo* info =
+        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+    if (!EnMarche(bloc, info, fileMidi.nombre > 0)) return;
     // What the UI side changed reaches the engine as its next frame begins, and so does
     // the host's time.
     AppliqueDemandes();
-    TraitementTimeInfo(0, n);
+    TraitementTimeInfo(info, 0, n);
 
     int offset = 0;
     while (offset < n) {
@@ -89,13 +92,25 @@ void CDovrena::initProcess() {
     coteAudio.mute = 0;
     entreeMidi.Initialise();
     parametres.learningIndex = -1;
-    tempoHote = 120.0;
     lastShownTempo = 120.0f;
     tempsHote.Initialise();
+    TempsHoteInitial();
     blinkCounter = 0;
 }
 
-void CDovrena::resume() { vst2::AudioEffectX::resume(); }
+void CDovrena::TempsHoteInitial() {
+    tempoHote = 120.0;
+    tempsParMesure = qeffet::kMesureQuatreQuatre;
+    transportEnMarche = false;
+    tempsHote.OubliePosition();
+}
+
+void CDovrena::MoteurNeuf() {
+    TempsHoteInitial();
+    algo.Init(44100.0f);
+    FrequenceMoteur(coteAudio.sampleRateEffect);
+    programmation.MoteurNeuf();
+}
 
 // ---------------------------------------------------------------------------------
 // MIDI.
@@ -118,7 +133,7 @@ constexpr int kRenvoisTempo[] = {dovrenaidx::CHOIX_MESURE, dovrenaidx::LFO_SYNCH
 
 }  // namespace
 
-void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
+void CDovrena::TraitementTimeInfo(const vst2::VstTimeInfo* info, int offset, int sampleFrames) {
     // Dovrena's part of the reading: the values that follow the tempo or the bar are
     // programmed again once the reading is done; stopped, the freeze lets go and the
     // clock stops; a manual stop lets the freeze go too.
@@ -153,8 +168,6 @@ void CDovrena::TraitementTimeInfo(int offset, int sampleFrames) {
         }
         void AvantArretManuel() { GelLache(); }
     } crochets{*this};
-    const vst2::VstTimeInfo* info =
-        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
     qeffet::LectureTempsHote(info, coteAudio.sampleRateEffect, offset, sampleFrames, 0,
                              LitMot(zoneAudio, motzone::QUANTIZE_START_STOP), tempsHote, transportEnMarche, algo,
                              crochets);

@@ -52,6 +52,11 @@ int IndirectionDestination(float v) {
 CProgrammationDovrena::CProgrammationDovrena(CAlgoBrendle& algo, Reglages* reglages)
     : ProgrammationMoteur(algo, reglages) {}
 
+void CProgrammationDovrena::MoteurNeuf() {
+    EntreesInitiales();
+    for (Connexion& c : connexions_) c = Connexion{};
+}
+
 double CProgrammationDovrena::Mesure() const { return beatsPerBar > 0.0 ? beatsPerBar : qeffet::kMesureQuatreQuatre; }
 
 void CProgrammationDovrena::ProgTemps(const MotsZone& z) {

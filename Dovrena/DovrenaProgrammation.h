@@ -34,6 +34,9 @@ public:
     // the tap, 45). Indices outside 0..420 and those that program nothing do nothing.
     void ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value);
 
+    // The engine was built anew (its Init): it was told nothing yet, as at construction.
+    void MoteurNeuf();
+
     // The engine source and destination each user slot 1..4 is connected to; -1 while not.
     struct Connexion {
         int source = -1;

@@ -113,7 +113,6 @@ public:
 
     // Host interface (the rest is the shell's; the parameter calls, which the editors'
     // interface declares too, go to it).
-    void resume() override;
     void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
     // An index outside the parameters' (0..577: the editor's own tags, such as the bank
     // menu's groups from 615, are none) is ignored and reads 0.
@@ -355,6 +354,11 @@ protected:
     int TraitEvenement(int note, int velocity, int channel, int type) override;
 
     void initProcess();
+    // On after off, while no block runs (the shell's resume): the engine, its programming
+    // and the host's time as a new instance has them.
+    void MoteurNeuf();
+    // The host's time as a new instance knows it: none yet.
+    void TempsHoteInitial();
     // info: the host's record for the block's first sample (null without one); avance:
     // samples of the block before the first engine frame that begins in it, where the
     // engine takes what this programs.

@@ -57,6 +57,7 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     // first sample.
     const vst2::VstTimeInfo* info =
         getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+    if (!EnMarche(bloc, info, nombreEvenements > 0)) return;
     // A whole program waiting (a restored state, a zone switch) begins one too.
     const int demandes = demandesMoteur.load();
     const bool programme =
@@ -139,24 +140,30 @@ void CTembrix::initProcess() {
 
     entreeMidi.Initialise();
 
-    lastTempo = -1.0;
     tempsHote.Initialise();
+    TempsHoteInitial();
+}
+
+void CTembrix::TempsHoteInitial() {
+    lastTempo = -1.0;
+    tempsHote.OubliePosition();
     transportEnMarche = false;
     ppqSuivant = 0.0;
     ppqSuivantValide = false;
+    beatsPerBar = qeffet::kMesureQuatreQuatre;
+}
+
+void CTembrix::MoteurNeuf() {
+    TempsHoteInitial();
+    algo.Init(44100.0f);
+    FrequenceMoteur(sampleRateEffect);
+    programmation.MoteurNeuf();
 }
 
 void CTembrix::FrequenceMoteur(float rate) {
     invSampleRate = 1.0f / rate;
     // Sizes the delay lines for the new rate.
     algo.ChgtFreq(rate);
-}
-
-void CTembrix::resume() {
-    vst2::AudioEffectX::resume();
-    // Switched on again: the next frame starts from rest, without the filters', lines'
-    // and DC blocker's old states.
-    algo.DemandeEffacement();
 }
 
 // ---------------------------------------------------------------------------------

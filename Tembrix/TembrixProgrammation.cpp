@@ -332,6 +332,12 @@ void CTembrix::MiseAJourGrilles() {
 
 CProgrammationTembrix::CProgrammationTembrix(CAlgoOrvandi& algo, Reglages* reglages)
     : ProgrammationMoteur(algo, reglages) {
+    MoteurNeuf();
+}
+
+void CProgrammationTembrix::MoteurNeuf() {
+    EntreesInitiales();
+    numeroControleurSource = -1;
     for (EtatConnexion& etat : etatsConnexion_) etat = {-1, -1, -1};
 }
 

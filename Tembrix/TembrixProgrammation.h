@@ -110,8 +110,11 @@ public:
                                  int* sourceState, int* destination1State, int* destination2State, int slot1,
                                  int slot2);
 
-    // What the engine was last told of source group g (0..9). All -1 at first, and never
-    // reset: they follow the engine's connections, which nothing else switches.
+    // The engine was built anew (its Init): it was told nothing yet, as at construction.
+    void MoteurNeuf();
+
+    // What the engine was last told of source group g (0..9). All -1 at first and for an
+    // engine built anew: they follow the engine's connections, which nothing else switches.
     const EtatConnexion& EtatGroupe(int g) const { return etatsConnexion_[g]; }
 
     // The MIDI controller whose moves feed the learned-controller source, as the zone's

@@ -114,6 +114,24 @@ public:
         RetireLissages(-1);
     }
 
+    // Every glide ends at its target: ecrit(index, target) for each parameter bound.
+    template <class Ecrit>
+    void FinLissages(Ecrit&& ecrit) {
+        for (int k = 0; k < nombreLissages; ++k) {
+            LissageMidi& l = lissages[k];
+            const int c = l.controleur;
+            if (c < 0 || c >= kControleurs) continue;
+            l.courant = l.cible;
+            if (!Libre(c)) {
+                for (int index : parametresControleur[c]) {
+                    if (index >= 0 && index < N) ecrit(index, l.cible);
+                }
+            }
+            l.controleur = -1;
+        }
+        RetireLissages(-1);
+    }
+
     // Drops the finished glides and those of one controller (none for -1), keeping the
     // order of the others.
     void RetireLissages(int controller) {

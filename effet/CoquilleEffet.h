@@ -74,6 +74,7 @@
 #include <span>
 #include <type_traits>
 
+#include "Communs/Silence.h"
 #include "effet/CoteAudio.h"
 #include "effet/EntreeMidi.h"
 #include "effet/EvenementsMidi.h"
@@ -278,6 +279,44 @@ public:
             qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) { MessageRecu(m); });
         });
         return pris ? 1 : Traits::kEvenementsRefuses;
+    }
+
+    // -----------------------------------------------------------------------------
+    // Off and on. A host switches the effect off (effMainsChanged 0) and on again (1)
+    // around an export, and then plays from the song's start. On after off, the effect
+    // starts again as a new instance on the current program does: its engine new
+    // (Effet::MoteurNeuf, while no block runs: it may allocate), the audio side's own
+    // state as a new instance's, the fade of a program change ended; then silent, its
+    // engine and clock at rest, through the blocks that neither play nor bring a sound or
+    // MIDI (however many a host gives before it plays, as its timing goes); the first
+    // block that does programs the engine with the current settings, the controllers'
+    // glides at their targets, and finds the host's position as a new instance's first
+    // block does. The settings stay. The effect is off as it is built.
+
+    void suspend() override { eteint_.store(true); }
+    void resume() override {
+        vst2::AudioEffectX::resume();
+        if (!eteint_.exchange(false)) return;
+        coteAudio.SansBloc([this] {
+            effet().MoteurNeuf();
+            fondu.Arrete();
+            departDemande_.store(true);
+        });
+    }
+    // Audio side, as a block begins, the host's time read (info, null without it; midi:
+    // the block brings MIDI): false while the effect waits to start again after off and
+    // on, the block's outputs silent; the block that ends the wait starts it (Repart).
+    bool EnMarche(const BlocAudio& bloc, const vst2::VstTimeInfo* info, bool midi) {
+        if (departDemande_.load(std::memory_order_relaxed) && departDemande_.exchange(false)) enAttente_ = true;
+        if (!enAttente_) return true;
+        const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
+        if (!joue && !midi && !Entendu(bloc)) {
+            bloc.SortiesSilencieuses();
+            return false;
+        }
+        enAttente_ = false;
+        Repart();
+        return true;
     }
 
     // -----------------------------------------------------------------------------
@@ -532,10 +571,12 @@ public:
     // Audio side, at a block start: the requests, then the indices and words (passage):
     // each taken set was raised after what the next one holds for it. The effect takes its
     // own settings before the programming (Effet::AvantProgrammation) and its own requests
-    // after it (Effet::DemandesPropres).
+    // after it (Effet::DemandesPropres). A start after off and on (Repart) programs the
+    // whole zone.
     void AppliqueDemandes() {
         Effet& fx = effet();
-        const int demandes = demandesMoteur.exchange(0);
+        const int demandes = demandesMoteur.exchange(0) | (repartir_ ? kReprogrammation : 0);
+        repartir_ = false;
         passage.PrendAudio(zoneAudio);
         fx.AvantProgrammation();
         ProgrammeEcrits();
@@ -582,6 +623,18 @@ public:
     }
 
 private:
+    // Audio side: the start after off and on. Each controller's glide stands at its
+    // target, and the next AppliqueDemandes programs the whole zone.
+    void Repart() {
+        entreeMidi.controleursMidi.FinLissages([this](int index, float value) { EcritureAudio(index, value, true); });
+        repartir_ = true;
+    }
+    // Whether the block's input holds a sample that is heard.
+    static bool Entendu(const BlocAudio& bloc) {
+        if (bloc.voiesEntree < 1 || bloc.n <= 0) return false;
+        return Silence::PremierSonore(bloc.inL, bloc.voiesEntree == 2 ? bloc.inR : nullptr, bloc.n) < bloc.n;
+    }
+
     // One MIDI message of the host's (see processEvents).
     void MessageRecu(const qeffet::MessageMidi& m) {
         constexpr float kUnSur127 = 1.0f / 127.0f;
@@ -669,6 +722,12 @@ protected:
     std::atomic<int> demandesMoteur{0};
     // UI side: a merge of what the audio side wrote is under way.
     bool fusionEnCours = false;
+    // Off (UI side); a start asked by the host's on after off (UI to audio); the audio
+    // side waiting for a block that starts it, and starting it at the next AppliqueDemandes.
+    std::atomic<bool> eteint_{true};
+    std::atomic<bool> departDemande_{false};
+    bool enAttente_ = false;
+    bool repartir_ = false;
     // The audio side's copy of the active zone.
     typename Traits::Zone zoneAudio = {};
 

@@ -76,8 +76,7 @@ public:
     // False when the block is done already; `pret` false passes the input through.
     bool Traite(bool mute, bool pret) {
         if (!prise_ || mute || (pret && !outL)) {
-            Zero(outL);
-            Zero(outR);
+            SortiesSilencieuses();
             return false;
         }
         if (!pret) {
@@ -87,6 +86,11 @@ public:
         return true;
     }
     bool Pris() const { return static_cast<bool>(prise_); }
+    // The block's outputs silent.
+    void SortiesSilencieuses() const {
+        Zero(outL);
+        Zero(outR);
+    }
 
     float* const outL;
     float* const outR;
@@ -104,16 +108,23 @@ private:
     ThreadAudio audio_;
 };
 
-// A sample-rate change, on the UI side: blocks that start meanwhile are muted, and one
-// already in process finishes at the old rate before change(rate) runs (it may allocate:
-// no block runs). The rate is at least 1, and a number: a NaN or endless rate counts as 1.
+// UI side, f() while no block runs: blocks that start meanwhile are muted, and one
+// already in process finishes first (f may allocate, and acts for the audio side).
 template <class F>
-void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float rate, F&& change) {
+void HorsBloc(std::atomic<int>& mute, std::atomic<int>& bloc, F&& f) {
     mute = 1;
     while (bloc.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
-    change((rate >= 1.0f && std::isfinite(rate)) ? rate : 1.0f);
+    f();
     bloc.store(0, std::memory_order_release);
     mute = 0;
+}
+
+// A sample-rate change, on the UI side: change(rate) runs while no block does (a block
+// already in process finishes at the old rate). The rate is at least 1, and a number: a
+// NaN or endless rate counts as 1.
+template <class F>
+void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float rate, F&& change) {
+    HorsBloc(mute, bloc, [&] { change((rate >= 1.0f && std::isfinite(rate)) ? rate : 1.0f); });
 }
 
 // The hand-over of a settings zone and of parameters between the UI side, which owns the

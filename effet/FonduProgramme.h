@@ -20,6 +20,12 @@ public:
         fadeStep = 1.0 / n;
         fadeActive = 1;
     }
+    // No fade: the output as the engine gives it.
+    void Arrete() {
+        fadeActive = 0;
+        fadeOutGain = 0.0;
+        fadeInGain = 1.0;
+    }
     // Still on its way down: the new program is not the engine's yet.
     bool EnDescente() const { return fadeActive && fadeOutGain > 0.0; }
 

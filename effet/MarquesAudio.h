@@ -53,6 +53,12 @@ public:
         });
     }
 
+    // UI side: f() while no block runs (see HorsBloc).
+    template <class F>
+    void SansBloc(F&& f) {
+        HorsBloc(mute, blocEnCours, f);
+    }
+
     // The calling thread is inside a block or the host's MIDI.
     bool SurThreadAudio() const { return threadAudio.load() == std::this_thread::get_id(); }
     // A call for index may act for the audio side outside a block: a host parameter's

@@ -47,6 +47,8 @@ public:
 
 protected:
     ProgrammationMoteur(Algo& algo, Reglages* reglages) : algo_(algo), reglages_(reglages) {}
+    // What it reads besides the zone as at its construction, for an engine built anew.
+    void EntreesInitiales() { static_cast<EntreesProgrammation&>(*this) = EntreesProgrammation{}; }
     void Regle(int index, float value) {
         if (reglages_ != nullptr) reglages_->MotRegle(index, value);
     }

@@ -107,12 +107,16 @@ struct EtatTempsHote {
         return true;
     }
     void Initialise() {
-        lastSamplePos = 0.0;
-        ppqAtLastSamplePos = 0.0;
+        OubliePosition();
         startRequest = 0;
         stopRequest = 0;
         requestBar = -1;
         requestPosition = -1.0f;
+    }
+    // The audio side's part as a new instance has it: no position of the host's known.
+    void OubliePosition() {
+        lastSamplePos = 0.0;
+        ppqAtLastSamplePos = 0.0;
         currentBar = -1;
         positionInBar = -1.0;
     }

@@ -1,7 +1,8 @@
 // Dovrena under a host's threads: an audio thread processing blocks with MIDI (the
 // modulation wheel, a learned controller, program changes) and automation, while a UI
-// thread sets and reads parameters, saves and restores the state, and the idle timer
-// ticks on its own thread. Run under ThreadSanitizer, this shows that the two sides
+// thread sets and reads parameters, saves and restores the state, switches the effect off
+// and on (which builds its engine anew, while no block runs), and the idle timer ticks on
+// its own thread. Run under ThreadSanitizer, this shows that the two sides
 // share nothing but what they hand over.
 #include <gtest/gtest.h>
 
@@ -65,6 +66,10 @@ TEST(DovrenaThreads, AudioUiAndTimerThreadsShareOnlyWhatTheyHandOver) {
         if (tours % 20 == 0 && n == 8520) {
             std::vector<unsigned char> copie(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + n);
             fx.call(effSetChunk, 0, n, copie.data());
+        }
+        if (tours % 20 == 10) {
+            fx.call(effMainsChanged, 0, 0);
+            fx.call(effMainsChanged, 0, 1);
         }
         char texte[64] = {};
         fx.call(effGetParamDisplay, tours % 50, 0, texte);

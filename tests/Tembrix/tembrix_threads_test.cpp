@@ -116,9 +116,14 @@ TEST_F(TembrixThreads, AudioUiAndTimerThreadsTogether) {
         }
         done = true;
     });
-    // The UI thread: parameter reads and writes, names, chunks, as a host's views do.
+    // The UI thread: parameter reads and writes, names, chunks, as a host's views do, and
+    // the effect switched off and on (its engine built anew while no block runs).
     char text[256];
-    while (!done) {
+    for (int round = 0; !done; ++round) {
+        if (round % 4 == 2) {
+            e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0);
+            e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
+        }
         for (int i = 0; i < e->numParams; ++i) {
             e->setParameter(e, i, e->getParameter(e, i));
             e->dispatcher(e, effGetParamDisplay, i, 0, text, 0);

@@ -547,17 +547,18 @@ TEST(DelaiRestart, OldContentReadsAsSilenceSampleForSample) {
     suite[1] = -0.5f;
     suite[7] = 0.25f;
     for (size_t i = 300000; i < 300100; ++i) suite[i] = 0.1f;
-    // The reference never heard anything before: its lines were silent all along.
+    // The reference never heard anything before: its lines were silent all along (its
+    // restart sets its glides where the other's sets them).
     std::vector<float> rA, rB;
     const std::vector<float> a = AvantApres(bruit, suite, true, &rA);
-    const std::vector<float> b = AvantApres(std::vector<float>(avant), suite, false, &rB);
+    const std::vector<float> b = AvantApres(std::vector<float>(avant), suite, true, &rB);
     size_t differents = 0;
     for (size_t i = 0; i < apres; ++i) differents += (a[i] != b[i]) + (rA[i] != rB[i]);
     EXPECT_EQ(differents, 0u);
     EXPECT_NE(Premier(a), -1);
     // Without the restart the old noise comes back.
     const std::vector<float> c = AvantApres(bruit, suite, false, nullptr);
-    EXPECT_NE(c, b);
+    EXPECT_NE(c, AvantApres(std::vector<float>(avant), suite, false, nullptr));
 }
 
 // After a restart a line read and written a frame at a time (the frame's reads at once
@@ -746,6 +747,34 @@ TEST(DelaiGarde, BadSettingsAreIgnored) {
         const Rendu attendu = Joue(p.temoin, in, in);
         EXPECT_EQ(o.l, attendu.l);
         EXPECT_EQ(o.r, attendu.r);
+    }
+}
+
+// Restart: nothing is heard from before, so nothing glides from there. The read times
+// and levels stand at their targets at once: an impulse right after it echoes at the time
+// set last, at the feedback set last, where one without it still rides the read time's
+// glide from the old time.
+TEST_F(DelaiTest, RestartStartsTheGlidesAtTheirTargets) {
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "restart" : "no restart");
+        CDelai e;
+        e.Init(kFs, kTrame);
+        e.SetTemps(400.0f, 400.0f, 0.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+        e.SetLevel(0.2f, 0.2f, 0.0f, 0.0f);
+        Stabilise(e);
+        e.SetTemps(100.0f, 100.0f, 25.0f, 1.0, 1.0, 1.0, 120.0f, 0, 0);
+        e.SetLevel(0.5f, 0.5f, 0.0f, 0.0f);
+        if (restart) e.Restart();
+        const Rendu o = Joue(e, Impulsion(22050), Impulsion(22050));
+        // The offset lengthens the right time.
+        const long gauche = Premier(o.l), droite = Premier(o.r);
+        if (restart) {
+            EXPECT_NEAR(static_cast<double>(gauche), 100.0 * 44.1, 2.0);
+            EXPECT_NEAR(static_cast<double>(droite), 125.0 * 44.1, 2.0);
+        } else {
+            EXPECT_GT(static_cast<double>(gauche), 100.0 * 44.1 + 50.0);
+        }
+        e.Fin();
     }
 }
 

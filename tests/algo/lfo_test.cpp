@@ -124,6 +124,19 @@ TEST(LfoGraine, FirstSeedsOfAProcess) {
     EXPECT_DOUBLE_EQ(c.Graine(), (1.0 - b.Graine()) * (b.Graine() * r));
 }
 
+// An LFO given its rank takes the seed that the process's LFO of that rank drew first,
+// however many LFOs were built before it, and draws none: an engine's LFOs start alike in
+// every instance.
+TEST(LfoGraine, ARankedLfoTakesItsRanksSeedWhateverWasBuiltBefore) {
+    CLfo::ReinitGenerateurPourTests();
+    CLfo a;
+    CLfo b;
+    const double troisieme = (1.0 - b.Graine()) * (b.Graine() * static_cast<double>(4.0f * 0.999f));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(CLfo(CLfo::kPremierPlugin, 0).Graine(), a.Graine());
+    EXPECT_EQ(CLfo(CLfo::kSecondPlugin, 1).Graine(), b.Graine());
+    EXPECT_DOUBLE_EQ(CLfo().Graine(), troisieme);
+}
+
 TEST(LfoGraine, InstancesBuiltOnManyThreadsTakeTheSameSeedsOnce) {
     constexpr int kThreads = 8, kParThread = 16;
     CLfo::ReinitGenerateurPourTests();

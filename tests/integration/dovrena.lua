@@ -32,13 +32,7 @@ if H.phase == "create" then
   H.write_grid()
   local at = Temporal.TempoMap.read():sample_at_beats(Temporal.Beats(tonumber(os.getenv("IMPULSE")) // 4, 0))
 
-  -- Keep the list alive while its track is used (front() points into it).
-  local tracks = Session:new_audio_track(2, 2, nil, 1, "Impulse", ARDOUR.PresentationInfo.max_order,
-                                         ARDOUR.TrackMode.Normal, true)
-  local track = tracks:front()
-  local impulse = ARDOUR.LuaAPI.new_plugin(Session, "Quarvin Impulse", ARDOUR.PluginType.Lua, "")
-  assert(not impulse:isnil(), "the impulse generator is not installed")
-  track:add_processor_by_index(impulse, 0, nil, true)
+  local tracks, track, impulse = H.new_track("Impulse", "Quarvin Impulse")
   assert(ARDOUR.LuaAPI.set_processor_param(impulse, 0, at), "cannot place the impulse")
 
   H.step("a new instance, bounced")

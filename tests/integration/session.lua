@@ -14,6 +14,9 @@ H.rate = 44100
 H.onoff = nil
 -- The length of every export and, a little past it, of the grid (the script may change it).
 H.seconds = 14
+-- The export's format: Ardour's bundled "WAV @ session-rate" (16 bits, dithered), unless the
+-- script names another preset (the shell script installs ours).
+H.preset = "75969a1c-3133-4694-864b-a1fa50e43348"
 
 -- What the shell script reads, written straight away: a crash loses what print() holds.
 function H.say(text)
@@ -51,7 +54,7 @@ function H.export(name)
   local e = Session:simple_export()
   e:set_name(name)
   e:set_folder(H.out)
-  e:set_preset("75969a1c-3133-4694-864b-a1fa50e43348") -- Ardour's bundled "WAV @ session-rate"
+  e:set_preset(H.preset)
   e:set_range(0, H.rate * H.seconds)
   H.say("export: running " .. name)
   local done = e:run_export()
@@ -65,6 +68,19 @@ end
 
 function H.param(fx, index)
   return ARDOUR.LuaAPI.get_processor_param(fx, index)
+end
+
+-- A new stereo track named `name` with the Lua generator `generator` as its first
+-- processor: the list Ardour hands back (keep it alive while the track is used: the track
+-- is a reference into it), the track and the generator.
+function H.new_track(name, generator)
+  local tracks = Session:new_audio_track(2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+                                         ARDOUR.TrackMode.Normal, true)
+  local track = tracks:front()
+  local source = ARDOUR.LuaAPI.new_plugin(Session, generator, ARDOUR.PluginType.Lua, "")
+  assert(not source:isnil(), "the generator " .. generator .. " is not installed")
+  track:add_processor_by_index(source, 0, nil, true)
+  return tracks, track, source
 end
 
 function H.new_effect()

@@ -20,6 +20,15 @@ inline float BorneTemps(float t) {
     return t > CDelai::kDelaiMaxMs ? CDelai::kDelaiMaxMs : t;
 }
 
+// The offset lengthens the right time when positive and shortens the left one when
+// negative; both are then held to 1..10000 ms.
+inline void Decale(float* tL, float* tR, float off) {
+    if (off > 0.0f) *tR += off;
+    if (off < 0.0f) *tL += off;
+    *tR = BorneTemps(*tR);
+    *tL = BorneTemps(*tL);
+}
+
 // What enters the loop: tiny values become 0, and so does a value no state may hold
 // (a NaN, an endless or absurdly large sample), which would otherwise circulate in
 // the line for as long as the feedback lasts.
@@ -107,6 +116,15 @@ void CDelai::Restart() {
         }
         b->lisse = 0.0f;
     }
+    // Nothing is heard from before: the levels and the read times start at their
+    // targets, not gliding from where the last sound (or Init) left them.
+    lisse_ = Cibles(wet_, feedbackL_, feedbackR_);
+    float tL = timeL_, tR = timeR_;
+    Decale(&tL, &tR, offsetMs_);
+    readTimeL_ = tL;
+    readTimeR_ = tR;
+    monoTimeL_ = BorneTemps(timeL_);
+    monoTimeR_ = BorneTemps(timeR_);
 }
 
 void CDelai::Efface() {
@@ -403,12 +421,8 @@ void CDelai::Trame(const float* inL, const float* inR, float* outL, float* outR,
         if (tempsL != nullptr) c.tL = static_cast<float>(timeL_ * maths_.PowDouziemeDeux(-24.0 * tempsL[k]));
         if (tempsR != nullptr) c.tR = static_cast<float>(timeR_ * maths_.PowDouziemeDeux(-24.0 * tempsR[k]));
         if (decalage != nullptr) off = static_cast<float>(offsetMs_ * maths_.PowDouziemeDeux(-24.0 * decalage[k]));
-        // 3.4. A positive offset lengthens the right time, a negative one shortens the left.
-        if (off > 0.0f) c.tR += off;
-        if (off < 0.0f) c.tL += off;
-        // 3.5, 3.6.
-        c.tR = BorneTemps(c.tR);
-        c.tL = BorneTemps(c.tL);
+        // 3.4 to 3.6.
+        Decale(&c.tL, &c.tR, off);
         return c;
     };
     // 3.7, one sample's glides.

@@ -46,8 +46,9 @@ public:
     // New rate: the lines are sized for it anew (then empty) when their length in
     // samples changes; a line that cannot have its new size keeps the old one.
     void ChgtFreq(float sampleRate);
-    // The lines and the modulation buffers are forgotten; levels, times, glided
-    // values, read times and damping states stay.
+    // The lines and the modulation buffers are forgotten; the glided levels and the read
+    // times stand at their targets (the settings' own, without modulation); the settings
+    // and the damping states stay.
     void Restart();
     // Restart, and the damping filter's states back to 0.
     void Efface();

@@ -349,7 +349,7 @@ private:
                                    CFiltreDynamique(CFiltreDynamique::kSecondPlugin)};
     CTransientTracker suiveur_;
     CEnveloppeSecond enveloppe_;
-    CLfo lfo_{CLfo::kSecondPlugin};
+    CLfo lfo_{CLfo::kSecondPlugin, 0};
 
     stTable* tableSinus_ = nullptr;
     stTable* tableAtan_ = nullptr;

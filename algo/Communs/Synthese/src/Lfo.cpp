@@ -78,6 +78,14 @@ CLfo::CLfo(const stVariante& variante) : variante_(variante) {
     randomState_ = seed_;
 }
 
+CLfo::CLfo(const stVariante& variante, int rang) : variante_(variante) {
+    ++sCptInstance;
+    double x = kDepartAleat;
+    for (int k = 0; k <= rang; ++k) x = PasGenerateur(x);
+    seed_ = x;
+    randomState_ = seed_;
+}
+
 CLfo::~CLfo() {
     Fin();
     std::int64_t n = sCptInstance.load();

@@ -47,6 +47,11 @@ public:
 
     // Draws this instance's seed from the process-wide generator.
     explicit CLfo(const stVariante& variante = kPremierPlugin);
+    // Takes the seed the generator gives first after `rang` others (0: the first of a
+    // process), whatever LFOs were built before it: an engine's LFOs, each of its own
+    // rank, start the same in every instance of it, so that what an instance does never
+    // depends on how many the process made before.
+    CLfo(const stVariante& variante, int rang);
     // Frees whatever Fin has not freed yet.
     ~CLfo();
     CLfo(const CLfo&) = delete;

@@ -83,14 +83,15 @@ public:
     int Init(float sampleRate);
     void ChgtFreq(float sampleRate);
     // Clears the running states of the modules and starts the engine's own glides (output
-    // gain, dry/wet, spray, level modulation, controller sources, the on/off switch) at
-    // their targets: the first frame after it sounds as every later frame does. Balance
-    // and width keep their glide of a few frames, which places the stereo image.
+    // gain, dry/wet, spray, level modulation, controller sources, the on/off switch) and
+    // the delay's (its levels and read times) at their targets: the first frame after it
+    // sounds as every later frame does. Balance and width keep their glide of a few
+    // frames, which places the stereo image.
     void Restart();
     void DemandeRestart();
     // Asks the next frame to clear the running states of the signal road (filters,
-    // delay lines, stereo simulator, DC blocker) before it runs, as a new start after
-    // the host switched the effect off and on. Any thread.
+    // delay lines, stereo simulator, DC blocker) before it runs. Any thread. (The effect's
+    // on after off builds the engine anew instead: Init, while no block runs.)
     void DemandeEffacement();
     void Fin();
 
@@ -340,7 +341,7 @@ private:
     CDelai delai_;
     CFiltreDynamique filtre_[2];
     CEnveloppe enveloppe_[2];
-    CLfo lfo_[2];
+    CLfo lfo_[2] = {{CLfo::kPremierPlugin, 0}, {CLfo::kPremierPlugin, 1}};
     CLeVelmar masque_[3];
     CStereo stereo_;
 
