@@ -445,7 +445,7 @@ double CDelaiTempo::TempsModule(float cible, const float* mod, int i) const {
 }
 
 void CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs, int* recul, float* part) const {
-    const int fondu = static_cast<int>(kFonduGelMs * samplesPerMs_);
+    const int fondu = EchantillonsFonduGel();
     if (frozen) {
         if (g.actif == 0) {
             // The first pass begins: the echoes' read (or the crossover still under way).
@@ -587,7 +587,7 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     if constexpr (!kMuet) {
         // A frozen loop's reads, from the read times, and what enters the lines as Freeze
         // lets go (nothing while no loop runs or lets go).
-        const int fondu = static_cast<int>(kFonduGelMs * samplesPerMs_);
+        const int fondu = EchantillonsFonduGel();
         if (frozen == 0 && (gel_[0].actif != 0 || gel_[1].actif != 0)) fonduEcriture_ = fondu;
         gelTrame_ = frozen != 0 || fonduEcriture_ > 0;
         for (const stGel& g : gel_) gelTrame_ = gelTrame_ || g.actif != 0 || g.fondu > 0;

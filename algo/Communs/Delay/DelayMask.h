@@ -30,6 +30,8 @@
 #ifndef QUARVIN_ALGO_DELAY_DELAYMASK_H
 #define QUARVIN_ALGO_DELAY_DELAYMASK_H
 
+#include <algorithm>
+
 #include "Communs/Delay/GainFiltre.h"
 #include "Communs/Delay/LigneDelai.h"
 #include "Communs/Delay/NiveauxDelai.h"
@@ -322,6 +324,10 @@ private:
     // the host's beat as soon as it is told): how many writes back its whole read reaches
     // (0: none) and that read's share of what the line gives.
     void PasGel(stGel& g, bool frozen, double tMs, int* recul, float* part) const;
+    // The crossover's length in samples (bounded: a host may give any rate from 1 Hz up).
+    int EchantillonsFonduGel() const {
+        return static_cast<int>(std::min(kFonduGelMs * samplesPerMs_, static_cast<float>(1 << 24)));
+    }
     // Whether the frame's whole reads of a line may all be made before its writes.
     static bool GelAvantEcritures(const int* recul, const float* part, int n);
     // a crossed with b by b's share: a at 0, b (exactly) at 1.
