@@ -72,8 +72,10 @@ std::vector<unsigned char> Etat() {
 }
 
 // The state with a preset loaded passes the restore without a correction, and restores
-// as it was saved.
+// as it was saved. The tick after a load derives the UI side's words from the zone, as the
+// restore does at once: that tick comes first here, as in a host.
 void RestaureCommeSauve() {
+    gEffet->ReprogrammationSynchrone();
     const std::vector<unsigned char> sauve = Etat();
     ZoneChunk_1_0 copie;
     std::memcpy(&copie, gEffet->Chunk(), sizeof copie);

@@ -97,7 +97,7 @@ struct Plage {
     float max;
 };
 constexpr Plage kPlages[] = {
-    {0, 19, 0, 1},   {23, 60, 0, 1},  {83, 22, 0, 50}, {105, 1, 0, 130}, {762, 3, 0, 1},
+    {0, 19, 0, 1},   {23, 60, 0, 1},  {83, 22, 0, 50}, {105, 1, -1, 130}, {762, 3, 0, 1},
     {765, 1, 0, 30}, {766, 2, 0, 1},  {138, 1, 0, 32}, {139, 80, 0, 1},  {251, 11, 0, 1},
     {294, 1, 0, 32}, {295, 80, 0, 1}, {407, 11, 0, 1}, {450, 1, 0, 32},  {451, 80, 0, 1},
     {563, 11, 0, 1}, {606, 1, 0, 32}, {607, 80, 0, 1}, {719, 11, 0, 1},
@@ -133,8 +133,23 @@ Octets SansEnregistrement(Octets etat) {
     return etat;
 }
 
-// The state is the block's: every copied word is the block's value within its range, every
-// text the block's text (but for the re-finding's changes), the selector the block's.
+// What the restore leaves of word k (0..80) of mask m whose value in a zone's words is
+// `valeur` (mot(m, k): that zone's words of the mask, in range): in the active zone, a
+// locator of the three masks that play that is off and ends before it starts is made
+// whole (start 0, end 1), as the editor's side has always left it.
+template <class Mot>
+float LocatorRestaure(const Mot& mot, int m, int k, float valeur) {
+    constexpr int kDebuts = 1, kFins = 17, kActifs = 33;
+    if (m >= 3 || k < kDebuts || k >= kActifs) return valeur;
+    const int l = (k - kDebuts) % 16;
+    if (mot(m, kActifs + l) < 0.5f && mot(m, kDebuts + l) >= mot(m, kFins + l)) return k < kFins ? 0.0f : 1.0f;
+    return valeur;
+}
+
+// The state is the block's: every copied word is the block's value within its range (but
+// for what the restore leaves of the active zone: its crossed locators that are off made
+// whole, its locator selection modes ended), every text the block's text (but for the
+// re-finding's changes), the selector the block's.
 bool EstLeBloc(const Octets& bloc, const Octets& etat) {
     const float version = Flottant(bloc.data(), false);
     const bool inverse = !(std::isfinite(version) && version >= 1.0f && version < 2.0f);
@@ -142,10 +157,19 @@ bool EstLeBloc(const Octets& bloc, const Octets& etat) {
     if (Flottant(etat.data() + 8884, false) != selecteur) return false;
     const std::size_t active = ZoneActiveDe(etat);
     for (std::size_t zone : kZones) {
+        const auto mot = [&](int m, int k) {
+            const std::size_t at = zone + 4 * static_cast<std::size_t>(motzone::Masque(m, k));
+            return Borne(Flottant(bloc.data() + at, inverse), 0, 1);
+        };
         for (const Plage& p : kPlages) {
             for (int k = p.premier; k < p.premier + p.nombre; ++k) {
                 const std::size_t at = zone + 4 * static_cast<std::size_t>(k);
-                const float attendu = Borne(Flottant(bloc.data() + at, inverse), p.min, p.max);
+                float attendu = Borne(Flottant(bloc.data() + at, inverse), p.min, p.max);
+                const int masque = k - motzone::Masque(0, 0);
+                if (zone == active && masque >= 0 && masque < 4 * motzone::kMotsMasque)
+                    attendu = LocatorRestaure(mot, masque / motzone::kMotsMasque, masque % motzone::kMotsMasque, attendu);
+                // The locator selection modes (all, even, odd) end with the restore.
+                if (zone == active && k >= motzone::selectAllMode && k < motzone::selectAllMode + 3) attendu = 0.0f;
                 if (std::memcmp(&attendu, etat.data() + at, 4) != 0) return false;
             }
         }
@@ -185,10 +209,12 @@ bool EstLeDefaut(Effet& fx, bool avecPresets) {
             if (k >= 19 && k <= 22) continue;  // derived words, not part of a reset
             if (LitMot(*zone, k) != LitMot(fx.defaultZone, k)) return false;
         }
+        const auto defaut = [&fx](int m, int k) { return LitMot(fx.defaultZone, motzone::Masque(m, k)); };
         for (int m = 0; m < 4; ++m) {
             for (int k = 0; k <= 80; ++k) {
-                const int mot = motzone::Masque(m, k);
-                if (LitMot(*zone, mot) != LitMot(fx.defaultZone, mot)) return false;
+                float attendu = defaut(m, k);
+                if (zone == &c.zoneB) attendu = LocatorRestaure(defaut, m, k, attendu);
+                if (LitMot(*zone, motzone::Masque(m, k)) != attendu) return false;
             }
         }
     }
