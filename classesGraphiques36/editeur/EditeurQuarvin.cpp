@@ -9,6 +9,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
+#include "presets/PresetBrowser.h"
 
 namespace qediteur {
 
@@ -199,7 +200,7 @@ bool CEditeurQuarvin::open(void* parent) {
     compteurSurvol_ = 0;
 
     // The groups sorted by the last criterion, "All".
-    adaptateur_->setParameter(numeros_.triGroupes, 6.0f);
+    adaptateur_->setParameter(numeros_.triGroupes, static_cast<float>(qpresets::kTriTousLesPresets));
     PoussesOuverture();
     return true;
 }

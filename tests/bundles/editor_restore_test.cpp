@@ -143,36 +143,52 @@ constexpr int kTopBar = 31;
 // every tenth idle: after twenty, a fresh open and a restored window show the same.
 constexpr int kIdlesForLiveDisplays = 20;
 
+// The first preset's state restored as it was saved, and with zone B active and the
+// presets sorted by bank (the A/B switch and the sort menu show them).
 TEST_P(EditorRestore, TheNextIdleShowsTheRestoredStateAsAFreshOpenDoes) {
     const Bundle& bundle = *GetParam();
     choose(fx, 0, 0);
     const Bytes first = save(fx);
-    const std::string firstName = presetName(bundle, first);
+    Bytes firstInB = first;
+    const float zoneB = 1.0f, byBank = 0.0f;
+    std::memcpy(&firstInB[bundle.selector], &zoneB, 4);
+    std::memcpy(&firstInB[bundle.sortChoice], &byBank, 4);
     choose(fx, 1, 0);
-    ASSERT_NE(presetName(bundle, save(fx)), firstName) << "two presets are needed";
     const Bytes second = save(fx);
 
-    // The editor open on the second preset; the host restores the first: at the next idle
-    // the top bar names it, and soon the whole window is a fresh open's.
-    struct Case {
+    struct State {
         const char* name;
-        int idlesAfter;
-        int rows;
+        const Bytes* bytes;
     };
-    for (const Case c : {Case{"next-idle", 1, kTopBar}, Case{"whole", kIdlesForLiveDisplays, 1 << 20}}) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(restore(fx, second));
-        play(fx, 1);
-        const Image other = shot(
-            std::string("other-") + c.name, 2, [] {}, c.idlesAfter);
-        const Image restored = shot(
-            std::string("restored-") + c.name, 2, [&] { ASSERT_TRUE(restore(fx, first)); }, c.idlesAfter);
-        EXPECT_EQ(presetName(bundle, save(fx)), firstName);
-        const Image fresh = shot(
-            std::string("fresh-") + c.name, 2, [] {}, c.idlesAfter);
-        ASSERT_GT(fresh.width, 100);
-        EXPECT_NE(differences(other, fresh, c.rows), "") << "the two presets look alike";
-        EXPECT_EQ(differences(restored, fresh, c.rows), "");
+    for (const State s : {State{"first", &first}, State{"first-in-b-by-bank", &firstInB}}) {
+        SCOPED_TRACE(s.name);
+        const Bytes& restoredState = *s.bytes;
+        const std::string restoredName = presetName(bundle, restoredState);
+        ASSERT_NE(presetName(bundle, second), restoredName) << "two presets are needed";
+
+        // The editor open on the second preset; the host restores the other state: at the
+        // next idle the top bar names it, and soon the whole window is a fresh open's.
+        struct Case {
+            const char* name;
+            int idlesAfter;
+            int rows;
+        };
+        for (const Case c : {Case{"next-idle", 1, kTopBar}, Case{"whole", kIdlesForLiveDisplays, 1 << 20}}) {
+            SCOPED_TRACE(c.name);
+            const std::string shotName = std::string(s.name) + "-" + c.name;
+            ASSERT_TRUE(restore(fx, second));
+            play(fx, 1);
+            const Image other = shot(
+                "other-" + shotName, 2, [] {}, c.idlesAfter);
+            const Image restored = shot(
+                "restored-" + shotName, 2, [&] { ASSERT_TRUE(restore(fx, restoredState)); }, c.idlesAfter);
+            EXPECT_EQ(presetName(bundle, save(fx)), restoredName);
+            const Image fresh = shot(
+                "fresh-" + shotName, 2, [] {}, c.idlesAfter);
+            ASSERT_GT(fresh.width, 100);
+            EXPECT_NE(differences(other, fresh, c.rows), "") << "the two states look alike";
+            EXPECT_EQ(differences(restored, fresh, c.rows), "");
+        }
     }
 }
 
