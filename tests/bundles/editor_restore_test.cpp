@@ -3,7 +3,6 @@
 // the restored preset's name in the preset field and every setting, pixel for pixel. Both
 // bundles, their editors drawn into images as the command-line host has them drawn (the
 // test hook editorPng, written as the editor closes).
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,11 +17,14 @@
 
 #include "platform/vst2/test_hooks.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/bundles/editor_image.h"
 #include "tests/bundles/hosted_state.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
 using namespace hosted_state;
+using editor_image::differences;
+using editor_image::Image;
 
 namespace {
 
@@ -43,44 +45,6 @@ vst2::VstIntPtr hostWithImages(vst2::AEffect* effect, vst2::VstInt32 opcode, vst
         return vst2::kTestHookIndex;
     }
     return hostCallback(effect, opcode, index, value, ptr, opt);
-}
-
-// A PNG's pixels, as cairo reads them.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    explicit Image(const fs::path& png) {
-        cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-            cairo_surface_flush(s);
-            width = cairo_image_surface_get_width(s);
-            height = cairo_image_surface_get_height(s);
-            const int stride = cairo_image_surface_get_stride(s);
-            const unsigned char* data = cairo_image_surface_get_data(s);
-            for (int y = 0; y < height; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-                pixels.insert(pixels.end(), row, row + width);
-            }
-        }
-        cairo_surface_destroy(s);
-    }
-};
-
-// Where two images differ in their first `rows` rows (all of them by default): the count of
-// pixels and the rectangle around them.
-std::string differences(const Image& a, const Image& b, int rows = 1 << 20) {
-    if (a.width != b.width || a.height != b.height) return "sizes differ";
-    int n = 0, left = a.width, top = a.height, right = -1, bottom = -1;
-    for (int y = 0; y < std::min(rows, a.height); ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y * a.width + x);
-            if (a.pixels[at] == b.pixels[at]) continue;
-            ++n;
-            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-        }
-    if (n == 0) return "";
-    return std::to_string(n) + " pixels in (" + std::to_string(left) + ", " + std::to_string(top) + ") - (" +
-           std::to_string(right) + ", " + std::to_string(bottom) + ")";
 }
 
 class EditorRestore : public ::testing::TestWithParam<const Bundle*> {
