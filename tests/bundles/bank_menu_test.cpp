@@ -21,6 +21,7 @@
 #include "Tembrix/Chunk.h"
 #include "platform/vst2/test_hooks.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/bundles/editor_hooks.h"
 #include "tests/support/groupes_attendus.h"
 #include "tests/support/test_host.h"
 
@@ -89,20 +90,9 @@ VstIntPtr Rappel(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr val
                 gHote.menus.emplace_back(static_cast<const char*>(ptr));
                 return 0;
             }
-            if (index != kTestHookIndex || !ptr || opt < 1.0f) return 0;
-            std::string texte;
-            if (value == static_cast<VstIntPtr>(TestHook::editorPng)) {
-                texte = gHote.png;
-            } else if (value == static_cast<VstIntPtr>(TestHook::editorScript)) {
-                texte = gHote.script;
-            } else if (value == static_cast<VstIntPtr>(TestHook::fileSelectorAnswer)) {
-                texte = "";  // cancelled
-            } else {
-                return 0;
-            }
-            if (texte.size() + 1 > static_cast<std::size_t>(opt)) return 0;
-            std::memcpy(ptr, texte.c_str(), texte.size() + 1);
-            return kTestHookIndex;
+            if (index != kTestHookIndex) return 0;
+            // The file selector is cancelled.
+            return editor_hooks::Hooks{gHote.png, gHote.script, ""}.answer(value, ptr, opt);
         }
         default:
             return 0;

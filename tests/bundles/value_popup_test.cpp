@@ -7,8 +7,6 @@
 // host's hooks, answered by the test's own host).
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +14,7 @@
 
 #include "platform/vst2/test_hooks.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/bundles/editor_hooks.h"
 #include "tests/bundles/editor_image.h"
 #include "tests/support/test_host.h"
 
@@ -52,27 +51,12 @@ constexpr const char* kExportImpossible = "/nonexistent-folder/bank.fxb";
 
 // The host: the hooks that show the editor in an image and play a script in it; the file
 // selector answers a file that cannot be written.
-struct Hote {
-    std::string png, script;
-};
-Hote gHote;
+editor_hooks::Hooks gHote;
 
 VstIntPtr Rappel(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     if (opcode == audioMasterVersion) return 2400;
-    if (opcode != audioMasterVendorSpecific || index != kTestHookIndex || !ptr || opt < 1.0f) return 0;
-    std::string texte;
-    if (value == static_cast<VstIntPtr>(TestHook::editorPng)) {
-        texte = gHote.png;
-    } else if (value == static_cast<VstIntPtr>(TestHook::editorScript)) {
-        texte = gHote.script;
-    } else if (value == static_cast<VstIntPtr>(TestHook::fileSelectorAnswer)) {
-        texte = kExportImpossible;
-    } else {
-        return 0;
-    }
-    if (texte.size() + 1 > static_cast<std::size_t>(opt)) return 0;
-    std::memcpy(ptr, texte.c_str(), texte.size() + 1);
-    return kTestHookIndex;
+    if (opcode != audioMasterVendorSpecific || index != kTestHookIndex) return 0;
+    return gHote.answer(value, ptr, opt);
 }
 
 // The script lines that open a panel (none for "none"), in the editor given; whether the
@@ -127,6 +111,7 @@ protected:
 
     // A new instance's editor plays `script`; the instance closed.
     void joue(const std::string& script) {
+        gHote.fileAnswer = kExportImpossible;
         gHote.png = prefs.path() + "/closed.png";
         gHote.script = prefs.path() + "/script.txt";
         std::ofstream(gHote.script) << script;
