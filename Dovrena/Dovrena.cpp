@@ -118,8 +118,9 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
         return;
     }
 
-    Chunk()->sortChoiceLevel1 = 3.0f;
-    Chunk()->sortChoiceLevel2 = 0.0f;
+    // The sort choices stored are the browser's (by type at both levels): a state saved
+    // before any other choice groups as this instance does once restored.
+    Chunk()->sortChoiceLevel1 = Chunk()->sortChoiceLevel2 = 3.0f;
     Chunk()->zoneSelector = 1.0f;
     presets.MiseAJourIndexCourant(0);
     presets.LecturePreset(0);
@@ -206,12 +207,17 @@ vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     // Answers 0 when the state was restored (also when it fell back to the defaults), 1
     // when the data was refused and nothing changed, as Tembrix does.
     if (RestaurationChunk(data, byteSize) != 0) return 1;
-    // The preset-information dialog and the browser follow the restored zone's preset.
-    presets.SuitZoneRestauree();
+    // The browser sorted by the restored choices; the preset-information dialog and the
+    // browser follow the restored zone's preset.
+    presets.SuitEtatRestaure(Chunk()->sortChoiceLevel1, Chunk()->sortChoiceLevel2, editor && editor->isOpen());
     // The UI side follows the restored zone at once; the audio side programs the engine
     // with it as its next block begins, without a fade.
     fondu.fadeActive = 0;
     ReprogrammationSynchrone();
+    // The editor shows the restored A/B choice, options and sort choices too, which a
+    // reprogramming leaves as they are.
+    for (int i = dovrenaidx::kValeursChunk.first; i <= dovrenaidx::kValeursChunk.last; ++i)
+        MajGUIParametre(i, parametres.getParameter(i));
     ReprogrammationDemandee();
     IdleFunction();
     return 0;

@@ -123,8 +123,9 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : CoquilleEffet(audioMaster) 
         return;
     }
 
-    zoneChunk->sortChoiceLevel1 = 3.0f;
-    zoneChunk->sortChoiceLevel2 = 0.0f;
+    // The sort choices stored are the browser's (by type at both levels): a state saved
+    // before any other choice groups as this instance does once restored.
+    zoneChunk->sortChoiceLevel1 = zoneChunk->sortChoiceLevel2 = 3.0f;
     PresetZeroDansLesZones(1);
     Etape(EtapeConstruction::PresetZero);
 

@@ -100,9 +100,9 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 
     if (status != 0) RechercheNumeroEnCours();
 
-    // The preset-information dialog, the browser and the editor's preset displays follow
-    // the active zone's preset.
-    presets.SuitZoneRestauree();
+    // The browser sorted by the restored choices; the preset-information dialog, the
+    // browser and the editor's preset displays follow the active zone's preset.
+    presets.SuitEtatRestaure(zoneChunk->sortChoiceLevel1, zoneChunk->sortChoiceLevel2, editor && editor->isOpen());
 
     // The UI side follows the restored state at once, as a tick would later (the shell's
     // ReprogrammationSynchrone): the zone selector and the option mirrors, the words a

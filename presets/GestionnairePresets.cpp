@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/sys/float_int.h"
 #include "platform/sys/text.h"
 #include "presets/BanqueFichier.h"
 #include "presets/FichierSur.h"
@@ -450,9 +451,13 @@ void GestionnairePresets::ChangeGroupePreset(int subgroup, int group, int p) {
     }
 }
 
-void GestionnairePresets::ChangementTriGroupe(int level, int choice) {
+void GestionnairePresets::ModeTri(int level, int choice) {
     int& mode = level == kNiveauSousGroupes ? navigateur.modeSousGroupe : navigateur.modeGroupe;
     if (choice >= 0 && choice < static_cast<int>(std::size(kChampDuChoix))) mode = kChampDuChoix[choice];
+}
+
+void GestionnairePresets::ChangementTriGroupe(int level, int choice) {
+    ModeTri(level, choice);
     TriListePresets();
     MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
     MiseAJourAffichePreset();
@@ -505,7 +510,11 @@ void GestionnairePresets::ChoixListeValeur(int k, float value) {
     ChoixListe(k, static_cast<int>(value));
 }
 
-void GestionnairePresets::SuitZoneRestauree() {
+void GestionnairePresets::SuitEtatRestaure(float& triSousGroupes, float& triGroupes, bool editeurOuvert) {
+    if (editeurOuvert) triGroupes = static_cast<float>(kTriTousLesPresets);
+    ModeTri(kNiveauSousGroupes, qsys::saturatedInt(triSousGroupes));
+    ModeTri(kNiveauGroupes, qsys::saturatedInt(triGroupes));
+    TriListePresets();
     const InfoPreset& info = adaptateur_.InfoActive();
     RemplitChampsEdition(&champsEdition, info);
     MiseAJourIndexCourant(info.numero);

@@ -225,8 +225,8 @@ public:
     bool TextePreset(const IndicesTextesPresets& indices, int index, char* text, std::size_t size) const;
 
     // Selecting and loading; the sort modes (a menu choice 0..6: bank, author, project,
-    // type, genre, feeling, none; level 7 the subgroups, any other the groups) and the
-    // factory visibility.
+    // type, genre, feeling, none; level 7 the subgroups, any other the groups; another
+    // choice keeps the mode) and the factory visibility.
     void ChangePreset(int position);
     void ChangeGroupePreset(int subgroup, int group, int position);
     void ChangementTriGroupe(int level, int choice);
@@ -251,10 +251,13 @@ public:
     // The same for a stored value: its whole part is the position; NaN, a negative value
     // or one past the lists changes nothing.
     void ChoixListeValeur(int k, float value);
-    // After a state restore: the pending fields take the active zone's texts and comment,
-    // its preset becomes the browser's current one, and an open editor shows it (the preset
-    // menus, the names and the information lists, at its next idle).
-    void SuitZoneRestauree();
+    // After a state restore: the browser sorted by the restored choices of the subgroups
+    // and of the groups (the state's words), the groups being every preset in one while an
+    // editor is open, as its open set them (the word stored so); the pending fields take
+    // the active zone's texts and comment, its preset becomes the browser's current one,
+    // and an open editor shows it (the preset menus, the names and the information lists,
+    // at its next idle).
+    void SuitEtatRestaure(float& triSousGroupes, float& triGroupes, bool editeurOuvert);
     void CopieCommentaireLigne(const char* comments);
 
     // Refreshes the editor's preset menus and displays.
@@ -349,6 +352,8 @@ public:
 
 private:
     void AucuneSelection();
+    // The sort mode of level taken from a sort menu's choice; another choice keeps it.
+    void ModeTri(int level, int choice);
     // The description's kind, null for one it does not have.
     const GenrePartiel* Genre(int genre) const;
 

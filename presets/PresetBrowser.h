@@ -67,6 +67,9 @@ constexpr int kChampFeeling = 4;
 constexpr int kChampGenre = 5;
 constexpr int kChampType = 6;
 constexpr int kNombreChamps = 7;
+// The sort menus' choices run bank, author, project, type, genre, feeling, then this one:
+// no field, every preset in one group ("All Presets").
+constexpr int kTriTousLesPresets = 6;
 
 // The text of field code in record (64 bytes, not necessarily terminated); "/" for none
 // and for a code outside 0..6.

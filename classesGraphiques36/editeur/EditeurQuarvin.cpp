@@ -9,6 +9,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
+#include "presets/PresetBrowser.h"
 
 namespace qediteur {
 
@@ -133,9 +134,9 @@ void CEditeurQuarvin::PourChaqueDialogue(F f) {
     PourChaqueDialogueCommun(f);
 }
 
-bool CEditeurQuarvin::AutreDialogueMontre(const Panneau& panneau) {
+bool CEditeurQuarvin::DialogueMontre(const Panneau* sauf) {
     bool montre = false;
-    PourChaqueDialogue([&](Panneau& p) { montre = montre || (&p != &panneau && p.montre); });
+    PourChaqueDialogue([&](Panneau& p) { montre = montre || (&p != sauf && p.montre); });
     return montre;
 }
 
@@ -199,7 +200,7 @@ bool CEditeurQuarvin::open(void* parent) {
     compteurSurvol_ = 0;
 
     // The groups sorted by the last criterion, "All".
-    adaptateur_->setParameter(numeros_.triGroupes, 6.0f);
+    adaptateur_->setParameter(numeros_.triGroupes, static_cast<float>(qpresets::kTriTousLesPresets));
     PoussesOuverture();
     return true;
 }
@@ -527,7 +528,9 @@ void CEditeurQuarvin::TempsGrid(int grille, float position, float value) {
 
 void CEditeurQuarvin::SetPositionPopUp(int index, int withName, int /*mode*/) {
     if (!fenetreOuverte_ || !frame || !popUp_) return;
-    if (index < 0) {
+    // Never over a panel: while one is shown (the name entry and the rename too, which leave
+    // the hover and the drags of the controls beside them alive) the pop-up stays away.
+    if (index < 0 || DialogueMontre()) {
         if (parentPopUp_ && popUpMontre_) {
             if (auto* parent = dynamic_cast<CViewContainer*>(parentPopUp_)) {
                 if (parent->isChild(popUp_)) parent->removeView(popUp_, false);

@@ -239,7 +239,8 @@ protected:
     void Montre(Panneau& panneau);
     void MontrePage(Panneau& page);
     void Cache(Panneau& panneau);
-    // The dialog actions of the dispatch. Opening a dialog takes the value pop-up away. The
+    // The dialog actions of the dispatch. Opening a dialog takes the value pop-up away, and
+    // it comes back only once every dialog is closed (SetPositionPopUp). The
     // name-entry and rename dialogs leave the dialog-open flag alone and go over what is
     // shown; every other sets (clears) it, and opens alone and afresh: the dialogs shown,
     // itself included, close first with the requests they wait for (a request of its own
@@ -330,7 +331,7 @@ protected:
         decalageUsine_ = 7;
 
     // Set while a dialog other than the name entry and the rename is shown: the idle call
-    // then leaves the effect's work and the pop-up.
+    // then leaves the effect's work and the pop-up (which no dialog shown lets up anyway).
     int dialogueOuvert_ = 0;
 
     // The groups the bank menu holds of `count`: none for a negative count, at most maxGroupes.
@@ -381,8 +382,8 @@ private:
     void PourChaqueDialogueCommun(F f);
     // Whether the name entry or the rename: the two dialogs that go over the others.
     bool EstSaisie(const Panneau& panneau) const { return &panneau == &editNom_ || &panneau == &editRename_; }
-    // Whether a dialog other than `panneau` is shown.
-    bool AutreDialogueMontre(const Panneau& panneau);
+    // Whether a dialog other than `sauf` (any, by default) is shown.
+    bool DialogueMontre(const Panneau* sauf = nullptr);
     // The bank menu's submenus detached, their registrations ended, released.
     void LibereSousMenusBanque();
     // A submenu of the bank menu (descriptor 3, no container), kept for its release.

@@ -61,7 +61,7 @@ void CEditeurQuarvin::OuvreDialogue(Panneau& panneau) {
     if (EstSaisie(panneau)) return Montre(panneau);
     // One dialog at a time, opened afresh: what was shown closes first, with the requests
     // it waited for (each call closes the name entry, the rename, or the rest).
-    for (int fois = 0; fois < 3 && (panneau.montre || AutreDialogueMontre(panneau)); ++fois)
+    for (int fois = 0; fois < 3 && (panneau.montre || DialogueMontre(&panneau)); ++fois)
         FermetureDialogueOuverts();
     Montre(panneau);
     dialogueOuvert_ = 1;

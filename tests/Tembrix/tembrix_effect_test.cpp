@@ -87,9 +87,12 @@ TEST_F(TembrixEffect, ConstructionStepsInOrder) {
     EXPECT_EQ(ready->reprogramPending, 1);
     EXPECT_EQ(ready->fadeActive, 1);
     EXPECT_EQ(ready->fadeLength, 22050);
-    // The sort choices that a construction with presets leaves.
+    // The sort choices that a construction with presets leaves: those the browser groups
+    // by, type at both levels.
     EXPECT_EQ(ready->Chunk()->sortChoiceLevel1, 3.0f);
-    EXPECT_EQ(ready->Chunk()->sortChoiceLevel2, 0.0f);
+    EXPECT_EQ(ready->Chunk()->sortChoiceLevel2, 3.0f);
+    EXPECT_EQ(ready->RetourneTriCourant(7), qpresets::kChampType);
+    EXPECT_EQ(ready->RetourneTriCourant(8), qpresets::kChampType);
     // Both zones hold preset 0, named after their zone.
     EXPECT_EQ(ready->Chunk()->zoneA.info.numero, 0);
     const std::string a = ready->Chunk()->zoneA.programName, b = ready->Chunk()->zoneB.programName;

@@ -4,18 +4,24 @@
 // each choice loads read back through the host interface when the plug-in asks its host to
 // refresh its display. For every sort choice the menu's groups are the field's values over
 // the presets and each preset is reached in its group; factory presets hidden and shown
-// again list every one of them.
+// again list every one of them; a state restored with another sort choice groups the menu
+// by it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Dovrena/Chunk.h"
+#include "Tembrix/Chunk.h"
 #include "platform/vst2/test_hooks.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/bundles/editor_hooks.h"
 #include "tests/support/groupes_attendus.h"
 #include "tests/support/test_host.h"
 
@@ -32,22 +38,39 @@ struct Produit {
     // A click that changes nothing (the page tab lit at open) and so runs the editor's idle
     // work, which builds the menus anew, before the next menu pops up.
     int rafraichitX, rafraichitY;
+    // Where its state holds the sort choices of the subgroups (the sort menu's) and of the
+    // groups around them.
+    std::size_t triSousGroupes, triGroupes;
 };
-const Produit kTembrix{"Tembrix", TEMBRIX_BUNDLE, 473, 490, 85};
-const Produit kDovrena{"Dovrena", DOVRENA_BUNDLE, 320, 460, 50};
+const Produit kTembrix{"Tembrix",
+                       TEMBRIX_BUNDLE,
+                       473,
+                       490,
+                       85,
+                       offsetof(tembrix::ZoneChunk_1_0, sortChoiceLevel1),
+                       offsetof(tembrix::ZoneChunk_1_0, sortChoiceLevel2)};
+const Produit kDovrena{"Dovrena",
+                       DOVRENA_BUNDLE,
+                       320,
+                       460,
+                       50,
+                       offsetof(dovrena::ZoneChunk_1_0, sortChoiceLevel1),
+                       offsetof(dovrena::ZoneChunk_1_0, sortChoiceLevel2)};
 
 // The bank menu of both editors, and a point of it.
 constexpr int kBanqueX = 100, kBanqueY = 15;
 // Its commands after its n groups: n + 7 "Use Factory", n + 8 "Sort By ...".
 constexpr int kUsine = 7, kTri = 8;
 
-// The host: the hooks that show the editor in an image and play a script in it, and the
-// name of the preset loaded at each display refresh the plug-in asks for.
+// The host: the hooks that show the editor in an image and play a script in it, the name
+// of the preset loaded at each display refresh the plug-in asks for, and the entries of
+// each menu that pops up, as the editor reports them.
 struct Hote {
     std::string png, script;
     int tagNomPreset = -1;
     bool note = false;
     std::vector<std::string> charges;
+    std::vector<std::string> menus;
 };
 Hote gHote;
 
@@ -63,20 +86,13 @@ VstIntPtr Rappel(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr val
             }
             return 1;
         case audioMasterVendorSpecific: {
-            if (index != kTestHookIndex || !ptr || opt < 1.0f) return 0;
-            std::string texte;
-            if (value == static_cast<VstIntPtr>(TestHook::editorPng)) {
-                texte = gHote.png;
-            } else if (value == static_cast<VstIntPtr>(TestHook::editorScript)) {
-                texte = gHote.script;
-            } else if (value == static_cast<VstIntPtr>(TestHook::fileSelectorAnswer)) {
-                texte = "";  // cancelled
-            } else {
+            if (index == kTestReportIndex && value == static_cast<VstIntPtr>(TestReport::menuOpened) && ptr) {
+                gHote.menus.emplace_back(static_cast<const char*>(ptr));
                 return 0;
             }
-            if (texte.size() + 1 > static_cast<std::size_t>(opt)) return 0;
-            std::memcpy(ptr, texte.c_str(), texte.size() + 1);
-            return kTestHookIndex;
+            if (index != kTestHookIndex) return 0;
+            // The file selector is cancelled.
+            return editor_hooks::Hooks{gHote.png, gHote.script, ""}.answer(value, ptr, opt);
         }
         default:
             return 0;
@@ -131,9 +147,13 @@ protected:
         return groupes;
     }
 
+    // What the host does to the instance: before its editor opens, and between the editor's
+    // first idle (its menus built) and the next, where the script plays.
+    using Geste = std::function<void(AEffect*)>;
+
     // Runs the script in the editor of a new instance of the bundle, on the preferences
     // folder given; answers the name of the preset loaded once the script has played.
-    std::string joue(const TempFolder& prefs) {
+    std::string joue(const TempFolder& prefs, const Geste& avant = {}, const Geste& pendant = {}) {
         gHote = Hote{};
         gHote.png = prefs.path() + "/editor.png";
         gHote.script = prefs.path() + "/script.txt";
@@ -150,20 +170,45 @@ protected:
         e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0.0f);
         e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+        if (avant) avant(e);
         EXPECT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0.0f), 1);
         e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);  // the editor's first idle: its menus built
+        if (pendant) pendant(e);
         gHote.note = true;
         e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);  // the script plays
         gHote.note = false;
         const char* nom = nullptr;
         e->dispatcher(e, -11, produit().tagNomPreset, 0, &nom, 0.0f);
         const std::string charge = nom ? nom : "";
+        etat = Etat(e);
         e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
         e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
         e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
         EXPECT_TRUE(fs::exists(gHote.png));
         return charge;
     }
+
+    // The instance's state as the host saves it, and the same restored.
+    static std::vector<unsigned char> Etat(AEffect* e) {
+        void* data = nullptr;
+        const VstIntPtr n = e->dispatcher(e, effGetChunk, 0, 0, &data, 0.0f);
+        const auto* p = static_cast<const unsigned char*>(data);
+        return n > 0 && p ? std::vector<unsigned char>(p, p + n) : std::vector<unsigned char>{};
+    }
+    static void Restaure(AEffect* e, std::vector<unsigned char> etat) {
+        EXPECT_EQ(e->dispatcher(e, effSetChunk, 0, static_cast<VstIntPtr>(etat.size()), etat.data(), 0.0f), 0);
+    }
+    static float Lit(const std::vector<unsigned char>& etat, std::size_t octet) {
+        float v = -1.0f;
+        if (octet + sizeof v <= etat.size()) std::memcpy(&v, &etat[octet], sizeof v);
+        return v;
+    }
+    static void Ecrit(std::vector<unsigned char>& etat, std::size_t octet, float v) {
+        if (octet + sizeof v <= etat.size()) std::memcpy(&etat[octet], &v, sizeof v);
+    }
+
+    // The state the instance held as its editor closed.
+    std::vector<unsigned char> etat;
 };
 
 INSTANTIATE_TEST_SUITE_P(Bundles, MenuBanque, ::testing::Values(&kTembrix, &kDovrena),
@@ -231,6 +276,89 @@ TEST_P(MenuBanque, FactoryPresetsHiddenAndShownAgainAreAllListed) {
     choisitTout(tous);
     joue(prefs);
     EXPECT_EQ(gHote.charges, attendus);
+}
+
+// A state saved with another sort choice, restored by the host into an instance grouped by
+// type, before its editor opens or while it is open: the bank menu pops up grouped as the
+// restored choice says, the loaded preset's group marked, and every preset of each group is
+// reached; the state keeps the choice. While the editor is open the groups stand in one
+// outer group of every preset, as its open put them, whatever outer grouping the state
+// holds.
+TEST_P(MenuBanque, ARestoredSortChoiceGroupsTheMenu) {
+    std::vector<PresetLu> presets = PresetsDuDossier(usine());
+    struct Cas {
+        const char* nom;
+        int tri;
+        float externe;  // the outer grouping the state holds
+        bool ouvert;    // restored while the editor is open
+    };
+    constexpr float kTous = kChoixTri - 1;
+    for (const Cas& c : {Cas{"bank, before the editor opens", 0, kTous, false},
+                         Cas{"author, while the editor is open", 1, kTous, true},
+                         Cas{"bank, grouped by bank outside, while the editor is open", 0, 0.0f, true}}) {
+        SCOPED_TRACE(c.nom);
+        TempFolder prefs;
+        InstallePresetUtilisateur(prefs.path(), produit().nom, usine());
+        std::vector<PresetLu> tous = presets;
+        for (const PresetLu& p : PresetsDuDossier(prefs.path() + "/Quarvin/" + produit().nom + "/User", 1000))
+            tous.push_back(p);
+        const std::vector<GroupeAttendu> groupes = GroupesAttendus(tous, c.tri);
+        ASSERT_GT(groupes.size(), 1u);
+        ASSERT_NE(groupes, GroupesAttendus(tous, 3)) << "the choice must group otherwise than by type";
+
+        script.str("");
+        attendus.clear();
+        rafraichit();
+        script << "menu cancel\n";
+        clique();
+        choisitTout(groupes);
+        std::string restaure;
+        const Geste restauration = [&](AEffect* e) {
+            std::vector<unsigned char> bloc = Etat(e);
+            ASSERT_EQ(Lit(bloc, produit().triSousGroupes), 3.0f) << "a new instance groups by type";
+            Ecrit(bloc, produit().triSousGroupes, static_cast<float>(c.tri));
+            Ecrit(bloc, produit().triGroupes, c.externe);
+            Restaure(e, bloc);
+            const char* nom = nullptr;
+            e->dispatcher(e, -11, produit().tagNomPreset, 0, &nom, 0.0f);
+            restaure = nom ? nom : "";
+        };
+        joue(prefs, c.ouvert ? Geste{} : restauration, c.ouvert ? restauration : Geste{});
+        EXPECT_EQ(gHote.charges, attendus);
+
+        // The menu as it popped up first: the groups, the restored preset's marked.
+        ASSERT_FALSE(gHote.menus.empty());
+        std::vector<std::string> noms, marques;
+        std::istringstream entrees(gHote.menus.front().substr(gHote.menus.front().find(':') + 1));
+        const auto rogne = [](std::string& t) {
+            t.erase(0, t.find_first_not_of(' '));
+            t.erase(t.find_last_not_of(' ') + 1);
+        };
+        for (std::string e; std::getline(entrees, e, '|');) {
+            rogne(e);
+            const bool marque = e.rfind("[x]", 0) == 0;
+            if (marque) e.erase(0, 3);
+            if (e.size() < 2 || e.compare(e.size() - 2, 2, " >") != 0) continue;  // no submenu
+            e.erase(e.size() - 2);
+            rogne(e);
+            noms.push_back(e);
+            if (marque) marques.push_back(e);
+        }
+        std::vector<std::string> attendusNoms;
+        std::string groupeRestaure;
+        for (const GroupeAttendu& g : groupes) {
+            attendusNoms.push_back(g.nom);
+            for (const std::string& p : g.presets)
+                if (p == restaure) groupeRestaure = g.nom;
+        }
+        attendusNoms.push_back("Sort By ...");
+        EXPECT_EQ(noms, attendusNoms) << gHote.menus.front();
+        EXPECT_EQ(marques, std::vector<std::string>{groupeRestaure}) << gHote.menus.front();
+
+        // The state keeps the restored choice, and every preset in one outer group.
+        EXPECT_EQ(Lit(etat, produit().triSousGroupes), static_cast<float>(c.tri));
+        EXPECT_EQ(Lit(etat, produit().triGroupes), kTous);
+    }
 }
 
 }  // namespace

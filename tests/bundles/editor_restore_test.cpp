@@ -3,7 +3,6 @@
 // the restored preset's name in the preset field and every setting, pixel for pixel. Both
 // bundles, their editors drawn into images as the command-line host has them drawn (the
 // test hook editorPng, written as the editor closes).
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,11 +17,14 @@
 
 #include "platform/vst2/test_hooks.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/bundles/editor_image.h"
 #include "tests/bundles/hosted_state.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
 using namespace hosted_state;
+using editor_image::differences;
+using editor_image::Image;
 
 namespace {
 
@@ -43,44 +45,6 @@ vst2::VstIntPtr hostWithImages(vst2::AEffect* effect, vst2::VstInt32 opcode, vst
         return vst2::kTestHookIndex;
     }
     return hostCallback(effect, opcode, index, value, ptr, opt);
-}
-
-// A PNG's pixels, as cairo reads them.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    explicit Image(const fs::path& png) {
-        cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-            cairo_surface_flush(s);
-            width = cairo_image_surface_get_width(s);
-            height = cairo_image_surface_get_height(s);
-            const int stride = cairo_image_surface_get_stride(s);
-            const unsigned char* data = cairo_image_surface_get_data(s);
-            for (int y = 0; y < height; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-                pixels.insert(pixels.end(), row, row + width);
-            }
-        }
-        cairo_surface_destroy(s);
-    }
-};
-
-// Where two images differ in their first `rows` rows (all of them by default): the count of
-// pixels and the rectangle around them.
-std::string differences(const Image& a, const Image& b, int rows = 1 << 20) {
-    if (a.width != b.width || a.height != b.height) return "sizes differ";
-    int n = 0, left = a.width, top = a.height, right = -1, bottom = -1;
-    for (int y = 0; y < std::min(rows, a.height); ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y * a.width + x);
-            if (a.pixels[at] == b.pixels[at]) continue;
-            ++n;
-            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-        }
-    if (n == 0) return "";
-    return std::to_string(n) + " pixels in (" + std::to_string(left) + ", " + std::to_string(top) + ") - (" +
-           std::to_string(right) + ", " + std::to_string(bottom) + ")";
 }
 
 class EditorRestore : public ::testing::TestWithParam<const Bundle*> {
@@ -143,36 +107,52 @@ constexpr int kTopBar = 31;
 // every tenth idle: after twenty, a fresh open and a restored window show the same.
 constexpr int kIdlesForLiveDisplays = 20;
 
+// The first preset's state restored as it was saved, and with zone B active and the
+// presets sorted by bank (the A/B switch and the sort menu show them).
 TEST_P(EditorRestore, TheNextIdleShowsTheRestoredStateAsAFreshOpenDoes) {
     const Bundle& bundle = *GetParam();
     choose(fx, 0, 0);
     const Bytes first = save(fx);
-    const std::string firstName = presetName(bundle, first);
+    Bytes firstInB = first;
+    const float zoneB = 1.0f, byBank = 0.0f;
+    std::memcpy(&firstInB[bundle.selector], &zoneB, 4);
+    std::memcpy(&firstInB[bundle.sortChoice], &byBank, 4);
     choose(fx, 1, 0);
-    ASSERT_NE(presetName(bundle, save(fx)), firstName) << "two presets are needed";
     const Bytes second = save(fx);
 
-    // The editor open on the second preset; the host restores the first: at the next idle
-    // the top bar names it, and soon the whole window is a fresh open's.
-    struct Case {
+    struct State {
         const char* name;
-        int idlesAfter;
-        int rows;
+        const Bytes* bytes;
     };
-    for (const Case c : {Case{"next-idle", 1, kTopBar}, Case{"whole", kIdlesForLiveDisplays, 1 << 20}}) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(restore(fx, second));
-        play(fx, 1);
-        const Image other = shot(
-            std::string("other-") + c.name, 2, [] {}, c.idlesAfter);
-        const Image restored = shot(
-            std::string("restored-") + c.name, 2, [&] { ASSERT_TRUE(restore(fx, first)); }, c.idlesAfter);
-        EXPECT_EQ(presetName(bundle, save(fx)), firstName);
-        const Image fresh = shot(
-            std::string("fresh-") + c.name, 2, [] {}, c.idlesAfter);
-        ASSERT_GT(fresh.width, 100);
-        EXPECT_NE(differences(other, fresh, c.rows), "") << "the two presets look alike";
-        EXPECT_EQ(differences(restored, fresh, c.rows), "");
+    for (const State s : {State{"first", &first}, State{"first-in-b-by-bank", &firstInB}}) {
+        SCOPED_TRACE(s.name);
+        const Bytes& restoredState = *s.bytes;
+        const std::string restoredName = presetName(bundle, restoredState);
+        ASSERT_NE(presetName(bundle, second), restoredName) << "two presets are needed";
+
+        // The editor open on the second preset; the host restores the other state: at the
+        // next idle the top bar names it, and soon the whole window is a fresh open's.
+        struct Case {
+            const char* name;
+            int idlesAfter;
+            int rows;
+        };
+        for (const Case c : {Case{"next-idle", 1, kTopBar}, Case{"whole", kIdlesForLiveDisplays, 1 << 20}}) {
+            SCOPED_TRACE(c.name);
+            const std::string shotName = std::string(s.name) + "-" + c.name;
+            ASSERT_TRUE(restore(fx, second));
+            play(fx, 1);
+            const Image other = shot(
+                "other-" + shotName, 2, [] {}, c.idlesAfter);
+            const Image restored = shot(
+                "restored-" + shotName, 2, [&] { ASSERT_TRUE(restore(fx, restoredState)); }, c.idlesAfter);
+            EXPECT_EQ(presetName(bundle, save(fx)), restoredName);
+            const Image fresh = shot(
+                "fresh-" + shotName, 2, [] {}, c.idlesAfter);
+            ASSERT_GT(fresh.width, 100);
+            EXPECT_NE(differences(other, fresh, c.rows), "") << "the two states look alike";
+            EXPECT_EQ(differences(restored, fresh, c.rows), "");
+        }
     }
 }
 

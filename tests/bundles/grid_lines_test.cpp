@@ -4,7 +4,9 @@
 // Dovrena's grid starts it on the line nearest the click (on the line's own pixel, and up to
 // half a step to either side); Tembrix's grid starts it where the click is, and the effect
 // snaps it down, so a click on the first pixel at or after a line starts on that line and
-// the pixel before it on the line before.
+// the pixel before it on the line before. The grid's settings come with a state the host
+// restores just before the clicks: the effect takes it whole at once, the locators that
+// were on before included.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,15 +128,6 @@ protected:
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
 
-    // Silence through the effect for `seconds`: its timer ticks on the audio it renders.
-    void play(double seconds) {
-        constexpr int kBlock = 512;
-        std::vector<float> left(kBlock), right(kBlock), outLeft(kBlock), outRight(kBlock);
-        float* in[2] = {left.data(), right.data()};
-        float* out[2] = {outLeft.data(), outRight.data()};
-        for (int n = 0; n < seconds * 44100 / kBlock; ++n) effect->processReplacing(effect, in, out, kBlock);
-    }
-
     // The state as the host keeps it, and word k of its active zone.
     std::vector<unsigned char> state() {
         void* data = nullptr;
@@ -158,9 +151,11 @@ protected:
         std::memcpy(chunk.data() + word(chunk, k), &v, sizeof v);
     }
 
-    // The host restores a state of one bar, snap on at this value and every locator off;
-    // then the editor plays the clicks, each making a new locator (in slots 0, 1, ... in
-    // order): where each one starts, as a number of lines (-1: none made).
+    // The host restores a state of one bar, snap on at this value and every locator off,
+    // while the editor is open over the state before (its locators on), right before the
+    // editor's idle call that plays the clicks: no tick of the effect's timer and no audio
+    // between. Each click makes a new locator (in slots 0, 1, ... in order): where each
+    // one starts, as a number of lines (-1: none made).
     std::vector<double> starts(const SnapValue& snap, const std::vector<Click>& clicks) {
         const GridCase& g = GetParam();
         std::vector<unsigned char> chunk = state();
@@ -169,8 +164,6 @@ protected:
         write(chunk, g.snap, 1.0f);
         write(chunk, g.snapValue, snap.setting);
         for (int j = 0; j < 16; ++j) write(chunk, g.firstOn + j, 0.0f);
-        call(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(chunk.size()), chunk.data());
-        play(1.0);  // the restored state settles at the effect's next ticks, as while a host plays
         {
             std::ofstream script(gScript);
             script << "page " << g.page << "\nidle 2\n";
@@ -179,7 +172,10 @@ protected:
                 script << "move " << g.left + c.x << " " << y << "\nclick " << g.left + c.x << " " << y << "\nidle\n";
         }
         if (call(vst2::effEditOpen) != 1) return {};
-        for (int i = 0; i < 3; ++i) call(vst2::effEditIdle);
+        call(vst2::effEditIdle);  // the editor's first: the effect's timer ticks once, the window is built
+        call(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(chunk.size()), chunk.data());
+        call(vst2::effEditIdle);  // the script plays
+        call(vst2::effEditIdle);
         call(vst2::effEditClose);
         chunk = state();
         if (chunk.empty()) return {};

@@ -17,7 +17,8 @@ namespace hosted_state {
 using Bytes = std::vector<unsigned char>;
 
 // A bundle, and where its chunk holds its zones (A at byte 4, B after it), the preset name
-// and number in a zone, the selector of the active zone.
+// and number in a zone, the selector of the active zone, the preset browser's sort choice
+// (of the groups the editor's bank menu lists).
 struct Bundle {
     const char* name;
     const char* path;
@@ -25,11 +26,12 @@ struct Bundle {
     std::size_t zoneSize;
     std::size_t nameInZone;
     std::size_t selector;
+    std::size_t sortChoice;
     std::size_t numberInZone() const { return nameInZone + 988; }
 };
 
-inline const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, 9120, 4440, 3248, 8884},
-                                  {"Dovrena", DOVRENA_BUNDLE, 8520, 4140, 2980, 8284}};
+inline const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, 9120, 4440, 3248, 8884, 8920},
+                                  {"Dovrena", DOVRENA_BUNDLE, 8520, 4140, 2980, 8284, 8320}};
 
 inline void PrintTo(const Bundle* bundle, std::ostream* out) { *out << bundle->name; }
 

@@ -9,10 +9,13 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "classesGraphiques36/elements/AfficheTexte.h"
@@ -196,47 +199,79 @@ protected:
         return panneau && this->ed->getFrame() && this->ed->getFrame()->isChild(panneau);
     }
 
-    // Each sort choice of the bank menu: the groups it pops up with are the values of that
-    // field over the presets, each submenu holds its group's presets in order, the loaded
-    // preset's group and the preset in it are marked, so are "Use Factory" and the choice in
-    // the sort submenu, and the closed menu shows the loaded preset's group.
+    // The bank menu grouped by sort choice `choix`: the groups it pops up with are the
+    // values of that field over the presets, each submenu holds its group's presets in
+    // order, the loaded preset's group and the preset in it are marked, so are "Use
+    // Factory" and the choice in the sort submenu, and the closed menu shows the loaded
+    // preset's group.
+    void VerifieGroupement(int choix) {
+        const auto attendus = quarvin_test::GroupesAttendus(presets(), choix);
+        const std::vector<Entree> tout = entrees(banque());
+        std::vector<std::string> noms;
+        int marquees = 0;
+        for (const Entree& e : tout) {
+            if (e.titre == "Use Factory") {
+                EXPECT_TRUE(e.marquee);
+            }
+            if (!e.sousMenu || e.titre == "Sort By ...") continue;
+            noms.push_back(e.titre);
+            if (e.marquee) {
+                ++marquees;
+                EXPECT_EQ(e.titre, groupeCharge(choix));
+            }
+        }
+        EXPECT_EQ(marquees, 1);
+        ASSERT_EQ(noms.size(), attendus.size());
+        for (std::size_t i = 0; i < attendus.size(); ++i) {
+            EXPECT_EQ(noms[i], attendus[i].nom);
+            int marquee = -1;
+            EXPECT_EQ(titres(banque()->getSubMenu(static_cast<long>(i)), &marquee), attendus[i].presets);
+            if (attendus[i].nom == groupeCharge(choix)) {
+                ASSERT_GE(marquee, 0);
+                EXPECT_EQ(attendus[i].presets[static_cast<std::size_t>(marquee)], charge());
+            } else {
+                EXPECT_EQ(marquee, -1) << attendus[i].nom;
+            }
+        }
+        int marqueTri = -1;
+        titres(banque()->getSubMenu(static_cast<long>(noms.size()) + 8), &marqueTri);
+        EXPECT_EQ(marqueTri, choix);
+        EXPECT_EQ(titreAffiche(banque()), groupeCharge(choix));
+    }
+
+    // Each sort choice of the bank menu, chosen there.
     void VerifieChaqueTri() {
         ouvre();
         for (int choix = 0; choix < quarvin_test::kChoixTri; ++choix) {
             SCOPED_TRACE(choix);
             trie(choix);
-            const auto attendus = quarvin_test::GroupesAttendus(presets(), choix);
-            const std::vector<Entree> tout = entrees(banque());
-            std::vector<std::string> noms;
-            int marquees = 0;
-            for (const Entree& e : tout) {
-                if (e.titre == "Use Factory") {
-                    EXPECT_TRUE(e.marquee);
-                }
-                if (!e.sousMenu || e.titre == "Sort By ...") continue;
-                noms.push_back(e.titre);
-                if (e.marquee) {
-                    ++marquees;
-                    EXPECT_EQ(e.titre, groupeCharge(choix));
-                }
-            }
-            EXPECT_EQ(marquees, 1);
-            ASSERT_EQ(noms.size(), attendus.size());
-            for (std::size_t i = 0; i < attendus.size(); ++i) {
-                EXPECT_EQ(noms[i], attendus[i].nom);
-                int marquee = -1;
-                EXPECT_EQ(titres(banque()->getSubMenu(static_cast<long>(i)), &marquee), attendus[i].presets);
-                if (attendus[i].nom == groupeCharge(choix)) {
-                    ASSERT_GE(marquee, 0);
-                    EXPECT_EQ(attendus[i].presets[static_cast<std::size_t>(marquee)], charge());
-                } else {
-                    EXPECT_EQ(marquee, -1) << attendus[i].nom;
-                }
-            }
-            int marqueTri = -1;
-            titres(banque()->getSubMenu(static_cast<long>(noms.size()) + 8), &marqueTri);
-            EXPECT_EQ(marqueTri, choix);
-            EXPECT_EQ(titreAffiche(banque()), groupeCharge(choix));
+            VerifieGroupement(choix);
+        }
+    }
+
+    // A state saved with another sort choice (and, for the last, grouped by bank outside),
+    // restored by the host while the editor is open on the groups by type: after the host's
+    // idle calls the bank menu is grouped by the restored choice, which its sort submenu
+    // marks; the state keeps the choice, with every preset in one outer group as the editor's
+    // open set it.
+    void VerifieTriRestaure() {
+        ouvre();
+        VerifieGroupement(3);
+        using Etat = std::remove_pointer_t<decltype(this->fx->Chunk())>;
+        for (const auto& [choix, externe] : {std::pair{0, 6.0f}, std::pair{1, 6.0f}, std::pair{2, 0.0f}}) {
+            SCOPED_TRACE(choix);
+            void* donnees = nullptr;
+            ASSERT_EQ(this->e->dispatcher(this->e, vst2::effGetChunk, 0, 0, &donnees, 0.0f),
+                      static_cast<vst2::VstIntPtr>(sizeof(Etat)));
+            Etat etat;
+            std::memcpy(&etat, donnees, sizeof etat);
+            etat.sortChoiceLevel1 = static_cast<float>(choix);
+            etat.sortChoiceLevel2 = externe;
+            ASSERT_EQ(this->e->dispatcher(this->e, vst2::effSetChunk, 0, sizeof etat, &etat, 0.0f), 0);
+            idle();
+            VerifieGroupement(choix);
+            EXPECT_EQ(this->fx->Chunk()->sortChoiceLevel1, static_cast<float>(choix));
+            EXPECT_EQ(this->fx->Chunk()->sortChoiceLevel2, 6.0f);
         }
     }
 

@@ -1,7 +1,7 @@
 // Dovrena's bank menu and its dialogs on the real effect, as a host runs it
-// (tests/support/menu_banque_essai.h): every sort choice, "Use Factory", the menus after a
-// command, the rename panel, the delete confirmations and the notice of an export not
-// written.
+// (tests/support/menu_banque_essai.h): every sort choice (one restored by the host), "Use
+// Factory", the menus after a command, the rename panel, the delete confirmations and the
+// notice of an export not written.
 #include <gtest/gtest.h>
 
 #include "Dovrena/Dovrena.h"
@@ -16,6 +16,7 @@ protected:
 };
 
 TEST_F(MenuBanqueDovrena, EachSortListsItsFieldsValuesAndMarksTheLoadedPreset) { VerifieChaqueTri(); }
+TEST_F(MenuBanqueDovrena, ARestoredSortChoiceGroupsTheMenuAndIsMarked) { VerifieTriRestaure(); }
 TEST_F(MenuBanqueDovrena, UseFactoryHidesAndShowsFactoryPresetsAndItsMarkFollows) { VerifieUsine(); }
 TEST_F(MenuBanqueDovrena, AfterACommandTheMenusShowTheLoadedPresetAgain) { VerifieMenusApresCommandes(); }
 TEST_F(MenuBanqueDovrena, RenamePanelOpensOnTheGroupAndSaysWhyItCannotRename) { VerifieRenomme(); }

@@ -107,8 +107,8 @@ TEST_F(Dispatch, BankMenuCommandsStandAfterTheGroups) {
     EXPECT_FALSE(ed->confirmationBanque_.montre);
 }
 
-// Each command that opens a panel takes the value pop-up away (the idle call leaves it while
-// a dialog is open). A dialog opens alone: what was shown closes with the requests it waited
+// Each command that opens a panel takes the value pop-up away, and none comes up while a
+// panel is shown (the idle call leaves it while a dialog is open). A dialog opens alone: what was shown closes with the requests it waited
 // for; the name entry and the rename go over what is shown. Run in a row, each command with
 // the panels of the ones before still open.
 TEST_F(Dispatch, APanelTakesThePopUpAwayAndADialogOpensAlone) {
@@ -154,8 +154,11 @@ TEST_F(Dispatch, APanelTakesThePopUpAwayAndADialogOpensAlone) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.commande);
+        // The pop-up comes up only while no panel is shown (the panels of the commands
+        // before may still be).
         ed->SetPositionPopUp(3, 1, -1);
-        ASSERT_TRUE(ed->popUpMontre_);
+        EXPECT_EQ(ed->popUpMontre_ != 0, montres().empty());
+        EXPECT_EQ(ed->cadre()->isChild(ed->popUp()), montres().empty());
         c.fait();
         EXPECT_FALSE(ed->popUpMontre_);
         EXPECT_FALSE(ed->cadre()->isChild(ed->popUp()));

@@ -1,7 +1,7 @@
 // Tembrix's bank menu and its dialogs on the real effect, as a host runs it
-// (tests/support/menu_banque_essai.h): every sort choice, "Use Factory", the menus after a
-// command, the rename panel, the delete confirmations (a mask preset's too) and the notice
-// of an export not written.
+// (tests/support/menu_banque_essai.h): every sort choice (one restored by the host), "Use
+// Factory", the menus after a command, the rename panel, the delete confirmations (a mask
+// preset's too) and the notice of an export not written.
 #include <gtest/gtest.h>
 
 #include "Tembrix/Tembrix.h"
@@ -17,6 +17,7 @@ protected:
 };
 
 TEST_F(MenuBanqueTembrix, EachSortListsItsFieldsValuesAndMarksTheLoadedPreset) { VerifieChaqueTri(); }
+TEST_F(MenuBanqueTembrix, ARestoredSortChoiceGroupsTheMenuAndIsMarked) { VerifieTriRestaure(); }
 TEST_F(MenuBanqueTembrix, UseFactoryHidesAndShowsFactoryPresetsAndItsMarkFollows) { VerifieUsine(); }
 TEST_F(MenuBanqueTembrix, AfterACommandTheMenusShowTheLoadedPresetAgain) { VerifieMenusApresCommandes(); }
 TEST_F(MenuBanqueTembrix, RenamePanelOpensOnTheGroupAndSaysWhyItCannotRename) { VerifieRenomme(); }
