@@ -426,11 +426,27 @@ void CDovrena::ReprogrammationGUI() {
     for (int i = 0; i < kNombreIndices; ++i) MajGUIParametre(i, parametres.getParameter(i));
 }
 
+// The host's tempo and the clock's as the engine takes and shows them; held back (see
+// CoquilleEffet::MoteurEnAttente), those it will start with, from the host's tempo read
+// meanwhile and the settings (UI side's zone).
+double CDovrena::TempoHote() {
+    if (!MoteurEnAttente()) return tempoHote.load();
+    const double t = TempoHoteEnAttente();
+    return t > 0.0 ? t : kTempoHoteInitial;
+}
+
+float CDovrena::TempoCourant() {
+    if (!MoteurEnAttente()) return algo.GetCurrentTempo();
+    const ParamProgramme_1_0& z = ZoneActive();
+    return CAlgoBrendle::TempoAuDepart(CProgrammationDovrena::TypeTempo(LitMot(z, motzone::TYPE_GESTION_TEMPO)),
+                                       LitMot(z, motzone::fixedTempo), TempoHoteEnAttente());
+}
+
 void CDovrena::IdleFunction() {
     IdleEditeur();
     CDovrenaEditeur* ed = Editeur();
     if (!travailIdle.RafraichissementDu(RetourneRaffraichissementVumetre())) return;
-    const float tempo = algo.GetCurrentTempo();
+    const float tempo = TempoCourant();
     if (tempo != lastShownTempo && ed) ed->MiseAjourComposantGraphique(dovrenaidx::kTempoFixe, 120.0f);
     lastShownTempo = tempo;
     const float position = algo.GetTempsCourant();

@@ -171,7 +171,7 @@ protected:
     // the index asked of the audio side.
     void ProgLibrairieParametre(int index, float value) override;
     void TempsDelaiCourants(float* left, float* right) override { algo.GetTemps(left, right); }
-    double TempoHote() override { return tempoHote.load(); }
+    double TempoHote() override;
     double TempsParMesure() override { return tempsParMesure.load(); }
     void ReprogrammeZoneActive() override;
 
@@ -204,7 +204,7 @@ protected:
     const InfoPreset& InfoPresetActif() override { return ZoneActive().info; }
 
     // What the parameters ask of the rest of the effect.
-    float TempoCourant() override { return algo.GetCurrentTempo(); }
+    float TempoCourant() override;
     int ControleurMidi(int index) override { return controleursMidi.Controleur(index); }
     void MesureHote(int* bar, float* fraction) override;
     void TexteChamp(int index, char* text, std::size_t size) override;
@@ -314,7 +314,9 @@ protected:
     std::atomic<int> soloDetecteur{-1};
 
     // Host time (audio side, but the bar and the tempo which the UI side reads).
-    std::atomic<double> tempoHote{120.0};
+    // The host's tempo until it gives one.
+    static constexpr double kTempoHoteInitial = 120.0;
+    std::atomic<double> tempoHote{kTempoHoteInitial};
     // The host's bar in quarter notes (qeffet::TempsParMesureHote; 4 until it tells).
     std::atomic<double> tempsParMesure{qeffet::kMesureQuatreQuatre};
     bool transportEnMarche = false;

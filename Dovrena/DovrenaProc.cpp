@@ -99,7 +99,7 @@ void CDovrena::initProcess() {
 }
 
 void CDovrena::TempsHoteInitial() {
-    tempoHote = 120.0;
+    tempoHote = kTempoHoteInitial;
     tempsParMesure = qeffet::kMesureQuatreQuatre;
     transportEnMarche = false;
     tempsHote.OubliePosition();

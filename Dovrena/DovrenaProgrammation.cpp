@@ -59,9 +59,11 @@ void CProgrammationDovrena::MoteurNeuf() {
 
 double CProgrammationDovrena::Mesure() const { return beatsPerBar > 0.0 ? beatsPerBar : qeffet::kMesureQuatreQuatre; }
 
+int CProgrammationDovrena::TypeTempo(float mot) { return kTypesTempo[qeffet::Quart(mot)]; }
+
 void CProgrammationDovrena::ProgTemps(const MotsZone& z) {
     namespace mz = motzone;
-    algo_.SetTypeTempo(kTypesTempo[qeffet::Quart(z[mz::TYPE_GESTION_TEMPO])]);
+    algo_.SetTypeTempo(TypeTempo(z[mz::TYPE_GESTION_TEMPO]));
     algo_.SetTempoFix(z[mz::fixedTempo]);
     const float tL = Borne(z[mz::TIME1]);
     const float tR = Borne(z[mz::Channel(1, mz::TIME1)]);

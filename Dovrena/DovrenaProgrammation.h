@@ -44,6 +44,9 @@ public:
     };
     const Connexion& ConnexionSlot(int n) const { return connexions_[n - 1]; }
 
+    // The engine's tempo type for the tempo management's word.
+    static int TypeTempo(float mot);
+
 private:
     void ProgTemps(const MotsZone& z);
     void ProgMasque(const MotsZone& z);

@@ -372,6 +372,11 @@ protected:
     // until the host has sent one) and the manual start (0) or stop (1) of the masks,
     // raised by parameters 573 and 574 and executed by TraitementTimeInfo.
     double TempoProgrammation() const;
+    // Any thread: the host's tempo the engine runs at (-1 until the host sends one) and
+    // the masks' tempo the engine shows; held back (CoquilleEffet::MoteurEnAttente),
+    // those it will start with, from the host's tempo read meanwhile.
+    double TempoHoteCourant() const;
+    float TempoMasques() const;
     void DemandeStartStopManuel(int command);
     void ProgrammationControler(int controller, int value, int channel);
     // Where a parameter write comes from travels with it (the shell's EcritureParametre):

@@ -130,7 +130,7 @@ void CTembrix::BasculeSynchroDelai(int which) {
     float temps = 0.0f, decalage = 0.0f;
     algo.GetDelayTemps(&temps, &decalage);
     float position;
-    if (!qeffet::PositionApresSynchro(which == 0 ? temps : decalage, s, lastTempo.load(), tembrixconv::kTableTempsDelay,
+    if (!qeffet::PositionApresSynchro(which == 0 ? temps : decalage, s, TempoHoteCourant(), tembrixconv::kTableTempsDelay,
                                       &position)) {
         return;
     }

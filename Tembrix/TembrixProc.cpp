@@ -183,6 +183,14 @@ double CTembrix::TempoProgrammation() const {
     return t >= kTempoMin ? t : kTempoSansHote;
 }
 
+double CTembrix::TempoHoteCourant() const { return MoteurEnAttente() ? TempoHoteEnAttente() : lastTempo.load(); }
+
+float CTembrix::TempoMasques() const {
+    // A new engine's masks keep their initial tempo until the host sends one.
+    const double t = TempoHoteEnAttente();
+    return MoteurEnAttente() && t > 0.0 ? static_cast<float>(t) : algo.LectureTempo();
+}
+
 // Raised from the parameter road (573 start, 574 stop): one request at a time, stamped
 // with the bar position it was made at so that the quantisation can wait for the next
 // bar or half bar.

@@ -57,7 +57,7 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
             qeffet::TexteRegle(qeffet::RegleTexte::TypeFiltre, v, t, n);
             break;
         case Texte::Tempo:
-            qsys::formatText(t, n, "%.2f", static_cast<double>(algo.LectureTempo()));
+            qsys::formatText(t, n, "%.2f", static_cast<double>(TempoMasques()));
             break;
         case Texte::ControleurMidi:
             qeffet::TexteRegle(qeffet::RegleTexte::Controleur, getParameter(kControleurMidi), t, n);

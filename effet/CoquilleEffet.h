@@ -81,6 +81,7 @@
 #include "effet/FonduProgramme.h"
 #include "effet/MarquesAudio.h"
 #include "effet/ReponsesHote.h"
+#include "effet/TempsHote.h"
 #include "effet/TravailIdle.h"
 #include "platform/sys/text.h"
 #include "platform/vst2/audioeffectx.h"
@@ -292,6 +293,11 @@ public:
     // block that does programs the engine with the current settings, the controllers'
     // glides at their targets, and finds the host's position as a new instance's first
     // block does. The settings stay. The effect is off as it is built.
+    //
+    // Meanwhile the engine, untouched, shows a new engine's readings; what the editors
+    // show of it comes from the settings and from what the waiting blocks read of the
+    // host's time (MoteurEnAttente, TempoHoteEnAttente), as the engine will show it once
+    // started.
 
     void suspend() override { eteint_.store(true); }
     void resume() override {
@@ -300,6 +306,8 @@ public:
         coteAudio.SansBloc([this] {
             effet().MoteurNeuf();
             fondu.Arrete();
+            tempoEnAttente_.store(-1.0, std::memory_order_relaxed);
+            attente_.store(true, std::memory_order_relaxed);
             departDemande_.store(true);
         });
     }
@@ -308,9 +316,13 @@ public:
     // on, the block's outputs silent; the block that ends the wait starts it (Repart).
     bool EnMarche(const BlocAudio& bloc, const vst2::VstTimeInfo* info, bool midi) {
         if (departDemande_.load(std::memory_order_relaxed) && departDemande_.exchange(false)) enAttente_ = true;
-        if (!enAttente_) return true;
+        if (!enAttente_) {
+            if (attente_.load(std::memory_order_relaxed)) attente_.store(false, std::memory_order_relaxed);
+            return true;
+        }
         const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
         if (!joue && !midi && !Entendu(bloc)) {
+            tempoEnAttente_.store(TempoDuRecord(info), std::memory_order_relaxed);
             bloc.SortiesSilencieuses();
             return false;
         }
@@ -318,6 +330,12 @@ public:
         Repart();
         return true;
     }
+    // Any thread: whether the engine is held back (the effect built, or switched off and
+    // on, and no block having started it), up to the block after the one that starts it,
+    // the engine's first frames then run; and the host's tempo the last block held back
+    // read (TempoDuRecord: -1 for none, or no such block yet).
+    bool MoteurEnAttente() const { return attente_.load(std::memory_order_relaxed); }
+    double TempoHoteEnAttente() const { return tempoEnAttente_.load(std::memory_order_relaxed); }
 
     // -----------------------------------------------------------------------------
     // Programs and state.
@@ -727,6 +745,10 @@ protected:
     std::atomic<bool> eteint_{true};
     std::atomic<bool> departDemande_{false};
     bool enAttente_ = false;
+    // What the editors read while the engine is held back (see MoteurEnAttente): set by
+    // the host's on after off, while no block runs, then written by the audio side alone.
+    std::atomic<bool> attente_{true};
+    std::atomic<double> tempoEnAttente_{-1.0};
     bool repartir_ = false;
     // The audio side's copy of the active zone.
     typename Traits::Zone zoneAudio = {};

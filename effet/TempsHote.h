@@ -22,6 +22,13 @@ inline double EchantillonsAncienTempo(double sampleRate, double ppq, double ppqR
     return (60.0 * sampleRate * (ppq - ppqRef) - n * t) / (avant - t);
 }
 
+// The host's tempo in its record (info, null without one) as a block takes it, held to
+// kTempoMin..kTempoMax; -1 for none (not valid, not a number).
+inline double TempoDuRecord(const vst2::VstTimeInfo* info) {
+    if (!info || !(info->flags & vst2::kVstTempoValid) || std::isnan(info->tempo)) return -1.0;
+    return std::clamp(info->tempo, kTempoMin, kTempoMax);
+}
+
 // The host's bar in quarter notes, the one figure of both effects for their bar
 // positions, masks, grid steps and editors' grids: a bar of n/d is 4n/d quarter notes
 // (7/8 is 3.5, 2/2 is 4, 12/16 is 3). Nonsense (a numerator or denominator below 1),
@@ -171,9 +178,8 @@ void LectureTempsHote(const vst2::VstTimeInfo* info, double sampleRate, int offs
                 : c.TempoProgrammation();
         beatsAvance = avance * tempoAvance / (60.0 * sampleRate);
 
-        // Tempo; a tempo that is not a number is no tempo.
-        if ((info->flags & vst2::kVstTempoValid) && !std::isnan(info->tempo)) {
-            const double t = std::clamp(info->tempo, kTempoMin, kTempoMax);
+        // Tempo.
+        if (const double t = TempoDuRecord(info); t > 0.0) {
             const double avant = c.Tempo();
             if (t != avant) {
                 // Samples of the previous block (taken as this one's length) that still

@@ -115,8 +115,10 @@ public:
 
     void SetTypeTempo(int type);
     void SetTempoDAW(double bpm, double offset);
-    // A tempo that is not a positive number counts as 120 BPM.
+    // A tempo that is not a positive number counts as 120 BPM (TempoFixe: the tempo the
+    // clock is given for bpm).
     void SetTempoFix(float bpm);
+    static float TempoFixe(float bpm);
     // A tempo that is not a positive number is ignored.
     void SetTempoInterne(double bpm);
     // One tap; counts only with the tap tempo selected.

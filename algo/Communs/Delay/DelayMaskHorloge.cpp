@@ -45,9 +45,10 @@ void CDelaiTempo::SetTempoDAW(double bpm, double offset) {
 }
 
 void CDelaiTempo::SetTempoFix(float bpm) {
-    if (!(std::isfinite(bpm) && bpm > 0.0f)) bpm = kTempoFixeDefaut;
-    if (horloge_.SetTempoFix(bpm)) PlaceLocators();
+    if (horloge_.SetTempoFix(TempoFixe(bpm))) PlaceLocators();
 }
+
+float CDelaiTempo::TempoFixe(float bpm) { return std::isfinite(bpm) && bpm > 0.0f ? bpm : kTempoFixeDefaut; }
 
 void CDelaiTempo::SetTempoInterne(double bpm) {
     if (horloge_.SetTempoInterne(bpm)) PlaceLocators();

@@ -154,6 +154,17 @@ long CAlgoBrendle::Memoire() const {
     return static_cast<long>(sizeof(*this)) + delai_.Memoire() + 8L * longueurTrame_ * static_cast<long>(sizeof(float));
 }
 
+float CAlgoBrendle::TempoAuDepart(int typeTempo, float tempoFixe, double tempoHote) {
+    // A new clock given them as the first frame gives them to the delay's, in that order
+    // (AppliqueReglages); its rate and bar change no tempo.
+    CHorlogeMasque horloge;
+    horloge.Init(44100.0f, 4.0, 1);
+    if (tempoHote > 0.0) (void)horloge.SetTempoDAW(tempoHote, 0.0);
+    (void)horloge.SetTypeTempo(typeTempo);
+    (void)horloge.SetTempoFix(CDelaiTempo::TempoFixe(tempoFixe));
+    return horloge.GetCurrentTempo();
+}
+
 void CAlgoBrendle::PublieLectures() {
     tempoPublie_.store(delai_.GetCurrentTempo(), std::memory_order_relaxed);
     tempsPublie_.store(delai_.GetTempsCourant(), std::memory_order_relaxed);

@@ -157,6 +157,10 @@ public:
     float GetCurrentTempo() const { return tempoPublie_.load(std::memory_order_relaxed); }
     float GetTempsCourant() const { return tempsPublie_.load(std::memory_order_relaxed); }
     void GetTemps(float* left, float* right) const;
+    // The clock's tempo, as GetCurrentTempo shows it, of a new engine whose first frame
+    // takes the tempo type and fixed tempo set (SetTypeTempo, SetTempoFix) and, when
+    // tempoHote > 0, the host's tempo (SetTempo): what a new engine will show once it runs.
+    static float TempoAuDepart(int typeTempo, float tempoFixe, double tempoHote);
     // The idle timer's thread: 1 on the two polls after a beat, then 0.
     int GetDebutBar();
     // Bytes the engine holds: itself and its heap (the delay lines are the bulk).

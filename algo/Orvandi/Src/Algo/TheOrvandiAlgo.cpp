@@ -148,6 +148,8 @@ int CAlgoOrvandi::Init(float sampleRate) {
     }
     initialise_ = 1;
     ChgtFreq(fs_);
+    // A new engine's readings, not the last frame's of the one before.
+    PublieLectures();
     return 0;
 }
 
