@@ -34,7 +34,8 @@ grep -q "Found Plugin" "$work/scan.log" || fail "the VST scanner found no plug-i
 
 # Ardour 7.3's headless session now and then corrupts its own heap around an export and
 # dies: glibc aborts ("double free or corruption", "free(): invalid next size",
-# "munmap_chunk(): invalid pointer", "corrupted size vs. prev_size") or, once in a while,
+# "munmap_chunk(): invalid pointer", "corrupted size vs. prev_size", "malloc assertion
+# failure in _int_malloc") or, once in a while,
 # faults inside free (a segmentation fault, or a bus error under ExportGraphBuilder::reset).
 # The frames put it in the export's channels as they are freed (free under
 # ~PortExportChannel or ~ExportFormatBase, under ~ExportProfileManager, as Lua collects the
@@ -49,7 +50,7 @@ grep -q "Found Plugin" "$work/scan.log" || fail "the VST scanner found no plug-i
 # (segmentation or bus) inside the C library, with no frame of our bundle on the stack
 # (fatal_trace, preloaded, shows the frames). Any other failure fails. Each attempt's log
 # is kept.
-heap='double free or corruption|free\(\): invalid|munmap_chunk\(\)|corrupted size|malloc\(\): |malloc_consolidate\(\)'
+heap='double free or corruption|free\(\): invalid|munmap_chunk\(\)|corrupted size|malloc\(\): |malloc_consolidate\(\)|malloc assertion failure'
 ardour_death() {  # ardour_death STATUS LOG: the death above?
   local status=$1 log=$2
   grep -E '^(step|export):' "$log" | tail -n 1 | grep -qE '^export: (running|collecting)' || return 1
