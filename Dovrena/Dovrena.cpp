@@ -442,6 +442,18 @@ float CDovrena::TempoCourant() {
                                        LitMot(z, motzone::fixedTempo), TempoHoteEnAttente());
 }
 
+void CDovrena::TempsDelaiCourants(float synchro, float* left, float* right) {
+    algo.GetTemps(left, right);
+    if (!MoteurEnAttente()) return;
+    // Held back: the new engine's times, as its first frame sets them from the zone at the
+    // tempo it starts with.
+    ParamProgramme_1_0& zone = ZoneActive();
+    CAlgoBrendle::stTemps t;
+    if (!CProgrammationDovrena::TempsDelai(MotsZone(zone), synchro, TempsParMesure(), &t)) return;
+    CAlgoBrendle::TempsAuDepart(CProgrammationDovrena::TypeTempo(LitMot(zone, motzone::TYPE_GESTION_TEMPO)),
+                                LitMot(zone, motzone::fixedTempo), TempoHoteEnAttente(), t, left, right);
+}
+
 void CDovrena::IdleFunction() {
     IdleEditeur();
     CDovrenaEditeur* ed = Editeur();

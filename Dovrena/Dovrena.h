@@ -170,7 +170,7 @@ protected:
     // The UI side's road of an index's programming: what it sets on the UI side, then
     // the index asked of the audio side.
     void ProgLibrairieParametre(int index, float value) override;
-    void TempsDelaiCourants(float* left, float* right) override { algo.GetTemps(left, right); }
+    void TempsDelaiCourants(float synchro, float* left, float* right) override;
     double TempoHote() override;
     double TempsParMesure() override { return tempsParMesure.load(); }
     void ReprogrammeZoneActive() override;

@@ -108,16 +108,16 @@ void CDovrenaActions::ReinitialiseLocator(int j) {
     }
 }
 
-// The delay times follow a switch of the sync mode: the engine's current times in ms
-// become the free positions of those times, or the nearest beat divisions at the host's
-// tempo.
+// The delay times follow a switch of the sync mode: the engine's current times in ms (held
+// back, those it will start with in the mode before the switch) become the free positions
+// of those times, or the nearest beat divisions at the host's tempo.
 void CDovrenaActions::BasculeSynchro() {
     const CParametresDovrena& p = Parametres();
     const MotsZone z(ZoneActive());
     const float s = z[mz::MIDI_SYNC];
     if (p.synchroPrecedente == -1.0f || p.synchroPrecedente == s) return;
     float gauche = 0.0f, droite = 0.0f;
-    TempsDelaiCourants(&gauche, &droite);
+    TempsDelaiCourants(p.synchroPrecedente, &gauche, &droite);
     const double tempo = TempoHote();
     const qeffet::TablePoints& table = CParametresDovrena::TableTempsDelay();
     float pg = 0.0f, pd = 0.0f;

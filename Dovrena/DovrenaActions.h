@@ -56,8 +56,9 @@ public:
     virtual float getParameter(int index) = 0;
     // The engine programmed for an index.
     virtual void ProgLibrairieParametre(int index, float value) = 0;
-    // The engine's current delay times in ms, left and right.
-    virtual void TempsDelaiCourants(float* left, float* right) = 0;
+    // The engine's current delay times in ms, left and right; held back, the times it will
+    // start with, those of the active zone with the sync word `synchro`.
+    virtual void TempsDelaiCourants(float synchro, float* left, float* right) = 0;
     // The host's tempo in BPM (0 or less when unknown) and its bar in quarter notes.
     virtual double TempoHote() = 0;
     virtual double TempsParMesure() = 0;

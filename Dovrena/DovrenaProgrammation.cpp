@@ -61,26 +61,31 @@ double CProgrammationDovrena::Mesure() const { return beatsPerBar > 0.0 ? beatsP
 
 int CProgrammationDovrena::TypeTempo(float mot) { return kTypesTempo[qeffet::Quart(mot)]; }
 
+bool CProgrammationDovrena::TempsDelai(const MotsZone& z, float sync, double mesure, CAlgoBrendle::stTemps* t) {
+    namespace mz = motzone;
+    // Between the two choices (the switch on its way) the times stay as they are.
+    if (!(sync > 0.6f || sync < 0.4f)) return false;
+    const float tL = Borne(z[mz::TIME1]);
+    const float tR = Borne(z[mz::Channel(1, mz::TIME1)]);
+    // A synced time of a whole note, "(1)", is one bar of the host's (3.5 quarter notes in
+    // 7/8), so that a one-bar echo, and the loop a freeze holds of it, keep to the host's
+    // bar in every metre; the other divisions are note values.
+    const auto facteur = [mesure](float x) {
+        return qeffet::DivisionDe(x) == qeffet::kDivisionRonde
+                   ? static_cast<float>(mesure)
+                   : CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, x);
+    };
+    *t = {CParametresDovrena::ParamVersTempsDelay(tL), CParametresDovrena::ParamVersTempsDelay(tR), facteur(tL),
+          facteur(tR), sync > 0.6f ? 1 : 0};
+    return true;
+}
+
 void CProgrammationDovrena::ProgTemps(const MotsZone& z) {
     namespace mz = motzone;
     algo_.SetTypeTempo(TypeTempo(z[mz::TYPE_GESTION_TEMPO]));
     algo_.SetTempoFix(z[mz::fixedTempo]);
-    const float tL = Borne(z[mz::TIME1]);
-    const float tR = Borne(z[mz::Channel(1, mz::TIME1)]);
-    const float sync = z[mz::MIDI_SYNC];
-    // A synced time of a whole note, "(1)", is one bar of the host's (3.5 quarter notes in
-    // 7/8), so that a one-bar echo, and the loop a freeze holds of it, keep to the host's
-    // bar in every metre; the other divisions are note values.
-    const auto facteur = [this](float t) {
-        return qeffet::DivisionDe(t) == qeffet::kDivisionRonde
-                   ? static_cast<float>(Mesure())
-                   : CParametresDovrena::ParamToDecompositionTempoDelay(nullptr, 0, t);
-    };
-    // Between the two choices (the switch on its way) the times stay as they are.
-    if (sync > 0.6f || sync < 0.4f) {
-        algo_.SetTemps(CParametresDovrena::ParamVersTempsDelay(tL), CParametresDovrena::ParamVersTempsDelay(tR),
-                       facteur(tL), facteur(tR), sync > 0.6f ? 1 : 0);
-    }
+    CAlgoBrendle::stTemps t;
+    if (TempsDelai(z, z[mz::MIDI_SYNC], Mesure(), &t)) algo_.SetTemps(t.msL, t.msR, t.divL, t.divR, t.sync);
     algo_.SetLevel(Borne(z[mz::FEEDBACK1]), Borne(z[mz::Channel(1, mz::FEEDBACK1)]), 0.0f, 0.0f);
     algo_.SetDryWet(z[mz::DRY_WET_LEVEL]);
 }

@@ -7,10 +7,9 @@
 // is CParametresDovrena::ProgrammationUI's.
 #pragma once
 
+#include "Brendle/Src/Algo/TheBrendleAlgo.h"
 #include "Dovrena/DovrenaParametres.h"
 #include "effet/ProgrammationMoteur.h"
-
-class CAlgoBrendle;
 
 namespace dovrena {
 
@@ -46,6 +45,10 @@ public:
 
     // The engine's tempo type for the tempo management's word.
     static int TypeTempo(float mot);
+    // The delay's times the words of z ask of the engine (its SetTemps's arguments), with
+    // the sync word `sync` and the host's bar of `mesure` quarter notes; false between the
+    // two sync choices (the switch on its way), the times then staying as they are.
+    static bool TempsDelai(const MotsZone& z, float sync, double mesure, CAlgoBrendle::stTemps* t);
 
 private:
     void ProgTemps(const MotsZone& z);

@@ -121,14 +121,19 @@ void CTembrix::DemandeReprogrammation() {
 }
 
 // The delay time (which 0) or the left/right offset (which 1) follows a switch of its sync
-// mode: the engine's current time in ms becomes the free position of that time, or the
-// nearest beat division at the host's tempo. The offset is signed (left or right of the
-// centre word 0.5): its magnitude is converted and its side kept.
+// mode: the engine's current time in ms (held back, the one the zone will give it at its
+// start) becomes the free position of that time, or the nearest beat division at the host's
+// tempo. The offset is signed (left or right of the centre word 0.5): its magnitude is
+// converted and its side kept.
 void CTembrix::BasculeSynchroDelai(int which) {
     ParamProgramme_1_0& zone = ZoneActive();
     const float s = zone.mots[which == 0 ? kMotSynchroDelai : kMotSynchroOffset];
     float temps = 0.0f, decalage = 0.0f;
-    algo.GetDelayTemps(&temps, &decalage);
+    if (MoteurEnAttente()) {
+        CProgrammationTembrix::TempsDelai(zone, &temps, &decalage);
+    } else {
+        algo.GetDelayTemps(&temps, &decalage);
+    }
     float position;
     if (!qeffet::PositionApresSynchro(which == 0 ? temps : decalage, s, TempoHoteCourant(), tembrixconv::kTableTempsDelay,
                                       &position)) {

@@ -360,6 +360,11 @@ void CProgrammationTembrix::ProgrammationConnection(float source, float destinat
     *destination2State = etat[2];
 }
 
+void CProgrammationTembrix::TempsDelai(const ParamProgramme_1_0& zone, float* timeMs, float* offsetMs) {
+    *timeMs = ParamVersTempsDelay(LitMot(zone, tembrixcles::MotDeCle(DELAY_TIME)));
+    *offsetMs = ParamVersTempsDelay(Bipolaire(LitMot(zone, tembrixcles::MotDeCle(DELAY_OFFSET_LR))));
+}
+
 void CProgrammationTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int index, float value) {
     const auto w = [&zone](int i) { return LitMot(zone, tembrixcles::MotDeCle(i)); };
     const float tempo = static_cast<float>(hostTempo);
@@ -472,7 +477,9 @@ void CProgrammationTembrix::ProgLibrairieParametre(ParamProgramme_1_0& zone, int
         case GenreEdition::Delai: {
             const float temps = w(DELAY_TIME);
             const float offset = Bipolaire(w(DELAY_OFFSET_LR));
-            algo_.SetDelayTemps(ParamVersTempsDelay(temps), ParamVersTempsDelay(offset),
+            float tempsMs = 0.0f, offsetMs = 0.0f;
+            TempsDelai(zone, &tempsMs, &offsetMs);
+            algo_.SetDelayTemps(tempsMs, offsetMs,
                                 ParamToDecompositionTempoDelay(nullptr, 0, temps),
                                 ParamToDecompositionTempoDelay(nullptr, 0, offset), Drapeau(w(DELAY_SYNCHRO)),
                                 Drapeau(w(DELAY_OFFSET_LR_SYNCHRO)));

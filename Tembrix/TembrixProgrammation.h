@@ -113,6 +113,10 @@ public:
     // The engine was built anew (its Init): it was told nothing yet, as at construction.
     void MoteurNeuf();
 
+    // The delay's time and left/right offset in ms that the words of zone give the engine
+    // (SetDelayTemps, whose GetDelayTemps reads them back once it has taken them).
+    static void TempsDelai(const ParamProgramme_1_0& zone, float* timeMs, float* offsetMs);
+
     // What the engine was last told of source group g (0..9). All -1 at first and for an
     // engine built anew: they follow the engine's connections, which nothing else switches.
     const EtatConnexion& EtatGroupe(int g) const { return etatsConnexion_[g]; }

@@ -77,7 +77,7 @@ public:
     dovrena::CParametresDovrena& Parametres() override { return parametres; }
     float getParameter(int index) override { return parametres.getParameter(index); }
     void ProgLibrairieParametre(int index, float value) override { programmes.emplace_back(index, value); }
-    void TempsDelaiCourants(float* left, float* right) override { *left = tempsGauche, *right = tempsDroite; }
+    void TempsDelaiCourants(float /*synchro*/, float* left, float* right) override { *left = tempsGauche, *right = tempsDroite; }
     double TempoHote() override { return tempo; }
     double TempsParMesure() override { return temps; }
     void ReprogrammeZoneActive() override { ++reprogrammations; }

@@ -445,4 +445,49 @@ TEST_F(DovrenaEffet, AnIdleTickDoesNothingUntilSomethingIsHandedOver) {
         });
 }
 
+// A sync switch the editor makes while the engine is held back (switched on, the host
+// stopped, no sound yet: the effect waits for a block that plays or sounds) converts the
+// delay times the engine will start with, at the host's tempo: it stores what the same
+// switch stores once the engine runs. Both ways, times on both sides.
+TEST_F(DovrenaEffet, ASyncSwitchWhileTheEngineIsHeldBackConvertsTheTimesItWillStartWith) {
+    struct Cas {
+        const char* quoi;
+        float sync, apres;     // the sync word before and after the switch
+        float gauche, droite;  // the time words
+    };
+    const Cas cas[] = {
+        {"free to synchronised", 0.0f, 1.0f, 0.45f, 0.62f},
+        {"synchronised to free", 1.0f, 0.0f, 0.45f, 0.62f},
+        {"synchronised to free, other divisions", 1.0f, 0.0f, 0.2f, 0.9f},
+    };
+    using dovrena::dovrenaidx::MIDI_SYNC;
+    using dovrena::dovrenaidx::TIME1_LEFT;
+    using dovrena::dovrenaidx::TIME1_RIGHT;
+    for (const Cas& c : cas) {
+        float mots[2][2] = {};
+        for (int tourne = 0; tourne < 2; ++tourne) {
+            Observe e(hostCallback);
+            ASSERT_TRUE(e.Pret());
+            e.setParameter(MIDI_SYNC, c.sync);
+            e.setParameter(TIME1_LEFT, c.gauche);
+            e.setParameter(TIME1_RIGHT, c.droite);
+            e.dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
+            float* entrees[2] = {in.data(), in.data() + kBloc};
+            float* sorties[2] = {out.data(), out.data() + kBloc};
+            // Running: a block that plays starts the engine; held back, the host stands.
+            Transport(tourne == 1, 0.0, 4, 4, 133.0);
+            e.processReplacing(entrees, sorties, kBloc);
+            Transport(false, 0.0, 4, 4, 133.0);
+            e.processReplacing(entrees, sorties, kBloc);
+            e.setParameterAutomated(MIDI_SYNC, c.apres);
+            mots[tourne][0] = e.parametres.getParameter(TIME1_LEFT);
+            mots[tourne][1] = e.parametres.getParameter(TIME1_RIGHT);
+            e.dispatcher(effMainsChanged, 0, 0, nullptr, 0.0f);
+        }
+        EXPECT_NE(mots[1][0], c.gauche) << c.quoi << ": no conversion";
+        EXPECT_EQ(mots[0][0], mots[1][0]) << c.quoi << ", left";
+        EXPECT_EQ(mots[0][1], mots[1][1]) << c.quoi << ", right";
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,55 @@ TEST_F(TembrixEffect, TempoClampedAndKept) {
     }
     fx->processReplacing(io, io, 8);
     EXPECT_EQ(fx->lastTempo, 120.0);
+}
+
+// A sync switch the editor makes while the engine is held back (switched on, the host
+// stopped, no sound yet: the effect waits for a block that plays or sounds) converts the
+// delay time and offset the engine will start with, at the host's tempo: it stores what the
+// same switch stores once the engine runs. Both ways, for the time and the offset (a time
+// set free again keeps its word: the engine holds it as its free time).
+TEST_F(TembrixEffect, ASyncSwitchWhileTheEngineIsHeldBackConvertsTheTimesItWillStartWith) {
+    struct Cas {
+        const char* quoi;
+        int synchro, temps;  // the sync switch and the time it converts
+        float avant, apres;  // the switch before and after
+        float mot;           // the time's word
+    };
+    const Cas cas[] = {
+        {"time, free to synchronised", tembrixidx::DELAY_SYNCHRO, tembrixidx::DELAY_TIME, 0.0f, 1.0f, 0.4f},
+        {"time, synchronised to free", tembrixidx::DELAY_SYNCHRO, tembrixidx::DELAY_TIME, 1.0f, 0.0f, 0.4f},
+        {"offset, free to synchronised", tembrixidx::DELAY_OFFSET_LR_SYNCHRO, tembrixidx::DELAY_OFFSET_LR, 0.0f, 1.0f,
+         0.8f},
+        {"offset, synchronised to free", tembrixidx::DELAY_OFFSET_LR_SYNCHRO, tembrixidx::DELAY_OFFSET_LR, 1.0f, 0.0f,
+         0.3f},
+    };
+    float buffer[2][512] = {};
+    float* io[2] = {buffer[0], buffer[1]};
+    for (const Cas& c : cas) {
+        float mots[2] = {};
+        for (int tourne = 0; tourne < 2; ++tourne) {
+            auto fx = make("manual", true);
+            fx->setParameter(c.synchro, c.avant);
+            fx->setParameter(c.temps, c.mot);
+            fx->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+            // Running: a block that plays starts the engine; held back, the host stands.
+            for (const bool joue : {tourne == 1, false}) {
+                {
+                    std::lock_guard<std::mutex> guard(hostLog().mutex);
+                    hostLog().time.tempo = 133.0;
+                    hostLog().time.flags = vst2::kVstTempoValid | (joue ? vst2::kVstTransportPlaying : 0);
+                }
+                fx->processReplacing(io, io, 512);
+            }
+            fx->setParameterAutomated(c.synchro, c.apres);
+            std::lock_guard<qsys::UiLock> ui(fx->uiLock());
+            mots[tourne] = fx->getParameter(c.temps);
+        }
+        if (c.apres > 0.5f) {
+            EXPECT_NE(mots[1], c.mot) << c.quoi << ": no conversion";
+        }
+        EXPECT_EQ(mots[0], mots[1]) << c.quoi;
+    }
 }
 
 TEST_F(TembrixEffect, ZoneWordsOfParameters) {

@@ -284,19 +284,24 @@ long CDelaiTempo::Memoire() const {
 // Settings
 
 void CDelaiTempo::SetTemps(float msL, float msR, float divL, float divR, int sync) {
+    (void)TempsCibles(msL, msR, divL, divR, sync, horloge_.Tempo(), &tempsCibleL_, &tempsCibleR_);
+}
+
+bool CDelaiTempo::TempsCibles(float msL, float msR, float divL, float divR, int sync, double tempo, float* left,
+                              float* right) {
     // A time that is not a number would stay in the glide for good.
-    if (!std::isfinite(msL) || !std::isfinite(msR)) return;
+    if (!std::isfinite(msL) || !std::isfinite(msR)) return false;
     float l = msL;
     float r = msR;
-    const double tempo = horloge_.Tempo();
     if (sync != 0 && tempo != 0.0) {
         const float beat = static_cast<float>(60000.0 / tempo);
         l = divL >= 0.0f ? beat * divL : beat / std::fabs(divL);
         r = divR >= 0.0f ? beat * divR : beat / std::fabs(divR);
     }
-    if (!std::isfinite(l) || !std::isfinite(r)) return;
-    tempsCibleL_ = l > kDelaiMaxMs ? kDelaiMaxMs : l;
-    tempsCibleR_ = r > kDelaiMaxMs ? kDelaiMaxMs : r;
+    if (!std::isfinite(l) || !std::isfinite(r)) return false;
+    *left = l > kDelaiMaxMs ? kDelaiMaxMs : l;
+    *right = r > kDelaiMaxMs ? kDelaiMaxMs : r;
+    return true;
 }
 
 void CDelaiTempo::GetTemps(float* left, float* right) const {

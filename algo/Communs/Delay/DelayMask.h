@@ -98,6 +98,10 @@ public:
     // or divided by minus a negative division; at most 10000 ms.
     void SetTemps(float msL, float msR, float divL, float divR, int sync);
     void GetTemps(float* left, float* right) const;
+    // The targets SetTemps sets for these arguments at the clock's tempo `tempo`, in left
+    // and right; false, nothing written, for arguments it ignores.
+    static bool TempsCibles(float msL, float msR, float divL, float divR, int sync, double tempo, float* left,
+                            float* right);
     // Feedbacks at most 0.99, each feedback plus the feed into its line at most 0.99.
     void SetLevel(float feedbackL, float feedbackR, float crossIntoR, float crossIntoL);
     void SetDryWet(float wet);

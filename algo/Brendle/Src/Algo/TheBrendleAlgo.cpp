@@ -154,15 +154,30 @@ long CAlgoBrendle::Memoire() const {
     return static_cast<long>(sizeof(*this)) + delai_.Memoire() + 8L * longueurTrame_ * static_cast<long>(sizeof(float));
 }
 
-float CAlgoBrendle::TempoAuDepart(int typeTempo, float tempoFixe, double tempoHote) {
-    // A new clock given them as the first frame gives them to the delay's, in that order
-    // (AppliqueReglages); its rate and bar change no tempo.
+namespace {
+
+// A new clock given the tempo's settings as the first frame gives them to the delay's, in
+// that order (AppliqueReglages); its rate and bar change no tempo.
+CHorlogeMasque HorlogeAuDepart(int typeTempo, float tempoFixe, double tempoHote) {
     CHorlogeMasque horloge;
     horloge.Init(44100.0f, 4.0, 1);
     if (tempoHote > 0.0) (void)horloge.SetTempoDAW(tempoHote, 0.0);
     (void)horloge.SetTypeTempo(typeTempo);
     (void)horloge.SetTempoFix(CDelaiTempo::TempoFixe(tempoFixe));
-    return horloge.GetCurrentTempo();
+    return horloge;
+}
+
+}  // namespace
+
+float CAlgoBrendle::TempoAuDepart(int typeTempo, float tempoFixe, double tempoHote) {
+    return HorlogeAuDepart(typeTempo, tempoFixe, tempoHote).GetCurrentTempo();
+}
+
+void CAlgoBrendle::TempsAuDepart(int typeTempo, float tempoFixe, double tempoHote, const stTemps& t, float* left,
+                                 float* right) {
+    // The times follow the tempo's settings in the first frame (AppliqueReglages).
+    const double tempo = HorlogeAuDepart(typeTempo, tempoFixe, tempoHote).Tempo();
+    (void)CDelaiTempo::TempsCibles(t.msL, t.msR, t.divL, t.divR, t.sync, tempo, left, right);
 }
 
 void CAlgoBrendle::PublieLectures() {

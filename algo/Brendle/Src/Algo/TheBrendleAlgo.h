@@ -118,7 +118,12 @@ public:
     void SetImpulseSolo(int side, int on);
     void SetImpulseCoeff(int side, float detection, float threshold);
     void SetImpulseTime(int side, float attackMs, float releaseMs);
-    // The delay.
+    // The delay. SetTemps's arguments (see CDelaiTempo::SetTemps): free times in ms, beat
+    // divisions, sync.
+    struct stTemps {
+        float msL, msR, divL, divR;
+        int sync;
+    };
     void SetFiltreFeedBack(int inFeedback, int highQuality);
     void SetTemps(float msL, float msR, float divL, float divR, int sync);
     void SetLevel(float feedbackL, float feedbackR, float crossLtoR, float crossRtoL);
@@ -161,6 +166,10 @@ public:
     // takes the tempo type and fixed tempo set (SetTypeTempo, SetTempoFix) and, when
     // tempoHote > 0, the host's tempo (SetTempo): what a new engine will show once it runs.
     static float TempoAuDepart(int typeTempo, float tempoFixe, double tempoHote);
+    // The delay's times (GetTemps) of that new engine once its first frame has also taken
+    // the times t (SetTemps); left and right untouched for times it ignores.
+    static void TempsAuDepart(int typeTempo, float tempoFixe, double tempoHote, const stTemps& t, float* left,
+                              float* right);
     // The idle timer's thread: 1 on the two polls after a beat, then 0.
     int GetDebutBar();
     // Bytes the engine holds: itself and its heap (the delay lines are the bulk).
@@ -218,10 +227,6 @@ private:
     struct stFiltreFeedBack {
         int inFeedback;
         int highQuality;
-    };
-    struct stTemps {
-        float msL, msR, divL, divR;
-        int sync;
     };
     using stQuatre = Reglages::stQuatre;
     struct stMasque {
