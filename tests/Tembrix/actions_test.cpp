@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
@@ -82,6 +84,24 @@ protected:
         auto fx = std::make_unique<Effet>(hostCallback);
         fx->ZoneActive().modifiedMark = fx->ZoneActive().modifiedMarkShown = 0;
         return fx;
+    }
+    // Switched on, a block that plays starts the engine and the next finds it running (a
+    // new instance waits for such a block, its editor showing what it will start with).
+    static void Demarre(Effet& fx) {
+        fx.dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+        {
+            std::lock_guard<std::mutex> guard(hostLog().mutex);
+            hostLog().time.tempo = 120.0;
+            hostLog().time.flags = vst2::kVstTempoValid | vst2::kVstTransportPlaying;
+        }
+        // On a thread of its own, as a host's audio thread: this one stays the editor's.
+        std::thread audio([&fx] {
+            float buffer[2][64] = {};
+            float* io[2] = {buffer[0], buffer[1]};
+            for (int bloc = 0; bloc < 2; ++bloc) fx.processReplacing(io, io, 64);
+        });
+        audio.join();
+        ASSERT_FALSE(fx.MoteurEnAttente());
     }
     // The refreshes one editor write causes.
     static std::vector<std::string> Journal(Effet& fx, int index, float value) {
@@ -296,10 +316,13 @@ TEST_F(Actions, StretchKeepsTimePositionsWhenTheMaskLengthChanges) {
 }
 
 TEST_F(Actions, DelaySyncSwitchConvertsTheEnginesTimesAndKeepsTheOffsetsSide) {
-    auto fx = make();
-    fx->lastTempo = 120.0;
+    auto fx = make(true);  // with presets: an instance without passes its input through, never starting
+    fx->idleTimer().fireNow();  // the construction's reprogramming
     fx->setParameter(90, 0.0f);
     fx->setParameter(91, 0.0f);
+    // The engine runs: the switches convert the times it shows (set here by hand).
+    Demarre(*fx);
+    fx->lastTempo = 120.0;
     fx->algo.SetDelayTemps(250.0f, -100.0f, 1.0f, 1.0f, 0, 0);
     // Free to synced at 120 BPM: 250 ms is half a beat, the eighth note.
     fx->setParameterAutomated(90, 1.0f);
