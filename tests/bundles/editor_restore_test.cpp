@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -54,22 +55,14 @@ protected:
         setEnvironment("audio", prefs.path(), builtSupportFolder());
         const vst2::PluginMainProc main = bundleMain(GetParam()->path);
         ASSERT_NE(main, nullptr);
-        fx = main(hostWithImages);
+        instance = std::make_unique<HostedInstance>(main, kBlock, hostWithImages);
+        fx = instance->get();
         ASSERT_NE(fx, nullptr);
-        call(vst2::effOpen);
-        call(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        call(vst2::effSetBlockSize, 0, kBlock);
-        call(vst2::effMainsChanged, 0, 1);
         play(fx, 2);
-    }
-    void TearDown() override {
-        if (!fx) return;
-        call(vst2::effMainsChanged, 0, 0);
-        call(vst2::effClose);
     }
     vst2::VstIntPtr call(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
                          void* ptr = nullptr, float opt = 0) {
-        return fx->dispatcher(fx, opcode, index, value, ptr, opt);
+        return instance->call(opcode, index, value, ptr, opt);
     }
     // The editor opened into the image `name`, idled `before` times, `meanwhile` done, idled
     // `after` times more, closed: the image.
@@ -98,6 +91,7 @@ protected:
     }
 
     TempFolder prefs;
+    std::unique_ptr<HostedInstance> instance;
     vst2::AEffect* fx = nullptr;
 };
 

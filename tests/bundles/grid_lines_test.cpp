@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -111,21 +112,13 @@ protected:
         gScript = prefs.path() + "/clicks.txt";
         const vst2::PluginMainProc main = bundleMain(GetParam().bundle);
         ASSERT_NE(main, nullptr);
-        effect = main(hookingHost);
+        instance = std::make_unique<HostedInstance>(main, 512, hookingHost);
+        effect = instance->get();
         ASSERT_NE(effect, nullptr);
-        call(vst2::effOpen);
-        call(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        call(vst2::effSetBlockSize, 0, 512);
-        call(vst2::effMainsChanged, 0, 1);
-    }
-    void TearDown() override {
-        if (!effect) return;
-        call(vst2::effMainsChanged, 0, 0);
-        call(vst2::effClose);
     }
     vst2::VstIntPtr call(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
                          void* ptr = nullptr, float opt = 0) {
-        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+        return instance->call(opcode, index, value, ptr, opt);
     }
 
     // The state as the host keeps it, and word k of its active zone.
@@ -190,6 +183,7 @@ protected:
     }
 
     TempFolder prefs;
+    std::unique_ptr<HostedInstance> instance;
     vst2::AEffect* effect = nullptr;
 };
 

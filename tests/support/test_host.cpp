@@ -114,8 +114,8 @@ vst2::PluginMainProc bundleMain(const char* path) {
     return handle ? reinterpret_cast<vst2::PluginMainProc>(dlsym(handle, vst2::kPluginMainName)) : nullptr;
 }
 
-HostedInstance::HostedInstance(vst2::PluginMainProc main, int blockSize) {
-    if (main) effect_ = main(hostCallback);
+HostedInstance::HostedInstance(vst2::PluginMainProc main, int blockSize, vst2::HostCallback host) {
+    if (main) effect_ = main(host);
     if (!effect_) return;
     call(vst2::effOpen);
     call(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);

@@ -68,12 +68,13 @@ std::string builtSupportFolder();
 // The VST entry of a bundle, loaded as a host loads it (null when it cannot be).
 vst2::PluginMainProc bundleMain(const char* path);
 
-// An instance as a host runs one: built through the entry with hostCallback, opened,
-// given 44.1 kHz and a block size and switched on; switched off and closed when it goes.
-// get() is null when the entry is or gave none.
+// An instance as a host runs one: built through the entry with host (hostCallback, or a
+// test's own that answers some requests itself), opened, given 44.1 kHz and a block size
+// and switched on; switched off and closed when it goes. get() is null when the entry is
+// or gave none.
 class HostedInstance {
 public:
-    HostedInstance(vst2::PluginMainProc main, int blockSize);
+    HostedInstance(vst2::PluginMainProc main, int blockSize, vst2::HostCallback host = hostCallback);
     ~HostedInstance();
     HostedInstance(const HostedInstance&) = delete;
     HostedInstance& operator=(const HostedInstance&) = delete;
