@@ -49,8 +49,9 @@ public:
     // Writes a text of 64 bytes.
     virtual void RetourneNomListeChamp(int field, char* text, int position) = 0;
     virtual void NouveauPreset(int reset) = 0;
-    virtual void EffacePreset(int subgroup, int group, int position) = 0;
-    virtual void EffaceBanque(int subgroup, int group) = 0;
+    // A delete: 0 done, otherwise why nothing was (the preset library's ResultatEffacement).
+    virtual int EffacePreset(int subgroup, int group, int position) = 0;
+    virtual int EffaceBanque(int subgroup, int group) = 0;
     virtual void ChangementUsine() = 0;
     // A group's rename: 0 done, otherwise why not (the preset library's ResultatRenommage).
     virtual int ChangeAllNomGroupe(int field, char* text) = 0;

@@ -50,10 +50,10 @@ public:
     void ChangeNomFeeling(char* text) override { Champ(GestionnairePresets::kEditionFeeling, text); }
     void ChangeCommentaires(char* text) override { Gestionnaire().ChangeCommentaires(text); }
     void NouveauPreset(int initDefaults) override { Gestionnaire().NouveauPreset(initDefaults); }
-    void EffacePreset(int subgroup, int group, int position) override {
-        Gestionnaire().EffacePreset(subgroup, group, position);
+    int EffacePreset(int subgroup, int group, int position) override {
+        return Gestionnaire().EffacePreset(subgroup, group, position);
     }
-    void EffaceBanque(int level, int index) override { Gestionnaire().EffaceBanque(level, index); }
+    int EffaceBanque(int level, int index) override { return Gestionnaire().EffaceBanque(level, index); }
     int ChangeAllNomGroupe(int level, char* name) override { return Gestionnaire().ChangeAllNomGroupe(level, name); }
     void InitImageDisqueRecherchePreset() override { Gestionnaire().InitImageDisqueRecherchePreset(); }
     int ExportBanque(char* path, char* bank) override { return Gestionnaire().ExportBanque(path, bank); }

@@ -689,10 +689,36 @@ int GestionnairePresets::PresetCurrentToFactory() {
 // ---------------------------------------------------------------------------------
 // Deleting.
 
-bool GestionnairePresets::EffacePresetUtilisateur(const InfoPreset& record) {
-    if (!PresetUtilisateur(record) || !repertoires.utilisateur[0]) return false;
-    EffaceFichiersPreset(repertoires.utilisateur, record.numero);
-    return true;
+int GestionnairePresets::EffacePresets(const std::vector<InfoPreset>& presets, int subgroup, int group) {
+    const int charge = adaptateur_.InfoActive().numero;
+    int effaces = 0, usine = 0, rates = 0;
+    bool chargeEfface = false;
+    for (const InfoPreset& r : presets) {
+        if (!PresetUtilisateur(r)) {
+            ++usine;
+        } else if (repertoires.utilisateur[0] && EffaceFichiersPreset(repertoires.utilisateur, r.numero)) {
+            ++effaces;
+            chargeEfface = chargeEfface || r.numero == charge;
+        } else {
+            ++rates;
+        }
+    }
+    if (effaces > 0) {
+        InitImageDisquePresets();
+        if (chargeEfface) {
+            const int g = group < navigateur.nombreGroupes ? group : 0;
+            const int s = subgroup < NombreSousGroupes(navigateur, g) ? subgroup : 0;
+            SelectionApresEffacement(s, g);
+        } else {
+            // Only the loaded preset's place in the browser moves.
+            MiseAJourIndexCourant(charge);
+            MiseAJourAffichePreset();
+        }
+        IndiqueModificationDisque();
+    }
+    if (rates > 0) return kEffacementNonEcrit;
+    if (effaces > 0) return kEffacementFait;
+    return usine > 0 ? kEffacementUsine : kEffacementSansPreset;
 }
 
 void GestionnairePresets::SelectionApresEffacement(int subgroup, int group) {
@@ -709,32 +735,16 @@ void GestionnairePresets::SelectionApresEffacement(int subgroup, int group) {
     MiseAJourAffichePreset();
 }
 
-void GestionnairePresets::EffacePreset(int subgroup, int group, int p) {
-    if (subgroup < 0 || group < 0 || p < 0) return;
-    bool efface = false;
-    for (const InfoPreset& r : PresetsDeLArbre(navigateur, group, subgroup, p)) {
-        efface = EffacePresetUtilisateur(r) || efface;
-    }
-    if (efface) {
-        InitImageDisquePresets();
-        const int g = group < navigateur.nombreGroupes ? group : 0;
-        const int s = subgroup < NombreSousGroupes(navigateur, g) ? subgroup : 0;
-        SelectionApresEffacement(s, g);
-    }
-    IndiqueModificationDisque();
+int GestionnairePresets::EffacePreset(int subgroup, int group, int p) {
+    if (subgroup < 0 || group < 0 || p < 0) return kEffacementSansPreset;
+    return EffacePresets(PresetsDeLArbre(navigateur, group, subgroup, p), subgroup, group);
 }
 
-void GestionnairePresets::EffaceBanque(int level, int index) {
-    if (index < 0) return;
-    const std::vector<InfoPreset> presets = level == kNiveauGroupes
-                                                ? PresetsDeLArbre(navigateur, index, -1, -1)
-                                                : PresetsDeLArbre(navigateur, position[1], index, -1);
-    // A group or subgroup that the tree does not hold: nothing to do.
-    if (presets.empty()) return;
-    for (const InfoPreset& r : presets) EffacePresetUtilisateur(r);
-    InitImageDisquePresets();
-    SelectionApresEffacement(0, 0);
-    IndiqueModificationDisque();
+int GestionnairePresets::EffaceBanque(int level, int index) {
+    if (index < 0) return kEffacementSansPreset;
+    return EffacePresets(level == kNiveauGroupes ? PresetsDeLArbre(navigateur, index, -1, -1)
+                                                 : PresetsDeLArbre(navigateur, position[1], index, -1),
+                         0, 0);
 }
 
 // ---------------------------------------------------------------------------------

@@ -280,11 +280,15 @@ public:
     void MajAPartirNom();
     // 0 converted, 1 not (a factory preset already, or its files could not move).
     int PresetCurrentToFactory();
-    // Deleting: false for a factory preset or without a user folder.
-    bool EffacePresetUtilisateur(const InfoPreset& record);
+    // Deleting: the user presets of a place of the browser (a preset, a group of it). The
+    // loaded preset, with what was changed since it loaded, stays loaded unless its own
+    // files were deleted; then the first preset of (subgroup, group), or of the first group,
+    // is loaded. A delete that deleted nothing changes nothing. Each answers a
+    // ResultatEffacement (NomPreset.h).
+    int EffacePresets(const std::vector<InfoPreset>& presets, int subgroup, int group);
     void SelectionApresEffacement(int subgroup, int group);
-    void EffacePreset(int subgroup, int group, int position);
-    void EffaceBanque(int level, int index);
+    int EffacePreset(int subgroup, int group, int position);
+    int EffaceBanque(int level, int index);
     // Gives the group of the current preset (level 7: its subgroup in the current group;
     // 8: its group) the new value name in every user preset that carries the old one, the
     // current preset's: a ResultatRenommage (NomPreset.h).

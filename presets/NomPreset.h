@@ -28,6 +28,16 @@ enum ResultatRenommage : int {
     kRenommageNonEcrit = 4,
 };
 
+// What a delete (a preset, or a group of the browser) did: its user presets deleted; no
+// preset at that place; factory presets only, which are never deleted; a user preset's files
+// could not be deleted (or there is no user folder).
+enum ResultatEffacement : int {
+    kEffacementFait = 0,
+    kEffacementSansPreset = 1,
+    kEffacementUsine = 2,
+    kEffacementNonEcrit = 3,
+};
+
 // A byte of a stored text: anything but a control byte (below 0x20) and the terminator.
 constexpr bool OctetDeTexte(char c) { return static_cast<unsigned char>(c) >= 0x20; }
 

@@ -46,6 +46,18 @@ const char* PourquoiPasRenomme(int resultat) {
     }
 }
 
+// Why a delete deleted nothing (or not all it should), on its confirmation's line.
+const char* PourquoiPasEfface(int resultat) {
+    switch (resultat) {
+        case qpresets::kEffacementUsine:
+            return "Nothing was deleted: factory presets only";
+        case qpresets::kEffacementNonEcrit:
+            return "A preset could not be deleted";
+        default:
+            return "Nothing was deleted: no preset there";
+    }
+}
+
 void Dit(CAfficheTexte* ligne, const char* texte) {
     if (ligne) ligne->ChangePrefixe(texte);
 }
@@ -449,16 +461,27 @@ void CEditeurQuarvin::EntreeNom(CControl* control) {
 }
 
 void CEditeurQuarvin::Confirmation() {
+    // A delete done closes its confirmation; one that did not delete all it should leaves it
+    // open, saying so, until its OK or Cancel.
+    const auto fin = [this](Panneau& panneau, CAfficheTexte* ligne, int resultat) {
+        if (resultat == qpresets::kEffacementFait) return FermeDialogue(panneau);
+        Dit(ligne, PourquoiPasEfface(resultat));
+    };
+    const bool attente = attenteEffacePreset_ || attenteEffaceBanque_;
     if (attenteEffacePreset_) {
         attenteEffacePreset_ = 0;
-        adaptateur_->EffacePreset(adaptateur_->RetourneGroupeCourant(7), adaptateur_->RetourneGroupeCourant(8),
-                                  adaptateur_->RetournePresetCourant());
-        FermeDialogue(confirmationPreset_);
+        fin(confirmationPreset_, texteConfirmationPreset_,
+            adaptateur_->EffacePreset(adaptateur_->RetourneGroupeCourant(7), adaptateur_->RetourneGroupeCourant(8),
+                                      adaptateur_->RetournePresetCourant()));
     }
     ConfirmationPropre();
     if (attenteEffaceBanque_) {
         attenteEffaceBanque_ = 0;
-        adaptateur_->EffaceBanque(7, adaptateur_->RetourneGroupeCourant(7));
+        fin(confirmationBanque_, texteConfirmationBanque_,
+            adaptateur_->EffaceBanque(7, adaptateur_->RetourneGroupeCourant(7)));
+    }
+    if (!attente) {
+        FermeDialogue(confirmationPreset_);
         FermeDialogue(confirmationBanque_);
     }
     if (midiSurDemande_) {

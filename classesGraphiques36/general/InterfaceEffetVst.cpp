@@ -60,10 +60,10 @@ void CInterfaceEffetVst::RetourneNomListeChamp(int field, char* text, int positi
     effect_->RetourneNomListeChamp(field, text, position);
 }
 void CInterfaceEffetVst::NouveauPreset(int reset) { effect_->NouveauPreset(reset); }
-void CInterfaceEffetVst::EffacePreset(int subgroup, int group, int position) {
-    effect_->EffacePreset(subgroup, group, position);
+int CInterfaceEffetVst::EffacePreset(int subgroup, int group, int position) {
+    return effect_->EffacePreset(subgroup, group, position);
 }
-void CInterfaceEffetVst::EffaceBanque(int subgroup, int group) { effect_->EffaceBanque(subgroup, group); }
+int CInterfaceEffetVst::EffaceBanque(int subgroup, int group) { return effect_->EffaceBanque(subgroup, group); }
 void CInterfaceEffetVst::ChangementUsine() { effect_->ChangementUsine(); }
 int CInterfaceEffetVst::ChangeAllNomGroupe(int field, char* text) { return effect_->ChangeAllNomGroupe(field, text); }
 void CInterfaceEffetVst::ChangeNomPreset(char* name) { effect_->ChangeNomPreset(name); }

@@ -59,8 +59,8 @@ public:
     virtual int RetourneNbrListeChamp(int field);
     virtual void RetourneNomListeChamp(int field, char* text, int position);
     virtual void NouveauPreset(int reset);
-    virtual void EffacePreset(int subgroup, int group, int position);
-    virtual void EffaceBanque(int subgroup, int group);
+    virtual int EffacePreset(int subgroup, int group, int position);
+    virtual int EffaceBanque(int subgroup, int group);
     virtual void ChangementUsine();
     virtual int ChangeAllNomGroupe(int field, char* text);
     virtual void ChangeNomPreset(char* name);

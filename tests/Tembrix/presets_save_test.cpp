@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -511,6 +512,68 @@ TEST_F(DeletePresets, DeletingAGroupRemovesItsUserPresetsOnly) {
     fx->EffaceBanque(7, other.subgroup);
     EXPECT_EQ(ReadAll(file(1003, "inf")), "!removed#");
     EXPECT_EQ(fx->imageDisquePresets.size(), 1u);
+}
+
+// A preset or a group deleted with a preset loaded and edited since it loaded: the loaded
+// preset and the edit stay unless its own files were deleted; a delete that deletes nothing
+// changes nothing, announces nothing and says why.
+TEST_F(DeletePresets, TheLoadedPresetAndItsEditGoOnlyWithItsOwnFiles) {
+    preset(1, {"Factory B", "Gates", "A"});  // a bank of factory presets only
+    struct Cas {
+        const char* nom;
+        int charge;   // the preset loaded
+        int vise;     // a preset of what is deleted
+        bool banque;  // its bank, else itself
+        int resultat;
+        std::vector<int> effaces;
+        int chargeApres;  // -1: the loaded preset, edited, stays
+    };
+    const Cas cas[] = {
+        {"a factory preset", 0, 0, false, qpresets::kEffacementUsine, {}, -1},
+        {"a bank of factory presets", 1, 1, true, qpresets::kEffacementUsine, {}, -1},
+        {"another user preset", 1000, 1001, false, qpresets::kEffacementFait, {1001}, -1},
+        {"the bank of the factory preset loaded", 0, 1000, true, qpresets::kEffacementFait, {1000, 1001, 1002}, -1},
+        {"another bank", 1000, 1003, true, qpresets::kEffacementFait, {1003}, -1},
+        {"the user preset loaded", 1001, 1001, false, qpresets::kEffacementFait, {1001}, 0},
+        {"the bank of the user preset loaded", 1002, 1002, true, qpresets::kEffacementFait, {1000, 1001, 1002}, 1},
+    };
+    const Files avant = Snapshot(userDir);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        // Every file back as it was, and a new instance on them.
+        for (const auto& [nom, contenu] : avant) writeFile(userDir + nom, contenu);
+        std::remove((userDir + "Modif").c_str());
+        fx = make();
+        fx->sortBy(qpresets::kChampBanque, qpresets::kChampAuteur);
+        fx->select(c.charge);
+        fx->ZoneActive().mots[3] = 0.625f;
+        ParamProgramme_1_0 edite;
+        std::memcpy(&edite, &fx->ZoneActive(), sizeof edite);
+
+        const Place v = where(c.vise);
+        const int r = c.banque ? fx->EffaceBanque(8, v.group) : fx->EffacePreset(v.subgroup, v.group, v.position);
+        EXPECT_EQ(r, c.resultat);
+        for (const auto& [nom, contenu] : avant) {
+            const bool efface = std::any_of(c.effaces.begin(), c.effaces.end(),
+                                            [&](int n) { return nom.rfind(PresetName(n, ""), 0) == 0; });
+            if (!efface) {
+                EXPECT_EQ(ReadAll(userDir + nom), contenu) << nom;
+            } else if (nom.find(".inf") != std::string::npos) {
+                EXPECT_EQ(ReadAll(userDir + nom), "!removed#") << nom;
+            } else {
+                EXPECT_FALSE(fileExists(userDir + nom)) << nom;
+            }
+        }
+        EXPECT_EQ(fileExists(userDir + "Modif"), !c.effaces.empty());
+        if (c.chargeApres < 0) {
+            EXPECT_EQ(std::memcmp(&edite, &fx->ZoneActive(), sizeof edite), 0);
+            EXPECT_EQ(fx->current(), c.charge) << "the browser's place follows the loaded preset";
+        } else {
+            EXPECT_EQ(fx->ZoneActive().info.numero, c.chargeApres);
+            EXPECT_EQ(fx->current(), c.chargeApres);
+            EXPECT_NE(fx->ZoneActive().mots[3], 0.625f);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // refresh its display. For every sort choice the menu's groups are the field's values over
 // the presets and each preset is reached in its group; factory presets hidden and shown
 // again list every one of them; a state restored with another sort choice groups the menu
-// by it.
+// by it; a group deleted takes the preset loaded, and the edit made since, only with that
+// preset's own files.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -13,12 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Dovrena/Chunk.h"
+#include "Dovrena/DovrenaIndices.h"
 #include "Tembrix/Chunk.h"
+#include "Tembrix/TembrixIndices.h"
 #include "platform/vst2/test_hooks.h"
 #include "platform/vst2/vst2_abi.h"
 #include "tests/bundles/editor_hooks.h"
@@ -41,6 +45,11 @@ struct Produit {
     // Where its state holds the sort choices of the subgroups (the sort menu's) and of the
     // groups around them.
     std::size_t triSousGroupes, triGroupes;
+    // A type that only factory presets have, and one of them.
+    const char* typeUsine;
+    const char* presetUsine;
+    // A host parameter that takes any value: its filter's cutoff.
+    int parametre;
 };
 const Produit kTembrix{"Tembrix",
                        TEMBRIX_BUNDLE,
@@ -48,19 +57,29 @@ const Produit kTembrix{"Tembrix",
                        490,
                        85,
                        offsetof(tembrix::ZoneChunk_1_0, sortChoiceLevel1),
-                       offsetof(tembrix::ZoneChunk_1_0, sortChoiceLevel2)};
+                       offsetof(tembrix::ZoneChunk_1_0, sortChoiceLevel2),
+                       "Chop",
+                       "Half-Time Chop",
+                       tembrix::tembrixidx::FILTER_CUTOFF};
 const Produit kDovrena{"Dovrena",
                        DOVRENA_BUNDLE,
                        320,
                        460,
                        50,
                        offsetof(dovrena::ZoneChunk_1_0, sortChoiceLevel1),
-                       offsetof(dovrena::ZoneChunk_1_0, sortChoiceLevel2)};
+                       offsetof(dovrena::ZoneChunk_1_0, sortChoiceLevel2),
+                       "Freeze",
+                       "Beat Freeze",
+                       dovrena::dovrenaidx::FILTER_CUTOFF1_LEFT};
 
 // The bank menu of both editors, and a point of it.
 constexpr int kBanqueX = 100, kBanqueY = 15;
-// Its commands after its n groups: n + 7 "Use Factory", n + 8 "Sort By ...".
-constexpr int kUsine = 7, kTri = 8;
+// Its commands after its n groups: n + 2 "Delete : ...", n + 7 "Use Factory", n + 8 "Sort
+// By ...".
+constexpr int kEfface = 2, kUsine = 7, kTri = 8;
+// The delete confirmation's OK, in the window (the panel is centred on the window's 800
+// pixels, 100 from its top).
+constexpr int kConfirmeX = 200 + 96 + 5, kConfirmeY = 100 + 91 + 5;
 
 // The host: the hooks that show the editor in an image and play a script in it, the name
 // of the preset loaded at each display refresh the plug-in asks for, and the entries of
@@ -154,38 +173,58 @@ protected:
     // Runs the script in the editor of a new instance of the bundle, on the preferences
     // folder given; answers the name of the preset loaded once the script has played.
     std::string joue(const TempFolder& prefs, const Geste& avant = {}, const Geste& pendant = {}) {
+        AEffect* e = instance(prefs);
+        if (!e) return "";
+        if (avant) avant(e);
+        const std::string charge = session(e, pendant);
+        ferme(e);
+        return charge;
+    }
+
+    // A new instance of the bundle on the preferences folder given, running.
+    AEffect* instance(const TempFolder& prefs) {
         gHote = Hote{};
         gHote.png = prefs.path() + "/editor.png";
         gHote.script = prefs.path() + "/script.txt";
         gHote.tagNomPreset = produit().tagNomPreset;
-        std::ofstream(gHote.script) << script.str();
         setEnvironment("manual", prefs.path(), builtSupportFolder());
         const PluginMainProc main = bundleMain(produit().bundle);
         EXPECT_NE(main, nullptr);
-        if (!main) return "";
+        if (!main) return nullptr;
         AEffect* e = main(Rappel);
         EXPECT_NE(e, nullptr);
-        if (!e) return "";
+        if (!e) return nullptr;
         e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
         e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0.0f);
         e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
-        if (avant) avant(e);
+        return e;
+    }
+    // The editor opened, the script played in it and the editor closed; answers the name of
+    // the preset loaded once the script has played, and keeps the state.
+    std::string session(AEffect* e, const Geste& pendant = {}) {
+        std::ofstream(gHote.script) << script.str();
         EXPECT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0.0f), 1);
         e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);  // the editor's first idle: its menus built
         if (pendant) pendant(e);
         gHote.note = true;
         e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);  // the script plays
         gHote.note = false;
-        const char* nom = nullptr;
-        e->dispatcher(e, -11, produit().tagNomPreset, 0, &nom, 0.0f);
-        const std::string charge = nom ? nom : "";
+        const std::string charge = Charge(e);
         etat = Etat(e);
         e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
-        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-        e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
         EXPECT_TRUE(fs::exists(gHote.png));
         return charge;
+    }
+    static void ferme(AEffect* e) {
+        e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
+        e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+    }
+    // The name of the preset loaded.
+    std::string Charge(AEffect* e) const {
+        const char* nom = nullptr;
+        e->dispatcher(e, -11, produit().tagNomPreset, 0, &nom, 0.0f);
+        return nom ? nom : "";
     }
 
     // The instance's state as the host saves it, and the same restored.
@@ -319,9 +358,7 @@ TEST_P(MenuBanque, ARestoredSortChoiceGroupsTheMenu) {
             Ecrit(bloc, produit().triSousGroupes, static_cast<float>(c.tri));
             Ecrit(bloc, produit().triGroupes, c.externe);
             Restaure(e, bloc);
-            const char* nom = nullptr;
-            e->dispatcher(e, -11, produit().tagNomPreset, 0, &nom, 0.0f);
-            restaure = nom ? nom : "";
+            restaure = Charge(e);
         };
         joue(prefs, c.ouvert ? Geste{} : restauration, c.ouvert ? restauration : Geste{});
         EXPECT_EQ(gHote.charges, attendus);
@@ -358,6 +395,86 @@ TEST_P(MenuBanque, ARestoredSortChoiceGroupsTheMenu) {
         // The state keeps the restored choice, and every preset in one outer group.
         EXPECT_EQ(Lit(etat, produit().triSousGroupes), static_cast<float>(c.tri));
         EXPECT_EQ(Lit(etat, produit().triGroupes), kTous);
+    }
+}
+
+// A group deleted from the bank menu and confirmed with the panel's OK, the presets grouped
+// by type: only its user presets go, and the preset loaded with the edit made since it
+// loaded (a host parameter set) goes only with its own files; then the first preset of the
+// first group is loaded.
+TEST_P(MenuBanque, DeletingAGroupTakesTheLoadedSoundOnlyWithItsOwnFiles) {
+    constexpr int kTriType = 3;
+    struct Cas {
+        const char* nom;
+        bool mienDuGroupe;  // the user preset "Mine" of the type deleted (else of its own)
+        bool mienCharge;    // "Mine" loaded rather than the factory preset
+    };
+    for (const Cas& c : {Cas{"factory presets only, a factory preset loaded", false, false},
+                         Cas{"a user preset beside, a factory preset loaded", true, false},
+                         Cas{"the user preset loaded", true, true}}) {
+        SCOPED_TRACE(c.nom);
+        TempFolder prefs;
+        InstallePresetUtilisateur(prefs.path(), produit().nom, usine());
+        const std::string mien = prefs.path() + "/Quarvin/" + produit().nom + "/User/preset1000.inf";
+        if (c.mienDuGroupe) {
+            std::ifstream lu(mien);
+            std::string texte((std::istreambuf_iterator<char>(lu)), std::istreambuf_iterator<char>());
+            const std::string type = "!NOM_TYPE#Mine#";
+            ASSERT_NE(texte.find(type), std::string::npos);
+            texte.replace(texte.find(type), type.size(), std::string("!NOM_TYPE#") + produit().typeUsine + "#");
+            std::ofstream(mien) << texte;
+        }
+        const std::vector<PresetLu> usines = PresetsDuDossier(usine());
+        std::vector<PresetLu> presets = usines;
+        for (const PresetLu& p : PresetsDuDossier(prefs.path() + "/Quarvin/" + produit().nom + "/User", 1000))
+            presets.push_back(p);
+        const std::vector<GroupeAttendu> groupes = GroupesAttendus(presets, kTriType);
+        const std::string aCharger = c.mienCharge ? "Mine" : produit().presetUsine;
+        int g = -1, p = -1;
+        for (std::size_t i = 0; i < groupes.size(); ++i) {
+            if (groupes[i].nom != produit().typeUsine) continue;
+            g = static_cast<int>(i);
+            for (std::size_t j = 0; j < groupes[i].presets.size(); ++j)
+                if (groupes[i].presets[j] == aCharger) p = static_cast<int>(j);
+        }
+        ASSERT_GE(g, 0);
+        ASSERT_GE(p, 0);
+
+        // The preset chosen in its group.
+        AEffect* e = instance(prefs);
+        ASSERT_NE(e, nullptr);
+        script.str("");
+        rafraichit();
+        choisit(g, p);
+        EXPECT_EQ(session(e), aCharger);
+
+        // Edited by the host while the editor is open again, its group is deleted there.
+        const int k = produit().parametre;
+        const float edite = e->getParameter(e, k) < 0.5f ? 0.75f : 0.25f;
+        std::vector<unsigned char> avant;
+        const Geste edition = [&](AEffect* x) {
+            x->setParameter(x, k, edite);
+            ASSERT_EQ(x->getParameter(x, k), edite);
+            avant = Etat(x);
+        };
+        script.str("");
+        rafraichit();
+        choisit(static_cast<int>(groupes.size()) + kEfface);
+        script << "click " << kConfirmeX << " " << kConfirmeY << "\n";
+        rafraichit();
+        const std::string charge = session(e, edition);
+        const float apres = e->getParameter(e, k);
+        ferme(e);
+
+        EXPECT_EQ(LignesCle(mien).count("NOM_PRESET"), c.mienDuGroupe ? 0u : 1u) << "the user preset";
+        EXPECT_EQ(PresetsDuDossier(usine()).size(), usines.size());
+        if (c.mienCharge) {
+            EXPECT_EQ(charge, GroupesAttendus(usines, kTriType).front().presets.front());
+        } else {
+            EXPECT_EQ(charge, aCharger);
+            EXPECT_EQ(apres, edite);
+            EXPECT_TRUE(etat == avant) << "the state the host saves, the edit and the masks with it";
+        }
     }
 }
 

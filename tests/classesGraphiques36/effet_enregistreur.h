@@ -63,10 +63,10 @@ public:
         note("RetourneNomListeChamp", field, text, position);
     }
     void NouveauPreset(int reset) override { note("NouveauPreset", reset); }
-    void EffacePreset(int subgroup, int group, int position) override {
-        note("EffacePreset", subgroup, group, position);
+    int EffacePreset(int subgroup, int group, int position) override {
+        return entier("EffacePreset", subgroup, group, position);
     }
-    void EffaceBanque(int subgroup, int group) override { note("EffaceBanque", subgroup, group); }
+    int EffaceBanque(int subgroup, int group) override { return entier("EffaceBanque", subgroup, group); }
     void ChangementUsine() override { note("ChangementUsine"); }
     int ChangeAllNomGroupe(int field, char* text) override {
         note("ChangeAllNomGroupe", field, text);

@@ -106,8 +106,14 @@ public:
         qsys::copyText(text, 64, listes[field].at(position).c_str());
     }
     void NouveauPreset(int reset) override { note("NouveauPreset", reset); }
-    void EffacePreset(int a, int b, int c) override { note("EffacePreset", a, b, c); }
-    void EffaceBanque(int a, int b) override { note("EffaceBanque", a, b); }
+    int EffacePreset(int a, int b, int c) override {
+        note("EffacePreset", a, b, c);
+        return 0;
+    }
+    int EffaceBanque(int a, int b) override {
+        note("EffaceBanque", a, b);
+        return 0;
+    }
     void ChangementUsine() override { note("ChangementUsine"); }
     int ChangeAllNomGroupe(int field, char* text) override {
         noteTexte("ChangeAllNomGroupe", field, text);

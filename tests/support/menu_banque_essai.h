@@ -488,6 +488,48 @@ protected:
         for (const Entree& e : entrees(presetsMenu())) EXPECT_NE(e.titre, "Mine");
     }
 
+    // The group of the factory preset loaded (grouped by type: factory presets only) deleted
+    // and confirmed: nothing is deleted, the panel stays open and says so, the state the
+    // host saves is as it was and the menu lists the same groups; its OK then closes it.
+    void VerifieEffacementSansRien() {
+        ouvre();
+        trie(3);
+        const std::string charge0 = charge();
+        ASSERT_NE(charge0, "Mine");
+        const std::vector<Entree> groupes0 = groupes();
+        using Etat = std::remove_pointer_t<decltype(this->fx->Chunk())>;
+        const auto etat = [this] {
+            std::vector<unsigned char> octets(sizeof(Etat));
+            std::memcpy(octets.data(), this->fx->Chunk(), sizeof(Etat));
+            return octets;
+        };
+        const std::vector<unsigned char> etat0 = etat();
+        const std::string mien = this->prefs.path() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf";
+        const auto mien0 = quarvin_test::LignesCle(mien);
+
+        CViewContainer* panneau = this->ed->confirmationBanque_.conteneur;
+        choisit(banque(), {static_cast<long>(groupes0.size()) + 2});
+        ASSERT_TRUE(montre(panneau));
+        cliquePanneau(panneau, 96 + 5, 91 + 5);  // OK
+        idle();
+        EXPECT_TRUE(montre(panneau));
+        EXPECT_EQ(texte(this->ed->texteConfirmationBanque_), "Nothing was deleted: factory presets only");
+        EXPECT_TRUE(etat() == etat0);
+        EXPECT_EQ(charge(), charge0);
+        EXPECT_EQ(quarvin_test::LignesCle(mien), mien0);
+        cliquePanneau(panneau, 96 + 5, 91 + 5);  // OK again
+        idle();
+        EXPECT_FALSE(montre(panneau));
+        EXPECT_TRUE(etat() == etat0);
+        EXPECT_EQ(charge(), charge0);
+        const std::vector<Entree> groupes1 = groupes();
+        ASSERT_EQ(groupes1.size(), groupes0.size());
+        for (std::size_t i = 0; i < groupes0.size(); ++i) {
+            EXPECT_EQ(groupes1[i].titre, groupes0[i].titre);
+            EXPECT_EQ(groupes1[i].marquee, groupes0[i].marquee);
+        }
+    }
+
     // A bank (a preset) exported where nothing can be written: nothing is written, and a
     // notice says so, naming the file; it goes with its OK. Where it can be written: no
     // notice, and the file is there.

@@ -1,7 +1,7 @@
 // Dovrena's bank menu and its dialogs on the real effect, as a host runs it
 // (tests/support/menu_banque_essai.h): every sort choice (one restored by the host), "Use
-// Factory", the menus after a command, the rename panel, the delete confirmations and the
-// notice of an export not written.
+// Factory", the menus after a command, the rename panel, the delete confirmations (one that
+// deletes nothing too) and the notice of an export not written.
 #include <gtest/gtest.h>
 
 #include "Dovrena/Dovrena.h"
@@ -22,5 +22,6 @@ TEST_F(MenuBanqueDovrena, AfterACommandTheMenusShowTheLoadedPresetAgain) { Verif
 TEST_F(MenuBanqueDovrena, RenamePanelOpensOnTheGroupAndSaysWhyItCannotRename) { VerifieRenomme(); }
 TEST_F(MenuBanqueDovrena, DeleteConfirmationsNameWhatTheyDelete) { VerifieConfirmations(); }
 TEST_F(MenuBanqueDovrena, AnExportNotWrittenSaysSo) { VerifieExports(); }
+TEST_F(MenuBanqueDovrena, ADeleteThatDeletesNothingSaysSoAndChangesNothing) { VerifieEffacementSansRien(); }
 
 }  // namespace
