@@ -190,8 +190,9 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.saveChunk = v; }},
     {"tail", 0, "SEC",
      "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
-     "for 1 s, at most SEC (default 30; 0: just the input's length); a tail cut there while still at or above "
-     "-90 dBFS is said on stderr",
+     "as long as the longest echo can take (two of the song's longest bars at its slowest tempo, or the "
+     "plug-in's own tail, 1 s at least), keeping 1 s after the last sound; at most SEC (default 30; 0: just the "
+     "input's length); a tail cut there before that wait is over is said on stderr",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
