@@ -205,7 +205,8 @@ const OptionSpec kOptions[] = {
      }},
     {"editor-png", 0, "FILE", "open the plug-in's editor in an image, play --editor-script in it, write FILE",
      [](Options& o, const std::string& v) { o.editorPng = v; }},
-    {"editor-script", 0, "FILE", "with --editor-png: mouse, wheel and key events for the editor (see below)",
+    {"editor-script", 0, "FILE",
+     "with --editor-png: mouse, wheel and key events for the editor (see below); - reads standard input",
      [](Options& o, const std::string& v) { o.editorScript = v; }},
     {"file-selector-answer", 0, "PATH", "with --editor-png: the editor's file selector answers PATH (empty: cancelled)",
      [](Options& o, const std::string& v) { o.fileSelectorAnswer = v; }},
@@ -288,12 +289,17 @@ std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& nam
     return events;
 }
 
+std::string editorScriptName(const std::string& path) {
+    return path == "-" ? "editor script from standard input" : "editor script '" + path + "'";
+}
+
 std::vector<char> readEditorScript(const std::string& path) {
-    std::vector<char> bytes = readWholeFile(path, "the editor script");
+    std::vector<char> bytes =
+        path == "-" ? readWholeFile("/dev/stdin", "the editor script") : readWholeFile(path, "the editor script");
     std::vector<vst2::script::Line> lines;
     std::string error;
     if (!vst2::script::parse(std::string(bytes.begin(), bytes.end()), lines, error))
-        usageError("editor script '" + path + "', " + error);
+        usageError(editorScriptName(path) + ", " + error);
     return bytes;
 }
 
@@ -382,7 +388,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         usageError("--editor-cycles and --print-params go with --editor");
     if (window && query) usageError("--editor goes with none of --editor-png, --info and --list-params");
     if (window ? positional.size() > 3 : query ? positional.size() != 1 : positional.size() != 3)
-        usageError(window  ? "--editor takes the plug-in, and an input and an output if wanted"
+        usageError(window   ? "--editor takes the plug-in, and an input and an output if wanted"
                    : editor ? "--editor-png takes only the plug-in"
                    : query  ? "--info and --list-params take only the plug-in"
                             : "expected PLUGIN.so INPUT OUTPUT");
