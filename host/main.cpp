@@ -140,14 +140,15 @@ void drawEditor(Plugin& plugin, HostState& host, const Options& options, const s
     if (plugin.dispatch(effEditOpen, 0, 0, nullptr) == 0) throw HostError(kExitPlugin, "the editor did not open");
     plugin.dispatch(effEditIdle);
     const bool pageAskedRefused = host.pageRefused.has_value();
-    for (int i = 0; i < options.editorIdles && !host.pageRefused; ++i) plugin.dispatch(effEditIdle);
+    for (int i = 0; i < options.editorIdles && !host.pageRefused && !host.scriptFailed; ++i)
+        plugin.dispatch(effEditIdle);
     plugin.dispatch(effEditClose);
-    if (host.pageRefused) {
+    if (host.pageRefused || host.scriptFailed) {
         std::filesystem::remove(part, error);
-        throw HostError(kExitUsage,
-                        pageAskedRefused
-                            ? "--editor-page " + std::to_string(*options.editorPage) + ": " + *host.pageRefused
-                            : "editor script '" + options.editorScript + "', " + *host.pageRefused);
+        throw HostError(kExitUsage, pageAskedRefused ? "--editor-page " + std::to_string(*options.editorPage) + ": " +
+                                                           *host.pageRefused
+                                                     : editorScriptName(options.editorScript) + ", " +
+                                                           (host.pageRefused ? *host.pageRefused : *host.scriptFailed));
     }
     if (!std::filesystem::is_regular_file(part, error))
         throw HostError(kExitFile, "the editor wrote no image '" + options.editorPng + "'");

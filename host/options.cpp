@@ -190,8 +190,9 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.saveChunk = v; }},
     {"tail", 0, "SEC",
      "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
-     "for 1 s, at most SEC (default 30; 0: just the input's length); a tail cut there while still at or above "
-     "-90 dBFS is said on stderr",
+     "as long as the longest echo can take (two of the song's longest bars at its slowest tempo, or the "
+     "plug-in's own tail, 1 s at least), keeping 1 s after the last sound; at most SEC (default 30; 0: just the "
+     "input's length); a tail cut there before that wait is over is said on stderr",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
@@ -204,7 +205,8 @@ const OptionSpec kOptions[] = {
      }},
     {"editor-png", 0, "FILE", "open the plug-in's editor in an image, play --editor-script in it, write FILE",
      [](Options& o, const std::string& v) { o.editorPng = v; }},
-    {"editor-script", 0, "FILE", "with --editor-png: mouse, wheel and key events for the editor (see below)",
+    {"editor-script", 0, "FILE",
+     "with --editor-png: mouse, wheel and key events for the editor (see below); - reads standard input",
      [](Options& o, const std::string& v) { o.editorScript = v; }},
     {"file-selector-answer", 0, "PATH", "with --editor-png: the editor's file selector answers PATH (empty: cancelled)",
      [](Options& o, const std::string& v) { o.fileSelectorAnswer = v; }},
@@ -287,12 +289,17 @@ std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& nam
     return events;
 }
 
+std::string editorScriptName(const std::string& path) {
+    return path == "-" ? "editor script from standard input" : "editor script '" + path + "'";
+}
+
 std::vector<char> readEditorScript(const std::string& path) {
-    std::vector<char> bytes = readWholeFile(path, "the editor script");
+    std::vector<char> bytes =
+        path == "-" ? readWholeFile("/dev/stdin", "the editor script") : readWholeFile(path, "the editor script");
     std::vector<vst2::script::Line> lines;
     std::string error;
     if (!vst2::script::parse(std::string(bytes.begin(), bytes.end()), lines, error))
-        usageError("editor script '" + path + "', " + error);
+        usageError(editorScriptName(path) + ", " + error);
     return bytes;
 }
 
@@ -328,6 +335,9 @@ void printUsage(std::FILE* to) {
                  "A script that does not parse is refused before the editor opens. The editor idles once\n"
                  "(its effect's timer ticks once first), then the script plays; the image is written as\n"
                  "the editor closes (platform/vst2/editor_script.h, platform/gui/offscreen_presenter.h).\n"
+                 "A line that cannot be played (a menu answer that names no entry a user could click in\n"
+                 "the pop-up that takes it, a snapshot that cannot be written) stops the script and fails\n"
+                 "the run (exit 2), naming the line; no image is written.\n"
                  "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
                  "silent while its input is not ends with a warning on stderr and its likely causes; one\n"
                  "whose 16- or 24-bit output (FLAC is always one) clipped samples over full scale says how\n"
@@ -381,7 +391,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         usageError("--editor-cycles and --print-params go with --editor");
     if (window && query) usageError("--editor goes with none of --editor-png, --info and --list-params");
     if (window ? positional.size() > 3 : query ? positional.size() != 1 : positional.size() != 3)
-        usageError(window  ? "--editor takes the plug-in, and an input and an output if wanted"
+        usageError(window   ? "--editor takes the plug-in, and an input and an output if wanted"
                    : editor ? "--editor-png takes only the plug-in"
                    : query  ? "--info and --list-params take only the plug-in"
                             : "expected PLUGIN.so INPUT OUTPUT");

@@ -110,10 +110,12 @@ std::vector<MidiCommand> readMidiFile(const std::string& path);
 // The same from a stream; `name` stands for it in the messages.
 std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& name);
 
-// Reads an editor script (platform/vst2/editor_script.h) whole. Throws HostError(kExitFile)
-// when it cannot be read, kExitUsage naming the first line that does not parse, its number
-// and what was expected.
+// Reads an editor script (platform/vst2/editor_script.h) whole, from standard input for "-". Throws
+// HostError(kExitFile) when it cannot be read, kExitUsage naming the first line that does not parse, its number and
+// what was expected.
 std::vector<char> readEditorScript(const std::string& path);
+// How the messages name the editor script given as `path` ("-": standard input).
+std::string editorScriptName(const std::string& path);
 
 void printUsage(std::FILE* to);
 

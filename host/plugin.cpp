@@ -147,6 +147,9 @@ VstIntPtr takeTestReport(HostState& host, VstIntPtr report, const void* ptr) {
         case TestReport::pageRefused:
             if (!host.pageRefused) host.pageRefused = text;
             return 1;
+        case TestReport::scriptFailed:
+            if (!host.scriptFailed) host.scriptFailed = text;
+            return 1;
         case TestReport::menuOpened:
             if (host.log) std::fprintf(stderr, "editor menu %s\n", text.c_str());
             return 1;

@@ -25,9 +25,11 @@ struct HostState {
     std::optional<std::string> editorScript;
     std::optional<std::string> fileSelectorAnswer;
     std::optional<std::string> editorPage;
-    // What the editor drawn for these hooks reported: the first page it refused (with `log`,
-    // each pop-up menu's entries are printed on stderr as it opens).
+    // What the editor drawn for these hooks reported: the first page it refused, the first
+    // line of its script it could not play (with `log`, each pop-up menu's entries are
+    // printed on stderr as it opens).
     std::optional<std::string> pageRefused;
+    std::optional<std::string> scriptFailed;
 };
 
 inline constexpr const char* kHostVendor = "Quarvin Tools";

@@ -55,12 +55,15 @@ private:
 };
 
 // Where a render ends. With --length, there; else after the input, into the effect's tail
-// (an echo's repeats, a filter's ring), which runs on until the written output has stayed
-// under -90 dBFS for a second, and at most --tail seconds (default 30; 0: the input's
-// length exactly). The quiet second may begin before the input's end: an output already
-// quiet there gets no tail. The end follows from the samples alone, whatever the blocks,
-// so a render repeats byte for byte. A tail that runs to its longest is cut there; the
-// peak of its last half second (of all of it, when shorter) tells whether it was still heard.
+// (an echo's repeats, a filter's ring), which runs on until the output has stayed under
+// -90 dBFS for as long as the longest echo the plug-in can give (`echoSeconds`, a second at
+// least), and at most --tail seconds (default 30; 0: the input's length exactly). The file
+// keeps a second of quiet after the last sound (HeldOutput), whether the tail ended by itself
+// or was cut. The quiet may begin before
+// the input's end: an output already quiet there gets no tail. The end follows from the
+// samples alone, whatever the blocks, so a render repeats byte for byte. A tail that runs to
+// its longest is cut there; the peak of its last half second (of all of it, when shorter)
+// tells whether it was still heard, and the quiet before the cut whether an echo may follow.
 class Ending {
 public:
     static constexpr double kDefaultTailSeconds = 30.0;
@@ -68,26 +71,33 @@ public:
     static constexpr double kQuietSeconds = 1.0;
     static constexpr double kCutSeconds = 0.5;
 
-    Ending(const Options& options, std::int64_t inputFrames, double rate)
+    Ending(const Options& options, std::int64_t inputFrames, double rate, double echoSeconds)
         : input_(inputFrames),
           longest_(options.length ? toSample(*options.length, rate)
                                   : inputFrames + toSample(options.tail.value_or(kDefaultTailSeconds), rate)),
           untilQuiet_(!options.length && longest_ > inputFrames),
           quiet_(toSample(kQuietSeconds, rate)),
+          wait_(std::max(quiet_, toSample(echoSeconds, rate))),
           cutFrom_(std::max(input_, longest_ - toSample(kCutSeconds, rate))) {}
 
     std::int64_t longest() const { return longest_; }
     std::int64_t tailFrames() const { return longest_ - input_; }
-    // Once the render is over: its tail ran to its longest with the output still at or above
-    // the quiet level in its last half second; `peakAtCut` the peak there.
-    bool tailCut() const { return untilQuiet_ && !ended_ && peakAtCut_ >= kQuietLevel; }
+    // Once the render is over: its tail ran to its longest before the wait for an echo was
+    // over. `peakAtCut` is the peak of its last half second (at or above the quiet level: it
+    // was still heard); `quietAtCut` how long it had been quiet.
+    bool tailCut() const { return untilQuiet_ && !ended_; }
     float peakAtCut() const { return peakAtCut_; }
+    std::int64_t quietAtCut() const { return longest_ - lastLoud_; }
+    std::int64_t wait() const { return wait_; }
     // The length the render is expected to have: the input and the quiet second after it.
     std::int64_t expected() const { return untilQuiet_ ? std::min(longest_, input_ + quiet_) : longest_; }
     bool ended() const { return ended_; }
+    // The output from this render sample on follows the last sound by more than the second
+    // the file keeps: it is written only if a sound comes after it.
+    std::int64_t holdFrom() const { return untilQuiet_ ? std::max(input_, lastLoud_ + quiet_) : kNever; }
 
-    // Of the `n` frames of output from render sample `pos` on, how many the render keeps:
-    // all of them but in the block where the quiet second is complete.
+    // Of the `n` frames of output from render sample `pos` on, how many the render takes:
+    // all of them but in the block where the wait is over.
     int keep(const float* const* planes, int channels, std::int64_t pos, int n) {
         if (!untilQuiet_) return n;
         for (int i = 0; i < n; ++i) {
@@ -97,7 +107,7 @@ public:
                 if (level >= kQuietLevel) lastLoud_ = after;
                 if (after > cutFrom_) peakAtCut_ = std::max(peakAtCut_, level);
             }
-            if (after >= input_ && after - lastLoud_ >= quiet_) {
+            if (after >= input_ && after - lastLoud_ >= wait_) {
                 ended_ = true;
                 return i + 1;
             }
@@ -109,11 +119,73 @@ private:
     std::int64_t input_;
     std::int64_t longest_;
     bool untilQuiet_;
-    std::int64_t quiet_;
+    std::int64_t quiet_;         // the quiet the file keeps after the last sound
+    std::int64_t wait_;          // the quiet after which no echo can come
     std::int64_t cutFrom_;       // the last half second of the longest render begins after this sample
     std::int64_t lastLoud_ = 0;  // the render sample after the last one at or above the quiet level
     float peakAtCut_ = 0.0f;
     bool ended_ = false;
+};
+
+// Levels of a render: the peaks at the plug-in's inputs and at the written outputs (to
+// tell a silent render), and the written samples beyond full scale, which PCM clips.
+struct Levels {
+    float in = 0.0f;
+    float out = 0.0f;
+    std::int64_t overFullScale = 0;
+    static float peak(const float* samples, int n, float peak) {
+        for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        return peak;
+    }
+    void written(const float* samples, int n) {
+        for (int i = 0; i < n; ++i) {
+            const float level = std::fabs(samples[i]);
+            out = std::max(out, level);
+            overFullScale += level > 1.0f;
+        }
+    }
+};
+
+// The output file behind a hold: the frames from Ending::holdFrom on wait in memory until a
+// sound comes after them (they are written before it); those still held when the render ends
+// are dropped. The hold is never longer than the wait for an echo.
+class HeldOutput {
+public:
+    HeldOutput(OutputFile& file, Levels& levels, int channels) : file_(file), levels_(levels), held_(channels) {}
+
+    // The `n` frames of the render from sample `pos` on (the held ones end just before it).
+    void write(const float* const* planes, std::int64_t pos, int n, std::int64_t holdFrom) {
+        const std::int64_t heldAt = pos - heldFrames();
+        if (holdFrom > heldAt) release(std::min<std::int64_t>(holdFrom - heldAt, heldFrames()));
+        const int now = heldFrames() > 0 ? 0 : static_cast<int>(std::clamp<std::int64_t>(holdFrom - pos, 0, n));
+        writeFile(planes, now);
+        for (std::size_t c = 0; c < held_.size(); ++c) held_[c].insert(held_[c].end(), planes[c] + now, planes[c] + n);
+    }
+    std::int64_t frames() const { return written_; }
+
+private:
+    std::int64_t heldFrames() const { return held_.empty() ? 0 : static_cast<std::int64_t>(held_[0].size()); }
+    void release(std::int64_t frames) {
+        for (std::int64_t done = 0; done < frames;) {
+            const int n = static_cast<int>(std::min<std::int64_t>(frames - done, 65536));
+            const float* planes[2] = {};
+            for (std::size_t c = 0; c < held_.size(); ++c) planes[c] = held_[c].data() + done;
+            writeFile(planes, n);
+            done += n;
+        }
+        for (auto& plane : held_) plane.erase(plane.begin(), plane.begin() + frames);
+    }
+    void writeFile(const float* const* planes, int n) {
+        if (n <= 0) return;
+        for (std::size_t c = 0; c < held_.size(); ++c) levels_.written(planes[c], n);
+        file_.write(planes, n);
+        written_ += n;
+    }
+
+    OutputFile& file_;
+    Levels& levels_;
+    std::vector<std::vector<float>> held_;
+    std::int64_t written_ = 0;
 };
 
 // A VstEvents record with room for `capacity` events: the record ends in a two-slot
@@ -181,24 +253,6 @@ void restoreState(Plugin& plugin, std::vector<char>& bytes, const std::string& p
     }
 }
 
-// Levels of a render: the peaks at the plug-in's inputs and at the written outputs (to
-// tell a silent render), and the written samples beyond full scale, which PCM clips.
-struct Levels {
-    float in = 0.0f;
-    float out = 0.0f;
-    std::int64_t overFullScale = 0;
-    static float peak(const float* samples, int n, float peak) {
-        for (int i = 0; i < n; ++i) peak = std::max(peak, std::fabs(samples[i]));
-        return peak;
-    }
-    void written(const float* samples, int n) {
-        for (int i = 0; i < n; ++i) {
-            const float level = std::fabs(samples[i]);
-            out = std::max(out, level);
-            overFullScale += level > 1.0f;
-        }
-    }
-};
 constexpr float kSilentOutput = 1.0e-5f;  // -100 dBFS
 constexpr float kAudibleInput = 1.0e-3f;  // -60 dBFS
 
@@ -238,14 +292,31 @@ void warnWhenClipped(int format, const Levels& levels) {
                                 : "the 32-bit float output keeps them: leave out --bits, or give --bits 32");
 }
 
-// A tail cut at its longest while still heard: said, with how to render a longer one.
+// A tail cut at its longest while still heard, or before an echo could come: said, with how
+// to render a longer one.
 void warnWhenTailCut(const Ending& ending, double rate) {
     if (!ending.tailCut()) return;
-    std::fprintf(stderr,
-                 "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input, while the output "
-                 "still peaked at %.1f dBFS (its last half second); --tail SEC renders a longer one "
-                 "(tools/render.sh: -- --tail SEC)\n",
-                 static_cast<double>(ending.tailFrames()) / rate, dBFS(ending.peakAtCut()));
+    const double tail = static_cast<double>(ending.tailFrames()) / rate;
+    if (ending.peakAtCut() >= Ending::kQuietLevel)
+        std::fprintf(stderr,
+                     "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input, while the "
+                     "output still peaked at %.1f dBFS (its last half second); --tail SEC renders a longer one "
+                     "(tools/render.sh: -- --tail SEC)\n",
+                     tail, dBFS(ending.peakAtCut()));
+    else
+        std::fprintf(stderr,
+                     "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input, %.1f s into a "
+                     "quiet stretch (under -90 dBFS), while an echo may come up to %.1f s after the last sound "
+                     "(two of the song's longest bars, or the plug-in's own tail); --tail SEC renders a longer one "
+                     "(tools/render.sh: -- --tail SEC)\n",
+                     tail, static_cast<double>(ending.quietAtCut()) / rate, static_cast<double>(ending.wait()) / rate);
+}
+
+// The longest echo a plug-in can give in this song: two of its longest bars (a delay synced
+// to a bar's length, with its first repeat), or the tail the plug-in says it has, if longer.
+double longestEchoSeconds(Plugin& plugin, const Transport& transport, double rate) {
+    const VstIntPtr tail = plugin.dispatch(effGetTailSize);  // 0: not said, 1: none
+    return std::max(2.0 * transport.longestBarSeconds(), tail > 1 ? static_cast<double>(tail) / rate : 0.0);
 }
 
 void warnWhenEmpty(const Options& options, std::int64_t written, double rate) {
@@ -296,7 +367,6 @@ void render(const Options& options) {
         if (chunk.empty()) throw HostError(kExitFile, "the chunk file '" + options.loadChunk + "' is empty");
     }
 
-    Ending ending(options, input.frames(), rate);
     const int inputs = options.inputs < 0 ? input.channels() : options.inputs;
     const int outputs = options.outputs;
 
@@ -320,6 +390,7 @@ void render(const Options& options) {
     if (!chunk.empty()) restoreState(plugin, chunk, options.loadChunk);
     OutputFile output(options.outputPath, rate, outputs, format);
     plugin.resume();
+    Ending ending(options, input.frames(), rate, longestEchoSeconds(plugin, transport, rate));
 
     // The input file's channels, then the plug-in's inputs: a mono file feeds both, a
     // stereo file given to one input is mixed down. Two pointers at least on each side,
@@ -343,6 +414,7 @@ void render(const Options& options) {
     Progress progress(options.progress || (::isatty(2) && ending.expected() > rate * kProgressMinSeconds),
                       ending.expected());
     Levels levels;
+    HeldOutput written(output, levels, outputs);
 
     std::int64_t pos = 0;
     std::int64_t blockEnd = 0;
@@ -377,8 +449,7 @@ void render(const Options& options) {
         for (auto& plane : out) std::fill(plane.begin(), plane.begin() + frames, 0.0f);
         plugin.process(inputs == 0 ? nullptr : inPtrs.data(), outPtrs.data(), frames);
         const int kept = ending.keep(outPlanes, outputs, pos, frames);
-        for (int c = 0; c < outputs; ++c) levels.written(outPlanes[c], kept);
-        output.write(outPlanes, kept);
+        written.write(outPlanes, pos, kept, ending.holdFrom());
 
         transport.advance(frames);
         pos += kept;
@@ -396,7 +467,7 @@ void render(const Options& options) {
                      "quarvin-host: note: %zu timed command(s) fall after the end of the render and were not used\n",
                      unused);
     if (!options.saveChunk.empty()) writeWholeFile(options.saveChunk, "the chunk file", state);
-    if (input.frames() == 0) warnWhenEmpty(options, pos, rate);
+    if (input.frames() == 0) warnWhenEmpty(options, written.frames(), rate);
     warnWhenTailCut(ending, rate);
     warnWhenClipped(format, levels);
     warnWhenSilent(options, levels);

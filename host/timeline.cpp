@@ -66,6 +66,12 @@ std::int64_t Transport::nextCommandAt(std::int64_t renderPos) const {
     return next;
 }
 
+double Transport::longestBarSeconds() const {
+    double slowest = tempoMap_.front().bpm;
+    for (const TempoSegment& segment : tempoMap_) slowest = std::min(slowest, segment.bpm);
+    return numerator_ * 4.0 / denominator_ * 60.0 / slowest;
+}
+
 void Transport::applyUntil(std::int64_t at) {
     script_.takeBefore(at + 1, [this](const TransportCommand& command, std::int64_t) {
         switch (command.action) {

@@ -77,6 +77,8 @@ public:
     // transport reaches, from the block at render sample `renderPos`; kNever if none.
     std::int64_t nextCommandAt(std::int64_t renderPos) const;
     std::size_t commandsLeft() const { return script_.remaining(); }
+    // The longest bar of the song in seconds: its longest metre at its slowest tempo.
+    double longestBarSeconds() const;
     // The time information of the block that starts at render sample `renderPos`.
     void describe(vst2::VstTimeInfo& info, std::int64_t renderPos) const;
     // After the block: moves on by its length while playing; the change is reported once.

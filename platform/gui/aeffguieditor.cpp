@@ -60,14 +60,14 @@ bool AEffGUIEditor::testHook(vst2::TestHook hook, std::string& value) const {
     return true;
 }
 
-void AEffGUIEditor::testReport(vst2::TestReport report, const std::string& text) const {
-    if (!effect) return;
+bool AEffGUIEditor::testReport(vst2::TestReport report, const std::string& text) const {
+    if (!effect) return false;
     // Cut to what a report holds, on a character's first byte.
     char bounded[vst2::kTestHookSize] = {};
     std::size_t n = std::min(text.size(), sizeof bounded - 1);
     while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xc0) == 0x80) --n;
     std::memcpy(bounded, text.data(), n);
-    effect->hostVendorSpecific(vst2::kTestReportIndex, static_cast<vst2::VstIntPtr>(report), bounded, 0.0f);
+    return effect->hostVendorSpecific(vst2::kTestReportIndex, static_cast<vst2::VstIntPtr>(report), bounded, 0.0f) != 0;
 }
 
 void AEffGUIEditor::tickEffectTimer(int ticks) {

@@ -50,7 +50,7 @@ public:
     void endEdit(long index) override;
     // The test hooks of the effect's host, asked through the effect, and what it is told.
     bool testHook(vst2::TestHook hook, std::string& value) const override;
-    void testReport(vst2::TestReport report, const std::string& text) const override;
+    bool testReport(vst2::TestReport report, const std::string& text) const override;
     // A script's idle is this editor's idle; its ticks are the effect's idle timer's.
     void doIdleStuff() override { idle(); }
     void tickEffectTimer(int ticks) override;

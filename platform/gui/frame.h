@@ -42,9 +42,9 @@ public:
     virtual long getKnobMode() const { return 0; }
     // A test hook the host set up (platform/vst2/test_hooks.h): true with its text.
     virtual bool testHook(vst2::TestHook /*hook*/, std::string& /*value*/) const { return false; }
-    // Tells the host that set up the test hooks what it should know (test_hooks.h); nothing
-    // by default.
-    virtual void testReport(vst2::TestReport /*report*/, const std::string& /*text*/) const {}
+    // Tells the host that set up the test hooks what it should know (test_hooks.h): true when
+    // it heard it; nothing by default.
+    virtual bool testReport(vst2::TestReport /*report*/, const std::string& /*text*/) const { return false; }
     // The host's idle call, as the editor takes it (a script's "idle" line); nothing by default.
     virtual void doIdleStuff() {}
     // The effect's idle timer ticks `ticks` times now, on this thread (a script's "tick" line:

@@ -131,7 +131,40 @@ void COffscreenPresenter::idle(int times) {
     for (int i = 0; i < times && frame_; ++i) frame_->idle();
 }
 
-void COffscreenPresenter::queueMenuChoice(std::vector<long> path) { menuAnswers_.push_back(std::move(path)); }
+void COffscreenPresenter::queueMenuChoice(std::vector<long> path) { menuAnswers_.push_back({std::move(path), 0}); }
+
+namespace {
+
+// Why a user could not click the entry that `path` names in `menu`; empty when one can.
+std::string unclickable(const COptionMenu& menu, const std::vector<long>& path) {
+    const COptionMenu* current = &menu;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const long n = current->getNbEntries();
+        const std::string where = i == 0 ? "the menu" : "its sub-menu " + std::to_string(path[i - 1]);
+        if (path[i] < 0 || path[i] >= n)
+            return "entry " + std::to_string(path[i]) + " is not there: " + where + " has " + std::to_string(n) +
+                   (n == 1 ? " entry" : " entries") + (n > 0 ? " (0 to " + std::to_string(n - 1) + ")" : "");
+        const CMenuItem* item = current->getEntry(path[i]);
+        const std::string entry = "entry " + std::to_string(path[i]) + " of " + where;
+        if (item->isSeparator()) return entry + " is a separator";
+        if (!item->isEnabled()) return entry + " (\"" + item->getTitle() + "\") is disabled";
+        if (i + 1 == path.size()) {
+            if (item->getSubmenu()) return entry + " (\"" + item->getTitle() + "\") opens a sub-menu";
+        } else if (!item->getSubmenu()) {
+            return entry + " (\"" + item->getTitle() + "\") holds no sub-menu";
+        }
+        if (item->getSubmenu()) current = item->getSubmenu();
+    }
+    return {};
+}
+
+std::string pathText(const std::vector<long>& path) {
+    std::string text;
+    for (const long i : path) text += (text.empty() ? "" : "/") + std::to_string(i);
+    return text.empty() ? "cancel" : text;
+}
+
+}  // namespace
 
 CMenuChoice COffscreenPresenter::popupMenu(COptionMenu& menu, const CRect&) {
     std::string line = std::to_string(menu.getTag()) + ":";
@@ -151,8 +184,15 @@ CMenuChoice COffscreenPresenter::popupMenu(COptionMenu& menu, const CRect&) {
 
     CMenuChoice choice;
     if (menuAnswers_.empty()) return choice;
-    const std::vector<long> path = std::move(menuAnswers_.front());
+    const MenuAnswer answer = std::move(menuAnswers_.front());
     menuAnswers_.pop_front();
+    const std::vector<long>& path = answer.path;
+    if (answer.line > 0 && menuAnswerRefused_.empty()) {
+        const std::string why = unclickable(menu, path);
+        if (!why.empty())
+            menuAnswerRefused_ = "line " + std::to_string(answer.line) + " \"menu " + pathText(path) +
+                                 "\": the pop-up menu " + std::to_string(menu.getTag()) + " cannot take it: " + why;
+    }
     COptionMenu* current = &menu;
     for (size_t i = 0; i < path.size(); ++i) {
         if (i + 1 == path.size()) {
@@ -221,7 +261,7 @@ bool COffscreenPresenter::run(const vst2::script::Line& line, std::string& error
             typeText(line.text.c_str());
             break;
         case Command::menu:
-            queueMenuChoice(line.path);
+            menuAnswers_.push_back({line.path, line.number});
             break;
         case Command::idle:
             // As the host's idle call: the editor's, which for ours runs the frame's idle only
@@ -239,7 +279,7 @@ bool COffscreenPresenter::run(const vst2::script::Line& line, std::string& error
             if (!showPage(line.count, error)) return false;
             break;
         case Command::snapshot:
-            if (!writePng(line.text.c_str())) return error = "cannot write " + line.text, false;
+            if (!writePng(line.text.c_str())) return error = "snapshot: cannot write '" + line.text + "'", false;
             break;
         case Command::leave:
             leave();
@@ -251,10 +291,16 @@ bool COffscreenPresenter::run(const vst2::script::Line& line, std::string& error
 bool COffscreenPresenter::runScript(const std::string& script, std::string& error) {
     std::vector<vst2::script::Line> lines;
     if (!vst2::script::parse(script, lines, error)) return false;
+    menuAnswerRefused_.clear();
     for (const vst2::script::Line& line : lines) {
         std::string what;
         if (!run(line, what)) {
             error = "line " + std::to_string(line.number) + ": " + what;
+            return false;
+        }
+        if (!menuAnswerRefused_.empty()) {
+            error = std::move(menuAnswerRefused_);
+            menuAnswerRefused_.clear();
             return false;
         }
     }
@@ -315,19 +361,19 @@ private:
     void play() {
         if (script_.empty()) return;
         std::ifstream in(script_);
-        if (!in) {
-            std::fprintf(stderr, "editor script: cannot read '%s'\n", script_.c_str());
-            return;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (runScript(text.str(), error)) return;
-        // A page the editor does not have is the host's to say; the rest is said here.
-        if (VSTGUIEditorInterface* editor = hostedEditor(); editor && pageRefused_)
-            editor->testReport(vst2::TestReport::pageRefused, error);
-        else
-            std::fprintf(stderr, "editor script '%s': %s\n", script_.c_str(), error.c_str());
+        if (in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            if (runScript(text.str(), error)) return;
+        } else {
+            error = "the editor could not read the script handed to it ('" + script_ + "')";
+        }
+        // The host names the script as its user gave it; a host that does not hear the
+        // report leaves it said here.
+        const VSTGUIEditorInterface* editor = hostedEditor();
+        const auto report = pageRefused_ ? vst2::TestReport::pageRefused : vst2::TestReport::scriptFailed;
+        if (!editor || !editor->testReport(report, error)) std::fprintf(stderr, "editor script: %s\n", error.c_str());
     }
 
     std::string png_;

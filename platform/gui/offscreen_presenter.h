@@ -61,7 +61,9 @@ public:
     void idle(int times = 1);
 
     // The answer to the next pop-up: entry path[0] of the menu, path[1] of the sub-menu held
-    // there, and so on; an empty path dismisses the menu.
+    // there, and so on; an empty path dismisses the menu. A path that no user could click (an
+    // entry that is not there, a separator, a disabled entry, a sub-menu's own entry, a step
+    // into an entry without a sub-menu) chooses nothing.
     void queueMenuChoice(std::vector<long> path);
     // One line per pop-up: the menu's tag, then its entries separated by " | ": "-" for a
     // separator, "[x] " before a marked entry, "(off) " before a disabled one, " >" after
@@ -72,7 +74,9 @@ public:
 
     // Plays a script (see the file's comment): nothing of it when a line does not parse, else
     // its lines in turn until one cannot be done. False with the line's number, the line and
-    // what was wrong in error.
+    // what was wrong in error. A menu line whose answer the next pop-up cannot take (one that
+    // queueMenuChoice says chooses nothing) is such a line: the script stops after the line
+    // that opened the pop-up.
     bool runScript(const std::string& script, std::string& error);
 
     // Parses a button word ("left+shift", "34"); false when a name is unknown.
@@ -105,7 +109,13 @@ private:
     CRect damage_;
     CPoint mouse_{-1, -1};
     long buttons_ = 0;
-    std::deque<std::vector<long>> menuAnswers_;
+    struct MenuAnswer {
+        std::vector<long> path;
+        long line = 0;  // the script line that gave it; 0: queued by a caller
+    };
+    std::deque<MenuAnswer> menuAnswers_;
+    // A script's menu answer that its pop-up could not take: its line and why.
+    std::string menuAnswerRefused_;
     std::vector<std::string> menuLog_;
     std::string clipboard_;
 };

@@ -11,7 +11,7 @@
 // (index kTestReportIndex, value the report, ptr a terminated text of at most kTestHookSize
 // bytes with its terminator); a host may leave a report unheard. An editor reports only what
 // the hooks asked of it: a page (editorPage, a script's page line), the menus of an editor
-// drawn into an image (editorPng).
+// drawn into an image (editorPng), a script's line that could not be played (editorScript).
 
 #include "platform/vst2/vst2_abi.h"
 
@@ -38,6 +38,9 @@ enum class TestReport : VstIntPtr {
     pageRefused = 1,
     // A pop-up menu opened: its tag and entries, as COffscreenPresenter::menuLog writes them.
     menuOpened = 2,
+    // A line of the editor script (editorScript) that parsed but could not be played: the
+    // text gives its number and why ("line 4: ..."). The lines after it were not played.
+    scriptFailed = 3,
 };
 
 }  // namespace vst2

@@ -127,7 +127,12 @@ protected:
     std::ostringstream script;
     std::vector<std::string> attendus;
 
-    void clique() { script << "click " << kBanqueX << " " << kBanqueY << "\n"; }
+    void clique() {
+        script << "click " << kBanqueX << " " << kBanqueY << "\n";
+        ++ouvertures;
+    }
+    // The bank menu's pop-ups the script opens before its next click.
+    std::size_t ouvertures = 0;
     void rafraichit() { script << "click " << produit().rafraichitX << " " << produit().rafraichitY << "\n"; }
     // Command `entree` of the bank menu, or entry `sous` of the submenu at `entree`.
     void choisit(int entree) {
@@ -296,12 +301,18 @@ TEST_P(MenuBanque, FactoryPresetsHiddenAndShownAgainAreAllListed) {
     attendus.push_back(tous[0].presets[1]);
     rafraichit();
     choisit(1 + kUsine);
-    choisit(0, 0);    // nothing listed: a separator, nothing loads
+    // Nothing listed: the menu pops up with its commands alone, a separator first.
+    const std::size_t vide = ouvertures;
+    script << "menu cancel\n";
+    clique();
     choisit(kUsine);  // no group before the commands
     const std::vector<std::string> avant = attendus;
     const std::string charge = joue(prefs);
     EXPECT_EQ(gHote.charges, avant);
     EXPECT_EQ(charge, tous[0].presets[1]);
+    ASSERT_GT(gHote.menus.size(), vide);
+    const std::string& seul = gHote.menus[vide];
+    EXPECT_EQ(seul.substr(seul.find(':'), 6), ": - | ") << seul;
 
     // Shown again: each preset is reached.
     script.str("");

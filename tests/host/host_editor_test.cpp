@@ -113,10 +113,10 @@ TEST_F(HostEditor, ScriptPlaysInTheEditorAndItsImageIsWritten) {
 // "page" line changes it (the test editor lights its pad on odd pages).
 TEST_F(HostEditor, PageFromTheCommandLineAndFromTheScript) {
     const Rgb lit{200, 160, 40}, dark{64, 64, 64};
-    write("events.txt", "snapshot " + path("first.png") + "\npage 2\nidle\nsnapshot " + path("second.png") +
-                            "\npage 3\n");
-    HostRun run = host({"--editor-png", path("editor.png"), "--editor-page", "1", "--editor-script",
-                        path("events.txt"), KIT_EDITOR_BUNDLE});
+    write("events.txt",
+          "snapshot " + path("first.png") + "\npage 2\nidle\nsnapshot " + path("second.png") + "\npage 3\n");
+    HostRun run = host({"--editor-png", path("editor.png"), "--editor-page", "1", "--editor-script", path("events.txt"),
+                        KIT_EDITOR_BUNDLE});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(pixel(path("first.png"), 200, 200), lit);
@@ -157,6 +157,61 @@ TEST_F(HostEditor, APageTheEditorHasNotIsRefusedNamingThoseItHas) {
         EXPECT_FALSE(fs::exists(path("editor.png.part")));
         EXPECT_FALSE(fs::exists(path("editor.png.script")));
     }
+}
+
+// A script that parses but cannot be played fails the run: the host names the script as the
+// user gave it, the line and why, the lines after it are not played and no image is written.
+// A menu answer is checked against the pop-up that takes it (the test editor's menu: 0 "One",
+// 1 "Two", 2 a separator, 3 "More" holding "Alpha" and "Beta", 4 "Off" disabled).
+TEST_F(HostEditor, AScriptLineThatCannotBePlayedFailsTheRunNamingIt) {
+    const std::string menu = "line 1 \"menu %s\": the pop-up menu 0 cannot take it: ";
+    auto said = [&](const std::string& path, const std::string& why) {
+        std::string text = menu;
+        text.replace(text.find("%s"), 2, path);
+        return text + why;
+    };
+    const struct {
+        std::string script;
+        std::string says;
+    } cases[] = {
+        {"menu 9\nclick 30 30\n", said("9", "entry 9 is not there: the menu has 5 entries (0 to 4)")},
+        {"menu 2\nclick 30 30\n", said("2", "entry 2 of the menu is a separator")},
+        {"menu 4\nclick 30 30\n", said("4", "entry 4 of the menu (\"Off\") is disabled")},
+        {"menu 3\nclick 30 30\n", said("3", "entry 3 of the menu (\"More\") opens a sub-menu")},
+        {"menu 0/1\nclick 30 30\n", said("0/1", "entry 0 of the menu (\"One\") holds no sub-menu")},
+        {"menu 3/2\nclick 30 30\n", said("3/2", "entry 2 is not there: its sub-menu 3 has 2 entries (0 to 1)")},
+        {"click 200 30\nsnapshot " + path("none/shot.png") + "\ntype Hi\n",
+         "line 2: snapshot: cannot write '" + path("none/shot.png") + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        write("events.txt", c.script + "snapshot " + path("after.png") + "\n");
+        const HostRun run =
+            host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "quarvin-host: error: editor script '" + path("events.txt") + "', " + c.says + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(path("after.png")));
+        EXPECT_FALSE(fs::exists(path("editor.png")));
+        EXPECT_FALSE(fs::exists(path("editor.png.part")));
+    }
+    // What a user can click plays: a sub-menu's entry, a cancelled menu, a menu never opened.
+    write("events.txt", "menu 3/1\nclick 30 30\nmenu cancel\nclick 30 30\nmenu 7\n");
+    const HostRun run =
+        host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // A script from standard input ("-") is named so.
+    const std::string command = "printf 'menu 9\\nclick 30 30\\n' | " + quarvin_test::EnvironnementSanitizerHote(dir_) +
+                                "'" + QHOST_BINARY + "' --editor-png '" + path("editor.png") + "' --editor-script - '" +
+                                KIT_EDITOR_BUNDLE + "' 2>'" + path("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    EXPECT_EQ(readText(path("err.txt")), "quarvin-host: error: editor script from standard input, " +
+                                             said("9",
+                                                  "entry 9 is not there: "
+                                                  "the menu has 5 entries (0 to 4)") +
+                                             "\n");
 }
 
 // --editor's mistakes are told before any window opens, and without an X display it says so.
@@ -238,8 +293,9 @@ TEST_F(HostEditor, AScriptThatDoesNotParseIsRefusedBeforeTheEditorOpens) {
               std::string::npos);
 }
 
-// A script given as a pipe plays as a file does (the host reads it once and hands the editor
-// what it checked), and with -v every pop-up menu's entries are printed as it opens.
+// A script given as a pipe, or as "-" for standard input, plays as a file does (the host reads
+// it once and hands the editor what it checked), and with -v every pop-up menu's entries are
+// printed as it opens.
 TEST_F(HostEditor, APipedScriptPlaysAndMenusArePrintedWithLog) {
     const std::string script = "menu 1\nclick 30 30\nclick 200 30\ntype Hi\nkey return\n";
     const std::string command = "printf '" + script + "' | " + quarvin_test::EnvironnementSanitizerHote(dir_) + "'" +
@@ -252,6 +308,12 @@ TEST_F(HostEditor, APipedScriptPlaysAndMenusArePrintedWithLog) {
     EXPECT_NE(err.find("\neditor menu 0: [x] One | Two | - | More > | (off) Off\n"), std::string::npos) << err;
     EXPECT_EQ(pixel(path("editor.png"), 5, 5), (Rgb{32, 48, 64}));
     EXPECT_FALSE(fs::exists(path("editor.png.script")));
+    const std::string dash = "printf '" + script + "' | " + quarvin_test::EnvironnementSanitizerHote(dir_) + "'" +
+                             QHOST_BINARY + "' --editor-png '" + path("dash.png") + "' --editor-script - '" +
+                             KIT_EDITOR_BUNDLE + "' >'" + path("out.txt") + "' 2>'" + path("err.txt") + "'";
+    const int dashStatus = std::system(dash.c_str());
+    ASSERT_TRUE(WIFEXITED(dashStatus) && WEXITSTATUS(dashStatus) == 0) << readText(path("err.txt"));
+    EXPECT_EQ(pixel(path("dash.png"), 5, 5), (Rgb{32, 48, 64}));
     // Without -v, no menu is printed.
     write("events.txt", script);
     const HostRun quiet =

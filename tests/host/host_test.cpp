@@ -340,9 +340,10 @@ TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
             EXPECT_LE(size, blockArgs[0] == "--block" ? std::atoi(blockArgs[1].c_str()) : 4096);
             total += size;
         }
-        // The plug-in renders the block in which the tail ends whole.
-        EXPECT_GE(total, frames);
-        EXPECT_LT(total, frames + sizes.back());
+        // The plug-in renders on until the wait for an echo is over (two bars at 120 BPM: 4 s
+        // after the last sound), the block in which it ends whole; the file keeps a second.
+        EXPECT_GE(total, 20000 + 4 * kRate);
+        EXPECT_LT(total, 20000 + 4 * kRate + sizes.back());
         patterns.push_back(sizes);
     }
     // The two seeds really give other blocks, and a seed repeats its own.
@@ -777,6 +778,54 @@ TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
         EXPECT_NEAR(said, 20.0 * std::log10(peak), 0.051);
         EXPECT_GE(said, -90.0);
     }
+}
+
+// A tail waits for the longest echo the song allows (two of its longest bars at its slowest
+// tempo), not just a second: Dovrena's one-bar echo ("Bar Freeze") of a burst comes back
+// after more than a second of silence, and the file still ends a second after the last
+// sound. Cut before that wait is over, the render says so.
+TEST_F(QuarvinHost, ATailWaitsForTheLongestEchoOfTheSong) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    writeWav(path("burst.wav"), 2, kRate, [](long i, int c) { return i < kRate / 20 ? signal(i, c) : 0.0f; });
+    const std::string command = std::string("'") + DOVRENA_PRESET_STATES + "' --state '" + TEMBRIX_SUPPORT + "' 10 '" +
+                                path("freeze.chunk") + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    HostRun last;
+    auto run = [&](const std::vector<std::string>& args) {
+        last = host(joined(joined({"--support", TEMBRIX_SUPPORT, "--load-chunk", path("freeze.chunk")}, args),
+                           {DOVRENA_BUNDLE, path("burst.wav"), path("out.wav")}));
+        EXPECT_EQ(last.code, 0) << last.err;
+        return readWav(path("out.wav"));
+    };
+    auto lastAudible = [](const Audio& audio) {
+        long at = -1;
+        for (long i = 0; i < audio.info.frames; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                if (std::fabs(audio.at(i, ch)) >= 3.1622777e-5f) at = i;
+        return at;
+    };
+    // At 90 BPM a bar is 2.67 s: the first echo comes 1.6 s after the input, the repeats
+    // fade under -90 dBFS within the 30 s the tail may run.
+    const Audio full = run({"--tempo", "90"});
+    EXPECT_EQ(last.err, "");
+    const long heard = lastAudible(full);
+    EXPECT_GT(heard, 10 * kRate);
+    EXPECT_EQ(full.info.frames, heard + 1 + kRate);
+    // At 40 BPM (a bar of 6 s) a tail of 5 s ends before the first echo: cut, and said so;
+    // the file ends a second after the burst, as a tail that ends by itself does.
+    const Audio cut = run({"--tempo", "40", "--tail", "5"});
+    const long burst = lastAudible(cut);
+    EXPECT_LT(burst, kRate / 5);
+    EXPECT_EQ(cut.info.frames, std::max<long>(kRate, burst + 1 + kRate));
+    char quiet[16];
+    std::snprintf(quiet, sizeof quiet, "%.1f", static_cast<double>(6 * kRate - burst - 1) / kRate);
+    const std::string said = std::string(
+                                 "quarvin-host: warning: the tail was cut at its longest, 5.0 s after the "
+                                 "input, ") +
+                             quiet +
+                             " s into a quiet stretch (under -90 dBFS), while an echo may come up to 12.0 s after "
+                             "the last sound";
+    EXPECT_EQ(last.err.substr(0, said.size()), said) << last.err;
 }
 
 // An empty input renders what the plug-in makes from silence (by default the quiet
