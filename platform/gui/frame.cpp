@@ -233,6 +233,7 @@ void CFrame::setFocusView(CView* view) {
     focusView_ = view;
     if (old) old->looseFocus();
     if (view && focusView_ == view) view->takeFocus();
+    if (view && focusView_ == view && view->wantsFocus() && presenter_) presenter_->takeKeyboard();
 }
 
 bool CFrame::getCurrentMouseLocation(CPoint& where) const {

@@ -88,6 +88,9 @@ public:
     // Asks for the clipboard's text; it comes to the frame's pasteText when it is there
     // (at once, or from a later event). A presenter without a clipboard does nothing.
     virtual void requestClipboardText() {}
+    // A view that takes keys became the focus view: the window takes the keyboard at once, as
+    // a click in it does. A presenter without a window does nothing.
+    virtual void takeKeyboard() {}
     // The frame's idle has asked for what its views marked.
     virtual void frameIdle() {}
     // The frame is about to let its views go (its views are all still there).
@@ -142,7 +145,8 @@ public:
     void requestPaste();
     bool pasteText(const char* text, std::size_t length);
 
-    // Keys go to the focus view; the former one loses its focus, the new one takes it.
+    // Keys go to the focus view; the former one loses its focus, the new one takes it. One
+    // that takes keys (wantsFocus) has the presenter take the keyboard for it.
     void setFocusView(CView* view);
     CView* getFocusView() const { return focusView_; }
     // The view the pointer is over (deepest, as getViewAt(where, true) finds it).

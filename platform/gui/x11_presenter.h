@@ -61,6 +61,7 @@ public:
     void frameSizeChanged(const CRect& size) override;
     void frameClosed() override { frame_ = nullptr; }
     void requestClipboardText() override { window_.requestPaste(); }
+    void takeKeyboard() override { window_.takeFocus(); }
 
     // qgui::WindowClient
     void windowDraw(cairo_t* cr, int x, int y, int width, int height) override;

@@ -221,6 +221,7 @@ void X11Window::create(unsigned long parent, int width, int height, const TopLev
     window_ = puglGetNativeView(view_);
     X11WindowEvents::watch(*this);
     if (popup) {
+        popup_ = true;
         // Placed where asked and shown at once, without a window manager's say.
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
@@ -336,7 +337,12 @@ void X11Window::setPosition(int x, int y) {
 }
 
 void X11Window::takeFocus() {
-    onServer([&](Display*, Window) { puglGrabFocus(view_); });
+    if (!view_ || gone_) return;
+    // pugl asks first whether the window is on the screen: one that is not takes nothing.
+    // What fails is trapped, and says nothing of the window being gone (DestroyNotify does):
+    // it may have been unmapped between the question and the request.
+    XErrorTrap trap(display_);
+    puglGrabFocus(view_);
 }
 
 bool X11Window::screenSize(int& width, int& height) const {
@@ -416,8 +422,10 @@ void X11Window::handle(const void* any) {
             const PuglButtonEvent& e = event.button;
             const int bit = buttonBit(e.button);
             if (!bit) break;
-            // Keys typed after a click in the window are the window's (text edit, menus).
-            puglGrabFocus(view_);
+            // Keys typed after a click in the window are the window's (text edit, menus). A
+            // pop-up holds them by its grab instead: a focus of its own would go nowhere once
+            // it closed, and leave no window the keys.
+            if (!popup_) puglGrabFocus(view_);
             const bool twice = lastPressTime_ >= 0 && e.time - lastPressTime_ < kDoubleClickSeconds &&
                                std::fabs(e.x - lastPressX_) <= kDoubleClickPixels &&
                                std::fabs(e.y - lastPressY_) <= kDoubleClickPixels;

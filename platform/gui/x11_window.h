@@ -69,7 +69,8 @@ public:
     void setSize(int width, int height);
     // Moves a child window within its parent.
     void setPosition(int x, int y);
-    // Gives the window the keyboard (the text edit asks for it).
+    // Gives the window the keyboard, as a click in it does (a text edit in focus asks for
+    // it); a window not on the screen takes nothing.
     void takeFocus();
     // Asks for the clipboard's text: it comes to the client's windowPaste from a later
     // event, when the clipboard holds text.
@@ -119,6 +120,7 @@ private:
     int pending_[4] = {0, 0, 0, 0};
     int heldButtons_ = 0;
     bool focusOnShow_ = false;
+    bool popup_ = false;  // holds the keyboard by its grab, never by the focus
     double lastPressTime_ = -1;
     double lastPressX_ = 0;
     double lastPressY_ = 0;

@@ -372,6 +372,18 @@ protected:
         return mapped;
     }
     int mappedTopLevels() const { return static_cast<int>(mappedTopLevelWindows().size()); }
+    // Waits for a window mapped at the top level that is not among `before` (a pop-up menu):
+    // its id, 0 when none came.
+    unsigned long newTopLevel(const std::vector<unsigned long>& before) const {
+        unsigned long found = 0;
+        x.pumpUntil([] {},
+                    [&] {
+                        for (unsigned long w : mappedTopLevelWindows())
+                            if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
+                        return found != 0;
+                    });
+        return found;
+    }
 
     wintest::XvfbSession x;
     fs::path dir;
@@ -857,6 +869,59 @@ TEST_P(EditorWindow, DialogsOpenByAClickAndClose) {
     EXPECT_EQ(written, editor().presetsWritten);
 }
 
+// The rename panel, chosen with a click in the bank menu, opens with the group's name selected
+// and takes the keys typed at once, with no click in its field: the name typed and Return
+// rename the group. A user's preset in the current group, a copy of the first factory preset,
+// is the one renamed (factory presets keep their texts).
+TEST_P(EditorWindow, TheRenamePanelTakesTheKeysTypedAsItOpens) {
+    const fs::path factory = fs::path(SUPPORT_DIR) / "Quarvin" / editor().name;
+    const fs::path user = dir / "prefs" / "Quarvin" / editor().name / "User";
+    fs::create_directories(user);
+    std::string inf = readText(factory / "preset0000.inf");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"!USINE#01#", "!USINE#00#"},
+                                   {"!NUMERO_PRESET#0000#", "!NUMERO_PRESET#1000#"}}) {
+        ASSERT_NE(inf.find(from), std::string::npos) << from;
+        inf.replace(inf.find(from), from.size(), to);
+    }
+    std::ofstream(user / "preset1000.inf") << inf;
+    std::ofstream(user / "preset1000.prt") << readText(factory / "preset0000.prt");
+    const auto rename = std::find_if(editor().dialogs.begin(), editor().dialogs.end(),
+                                     [](const DialogCase& d) { return std::string(d.name).rfind("rename", 0) == 0; });
+    ASSERT_NE(rename, editor().dialogs.end());
+
+    if (!startEditor(editor())) return;
+    EXPECT_GT(waitDrawn(editor()), 0.4);
+    const auto before = mappedTopLevelWindows();
+    click(rename->openX + 5, rename->openY + 5);
+    const unsigned long menu = newTopLevel(before);
+    ASSERT_NE(menu, 0u);
+    // "Rename ..." lit with the keys, then clicked where it is lit.
+    std::vector<std::string> keys{"key"};
+    for (std::istringstream names(rename->keys); !names.eof();) names >> keys.emplace_back();
+    keys.insert(keys.end(), {"sleep", "0.3"});
+    ASSERT_EQ(x.xdotool(keys), 0);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(x.display(), menu, &a));
+    constexpr std::uint32_t kLit = 0x3D6FB4;  // a lit entry's band
+    int litTop = -1, litBottom = -1;
+    for (int y = a.y; y < a.y + a.height; ++y) {
+        if (x.pixel(a.x + 3, y) != kLit) continue;
+        if (litTop < 0) litTop = y;
+        litBottom = y;
+    }
+    ASSERT_GT(litBottom, litTop);
+    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(a.x + a.width / 2), std::to_string((litTop + litBottom) / 2),
+                         "sleep", "0.2", "click", "1"}),
+              0);
+    ASSERT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() == static_cast<int>(before.size()); }));
+    ASSERT_EQ(x.xdotool({"type", "Xy"}), 0);
+    ASSERT_EQ(x.xdotool({"key", "Return"}), 0);
+    EXPECT_TRUE(x.pumpUntil([] {}, [&] { return readText(user / "preset1000.inf").find("#Xy#") != std::string::npos; }))
+        << readText(user / "preset1000.inf");
+    askToClose();
+    EXPECT_EQ(host->exitCode(), 0) << host->err();
+}
+
 // The preset menu of Dovrena's 500-pixel window with more presets than the screen has room
 // for (a bank of 60, one group when sorted by type): the kit opens its menus at screen level,
 // so the menu takes the screen's height and scrolls, and its last preset can be seen and
@@ -888,12 +953,8 @@ TEST_F(HostWindow, DovrenaPresetMenuShowsAndChoosesItsLastEntryOnAFullScreen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto before = mappedTopLevelWindows();
     click(289 + 5, 10 + 5);
-    unsigned long menu = 0;
-    ASSERT_TRUE(x.pumpUntil([] {}, [&] {
-        for (unsigned long w : mappedTopLevelWindows())
-            if (std::find(before.begin(), before.end(), w) == before.end()) menu = w;
-        return menu != 0;
-    }));
+    const unsigned long menu = newTopLevel(before);
+    ASSERT_NE(menu, 0u);
     // On the screen, as tall as it.
     XWindowAttributes a{};
     ASSERT_TRUE(XGetWindowAttributes(x.display(), menu, &a));

@@ -13,13 +13,21 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// An image's presenter that counts the times the frame asked its window for the keyboard.
+class Presenter : public COffscreenPresenter {
+public:
+    using COffscreenPresenter::COffscreenPresenter;
+    void takeKeyboard() override { ++keyboardTaken; }
+    int keyboardTaken = 0;
+};
+
 // A frame 200 x 200 holding a container at (50, 40)-(150, 140), which holds probe "a" at
 // (10, 10)-(30, 30) of its own coordinates; probe "b" sits in the frame at (160, 10)-(190, 40).
 class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         frame = new CFrame(CRect(0, 0, 200, 200), nullptr, nullptr);
-        presenter = std::make_unique<COffscreenPresenter>(frame);
+        presenter = std::make_unique<Presenter>(frame);
         page = new CViewContainer(CRect(50, 40, 150, 140), frame);
         a = new Probe(CRect(10, 10, 30, 30), &log, "a");
         b = new Probe(CRect(160, 10, 190, 40), &log, "b");
@@ -35,7 +43,7 @@ protected:
 
     Log log;
     CFrame* frame = nullptr;
-    std::unique_ptr<COffscreenPresenter> presenter;
+    std::unique_ptr<Presenter> presenter;
     CViewContainer* page = nullptr;
     Probe* a = nullptr;
     Probe* b = nullptr;
@@ -268,6 +276,29 @@ TEST_F(Dispatch, KeysGoToTheFocusViewOnly) {
     log.clear();
     EXPECT_EQ(presenter->key(k), -1);
     EXPECT_TRUE(log.empty());
+}
+
+// A focus view that takes keys, a field clicked or one that an editor puts in focus as its
+// panel opens, has the frame's window take the keyboard at once; a view that takes none does
+// not, and neither does the focus going away.
+TEST_F(Dispatch, AFocusViewThatTakesKeysTakesTheWindowsKeyboard) {
+    frame->setFocusView(b);
+    EXPECT_EQ(presenter->keyboardTaken, 0);
+    a->setWantsFocus(true);
+    frame->setFocusView(a);
+    EXPECT_EQ(presenter->keyboardTaken, 1);
+    frame->setFocusView(a);
+    frame->setFocusView(nullptr);
+    EXPECT_EQ(presenter->keyboardTaken, 1);
+    CTextEdit* field = new CTextEdit(CRect(160, 150, 195, 170), nullptr, 7, "name");
+    frame->addView(field);
+    frame->setFocusView(field);
+    EXPECT_EQ(presenter->keyboardTaken, 2);
+    EXPECT_TRUE(field->isEditingText());
+    frame->setFocusView(nullptr);
+    presenter->click(CPoint(170, 160));
+    EXPECT_EQ(frame->getFocusView(), field);
+    EXPECT_EQ(presenter->keyboardTaken, 3);
 }
 
 TEST_F(Dispatch, DirtyViewsAreDrawnAtIdle) {

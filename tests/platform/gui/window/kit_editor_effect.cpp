@@ -88,8 +88,8 @@ bool KitEditor::open(void* ptr) {
     menu->setCurrent(0);
     frame->addView(menu);
 
-    CTextEdit* text = new CTextEdit(CRect(kTextLeft, kTextTop, kTextRight, kTextBottom), this, 1, "");
-    frame->addView(text);
+    text_ = new CTextEdit(CRect(kTextLeft, kTextTop, kTextRight, kTextBottom), this, 1, "");
+    frame->addView(text_);
 
     pad_ = new Pad(CRect(kPadLeft, kPadTop, kPadRight, kPadBottom));
     frame->addView(pad_);
@@ -98,6 +98,7 @@ bool KitEditor::open(void* ptr) {
 
 void KitEditor::close() {
     pad_ = nullptr;
+    text_ = nullptr;
     if (frame) frame->forget();
     frame = nullptr;
     AEffGUIEditor::close();
@@ -112,6 +113,7 @@ void KitEditor::valueChanged(CControl* control) {
     }
     if (vst2::AudioEffectX* fx = getEffectX())
         fx->setParameterAutomated(static_cast<vst2::VstInt32>(control->getTag()), control->getValue());
+    if (control->getTag() == 0 && control->getValue() == kEntryTwo && frame && text_) frame->setFocusView(text_);
 }
 
 void KitEditor::setParameter(vst2::VstInt32 index, float value) {

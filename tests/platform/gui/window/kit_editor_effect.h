@@ -1,7 +1,8 @@
 // A small effect whose editor is the kit's: an AEffGUIEditor with a CFrame holding an option
 // menu (tag 0; a sub-menu under tag 2), a text edit (tag 1) and a pad that marks where it is
 // pressed and follows a drag. Choices reach the host as automation of the control's tag
-// (the menu's entry index as value); the text typed is the program name. Parameter 3 set
+// (the menu's entry index as value); the text typed is the program name. Choosing "Two" also
+// puts the text edit in focus, as an editor's name panel does when it opens. Parameter 3 set
 // from any thread recolours the pad at the next idle, as a change of page does.
 #pragma once
 
@@ -29,6 +30,7 @@ constexpr CColor kMark{224, 32, 32, 255};
 
 // The menu's entries: 0 "One", 1 "Two", 2 separator, 3 "More" (sub-menu "Alpha", "Beta"),
 // 4 "Off" (disabled).
+constexpr long kEntryTwo = 1;
 constexpr long kEntryMore = 3;
 
 class KitEditor : public AEffGUIEditor, public CControlListener {
@@ -49,6 +51,7 @@ public:
 private:
     std::string typed_;
     class Pad* pad_ = nullptr;
+    CTextEdit* text_ = nullptr;
 };
 
 class KitEffect : public wintest::TypingEffect {

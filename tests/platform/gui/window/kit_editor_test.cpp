@@ -30,6 +30,7 @@ constexpr int kClickX = 40, kClickY = 30;
 constexpr int kRowsTop = kClickY + 2;
 constexpr int kRowX = kClickX + 20;
 constexpr int rowMiddle(int row, int separatorsAbove) { return kRowsTop + 18 * row + 7 * separatorsAbove + 9; }
+constexpr int kOneY = rowMiddle(0, 0);
 constexpr int kTwoY = rowMiddle(1, 0);
 constexpr int kMoreY = rowMiddle(2, 1);
 constexpr int kOffY = rowMiddle(3, 1);
@@ -69,6 +70,19 @@ protected:
                 if (i == index && v == value) return true;
             return false;
         });
+    }
+
+    // The window that has the keyboard, and the editor's own.
+    Window focus() const {
+        x.sync();
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(x.display(), &window, &revert);
+        return window;
+    }
+    Window editorWindow() const {
+        const std::vector<unsigned long> children = x.children(host->parent());
+        return children.size() == 1 ? children[0] : 0;
     }
 
     XvfbSession x;
@@ -176,6 +190,67 @@ TEST_F(KitEditorWindow, TypedCafeReachesTheTextEditIntact) {
     ASSERT_EQ(host->xdo("type Caf\xC3\xA9"), 0);
     ASSERT_EQ(host->xdo("key Return"), 0);
     EXPECT_TRUE(host->idleUntil([&] { return host->programName() == "Caf\xC3\xA9"; })) << host->programName();
+}
+
+// Letters beyond ASCII on a keyboard that has them, each reaching the field once and in order
+// however fast they come: read in one idle after the whole burst, read as they come, or typed
+// at a person's pace.
+TEST_F(KitEditorWindow, TypedGermanLettersReachTheTextEditWholeAtAnyPace) {
+    openEditor();
+    const std::string text = "Ma\xC3\x9F \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F \xC3\x84\xC3\x96\xC3\x9C";  // "Maß äöüß ÄÖÜ"
+    struct Pace {
+        const char* name;
+        const char* delayMs;  // between keys
+        bool idleWhileTyping;
+    };
+    const Pace paces[] = {{"a burst read in one idle", "1", false},
+                          {"a burst read as it comes", "1", true},
+                          {"a person's pace", "40", true}};
+    int column = 0;
+    for (const Pace& pace : paces) {
+        // (Each click a pixel beside the last: xdotool waits long for a move to where the
+        // pointer already is.)
+        ASSERT_EQ(host->xdo("mousemove --sync " + pt(200 + column++, 30) + " click 1"), 0) << pace.name;
+        for (int i = 0; i < 5; ++i) host->idle();
+        const std::vector<std::string> typing{"type", "--delay", pace.delayMs, text};
+        if (pace.idleWhileTyping) {
+            auto driver = std::async(std::launch::async, [&] { return x.xdotool(typing); });
+            ASSERT_EQ(finish(driver), 0) << pace.name;
+        } else {
+            ASSERT_EQ(x.xdotool(typing), 0) << pace.name;
+        }
+        ASSERT_EQ(host->xdo("key Return"), 0) << pace.name;
+        EXPECT_TRUE(host->idleUntil([&] { return host->programName() == text; }))
+            << pace.name << ": " << host->programName();
+    }
+}
+
+// A click in a menu chooses and the menu goes: the keyboard stays with the editor's window,
+// which the click that opened the menu gave it.
+TEST_F(KitEditorWindow, AChoiceClickedInAMenuLeavesTheKeyboardWithTheEditor) {
+    openEditor();
+    auto driver = drive("mousemove --sync " + pt(kClickX, kClickY) + " click 1",
+                        "mousemove --sync " + pt(kRowX, kOneY) + " click 1");
+    ASSERT_EQ(finish(driver), 0);
+    for (int i = 0; i < 5; ++i) host->idle();
+    EXPECT_EQ(focus(), editorWindow());
+}
+
+// "Two" puts the text edit in focus, as a name panel does when it opens: the field takes the
+// keyboard at once, as a click in it would, even from the host that had it meanwhile.
+TEST_F(KitEditorWindow, AFieldAChoiceFocusesTakesTheKeyboardAtOnce) {
+    openEditor();
+    auto driver = drive("mousemove --sync " + pt(kClickX, kClickY) + " click 1",
+                        "mousemove --sync " + pt(kRowX, kTwoY) + " click 1", [&] {
+                            XSetInputFocus(x.display(), host->parent(), RevertToParent, CurrentTime);
+                            x.sync();
+                        });
+    ASSERT_EQ(finish(driver), 0);
+    EXPECT_TRUE(automated(0, 1.0f));
+    ASSERT_EQ(host->xdo("type Ok"), 0);
+    ASSERT_EQ(host->xdo("key Return"), 0);
+    EXPECT_TRUE(host->idleUntil([&] { return host->programName() == "Ok"; })) << host->programName();
+    EXPECT_EQ(focus(), editorWindow());
 }
 
 // Hosts that keep the keyboard send keys through the dispatcher (index: the character,

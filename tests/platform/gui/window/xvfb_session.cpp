@@ -24,6 +24,9 @@ namespace wintest {
 
 namespace {
 
+// The capital sharp s (U+1E9E) as a key symbol.
+constexpr KeySym kCapitalSharpS = 0x1001E9E;
+
 std::string onPath(const char* program) {
     const char* path = std::getenv("PATH");
     if (!path) return {};
@@ -120,6 +123,9 @@ XvfbSession::XvfbSession() {
     }
     giveKey(XK_eacute, XK_Eacute);
     giveKey(XK_adiaeresis, XK_Adiaeresis);
+    giveKey(XK_odiaeresis, XK_Odiaeresis);
+    giveKey(XK_udiaeresis, XK_Udiaeresis);
+    giveKey(XK_ssharp, kCapitalSharpS);
 }
 
 XvfbSession::~XvfbSession() {

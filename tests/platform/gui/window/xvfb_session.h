@@ -46,7 +46,8 @@ public:
     // with that key. A letter that no key types, xdotool binds to a spare key for one key
     // stroke and unbinds at once; a window that reads its events a moment later (an editor
     // its host idles) then finds that key bound to nothing, and the letter is lost. The
-    // session's keyboard has é and ä (É, Ä) so from the start. False when no key is free.
+    // session's keyboard has é, ä, ö, ü and ß (É, Ä, Ö, Ü, ẞ) so from the start, as a German
+    // or French one has them. False when no key is free.
     bool giveKey(unsigned long lower, unsigned long upper);
 
     // Runs xdotool with these arguments and waits for it: its exit code.
