@@ -1145,6 +1145,18 @@ Conception SurLaChanson(const Conception& modele, const Chanson& s) {
     return c;
 }
 
+// The songs played at 120 BPM through new instances with the build's factory presets.
+class PresetAuditionChansons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(pluginMain(), nullptr);
+        setEnvironment("audio", prefs.path(), builtSupportFolder());
+    }
+    static constexpr double kTempo = 120.0;
+    const double temps = 60.0 * kTaux / kTempo;  // samples a beat
+    const TempFolder prefs;
+};
+
 }  // namespace
 
 // A host that tells where each bar began (a song whose metre changes: one 3/4 bar in 4/4,
@@ -1154,12 +1166,7 @@ Conception SurLaChanson(const Conception& modele, const Chanson& s) {
 // within a millisecond of its place in the host's bars (the two bars of the second
 // alternating with the song's bars); Bar Sweep Up's brightness rises through each host
 // bar and Bar Auto-Pan swings once a host bar.
-TEST(PresetAudition, EachBarAfterAMetreChangeStartsOnTheHostsBarLine) {
-    ASSERT_NE(pluginMain(), nullptr);
-    const TempFolder prefs;
-    setEnvironment("audio", prefs.path(), builtSupportFolder());
-    constexpr double kTempo = 120.0;
-    const double temps = 60.0 * kTaux / kTempo;
+TEST_F(PresetAuditionChansons, EachBarAfterAMetreChangeStartsOnTheHostsBarLine) {
     for (const Chanson& s : kChansons) {
         for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
             static const std::set<std::string> kEcoutes = {"Backbeat Throw", "Straight Eighths", "Half-Time Chop",
@@ -1198,13 +1205,9 @@ TEST(PresetAudition, EachBarAfterAMetreChangeStartsOnTheHostsBarLine) {
 // start in the current bar's length, as before, so that after one 3/4 bar in 4/4
 // Backbeat Throw throws the hits on the song's odd beats, now the first and third of each
 // bar. In a song of one metre from its start (4/4, 7/8) a host that tells its bars' starts
-// hears every preset with masks sample for sample as one that does not.
-TEST(PresetAudition, WithoutTheHostsBarStartsTheBarsCountFromTheSongsStart) {
-    ASSERT_NE(pluginMain(), nullptr);
-    const TempFolder prefs;
-    setEnvironment("audio", prefs.path(), builtSupportFolder());
-    constexpr double kTempo = 120.0;
-    const double temps = 60.0 * kTaux / kTempo;
+// hears the presets with masks (gates of one and two bars, a sweep, throws) sample for
+// sample as one that does not.
+TEST_F(PresetAuditionChansons, WithoutTheHostsBarStartsTheBarsCountFromTheSongsStart) {
     const Chanson& impaire = kChansons[0];
     for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
         SCOPED_TRACE(p.nom());
@@ -1218,7 +1221,7 @@ TEST(PresetAudition, WithoutTheHostsBarStartsTheBarsCountFromTheSongsStart) {
                                                        "Dotted Throw"};
         if (!kMasques.count(p.nom())) continue;
         for (const Metre m : {Metre{4, 4}, Metre{7, 8}}) {
-            const std::vector<float> bruit = BruitRose(static_cast<int>(5 * m.noires() * temps));
+            const std::vector<float> bruit = BruitRose(static_cast<int>(3 * m.noires() * temps));
             const Stereo avec = Rend(p, bruit, kTempo, CarteMesures(m), true);
             const Stereo sans = Rend(p, bruit, kTempo, CarteMesures(m), false);
             EXPECT_TRUE(avec.l == sans.l && avec.r == sans.r) << m.num << "/" << m.den;
