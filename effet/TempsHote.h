@@ -126,6 +126,7 @@ struct EtatTempsHote {
         ppqAtLastSamplePos = 0.0;
         currentBar = -1;
         positionInBar = -1.0;
+        mesureHoteConnue = false;
     }
 
     double lastSamplePos = 0.0;
@@ -136,7 +137,81 @@ struct EtatTempsHote {
     std::atomic<float> requestPosition{-1.0f};
     std::atomic<int> currentBar{-1};
     std::atomic<double> positionInBar{-1.0};
+    // The bar the last playing block's host told the start of (kVstBarsValid), the audio
+    // side's alone: where it began and its length, in quarter notes, and its number.
+    bool mesureHoteConnue = false;
+    double debutMesureHote = 0.0;
+    double longueurMesureHote = 0.0;
+    int numeroMesureHote = 0;
 };
+
+// Where a playing host stands in its bars: bar number `mesure`, `dansMesure` of it gone
+// (0..1), and the position `p` in quarter notes the masks take their phase from.
+struct PlaceMesure {
+    int mesure = 0;
+    double dansMesure = 0.0;
+    double p = 0.0;
+};
+
+// The place from the host's musical position P alone, in bars of b quarter notes counted
+// from the song's start.
+inline PlaceMesure PlaceDepuisDebut(double P, double b) {
+    PlaceMesure m;
+    m.p = P;
+    m.mesure = static_cast<int>(P / b);
+    m.dansMesure = (P - m.mesure * b) / b;
+    return m;
+}
+
+// The place when the host tells where its bar began (barStartPos, with kVstBarsValid): the
+// position since that bar line, in the bar's own b quarter notes. The count from the
+// song's start is right only while every bar so far had the current one's length: a pickup,
+// an odd bar or a change of metre leaves it off the host's bar lines for the rest of the
+// song. The bars are numbered on from the last playing block's while the host plays on
+// (the same bar, the next one, or whole bars of one metre away: a loop's return), else
+// (a start, a jump) as the bar line's whole number of bars of b from the song's start,
+// the nearest; the masks of several bars take their turn from the number, the position
+// being the number's bars of b and the place in the bar. In bars of one length from the
+// song's start the place is the count's, to the bit. A start that is no number, or that
+// the position does not fall in, leaves the count's place as it is. The audio side's.
+inline PlaceMesure PlaceDansMesureHote(const vst2::VstTimeInfo& info, double P, double b, bool demarre,
+                                       EtatTempsHote& etat) {
+    // Quarter notes of rounding in a host's figures (a tick of its grid): far under the
+    // shortest bar.
+    constexpr double kJeu = 1e-3;
+    constexpr double kNumeroMax = 2.0e9;
+    const PlaceMesure depuisDebut = PlaceDepuisDebut(P, b);
+    const double s = info.barStartPos;
+    const double q = P - s;
+    if (!(info.flags & vst2::kVstBarsValid) || !std::isfinite(s) || !(q > -kJeu && q < b + kJeu) ||
+        !(std::fabs(s / b) < kNumeroMax)) {
+        etat.mesureHoteConnue = false;
+        return depuisDebut;
+    }
+    double numero = std::round(s / b);
+    if (etat.mesureHoteConnue && !demarre) {
+        const double avant = etat.longueurMesureHote;
+        const double k = std::round((s - etat.debutMesureHote) / avant);
+        const bool entieres = std::fabs(s - etat.debutMesureHote - k * avant) <= kJeu;
+        if (entieres && (k == 0.0 || k == 1.0 || b == avant) && std::fabs(etat.numeroMesureHote + k) < kNumeroMax) {
+            numero = etat.numeroMesureHote + k;
+        }
+    }
+    const int n = static_cast<int>(numero);
+    etat.mesureHoteConnue = true;
+    etat.debutMesureHote = s;
+    etat.longueurMesureHote = b;
+    etat.numeroMesureHote = n;
+    // The count's own figures where it stands on the host's bar line.
+    if (n == depuisDebut.mesure && n * b == s) return depuisDebut;
+    PlaceMesure m;
+    m.p = n * b + q;
+    // A position a hair before the bar line the host gives (its rounding) is the end of the
+    // bar before.
+    m.mesure = q < 0.0 ? n - 1 : n;
+    m.dansMesure = q < 0.0 ? 1.0 + q / b : q / b;
+    return m;
+}
 
 // One block's reading of the host's time, alike in both effects: the tempo, the bar, the
 // masks' clock put on the host's position, the manual start and stop carried out as the
@@ -206,10 +281,13 @@ void LectureTempsHote(const vst2::VstTimeInfo* info, double sampleRate, int offs
             double dansMesure = 0.0;
             // A bar number beyond an int's range is no position either.
             if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
-                p = P;
-                mesure = static_cast<int>(p / b);
-                dansMesure = (p - mesure * b) / b;
+                const PlaceMesure m = PlaceDansMesureHote(*info, P, b, demarre, etat);
+                p = m.p;
+                mesure = m.mesure;
+                dansMesure = m.dansMesure;
                 positionConnue = true;
+            } else {
+                etat.mesureHoteConnue = false;
             }
             position = p;
             etat.currentBar = mesure;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "host/errors.h"
 #include "host/files.h"
@@ -80,6 +82,17 @@ void midiFromTokens(const std::vector<std::string>& tokens, unsigned char (&byte
     }
 }
 
+// "N/D": a time signature's numerator (1 to 99) and denominator (a power of two, 1 to 64).
+std::pair<int, int> parseTimeSignature(const std::string& text, const std::string& form) {
+    const auto parts = split(text, '/');
+    if (parts.size() != 2) usageError("expected " + form + ", not '" + text + "'");
+    const int numerator = parseInRange<int>(parts[0], 1, 99, "time signature numerator");
+    const int denominator = parseInRange<int>(parts[1], 1, 64, "time signature denominator");
+    if ((denominator & (denominator - 1)) != 0)
+        usageError("the time signature denominator is a power of two, not '" + parts[1] + "'");
+    return {numerator, denominator};
+}
+
 // "A:B" or "A:B:C" with exactly `count` fields.
 std::vector<std::string> fields(const std::string& text, std::size_t count, const char* form) {
     auto parts = split(text, ':');
@@ -142,12 +155,15 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.rollingAt = parseTime(v, "--rolling"); }},
     {"timesig", 0, "N/D", "time signature (default 4/4)",
      [](Options& o, const std::string& v) {
-         const auto parts = split(v, '/');
-         if (parts.size() != 2) usageError("expected --timesig N/D, not '" + v + "'");
-         o.timeSigNumerator = parseInRange<int>(parts[0], 1, 99, "time signature numerator");
-         o.timeSigDenominator = parseInRange<int>(parts[1], 1, 64, "time signature denominator");
-         if ((o.timeSigDenominator & (o.timeSigDenominator - 1)) != 0)
-             usageError("the time signature denominator is a power of two, not '" + parts[1] + "'");
+         std::tie(o.timeSigNumerator, o.timeSigDenominator) = parseTimeSignature(v, "--timesig N/D");
+     }},
+    {"timesig-at", 0, "SEC:N/D",
+     "from the first bar line at or after song time SEC on, the time signature is N/D; the bars "
+     "before keep theirs (repeatable)",
+     [](Options& o, const std::string& v) {
+         const auto f = fields(v, 2, "--timesig-at SEC:N/D");
+         const auto [numerator, denominator] = parseTimeSignature(f[1], "--timesig-at SEC:N/D");
+         o.metreChanges.push_back({parseTime(f[0], "--timesig-at"), numerator, denominator});
      }},
     {"start", 0, "SEC", "start the transport at SEC (repeatable)",
      [](Options& o, const std::string& v) {

@@ -25,6 +25,13 @@ struct TempoChange {
     double bpm = 120.0;
 };
 
+// From the first bar line at or after song time `time` on, bars of numerator/denominator.
+struct MetreChange {
+    double time = 0.0;
+    int numerator = 4;
+    int denominator = 4;
+};
+
 struct ParamCommand {
     double time = 0.0;
     int index = 0;
@@ -63,6 +70,7 @@ struct Options {
     int timeSigDenominator = 4;
     std::vector<TransportCommand> transport;  // in command-line order
     std::vector<TempoChange> tempoChanges;    // in command-line order
+    std::vector<MetreChange> metreChanges;    // in command-line order
     std::optional<double> rollingAt;          // the transport rolls from this song time at the first sample
     std::vector<ParamCommand> params;
     std::vector<ProgramCommand> programs;

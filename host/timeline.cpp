@@ -19,11 +19,17 @@ int BlockSizes::next() {
     return 1 + static_cast<int>(z % kMaxRandom);
 }
 
+namespace {
+
+// Slack, in beats, that keeps a position on a bar line in rounding from falling into the
+// bar before.
+constexpr double kSlack = 1e-9;
+
+}  // namespace
+
 Transport::Transport(const Options& options, double sampleRate)
     : script_(options.transport, sampleRate),
       sampleRate_(sampleRate),
-      numerator_(options.timeSigNumerator),
-      denominator_(options.timeSigDenominator),
       playing_(options.rollingAt.has_value() ||
                std::none_of(options.transport.begin(), options.transport.end(),
                             [](const TransportCommand& c) { return c.action == TransportAction::Start; })) {
@@ -43,10 +49,46 @@ Transport::Transport(const Options& options, double sampleRate)
                                                               sampleRate_ * tempoMap_.back().bpm / 60.0;
         tempoMap_.push_back({start, bpm, beat});
     }
+    // The metre map, on the tempo map's beats: each change from the first bar line at or
+    // after its time on (changes that reach one bar line: the last given wins).
+    metreMap_.push_back({0.0, options.timeSigNumerator, options.timeSigDenominator});
+    std::vector<MetreChange> metres = options.metreChanges;
+    std::stable_sort(metres.begin(), metres.end(),
+                     [](const MetreChange& a, const MetreChange& b) { return a.time < b.time; });
+    for (const MetreChange& c : metres) {
+        const MetreSegment& last = metreMap_.back();
+        const double beat = beatAt(toSample(c.time, sampleRate));
+        const double bars = std::ceil((beat - last.beat) / last.quarters() - kSlack);
+        if (bars <= 0.0) {
+            metreMap_.back().numerator = c.numerator;
+            metreMap_.back().denominator = c.denominator;
+        } else {
+            metreMap_.push_back({last.beat + bars * last.quarters(), c.numerator, c.denominator});
+        }
+    }
     if (options.rollingAt) {
         position_ = toSample(*options.rollingAt, sampleRate);
         changed_ = false;
     }
+}
+
+double Transport::beatAt(std::int64_t position) const {
+    const TempoSegment& segment = segmentAt(position);
+    return segment.beat + static_cast<double>(position - segment.start) / sampleRate_ * segment.bpm / 60.0;
+}
+
+std::int64_t Transport::sampleAt(double beat) const {
+    const auto after = std::upper_bound(tempoMap_.begin(), tempoMap_.end(), beat,
+                                        [](double b, const TempoSegment& s) { return b < s.beat; });
+    const TempoSegment& segment = after == tempoMap_.begin() ? tempoMap_.front() : *(after - 1);
+    return segment.start +
+           static_cast<std::int64_t>(std::ceil((beat - segment.beat) * 60.0 / segment.bpm * sampleRate_ - 1e-6));
+}
+
+const Transport::MetreSegment& Transport::metreAt(double beat) const {
+    const auto after = std::upper_bound(metreMap_.begin(), metreMap_.end(), beat + kSlack,
+                                        [](double b, const MetreSegment& m) { return b < m.beat; });
+    return after == metreMap_.begin() ? metreMap_.front() : *(after - 1);
 }
 
 const Transport::TempoSegment& Transport::segmentAt(std::int64_t position) const {
@@ -62,6 +104,13 @@ std::int64_t Transport::nextCommandAt(std::int64_t renderPos) const {
         const TempoSegment* change = &segmentAt(position_) + 1;
         if (change != tempoMap_.data() + tempoMap_.size())
             next = std::min(next, renderPos + (change->start - position_));
+        // The next bar line where the metre changes.
+        for (const MetreSegment* m = &metreAt(beatAt(position_)) + 1; m != metreMap_.data() + metreMap_.size(); ++m) {
+            const std::int64_t at = sampleAt(m->beat);
+            if (at <= position_) continue;
+            next = std::min(next, renderPos + (at - position_));
+            break;
+        }
     }
     return next;
 }
@@ -69,7 +118,9 @@ std::int64_t Transport::nextCommandAt(std::int64_t renderPos) const {
 double Transport::longestBarSeconds() const {
     double slowest = tempoMap_.front().bpm;
     for (const TempoSegment& segment : tempoMap_) slowest = std::min(slowest, segment.bpm);
-    return numerator_ * 4.0 / denominator_ * 60.0 / slowest;
+    double quarters = 0.0;
+    for (const MetreSegment& metre : metreMap_) quarters = std::max(quarters, metre.quarters());
+    return quarters * 60.0 / slowest;
 }
 
 void Transport::applyUntil(std::int64_t at) {
@@ -97,15 +148,15 @@ void Transport::describe(VstTimeInfo& info, std::int64_t renderPos) const {
     info.sampleRate = sampleRate_;
     // Wall-clock time stands in for rendered time so that renders repeat exactly.
     info.nanoSeconds = static_cast<double>(renderPos) / sampleRate_ * 1.0e9;
-    const TempoSegment& segment = segmentAt(position_);
-    info.ppqPos = segment.beat + static_cast<double>(position_ - segment.start) / sampleRate_ * segment.bpm / 60.0;
-    info.tempo = segment.bpm;
-    const double barQuarters = numerator_ * 4.0 / denominator_;
-    // A hair of slack keeps a position that is on a bar line in rounding from falling
-    // into the bar before.
-    info.barStartPos = std::floor(info.ppqPos / barQuarters + 1e-9) * barQuarters;
-    info.timeSigNumerator = numerator_;
-    info.timeSigDenominator = denominator_;
+    info.ppqPos = beatAt(position_);
+    info.tempo = segmentAt(position_).bpm;
+    // The bar that holds the position: a hair of slack keeps a position that is on a bar
+    // line in rounding from falling into the bar before.
+    const MetreSegment& metre = metreAt(info.ppqPos);
+    const double barQuarters = metre.quarters();
+    info.barStartPos = metre.beat + std::floor((info.ppqPos - metre.beat) / barQuarters + 1e-9) * barQuarters;
+    info.timeSigNumerator = metre.numerator;
+    info.timeSigDenominator = metre.denominator;
     info.flags = kVstNanosValid | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
     if (playing_) info.flags |= kVstTransportPlaying;
     if (changed_) info.flags |= kVstTransportChanged;

@@ -67,14 +67,16 @@ private:
 // the rendered audio while playing. Without any --start it plays from the first sample;
 // with one it waits, stopped at 0, for the first start; with --rolling it plays from the
 // first sample at that song time, and the first block does not report a change. The
-// tempo map gives the position in beats, which runs on unbroken through a tempo change.
+// tempo map gives the position in beats, which runs on unbroken through a tempo change;
+// the metre map the bars, each change from a bar line of the bars before it on.
 class Transport {
 public:
     Transport(const Options& options, double sampleRate);
     // Carries out the script's commands up to and including render sample `at`.
     void applyUntil(std::int64_t at);
-    // The render sample of the next command, or of the next tempo change the playing
-    // transport reaches, from the block at render sample `renderPos`; kNever if none.
+    // The render sample of the next command, or of the next tempo change or bar line of a
+    // new metre the playing transport reaches, from the block at render sample
+    // `renderPos`; kNever if none.
     std::int64_t nextCommandAt(std::int64_t renderPos) const;
     std::size_t commandsLeft() const { return script_.remaining(); }
     // The longest bar of the song in seconds: its longest metre at its slowest tempo.
@@ -92,12 +94,24 @@ private:
         double beat;
     };
     const TempoSegment& segmentAt(std::int64_t position) const;
+    // The song's position in beats at song sample `position`, and the first song sample
+    // at or after beat `beat`.
+    double beatAt(std::int64_t position) const;
+    std::int64_t sampleAt(double beat) const;
+
+    // Bars of one metre from bar line `beat` on.
+    struct MetreSegment {
+        double beat;
+        int numerator;
+        int denominator;
+        double quarters() const { return numerator * 4.0 / denominator; }
+    };
+    const MetreSegment& metreAt(double beat) const;
 
     Schedule<TransportCommand> script_;
     std::vector<TempoSegment> tempoMap_;  // by start; the first at 0
+    std::vector<MetreSegment> metreMap_;  // by bar line; the first at 0
     double sampleRate_;
-    int numerator_;
-    int denominator_;
     bool playing_;
     bool changed_ = true;  // the first block reports the transport state as new
     std::int64_t position_ = 0;

@@ -21,6 +21,7 @@
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Dovrena/audition.h"
 #include "tests/Dovrena/etat_preset.h"
+#include "tests/support/carte_mesures.h"
 #include "tests/support/filtre_rose.h"
 #include "tests/support/test_host.h"
 
@@ -36,7 +37,7 @@ public:
     using Retouche = std::function<void(dovrena::ZoneChunk_1_0&)>;
     // `taux`: the host's sample rate.
     Greffon(int numero, double bpm, Signature metre = {4, 4}, const Retouche& retouche = {}, float taux = kTaux)
-        : bpm_(bpm), taux_(taux), metre_(metre) {
+        : bpm_(bpm), taux_(taux), carte_(Metre{metre.num, metre.den}) {
         setEnvironment("audio", preferences_.path(), builtSupportFolder());
         hostLog().reset();
         fx_ = std::make_unique<HostedInstance>(bundleMain(DOVRENA_BUNDLE), kBloc);
@@ -81,6 +82,12 @@ public:
     void Gel() override { Gel(true); }
     void Gel(bool on) { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DELAY_FREEZE_LEFT, on ? 1.0f : 0.0f); }
     void Melange(float melange) override { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DRY_WET_LEVEL, melange); }
+    // From the song's start on, its bars are `carte`'s, and with `barres` the host tells
+    // where each began.
+    void Chanson(const CarteMesures& carte, bool barres) {
+        carte_ = carte;
+        barres_ = barres;
+    }
 
 private:
     Sortie Joue(const std::vector<float>& l, const std::vector<float>& r) {
@@ -94,10 +101,9 @@ private:
             const int m = static_cast<int>(std::min<long>(kBloc, n - debut));
             t.tempo = bpm_;
             t.sampleRate = taux_;
-            t.timeSigNumerator = metre_.num;
-            t.timeSigDenominator = metre_.den;
             t.samplePos = static_cast<double>(position_);
             t.ppqPos = static_cast<double>(position_) / SamplesParTemps();
+            carte_.Decrit(t, barres_);
             if (joue_) {
                 t.flags |= vst2::kVstTransportPlaying;
             } else {
@@ -113,7 +119,8 @@ private:
 
     double bpm_;
     float taux_;
-    Signature metre_;
+    CarteMesures carte_;
+    bool barres_ = false;
     TempFolder preferences_;
     std::unique_ptr<HostedInstance> fx_;
     std::string nom_;
@@ -137,6 +144,67 @@ TEST_P(AuditionBundle, OtherMetresFollowTheHostsBar) {
 INSTANTIATE_TEST_SUITE_P(Presets, AuditionBundle, ::testing::Range(0, kNombreDesigns),
                          [](const ::testing::TestParamInfo<int>& i) { return "Preset" + std::to_string(i.param); });
 
+constexpr int kOffbeat = 12;
+
+// Offbeat Echoes with its mask cut down to one window, open from half a bar to three
+// quarters of it (or from `debut` to `fin` of it), the gate at its quickest and a single
+// echo a beat later; with the mask on, or off.
+Greffon::Retouche Fenetre(bool masque, float debut = 0.5f, float fin = 0.75f) {
+    namespace mz = dovrena::motzone;
+    return [masque, debut, fin](dovrena::ZoneChunk_1_0& c) {
+        for (dovrena::ParamProgramme_1_0* zone : {&c.zoneA, &c.zoneB}) {
+            const dovrena::MotsZone z(*zone);
+            for (int canal = 0; canal < 2; ++canal) {
+                for (int j = 0; j < 16; ++j) {
+                    z[mz::Channel(canal, mz::Locator(0, j, 0))] = j == 0 ? debut : 0.0f;
+                    z[mz::Channel(canal, mz::Locator(0, j, 1))] = j == 0 ? fin : 0.0f;
+                    z[mz::Channel(canal, mz::Locator(0, j, 2))] = j == 0 ? 1.0f : 0.0f;
+                }
+                z[mz::Channel(canal, mz::FEEDBACK1)] = 0.0f;
+            }
+            z[mz::CHOIX_MESURE] = 0.0f;  // one bar
+            z[mz::ATTACK_MASK] = 0.0f;
+            z[mz::RELEASE_MASK] = 0.0f;
+            z[mz::DISABLE_VELMAR] = masque ? 0.0f : 1.0f;
+        }
+    };
+}
+
+// A sine at 440 Hz, a quarter of full scale.
+std::vector<float> Sinus(long n) {
+    std::vector<float> x(n);
+    for (long i = 0; i < n; ++i) x[i] = static_cast<float>(0.25 * std::sin(2.0 * kPi * 440.0 * i / kTaux));
+    return x;
+}
+
+// Where, in each of `barres` bars of `mesure` samples from sample `debut` on (beats of
+// `spb` samples), what Fenetre's gate keeps out of the line begins, its render g against
+// o with the mask off: one beat after its window closes, at three quarters of the bar.
+// Each bar's is checked against that, within 20 samples, and nothing differs before it
+// from the middle of the window on (a beat on).
+std::vector<long> Fermetures(const Sortie& g, const Sortie& o, long debut, long mesure, int barres, double spb) {
+    const long n = static_cast<long>(g.l.size());
+    std::vector<double> ecart(n);
+    double crete = 0.0;
+    for (long i = 0; i < n; ++i) {
+        ecart[i] = std::fabs(g.l[i] - o.l[i]) + std::fabs(g.r[i] - o.r[i]);
+        crete = std::max(crete, double(std::fabs(o.l[i]) + std::fabs(o.r[i])));
+    }
+    EXPECT_GT(crete, 0.1);
+    std::vector<long> fermetures;
+    for (int k = 0; k < barres; ++k) {
+        const long fin = debut + k * mesure + 3 * mesure / 4 + std::lround(spb) + kLatence;
+        long i = debut + k * mesure + 5 * mesure / 8 + std::lround(spb) + kLatence;
+        double avant = 0.0;
+        for (long j = i; j < fin - 20; ++j) avant = std::max(avant, ecart[j]);
+        EXPECT_LE(avant, 1e-5 * crete) << "bar " << k;
+        while (i < n && ecart[i] <= 1e-5 * crete) ++i;
+        EXPECT_NEAR(double(i), double(fin), 20.0) << "bar " << k;
+        fermetures.push_back(i);
+    }
+    return fermetures;
+}
+
 // The host's bars in every metre, to the sample. Offbeat Echoes with its mask cut down to
 // one window, open from half a bar to three quarters of it, the gate at its quickest and a
 // single echo a beat later, is played over a sine against the same with its mask off: what
@@ -144,61 +212,119 @@ INSTANTIATE_TEST_SUITE_P(Presets, AuditionBundle, ::testing::Range(0, kNombreDes
 // edges comes one host bar after the one before, to the sample, for sixteen bars: a mask
 // that counted its bar otherwise would slide against the host's.
 TEST(MesuresBundle, AOneBarMaskRepeatsOncePerHostBarInEveryMetre) {
-    namespace mz = dovrena::motzone;
-    constexpr int kOffbeat = 12;
-    const auto fenetre = [](bool masque) {
-        return [masque](dovrena::ZoneChunk_1_0& c) {
-            for (dovrena::ParamProgramme_1_0* zone : {&c.zoneA, &c.zoneB}) {
-                const dovrena::MotsZone z(*zone);
-                for (int canal = 0; canal < 2; ++canal) {
-                    for (int j = 0; j < 16; ++j) {
-                        z[mz::Channel(canal, mz::Locator(0, j, 0))] = j == 0 ? 0.5f : 0.0f;
-                        z[mz::Channel(canal, mz::Locator(0, j, 1))] = j == 0 ? 0.75f : 0.0f;
-                        z[mz::Channel(canal, mz::Locator(0, j, 2))] = j == 0 ? 1.0f : 0.0f;
-                    }
-                    z[mz::Channel(canal, mz::FEEDBACK1)] = 0.0f;
-                }
-                z[mz::CHOIX_MESURE] = 0.0f;  // one bar
-                z[mz::ATTACK_MASK] = 0.0f;
-                z[mz::RELEASE_MASK] = 0.0f;
-                z[mz::DISABLE_VELMAR] = masque ? 0.0f : 1.0f;
-            }
-        };
-    };
     const int barres = 16;
     for (const Signature m : {Signature{4, 4}, Signature{3, 4}, Signature{2, 2}, Signature{5, 8}, Signature{6, 8},
                               Signature{7, 8}, Signature{12, 16}}) {
         SCOPED_TRACE(std::to_string(m.num) + "/" + std::to_string(m.den));
-        Greffon porte(kOffbeat, 120.0, m, fenetre(true));
-        Greffon ouvert(kOffbeat, 120.0, m, fenetre(false));
+        Greffon porte(kOffbeat, 120.0, m, Fenetre(true));
+        Greffon ouvert(kOffbeat, 120.0, m, Fenetre(false));
         ASSERT_TRUE(porte.Charge() && ouvert.Charge());
         const double spb = porte.SamplesParTemps();
         const long mesure = std::lround(4.0 * m.num / m.den * spb);  // the host's bar, in samples
-        const long n = (barres + 2) * mesure;
-        std::vector<float> sinus(n);
-        for (long i = 0; i < n; ++i) sinus[i] = static_cast<float>(0.25 * std::sin(2.0 * kPi * 440.0 * i / kTaux));
-        const Sortie g = porte.Rend(sinus, sinus), o = ouvert.Rend(sinus, sinus);
-        std::vector<double> ecart(n);
-        double crete = 0.0;
-        for (long i = 0; i < n; ++i) {
-            ecart[i] = std::fabs(g.l[i] - o.l[i]) + std::fabs(g.r[i] - o.r[i]);
-            crete = std::max(crete, double(std::fabs(o.l[i]) + std::fabs(o.r[i])));
-        }
-        ASSERT_GT(crete, 0.1);
-        // Each bar: from the middle of its window (a beat on, as its echo), nothing differs
-        // until the echo of the window's end.
-        std::vector<long> fermetures;
-        for (int k = 0; k < barres; ++k) {
-            const long fin = k * mesure + 3 * mesure / 4 + std::lround(spb) + kLatence;
-            long i = k * mesure + 5 * mesure / 8 + std::lround(spb) + kLatence;
-            double avant = 0.0;
-            for (long j = i; j < fin - 20; ++j) avant = std::max(avant, ecart[j]);
-            EXPECT_LE(avant, 1e-5 * crete) << "bar " << k;
-            while (i < n && ecart[i] <= 1e-5 * crete) ++i;
-            EXPECT_NEAR(double(i), double(fin), 20.0) << "bar " << k;
-            fermetures.push_back(i);
-        }
+        const std::vector<float> sinus = Sinus((barres + 2) * mesure);
+        const std::vector<long> fermetures =
+            Fermetures(porte.Rend(sinus, sinus), ouvert.Rend(sinus, sinus), 0, mesure, barres, spb);
         for (int k = 1; k < barres; ++k) EXPECT_EQ(fermetures[k] - fermetures[0], k * mesure) << "bar " << k;
+    }
+}
+
+// The host's bars through a change of metre (one 3/4 bar in 4/4, 4/4 then 7/8, 4/4 then
+// 5/8), to the sample, when the host tells where each bar began: Fenetre's edge in each
+// of the eight bars after the last change comes at its place in that bar, within 20
+// samples, each one host bar after the one before. And a window over each bar's first
+// quarter, from the first bar of a new metre on, lets the whole of it into the line (as
+// with the mask off, past its ramps' first and last 2 ms): the new bar's first samples
+// are gated as the rest of it.
+TEST(MesuresBundle, EachBarAfterAMetreChangeStartsOnTheHostsBarLine) {
+    const int barres = 8;
+    for (const Chanson& s : kChansons) {
+        SCOPED_TRACE(s.nom);
+        Greffon porte(kOffbeat, 120.0, {4, 4}, Fenetre(true));
+        Greffon tete(kOffbeat, 120.0, {4, 4}, Fenetre(true, 0.0f, 0.25f));
+        Greffon ouvert(kOffbeat, 120.0, {4, 4}, Fenetre(false));
+        ASSERT_TRUE(porte.Charge() && tete.Charge() && ouvert.Charge());
+        for (Greffon* g : {&porte, &tete, &ouvert}) g->Chanson(s.carte, true);
+        const double spb = porte.SamplesParTemps();
+        const long mesure = std::lround(s.metre.noires() * spb);
+        const long debut = std::lround(s.ligne * spb);
+        const std::vector<float> sinus = Sinus(debut + (barres + 2) * mesure);
+        const Sortie o = ouvert.Rend(sinus, sinus);
+        const std::vector<long> fermetures = Fermetures(porte.Rend(sinus, sinus), o, debut, mesure, barres, spb);
+        for (int k = 1; k < barres; ++k) EXPECT_EQ(fermetures[k] - fermetures[0], k * mesure) << "bar " << k;
+        const Sortie t = tete.Rend(sinus, sinus);
+        const long marge = kTaux / 500;
+        for (double ligne = 8.0; ligne < s.ligne + barres * s.metre.noires();
+             ligne += s.carte.A(ligne).metre.noires()) {
+            const long a = std::lround((ligne + 1.0) * spb) + kLatence + marge;
+            const long b = std::lround((ligne + 1.0 + s.carte.A(ligne).metre.noires() / 4.0) * spb) + kLatence - marge;
+            double ecart = 0.0;
+            for (long i = a; i < b; ++i)
+                ecart = std::max({ecart, double(std::fabs(t.l[i] - o.l[i])), double(std::fabs(t.r[i] - o.r[i]))});
+            EXPECT_LE(ecart, 0.01) << "the window of the bar at " << ligne << " beats";
+        }
+    }
+}
+
+// Backbeat Throw through one 3/4 bar in 4/4 at 120 BPM (bars at beats 11, 15, 19 and 23
+// after it). When the host tells where each bar began, a hit on the second or fourth beat
+// of a later bar echoes a dotted eighth later, within 12 dB of itself, and one on the first
+// or third stays dry (nothing after it above -50 dB for a bar). A host that does not tell
+// them has its bars counted from the song's start, as before: there the first and third
+// beats echo and the others stay dry.
+TEST(MesuresBundle, BackbeatThrowKeepsToTwoAndFourAfterAThreeFourBar) {
+    constexpr int kBackbeat = 13;
+    struct Cas {
+        bool barres;
+        double lances[2], secs[2];  // hits, in beats from the song's start
+    };
+    const Cas cas[] = {{true, {12, 22}, {15, 21}}, {false, {13, 23}, {12, 22}}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.barres ? "bar starts told" : "no bar starts");
+        for (const bool lance : {true, false}) {
+            Greffon inst(kBackbeat, 120.0);
+            ASSERT_TRUE(inst.Charge());
+            ASSERT_EQ(inst.Nom(), kDesigns[kBackbeat].nom);
+            inst.Chanson(kChansons[0].carte, c.barres);
+            const double spb = inst.SamplesParTemps();
+            const double* coups = lance ? c.lances : c.secs;
+            std::vector<float> x(static_cast<size_t>((coups[1] + 4) * spb), 0.0f);
+            for (int k = 0; k < 2; ++k) x[static_cast<size_t>(std::lround(coups[k] * spb))] = kCrete;
+            const Sortie s = inst.Rend(x, x);
+            for (int k = 0; k < 2; ++k) {
+                SCOPED_TRACE("the hit at " + std::to_string(coups[k]) + " beats");
+                const long sec = std::lround(coups[k] * spb) + kLatence;
+                const double T = kDesigns[kBackbeat].retard * spb;
+                if (lance) {
+                    const long e1 = PositionCrete(s.l, sec + long(T) - 60, sec + long(T) + 60);
+                    EXPECT_NEAR(double(e1 - sec), T + kLecture, 1.0);
+                    EXPECT_GT(Db(Crete(s.l, e1 - 5, e1 + 5) / kCrete), -12.0);
+                } else {
+                    EXPECT_LT(Db(Crete(s.l, sec + 200, sec + std::lround(4 * spb)) / kCrete), -50.0);
+                }
+            }
+        }
+    }
+}
+
+// A song of one metre from its start (4/4, 7/8) sounds the same, sample for sample,
+// whether the host tells where its bars began or not: Backbeat Throw and Ping-Pong
+// Quarters, over music.
+TEST(MesuresBundle, ASongOfOneMetreSoundsTheSameWithOrWithoutTheBarStarts) {
+    for (const int preset : {13, 7}) {
+        for (const Metre m : {Metre{4, 4}, Metre{7, 8}}) {
+            SCOPED_TRACE(std::string(kDesigns[preset].nom) + " in " + std::to_string(m.num) + "/" +
+                         std::to_string(m.den));
+            Sortie rendus[2];
+            for (const bool barres : {true, false}) {
+                Greffon inst(preset, 120.0, {m.num, m.den});
+                ASSERT_TRUE(inst.Charge());
+                inst.Chanson(CarteMesures(m), barres);
+                const long n = std::lround(5 * m.noires() * inst.SamplesParTemps());
+                rendus[barres] =
+                    inst.Rend(Musique(n, inst.SamplesParTemps(), 0), Musique(n, inst.SamplesParTemps(), 1));
+            }
+            EXPECT_TRUE(rendus[0].l == rendus[1].l && rendus[0].r == rendus[1].r);
+        }
     }
 }
 
@@ -308,10 +434,11 @@ TEST(GelBundle, EachPassOfAFrozenLoopIsTheFirstOnTheHostsGrid) {
                         ecart = std::max(ecart, std::fabs(dernier[b] - premier[b]));
                     }
                     if (std::getenv("DOVRENA_AUDITION")) {
-                        std::printf("| %-11s | %3.0f | %5.0f | %-5s | %2d passes | %+6.1f samples off the grid | worst "
-                                    "pass %5.1f | %+6.1f dB at 8-16 kHz | %4.1f dB worst octave |\n",
-                                    kDesigns[c.preset].nom, bpm, double(taux), x == &g.l ? "left" : "right", c.passes,
-                                    double(lag) - c.passes * T, pire, dernier.back() - premier.back(), ecart);
+                        std::printf(
+                            "| %-11s | %3.0f | %5.0f | %-5s | %2d passes | %+6.1f samples off the grid | worst "
+                            "pass %5.1f | %+6.1f dB at 8-16 kHz | %4.1f dB worst octave |\n",
+                            kDesigns[c.preset].nom, bpm, double(taux), x == &g.l ? "left" : "right", c.passes,
+                            double(lag) - c.passes * T, pire, dernier.back() - premier.back(), ecart);
                     }
                 }
             }
@@ -351,7 +478,8 @@ TEST(GelBundle, FreezeComesInAndLetsGoWithoutAClick) {
                 x[i] = static_cast<float>(0.25 * a * std::sin(2.0 * kPi * kHz * double(i) / taux));
             }
             std::vector<float> y;
-            for (const auto& [a, b] : {std::pair{0L, avant}, std::pair{avant, avant + gele}, std::pair{avant + gele, n}}) {
+            for (const auto& [a, b] :
+                 {std::pair{0L, avant}, std::pair{avant, avant + gele}, std::pair{avant + gele, n}}) {
                 if (a == avant) inst.Gel(true);
                 if (a == avant + gele) inst.Gel(false);
                 const std::vector<float> morceau(x.begin() + a, x.begin() + b);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
+#include "tests/support/carte_mesures.h"
 #include "tests/support/test_host.h"
 
 using namespace tembrix;
@@ -484,32 +485,51 @@ class GateWatch : public Timed {
 public:
     using Timed::Timed;
     const float* gate = nullptr;  // mask 0's smoothed level 1: 0.5 in the window, 0 outside
-    long bar = 88200;             // the host's bar in samples
+    CarteMesures carte;           // the host's bars
     bool started = false;         // a frame has begun
     long sample = 0;              // samples checked so far
     long opened = 0;
     long failures = 0;
     float last = 0.0f;
 
-    // The first position in the bar at which the window is open.
-    long opening() const { return static_cast<long>(std::ceil(0.25 * static_cast<double>(bar))); }
+    // The host's bar that holds song sample s: its first sample and its length.
+    struct Bar {
+        long start, length;
+    };
+    Bar barAt(long s) const {
+        const CarteMesures::Barre b = carte.A(static_cast<double>(s) / kBeat120);
+        return {std::lround(b.debut * kBeat120), std::lround(b.metre.noires() * kBeat120)};
+    }
+    // The first position in a bar of `length` samples at which the window is open.
+    static long opening(long length) { return static_cast<long>(std::ceil(0.25 * static_cast<double>(length))); }
+    // The windows that open within the first `total` samples: one a bar.
+    long openings(long total) const {
+        long n = 0;
+        for (Bar b = barAt(0); b.start + opening(b.length) <= total; b = barAt(b.start + b.length)) ++n;
+        return n;
+    }
 
     void check(int n) {
         for (int i = 0; i < n; ++i) {
             ++sample;
-            const long pos = sample % bar;
+            const Bar b = barAt(sample);
+            const long pos = sample - b.start;
             const double at = static_cast<double>(pos);
-            const float expected = at >= 0.25 * bar && at < 0.5 * bar ? 0.5f : 0.0f;
+            const float expected = at >= 0.25 * b.length && at < 0.5 * b.length ? 0.5f : 0.0f;
             if (gate[i] != expected && failures++ < 5) ADD_FAILURE() << "sample " << sample;
             if (last == 0.0f && gate[i] == 0.5f) {
                 ++opened;
-                if (pos != opening() && failures++ < 5) ADD_FAILURE() << "opened at " << sample;
+                if (pos != opening(b.length) && failures++ < 5) ADD_FAILURE() << "opened at " << sample;
             }
             last = gate[i];
         }
-        // The play position is the host's phase in the bar, to the sample.
-        const long phase = std::lround(static_cast<double>(algo.GetTempsCourant(0)) * static_cast<double>(bar));
-        if (phase != sample % bar && failures++ < 5) ADD_FAILURE() << "phase " << phase << " at " << sample;
+        // The play position is the host's phase in the bar, to the sample (in a loop of the
+        // bar the mask was last given: a bar line inside a block of the host's brings the
+        // next bar's length with the next block).
+        const long phase = std::lround(static_cast<double>(algo.GetTempsCourant(0)) * beatsPerBar * kBeat120);
+        const long expected = sample - barAt(sample).start;
+        if (phase != expected && failures++ < 5)
+            ADD_FAILURE() << "phase " << phase << " at " << sample << ", not " << expected;
     }
 
     // What the last block left of the frame under way.
@@ -527,6 +547,28 @@ protected:
     }
 };
 
+// A GateWatch on a new effect in bars of `carte`, its mask 0 one bar with the window the
+// watch looks for, programmed by the effect from its settings and the host's signature.
+std::unique_ptr<GateWatch> watchedEffect(const CarteMesures& carte) {
+    auto fx = std::make_unique<GateWatch>(scriptedHost);
+    fx->setParameter(CTembrix::kParametreActifGeneral, 1.0f);
+    fx->setRestartMode(0.0f);
+    // One bar, windows on the locators; the effect programs the loop itself.
+    MaskBlock& shape = fx->ZoneActive().masques[0];
+    shape.choixMesure = 0.0f;
+    shape.toogleMask = 0.0f;
+    fx->passResent = true;
+    fx->setParameter(119, fx->getParameter(119));
+    // The engine takes its program from the zone (as at the first block), then the
+    // locator gets the exact shape the watch looks for.
+    fx->AppliqueDemandes();
+    fx->algo.SetAttackReleaseLocator(0, 0.0f, 0.0f, 0.0f, 0.0f);
+    fx->algo.SetLocator(0, 0, 1, 0.25f, 0.5f, 0.5f, -0.5f);
+    fx->gate = fx->algo.RechercheStructureEchange(9, 0, 0)->buffer;
+    fx->carte = carte;
+    return fx;
+}
+
 TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
     struct Case {
         unsigned seed;
@@ -541,22 +583,7 @@ TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
         hostLog().reset();
         TempFolder prefs;
         setEnvironment("manual", prefs.path(), builtSupportFolder());
-        auto fx = std::make_unique<GateWatch>(scriptedHost);
-        fx->setParameter(CTembrix::kParametreActifGeneral, 1.0f);
-        fx->setRestartMode(0.0f);
-        // One bar, windows on the locators; the effect programs the loop itself.
-        MaskBlock& shape = fx->ZoneActive().masques[0];
-        shape.choixMesure = 0.0f;
-        shape.toogleMask = 0.0f;
-        fx->passResent = true;
-        fx->setParameter(119, fx->getParameter(119));
-        // The engine takes its program from the zone (as at the first block), then the
-        // locator gets the exact shape this test watches.
-        fx->AppliqueDemandes();
-        fx->algo.SetAttackReleaseLocator(0, 0.0f, 0.0f, 0.0f, 0.0f);
-        fx->algo.SetLocator(0, 0, 1, 0.25f, 0.5f, 0.5f, -0.5f);
-        fx->gate = fx->algo.RechercheStructureEchange(9, 0, 0)->buffer;
-        fx->bar = c.bar;
+        auto fx = watchedEffect(CarteMesures({c.num, c.den}));
 
         std::mt19937 random(c.seed);
         std::uniform_int_distribution<int> size(1, 4096);
@@ -571,8 +598,42 @@ TEST(HostTimeSync, LocatorOpensOnTheHostsBeatWithRandomBlocks) {
         fx->checkEnd();
         EXPECT_EQ(fx->sample, total);
         // One window for every host bar whose opening falls within the 60 s.
-        EXPECT_EQ(fx->opened, (total - fx->opening()) / c.bar + 1);
+        EXPECT_EQ(fx->opened, (total - GateWatch::opening(c.bar)) / c.bar + 1);
         EXPECT_EQ(fx->failures, 0);
+    }
+}
+
+// The same through changes of metre (one 3/4 bar in 4/4, 4/4 then 7/8, 4/4 then 5/8), the
+// host telling where each bar began: the window opens at a quarter of each host bar, the
+// first of a new metre too, and the position is the host's phase in its bar at every
+// frame, whichever of the host's blocks (1 to 4096 samples) holds a bar line.
+TEST(HostTimeSync, LocatorOpensOnTheHostsBeatThroughMetreChanges) {
+    for (const Chanson& chanson : kChansons) {
+        for (const unsigned seed : {7u, 8u}) {
+            SCOPED_TRACE(::testing::Message() << chanson.nom << ", seed " << seed);
+            hostLog().reset();
+            TempFolder prefs;
+            setEnvironment("manual", prefs.path(), builtSupportFolder());
+            auto fx = watchedEffect(chanson.carte);
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<int> size(1, 4096);
+            const long total = 20L * 44100 + 1000;
+            long g = 0;
+            while (g < total) {
+                const int n = static_cast<int>(std::min<long>(size(random), total - g));
+                setTime(g / kBeat120, static_cast<double>(g));
+                {
+                    std::lock_guard<std::mutex> guard(scripted().mutex);
+                    chanson.carte.Decrit(scripted().time, true);
+                }
+                fx->block(n);
+                g += n;
+            }
+            fx->checkEnd();
+            EXPECT_EQ(fx->sample, total);
+            EXPECT_EQ(fx->opened, fx->openings(total));
+            EXPECT_EQ(fx->failures, 0);
+        }
     }
 }
 

@@ -29,6 +29,7 @@
 #include "Tembrix/TembrixKeys.h"
 #include "platform/vst2/vst2_abi.h"
 #include "tests/Tembrix/factory_presets.h"
+#include "tests/support/carte_mesures.h"
 #include "tests/support/filtre_rose.h"
 #include "tests/support/test_host.h"
 
@@ -294,11 +295,12 @@ std::vector<float> BruitBlanc(int n) {
     return x;
 }
 
-// A short noise burst on every beat, silence between.
-std::vector<float> Coups(int n, double temps) {
+// A short noise burst on every beat (or every `pas` beats, one of them at `origine`),
+// silence between.
+std::vector<float> Coups(int n, double temps, double pas = 1, double origine = 0) {
     std::vector<float> x(n, 0.0f);
     std::uint32_t graine = 12345u;
-    for (double b = 0; b * temps < n; b += 1) {
+    for (double b = origine - std::floor(origine / pas) * pas; b * temps < n; b += pas) {
         const int d = static_cast<int>(std::lround(b * temps));
         for (int i = 0; i < 220 && d + i < n; ++i) {
             graine = graine * 1664525u + 1013904223u;
@@ -375,14 +377,14 @@ struct Stereo {
 };
 
 // A host's time signature.
-struct Signature {
-    int num = 4, den = 4;
-};
+using Signature = Metre;
 
 // The preset as a host plays it: loaded as a saved state into a new instance, the
-// transport running from the song's start at `tempo` in bars of `metre`, the input on
-// both channels.
-Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo, Signature metre = {}) {
+// transport running from the song's start at `tempo` in the bars of `carte`, each block
+// told its bar's metre and, with `barres`, where that bar began; the input on both
+// channels.
+Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo, const CarteMesures& carte,
+            bool barres) {
     const int n = static_cast<int>(entree.size());
     Stereo out{std::vector<float>(n), std::vector<float>(n)};
     hostLog().reset();
@@ -392,10 +394,24 @@ Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo
         ADD_FAILURE() << p.nom() << ": not loaded";
         return out;
     }
-    hostLog().time.timeSigNumerator = metre.num;
-    hostLog().time.timeSigDenominator = metre.den;
-    JoueStereo(e, hostLog().time, entree, entree, out.l, out.r, tempo, kBloc);
+    std::vector<float> inL = entree, inR = entree;
+    VstTimeInfo& t = hostLog().time;
+    for (int debut = 0; debut < n; debut += kBloc) {
+        const int m = std::min(kBloc, n - debut);
+        t.tempo = tempo;
+        t.samplePos = debut;
+        t.ppqPos = debut * tempo / (60.0 * kTaux);
+        t.flags |= kVstTransportPlaying;
+        carte.Decrit(t, barres);
+        float* ins[2] = {inL.data() + debut, inR.data() + debut};
+        float* outs[2] = {out.l.data() + debut, out.r.data() + debut};
+        e->processReplacing(e, ins, outs, m);
+    }
     return out;
+}
+// The same in bars of one metre, the host telling none of their starts.
+Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo, Signature metre = {}) {
+    return Rend(p, entree, tempo, CarteMesures(metre), false);
 }
 
 // The same preset with every locator off: what its windows are measured against.
@@ -489,11 +505,12 @@ std::string Texte(const char* format, double a, double b = 0, double c = 0) {
 // One preset at one tempo: where its periods lie, and what misses the design.
 class Audition {
 public:
-    // Whole periods, at least a bar of them, once the instance has settled: from the first
-    // edge of a step after that, for a preset with steps (so that none is cut in two).
-    Audition(const Conception& c, double tempo) : c_(c), temps_(60.0 * kTaux / tempo) {
+    // Whole periods, at least a bar of them, once the instance has settled (or from
+    // `depuis` beats on): from the first edge of a step after that, for a preset with steps
+    // (so that none is cut in two).
+    Audition(const Conception& c, double tempo, double depuis = 0) : c_(c), temps_(60.0 * kTaux / tempo) {
         const double p = c.periode;
-        debut_ = kChauffe * kTaux / temps_;
+        debut_ = std::max(depuis, kChauffe * kTaux / temps_);
         if (!c.paliers.empty()) {
             const double p0 = std::floor((debut_ - c.origine) / p) * p + c.origine;
             double bord = p0 + 2 * p;
@@ -1096,6 +1113,118 @@ TEST(PresetAudition, TheBarSweepsAndSwingsSpanTheHostsBarInEveryMetre) {
                     std::printf("%-14s %3.0f BPM %-4s %s\n", p.nom().c_str(), tempo, ou.c_str(), a.details.c_str());
                 for (const std::string& e : a.ecarts) ADD_FAILURE() << e;
             }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Songs whose metre changes.
+
+namespace {
+
+// A preset's 4/4 design laid over the song's bars from its last change on: its times
+// scaled to the bar, each of its periods (a whole number of bars) starting on a bar whose
+// number from the song's start is a whole number of periods, as its mask counts the
+// host's bars.
+Conception SurLaChanson(const Conception& modele, const Chanson& s) {
+    const double b = s.metre.noires();
+    const double echelle = b / 4.0;
+    const int barres = std::max(1, static_cast<int>(std::lround(modele.periode / 4.0)));
+    Conception c{.nom = modele.nom,
+                 .periode = modele.periode * echelle,
+                 .balayage = modele.balayage,
+                 .ecartCote = modele.ecartCote,
+                 .bascule = modele.bascule,
+                 .echo = {modele.echo.retard}};
+    const double premiere = s.ligne + ((barres - s.numero % barres) % barres) * b;
+    c.origine = std::fmod(premiere + modele.origine * echelle, c.periode);
+    for (Palier p : modele.paliers) c.paliers.push_back({p.debut * echelle, p.fin * echelle, p.db});
+    for (const Cote k : modele.cotes) c.cotes.push_back({k.temps * echelle, k.cote});
+    for (const double t : modele.echo.lances) c.echo.lances.push_back(t * echelle);
+    for (const double t : modele.echo.secs) c.echo.secs.push_back(t * echelle);
+    return c;
+}
+
+// The songs played at 120 BPM through new instances with the build's factory presets.
+class PresetAuditionChansons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(pluginMain(), nullptr);
+        setEnvironment("audio", prefs.path(), builtSupportFolder());
+    }
+    static constexpr double kTempo = 120.0;
+    const double temps = 60.0 * kTaux / kTempo;  // samples a beat
+    const TempFolder prefs;
+};
+
+}  // namespace
+
+// A host that tells where each bar began (a song whose metre changes: one 3/4 bar in 4/4,
+// 4/4 then 7/8, 4/4 then 5/8, at 120 BPM): every bar the masks lay out after the change
+// starts on the host's bar line. Backbeat Throw throws the hits on the second and fourth
+// quarters of each later bar and no other; a one-bar and a two-bar gate keep every edge
+// within a millisecond of its place in the host's bars (the two bars of the second
+// alternating with the song's bars); Bar Sweep Up's brightness rises through each host
+// bar and Bar Auto-Pan swings once a host bar.
+TEST_F(PresetAuditionChansons, EachBarAfterAMetreChangeStartsOnTheHostsBarLine) {
+    for (const Chanson& s : kChansons) {
+        for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+            static const std::set<std::string> kEcoutes = {"Backbeat Throw", "Straight Eighths", "Half-Time Chop",
+                                                           "Bar Sweep Up", "Bar Auto-Pan"};
+            if (!kEcoutes.count(p.nom())) continue;
+            SCOPED_TRACE(p.nom() + " in " + s.nom);
+            const Conception c = SurLaChanson(*ConceptionDe(p.nom()), s);
+            Audition a(c, kTempo, s.ligne);
+            if (!c.echo.lances.empty()) {
+                a.echos(Rend(p, Coups(a.longueur(), temps, s.metre.noires() / 4, s.ligne), kTempo, s.carte, true));
+            }
+            if (!c.paliers.empty()) {
+                const std::vector<float> blanc = BruitBlanc(a.longueur());
+                a.paliers(Rend(p, blanc, kTempo, s.carte, true), Rend(SansLocators(p), blanc, kTempo, s.carte, true));
+            }
+            constexpr int n = Audition::kCases;
+            if (c.balayage == Balayage::Monte) {
+                const Stereo r = Rend(p, BruitRose(a.longueur()), kTempo, s.carte, true);
+                a.suit(a.brillances(r), 1, n - 1, 1, 0.05, true, "brightness");
+            }
+            if (c.bascule) {
+                const Stereo r = Rend(p, BruitRose(a.longueur()), kTempo, s.carte, true);
+                const std::vector<double> b = a.balances(r);
+                const int vers = c.cotes.at(1).cote;
+                a.suit(b, 0, n / 2 - 1, vers, 0.05, false, "balance");
+                a.suit(b, n / 2, n - 1, -vers, 0.05, false, "balance");
+                a.cotes(r);
+            }
+            if (Rapport()) std::printf("%-16s %-20s %s\n", p.nom().c_str(), s.nom, a.details.c_str());
+            for (const std::string& e : a.ecarts) ADD_FAILURE() << e;
+        }
+    }
+}
+
+// A host that does not tell where its bars began: the bars are counted from the song's
+// start in the current bar's length, as before, so that after one 3/4 bar in 4/4
+// Backbeat Throw throws the hits on the song's odd beats, now the first and third of each
+// bar. In a song of one metre from its start (4/4, 7/8) a host that tells its bars' starts
+// hears the presets with masks (gates of one and two bars, a sweep, throws) sample for
+// sample as one that does not.
+TEST_F(PresetAuditionChansons, WithoutTheHostsBarStartsTheBarsCountFromTheSongsStart) {
+    const Chanson& impaire = kChansons[0];
+    for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+        SCOPED_TRACE(p.nom());
+        if (p.nom() == "Backbeat Throw") {
+            Conception c = *ConceptionDe(p.nom());
+            Audition a(c, kTempo, impaire.ligne);
+            a.echos(Rend(p, Coups(a.longueur(), temps), kTempo, impaire.carte, false));
+            for (const std::string& e : a.ecarts) ADD_FAILURE() << e;
+        }
+        static const std::set<std::string> kMasques = {"Backbeat Throw", "Half-Time Chop", "Bar Sweep Up",
+                                                       "Dotted Throw"};
+        if (!kMasques.count(p.nom())) continue;
+        for (const Metre m : {Metre{4, 4}, Metre{7, 8}}) {
+            const std::vector<float> bruit = BruitRose(static_cast<int>(3 * m.noires() * temps));
+            const Stereo avec = Rend(p, bruit, kTempo, CarteMesures(m), true);
+            const Stereo sans = Rend(p, bruit, kTempo, CarteMesures(m), false);
+            EXPECT_TRUE(avec.l == sans.l && avec.r == sans.r) << m.num << "/" << m.den;
         }
     }
 }

@@ -694,6 +694,39 @@ TEST(Transport, TheHostsPositionGivesTheLoopItsPhase) {
     EXPECT_NEAR(k.m.Horloge().Position(), kBeat120 + 20.0, 1e-6);
 }
 
+// A loop started by hand at a bar line (host position 12 in 4/4, the fourth bar) keeps its
+// start on that bar when the bars' length changes (7/8 from the fifth bar on, the host's
+// position then counting bars of 3.5 quarter notes): a quarter note into a later bar it
+// stands a quarter note into its loop, one bar or two long (two bars on, the first bar
+// again). The same length given again keeps the loop where it is.
+TEST(Transport, AStartMadeByHandKeepsItsBarWhenTheBarsLengthChanges) {
+    struct Cas {
+        int bars;
+        double beats;  // the host's position after the change: bars of 3.5 and the place in one
+        double apres;  // the loop's position, in quarter notes
+    };
+    for (const Cas& c : {Cas{1, 4 * 3.5 + 0.25, 0.25}, Cas{1, 6 * 3.5 + 1.0, 1.0}, Cas{2, 5 * 3.5 + 0.25, 0.25},
+                         Cas{2, 4 * 3.5 + 0.25, 3.75}}) {
+        SCOPED_TRACE(::testing::Message() << c.bars << " bars, host at " << c.beats);
+        Masque k;
+        k.m.SetTempoDAW(120.0, 0.0);
+        k.m.SetMask(0, 4.0, c.bars);
+        k.m.StartStop(1, 0.0);
+        // At host position 9, a start at the next bar line: three beats on.
+        k.m.ManualStartStop(0, -3.0, 0);
+        k.m.CaleSurHote(9.0, false);
+        k.Traite(10);
+        k.m.CaleSurHote(13.0, false);
+        ASSERT_NEAR(k.m.Horloge().Position(), kBeat120, 1e-6);
+        k.m.SetMask(0, 4.0, c.bars);
+        k.m.CaleSurHote(13.5, false);
+        ASSERT_NEAR(k.m.Horloge().Position(), 1.5 * kBeat120, 1e-6);
+        k.m.SetMask(0, 3.5, c.bars);
+        k.m.CaleSurHote(c.beats, false);
+        EXPECT_NEAR(k.m.Horloge().Position(), c.apres * kBeat120, 1e-6);
+    }
+}
+
 // A running loop takes the host's phase when it stands more than a sample from it, and
 // keeps its place within a sample, wherever the host plays (near its song's start, a
 // million quarter notes on, a hair before the loop's end, where the phase it implies wraps)

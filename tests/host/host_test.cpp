@@ -510,6 +510,51 @@ TEST_F(QuarvinHost, TempoChangesKeepTheBeatUnbrokenAndARenderCanStartMidSong) {
     }
 }
 
+// A metre map: each change holds from the first bar line at or after its song time, on the
+// tempo map's beats; every block tells the bar that holds its first sample (where it
+// began, its signature), and blocks are cut at each bar line where the metre changes that
+// the playing transport reaches, as at a tempo change. 120 BPM, then 90 from 1 s (beat 2):
+// 4/4, then 3/4 asked at 0.7 s (beat 1.4: from the bar line at beat 4, 2.33 s); 7/8 asked at
+// 2.5 s and 5/8 at 2.6 s (beats 4.25 and 4.4) both reach the 3/4 bar line at beat 7
+// (4.33 s) and the last given wins; 6/8 from the bar line at or after 4.5 s (beat 7.25:
+// 9.5, 6 s); a locate back to 1.5 s tells the 4/4 bar again.
+TEST_F(QuarvinHost, MetreChangesHoldFromABarLine) {
+    writeWav(path("in.wav"), 2, 7 * kRate);
+    const auto beatAt = [](double seconds) { return seconds < 1.0 ? 2.0 * seconds : 2.0 + (seconds - 1.0) * 1.5; };
+    struct Bar {
+        double start;
+        int num, den;
+    };
+    const auto barAt = [](double beat) {
+        if (beat < 4.0 - 1e-9) return Bar{std::floor(beat / 4.0 + 1e-9) * 4.0, 4, 4};
+        if (beat < 7.0 - 1e-9) return Bar{4.0, 3, 4};
+        if (beat < 9.5 - 1e-9) return Bar{7.0, 5, 8};
+        return Bar{9.5 + std::floor((beat - 9.5) / 3.0 + 1e-9) * 3.0, 6, 8};
+    };
+    render("in.wav", "out.wav",
+           {"--tempo-at", "1:90", "--timesig-at", "4.5:6/8", "--timesig-at", "0.7:3/4", "--timesig-at", "2.5:7/8",
+            "--timesig-at", "2.6:5/8", "--locate", "6.5:1.5", "--length", "7"});
+    const long locate = 13 * kRate / 2;
+    std::vector<double> starts;
+    for (const TimeInfo& t : times(logged("time "))) {
+        SCOPED_TRACE(t.renderPos);
+        const double song =
+            t.renderPos < locate ? t.renderPos / double(kRate) : 1.5 + double(t.renderPos - locate) / kRate;
+        EXPECT_NEAR(t.ppq, beatAt(song), 1e-9);
+        const Bar b = barAt(t.ppq);
+        EXPECT_NEAR(t.barStart, b.start, 1e-9);
+        EXPECT_EQ(t.num * 100 + t.den, b.num * 100 + b.den);
+        EXPECT_EQ(t.flags & kAllValid, kAllValid);
+        starts.push_back(song);
+    }
+    // A block starts on each bar line where the metre changes (its first sample at or after it).
+    for (const double line : {1.0 + 2.0 / 1.5, 1.0 + 5.0 / 1.5, 1.0 + 7.5 / 1.5}) {
+        EXPECT_TRUE(std::any_of(starts.begin(), starts.end(),
+                                [&](double s) { return s >= line - 1e-9 && s < line + 1.0 / kRate; }))
+            << "no block starts at the bar line at " << line << " s";
+    }
+}
+
 // Inputs as the user asks (a null second input pointer: one input channel). Every output
 // the plug-in has gets a buffer of its own, whatever the file takes, but where the plug-in
 // says it can make one output from the inputs it is given (this one: from one input):
@@ -888,6 +933,9 @@ TEST_F(QuarvinHost, FailsWithAMessageAndADistinctCode) {
         {{"--block", "0", QHOST_GAIN_PLUGIN, in, out}, 2, "--block must be from 1 to 65536"},
         {{"--block", QHOST_GAIN_PLUGIN, in, out}, 2, "bad number"},
         {{"--timesig", "3/5", QHOST_GAIN_PLUGIN, in, out}, 2, "power of two"},
+        {{"--timesig-at", "2:7/6", QHOST_GAIN_PLUGIN, in, out}, 2, "power of two"},
+        {{"--timesig-at", "2", QHOST_GAIN_PLUGIN, in, out}, 2, "expected --timesig-at SEC:N/D, not '2'"},
+        {{"--timesig-at", "2:7", QHOST_GAIN_PLUGIN, in, out}, 2, "expected --timesig-at SEC:N/D, not '7'"},
         {{QHOST_GAIN_PLUGIN, in}, 2, "expected PLUGIN.so INPUT OUTPUT"},
         {{"--tail", "1", "--length", "1", QHOST_GAIN_PLUGIN, in, out}, 2, "not both"},
         {{"--rate", "48000", QHOST_GAIN_PLUGIN, in, out}, 2, "does not resample"},

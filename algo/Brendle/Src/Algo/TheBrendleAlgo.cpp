@@ -422,6 +422,9 @@ void CAlgoBrendle::AppliqueReglages() {
     r.tempo.Applique([this](const stTempo& v) { delai_.SetTempoDAW(v.bpm, v.correction); });
     r.typeTempo.Applique([this](const stChoix& v) { delai_.SetTypeTempo(v.choix); });
     r.tempoFix.Applique([this](const stValeur& v) { delai_.SetTempoFix(v.valeur); });
+    // The mask's shape before the host's position: a new bar length (a change of metre)
+    // takes the phase of the position given with it.
+    r.masque.Applique([this](const stMasque& v) { delai_.SetMask(v.toggle, v.beatsPerBar, v.bars); });
     r.startStop.Applique(
         [this](const stStartStop& v) { delai_.StartStop(v.playing, BeatsDebutTrame(v.beats, v.position)); });
     // The start's offset counted from the frame's first sample, as the host's position is.
@@ -439,7 +442,6 @@ void CAlgoBrendle::AppliqueReglages() {
     r.panLevel.Applique([this](const stQuatre& v) { delai_.SetPanLevel(v.a, v.b, v.c, v.d); });
     r.dryWet.Applique([this](const stValeur& v) { delai_.SetDryWet(v.valeur); });
     r.freeze.Applique([this](const stChoix& v) { delai_.SetFreeze(v.choix); });
-    r.masque.Applique([this](const stMasque& v) { delai_.SetMask(v.toggle, v.beatsPerBar, v.bars); });
     r.masqueOnOff.Applique([this](const stMasqueOnOff& v) { delai_.MaskOnOff(v.maskOn, v.levelGating); });
     r.attackRelease.Applique([this](const stDeux& v) { delai_.SetAttackReleaseLocator(v.a, v.b); });
     for (int j = 0; j < CDelaiTempo::kNbrLocators; ++j) {

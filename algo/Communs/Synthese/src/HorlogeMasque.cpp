@@ -67,6 +67,11 @@ bool CHorlogeMasque::ChgtFreq(float sampleRate) {
 }
 
 bool CHorlogeMasque::SetForme(double beatsPerBar, int bars) {
+    // The host's position comes in bars of the current length (a change of metre changes
+    // what a quarter note of it stands for): a loop's start placed by hand keeps its place
+    // in the host's bars.
+    if (beatsPerBar_ > 0.0 && beatsPerBar > 0.0 && beatsPerBar != beatsPerBar_)
+        ancreHote_ *= beatsPerBar / beatsPerBar_;
     beatsPerBar_ = beatsPerBar;
     bars_ = bars;
     Geometrie();

@@ -30,7 +30,8 @@ public:
     void Init(float sampleRate, double beatsPerBar, int bars);
     // New sample rate: the loop keeps its tempo, so its length in samples follows.
     [[nodiscard]] bool ChgtFreq(float sampleRate);
-    // New loop shape; the length follows at once.
+    // New loop shape; the length follows at once. A new bar length keeps a loop's start
+    // placed by hand at its place in the host's bars.
     [[nodiscard]] bool SetForme(double beatsPerBar, int bars);
 
     // Tempo. A tempo that is not a finite positive number is ignored.
@@ -47,14 +48,14 @@ public:
     void StartStop(int state, double beats);
     void ManualStartStop(int command, double beats, int offset);
     void Restart() { startStopState_ = -1; }
-    // The host's transport plays at musical position `beats` (quarter notes from its
-    // song's start) at the next sample; `depart` when it has just started. A running loop
-    // takes the phase that position implies, at once, whenever it stands more than a
-    // sample away from it: after a start inside a bar, a jump of the host's position (a
-    // locate, a loop or cycle wrap), a tempo change. The phase counts from the host's song
-    // start, or from where a manual start put the loop's start since; a host start puts
-    // the loop back on the host's grid and running, whatever a manual stop did before.
-    // Only a loop at the host's tempo follows it.
+    // The host's transport plays at musical position `beats` (its bars so far, each of the
+    // current bar's length, and its place in the bar) at the next sample; `depart` when it
+    // has just started. A running loop takes the phase that position implies, at once,
+    // whenever it stands more than a sample away from it: after a start inside a bar, a
+    // jump of the host's position (a locate, a loop or cycle wrap), a tempo change. The
+    // phase counts from the host's song start, or from where a manual start put the
+    // loop's start since; a host start puts the loop back on the host's grid and running,
+    // whatever a manual stop did before. Only a loop at the host's tempo follows it.
     void CaleSurHote(double beats, bool depart);
 
     // Frame steps, at the start of each frame in this order.
@@ -159,8 +160,8 @@ private:
     int running_ = 0;
     int restartPending_ = 0;
     double startOffset_ = 0.0;
-    // The host's position, in quarter notes, of a loop start: 0 (the host's song start)
-    // until a manual start places one.
+    // The host's position (as CaleSurHote takes it) of a loop start: 0 (the host's song
+    // start) until a manual start places one.
     double ancreHote_ = 0.0;
 };
 

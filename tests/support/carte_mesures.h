@@ -1,0 +1,83 @@
+// A song's bars as a host's metre map lays them: from each bar line given on, bars of its
+// metre, n/d of them a bar of 4n/d quarter notes. The tests' hosts tell a block's bar from
+// it as a host does: where the bar that holds the block's first sample began
+// (barStartPos, with kVstBarsValid when the host tells it) and its metre.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "platform/vst2/vst2_abi.h"
+
+namespace quarvin_test {
+
+struct Metre {
+    int num = 4, den = 4;
+    double noires() const { return 4.0 * num / den; }
+};
+
+class CarteMesures {
+public:
+    // The song's metre from its start.
+    explicit CarteMesures(Metre depart = {}) { troncons_.push_back({0.0, depart}); }
+    // From the bar line at quarter note `ligne` on (a bar line of the map so far, after the
+    // last change), bars of `metre`.
+    CarteMesures& Puis(double ligne, Metre metre) {
+        troncons_.push_back({ligne, metre});
+        return *this;
+    }
+
+    // The bar that holds the position `ppq`: where it began, in quarter notes, and its metre.
+    struct Barre {
+        double debut;
+        Metre metre;
+    };
+    Barre A(double ppq) const {
+        const Troncon* t = &troncons_.front();
+        for (const Troncon& u : troncons_) {
+            if (u.ligne <= ppq + 1e-9) t = &u;
+        }
+        const double b = t->metre.noires();
+        return {t->ligne + std::floor((ppq - t->ligne) / b + 1e-9) * b, t->metre};
+    }
+
+    // The time record's bar of the block at `ppq`: its metre, and its start when `barres`.
+    void Decrit(vst2::VstTimeInfo& t, bool barres) const {
+        const Barre m = A(t.ppqPos);
+        t.timeSigNumerator = m.metre.num;
+        t.timeSigDenominator = m.metre.den;
+        t.flags |= vst2::kVstTimeSigValid;
+        if (barres) {
+            t.barStartPos = m.debut;
+            t.flags |= vst2::kVstBarsValid;
+        } else {
+            t.barStartPos = 0.0;
+            t.flags &= ~vst2::kVstBarsValid;
+        }
+    }
+
+private:
+    struct Troncon {
+        double ligne;
+        Metre metre;
+    };
+    std::vector<Troncon> troncons_;
+};
+
+// Songs of 4/4 bars whose metre changes at their third bar, and the bars to measure in
+// them: those from the last change on, all of one metre, the first of them the song's bar
+// `numero` (counted from 0).
+struct Chanson {
+    const char* nom;
+    CarteMesures carte;
+    double ligne;  // the last change's bar line, in quarter notes
+    int numero;
+    Metre metre;
+};
+inline const Chanson kChansons[] = {
+    {"one 3/4 bar in 4/4", CarteMesures().Puis(8, {3, 4}).Puis(11, {4, 4}), 11, 3, {4, 4}},
+    {"4/4, then 7/8", CarteMesures().Puis(8, {7, 8}), 8, 2, {7, 8}},
+    {"4/4, then 5/8", CarteMesures().Puis(8, {5, 8}), 8, 2, {5, 8}},
+};
+
+}  // namespace quarvin_test
