@@ -22,6 +22,7 @@
 //   reprogramming, host time, MIDI bindings) are atomics.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <span>
 #include <thread>
@@ -95,7 +96,12 @@ public:
     // interface declares too, go to it).
     void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
     void setParameter(vst2::VstInt32 index, float value) override { CoquilleEffet::setParameter(index, value); }
-    float getParameter(vst2::VstInt32 index) override { return CoquilleEffet::getParameter(index); }
+    // A linked setting's word may lie past its end (it keeps its distance to the other
+    // side's): it reads as the end, so that the host and the editor read 0..1.
+    float getParameter(vst2::VstInt32 index) override {
+        const float v = CoquilleEffet::getParameter(index);
+        return dovrenaidx::CoteLie(index) >= 0 ? std::clamp(v, 0.0f, 1.0f) : v;
+    }
     void setParameterAutomated(vst2::VstInt32 index, float value) override {
         CoquilleEffet::setParameterAutomated(index, value);
     }
@@ -148,6 +154,9 @@ public:
     void EcritureOptions() override;
     void LectureOptions() override;
     void setParameterAutomatedTexte(int index, char* text) override;
+    // A hand's write of a linked setting moves the other side while the link is on (the
+    // shell tells the host of it; the editor begins and ends its edits with the side's).
+    int ParametreEntraine(int index) override { return parametres.ParametreEntraine(index); }
     int LectureFichierDefaut() override { return CDovrenaPresets::LectureFichierDefaut(); }
     void EcritureFichierDefaut() override { CDovrenaPresets::EcritureFichierDefaut(); }
     void ChangeNomPreset(char* name) override { FonctionsPresets::ChangeNomPreset(name); }

@@ -73,6 +73,15 @@ inline constexpr int kDryWetEnable = 49;  // below 0.5 the dry/wet follows prese
 // The left channel's linked four (time, feedback, pan, level) and their right twins.
 inline constexpr Plage kLiesGauche{TIME1_LEFT, LEVEL1_LEFT};
 inline constexpr Plage kLiesDroite{TIME1_RIGHT, LEVEL1_RIGHT};
+// A linked setting's other side (0..3 with 17..20), -1 for any other index.
+constexpr int CoteLie(int index) {
+    if (kLiesGauche.contains(index)) return index - kLiesGauche.first + kLiesDroite.first;
+    if (kLiesDroite.contains(index)) return index - kLiesDroite.first + kLiesGauche.first;
+    return -1;
+}
+// The other host parameter a write of index moves while the link's value is lien: the
+// linked setting's other side while they are linked (above 0.5), else -1.
+constexpr int ParametreEntraine(int index, float lien) { return lien > 0.5f ? CoteLie(index) : -1; }
 // Modulation amounts of slots 1..4: AmountModul(s), s from 0.
 inline constexpr Plage kAmountsGauche{AMOUNT_MODUL1_LEFT, AMOUNT_MODUL4_LEFT};
 constexpr int AmountModul(int s) { return AMOUNT_MODUL1_LEFT + s; }

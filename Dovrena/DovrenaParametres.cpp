@@ -2,6 +2,7 @@
 // settings move their twin on the other side, the filter type is quantised, the
 // settings page, measure and grid value drive their radio words, and the locator edits
 // keep every window at least the grid step (or 0.04) wide and within the mask.
+#include <algorithm>
 #include <cmath>
 
 #include "Dovrena/DovrenaIndices.h"
@@ -77,11 +78,18 @@ CParametresDovrena::CParametresDovrena(const AccesChunk& chunk, ServicesParametr
 }
 
 // The difference goes to the other side too while the link is on; neither side is held
-// to 0..1 so that both keep their distance (readers clamp).
-void CParametresDovrena::StockeLie(const MotsZone& z, int mot, float value) {
-    const float d = z[mot] - value;
-    z[mot] = value;
-    if (z[mz::LINK_LEFT_RIGHT] > 0.5f) z[MotJumeau(mot)] -= d;
+// to 0..1 so that both keep their distance (readers clamp), but each stays within what a
+// restored state accepts. A side's word past its end reads as the end: a write of that end
+// (a host writing back what it read, or what it was told of the other side) moves nothing.
+void CParametresDovrena::StockeLie(const MotsZone& z, int index, float value) {
+    const int mot = MotDuParametre(index);
+    if (Borne(z[mot]) == value) return;
+    const auto garde = [](int i, float v) { return std::clamp(v, LigneDe(i).minimum, LigneDe(i).maximum); };
+    const float nouveau = garde(index, value);
+    const float d = z[mot] - nouveau;
+    z[mot] = nouveau;
+    const int autre = dovrenaidx::ParametreEntraine(index, z[mz::LINK_LEFT_RIGHT]);
+    if (autre >= 0) z[MotDuParametre(autre)] = garde(autre, z[MotDuParametre(autre)] - d);
 }
 
 // A radio button: the lit one stays lit, another takes its group's choice to its centre.
@@ -96,7 +104,7 @@ bool CParametresDovrena::StockageMots(ParamProgramme_1_0& zone, int index, float
     if (!kParametresHote.contains(index)) return false;
     const MotsZone z(zone);
     if (kLiesGauche.contains(index) || kLiesDroite.contains(index)) {
-        StockeLie(z, MotDuParametre(index), value);
+        StockeLie(z, index, value);
     } else if (index == FILTER_TYPE_LEFT) {
         const double d = value;
         z[mz::FILTER_TYPE] = d < 0.2 ? 0.0f : d < 0.4 ? 0.3f : d < 0.6 ? 0.5f : d < 0.9 ? 0.8f : 1.0f;
@@ -113,6 +121,10 @@ int CParametresDovrena::MotsEcrits(int index, int (&mots)[4]) {
     if (!kLiesGauche.contains(index) && !kLiesDroite.contains(index)) return 1;
     mots[1] = MotJumeau(mot);
     return 2;
+}
+
+int CParametresDovrena::ParametreEntraine(int index) const {
+    return dovrenaidx::ParametreEntraine(index, Zone()[mz::LINK_LEFT_RIGHT]);
 }
 
 void CParametresDovrena::ProgrammationUI(int index, double beatsPerBar) {

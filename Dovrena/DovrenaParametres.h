@@ -98,6 +98,9 @@ public:
     // The zone words a write of index may store (its own word, a linked setting's twin),
     // for the hand-over between the effect's two sides: answers how many.
     static int MotsEcrits(int index, int (&mots)[4]);
+    // The other host parameter a write of index moves in the active zone: a linked
+    // setting's other side while the link is on, else -1.
+    int ParametreEntraine(int index) const;
 
     // What programming index sets on the UI side itself, from the active zone and the
     // host's bar in quarter notes: the grid's snap and step (the mask settings), the option
@@ -139,7 +142,7 @@ private:
     static constexpr int kNombreMiroirs = dovrenaidx::DUAL_KNOB_QUARVIN - dovrenaidx::GUI_FOLLOW_PRESET + 1;
 
     MotsZone Zone() const { return chunk_.Zone(); }
-    static void StockeLie(const MotsZone& z, int mot, float value);
+    static void StockeLie(const MotsZone& z, int index, float value);
     void EditionLocator(int index, float value, bool geste);
     void Selection(int index, float value);
     void BoutonRadio(float* choix, float* const rangee[], int n, int k, float value, float* precedent);

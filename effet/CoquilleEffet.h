@@ -44,7 +44,7 @@
 //   MemoriseEcrit, SuitEcrit, DemandeApresGeste, AvantProgrammation, DemandesPropres,
 //   ProgrammeMoteur, IndicesProgramme   the road's hooks (see the road's section)
 //   MemoriseEcritUI, ProgrammationEcritUI, StockageAudio, LectureUI, optionally GesteUI,
-//   GesteAudio, DebutGeste, FinGeste; Traits::kTousIndices
+//   GesteAudio, DebutGeste, FinGeste, ParametreEntraine; Traits::kTousIndices
 //                                       the host parameters' hooks (see their section)
 //   ProgrammationControler; optionally NoteRecue, PressionRecue, PitchBendRecu,
 //   ControleurRecu; Traits::kMolette, kPremierVidageFile, kEvenementsRefuses
@@ -210,14 +210,25 @@ public:
     void setParameter(vst2::VstInt32 index, float value) override {
         if (IndicePris(index)) effet().EcritureParametre(index, value, OrigineEcriture::Hote);
     }
-    // The editor's write: a hand's move; then the host is told, for a host parameter.
+    // The editor's write: a hand's move; then the host is told, for a host parameter, and of
+    // the other one the write moved (AnnonceEntraine).
     void setParameterAutomated(vst2::VstInt32 index, float value) override {
         Effet& fx = effet();
         const int avant = fx.DebutGeste();
         if (IndicePris(index)) fx.EcritureParametre(index, value, OrigineEcriture::Editeur);
-        if (index >= 0 && index < Traits::kNombreParametresHote && audioMaster)
+        if (index >= 0 && index < Traits::kNombreParametresHote && audioMaster) {
             audioMaster(&cEffect, vst2::audioMasterAutomate, index, 0, nullptr, value);
+            AnnonceEntraine(index);
+        }
         fx.FinGeste(avant);
+    }
+    // UI side, after a hand's write of index (the editor's, a learned controller's): the
+    // host told of the other host parameter the write moved (Effet::ParametreEntraine, -1
+    // for none), with the value the host reads of it now.
+    void AnnonceEntraine(int index) {
+        const int autre = effet().ParametreEntraine(index);
+        if (autre >= 0 && autre < Traits::kNombreParametresHote && audioMaster)
+            audioMaster(&cEffect, vst2::audioMasterAutomate, autre, 0, nullptr, getParameter(autre));
     }
     // The audio side answers from its own copy of the zone (0 for an index without a
     // word): it has no other state; the UI side from its own (Effet::LectureUI).
@@ -540,9 +551,9 @@ public:
     // with what comes of it here: the host's bar followed (Effet::SuitMesureHote), the
     // effect's own requests the audio side carried out (Effet::ApresFusion), a controller
     // the audio thread heard while learning bound now, its parameters taking its value as
-    // a move in the editor would (Effet::MontreApprentissage shows it), the zone published
-    // once more where the effect asks (Traits::kPublieApresFusion). Only where the effect
-    // allows it (Effet::FusionPermise).
+    // a move in the editor would (Effet::MontreApprentissage shows it; the host told of the
+    // other parameter it moved), the zone published once more where the effect asks
+    // (Traits::kPublieApresFusion). Only where the effect allows it (Effet::FusionPermise).
     void FusionneEcritsAudio() {
         Effet& fx = effet();
         // What a merge calls may come back here (a refresh reads parameters): the merge
@@ -557,7 +568,10 @@ public:
         if (passage.EcritsEnAttente()) FusionneParametresAudio();
         fx.ApresFusion();
         entreeMidi.ApprentissageEntendu([&fx] { fx.MontreApprentissage(); },
-                                        [this](int index, float value) { EcritureUI(index, value, true); });
+                                        [this](int index, float value) {
+                                            EcritureUI(index, value, true);
+                                            AnnonceEntraine(index);
+                                        });
         if constexpr (Traits::kPublieApresFusion) PublieZone();
     }
     // Audio side, as a frame begins: each controller's glide takes its next step, written
@@ -569,17 +583,19 @@ public:
     // UI side: merges the parameters the audio side wrote. Stored first, all of them, as
     // the audio side did (Effet::MemoriseEcrit); then what they cause here: the UI side's
     // programming (Effet::SuitEcrit), for a controller's move the editor-side action and
-    // the engine once more with what it changed (Effet::DemandeApresGeste), the editor.
+    // the engine once more with what it changed (Effet::DemandeApresGeste) and the host
+    // told of the other parameter it moved (AnnonceEntraine), the editor.
     // The audio side's copy follows the merged chunk (the same words, unless the UI side
     // wrote them meanwhile), the words the audio side wrote included.
     void FusionneParametresAudio() {
         Effet& fx = effet();
         passage.Fusionne([&fx](int i, float v, int origine) { fx.MemoriseEcrit(i, v, origine == kEcritGeste); },
-                            [&fx](int i, float v, int origine) {
+                            [this, &fx](int i, float v, int origine) {
                                 fx.SuitEcrit(i);
                                 if (origine == kEcritGeste) {
                                     fx.ActionParticuliereGUIParametre(i, v);
                                     fx.DemandeApresGeste(i, v);
+                                    AnnonceEntraine(i);
                                 }
                                 if (fx.EditeurEffet()) fx.MajGUIParametre(i, v);
                             });
@@ -721,6 +737,8 @@ protected:
     bool GesteAudio(OrigineEcriture origine) const { return origine == OrigineEcriture::Editeur; }
     int DebutGeste() { return 0; }
     void FinGeste(int /*avant*/) {}
+    // The other host parameter a hand's write of index moves (-1 for none).
+    int ParametreEntraine(int /*index*/) const { return -1; }
     // The merge's hooks an effect may hide with its own (see FusionneEcritsAudio).
     bool FusionPermise() { return true; }
     void SuitMesureHote() {}

@@ -125,7 +125,7 @@ public:
 };
 
 // The second plug-in's extension: options and defaults files, text parameters,
-// comments, and the effect's editor-idle work.
+// comments, the effect's editor-idle work and its linked settings.
 class CDovrenaFonctions : public CFonctionsFichiers {
 public:
     ~CDovrenaFonctions() override {}
@@ -133,4 +133,7 @@ public:
     // The effect's share of the editor's idle call: the redraw request, the tempo field,
     // the tap button's blink, the grid's play cursor and the input level.
     virtual void IdleFunction() = 0;
+    // The other host parameter a hand's write of index moves now (a linked setting's other
+    // side while the sides are linked), -1 for none.
+    virtual int ParametreEntraine(int index) = 0;
 };

@@ -58,7 +58,7 @@ const qediteur::NumerosEditeur DovrenaEdit::kNumeros = {
     .midiAffichage = 354,
     .midiSwitch = 353,
     .midiMenu = 355,
-    .nombreParametresHote = 50,
+    .nombreParametresHote = kParametresHote,
 };
 
 namespace {
@@ -168,6 +168,31 @@ bool DovrenaEdit::ValeurPropre(CControl* control, int tag, float v) {
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------
+// The host's edits. An edit of a linked setting while the sides are linked is an edit of
+// the other side too, whose moves the host is told of: the other side's begin follows the
+// side's, its end comes before the side's, counted as the kit counts every edit.
+
+void DovrenaEdit::beginEdit(long index) {
+    AEffGUIEditor::beginEdit(index);
+    CDovrenaInterface* a = adaptateur();
+    if (!a || index < 0 || index >= kParametresHote) return;
+    const int autre = a->ParametreEntraine(static_cast<int>(index));
+    if (autre < 0) return;
+    Entraine& e = entraines_[index];
+    ++e.edits;
+    e.autre = autre;
+    AEffGUIEditor::beginEdit(autre);
+}
+
+void DovrenaEdit::endEdit(long index) {
+    if (index >= 0 && index < kParametresHote && entraines_[index].edits > 0) {
+        --entraines_[index].edits;
+        AEffGUIEditor::endEdit(entraines_[index].autre);
+    }
+    AEffGUIEditor::endEdit(index);
 }
 
 // ---------------------------------------------------------------------------------

@@ -41,6 +41,11 @@ public:
     // The page value's third: below 1/3 the Grid page, then LFO, from 2/3 Time.
     void SelectionAffichageSettings(float value) override;
 
+    // The host's edits of a host parameter, and of the linked setting's other side with it
+    // while the sides are linked.
+    void beginEdit(long index) override;
+    void endEdit(long index) override;
+
     // The mask grid's refreshes (any thread).
     void MiseAJourGrid(int bars, int subdivisions, double beatsPerBar, int snap) override;
     void ZoomGrid(float zoom, float offset) override;
@@ -71,6 +76,14 @@ protected:
 
     // The mask grid (368).
     CAffichageGrid* grille_ = nullptr;
+
+    // Per host parameter: the edits of it under way that began an edit of another, and which.
+    struct Entraine {
+        int edits = 0;
+        long autre = -1;
+    };
+    static constexpr int kParametresHote = 50;
+    Entraine entraines_[kParametresHote];
 
     // The pages, in the order Grid, Time, LFO, Env.
     enum Page { kPageGrid = 0, kPageTime = 1, kPageLFO = 2, kPageEnv = 3, kNombrePages = 4 };

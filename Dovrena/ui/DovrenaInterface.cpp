@@ -6,5 +6,6 @@ CDovrenaInterface::CDovrenaInterface(CDovrenaFonctions* effect) : CInterfaceEffe
 CDovrenaInterface::~CDovrenaInterface() {}
 
 void CDovrenaInterface::ChangeCommentaires(char* text) { fonctions()->ChangeCommentaires(text); }
+int CDovrenaInterface::ParametreEntraine(int index) { return fonctions()->ParametreEntraine(index); }
 
 }  // namespace dovrena

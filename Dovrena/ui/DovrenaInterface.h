@@ -1,8 +1,9 @@
 // Dovrena's editor-to-effect adapter: the widgets' facade on the effect, with the options
 // and default-settings files and a parameter as text (CInterfaceEffetFichiers), then the
-// preset's comments. Each forwards its arguments to the effect's operation of the same name
-// and hands its answer back unchanged; the adapter keeps no state of its own. It knows the
-// effect only as CDovrenaFonctions. Called on the UI thread only.
+// preset's comments and the linked settings. Each forwards its arguments to the effect's
+// operation of the same name and hands its answer back unchanged; the adapter keeps no
+// state of its own. It knows the effect only as CDovrenaFonctions. Called on the UI thread
+// only.
 #pragma once
 
 #include "classesGraphiques36/general/InterfaceEffetFichiers.h"
@@ -17,6 +18,7 @@ public:
     ~CDovrenaInterface() override;
 
     virtual void ChangeCommentaires(char* text);
+    virtual int ParametreEntraine(int index);
 };
 
 }  // namespace dovrena

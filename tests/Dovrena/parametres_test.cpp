@@ -290,6 +290,38 @@ TEST_F(Parametres, TheWholeCommentIsCutToTheTextBuffer) {
     EXPECT_EQ(t, std::string(CParametresDovrena::kTailleTexte - 1, 'x'));
 }
 
+// A side's word may lie past its end: a write of that end (what a host reads and writes
+// back, or was told of the other side) moves nothing, linked or not; any other write moves
+// the other side by the same difference, each word held to what a restored state accepts.
+TEST_F(Parametres, ALinkedSideWrittenAtTheValueItReadsMovesNothing) {
+    struct Cas {
+        const char* quoi;
+        float lien, gauche, droite;  // the words before
+        int index;
+        float valeur;
+        float gaucheApres, droiteApres;
+    };
+    const Cas cas[] = {
+        {"the end it reads, above", 1.0f, 0.2f, 1.3f, PAN1_RIGHT, 1.0f, 0.2f, 1.3f},
+        {"the end it reads, below", 1.0f, 0.5f, -0.4f, PAN1_RIGHT, 0.0f, 0.5f, -0.4f},
+        {"the end it reads, unlinked", 0.0f, 0.2f, 1.3f, PAN1_RIGHT, 1.0f, 0.2f, 1.3f},
+        {"off the end", 1.0f, 0.5f, 1.3f, PAN1_RIGHT, 0.9f, 0.1f, 0.9f},
+        {"the other side held to -1", 1.0f, -1.0f, 2.0f, PAN1_RIGHT, 0.0f, -1.0f, 0.0f},
+        {"the other side held to 2", 1.0f, 0.9f, 1.9f, PAN1_LEFT, 0.0f, 0.0f, 1.0f},
+        {"a whole range", 1.0f, 0.5f, 0.5f, PAN1_LEFT, 1.0f, 1.0f, 1.0f},
+        {"a host's write past -1..2", 1.0f, 0.5f, 0.5f, PAN1_LEFT, 3.0f, 2.0f, 2.0f},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        setMot(mz::LINK_LEFT_RIGHT, c.lien);
+        setMot(mz::PAN1, c.gauche);
+        setMot(mz::Channel(1, mz::PAN1), c.droite);
+        set(c.index, c.valeur);
+        EXPECT_FLOAT_EQ(mot(mz::PAN1), c.gaucheApres);
+        EXPECT_FLOAT_EQ(mot(mz::Channel(1, mz::PAN1)), c.droiteApres);
+    }
+}
+
 TEST_F(Parametres, LinkedSidesMoveTogetherAndKeepTheirDistance) {
     setMot(mz::LINK_LEFT_RIGHT, 0.0f);
     set(TIME1_LEFT, 0.2f);
