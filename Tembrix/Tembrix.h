@@ -281,8 +281,6 @@ public:
     bool SurThreadAudio() const { return coteAudio.SurThreadAudio(); }
 
     // Value texts (in sharedText, like every text answer).
-    void getParameterDisplay(vst2::VstInt32 index, char* text) override;
-    void getParameterLabel(vst2::VstInt32 index, char* label) override;
     const char* ParamToValue(int index) override;
     void AfficheFreqNotes(float hz, int noteMode, char* text);
     void AffichePan(float value, char* text);

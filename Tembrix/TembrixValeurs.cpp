@@ -89,14 +89,6 @@ const char* CTembrix::ConvertParamToValue(int index, float value) {
 
 const char* CTembrix::ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }
 
-void CTembrix::getParameterDisplay(vst2::VstInt32 index, char* text) {
-    qsys::copyText(text, vst2::kVstMaxParamStrLen + 1, ParamToValue(index));
-}
-
-void CTembrix::getParameterLabel(vst2::VstInt32 index, char* label) {
-    qsys::copyText(label, vst2::kVstMaxParamStrLen + 1, ParamToUnit(index));
-}
-
 // The rows made from the value conversions, written into sharedText.
 void CTembrix::TexteConversion(int index, float value) {
     using namespace tembrixconv;

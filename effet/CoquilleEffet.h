@@ -238,6 +238,14 @@ public:
             index, Traits::kNombreParametresHote, uiLock(), [this, index] { return ValeurAudio(index); },
             [this, index] { return effet().LectureUI(index); });
     }
+    // The texts a host shows beside a parameter (its generic view): the value's, at what
+    // getParameter reads, and the unit's, as the editor shows them.
+    void getParameterDisplay(vst2::VstInt32 index, char* text) override {
+        qsys::copyText(text, vst2::kVstMaxParamStrLen + 1, effet().ConvertParamToValue(index, getParameter(index)));
+    }
+    void getParameterLabel(vst2::VstInt32 index, char* label) override {
+        qsys::copyText(label, vst2::kVstMaxParamStrLen + 1, effet().ParamToUnit(index));
+    }
     static constexpr bool IndicePris(int index) {
         return Traits::kTousIndices || (index >= 0 && index < Traits::kNombreIndices);
     }
@@ -590,15 +598,15 @@ public:
     void FusionneParametresAudio() {
         Effet& fx = effet();
         passage.Fusionne([&fx](int i, float v, int origine) { fx.MemoriseEcrit(i, v, origine == kEcritGeste); },
-                            [this, &fx](int i, float v, int origine) {
-                                fx.SuitEcrit(i);
-                                if (origine == kEcritGeste) {
-                                    fx.ActionParticuliereGUIParametre(i, v);
-                                    fx.DemandeApresGeste(i, v);
-                                    AnnonceEntraine(i);
-                                }
-                                if (fx.EditeurEffet()) fx.MajGUIParametre(i, v);
-                            });
+                         [this, &fx](int i, float v, int origine) {
+                             fx.SuitEcrit(i);
+                             if (origine == kEcritGeste) {
+                                 fx.ActionParticuliereGUIParametre(i, v);
+                                 fx.DemandeApresGeste(i, v);
+                                 AnnonceEntraine(i);
+                             }
+                             if (fx.EditeurEffet()) fx.MajGUIParametre(i, v);
+                         });
         PublieZone();
     }
 

@@ -192,16 +192,32 @@ protected:
     // thread yet) or on the audio side (after one); each linked side with a value text,
     // and as the host was last told.
     void checkReads(const char* side, const std::map<int, float>& told) {
+        // The editor's text of value v of index i: the private request hands out its address.
+        const auto valueText = [this](int i, float v) {
+            const char* text = nullptr;
+            instance->call(kTextRequest, i, 0, &text, v);
+            return std::string(text ? text : "");
+        };
         for (int i = 0; i < kHostParameters; ++i) {
             const float v = fx->getParameter(fx, i);
             EXPECT_GE(v, 0.0f) << side << ", index " << i;
             EXPECT_LE(v, 1.0f) << side << ", index " << i;
+            // The value text a host's generic view shows, as the host asks for it (through
+            // the dispatcher, which reads the UI side): the editor's text of the value read
+            // (none for a switch), within the host's bytes. Right after the drags, the audio
+            // side this thread reads still holds what it took at its last block.
+            if (std::strcmp(side, "after the drags") == 0) continue;
+            char display[256] = {};
+            instance->call(vst2::effGetParamDisplay, i, 0, display, 0.0f);
+            EXPECT_EQ(std::string(display), valueText(i, v).substr(0, vst2::kVstMaxParamStrLen))
+                << side << ", index " << i;
         }
         for (const int i : {0, 1, 2, 3, 17, 18, 19, 20}) {
             const float v = fx->getParameter(fx, i);
-            char text[256] = {};
-            instance->call(kTextRequest, i, 0, text, v);
-            EXPECT_STRNE(text, "") << side << ", index " << i;
+            EXPECT_NE(valueText(i, v), "") << side << ", index " << i;
+            char display[256] = {};
+            instance->call(vst2::effGetParamDisplay, i, 0, display, 0.0f);
+            EXPECT_STRNE(display, "") << side << ", index " << i;
             if (const auto it = told.find(i); it != told.end()) {
                 EXPECT_EQ(it->second, v) << side << ", index " << i;
             }
