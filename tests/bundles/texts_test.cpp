@@ -167,9 +167,9 @@ TEST_P(Texts, ABundleWithoutItsBitmapsSaysSoOnceInAProcess) {
         }
         return 0;
     });
-    EXPECT_EQ(code, 0);
     std::ifstream in(journal);
     const std::string dit((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(code, 0) << dit;
     const std::string nom = b.name;
     const std::string ligne = nom + ": no editor bitmaps in '" + (dossier / "Resources").string() +
                               "'; its editor is drawn with placeholders. Install the whole " + nom +

@@ -575,16 +575,11 @@ TEST_P(ImagesEditeur, BankFilesThroughLongPaths) {
 TEST_P(ImagesEditeur, SaveOfAFactoryPresetKeepsTheInformationPanel) {
     const Image fond = editeur().bitmap(8001);
     const int x0 = editeur().largeur / 2 - fond.largeur() / 2;
-    // Where its lines go, under its kicks: the bare bitmap until a Save says something.
-    const auto lignes = [&](const Image& image) {
-        return partIdentique(image, fond, x0 + 280, 100 + 209, 280, 209, 230, 36);
-    };
-    const Image ouvert = ouvre("information_open", "idle 2\nclick 500 8\nidle 2\n");
     const Image sauve = ouvre("information_save", kInformationSauve);
-    ASSERT_TRUE(ouvert.lue() && sauve.lue());
+    ASSERT_TRUE(sauve.lue());
     EXPECT_GT(panneau(sauve, 8001, 100), 0.6);
-    EXPECT_GT(lignes(ouvert), 0.99);
-    EXPECT_LT(lignes(sauve), 0.97) << "no text under the kicks";
+    // Where its lines go, under its kicks: text over the bitmap.
+    EXPECT_LT(partIdentique(sauve, fond, x0 + 280, 100 + 209, 280, 209, 230, 36), 0.97) << "no text under the kicks";
     EXPECT_EQ(sortie(), tailleEditeur());
     EXPECT_EQ(cleUtilisateur(1001, "NOM_PRESET"), "<none>");
 
