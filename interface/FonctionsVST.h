@@ -58,7 +58,8 @@ public:
     virtual void ChangeNomPreset(char* name) = 0;
     virtual void ChangePreset(int position) = 0;
     virtual void ChangeGroupePreset(int subgroup, int group, int position) = 0;
-    virtual void ImportBanque(char* path) = 0;
+    // 0 imported; otherwise why nothing was (the preset library's ResultatImportBanque).
+    virtual int ImportBanque(char* path) = 0;
     // 0 written, 1 not (nothing was written).
     virtual int ExportBanque(char* path, char* name) = 0;
     virtual int ExportPreset(char* path, char* name) = 0;

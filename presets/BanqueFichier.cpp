@@ -39,6 +39,21 @@ bool CopieChemin(char (&dst)[kTailleCheminBanque], const char* chemin) {
     return true;
 }
 
+bool CheminTropLong(const char* chemin) {
+    return chemin && strnlen(chemin, kTailleCheminBanque) == kTailleCheminBanque;
+}
+
+// Why the bank file at chemin (a path that fits) could not be opened as FichierLu opens
+// it under kLectureBanque.
+ResultatImportBanque PourquoiPasOuvert(const char* chemin) {
+    struct stat etat {};
+    if (::stat(chemin, &etat) != 0) return errno == ENOENT || errno == ENOTDIR ? kImportAbsent : kImportIllisible;
+    if (!S_ISREG(etat.st_mode)) return kImportPasUnFichier;
+    if (etat.st_size < 0 || static_cast<std::uintmax_t>(etat.st_size) > kLectureBanque.tailleMax)
+        return kImportTropGrand;
+    return kImportIllisible;
+}
+
 // True when an export may replace what stands at chemin, the path the user picked:
 // nothing, a file, or a link (replaced by the rename, its target left as it is). A
 // folder, a pipe or a device is never written over.
@@ -207,12 +222,20 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
                                 std::map<int, InfoPreset>& image, const std::function<void()>& annonce) {
     BilanImport bilan;
     char fichier[kTailleCheminBanque];
+    if (!repertoire || !repertoire[0]) bilan.refus = kImportSansDossier;
+    if (CheminTropLong(chemin)) bilan.refus = kImportCheminTropLong;
     if (!produit || !repertoire || !repertoire[0] || !CopieChemin(fichier, chemin)) return bilan;
     FichierLu lu;
-    if (!lu.Ouvre(fichier, kLectureBanque)) return bilan;
+    if (!lu.Ouvre(fichier, kLectureBanque)) {
+        bilan.refus = PourquoiPasOuvert(fichier);
+        return bilan;
+    }
     std::FILE* f = lu.Fichier();
     const std::int64_t taille = static_cast<std::int64_t>(lu.Taille());
-    if (!EnTeteValide(f, produit)) return bilan;
+    if (!EnTeteValide(f, produit)) {
+        bilan.refus = kImportPasUneBanque;
+        return bilan;
+    }
     bilan.resultat = ResultatImport::Importe;
     char nomBanque[64] = "";
     bool premier = true;
@@ -251,6 +274,18 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
         }
     }
     return bilan;
+}
+
+ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan) {
+    switch (bilan.resultat) {
+        case ResultatImport::Refuse:
+            return bilan.refus;
+        case ResultatImport::Importe:
+            return bilan.numeros.empty() ? kImportSansPreset : kImportFait;
+        case ResultatImport::Integrite:
+            return kImportIntegrite;
+    }
+    return kImportSansPreset;
 }
 
 }  // namespace qpresets

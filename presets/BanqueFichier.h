@@ -66,10 +66,31 @@ enum class ResultatImport {
     Integrite,  // a block's integrity code failed: every preset of this file was taken back
 };
 
+// What an import of a bank file did, as the effect answers the editor: presets came in,
+// or why none did (nothing changed then).
+enum ResultatImportBanque : int {
+    kImportFait = 0,
+    kImportAbsent = 1,          // nothing at the path (nor a folder on the way)
+    kImportPasUnFichier = 2,    // a folder, a pipe or a device
+    kImportTropGrand = 3,       // larger than a bank file can be (kLectureBanque)
+    kImportIllisible = 4,       // not allowed to be read, or a read failed
+    kImportPasUneBanque = 5,    // its header is not a bank file of the product
+    kImportSansPreset = 6,      // no whole preset in it
+    kImportIntegrite = 7,       // a block's integrity code failed
+    kImportCheminTropLong = 8,  // the path does not fit kTailleCheminBanque
+    kImportSansDossier = 9,     // no user folder to write the presets into
+};
+
 struct BilanImport {
     ResultatImport resultat = ResultatImport::Refuse;
+    // Refuse: why (kImportAbsent to kImportPasUneBanque, kImportCheminTropLong or
+    // kImportSansDossier).
+    ResultatImportBanque refus = kImportAbsent;
     std::vector<int> numeros;  // the presets imported and kept, in file order
 };
+
+// The answer to the editor of an import that ended with bilan.
+ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan);
 
 // Reads the bank file at chemin (as FichierLu reads it under kLectureBanque: a link the
 // user picked is followed, a pipe or a file over 64 MiB is refused) into new user

@@ -14,6 +14,7 @@
 // picked in a dialog (a bank) may be a link.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -22,8 +23,9 @@
 
 namespace qpresets {
 
-// Room for any path the effects write to, the bank files the user picks included.
-constexpr std::size_t kTailleCheminLong = 1024;
+// Room for any path the effects write to, the bank files the user picks included: the
+// system's longest path and its terminator.
+constexpr std::size_t kTailleCheminLong = PATH_MAX;
 
 // Names tried for one temporary file before giving up.
 constexpr int kEssaisTemporaire = 16;

@@ -58,7 +58,7 @@ public:
     void InitImageDisqueRecherchePreset() override { Gestionnaire().InitImageDisqueRecherchePreset(); }
     int ExportBanque(char* path, char* bank) override { return Gestionnaire().ExportBanque(path, bank); }
     int ExportPreset(char* path, char* bank) override { return Gestionnaire().ExportPreset(path, bank); }
-    void ImportBanque(char* path) override { Gestionnaire().ImportBanque(path); }
+    int ImportBanque(char* path) override { return Gestionnaire().ImportBanque(path); }
 
 protected:
     virtual GestionnairePresets& Gestionnaire() = 0;

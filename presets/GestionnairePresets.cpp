@@ -838,27 +838,28 @@ int GestionnairePresets::ExportPreset(const char* path, const char* bank) {
     return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? 0 : 1;
 }
 
-void GestionnairePresets::ImportBanque(const char* path) {
+int GestionnairePresets::ImportBanque(const char* path) {
     const int courant = adaptateur_.InfoActive().numero;
     const BilanImport bilan = ImportBanqueFichier(path, description_.produit, repertoires.utilisateur, image,
                                                   [this] { IndiqueModificationDisque(); });
     switch (bilan.resultat) {
         case ResultatImport::Refuse:
-            return;
+            break;
         case ResultatImport::Importe:
             // Nothing imported: nothing to show, and the selection stays.
-            if (bilan.numeros.empty()) return;
+            if (bilan.numeros.empty()) break;
             for (int numero : bilan.numeros) navigateur.presetsTries.push_back(image.at(numero));
             TriListePresets();
             MiseAJourIndexCourant(courant);
             MiseAJourAffichePreset();
-            return;
+            break;
         case ResultatImport::Integrite:
             // The presets of this file are gone again; the current one is read afresh.
             LecturePreset(courant);
             MiseAJourIndexCourant(courant);
-            return;
+            break;
     }
+    return ResultatPourEditeur(bilan);
 }
 
 }  // namespace qpresets

@@ -330,11 +330,12 @@ public:
 
     // Bank files: the current subgroup or preset out, a file's presets in as user presets.
     // An export answers as a save does: 0 written, 1 not (whatever stood at path is then
-    // as it was).
+    // as it was); an import with a ResultatImportBanque (BanqueFichier.h): kImportFait, or
+    // why nothing came in.
     int EcritureInformationPresetDummy(InfoPreset* record);
     int ExportBanque(const char* path, const char* bank);
     int ExportPreset(const char* path, const char* bank);
-    void ImportBanque(const char* path);
+    int ImportBanque(const char* path);
 
     // The presets on disk, by number.
     std::map<int, InfoPreset> image;

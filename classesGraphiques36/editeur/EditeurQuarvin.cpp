@@ -1,5 +1,7 @@
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
 
+#include <cstdio>
+
 #include "classesGraphiques36/elements/AffichageGrid.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/elements/PopUp.h"
@@ -9,11 +11,12 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
+#include "platform/sys/text.h"
 #include "presets/PresetBrowser.h"
 
 namespace qediteur {
 
-char CEditeurQuarvin::sNouveauNom[CEditeurQuarvin::kTailleNom] = {};
+char CEditeurQuarvin::sNouveauNom[CEditeurQuarvin::kTailleChemin] = {};
 char CEditeurQuarvin::sNouveauNom2[CEditeurQuarvin::kTailleNom] = {};
 
 namespace {
@@ -24,6 +27,9 @@ constexpr int kTicksPopUp = 5;
 constexpr int kEcartPopUp = 15;
 constexpr int kBordDroitPopUp = 785;
 constexpr int kHautMinPopUp = 29;
+
+// Said once for this bundle in the process: its editor found none of its bitmaps.
+std::atomic<bool> gSansBitmapsDit{false};
 
 }  // namespace
 
@@ -144,6 +150,17 @@ bool CEditeurQuarvin::open(void* parent) {
     // A host that opens again without closing gets a new window: the former one goes first.
     if (frame) close();
     AEffGUIEditor::open(parent);
+    // A bundle copied without its bitmaps still opens an editor, of placeholders: the
+    // host's log is told once, as it is of a bundle without its presets.
+    if (fond_ && !fond_->isLoaded() && !gSansBitmapsDit.exchange(true)) {
+        char produit[64];
+        NomProduit(produit, sizeof produit);
+        if (!produit[0]) qsys::copyText(produit, "Quarvin");
+        std::fprintf(stderr,
+                     "%s: no editor bitmaps in '%s'; its editor is drawn with placeholders. Install the whole %s "
+                     "bundle folder, with its Resources folder.\n",
+                     produit, CBitmap::getResourceFolder().c_str(), produit);
+    }
     // What other threads left for a former window is no concern of this one: its first
     // idle call pushes every value.
     demandes_.store(0, std::memory_order_relaxed);

@@ -5,8 +5,8 @@
 // life, its idle work (hover, value pop-up, MIDI panel, menu rebuilds), the refreshes that
 // other threads leave for the next idle call, the dialogs both editors have (preset
 // information, name entry, rename, the two delete confirmations, about, help, MIDI
-// assignment, the notice of an export not written), the bank, preset, list and options
-// menus, and what their controls do.
+// assignment, the notice of a bank file not written or not imported), the bank, preset,
+// list and options menus, and what their controls do.
 //
 // A product's editor derives from this class and from its effect's refresh interface; it
 // gives its numbers (the tags and parameters of the shared controls, NumerosEditeur), its
@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -127,8 +128,16 @@ public:
     // ("-1" too), or "None", "none", "NONE" for none (-1). False for anything else, and the
     // number is left as it was.
     static bool LectureControleur(const char* text, int& controleur);
+    // The file name of `path` (a text of at most kTailleChemin bytes) into `name`
+    // (kTailleNom bytes).
     static void CheckNomFichier(const char* path, char* name);
+    // 1 with the path chosen in `path` (kTailleChemin bytes), -1 when none was, or
+    // MBox::kCheminTropLong for a path longer than the system takes (`path` untouched).
     int OpenDialogBox(char* path, bool open);
+    // Why a name typed in the name-entry or rename panel is not taken, null when it is: the
+    // one rule of every group value a panel names (a list's new entry, a group's new name).
+    // 1 to 63 bytes of text, not spaces only, and not "Factory", the factory presets' own.
+    static const char* PourquoiPasCeNom(const char* nom);
 
     // ------------------------------------------------------------------------------
     // The panels (EditeurQuarvinDialogues.cpp).
@@ -140,19 +149,20 @@ public:
     void ConstructionConfirmationDeletePreset();
     void ConstructionConfirmationDeleteBank();
     void ConstructionMIDI2();
-    // The notice of an export that could not be written.
+    // The notice of a bank file not written or not imported.
     void ConstructionNotice();
 
     static int TX(int x) { return x; }
     static int TY(int y) { return y; }
     static int gestionFullReduced(int number) { return number; }
 
-    // The text buffers every instance shares: a field's text or a chosen path, and the
-    // file name cut from that path.
+    // The text buffers every instance shares: a field's text or a chosen path (up to the
+    // system's longest path and its terminator), and the file name cut from that path.
     static constexpr int kTailleNom = 256;
+    static constexpr int kTailleChemin = PATH_MAX;
     // The bytes a name field holds: what a stored name can (a 64-byte field with its end).
     static constexpr std::size_t kOctetsNom = 63;
-    static char sNouveauNom[kTailleNom];
+    static char sNouveauNom[kTailleChemin];
     static char sNouveauNom2[kTailleNom];
 
     // For tests: what the window holds now.
@@ -301,13 +311,18 @@ protected:
     Panneau confirmationBanque_;
     int attenteEffaceBanque_ = 0;
     Panneau notice_;
-    // The lines of text the panels show of what they act on, or why they cannot; the
-    // rename panel's own name field.
+    // The lines of text the panels show of what they act on, or why they cannot (the
+    // notice: what, then why; the information panel: why a save does nothing, on two
+    // lines); the name fields of the name entry and of the rename.
     CAfficheTexte* texteConfirmationPreset_ = nullptr;
     CAfficheTexte* texteConfirmationBanque_ = nullptr;
     CAfficheTexte* texteRenomme_ = nullptr;
+    CAfficheTexte* texteNom_ = nullptr;
     CAfficheTexte* texteNotice_ = nullptr;
+    CAfficheTexte* texteNoticePourquoi_ = nullptr;
+    CAfficheTexte* texteInformation_[2] = {};
     CTextEdit* champRenomme_ = nullptr;
+    CTextEdit* champNom_ = nullptr;
 
     // The origin of the container the last hit test found.
     int origineX_ = 0, origineY_ = 0;
@@ -398,13 +413,30 @@ private:
     // The rename panel opened on the current group: its name in the field, which takes
     // the keys, and what it renames (or why nothing can be) on its line.
     void OuvreRenomme();
-    // The rename panel's field, shown, takes the keys with `nom` in it, selected.
-    void ChampRenommeActif(const char* nom);
+    // The name entry opened for list `l`: its field empty and with the keys, what it names
+    // on its line.
+    struct ListeChamp;
+    void OuvreNom(const ListeChamp& l);
+    // The field of a name panel shown (the name entry's, the rename's) takes the keys with
+    // `nom` in it, selected.
+    void ChampActif(const Panneau& panneau, CTextEdit* champ, const char* nom);
+    // A name panel (the name entry, the rename) built: its field, OK and Cancel, and the
+    // line under them.
+    void ConstructionSaisie(Panneau& panneau, int bitmap, CTextEdit*& champ, CAfficheTexte*& ligne);
+    // The information panel opened, its lines empty.
+    void OuvreInformation();
+    // The notice shown with its two lines: what was not done, and why.
+    void MontreNotice(const char* quoi, const char* pourquoi);
+    // The product's name (the effect's), for the texts that name it.
+    void NomProduit(char* nom, std::size_t taille) const;
     // The menu commands of the dispatch, with the chosen entry.
     void CommandeBanque(int entree);
     void CommandePreset(int entree);
     // `quoi` names what is exported ("bank", "preset") in the notice of a file not written.
     void Exporte(int (CInterfaceEffetVst::*exporte)(char*, char*), const char* quoi);
+    // A bank file imported from the file the user chooses; one not imported is told in the
+    // notice, with why.
+    void Importe();
     void EntreeNom(CControl* control);
     void Confirmation();
     // The options menu and its submenus: an entry chosen.

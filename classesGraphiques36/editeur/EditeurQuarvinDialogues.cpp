@@ -1,5 +1,6 @@
 // The panels both editors have: preset information, the two delete confirmations, rename
-// and name entry, about, help, MIDI assignment and the notice of an export not written.
+// and name entry, about, help, MIDI assignment and the notice of a bank file not written
+// or not imported.
 // Each is a container the size of its bitmap, centred across the window, built detached at
 // every open; the editor adds it to the frame to show it and removes it to hide it. Places
 // and looks are the same in both editors; the tags are each editor's own.
@@ -40,8 +41,10 @@ struct PlaceLigne {
     int x, y, largeur;
 };
 constexpr PlaceLigne kLigneConfirmation{30, 40, 340};
-constexpr PlaceLigne kLigneRenomme{10, 45, 290};
-constexpr PlaceLigne kLigneNotice{30, 40, 340};
+constexpr PlaceLigne kLigneSaisie{10, 45, 290};
+constexpr PlaceLigne kLignesNotice[2] = {{30, 40, 340}, {30, 60, 340}};
+// Under the information panel's kicks, beside its lists.
+constexpr PlaceLigne kLignesInformation[2] = {{280, 218, 230}, {280, 236, 230}};
 
 // The line of text of a panel, at its place in the panel; null without a panel.
 CAfficheTexte* LigneTexte(CViewContainer* panneau, const PlaceLigne& place) {
@@ -111,13 +114,16 @@ constexpr std::array<Ligne, 5> Midi(const NumerosEditeur& n) {
     }};
 }
 
-// A name field holds what a stored name can: what is typed or pasted beyond is cut on a
-// character boundary as it comes.
-void BorneNom(CViewContainer* panneau, int tag) {
+// The name field of tag `tag` in a panel, null when none. It holds what a stored name can:
+// what is typed or pasted beyond is cut on a character boundary as it comes.
+CTextEdit* BorneNom(CViewContainer* panneau, int tag) {
     for (long i = 0; panneau && i < panneau->getNbViews(); ++i) {
         auto* champ = dynamic_cast<CTextEdit*>(panneau->getView(i));
-        if (champ && champ->getTag() == tag) champ->setMaxBytes(CEditeurQuarvin::kOctetsNom);
+        if (!champ || champ->getTag() != tag) continue;
+        champ->setMaxBytes(CEditeurQuarvin::kOctetsNom);
+        return champ;
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -140,6 +146,7 @@ void CEditeurQuarvin::ConstructionSaisieInformation() {
     PoseLignes(hub_, this, panneau, Information(numeros_));
     BorneNom(panneau, numeros_.champNomPreset);
     for (const ListeChamp& l : kListesChamps) this->*l.menu = MenuDuTag(panneau, numeros_.listes[l.liste]);
+    for (int i = 0; i < 2; ++i) texteInformation_[i] = LigneTexte(panneau, kLignesInformation[i]);
     if (panneau) MiseAJourInfoPresets();
 }
 
@@ -151,22 +158,19 @@ void CEditeurQuarvin::ConstructionAbout() {
     PoseLignes(hub_, this, ConstructionPanneau(about_, kBitmapAbout, 100), About(numeros_));
 }
 
-void CEditeurQuarvin::ConstructionEditNom() {
-    PoseLignes(hub_, this, ConstructionPanneau(editNom_, kBitmapNom, 300), Nom(numeros_));
-    BorneNom(editNom_.conteneur, numeros_.champNom);
+// The name entry and the rename alike: the line below the field says what the panel names,
+// or why a name is not taken.
+void CEditeurQuarvin::ConstructionSaisie(Panneau& panneau, int bitmap, CTextEdit*& champ, CAfficheTexte*& ligne) {
+    CViewContainer* conteneur = ConstructionPanneau(panneau, bitmap, 300);
+    PoseLignes(hub_, this, conteneur, Nom(numeros_));
+    champ = BorneNom(conteneur, numeros_.champNom);
+    ligne = LigneTexte(conteneur, kLigneSaisie);
 }
 
-// As the name entry, with a line below that says what it renames, or why it cannot.
+void CEditeurQuarvin::ConstructionEditNom() { ConstructionSaisie(editNom_, kBitmapNom, champNom_, texteNom_); }
+
 void CEditeurQuarvin::ConstructionEditRename() {
-    CViewContainer* panneau = ConstructionPanneau(editRename_, kBitmapRenomme, 300);
-    PoseLignes(hub_, this, panneau, Nom(numeros_));
-    champRenomme_ = nullptr;
-    for (long i = 0; panneau && i < panneau->getNbViews(); ++i) {
-        auto* champ = dynamic_cast<CTextEdit*>(panneau->getView(i));
-        if (champ && champ->getTag() == numeros_.champNom) champRenomme_ = champ;
-    }
-    BorneNom(editRename_.conteneur, numeros_.champNom);
-    texteRenomme_ = LigneTexte(panneau, kLigneRenomme);
+    ConstructionSaisie(editRename_, kBitmapRenomme, champRenomme_, texteRenomme_);
 }
 
 // Each with a line that names what it deletes.
@@ -185,7 +189,8 @@ void CEditeurQuarvin::ConstructionConfirmationDeleteBank() {
 void CEditeurQuarvin::ConstructionNotice() {
     CViewContainer* panneau = ConstructionPanneau(notice_, kBitmapNotice, 100);
     PoseLignes(hub_, this, panneau, Notice(numeros_));
-    texteNotice_ = LigneTexte(panneau, kLigneNotice);
+    texteNotice_ = LigneTexte(panneau, kLignesNotice[0]);
+    texteNoticePourquoi_ = LigneTexte(panneau, kLignesNotice[1]);
 }
 
 void CEditeurQuarvin::ConstructionMIDI2() {

@@ -2,15 +2,16 @@
 #include <iterator>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
-#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
-#include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "classesGraphiques36/elements/MBox.h"
+#include "classesGraphiques36/general/InterfaceComposantGraphique.h"
+#include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
+#include "presets/BanqueFichier.h"
 #include "presets/NomPreset.h"
 
 namespace qediteur {
@@ -57,6 +58,38 @@ const char* PourquoiPasEfface(int resultat) {
             return "Nothing was deleted: no preset there";
     }
 }
+
+// Why a bank file was not imported (the second line of the notice), but for a file that
+// is no bank file of the product, which names it.
+const char* PourquoiPasImporte(int resultat) {
+    switch (resultat) {
+        case qpresets::kImportAbsent:
+            return "There is no such file.";
+        case qpresets::kImportPasUnFichier:
+            return "It is a folder, a pipe or a device, not a file.";
+        case qpresets::kImportTropGrand:
+            return "It is larger than a bank file can be (64 MiB).";
+        case qpresets::kImportPasUneBanque:
+            return "It is no bank file of this plug-in.";
+        case qpresets::kImportSansPreset:
+            return "It holds no whole preset.";
+        case qpresets::kImportIntegrite:
+            return "A preset in it fails its integrity check.";
+        case qpresets::kImportCheminTropLong:
+            return "Its path is longer than the system takes.";
+        case qpresets::kImportSansDossier:
+            return "There is no user folder to keep presets in.";
+        default:
+            return "It could not be read.";
+    }
+}
+
+// The notice's first line for a path chosen longer than the system takes.
+constexpr const char* kTexteCheminTropLong = "The path chosen is longer than 4095 bytes.";
+static_assert(CEditeurQuarvin::kTailleChemin == 4096, "the notice names the system's longest path");
+static_assert(CEditeurQuarvin::kTailleChemin == static_cast<int>(MBox::kTailleChemin) &&
+                  CEditeurQuarvin::kTailleChemin == static_cast<int>(qpresets::kTailleCheminBanque),
+              "a chosen path crosses the file dialog, the editor and the bank files whole");
 
 void Dit(CAfficheTexte* ligne, const char* texte) {
     if (ligne) ligne->ChangePrefixe(texte);
@@ -181,7 +214,7 @@ bool CEditeurQuarvin::LectureControleur(const char* text, int& controleur) {
 // The file name: what follows the last "/" (a path with none is its own name).
 void CEditeurQuarvin::CheckNomFichier(const char* path, char* name) {
     const char* debut = path;
-    const std::size_t n = strnlen(path, kTailleNom);
+    const std::size_t n = strnlen(path, kTailleChemin);
     for (std::size_t i = n; i > 0; --i) {
         if (path[i - 1] == '/') {
             debut = path + i;
@@ -195,9 +228,16 @@ int CEditeurQuarvin::OpenDialogBox(char* path, bool open) {
     if (!frame) return -1;
     auto* boite = new MBox();
     boite->setFrame(frame);
-    const int choisi = boite->FichierDialogue(path, kTailleNom, open);
+    const int choisi = boite->FichierDialogue(path, kTailleChemin, open);
     boite->forget();
-    return choisi == 1 ? 1 : -1;
+    return choisi == 1 || choisi == MBox::kCheminTropLong ? choisi : -1;
+}
+
+const char* CEditeurQuarvin::PourquoiPasCeNom(const char* nom) {
+    if (!checkName(nom, kLongueurNom)) return PourquoiPasRenomme(qpresets::kRenommageNomVide);
+    if (std::strspn(nom, " ") == std::strlen(nom)) return "A name needs more than spaces";
+    if (std::strcmp(nom, kNomUsine) == 0) return "\"Factory\" is kept for the factory presets";
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------
@@ -221,6 +261,15 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         if (!enfonce) return;
         nomEntre_ = 0;
         if (AttenteListeChamp()) return;
+        // A factory preset is never saved over: the information panel stays open with its
+        // texts and says how to keep them.
+        if (adaptateur_->RetourneUsineCourant() != 0) {
+            if (!information_.montre) return;
+            Dit(texteInformation_[0], "Factory presets are kept as they are:");
+            Dit(texteInformation_[1], "\"New\" saves a copy with these texts.");
+            if (frame) frame->setDirty(true);
+            return;
+        }
         adaptateur_->setParameterAutomated(tag, 1.0f);
         adaptateur_->setParameterAutomated(tag, 0.0f);
         FermeDialogue(information_);
@@ -239,7 +288,7 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         nomEntre_ = 0;
         if (!information_.montre) {
             MiseAJourInfoPresets();
-            OuvreDialogue(information_);
+            OuvreInformation();
         } else {
             adaptateur_->NouveauPreset(0);
             FermeDialogue(information_);
@@ -257,8 +306,7 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         if (v < static_cast<float>(adaptateur_->RetourneNbrListeChamp(l.champ))) {
             adaptateur_->setParameterAutomated(tag, v);
         } else if (!editNom_.montre && !nomEntre_) {
-            OuvreDialogue(editNom_);
-            this->*l.attente = 1;
+            OuvreNom(l);
         }
         return;
     }
@@ -311,21 +359,65 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
     adaptateur_->setParameterAutomated(tag, v);
 }
 
+void CEditeurQuarvin::MontreNotice(const char* quoi, const char* pourquoi) {
+    Dit(texteNotice_, quoi);
+    Dit(texteNoticePourquoi_, pourquoi);
+    OuvreDialogue(notice_);
+}
+
+void CEditeurQuarvin::NomProduit(char* nom, std::size_t taille) const {
+    char texte[vst2::kVstMaxEffectNameLen + 1] = "";
+    auto* x = dynamic_cast<vst2::AudioEffectX*>(effect);
+    if (!x || !x->getEffectName(texte)) texte[0] = 0;
+    qsys::copyText(nom, taille, texte);
+}
+
 // A bank or preset exported to the file the user chooses; a file that cannot be written
 // is told in the notice.
 void CEditeurQuarvin::Exporte(int (CInterfaceEffetVst::*exporte)(char*, char*), const char* quoi) {
     FermetureDialogueOuverts();
-    if (OpenDialogBox(sNouveauNom, false) == 1) {
+    const int choisi = OpenDialogBox(sNouveauNom, false);
+    if (choisi == MBox::kCheminTropLong) {
+        MontreNotice(kTexteCheminTropLong, "Nothing was written.");
+    } else if (choisi == 1) {
         CheckNomFichier(sNouveauNom, sNouveauNom2);
         if ((adaptateur_->*exporte)(sNouveauNom, sNouveauNom2) != 0) {
             char texte[CAfficheTexte::kTailleTexte];
             qsys::formatText(texte, "The %s could not be written to \"%s\".", quoi, sNouveauNom2);
-            Dit(texteNotice_, texte);
-            OuvreDialogue(notice_);
+            MontreNotice(texte, "Nothing was written.");
         }
     }
     if (frame) frame->setDirty(true);
     CheckMenuGroupe2();
+}
+
+void CEditeurQuarvin::Importe() {
+    FermetureDialogueOuverts();
+    const int choisi = OpenDialogBox(sNouveauNom, true);
+    if (choisi == 1) {
+        const int resultat = adaptateur_->ImportBanque(sNouveauNom);
+        if (resultat != qpresets::kImportFait) {
+            CheckNomFichier(sNouveauNom, sNouveauNom2);
+            char quoi[CAfficheTexte::kTailleTexte], pourquoi[CAfficheTexte::kTailleTexte], produit[64];
+            qsys::formatText(quoi, "Nothing was imported from \"%s\".", sNouveauNom2);
+            NomProduit(produit, sizeof produit);
+            if (resultat == qpresets::kImportPasUneBanque && produit[0]) {
+                qsys::formatText(pourquoi, "It is no %s bank file.", produit);
+            } else {
+                qsys::copyText(pourquoi, PourquoiPasImporte(resultat));
+            }
+            MontreNotice(quoi, pourquoi);
+        }
+    } else {
+        CheckMenuGroupe2();
+        if (choisi == MBox::kCheminTropLong) MontreNotice(kTexteCheminTropLong, "Nothing was imported.");
+    }
+    if (frame) frame->setDirty(true);
+}
+
+void CEditeurQuarvin::OuvreInformation() {
+    for (CAfficheTexte* ligne : texteInformation_) Dit(ligne, "");
+    OuvreDialogue(information_);
 }
 
 void CEditeurQuarvin::OuvreRenomme() {
@@ -342,13 +434,23 @@ void CEditeurQuarvin::OuvreRenomme() {
         qsys::copyText(texte, PourquoiPasRenomme(qpresets::kRenommageSansGroupe));
     }
     Dit(texteRenomme_, texte);
-    ChampRenommeActif(nom);
+    ChampActif(editRename_, champRenomme_, nom);
 }
 
-void CEditeurQuarvin::ChampRenommeActif(const char* nom) {
-    if (!champRenomme_ || !editRename_.montre) return;
-    champRenomme_->setText(nom);
-    if (frame) frame->setFocusView(champRenomme_);
+void CEditeurQuarvin::OuvreNom(const ListeChamp& l) {
+    OuvreDialogue(editNom_);
+    this->*l.attente = 1;
+    char texte[CAfficheTexte::kTailleTexte];
+    const char* champ = NomDuChamp(l.champ);
+    qsys::formatText(texte, "Name of the new %s", champ ? champ : "entry");
+    Dit(texteNom_, texte);
+    ChampActif(editNom_, champNom_, "");
+}
+
+void CEditeurQuarvin::ChampActif(const Panneau& panneau, CTextEdit* champ, const char* nom) {
+    if (!champ || !panneau.montre) return;
+    champ->setText(nom);
+    if (frame) frame->setFocusView(champ);
 }
 
 void CEditeurQuarvin::CommandeBanque(int entree) {
@@ -378,13 +480,7 @@ void CEditeurQuarvin::CommandeBanque(int entree) {
     } else if (commande == decalageExport_) {
         Exporte(&CInterfaceEffetVst::ExportBanque, "bank");
     } else if (commande == decalageImport_) {
-        FermetureDialogueOuverts();
-        if (OpenDialogBox(sNouveauNom, true) == 1) {
-            adaptateur_->ImportBanque(sNouveauNom);
-        } else {
-            CheckMenuGroupe2();
-        }
-        if (frame) frame->setDirty(true);
+        Importe();
     } else if (commande == decalageUsine_) {
         adaptateur_->ChangementUsine();
     }
@@ -408,7 +504,7 @@ void CEditeurQuarvin::CommandePreset(int entree) {
         attenteEffacePreset_ = 1;
     } else if (entree == n + 1) {
         FermetureDialogueOuverts();
-        OuvreDialogue(information_);
+        OuvreInformation();
     } else if (entree == n + 3) {
         Exporte(&CInterfaceEffetVst::ExportPreset, "preset");
     }
@@ -426,11 +522,18 @@ void CEditeurQuarvin::OuvreConfirmationPreset(const char* genre, const char* nom
 void CEditeurQuarvin::EntreeNom(CControl* control) {
     auto* champ = dynamic_cast<CTextEdit*>(control);
     const bool retour = champ && champ->bWasReturnPressed;
-    if (!TexteDuChamp(control, sNouveauNom) || !checkName(sNouveauNom, kLongueurNom)) {
-        // A rename says why it cannot be done; a list's new name waits for a good one.
+    const char* pourquoi = TexteDuChamp(control, sNouveauNom) ? PourquoiPasCeNom(sNouveauNom)
+                                                              : PourquoiPasRenomme(qpresets::kRenommageNomVide);
+    if (pourquoi) {
+        // Not taken: a list's new name waits for a good one, and the name entry says why; a
+        // rename says why once Return asks for it. On Return the name goes back to the keys.
+        if (AttenteListeChamp()) {
+            Dit(texteNom_, pourquoi);
+            if (retour) ChampActif(editNom_, champNom_, sNouveauNom);
+        }
         if (attenteRenommeGroupe_ && retour) {
-            Dit(texteRenomme_, PourquoiPasRenomme(qpresets::kRenommageNomVide));
-            ChampRenommeActif(sNouveauNom);
+            Dit(texteRenomme_, pourquoi);
+            ChampActif(editRename_, champRenomme_, sNouveauNom);
         }
         return;
     }
@@ -448,13 +551,13 @@ void CEditeurQuarvin::EntreeNom(CControl* control) {
     if (attenteRenommeGroupe_ && retour) {
         // Done, the panel closes; not done, it stays open, says why and gives the name back
         // to the keys.
-        const int r = std::strcmp(sNouveauNom, kNomUsine) == 0 ? -1 : adaptateur_->ChangeAllNomGroupe(7, sNouveauNom);
+        const int r = adaptateur_->ChangeAllNomGroupe(7, sNouveauNom);
         if (r == qpresets::kRenommageFait) {
             attenteRenommeGroupe_ = 0;
             FermeDialogue(editRename_);
         } else {
-            Dit(texteRenomme_, r < 0 ? "\"Factory\" is kept for the factory presets" : PourquoiPasRenomme(r));
-            ChampRenommeActif(sNouveauNom);
+            Dit(texteRenomme_, PourquoiPasRenomme(r));
+            ChampActif(editRename_, champRenomme_, sNouveauNom);
         }
     }
     FermeDialogue(editNom_);

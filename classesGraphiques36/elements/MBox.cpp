@@ -20,6 +20,8 @@ int MBox::FichierDialogue(char* path, std::size_t size, bool open) {
         if (path && chosen && length > 0 && length < size) {
             std::memcpy(path, chosen, length + 1);
             resultat = 1;
+        } else if (length >= size) {
+            resultat = kCheminTropLong;
         }
     }
     selector->forget();

@@ -71,7 +71,7 @@ void CInterfaceEffetVst::ChangePreset(int position) { effect_->ChangePreset(posi
 void CInterfaceEffetVst::ChangeGroupePreset(int subgroup, int group, int position) {
     effect_->ChangeGroupePreset(subgroup, group, position);
 }
-void CInterfaceEffetVst::ImportBanque(char* path) { effect_->ImportBanque(path); }
+int CInterfaceEffetVst::ImportBanque(char* path) { return effect_->ImportBanque(path); }
 int CInterfaceEffetVst::ExportBanque(char* path, char* name) { return effect_->ExportBanque(path, name); }
 int CInterfaceEffetVst::ExportPreset(char* path, char* name) { return effect_->ExportPreset(path, name); }
 void CInterfaceEffetVst::InitImageDisqueRecherchePreset() { effect_->InitImageDisqueRecherchePreset(); }

@@ -66,7 +66,7 @@ public:
     virtual void ChangeNomPreset(char* name);
     virtual void ChangePreset(int position);
     virtual void ChangeGroupePreset(int subgroup, int group, int position);
-    virtual void ImportBanque(char* path);
+    virtual int ImportBanque(char* path);
     virtual int ExportBanque(char* path, char* name);
     virtual int ExportPreset(char* path, char* name);
     virtual void InitImageDisqueRecherchePreset();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -444,6 +445,55 @@ std::string FittingBank(int type, bool signedCode) {
     }
     ADD_FAILURE() << "no fitting code";
     return bank;
+}
+
+// What an import answers the editor: presets came in, or why none did; whatever the
+// answer but the first, no preset came in.
+TEST_F(Banks, AnImportAnswersWhyNothingCameIn) {
+    ExportPad();
+    b.preset(1000, {"Mine", "Live Set", "Bass"}, Parameters("3.000000e-01"));
+    const std::string dossier = out.path() + "/imports/";
+    fs::create_directories(dossier + "folder.brnd");
+    writeFile(dossier + "garbage.brnd", "garbage\n");
+    writeFile(dossier + "theirs.brnd", "!TYPE_EXPORT#Dovrena#\n!VERSION#1.00#\n");
+    writeFile(dossier + "empty.brnd", kHeader);
+    writeFile(dossier + "bad.brnd", IntegrityBank("!TYPE_PRO_BANQUE#0#\n!RESULT_PRO_BANQUE#12345#\n"));
+    // One byte over the largest bank file read, without writing it (a file with a hole).
+    { std::ofstream(dossier + "huge.brnd"); }
+    fs::resize_file(dossier + "huge.brnd", 64u * 1024u * 1024u + 1u);
+    const struct {
+        std::string chemin;
+        int attendu;
+    } cases[] = {
+        {dossier + "missing.brnd", qpresets::kImportAbsent},
+        {dossier + "nofolder/bank.brnd", qpresets::kImportAbsent},
+        {dossier + "folder.brnd", qpresets::kImportPasUnFichier},
+        {"/dev/null", qpresets::kImportPasUnFichier},
+        {dossier + "huge.brnd", qpresets::kImportTropGrand},
+        {dossier + "garbage.brnd", qpresets::kImportPasUneBanque},
+        {dossier + "theirs.brnd", qpresets::kImportPasUneBanque},
+        {dossier + "empty.brnd", qpresets::kImportSansPreset},
+        {dossier + "bad.brnd", qpresets::kImportIntegrite},
+        {"/" + std::string(qpresets::kTailleCheminBanque, 'p'), qpresets::kImportCheminTropLong},
+        {bankPath, qpresets::kImportFait},
+    };
+    auto fx = b.make();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chemin.substr(0, 80));
+        const auto avant = Listing(b.userDir);
+        std::string chemin = c.chemin;
+        EXPECT_EQ(fx->ImportBanque(chemin.data()), c.attendu);
+        if (c.attendu == qpresets::kImportFait) {
+            EXPECT_EQ(Numbers(fx->imageDisquePresets), (std::vector<int>{1000, 1001, 1002, 1003}));
+            continue;
+        }
+        EXPECT_EQ(Numbers(fx->imageDisquePresets), std::vector<int>{1000});
+        // (An integrity failure takes back what came in before it: tombstones stay.)
+        if (c.attendu != qpresets::kImportIntegrite) {
+            EXPECT_EQ(Listing(b.userDir), avant);
+        }
+    }
+    EXPECT_EQ(fx->ImportBanque(nullptr), qpresets::kImportAbsent);
 }
 
 TEST_F(Banks, IntegrityCodeChecksTheFileSize) {

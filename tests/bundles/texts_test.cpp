@@ -1,16 +1,23 @@
 // The texts a user reads of both bundles, through their dispatchers as a host reads them:
 // every host parameter that acts has a name (the eight-character one of a host's field and
-// the long one of its automation lists and of the MIDI panel's menu), and both about panels
-// show the products' own version and build date, alike.
+// the long one of its automation lists and of the MIDI panel's menu), both about panels
+// show the products' own version and build date, alike, and a bundle copied without its
+// bitmaps says so on the host's stderr.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "platform/vst2/vst2_abi.h"
+#include "tests/bundles/editor_hooks.h"
 #include "tests/support/test_host.h"
 #include "tests/support/version_produit.h"
 
@@ -120,6 +127,56 @@ TEST(TextsVersion, BothAboutPanelsShowTheProductsVersionAndBuildDate) {
         versions.insert(text);
     }
     EXPECT_EQ(versions.size(), 1u);
+}
+
+// The image the editors of the next test are drawn into.
+std::string gImage;
+
+vst2::VstIntPtr hostWithImage(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value,
+                              void* ptr, float opt) {
+    if (opcode == vst2::audioMasterVendorSpecific && index == vst2::kTestHookIndex)
+        return editor_hooks::Hooks{gImage, "", ""}.answer(value, ptr, opt);
+    return hostCallback(effect, opcode, index, value, ptr, opt);
+}
+
+// A bundle copied without its Resources folder: each of two instances in one process
+// opens an editor of the placeholder's 32 x 32, and stderr has one line, which names the
+// folder and what to install.
+TEST_P(Texts, ABundleWithoutItsBitmapsSaysSoOnceInAProcess) {
+    namespace fs = std::filesystem;
+    const Bundle& b = *GetParam();
+    const fs::path dossier = fs::path(prefs.path()) / "copy" / b.name;
+    fs::create_directories(dossier);
+    const fs::path module = dossier / fs::path(b.path).filename();
+    fs::copy_file(b.path, module);
+    const fs::path journal = fs::path(prefs.path()) / "stderr.txt";
+    gImage = (fs::path(prefs.path()) / "editor.png").string();
+    const int code = inChild([&] {
+        const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::dup2(fd, 2) < 0) return 1;
+        const vst2::PluginMainProc main = bundleMain(module.c_str());
+        if (!main) return 2;
+        for (int i = 0; i < 2; ++i) {
+            HostedInstance fx(main, 512, hostWithImage);
+            vst2::ERect* r = nullptr;
+            if (!fx.get() || fx.call(vst2::effEditGetRect, 0, 0, &r) != 1 || !r) return 3;
+            if (r->right - r->left != 32 || r->bottom - r->top != 32) return 4;
+            if (fx.call(vst2::effEditOpen) != 1) return 5;
+            fx.call(vst2::effEditIdle);
+            fx.call(vst2::effEditClose);
+        }
+        return 0;
+    });
+    std::ifstream in(journal);
+    const std::string dit((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(code, 0) << dit;
+    const std::string nom = b.name;
+    const std::string ligne = nom + ": no editor bitmaps in '" + (dossier / "Resources").string() +
+                              "'; its editor is drawn with placeholders. Install the whole " + nom +
+                              " bundle folder, with its Resources folder.\n";
+    // (A sanitizer's report at the child's end may follow.)
+    EXPECT_EQ(dit.substr(0, ligne.size()), ligne);
+    EXPECT_EQ(dit.find("no editor bitmaps", ligne.size()), std::string::npos) << dit;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundles, Texts, ::testing::Values(&kBundles[0], &kBundles[1]),

@@ -77,7 +77,10 @@ public:
     void ChangeGroupePreset(int subgroup, int group, int position) override {
         note("ChangeGroupePreset", subgroup, group, position);
     }
-    void ImportBanque(char* path) override { note("ImportBanque", path); }
+    int ImportBanque(char* path) override {
+        note("ImportBanque", path);
+        return 0;
+    }
     int ExportBanque(char* path, char* name) override {
         note("ExportBanque", path, name);
         return 0;

@@ -287,12 +287,16 @@ TEST_F(BankDialog, AChosenPathIsCopiedWholeOrRefused) {
         std::string chemin;
         int attendu;
     };
-    const std::string longest = "/" + std::string(MBox::kTailleChemin - 2, 'p');  // 255 bytes: fits
+    // The system's longest path (4095 bytes) fits; one byte more is refused, not cut, and
+    // told apart from a cancel.
+    ASSERT_EQ(MBox::kTailleChemin, 4096u);
+    const std::string longest = "/" + std::string(MBox::kTailleChemin - 2, 'p');
     const Cas cas[] = {
         {"/home/u/B\xC3\xA4nk \xC3\xA9t\xC3\xA9.brnd", 1},
+        {"/" + std::string(300, 'p'), 1},
         {longest, 1},
-        {longest + "q", -1},  // 256 bytes and the terminator: refused, not cut
-        {"", -1},             // cancelled
+        {longest + "q", MBox::kCheminTropLong},
+        {"", -1},  // cancelled
     };
     for (bool ouvrir : {true, false})
         for (const Cas& c : cas) {
@@ -308,7 +312,7 @@ TEST_F(BankDialog, AChosenPathIsCopiedWholeOrRefused) {
     // A smaller buffer given with its size.
     char petit[8] = "keep";
     answer("/a/b.brnd");
-    EXPECT_EQ(box->FichierDialogue(petit, sizeof petit, true), -1);
+    EXPECT_EQ(box->FichierDialogue(petit, sizeof petit, true), MBox::kCheminTropLong);
     EXPECT_STREQ(petit, "keep");
     answer("/a.brnd");
     EXPECT_EQ(box->FichierDialogue(petit, sizeof petit, true), 1);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/hote_sanitizer.h"
+#include "tests/support/lignes_cle.h"
 #include "tests/support/test_host.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +116,11 @@ struct Editeur {
     std::vector<Route> routes;
     // The pages as the host names them when it refuses one the editor has not.
     const char* pagesNommees;
+    // The bank menu's tag and a point of it; the information panel's bank list's tag.
+    struct {
+        int tag, x, y;
+    } banque;
+    int tagListeBanque;
 
     Image bitmap(int numero) const {
         char fichier[32];
@@ -146,7 +152,9 @@ const Editeur kTembrix{"Tembrix",
                         {"", 390, 120, 10, "Delete", 8006},
                         {"", 391, 340, 15, "Open Preset Information", 8001},
                         {"page 1\n", -1, 478, 354, "New Velmar Preset", 8002}},
-    "0 Overview, 1 Filter, 2 Pan/Level, 3 Advanced"};
+    "0 Overview, 1 Filter, 2 Pan/Level, 3 Advanced",
+                       {390, 120, 10},
+                       467};
 
 // Dovrena: page tabs at (450|550|650, 40): Grid, LFO, Time (bitmaps 400, 401, 403), pages at
 // (236, 87); the top bar as Tembrix's. The bank and preset menus are filled by the editor's
@@ -176,7 +184,9 @@ const Editeur kDovrena{"Dovrena",
                        {{"", 277, 80, 15, "Rename ...", 8004},
                         {"", 277, 80, 15, "Delete", 8006},
                         {"", 278, 300, 15, "Open Preset Information", 8001}},
-                       "0 Grid, 1 LFO, 2 Time"};
+                       "0 Grid, 1 LFO, 2 Time",
+                       {277, 80, 15},
+                       314};
 
 bool memeCouleur(const Rgba& p, const Rgba& q) { return p.r == q.r && p.g == q.g && p.b == q.b; }
 
@@ -242,20 +252,21 @@ protected:
     void SetUp() override { fs::create_directories(kImages); }
     const Editeur& editeur() const { return *GetParam(); }
 
-    // Opens the editor (with `options` for the host), plays `script` and answers the picture
-    // its last line takes (build/screenshots/<plug-in>_host_<nom>.png), while the editor is
-    // still open.
-    Image ouvre(const std::string& nom, const std::string& script, const std::string& options = "") {
+    // Opens the editor (with `options` for the host; of `bundle`, the editor's own by
+    // default), plays `script` and answers the picture its last line takes
+    // (build/screenshots/<plug-in>_host_<nom>.png), while the editor is still open.
+    Image ouvre(const std::string& nom, const std::string& script, const std::string& options = "",
+                const std::string& bundle = "") {
         std::string plugin = editeur().nom;
         for (char& c : plugin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const fs::path png = kImages / (plugin + "_host_" + nom + ".png");
         const fs::path evenements = prefs.path() + "/" + nom + ".txt";
         std::ofstream(evenements) << script << "snapshot " << png.string() << "\n";
-        const std::string commande = quarvin_test::EnvironnementSanitizerHote(prefs.path()) + "'" + QHOST_BINARY +
-                                     "' --preferences '" + prefs.path() + "' --support '" + QUARVIN_TEST_BUILD_DIR +
-                                     "/support' " + options + " --editor-png '" + prefs.path() +
-                                     "/closed.png' --editor-script '" + evenements.string() + "' '" +
-                                     editeur().bundle + "' >'" + prefs.path() + "/out.txt' 2>&1";
+        const std::string commande =
+            quarvin_test::EnvironnementSanitizerHote(prefs.path()) + "'" + QHOST_BINARY + "' --preferences '" +
+            prefs.path() + "' --support '" + QUARVIN_TEST_BUILD_DIR + "/support' " + options + " --editor-png '" +
+            prefs.path() + "/closed.png' --editor-script '" + evenements.string() + "' '" +
+            (bundle.empty() ? std::string(editeur().bundle) : bundle) + "' >'" + prefs.path() + "/out.txt' 2>&1";
         const int status = std::system(commande.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << commande;
         return Image(png);
@@ -266,6 +277,39 @@ protected:
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // What the host prints of the editor alone: its size.
+    std::string tailleEditeur() const {
+        return "editor: " + std::to_string(editeur().largeur) + " x " + std::to_string(editeur().hauteur) + "\n";
+    }
+    // The entries of the menu of `tag` once `script` has popped it up (and dismissed it).
+    std::vector<std::string> entrees(const std::string& script, int tag) {
+        ouvre("entries", "idle 2\n" + script, "-v");
+        return entreesMenu(sortie(), tag);
+    }
+    // The click that pops the bank menu up.
+    std::string cliqueBanque() const {
+        return "click " + std::to_string(editeur().banque.x) + " " + std::to_string(editeur().banque.y) + "\n";
+    }
+    // The bank menu's entry `commande` after its groups ("Rename ..." is the first but one).
+    long commandeBanque(int commande) {
+        const std::vector<std::string> menu = entrees("menu cancel\n" + cliqueBanque(), editeur().banque.tag);
+        const auto renomme = std::find(menu.begin(), menu.end(), "Rename ...");
+        EXPECT_NE(renomme, menu.end());
+        return (renomme - menu.begin()) - 1 + commande;
+    }
+    // The share of panel `bitmap` (centred across the window at height y) the picture shows.
+    double panneau(const Image& image, int bitmap, int y) const {
+        const Image fond = editeur().bitmap(bitmap);
+        return partIdentique(image, fond, editeur().largeur / 2 - fond.largeur() / 2, y);
+    }
+    // The value of `cle` in the information file of user preset `numero` ("<none>": no such
+    // file or key).
+    std::string cleUtilisateur(int numero, const std::string& cle) const {
+        const auto lignes = quarvin_test::LignesCle(prefs.path() + "/Quarvin/" + editeur().nom + "/User/preset" +
+                                                    std::to_string(numero) + ".inf");
+        const auto it = lignes.find(cle);
+        return it == lignes.end() ? "<none>" : it->second;
     }
 
     quarvin_test::TempFolder prefs;
@@ -470,6 +514,121 @@ TEST_P(ImagesEditeur, APageItHasNotIsRefusedNamingThoseItHas) {
                                 "; its pages: " + e.pagesNommees + "\n");
         EXPECT_FALSE(fs::exists(png));
     }
+}
+
+// The information panel: opened by the top bar's New, its name typed, its Save pressed.
+constexpr const char* kInformationSauve =
+    "idle 2\nclick 500 8\nidle 2\nclick 330 152\ntype Kept\nkey return\nclick 505 290\nidle 2\n";
+// Its New, and a point of its bank list.
+constexpr const char* kInformationNouveau = "click 440 290\nidle 2\n";
+constexpr const char* kListeBanque = "click 300 188\n";
+
+// "Import Bank" of a file that is missing, no bank file or a folder: the notice shows, no
+// preset comes in, the host prints nothing but the editor's size and ends with 0.
+TEST_P(ImagesEditeur, ABankFileNotImportedShowsTheNotice) {
+    const long import = commandeBanque(5);
+    const std::string dossier = prefs.path() + "/banks";
+    fs::create_directories(dossier + "/folder.brnd");
+    std::ofstream(dossier + "/garbage.brnd") << "garbage\n";
+    for (const char* fichier : {"missing.brnd", "garbage.brnd", "folder.brnd"}) {
+        SCOPED_TRACE(fichier);
+        const Image image = ouvre(std::string("import_") + fichier,
+                                  "idle 2\nmenu " + std::to_string(import) + "\n" + cliqueBanque() + "idle 2\n",
+                                  "--file-selector-answer '" + dossier + "/" + fichier + "'");
+        ASSERT_TRUE(image.lue());
+        EXPECT_GT(panneau(image, 8005, 100), 0.6);
+        EXPECT_EQ(sortie(), tailleEditeur());
+        EXPECT_EQ(cleUtilisateur(1001, "NOM_PRESET"), "<none>");
+    }
+}
+
+// A bank exported through a path of 266 bytes is written there, and imported through one of
+// 268 bytes; neither shows the notice.
+TEST_P(ImagesEditeur, BankFilesThroughLongPaths) {
+    const long exporte = commandeBanque(4), importe = exporte + 1;
+    const std::string dossier = prefs.path() + "/" + std::string(100, 'd') + "/" + std::string(100, 'e');
+    fs::create_directories(dossier);
+    const std::string sortieBanque = dossier + "/" + std::string(266 - dossier.size() - 6, 'x') + ".brnd";
+    const std::string entreeBanque = dossier + "/" + std::string(268 - dossier.size() - 6, 'y') + ".brnd";
+    ASSERT_EQ(sortieBanque.size(), 266u);
+    ASSERT_EQ(entreeBanque.size(), 268u);
+    Image image = ouvre("export_long", "idle 2\nmenu " + std::to_string(exporte) + "\n" + cliqueBanque() + "idle 2\n",
+                        "--file-selector-answer '" + sortieBanque + "'");
+    EXPECT_LT(panneau(image, 8005, 100), 0.3);
+    EXPECT_EQ(sortie(), tailleEditeur());
+    std::ifstream banque(sortieBanque);
+    std::string premiere;
+    std::getline(banque, premiere);
+    EXPECT_EQ(premiere, std::string("!TYPE_EXPORT#") + editeur().nom + "#");
+
+    fs::copy_file(sortieBanque, entreeBanque);
+    image = ouvre("import_long", "idle 2\nmenu " + std::to_string(importe) + "\n" + cliqueBanque() + "idle 2\n",
+                  "--file-selector-answer '" + entreeBanque + "'");
+    EXPECT_LT(panneau(image, 8005, 100), 0.3);
+    EXPECT_EQ(sortie(), tailleEditeur());
+    // The bank the export named after its file.
+    EXPECT_EQ(cleUtilisateur(1001, "NOM_BANQUE"), std::string(266 - dossier.size() - 6, 'x'));
+}
+
+// The information panel's Save on the factory preset loaded: the panel stays, with two lines
+// under its kicks, and nothing is written; its New then saves the copy.
+TEST_P(ImagesEditeur, SaveOfAFactoryPresetKeepsTheInformationPanel) {
+    const Image fond = editeur().bitmap(8001);
+    const int x0 = editeur().largeur / 2 - fond.largeur() / 2;
+    const Image sauve = ouvre("information_save", kInformationSauve);
+    ASSERT_TRUE(sauve.lue());
+    EXPECT_GT(panneau(sauve, 8001, 100), 0.6);
+    // Where its lines go, under its kicks: text over the bitmap.
+    EXPECT_LT(partIdentique(sauve, fond, x0 + 280, 100 + 209, 280, 209, 230, 36), 0.97) << "no text under the kicks";
+    EXPECT_EQ(sortie(), tailleEditeur());
+    EXPECT_EQ(cleUtilisateur(1001, "NOM_PRESET"), "<none>");
+
+    const Image nouveau = ouvre("information_new", std::string(kInformationSauve) + kInformationNouveau);
+    EXPECT_LT(panneau(nouveau, 8001, 100), 0.3);
+    EXPECT_EQ(cleUtilisateur(1001, "NOM_PRESET"), "Kept");
+}
+
+// The name entry opened from the bank list's New entry takes the keys at once: "Factory"
+// typed and Return keep it open, a good name then closes it (the window is as before it
+// opened), and the information panel's New saves the preset in that bank.
+TEST_P(ImagesEditeur, NameEntryTakesTheKeysAndOnlyGoodNames) {
+    const std::vector<std::string> liste =
+        entrees("click 500 8\nidle 2\nmenu cancel\n" + std::string(kListeBanque), editeur().tagListeBanque);
+    ASSERT_FALSE(liste.empty());
+    ASSERT_EQ(liste.back(), "New Bank ..");
+    const std::string avant = prefs.path() + "/before.png", refus = prefs.path() + "/refused.png",
+                      apres = prefs.path() + "/after.png";
+    ouvre("name_entry", "idle 2\nclick 500 8\nidle 2\nsnapshot " + avant + "\nmenu " +
+                            std::to_string(liste.size() - 1) + "\n" + kListeBanque +
+                            "idle 2\ntype Factory\nkey return\nidle 2\nsnapshot " + refus +
+                            "\ntype Ours\nkey return\nidle 2\nsnapshot " + apres + "\n" + kInformationNouveau);
+    const Image ouvert(avant), refuse(refus), pris(apres);
+    ASSERT_TRUE(ouvert.lue() && refuse.lue() && pris.lue());
+    const Image fond = editeur().bitmap(8003);
+    const int x = editeur().largeur / 2 - fond.largeur() / 2;
+    EXPECT_GT(panneau(refuse, 8003, 300), 0.5);
+    EXPECT_LT(partEgale(refuse, ouvert, x, 300, fond.largeur(), fond.hauteur()), 0.9);
+    EXPECT_GT(partEgale(pris, ouvert, x, 300, fond.largeur(), fond.hauteur()), 0.99);
+    EXPECT_EQ(sortie(), tailleEditeur());
+    EXPECT_EQ(cleUtilisateur(1001, "NOM_BANQUE"), "Ours");
+}
+
+// A bundle copied without its Resources folder opens an editor of placeholders, and says so
+// once on the host's stderr; the host ends with 0.
+TEST_P(ImagesEditeur, ABundleWithoutItsBitmapsSaysSo) {
+    const fs::path dossier = fs::path(prefs.path()) / "copy" / editeur().nom;
+    fs::create_directories(dossier);
+    const fs::path module = dossier / fs::path(editeur().bundle).filename();
+    fs::copy_file(editeur().bundle, module);
+    ouvre("no_resources", "idle 2\n", "", module.string());
+    const std::string nom = editeur().nom;
+    const std::string ligne = nom + ": no editor bitmaps in '" + (dossier / "Resources").string() +
+                              "'; its editor is drawn with placeholders. Install the whole " + nom +
+                              " bundle folder, with its Resources folder.\n";
+    const std::string dit = sortie();
+    EXPECT_NE(dit.find("editor: 32 x 32\n"), std::string::npos) << dit;
+    EXPECT_NE(dit.find(ligne), std::string::npos) << dit;
+    EXPECT_EQ(dit.size(), ligne.size() + std::string("editor: 32 x 32\n").size()) << dit;
 }
 
 }  // namespace

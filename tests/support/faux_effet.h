@@ -23,8 +23,8 @@ public:
     };
     std::vector<Groupe> groupes;  // level-7 groups of the current outer group
     int groupe = 0, preset = 0, usine = 0, useFactory = 0, tri = 0;
-    // What a group rename and an export answer.
-    int resultatRenommage = 0, resultatExport = 0;
+    // What a group rename, an export and an import answer.
+    int resultatRenommage = 0, resultatExport = 0, resultatImport = 0;
     std::vector<std::string> listes[7];
     std::map<int, float> parametres;
     std::vector<std::string> journal;
@@ -122,7 +122,10 @@ public:
     void ChangeNomPreset(char* name) override { noteTexte("ChangeNomPreset", 0, name); }
     void ChangePreset(int position) override { note("ChangePreset", position); }
     void ChangeGroupePreset(int a, int b, int c) override { note("ChangeGroupePreset", a, b, c); }
-    void ImportBanque(char* path) override { noteTexte("ImportBanque", 0, path); }
+    int ImportBanque(char* path) override {
+        noteTexte("ImportBanque", 0, path);
+        return resultatImport;
+    }
     int ExportBanque(char* path, char*) override {
         noteTexte("ExportBanque", 0, path);
         return resultatExport;

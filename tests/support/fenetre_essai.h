@@ -27,15 +27,23 @@ inline CFramePresenter* presentateurEnMemoire(CFrame& frame, void*) { return new
 template <class Edit>
 class EditeurOuvert : public Edit {
 public:
-    using Edit::Edit;
     using Edit::about_;
     using Edit::AppliqueValeur;
+    using Edit::attenteAuteur_;
+    using Edit::attenteBanque_;
     using Edit::attenteEffaceBanque_;
     using Edit::attenteEffacePreset_;
+    using Edit::attenteFeeling_;
+    using Edit::attenteProjet_;
     using Edit::attenteRenommeGroupe_;
+    using Edit::attenteStyle_;
+    using Edit::attenteType_;
+    using Edit::champNom_;
+    using Edit::champRenomme_;
     using Edit::confirmationBanque_;
     using Edit::confirmationPreset_;
     using Edit::dialogueOuvert_;
+    using Edit::Edit;
     using Edit::editNom_;
     using Edit::editRename_;
     using Edit::help_;
@@ -43,36 +51,32 @@ public:
     using Edit::menuAuteur_;
     using Edit::menuBanque_;
     using Edit::menuBanqueInfo_;
+    using Edit::menuFeeling_;
     using Edit::menuOptions_;
     using Edit::menuPresets_;
-    using Edit::menuType_;
-    using Edit::menuStyle_;
-    using Edit::menuFeeling_;
     using Edit::menuProjet_;
+    using Edit::menuStyle_;
+    using Edit::menuType_;
     using Edit::midi_;
-    using Edit::notice_;
-    using Edit::texteConfirmationBanque_;
-    using Edit::texteConfirmationPreset_;
-    using Edit::texteNotice_;
-    using Edit::texteRenomme_;
-    using Edit::champRenomme_;
     using Edit::midiSurDemande_;
     using Edit::midiX_;
     using Edit::midiY_;
+    using Edit::nomEntre_;
+    using Edit::notice_;
+    using Edit::OuvreDialogue;
     using Edit::popUpMontre_;
     using Edit::popUpX_;
     using Edit::popUpY_;
     using Edit::rafraichissement_;
     using Edit::reconstruitBanque_;
     using Edit::reconstruitPresets_;
-    using Edit::nomEntre_;
-    using Edit::OuvreDialogue;
-    using Edit::attenteAuteur_;
-    using Edit::attenteBanque_;
-    using Edit::attenteType_;
-    using Edit::attenteStyle_;
-    using Edit::attenteFeeling_;
-    using Edit::attenteProjet_;
+    using Edit::texteConfirmationBanque_;
+    using Edit::texteConfirmationPreset_;
+    using Edit::texteInformation_;
+    using Edit::texteNom_;
+    using Edit::texteNotice_;
+    using Edit::texteNoticePourquoi_;
+    using Edit::texteRenomme_;
 
     // The shared panels by the names the layout tests give them (null for another name).
     CViewContainer* panneauCommun(const std::string& nom) const {

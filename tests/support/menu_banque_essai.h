@@ -13,6 +13,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -367,6 +370,40 @@ protected:
         EXPECT_EQ(titreAffiche(banque()), "Mine");
     }
 
+    // A name typed over the one in a name panel's field (none typed: the one there erased)
+    // and Return: the panel stays open, its line says why, and the name typed is in the field
+    // again, selected, with the keys.
+    struct Refus {
+        const char* tape;
+        const char* dit;
+    };
+    static constexpr Refus kNomsRefuses[] = {{"Factory", "\"Factory\" is kept for the factory presets"},
+                                             {"   ", "A name needs more than spaces"},
+                                             {"", "A name has 1 to 63 bytes, with no tab or line end"}};
+    template <class Liste>
+    void VerifieRefus(CViewContainer* panneau, CTextEdit* champ, CAfficheTexte* ligne, const Liste& refus) {
+        for (const Refus& c : refus) {
+            SCOPED_TRACE(c.tape);
+            if (*c.tape) {
+                pr()->typeText(c.tape);
+            } else {
+                touche("back");
+            }
+            touche("return");
+            idle();
+            EXPECT_TRUE(montre(panneau));
+            EXPECT_EQ(texte(ligne), c.dit);
+            EXPECT_EQ(std::string(champ->getText()), c.tape);
+            EXPECT_EQ(this->ed->getFrame()->getFocusView(), champ);
+            EXPECT_TRUE(champ->isEditingText());
+            EXPECT_EQ(champ->isAllSelected(), *c.tape != 0);
+        }
+    }
+    void VerifieRefus(CViewContainer* panneau, CTextEdit* champ, CAfficheTexte* ligne,
+                      std::initializer_list<Refus> refus) {
+        VerifieRefus<std::initializer_list<Refus>>(panneau, champ, ligne, refus);
+    }
+
     // The rename panel opens on the loaded preset's group: its name in the field, which
     // has the keys with the whole name selected, and what it renames on its line. A rename
     // that cannot be done says why and leaves the panel open; one that can, closes it.
@@ -386,31 +423,10 @@ protected:
         EXPECT_TRUE(champ->isAllSelected());
         EXPECT_EQ(texte(this->ed->texteRenomme_), "New name for the bank \"" + banqueUsine + "\"");
 
-        // Typed over the name: a factory bank keeps its name. "Factory" is no group's new
-        // name, nor is a name of nothing. Each time the panel says why, and the name typed
-        // is in the field again, selected, with the keys.
-        struct Cas {
-            const char* tape;
-            const char* dit;
-        };
-        for (const Cas& c : {Cas{"Loops", "Factory presets are never renamed"},
-                             Cas{"Factory", "\"Factory\" is kept for the factory presets"},
-                             Cas{"", "A name has 1 to 63 bytes, with no tab or line end"}}) {
-            SCOPED_TRACE(c.tape);
-            if (*c.tape) {
-                pr()->typeText(c.tape);
-            } else {
-                touche("back");
-            }
-            touche("return");
-            idle();
-            EXPECT_TRUE(montre(panneau));
-            EXPECT_EQ(texte(this->ed->texteRenomme_), c.dit);
-            EXPECT_EQ(std::string(champ->getText()), c.tape);
-            EXPECT_EQ(this->ed->getFrame()->getFocusView(), champ);
-            EXPECT_TRUE(champ->isEditingText());
-            EXPECT_EQ(champ->isAllSelected(), *c.tape != 0);
-        }
+        // Typed over the name: a factory bank keeps its name, and no name the rule refuses
+        // is taken.
+        VerifieRefus(panneau, champ, this->ed->texteRenomme_, {{"Loops", "Factory presets are never renamed"}});
+        VerifieRefus(panneau, champ, this->ed->texteRenomme_, kNomsRefuses);
         for (const Entree& e : groupes()) EXPECT_NE(e.titre, "Loops");
         this->ed->FermetureDialogueOuverts();
         EXPECT_FALSE(montre(panneau));
@@ -592,6 +608,214 @@ protected:
         std::string premiere;
         std::getline(ecrit, premiere);
         EXPECT_EQ(premiere, std::string("!TYPE_EXPORT#") + produit_.nom + "#");
+    }
+
+    // The user folder's files, by name, with their contents.
+    std::map<std::string, std::string> fichiersUtilisateur() const {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::string> f;
+        for (const auto& e : fs::directory_iterator(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User")) {
+            if (!e.is_regular_file() || e.path().filename() == "Modif") continue;
+            std::ifstream in(e.path());
+            f[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return f;
+    }
+    // The notice's two lines.
+    std::pair<std::string, std::string> notice() const {
+        return {texte(this->ed->texteNotice_), texte(this->ed->texteNoticePourquoi_)};
+    }
+    // Command `commande` of the bank menu (after its groups), the file selector answering
+    // `chemin`.
+    void banqueFichier(int commande, const std::string& chemin) {
+        this->ed->reponsesFichier = {chemin};
+        choisit(banque(), {static_cast<long>(groupes().size()) + commande});
+        EXPECT_TRUE(this->ed->reponsesFichier.empty());
+    }
+
+    // A bank file that cannot be imported: nothing comes in, nothing changes, and the notice
+    // names the file and says why; it goes with its OK. A path longer than the system takes
+    // is told before anything is read. One that can: no notice, its presets are listed.
+    void VerifieImports() {
+        namespace fs = std::filesystem;
+        ouvre();
+        trie(0);
+        const std::string dossier = this->prefs.path() + "/imports";
+        fs::create_directories(dossier + "/folder.brnd");
+        ASSERT_EQ(::mkfifo((dossier + "/fifo.brnd").c_str(), 0600), 0);
+        std::ofstream(dossier + "/garbage.brnd") << "garbage\n";
+        std::ofstream(dossier + "/other.brnd") << "!TYPE_EXPORT#Other#\n!VERSION#1.00#\n";
+        std::ofstream(dossier + "/empty.brnd") << "!TYPE_EXPORT#" << produit_.nom << "#\n!VERSION#1.00#\n";
+        const std::string pasUneBanque = std::string("It is no ") + produit_.nom + " bank file.";
+        const std::string pasUnFichier = "It is a folder, a pipe or a device, not a file.";
+        struct Cas {
+            std::string chemin, quoi, pourquoi;
+        };
+        const auto rien = [](const char* nom) { return std::string("Nothing was imported from \"") + nom + "\"."; };
+        const Cas cas[] = {
+            {dossier + "/missing.brnd", rien("missing.brnd"), "There is no such file."},
+            {dossier + "/nofolder/bank.brnd", rien("bank.brnd"), "There is no such file."},
+            {dossier + "/folder.brnd", rien("folder.brnd"), pasUnFichier},
+            {dossier + "/fifo.brnd", rien("fifo.brnd"), pasUnFichier},
+            {dossier + "/garbage.brnd", rien("garbage.brnd"), pasUneBanque},
+            {dossier + "/other.brnd", rien("other.brnd"), pasUneBanque},
+            {dossier + "/empty.brnd", rien("empty.brnd"), "It holds no whole preset."},
+            {"/" + std::string(4095, 'p'), "The path chosen is longer than 4095 bytes.", "Nothing was imported."},
+        };
+        const auto fichiers = fichiersUtilisateur();
+        const std::vector<Entree> avant = groupes();
+        CViewContainer* panneau = this->ed->notice_.conteneur;
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(c.chemin.substr(0, 80));
+            banqueFichier(5, c.chemin);
+            EXPECT_TRUE(montre(panneau));
+            EXPECT_EQ(notice(), std::make_pair(c.quoi, c.pourquoi));
+            cliquePanneau(panneau, 176 + 5, 76 + 5);  // OK
+            idle();
+            EXPECT_FALSE(montre(panneau));
+            EXPECT_EQ(fichiersUtilisateur(), fichiers);
+            const std::vector<Entree> apres = groupes();
+            ASSERT_EQ(apres.size(), avant.size());
+            for (std::size_t i = 0; i < avant.size(); ++i) EXPECT_EQ(apres[i].titre, avant[i].titre);
+        }
+        // Cancelled: no notice.
+        banqueFichier(5, "");
+        EXPECT_FALSE(montre(panneau));
+    }
+
+    // Paths up to the system's longest cross the file dialog, the editor and the bank files
+    // whole: a bank exported through a path of 300 bytes is there, and imported through a
+    // path of more again; a path longer than the system takes is told, and nothing is
+    // written.
+    void VerifieCheminsLongs() {
+        namespace fs = std::filesystem;
+        ouvre();
+        trie(0);
+        CViewContainer* panneau = this->ed->notice_.conteneur;
+        const std::string dossier = this->prefs.path() + "/" + std::string(120, 'd') + "/" + std::string(120, 'e');
+        fs::create_directories(dossier);
+        const std::string sortie = dossier + "/Long way.brnd";
+        ASSERT_GT(sortie.size(), 256u + 20u);
+        banqueFichier(4, sortie);
+        EXPECT_FALSE(montre(panneau));
+        ASSERT_TRUE(fs::is_regular_file(sortie));
+        const std::string entree = dossier + "/" + std::string(40, 'f') + ".brnd";
+        fs::copy_file(sortie, entree);
+        banqueFichier(5, entree);
+        EXPECT_FALSE(montre(panneau));
+        // The bank the export named after its file, once more.
+        bool importee = false;
+        for (const Entree& e : groupes()) importee = importee || e.titre == "Long way";
+        EXPECT_TRUE(importee);
+
+        const auto fichiers = fichiersUtilisateur();
+        const std::string tropLong = dossier + "/" + std::string(4096 - dossier.size() - 1, 'x');
+        ASSERT_EQ(tropLong.size(), 4096u);
+        banqueFichier(4, tropLong);
+        EXPECT_TRUE(montre(panneau));
+        EXPECT_EQ(notice(), std::make_pair(std::string("The path chosen is longer than 4095 bytes."),
+                                           std::string("Nothing was written.")));
+        this->ed->FermetureDialogueOuverts();
+        EXPECT_EQ(fichiersUtilisateur(), fichiers);
+        for (const auto& e : fs::directory_iterator(dossier))
+            EXPECT_TRUE(e.path() == sortie || e.path() == entree) << e.path();
+    }
+
+    // The preset menu's "Open Preset Information" (the entry after the presets and a
+    // separator).
+    void ouvreInformation() {
+        // A user preset's menu ends with a separator and its delete.
+        const long entrees = presetsMenu()->getNbEntries();
+        const std::string dernier = entrees > 0 ? presetsMenu()->getEntry(entrees - 1)->getTitle() : "";
+        const long n = entrees - (dernier.find("Delete") != std::string::npos ? 6 : 4);
+        choisit(presetsMenu(), {n + 1});
+        ASSERT_TRUE(montre(this->ed->information_.conteneur));
+    }
+    // The pending text of the information panel's field of `tag`, as the effect gives it.
+    std::string texteEnAttente(int tag) {
+        const char* t = nullptr;
+        this->e->dispatcher(this->e, -11, tag, 0, &t, 0.0f);
+        return t ? t : "";
+    }
+
+    // The information panel's Save on a factory preset: nothing is written, and the panel
+    // stays open with the name typed, saying that factory presets are kept and "New" saves
+    // a copy; "New" then does. On a user preset the Save saves and closes it.
+    void VerifieSauveUsine() {
+        ouvre();
+        ASSERT_NE(charge(), "Mine");
+        const int champNomPreset = this->ed->numeros().champNomPreset;
+        CViewContainer* info = this->ed->information_.conteneur;
+        const auto fichiers = fichiersUtilisateur();
+        ouvreInformation();
+        EXPECT_EQ(texte(this->ed->texteInformation_[0]), "");
+        cliquePanneau(info, 144 + 5, 45 + 5);  // the name
+        pr()->typeText("Kept");
+        touche("return");
+        cliquePanneau(info, 345 + 5, 180 + 5);  // Save
+        idle();
+        EXPECT_TRUE(montre(info));
+        EXPECT_EQ(texte(this->ed->texteInformation_[0]), "Factory presets are kept as they are:");
+        EXPECT_EQ(texte(this->ed->texteInformation_[1]), "\"New\" saves a copy with these texts.");
+        EXPECT_EQ(texteEnAttente(champNomPreset), "Kept");
+        EXPECT_EQ(fichiersUtilisateur(), fichiers);
+        EXPECT_NE(charge(), "Kept");
+
+        cliquePanneau(info, 285 + 5, 180 + 5);  // New
+        idle();
+        EXPECT_FALSE(montre(info));
+        EXPECT_EQ(charge(), "Kept");
+        EXPECT_EQ(quarvin_test::LignesCle(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User/preset1001.inf")
+                      .at("NOM_PRESET"),
+                  "Kept");
+
+        // A user preset now: the Save saves and closes; the panel opens again without the
+        // lines.
+        ouvreInformation();
+        EXPECT_EQ(texte(this->ed->texteInformation_[0]), "");
+        EXPECT_EQ(texte(this->ed->texteInformation_[1]), "");
+        cliquePanneau(info, 345 + 5, 180 + 5);
+        idle();
+        EXPECT_FALSE(montre(info));
+    }
+
+    // The name entry, from the New entry of a list of the information panel: it opens with
+    // its field empty and holding the keys, and a line that says what it names. A name the
+    // rule refuses keeps it open, says why and gives the name back to the keys, selected; a
+    // good one is the list's new entry and the panel closes.
+    void VerifieSaisieNom() {
+        ouvre();
+        CViewContainer* panneau = this->ed->editNom_.conteneur;
+        CViewContainer* info = this->ed->information_.conteneur;
+        CTextEdit* champ = this->ed->champNom_;
+        ASSERT_NE(champ, nullptr);
+        struct Liste {
+            CChoix* menu;
+            int y;  // its place in the information panel
+            const char* nom;
+        };
+        for (const Liste& l :
+             {Liste{this->ed->menuBanqueInfo_, 81, "bank"}, Liste{this->ed->menuAuteur_, 117, "author"}}) {
+            SCOPED_TRACE(l.nom);
+            ouvreInformation();
+            ASSERT_NE(l.menu, nullptr);
+            pr()->queueMenuChoice({l.menu->getNbEntries() - 1});  // " New ... .."
+            cliquePanneau(info, 144 + 5, l.y + 5);
+            idle();
+            ASSERT_TRUE(montre(panneau));
+            EXPECT_EQ(texte(this->ed->texteNom_), std::string("Name of the new ") + l.nom);
+            EXPECT_EQ(std::string(champ->getText()), "");
+            EXPECT_EQ(this->ed->getFrame()->getFocusView(), champ);
+            EXPECT_TRUE(champ->isEditingText());
+            VerifieRefus(panneau, champ, this->ed->texteNom_, kNomsRefuses);
+            pr()->typeText("Ours");
+            touche("return");
+            idle();
+            EXPECT_FALSE(montre(panneau));
+            EXPECT_EQ(titreAffiche(l.menu), "Ours");
+            this->ed->FermetureDialogueOuverts();
+            this->ed->FermetureDialogueOuverts();
+        }
     }
 
     Produit produit_;

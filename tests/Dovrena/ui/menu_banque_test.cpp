@@ -1,7 +1,8 @@
 // Dovrena's bank menu and its dialogs on the real effect, as a host runs it
 // (tests/support/menu_banque_essai.h): every sort choice (one restored by the host), "Use
 // Factory", the menus after a command, the rename panel, the delete confirmations (one that
-// deletes nothing too) and the notice of an export not written.
+// deletes nothing too), the notice of a bank file not written or not imported, long paths,
+// the information panel's save of a factory preset and the name entry.
 #include <gtest/gtest.h>
 
 #include "Dovrena/Dovrena.h"
@@ -23,5 +24,9 @@ TEST_F(MenuBanqueDovrena, RenamePanelOpensOnTheGroupAndSaysWhyItCannotRename) { 
 TEST_F(MenuBanqueDovrena, DeleteConfirmationsNameWhatTheyDelete) { VerifieConfirmations(); }
 TEST_F(MenuBanqueDovrena, AnExportNotWrittenSaysSo) { VerifieExports(); }
 TEST_F(MenuBanqueDovrena, ADeleteThatDeletesNothingSaysSoAndChangesNothing) { VerifieEffacementSansRien(); }
+TEST_F(MenuBanqueDovrena, ABankFileNotImportedSaysWhyAndChangesNothing) { VerifieImports(); }
+TEST_F(MenuBanqueDovrena, PathsUpToTheSystemsLongestWorkAndLongerOnesAreTold) { VerifieCheminsLongs(); }
+TEST_F(MenuBanqueDovrena, SaveOfAFactoryPresetKeepsTheInformationPanelAndSaysSo) { VerifieSauveUsine(); }
+TEST_F(MenuBanqueDovrena, NameEntryOpensFocusedWithItsLineAndTakesOnlyGoodNames) { VerifieSaisieNom(); }
 
 }  // namespace

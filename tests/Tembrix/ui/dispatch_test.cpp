@@ -49,6 +49,36 @@ TEST(Textes, NamesKeepTheStoredTextsRule) {
     for (const Cas& c : cas) EXPECT_EQ(TembrixEdit::checkName(c.texte.c_str(), 64), c.attendu) << c.texte;
 }
 
+// The one rule of the names the name-entry and rename panels take: a stored text, not
+// spaces only, not the factory presets' "Factory".
+TEST(Textes, OneRuleForTheNamesThePanelsTake) {
+    const char* const kOctets = "A name has 1 to 63 bytes, with no tab or line end";
+    const char* const kEspaces = "A name needs more than spaces";
+    const char* const kUsine = "\"Factory\" is kept for the factory presets";
+    struct Cas {
+        std::string texte;
+        const char* pourquoi;  // null: taken
+    };
+    const Cas cas[] = {
+        {"Ours", nullptr},
+        {" Ours ", nullptr},
+        {"Caf\xC3\xA9", nullptr},
+        {"Factory 2", nullptr},
+        {"factory", nullptr},
+        {std::string(63, 'a'), nullptr},
+        {"", kOctets},
+        {std::string(64, 'a'), kOctets},
+        {"tab\there", kOctets},
+        {" ", kEspaces},
+        {"   ", kEspaces},
+        {"Factory", kUsine},
+    };
+    for (const Cas& c : cas) {
+        const char* dit = TembrixEdit::PourquoiPasCeNom(c.texte.c_str());
+        EXPECT_EQ(dit ? std::string(dit) : "", c.pourquoi ? std::string(c.pourquoi) : "") << c.texte;
+    }
+}
+
 TEST(Textes, ControllerNumbers) {
     struct Cas {
         const char* texte;

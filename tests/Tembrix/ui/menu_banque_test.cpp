@@ -1,7 +1,8 @@
 // Tembrix's bank menu and its dialogs on the real effect, as a host runs it
 // (tests/support/menu_banque_essai.h): every sort choice (one restored by the host), "Use
 // Factory", the menus after a command, the rename panel, the delete confirmations (a mask
-// preset's too, and one that deletes nothing) and the notice of an export not written.
+// preset's too, and one that deletes nothing), the notice of a bank file not written or not
+// imported, long paths, the information panel's save of a factory preset and the name entry.
 #include <gtest/gtest.h>
 
 #include "Tembrix/Tembrix.h"
@@ -24,6 +25,10 @@ TEST_F(MenuBanqueTembrix, RenamePanelOpensOnTheGroupAndSaysWhyItCannotRename) { 
 TEST_F(MenuBanqueTembrix, DeleteConfirmationsNameWhatTheyDelete) { VerifieConfirmations(); }
 TEST_F(MenuBanqueTembrix, AnExportNotWrittenSaysSo) { VerifieExports(); }
 TEST_F(MenuBanqueTembrix, ADeleteThatDeletesNothingSaysSoAndChangesNothing) { VerifieEffacementSansRien(); }
+TEST_F(MenuBanqueTembrix, ABankFileNotImportedSaysWhyAndChangesNothing) { VerifieImports(); }
+TEST_F(MenuBanqueTembrix, PathsUpToTheSystemsLongestWorkAndLongerOnesAreTold) { VerifieCheminsLongs(); }
+TEST_F(MenuBanqueTembrix, SaveOfAFactoryPresetKeepsTheInformationPanelAndSaysSo) { VerifieSauveUsine(); }
+TEST_F(MenuBanqueTembrix, NameEntryOpensFocusedWithItsLineAndTakesOnlyGoodNames) { VerifieSaisieNom(); }
 
 // A mask preset's and a MIDI-modulation preset's delete, from their menus: the
 // confirmation names the kind and the preset.
