@@ -128,6 +128,21 @@ float CAffichageGrid::positionLigne(int n) const {
     return static_cast<float>(std::min(1.0, n * qeffet::PasGrille(mesures_, subdivisions_, tempsParMesure_)));
 }
 
+int CAffichageGrid::pixelDuTemps(double temps) const {
+    const double total = std::max(tempsParMesure_, 0.0) * std::max(mesures_, 1);
+    return total > 0.0 ? static_cast<int>(temps * W_ / total + 0.5) : 0;
+}
+
+int CAffichageGrid::ligneAuOuAvant(int x) const {
+    const double division = std::max(subdivisions_, 1);
+    const auto pixelDeLigne = [&](int n) { return pixelDuTemps(n / division); };
+    if (!(pas_ > 0.f)) return 0;
+    int n = std::max(0, static_cast<int>(std::floor((static_cast<double>(x) + 0.5) / static_cast<double>(pas_))));
+    while (n > 0 && pixelDeLigne(n) > x) --n;
+    while (pixelDeLigne(n + 1) <= x) ++n;
+    return n;
+}
+
 void CAffichageGrid::SetMesure(int bars, int subdivisions, double beatsPerBar, int snap) {
     mesures_ = std::max(1, bars);
     subdivisions_ = std::max(1, subdivisions);
@@ -378,20 +393,23 @@ void CAffichageGrid::creeLocator() {
     locatorCourant_ = slot;
     drags_[kDragOut] = 1;
     int gaucheIn = static_cast<int>(pointSouris_.h);
-    // Dovrena's grid starts it on the line nearest the click and gives the effect that
+    int droiteOut = std::min(static_cast<int>(pas_ + static_cast<float>(gaucheIn)), W_);
+    // Snapping, it starts on the line drawn at or before the click and gives the effect that
     // line's own position, not the whole pixel the line is drawn on: that pixel can lie
     // before the line, and the effect snaps a locator that is not on yet down, onto the line
     // before.
-    const bool surUneLigne = snap_ && variante_ == VarianteComposants::Dovrena;
-    const int ligne = ligneProche(gaucheIn);
-    if (surUneLigne) gaucheIn = surLaGrille(gaucheIn);
-    const int droiteOut = std::min(static_cast<int>(pas_ + static_cast<float>(gaucheIn)), W_);
+    const int ligne = ligneAuOuAvant(gaucheIn);
+    if (snap_) {
+        const double division = std::max(subdivisions_, 1);
+        gaucheIn = pixelDuTemps(ligne / division);
+        droiteOut = std::min(pixelDuTemps((ligne + 1) / division), W_);
+    }
     placeLocator(slot, gaucheIn, droiteOut, H_ / 2, H_ / 2);
     decalageSaisie_ = gaucheIn - droiteOut;
     const float t = static_cast<float>(rectNiveau1_[slot].top) / static_cast<float>(plageNiveau());
     const float w = static_cast<float>(W_);
-    const float debut = surUneLigne ? positionLigne(ligne) : static_cast<float>(gaucheIn) / w;
-    const float fin = surUneLigne ? positionLigne(ligne + 1) : static_cast<float>(droiteOut) / w;
+    const float debut = snap_ ? positionLigne(ligne) : static_cast<float>(gaucheIn) / w;
+    const float fin = snap_ ? positionLigne(ligne + 1) : static_cast<float>(droiteOut) / w;
     ecrit(indexIn_[slot], elements::borne01(debut), true);
     ecrit(indexOut_[slot], elements::borne01(fin), true);
     ecrit(indexNiveau1_[slot], elements::borne01(1.f - t), true);

@@ -14,9 +14,13 @@
 // AffichageGridDessin.cpp the picture (the two layers, the colours and the play trace).
 //
 // Dovrena's build (VarianteComposants) never splits the two level bars of a locator (the
-// library's puts them side by side when their centres are closer than 3 pixels), takes a
-// press on the body by the first bar, else the second, else the body, and starts a new
-// locator on the nearest grid line when snapping is on.
+// library's puts them side by side when their centres are closer than 3 pixels) and takes a
+// press on the body by the first bar, else the second, else the body.
+//
+// A press on empty space starts a new locator one step long: where the press is, or, when
+// snapping is on, on the line of the time grid at or before it, a press on the pixel a line
+// is drawn on (within half a pixel of the line) counting as on that line; the effect is
+// given that line's own position.
 //
 // Threads. Everything runs on the UI thread except MiseAJourComposant, which may come from
 // the thread that sets parameters: it only asks for a new layout (an atomic flag) and marks
@@ -206,6 +210,10 @@ private:
     int ligneProche(int x) const;
     int surLaGrille(int x) const;
     float positionLigne(int n) const;
+    // The model pixel a position of the grid, in beats, is drawn on; the line of the time
+    // grid drawn at or before pixel x.
+    int pixelDuTemps(double temps) const;
+    int ligneAuOuAvant(int x) const;
     // The level range, never below 1 (a grid no taller than the bars still divides).
     int plageNiveau() const { return plageNiveau_ > 0 ? plageNiveau_ : 1; }
     // Model x of a point in the widget's parent coordinates.

@@ -272,7 +272,7 @@ void CAffichageGrid::dessineCoucheStatique() {
     const int subdivisions = std::max(subdivisions_, 1);
     const double total = temps * mesures;
     const auto verticale = [&](double t, const CColor& couleur) {
-        const int x = TraiteZoomInH(static_cast<int>(t * W_ / total + 0.5));
+        const int x = TraiteZoomInH(pixelDuTemps(t));
         ligne(c, x, 0, x, H_, couleur);
     };
     if (total > 0.0) {

@@ -8,9 +8,8 @@
 //     or its second skin by the new value after a release without the right button or Shift);
 //   - CComposant2D: no ray (SetDrawRay does nothing and none is drawn), and an update also
 //     asks for the pad to be drawn at once (invalid());
-//   - CAffichageGrid: the two level bars of a locator always span its whole body, a press
-//     on the body takes the first bar, else the second, else the body, and a new locator
-//     starts on the nearest grid line when snapping is on.
+//   - CAffichageGrid: the two level bars of a locator always span its whole body, and a press
+//     on the body takes the first bar, else the second, else the body.
 #pragma once
 
 enum class VarianteComposants {

@@ -1,12 +1,11 @@
 // A click on empty space of a mask grid starts a new locator on a line of the time grid,
 // through each bundle as a host loads it, its editor drawn in memory and clicked by a script
-// (the test hooks of a host of ours). On every line of every snap value of one bar of 4/4:
-// Dovrena's grid starts it on the line nearest the click (on the line's own pixel, and up to
-// half a step to either side); Tembrix's grid starts it where the click is, and the effect
-// snaps it down, so a click on the first pixel at or after a line starts on that line and
-// the pixel before it on the line before. The grid's settings come with a state the host
-// restores just before the clicks: the effect takes it whole at once, the locators that
-// were on before included.
+// (the test hooks of a host of ours). On every line of every snap value of one bar of 4/4,
+// both grids alike: the line drawn at or before the click, a click on the pixel a line is
+// drawn on counting as on that line (the pixel after it too, the pixel before it on the line
+// before), and anywhere in a cell on the cell's own line. The grid's settings come with a
+// state the host restores just before the clicks: the effect takes it whole at once, the
+// locators that were on before included.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,12 +36,11 @@ struct GridCase {
     int left, top, width, height;  // the grid in the editor's frame
     std::size_t zoneA, zoneB, selector;
     int bars, snap, snapValue, firstStart, firstOn;
-    bool nearest;  // the grid starts a new locator on the line nearest the click
 };
 
 template <class Chunk>
 constexpr GridCase Grid(const char* name, const char* bundle, int page, int left, int top, int bars, int snap,
-                        int snapValue, int firstStart, int firstOn, bool nearest) {
+                        int snapValue, int firstStart, int firstOn) {
     return {name,
             bundle,
             page,
@@ -57,8 +55,7 @@ constexpr GridCase Grid(const char* name, const char* bundle, int page, int left
             snap,
             snapValue,
             firstStart,
-            firstOn,
-            nearest};
+            firstOn};
 }
 
 // Tembrix's Filter page (its second) and its mask, mask 0; Dovrena's Grid page.
@@ -68,10 +65,10 @@ const GridCase kGrids[] = {
         "Tembrix", TEMBRIX_BUNDLE, 1, 245, 126, MotMasque0(offsetof(tembrix::MaskBlock, choixMesure)),
         MotMasque0(offsetof(tembrix::MaskBlock, snapProGrid)),
         MotMasque0(offsetof(tembrix::MaskBlock, snapProGridValue)), MotMasque0(offsetof(tembrix::MaskBlock, locatorOn)),
-        MotMasque0(offsetof(tembrix::MaskBlock, locatorActive)), false),
+        MotMasque0(offsetof(tembrix::MaskBlock, locatorActive))),
     Grid<dovrena::ZoneChunk_1_0>("Dovrena", DOVRENA_BUNDLE, 0, 246, 95, dovrena::motzone::CHOIX_MESURE,
                                  dovrena::motzone::SNAP_PRO_GRID, dovrena::motzone::SNAP_PRO_GRID_VALUE,
-                                 dovrena::motzone::Locator(0, 0, 0), dovrena::motzone::Locator(0, 0, 2), true),
+                                 dovrena::motzone::Locator(0, 0, 0), dovrena::motzone::Locator(0, 0, 2)),
 };
 
 void PrintTo(const GridCase& grid, std::ostream* out) { *out << grid.name; }
@@ -189,31 +186,34 @@ protected:
 
 TEST_P(GridLines, ANewLocatorStartsOnTheLineOfTheClick) {
     const GridCase& g = GetParam();
+    // Where a click falls for line n: on the pixel the grid draws the line on, one pixel after
+    // or before it, or a share of the cell that the line begins.
+    struct Where {
+        const char* name;
+        int pixels;      // from the line's pixel
+        double share;    // of the cell, from the line itself (with pixels 0)
+        int lineBefore;  // the click starts on the line before (1) or on the line itself (0)
+    };
+    constexpr Where kWheres[] = {{"on the line's pixel", 0, 0.0, 0}, {"a pixel after it", 1, 0.0, 0},
+                                 {"a pixel before it", -1, 0.0, 1},  {"30 % of its cell", 0, 0.3, 0},
+                                 {"50 % of its cell", 0, 0.5, 0},    {"70 % of its cell", 0, 0.7, 0}};
     for (const SnapValue& snap : kSnapValues) {
         const double step = static_cast<double>(g.width) / snap.lines;
-        // Lines of one parity at a time, so that no click falls on a locator made before.
-        for (int parity = 0; parity < 2; ++parity) {
-            std::vector<Click> onLines, besideLines;
-            for (int n = parity; n < snap.lines; n += 2) {
-                if (g.nearest) {
-                    // The line's own pixel (where the grid draws it), and nearly half a step
-                    // to one side or the other.
-                    onLines.push_back({static_cast<int>(n * step + 0.5), n});
-                    const int side = (n == 0 || (n / 2) % 2 == 0) ? 1 : -1;
-                    besideLines.push_back({static_cast<int>(std::lround(n * step + side * (step / 2 - 1))), n});
-                } else {
-                    // The first pixel at or after the line, and the one before it.
-                    const int first = static_cast<int>(std::ceil(n * step - 1e-9));
-                    onLines.push_back({first, n});
-                    if (n > 0) besideLines.push_back({first - 1, n - 1});
+        for (const Where& where : kWheres) {
+            // Lines of one parity at a time, so that no click falls on a locator made before.
+            for (int parity = 0; parity < 2; ++parity) {
+                std::vector<Click> clicks;
+                for (int n = parity; n < snap.lines; n += 2) {
+                    if (n == 0 && where.lineBefore) continue;
+                    const int drawn = static_cast<int>(n * step + 0.5);
+                    const int x = where.share > 0.0 ? static_cast<int>((n + where.share) * step) : drawn + where.pixels;
+                    clicks.push_back({x, n - where.lineBefore});
                 }
-            }
-            for (const std::vector<Click>* clicks : {&onLines, &besideLines}) {
-                const std::vector<double> lines = starts(snap, *clicks);
-                ASSERT_EQ(lines.size(), clicks->size()) << "the editor did not open";
-                for (std::size_t k = 0; k < clicks->size(); ++k)
-                    EXPECT_NEAR(lines[k], (*clicks)[k].line, 1e-4)
-                        << snap.lines << " lines, a click at pixel " << (*clicks)[k].x;
+                const std::vector<double> lines = starts(snap, clicks);
+                ASSERT_EQ(lines.size(), clicks.size()) << "the editor did not open";
+                for (std::size_t k = 0; k < clicks.size(); ++k)
+                    EXPECT_NEAR(lines[k], clicks[k].line, 1e-4)
+                        << snap.lines << " lines, " << where.name << ": a click at pixel " << clicks[k].x;
             }
         }
     }

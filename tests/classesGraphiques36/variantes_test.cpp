@@ -254,9 +254,10 @@ TEST_F(VariantesGrille, DovrenasBodyPressTakesOneBar) {
     }
 }
 
-// A new locator: on the grid line nearest the press with snapping on, at the press without;
-// one step long, levels in the middle, on, selected and unselected.
-TEST_F(VariantesGrille, DovrenasNewLocatorSnapsToTheGrid) {
+// A new locator, in both builds alike: on the grid line drawn at or before the press with
+// snapping on (a press on a line's pixel is on that line), at the press without; one step
+// long, levels in the middle, on, selected and unselected.
+TEST_F(VariantesGrille, ANewLocatorStartsOnTheGridLineAtOrBeforeThePress) {
     struct Cas {
         const char* nom;
         VarianteComposants variante;
@@ -264,13 +265,17 @@ TEST_F(VariantesGrille, DovrenasNewLocatorSnapsToTheGrid) {
     };
     const Cas cas[] = {
         {"59 snapped", kDovrena, 1, 59, 40, 80},
-        {"61 snapped", kDovrena, 1, 61, 80, 120},
-        {"20 snapped", kDovrena, 1, 20, 40, 80},
-        {"19 snapped", kDovrena, 1, 19, 0, 40},
-        {"near the end", kDovrena, 1, 455, 440, 480},
+        {"61 snapped", kDovrena, 1, 61, 40, 80},
+        {"79 snapped", kDovrena, 1, 79, 40, 80},
+        {"on a line", kDovrena, 1, 80, 80, 120},
+        {"20 snapped", kDovrena, 1, 20, 0, 40},
+        {"39 snapped", kDovrena, 1, 39, 0, 40},
+        {"near the end", kDovrena, 1, 475, 440, 480},
         {"snap off", kDovrena, 0, 59, 59, 99},
         {"snap off near the end", kDovrena, 0, 470, 470, 480},
-        {"library", kBibliotheque, 1, 59, 59, 99},
+        {"library snapped", kBibliotheque, 1, 79, 40, 80},
+        {"library on a line", kBibliotheque, 1, 40, 40, 80},
+        {"library snap off", kBibliotheque, 0, 59, 59, 99},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
