@@ -23,6 +23,7 @@
 #include "tests/Dovrena/etat_preset.h"
 #include "tests/support/carte_mesures.h"
 #include "tests/support/filtre_rose.h"
+#include "tests/support/pas_sinus.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -509,6 +510,77 @@ TEST(GelBundle, FreezeComesInAndLetsGoWithoutAClick) {
                 std::printf("| %-11s | %5.0f | before %.1e | frozen %.1e | let go %.1e |\n", kDesigns[preset].nom,
                             double(taux), avantGel, entree, sortie);
             }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Clicks on a held note.
+
+// No switch of sides and no seam of a frozen loop steps a sustained 110 Hz sine more than
+// the gates' edges do (the two gated presets are measured beside them). The ping-pongs at
+// four tempos, their sides switching on every step; Beat Freeze and Bar Freeze held for a
+// few passes of their loop (a beat, or four, at tempos where the loop holds no whole number
+// of the sine's periods, so that each pass's end meets the next one's start off its phase),
+// then let go, their echoes heard for two echo times after: the largest step from one
+// sample to the next on either side, from the sine's start to the end of the render.
+TEST(ClicsBundle, NoSwitchOfSidesNorSeamOfAFrozenLoopStepsMoreThanTheGatesEdges) {
+    constexpr int kPingPongHuitiemes = 6;
+    constexpr int kPingPongNoires = 7;
+    constexpr int kOffbeat = 12;
+    constexpr int kBackbeat = 13;
+    struct Cas {
+        int preset;
+        double bpm;
+        Signature metre;
+        float taux;
+        int passes;  // Freeze held for this many passes of its loop; 0: never on
+    };
+    const Cas cas[] = {
+        {kOffbeat, 120.0, {4, 4}, 44100.0f, 0},           {kOffbeat, 151.0, {4, 4}, 96000.0f, 0},
+        {kBackbeat, 151.0, {4, 4}, 44100.0f, 0},          {kPingPongHuitiemes, 71.0, {4, 4}, 44100.0f, 0},
+        {kPingPongHuitiemes, 120.0, {4, 4}, 44100.0f, 0}, {kPingPongHuitiemes, 151.0, {4, 4}, 44100.0f, 0},
+        {kPingPongHuitiemes, 151.0, {4, 4}, 96000.0f, 0}, {kPingPongHuitiemes, 177.0, {7, 8}, 44100.0f, 0},
+        {kPingPongNoires, 71.0, {4, 4}, 96000.0f, 0},     {kPingPongNoires, 120.0, {4, 4}, 44100.0f, 0},
+        {kPingPongNoires, 151.0, {4, 4}, 44100.0f, 0},    {kPingPongNoires, 177.0, {4, 4}, 44100.0f, 0},
+        {kBeatFreeze, 93.7, {4, 4}, 44100.0f, 4},         {kBeatFreeze, 93.7, {4, 4}, 96000.0f, 4},
+        {kBeatFreeze, 177.0, {4, 4}, 44100.0f, 6},        {kBarFreeze, 151.0, {7, 8}, 44100.0f, 3},
+        {kBarFreeze, 151.0, {7, 8}, 96000.0f, 3},         {kBarFreeze, 71.0, {4, 4}, 44100.0f, 2},
+    };
+    for (const Cas& c : cas) {
+        const std::string nom = std::string(kDesigns[c.preset].nom) + " at " + std::to_string(c.bpm).substr(0, 5) +
+                                " BPM in " + std::to_string(c.metre.num) + "/" + std::to_string(c.metre.den) + ", " +
+                                std::to_string(int(c.taux)) + " Hz";
+        SCOPED_TRACE(nom);
+        Greffon inst(c.preset, c.bpm, c.metre, {}, c.taux);
+        ASSERT_TRUE(inst.Charge());
+        ASSERT_EQ(inst.Nom(), kDesigns[c.preset].nom);
+        const long T = std::lround(kDesigns[c.preset].retard * inst.SamplesParTemps());
+        // Freeze on once the echoes have built up, for its passes once the engine has taken
+        // it (at its next idle tick), then off; or two bars of the slowest tempo and more.
+        const long avant = std::max(3 * T, long(1.5f * c.taux));
+        const long gele = c.passes > 0 ? long(0.25f * c.taux) + c.passes * T : 0;
+        const long apres = c.passes > 0 ? 2 * T + long(0.5f * c.taux) : long(5.5f * c.taux);
+        const std::vector<float> x = SinusSoutenu(avant + gele + apres, c.taux);
+        Sortie s;
+        for (const auto& [a, b] :
+             {std::pair{0L, avant}, std::pair{avant, avant + gele}, std::pair{avant + gele, avant + gele + apres}}) {
+            if (b == a) continue;
+            if (c.passes > 0 && a > 0) inst.Gel(a == avant);
+            const std::vector<float> morceau(x.begin() + a, x.begin() + b);
+            const Sortie m = inst.Rend(morceau, morceau);
+            s.l.insert(s.l.end(), m.l.begin(), m.l.end());
+            s.r.insert(s.r.end(), m.r.begin(), m.r.end());
+        }
+        ASSERT_GT(Crete(s.l, avant, long(s.l.size())), 0.5 * kAmplitudeSoutenue);
+        long ouL = 0, ouR = 0;
+        const double pasL = PasRelatif(s.l, 0, long(s.l.size()), c.taux, &ouL);
+        const double pasR = PasRelatif(s.r, 0, long(s.r.size()), c.taux, &ouR);
+        EXPECT_LE(pasL, kPasPortes) << "left, at sample " << ouL << " (Freeze on at " << avant << ", off at "
+                                    << avant + gele << ")";
+        EXPECT_LE(pasR, kPasPortes) << "right, at sample " << ouR;
+        if (std::getenv("DOVRENA_AUDITION")) {
+            std::printf("| %-45s | step x%.2f left, x%.2f right |\n", nom.c_str(), pasL, pasR);
         }
     }
 }

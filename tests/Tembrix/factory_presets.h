@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -88,15 +89,18 @@ inline bool ChargePreset(vst2::AEffect* effect, const PresetUsine& p) {
 
 // Plays a stereo input through an instance as a host does, in blocks of `bloc` samples at
 // 44.1 kHz with the transport running from the song's start at `tempo`: `t` is the time
-// record the host hands the instance, moved on before each block.
+// record the host hands the instance, moved on before each block; `avant(debut)`, when
+// given, runs before the block that starts at sample `debut` (a host's automation).
 inline void JoueStereo(vst2::AEffect* e, vst2::VstTimeInfo& t, const std::vector<float>& l, const std::vector<float>& r,
-                       std::vector<float>& outL, std::vector<float>& outR, double tempo, int bloc = 512) {
+                       std::vector<float>& outL, std::vector<float>& outR, double tempo, int bloc = 512,
+                       const std::function<void(int debut)>& avant = {}) {
     const int n = static_cast<int>(std::min(l.size(), r.size()));
     outL.assign(n, 0.0f);
     outR.assign(n, 0.0f);
     std::vector<float> inL = l, inR = r;
     for (int debut = 0; debut < n; debut += bloc) {
         const int m = std::min(bloc, n - debut);
+        if (avant) avant(debut);
         t.tempo = tempo;
         t.samplePos = debut;
         t.ppqPos = debut * tempo / (60.0 * 44100.0);

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@
 #include "tests/Tembrix/factory_presets.h"
 #include "tests/support/carte_mesures.h"
 #include "tests/support/filtre_rose.h"
+#include "tests/support/pas_sinus.h"
 #include "tests/support/test_host.h"
 
 using namespace tembrix;
@@ -382,9 +384,10 @@ using Signature = Metre;
 // The preset as a host plays it: loaded as a saved state into a new instance, the
 // transport running from the song's start at `tempo` in the bars of `carte`, each block
 // told its bar's metre and, with `barres`, where that bar began; the input on both
-// channels.
+// channels; `avant(e, debut)`, when given, runs before the block that starts at sample
+// `debut` (the host's automation of instance e).
 Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo, const CarteMesures& carte,
-            bool barres) {
+            bool barres, const std::function<void(AEffect*, int)>& avant = {}) {
     const int n = static_cast<int>(entree.size());
     Stereo out{std::vector<float>(n), std::vector<float>(n)};
     hostLog().reset();
@@ -403,6 +406,7 @@ Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo
         t.ppqPos = debut * tempo / (60.0 * kTaux);
         t.flags |= kVstTransportPlaying;
         carte.Decrit(t, barres);
+        if (avant) avant(e, debut);
         float* ins[2] = {inL.data() + debut, inR.data() + debut};
         float* outs[2] = {out.l.data() + debut, out.r.data() + debut};
         e->processReplacing(e, ins, outs, m);
@@ -1226,5 +1230,50 @@ TEST_F(PresetAuditionChansons, WithoutTheHostsBarStartsTheBarsCountFromTheSongsS
             const Stereo sans = Rend(p, bruit, kTempo, CarteMesures(m), false);
             EXPECT_TRUE(avec.l == sans.l && avec.r == sans.r) << m.num << "/" << m.den;
         }
+// The cutoff automated from near the bottom of its range to near the top while a preset
+// plays: it glides there as it does on a preset that does not move it, however far the
+// masks' modulation takes it from its setting (Bar Sweep Up's ramp raises it by up to 60
+// semitones by the end of each bar). On a sustained 110 Hz sine, the cutoff set to 0.1 (10
+// Hz) after a second and to 0.9 (5 kHz) at a moment of a bar, no step from one sample to
+// the next over the 0.2 s that follow is larger than a gate's edges make (a gate preset,
+// over a bar of its steps, beside them).
+TEST(PresetAudition, ACutoffThatJumpsGlidesWithoutAClick) {
+    ASSERT_NE(pluginMain(), nullptr);
+    const TempFolder prefs;
+    setEnvironment("audio", prefs.path(), builtSupportFolder());
+    constexpr int kCutoff = 3;
+    struct Cas {
+        const char* nom;
+        double tempo;
+        double mesure;  // the jump, in bars from the song's start; < 0: no jump, a bar measured
+    };
+    const Cas cas[] = {
+        {"Straight Eighths", 151.0, -2.0}, {"Bar Sweep Up", 151.0, 2.01},
+        {"Bar Sweep Up", 151.0, 2.3},      {"Bar Sweep Up", 151.0, 2.55},
+        {"Bar Sweep Up", 151.0, 2.85},     {"Bar Sweep Up", 71.0, 2.9},
+        {"Bar Sweep Up", 120.0, 2.85},     {"Bar Sweep Up", 177.0, 2.85},
+        {"Two-Bar Fall", 151.0, 2.85},     {"Init", 151.0, 2.85},
+    };
+    const std::vector<PresetUsine> presets = LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix");
+    for (const Cas& c : cas) {
+        const std::string nom = std::string(c.nom) + Texte(" at %.0f BPM, %.2f bars", c.tempo, c.mesure);
+        SCOPED_TRACE(nom);
+        const auto p =
+            std::find_if(presets.begin(), presets.end(), [&](const PresetUsine& q) { return q.nom() == c.nom; });
+        ASSERT_NE(p, presets.end());
+        const double mesure = 4.0 * 60.0 * kTaux / c.tempo;
+        // At the start of a host block: the automation reaches the instance between blocks.
+        const int saut = static_cast<int>(std::lround(std::fabs(c.mesure) * mesure)) / kBloc * kBloc;
+        const int fin = c.mesure < 0 ? saut + static_cast<int>(mesure) : saut + kTaux / 5;
+        const std::vector<float> sinus = SinusSoutenu(fin, kTaux);
+        const Stereo s = Rend(*p, sinus, c.tempo, CarteMesures(Signature{}), false, [&](AEffect* e, int debut) {
+            if (c.mesure < 0) return;
+            if (debut <= kTaux && debut + kBloc > kTaux) e->setParameter(e, kCutoff, 0.1f);
+            if (debut == saut) e->setParameter(e, kCutoff, 0.9f);
+        });
+        long ou = 0, ouR = 0;
+        const double pas = std::max(PasRelatif(s.l, saut, fin, kTaux, &ou), PasRelatif(s.r, saut, fin, kTaux, &ouR));
+        EXPECT_LE(pas, kPasPortes) << "at sample " << ou << " (the jump at " << saut << ")";
+        if (Rapport()) std::printf("%-40s step x%.2f\n", nom.c_str(), pas);
     }
 }

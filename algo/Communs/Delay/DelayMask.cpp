@@ -23,6 +23,17 @@ constexpr float kSortieMax = 5.0f;
 
 inline float Borne01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
+// A pan's target at sample i: its setting, moved by its modulation's sample where there is one.
+inline float CiblePan(float cible, const float* mod, int i) { return mod != nullptr ? Borne01(mod[i] + cible) : cible; }
+
+// One step of a pan's glide of coefficient k, on its target once a step no longer moves it:
+// a glide of a sample's coefficient stops short of it by up to 1 / 2k of its last place,
+// which would leave a line a share of the other side.
+inline float GlissePan(float pan, float cible, float k) {
+    const float v = Moteur::Glisse(pan, cible, k);
+    return v == pan ? cible : v;
+}
+
 inline float BorneSortie(float x) { return x < -kSortieMax ? -kSortieMax : (x > kSortieMax ? kSortieMax : x); }
 
 // A modulated time: 1 to 10000 ms (a NaN reads as the shortest).
@@ -99,8 +110,8 @@ int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left,
     fonduEntree_ = 0;
 
     cible_ = boucle_ = NiveauxDelai::stBoucle{0.0f, 0.0f, 0.0f, 0.0f};
-    panCibleL_ = panModL_ = panL_ = 0.2f;
-    panCibleR_ = panModR_ = panR_ = 0.8f;
+    panCibleL_ = panL_ = 0.2f;
+    panCibleR_ = panR_ = 0.8f;
     levelCibleL_ = levelCibleR_ = levelL_ = levelR_ = 1.0f;
 
     silentOutput_.Init(kModeParEchantillon, frameLength);
@@ -166,8 +177,8 @@ void CDelaiTempo::Restart() {
     tempsL_ = tempsCibleL_;
     tempsR_ = tempsCibleR_;
     boucle_ = cible_;
-    panModL_ = panL_ = panCibleL_;
-    panModR_ = panR_ = panCibleR_;
+    panL_ = panCibleL_;
+    panR_ = panCibleR_;
     levelL_ = levelCibleL_;
     levelR_ = levelCibleR_;
     gate_.saut = 1;
@@ -181,9 +192,11 @@ double CDelaiTempo::PorteeMs() const {
         if (blocs_[b].liste->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
     }
     double ms = std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
-    // A frozen loop's whole reads, which keep their length while the times move.
+    // A frozen loop's whole reads, which keep their length while the times move, and the
+    // crossover at its first pass's end, a pass further back than the echoes' read.
     for (const stGel& g : gel_) {
-        const int recul = std::max(g.actif != 0 ? std::max(g.recul, g.longueur) : 0, g.fondu > 0 ? g.reculFondu : 0);
+        int recul = std::max(g.actif != 0 ? std::max(g.recul, g.longueur) : 0, g.fondu > 0 ? g.reculFondu : 0);
+        if (g.actif != 0 && g.queue > 0) recul = std::max(recul, 2 * g.longueur + 2);
         ms = std::max(ms, recul / static_cast<double>(samplesPerMs_));
     }
     return ms <= kDelaiMaxMs ? ms : kDelaiMaxMs;
@@ -251,9 +264,10 @@ bool CDelaiTempo::stTravail::Alloue(int n) {
         Libere();
         return false;
     }
-    float** f[kFlottants] = {&gain, &wet, &lectureL, &lectureR, &filtreL, &filtreR, &partL, &partR, &ecritGel};
+    float** f[kFlottants] = {&gain,  &wet,   &lectureL, &lectureR, &panL,   &panR,       &filtreL,   &filtreR,
+                             &partL, &partR, &ecritGel, &queueL,   &queueR, &partQueueL, &partQueueR};
     for (int k = 0; k < kFlottants; ++k) *f[k] = flottants + k * n;
-    double** d[kDoubles] = {&lusL, &lusR, &ecritsL, &ecritsR};
+    double** d[kDoubles] = {&lusL, &lusR, &ecritsL, &ecritsR, &lusQueueL, &lusQueueR};
     for (int k = 0; k < kDoubles; ++k) *d[k] = doubles + k * n;
     reculL = entiers;
     reculR = entiers + n;
@@ -423,21 +437,15 @@ void CDelaiTempo::ModulationConnectee(stBlocModulation& b) {
 }
 
 void CDelaiTempo::EtapeTrame() {
-    const stBlocModulation& pl = blocs_[kModPanL];
-    const stBlocModulation& pr = blocs_[kModPanR];
-    panModL_ = pl.actif != 0 ? Borne01(pl.buffer[0] + panCibleL_) : panCibleL_;
-    panModR_ = pr.actif != 0 ? Borne01(pr.buffer[0] + panCibleR_) : panCibleR_;
     const float c = frameCoef_;
     boucle_.feedbackL -= (boucle_.feedbackL - cible_.feedbackL) * c;
     boucle_.feedbackR -= (boucle_.feedbackR - cible_.feedbackR) * c;
     boucle_.crossIntoL -= (boucle_.crossIntoL - cible_.crossIntoL) * c;
     boucle_.crossIntoR -= (boucle_.crossIntoR - cible_.crossIntoR) * c;
-    panL_ -= (panL_ - panModL_) * c;
-    panR_ -= (panR_ - panModR_) * c;
     levelL_ -= (levelL_ - levelCibleL_) * c;
     levelR_ -= (levelR_ - levelCibleR_) * c;
-    for (float* v : {&boucle_.feedbackL, &boucle_.feedbackR, &boucle_.crossIntoL, &boucle_.crossIntoR, &panL_, &panR_,
-                     &levelL_, &levelR_}) {
+    for (float* v :
+         {&boucle_.feedbackL, &boucle_.feedbackR, &boucle_.crossIntoL, &boucle_.crossIntoR, &levelL_, &levelR_}) {
         FlushDenormalFloat(v);
     }
 }
@@ -449,12 +457,12 @@ double CDelaiTempo::TempsModule(float cible, const float* mod, int i) const {
     return mod != nullptr ? BorneTemps(cible * maths_.PowDouziemeDeux(-24.0 * mod[i])) : static_cast<double>(cible);
 }
 
-void CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs, int* recul, float* part) const {
+CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs) const {
     const int fondu = EchantillonsFonduGel();
     if (frozen) {
         if (g.actif == 0) {
             // The first pass begins: the echoes' read (or the crossover still under way).
-            g = stGel{1, 0, 0, 0, 0.0, g.fondu, g.reculFondu};
+            g = stGel{1, 0, 0, 0, 0.0, g.fondu, g.reculFondu, 0};
         }
         if (g.reste == 0) {
             // A pass begins, after the first one: the pass before it again, from its length back.
@@ -471,6 +479,9 @@ void CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs, int* recul, float* p
             g.longueur = std::max(1, static_cast<int>(std::lround(fin)));
             g.ecart = fin - g.longueur;
             g.reste = g.longueur;
+            // The first pass's end crosses over to the stretch before its start, where the
+            // line reaches a pass further back than the echoes' read.
+            g.queue = g.recul == 0 && 2 * g.longueur + 4 < capacite ? std::min(fondu, g.longueur / 2) : 0;
         }
         --g.reste;
     } else if (g.actif != 0) {
@@ -480,18 +491,22 @@ void CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs, int* recul, float* p
             g.fondu = fondu;
             g.reculFondu = g.recul;
         }
-        g = stGel{0, 0, 0, 0, 0.0, g.fondu, g.reculFondu};
+        g = stGel{0, 0, 0, 0, 0.0, g.fondu, g.reculFondu, 0};
     }
+    stLectureGel l{0, 0.0f, g.longueur, 0.0f};
     if (g.recul > 0) {
-        *recul = g.recul;
-        *part = 1.0f;
+        l.recul = g.recul;
+        l.part = 1.0f;
     } else if (g.fondu > 0) {
-        *recul = g.reculFondu;
-        *part = static_cast<float>(g.fondu--) / static_cast<float>(fondu);
-    } else {
-        *recul = 0;
-        *part = 0.0f;
+        l.recul = g.reculFondu;
+        l.part = static_cast<float>(g.fondu--) / static_cast<float>(fondu);
     }
+    // Over the first pass's last samples, up to the whole of the stretch before its start
+    // at its last.
+    if (g.actif != 0 && g.recul == 0 && g.reste < g.queue) {
+        l.partQueue = static_cast<float>(g.queue - g.reste) / static_cast<float>(g.queue);
+    }
+    return l;
 }
 
 bool CDelaiTempo::GelAvantEcritures(const int* recul, const float* part, int n) {
@@ -531,10 +546,10 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     DebutTrameHorloge();
     stGate gate = gate_;
     gate_.saut = 0;
-    // A frame nobody hears reads the read times' modulation sample by sample, the others'
-    // at most at the frame's first sample.
-    for (stBlocModulation& b : blocs_) {
-        TraitModulation(b, kMuet && &b != &blocs_[kModTempsL] && &b != &blocs_[kModTempsR]);
+    // A frame nobody hears reads the read times' and the pans' modulation sample by
+    // sample, the others' at most at the frame's first sample.
+    for (int k = 0; k < kNbrBlocs; ++k) {
+        TraitModulation(blocs_[k], kMuet && k != kModTempsL && k != kModTempsR && k != kModPanL && k != kModPanR);
     }
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
@@ -544,16 +559,28 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     // the mix and the read times. Nothing of it hangs on what the lines give.
     const float* modTempsL = blocs_[kModTempsL].actif != 0 ? blocs_[kModTempsL].buffer : nullptr;
     const float* modTempsR = blocs_[kModTempsR].actif != 0 ? blocs_[kModTempsR].buffer : nullptr;
+    const float* modPanL = blocs_[kModPanL].actif != 0 ? blocs_[kModPanL].buffer : nullptr;
+    const float* modPanR = blocs_[kModPanR].actif != 0 ? blocs_[kModPanR].buffer : nullptr;
     const float wetCible = wetCible_;
     const float sc = sampleCoef_;
     const double tc = timeCoef_;
     float wet = wet_;
+    float panL = panL_, panR = panR_;
     double tempsL = tempsL_, tempsR = tempsR_;
     const stTravail& t = travail_;
     if constexpr (kMuet) {
         ControleMuet(gate, xL, xR, n);
         // Each glide toward a held target stops moving once a step leaves it as it is.
         wet = Moteur::GlisseJusquAuRepos(wet, n, [&](float v) { return Moteur::Glisse(v, wetCible, sc); });
+        const auto pan = [&](float v, const float* mod, float cible) {
+            if (mod == nullptr) {
+                return Moteur::GlisseJusquAuRepos(v, n, [&](float p) { return GlissePan(p, cible, sc); });
+            }
+            for (int i = 0; i < n; ++i) v = GlissePan(v, CiblePan(cible, mod, i), sc);
+            return v;
+        };
+        panL = pan(panL, modPanL, panCibleL_);
+        panR = pan(panR, modPanR, panCibleR_);
         const auto temps = [&](double v, const float* mod, float cible) {
             if (mod == nullptr) {
                 const double c = cible;
@@ -572,6 +599,8 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         if (fonduEntree_ > 0) g *= 1.0f - pasFonduEntree_ * static_cast<float>(fonduEntree_--);
 
         wet -= (wet - wetCible) * sc;
+        panL = GlissePan(panL, CiblePan(panCibleL_, modPanL, i), sc);
+        panR = GlissePan(panR, CiblePan(panCibleR_, modPanR, i), sc);
         const double tL = TempsModule(tempsCibleL_, modTempsL, i);
         const double tR = TempsModule(tempsCibleR_, modTempsR, i);
         tempsL -= (tempsL - tL) * tc;
@@ -579,13 +608,19 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         if constexpr (!kMuet) {
             t.gain[i] = g;
             t.wet[i] = wet;
+            t.panL[i] = panL;
+            t.panR[i] = panR;
             t.lectureL[i] = static_cast<float>(tempsL);
             t.lectureR[i] = static_cast<float>(tempsR);
         }
     }
     gate_ = gate;
     FlushDenormalFloat(&wet);
+    FlushDenormalFloat(&panL);
+    FlushDenormalFloat(&panR);
     wet_ = wet;
+    panL_ = panL;
+    panR_ = panR;
     tempsL_ = tempsL;
     tempsR_ = tempsR;
     FinTrameHorloge(n);
@@ -597,9 +632,22 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         gelTrame_ = frozen != 0 || fonduEcriture_ > 0;
         for (const stGel& g : gel_) gelTrame_ = gelTrame_ || g.actif != 0 || g.fondu > 0;
         if (gelTrame_) {
+            const float parMs = samplesPerMs_;
+            // A line's read of sample i of its loop: its whole read, and the crossover at the
+            // first pass's end, a pass further back than the echoes' read.
+            const auto lecture = [&](stGel& g, double tMs, int i, int* recul, float* part, float* queue,
+                                     float* partQueue, const float* echo) {
+                const stLectureGel l = PasGel(g, frozen != 0, tMs);
+                recul[i] = l.recul;
+                part[i] = l.part;
+                queue[i] = echo[i] + static_cast<float>(l.retour) / parMs;
+                partQueue[i] = l.partQueue;
+            };
             for (int i = 0; i < n; ++i) {
-                PasGel(gel_[0], frozen != 0, TempsModule(tempsCibleL_, modTempsL, i), &t.reculL[i], &t.partL[i]);
-                PasGel(gel_[1], frozen != 0, TempsModule(tempsCibleR_, modTempsR, i), &t.reculR[i], &t.partR[i]);
+                lecture(gel_[0], TempsModule(tempsCibleL_, modTempsL, i), i, t.reculL, t.partL, t.queueL, t.partQueueL,
+                        t.lectureL);
+                lecture(gel_[1], TempsModule(tempsCibleR_, modTempsR, i), i, t.reculR, t.partR, t.queueR, t.partQueueR,
+                        t.lectureR);
                 t.ecritGel[i] = frozen != 0 ? 1.0f
                                 : fonduEcriture_ > 0 ? static_cast<float>(fonduEcriture_--) / static_cast<float>(fondu)
                                                      : 0.0f;
@@ -632,11 +680,12 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
     const float fbL = boucle_.feedbackL, fbR = boucle_.feedbackR;
     const float crossL = boucle_.crossIntoL, crossR = boucle_.crossIntoR;
     const float lvL = levelL_, lvR = levelR_;
-    const float pL = panL_, pR = panR_;
     const bool enFeedback = filtreFeedback_ != 0;
 
-    // A frozen loop runs in the frame, or lets go in it.
+    // A frozen loop runs in the frame, or lets go in it; its first pass ends in it.
     const bool gel = gelTrame_;
+    const bool queueL = gel && Partage(t.partQueueL, n);
+    const bool queueR = gel && Partage(t.partQueueR, n);
     // What enters the lines at sample i, from the lines' reads dL, dR and the filters'
     // outputs fL, fR of the sample.
     const auto entrees = [&](int i, double dL, double dR, float fL, float fR, double* eL, double* eR) {
@@ -680,11 +729,13 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
     // reaches samples written before the frame: both lines are read for the whole frame
     // first, and their writes wait for its end.
     // A frozen loop's whole reads are made so too where each reaches a sample written
-    // before the frame.
-    const bool enBloc = lecturesEnBloc_ &&
-                        (!gel || (GelAvantEcritures(t.reculL, t.partL, n) && GelAvantEcritures(t.reculR, t.partR, n))) &&
-                        lineL_.LitAvantEcritures(t.lectureL, t.lusL, n) &&
-                        lineR_.LitAvantEcritures(t.lectureR, t.lusR, n);
+    // before the frame, and so are the reads of the crossover at its first pass's end.
+    const bool enBloc =
+        lecturesEnBloc_ &&
+        (!gel || (GelAvantEcritures(t.reculL, t.partL, n) && GelAvantEcritures(t.reculR, t.partR, n))) &&
+        lineL_.LitAvantEcritures(t.lectureL, t.lusL, n) && lineR_.LitAvantEcritures(t.lectureR, t.lusR, n) &&
+        (!queueL || lineL_.LitAvantEcritures(t.queueL, t.lusQueueL, n)) &&
+        (!queueR || lineR_.LitAvantEcritures(t.queueR, t.lusQueueR, n));
     // The right filter's output stands for the left one's without a right input.
     const float* filtreR = xR != nullptr ? t.filtreR : t.filtreL;
     if (enBloc) {
@@ -693,6 +744,8 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
             for (int i = 0; i < n; ++i) {
                 if (t.partL[i] > 0.0f) t.lusL[i] = Croise(t.lusL[i], lineL_.LitEntier(t.reculL[i] - i), t.partL[i]);
                 if (t.partR[i] > 0.0f) t.lusR[i] = Croise(t.lusR[i], lineR_.LitEntier(t.reculR[i] - i), t.partR[i]);
+                if (t.partQueueL[i] > 0.0f) t.lusL[i] = Croise(t.lusL[i], t.lusQueueL[i], t.partQueueL[i]);
+                if (t.partQueueR[i] > 0.0f) t.lusR[i] = Croise(t.lusR[i], t.lusQueueR[i], t.partQueueR[i]);
             }
         }
         if (!enFeedback) {
@@ -719,6 +772,8 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
             if (gel) {
                 if (t.partL[i] > 0.0f) dL = Croise(dL, lineL_.LitEntier(t.reculL[i]), t.partL[i]);
                 if (t.partR[i] > 0.0f) dR = Croise(dR, lineR_.LitEntier(t.reculR[i]), t.partR[i]);
+                if (t.partQueueL[i] > 0.0f) dL = Croise(dL, lineL_.Lit(t.queueL[i]), t.partQueueL[i]);
+                if (t.partQueueR[i] > 0.0f) dR = Croise(dR, lineR_.Lit(t.queueR[i]), t.partQueueR[i]);
             }
             float fL = 0.0f;
             float fR = 0.0f;
@@ -747,6 +802,7 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
         const double dR = t.lusR[i];
         const float sec = PartSeche(t.wet[i]);
         const float humide = PartHumide(t.wet[i]);
+        const float pL = t.panL[i], pR = t.panR[i];
         const double wetL = (1.0f - pL) * dL + (1.0f - pR) * dR;
         const double wetR = pL * dL + pR * dR;
         outL[i] = BorneSortie(static_cast<float>(inl * sec + humide * wetL));

@@ -315,7 +315,11 @@ private:
     // it keeps every sample, its highs included, as the first pass had it. The passes'
     // whole lengths are rounded from their exact sum, each one echo time long (the host's
     // beat or bar, seldom a whole number of samples), so that the loop stays on the host's
-    // grid. Once Freeze lets go, the line's reads cross back from the loop's whole ones to
+    // grid. A pass's end would meet the next one's start off its phase: the first pass's
+    // last kFonduGelMs (at most half of it) cross over to what the line held just before
+    // the pass's start (the same read, one pass further back), so that it ends on the
+    // sample before its start, and every later pass, its copy, joins the next without a
+    // step. Once Freeze lets go, the line's reads cross back from the loop's whole ones to
     // the echoes' over kFonduGelMs.
     struct stGel {
         int actif = 0;
@@ -325,17 +329,32 @@ private:
         double ecart = 0.0;   // the pass's exact end less its whole end, in samples
         int fondu = 0;        // samples left of the crossover once Freeze has let go
         int reculFondu = 0;   // the loop's reads the crossover leaves
+        int queue = 0;        // the first pass's last samples that cross over (0: none)
+    };
+    // What a line gives at one sample of its loop.
+    struct stLectureGel {
+        int recul;        // how many writes back its whole read reaches (0: none)
+        float part;       // that read's share of what the line gives
+        int retour;       // how much further back than the echoes' read the crossover at the
+                          // first pass's end reads, in samples
+        float partQueue;  // that read's share
     };
     // One sample of a line's loop, frozen or not, its time tMs (the target, not the glide:
-    // the host's beat as soon as it is told): how many writes back its whole read reaches
-    // (0: none) and that read's share of what the line gives.
-    void PasGel(stGel& g, bool frozen, double tMs, int* recul, float* part) const;
+    // the host's beat as soon as it is told).
+    stLectureGel PasGel(stGel& g, bool frozen, double tMs) const;
     // The crossover's length in samples (bounded: a host may give any rate from 1 Hz up).
     int EchantillonsFonduGel() const {
         return static_cast<int>(std::min(kFonduGelMs * samplesPerMs_, static_cast<float>(1 << 24)));
     }
     // Whether the frame's whole reads of a line may all be made before its writes.
     static bool GelAvantEcritures(const int* recul, const float* part, int n);
+    // Whether any of the frame's n samples reads with a share above 0.
+    static bool Partage(const float* part, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (part[i] > 0.0f) return true;
+        }
+        return false;
+    }
     // a crossed with b by b's share: a at 0, b (exactly) at 1.
     static double Croise(double a, double b, float part) { return part >= 1.0f ? b : a + part * (b - a); }
 
@@ -361,8 +380,10 @@ private:
     // before the owner's first program would ring for seconds.
     NiveauxDelai::stBoucle cible_{0.0f, 0.0f, 0.0f, 0.0f};
     NiveauxDelai::stBoucle boucle_{0.0f, 0.0f, 0.0f, 0.0f};
+    // The pans glide sample by sample (3 ms) toward their targets, moved by their
+    // modulation's glided sample where it is connected: the locator level that switches
+    // a ping-pong's sides turns them over a few milliseconds, never at a frame's edge.
     float panCibleL_ = 0.2f, panCibleR_ = 0.8f;
-    float panModL_ = 0.2f, panModR_ = 0.8f;
     float panL_ = 0.2f, panR_ = 0.8f;
     float levelCibleL_ = 1.0f, levelCibleR_ = 1.0f, levelL_ = 1.0f, levelR_ = 1.0f;
     int filtreFeedback_ = 0;
@@ -425,20 +446,24 @@ private:
     stFenetre fenetres_[kNbrLocators] = {};
     int nFenetres_ = 0;
 
-    // Frame-long work buffers, allocated in Init: each sample's gate gain, wet share and
-    // read times, the filters' outputs, the lines' reads and writes, a frozen loop's whole
-    // reads (how far back, and their share) and the loop's share of what enters the lines.
+    // Frame-long work buffers, allocated in Init: each sample's gate gain, wet share, pans
+    // and read times, the filters' outputs, the lines' reads and writes, a frozen loop's
+    // whole reads (how far back, and their share), the crossover at its first pass's end
+    // (its read times, share and reads) and the loop's share of what enters the lines.
     struct stTravail {
         float* flottants = nullptr;
         double* doubles = nullptr;
         int* entiers = nullptr;
         float *gain = nullptr, *wet = nullptr, *lectureL = nullptr, *lectureR = nullptr;
+        float *panL = nullptr, *panR = nullptr;
         float *filtreL = nullptr, *filtreR = nullptr;
         float *partL = nullptr, *partR = nullptr, *ecritGel = nullptr;
+        float *queueL = nullptr, *queueR = nullptr, *partQueueL = nullptr, *partQueueR = nullptr;
         double *lusL = nullptr, *lusR = nullptr, *ecritsL = nullptr, *ecritsR = nullptr;
+        double *lusQueueL = nullptr, *lusQueueR = nullptr;
         int *reculL = nullptr, *reculR = nullptr;
-        static constexpr int kFlottants = 9;
-        static constexpr int kDoubles = 4;
+        static constexpr int kFlottants = 15;
+        static constexpr int kDoubles = 6;
         static constexpr int kEntiers = 2;
         bool Alloue(int n);
         void Libere();

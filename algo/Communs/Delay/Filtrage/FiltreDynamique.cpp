@@ -54,7 +54,7 @@ int CFiltreDynamique::Init(float sampleRate, int frameLength, stTable* atanTable
     // Settings and running values. The level gets a default of 1 and the
     // smoothed drive its first value here, so that nothing is read unset even
     // when no SetFiltre comes before the first block.
-    cutoffCible_ = cutoff_ = 1000.0f;
+    cutoffCible_ = cutoffGlisse_ = cutoff_ = 1000.0f;
     resonanceCible_ = resonance_ = 0.707f;
     level_ = levelCible_ = 1.0f;
     levelLisse_ = 1.0;
@@ -180,7 +180,7 @@ void CFiltreDynamique::ReprendReglages() {
         for (int j = 0; j < kNbrSlots; ++j) e.courant[j] = e.slot[j].amount;
     }
     resonance_ = resonanceCible_;
-    cutoff_ = cutoffCible_;
+    cutoffGlisse_ = cutoff_ = cutoffCible_;
     levelLisse_ = level_;
 }
 
@@ -385,7 +385,8 @@ void CFiltreDynamique::PasDeBloc(bool leger) {
     derive_ = static_cast<float>(derive_ - (derive_ - (1.0 - 2.0 * chaos_)) * coeffDerive_);
     FlushDenormalFloat(&derive_);
     resonance_ += (resonanceCible_ - resonance_) * K30_;
-    const float cutoff = (1.0f + derive_ * profondeurDerive_) * cutoffCible_ * tune_;
+    GlisseCutoff();
+    const float cutoff = (1.0f + derive_ * profondeurDerive_) * cutoffGlisse_ * tune_;
     cutoff_ += (cutoff - cutoff_) * K30_;
     EtatSain::Recale(&resonance_, resonanceCible_);
     EtatSain::Recale(&cutoff_, cutoff);
@@ -395,6 +396,21 @@ void CFiltreDynamique::PasDeBloc(bool leger) {
     // Mode and quality hold for the whole block, whatever the settings thread does.
     modeBloc_ = mode_;
     qualiteBloc_ = qualite_;
+}
+
+void CFiltreDynamique::GlisseCutoff() {
+    if (cutoffGlisse_ == cutoffCible_) return;
+    // From or to no pitch (nothing, below, or a value no state may hold): at once.
+    if (!(cutoffGlisse_ > 0.0f) || !(cutoffCible_ > 0.0f) || !EtatSain::Sain(cutoffGlisse_) ||
+        !EtatSain::Sain(cutoffCible_)) {
+        cutoffGlisse_ = cutoffCible_;
+        return;
+    }
+    // The octaves left, a share of them each frame, until a hundredth of a cent is left.
+    const double reste = std::log(static_cast<double>(cutoffCible_) / static_cast<double>(cutoffGlisse_));
+    const double apres = reste * (1.0 - static_cast<double>(K30_));
+    cutoffGlisse_ = std::fabs(apres) < 1e-5 ? cutoffCible_
+                                            : static_cast<float>(static_cast<double>(cutoffCible_) * std::exp(-apres));
 }
 
 float CFiltreDynamique::PasDC(float& etat, double s) const {

@@ -264,6 +264,8 @@ private:
     void InitCalculEM3320();
     // The drive's target from the setting and input 4, and its glide's step of a frame.
     void GlisseDrive();
+    // One frame of cutoffGlisse_'s glide toward the setting.
+    void GlisseCutoff();
     void CalculFiltreCEM3320();
     // The mode's preparation of a frame, then its loop over samples debut .. debut + len - 1
     // of buf, in place (the frame's DC-blocked input in, the output out).
@@ -338,7 +340,10 @@ private:
     stSortieEchange sortie_;
     // Settings and running values.
     float resonance_ = 0.707f, resonanceCible_ = 0.707f;
-    float cutoffCible_ = 1000.0f, cutoff_ = 1000.0f;
+    // The cutoff: its setting, the setting glided in pitch (a jump takes each frame the
+    // same share of the octaves left, so that it glides alike through every octave, however
+    // far up the modulation then multiplies it), and that with the drift, glided again.
+    float cutoffCible_ = 1000.0f, cutoffGlisse_ = 1000.0f, cutoff_ = 1000.0f;
     float level_ = 1.0f, levelCible_ = 1.0f;
     double levelLisse_ = 1.0;
     float etatDC_ = 0.0f;
