@@ -1230,6 +1230,9 @@ TEST_F(PresetAuditionChansons, WithoutTheHostsBarStartsTheBarsCountFromTheSongsS
             const Stereo sans = Rend(p, bruit, kTempo, CarteMesures(m), false);
             EXPECT_TRUE(avec.l == sans.l && avec.r == sans.r) << m.num << "/" << m.den;
         }
+    }
+}
+
 // The cutoff automated from near the bottom of its range to near the top while a preset
 // plays: it glides there as it does on a preset that does not move it, however far the
 // masks' modulation takes it from its setting (Bar Sweep Up's ramp raises it by up to 60
