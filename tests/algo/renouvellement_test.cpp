@@ -6,9 +6,9 @@
 // without allocating, the ones they replace set aside until LibereReserve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -18,51 +18,13 @@
 #include "Communs/Delay/LigneDelai.h"
 #include "Communs/GestionFifo/GestionFifo.h"
 #include "Orvandi/Src/Algo/TheOrvandiAlgo.h"
+#include "tests/support/lignes_comptees.h"
 
 namespace {
 
 constexpr float kTauxConstruction = 44100.0f;
 
-// The lines' memory, counted: every buffer of a line (the delay's, the stereo image's)
-// comes from it while it is installed (zeroed by the system, as the plug-ins' own is).
-int pris = 0;
-int rendus = 0;
-void* Alloue(std::size_t octets) {
-    ++pris;
-    return std::calloc(1, octets);
-}
-void Libere(void* bloc) {
-    ++rendus;
-    std::free(bloc);
-}
-constexpr CGestionFifo::Memoire kMemoireComptee{Alloue, Libere};
-
-class MemoireComptee {
-public:
-    MemoireComptee() { CGestionFifo::InstalleMemoire(&kMemoireComptee); }
-    ~MemoireComptee() { CGestionFifo::InstalleMemoire(nullptr); }
-    MemoireComptee(const MemoireComptee&) = delete;
-    MemoireComptee& operator=(const MemoireComptee&) = delete;
-    // What was taken and given back since the last look.
-    struct Compte {
-        int pris, rendus;
-        bool operator==(const Compte&) const = default;
-    };
-    Compte Depuis() {
-        const Compte c{pris - pris_, rendus - rendus_};
-        pris_ = pris;
-        rendus_ = rendus;
-        return c;
-    }
-
-private:
-    int pris_ = pris;
-    int rendus_ = rendus;
-};
-
-void PrintTo(const MemoireComptee::Compte& c, std::ostream* out) {
-    *out << c.pris << " taken, " << c.rendus << " given back";
-}
+using lignes_comptees::MemoireComptee;
 
 // Stereo noise, the same for a seed, through an engine in frames as hosts cut them.
 template <class Moteur>

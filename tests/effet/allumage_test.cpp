@@ -12,7 +12,6 @@
 // played at), and the rate it runs at (its frame's length in ms, which the host reads).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,24 +21,14 @@
 #include "Dovrena/Dovrena.h"
 #include "Tembrix/Tembrix.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/lignes_comptees.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
 
 namespace {
 
-// The lines' memory, counted; from calloc, so that the allocation counter does not see it.
-int pris = 0;
-int rendus = 0;
-void* Alloue(std::size_t octets) {
-    ++pris;
-    return std::calloc(1, octets);
-}
-void Libere(void* bloc) {
-    ++rendus;
-    std::free(bloc);
-}
-constexpr CGestionFifo::Memoire kMemoireComptee{Alloue, Libere};
+using lignes_comptees::MemoireComptee;
 
 // Each effect, its engine's tempo reading within reach.
 class Tembrix : public tembrix::CTembrix {
@@ -89,9 +78,10 @@ const Cas kCas[] = {
 template <class Effet>
 class Allumage {
 public:
-    Allumage() : fx_(std::make_unique<Effet>(hostCallback)) { CGestionFifo::InstalleMemoire(&kMemoireComptee); }
+    // The memory counted from the instance's construction on (it installs its own).
+    Allumage() : fx_(std::make_unique<Effet>(hostCallback)), memoire_(std::make_unique<MemoireComptee>()) {}
     ~Allumage() {
-        CGestionFifo::InstalleMemoire(nullptr);
+        memoire_.reset();
         fx_->dispatcher(vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
     }
     Allumage(const Allumage&) = delete;
@@ -119,6 +109,7 @@ public:
     }
     // A call of the host's from its UI thread that changes nothing.
     void AppelNeutre() { Appel(vst2::effGetProgram, 0, 0.0f); }
+    MemoireComptee::Compte Lignes() { return memoire_->Depuis(); }
     float TempoMoteur() { return fx_->TempoMoteur(); }
     // The engine's frame in ms, as the host asks for it (a private request), and what it
     // is at the host's rate.
@@ -162,6 +153,7 @@ private:
 
     static constexpr int kBloc = 512;
     std::unique_ptr<Effet> fx_;
+    std::unique_ptr<MemoireComptee> memoire_;
     float taux_ = 44100.0f;
     double position_ = 0.0;
     std::uint32_t graine_ = 5;
@@ -173,7 +165,7 @@ void Essaie(const Cas& c) {
     SCOPED_TRACE(Effet::kNom);
     Allumage<Effet> a;
     for (const Etape e : c.avant) a.Fait(e);
-    const int prisAvant = pris, rendusAvant = rendus;
+    a.Lignes();
     long allocations = 0;
     {
         alloc_counter::Watch watch;
@@ -185,11 +177,9 @@ void Essaie(const Cas& c) {
     } else {
         EXPECT_EQ(allocations, 0);
     }
-    EXPECT_EQ(pris - prisAvant, c.lignesPrises);
-    EXPECT_EQ(rendus - rendusAvant, 0);
-    const int rendusEtape = rendus;
+    EXPECT_EQ(a.Lignes(), (MemoireComptee::Compte{c.lignesPrises, 0}));
     a.AppelNeutre();
-    EXPECT_EQ(rendus - rendusEtape, c.lignesRendues);
+    EXPECT_EQ(a.Lignes(), (MemoireComptee::Compte{0, c.lignesRendues}));
     EXPECT_EQ(a.TempoMoteur(), c.tempo);
     EXPECT_FLOAT_EQ(a.Trame(), a.TrameAuTaux());
 }
