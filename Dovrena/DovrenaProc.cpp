@@ -81,9 +81,16 @@ void CDovrena::SousBloc(float* /*inL*/, float* /*inR*/, float* outL, float* outR
     FonduSousBloc(outL + offset, outR ? outR + offset : nullptr, longueur);
 }
 
+namespace {
+
+// The rate an engine is built at before the host gives its own.
+constexpr float kTauxConstruction = 44100.0f;
+
+}  // namespace
+
 void CDovrena::initProcess() {
-    coteAudio.sampleRateEffect = 44100.0f;
-    algo.Init(44100.0f);
+    coteAudio.sampleRateEffect = kTauxConstruction;
+    MoteurNeufAuTaux(kTauxConstruction);
     parametres.noteKey = 0;
     parametres.exactBpmKey = 0;
     boutonSouris = 0;
@@ -105,10 +112,8 @@ void CDovrena::TempsHoteInitial() {
     tempsHote.OubliePosition();
 }
 
-void CDovrena::MoteurNeuf() {
-    TempsHoteInitial();
-    algo.Init(44100.0f);
-    FrequenceMoteur(coteAudio.sampleRateEffect);
+void CDovrena::MoteurAuTaux(float rate) {
+    algo.Renouvelle(kTauxConstruction, rate);
     programmation.MoteurNeuf();
 }
 

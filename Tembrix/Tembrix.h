@@ -352,9 +352,10 @@ protected:
     int TraitEvenement(int note, int velocity, int channel, int type) override;
 
     void initProcess();
-    // On after off, while no block runs (the shell's resume): the engine, its programming
-    // and the host's time as a new instance has them.
-    void MoteurNeuf();
+    // While no block runs (the shell's MoteurNeufAuTaux): the engine and its programming
+    // as a new instance has them at rate, built at the construction's rate and brought to
+    // rate, its delay's lines sized once.
+    void MoteurAuTaux(float rate);
     // The host's time as a new instance knows it: none yet.
     void TempsHoteInitial();
     // info: the host's record for the block's first sample (null without one); avance:

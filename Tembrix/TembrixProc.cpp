@@ -122,10 +122,16 @@ void CTembrix::SousBloc(float* inL, float* inR, float* outL, float* outR, int of
     if (FonduSousBloc(dL, dR, longueur)) algo.RecommenceTrame();
 }
 
+namespace {
+
+// The rate an engine is built at before the host gives its own.
+constexpr float kTauxConstruction = 44100.0f;
+
+}  // namespace
+
 void CTembrix::initProcess() {
-    sampleRateEffect = 44100.0f;
-    invSampleRate = 1.0f / 44100.0f;
-    algo.Init(44100.0f);
+    sampleRateEffect = kTauxConstruction;
+    MoteurNeufAuTaux(kTauxConstruction);
 
     noteDisplayModifier = 0;
     freeBpmModifier = 0;
@@ -153,10 +159,9 @@ void CTembrix::TempsHoteInitial() {
     beatsPerBar = qeffet::kMesureQuatreQuatre;
 }
 
-void CTembrix::MoteurNeuf() {
-    TempsHoteInitial();
-    algo.Init(44100.0f);
-    FrequenceMoteur(sampleRateEffect);
+void CTembrix::MoteurAuTaux(float rate) {
+    invSampleRate = 1.0f / rate;
+    algo.Renouvelle(kTauxConstruction, rate);
     programmation.MoteurNeuf();
 }
 

@@ -59,7 +59,10 @@
 //   void MajGUIParametre(int, float);   the editor refreshed for a parameter
 //   void ReprogrammationGUI();          the editor refreshed for every parameter
 //   const char* DossierUtilisateur();   the user folder, where the notification lies
-//   void FrequenceMoteur(float rate);   the engine sized for a new rate (no block runs)
+//   void MoteurAuTaux(float rate);      the engine and its programming as a new instance's at
+//                                       rate, its lines sized once (no block runs)
+//   void FrequenceMoteur(float rate);   the engine, as it runs, at a new rate (no block runs)
+//   void TempsHoteInitial();            the host's time as a new instance knows it
 //   float GetDelay(); const char* ConvertParamToValue(int, float); const char* ParamToUnit(int);
 //   vst2::VstIntPtr RequetePrivee(int code, index, value, ptr, opt);   its own requests
 //   int RetourneNombreGroupe(int, int); void ChangeGroupePreset(int, int, int);
@@ -296,7 +299,10 @@ public:
     vst2::VstInt32 processEvents(vst2::VstEvents* events) override {
         if (!events) return 1;
         const bool pris = coteAudio.SurCoteAudio([this, events] {
-            qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) { MessageRecu(m); });
+            qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
+                MoteurTourne();
+                MessageRecu(m);
+            });
         });
         return pris ? 1 : Traits::kEvenementsRefuses;
     }
@@ -304,14 +310,22 @@ public:
     // -----------------------------------------------------------------------------
     // Off and on. A host switches the effect off (effMainsChanged 0) and on again (1)
     // around an export, and then plays from the song's start. On after off, the effect
-    // starts again as a new instance on the current program does: its engine new
-    // (Effet::MoteurNeuf, while no block runs: it may allocate), the audio side's own
-    // state as a new instance's, the fade of a program change ended; then silent, its
-    // engine and clock at rest, through the blocks that neither play nor bring a sound or
-    // MIDI (however many a host gives before it plays, as its timing goes); the first
-    // block that does programs the engine with the current settings, the controllers'
-    // glides at their targets, and finds the host's position as a new instance's first
-    // block does. The settings stay. The effect is off as it is built.
+    // starts again as a new instance on the current program does: its engine new, the
+    // audio side's own state as a new instance's, the fade of a program change ended;
+    // then silent, its engine and clock at rest, through the blocks that neither play nor
+    // bring a sound or MIDI (however many a host gives before it plays, as its timing
+    // goes); the first block that does programs the engine with the current settings,
+    // the controllers' glides at their targets, and finds the host's position as a new
+    // instance's first block does. The settings stay. The effect is off as it is built.
+    //
+    // The engine is built as a new instance's at the host's rate (MoteurNeufAuTaux) only
+    // when it ran since it was so built: a new instance's first on, or an on after an off
+    // with nothing played between, finds it new already. Its lines, already of the
+    // rate's length, are kept and forgotten at once, as are its other buffers (cleared);
+    // any line buffer it must have anew is made ready off to the side first, and one it
+    // leaves goes later (AvecReserve): the blocks, which stay silent meanwhile, and a host
+    // parameter written on the thread that processes, which waits for the UI lock
+    // meanwhile, wait no longer than the engine's own set-up, a fraction of a millisecond.
     //
     // Meanwhile the engine, untouched, shows a new engine's readings; what the editors
     // show of it comes from the settings and from what the waiting blocks read of the
@@ -322,12 +336,16 @@ public:
     void resume() override {
         vst2::AudioEffectX::resume();
         if (!eteint_.exchange(false)) return;
-        coteAudio.SansBloc([this] {
-            effet().MoteurNeuf();
-            fondu.Arrete();
-            tempoEnAttente_.store(-1.0, std::memory_order_relaxed);
-            attente_.store(true, std::memory_order_relaxed);
-            departDemande_.store(true);
+        const float rate = coteAudio.sampleRateEffect;
+        AvecReserve(rate, [this, rate] {
+            coteAudio.SansBloc([this, rate] {
+                if (moteurTourne_.load(std::memory_order_relaxed) || tauxMoteurNeuf_ != rate) MoteurNeufAuTaux(rate);
+                effet().TempsHoteInitial();
+                fondu.Arrete();
+                tempoEnAttente_.store(-1.0, std::memory_order_relaxed);
+                attente_.store(true, std::memory_order_relaxed);
+                departDemande_.store(true);
+            });
         });
     }
     // Audio side, as a block begins, the host's time read (info, null without it; midi:
@@ -337,6 +355,7 @@ public:
         if (departDemande_.load(std::memory_order_relaxed) && departDemande_.exchange(false)) enAttente_ = true;
         if (!enAttente_) {
             if (attente_.load(std::memory_order_relaxed)) attente_.store(false, std::memory_order_relaxed);
+            MoteurTourne();
             return true;
         }
         const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
@@ -346,6 +365,7 @@ public:
             return false;
         }
         enAttente_ = false;
+        MoteurTourne();
         Repart();
         return true;
     }
@@ -376,10 +396,22 @@ public:
         return remiseChunk.Remet(*effet().Chunk(), data);
     }
     // A new rate: blocks are muted meanwhile, one in process ends at the old rate first.
+    // An engine that has not run since it was built as a new instance's is built so again
+    // at the new rate (it is then what a new instance's is); one that ran goes on at it
+    // (Effet::FrequenceMoteur). The lines' buffers of the new length are made ready off to
+    // the side first, and the old ones given back at the host's next call or tick (see
+    // AvecReserve).
     void setSampleRate(float sampleRate) override {
-        coteAudio.ChangeFrequence(sampleRate, [this, sampleRate](float rate) {
-            vst2::AudioEffectX::setSampleRate(sampleRate);
-            effet().FrequenceMoteur(rate);
+        AvecReserve(TauxValide(sampleRate), [this, sampleRate] {
+            coteAudio.ChangeFrequence(sampleRate, [this, sampleRate](float rate) {
+                vst2::AudioEffectX::setSampleRate(sampleRate);
+                if (moteurTourne_.load(std::memory_order_relaxed)) {
+                    effet().FrequenceMoteur(rate);
+                    tauxMoteurNeuf_ = 0.0f;
+                } else if (tauxMoteurNeuf_ != rate) {
+                    MoteurNeufAuTaux(rate);
+                }
+            });
         });
     }
 
@@ -450,13 +482,15 @@ public:
                              Traits::kNomFichierModif);
     }
     void removeTimerIdle() { idleTimer().remove(); }
-    // A tick: nothing when nothing waits; else what the audio side wrote merged, a MIDI
-    // program change, the browser published, the reprogramming owed, every tenth tick
-    // the change notification, and the zone handed to the audio side.
+    // A tick: nothing when nothing waits; else the buffers a rate left aside given back,
+    // what the audio side wrote merged, a MIDI program change, the browser published, the
+    // reprogramming owed, every tenth tick the change notification, and the zone handed to
+    // the audio side.
     void IdleFunctionNonGUI() {
         Effet& fx = effet();
         const bool verifie = travailIdle.Echeance(idleTimer());
         if (!verifie && !TravailEnAttente()) return;
+        LibereReserve();
         fx.FusionneEcritsAudio();
         ChangementProgrammeMidi();
         // Whatever changed a zone's preset or the browser since, host threads see it now.
@@ -469,7 +503,7 @@ public:
     // What the audio side handed over, or a UI call since the last tick that may have
     // left something to publish, or the effect's own work.
     bool TravailEnAttente() {
-        return travailIdle.EnAttente(idleTimer(), entreeMidi, passage) || effet().TravailPropre();
+        return travailIdle.EnAttente(idleTimer(), entreeMidi, passage) || effet().TravailPropre() || reserveEnAttente_;
     }
     // The bank and program a MIDI program change asked for (see EntreeMidi).
     void ChangementProgrammeMidi() {
@@ -664,7 +698,37 @@ public:
         return mot >= 0 ? qpresets::LitMot(zoneAudio, mot) : 0.0f;
     }
 
+protected:
+    // UI side, while no block runs: the engine and its programming as a new instance's at
+    // rate (Effet::MoteurAuTaux), new until a block runs it.
+    void MoteurNeufAuTaux(float rate) {
+        effet().MoteurAuTaux(rate);
+        tauxMoteurNeuf_ = rate;
+        moteurTourne_.store(false, std::memory_order_relaxed);
+    }
+
 private:
+    // UI side: f(), which sizes the engine for rate while no block runs, the buffers it
+    // takes made ready before (blocks go on meanwhile); those it leaves wait for the next
+    // UI call or tick (LibereReserve), so that a host parameter written meanwhile on the
+    // thread that processes, waiting for the UI lock, does not wait for them to go too.
+    template <class F>
+    void AvecReserve(float rate, F&& f) {
+        LibereReserve();
+        effet().algo.PrepareTaux(rate);
+        f();
+        reserveEnAttente_ = true;
+    }
+    // UI side: the buffers a change of the lines' length left aside given back.
+    void LibereReserve() {
+        if (!reserveEnAttente_) return;
+        effet().algo.LibereReserve();
+        reserveEnAttente_ = false;
+    }
+    // Audio side: the engine runs (a block, the host's MIDI): it is no longer new.
+    void MoteurTourne() {
+        if (!moteurTourne_.load(std::memory_order_relaxed)) moteurTourne_.store(true, std::memory_order_relaxed);
+    }
     // Audio side: the start after off and on. Each controller's glide stands at its
     // target, and the next AppliqueDemandes programs the whole zone.
     void Repart() {
@@ -723,11 +787,13 @@ protected:
     static constexpr int kRequeteTexteValeur = 11;
     static constexpr int kRequeteUnite = 12;
 
-    // A UI call (the dispatcher holds the UI lock for those) sees what the audio side
-    // wrote, and makes the notification check that a tick inside a render left to it.
+    // A UI call (the dispatcher holds the UI lock for those) gives back the buffers a
+    // rate left aside, sees what the audio side wrote, and makes the notification check
+    // that a tick inside a render left to it.
     void EntreeUI() {
         if (!uiLock().heldByThisThread()) return;
         Effet& fx = effet();
+        LibereReserve();
         fx.FusionneEcritsAudio();
         travailIdle.verificationModif.SiDue([&fx] {
             fx.VerificationModifDisque();
@@ -776,6 +842,13 @@ protected:
     std::atomic<bool> attente_{true};
     std::atomic<double> tempoEnAttente_{-1.0};
     bool repartir_ = false;
+    // The engine ran since it was built as a new instance's (written by the audio side,
+    // taken back while no block runs); the rate it was so built at, 0 once a new rate
+    // reached it running (UI side, while no block runs); buffers it left aside wait to
+    // be given back (UI side).
+    std::atomic<bool> moteurTourne_{false};
+    float tauxMoteurNeuf_ = 0.0f;
+    bool reserveEnAttente_ = false;
     // The audio side's copy of the active zone.
     typename Traits::Zone zoneAudio = {};
 

@@ -119,12 +119,15 @@ void HorsBloc(std::atomic<int>& mute, std::atomic<int>& bloc, F&& f) {
     mute = 0;
 }
 
+// The rate a host gives, as the effect takes it: at least 1, and a number (a NaN or
+// endless rate counts as 1).
+inline float TauxValide(float rate) { return (rate >= 1.0f && std::isfinite(rate)) ? rate : 1.0f; }
+
 // A sample-rate change, on the UI side: change(rate) runs while no block does (a block
-// already in process finishes at the old rate). The rate is at least 1, and a number: a
-// NaN or endless rate counts as 1.
+// already in process finishes at the old rate), with the rate as TauxValide takes it.
 template <class F>
 void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float rate, F&& change) {
-    HorsBloc(mute, bloc, [&] { change((rate >= 1.0f && std::isfinite(rate)) ? rate : 1.0f); });
+    HorsBloc(mute, bloc, [&] { change(TauxValide(rate)); });
 }
 
 // The hand-over of a settings zone and of parameters between the UI side, which owns the

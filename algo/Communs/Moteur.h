@@ -1,8 +1,8 @@
 // What the two engines do alike around their modules, written once: the DC blocker
 // on the outputs, the output gain's glide, the input peak meter that other threads
 // read, a control source that glides towards a target (the modulation wheel and its
-// kin), and the on/off switch that crosses over between the processed signal and the
-// input passed as it is.
+// kin), the on/off switch that crosses over between the processed signal and the
+// input passed as it is, and the renewal that sizes the delay's lines once.
 //
 // State in members, copied to locals in the loops and written back once.
 #ifndef QUARVIN_ALGO_COMMUNS_MOTEUR_H
@@ -44,6 +44,27 @@ T GlisseJusquAuRepos(T v, int n, F pas) {
 // The larger of a peak and a magnitude, as std::fmax (a magnitude that is not a number
 // leaves the peak), without its library call on every sample.
 inline float Plus(float crete, float a) { return a > crete ? a : crete; }
+
+// The rate an engine sizes its delay's lines at: its own, but through a renewal the one
+// it is brought to. A renewal leaves the engine as a new one built at tauxInitial and
+// brought to taux (init(tauxInitial), then chgtFreq(taux)) leaves it, except that the
+// delay is built at taux at once: its lines are sized once, at taux, and lines that hold
+// that length already keep their buffers (the delay's state is the same either way).
+class TauxLignes {
+public:
+    float De(float tauxMoteur) const { return taux_ > 0.0f ? taux_ : tauxMoteur; }
+    template <class Init, class ChgtFreq>
+    int Renouvelle(float tauxInitial, float taux, Init&& init, ChgtFreq&& chgtFreq) {
+        taux_ = taux;
+        const int resultat = init(tauxInitial);
+        taux_ = 0.0f;
+        chgtFreq(taux);
+        return resultat;
+    }
+
+private:
+    float taux_ = 0.0f;
+};
 
 // n zeros on each output given (l or r may be null).
 inline void Silence(float* l, float* r, int n) {

@@ -46,8 +46,11 @@ inline double TempsSynchro(float beat, double factor) { return factor >= 0.0 ? b
 // Life cycle
 
 int CDelai::Init(float sampleRate, int frameLength) {
-    Fin();
-    if (!(sampleRate > 0.0f) || frameLength < 1) return 0;
+    LibereTrames();
+    if (!(sampleRate > 0.0f) || frameLength < 1) {
+        Fin();
+        return 0;
+    }
     // Rate, frame, mix, glide coefficients.
     frameLength_ = frameLength;
     wet_ = lisse_.wet = 1.0f;
@@ -173,10 +176,24 @@ void CDelai::TrameMuette() {
     Trame(nullptr, nullptr, nullptr, nullptr, 0, frameLength_, 1, true);
 }
 
+void CDelai::PrepareTaux(float sampleRate) {
+    lineL_.PrepareTaux(sampleRate);
+    lineR_.PrepareTaux(sampleRate);
+}
+
+void CDelai::LibereReserve() {
+    lineL_.LibereReserve();
+    lineR_.LibereReserve();
+}
+
 void CDelai::Fin() {
-    initialise_ = 0;
     lineL_.Fin();
     lineR_.Fin();
+    LibereTrames();
+}
+
+void CDelai::LibereTrames() {
+    initialise_ = 0;
     for (stBlocModulation* b : {&offsetMod_, &timeModR_, &timeModL_, &mixMod_, &feedbackMod_}) {
         EchangeAudio::LiberationTrame(b->buffer);
         b->connected = 0;

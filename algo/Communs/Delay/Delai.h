@@ -40,12 +40,17 @@ public:
     CDelai(const CDelai&) = delete;
     CDelai& operator=(const CDelai&) = delete;
 
-    // Allocates both lines and the frame buffers. When any allocation fails the
-    // delay stays uninitialised: its frames write silence. Returns 0.
+    // Allocates both lines and the frame buffers (a line that holds a buffer of the
+    // length it needs keeps it, forgotten: see CLigneDelai). When any allocation fails
+    // the delay stays uninitialised: its frames write silence. Returns 0.
     int Init(float sampleRate, int frameLength);
     // New rate: the lines are sized for it anew (then empty) when their length in
     // samples changes; a line that cannot have its new size keeps the old one.
     void ChgtFreq(float sampleRate);
+    // The lines' buffers for a new rate made ready off to the side while the delay may
+    // run, and what a change of their length left aside given back (see CLigneDelai).
+    void PrepareTaux(float sampleRate);
+    void LibereReserve();
     // The lines and the modulation buffers are forgotten; the glided levels and the read
     // times stand at their targets (the settings' own, without modulation); the settings
     // and the damping states stay.
@@ -163,6 +168,8 @@ private:
         return stNiveaux{wet, feedbackL, feedbackR, crossIntoL_, crossIntoR_};
     }
     void Coefficients(float sampleRate);
+    // The frame buffers given back, the lines kept (the delay uninitialised).
+    void LibereTrames();
     // The longest delay the reads may now reach, in ms.
     double PorteeMs() const;
     // Time of a mono variant: the set time, or scaled by c^(-48 m) and limited.

@@ -66,7 +66,7 @@ inline float PartHumide(float w) { return w >= 0.5f ? 1.0f : 2.0f * w; }
 // Life cycle
 
 int CDelaiTempo::Init(float sampleRate, int frameLength, CFiltreDynamique* left, CFiltreDynamique* right) {
-    Fin();
+    LibereTrames();
     filtreL_ = left;
     filtreR_ = right;
     sampleRate_ = sampleRate;
@@ -244,10 +244,24 @@ void CDelaiTempo::FonduEntree(int n) {
     pasFonduEntree_ = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
 }
 
+void CDelaiTempo::PrepareTaux(float sampleRate) {
+    lineL_.PrepareTaux(sampleRate);
+    lineR_.PrepareTaux(sampleRate);
+}
+
+void CDelaiTempo::LibereReserve() {
+    lineL_.LibereReserve();
+    lineR_.LibereReserve();
+}
+
 void CDelaiTempo::Fin() {
-    initialise_ = 0;
     lineL_.Fin();
     lineR_.Fin();
+    LibereTrames();
+}
+
+void CDelaiTempo::LibereTrames() {
+    initialise_ = 0;
     for (stBlocModulation& b : blocs_) EchangeAudio::LiberationTrame(b.buffer);
     silentOutput_.Fin();
     sorties_.Fin();

@@ -76,13 +76,18 @@ public:
     CDelaiTempo& operator=(const CDelaiTempo&) = delete;
 
     // Keeps the two filters (either may be absent: its channel then passes
-    // unfiltered), sizes both lines for the rate and allocates the frame buffers.
-    // When an allocation fails the delay stays uninitialised and its frames write
-    // silence. Returns 0.
+    // unfiltered), sizes both lines for the rate (a line that holds a buffer of the
+    // length it needs keeps it, forgotten: see CLigneDelai) and allocates the frame
+    // buffers. When an allocation fails the delay stays uninitialised and its frames
+    // write silence. Returns 0.
     int Init(float sampleRate, int frameLength, CFiltreDynamique* left, CFiltreDynamique* right);
     // New rate: coefficients, the clock's lengths, and the lines sized anew (then
     // empty) when their length in samples changes.
     void ChgtFreq(float sampleRate);
+    // The lines' buffers for a new rate made ready off to the side while the delay may
+    // run, and what a change of their length left aside given back (see CLigneDelai).
+    void PrepareTaux(float sampleRate);
+    void LibereReserve();
     // Empties both lines (at once, clearing nothing: what they held reads as silence)
     // and the modulation buffers; the next transport report is applied whatever it
     // says. The glides (wet share, times, feedbacks, pans, levels) stand at their
@@ -231,6 +236,9 @@ private:
     };
     enum { kModTempsL, kModTempsR, kModPanL, kModPanR, kModLevelL, kModLevelR, kModFeedbackL, kModFeedbackR };
     static constexpr int kNbrBlocs = 8;
+
+    // The frame buffers given back, the lines kept (the delay uninitialised).
+    void LibereTrames();
 
     // --- Clock (DelayMaskHorloge.cpp)
     void PlaceLocators();

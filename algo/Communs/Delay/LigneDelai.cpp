@@ -12,14 +12,15 @@ constexpr double kSigne = 1.0;
 
 int CLigneDelai::Init(float sampleRate, float maxMs) {
     samplesPerMs_ = sampleRate * 0.001f;
-    fifo_.InitAuTaux(sampleRate, maxMs);
+    const bool garde = fifo_.InitAuTauxGarde(sampleRate, maxMs);
     // The spline read with positive polarity: an echo keeps its source's sign.
     fifo_.SetTypeInterp(CGestionFifo::kInterpSplineInverse);
     fifo_.AllocationFifo();
     ecrits_ = 0;
-    masque_ = false;
     premier_ = second_ = 0.0;
     calme_ = fifo_.Capacite();
+    // A kept buffer's old samples read as the silence a new one holds.
+    masque_ = garde && fifo_.Capacite() > 0;
     return fifo_.Capacite() > 0 ? 1 : 0;
 }
 

@@ -14,11 +14,16 @@
 
 class CLigneDelai {
 public:
-    // Sized for maxMs at this rate (it allocates: not for the audio thread). Answers 1
-    // when the line has its buffer, 0 otherwise (it then reads silence).
+    // Sized for maxMs at this rate (it allocates: not for the audio thread), empty. A line
+    // that holds a buffer of that length already keeps it and forgets what it holds, at
+    // once. Answers 1 when the line has its buffer, 0 otherwise (it then reads silence).
     int Init(float sampleRate, float maxMs);
     // Sized anew (then empty) when its length in samples changes.
     void ChgtFreq(float sampleRate);
+    // The buffer a new rate will take, made ready off to the side while the line may run,
+    // and the buffers a change of length left aside given back (see CGestionFifo).
+    void PrepareTaux(float sampleRate) { fifo_.PrepareTaux(sampleRate); }
+    void LibereReserve() { fifo_.LibereReserve(); }
     // The content written so far now reads as silence.
     void Oublie();
     void Fin() { fifo_.Fin(); }

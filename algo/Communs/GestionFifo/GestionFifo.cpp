@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -91,9 +92,18 @@ void CGestionFifo::Demarre(float rate, int capacite) {
 }
 
 int CGestionFifo::Init(float rate, float maxDelayMs) {
-    Fin();
+    const int capacite = CapaciteBornee(96.0f * maxDelayMs);
+    if (buffer != nullptr && capacite == capacity) {
+        // Kept, and cleared where it was written since it was set up: the write position
+        // and the newest sample stand where Prepare put them until the first write.
+        if (writePos != capacity || newest != capacity) {
+            std::memset(buffer, 0, sizeof(double) * static_cast<unsigned>(length));
+        }
+    } else {
+        Fin();
+    }
     delaiMaxAuTaux = 0.0f;
-    Demarre(rate, CapaciteBornee(96.0f * maxDelayMs));
+    Demarre(rate, capacite);
     return 0;
 }
 
@@ -110,10 +120,27 @@ float TailleAuTaux(float rate, float maxDelayMs) {
 }  // namespace
 
 int CGestionFifo::InitAuTaux(float rate, float maxDelayMs) {
-    Fin();
     delaiMaxAuTaux = maxDelayMs > 0.0f ? maxDelayMs : 0.0f;
-    Demarre(rate, CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux)));
+    const int capacite = CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux));
+    if (prete.tampon != nullptr && prete.capacite == capacite) {
+        Met(Prend());
+    } else {
+        Fin();
+    }
+    Demarre(rate, capacite);
     return 0;
+}
+
+bool CGestionFifo::InitAuTauxGarde(float rate, float maxDelayMs) {
+    const float maxMs = maxDelayMs > 0.0f ? maxDelayMs : 0.0f;
+    const int capacite = CapaciteBornee(TailleAuTaux(rate, maxMs));
+    if (buffer == nullptr || capacite != capacity) {
+        InitAuTaux(rate, maxDelayMs);
+        return false;
+    }
+    delaiMaxAuTaux = maxMs;
+    Demarre(rate, capacite);
+    return true;
 }
 
 void CGestionFifo::ChgtFreq(float rate) {
@@ -122,13 +149,48 @@ void CGestionFifo::ChgtFreq(float rate) {
     if (delaiMaxAuTaux <= 0.0f || buffer == nullptr) return;
     const int capacite = CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux));
     if (capacite == capacity) return;
-    const Memoire* m = sMemoire.load(std::memory_order_acquire);
-    auto* nouveau = static_cast<double*>(m->alloue(2 * static_cast<std::size_t>(capacite) * sizeof(double)));
-    if (nouveau == nullptr) return;
-    Fin();
-    buffer = nouveau;
-    memoire = m;
+    if (prete.tampon != nullptr && prete.capacite == capacite) {
+        Met(Prend());
+    } else {
+        const Memoire* m = sMemoire.load(std::memory_order_acquire);
+        auto* nouveau = static_cast<double*>(m->alloue(2 * static_cast<std::size_t>(capacite) * sizeof(double)));
+        if (nouveau == nullptr) return;
+        Fin();
+        buffer = nouveau;
+        memoire = m;
+    }
     Prepare(capacite);
+}
+
+void CGestionFifo::PrepareTaux(float rate) {
+    if (delaiMaxAuTaux <= 0.0f) return;
+    const int capacite = CapaciteBornee(TailleAuTaux(rate, delaiMaxAuTaux));
+    if ((buffer != nullptr && capacite == capacity) || (prete.tampon != nullptr && prete.capacite == capacite)) return;
+    if (prete.tampon != nullptr) prete.memoire->libere(prete.tampon);
+    const Memoire* m = sMemoire.load(std::memory_order_acquire);
+    prete = {static_cast<double*>(m->alloue(2 * static_cast<std::size_t>(capacite) * sizeof(double))), m, capacite};
+}
+
+CGestionFifo::Reserve CGestionFifo::Prend() {
+    const Reserve r = prete;
+    prete = {};
+    return r;
+}
+
+void CGestionFifo::Met(const Reserve& r) {
+    if (buffer != nullptr) {
+        if (ecartee.tampon != nullptr) ecartee.memoire->libere(ecartee.tampon);
+        ecartee = {buffer, memoire, capacity};
+    }
+    buffer = r.tampon;
+    memoire = r.memoire;
+}
+
+void CGestionFifo::LibereReserve() {
+    for (Reserve* r : {&prete, &ecartee}) {
+        if (r->tampon != nullptr) r->memoire->libere(r->tampon);
+        *r = {};
+    }
 }
 
 void CGestionFifo::ReInitFifo() {
@@ -145,6 +207,7 @@ void CGestionFifo::AllocationFifo() {
 void CGestionFifo::Fin() {
     if (buffer != nullptr) memoire->libere(buffer);
     buffer = nullptr;
+    LibereReserve();
 }
 
 void CGestionFifo::EntreeFifo(double sample) {

@@ -41,7 +41,8 @@ public:
     CGestionFifo& operator=(const CGestionFifo&) = delete;
 
     // Room for maxDelayMs at up to 96 kHz: C = int(96 * maxDelayMs) samples (at
-    // least 3). Frees a buffer still held first. Returns 0.
+    // least 3), zeroed. A buffer held of that capacity is kept (cleared), another one
+    // given back first. Returns 0.
     int Init(float rate, float maxDelayMs);
     // Room for maxDelayMs at this very rate, whatever it is: C = the delay in samples
     // (rounded up) + 3, so that the spline reads reach the whole of it. The line then
@@ -50,11 +51,25 @@ public:
     // The highest rate at which such a line holds its longest delay whole; above it, the
     // line stays as long as at this rate.
     static constexpr float kTauxPleinMax = 192000.0f;
+    // InitAuTaux, except that a buffer held of the very capacity the rate asks for is
+    // kept, its samples as they are: nothing is allocated nor cleared then, and the owner
+    // forgets those samples. Answers true when it kept one (false: the line's samples
+    // are zeros).
+    bool InitAuTauxGarde(float rate, float maxDelayMs);
     // New rate. A line sized for its rate (InitAuTaux) whose capacity must change
-    // takes a new buffer, zeroed: this allocates, so it is not for the audio thread
-    // (should the allocation fail, the line keeps the buffer it has). Other lines keep
-    // their buffer, capacity and contents.
+    // takes a new buffer, zeroed (allocated now: not for the audio thread; should the
+    // allocation fail, the line keeps the buffer it has). Other lines keep their buffer,
+    // capacity and contents.
     void ChgtFreq(float rate);
+    // Off to the side: the zeroed buffer a line sized for its rate takes at `rate`, made
+    // ready now when its capacity would change there, so that the ChgtFreq or InitAuTaux
+    // that follows takes it without allocating, and sets the buffer it replaces aside
+    // instead of giving it back. Touches nothing the reads and writes use: another
+    // thread may run the line meanwhile. It allocates: not for the audio thread.
+    void PrepareTaux(float rate);
+    // Gives back what that left aside: the buffer replaced, and one made ready that was
+    // not taken (Fin does too).
+    void LibereReserve();
     // Zeroes the samples and re-seeds the bucket-brigade clocks.
     void ReInitFifo();
     // Allocates the buffer (zeroed) if none is held.
@@ -158,6 +173,11 @@ private:
     static int CapaciteBornee(float taille);
     void Prepare(int capacite);
     void Demarre(float rate, int capacite);
+    struct Reserve;
+    // The buffer made ready, taken; and a buffer put in place of the one held, which
+    // waits aside for LibereReserve.
+    Reserve Prend();
+    void Met(const Reserve& r);
 
     double* buffer = nullptr;
     // Where buffer came from.
@@ -178,6 +198,15 @@ private:
     bool large = false;
     // The longest delay of a line sized for its rate (InitAuTaux), 0 for the others.
     float delaiMaxAuTaux = 0.0f;
+    // Beside the line, for the UI side alone (see PrepareTaux, LibereReserve): a zeroed
+    // buffer made ready for a capacity, and a buffer a change of capacity replaced.
+    struct Reserve {
+        double* tampon = nullptr;
+        const Memoire* memoire = nullptr;
+        int capacite = 0;
+    };
+    Reserve prete;
+    Reserve ecartee;
 };
 
 #endif

@@ -10,15 +10,20 @@
 CDiffusionSimple::~CDiffusionSimple() { Fin(); }
 
 int CDiffusionSimple::Init(float rate, int) {
-    Fin();
     if (!(rate > 0.0f)) rate = 44100.0f;
     bypass = 1;
     size = kTaille;
     mask = kTaille - 1;
     int echec = 0;
-    for (double*& b : buffer) {
-        b = new (std::nothrow) double[kTaille]();
-        if (b == nullptr) echec = 1;
+    if (Initialise() != 0) {
+        // Kept: cleared where they hold something.
+        ReStart();
+    } else {
+        Fin();
+        for (double*& b : buffer) {
+            b = new (std::nothrow) double[kTaille]();
+            if (b == nullptr) echec = 1;
+        }
     }
     if (echec != 0) Fin();
     ChgtFreq(rate);

@@ -33,8 +33,8 @@ public:
     CDiffusionSimple(const CDiffusionSimple&) = delete;
     CDiffusionSimple& operator=(const CDiffusionSimple&) = delete;
 
-    // 0 ok, 1 when a buffer could not be allocated (the stage is then silent).
-    // Frees buffers from an earlier Init first; the frame length is not used.
+    // 0 ok, 1 when a buffer could not be allocated (the stage is then silent). Buffers
+    // from an earlier Init are kept, cleared; the frame length is not used.
     int Init(float sampleRate, int frameLength);
     void ChgtFreq(float sampleRate);
     void ReStart();

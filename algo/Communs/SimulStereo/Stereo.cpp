@@ -73,7 +73,9 @@ void CStereo::LiberationImages() {
 }
 
 int CStereo::Init(float rate, int trame) {
-    Fin();
+    // The lines and the diffusion keep the buffers they hold, cleared.
+    initialised = 0;
+    LiberationImages();
     if (!(rate > 0.0f)) rate = 44100.0f;
     if (trame < 1) trame = 1;
     silenceCount = 0;

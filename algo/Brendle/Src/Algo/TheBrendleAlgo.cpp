@@ -36,7 +36,7 @@ int CAlgoBrendle::Init(float sampleRate) {
     molette_.sortie.Init(kModeControle, longueurTrame_);
     molette_.courant = molette_.cible = 0.0f;
     molette_.actif = 0;
-    delai_.Init(fs_, longueurTrame_, &filtre_[0], &filtre_[1]);
+    delai_.Init(tauxLignes_.De(fs_), longueurTrame_, &filtre_[0], &filtre_[1]);
     for (auto& f : filtre_) {
         f.Init(fs_, longueurTrame_, tableAtan_, tablePow_);
         f.Actif(1);
@@ -92,11 +92,16 @@ void CAlgoBrendle::ChgtFreq(float sampleRate) {
     k70_ = static_cast<float>(1.0 - std::exp(-1.0 / (70.0 * spms_)));
     releaseNiveau_ = static_cast<float>(1.0 - std::exp(-static_cast<double>(longueurTrame_) / spms_));
     bascule_.Duree(kFonduBypassMs, spms_);
-    delai_.ChgtFreq(fs_);
+    delai_.ChgtFreq(tauxLignes_.De(fs_));
     for (auto& f : filtre_) f.ChgtFreq(fs_);
     suiveur_.ChgtFreq(fs_);
     enveloppe_.ChgtFreq(fs_);
     lfo_.ChgtFreq(fs_);
+}
+
+int CAlgoBrendle::Renouvelle(float tauxInitial, float taux) {
+    return tauxLignes_.Renouvelle(
+        tauxInitial, taux, [this](float t) { return Init(t); }, [this](float t) { ChgtFreq(t); });
 }
 
 void CAlgoBrendle::Fin() {

@@ -57,6 +57,15 @@ public:
     // Life cycle. Init answers 0, or 1 (the engine silent) when its buffers could not be had.
     int Init(float sampleRate);
     void ChgtFreq(float sampleRate);
+    // As Init(tauxInitial) then ChgtFreq(taux) leave the engine, the delay's lines sized
+    // once, at taux: lines that hold that length keep their buffers, forgotten, and
+    // nothing of them is allocated (see Moteur::TauxLignes).
+    int Renouvelle(float tauxInitial, float taux);
+    // The lines' buffers for a new rate made ready off to the side, while another thread
+    // may run the engine (it allocates: not for the audio thread); and the buffers a
+    // change of their length left aside given back.
+    void PrepareTaux(float taux) { delai_.PrepareTaux(taux); }
+    void LibereReserve() { delai_.LibereReserve(); }
     void Fin();
     // Any thread (the host's dispatcher asks it while frames may run): the next frame
     // first brings the delay's lines, the follower, the filters and the DC blocker back
@@ -354,6 +363,8 @@ private:
     // Members, in construction order.
     CTablesStatiques tables_;
     CDelaiTempo delai_;
+    // The rate the delay's lines are sized at (a renewal's, or the engine's own).
+    Moteur::TauxLignes tauxLignes_;
     CFiltreDynamique filtre_[2] = {CFiltreDynamique(CFiltreDynamique::kSecondPlugin),
                                    CFiltreDynamique(CFiltreDynamique::kSecondPlugin)};
     CTransientTracker suiveur_;

@@ -65,7 +65,7 @@ int CAlgoOrvandi::Init(float sampleRate) {
         controleur_[k].courant = controleur_[k].cible = kReposControleur[k];
     }
     // Delay.
-    delai_.Init(fs_, longueurTrame_);
+    delai_.Init(tauxLignes_.De(fs_), longueurTrame_);
     // Stereo simulator: two sources on a half radius, microphones around the centre.
     stereo_.Init(fs_, longueurTrame_);
     stereo_.SetByPass(0);
@@ -200,12 +200,17 @@ void CAlgoOrvandi::ChgtFreq(float sampleRate) {
     bascule_.Duree(kFonduBypassMs, spms_);
     // The longest a sample stays in the stereo image's lines, and a frame more.
     attenteVeille_ = stereo_.EchantillonsRetenus() + longueurTrame_;
-    delai_.ChgtFreq(fs_);
+    delai_.ChgtFreq(tauxLignes_.De(fs_));
     for (auto& f : filtre_) f.ChgtFreq(fs_);
     for (auto& e : enveloppe_) e.ChgtFreq(fs_);
     for (auto& l : lfo_) l.ChgtFreq(fs_);
     for (auto& m : masque_) m.ChgtFreq(fs_);
     stereo_.ChgtFreq(fs_);
+}
+
+int CAlgoOrvandi::Renouvelle(float tauxInitial, float taux) {
+    return tauxLignes_.Renouvelle(
+        tauxInitial, taux, [this](float t) { return Init(t); }, [this](float t) { ChgtFreq(t); });
 }
 
 void CAlgoOrvandi::Restart() {

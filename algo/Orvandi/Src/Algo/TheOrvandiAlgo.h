@@ -82,6 +82,15 @@ public:
     // their length): they allocate, so they are not for the audio thread.
     int Init(float sampleRate);
     void ChgtFreq(float sampleRate);
+    // As Init(tauxInitial) then ChgtFreq(taux) leave the engine, the delay's lines sized
+    // once, at taux: lines that hold that length keep their buffers, forgotten, and
+    // nothing of them is allocated (see Moteur::TauxLignes).
+    int Renouvelle(float tauxInitial, float taux);
+    // The lines' buffers for a new rate made ready off to the side, while another thread
+    // may run the engine (it allocates: not for the audio thread); and the buffers a
+    // change of their length left aside given back.
+    void PrepareTaux(float taux) { delai_.PrepareTaux(taux); }
+    void LibereReserve() { delai_.LibereReserve(); }
     // Clears the running states of the modules and starts the engine's own glides (output
     // gain, dry/wet, spray, level modulation, controller sources, the on/off switch) and
     // the delay's (its levels and read times) at their targets: the first frame after it
@@ -339,6 +348,8 @@ private:
     // Members, in construction order.
     CTablesStatiques tables_;
     CDelai delai_;
+    // The rate the delay's lines are sized at (a renewal's, or the engine's own).
+    Moteur::TauxLignes tauxLignes_;
     CFiltreDynamique filtre_[2];
     CEnveloppe enveloppe_[2];
     CLfo lfo_[2] = {{CLfo::kPremierPlugin, 0}, {CLfo::kPremierPlugin, 1}};
