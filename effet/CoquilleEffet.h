@@ -361,6 +361,8 @@ public:
         const bool joue = info && (info->flags & vst2::kVstTransportPlaying);
         if (!joue && !midi && !Entendu(bloc)) {
             tempoEnAttente_.store(TempoDuRecord(info), std::memory_order_relaxed);
+            // What the host reads here of its parameters is what the engine will start with.
+            passage.PrendMots(zoneAudio);
             bloc.SortiesSilencieuses();
             return false;
         }

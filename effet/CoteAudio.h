@@ -1,7 +1,7 @@
 // How both effects hand work between their audio side and their UI side without the
 // audio thread ever waiting: the audio side taken by exchange for a block, the zone
-// words and parameters each side hands the other (Passage), and the idle tick's look at other instances' change notification every
-// tenth tick, when it may have changed.
+// words and parameters each side hands the other (Passage), and the idle tick's look at other instances' change
+// notification every tenth tick, when it may have changed.
 #pragma once
 
 #include <atomic>
@@ -203,10 +203,14 @@ public:
     // program, which Programme then carries out.
     void PrendAudio(Zone& zone) {
         indicesPris_ = demandes_.Prend();
-        const bool pris = !indicesPris_.Vide();
-        if (pris) aProgrammer_ = true;
+        if (!indicesPris_.Vide()) aProgrammer_ = true;
+        PrendMots(zone);
+    }
+    // The words handed over alone, into zone; the indices wait for PrendAudio (an audio side
+    // that does not program its engine yet still reads the settings it will start with).
+    void PrendMots(Zone& zone) {
         motsEnAttente_.Ajoute(publies_.Prend());
-        if (motsEnAttente_.Vide() && !pris) return;
+        if (motsEnAttente_.Vide()) return;
         const std::uint64_t vu = comptePublie_.load(std::memory_order_acquire);
         unsigned char* z = reinterpret_cast<unsigned char*>(&zone);
         typename DrapeauxPartages<kMots>::Pris reste;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,9 +43,9 @@ const Mots kTapDovrena{{kGestionTempo, 0.625f}};
 struct Cas {
     const char* nom;
     const char* bundle;
-    int tempo;          // the index whose value text is the tempo shown
-    Mots mots;          // the state restored first
-    double tempoHote;   // the host's tempo while it stands (0: it gives none)
+    int tempo;             // the index whose value text is the tempo shown
+    Mots mots;             // the state restored first
+    double tempoHote;      // the host's tempo while it stands (0: it gives none)
     bool jouePuisRallume;  // the instance played at 100 BPM and was switched off and on first
     const char* montre;
 };
@@ -110,8 +111,8 @@ protected:
                                         static_cast<const unsigned char*>(donnees) + taille);
         float selecteur = 0.0f;
         std::memcpy(&selecteur, etat.data() + offsetof(dovrena::ZoneChunk_1_0, zoneSelector), sizeof selecteur);
-        const std::size_t zone = selecteur < 0.5f ? offsetof(dovrena::ZoneChunk_1_0, zoneA)
-                                                  : offsetof(dovrena::ZoneChunk_1_0, zoneB);
+        const std::size_t zone =
+            selecteur < 0.5f ? offsetof(dovrena::ZoneChunk_1_0, zoneA) : offsetof(dovrena::ZoneChunk_1_0, zoneB);
         for (const auto& [mot, valeur] : mots) std::memcpy(etat.data() + zone + 4 * mot, &valeur, sizeof valeur);
         ASSERT_EQ(fx->call(vst2::effSetChunk, 0, taille, etat.data()), 0);
     }
@@ -149,6 +150,35 @@ TEST_P(MoteurRetenu, TheTempoShownIsTheOneItWillStartWith) {
     Bloc(true);
     Bloc(false);
     EXPECT_EQ(Texte(c.tempo), c.montre) << "running";
+}
+
+// A host reads its parameters on the thread that processes too: held back, the effect
+// answers there what it answers on the host's UI thread (the values it will start with),
+// and so it does once it runs.
+TEST_P(MoteurRetenu, TheHostReadsTheSameParametersOnTheThreadThatProcesses) {
+    const Cas& c = GetParam();
+    Restaure(c.mots);
+    if (c.jouePuisRallume) {
+        for (int b = 0; b < 20; ++b) {
+            TempsHote(100.0, b * kBloc * 100.0 / (60.0 * 44100.0), true);
+            Bloc(true);
+        }
+        fx->call(vst2::effMainsChanged, 0, 0);
+        fx->call(vst2::effMainsChanged, 0, 1);
+    }
+    const auto compare = [this](const char* quand) {
+        std::vector<float> ui(static_cast<std::size_t>(e->numParams));
+        std::thread([&] {
+            for (int i = 0; i < e->numParams; ++i) ui[static_cast<std::size_t>(i)] = e->getParameter(e, i);
+        }).join();
+        for (int i = 0; i < e->numParams; ++i)
+            EXPECT_EQ(e->getParameter(e, i), ui[static_cast<std::size_t>(i)]) << quand << ", index " << i;
+    };
+    TempsHote(c.tempoHote, 8.0, false);
+    Bloc(false);
+    compare("held back");
+    Bloc(true);
+    compare("running");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundles, MoteurRetenu, ::testing::ValuesIn(kCas));
