@@ -152,6 +152,8 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
 
 CDovrena::~CDovrena() {
     removeTimerIdle();
+    // A window the host left open closes while the effect it shows is whole.
+    if (editor && editor->isOpen()) editor->close();
     EcritureFichierMIDI(controleursMidi.controleurParametre);
     algo.Fin();
 }
@@ -209,7 +211,7 @@ vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     if (RestaurationChunk(data, byteSize) != 0) return 1;
     // The browser sorted by the restored choices; the preset-information dialog and the
     // browser follow the restored zone's preset.
-    presets.SuitEtatRestaure(Chunk()->sortChoiceLevel1, Chunk()->sortChoiceLevel2, editor && editor->isOpen());
+    presets.SuitEtatRestaure(Chunk()->sortChoiceLevel1, Chunk()->sortChoiceLevel2);
     // The UI side follows the restored zone at once; the audio side programs the engine
     // with it as its next block begins, without a fade.
     fondu.fadeActive = 0;

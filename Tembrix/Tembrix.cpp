@@ -159,6 +159,8 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : CoquilleEffet(audioMaster) 
 
 CTembrix::~CTembrix() {
     if (idleTimer().installed()) removeTimerIdle();
+    // A window the host left open closes while the effect it shows is whole.
+    if (editor && editor->isOpen()) editor->close();
     EcritureFichierMIDI();
     delete zoneChunk;
     zoneChunk = nullptr;

@@ -109,6 +109,7 @@ public:
     void EffacePreset(int a, int b, int c) override { note("EffacePreset", a, b, c); }
     void EffaceBanque(int a, int b) override { note("EffaceBanque", a, b); }
     void ChangementUsine() override { note("ChangementUsine"); }
+    void FenetreEditeur(int ouverte) override { note("FenetreEditeur", ouverte); }
     int ChangeAllNomGroupe(int field, char* text) override {
         noteTexte("ChangeAllNomGroupe", field, text);
         return resultatRenommage;
