@@ -135,6 +135,10 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
         Chunk()->zoneB.enableDryWet = defaultZone.enableDryWet;
         Chunk()->zoneA.modifiedMark = 1;
     }
+    // The UI side follows the zones at once, as after a restore (the words they derive, the
+    // modified mark as shown): a host that saves before the first tick reads the state that
+    // tick leaves.
+    ReprogrammationSynchrone();
 
     setTimerIdle();
     curProgram = -1;
@@ -182,11 +186,14 @@ void CDovrena::getProgramName(char* name) {
 }
 
 void CDovrena::ProgrammeCharge() {
-    // The engine takes the new program once the output has faded out (the audio side
-    // then programs it from the words published now), never while the old one is still
-    // heard.
+    // The words the zone derives from those the file gave follow at once, as after a
+    // restore: a host that saves right after the load reads the state the next tick
+    // leaves. The engine takes the new program once the output has faded out (the audio
+    // side then programs it from the words published now), never while the old one is
+    // still heard.
     curProgram = -1;
     programmeEnCours = 1;
+    DeriveCoteUI();
     PublieZone();
     setProgram(0);
 }
