@@ -135,6 +135,10 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
         Chunk()->zoneB.enableDryWet = defaultZone.enableDryWet;
         Chunk()->zoneA.modifiedMark = 1;
     }
+    // The UI side follows the zones at once, as after a restore (the words they derive, the
+    // modified mark as shown): a host that saves before the first tick reads the state that
+    // tick leaves.
+    ReprogrammationSynchrone();
 
     setTimerIdle();
     curProgram = -1;
@@ -152,6 +156,8 @@ CDovrena::CDovrena(vst2::HostCallback audioMaster)
 
 CDovrena::~CDovrena() {
     removeTimerIdle();
+    // A window the host left open closes while the effect it shows is whole.
+    if (editor && editor->isOpen()) editor->close();
     EcritureFichierMIDI(controleursMidi.controleurParametre);
     algo.Fin();
 }
@@ -180,11 +186,14 @@ void CDovrena::getProgramName(char* name) {
 }
 
 void CDovrena::ProgrammeCharge() {
-    // The engine takes the new program once the output has faded out (the audio side
-    // then programs it from the words published now), never while the old one is still
-    // heard.
+    // The words the zone derives from those the file gave follow at once, as after a
+    // restore: a host that saves right after the load reads the state the next tick
+    // leaves. The engine takes the new program once the output has faded out (the audio
+    // side then programs it from the words published now), never while the old one is
+    // still heard.
     curProgram = -1;
     programmeEnCours = 1;
+    DeriveCoteUI();
     PublieZone();
     setProgram(0);
 }
@@ -209,7 +218,7 @@ vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
     if (RestaurationChunk(data, byteSize) != 0) return 1;
     // The browser sorted by the restored choices; the preset-information dialog and the
     // browser follow the restored zone's preset.
-    presets.SuitEtatRestaure(Chunk()->sortChoiceLevel1, Chunk()->sortChoiceLevel2, editor && editor->isOpen());
+    presets.SuitEtatRestaure(Chunk()->sortChoiceLevel1, Chunk()->sortChoiceLevel2);
     // The UI side follows the restored zone at once; the audio side programs the engine
     // with it as its next block begins, without a fade.
     fondu.fadeActive = 0;

@@ -147,6 +147,12 @@ void CParametresDovrena::ProgrammationUI(int index, double beatsPerBar) {
 }
 
 void CParametresDovrena::DeriveDeLaZone(double beatsPerBar) {
+    // Each zone's radio buttons (the inactive one's too: a restore takes them from neither)
+    // lit as a store of their choice lights them.
+    for (ParamProgramme_1_0* zone : chunk_.zones) {
+        const MotsZone mots(*zone);
+        for (const GroupeRadio& g : kGroupesRadio) UnParmi(mots, g.motBoutons, g.boutons.size(), mots[g.motChoix]);
+    }
     const MotsZone z = Zone();
     for (int& s : selection) s = 0;
     for (int m = 0; m < 3; ++m) z[kMotModesSelection + m] = 0.0f;

@@ -109,8 +109,9 @@ public:
     // What the UI side keeps beside the active zone, from the zone alone, as a store of
     // each of its settings leaves it: no selection nor selection mode, the previous bar
     // choice and sync, the locators' copies and order, the grid's snap and step, the
-    // option mirrors. The zone keeps every other word as it holds it: a state must not
-    // drift each time it is loaded, and a host reads back the state it gave.
+    // option mirrors; and in both zones the radio buttons their choices light. The zones
+    // keep every other word as they hold it: a state must not drift each time it is
+    // loaded, and a host reads back the state it gave.
     void DeriveDeLaZone(double beatsPerBar);
     // The option flags of indices 263..269, 1 when the option float is 0.5 or more.
     int Miroir(int index) const { return miroirs_[index - kPremierMiroir]; }

@@ -135,6 +135,10 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : CoquilleEffet(audioMaster) 
         zoneChunk->zoneB.enableDryWetPreset = defaultZone.enableDryWetPreset;
         zoneChunk->zoneA.modifiedMark = 1;
     }
+    // The UI side follows the zones at once, as after a restore (the words they derive, the
+    // modified mark as shown): a host that saves before the first tick reads the state that
+    // tick leaves.
+    ReprogrammationSynchrone();
     Etape(EtapeConstruction::ReglagesUtilisateur);
 
     setTimerIdle();
@@ -159,6 +163,8 @@ CTembrix::CTembrix(vst2::HostCallback audioMaster) : CoquilleEffet(audioMaster) 
 
 CTembrix::~CTembrix() {
     if (idleTimer().installed()) removeTimerIdle();
+    // A window the host left open closes while the effect it shows is whole.
+    if (editor && editor->isOpen()) editor->close();
     EcritureFichierMIDI();
     delete zoneChunk;
     zoneChunk = nullptr;
@@ -246,14 +252,17 @@ void CTembrix::VerificationModifDisque() {
 }
 
 // What the UI side keeps beside the zone, from the zone (the shell's
-// ReprogrammationSynchrone). The zone may hold another preset by now: no selection is
-// left from before (on any page), lest it move or switch off the new preset's locators.
+// ReprogrammationSynchrone), and the words each zone derives from its others (the
+// inactive one's too: a restore takes them from neither). The zone may hold another
+// preset by now: no selection is left from before (on any page), lest it move or switch
+// off the new preset's locators.
 void CTembrix::DeriveCoteUI() {
     DeriveReglagesChunk();
     ParamProgramme_1_0& zone = ZoneActive();
     for (int m = 0; m < 3; ++m) EffaceSelectionLocators(m);
     zone.selectAllMode = zone.selectEvenMode = zone.selectOddMode = 0.0f;
-    DeriveMotsZone(zone);
+    DeriveMotsZone(zoneChunk->zoneA);
+    DeriveMotsZone(zoneChunk->zoneB);
     synchroDelaiPrecedente = LitMot(zone, tembrixcles::MotDeCle(tembrixidx::DELAY_SYNCHRO));
     synchroOffsetPrecedente = LitMot(zone, tembrixcles::MotDeCle(tembrixidx::DELAY_OFFSET_LR_SYNCHRO));
     for (int m = 0; m < 3; ++m) mesurePrecedente[m] = zone.masques[m].choixMesure;

@@ -141,6 +141,10 @@ public:
     void DeriveCoteUI();
     // The chunk's own values: the zone selector as a switch, the option mirrors.
     void DeriveReglagesChunk();
+    // The words of zone that follow other words of it, as a store of those leaves them:
+    // the balance pad, the width handles, the page tabs, the shown mask's button rows and
+    // the ends of the locators switched off.
+    static void DeriveMotsZone(ParamProgramme_1_0& zone);
     void RafraichitReglagesGUI();
     void ReprogrammationGUI();
 
@@ -433,9 +437,6 @@ protected:
     // The zone words a write of index may store (its own word, and those StockageMots or
     // the engine's programming derive from it), for the hand-over: answers how many.
     static int MotsEcrits(int index, int (&mots)[4]);
-    // The words of zone that follow other words of it, as a store of those leaves them:
-    // the balance pad, the width handles, the page tabs and the shown mask's button rows.
-    static void DeriveMotsZone(ParamProgramme_1_0& zone);
 
     // The hand-over between the two sides (see the note at the top).
     // Whether a write or read of index may act for the audio side outside a block: a host
@@ -479,8 +480,8 @@ protected:
     void BoutonPage(int index, float value);
     void BoutonMasque(int index, float value);
     int GetNumInstance();
-    // A preset loaded: the program starts anew (the crossfade, then the engine), and the
-    // UI side follows it at the next tick.
+    // A preset loaded: the zone's derived words follow it at once, the program starts anew
+    // (the crossfade, then the engine), and the editor follows it at the next tick.
     void ProgrammeCharge();
     CTembrixEditeur* Editeur() { return EditeurEffet(); }
     // What the shell asks of the effect: a tick's own work (the host's bar moved under the
@@ -647,7 +648,7 @@ protected:
     void ModeSelectionLocators(int index, float value);
     void SelectionModeLocators(int m, int mode);
     void EffaceSelectionLocators(int m);
-    // The locators' copies of starts and on flags, and their order, from the zone.
+    // The locators' copies of starts and on flags, and their order, from the active zone.
     void DeriveLocators();
 
     // Locator editing.

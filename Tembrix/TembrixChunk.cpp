@@ -102,7 +102,7 @@ vst2::VstInt32 CTembrix::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 
     // The browser sorted by the restored choices; the preset-information dialog, the
     // browser and the editor's preset displays follow the active zone's preset.
-    presets.SuitEtatRestaure(zoneChunk->sortChoiceLevel1, zoneChunk->sortChoiceLevel2, editor && editor->isOpen());
+    presets.SuitEtatRestaure(zoneChunk->sortChoiceLevel1, zoneChunk->sortChoiceLevel2);
 
     // The UI side follows the restored state at once, as a tick would later (the shell's
     // ReprogrammationSynchrone): the zone selector and the option mirrors, the words a

@@ -109,6 +109,8 @@ void CTembrix::PresetDefault() {
     DefaultSequencer(1);
     DefaultSequencer(2);
     DefaultMidi();
+    // The default program as a load leaves it: the words that follow others derived.
+    DeriveMotsZone(zone);
 }
 
 void CTembrix::DefaultSequencer(int mask) {

@@ -188,17 +188,11 @@ void CTembrix::EditionLocator(int index, float v, bool main) {
 }
 
 // As a store of every locator's words as the zone holds them leaves them: the copies
-// and the order follow the zone, and an inactive locator whose ends cross covers the
-// whole mask, as switching it on would make it.
+// and the order follow the zone (its words derived first, DeriveMotsZone).
 void CTembrix::DeriveLocators() {
     for (int m = 0; m < 3; ++m) {
-        MaskBlock& b = ZoneActive().masques[m];
+        const MaskBlock& b = ZoneActive().masques[m];
         for (int j = 0; j < 16; ++j) {
-            if (b.locatorActive[j] < 0.5f && b.locatorOn[j] >= b.locatorOff[j]) {
-                b.locatorOff[j] = 1.0f;
-                b.locatorOn[j] = 0.0f;
-            }
-            // The copies are the zone's words as left: a second derivation changes nothing.
             positionLocator[m][j] = b.locatorOn[j];
             actifLocator[m][j] = b.locatorActive[j];
         }

@@ -219,6 +219,17 @@ void CTembrix::DeriveMotsZone(ParamProgramme_1_0& zone) {
         UnParmiQuatre(zone.barChoiceButton, zone.masques[m].choixMesure);
         UnParmiQuatre(zone.snapValueButton, zone.masques[m].snapProGridValue);
     }
+    // An inactive locator whose ends cross covers the whole mask, as switching it on makes
+    // it.
+    for (int m = 0; m < 3; ++m) {
+        MaskBlock& b = zone.masques[m];
+        for (int j = 0; j < 16; ++j) {
+            if (b.locatorActive[j] < 0.5f && b.locatorOn[j] >= b.locatorOff[j]) {
+                b.locatorOff[j] = 1.0f;
+                b.locatorOn[j] = 0.0f;
+            }
+        }
+    }
 }
 
 int CTembrix::MotsEcrits(int index, int (&mots)[4]) {

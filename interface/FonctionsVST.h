@@ -78,6 +78,9 @@ public:
     virtual void ArretApprentissageControlMIDI() = 0;
     virtual void controlBeginEdit(CControl* control) = 0;
     virtual void controlEndEdit(CControl* control) = 0;
+    // The editor's window opened (1) or closed (0): while it is open the preset browser
+    // shows every preset in one outer group ("All Presets"); the stored sort choice stays.
+    virtual void FenetreEditeur(int ouverte) = 0;
 };
 
 // What both plug-ins' extensions begin with, in this order: options and defaults files,

@@ -41,6 +41,7 @@ public:
         Gestionnaire().ChangeGroupePreset(subgroup, group, position);
     }
     void ChangementUsine() override { Gestionnaire().ChangementUsine(); }
+    void FenetreEditeur(int ouverte) override { Gestionnaire().FenetreEditeur(ouverte != 0); }
     void ChangeNomPreset(char* name) override { Champ(GestionnairePresets::kEditionNom, name); }
     void ChangeNomBanque(char* text) override { Champ(GestionnairePresets::kEditionBanque, text); }
     void ChangeNomAuteur(char* text) override { Champ(GestionnairePresets::kEditionAuteur, text); }

@@ -452,15 +452,32 @@ void GestionnairePresets::ChangeGroupePreset(int subgroup, int group, int p) {
 }
 
 void GestionnairePresets::ModeTri(int level, int choice) {
-    int& mode = level == kNiveauSousGroupes ? navigateur.modeSousGroupe : navigateur.modeGroupe;
+    int& groupes = fenetreOuverte_ ? modeGroupeFenetreFermee_ : navigateur.modeGroupe;
+    int& mode = level == kNiveauSousGroupes ? navigateur.modeSousGroupe : groupes;
     if (choice >= 0 && choice < static_cast<int>(std::size(kChampDuChoix))) mode = kChampDuChoix[choice];
+}
+
+void GestionnairePresets::Retrie() {
+    TriListePresets();
+    MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
+    MiseAJourAffichePreset();
 }
 
 void GestionnairePresets::ChangementTriGroupe(int level, int choice) {
     ModeTri(level, choice);
-    TriListePresets();
-    MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
-    MiseAJourAffichePreset();
+    Retrie();
+}
+
+void GestionnairePresets::FenetreEditeur(bool ouverte) {
+    if (ouverte == fenetreOuverte_) return;
+    if (ouverte) {
+        modeGroupeFenetreFermee_ = navigateur.modeGroupe;
+        navigateur.modeGroupe = kChampDuChoix[kTriTousLesPresets];
+    } else {
+        navigateur.modeGroupe = modeGroupeFenetreFermee_;
+    }
+    fenetreOuverte_ = ouverte;
+    Retrie();
 }
 
 void GestionnairePresets::ChangementUsine() {
@@ -510,8 +527,7 @@ void GestionnairePresets::ChoixListeValeur(int k, float value) {
     ChoixListe(k, static_cast<int>(value));
 }
 
-void GestionnairePresets::SuitEtatRestaure(float& triSousGroupes, float& triGroupes, bool editeurOuvert) {
-    if (editeurOuvert) triGroupes = static_cast<float>(kTriTousLesPresets);
+void GestionnairePresets::SuitEtatRestaure(float triSousGroupes, float triGroupes) {
     ModeTri(kNiveauSousGroupes, qsys::saturatedInt(triSousGroupes));
     ModeTri(kNiveauGroupes, qsys::saturatedInt(triGroupes));
     TriListePresets();

@@ -231,6 +231,11 @@ public:
     void ChangeGroupePreset(int subgroup, int group, int position);
     void ChangementTriGroupe(int level, int choice);
     void ChangementUsine();
+    // An editor's window opened (true) or closed. While it is open the groups hold every
+    // preset in one ("All Presets"), whatever their sort mode, which a choice of the
+    // groups' sort still sets meanwhile; once closed they are sorted by that mode again.
+    // The stored state is not written.
+    void FenetreEditeur(bool ouverte);
 
     // The information dialog's pending texts, written by the next save.
     enum ChampEdition {
@@ -252,12 +257,12 @@ public:
     // or one past the lists changes nothing.
     void ChoixListeValeur(int k, float value);
     // After a state restore: the browser sorted by the restored choices of the subgroups
-    // and of the groups (the state's words), the groups being every preset in one while an
-    // editor is open, as its open set them (the word stored so); the pending fields take
-    // the active zone's texts and comment, its preset becomes the browser's current one,
-    // and an open editor shows it (the preset menus, the names and the information lists,
-    // at its next idle).
-    void SuitEtatRestaure(float& triSousGroupes, float& triGroupes, bool editeurOuvert);
+    // and of the groups (the state's words, which stay as restored; an open editor's
+    // window still shows every preset in one group, see FenetreEditeur); the pending
+    // fields take the active zone's texts and comment, its preset becomes the browser's
+    // current one, and an open editor shows it (the preset menus, the names and the
+    // information lists, at its next idle).
+    void SuitEtatRestaure(float triSousGroupes, float triGroupes);
     void CopieCommentaireLigne(const char* comments);
 
     // Refreshes the editor's preset menus and displays.
@@ -359,9 +364,15 @@ private:
     void AucuneSelection();
     // The sort mode of level taken from a sort menu's choice; another choice keeps it.
     void ModeTri(int level, int choice);
+    // The browser sorted again by its modes, the active zone's preset current in it and
+    // shown.
+    void Retrie();
     // The description's kind, null for one it does not have.
     const GenrePartiel* Genre(int genre) const;
 
+    // An editor's window is open: the groups' own sort mode waits here meanwhile.
+    bool fenetreOuverte_ = false;
+    int modeGroupeFenetreFermee_ = 0;
     AdaptateurPresets& adaptateur_;
     const DescriptionPresets& description_;
     qsys::Publication<AffichageNavigateur> affichage;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Dovrena/Dovrena.h"
 #include "Dovrena/DovrenaIndices.h"
 #include "Dovrena/DovrenaKeys.h"
 #include "Dovrena/DovrenaPresets.h"
@@ -275,16 +276,16 @@ public:
 };
 
 // The state a host would save with factory preset `numero` loaded in both zones, from the
-// factory folder under support: what the render script and the benchmark hand the host.
+// factory folder under support: what the render script and the benchmark hand the host. An
+// instance loads it as the plug-in does, so that the state is the one it would save.
 int EcritEtat(const char* support, int numero, const char* sortie) {
     const usine::Scratch scratch(support);
     if (!scratch.ok()) return 3;
-    Etat etat;
-    etat.LectureRepertoireInstall();
-    dovrena::ZoneChunk_1_0* chunk = etat.Chunk();
+    dovrena::CDovrena effet(nullptr);
+    dovrena::ZoneChunk_1_0* chunk = effet.Chunk();
     for (const float zone : {1.0f, 0.0f}) {
         chunk->zoneSelector = zone;
-        if (etat.Presets().LecturePreset(numero) != 0) {
+        if (effet.Presets().LecturePreset(numero) != 0) {
             std::fprintf(stderr, "no factory preset %d under %s\n", numero, support);
             return 2;
         }

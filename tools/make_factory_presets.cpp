@@ -605,8 +605,12 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= tembrixcles::kDernierIndexCle; ++i) {
             if (tembrixcles::AUneCle(i)) EcritMot(defaut, tembrixcles::MotDeCle(i), effet.GetValeurDefaut(i));
         }
-        const int resultat = usine::EcritPresets(dossier, Presets(), defaut,
-                                                 [&](Zone& z, std::FILE* f) { effet.EcritureParametres(&z, f); });
+        // Each preset as a load leaves it (its switched-off locators whole), so that a load
+        // changes none of its words.
+        const int resultat = usine::EcritPresets(dossier, Presets(), defaut, [&](Zone& z, std::FILE* f) {
+            CTembrix::DeriveMotsZone(z);
+            effet.EcritureParametres(&z, f);
+        });
         return resultat == 0 ? EcritPartiels(effet, scratch, dossier) : resultat;
     });
 }

@@ -35,7 +35,6 @@ const qediteur::NumerosEditeur DovrenaEdit::kNumeros = {
     .optConcentrique = 269,
     .optRafraichissement = 270,
     .triSousGroupes = 271,
-    .triGroupes = 272,
     .menuBanque = 277,
     .menuPresets = 278,
     .kickCopieZone = 300,

@@ -26,7 +26,6 @@ const qediteur::NumerosEditeur TembrixEdit::kNumeros = {
     .optConcentrique = 383,
     .optRafraichissement = 384,
     .triSousGroupes = 385,
-    .triGroupes = 386,
     .menuBanque = 390,
     .menuPresets = 391,
     .kickCopieZone = 453,

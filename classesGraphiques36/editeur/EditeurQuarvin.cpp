@@ -12,7 +12,6 @@
 #include "platform/gui/frame.h"
 #include "platform/sys/float_int.h"
 #include "platform/sys/text.h"
-#include "presets/PresetBrowser.h"
 
 namespace qediteur {
 
@@ -216,13 +215,15 @@ bool CEditeurQuarvin::open(void* parent) {
     dernierIndexSurvole_ = -1;
     compteurSurvol_ = 0;
 
-    // The groups sorted by the last criterion, "All".
-    adaptateur_->setParameter(numeros_.triGroupes, static_cast<float>(qpresets::kTriTousLesPresets));
+    // Every preset in one group while the window is open.
+    adaptateur_->FenetreEditeur(1);
     PoussesOuverture();
     return true;
 }
 
 void CEditeurQuarvin::close() {
+    // The browser sorts its groups as the state says again.
+    if (fenetreOuverte_ && adaptateur_) adaptateur_->FenetreEditeur(0);
     // Other threads leave their refreshes from now on; the hub goes out of reach before it
     // goes away.
     threadFenetre_.store(std::thread::id(), std::memory_order_release);

@@ -49,7 +49,7 @@ struct NumerosEditeur {
     int popUpOn, popUpOver, popUpNom;
     int menuOptions, menuMisc, menuDisplay;
     int optMolette, optGuiSuit, optNiveauSuit, optBPM, optConcentrique, optRafraichissement;
-    int triSousGroupes, triGroupes;  // sort criteria of the subgroups and of the groups
+    int triSousGroupes;  // sort criterion of the subgroups (the sort menu's)
     int menuBanque, menuPresets;
     int kickCopieZone, parametreZone;  // the kick that copies the active settings zone, the zone selector
     int premierTagGroupe;  // the bank menu's group i has this tag + i

@@ -87,4 +87,5 @@ void CInterfaceEffetVst::SetControlMidi(int index, int controller) { effect_->Se
 void CInterfaceEffetVst::ApprentissageControlMIDI(int index) { effect_->ApprentissageControlMIDI(index); }
 void CInterfaceEffetVst::ArretApprentissageControlMIDI() { effect_->ArretApprentissageControlMIDI(); }
 void CInterfaceEffetVst::setMIDI_Index(int index) { effect_->setMIDI_Index(index); }
+void CInterfaceEffetVst::FenetreEditeur(int ouverte) { effect_->FenetreEditeur(ouverte); }
 int CInterfaceEffetVst::getKnobMode() { return 0; }

@@ -83,6 +83,7 @@ public:
     virtual void ApprentissageControlMIDI(int index);
     virtual void ArretApprentissageControlMIDI();
     virtual void setMIDI_Index(int index);
+    virtual void FenetreEditeur(int ouverte);
     // Always 0: the concentric knob's mode is RetourneModeDualKnob's.
     virtual int getKnobMode();
 

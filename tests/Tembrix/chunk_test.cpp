@@ -387,8 +387,9 @@ TEST_F(TembrixChunk, RefusedBlocksFallBackAndAcceptedOnesAreCorrected) {
 
 TEST_F(TembrixChunk, AcceptedCorrectionsAreClampedIntoRange) {
     Bytes block = distinctBlock();
-    // An active locator: an inactive one whose ends cross covers the whole mask once restored.
+    // Active locators: an inactive one whose ends cross covers the whole mask once restored.
     setFloat(block, kZoneA + MotMasque(0, 33), 1.0f);
+    setFloat(block, kZoneB + MotMasque(2, 38), 1.0f);
     setFloat(block, kZoneA + MotMasque(0, 1), 1.2f);
     setFloat(block, kZoneA + MotMasque(0, 17), -0.5f);
     setFloat(block, kZoneB + MotMasque(2, 22), std::nanf(""));

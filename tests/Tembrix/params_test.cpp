@@ -703,7 +703,13 @@ TEST_F(Params, ZoneResetKeepsLevelAndMixUnlessTheyFollowPresets) {
         if (i == 92 || i == 93 || i == 94) continue;
         EXPECT_EQ(fx->getParameter(i), fx->GetValeurDefaut(i)) << i;
     }
-    for (int i = 134; i <= 373; ++i) EXPECT_EQ(fx->getParameter(i), fx->GetValeurDefaut(i)) << i;
+    // Every locator field reads its default, but the end of a locator switched off whose
+    // default ends cross: the whole mask, as a load leaves it.
+    for (int i = 134; i <= 373; ++i) {
+        const bool entier = tembrixidx::ChampDuLocator(i) == tembrixidx::kChampOff &&
+                            fx->GetValeurDefaut(i + 1) < 0.5f && fx->GetValeurDefaut(i - 1) >= fx->GetValeurDefaut(i);
+        EXPECT_EQ(fx->getParameter(i), entier ? 1.0f : fx->GetValeurDefaut(i)) << i;
+    }
     EXPECT_EQ(z.selectChoixSettings, 0.0f);
     EXPECT_EQ(z.modifiedMark, 0);
 

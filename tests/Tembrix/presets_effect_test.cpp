@@ -11,10 +11,13 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Tembrix/Tembrix.h"
@@ -104,6 +107,16 @@ protected:
         return v;
     }
     static std::string Tree(const Sonde& fx) { return presets_test::Tree(fx.navigateur); }
+    // Our factory presets in the support folder: how many.
+    int InstalleUsine() {
+        const std::string resources = std::string(TEMBRIX_SOURCE_DIR) + "/resources/presets/Tembrix/";
+        int count = 0;
+        for (; fileExists(resources + PresetName(count, "inf")); ++count) {
+            for (const char* ext : {"inf", "prt"})
+                writeFile(file(count, ext), ReadAll(resources + PresetName(count, ext)));
+        }
+        return count;
+    }
     TempFolder prefs, support;
     std::string factoryDir, userDir;
 };
@@ -304,12 +317,7 @@ TEST_F(EffectPresets, SelectionsOutsideTheTreeLoadNothing) {
 
 // Our factory presets are what our writer writes for what the effect loads from them.
 TEST_F(EffectPresets, FactoryPresetsAreOursByteForByte) {
-    const std::string resources = std::string(TEMBRIX_SOURCE_DIR) + "/resources/presets/Tembrix/";
-    int count = 0;
-    for (int n = 0; fileExists(resources + PresetName(n, "inf")); ++n) {
-        for (const char* ext : {"inf", "prt"}) writeFile(file(n, ext), ReadAll(resources + PresetName(n, ext)));
-        ++count;
-    }
+    const int count = InstalleUsine();
     ASSERT_GE(count, 1);
     auto fx = make();
     ASSERT_EQ(fx->nombrePresets, count);
@@ -328,6 +336,37 @@ TEST_F(EffectPresets, FactoryPresetsAreOursByteForByte) {
     }
 }
 
+// A preset chosen in the editor is loaded whole at once: a host that saves the state right
+// after it, with no tick between, gets a block that restores and saves back the same bytes.
+// Every factory preset, and a user's preset of another version whose switched-off locator
+// has its ends crossed.
+TEST_F(EffectPresets, ALoadedPresetsStateSavesBackTheSameBytesWithNoTick) {
+    const int count = InstalleUsine();
+    ASSERT_GE(count, 10);
+    preset(1000, {"Crossed"},
+           "!VERSION_PRESET#1.000000e+00#\n!VELMAR1_LOCATOR1_ON#7.500000e-01#\n!VELMAR1_LOCATOR1_OFF#2.500000e-01#\n");
+    auto fx = make();
+    std::vector<int> numbers(static_cast<std::size_t>(count));
+    std::iota(numbers.begin(), numbers.end(), 0);
+    numbers.push_back(1000);
+    for (const int n : numbers) {
+        SCOPED_TRACE(n);
+        std::lock_guard<qsys::UiLock> lock(fx->uiLock());
+        ASSERT_EQ(fx->LecturePreset(n), 0);
+        void* data = nullptr;
+        ASSERT_EQ(fx->getChunk(&data), static_cast<int>(sizeof(ZoneChunk_1_0)));
+        std::vector<unsigned char> saved(static_cast<unsigned char*>(data),
+                                         static_cast<unsigned char*>(data) + sizeof(ZoneChunk_1_0));
+        ASSERT_EQ(fx->setChunk(saved.data(), static_cast<int>(saved.size())), 0);
+        ASSERT_EQ(fx->getChunk(&data), static_cast<int>(sizeof(ZoneChunk_1_0)));
+        std::string differ;
+        for (std::size_t at = 0; at < saved.size(); at += 4)
+            if (std::memcmp(saved.data() + at, static_cast<unsigned char*>(data) + at, 4) != 0)
+                differ += " " + std::to_string(at);
+        EXPECT_EQ(differ, "");
+    }
+}
+
 class ParameterRoundTrip : public EffectPresets, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ParameterRoundTrip, EveryKeyedWordComesBack) {
@@ -343,9 +382,19 @@ TEST_P(ParameterRoundTrip, EveryKeyedWordComesBack) {
     for (int index = 1; index <= tembrixcles::kDernierIndexEcrit; ++index) {
         const int word = tembrixcles::MotDeCle(index);
         if (word < 0) continue;
-        const float v = value(random);
-        EcritMot(zone, word, v);
-        stored.emplace_back(word, v);
+        EcritMot(zone, word, value(random));
+    }
+    // A locator switched off whose ends cross is the whole mask once loaded: its ends are
+    // drawn apart.
+    for (MaskBlock& b : zone.masques) {
+        for (int j = 0; j < 16; ++j) {
+            if (b.locatorActive[j] < 0.5f && b.locatorOn[j] >= b.locatorOff[j])
+                std::swap(b.locatorOn[j], b.locatorOff[j]);
+        }
+    }
+    for (int index = 1; index <= tembrixcles::kDernierIndexEcrit; ++index) {
+        const int word = tembrixcles::MotDeCle(index);
+        if (word >= 0) stored.emplace_back(word, LitMot(zone, word));
     }
     std::FILE* f = std::tmpfile();
     qpresets::EcritureCleFloat(f, "VERSION_PRESET", 1.0);

@@ -115,6 +115,17 @@ std::string Information(const char* nom, int numero) {
     return texte;
 }
 
+// Block b as a load leaves it: a locator switched off whose ends cross covers the whole mask.
+MaskBlock Entier(MaskBlock b) {
+    for (int j = 0; j < 16; ++j) {
+        if (b.locatorActive[j] < 0.5f && b.locatorOn[j] >= b.locatorOff[j]) {
+            b.locatorOn[j] = 0.0f;
+            b.locatorOff[j] = 1.0f;
+        }
+    }
+    return b;
+}
+
 bool Locators(const MaskBlock& a, const MaskBlock& b) {
     return std::memcmp(a.locatorOn, b.locatorOn, sizeof(float) * 80) == 0;  // the five arrays of 16
 }
@@ -194,20 +205,21 @@ TEST_F(Partial, MaskTwoSavedAndLoadedIntoMaskThree) {
 
 // Keys other than the version take the target mask's prefix over their first eight
 // characters, whatever those are; shorter keys and keys that then name nothing are
-// passed over, and so is a key far longer than any buffer.
+// passed over, and so is a key far longer than any buffer. The other locators are the
+// defaults, as a load leaves them.
 TEST_F(Partial, SequencerKeysTakeTheTargetMask) {
     const std::string longue(300, 'K');
     Preset(seq, 1, "Keys",
-           kVersion + Ligne("VELMAR1_LOCATOR2_ON", 0.5) + Ligne("ABCDEFGHLOCATOR3_OFF", 0.375) + Ligne("XYZ", 0.125) +
+           kVersion + Ligne("VELMAR1_LOCATOR2_ON", 0.5) + Ligne("ABCDEFGHLOCATOR2_OFF", 0.875) + Ligne("XYZ", 0.125) +
                Ligne("VOLUME_GENERAL", 0.0625) + Ligne(longue.c_str(), 0.75) + "!VELMAR3_LOCATOR4_LEVEL2#");
     auto fx = Make();
     ParamProgramme_1_0& z = fx->ZoneActive();
     const float volume = z.mots[motzone::VOLUME_GENERAL];
     z.selectChoixSettings = kPage[1];
     fx->ChangePresetSequencer(1);
-    MaskBlock attendu = fx->defaultZone.masques[1];
+    MaskBlock attendu = Entier(fx->defaultZone.masques[1]);
     attendu.locatorOn[1] = 0.5f;
-    attendu.locatorOff[2] = 0.375f;
+    attendu.locatorOff[1] = 0.875f;
     EXPECT_TRUE(Locators(z.masques[1], attendu));
     EXPECT_EQ(z.mots[motzone::VOLUME_GENERAL], volume);
     EXPECT_EQ(fx->RetournePresetSequencerCourant(1), 1);
@@ -219,7 +231,7 @@ TEST_F(Partial, PositionsGoThroughTheListToTheNumbers) {
     Preset(seq, 1, "One", kVersion);
     Preset(seq, 2, "Two", kVersion);
     writeFile(seq + "preset0003.inf", "!removed#");
-    Preset(seq, 4, "Four", kVersion + Ligne("VELMAR2_LOCATOR1_ON", 0.5));
+    Preset(seq, 4, "Four", kVersion + Ligne("VELMAR2_LOCATOR1_ON", 0.5) + Ligne("VELMAR2_LOCATOR1_OFF", 0.75));
     auto fx = Make();
     EXPECT_EQ(Liste(*fx), (Noms{"Factory", "One", "Two", "Four"}));
     ParamProgramme_1_0& z = fx->ZoneActive();
@@ -242,7 +254,7 @@ TEST_F(Partial, PositionsGoThroughTheListToTheNumbers) {
     EXPECT_TRUE(fileExists(seq + "preset0002.prt"));
     EXPECT_EQ(Liste(*fx), (Noms{"Factory", "One", "Two"}));
     EXPECT_EQ(fx->RetournePresetSequencerCourant(0), 0);
-    MaskBlock attendu = fx->defaultZone.masques[0];
+    MaskBlock attendu = Entier(fx->defaultZone.masques[0]);
     attendu.locatorLevel1[2] = 0.25f;
     EXPECT_TRUE(Locators(z.masques[0], attendu));
     for (const char* e : {"MenuSeq", "V545=0", "V525=0"}) EXPECT_TRUE(fx->ed->A(e)) << e;
@@ -358,6 +370,9 @@ TEST_F(Partial, MidiPresetFileAndLoad) {
     auto fx = Make();
     EXPECT_EQ(fx->RetourneNombrePresetMidi(), 1);
     ParamProgramme_1_0& z = fx->ZoneActive();
+    // A first load leaves the zone whole (the words that follow others derived), as every
+    // load after it does.
+    fx->ChangePresetMidi(0);
     std::string attendu = kVersion + kVersion;
     for (std::size_t i = 0; i < mots.size(); ++i) {
         z.mots[mots[i]] = static_cast<float>(i + 1) / 32.0f;
@@ -523,7 +538,7 @@ TEST(PartialFactory, ShippedFactoryPresetsHeadTheLists) {
     fx.ChangePresetSequencer(0);
     CTembrix reference(hostCallback);
     reference.DefaultSequencer(0);
-    EXPECT_TRUE(Locators(z.masques[0], reference.ZoneActive().masques[0]));
+    EXPECT_TRUE(Locators(z.masques[0], Entier(reference.ZoneActive().masques[0])));
 }
 
 // Something else in place of a user sequencer preset's file (a link inside or outside

@@ -331,9 +331,9 @@ TEST_P(MenuBanque, FactoryPresetsHiddenAndShownAgainAreAllListed) {
 // A state saved with another sort choice, restored by the host into an instance grouped by
 // type, before its editor opens or while it is open: the bank menu pops up grouped as the
 // restored choice says, the loaded preset's group marked, and every preset of each group is
-// reached; the state keeps the choice. While the editor is open the groups stand in one
-// outer group of every preset, as its open put them, whatever outer grouping the state
-// holds.
+// reached; the state keeps both choices as restored. While the editor is open the groups
+// stand in one outer group of every preset, as its open put them, whatever outer grouping
+// the state holds.
 TEST_P(MenuBanque, ARestoredSortChoiceGroupsTheMenu) {
     std::vector<PresetLu> presets = PresetsDuDossier(usine());
     struct Cas {
@@ -403,9 +403,9 @@ TEST_P(MenuBanque, ARestoredSortChoiceGroupsTheMenu) {
         EXPECT_EQ(noms, attendusNoms) << gHote.menus.front();
         EXPECT_EQ(marques, std::vector<std::string>{groupeRestaure}) << gHote.menus.front();
 
-        // The state keeps the restored choice, and every preset in one outer group.
+        // The state keeps both restored choices.
         EXPECT_EQ(Lit(etat, produit().triSousGroupes), static_cast<float>(c.tri));
-        EXPECT_EQ(Lit(etat, produit().triGroupes), kTous);
+        EXPECT_EQ(Lit(etat, produit().triGroupes), c.externe);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,15 +31,6 @@ protected:
     TempFolder prefs;
 };
 
-// The 4-byte words where two blocks differ, by byte offset ("sizes differ" when they do).
-std::string differences(const Bytes& a, const Bytes& b) {
-    if (a.size() != b.size()) return "sizes differ";
-    std::string out;
-    for (std::size_t at = 0; at + 4 <= a.size(); at += 4)
-        if (std::memcmp(&a[at], &b[at], 4) != 0) out += " " + std::to_string(at);
-    return out;
-}
-
 TEST_P(ChunkRoundTrip, EveryFactoryPresetSavesRestoresAndSavesTheSameBytesWithNoTickBetween) {
     const Bundle& bundle = *GetParam();
     auto fx = make();
@@ -48,37 +38,25 @@ TEST_P(ChunkRoundTrip, EveryFactoryPresetSavesRestoresAndSavesTheSameBytesWithNo
     play(fx->get(), 2);
     std::set<int> presets;
     int differ = 0;
-    // Bank by bank, program by program. A bank past the last is ignored: the program change
-    // then stays in the bank before, whose first preset comes again.
-    std::set<int> firsts;
-    for (int bank = 0; bank < 128; ++bank) {
-        for (int program = 0; program < 128; ++program) {
-            const int before = presetNumber(bundle, save(fx->get()));
-            choose(fx->get(), bank, program);
-            const Bytes saved = save(fx->get());
-            ASSERT_EQ(saved.size(), bundle.chunkSize);
-            const int loaded = presetNumber(bundle, saved);
-            // A program past the bank's last loads nothing (a bank's first program may be the
-            // preset already there).
-            if (program > 0 && loaded == before) break;
-            if (program == 0 && !firsts.insert(loaded).second) break;
-            presets.insert(loaded);
-            SCOPED_TRACE("bank " + std::to_string(bank) + " program " + std::to_string(program) + ": preset " +
-                         std::to_string(loaded) + " " + presetName(bundle, saved));
+    forEachFactoryPreset(bundle, fx->get(), [&](const Bytes& saved) {
+        EXPECT_EQ(saved.size(), bundle.chunkSize);
+        const int loaded = presetNumber(bundle, saved);
+        presets.insert(loaded);
+        SCOPED_TRACE("preset " + std::to_string(loaded) + " " + presetName(bundle, saved));
 
-            ASSERT_TRUE(restore(fx->get(), saved));
-            const std::string same = differences(save(fx->get()), saved);
-            EXPECT_EQ(same, "") << "into the same instance";
+        EXPECT_TRUE(restore(fx->get(), saved));
+        const std::string same = differences(save(fx->get()), saved);
+        EXPECT_EQ(same, "") << "into the same instance";
 
-            auto other = make();
-            ASSERT_NE(other, nullptr);
-            ASSERT_TRUE(restore(other->get(), saved));
-            const std::string fresh = differences(save(other->get()), saved);
-            EXPECT_EQ(fresh, "") << "into a new instance";
-            differ += !same.empty() || !fresh.empty();
-        }
-        if (firsts.size() < static_cast<std::size_t>(bank) + 1) break;
-    }
+        auto other = make();
+        EXPECT_NE(other, nullptr);
+        if (!other) return false;
+        EXPECT_TRUE(restore(other->get(), saved));
+        const std::string fresh = differences(save(other->get()), saved);
+        EXPECT_EQ(fresh, "") << "into a new instance";
+        differ += !same.empty() || !fresh.empty();
+        return true;
+    });
     // Every factory preset was reached: the build's factory folder holds them all.
     int shipped = 0;
     const std::string factory = builtSupportFolder() + "/Quarvin/" + bundle.name + "/preset";

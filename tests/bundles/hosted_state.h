@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,15 @@ inline void choose(vst2::AEffect* fx, int bank, int program) {
     play(fx, 3);
 }
 
+// The 4-byte words where two blocks differ, by byte offset ("sizes differ" when they do).
+inline std::string differences(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    std::string out;
+    for (std::size_t at = 0; at + 4 <= a.size(); at += 4)
+        if (std::memcmp(&a[at], &b[at], 4) != 0) out += " " + std::to_string(at);
+    return out;
+}
+
 inline Bytes save(vst2::AEffect* fx) {
     void* data = nullptr;
     const auto n = fx->dispatcher(fx, vst2::effGetChunk, 0, 0, &data, 0.0f);
@@ -87,6 +97,28 @@ inline Bytes save(vst2::AEffect* fx) {
 inline bool restore(vst2::AEffect* fx, Bytes block) {
     return fx->dispatcher(fx, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(block.size()), block.data(), 0.0f) ==
            0;
+}
+
+// Every factory preset in turn, as a host's MIDI bank select and program change reach them,
+// bank by bank, program by program, each taken in by the timer: f(saved) with the state saved
+// right after the load, while f answers true. A program past a bank's last loads nothing (a
+// bank's first program may be the preset already there); a bank past the last is ignored
+// (the program change then stays in the bank before, whose first preset comes again).
+template <class F>
+void forEachFactoryPreset(const Bundle& bundle, vst2::AEffect* fx, F&& f) {
+    std::set<int> firsts;
+    for (int bank = 0; bank < 128; ++bank) {
+        for (int program = 0; program < 128; ++program) {
+            const int before = presetNumber(bundle, save(fx));
+            choose(fx, bank, program);
+            const Bytes saved = save(fx);
+            const int loaded = presetNumber(bundle, saved);
+            if (program > 0 && loaded == before) break;
+            if (program == 0 && !firsts.insert(loaded).second) break;
+            if (!f(saved)) return;
+        }
+        if (firsts.size() < static_cast<std::size_t>(bank) + 1) break;
+    }
 }
 
 }  // namespace hosted_state

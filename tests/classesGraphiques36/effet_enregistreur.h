@@ -101,6 +101,7 @@ public:
     void SetControlMidi(int index, int controller) override { note("SetControlMidi", index, controller); }
     void ApprentissageControlMIDI(int index) override { note("ApprentissageControlMIDI", index); }
     void setMIDI_Index(int index) override { note("setMIDI_Index", index); }
+    void FenetreEditeur(int ouverte) override { note("FenetreEditeur", ouverte); }
     void ArretApprentissageControlMIDI() override { note("ArretApprentissageControlMIDI"); }
     void controlBeginEdit(CControl*) override { note("controlBeginEdit"); }
     void controlEndEdit(CControl*) override { note("controlEndEdit"); }

@@ -104,6 +104,7 @@ TEST_F(Facade, EveryOperationForwardsItsArgumentsAndAnswer) {
         {vide([](auto& f) { f.ApprentissageControlMIDI(30); }), "ApprentissageControlMIDI(30)"},
         {vide([](auto& f) { f.ArretApprentissageControlMIDI(); }), "ArretApprentissageControlMIDI()"},
         {vide([](auto& f) { f.setMIDI_Index(30); }), "setMIDI_Index(30)"},
+        {vide([](auto& f) { f.FenetreEditeur(1); }), "FenetreEditeur(1)"},
     };
     for (const Appel& appel : appels) {
         effet.journal.clear();

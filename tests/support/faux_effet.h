@@ -115,6 +115,7 @@ public:
         return 0;
     }
     void ChangementUsine() override { note("ChangementUsine"); }
+    void FenetreEditeur(int ouverte) override { note("FenetreEditeur", ouverte); }
     int ChangeAllNomGroupe(int field, char* text) override {
         noteTexte("ChangeAllNomGroupe", field, text);
         return resultatRenommage;

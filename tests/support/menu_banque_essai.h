@@ -27,6 +27,7 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/offscreen_presenter.h"
 #include "platform/vst2/test_hooks.h"
+#include "presets/PresetBrowser.h"
 #include "tests/support/editeur_sur_effet.h"
 #include "tests/support/fenetre_essai.h"
 #include "tests/support/groupes_attendus.h"
@@ -255,8 +256,9 @@ protected:
     // A state saved with another sort choice (and, for the last, grouped by bank outside),
     // restored by the host while the editor is open on the groups by type: after the host's
     // idle calls the bank menu is grouped by the restored choice, which its sort submenu
-    // marks; the state keeps the choice, with every preset in one outer group as the editor's
-    // open set it.
+    // marks, within one outer group of every preset while the window is open; the state
+    // keeps both choices as restored. Closed, the window leaves the outer groups sorted as
+    // the state says.
     void VerifieTriRestaure() {
         ouvre();
         VerifieGroupement(3);
@@ -274,8 +276,12 @@ protected:
             idle();
             VerifieGroupement(choix);
             EXPECT_EQ(this->fx->Chunk()->sortChoiceLevel1, static_cast<float>(choix));
-            EXPECT_EQ(this->fx->Chunk()->sortChoiceLevel2, 6.0f);
+            EXPECT_EQ(this->fx->Chunk()->sortChoiceLevel2, externe);
+            EXPECT_EQ(this->fx->RetourneTriCourant(8), qpresets::kChampAucun);
         }
+        this->call(vst2::effEditClose);
+        EXPECT_EQ(this->fx->RetourneTriCourant(8), qpresets::kChampBanque);
+        EXPECT_EQ(this->fx->Chunk()->sortChoiceLevel2, 0.0f);
     }
 
     // A key pressed on the keyboard (a name of the presenter's scripts: "return").

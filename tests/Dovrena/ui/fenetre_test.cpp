@@ -48,16 +48,17 @@ TEST_F(FenetreDovrena, OpenBuildsEverythingDetachedAndPushesTheStoredValues) {
         fx.journal.clear();
         ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
         verifieOuverte(taille);
-        // The group sort "All" first, then each stored value pushed back, in this order.
+        // The groups "All" while the window is open (the stored sort stays), then each stored
+        // value pushed back, in this order.
+        EXPECT_TRUE(fx.contient("FenetreEditeur(1)"));
         std::vector<std::string> pousses;
         for (const std::string& l : fx.journal)
             if (l.rfind("setParameter(", 0) == 0) pousses.push_back(l);
         EXPECT_EQ(pousses, (std::vector<std::string>{
-                               "setParameter(272,6)", "setParameter(271,2)", "setParameter(50,0.5)",
-                               "setParameter(62,3)", "setParameter(64,0)", "setParameter(66,1)", "setParameter(54,0.25)",
-                               "setParameter(55,0)", "setParameter(56,0)", "setParameter(57,0)",
-                               "setParameter(58,7)", "setParameter(59,0)", "setParameter(60,0)",
-                               "setParameter(61,-1)"}));
+                               "setParameter(271,2)", "setParameter(50,0.5)", "setParameter(62,3)",
+                               "setParameter(64,0)", "setParameter(66,1)", "setParameter(54,0.25)",
+                               "setParameter(55,0)", "setParameter(56,0)", "setParameter(57,0)", "setParameter(58,7)",
+                               "setParameter(59,0)", "setParameter(60,0)", "setParameter(61,-1)"}));
         // Every page and dialog built, none of them on the frame; nor the pop-up.
         for (CViewContainer* c : Conteneurs(*ed)) {
             ASSERT_NE(c, nullptr);

@@ -318,7 +318,8 @@ TEST_F(PagesDovrena, RadioButtonsOfTheGridPageShowTheirChoiceOnceOpen) {
 }
 
 // Each open shows the page parameter 50 chooses and no panel, on new containers and a new
-// adapter and hub; the group sort is "All" again.
+// adapter and hub; the groups are "All" again while it is open, the stored group sort as it
+// was.
 TEST_F(PagesDovrena, EachOpenShowsThePageOfParameter50OnNewContainers) {
     struct Cas {
         float valeur;
@@ -330,7 +331,8 @@ TEST_F(PagesDovrena, EachOpenShowsThePageOfParameter50OnNewContainers) {
         f().setParameter(50, c.valeur);
         f().setParameter(272, 2.0f);
         ouvre();
-        EXPECT_EQ(f().getParameter(272), 6.0f);
+        EXPECT_EQ(f().RetourneTriCourant(8), qpresets::kChampAucun);
+        EXPECT_EQ(f().getParameter(272), 2.0f);
         int montres = 0;
         for (const char* nom : {"grid", "lfo", "time", "env", "information", "about", "help", "nom", "rename",
                                 "effacePreset", "effaceBanque", "midi", "notice"}) {
@@ -353,6 +355,7 @@ TEST_F(PagesDovrena, EachOpenShowsThePageOfParameter50OnNewContainers) {
         ed->idle();
         EXPECT_EQ(ed->pagesMontrees().find('1'), ed->pagesMontrees().rfind('1'));
         ferme();
+        EXPECT_EQ(f().RetourneTriCourant(8), qpresets::kChampProjet);  // the stored sort, 2
     }
     for (CViewContainer* c : avant) c->forget();
 }

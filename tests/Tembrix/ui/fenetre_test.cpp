@@ -26,14 +26,17 @@ TEST_F(FenetreEssai, OpensAndClosesAgainWithTheBackgroundsSize) {
         fx.journal.clear();
         ASSERT_TRUE(ed->open(reinterpret_cast<void*>(1)));
         verifieOuverte(avant);
-        EXPECT_TRUE(fx.contient("setParameter(386,6)"));  // the outer grouping: all presets
+        EXPECT_TRUE(fx.contient("FenetreEditeur(1)"));     // the outer grouping: all presets
+        EXPECT_FALSE(fx.contient("setParameter(386,6)"));  // the stored one stays
         // The effect's first idle work is asked for the full refresh, once.
         EXPECT_EQ(ed->MustUpdateComposants(), 1);
         EXPECT_EQ(ed->MustUpdateComposants(), 0);
         ASSERT_TRUE(ed->getRect(&r));
         EXPECT_EQ(r->right, avant.right);
         EXPECT_EQ(r->bottom, avant.bottom);
+        EXPECT_FALSE(fx.contient("FenetreEditeur(0)"));
         ed->close();
+        EXPECT_TRUE(fx.contient("FenetreEditeur(0)"));  // the stored outer grouping again
         verifieFermee();
     }
 }
