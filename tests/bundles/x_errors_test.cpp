@@ -6,7 +6,6 @@
 // place after every call.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -18,13 +17,6 @@ using namespace quarvin_test;
 using namespace xhost;
 
 namespace {
-
-struct Bundle {
-    const char* name;
-    const char* path;
-};
-const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE}, {"Dovrena", DOVRENA_BUNDLE}};
-void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
 
 // What effEditOpen is given as the parent (the kit's own test tries other ids that name no
 // window).
@@ -72,15 +64,7 @@ int runScenario(const char* bundle, const Scenario& scenario, bool ownHandler) {
 // A bundle, and whether its host has an error handler of its own.
 using Hosting = std::tuple<Bundle, bool>;
 
-class EditorXErrors : public ::testing::TestWithParam<Hosting> {
-protected:
-    void SetUp() override {
-        if (!x.ok()) GTEST_SKIP() << x.why();
-        setEnvironment("thread", prefs.path(), builtSupportFolder());
-    }
-    wintest::XvfbSession x;
-    TempFolder prefs;
-};
+using EditorXErrors = HostsTest<Hosting>;
 
 TEST_P(EditorXErrors, AHostThatTakesItsWindowAwayOrGivesNoneGoesOn) {
     const auto& [bundle, ownHandler] = GetParam();

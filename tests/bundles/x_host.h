@@ -3,12 +3,37 @@
 // the editors it opens, and the check that its error handler is still the process's and still
 // hears its own errors (and no one else's). Each such host runs in a child process of its
 // own (quarvin_test::inChild): Xlib's default handlers end the process.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "tests/platform/gui/window/xvfb_session.h"
 #include "tests/support/test_host.h"
 
 // After the test's headers (gtest), whose names Xlib's macros (None, Bool) would take.
 #include <X11/Xlib.h>
 
 namespace xhost {
+
+// The two bundles.
+struct Bundle {
+    const char* name;
+    const char* path;
+};
+inline constexpr Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE}, {"Dovrena", DOVRENA_BUNDLE}};
+inline void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
+
+// Tests of such hosts: the test's own X server (skipped without one) and fresh preferences.
+template <typename Param>
+class HostsTest : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override {
+        if (!x.ok()) GTEST_SKIP() << x.why();
+        quarvin_test::setEnvironment("thread", prefs.path(), quarvin_test::builtSupportFolder());
+    }
+    wintest::XvfbSession x;
+    quarvin_test::TempFolder prefs;
+};
 
 // Exit codes of the hosts: 0 all well; 1 is Xlib's default handlers'.
 enum Exit {

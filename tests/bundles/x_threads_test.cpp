@@ -4,10 +4,11 @@
 // on more than one thread, each editor on a connection of its own. Whatever an editor does,
 // the host's error handler stays the process's: it hears the host's own errors and no one
 // else's; and the editors never call into Xlib's state of the process's own (not safe on two
-// threads) at once, whichever bundle they come from. A server that goes away while an editor is open ends neither the
-// host nor the editor's instance: the editor is gone, opens answer 0 while no server answers, and an editor opens again
-// once one does. Each host is a child process of its own (Xlib's default handlers end the process), ended by an alarm
-// should it hang.
+// threads) at once, whichever bundle they come from. A server that goes away while an editor
+// is open ends neither the host nor the editor's instance: the editor is gone, opens answer 0
+// while no server answers, and an editor opens again once one does. Each host is a child
+// process of its own (Xlib's default handlers end the process), ended by an alarm should it
+// hang.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -91,15 +92,7 @@ int twoThreads(const Pair& pair, bool ownHandlers) {
 
 using Threads = std::tuple<Pair, bool>;
 
-class EditorsOnTwoThreads : public ::testing::TestWithParam<Threads> {
-protected:
-    void SetUp() override {
-        if (!x.ok()) GTEST_SKIP() << x.why();
-        setEnvironment("thread", prefs.path(), builtSupportFolder());
-    }
-    wintest::XvfbSession x;
-    TempFolder prefs;
-};
+using EditorsOnTwoThreads = HostsTest<Threads>;
 
 TEST_P(EditorsOnTwoThreads, LeaveTheHostsErrorHandlerInPlace) {
     const auto& [pair, ownHandlers] = GetParam();
@@ -113,13 +106,6 @@ INSTANTIATE_TEST_SUITE_P(Bundles, EditorsOnTwoThreads,
                          [](const ::testing::TestParamInfo<Threads>& info) {
                              return std::string(std::get<0>(info.param).name) + handlersName(std::get<1>(info.param));
                          });
-
-struct Bundle {
-    const char* name;
-    const char* path;
-};
-const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE}, {"Dovrena", DOVRENA_BUNDLE}};
-void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
 
 // The host's server stops while the editor is open; later the host opens it on a new server.
 int serverGoesAway(const char* bundle, bool ownHandlers) {
@@ -156,15 +142,8 @@ int serverGoesAway(const char* bundle, bool ownHandlers) {
 
 using Loss = std::tuple<Bundle, bool>;
 
-class EditorServerGoesAway : public ::testing::TestWithParam<Loss> {
-protected:
-    void SetUp() override {
-        // Whether a server can be started here at all (each host starts its own).
-        if (wintest::XvfbSession probe; !probe.ok()) GTEST_SKIP() << probe.why();
-        setEnvironment("thread", prefs.path(), builtSupportFolder());
-    }
-    TempFolder prefs;
-};
+// Each host starts servers of its own.
+using EditorServerGoesAway = HostsTest<Loss>;
 
 TEST_P(EditorServerGoesAway, TheHostLivesAndOpensItOnANewServer) {
     const auto& [bundle, ownHandlers] = GetParam();

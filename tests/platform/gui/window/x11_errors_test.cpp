@@ -143,6 +143,25 @@ struct Client : qgui::WindowClient {
     int closes = 0;
 };
 
+// A window that is gone (its client told once already): it answers every question with
+// nothing, waits for nothing, and its client hears no more of it.
+void expectGone(qgui::X11Window& window, const Client& client) {
+    EXPECT_TRUE(window.isGone());
+    EXPECT_EQ(client.closes, 1);
+    int wx = 0, wy = 0;
+    EXPECT_FALSE(window.mousePosition(wx, wy));
+    EXPECT_FALSE(window.pointerOnScreen(wx, wy));
+    EXPECT_FALSE(window.originOnScreen(wx, wy));
+    EXPECT_FALSE(window.grabInput());
+    window.setSize(300, 200);
+    window.takeFocus();
+    window.requestPaste();
+    window.releasePointer();
+    window.waitAndIdle(-1);
+    window.idle();
+    EXPECT_EQ(client.closes, 1);
+}
+
 // A window whose parent another client destroys: it learns of it from the server's word,
 // tells its client once, and from then on no request of its own fails (none is made on the
 // window), through idles, queries and its end.
@@ -158,19 +177,7 @@ TEST_F(XErrors, AWindowWhoseParentIsDestroyedAsksNothingMoreOfIt) {
     XErrorTrap all;
     window->invalidate();
     window->idle();
-    EXPECT_TRUE(window->isGone());
-    EXPECT_EQ(client.closes, 1);
-    int wx = 0, wy = 0;
-    EXPECT_FALSE(window->mousePosition(wx, wy));
-    EXPECT_FALSE(window->pointerOnScreen(wx, wy));
-    EXPECT_FALSE(window->originOnScreen(wx, wy));
-    EXPECT_FALSE(window->grabInput());
-    window->setSize(300, 200);
-    window->takeFocus();
-    window->requestPaste();
-    window->releasePointer();
-    window->idle();
-    EXPECT_EQ(client.closes, 1);
+    expectGone(*window, client);
     window.reset();
     EXPECT_FALSE(all.failed());
     EXPECT_EQ(gHostHeard, 0);
@@ -232,15 +239,7 @@ TEST_F(XErrors, AServerThatGoesAway) {
 
     window->invalidate();
     window->idle();
-    EXPECT_TRUE(window->isGone());
-    EXPECT_EQ(client.closes, 1);
-    int wx = 0, wy = 0;
-    EXPECT_FALSE(window->mousePosition(wx, wy));
-    EXPECT_FALSE(window->originOnScreen(wx, wy));
-    EXPECT_FALSE(window->grabInput());
-    window->setSize(300, 200);
-    window->waitAndIdle(-1);  // no wait on a server that went
-    EXPECT_EQ(client.closes, 1);
+    expectGone(*window, client);
     window.reset();
     EXPECT_EQ(gHostHeardIo, 0);
 
