@@ -1,7 +1,6 @@
 #include "platform/gui/xlib_lock.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xresource.h>
+#include <glib.h>
 
 #include <mutex>
 #include <type_traits>
@@ -10,10 +9,12 @@ namespace qgui {
 
 namespace {
 
-// The record each copy offers, its name first. XrmPermStringToQuark keeps the string it is
-// given, unless one equal to it is known already, and XrmQuarkToString answers with that
-// kept string: the name of the first copy that registered it, and so its record (a module
-// that links the kit is never unloaded). A record of another layout takes another name.
+// The record each copy offers, its name first. GLib keeps the first string interned under a
+// name without copying it, and answers every later interning of that name with it, under a
+// lock of its own: the name of the first copy that offered it, and so its record (a module
+// that links the kit is never unloaded). (libX11's own table of names would do the same,
+// but may file one name twice while another thread makes it grow.) A record of another
+// layout takes another name.
 struct Offered {
     char name[24];
     std::mutex mutex;
@@ -23,9 +24,8 @@ Offered gOffered{"Quarvin.XlibLock.1", {}};
 
 std::mutex& processMutex() {
     static std::mutex& shared = []() -> std::mutex& {
-        const char* kept = XrmQuarkToString(XrmPermStringToQuark(gOffered.name));
-        // Without a quark (no memory for one) this copy keeps its own.
-        return kept ? reinterpret_cast<Offered*>(const_cast<char*>(kept))->mutex : gOffered.mutex;
+        const char* kept = g_intern_static_string(gOffered.name);
+        return reinterpret_cast<Offered*>(const_cast<char*>(kept))->mutex;
     }();
     return shared;
 }

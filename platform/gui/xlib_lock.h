@@ -9,8 +9,9 @@
 // it lives, holds the lock: every world and view of the kit is made and freed under it.
 //
 // The process has one libX11, but each bundle of ours holds its own copy of the kit: the
-// lock is the one that the first copy to take it registered with libX11 under a name, so
-// that every copy in the process takes that same one. Not recursive.
+// lock is the one that the first copy to take it registered under a name with GLib (which
+// the process also has once, under the kit's drawing libraries), so that every copy in the
+// process takes that same one. Not recursive.
 #pragma once
 
 namespace qgui {
