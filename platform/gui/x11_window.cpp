@@ -119,8 +119,11 @@ std::vector<Connection> gConnections;
 std::vector<X11Window*> gWindows;
 // The worlds whose server went away, with their connection: Xlib closes a connection only
 // by talking to its server, so they stay as they are for the life of the process (some
-// kilobytes for each server that goes).
-std::vector<PuglWorldImpl*> gLostWorlds;
+// kilobytes for each server that goes), the list too.
+std::vector<PuglWorldImpl*>& lostWorlds() {
+    static auto* worlds = new std::vector<PuglWorldImpl*>;
+    return *worlds;
+}
 
 // Waits up to `seconds` (with no end when negative) for the server to send something, or to
 // go away: the wait is on the socket, so that nothing is read from a server that went.
@@ -176,7 +179,7 @@ struct X11WindowEvents {
 
     static void keepLost(PuglWorldImpl* world) {
         std::lock_guard<std::mutex> lock(gOpenMutex);
-        gLostWorlds.push_back(world);
+        lostWorlds().push_back(world);
     }
 
     // A connection of the window's own: its DestroyNotify events pass through ours.

@@ -1,6 +1,7 @@
 #include "tests/bundles/x_host.h"
 
 #include <atomic>
+#include <vector>
 
 namespace xhost {
 
@@ -34,7 +35,14 @@ Host::Host(bool ownHandlers) : display_(XOpenDisplay(nullptr)), ownHandlers_(own
 }
 
 Host::~Host() {
-    if (display_ && !serverGone_) XCloseDisplay(display_);
+    if (!display_) return;
+    if (!serverGone_) {
+        XCloseDisplay(display_);
+        return;
+    }
+    // Left open for the rest of the process.
+    static auto* left = new std::vector<Display*>;
+    left->push_back(display_);
 }
 
 Window Host::window() {

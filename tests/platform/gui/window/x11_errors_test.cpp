@@ -254,8 +254,8 @@ TEST_F(XErrors, AServerThatGoesAway) {
     EXPECT_EQ(gHostHeard, 0);
     XSetIOErrorHandler(formerIo);
     // Left open, as every connection whose server went (closing one talks to the server).
-    static Display* const left = bare;
-    (void)left;
+    static auto* left = new std::vector<Display*>;
+    left->push_back(bare);
 }
 
 // A parent id that names no window (one destroyed, a pixmap's) gets no child window.
