@@ -50,8 +50,9 @@ public:
     XErrorTrap& operator=(const XErrorTrap&) = delete;
 
     void cover(Display* display);
-    // The connection was closed (XCloseDisplay waits for its requests), or its server went:
-    // nothing is left to wait for, and the pointer may name another connection from now on.
+    // The connection was closed (XCloseDisplay waits for its requests): nothing is left to
+    // wait for, and the pointer may name another connection from now on. (A trap waits for
+    // nothing on a connection whose server went.)
     void closed();
 
     // Once the server has answered every request made so far: whether one failed since the
