@@ -2,7 +2,11 @@
 // Reference counting of the kit's shared objects (bitmaps, fonts, views, menus, file
 // selectors): an object starts with one reference, owned by whoever built it;
 // remember() takes one more, forget() gives one back and deletes the object when none is
-// left. The count is not atomic: objects of the kit belong to the UI thread.
+// left. The count is atomic: most objects of the kit belong to the UI thread, but the
+// bitmaps every editor of the process shares are taken and given back by editors opened
+// and closed on several threads at once.
+
+#include <atomic>
 
 class CBaseObject {
 public:
@@ -11,12 +15,13 @@ public:
     CBaseObject& operator=(const CBaseObject&) = delete;
     virtual ~CBaseObject() = default;
 
-    void remember() { ++references_; }
+    void remember() { references_.fetch_add(1, std::memory_order_relaxed); }
     void forget() {
-        if (--references_ <= 0) delete this;
+        // What the other holders did with the object comes before its deletion.
+        if (references_.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete this;
     }
-    int getNbReference() const { return references_; }
+    int getNbReference() const { return references_.load(std::memory_order_relaxed); }
 
 private:
-    int references_ = 1;
+    std::atomic<int> references_{1};
 };

@@ -1,64 +1,66 @@
 #include "platform/gui/x11_error_trap.h"
 
 #include <X11/Xlib.h>
+#include <poll.h>
 
-#include <atomic>
-#include <mutex>
+// Xlib's hooks into a connection (its errors, its failure); its macros min and max go.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace qgui {
 
 namespace {
 
-// How many traps live in the process, and the handler that was in place when the first
-// began; the mutex orders the handler's changes.
-std::mutex gMutex;
-int gTraps = 0;
-std::atomic<XErrorHandler> gFormer{nullptr};
-
 // The innermost trap of this thread.
 thread_local XErrorTrap* tInnermost = nullptr;
 
+// A connection's failure, once the process's I/O error handler returned: Xlib has marked the
+// connection, and its call returns with nothing.
+void connectionFailed(Display*, void*) {}
+
 }  // namespace
 
-struct XErrorTrapHandler {
-    // Every trap of this thread that covers the connection notes the error; an error of no
-    // trap's goes to the former handler.
-    static int handle(Display* display, XErrorEvent* error) {
-        bool ours = false;
+struct XErrorTrapHook {
+    // Every error of a connection of the kit's, as Xlib turns it from the wire: each trap of
+    // this thread that covers the connection notes it, and it goes no further.
+    static Bool take(Display* display, XErrorEvent* error, xError*) {
         for (XErrorTrap* trap = tInnermost; trap; trap = trap->outer_) {
             if (trap->closed_ || (!trap->anyDisplay_ && trap->display_ != display)) continue;
-            ours = true;
             if (trap->errors_ < XErrorTrap::kNoted) trap->resources_[trap->errors_] = error->resourceid;
             ++trap->errors_;
         }
-        if (ours) return 0;
-        const XErrorHandler former = gFormer.load();
-        return former ? former(display, error) : 0;
+        return False;
     }
 };
 
+Display* openConnection(const char* name) {
+    Display* display = XOpenDisplay(name);
+    if (!display) return nullptr;
+    // Every code, the core protocol's and the extensions' (a new connection converts them
+    // all with Xlib's own step, which hands them on unchanged).
+    for (int code = 0; code < 256; ++code) XESetWireToError(display, code, &XErrorTrapHook::take);
+    XSetIOErrorExitHandler(display, connectionFailed, nullptr);
+    return display;
+}
+
+bool connectionLost(Display* display) {
+    LockDisplay(display);
+    const bool failed = (display->flags & XlibDisplayIOError) != 0;
+    UnlockDisplay(display);
+    if (failed) return true;
+    // The server's end of the socket closed: a look that neither reads nor writes.
+    pollfd socket{ConnectionNumber(display), POLLRDHUP, 0};
+    return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 XErrorTrap::XErrorTrap(Display* display) : display_(display), anyDisplay_(display == nullptr), outer_(tInnermost) {
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (gTraps++ == 0) {
-            const XErrorHandler former = XSetErrorHandler(&XErrorTrapHandler::handle);
-            // Ours may have stayed in place (a host that set its own while a trap lived and
-            // put ours back after): the one before it is still the former.
-            if (former != &XErrorTrapHandler::handle) gFormer.store(former);
-        }
-    }
     tInnermost = this;
 }
 
 XErrorTrap::~XErrorTrap() {
     sync();
     tInnermost = outer_;
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (--gTraps == 0) {
-        const XErrorHandler current = XSetErrorHandler(gFormer.load());
-        // One a host set while the trap lived is the host's choice: it stays.
-        if (current != &XErrorTrapHandler::handle) XSetErrorHandler(current);
-    }
 }
 
 void XErrorTrap::cover(Display* display) {
@@ -73,9 +75,9 @@ void XErrorTrap::closed() {
 }
 
 void XErrorTrap::sync() {
-    if (closed_ || !display_) return;
-    // Only when a request may still fail: one whose answer (a reply, an event after it) has
-    // not come yet.
+    // Never on a connection whose server went; else only when a request may still fail: one
+    // whose answer (a reply, an event after it) has not come yet.
+    if (closed_ || !display_ || connectionLost(display_)) return;
     if (XNextRequest(display_) - 1 != XLastKnownRequestProcessed(display_)) XSync(display_, False);
 }
 

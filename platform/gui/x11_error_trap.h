@@ -1,27 +1,47 @@
-// The kit's X requests with their errors kept to the kit.
+// The kit's connections to the X server, with their errors kept to the kit.
 //
-// Xlib reports a failed request to one error handler for the whole process, and its default
-// handler prints the error and ends the process. The kit's requests can fail through no
-// fault of its own: a host destroys its window (and with it the editor's child window)
-// before it closes the editor, or hands over an id that names no window. An XErrorTrap, for
-// as long as it lives, takes the errors of its connection read on its thread and notes
-// them; the errors of other connections (a host's own) go on to the handler that was there.
+// Xlib reports a failed request to one error handler for the whole process, shared by the
+// host and every bundle it loaded (each with its own copy of the kit); its default handler
+// prints the error and ends the process. The kit's requests can fail through no fault of
+// its own: a host destroys its window (and with it the editor's child window) before it
+// closes the editor, or hands over an id that names no window. The kit never touches the
+// process's handler. Each connection of its own (openConnection) has hooks of its own in
+// Xlib from the start: every error of that connection stops there, whichever thread reads
+// it, and never reaches the process's handler; the host's handler hears its own
+// connections' errors, and only those, at every moment.
 //
-// The first trap of the process puts the kit's handler in place and the last one to end
-// gives the former one back (one a host set meanwhile stays): between the kit's calls the
-// host's handler, or Xlib's, is the process's. Traps nest, and may live on several threads
-// at once (each on its own connections). A trap lives on the stack of the thread that made
-// it, around the requests it covers.
+// An XErrorTrap, for as long as it lives, notes the errors of the connections it covers
+// that its thread reads. Traps nest, and may live on several threads at once (each on its
+// own connections). A trap lives on the stack of the thread that made it, around the
+// requests it covers.
+//
+// A server can go away while a connection is open (it is stopped, or it crashes). Xlib then
+// calls the process's I/O error handler, which the host may have set, and that handler
+// either returns or ends the process (Xlib's default one does); when it returns, the
+// connection's own exit hook takes over from Xlib's, which would end the process, and the
+// call returns with nothing. Before the kit makes a request, connectionLost tells it
+// whether the server went, from the connection's socket, without a read or a write that
+// would meet the failure: the kit then makes no request on it again. Only a server that
+// goes away in the midst of a request, in a host with no I/O error handler of its own, still
+// ends the process there.
 #pragma once
 
 typedef struct _XDisplay Display;
 
 namespace qgui {
 
+// Opens a connection to the display `name` (DISPLAY when null) with the kit's hooks in place
+// before its first request; null when no server answers.
+Display* openConnection(const char* name);
+// Whether the server of a connection of the kit's own is gone: Xlib met the failure, or the
+// server hung up. Nothing may be asked of such a connection, nor may it be closed (Xlib's
+// close talks to the server): it is left as it is.
+bool connectionLost(Display* display);
+
 class XErrorTrap {
 public:
-    // The errors of `display`; with none, those of any connection read on this thread until
-    // cover() names one (while a connection is being opened).
+    // The errors of `display`; with none, those of any of the kit's connections read on this
+    // thread until cover() names one (while a connection is being opened).
     explicit XErrorTrap(Display* display = nullptr);
     // Waits until the server has answered every request made so far (their errors come
     // here), then ends.
@@ -31,7 +51,8 @@ public:
 
     void cover(Display* display);
     // The connection was closed (XCloseDisplay waits for its requests): nothing is left to
-    // wait for, and the pointer may name another connection from now on.
+    // wait for, and the pointer may name another connection from now on. (A trap waits for
+    // nothing on a connection whose server went.)
     void closed();
 
     // Once the server has answered every request made so far: whether one failed since the
@@ -40,7 +61,7 @@ public:
     bool failedOn(unsigned long resource);
 
 private:
-    friend struct XErrorTrapHandler;
+    friend struct XErrorTrapHook;
     void sync();
 
     Display* display_;

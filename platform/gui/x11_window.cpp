@@ -7,7 +7,9 @@ extern "C" {
 #include <pugl/pugl.h>
 
 #include "platform/gui/pugl/image_backend.h"
+#include "platform/gui/pugl/open_display.h"
 }
+#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/gui/x11_error_trap.h"
+#include "platform/gui/xlib_lock.h"
 #include "platform/vst2/vst2_abi.h"
 
 // Xlib's hooks into how a connection reads its events; its macros min and max go.
@@ -114,6 +117,23 @@ struct Connection {
 std::mutex gOpenMutex;
 std::vector<Connection> gConnections;
 std::vector<X11Window*> gWindows;
+// The worlds whose server went away, with their connection: Xlib closes a connection only
+// by talking to its server, so they stay as they are for the life of the process (some
+// kilobytes for each server that goes), the list too.
+std::vector<PuglWorldImpl*>& lostWorlds() {
+    static auto* worlds = new std::vector<PuglWorldImpl*>;
+    return *worlds;
+}
+
+// Waits up to `seconds` (with no end when negative) for the server to send something, or to
+// go away: the wait is on the socket, so that nothing is read from a server that went.
+// Events read already come first.
+void awaitServer(Display* display, double seconds) {
+    XFlush(display);
+    if (XEventsQueued(display, QueuedAlready) > 0) return;
+    pollfd socket{ConnectionNumber(display), POLLIN | POLLRDHUP, 0};
+    poll(&socket, 1, seconds < 0 ? -1 : static_cast<int>(std::ceil(seconds * 1000)));
+}
 
 }  // namespace
 
@@ -157,6 +177,11 @@ struct X11WindowEvents {
                            gConnections.end());
     }
 
+    static void keepLost(PuglWorldImpl* world) {
+        std::lock_guard<std::mutex> lock(gOpenMutex);
+        lostWorlds().push_back(world);
+    }
+
     // A connection of the window's own: its DestroyNotify events pass through ours.
     static void watchConnection(const X11Window& window) {
         const WireToEvent former = XESetWireToEvent(window.display_, DestroyNotify, destroyNotify);
@@ -180,6 +205,10 @@ X11Window::X11Window(WindowClient& client, const Popup& popup, int width, int he
 
 void X11Window::create(unsigned long parent, int width, int height, const TopLevel* topLevel, const Popup* popup) {
     if (width <= 0 || height <= 0) return;
+    if (popup && popup->sameConnectionAs && !popup->sameConnectionAs->connected()) return;
+    // Worlds and views are made (their connection, input method and input context) under the
+    // process's one lock.
+    XlibLock lock;
     // A connection being opened has no Display yet: the trap takes what this thread reads
     // until it has.
     XErrorTrap trap(popup && popup->sameConnectionAs ? popup->sameConnectionAs->display_ : nullptr);
@@ -188,6 +217,7 @@ void X11Window::create(unsigned long parent, int width, int height, const TopLev
         display_ = popup->sameConnectionAs->display_;
         ownsWorld_ = false;
     } else {
+        quarvinSetDisplayOpener(openConnection);
         world_ = puglNewWorld(PUGL_MODULE, 0);
         if (!world_) return;
         display_ = static_cast<Display*>(puglGetNativeWorld(world_));
@@ -236,13 +266,21 @@ void X11Window::create(unsigned long parent, int width, int height, const TopLev
     XSync(display_, False);
     if (trap.failed()) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, window_, &attributes)) gone_ = true;
+        if (connected() && !XGetWindowAttributes(display_, window_, &attributes)) gone_ = true;
         freeView();
     }
 }
 
 X11Window::~X11Window() {
     if (!world_) return;
+    XlibLock lock;
+    if (!connected()) {
+        // Nothing is asked of a server that went: what is left on the connection stays.
+        freeView();
+        X11WindowEvents::forget(*this);
+        if (ownsWorld_) X11WindowEvents::keepLost(world_);
+        return;
+    }
     XErrorTrap trap(display_);
     if (grabbed_) {
         XUngrabKeyboard(display_, CurrentTime);
@@ -258,19 +296,28 @@ X11Window::~X11Window() {
 
 void X11Window::freeView() {
     if (!view_) return;
-    if (gone_) quarvinForgetWindow(view_);  // with no request on a window that is gone
+    // With no request on a window that is gone, nor any on a connection whose server went.
+    if (lost_)
+        quarvinForgetConnection(view_);
+    else if (gone_)
+        quarvinForgetWindow(view_);
     puglFreeView(view_);
     view_ = nullptr;
 }
 
 unsigned long X11Window::nativeWindow() const { return view_ ? puglGetNativeView(view_) : 0; }
 
+bool X11Window::connected() const {
+    if (!lost_ && display_ && connectionLost(display_)) lost_ = gone_ = true;
+    return !lost_;
+}
+
 template <typename Calls>
 bool X11Window::onServer(Calls&& calls) const {
-    if (!view_ || gone_) return false;
+    if (!view_ || gone_ || !connected()) return false;
     XErrorTrap trap(display_);
     calls(display_, static_cast<Window>(window_));
-    if (trap.failedOn(window_)) gone_ = true;
+    if (connected() && trap.failedOn(window_)) gone_ = true;
     return !gone_;
 }
 
@@ -282,7 +329,11 @@ void X11Window::update(double seconds) {
     if (!view_) return;
     client_.windowIdle();
     // Asked-for drawing joins the exposures at the end of this update (PUGL_UPDATE).
-    onServer([&](Display*, Window) { puglUpdate(world_, seconds); });
+    onServer([&](Display* display, Window) {
+        if (seconds != 0) awaitServer(display, seconds);
+        if (!connected()) return;
+        puglUpdate(world_, 0);
+    });
     if (gone_ && !goneTold_) {
         goneTold_ = true;
         client_.windowClose();

@@ -10,7 +10,13 @@
 // the connection reads it, wherever that is; from then on nothing is asked of the server
 // about the window (its idle, its queries and its end make no request on it), and its
 // client hears windowClose once, at the next idle. Every request the window makes goes
-// through an XErrorTrap (x11_error_trap.h): one that fails ends nothing.
+// through an XErrorTrap (x11_error_trap.h): one that fails ends nothing. The server itself
+// may go away: the window is then gone as well, and nothing more is asked of that
+// connection, nor read from it (its end included).
+//
+// Windows may be opened and closed on several threads at once, each window used on the
+// thread that opened it: each has its own connection, and they are made and freed under
+// the process's Xlib lock (xlib_lock.h).
 #pragma once
 
 #include "platform/gui/window_client.h"
@@ -97,6 +103,8 @@ private:
     void update(double seconds);
     // Frees the view (with no request on a window that is gone); the window is not open.
     void freeView();
+    // Whether the connection's server is still there; when it went, the window is gone.
+    bool connected() const;
     // Runs calls(display, window) with the connection's errors trapped, unless the window is
     // gone; a request that fails on the window marks it gone. False when it is gone.
     template <typename Calls>
@@ -113,6 +121,7 @@ private:
     unsigned long window_ = 0;
     bool ownsWorld_ = true;
     mutable bool gone_ = false;  // the server destroyed the window
+    mutable bool lost_ = false;  // the server went away
     bool goneTold_ = false;      // the client heard of it
     bool grabbed_ = false;
     // The part asked for since the last update: left, top, right, bottom (empty when

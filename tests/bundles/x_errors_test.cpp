@@ -6,27 +6,17 @@
 // place after every call.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <tuple>
-#include <vector>
 
+#include "tests/bundles/x_host.h"
 #include "tests/platform/gui/window/xvfb_session.h"
 #include "tests/support/test_host.h"
 
-// After gtest, whose names Xlib's macros (None) would take.
-#include <X11/Xlib.h>
-
 using namespace quarvin_test;
+using namespace xhost;
 
 namespace {
-
-struct Bundle {
-    const char* name;
-    const char* path;
-};
-const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE}, {"Dovrena", DOVRENA_BUNDLE}};
-void PrintTo(const Bundle& bundle, std::ostream* out) { *out << bundle.name; }
 
 // What effEditOpen is given as the parent (the kit's own test tries other ids that name no
 // window).
@@ -44,85 +34,10 @@ const Scenario kScenarios[] = {
     {"a window id that no longer names a window", Parent::destroyedWindowId, false, 5},
 };
 
-// Exit codes of the hosts: 0 all well; 1 is Xlib's default handler's.
-enum Exit {
-    kWell = 0,
-    kNoDisplay = 2,
-    kNoInstance = 3,
-    kOpenAnswer = 4,      // effEditOpen answered what it should not
-    kHandlerChanged = 5,  // the process's handler is not the host's after the editor's calls
-    kHandlerHeardOurs = 6,
-    kHandlerMissedItsOwn = 7,
-};
-
-int gHeard = 0;
-int hostHandler(Display*, XErrorEvent*) {
-    ++gHeard;
-    return 0;
-}
-
-// A host on its own connection: a window for each editor, and the check of its handler.
-class Host {
-public:
-    explicit Host(bool ownHandler) : display_(XOpenDisplay(nullptr)), ownHandler_(ownHandler) {
-        // The handler in place: Xlib's default one (which ends the process), or the host's.
-        expected_ = XSetErrorHandler(nullptr);
-        if (ownHandler_) {
-            XSetErrorHandler(hostHandler);
-            expected_ = hostHandler;
-        }
-    }
-    ~Host() {
-        if (display_) XCloseDisplay(display_);
-    }
-    Display* display() const { return display_; }
-
-    Window window() {
-        const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 900, 700, 0, 0, 0x808000);
-        XMapWindow(display_, w);
-        XSync(display_, False);
-        return w;
-    }
-    unsigned long parent(Parent kind) {
-        const Window w = window();
-        if (kind == Parent::destroyedWindowId) destroy(w);
-        return w;
-    }
-    void destroy(Window w) {
-        XDestroyWindow(display_, w);
-        XSync(display_, False);
-    }
-
-    // The host's handler is the process's, has heard nothing of the editors' connections,
-    // and still hears the host's own errors.
-    int handlerCheck() {
-        const XErrorHandler now = XSetErrorHandler(nullptr);
-        XSetErrorHandler(now);
-        if (now != expected_) return kHandlerChanged;
-        if (!ownHandler_) return kWell;
-        if (gHeard != 0) return kHandlerHeardOurs;
-        XFreePixmap(display_, DefaultRootWindow(display_));  // no pixmap: BadPixmap on the host's own connection
-        XSync(display_, False);
-        const bool heard = gHeard == 1;
-        gHeard = 0;
-        return heard ? kWell : kHandlerMissedItsOwn;
-    }
-
-private:
-    Display* display_;
-    bool ownHandler_;
-    XErrorHandler expected_ = nullptr;
-};
-
-vst2::VstIntPtr openEditor(HostedInstance& fx, Host& host, unsigned long parent) {
-    vst2::ERect* rect = nullptr;
-    fx.call(vst2::effEditGetRect, 0, 0, &rect);
-    return fx.call(vst2::effEditOpen, 0, reinterpret_cast<vst2::VstIntPtr>(host.display()),
-                   reinterpret_cast<void*>(parent));
-}
-
-void idle(HostedInstance& fx, int times) {
-    for (int i = 0; i < times; ++i) fx.call(vst2::effEditIdle);
+unsigned long parentFor(Host& host, Parent kind) {
+    const Window w = host.window();
+    if (kind == Parent::destroyedWindowId) host.destroy(w);
+    return w;
 }
 
 int runScenario(const char* bundle, const Scenario& scenario, bool ownHandler) {
@@ -130,7 +45,7 @@ int runScenario(const char* bundle, const Scenario& scenario, bool ownHandler) {
     if (!host.display()) return kNoDisplay;
     HostedInstance fx(bundleMain(bundle), 512);
     if (!fx.get()) return kNoInstance;
-    const unsigned long parent = host.parent(scenario.parent);
+    const unsigned long parent = parentFor(host, scenario.parent);
     const vst2::VstIntPtr opened = openEditor(fx, host, parent);
     if (opened != (scenario.parent == Parent::window ? 1 : 0)) return kOpenAnswer;
     if (const int check = host.handlerCheck(); check != kWell) return check;
@@ -149,15 +64,7 @@ int runScenario(const char* bundle, const Scenario& scenario, bool ownHandler) {
 // A bundle, and whether its host has an error handler of its own.
 using Hosting = std::tuple<Bundle, bool>;
 
-class EditorXErrors : public ::testing::TestWithParam<Hosting> {
-protected:
-    void SetUp() override {
-        if (!x.ok()) GTEST_SKIP() << x.why();
-        setEnvironment("thread", prefs.path(), builtSupportFolder());
-    }
-    wintest::XvfbSession x;
-    TempFolder prefs;
-};
+using EditorXErrors = HostsTest<Hosting>;
 
 TEST_P(EditorXErrors, AHostThatTakesItsWindowAwayOrGivesNoneGoesOn) {
     const auto& [bundle, ownHandler] = GetParam();

@@ -116,3 +116,8 @@ const PuglBackend* quarvinImageBackend(void) {
 }
 
 void quarvinForgetWindow(PuglView* view) { view->impl->win = 0; }
+
+void quarvinForgetConnection(PuglView* view) {
+    view->impl->win = 0;
+    view->impl->xic = NULL;
+}

@@ -14,6 +14,9 @@ const PuglBackend* quarvinImageBackend(void);
 // The view forgets its X window, which another client destroyed: it draws no more, and
 // freeing it makes no request on the window.
 void quarvinForgetWindow(PuglView* view);
+// The view forgets its connection, whose server went away: as above, and freeing it leaves
+// its input context to the connection (which is never closed).
+void quarvinForgetConnection(PuglView* view);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Editors of several instances may be built on different threads: bitmaps are then read,
 // and text laid out, on several threads at once. Each thread draws into its own image and
-// must get the picture one thread alone gets.
+// must get the picture one thread alone gets. The bitmaps the editors share are taken and
+// given back on several threads at once.
 
 #include "platform/gui/bitmap.h"
 #include "platform/gui/draw_context.h"
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -86,4 +89,40 @@ TEST(KitThreads, BitmapsAndTextOnSeveralThreadsAtOnce) {
 
     std::remove((folder + "/bmp00002.png").c_str());
     ::rmdir(folder.c_str());
+}
+
+// Editors opened on several threads at once each take references to the bitmaps they share
+// (every view that shows one), then give them back: none is lost, and the bitmap goes with
+// the last.
+TEST(KitThreads, ASharedBitmapTakenAndGivenBackOnSeveralThreadsAtOnce) {
+    static std::atomic<int> deleted{0};
+    struct Counted : CBitmap {
+        Counted() : CBitmap(4, 4) {}
+        ~Counted() override { ++deleted; }
+    };
+    auto* shared = new Counted;
+    constexpr int kThreads = 4;
+    constexpr int kReferences = 1000000;
+    std::barrier step(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            // One at a time, as views take them (the fence keeps the compiler from adding
+            // them up into one).
+            step.arrive_and_wait();
+            for (int i = 0; i < kReferences; ++i) {
+                shared->remember();
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            }
+            step.arrive_and_wait();
+            for (int i = 0; i < kReferences; ++i) {
+                shared->forget();
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    ASSERT_EQ(deleted, 0);
+    EXPECT_EQ(shared->getNbReference(), 1);
+    shared->forget();
+    EXPECT_EQ(deleted, 1);
 }

@@ -128,13 +128,17 @@ XvfbSession::XvfbSession() {
     giveKey(XK_ssharp, kCapitalSharpS);
 }
 
-XvfbSession::~XvfbSession() {
+XvfbSession::~XvfbSession() { stop(); }
+
+void XvfbSession::stop() {
     if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
     if (server_ > 0) {
         kill(server_, SIGTERM);
         int status = 0;
         waitpid(server_, &status, 0);
     }
+    server_ = -1;
 }
 
 unsigned long XvfbSession::makeParent(int x, int y, int width, int height, std::uint32_t rgb) {

@@ -28,6 +28,9 @@ public:
     // ":N"; DISPLAY is set to it for this process and the programs it runs.
     const std::string& name() const { return name_; }
     Display* display() const { return display_; }
+    // Ends the server while the test goes on (its own connection closed first): the server
+    // goes away as one that crashes or is shut down does. ok() is false from then on.
+    void stop();
 
     // A mapped top-level window at (x, y) of width x height, filled with `rgb`: what a
     // host gives a plug-in's editor.
