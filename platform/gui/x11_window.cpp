@@ -388,7 +388,7 @@ void X11Window::setPosition(int x, int y) {
 }
 
 void X11Window::takeFocus() {
-    if (!view_ || gone_) return;
+    if (!view_ || gone_ || !connected()) return;
     // pugl asks first whether the window is on the screen: one that is not takes nothing.
     // What fails is trapped, and says nothing of the window being gone (DestroyNotify does):
     // it may have been unmapped between the question and the request.
