@@ -43,6 +43,14 @@ bool MotDuGenre(int genre, int masque, int mot) {
     return (mot >= 63 && mot <= 74) || (mot >= 93 && mot <= 105);
 }
 
+// Words a load derives from the zone's others, as a restore does: the pads' words, the page
+// tabs from the page shown, the bar and snap rows from the shown mask (the fuzzer's page word
+// was set without them).
+bool MotDerive(int mot) {
+    return (mot >= motzone::stereoWidthLeft && mot <= motzone::balancePadY) ||
+           (mot >= motzone::pageTabFilter && mot < motzone::snapValueButton + 4);
+}
+
 bool Proches(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::fmax(std::fabs(a), std::fabs(b)) + 1e-30f; }
 
 void Vide(int genre) {
@@ -91,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exige(gEffet->presets.LecturePartiel(genre, 1) == 0);
     if (genre == Effet::kPartielSequencer) {
         for (int mot = 0; mot < motzone::kNombreMots; ++mot) {
-            if (MotDuGenre(genre, masque, mot) || mot == motzone::spare3 || mot == motzone::spare3 + 1) continue;
+            if (MotDuGenre(genre, masque, mot) || MotDerive(mot) || mot == motzone::spare3 ||
+                mot == motzone::spare3 + 1)
+                continue;
             Exige(std::memcmp(reinterpret_cast<const unsigned char*>(&zone) + 4 * mot,
                               reinterpret_cast<const unsigned char*>(&avant) + 4 * mot, 4) == 0);
         }

@@ -134,9 +134,9 @@ Octets SansEnregistrement(Octets etat) {
 }
 
 // What the restore leaves of word k (0..80) of mask m whose value in a zone's words is
-// `valeur` (mot(m, k): that zone's words of the mask, in range): in the active zone, a
-// locator of the three masks that play that is off and ends before it starts is made
-// whole (start 0, end 1), as the editor's side has always left it.
+// `valeur` (mot(m, k): that zone's words of the mask, in range): in either zone, a locator
+// of the three masks that play that is off and ends before it starts is made whole (start
+// 0, end 1), as the editor's side has always left it.
 template <class Mot>
 float LocatorRestaure(const Mot& mot, int m, int k, float valeur) {
     constexpr int kDebuts = 1, kFins = 17, kActifs = 33;
@@ -147,8 +147,8 @@ float LocatorRestaure(const Mot& mot, int m, int k, float valeur) {
 }
 
 // The state is the block's: every copied word is the block's value within its range (but
-// for what the restore leaves of the active zone: its crossed locators that are off made
-// whole, its locator selection modes ended), every text the block's text (but for the
+// for the crossed locators that are off, made whole in both zones, and the active zone's
+// locator selection modes, ended), every text the block's text (but for the
 // re-finding's changes), the selector the block's.
 bool EstLeBloc(const Octets& bloc, const Octets& etat) {
     const float version = Flottant(bloc.data(), false);
@@ -166,7 +166,7 @@ bool EstLeBloc(const Octets& bloc, const Octets& etat) {
                 const std::size_t at = zone + 4 * static_cast<std::size_t>(k);
                 float attendu = Borne(Flottant(bloc.data() + at, inverse), p.min, p.max);
                 const int masque = k - motzone::Masque(0, 0);
-                if (zone == active && masque >= 0 && masque < 4 * motzone::kMotsMasque)
+                if (masque >= 0 && masque < 4 * motzone::kMotsMasque)
                     attendu = LocatorRestaure(mot, masque / motzone::kMotsMasque, masque % motzone::kMotsMasque, attendu);
                 // The locator selection modes (all, even, odd) end with the restore.
                 if (zone == active && k >= motzone::selectAllMode && k < motzone::selectAllMode + 3) attendu = 0.0f;
@@ -213,7 +213,7 @@ bool EstLeDefaut(Effet& fx, bool avecPresets) {
         for (int m = 0; m < 4; ++m) {
             for (int k = 0; k <= 80; ++k) {
                 float attendu = defaut(m, k);
-                if (zone == &c.zoneB) attendu = LocatorRestaure(defaut, m, k, attendu);
+                attendu = LocatorRestaure(defaut, m, k, attendu);
                 if (LitMot(*zone, motzone::Masque(m, k)) != attendu) return false;
             }
         }
