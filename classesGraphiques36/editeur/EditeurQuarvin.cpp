@@ -222,15 +222,17 @@ bool CEditeurQuarvin::open(void* parent) {
 }
 
 void CEditeurQuarvin::close() {
-    // The browser sorts its groups as the state says again.
-    if (fenetreOuverte_ && adaptateur_) adaptateur_->FenetreEditeur(0);
     // Other threads leave their refreshes from now on; the hub goes out of reach before it
     // goes away.
     threadFenetre_.store(std::thread::id(), std::memory_order_release);
+    const bool etaitOuverte = fenetreOuverte_ != 0;
     fenetreOuverte_ = 0;
     CInterfaceComposantGraphique* hub = hub_;
     hub_ = nullptr;
     if (adaptateur_) adaptateur_->setInterfaceComposantGraphique(nullptr);
+    // The browser sorts its groups as the state says again, once the window's widgets are
+    // out of its reach: the window shows what it showed to its last picture.
+    if (etaitOuverte && adaptateur_) adaptateur_->FenetreEditeur(0);
 
     if (frame) {
         // The containers and the pop-up that are not children of the frame now are ours;

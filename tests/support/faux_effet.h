@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,7 +116,13 @@ public:
         return 0;
     }
     void ChangementUsine() override { note("ChangementUsine"); }
-    void FenetreEditeur(int ouverte) override { note("FenetreEditeur", ouverte); }
+    void FenetreEditeur(int ouverte) override {
+        note("FenetreEditeur", ouverte);
+        if (surFenetreEditeur) surFenetreEditeur(ouverte);
+    }
+    // What the effect does as the window opens or closes (a real one regroups its presets
+    // and refreshes the editor's preset displays).
+    std::function<void(int)> surFenetreEditeur;
     int ChangeAllNomGroupe(int field, char* text) override {
         noteTexte("ChangeAllNomGroupe", field, text);
         return resultatRenommage;

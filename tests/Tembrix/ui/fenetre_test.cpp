@@ -41,6 +41,28 @@ TEST_F(FenetreEssai, OpensAndClosesAgainWithTheBackgroundsSize) {
     }
 }
 
+// As the window closes, the effect groups its presets as stored again and refreshes the
+// bank menu's group: the closing window, drawn a last time as it goes, still shows the group
+// of the loaded preset.
+TEST_F(FenetreEssai, AClosingWindowKeepsShowingTheGroupOfTheLoadedPreset) {
+    fx.groupes = {{"-Init-", {"Init"}}, {"Gate", {"g1", "g2"}}};
+    fx.groupe = 1;
+    ouvre();
+    ed->idle();
+    CChoix* banque = ed->menuBanque_;
+    ASSERT_NE(banque, nullptr);
+    ed->MiseAjourComposantGraphique(390, 1.0f);
+    ASSERT_EQ(banque->getValue(), 1.0f);
+    banque->remember();
+    fx.surFenetreEditeur = [this](int ouverte) {
+        if (!ouverte) ed->MiseAjourComposantGraphique(390, 0.0f);  // the first group of another sort
+    };
+    ed->close();
+    EXPECT_EQ(banque->getValue(), 1.0f);
+    banque->forget();
+    fx.surFenetreEditeur = nullptr;
+}
+
 // A host that opens the editor again without closing it first gets a new window; the former
 // one goes (nothing of it is left behind, nor leaked).
 TEST_F(FenetreEssai, AnOpenOverAnOpenWindowLetsTheFormerGo) {
