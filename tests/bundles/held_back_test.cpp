@@ -101,6 +101,15 @@ protected:
             if (ol[i] != 0.0f || orr[i] != 0.0f) sortieNonNulle = true;
         }
     }
+    // A sound played long enough to start the engine (the host playing), then off and on.
+    void JouePuisRallume() {
+        for (int b = 0; b < 20; ++b) {
+            TempsHote(100.0, b * kBloc * 100.0 / (60.0 * 44100.0), true);
+            Bloc(true);
+        }
+        fx->call(vst2::effMainsChanged, 0, 0);
+        fx->call(vst2::effMainsChanged, 0, 1);
+    }
     // The state with words of its active zone set, restored (Dovrena's layout).
     void Restaure(const Mots& mots) {
         if (mots.empty()) return;
@@ -133,14 +142,7 @@ protected:
 TEST_P(MoteurRetenu, TheTempoShownIsTheOneItWillStartWith) {
     const Cas& c = GetParam();
     Restaure(c.mots);
-    if (c.jouePuisRallume) {
-        for (int b = 0; b < 20; ++b) {
-            TempsHote(100.0, b * kBloc * 100.0 / (60.0 * 44100.0), true);
-            Bloc(true);
-        }
-        fx->call(vst2::effMainsChanged, 0, 0);
-        fx->call(vst2::effMainsChanged, 0, 1);
-    }
+    if (c.jouePuisRallume) JouePuisRallume();
     TempsHote(c.tempoHote, 8.0, false);
     Bloc(false);
     EXPECT_EQ(Texte(c.tempo), c.montre) << "held back";
@@ -158,14 +160,7 @@ TEST_P(MoteurRetenu, TheTempoShownIsTheOneItWillStartWith) {
 TEST_P(MoteurRetenu, TheHostReadsTheSameParametersOnTheThreadThatProcesses) {
     const Cas& c = GetParam();
     Restaure(c.mots);
-    if (c.jouePuisRallume) {
-        for (int b = 0; b < 20; ++b) {
-            TempsHote(100.0, b * kBloc * 100.0 / (60.0 * 44100.0), true);
-            Bloc(true);
-        }
-        fx->call(vst2::effMainsChanged, 0, 0);
-        fx->call(vst2::effMainsChanged, 0, 1);
-    }
+    if (c.jouePuisRallume) JouePuisRallume();
     const auto compare = [this](const char* quand) {
         std::vector<float> ui(static_cast<std::size_t>(e->numParams));
         std::thread([&] {
