@@ -81,13 +81,6 @@ void CDovrena::SousBloc(float* /*inL*/, float* /*inR*/, float* outL, float* outR
     FonduSousBloc(outL + offset, outR ? outR + offset : nullptr, longueur);
 }
 
-namespace {
-
-// The rate an engine is built at before the host gives its own.
-constexpr float kTauxConstruction = 44100.0f;
-
-}  // namespace
-
 void CDovrena::initProcess() {
     coteAudio.sampleRateEffect = kTauxConstruction;
     MoteurNeufAuTaux(kTauxConstruction);

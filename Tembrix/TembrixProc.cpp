@@ -122,13 +122,6 @@ void CTembrix::SousBloc(float* inL, float* inR, float* outL, float* outR, int of
     if (FonduSousBloc(dL, dR, longueur)) algo.RecommenceTrame();
 }
 
-namespace {
-
-// The rate an engine is built at before the host gives its own.
-constexpr float kTauxConstruction = 44100.0f;
-
-}  // namespace
-
 void CTembrix::initProcess() {
     sampleRateEffect = kTauxConstruction;
     MoteurNeufAuTaux(kTauxConstruction);

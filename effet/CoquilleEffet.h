@@ -701,6 +701,8 @@ public:
     }
 
 protected:
+    // The rate an engine is built at before the host gives its own.
+    static constexpr float kTauxConstruction = 44100.0f;
     // UI side, while no block runs: the engine and its programming as a new instance's at
     // rate (Effet::MoteurAuTaux), new until a block runs it.
     void MoteurNeufAuTaux(float rate) {
