@@ -22,6 +22,10 @@ int dimension(CBitmap* background, CCoord fallback, bool width) {
     return std::max(1, static_cast<int>(d));
 }
 
+// What float rounding may leave of a position on a line, in lines: a position stored as a
+// float is within this of the line it was written on, however fine the grid.
+constexpr double kCheveuLignes = 1e-3;
+
 // int(v + 0.5) held to 0..limit; what is not a number counts as 0.
 int arrondiBorne(double v, int limit) {
     const double d = v + 0.5;
@@ -116,31 +120,41 @@ void CAffichageGrid::AddElement(int in, int out, int on, int select, int level1,
     placeLocator(i, W_ / 2 - 50, W_ / 2 + 50, H_ / 2, H_ / 2);
 }
 
-void CAffichageGrid::calculePas() {
-    pas_ = static_cast<float>(W_ * qeffet::PasGrille(mesures_, subdivisions_, tempsParMesure_));
+double CAffichageGrid::pasDuMasque() const { return qeffet::PasGrille(mesures_, subdivisions_, tempsParMesure_); }
+
+void CAffichageGrid::calculePas() { pas_ = static_cast<float>(W_ * pasDuMasque()); }
+
+double CAffichageGrid::lignesDuMasque() const { return 1.0 / pasDuMasque(); }
+
+int CAffichageGrid::derniereLigne() const {
+    return std::max(1, static_cast<int>(std::ceil(lignesDuMasque() - kCheveuLignes)));
 }
 
-int CAffichageGrid::ligneProche(int x) const { return static_cast<int>(static_cast<float>(x) / pas_ + 0.5f); }
-
-int CAffichageGrid::surLaGrille(int x) const { return static_cast<int>(pas_ * static_cast<float>(ligneProche(x))); }
-
-float CAffichageGrid::positionLigne(int n) const {
-    return static_cast<float>(std::min(1.0, n * qeffet::PasGrille(mesures_, subdivisions_, tempsParMesure_)));
-}
+float CAffichageGrid::positionLigne(int n) const { return static_cast<float>(std::min(1.0, n * pasDuMasque())); }
 
 int CAffichageGrid::pixelDuTemps(double temps) const {
     const double total = std::max(tempsParMesure_, 0.0) * std::max(mesures_, 1);
     return total > 0.0 ? static_cast<int>(temps * W_ / total + 0.5) : 0;
 }
 
+int CAffichageGrid::pixelDeLigne(int n) const {
+    return std::min(W_, pixelDuTemps(static_cast<double>(n) / std::max(subdivisions_, 1)));
+}
+
 int CAffichageGrid::ligneAuOuAvant(int x) const {
-    const double division = std::max(subdivisions_, 1);
-    const auto pixelDeLigne = [&](int n) { return pixelDuTemps(n / division); };
+    const int derniere = derniereLigne();
     if (!(pas_ > 0.f)) return 0;
-    int n = std::max(0, static_cast<int>(std::floor((static_cast<double>(x) + 0.5) / static_cast<double>(pas_))));
+    int n = std::clamp(static_cast<int>(std::floor((static_cast<double>(x) + 0.5) / static_cast<double>(pas_))), 0,
+                       derniere);
     while (n > 0 && pixelDeLigne(n) > x) --n;
-    while (pixelDeLigne(n + 1) <= x) ++n;
+    while (n < derniere && pixelDeLigne(n + 1) <= x) ++n;
     return n;
+}
+
+int CAffichageGrid::ligneProche(int x) const {
+    const int n = ligneAuOuAvant(x);
+    // Half-way between two lines' pixels counts for the later one.
+    return n < derniereLigne() && pixelDeLigne(n + 1) - x <= x - pixelDeLigne(n) ? n + 1 : n;
 }
 
 void CAffichageGrid::SetMesure(int bars, int subdivisions, double beatsPerBar, int snap) {
@@ -394,18 +408,18 @@ void CAffichageGrid::creeLocator() {
     drags_[kDragOut] = 1;
     int gaucheIn = static_cast<int>(pointSouris_.h);
     int droiteOut = std::min(static_cast<int>(pas_ + static_cast<float>(gaucheIn)), W_);
-    // Snapping, it starts on the line drawn at or before the click and gives the effect that
-    // line's own position, not the whole pixel the line is drawn on: that pixel can lie
-    // before the line, and the effect snaps a locator that is not on yet down, onto the line
-    // before.
-    const int ligne = ligneAuOuAvant(gaucheIn);
+    // Snapping, it starts on the line drawn at or before the click (a step before the mask's
+    // end at the latest) and gives the effect that line's own position, not the whole pixel
+    // the line is drawn on: that pixel can lie before the line, and the effect snaps a
+    // locator that is not on yet down, onto the line before.
+    const int ligne = std::min(ligneAuOuAvant(gaucheIn), derniereLigne() - 1);
     if (snap_) {
-        const double division = std::max(subdivisions_, 1);
-        gaucheIn = pixelDuTemps(ligne / division);
-        droiteOut = std::min(pixelDuTemps((ligne + 1) / division), W_);
+        gaucheIn = pixelDeLigne(ligne);
+        droiteOut = pixelDeLigne(ligne + 1);
     }
     placeLocator(slot, gaucheIn, droiteOut, H_ / 2, H_ / 2);
-    decalageSaisie_ = gaucheIn - droiteOut;
+    // Its end is held where the press is: the drag's first step leaves it there.
+    decalageSaisie_ = static_cast<int>(pointSouris_.h) - droiteOut;
     const float t = static_cast<float>(rectNiveau1_[slot].top) / static_cast<float>(plageNiveau());
     const float w = static_cast<float>(W_);
     const float debut = snap_ ? positionLigne(ligne) : static_cast<float>(gaucheIn) / w;
@@ -499,35 +513,33 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
     const int i = locatorCourant_;
     if (!valide(i) || pointSouris_ == dernierPoint_) return;
     const float w = static_cast<float>(W_);
-    const float pas = pas_;
-    const auto pasEntiers = [pas](int longueur) {
-        return std::max(1, static_cast<int>(static_cast<float>(longueur) / pas + 0.5f));
-    };
     const int mx = static_cast<int>(pointSouris_.h);
     const int my = static_cast<int>(pointSouris_.v);
-    const int gaucheIn = static_cast<int>(rectIn_[i].left);
-    const int droiteIn = static_cast<int>(rectIn_[i].right);
-    const int gaucheOut = static_cast<int>(rectOut_[i].left);
-    const int droiteOut = static_cast<int>(rectOut_[i].right);
+    // Snapping, an edge goes to the line whose drawn pixel it is dropped on (the nearest, by
+    // the pixels the lines are drawn on) and the effect is given that line's own position;
+    // the locator keeps at least one step, from the other end's stored position.
+    const auto enLignes = [&](int index) { return static_cast<double>(lit(index)) / pasDuMasque(); };
     if (drags_[kDragIn]) {
-        int x = mx - decalageSaisie_;
+        const int x = mx - decalageSaisie_;
+        float debut = static_cast<float>(x) / w;
         if (snap_) {
-            x = surLaGrille(x);
-            x = droiteOut - static_cast<int>(pas * static_cast<float>(pasEntiers(droiteOut - x)));
-        } else if (gaucheOut - x < kLongueurMinimale) {
-            x = gaucheOut - kLongueurMinimale;
+            const int avantFin = static_cast<int>(std::floor(enLignes(indexOut_[i]) - 1.0 + kCheveuLignes));
+            debut = positionLigne(std::max(0, std::min(ligneProche(x), avantFin)));
+        } else if (const int gaucheOut = static_cast<int>(rectOut_[i].left); gaucheOut - x < kLongueurMinimale) {
+            debut = static_cast<float>(gaucheOut - kLongueurMinimale) / w;
         }
-        ecrit(indexIn_[i], elements::borne01(static_cast<float>(x) / w), true);
+        ecrit(indexIn_[i], elements::borne01(debut), true);
     }
     if (drags_[kDragOut]) {
-        int x = mx - decalageSaisie_;
+        const int x = mx - decalageSaisie_;
+        float fin = static_cast<float>(x) / w;
         if (snap_) {
-            x = surLaGrille(x);
-            x = gaucheIn + static_cast<int>(pas * static_cast<float>(pasEntiers(x - gaucheIn)));
-        } else if (x - droiteIn < kLongueurMinimale) {
-            x = droiteIn + kLongueurMinimale;
+            const int apresDebut = static_cast<int>(std::ceil(enLignes(indexIn_[i]) + 1.0 - kCheveuLignes));
+            fin = positionLigne(std::min(std::max(ligneProche(x), apresDebut), derniereLigne()));
+        } else if (const int droiteIn = static_cast<int>(rectIn_[i].right); x - droiteIn < kLongueurMinimale) {
+            fin = static_cast<float>(droiteIn + kLongueurMinimale) / w;
         }
-        ecrit(indexOut_[i], elements::borne01(static_cast<float>(x) / w), true);
+        ecrit(indexOut_[i], elements::borne01(fin), true);
     }
     const float plage = static_cast<float>(plageNiveau());
     const float niveau = elements::borne01((static_cast<float>(my - decalageSaisie_) - 3.f) / plage);
@@ -535,21 +547,37 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
     if (drags_[kDragNiveau2]) ecrit(indexNiveau2_[i], niveau, true);
     if (drags_[kDragCorps]) {
         gardeCorps_ = 1;
-        int x = mx - decalageSaisie_;
-        int longueur = etendue_;
+        const int x = mx - decalageSaisie_;
+        float debut, fin;
         if (snap_) {
-            longueur = static_cast<int>(pas * static_cast<float>(pasEntiers(etendue_)));
-            x = surLaGrille(x);
+            // Whole steps long, its start on a line; against the mask's end it keeps its length.
+            const int longueur = std::max(1, static_cast<int>(static_cast<float>(etendue_) / pas_ + 0.5f));
+            const int n = ligneProche(x);
+            if (n + longueur <= lignesDuMasque() + kCheveuLignes) {
+                debut = positionLigne(n);
+                fin = positionLigne(n + longueur);
+            } else {
+                debut = static_cast<float>(std::max(0.0, 1.0 - longueur * pasDuMasque()));
+                fin = 1.f;
+            }
+        } else {
+            int gauche = std::max(x, 0);
+            int droite = gauche + etendue_;
+            if (droite > W_) {
+                droite = W_;
+                gauche = W_ - etendue_;
+            }
+            debut = static_cast<float>(gauche) / w;
+            fin = static_cast<float>(droite) / w;
         }
-        x = std::max(x, 0);
-        int fin = x + longueur;
-        if (fin > W_) {
-            fin = W_;
-            x = W_ - longueur;
-        }
-        // In range by construction, unless a snapped length outgrows the grid.
-        ecrit(indexIn_[i], elements::borne01(static_cast<float>(x) / w), true);
-        ecrit(indexOut_[i], elements::borne01(static_cast<float>(fin) / w), true);
+        // The effect keeps a locator's start a step before its end: moved later, its end goes
+        // first, so that neither write is held back by where the other end was.
+        debut = elements::borne01(debut);
+        fin = elements::borne01(fin);
+        const bool versLaFin = debut > lit(indexIn_[i]);
+        if (versLaFin) ecrit(indexOut_[i], fin, true);
+        ecrit(indexIn_[i], debut, true);
+        if (!versLaFin) ecrit(indexOut_[i], fin, true);
         gardeCorps_ = 0;
     }
     redessine_ = 1;

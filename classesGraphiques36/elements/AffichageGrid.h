@@ -20,7 +20,10 @@
 // A press on empty space starts a new locator one step long: where the press is, or, when
 // snapping is on, on the line of the time grid at or before it, a press on the pixel a line
 // is drawn on (within half a pixel of the line) counting as on that line; the effect is
-// given that line's own position.
+// given that line's own position. The press then drags its end, from where it is: a press
+// and its release make a locator of exactly one step. Snapping, every drag (a start, an end,
+// a whole locator) lands on the line whose drawn pixel it is dropped on (the nearest line,
+// by the pixels the lines are drawn on), and the effect is given that line's position.
 //
 // Threads. Everything runs on the UI thread except MiseAJourComposant, which may come from
 // the thread that sets parameters: it only asks for a new layout (an atomic flag) and marks
@@ -203,17 +206,24 @@ private:
     void litParametres();
     // The locator that a press on empty space creates in the first inactive slot.
     void creeLocator();
-    // The step from the time grid.
+    // The step as a fraction of the mask, and in pixels (pas_), from the time grid.
+    double pasDuMasque() const;
     void calculePas();
-    // The number of the line of the time grid nearest x, and x moved to that line (a whole
-    // pixel); line n's own position as a fraction of the mask (at most its end).
-    int ligneProche(int x) const;
-    int surLaGrille(int x) const;
+    // The lines of the time grid: 0 at the mask's start, one a step, the last at its end or
+    // the first past it (a bar of 7/8 ends half a step after its last quarter note's line).
+    // How many steps the mask holds (not always whole), and the last line's number.
+    double lignesDuMasque() const;
+    int derniereLigne() const;
+    // Line n's own position as a fraction of the mask (at most its end).
     float positionLigne(int n) const;
-    // The model pixel a position of the grid, in beats, is drawn on; the line of the time
-    // grid drawn at or before pixel x.
+    // The one pixel function of the time grid, which the drawing, the new locator and the
+    // drags share: the model pixel a position of the grid, in beats, is drawn on; the pixel
+    // line n is drawn on (the mask's end, W, for the last); the line drawn at or before pixel
+    // x, and the line whose pixel is nearest x (half-way: the later one), both of 0..last.
     int pixelDuTemps(double temps) const;
+    int pixelDeLigne(int n) const;
     int ligneAuOuAvant(int x) const;
+    int ligneProche(int x) const;
     // The level range, never below 1 (a grid no taller than the bars still divides).
     int plageNiveau() const { return plageNiveau_ > 0 ? plageNiveau_ : 1; }
     // Model x of a point in the widget's parent coordinates.

@@ -1,11 +1,14 @@
-// A click on empty space of a mask grid starts a new locator on a line of the time grid,
-// through each bundle as a host loads it, its editor drawn in memory and clicked by a script
-// (the test hooks of a host of ours). On every line of every snap value of one bar of 4/4,
-// both grids alike: the line drawn at or before the click, a click on the pixel a line is
-// drawn on counting as on that line (the pixel after it too, the pixel before it on the line
-// before), and anywhere in a cell on the cell's own line. The grid's settings come with a
-// state the host restores just before the clicks: the effect takes it whole at once, the
-// locators that were on before included.
+// A mask grid's locators land on the lines of its time grid, through each bundle as a host
+// loads it, its editor drawn in memory and played a script of mouse events (the test hooks
+// of a host of ours). On every line of every snap value of one bar of 4/4, both grids alike:
+// - a click on empty space makes a new locator one step long from the line drawn at or
+//   before the click, a click on the pixel a line is drawn on counting as on that line (the
+//   pixel after it too, the pixel before it on the line before), and anywhere in a cell on
+//   the cell's own line;
+// - a start, an end or a whole locator dragged onto the pixel a line is drawn on lands on
+//   that line.
+// The grid's settings and locators come with a state the host restores just before the
+// script plays: the effect takes it whole at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,20 +30,20 @@ using namespace quarvin_test;
 namespace {
 
 // Where a product's state chunk holds its zones, and the words of a zone that the test sets
-// and reads: the mask's bar count, snap switch and snap value, and locator j's start and on
-// flag (firstStart + j, firstOn + j).
+// and reads: the mask's bar count, snap switch and snap value, and locator j's start, end,
+// on flag and levels (first + j).
 struct GridCase {
     const char* name;
     const char* bundle;
     int page;                      // the editor's page that shows the grid (the script's "page")
     int left, top, width, height;  // the grid in the editor's frame
     std::size_t zoneA, zoneB, selector;
-    int bars, snap, snapValue, firstStart, firstOn;
+    int bars, snap, snapValue, firstStart, firstEnd, firstOn, firstLevel1, firstLevel2;
 };
 
 template <class Chunk>
 constexpr GridCase Grid(const char* name, const char* bundle, int page, int left, int top, int bars, int snap,
-                        int snapValue, int firstStart, int firstOn) {
+                        int snapValue, int firstStart, int firstEnd, int firstOn, int firstLevel1, int firstLevel2) {
     return {name,
             bundle,
             page,
@@ -55,20 +58,26 @@ constexpr GridCase Grid(const char* name, const char* bundle, int page, int left
             snap,
             snapValue,
             firstStart,
-            firstOn};
+            firstEnd,
+            firstOn,
+            firstLevel1,
+            firstLevel2};
 }
 
-// Tembrix's Filter page (its second) and its mask, mask 0; Dovrena's Grid page.
+// Tembrix's Filter page (its second) and its mask, mask 0; Dovrena's Grid page (one level).
 constexpr int MotMasque0(std::size_t champ) { return tembrix::motzone::Masque(0, static_cast<int>(champ / 4)); }
 const GridCase kGrids[] = {
     Grid<tembrix::ZoneChunk_1_0>(
         "Tembrix", TEMBRIX_BUNDLE, 1, 245, 126, MotMasque0(offsetof(tembrix::MaskBlock, choixMesure)),
         MotMasque0(offsetof(tembrix::MaskBlock, snapProGrid)),
         MotMasque0(offsetof(tembrix::MaskBlock, snapProGridValue)), MotMasque0(offsetof(tembrix::MaskBlock, locatorOn)),
-        MotMasque0(offsetof(tembrix::MaskBlock, locatorActive))),
+        MotMasque0(offsetof(tembrix::MaskBlock, locatorOff)), MotMasque0(offsetof(tembrix::MaskBlock, locatorActive)),
+        MotMasque0(offsetof(tembrix::MaskBlock, locatorLevel1)),
+        MotMasque0(offsetof(tembrix::MaskBlock, locatorLevel2))),
     Grid<dovrena::ZoneChunk_1_0>("Dovrena", DOVRENA_BUNDLE, 0, 246, 95, dovrena::motzone::CHOIX_MESURE,
                                  dovrena::motzone::SNAP_PRO_GRID, dovrena::motzone::SNAP_PRO_GRID_VALUE,
-                                 dovrena::motzone::Locator(0, 0, 0), dovrena::motzone::Locator(0, 0, 2)),
+                                 dovrena::motzone::Locator(0, 0, 0), dovrena::motzone::Locator(0, 0, 1),
+                                 dovrena::motzone::Locator(0, 0, 2), dovrena::motzone::Locator(0, 0, 3), -1),
 };
 
 void PrintTo(const GridCase& grid, std::ostream* out) { *out << grid.name; }
@@ -95,10 +104,18 @@ vst2::VstIntPtr hookingHost(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::
     return vst2::kTestHookIndex;
 }
 
-// A click of the test: where (grid pixels), and the line the new locator must start on.
-struct Click {
-    int x;
-    int line;
+// A locator as the state holds it, its start and end in lines.
+struct Locator {
+    bool on;
+    double start, end;
+};
+
+// A gesture of the script, in grid pixels: a click at the grid's middle height, or a press
+// at x, 20 pixels below the grid's top (clear of the level bars), moved to `to` and released
+// there: in one move, as a host may deliver a quick drag, or a pixel at a time.
+struct Gesture {
+    enum Kind { kClick, kJump, kSlide } kind;
+    int x, to;
 };
 
 class GridLines : public ::testing::TestWithParam<GridCase> {
@@ -106,13 +123,18 @@ protected:
     void SetUp() override {
         setEnvironment("audio", prefs.path(), builtSupportFolder());
         gPng = prefs.path() + "/editor.png";
-        gScript = prefs.path() + "/clicks.txt";
+        gScript = prefs.path() + "/gestures.txt";
         const vst2::PluginMainProc main = bundleMain(GetParam().bundle);
         ASSERT_NE(main, nullptr);
         instance = std::make_unique<HostedInstance>(main, 512, hookingHost);
         effect = instance->get();
         ASSERT_NE(effect, nullptr);
     }
+    // The pixel of the grid that line n of `lines` is drawn on.
+    int drawn(int n, int lines) const {
+        return static_cast<int>(n * static_cast<double>(GetParam().width) / lines + 0.5);
+    }
+
     vst2::VstIntPtr call(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
                          void* ptr = nullptr, float opt = 0) {
         return instance->call(opcode, index, value, ptr, opt);
@@ -138,28 +160,48 @@ protected:
         return v;
     }
     void write(std::vector<unsigned char>& chunk, int k, float v) const {
-        std::memcpy(chunk.data() + word(chunk, k), &v, sizeof v);
+        if (k >= 0) std::memcpy(chunk.data() + word(chunk, k), &v, sizeof v);
     }
 
-    // The host restores a state of one bar, snap on at this value and every locator off,
-    // while the editor is open over the state before (its locators on), right before the
-    // editor's idle call that plays the clicks: no tick of the effect's timer and no audio
-    // between. Each click makes a new locator (in slots 0, 1, ... in order): where each
-    // one starts, as a number of lines (-1: none made).
-    std::vector<double> starts(const SnapValue& snap, const std::vector<Click>& clicks) {
+    // The host restores a state of one bar, snap on at this value, locator j on from
+    // placed[j].start to placed[j].end (in lines) and every other off, while the editor is
+    // open over the state before (its locators on), right before the editor's idle call that
+    // plays the gestures: no tick of the effect's timer and no audio between. What every
+    // locator is afterwards (empty: the editor did not open).
+    std::vector<Locator> play(const SnapValue& snap, const std::vector<Locator>& placed,
+                              const std::vector<Gesture>& gestures) {
         const GridCase& g = GetParam();
         std::vector<unsigned char> chunk = state();
         if (chunk.empty()) return {};
         write(chunk, g.bars, 0.125f);
         write(chunk, g.snap, 1.0f);
         write(chunk, g.snapValue, snap.setting);
-        for (int j = 0; j < 16; ++j) write(chunk, g.firstOn + j, 0.0f);
+        for (int j = 0; j < 16; ++j) {
+            const bool on = j < static_cast<int>(placed.size()) && placed[j].on;
+            write(chunk, g.firstOn + j, on ? 1.0f : 0.0f);
+            if (!on) continue;
+            write(chunk, g.firstStart + j, static_cast<float>(placed[j].start / snap.lines));
+            write(chunk, g.firstEnd + j, static_cast<float>(placed[j].end / snap.lines));
+            write(chunk, g.firstLevel1 + j, 0.5f);
+            write(chunk, g.firstLevel2 + j, 0.5f);
+        }
         {
             std::ofstream script(gScript);
             script << "page " << g.page << "\nidle 2\n";
-            const int y = g.top + g.height / 2;
-            for (const Click& c : clicks)
-                script << "move " << g.left + c.x << " " << y << "\nclick " << g.left + c.x << " " << y << "\nidle\n";
+            const int middle = g.top + g.height / 2, high = g.top + 20;
+            for (const Gesture& e : gestures) {
+                const int x = g.left + e.x, to = g.left + e.to;
+                const int y = e.kind == Gesture::kClick ? middle : high;
+                script << "move " << x << " " << y << "\n";
+                if (e.kind == Gesture::kClick)
+                    script << "click " << x << " " << y << "\n";
+                else if (e.kind == Gesture::kSlide)
+                    script << "drag " << x << " " << y << " " << to << " " << y << "\n";
+                else
+                    script << "down " << x << " " << y << "\nmove " << to << " " << y << " left\nup " << to << " " << y
+                           << "\n";
+                script << "idle\n";
+            }
         }
         if (call(vst2::effEditOpen) != 1) return {};
         call(vst2::effEditIdle);  // the editor's first: the effect's timer ticks once, the window is built
@@ -169,14 +211,12 @@ protected:
         call(vst2::effEditClose);
         chunk = state();
         if (chunk.empty()) return {};
-        std::vector<double> lines;
-        for (std::size_t k = 0; k < clicks.size(); ++k) {
-            const int j = static_cast<int>(k);
-            lines.push_back(read(chunk, g.firstOn + j) < 0.5f
-                                ? -1.0
-                                : static_cast<double>(read(chunk, g.firstStart + j)) * snap.lines);
-        }
-        return lines;
+        std::vector<Locator> locators;
+        for (int j = 0; j < 16; ++j)
+            locators.push_back({read(chunk, g.firstOn + j) >= 0.5f,
+                                static_cast<double>(read(chunk, g.firstStart + j)) * snap.lines,
+                                static_cast<double>(read(chunk, g.firstEnd + j)) * snap.lines});
+        return locators;
     }
 
     TempFolder prefs;
@@ -184,8 +224,7 @@ protected:
     vst2::AEffect* effect = nullptr;
 };
 
-TEST_P(GridLines, ANewLocatorStartsOnTheLineOfTheClick) {
-    const GridCase& g = GetParam();
+TEST_P(GridLines, ANewLocatorIsOneStepLongFromTheLineOfTheClick) {
     // Where a click falls for line n: on the pixel the grid draws the line on, one pixel after
     // or before it, or a share of the cell that the line begins.
     struct Where {
@@ -198,22 +237,95 @@ TEST_P(GridLines, ANewLocatorStartsOnTheLineOfTheClick) {
                                  {"a pixel before it", -1, 0.0, 1},  {"30 % of its cell", 0, 0.3, 0},
                                  {"50 % of its cell", 0, 0.5, 0},    {"70 % of its cell", 0, 0.7, 0}};
     for (const SnapValue& snap : kSnapValues) {
-        const double step = static_cast<double>(g.width) / snap.lines;
+        const double step = static_cast<double>(GetParam().width) / snap.lines;
         for (const Where& where : kWheres) {
             // Lines of one parity at a time, so that no click falls on a locator made before.
             for (int parity = 0; parity < 2; ++parity) {
-                std::vector<Click> clicks;
+                std::vector<Gesture> clicks;
+                std::vector<int> lines;
                 for (int n = parity; n < snap.lines; n += 2) {
                     if (n == 0 && where.lineBefore) continue;
-                    const int drawn = static_cast<int>(n * step + 0.5);
-                    const int x = where.share > 0.0 ? static_cast<int>((n + where.share) * step) : drawn + where.pixels;
-                    clicks.push_back({x, n - where.lineBefore});
+                    const int x = where.share > 0.0 ? static_cast<int>((n + where.share) * step)
+                                                    : drawn(n, snap.lines) + where.pixels;
+                    clicks.push_back({Gesture::kClick, x, x});
+                    lines.push_back(n - where.lineBefore);
                 }
-                const std::vector<double> lines = starts(snap, clicks);
-                ASSERT_EQ(lines.size(), clicks.size()) << "the editor did not open";
-                for (std::size_t k = 0; k < clicks.size(); ++k)
-                    EXPECT_NEAR(lines[k], clicks[k].line, 1e-4)
-                        << snap.lines << " lines, " << where.name << ": a click at pixel " << clicks[k].x;
+                // Each click makes a new locator, in slots 0, 1, ... in order.
+                const std::vector<Locator> made = play(snap, {}, clicks);
+                ASSERT_EQ(made.size(), 16u) << "the editor did not open";
+                for (std::size_t k = 0; k < clicks.size(); ++k) {
+                    SCOPED_TRACE(testing::Message()
+                                 << snap.lines << " lines, " << where.name << ": a click at pixel " << clicks[k].x);
+                    EXPECT_TRUE(made[k].on);
+                    EXPECT_NEAR(made[k].start, lines[k], 1e-4);
+                    EXPECT_NEAR(made[k].end, lines[k] + 1, 1e-4);
+                }
+            }
+        }
+    }
+}
+
+TEST_P(GridLines, AnEdgeOrALocatorDraggedOntoALinesPixelLandsOnThatLine) {
+    // What is dragged onto line n: its start, grabbed two pixels into its handle; its end,
+    // likewise; or the whole locator, grabbed ten pixels into its body. Each from a line
+    // nearby: the locator it starts as, in lines, the line its grab begins from, and the
+    // locator it must end as.
+    enum What { kStart, kEnd, kWhole };
+    struct Case {
+        What what;
+        int n;
+        Locator from;
+        int fromLine;
+        Locator to;
+    };
+    const auto make = [](What what, int n) -> Case {
+        switch (what) {
+            case kStart:  // from the line before, or to line 0 from line 1
+                return n == 0 ? Case{what, n, {true, 1, 2}, 1, {true, 0, 2}}
+                              : Case{what, n, {true, n - 1.0, n + 1.0}, n - 1, {true, 1.0 * n, n + 1.0}};
+            case kEnd:  // from the line before, or to line 1 from line 2
+                return n == 1 ? Case{what, n, {true, 0, 2}, 2, {true, 0, 1}}
+                              : Case{what, n, {true, n - 2.0, n - 1.0}, n - 1, {true, n - 2.0, 1.0 * n}};
+            case kWhole:  // one step long, from the line before, or to line 0 from line 1
+                return n == 0 ? Case{what, n, {true, 1, 2}, 1, {true, 0, 1}}
+                              : Case{what, n, {true, n - 1.0, 1.0 * n}, n - 1, {true, 1.0 * n, n + 1.0}};
+        }
+        return {};
+    };
+    constexpr int kGrab[] = {2, -2, 10};  // from the line the grab begins on
+    constexpr const char* kNames[] = {"start", "end", "whole locator"};
+    for (const Gesture::Kind kind : {Gesture::kJump, Gesture::kSlide}) {
+        for (const SnapValue& snap : kSnapValues) {
+            for (What what : {kStart, kEnd, kWhole}) {
+                // A start lands on lines 0 to N - 1, an end on 1 to N, a whole locator starts on 0
+                // to N - 1; a third of them at a time, so that the locators of a script are a cell
+                // apart (line 0's start and line 1's end share a line with the next case's
+                // locator, not a handle).
+                const int first = what == kEnd ? 1 : 0, last = what == kEnd ? snap.lines : snap.lines - 1;
+                for (int third = 0; third < 3; ++third) {
+                    std::vector<Case> cases;
+                    for (int n = first; n <= last; ++n)
+                        if (n % 3 == third) cases.push_back(make(what, n));
+                    std::vector<Locator> placed;
+                    std::vector<Gesture> drags;
+                    for (const Case& c : cases) {
+                        placed.push_back(c.from);
+                        drags.push_back(
+                            {kind, drawn(c.fromLine, snap.lines) + kGrab[what], drawn(c.n, snap.lines) + kGrab[what]});
+                    }
+                    const std::vector<Locator> moved = play(snap, placed, drags);
+                    ASSERT_EQ(moved.size(), 16u) << "the editor did not open";
+                    for (std::size_t k = 0; k < cases.size(); ++k) {
+                        const Case& c = cases[k];
+                        SCOPED_TRACE(testing::Message()
+                                     << (kind == Gesture::kJump ? "in one move, " : "a pixel at a time, ") << snap.lines
+                                     << " lines, " << kNames[c.what] << " onto line " << c.n << " (pixel "
+                                     << drawn(c.n, snap.lines) << ")");
+                        EXPECT_TRUE(moved[k].on);
+                        EXPECT_NEAR(moved[k].start, c.to.start, 1e-4);
+                        EXPECT_NEAR(moved[k].end, c.to.end, 1e-4);
+                    }
+                }
             }
         }
     }

@@ -293,7 +293,8 @@ TEST_F(Grille, AScriptedSessionWritesThePartsValues) {
                                           A(kIn + 3, px(240))}));
 
     // The body (240..420, 180 px): past the right end OUT stops at 1 with the length kept,
-    // past the left end IN stops at 0; then between locators 1 and 2.
+    // past the left end IN stops at 0; then between locators 1 and 2. Moved later, its end
+    // is written first (the effect keeps a start a step before the end it has).
     hover(330, 20);
     oublie();
     down(330, 20);
@@ -301,9 +302,9 @@ TEST_F(Grille, AScriptedSessionWritesThePartsValues) {
     move(-10, 20);
     move(270, 20);
     up(270, 20);
-    EXPECT_EQ(effet.ecritures, (Ecritures{A(kIn + 3, px(240)), A(kOut + 3, px(420)), A(kIn + 3, px(300)),
-                                          A(kOut + 3, 1.f), A(kIn + 3, 0.f), A(kOut + 3, px(180)),
-                                          A(kIn + 3, px(180)), A(kOut + 3, px(360))}));
+    EXPECT_EQ(effet.ecritures, (Ecritures{A(kIn + 3, px(240)), A(kOut + 3, px(420)), A(kOut + 3, 1.f),
+                                          A(kIn + 3, px(300)), A(kIn + 3, 0.f), A(kOut + 3, px(180)),
+                                          A(kOut + 3, px(360)), A(kIn + 3, px(180))}));
     ASSERT_EQ(grid->rectIn(3), CRect(180, 0, 186, kH));
     ASSERT_EQ(grid->rectOut(3), CRect(354, 0, 360, kH));
 
@@ -372,24 +373,46 @@ TEST_F(Grille, WithoutSnapALocatorKeepsTwelvePixels) {
     EXPECT_EQ(effet.ecritures, (Ecritures{A(kIn, px(300)), A(kIn, px(389))}));
 }
 
-// Snap in 3/4 and in 7/8: the end lands on the effect's own lines (80 px apart in 3/4,
-// 480 / 7 in 7/8, each line's pixel taken down).
+// Snap in 3/4 and in 7/8: an end lands on the effect's own lines (80 px apart in 3/4,
+// 480 / 7 in 7/8: the line whose drawn pixel is nearest), and the effect is given the line's
+// own position; the mask's end is a line too, where the bar ends half a step after its last
+// quarter note (7/8 by quarter notes). There a whole locator pushed against the end keeps
+// its length.
 TEST_F(Grille, SnapLandsOnTheLinesOfTheEffectsBar) {
     const struct {
         double temps;
-        int pointeur;
-        int fin;
-    } cas[] = {{3.0, 200, 320}, {3.0, 330, 400}, {3.5, 200, 274}, {3.5, 300, 342}};
+        int subdivisions, pointeur;
+        double debut, fin;  // in the mask's steps, where the drag leaves the locator
+    } cas[] = {{3.0, 2, 200, 0, 4}, {3.0, 2, 330, 0, 5},   {3.5, 2, 200, 0, 4},
+               {3.5, 2, 300, 0, 5}, {3.5, 1, 400, 0, 3.5}, {3.5, 1, 206, 0, 3},
+               {3.5, 1, 205, 0, 2}, {3.0, 2, 999, 0, 6},   {3.5, 1, -50, 0, 1}};
     for (const auto& c : cas) {
-        SCOPED_TRACE(testing::Message() << c.temps << " beats, to " << c.pointeur);
-        grid->SetMesure(1, 2, c.temps, 1);
+        SCOPED_TRACE(testing::Message() << c.temps << " beats by " << c.subdivisions << ", to " << c.pointeur);
+        grid->SetMesure(1, c.subdivisions, c.temps, 1);
+        const double pas = 1.0 / (c.temps * c.subdivisions);
         oublie();
         down(0, 20);
         move(c.pointeur, 20);
         up(c.pointeur, 20);
-        EXPECT_EQ(effet.ecritures.back(), A(kOut, px(c.fin)));
+        EXPECT_EQ(effet.ecritures.back().index, kOut);
+        EXPECT_FLOAT_EQ(effet.valeurs[kIn], static_cast<float>(c.debut * pas));
+        EXPECT_FLOAT_EQ(effet.valeurs[kOut], static_cast<float>(c.fin * pas));
         effet.pose(kOn, 0.f);
     }
+    // A locator of one step in 7/8 by quarter notes (137 px), grabbed 10 px into its body,
+    // dropped on line 2's pixel (274) and then past the end.
+    grid->SetMesure(1, 1, 3.5, 1);
+    locator(0, 1.f / 3.5f, 2.f / 3.5f);
+    montre();
+    hover(147, 20);
+    down(147, 20);
+    move(284, 20);
+    EXPECT_FLOAT_EQ(effet.valeurs[kIn], 2.f / 3.5f);
+    EXPECT_FLOAT_EQ(effet.valeurs[kOut], 3.f / 3.5f);
+    move(470, 20);
+    up(470, 20);
+    EXPECT_FLOAT_EQ(effet.valeurs[kIn], 1.f - 1.f / 3.5f);
+    EXPECT_FLOAT_EQ(effet.valeurs[kOut], 1.f);
 }
 
 TEST_F(Grille, APressOnASplitPairTakesTheHalfItHits) {

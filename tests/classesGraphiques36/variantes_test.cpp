@@ -256,7 +256,9 @@ TEST_F(VariantesGrille, DovrenasBodyPressTakesOneBar) {
 
 // A new locator, in both builds alike: on the grid line drawn at or before the press with
 // snapping on (a press on a line's pixel is on that line), at the press without; one step
-// long, levels in the middle, on, selected and unselected.
+// long, levels in the middle, on, selected and unselected. The press drags its end from
+// where it is: released where it was made, the locator stays one step long, wherever in
+// its cell the press was.
 TEST_F(VariantesGrille, ANewLocatorStartsOnTheGridLineAtOrBeforeThePress) {
     struct Cas {
         const char* nom;
@@ -289,8 +291,11 @@ TEST_F(VariantesGrille, ANewLocatorStartsOnTheGridLineAtOrBeforeThePress) {
         EXPECT_EQ(creation, (Ecritures{A(grille::kIn, px(c.debut)), A(grille::kOut, px(c.fin)),
                                        A(grille::kNiveau1, 0.5f), A(grille::kNiveau2, 0.5f), S(grille::kOn, 1.f),
                                        S(grille::kSelect, 1.f), S(grille::kSelect, 0.f)}));
+        for (auto e = s->effet.ecritures.begin() + 7; e != s->effet.ecritures.end(); ++e)
+            EXPECT_EQ(*e, A(grille::kOut, px(c.fin)));
         s->up(c.x, 40);
         EXPECT_EQ(s->grid->rectIn(0).left, c.debut);
+        EXPECT_EQ(s->grid->rectOut(0).right, c.fin);
         // Dovrena's two bars over the whole body, the library's side by side.
         EXPECT_EQ(s->grid->niveauxProches(0), c.variante == kBibliotheque);
         EXPECT_EQ(s->grid->rectNiveau1(0).left, s->grid->rectCorps(0).left);
