@@ -548,7 +548,9 @@ TEST_F(Delai, AFrozenLoopOfANewLengthOrLongerThanHalfItsLineRepeatsItself) {
                 const double apres = c.nouveauL > 0.0f ? double(k == 0 ? c.nouveauL : c.nouveauR) * 0.001 * kFs : avant;
                 const long L = std::lround(avant);
                 lignes[k] = {avant, apres, change > 0 ? (change + L - 1) / L * L : 0};
-                total = std::max(total, lignes[k].debut + long((c.passes + 1) * apres) + 2 * kTrame);
+                // The passes compared, and the long loop's first one before them.
+                const int passes = c.passes + (change > 0 ? 0 : 1);
+                total = std::max(total, lignes[k].debut + long(passes * apres) + 2 * kTrame);
             }
             Rendu rendus[2], entendu;
             const std::vector<float> bruit = Bruit(static_cast<size_t>(0.001f * std::max(c.msL, c.msR) * kFs) + 8800);
