@@ -79,6 +79,15 @@ public:
     bool Charge() override { return charge_; }
     std::string Nom() override { return nom_; }
     double SamplesParTemps() const override { return 60.0 * taux_ / bpm_; }
+    // From the next block on, the host plays at `bpm`, its position in beats going on from
+    // where it stands.
+    void Tempo(double bpm) {
+        ppqDepart_ += static_cast<double>(position_ - positionDepart_) / SamplesParTemps();
+        positionDepart_ = position_;
+        bpm_ = bpm;
+    }
+    // The host's position in beats at the next block.
+    double Ppq() const { return ppqDepart_ + static_cast<double>(position_ - positionDepart_) / SamplesParTemps(); }
     Sortie Rend(const std::vector<float>& l, const std::vector<float>& r) override { return Joue(l, r); }
     void Gel() override { Gel(true); }
     void Gel(bool on) { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DELAY_FREEZE_LEFT, on ? 1.0f : 0.0f); }
@@ -103,7 +112,7 @@ private:
             t.tempo = bpm_;
             t.sampleRate = taux_;
             t.samplePos = static_cast<double>(position_);
-            t.ppqPos = static_cast<double>(position_) / SamplesParTemps();
+            t.ppqPos = Ppq();
             carte_.Decrit(t, barres_);
             if (joue_) {
                 t.flags |= vst2::kVstTransportPlaying;
@@ -128,6 +137,9 @@ private:
     bool charge_ = false;
     bool joue_ = false;
     long position_ = 0;
+    // Where the tempo last changed: in samples and in beats.
+    long positionDepart_ = 0;
+    double ppqDepart_ = 0.0;
 };
 
 class AuditionBundle : public ::testing::TestWithParam<int> {};
@@ -383,22 +395,24 @@ std::vector<double> Octaves(const std::vector<float>& x, long a, long n, double 
 }
 
 // Freeze holds the lines' last stretch as it was, on the host's grid. Beat Freeze and Bar
-// Freeze at 97 and 128 BPM, at 44.1 and 48 kHz, over pink noise, then Freeze on and
-// silence: every later pass of the loop is its first pass again, one echo time (a host's
-// beat, or bar) after the one before, which is no whole number of samples at most of
-// these (20671.875 samples a beat at 128 BPM and 44.1 kHz): each pass within 2 samples of
-// the host's grid, the last one measured within 1 dB of the first in every octave up to
-// 16 kHz, on both sides.
+// Freeze at 97 and 128 BPM, and Bar Freeze at 45 BPM (a loop of 5.3 s, longer than half
+// the lines), at 44.1 and 48 kHz, over pink noise, then Freeze on and silence: every later
+// pass of the loop is its first pass again, one echo time (a host's beat, or bar) after the
+// one before, which is no whole number of samples at most of these (20671.875 samples a
+// beat at 128 BPM and 44.1 kHz): each pass within 2 samples of the host's grid, the last
+// one measured within 1 dB of the first in every octave up to 16 kHz, on both sides.
 TEST(GelBundle, EachPassOfAFrozenLoopIsTheFirstOnTheHostsGrid) {
     struct Cas {
         int preset;
         double temps;  // the echo, in beats
         int passes;
+        std::vector<double> bpms;
     };
-    const Cas cas[] = {{kBeatFreeze, 1.0, 12}, {kBarFreeze, 4.0, 3}};
+    const Cas cas[] = {
+        {kBeatFreeze, 1.0, 12, {97.0, 128.0}}, {kBarFreeze, 4.0, 3, {97.0, 128.0}}, {kBarFreeze, 4.0, 2, {45.0}}};
     for (const Cas& c : cas) {
         for (const float taux : {44100.0f, 48000.0f}) {
-            for (const double bpm : {97.0, 128.0}) {
+            for (const double bpm : c.bpms) {
                 SCOPED_TRACE(std::string(kDesigns[c.preset].nom) + " at " + std::to_string(int(bpm)) + " BPM, " +
                              std::to_string(int(taux)) + " Hz");
                 Greffon inst(c.preset, bpm, {4, 4}, {}, taux);
@@ -520,58 +534,116 @@ TEST(GelBundle, FreezeComesInAndLetsGoWithoutAClick) {
 // No switch of sides and no seam of a frozen loop steps a sustained 110 Hz sine more than
 // the gates' edges do (the two gated presets are measured beside them). The ping-pongs at
 // four tempos, their sides switching on every step; Beat Freeze and Bar Freeze held for a
-// few passes of their loop (a beat, or four, at tempos where the loop holds no whole number
-// of the sine's periods, so that each pass's end meets the next one's start off its phase),
-// then let go, their echoes heard for two echo times after: the largest step from one
-// sample to the next on either side, from the sine's start to the end of the render.
+// few passes of their loop (a beat, or a bar, at tempos where the loop holds no whole
+// number of the sine's periods, so that each pass's end meets the next one's start off its
+// phase), then let go, their echoes heard for two echo times after: the largest step from
+// one sample to the next on either side, from the sine's start to the end of the render.
+// The loop takes a new length while frozen: the host's tempo changes (in the first pass,
+// or later, twice) or its metre does (4/4 to 5/8, a bar of 2.5 beats, the host telling
+// where its bars begin); and loops longer than half the lines (bars of over 5 s, at 45,
+// 48 and 57 BPM) join their seams too.
 TEST(ClicsBundle, NoSwitchOfSidesNorSeamOfAFrozenLoopStepsMoreThanTheGatesEdges) {
     constexpr int kPingPongHuitiemes = 6;
     constexpr int kPingPongNoires = 7;
     constexpr int kOffbeat = 12;
     constexpr int kBackbeat = 13;
+    // While frozen, the host's tempo from then on (0: kept) and bars of a metre from its
+    // next bar line on ({0, 0}: kept); then Freeze held for more passes of the loop.
+    struct Changement {
+        double bpm;
+        Metre metre;
+        int passes;
+    };
     struct Cas {
         int preset;
         double bpm;
         Signature metre;
         float taux;
         int passes;  // Freeze held for this many passes of its loop; 0: never on
+        std::vector<Changement> changements = {};
     };
     const Cas cas[] = {
-        {kOffbeat, 120.0, {4, 4}, 44100.0f, 0},           {kOffbeat, 151.0, {4, 4}, 96000.0f, 0},
-        {kBackbeat, 151.0, {4, 4}, 44100.0f, 0},          {kPingPongHuitiemes, 71.0, {4, 4}, 44100.0f, 0},
-        {kPingPongHuitiemes, 120.0, {4, 4}, 44100.0f, 0}, {kPingPongHuitiemes, 151.0, {4, 4}, 44100.0f, 0},
-        {kPingPongHuitiemes, 151.0, {4, 4}, 96000.0f, 0}, {kPingPongHuitiemes, 177.0, {7, 8}, 44100.0f, 0},
-        {kPingPongNoires, 71.0, {4, 4}, 96000.0f, 0},     {kPingPongNoires, 120.0, {4, 4}, 44100.0f, 0},
-        {kPingPongNoires, 151.0, {4, 4}, 44100.0f, 0},    {kPingPongNoires, 177.0, {4, 4}, 44100.0f, 0},
-        {kBeatFreeze, 93.7, {4, 4}, 44100.0f, 4},         {kBeatFreeze, 93.7, {4, 4}, 96000.0f, 4},
-        {kBeatFreeze, 177.0, {4, 4}, 44100.0f, 6},        {kBarFreeze, 151.0, {7, 8}, 44100.0f, 3},
-        {kBarFreeze, 151.0, {7, 8}, 96000.0f, 3},         {kBarFreeze, 71.0, {4, 4}, 44100.0f, 2},
+        {kOffbeat, 120.0, {4, 4}, 44100.0f, 0},
+        {kOffbeat, 151.0, {4, 4}, 96000.0f, 0},
+        {kBackbeat, 151.0, {4, 4}, 44100.0f, 0},
+        {kPingPongHuitiemes, 71.0, {4, 4}, 44100.0f, 0},
+        {kPingPongHuitiemes, 120.0, {4, 4}, 44100.0f, 0},
+        {kPingPongHuitiemes, 151.0, {4, 4}, 44100.0f, 0},
+        {kPingPongHuitiemes, 151.0, {4, 4}, 96000.0f, 0},
+        {kPingPongHuitiemes, 177.0, {7, 8}, 44100.0f, 0},
+        {kPingPongNoires, 71.0, {4, 4}, 96000.0f, 0},
+        {kPingPongNoires, 120.0, {4, 4}, 44100.0f, 0},
+        {kPingPongNoires, 151.0, {4, 4}, 44100.0f, 0},
+        {kPingPongNoires, 177.0, {4, 4}, 44100.0f, 0},
+        {kBeatFreeze, 93.7, {4, 4}, 44100.0f, 4},
+        {kBeatFreeze, 93.7, {4, 4}, 96000.0f, 4},
+        {kBeatFreeze, 177.0, {4, 4}, 44100.0f, 6},
+        {kBarFreeze, 151.0, {7, 8}, 44100.0f, 3},
+        {kBarFreeze, 151.0, {7, 8}, 96000.0f, 3},
+        {kBarFreeze, 71.0, {4, 4}, 44100.0f, 2},
+        {kBeatFreeze, 93.7, {4, 4}, 44100.0f, 2, {{128.0, {0, 0}, 3}, {71.0, {0, 0}, 3}}},
+        {kBeatFreeze, 128.0, {4, 4}, 96000.0f, 0, {{71.0, {0, 0}, 3}}},
+        {kBarFreeze, 151.0, {4, 4}, 44100.0f, 2, {{0.0, {5, 8}, 4}}},
+        {kBarFreeze, 151.0, {4, 4}, 96000.0f, 1, {{0.0, {5, 8}, 3}}},
+        {kBarFreeze, 45.0, {4, 4}, 44100.0f, 2},
+        {kBarFreeze, 70.0, {12, 8}, 48000.0f, 2},
+        {kBarFreeze, 57.0, {5, 4}, 96000.0f, 2},
     };
     for (const Cas& c : cas) {
-        const std::string nom = std::string(kDesigns[c.preset].nom) + " at " + std::to_string(c.bpm).substr(0, 5) +
-                                " BPM in " + std::to_string(c.metre.num) + "/" + std::to_string(c.metre.den) + ", " +
-                                std::to_string(int(c.taux)) + " Hz";
+        std::string nom = std::string(kDesigns[c.preset].nom) + " at " + std::to_string(c.bpm).substr(0, 5) +
+                          " BPM in " + std::to_string(c.metre.num) + "/" + std::to_string(c.metre.den) + ", " +
+                          std::to_string(int(c.taux)) + " Hz";
+        for (const Changement& ch : c.changements) {
+            nom += ch.bpm > 0.0 ? ", then " + std::to_string(ch.bpm).substr(0, 5) + " BPM"
+                                : ", then " + std::to_string(ch.metre.num) + "/" + std::to_string(ch.metre.den);
+        }
         SCOPED_TRACE(nom);
         Greffon inst(c.preset, c.bpm, c.metre, {}, c.taux);
         ASSERT_TRUE(inst.Charge());
         ASSERT_EQ(inst.Nom(), kDesigns[c.preset].nom);
-        const long T = std::lround(kDesigns[c.preset].retard * inst.SamplesParTemps());
+        Metre metre{c.metre.num, c.metre.den};
+        CarteMesures carte(metre);
+        if (!c.changements.empty()) inst.Chanson(carte, true);
+        // The loop: a bar (Bar Freeze) or the preset's echo, in samples.
+        const auto boucle = [&] {
+            const double temps = c.preset == kBarFreeze ? metre.noires() : kDesigns[c.preset].retard;
+            return std::lround(temps * inst.SamplesParTemps());
+        };
+        const long T = boucle();
         // Freeze on once the echoes have built up, for its passes once the engine has taken
         // it (at its next idle tick), then off; or two bars of the slowest tempo and more.
+        const bool gel = c.passes > 0 || !c.changements.empty();
         const long avant = std::max(3 * T, long(1.5f * c.taux));
-        const long gele = c.passes > 0 ? long(0.25f * c.taux) + c.passes * T : 0;
-        const long apres = c.passes > 0 ? 2 * T + long(0.5f * c.taux) : long(5.5f * c.taux);
-        const std::vector<float> x = SinusSoutenu(avant + gele + apres, c.taux);
+        const long montee = long(0.25f * c.taux);
+        // The sine's next n samples played.
         Sortie s;
-        for (const auto& [a, b] :
-             {std::pair{0L, avant}, std::pair{avant, avant + gele}, std::pair{avant + gele, avant + gele + apres}}) {
-            if (b == a) continue;
-            if (c.passes > 0 && a > 0) inst.Gel(a == avant);
-            const std::vector<float> morceau(x.begin() + a, x.begin() + b);
+        const auto rend = [&](long n) {
+            const std::vector<float> x = SinusSoutenu(long(s.l.size()) + n, c.taux);
+            const std::vector<float> morceau(x.end() - n, x.end());
             const Sortie m = inst.Rend(morceau, morceau);
             s.l.insert(s.l.end(), m.l.begin(), m.l.end());
             s.r.insert(s.r.end(), m.r.begin(), m.r.end());
+        };
+        rend(avant);
+        if (gel) {
+            inst.Gel(true);
+            rend(montee + c.passes * T);
+            for (const Changement& ch : c.changements) {
+                // The pass under way ends at the old length, after the bar line a metre
+                // waits for: then the passes held.
+                const long avantChangement = 2 * boucle();
+                if (ch.bpm > 0.0) inst.Tempo(ch.bpm);
+                if (ch.metre.num > 0) {
+                    const CarteMesures::Barre barre = carte.A(inst.Ppq());
+                    inst.Chanson(carte.Puis(barre.debut + barre.metre.noires(), ch.metre), true);
+                    metre = ch.metre;
+                }
+                rend(avantChangement + ch.passes * boucle() + montee);
+            }
+            inst.Gel(false);
         }
+        const long gele = long(s.l.size()) - avant;
+        rend(gel ? 2 * boucle() + long(0.5f * c.taux) : long(5.5f * c.taux));
         ASSERT_GT(Crete(s.l, avant, long(s.l.size())), 0.5 * kAmplitudeSoutenue);
         long ouL = 0, ouR = 0;
         const double pasL = PasRelatif(s.l, 0, long(s.l.size()), c.taux, &ouL);
@@ -580,7 +652,7 @@ TEST(ClicsBundle, NoSwitchOfSidesNorSeamOfAFrozenLoopStepsMoreThanTheGatesEdges)
                                     << avant + gele << ")";
         EXPECT_LE(pasR, kPasPortes) << "right, at sample " << ouR;
         if (std::getenv("DOVRENA_AUDITION")) {
-            std::printf("| %-45s | step x%.2f left, x%.2f right |\n", nom.c_str(), pasL, pasR);
+            std::printf("| %-72s | step x%.2f left, x%.2f right |\n", nom.c_str(), pasL, pasR);
         }
     }
 }

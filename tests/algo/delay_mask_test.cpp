@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,17 @@ struct Source {
     void Valeur(float x) { std::fill(buffer, buffer + kTrame, x); }
 };
 
+// Uniform noise between -0.5 and 0.5, always the same.
+std::vector<float> Bruit(size_t n) {
+    std::vector<float> bruit(n);
+    unsigned alea = 1;
+    for (float& v : bruit) {
+        alea = alea * 1664525u + 1013904223u;
+        v = static_cast<float>(double(alea >> 8) / double(1u << 24) - 0.5);
+    }
+    return bruit;
+}
+
 // A delay with its gate held open, the gain jumping, all wet and no feedback: what
 // comes out is the lines' read alone.
 class Delai : public ::testing::Test {
@@ -102,6 +114,23 @@ protected:
     static void Stabilise(CDelaiTempo& e, CFiltreDynamique* fl = nullptr, CFiltreDynamique* fr = nullptr) {
         const std::vector<float> z(3 * 44100);
         Joue(e, z, &z, true, fl, fr);
+    }
+    // A delay whose two sides are its two lines (pans 0 and 1), of times msL and msR, each
+    // line taking 0.3 of itself and 0.2 of the other, read in frames at once or sample by
+    // sample, the filter on the input or in the feedback path: settled, given `bruit` (what
+    // its loop will hold), then frozen. Answers what it gave while it took the noise in.
+    static Rendu Gele(CDelaiTempo& e, bool enBloc, int enFeedback, float msL, float msR,
+                      const std::vector<float>& bruit) {
+        Prepare(e);
+        e.SetLecturesEnBloc(enBloc);
+        e.SetFiltreFeedBack(enFeedback, 0);
+        e.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
+        e.SetTemps(msL, msR, 0.0f, 0.0f, 0);
+        e.SetLevel(0.3f, 0.3f, 0.2f, 0.2f);
+        Stabilise(e);
+        Rendu entendu = Joue(e, bruit, &bruit);
+        e.SetFreeze(1);
+        return entendu;
     }
     Rendu Stereo(const std::vector<float>& in) { return Joue(d, in, &in); }
 
@@ -452,21 +481,7 @@ TEST_F(Delai, AFrozenLoopsPassesAreItsFirstAgainOnTheGridOfTheEchoTime) {
                 SCOPED_TRACE(std::to_string(c.msL) + " ms, filter " + (enFeedback ? "in the feedback path" : "on the input") +
                              (enBloc ? ", frames at once" : ", sample by sample"));
                 CDelaiTempo e;
-                Prepare(e);
-                e.SetLecturesEnBloc(enBloc);
-                e.SetFiltreFeedBack(enFeedback, 0);
-                e.SetPanLevel(0.0f, 1.0f, 1.0f, 1.0f);
-                e.SetTemps(c.msL, c.msR, 0.0f, 0.0f, 0);
-                e.SetLevel(0.3f, 0.3f, 0.2f, 0.2f);
-                Stabilise(e);
-                std::vector<float> bruit(8800);
-                unsigned alea = 1;
-                for (float& v : bruit) {
-                    alea = alea * 1664525u + 1013904223u;
-                    v = static_cast<float>(double(alea >> 8) / double(1u << 24) - 0.5);
-                }
-                Joue(e, bruit, &bruit);
-                e.SetFreeze(1);
+                Gele(e, enBloc, enFeedback, c.msL, c.msR, Bruit(8800));
                 constexpr int kPasses = 30;
                 const std::vector<float> silence(static_cast<size_t>(kPasses * 0.0801 * kFs) + 8000);
                 const Rendu o = Joue(e, silence, &silence);
@@ -486,6 +501,107 @@ TEST_F(Delai, AFrozenLoopsPassesAreItsFirstAgainOnTheGridOfTheEchoTime) {
                     }
                 }
                 e.Fin();
+            }
+        }
+    }
+}
+
+// A frozen loop that takes a new length (its times cut while frozen, as a new tempo or
+// metre of the host's cuts them), or that is longer than half its line (6 s and 5.2 s:
+// the 10 s line cannot hold a pass before the first one's start). From the first pass of
+// its last length on, every pass is that pass again, sample for sample, each starting
+// within a sample of the exact sum of the echo times; a new length's first pass ends on
+// the very sample the pass before it ended on, the one before the start it repeats. A
+// long loop's first pass ends on the last sample its line took in before Freeze, and its
+// second pass starts with what the line would have taken in next (the feedback and the
+// feed from the other line on the echoes heard then, no input): its sequel; past its
+// first 10 ms it is the first pass again. Frames at once and sample by sample give the
+// same samples, the filter on the input or in the feedback path.
+TEST_F(Delai, AFrozenLoopOfANewLengthOrLongerThanHalfItsLineRepeatsItself) {
+    struct Cas {
+        const char* nom;
+        float msL, msR;
+        float nouveauL, nouveauR;  // the times once frozen for `apresMs` (0: kept)
+        float apresMs;
+        int passes;  // of the last length
+    };
+    const Cas cas[] = {
+        {"a new length", 50.0f, 80.0f, 37.3f, 61.7f, 130.0f, 20},
+        {"longer than half the line", 6000.0f, 5200.0f, 0.0f, 0.0f, 0.0f, 2},
+        {"longer than half the line, then a new length", 6000.0f, 5200.0f, 2500.0f, 2000.0f, 7000.0f, 2},
+    };
+    const long croise = long(CDelaiTempo::kFonduGelMs * 0.001f * kFs);
+    for (const Cas& c : cas) {
+        for (const int enFeedback : {0, 1}) {
+            SCOPED_TRACE(std::string(c.nom) + ", filter " + (enFeedback ? "in the feedback path" : "on the input"));
+            const long change = c.nouveauL > 0.0f ? std::lround(c.apresMs * 0.001 * kFs / kTrame) * kTrame : 0;
+            // Per line: the exact lengths before and after, and where the last length's
+            // first pass begins (the first pass boundary from the change on).
+            struct Ligne {
+                double avant, apres;
+                long debut;
+            };
+            Ligne lignes[2];
+            long total = 0;
+            for (int k = 0; k < 2; ++k) {
+                const double avant = double(k == 0 ? c.msL : c.msR) * 0.001 * kFs;
+                const double apres = c.nouveauL > 0.0f ? double(k == 0 ? c.nouveauL : c.nouveauR) * 0.001 * kFs : avant;
+                const long L = std::lround(avant);
+                lignes[k] = {avant, apres, change > 0 ? (change + L - 1) / L * L : 0};
+                // The passes compared, and the long loop's first one before them.
+                const int passes = c.passes + (change > 0 ? 0 : 1);
+                total = std::max(total, lignes[k].debut + long(passes * apres) + 2 * kTrame);
+            }
+            Rendu rendus[2], entendu;
+            const std::vector<float> bruit = Bruit(static_cast<size_t>(0.001f * std::max(c.msL, c.msR) * kFs) + 8800);
+            for (const bool enBloc : {true, false}) {
+                CDelaiTempo e;
+                entendu = Gele(e, enBloc, enFeedback, c.msL, c.msR, bruit);
+                const std::vector<float> silence(static_cast<size_t>(total));
+                rendus[enBloc] = Joue(e, silence, &silence, true, nullptr, nullptr, [&](size_t p) {
+                    if (change > 0 && long(p) == change) e.SetTemps(c.nouveauL, c.nouveauR, 0.0f, 0.0f, 0);
+                });
+                e.Fin();
+            }
+            ASSERT_TRUE(rendus[0].l == rendus[1].l && rendus[0].r == rendus[1].r);
+            const Rendu& o = rendus[1];
+            // What a line takes in from the echoes it gives: its feedback (half of it in the
+            // feedback path), and the feed from the other line.
+            const double retour = enFeedback ? 0.15 : 0.3;
+            for (int k = 0; k < 2; ++k) {
+                SCOPED_TRACE(k == 0 ? "left" : "right");
+                const std::vector<float>& x = k == 0 ? o.l : o.r;
+                const Ligne& g = lignes[k];
+                const double T = g.apres;
+                // The passes compared: from the new length's first one, or from the long
+                // loop's second one.
+                const long premiere = change > 0 ? g.debut : std::lround(T);
+                const long corps = long(T) - 1;
+                ASSERT_GT(
+                    std::inner_product(x.begin() + premiere, x.begin() + premiere + corps, x.begin() + premiere, 0.0),
+                    10.0);
+                const auto pareil = [](float u, float v) { return std::fabs(u - v) <= 1e-6f; };
+                for (int p = 1; p < c.passes; ++p) {
+                    long debut = -1;
+                    for (const long b : {long(std::floor(p * T)), long(std::ceil(p * T))}) {
+                        if (std::equal(x.begin() + premiere, x.begin() + premiere + corps, x.begin() + premiere + b,
+                                       pareil)) {
+                            debut = b;
+                        }
+                    }
+                    EXPECT_GE(debut, 0) << "pass " << p << " is not the first again, within a sample of " << p * T;
+                }
+                if (change > 0) {
+                    EXPECT_EQ(x[size_t(g.debut + std::lround(T) - 1)], x[size_t(g.debut - 1)]);
+                } else {
+                    const std::vector<float>& y = k == 0 ? entendu.l : entendu.r;
+                    const std::vector<float>& z = k == 0 ? entendu.r : entendu.l;
+                    const std::vector<float>& w = k == 0 ? o.r : o.l;
+                    EXPECT_NEAR(x[size_t(premiere - 1)], retour * y.back() + 0.2 * z.back() + bruit.back(), 1e-6);
+                    EXPECT_NEAR(x[size_t(premiere)], retour * x[0] + 0.2 * w[0], 1e-6);
+                    EXPECT_TRUE(std::equal(x.begin() + croise, x.begin() + premiere - croise,
+                                           x.begin() + premiere + croise, pareil));
+                }
             }
         }
     }

@@ -192,11 +192,12 @@ double CDelaiTempo::PorteeMs() const {
         if (blocs_[b].liste->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
     }
     double ms = std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
-    // A frozen loop's whole reads, which keep their length while the times move, and the
-    // crossover at its first pass's end, a pass further back than the echoes' read.
+    // A frozen loop's whole reads, which keep their length while the times move (the
+    // crossover at a later pass's end among them), and the crossover at its first pass's
+    // end, a pass further back than the echoes' read.
     for (const stGel& g : gel_) {
         int recul = std::max(g.actif != 0 ? std::max(g.recul, g.longueur) : 0, g.fondu > 0 ? g.reculFondu : 0);
-        if (g.actif != 0 && g.queue > 0) recul = std::max(recul, 2 * g.longueur + 2);
+        if (g.actif != 0 && g.queue > 0 && g.reculQueue == 0) recul = std::max(recul, 2 * g.longueur + 2);
         ms = std::max(ms, recul / static_cast<double>(samplesPerMs_));
     }
     return ms <= kDelaiMaxMs ? ms : kDelaiMaxMs;
@@ -278,13 +279,13 @@ bool CDelaiTempo::stTravail::Alloue(int n) {
         Libere();
         return false;
     }
-    float** f[kFlottants] = {&gain,  &wet,   &lectureL, &lectureR, &panL,   &panR,       &filtreL,   &filtreR,
-                             &partL, &partR, &ecritGel, &queueL,   &queueR, &partQueueL, &partQueueR};
+    float** f[kFlottants] = {&gain,  &wet,   &lectureL,  &lectureR,  &panL,   &panR,   &filtreL,    &filtreR,
+                             &partL, &partR, &ecritGelL, &ecritGelR, &queueL, &queueR, &partQueueL, &partQueueR};
     for (int k = 0; k < kFlottants; ++k) *f[k] = flottants + k * n;
     double** d[kDoubles] = {&lusL, &lusR, &ecritsL, &ecritsR, &lusQueueL, &lusQueueR};
     for (int k = 0; k < kDoubles; ++k) *d[k] = doubles + k * n;
-    reculL = entiers;
-    reculR = entiers + n;
+    int** e[kEntiers] = {&reculL, &reculR, &reculQueueL, &reculQueueR};
+    for (int k = 0; k < kEntiers; ++k) *e[k] = entiers + k * n;
     return true;
 }
 
@@ -471,12 +472,13 @@ double CDelaiTempo::TempsModule(float cible, const float* mod, int i) const {
     return mod != nullptr ? BorneTemps(cible * maths_.PowDouziemeDeux(-24.0 * mod[i])) : static_cast<double>(cible);
 }
 
-CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs) const {
+CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs, float lectureMs) const {
     const int fondu = EchantillonsFonduGel();
     if (frozen) {
         if (g.actif == 0) {
             // The first pass begins: the echoes' read (or the crossover still under way).
-            g = stGel{1, 0, 0, 0, 0.0, g.fondu, g.reculFondu, 0};
+            g = stGel{1, 0, 0, 0, 0.0, g.fondu, g.reculFondu};
+            g.debutMs = lectureMs;
         }
         if (g.reste == 0) {
             // A pass begins, after the first one: the pass before it again, from its length back.
@@ -493,9 +495,24 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs)
             g.longueur = std::max(1, static_cast<int>(std::lround(fin)));
             g.ecart = fin - g.longueur;
             g.reste = g.longueur;
-            // The first pass's end crosses over to the stretch before its start, where the
-            // line reaches a pass further back than the echoes' read.
-            g.queue = g.recul == 0 && 2 * g.longueur + 4 < capacite ? std::min(fondu, g.longueur / 2) : 0;
+            const int croise = std::min(fondu, g.longueur / 2);
+            g.queue = 0;
+            g.reculQueue = 0;
+            if (g.recul == 0) {
+                // The first pass's end crosses over to the stretch before its start, where the
+                // line reaches a pass further back than the echoes' read; else to the last
+                // samples the line took in, and what enters at its start from their sequel.
+                g.queue = croise;
+                if (2 * g.longueur + 4 >= capacite) {
+                    g.reculQueue = g.longueur;
+                    g.entree = croise;
+                }
+            } else if (exacte != g.exacte) {
+                // A new length: its end crosses over to the pass before's last samples.
+                g.queue = croise;
+                g.reculQueue = g.longueur;
+            }
+            g.exacte = exacte;
         }
         --g.reste;
     } else if (g.actif != 0) {
@@ -505,9 +522,9 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs)
             g.fondu = fondu;
             g.reculFondu = g.recul;
         }
-        g = stGel{0, 0, 0, 0, 0.0, g.fondu, g.reculFondu, 0};
+        g = stGel{0, 0, 0, 0, 0.0, g.fondu, g.reculFondu};
     }
-    stLectureGel l{0, 0.0f, g.longueur, 0.0f};
+    stLectureGel l{0, 0.0f, g.reculQueue, g.debutMs + static_cast<float>(g.longueur) / samplesPerMs_, 0.0f, 1.0f};
     if (g.recul > 0) {
         l.recul = g.recul;
         l.part = 1.0f;
@@ -515,17 +532,19 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs)
         l.recul = g.reculFondu;
         l.part = static_cast<float>(g.fondu--) / static_cast<float>(fondu);
     }
-    // Over the first pass's last samples, up to the whole of the stretch before its start
-    // at its last.
-    if (g.actif != 0 && g.recul == 0 && g.reste < g.queue) {
+    // Over the pass's last samples, up to the whole of the stretch it crosses over to at
+    // its last.
+    if (g.actif != 0 && g.reste < g.queue) {
         l.partQueue = static_cast<float>(g.queue - g.reste) / static_cast<float>(g.queue);
     }
+    // Over the first pass's first samples, what enters from none of the loop's up to all.
+    if (g.entree > 0) l.partEntree = static_cast<float>(g.queue - g.entree--) / static_cast<float>(g.queue);
     return l;
 }
 
 bool CDelaiTempo::GelAvantEcritures(const int* recul, const float* part, int n) {
     for (int j = 0; j < n; ++j) {
-        if (part[j] > 0.0f && recul[j] <= j) return false;
+        if (part[j] > 0.0f && recul[j] > 0 && recul[j] <= j) return false;
     }
     return true;
 }
@@ -646,25 +665,27 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         gelTrame_ = frozen != 0 || fonduEcriture_ > 0;
         for (const stGel& g : gel_) gelTrame_ = gelTrame_ || g.actif != 0 || g.fondu > 0;
         if (gelTrame_) {
-            const float parMs = samplesPerMs_;
-            // A line's read of sample i of its loop: its whole read, and the crossover at the
-            // first pass's end, a pass further back than the echoes' read.
-            const auto lecture = [&](stGel& g, double tMs, int i, int* recul, float* part, float* queue,
-                                     float* partQueue, const float* echo) {
-                const stLectureGel l = PasGel(g, frozen != 0, tMs);
+            // A line's read of sample i of its loop: its whole read, the crossover at a pass's
+            // end, and the loop's share of what enters, frozen or as Freeze lets go (lache).
+            const auto lecture = [&](stGel& g, double tMs, int i, float lache, const float* echo, int* recul,
+                                     float* part, float* queue, int* reculQueue, float* partQueue, float* ecrit) {
+                const stLectureGel l = PasGel(g, frozen != 0, tMs, echo[i]);
                 recul[i] = l.recul;
                 part[i] = l.part;
-                queue[i] = echo[i] + static_cast<float>(l.retour) / parMs;
+                queue[i] = l.queueMs;
+                reculQueue[i] = l.reculQueue;
                 partQueue[i] = l.partQueue;
+                ecrit[i] = frozen != 0 ? l.partEntree : lache;
             };
             for (int i = 0; i < n; ++i) {
-                lecture(gel_[0], TempsModule(tempsCibleL_, modTempsL, i), i, t.reculL, t.partL, t.queueL, t.partQueueL,
-                        t.lectureL);
-                lecture(gel_[1], TempsModule(tempsCibleR_, modTempsR, i), i, t.reculR, t.partR, t.queueR, t.partQueueR,
-                        t.lectureR);
-                t.ecritGel[i] = frozen != 0 ? 1.0f
-                                : fonduEcriture_ > 0 ? static_cast<float>(fonduEcriture_--) / static_cast<float>(fondu)
-                                                     : 0.0f;
+                float lache = 0.0f;
+                if (frozen == 0 && fonduEcriture_ > 0) {
+                    lache = static_cast<float>(fonduEcriture_--) / static_cast<float>(fondu);
+                }
+                lecture(gel_[0], TempsModule(tempsCibleL_, modTempsL, i), i, lache, t.lectureL, t.reculL, t.partL,
+                        t.queueL, t.reculQueueL, t.partQueueL, t.ecritGelL);
+                lecture(gel_[1], TempsModule(tempsCibleR_, modTempsR, i), i, lache, t.lectureR, t.reculR, t.partR,
+                        t.queueR, t.reculQueueR, t.partQueueR, t.ecritGelR);
             }
         }
         Signal(xL, xR, outL, outR, n, frozen);
@@ -696,10 +717,14 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
     const float lvL = levelL_, lvR = levelR_;
     const bool enFeedback = filtreFeedback_ != 0;
 
-    // A frozen loop runs in the frame, or lets go in it; its first pass ends in it.
+    // A frozen loop runs in the frame, or lets go in it; a pass's end crosses over in it at
+    // the spline.
     const bool gel = gelTrame_;
-    const bool queueL = gel && Partage(t.partQueueL, n);
-    const bool queueR = gel && Partage(t.partQueueR, n);
+    const bool queueL = gel && Partage(t.partQueueL, n, t.reculQueueL);
+    const bool queueR = gel && Partage(t.partQueueR, n, t.reculQueueR);
+    // What enters the lines follows the input in the frame (not frozen, or a loop's first
+    // samples that take it in part).
+    const bool libre = frozen == 0 || (gel && (Entame(t.ecritGelL, n) || Entame(t.ecritGelR, n)));
     // What enters the lines at sample i, from the lines' reads dL, dR and the filters'
     // outputs fL, fR of the sample.
     const auto entrees = [&](int i, double dL, double dR, float fL, float fR, double* eL, double* eR) {
@@ -708,7 +733,9 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
         // one does).
         const double gelL = dL;
         const double gelR = enFeedback && xR == nullptr ? dL : dR;
-        if (frozen != 0) {
+        const float partL = gel ? t.ecritGelL[i] : 0.0f;
+        const float partR = gel ? t.ecritGelR[i] : 0.0f;
+        if (partL >= 1.0f && partR >= 1.0f) {
             *eL = GardeLigne(gelL);
             *eR = GardeLigne(gelR);
             return;
@@ -731,11 +758,10 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
         entreeR = GardeLigne(entreeR);
         *eL = GardeLigne(entreeL + crossL * dR);
         *eR = GardeLigne(entreeR + crossR * dL);
-        if (gel && t.ecritGel[i] > 0.0f) {
-            // Freeze has just let go: what enters crosses over from the loop's to this.
-            *eL = GardeLigne(Croise(*eL, gelL, t.ecritGel[i]));
-            *eR = GardeLigne(Croise(*eR, gelR, t.ecritGel[i]));
-        }
+        // Freeze has just let go, or a loop begins: what enters crosses over between this
+        // and the loop's.
+        if (partL > 0.0f) *eL = GardeLigne(Croise(*eL, gelL, partL));
+        if (partR > 0.0f) *eR = GardeLigne(Croise(*eR, gelR, partR));
     };
 
     // Read before write: a read time of d samples returns what was written d + 1 samples
@@ -743,13 +769,15 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
     // reaches samples written before the frame: both lines are read for the whole frame
     // first, and their writes wait for its end.
     // A frozen loop's whole reads are made so too where each reaches a sample written
-    // before the frame, and so are the reads of the crossover at its first pass's end.
-    const bool enBloc =
-        lecturesEnBloc_ &&
-        (!gel || (GelAvantEcritures(t.reculL, t.partL, n) && GelAvantEcritures(t.reculR, t.partR, n))) &&
-        lineL_.LitAvantEcritures(t.lectureL, t.lusL, n) && lineR_.LitAvantEcritures(t.lectureR, t.lusR, n) &&
-        (!queueL || lineL_.LitAvantEcritures(t.queueL, t.lusQueueL, n)) &&
-        (!queueR || lineR_.LitAvantEcritures(t.queueR, t.lusQueueR, n));
+    // before the frame, and so are the reads of the crossover at a pass's end.
+    const bool enBloc = lecturesEnBloc_ &&
+                        (!gel || (GelAvantEcritures(t.reculL, t.partL, n) && GelAvantEcritures(t.reculR, t.partR, n) &&
+                                  GelAvantEcritures(t.reculQueueL, t.partQueueL, n) &&
+                                  GelAvantEcritures(t.reculQueueR, t.partQueueR, n))) &&
+                        lineL_.LitAvantEcritures(t.lectureL, t.lusL, n) &&
+                        lineR_.LitAvantEcritures(t.lectureR, t.lusR, n) &&
+                        (!queueL || lineL_.LitAvantEcritures(t.queueL, t.lusQueueL, n)) &&
+                        (!queueR || lineR_.LitAvantEcritures(t.queueR, t.lusQueueR, n));
     // The right filter's output stands for the left one's without a right input.
     const float* filtreR = xR != nullptr ? t.filtreR : t.filtreL;
     if (enBloc) {
@@ -758,21 +786,27 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
             for (int i = 0; i < n; ++i) {
                 if (t.partL[i] > 0.0f) t.lusL[i] = Croise(t.lusL[i], lineL_.LitEntier(t.reculL[i] - i), t.partL[i]);
                 if (t.partR[i] > 0.0f) t.lusR[i] = Croise(t.lusR[i], lineR_.LitEntier(t.reculR[i] - i), t.partR[i]);
-                if (t.partQueueL[i] > 0.0f) t.lusL[i] = Croise(t.lusL[i], t.lusQueueL[i], t.partQueueL[i]);
-                if (t.partQueueR[i] > 0.0f) t.lusR[i] = Croise(t.lusR[i], t.lusQueueR[i], t.partQueueR[i]);
+                if (t.partQueueL[i] > 0.0f) {
+                    const double q = t.reculQueueL[i] > 0 ? lineL_.LitEntier(t.reculQueueL[i] - i) : t.lusQueueL[i];
+                    t.lusL[i] = Croise(t.lusL[i], q, t.partQueueL[i]);
+                }
+                if (t.partQueueR[i] > 0.0f) {
+                    const double q = t.reculQueueR[i] > 0 ? lineR_.LitEntier(t.reculQueueR[i] - i) : t.lusQueueR[i];
+                    t.lusR[i] = Croise(t.lusR[i], q, t.partQueueR[i]);
+                }
             }
         }
         if (!enFeedback) {
             // The filters run even while frozen.
             FiltreTrame(xL, xR, t.filtreL, t.filtreR, n);
-        } else if (frozen == 0) {
+        } else if (libre) {
             for (int i = 0; i < n; ++i) t.filtreL[i] = static_cast<float>(t.lusL[i]);
             if (xR != nullptr) {
                 for (int i = 0; i < n; ++i) t.filtreR[i] = static_cast<float>(t.lusR[i]);
             }
             FiltreTrame(t.filtreL, xR != nullptr ? t.filtreR : nullptr, t.filtreL, t.filtreR, n);
         }
-        const bool filtres = !enFeedback || frozen == 0;
+        const bool filtres = !enFeedback || libre;
         for (int i = 0; i < n; ++i) {
             entrees(i, t.lusL[i], t.lusR[i], filtres ? t.filtreL[i] : 0.0f, filtres ? filtreR[i] : 0.0f, &t.ecritsL[i],
                     &t.ecritsR[i]);
@@ -786,15 +820,23 @@ void CDelaiTempo::Signal(const float* xL, const float* xR, float* outL, float* o
             if (gel) {
                 if (t.partL[i] > 0.0f) dL = Croise(dL, lineL_.LitEntier(t.reculL[i]), t.partL[i]);
                 if (t.partR[i] > 0.0f) dR = Croise(dR, lineR_.LitEntier(t.reculR[i]), t.partR[i]);
-                if (t.partQueueL[i] > 0.0f) dL = Croise(dL, lineL_.Lit(t.queueL[i]), t.partQueueL[i]);
-                if (t.partQueueR[i] > 0.0f) dR = Croise(dR, lineR_.Lit(t.queueR[i]), t.partQueueR[i]);
+                if (t.partQueueL[i] > 0.0f) {
+                    const double q =
+                        t.reculQueueL[i] > 0 ? lineL_.LitEntier(t.reculQueueL[i]) : lineL_.Lit(t.queueL[i]);
+                    dL = Croise(dL, q, t.partQueueL[i]);
+                }
+                if (t.partQueueR[i] > 0.0f) {
+                    const double q =
+                        t.reculQueueR[i] > 0 ? lineR_.LitEntier(t.reculQueueR[i]) : lineR_.Lit(t.queueR[i]);
+                    dR = Croise(dR, q, t.partQueueR[i]);
+                }
             }
             float fL = 0.0f;
             float fR = 0.0f;
             if (!enFeedback) {
                 fL = Filtre(filtreL_, xL[i], i);
                 fR = xR != nullptr ? Filtre(filtreR_, xR[i], i) : fL;
-            } else if (frozen == 0) {
+            } else if (libre) {
                 fL = Filtre(filtreL_, static_cast<float>(dL), i);
                 if (xR != nullptr) fR = Filtre(filtreR_, static_cast<float>(dR), i);
             }

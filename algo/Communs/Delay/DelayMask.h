@@ -325,10 +325,18 @@ private:
     // beat or bar, seldom a whole number of samples), so that the loop stays on the host's
     // grid. A pass's end would meet the next one's start off its phase: the first pass's
     // last kFonduGelMs (at most half of it) cross over to what the line held just before
-    // the pass's start (the same read, one pass further back), so that it ends on the
-    // sample before its start, and every later pass, its copy, joins the next without a
-    // step. Once Freeze lets go, the line's reads cross back from the loop's whole ones to
-    // the echoes' over kFonduGelMs.
+    // the pass's start (read as at the pass's first sample, one pass further back), so
+    // that it ends on the sample before its start, and every later pass, its copy, joins
+    // the next without a step. Where the line cannot hold that (a pass longer than half
+    // of it), the first pass joins the other way round: its last samples cross over to
+    // the last ones the line took in before Freeze, and what enters the line over its
+    // first ones crosses over from what the line would have taken in had Freeze not come
+    // (their sequel) to the loop's, so that the next pass takes up where the first one
+    // ends. A pass that takes a new length (the host's tempo or metre changed) copies the
+    // loop from its start all the same, and its last samples cross over to the last ones
+    // of the pass before it, which precede that start in the loop. Once Freeze lets go,
+    // the line's reads cross back from the loop's whole ones to the echoes' over
+    // kFonduGelMs.
     struct stGel {
         int actif = 0;
         int reste = 0;        // samples left in the pass
@@ -337,29 +345,46 @@ private:
         double ecart = 0.0;   // the pass's exact end less its whole end, in samples
         int fondu = 0;        // samples left of the crossover once Freeze has let go
         int reculFondu = 0;   // the loop's reads the crossover leaves
-        int queue = 0;        // the first pass's last samples that cross over (0: none)
+        int queue = 0;        // the pass's last samples that cross over (0: none)
+        int reculQueue = 0;   // where they read, whole samples back; 0: as the first pass's
+                              // first sample was read, one pass further back (the spline)
+        float debutMs = 0.0f;  // the echoes' read time at the first pass's first sample
+        double exacte = 0.0;   // the pass's echo time, in samples (its length unrounded)
+        int entree = 0;        // samples left of the crossover of what enters at the first
+                               // pass's start (0: none; it lasts `queue` samples)
     };
     // What a line gives at one sample of its loop.
     struct stLectureGel {
-        int recul;        // how many writes back its whole read reaches (0: none)
-        float part;       // that read's share of what the line gives
-        int retour;       // how much further back than the echoes' read the crossover at the
-                          // first pass's end reads, in samples
-        float partQueue;  // that read's share
+        int recul;         // how many writes back its whole read reaches (0: none)
+        float part;        // that read's share of what the line gives
+        int reculQueue;    // the crossover at the pass's end: its whole read, writes back (0:
+                           // the spline read at queueMs)
+        float queueMs;     // the crossover's spline read time
+        float partQueue;   // the crossover's share
+        float partEntree;  // the loop's share of what enters the line (frozen)
     };
     // One sample of a line's loop, frozen or not, its time tMs (the target, not the glide:
-    // the host's beat as soon as it is told).
-    stLectureGel PasGel(stGel& g, bool frozen, double tMs) const;
+    // the host's beat as soon as it is told), the echoes' read time lectureMs.
+    stLectureGel PasGel(stGel& g, bool frozen, double tMs, float lectureMs) const;
     // The crossover's length in samples (bounded: a host may give any rate from 1 Hz up).
     int EchantillonsFonduGel() const {
         return static_cast<int>(std::min(kFonduGelMs * samplesPerMs_, static_cast<float>(1 << 24)));
     }
-    // Whether the frame's whole reads of a line may all be made before its writes.
+    // Whether the frame's whole reads of a line (those of a share above 0 and a recul
+    // above 0) may all be made before its writes.
     static bool GelAvantEcritures(const int* recul, const float* part, int n);
-    // Whether any of the frame's n samples reads with a share above 0.
-    static bool Partage(const float* part, int n) {
+    // Whether any of the frame's n samples reads with a share above 0; with recul, any
+    // that does so at the spline (recul 0).
+    static bool Partage(const float* part, int n, const int* recul = nullptr) {
         for (int i = 0; i < n; ++i) {
-            if (part[i] > 0.0f) return true;
+            if (part[i] > 0.0f && (recul == nullptr || recul[i] == 0)) return true;
+        }
+        return false;
+    }
+    // Whether any of the frame's n samples has a share below 1.
+    static bool Entame(const float* part, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (part[i] < 1.0f) return true;
         }
         return false;
     }
@@ -456,8 +481,8 @@ private:
 
     // Frame-long work buffers, allocated in Init: each sample's gate gain, wet share, pans
     // and read times, the filters' outputs, the lines' reads and writes, a frozen loop's
-    // whole reads (how far back, and their share), the crossover at its first pass's end
-    // (its read times, share and reads) and the loop's share of what enters the lines.
+    // whole reads (how far back, and their share), the crossover at a pass's end (its read
+    // times or whole reads, share and reads) and the loop's share of what enters each line.
     struct stTravail {
         float* flottants = nullptr;
         double* doubles = nullptr;
@@ -465,14 +490,14 @@ private:
         float *gain = nullptr, *wet = nullptr, *lectureL = nullptr, *lectureR = nullptr;
         float *panL = nullptr, *panR = nullptr;
         float *filtreL = nullptr, *filtreR = nullptr;
-        float *partL = nullptr, *partR = nullptr, *ecritGel = nullptr;
+        float *partL = nullptr, *partR = nullptr, *ecritGelL = nullptr, *ecritGelR = nullptr;
         float *queueL = nullptr, *queueR = nullptr, *partQueueL = nullptr, *partQueueR = nullptr;
         double *lusL = nullptr, *lusR = nullptr, *ecritsL = nullptr, *ecritsR = nullptr;
         double *lusQueueL = nullptr, *lusQueueR = nullptr;
-        int *reculL = nullptr, *reculR = nullptr;
-        static constexpr int kFlottants = 15;
+        int *reculL = nullptr, *reculR = nullptr, *reculQueueL = nullptr, *reculQueueR = nullptr;
+        static constexpr int kFlottants = 16;
         static constexpr int kDoubles = 6;
-        static constexpr int kEntiers = 2;
+        static constexpr int kEntiers = 4;
         bool Alloue(int n);
         void Libere();
     };
