@@ -774,9 +774,10 @@ TEST(DelaiTrameEnBloc, GivesWhatTheFrameSampleBySampleGives) {
 
 
 // A frame nobody hears leaves the clock, the beats, the windows, the gate and the glides
-// as a frame heard leaves them, on silence or on a whisper (which a level-gated window
-// latches on), the clock running or stopped, with and without windows; woken on music
-// after frames of exact zeros, it sounds as the delay that heard them.
+// as a frame heard leaves them (the pans' once a heard frame's have ended, below), on
+// silence or on a whisper (which a level-gated window latches on), the clock running or
+// stopped, with and without windows; woken on music after frames of exact zeros, it
+// sounds as the delay that heard them.
 TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
     struct Cas {
         const char* nom;
