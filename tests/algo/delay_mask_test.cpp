@@ -890,9 +890,10 @@ TEST(DelaiTrameEnBloc, GivesWhatTheFrameSampleBySampleGives) {
 
 
 // A frame nobody hears leaves the clock, the beats, the windows, the gate and the glides
-// as a frame heard leaves them, on silence or on a whisper (which a level-gated window
-// latches on), the clock running or stopped, with and without windows; woken on music
-// after frames of exact zeros, it sounds as the delay that heard them.
+// as a frame heard leaves them (the pans' once a heard frame's have ended, below), on
+// silence or on a whisper (which a level-gated window latches on), the clock running or
+// stopped, with and without windows; woken on music after frames of exact zeros, it
+// sounds as the delay that heard them.
 TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
     struct Cas {
         const char* nom;
@@ -961,14 +962,15 @@ TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
             const bool muette = t < tramesMuettes;
             // Settings moved while asleep: a new time, and the time's control after a second.
             if (t == tramesMuettes / 2) {
-                // With the modulations, echoes soon after the wake: they carry the pans' glides.
+                // With the modulations, echoes soon after the wake: they carry the pans.
                 for (CDelaiTempo& e : d) e.SetTemps(c.modulations ? 3.0f : 120.0f, 410.0f, 0.0f, 0.0f, 0);
             }
             modTemps[0] = t * kTrame >= 44100 ? 0.2f : 0.0f;
             std::fill(modTemps + 1, modTemps + kTrame, modTemps[0]);
             for (int i = 0; i < kTrame; ++i) modLevel[i] = static_cast<float>(std::sin(0.001 * (t * kTrame + i)));
-            // The pan's last move two frames before the wake: its glide is under way then.
-            const float pan = t >= tramesMuettes - 2 ? 0.1f : ((t / 500) % 2 == 0 ? 0.8f : -0.3f);
+            // The pan's last move 200 frames before the wake, long enough for the glides of
+            // the delay kept awake to end there (a frame nobody hears ends them with it).
+            const float pan = t >= tramesMuettes - 200 ? 0.1f : ((t / 500) % 2 == 0 ? 0.8f : -0.3f);
             std::fill(modPan, modPan + kTrame, pan);
             if (c.modulations && t == 2 * tramesMuettes / 3) {
                 for (CDelaiTempo& e : d) e.DeconnectionEntree(CDelaiTempo::kEntreeLevelL, 8);
@@ -1011,6 +1013,69 @@ TEST(DelaiTrameMuette, LeavesTheControlAsAFrameHeard) {
         if (c.joue) {
             EXPECT_GT(beats, 5);
         }
+        for (CDelaiTempo& e : d) e.Fin();
+    }
+}
+
+// A frame nobody hears ends the pans' glides with it: woken on an impulse right after a
+// pan's target moved asleep, the first echo (2 ms on) comes out shared between the
+// outputs as the new target says, where a delay that heard the frames still glides (3 ms)
+// from where the pan stood. The target moved by the setting, or by a modulation read
+// sample by sample that moves within the frame.
+TEST(DelaiTrameMuette, EndsThePansGlidesWithTheFrame) {
+    struct Cas {
+        const char* nom;
+        bool modulation;
+        double attendu;  // the left line's share on the right output, once moved
+    };
+    const Cas cas[] = {{"setting", false, 0.9}, {"modulation", true, 0.2 + 0.5 * 0.7}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        float mod[kTrame] = {};
+        stEchangeAudio source{3, kModeParEchantillon, mod, 0, 1.0f, 1.0f};
+        CDelaiTempo d[2];  // asleep, then woken; kept awake
+        for (CDelaiTempo& e : d) {
+            ASSERT_EQ(e.Init(kFs, kTrame, nullptr, nullptr), 0);
+            e.MaskOnOff(0, 0);
+            e.SetAttackReleaseLocator(0.0f, 0.0f);
+            e.SetDryWet(1.0f);
+            e.SetTemps(2.0f, 2.0f, 0.0f, 0.0f, 0);
+            e.SetPanLevel(0.2f, 0.8f, 1.0f, 1.0f);
+            if (c.modulation) {
+                e.ConnectionEntree(CDelaiTempo::kEntreePanL, &source, 8, kTypeConnectionBipolaire, 0);
+                e.AmountConnectionEntree(8, CDelaiTempo::kEntreePanL, 0, 0.5f);
+            }
+            const std::vector<float> z(3 * 44100);
+            Joue(e, z, &z);
+        }
+        std::vector<float> z(kTrame), ol(kTrame), orr(kTrame);
+        for (int t = 0; t < 50; ++t) {
+            // The last frame before the wake moves the target: the modulation on its
+            // twentieth sample.
+            if (t == 49) {
+                for (int i = 20; i < kTrame; ++i) mod[i] = 0.7f;
+                if (!c.modulation) {
+                    for (CDelaiTempo& e : d) e.SetPanLevel(0.9f, 0.8f, 1.0f, 1.0f);
+                }
+            }
+            for (CDelaiTempo& e : d) e.ReInitTrigg();
+            d[0].TrameMuette(z.data(), z.data(), kTrame);
+            d[1].TraitementStereo(z.data(), z.data(), ol.data(), orr.data(), kTrame);
+        }
+        std::fill(mod, mod + kTrame, 0.7f);
+        double part[2];
+        for (int k = 0; k < 2; ++k) {
+            // Left input alone: the left line's echo shared between the outputs by its pan
+            // (the dry impulse's residue left out).
+            const std::vector<float> in = Impulsion(440), zr(440);
+            const Rendu o = Joue(d[k], in, &zr);
+            const double l = Somme(o.l, 44, 440), r = Somme(o.r, 44, 440);
+            ASSERT_GT(l + r, 0.5);
+            part[k] = r / (l + r);
+        }
+        EXPECT_NEAR(part[0], c.attendu, 1e-6);
+        // Kept awake, the pan is still on its way there.
+        EXPECT_GT(std::fabs(part[1] - c.attendu), 0.05);
         for (CDelaiTempo& e : d) e.Fin();
     }
 }

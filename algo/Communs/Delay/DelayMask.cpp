@@ -390,9 +390,9 @@ void CDelaiTempo::ModulationConnectee(stBlocModulation& b) {
     float* B = b.buffer;
     const stListeEntrees<kNbrSlots>* liste = b.liste;
     b.actif = 1;
-    // Light: the samples read, the first (what the frame's steps take of a pan) and the
-    // last (a glide's start once the connections go); the others are written again before
-    // anything reads them. The whole frame otherwise.
+    // Light: the first and the last samples (the last is a pan's target as a frame nobody
+    // hears ends, and a glide's start once the connections go); the others are written
+    // again before anything reads them. The whole frame otherwise.
     const int pas = leger && n > 1 ? n - 1 : 1;
     const bool produit = b.produit;
     const float neutre = produit ? 1.0f : 0.0f;
@@ -579,10 +579,10 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     DebutTrameHorloge();
     stGate gate = gate_;
     gate_.saut = 0;
-    // A frame nobody hears reads the read times' and the pans' modulation sample by
-    // sample, the others' at most at the frame's first sample.
+    // A frame nobody hears reads the read times' modulation sample by sample, the others'
+    // at most at the frame's first and last samples.
     for (int k = 0; k < kNbrBlocs; ++k) {
-        TraitModulation(blocs_[k], kMuet && k != kModTempsL && k != kModTempsR && k != kModPanL && k != kModPanR);
+        TraitModulation(blocs_[k], kMuet && k != kModTempsL && k != kModTempsR);
     }
     if (horloge_.TypeTempo() == kTempoDetection) TraitTriggTap();
     EtapeTrame();
@@ -605,15 +605,10 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         ControleMuet(gate, xL, xR, n);
         // Each glide toward a held target stops moving once a step leaves it as it is.
         wet = Moteur::GlisseJusquAuRepos(wet, n, [&](float v) { return Moteur::Glisse(v, wetCible, sc); });
-        const auto pan = [&](float v, const float* mod, float cible) {
-            if (mod == nullptr) {
-                return Moteur::GlisseJusquAuRepos(v, n, [&](float p) { return GlissePan(p, cible, sc); });
-            }
-            for (int i = 0; i < n; ++i) v = GlissePan(v, CiblePan(cible, mod, i), sc);
-            return v;
-        };
-        panL = pan(panL, modPanL, panCibleL_);
-        panR = pan(panR, modPanR, panCibleR_);
+        // The pans' glides, which nobody hears either, end with the frame: each pan on
+        // its target at the frame's last sample.
+        panL = CiblePan(panCibleL_, modPanL, frameLength_ - 1);
+        panR = CiblePan(panCibleR_, modPanR, frameLength_ - 1);
         const auto temps = [&](double v, const float* mod, float cible) {
             if (mod == nullptr) {
                 const double c = cible;

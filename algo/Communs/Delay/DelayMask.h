@@ -195,8 +195,9 @@ public:
     void FonduEntree(int n);
     // A frame nobody hears (its owner asleep, or switched off): the clock, the beats,
     // the windows, the gate, the modulation and the glides go on as TraitementStereo
-    // would take them on this input; no line is read or written, no filter runs, nothing
-    // is output.
+    // would take them on this input, but the pans' glides, which end with the frame (each
+    // pan on its target at the frame's last sample); no line is read or written, no
+    // filter runs, nothing is output.
     void TrameMuette(const float* inL, const float* inR, long count);
 
     // --- Ports
@@ -416,6 +417,7 @@ private:
     // The pans glide sample by sample (3 ms) toward their targets, moved by their
     // modulation's glided sample where it is connected: the locator level that switches
     // a ping-pong's sides turns them over a few milliseconds, never at a frame's edge.
+    // A frame nobody hears leaves them on their targets.
     float panCibleL_ = 0.2f, panCibleR_ = 0.8f;
     float panL_ = 0.2f, panR_ = 0.8f;
     float levelCibleL_ = 1.0f, levelCibleR_ = 1.0f, levelL_ = 1.0f, levelR_ = 1.0f;

@@ -394,7 +394,8 @@ void CAlgoBrendle::TrameMuette(bool stereo, bool deuxSorties) {
     const int L = longueurTrame_;
     // What the frame's control moves in the signal road goes on as it would awake, so
     // that a wake finds it where an engine kept awake has it: the filters' drift, glides
-    // and smoothed modulation, the delay's clock, gate, modulation and glides.
+    // and smoothed modulation, the delay's clock, gate, modulation and glides (its pans'
+    // brought to their end).
     filtre_[0].TrameMuette(L);
     if (deuxSorties) filtre_[1].TrameMuette(L);
     delai_.TrameMuette(entreeL_, stereo ? entreeR_ : nullptr, L);

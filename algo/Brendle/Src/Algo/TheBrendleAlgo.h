@@ -83,9 +83,10 @@ public:
     // longest tail can last (the filters' ringing, then the echoes down to -140 dBFS
     // through the feedback; or at once once the lines measure silent over their reach).
     // Its frames then run their control alone (the clock keeps its place on the host's
-    // grid, the envelope, the LFO, the follower, the gate and every glide go on) and give
-    // out exact zeros; the first frame with an input sample above -140 dBFS wakes, and
-    // sounds from that sample on as an engine kept awake.
+    // grid, the envelope, the LFO, the follower, the gate and every glide go on, the
+    // delay's pans on their targets at each frame's end) and give out exact zeros; the
+    // first frame with an input sample above -140 dBFS wakes, and sounds from that sample
+    // on as an engine kept awake, but for a pan's glide under way there.
     bool Endormi() const { return endormi_; }
 
     // Audio. count samples (Replace answers how many it took: at most a frame's
