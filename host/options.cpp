@@ -208,7 +208,8 @@ const OptionSpec kOptions[] = {
      "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
      "as long as the longest echo can take (two of the song's longest bars at its slowest tempo, or the "
      "plug-in's own tail, 1 s at least), keeping 1 s after the last sound; at most SEC (default 30; 0: just the "
-     "input's length); a tail cut there before that wait is over is said on stderr",
+     "input's length); a tail cut there is said on stderr when a longer one would give another file: the output "
+     "still sounded in the file's last second, or sounds again before that wait is over",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
@@ -359,7 +360,7 @@ void printUsage(std::FILE* to) {
                  "whose 16- or 24-bit output (FLAC is always one) clipped samples over full scale says how\n"
                  "many, their peak and how to keep them (32-bit float: leave out --bits, or --bits 32, in a\n"
                  ".wav or .aiff output); one of an empty input says so, and so does one whose tail was cut at its\n"
-                 "longest while still heard.\n",
+                 "longest where a longer tail would give another file (see --tail).\n",
                  vst2::script::keyNames().c_str());
 }
 
