@@ -22,10 +22,17 @@ public:
     void resize(int width, int height);
 
     // Handles the window's events until `seconds` have passed or the window was asked to
-    // close (the window manager's WM_DELETE_WINDOW, or the window destroyed); also returns
-    // early when `wakeFd` becomes readable. Answers false once the window was asked to close.
+    // close (the window manager's WM_DELETE_WINDOW, or the window destroyed) or lost; also
+    // returns early when `wakeFd` becomes readable. Answers false once the window was asked
+    // to close or lost.
     bool wait(double seconds, int wakeFd);
     bool closed() const { return closed_; }
+    // The X server went away (a closed remote session, a crashed desktop): nothing more is
+    // asked of the connection, and the process lives on (the host sets the process's I/O error
+    // handler to one that returns, and its connection's exit hook notes the loss).
+    bool lost() const { return lost_; }
+    // The same once the server has answered a request (or is found gone on the way).
+    bool lostNow();
 
 private:
     void handleEvents();
@@ -34,6 +41,7 @@ private:
     unsigned long window_ = 0;
     unsigned long deleteAtom_ = 0;
     bool closed_ = false;
+    bool lost_ = false;
 };
 
 }  // namespace qhost

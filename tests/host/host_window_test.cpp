@@ -448,10 +448,27 @@ TEST_P(EditorWindow, IsAChildOfTheHostWindowAtItsSize) {
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
-// A window manager's close and a terminal's Ctrl-C or kill end the host cleanly: the editor
-// closed, the output file complete, about as long as the session played.
+// The output of a session that ended: in place, stereo, its header telling about as long as
+// the session played, and no temporary of it left in its folder.
+void expectWhole(const fs::path& output, double played, const std::string& err) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(output.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << err;
+    sf_close(file);
+    const double seconds = static_cast<double>(info.frames) / info.samplerate;
+    EXPECT_EQ(info.channels, 2);
+    // Paced by the clock: from the editor's opening to the end, give or take the start.
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, played + 1.0);
+    for (const auto& entry : fs::directory_iterator(output.parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind("." + output.filename().string(), 0), 0u) << entry.path();
+}
+
+// A window manager's close and a terminal's Ctrl-C, kill or hang-up (the terminal closed)
+// end the host cleanly: the editor closed, the output file complete, about as long as the
+// session played.
 TEST_F(HostWindow, ClosingTheWindowOrASignalEndsTheHostWithItsOutput) {
-    for (const int how : {0, SIGINT, SIGTERM}) {
+    for (const int how : {0, SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(how);
         const std::string input = (dir / "in.wav").string();
         const std::string output = (dir / ("out" + std::to_string(how) + ".wav")).string();
@@ -464,17 +481,27 @@ TEST_F(HostWindow, ClosingTheWindowOrASignalEndsTheHostWithItsOutput) {
         else
             host->signal(how);
         EXPECT_EQ(host->exitCode(), 0) << host->err();
-        const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
-        SF_INFO info{};
-        SNDFILE* file = sf_open(output.c_str(), SFM_READ, &info);
-        ASSERT_NE(file, nullptr) << host->err();
-        sf_close(file);
-        const double seconds = static_cast<double>(info.frames) / info.samplerate;
-        EXPECT_EQ(info.channels, 2);
-        // Paced by the clock: from the editor's opening to the end, give or take the start.
-        EXPECT_GT(seconds, 1.0);
-        EXPECT_LT(seconds, played + 1.0);
+        expectWhole(output, std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(),
+                    host->err());
     }
+}
+
+// An X server that goes away (a closed remote session, a crashed desktop) ends the host as
+// Ctrl-C does, saying so: its output complete, no temporary of it left.
+TEST_F(HostWindow, AServerThatGoesAwayEndsTheHostWithItsOutput) {
+    const std::string input = (dir / "in.wav").string();
+    const fs::path output = dir / "out.wav";
+    ASSERT_EQ(std::system(("'" + std::string(DEMO_SOURCE) + "' '" + input + "' 1").c_str()), 0);
+    ASSERT_TRUE(start(KIT_EDITOR_BUNDLE, {}, {input, output.string()})) << host->err();
+    const auto opened = std::chrono::steady_clock::now();
+    EXPECT_TRUE(showsSoon(5, 5, kKitBackdrop)) << std::hex << at(5, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.stop();
+    EXPECT_EQ(host->exitCode(), 0) << host->err();
+    EXPECT_NE(host->err().find("quarvin-host: the X server went away: the session ends\n"), std::string::npos)
+        << host->err();
+    expectWhole(output, std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(),
+                host->err());
 }
 
 TEST_F(HostWindow, TheEditorOpensOnThePageAsked) {
