@@ -195,12 +195,39 @@ TEST_F(HostEditor, AScriptLineThatCannotBePlayedFailsTheRunNamingIt) {
         EXPECT_FALSE(fs::exists(path("editor.png")));
         EXPECT_FALSE(fs::exists(path("editor.png.part")));
     }
-    // What a user can click plays: a sub-menu's entry, a cancelled menu, a menu never opened.
-    write("events.txt", "menu 3/1\nclick 30 30\nmenu cancel\nclick 30 30\nmenu 7\n");
+    // What a user can click plays: a sub-menu's entry, a cancelled menu.
+    write("events.txt", "menu 3/1\nclick 30 30\nmenu cancel\nclick 30 30\n");
     const HostRun run =
         host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    // A menu answer that no pop-up took by the script's end (the click before it, or after
+    // it, opened none) was never played: the run fails naming the first such line, once the
+    // script has played (its snapshot is written), and no image is written.
+    const std::string pending =
+        "\": no pop-up menu took it (a menu line answers the next pop-up that a line after "
+        "it opens)";
+    const struct {
+        std::string script;
+        std::string says;
+    } unplayed[] = {
+        {"click 30 30\nmenu 1\n", "line 2 \"menu 1" + pending},
+        {"menu 1\nclick 200 30\n", "line 1 \"menu 1" + pending},
+        {"menu 3/1\nclick 30 30\nmenu cancel\nmenu 0\nclick 200 30\n", "line 3 \"menu cancel" + pending},
+    };
+    for (const auto& c : unplayed) {
+        SCOPED_TRACE(c.script);
+        fs::remove(path("after.png"));
+        fs::remove(path("editor.png"));
+        write("events.txt", c.script + "snapshot " + path("after.png") + "\n");
+        const HostRun failed =
+            host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+        EXPECT_EQ(failed.code, 2);
+        EXPECT_EQ(failed.err, "quarvin-host: error: editor script '" + path("events.txt") + "', " + c.says + "\n");
+        EXPECT_TRUE(fs::exists(path("after.png")));
+        EXPECT_FALSE(fs::exists(path("editor.png")));
+        EXPECT_FALSE(fs::exists(path("editor.png.part")));
+    }
     // A script from standard input ("-") is named so.
     const std::string command = "printf 'menu 9\\nclick 30 30\\n' | " + quarvin_test::EnvironnementSanitizerHote(dir_) +
                                 "'" + QHOST_BINARY + "' --editor-png '" + path("editor.png") + "' --editor-script - '" +
