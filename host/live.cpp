@@ -264,10 +264,7 @@ void refusePage(const HostState& host, const Options& options) {
 }  // namespace
 
 void runEditorWindow(const Options& options, HostState& host) {
-    if (!options.outputPath.empty()) {
-        refuseOverwrite(options.outputPath, "the output", options.inputPath, "the input");
-        refuseOverwrite(options.outputPath, "the output", options.pluginPath, "the plug-in");
-    }
+    keepFilesApart(options);
     const int format = options.outputPath.empty() ? 0 : outputFormat(options.outputPath, options.format);
     const Loop loop = loadLoop(options);
     host.sampleRate = loop.rate;

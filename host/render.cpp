@@ -261,39 +261,6 @@ private:
     std::vector<VstMidiEvent> midi_;
 };
 
-// No file the render writes may be one it reads (nor the output the saved state): the
-// output goes into place over its name at the end, the state after it.
-void keepFilesApart(const Options& options) {
-    const std::pair<const std::string*, const char*> written[] = {{&options.outputPath, "the output"},
-                                                                  {&options.saveChunk, "the chunk file to save"}};
-    const std::pair<const std::string*, const char*> read[] = {{&options.inputPath, "the input"},
-                                                               {&options.midiFile, "the MIDI file"},
-                                                               {&options.loadChunk, "the chunk file to load"},
-                                                               {&options.pluginPath, "the plug-in"}};
-    for (const auto& [w, wWhat] : written) {
-        for (const auto& [r, rWhat] : read) {
-            // Loading a state and saving it back to the same file is a way of working.
-            if (w == &options.saveChunk && r == &options.loadChunk) continue;
-            refuseOverwrite(*w, wWhat, *r, rWhat);
-        }
-    }
-    refuseOverwrite(options.saveChunk, "the chunk file to save", options.outputPath, "the output");
-}
-
-// A state restored before the render. A plug-in that refuses it tells so with its answer
-// (which hosts cannot read the same way for every plug-in) and by keeping the state it
-// had: a state that did not change, when the bytes were not that state, is a refusal.
-void restoreState(Plugin& plugin, std::vector<char>& bytes, const std::string& path) {
-    const auto before = plugin.chunkIfAny();
-    const VstIntPtr answer = plugin.setChunk(bytes);
-    const auto after = plugin.chunkIfAny();
-    if (before && after && *after == *before && bytes != *before) {
-        throw HostError(kExitFile, "the plug-in refused the state in the chunk file '" + path + "' (" +
-                                       std::to_string(bytes.size()) + " bytes): it answered " + std::to_string(answer) +
-                                       " and its state did not change");
-    }
-}
-
 constexpr float kSilentOutput = 1.0e-5f;  // -100 dBFS
 constexpr float kAudibleInput = 1.0e-3f;  // -60 dBFS
 
@@ -401,11 +368,7 @@ void render(const Options& options) {
         const auto fromFile = readMidiFile(options.midiFile);
         midiCommands.insert(midiCommands.end(), fromFile.begin(), fromFile.end());
     }
-    std::vector<char> chunk;
-    if (!options.loadChunk.empty()) {
-        chunk = readWholeFile(options.loadChunk, "the chunk file");
-        if (chunk.empty()) throw HostError(kExitFile, "the chunk file '" + options.loadChunk + "' is empty");
-    }
+    std::vector<char> chunk = options.loadChunk.empty() ? std::vector<char>() : readStateFile(options.loadChunk);
 
     const int inputs = options.inputs < 0 ? input.channels() : options.inputs;
     const int outputs = options.outputs;
@@ -427,7 +390,7 @@ void render(const Options& options) {
     const AEffect& effect = plugin.effect();
     checkScript(options, effect);
     plugin.open();
-    if (!chunk.empty()) restoreState(plugin, chunk, options.loadChunk);
+    if (!chunk.empty()) plugin.restoreState(chunk, options.loadChunk);
     OutputFile output(options.outputPath, rate, outputs, format);
     plugin.resume();
     Ending ending(options, input.frames(), rate, longestEchoSeconds(plugin, transport, rate));

@@ -349,6 +349,43 @@ TEST_F(HostEditor, APipedScriptPlaysAndMenusArePrintedWithLog) {
     EXPECT_EQ(quiet.err, "");
 }
 
+// --editor-png renders nothing: an option that only a render takes is refused (exit 2) before
+// anything loads, naming it, and no image is written. Those it takes stay taken.
+TEST_F(HostEditor, TheOptionsOnlyARenderTakesAreRefused) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--tail", "5"},
+        {"--length", "1"},
+        {"--tempo", "90"},
+        {"--timesig", "3/4"},
+        {"--param", "0:1:0.5"},
+        {"--program", "0:0"},
+        {"--midi", "0:0x90,60,100"},
+        {"--start", "1"},
+        {"--locate", "1:2"},
+        {"--bits", "16"},
+        {"--outputs", "1"},
+        {"--random-blocks", "3"},
+        {"--progress"},
+        {"--midi-file", path("none.txt")},
+    };
+    for (const auto& option : refused) {
+        SCOPED_TRACE(option.front());
+        std::vector<std::string> args{"--editor-png", path("editor.png")};
+        args.insert(args.end(), option.begin(), option.end());
+        args.push_back(KIT_EDITOR_BUNDLE);
+        const HostRun run = host(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "quarvin-host: error: " + option.front() +
+                               " goes with a render, not with --editor-png (see --help)\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(path("editor.png")));
+    }
+    const HostRun run = host({"--editor-png", path("editor.png"), "--rate", "48000", "--block", "64", "--timer",
+                              "manual", KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(path("editor.png")));
+}
+
 TEST_F(HostEditor, FailuresLeaveTheImageFileAsItWas) {
     write("editor.png", "before");
     // A plug-in without an editor.
@@ -359,6 +396,20 @@ TEST_F(HostEditor, FailuresLeaveTheImageFileAsItWas) {
     // A script that is not there.
     run = host({"--editor-png", path("editor.png"), "--editor-script", path("none.txt"), KIT_EDITOR_BUNDLE});
     EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(readText(path("editor.png")), "before");
+    // A state to load that is not there.
+    run = host({"--editor-png", path("editor.png"), "--load-chunk", path("none.chunk"), KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_NE(run.err.find("cannot read the chunk file '" + path("none.chunk") + "'"), std::string::npos) << run.err;
+    EXPECT_EQ(readText(path("editor.png")), "before");
+    // A state to save over the image, the plug-in or the script.
+    write("events.txt", "idle\n");
+    for (const std::string& over : {path("editor.png"), std::string(KIT_EDITOR_BUNDLE), path("events.txt")}) {
+        run = host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), "--save-chunk", over,
+                    KIT_EDITOR_BUNDLE});
+        EXPECT_EQ(run.code, 2) << over;
+        EXPECT_NE(run.err.find("the chunk file to save '" + over + "' is "), std::string::npos) << run.err;
+    }
     EXPECT_EQ(readText(path("editor.png")), "before");
     // Usage.
     EXPECT_EQ(host({"--editor-script", path("none.txt"), KIT_EDITOR_BUNDLE}).code, 2);
