@@ -1274,12 +1274,40 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
         {{"--tempo", "fast"}, 2, "", {"--tempo takes a tempo in BPM", usage}},
         {{"--preset"}, 2, "", {"--preset needs a value", usage}},
         {{"--loud"}, 2, "", {"unknown option --loud", usage}},
-        // What it takes goes on to the setup.
-        {{"--plugin", "dovrena", "--preset", "2", "--tempo", "93.5", "in.wav", "out.wav", "--", "--tail", "0"},
+        // An output whose name gives no format, an input that is not there or a folder: refused
+        // before the set-up, as the host would refuse them once built.
+        {{path("in.wav"), path("out.mp3")},
+         2,
+         "",
+         {"render.sh: the output '" + path("out.mp3") +
+              "' names no format the host writes: end its name in .wav, "
+              ".aiff or .flac\n",
+          usage}},
+        {{path("in.wav"), path(".wav")}, 2, "", {"names no format the host writes"}},
+        {{path("missing.wav"), path("out.wav")},
+         3,
+         "",
+         {"render.sh: cannot read the input '" + path("missing.wav") + "': no such file\n"}},
+        {{path("prefs"), path("out.wav")},
+         3,
+         "",
+         {"render.sh: cannot read the input '" + path("prefs") + "': it is a folder\n"}},
+        {{path("in.wav"), path("prefs")},
+         3,
+         "",
+         {"render.sh: cannot write the output '" + path("prefs") + "': it is a folder\n"}},
+        // What it takes goes on to the setup: any case of a known ending, a device, no input.
+        {{"--plugin", "dovrena", "--preset", "2", "--tempo", "93.5", path("in.wav"), path("out.wav"), "--", "--tail",
+          "0"},
          99,
          "setup ran\n",
          {}},
+        {{path("in.wav"), path("OUT.AIF")}, 99, "setup ran\n", {}},
+        {{path("in.wav"), path("out.Flac")}, 99, "setup ran\n", {}},
+        {{path("in.wav"), "/dev/null"}, 99, "setup ran\n", {}},
+        {{}, 99, "setup ran\n", {}},
     };
+    writeWav(path("in.wav"), 2, 100);
     for (const Case& c : cases) {
         std::string name;
         for (const auto& a : c.args) name += a + " ";
@@ -1292,6 +1320,32 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
         }
         for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     }
+    // Its help states the tail rule the host follows.
+    const HostRun help = finish(start({"/bin/bash", (root / "tools/render.sh").string(), "--help"}));
+    EXPECT_EQ(help.code, 0);
+    for (const char* rule : {"under -90 dBFS as long as the longest echo can take (two of",
+                             "a tail cut there is said when a longer one would give"})
+        EXPECT_NE(help.out.find(rule), std::string::npos) << help.out;
+    // Past the set-up, its build asks for both bundles, the host, the demo source and both
+    // preset tools, whichever plug-in it renders.
+    std::ofstream(root / "tools/setup.sh", std::ios::trunc) << "#!/bin/sh\nexit 0\n";
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "bin/cmake") << "#!/bin/sh\necho \"$@\" >>'" << path("cmake.log") << "'\n";
+    fs::permissions(root / "bin/cmake", fs::perms::owner_all);
+    const std::string formerPath = std::getenv("PATH");
+    ::setenv("PATH", ((root / "bin").string() + ":" + formerPath).c_str(), 1);
+    const HostRun built =
+        finish(start({"/bin/bash", (root / "tools/render.sh").string(), path("in.wav"), path("out.wav")}));
+    ::setenv("PATH", formerPath.c_str(), 1);
+    EXPECT_NE(built.code, 0);  // no host was built to render with
+    std::string buildLine;
+    std::istringstream log(readText(path("cmake.log")));
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("--build ", 0) == 0) buildLine = line;
+    EXPECT_NE(buildLine.find("--target Tembrix Dovrena quarvin-host quarvin-demo-source tembrix-make-factory-presets "
+                             "dovrena-make-factory-presets"),
+              std::string::npos)
+        << readText(path("cmake.log"));
 }
 
 // The input is read block by block, as the output is written: a render of a minute takes
