@@ -50,27 +50,35 @@ HostWindow::HostWindow(int width, int height, const std::string& title) {
 
 HostWindow::~HostWindow() {
     // A connection whose server went is left as it is: closing it would talk to the server.
-    if (lost_) return;
+    if (hungUp()) return;
     Display* display = dpy(display_);
     if (!closed_) XDestroyWindow(display, window_);
     XCloseDisplay(display);
 }
 
 void HostWindow::resize(int width, int height) {
-    if (lost_) return;
+    if (hungUp()) return;
     XResizeWindow(dpy(display_), window_, static_cast<unsigned>(std::max(width, 1)),
                   static_cast<unsigned>(std::max(height, 1)));
     XSync(dpy(display_), False);
 }
 
+bool HostWindow::hungUp() {
+    if (lost_) return true;
+    // The server's end of the socket closed: a look that neither reads nor writes.
+    pollfd socket{ConnectionNumber(dpy(display_)), POLLRDHUP, 0};
+    lost_ = ::poll(&socket, 1, 0) > 0 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return lost_;
+}
+
 bool HostWindow::lostNow() {
-    if (!lost_) XSync(dpy(display_), False);
+    if (!hungUp()) XSync(dpy(display_), False);
     return lost_;
 }
 
 void HostWindow::handleEvents() {
     Display* display = dpy(display_);
-    while (!lost_ && XPending(display) > 0) {
+    while (!hungUp() && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.xany.window != window_) continue;
@@ -84,7 +92,7 @@ void HostWindow::handleEvents() {
 bool HostWindow::wait(double seconds, int wakeFd) {
     Display* display = dpy(display_);
     handleEvents();
-    if (closed_ || lost_) return false;
+    if (closed_ || hungUp()) return false;
     XFlush(display);
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
     const int timeout = std::max(0, static_cast<int>(seconds * 1000.0));
