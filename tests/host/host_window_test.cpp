@@ -54,9 +54,12 @@ public:
         // Under a sanitizer the host, which draws text in the plug-in, has the libraries under
         // the kit left out as the kit's own tests do (tests/platform/gui/sanitizer_fonts.cpp):
         // fontconfig's one loss while it reads its configuration, and the races inside
-        // fontconfig and cairo, whose own locks the sanitizer does not see.
+        // fontconfig and cairo, whose own locks the sanitizer does not see. And libX11's one
+        // unlock too many as a request of a connection returns after its server went away in
+        // its midst (the editor closing as the server goes), harmless with glibc's mutexes on a
+        // connection one thread uses (tests/platform/gui/window/x11_errors_test.cpp).
         std::ofstream(dir / "lsan.supp") << "leak:FcInitLoadConfigAndFonts\n";
-        std::ofstream(dir / "tsan.supp") << "race:libfontconfig.so.1\nrace:libcairo.so.2\n";
+        std::ofstream(dir / "tsan.supp") << "race:libfontconfig.so.1\nrace:libcairo.so.2\nmutex:libX11.so.6\n";
         const auto withOption = [](const char* variable, const std::string& option) {
             const char* before = std::getenv(variable);
             return (before && *before ? std::string(before) + ":" : std::string()) + option;
