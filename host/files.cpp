@@ -83,6 +83,12 @@ std::vector<char> readWholeFile(const std::string& path, const std::string& what
     return bytes;
 }
 
+std::vector<char> readStateFile(const std::string& path) {
+    std::vector<char> bytes = readWholeFile(path, "the chunk file");
+    if (bytes.empty()) fileError("the chunk file '" + path + "' is empty");
+    return bytes;
+}
+
 void refuseOverwrite(const std::string& written, const std::string& writtenWhat, const std::string& read,
                      const std::string& readWhat) {
     if (written.empty() || read.empty()) return;
@@ -100,7 +106,7 @@ void refuseOverwrite(const std::string& written, const std::string& writtenWhat,
     }
     if (same) {
         throw HostError(kExitUsage, writtenWhat + " '" + written + "' is " + readWhat + " '" + read +
-                                        "': writing it would destroy what the render reads");
+                                        "': writing it would destroy " + readWhat);
     }
 }
 

@@ -17,8 +17,13 @@ void requireReadable(const std::string& path, const std::string& what);
 // The whole file; throws HostError(kExitFile) when it cannot be read.
 std::vector<char> readWholeFile(const std::string& path, const std::string& what);
 
+// A plug-in's saved state (--load-chunk), whole; throws HostError(kExitFile) when it cannot
+// be read or is empty.
+std::vector<char> readStateFile(const std::string& path);
+
 // Throws HostError(kExitUsage) when `written` names the same file as `read` (the same
-// path, another path, a hard or symbolic link): writing it would destroy what is read.
+// path, another path, a hard or symbolic link): writing it would destroy what is read (or
+// the other file written).
 void refuseOverwrite(const std::string& written, const std::string& writtenWhat, const std::string& read,
                      const std::string& readWhat);
 

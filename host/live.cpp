@@ -71,7 +71,9 @@ Loop loadLoop(const Options& options) {
     return loop;
 }
 
-// SIGINT and SIGTERM end the session: a flag, and a byte in a pipe that wakes the UI loop.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the session as closing the window
+// does: a flag, and a byte in a pipe that wakes the UI loop. A hang-up the caller ignores
+// (nohup) stays ignored.
 std::atomic<bool> gStopAsked{false};
 int gWakePipe[2] = {-1, -1};
 
@@ -87,15 +89,17 @@ class StopSignals {
 public:
     StopSignals() {
         if (::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) gWakePipe[0] = gWakePipe[1] = -1;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kCount; ++i) {
+            ::sigaction(kSignals[i], nullptr, &before_[i]);
+            if (kSignals[i] == SIGHUP && before_[i].sa_handler == SIG_IGN) continue;
             struct sigaction action {};
             action.sa_handler = askStop;
             sigemptyset(&action.sa_mask);
-            ::sigaction(kSignals[i], &action, &before_[i]);
+            ::sigaction(kSignals[i], &action, nullptr);
         }
     }
     ~StopSignals() {
-        for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &before_[i], nullptr);
+        for (int i = 0; i < kCount; ++i) ::sigaction(kSignals[i], &before_[i], nullptr);
         for (int& fd : gWakePipe) {
             if (fd >= 0) ::close(fd);
             fd = -1;
@@ -107,8 +111,9 @@ public:
     bool asked() const { return gStopAsked.load(); }
 
 private:
-    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
-    struct sigaction before_[2] {};
+    static constexpr int kCount = 3;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction before_[kCount] {};
 };
 
 // The render in real time, on a thread of its own: the loop through the plug-in block by
@@ -259,10 +264,7 @@ void refusePage(const HostState& host, const Options& options) {
 }  // namespace
 
 void runEditorWindow(const Options& options, HostState& host) {
-    if (!options.outputPath.empty()) {
-        refuseOverwrite(options.outputPath, "the output", options.inputPath, "the input");
-        refuseOverwrite(options.outputPath, "the output", options.pluginPath, "the plug-in");
-    }
+    keepFilesApart(options);
     const int format = options.outputPath.empty() ? 0 : outputFormat(options.outputPath, options.format);
     const Loop loop = loadLoop(options);
     host.sampleRate = loop.rate;
@@ -296,7 +298,9 @@ void runEditorWindow(const Options& options, HostState& host) {
     LiveRender render(plugin, host, options, loop, file.get());
     render.start();
 
-    const bool opened = openEditor(plugin, window);
+    // A server that went before the editor opened ends the session as well.
+    const bool opened = !window.lost() && openEditor(plugin, window);
+    if (!opened) window.lostNow();
     if (opened) {
         editorSize(plugin, width, height);
         window.resize(width, height);
@@ -317,10 +321,11 @@ void runEditorWindow(const Options& options, HostState& host) {
         }
         plugin.dispatch(effEditClose);
     }
+    if (window.lost()) std::fprintf(stderr, "quarvin-host: the X server went away: the session ends\n");
     render.stop();
     plugin.suspend();
     render.rethrow();
-    if (!opened) throw HostError(kExitPlugin, "the editor did not open");
+    if (!opened && !window.lost()) throw HostError(kExitPlugin, "the editor did not open");
     refusePage(host, options);
     if (file) file->close();
     if (options.printParamValues) printParamValues(plugin);

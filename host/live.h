@@ -12,8 +12,8 @@ namespace qhost {
 // none is given), looped, block by block at the pace of the clock (or of the sound device),
 // with the transport playing at the options' tempo; the output goes to the default ALSA
 // device when one opens and to the output file when one is given. Ends when the window is
-// closed or on SIGINT or SIGTERM: effEditClose, the render stopped, the output file put in
-// place. `host` holds the test hooks already.
+// closed, on SIGINT, SIGTERM or SIGHUP, or when the X server goes away: effEditClose, the
+// render stopped, the output file put in place. `host` holds the test hooks already.
 void runEditorWindow(const Options& options, HostState& host);
 
 }  // namespace qhost

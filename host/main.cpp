@@ -157,7 +157,12 @@ void drawEditor(Plugin& plugin, HostState& host, const Options& options, const s
     if (rect) std::printf("editor: %d x %d\n", rect->right - rect->left, rect->bottom - rect->top);
 }
 
+// The plug-in asked about, or its editor drawn: from the state loaded, if one is given, and its
+// state saved at the end (once the editor's script has played), if asked.
 void query(const Options& options, const std::vector<char>& script) {
+    keepFilesApart(options);
+    std::vector<char> state = options.loadChunk.empty() ? std::vector<char>() : readStateFile(options.loadChunk);
+    prepareForWriting();
     HostState host;
     host.sampleRate = options.sampleRate.value_or(44100.0);
     host.blockSize = options.blockSize;
@@ -165,9 +170,11 @@ void query(const Options& options, const std::vector<char>& script) {
     setTestHooks(host, options);
     Plugin plugin(options.pluginPath, host);
     plugin.open();
+    if (!state.empty()) plugin.restoreState(state, options.loadChunk);
     if (options.info) printInfo(plugin);
     if (options.listParams) printParams(plugin);
     if (!options.editorPng.empty()) drawEditor(plugin, host, options, script);
+    if (!options.saveChunk.empty()) writeWholeFile(options.saveChunk, "the chunk file", plugin.getChunk());
 }
 
 int run(int argc, char** argv) {

@@ -1,9 +1,12 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -200,15 +203,16 @@ const OptionSpec kOptions[] = {
      }},
     {"midi-file", 0, "FILE", "MIDI events, one \"SEC B0 B1 B2\" a line, '#' comments",
      [](Options& o, const std::string& v) { o.midiFile = v; }},
-    {"load-chunk", 0, "FILE", "restore the plug-in's state from FILE before the render",
+    {"load-chunk", 0, "FILE", "restore the plug-in's state from FILE before the render (or before the editor opens)",
      [](Options& o, const std::string& v) { o.loadChunk = v; }},
-    {"save-chunk", 0, "FILE", "save the plug-in's state to FILE after the render",
+    {"save-chunk", 0, "FILE", "save the plug-in's state to FILE after the render (or once the editor's script played)",
      [](Options& o, const std::string& v) { o.saveChunk = v; }},
     {"tail", 0, "SEC",
      "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
      "as long as the longest echo can take (two of the song's longest bars at its slowest tempo, or the "
      "plug-in's own tail, 1 s at least), keeping 1 s after the last sound; at most SEC (default 30; 0: just the "
-     "input's length); a tail cut there before that wait is over is said on stderr",
+     "input's length); a tail cut there is said on stderr when a longer one would give another file: the output "
+     "still sounded in the file's last second, or sounds again before that wait is over",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
@@ -254,6 +258,18 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { o.supportDir = v; }},
 };
 
+// The options that say how a render plays and what it writes: --editor-png, which renders
+// nothing, refuses them.
+constexpr const char* kRenderOnly[] = {"progress", "random-blocks", "inputs",  "outputs", "bits",
+                                       "tempo",    "tempo-at",      "rolling", "timesig", "timesig-at",
+                                       "start",    "stop",          "locate",  "param",   "program",
+                                       "midi",     "midi-file",     "tail",    "length"};
+
+bool onlyForARender(const OptionSpec& option) {
+    return std::any_of(std::begin(kRenderOnly), std::end(kRenderOnly),
+                       [&](const char* name) { return std::strcmp(name, option.name) == 0; });
+}
+
 const OptionSpec* findOption(const std::string& arg, std::string& inlineValue, bool& hasInline) {
     hasInline = false;
     if (arg.size() > 2 && arg[0] == '-' && arg[1] == '-') {
@@ -273,6 +289,27 @@ const OptionSpec* findOption(const std::string& arg, std::string& inlineValue, b
 }
 
 }  // namespace
+
+void keepFilesApart(const Options& options) {
+    const std::string script = options.editorScript == "-" ? std::string() : options.editorScript;
+    const std::pair<const std::string*, const char*> written[] = {{&options.outputPath, "the output"},
+                                                                  {&options.editorPng, "the image"},
+                                                                  {&options.saveChunk, "the chunk file to save"}};
+    const std::pair<const std::string*, const char*> read[] = {{&options.inputPath, "the input"},
+                                                               {&options.midiFile, "the MIDI file"},
+                                                               {&options.loadChunk, "the chunk file to load"},
+                                                               {&options.pluginPath, "the plug-in"},
+                                                               {&script, "the editor script"}};
+    for (const auto& [w, wWhat] : written) {
+        for (const auto& [r, rWhat] : read) {
+            // Loading a state and saving it back to the same file is a way of working.
+            if (w == &options.saveChunk && r == &options.loadChunk) continue;
+            refuseOverwrite(*w, wWhat, *r, rWhat);
+        }
+    }
+    for (const auto& [w, wWhat] : written)
+        if (w != &options.saveChunk) refuseOverwrite(options.saveChunk, "the chunk file to save", *w, wWhat);
+}
 
 void parseMidiBytes(const std::string& text, unsigned char (&bytes)[3], const std::string& what) {
     midiFromTokens(split(text, ','), bytes, what);
@@ -353,13 +390,16 @@ void printUsage(std::FILE* to) {
                  "the editor closes (platform/vst2/editor_script.h, platform/gui/offscreen_presenter.h).\n"
                  "A line that cannot be played (a menu answer that names no entry a user could click in\n"
                  "the pop-up that takes it, a snapshot that cannot be written) stops the script and fails\n"
-                 "the run (exit 2), naming the line; no image is written.\n"
+                 "the run (exit 2), naming the line; no image is written. So does a menu answer that no\n"
+                 "pop-up took by the script's end (a menu line answers the pop-up a later line opens).\n"
+                 "--editor-png takes --load-chunk (before the editor opens) and --save-chunk (once the\n"
+                 "script has played), and refuses the options that only a render takes (exit 2).\n"
                  "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
                  "silent while its input is not ends with a warning on stderr and its likely causes; one\n"
                  "whose 16- or 24-bit output (FLAC is always one) clipped samples over full scale says how\n"
                  "many, their peak and how to keep them (32-bit float: leave out --bits, or --bits 32, in a\n"
                  ".wav or .aiff output); one of an empty input says so, and so does one whose tail was cut at its\n"
-                 "longest while still heard.\n",
+                 "longest where a longer tail would give another file (see --tail).\n",
                  vst2::script::keyNames().c_str());
 }
 
@@ -368,6 +408,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     std::vector<std::string> positional;
     bool onlyPositional = false;
     bool timerGiven = false;
+    const char* renderOnly = nullptr;  // the first option given that only a render takes
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (onlyPositional || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -395,6 +436,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         }
         entry->apply(options, value);
         timerGiven = timerGiven || std::string(entry->name) == "timer";
+        if (!renderOnly && onlyForARender(*entry)) renderOnly = entry->name;
     }
 
     const bool editor = !options.editorPng.empty();
@@ -402,6 +444,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     const bool query = options.info || options.listParams || editor;
     if (positional.empty()) usageError("no plug-in given (see --help)");
     if (!editor && !options.editorScript.empty()) usageError("--editor-script goes with --editor-png");
+    if (editor && renderOnly)
+        usageError("--" + std::string(renderOnly) + " goes with a render, not with --editor-png (see --help)");
     if (!editor && !window && options.editorPage) usageError("--editor-page goes with --editor-png or --editor");
     if (!window && (options.editorCycles > 0 || options.printParamValues))
         usageError("--editor-cycles and --print-params go with --editor");

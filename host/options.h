@@ -108,6 +108,12 @@ struct Options {
 // Returns nullopt after printing the help text when it was asked for.
 std::optional<Options> parseOptions(int argc, char** argv);
 
+// No file a run writes (the output, the editor's image, the state saved) may be one it reads
+// (the input, the MIDI file, the plug-in, the editor script, the state loaded, which only the
+// state saved may be), nor another it writes: the output and the image go into place over
+// their names at the end, the state after them. Throws HostError(kExitUsage) naming both.
+void keepFilesApart(const Options& options);
+
 // Parses "B0,B1,B2" (one to three bytes, decimal or 0x-prefixed hex; the first a status
 // byte, the others data bytes). Throws HostError(kExitUsage) naming `what` on failure.
 void parseMidiBytes(const std::string& text, unsigned char (&bytes)[3], const std::string& what);

@@ -309,6 +309,17 @@ VstIntPtr Plugin::setChunk(std::vector<char>& bytes) {
     return dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
 }
 
+void Plugin::restoreState(std::vector<char>& bytes, const std::string& path) {
+    const auto before = chunkIfAny();
+    const VstIntPtr answer = setChunk(bytes);
+    const auto after = chunkIfAny();
+    if (before && after && *after == *before && bytes != *before) {
+        throw HostError(kExitFile, "the plug-in refused the state in the chunk file '" + path + "' (" +
+                                       std::to_string(bytes.size()) + " bytes): it answered " + std::to_string(answer) +
+                                       " and its state did not change");
+    }
+}
+
 void Plugin::requireReplacing() const {
     if (!(effect_->flags & effFlagsCanReplacing) || !effect_->processReplacing)
         throw HostError(kExitPlugin, "the plug-in does not offer processReplacing");

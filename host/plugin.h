@@ -62,6 +62,11 @@ public:
     std::vector<char> getChunk();                        // throws HostError(kExitPlugin) when the plug-in gives none
     std::optional<std::vector<char>> chunkIfAny();       // the same, nothing when it gives none
     vst2::VstIntPtr setChunk(std::vector<char>& bytes);  // the plug-in's answer
+    // A saved state restored (read from the chunk file `path`). A plug-in that refuses it tells
+    // so with its answer (which hosts cannot read the same way for every plug-in) and by keeping
+    // the state it had: a state that did not change, when the bytes were not that state, is a
+    // refusal, and throws HostError(kExitFile).
+    void restoreState(std::vector<char>& bytes, const std::string& path);
 
     void requireReplacing() const;        // throws HostError(kExitPlugin) when it cannot render
     bool canDo(const std::string& what);  // the plug-in answers 1 to effCanDo

@@ -59,17 +59,26 @@ private:
 // -90 dBFS for as long as the longest echo the plug-in can give (`echoSeconds`, a second at
 // least), and at most --tail seconds (default 30; 0: the input's length exactly). The file
 // keeps a second of quiet after the last sound (HeldOutput), whether the tail ended by itself
-// or was cut. The quiet may begin before
-// the input's end: an output already quiet there gets no tail. The end follows from the
-// samples alone, whatever the blocks, so a render repeats byte for byte. A tail that runs to
-// its longest is cut there; the peak of its last half second (of all of it, when shorter)
-// tells whether it was still heard, and the quiet before the cut whether an echo may follow.
+// or was cut. The quiet may begin before the input's end: an output already quiet there gets
+// no tail. The end follows from the samples alone, whatever the blocks, so a render repeats
+// byte for byte.
+//
+// A tail that reaches its longest before that wait is over is cut there, and a longer one
+// would give another file only when the output sounded in the file's last second (the file
+// lacks part of the quiet second it keeps) or sounds again before the wait would be over. For
+// the second, the render goes on past its longest, writing nothing, as far as the wait from the
+// last sound, and stops at the first sound it meets there: a tail cut is said only then.
 class Ending {
 public:
     static constexpr double kDefaultTailSeconds = 30.0;
     static constexpr float kQuietLevel = 3.1622777e-5f;  // -90 dBFS
     static constexpr double kQuietSeconds = 1.0;
-    static constexpr double kCutSeconds = 0.5;
+
+    enum class Cut {
+        None,         // the file is the one any longer tail gives
+        StillHeard,   // the output sounded in the last second before the longest
+        SoundsAgain,  // the output sounds again past the longest, before the wait is over
+    };
 
     Ending(const Options& options, std::int64_t inputFrames, double rate, double echoSeconds)
         : input_(inputFrames),
@@ -77,37 +86,68 @@ public:
                                   : inputFrames + toSample(options.tail.value_or(kDefaultTailSeconds), rate)),
           untilQuiet_(!options.length && longest_ > inputFrames),
           quiet_(toSample(kQuietSeconds, rate)),
-          wait_(std::max(quiet_, toSample(echoSeconds, rate))),
-          cutFrom_(std::max(input_, longest_ - toSample(kCutSeconds, rate))) {}
+          wait_(std::max(quiet_, toSample(echoSeconds, rate))) {}
 
+    // The frames the file may hold, from the first render sample.
     std::int64_t longest() const { return longest_; }
     std::int64_t tailFrames() const { return longest_ - input_; }
-    // Once the render is over: its tail ran to its longest before the wait for an echo was
-    // over. `peakAtCut` is the peak of its last half second (at or above the quiet level: it
-    // was still heard); `quietAtCut` how long it had been quiet.
-    bool tailCut() const { return untilQuiet_ && !ended_; }
+    // The render sample at which the render stops unless it ends before: its longest, or past
+    // it the end of the wait for an echo.
+    std::int64_t until() const { return lookingPast_ ? lastLoud_ + wait_ : longest_; }
+    bool over(std::int64_t pos) const { return ended_ || (pos >= longest_ && !lookingPast_); }
+    // Once the render is over: whether its tail was cut where a longer one would write more.
+    Cut cut() const { return cut_; }
+    // The peak of the last second before the longest (at or above the quiet level with a
+    // cut StillHeard), and how long after the input's end the first sound past it came
+    // (SoundsAgain).
     float peakAtCut() const { return peakAtCut_; }
-    std::int64_t quietAtCut() const { return longest_ - lastLoud_; }
-    std::int64_t wait() const { return wait_; }
+    std::int64_t soundAgainAfterInput() const { return soundAgainAt_ - input_; }
     // The length the render is expected to have: the input and the quiet second after it.
     std::int64_t expected() const { return untilQuiet_ ? std::min(longest_, input_ + quiet_) : longest_; }
-    bool ended() const { return ended_; }
     // The output from this render sample on follows the last sound by more than the second
     // the file keeps: it is written only if a sound comes after it.
     std::int64_t holdFrom() const { return untilQuiet_ ? std::max(input_, lastLoud_ + quiet_) : kNever; }
 
-    // Of the `n` frames of output from render sample `pos` on, how many the render takes:
-    // all of them but in the block where the wait is over.
+    // Of the `n` frames of output from render sample `pos` on (none of them past until()), how
+    // many the render takes: all of them but in the block where it is over. Those past the
+    // longest are only listened to.
     int keep(const float* const* planes, int channels, std::int64_t pos, int n) {
         if (!untilQuiet_) return n;
+        if (lookingPast_) return listenPast(planes, channels, pos, n);
         for (int i = 0; i < n; ++i) {
             const std::int64_t after = pos + i + 1;
             for (int c = 0; c < channels; ++c) {
                 const float level = std::fabs(planes[c][i]);
                 if (level >= kQuietLevel) lastLoud_ = after;
-                if (after > cutFrom_) peakAtCut_ = std::max(peakAtCut_, level);
+                if (after > longest_ - quiet_) peakAtCut_ = std::max(peakAtCut_, level);
             }
             if (after >= input_ && after - lastLoud_ >= wait_) {
+                ended_ = true;
+                return i + 1;
+            }
+        }
+        if (pos + n == longest_) {
+            // At the longest with the wait not over: a file that lacks part of its quiet second
+            // is cut; one that has it is the longer tail's unless a sound comes.
+            if (lastLoud_ + quiet_ > longest_)
+                cut_ = Cut::StillHeard;
+            else
+                lookingPast_ = true;
+        }
+        return n;
+    }
+
+private:
+    int listenPast(const float* const* planes, int channels, std::int64_t pos, int n) {
+        for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < channels; ++c) {
+                if (std::fabs(planes[c][i]) < kQuietLevel) continue;
+                cut_ = Cut::SoundsAgain;
+                soundAgainAt_ = pos + i;
+                ended_ = true;
+                return i + 1;
+            }
+            if (pos + i + 1 - lastLoud_ >= wait_) {
                 ended_ = true;
                 return i + 1;
             }
@@ -115,16 +155,17 @@ public:
         return n;
     }
 
-private:
     std::int64_t input_;
     std::int64_t longest_;
     bool untilQuiet_;
     std::int64_t quiet_;         // the quiet the file keeps after the last sound
     std::int64_t wait_;          // the quiet after which no echo can come
-    std::int64_t cutFrom_;       // the last half second of the longest render begins after this sample
     std::int64_t lastLoud_ = 0;  // the render sample after the last one at or above the quiet level
     float peakAtCut_ = 0.0f;
     bool ended_ = false;
+    bool lookingPast_ = false;  // past the longest, listening for a sound before the wait is over
+    Cut cut_ = Cut::None;
+    std::int64_t soundAgainAt_ = 0;
 };
 
 // Levels of a render: the peaks at the plug-in's inputs and at the written outputs (to
@@ -220,39 +261,6 @@ private:
     std::vector<VstMidiEvent> midi_;
 };
 
-// No file the render writes may be one it reads (nor the output the saved state): the
-// output goes into place over its name at the end, the state after it.
-void keepFilesApart(const Options& options) {
-    const std::pair<const std::string*, const char*> written[] = {{&options.outputPath, "the output"},
-                                                                  {&options.saveChunk, "the chunk file to save"}};
-    const std::pair<const std::string*, const char*> read[] = {{&options.inputPath, "the input"},
-                                                               {&options.midiFile, "the MIDI file"},
-                                                               {&options.loadChunk, "the chunk file to load"},
-                                                               {&options.pluginPath, "the plug-in"}};
-    for (const auto& [w, wWhat] : written) {
-        for (const auto& [r, rWhat] : read) {
-            // Loading a state and saving it back to the same file is a way of working.
-            if (w == &options.saveChunk && r == &options.loadChunk) continue;
-            refuseOverwrite(*w, wWhat, *r, rWhat);
-        }
-    }
-    refuseOverwrite(options.saveChunk, "the chunk file to save", options.outputPath, "the output");
-}
-
-// A state restored before the render. A plug-in that refuses it tells so with its answer
-// (which hosts cannot read the same way for every plug-in) and by keeping the state it
-// had: a state that did not change, when the bytes were not that state, is a refusal.
-void restoreState(Plugin& plugin, std::vector<char>& bytes, const std::string& path) {
-    const auto before = plugin.chunkIfAny();
-    const VstIntPtr answer = plugin.setChunk(bytes);
-    const auto after = plugin.chunkIfAny();
-    if (before && after && *after == *before && bytes != *before) {
-        throw HostError(kExitFile, "the plug-in refused the state in the chunk file '" + path + "' (" +
-                                       std::to_string(bytes.size()) + " bytes): it answered " + std::to_string(answer) +
-                                       " and its state did not change");
-    }
-}
-
 constexpr float kSilentOutput = 1.0e-5f;  // -100 dBFS
 constexpr float kAudibleInput = 1.0e-3f;  // -60 dBFS
 
@@ -292,24 +300,23 @@ void warnWhenClipped(int format, const Levels& levels) {
                                 : "the 32-bit float output keeps them: leave out --bits, or give --bits 32");
 }
 
-// A tail cut at its longest while still heard, or before an echo could come: said, with how
-// to render a longer one.
-void warnWhenTailCut(const Ending& ending, double rate) {
-    if (!ending.tailCut()) return;
+// A tail cut at its longest where a longer one would write another file: said, with the
+// file's length and how to render a longer one.
+void warnWhenTailCut(const Ending& ending, std::int64_t written, double rate) {
+    if (ending.cut() == Ending::Cut::None) return;
     const double tail = static_cast<double>(ending.tailFrames()) / rate;
-    if (ending.peakAtCut() >= Ending::kQuietLevel)
+    const double file = static_cast<double>(written) / rate;
+    const char* const how = "--tail SEC renders a longer one (tools/render.sh: -- --tail SEC)";
+    if (ending.cut() == Ending::Cut::StillHeard)
         std::fprintf(stderr,
-                     "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input, while the "
-                     "output still peaked at %.1f dBFS (its last half second); --tail SEC renders a longer one "
-                     "(tools/render.sh: -- --tail SEC)\n",
-                     tail, dBFS(ending.peakAtCut()));
+                     "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input: the file, "
+                     "%.3f s long, ends while the output still sounds (peak %.1f dBFS in its last second); %s\n",
+                     tail, file, dBFS(ending.peakAtCut()), how);
     else
         std::fprintf(stderr,
-                     "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input, %.1f s into a "
-                     "quiet stretch (under -90 dBFS), while an echo may come up to %.1f s after the last sound "
-                     "(two of the song's longest bars, or the plug-in's own tail); --tail SEC renders a longer one "
-                     "(tools/render.sh: -- --tail SEC)\n",
-                     tail, static_cast<double>(ending.quietAtCut()) / rate, static_cast<double>(ending.wait()) / rate);
+                     "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input: the file, "
+                     "%.3f s long, ends in quiet, but the output sounds again %.3f s after the input; %s\n",
+                     tail, file, static_cast<double>(ending.soundAgainAfterInput()) / rate, how);
 }
 
 // The longest echo a plug-in can give in this song: two of its longest bars (a delay synced
@@ -361,11 +368,7 @@ void render(const Options& options) {
         const auto fromFile = readMidiFile(options.midiFile);
         midiCommands.insert(midiCommands.end(), fromFile.begin(), fromFile.end());
     }
-    std::vector<char> chunk;
-    if (!options.loadChunk.empty()) {
-        chunk = readWholeFile(options.loadChunk, "the chunk file");
-        if (chunk.empty()) throw HostError(kExitFile, "the chunk file '" + options.loadChunk + "' is empty");
-    }
+    std::vector<char> chunk = options.loadChunk.empty() ? std::vector<char>() : readStateFile(options.loadChunk);
 
     const int inputs = options.inputs < 0 ? input.channels() : options.inputs;
     const int outputs = options.outputs;
@@ -387,7 +390,7 @@ void render(const Options& options) {
     const AEffect& effect = plugin.effect();
     checkScript(options, effect);
     plugin.open();
-    if (!chunk.empty()) restoreState(plugin, chunk, options.loadChunk);
+    if (!chunk.empty()) plugin.restoreState(chunk, options.loadChunk);
     OutputFile output(options.outputPath, rate, outputs, format);
     plugin.resume();
     Ending ending(options, input.frames(), rate, longestEchoSeconds(plugin, transport, rate));
@@ -418,22 +421,31 @@ void render(const Options& options) {
 
     std::int64_t pos = 0;
     std::int64_t blockEnd = 0;
-    while (pos < ending.longest() && !ending.ended()) {
+    while (!ending.over(pos)) {
         if (pos == blockEnd) blockEnd += blocks.next();
+        // Past its longest the render only listens to the tail as it was left there (see
+        // Ending): no timed command is carried out, none is written.
+        const bool past = pos >= ending.longest();
         // Commands due at this sample, in this order: transport, program, parameters (a
         // parameter set together with a program change lands in the new program).
-        transport.applyUntil(pos);
-        programs.takeBefore(
-            pos + 1, [&](const ProgramCommand& c, std::int64_t) { plugin.dispatch(effSetProgram, 0, c.program); });
-        params.takeBefore(pos + 1, [&](const ParamCommand& c, std::int64_t) { plugin.setParameter(c.index, c.value); });
+        if (!past) {
+            transport.applyUntil(pos);
+            programs.takeBefore(
+                pos + 1, [&](const ProgramCommand& c, std::int64_t) { plugin.dispatch(effSetProgram, 0, c.program); });
+            params.takeBefore(pos + 1,
+                              [&](const ParamCommand& c, std::int64_t) { plugin.setParameter(c.index, c.value); });
+        }
         // The block ends early where the next command falls, so that it lands on its sample.
-        const std::int64_t end =
-            std::min({blockEnd, ending.longest(), transport.nextCommandAt(pos), programs.nextAt(), params.nextAt()});
+        const std::int64_t end = past ? std::min(blockEnd, ending.until())
+                                      : std::min({blockEnd, ending.until(), transport.nextCommandAt(pos),
+                                                  programs.nextAt(), params.nextAt()});
         const int frames = static_cast<int>(end - pos);
 
         events.clear();
-        midi.takeBefore(
-            end, [&](const MidiCommand& c, std::int64_t at) { events.addMidi(c.bytes, static_cast<int>(at - pos)); });
+        if (!past)
+            midi.takeBefore(end, [&](const MidiCommand& c, std::int64_t at) {
+                events.addMidi(c.bytes, static_cast<int>(at - pos));
+            });
         transport.describe(host.time, pos);
         if (!events.empty()) plugin.processEvents(events.get());
 
@@ -449,7 +461,7 @@ void render(const Options& options) {
         for (auto& plane : out) std::fill(plane.begin(), plane.begin() + frames, 0.0f);
         plugin.process(inputs == 0 ? nullptr : inPtrs.data(), outPtrs.data(), frames);
         const int kept = ending.keep(outPlanes, outputs, pos, frames);
-        written.write(outPlanes, pos, kept, ending.holdFrom());
+        if (!past) written.write(outPlanes, pos, kept, ending.holdFrom());
 
         transport.advance(frames);
         pos += kept;
@@ -468,7 +480,7 @@ void render(const Options& options) {
                      unused);
     if (!options.saveChunk.empty()) writeWholeFile(options.saveChunk, "the chunk file", state);
     if (input.frames() == 0) warnWhenEmpty(options, written.frames(), rate);
-    warnWhenTailCut(ending, rate);
+    warnWhenTailCut(ending, written.frames(), rate);
     warnWhenClipped(format, levels);
     warnWhenSilent(options, levels);
 }

@@ -13,12 +13,23 @@ namespace qhost {
 
 namespace {
 Display* dpy(void* display) { return static_cast<Display*>(display); }
+
+// The process's I/O error handler, which Xlib calls first when the server of any connection
+// goes away (the host's, a plug-in editor's): it returns, and the connection's own exit hook
+// follows. Xlib's default one ends the process there, with no output written.
+int ioErrorReturns(Display*) { return 0; }
+
+// The exit hook of the host's connection: its server went; the call that met it returns with
+// nothing, and the window is lost.
+void serverGone(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
 }  // namespace
 
 HostWindow::HostWindow(int width, int height, const std::string& title) {
+    XSetIOErrorHandler(ioErrorReturns);
     Display* display = XOpenDisplay(nullptr);
     if (!display) throw HostError(kExitUsage, "--editor needs an X display (DISPLAY names none that opens)");
     display_ = display;
+    XSetIOErrorExitHandler(display, serverGone, &lost_);
     const int screen = DefaultScreen(display);
     window_ = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(std::max(width, 1)),
                                   static_cast<unsigned>(std::max(height, 1)), 0, BlackPixel(display, screen),
@@ -38,20 +49,36 @@ HostWindow::HostWindow(int width, int height, const std::string& title) {
 }
 
 HostWindow::~HostWindow() {
+    // A connection whose server went is left as it is: closing it would talk to the server.
+    if (hungUp()) return;
     Display* display = dpy(display_);
     if (!closed_) XDestroyWindow(display, window_);
     XCloseDisplay(display);
 }
 
 void HostWindow::resize(int width, int height) {
+    if (hungUp()) return;
     XResizeWindow(dpy(display_), window_, static_cast<unsigned>(std::max(width, 1)),
                   static_cast<unsigned>(std::max(height, 1)));
     XSync(dpy(display_), False);
 }
 
+bool HostWindow::hungUp() {
+    if (lost_) return true;
+    // The server's end of the socket closed: a look that neither reads nor writes.
+    pollfd socket{ConnectionNumber(dpy(display_)), POLLRDHUP, 0};
+    lost_ = ::poll(&socket, 1, 0) > 0 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return lost_;
+}
+
+bool HostWindow::lostNow() {
+    if (!hungUp()) XSync(dpy(display_), False);
+    return lost_;
+}
+
 void HostWindow::handleEvents() {
     Display* display = dpy(display_);
-    while (XPending(display) > 0) {
+    while (!hungUp() && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.xany.window != window_) continue;
@@ -65,14 +92,14 @@ void HostWindow::handleEvents() {
 bool HostWindow::wait(double seconds, int wakeFd) {
     Display* display = dpy(display_);
     handleEvents();
-    if (closed_) return false;
+    if (closed_ || hungUp()) return false;
     XFlush(display);
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
     const int timeout = std::max(0, static_cast<int>(seconds * 1000.0));
     while (::poll(fds, wakeFd >= 0 ? 2 : 1, timeout) < 0 && errno == EINTR) {
     }
     handleEvents();
-    return !closed_;
+    return !closed_ && !lost_;
 }
 
 }  // namespace qhost

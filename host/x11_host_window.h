@@ -22,18 +22,30 @@ public:
     void resize(int width, int height);
 
     // Handles the window's events until `seconds` have passed or the window was asked to
-    // close (the window manager's WM_DELETE_WINDOW, or the window destroyed); also returns
-    // early when `wakeFd` becomes readable. Answers false once the window was asked to close.
+    // close (the window manager's WM_DELETE_WINDOW, or the window destroyed) or lost; also
+    // returns early when `wakeFd` becomes readable. Answers false once the window was asked
+    // to close or lost.
     bool wait(double seconds, int wakeFd);
     bool closed() const { return closed_; }
+    // The X server went away (a closed remote session, a crashed desktop): nothing more is
+    // asked of the connection, nor read from it, and the process lives on. The window looks
+    // at its socket before it reads or writes; a request that meets the failure itself goes
+    // to the process's I/O error handler, which the host sets to one that returns, and its
+    // connection's exit hook notes the loss.
+    bool lost() const { return lost_; }
+    // The same once the server has answered a request (or is found gone on the way).
+    bool lostNow();
 
 private:
     void handleEvents();
+    // Whether the server hung up (noted in lost_), from the socket alone.
+    bool hungUp();
 
     void* display_ = nullptr;
     unsigned long window_ = 0;
     unsigned long deleteAtom_ = 0;
     bool closed_ = false;
+    bool lost_ = false;
 };
 
 }  // namespace qhost

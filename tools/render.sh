@@ -12,16 +12,19 @@
 #   --tempo BPM the host's tempo (default 120, the demo loop's).
 #   --list-presets  each plug-in's factory presets by number and name (the ones the build
 #               puts in its bundle, from resources/presets/<Name>/).
-# The render goes on after the input while the effect still sounds (an echo's repeats),
-# until the output has stayed under -90 dBFS for a second, and at most 30 s: `-- --tail SEC`
-# sets that longest tail, `-- --tail 0` renders the input's length exactly; a tail cut there
-# while still heard is said, with its level.
+# The render goes on after the input while the effect may still sound (an echo's repeats),
+# until the output has stayed under -90 dBFS as long as the longest echo can take (two of
+# the song's longest bars at its slowest tempo, a second at least), keeping a second after
+# the last sound, and at most 30 s: `-- --tail SEC` sets that longest tail, `-- --tail 0`
+# renders the input's length exactly; a tail cut there is said when a longer one would give
+# another file (the output still sounded in the file's last second, or sounds again later).
 # The output is 32-bit float in WAV or AIFF, which keeps peaks over full scale; a 16- or
 # 24-bit output (`-- --bits 16`, or any FLAC) clips them, and the host says how many.
 # The factory presets come from the build; the user folder is out/preferences, so a
 # render never touches your own presets. The idle timer follows rendered audio time,
-# so the same command gives the same bytes every time. Both bundles are built
-# (build/bundles/<Name>/), ready for the README's install line.
+# so the same command gives the same bytes every time. Both bundles and both preset tools
+# are built (build/bundles/<Name>/), ready for the README's install line.
+# The output's name and the input are checked before the set-up and the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # New build folders use Ninja (setup.sh installs it); an existing one keeps its generator.
@@ -96,6 +99,24 @@ preset=$((10#$preset))
 [[ "$tempo" =~ ^[0-9]{1,3}([.][0-9]+)?$ ]] || fail "--tempo takes a tempo in BPM (1 to 999), not '$tempo'"
 input=${positional[0]:-}
 output=${positional[1]:-$root/out/$lower.wav}
+# What the host would refuse only once built and loaded is refused here, before the set-up
+# and the build: an output whose name gives no format it writes (a device such as /dev/null
+# is written as WAV), an input that is not there or is a folder.
+if [[ -d "$output" ]]; then
+  echo "render.sh: cannot write the output '$output': it is a folder" >&2
+  exit 3
+fi
+name=${output##*/}
+case "${name,,}" in
+  ?*.wav | ?*.wave | ?*.aif | ?*.aiff | ?*.flac) ;;
+  *) [[ -e "$output" && ! -f "$output" ]] ||
+    fail "the output '$output' names no format the host writes: end its name in .wav, .aiff or .flac" ;;
+esac
+if [[ -n "$input" && ( ! -e "$input" || -d "$input" ) ]]; then
+  if [[ -d "$input" ]]; then why="it is a folder"; else why="no such file"; fi
+  echo "render.sh: cannot read the input '$input': $why" >&2
+  exit 3
+fi
 
 "$root/tools/setup.sh"
 # The build shows its progress (Ninja's one line on a terminal); only what changed is
@@ -104,7 +125,7 @@ output=${positional[1]:-$root/out/$lower.wav}
   echo "render.sh: building the plug-ins and the host in build/ (the first time takes a few minutes)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target Tembrix Dovrena quarvin-host quarvin-demo-source \
-  "$lower-make-factory-presets"
+  tembrix-make-factory-presets dovrena-make-factory-presets
 
 prefs=$root/out/preferences
 mkdir -p "$prefs" "$(dirname "$output")"

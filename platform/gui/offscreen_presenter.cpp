@@ -3,6 +3,7 @@
 #include "platform/gui/option_menu.h"
 #include "platform/gui/text_line.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -304,7 +305,15 @@ bool COffscreenPresenter::runScript(const std::string& script, std::string& erro
             return false;
         }
     }
-    return true;
+    // A menu answer of the script that no pop-up took was never played (the line before it
+    // opened none): the first such line fails the script, and the script's answers go.
+    const auto pending = std::find_if(menuAnswers_.begin(), menuAnswers_.end(),
+                                      [](const MenuAnswer& answer) { return answer.line > 0; });
+    if (pending == menuAnswers_.end()) return true;
+    error = "line " + std::to_string(pending->line) + " \"menu " + pathText(pending->path) +
+            "\": no pop-up menu took it (a menu line answers the next pop-up that a line after it opens)";
+    std::erase_if(menuAnswers_, [](const MenuAnswer& answer) { return answer.line > 0; });
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -76,7 +76,8 @@ public:
     // its lines in turn until one cannot be done. False with the line's number, the line and
     // what was wrong in error. A menu line whose answer the next pop-up cannot take (one that
     // queueMenuChoice says chooses nothing) is such a line: the script stops after the line
-    // that opened the pop-up.
+    // that opened the pop-up. So is a menu line whose answer no pop-up took by the script's
+    // end (the script fails once played, naming the first such line).
     bool runScript(const std::string& script, std::string& error);
 
     // Parses a button word ("left+shift", "34"); false when a name is unknown.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -431,6 +432,39 @@ TEST_P(ImagesEditeur, KnobShowsTheFrameOfItsValue) {
         EXPECT_GT(juste, 0.95);
         EXPECT_LT(autre, juste);
     }
+}
+
+// --editor-png takes a state to start from and saves the state its script left: a knob
+// dragged to its bottom is saved so, and drawn so from that state loaded before the editor
+// opens, which saves it again byte for byte; the state never touched differs, its knob drawn
+// at another frame.
+TEST_P(ImagesEditeur, AStateLoadedBeforeTheScriptAndSavedAfterIt) {
+    const Editeur& e = editeur();
+    const auto& b = e.bouton;
+    const Image strip = e.bitmap(b.strip);
+    const int h = strip.hauteur() / 65;
+    const std::string dir = prefs.path() + "/";
+    auto bottom = [&](const Image& image) { return partIdentique(image, strip, b.x, b.y, 0, 0, strip.largeur(), h); };
+    const Image dragged = ouvre("state_saved",
+                                "idle 2\ndrag " + std::to_string(b.cx) + " " + std::to_string(b.cy) + " " +
+                                    std::to_string(b.cx) + " " + std::to_string(b.bas) + "\nidle 2\n",
+                                "--save-chunk '" + dir + "low.chunk'");
+    EXPECT_GT(bottom(dragged), 0.95);
+    const Image loaded =
+        ouvre("state_loaded", "idle 2\n", "--load-chunk '" + dir + "low.chunk' --save-chunk '" + dir + "again.chunk'");
+    EXPECT_GT(bottom(loaded), 0.95);
+    const Image plain = ouvre("state_plain", "idle 2\n", "--save-chunk '" + dir + "plain.chunk'");
+    // The knob as the loaded state shows it is the dragged one, pixel for pixel; the untouched
+    // one is not (the frames share the knob's body, not its pointer).
+    EXPECT_EQ(partEgale(loaded, dragged, b.x, b.y, strip.largeur(), h), 1.0);
+    EXPECT_LT(partEgale(plain, dragged, b.x, b.y, strip.largeur(), h), 0.97);
+    const auto bytes = [&](const std::string& name) {
+        std::ifstream in(dir + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_FALSE(bytes("low.chunk").empty());
+    EXPECT_EQ(bytes("again.chunk"), bytes("low.chunk"));
+    EXPECT_NE(bytes("plain.chunk"), bytes("low.chunk"));
 }
 
 // A modulation menu draws its entry's text over its background.

@@ -195,12 +195,39 @@ TEST_F(HostEditor, AScriptLineThatCannotBePlayedFailsTheRunNamingIt) {
         EXPECT_FALSE(fs::exists(path("editor.png")));
         EXPECT_FALSE(fs::exists(path("editor.png.part")));
     }
-    // What a user can click plays: a sub-menu's entry, a cancelled menu, a menu never opened.
-    write("events.txt", "menu 3/1\nclick 30 30\nmenu cancel\nclick 30 30\nmenu 7\n");
+    // What a user can click plays: a sub-menu's entry, a cancelled menu.
+    write("events.txt", "menu 3/1\nclick 30 30\nmenu cancel\nclick 30 30\n");
     const HostRun run =
         host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    // A menu answer that no pop-up took by the script's end (the click before it, or after
+    // it, opened none) was never played: the run fails naming the first such line, once the
+    // script has played (its snapshot is written), and no image is written.
+    const std::string pending =
+        "\": no pop-up menu took it (a menu line answers the next pop-up that a line after "
+        "it opens)";
+    const struct {
+        std::string script;
+        std::string says;
+    } unplayed[] = {
+        {"click 30 30\nmenu 1\n", "line 2 \"menu 1" + pending},
+        {"menu 1\nclick 200 30\n", "line 1 \"menu 1" + pending},
+        {"menu 3/1\nclick 30 30\nmenu cancel\nmenu 0\nclick 200 30\n", "line 3 \"menu cancel" + pending},
+    };
+    for (const auto& c : unplayed) {
+        SCOPED_TRACE(c.script);
+        fs::remove(path("after.png"));
+        fs::remove(path("editor.png"));
+        write("events.txt", c.script + "snapshot " + path("after.png") + "\n");
+        const HostRun failed =
+            host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), KIT_EDITOR_BUNDLE});
+        EXPECT_EQ(failed.code, 2);
+        EXPECT_EQ(failed.err, "quarvin-host: error: editor script '" + path("events.txt") + "', " + c.says + "\n");
+        EXPECT_TRUE(fs::exists(path("after.png")));
+        EXPECT_FALSE(fs::exists(path("editor.png")));
+        EXPECT_FALSE(fs::exists(path("editor.png.part")));
+    }
     // A script from standard input ("-") is named so.
     const std::string command = "printf 'menu 9\\nclick 30 30\\n' | " + quarvin_test::EnvironnementSanitizerHote(dir_) +
                                 "'" + QHOST_BINARY + "' --editor-png '" + path("editor.png") + "' --editor-script - '" +
@@ -322,6 +349,43 @@ TEST_F(HostEditor, APipedScriptPlaysAndMenusArePrintedWithLog) {
     EXPECT_EQ(quiet.err, "");
 }
 
+// --editor-png renders nothing: an option that only a render takes is refused (exit 2) before
+// anything loads, naming it, and no image is written. Those it takes stay taken.
+TEST_F(HostEditor, TheOptionsOnlyARenderTakesAreRefused) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--tail", "5"},
+        {"--length", "1"},
+        {"--tempo", "90"},
+        {"--timesig", "3/4"},
+        {"--param", "0:1:0.5"},
+        {"--program", "0:0"},
+        {"--midi", "0:0x90,60,100"},
+        {"--start", "1"},
+        {"--locate", "1:2"},
+        {"--bits", "16"},
+        {"--outputs", "1"},
+        {"--random-blocks", "3"},
+        {"--progress"},
+        {"--midi-file", path("none.txt")},
+    };
+    for (const auto& option : refused) {
+        SCOPED_TRACE(option.front());
+        std::vector<std::string> args{"--editor-png", path("editor.png")};
+        args.insert(args.end(), option.begin(), option.end());
+        args.push_back(KIT_EDITOR_BUNDLE);
+        const HostRun run = host(args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "quarvin-host: error: " + option.front() +
+                               " goes with a render, not with --editor-png (see --help)\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(path("editor.png")));
+    }
+    const HostRun run = host({"--editor-png", path("editor.png"), "--rate", "48000", "--block", "64", "--timer",
+                              "manual", KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(path("editor.png")));
+}
+
 TEST_F(HostEditor, FailuresLeaveTheImageFileAsItWas) {
     write("editor.png", "before");
     // A plug-in without an editor.
@@ -332,6 +396,20 @@ TEST_F(HostEditor, FailuresLeaveTheImageFileAsItWas) {
     // A script that is not there.
     run = host({"--editor-png", path("editor.png"), "--editor-script", path("none.txt"), KIT_EDITOR_BUNDLE});
     EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(readText(path("editor.png")), "before");
+    // A state to load that is not there.
+    run = host({"--editor-png", path("editor.png"), "--load-chunk", path("none.chunk"), KIT_EDITOR_BUNDLE});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_NE(run.err.find("cannot read the chunk file '" + path("none.chunk") + "'"), std::string::npos) << run.err;
+    EXPECT_EQ(readText(path("editor.png")), "before");
+    // A state to save over the image, the plug-in or the script.
+    write("events.txt", "idle\n");
+    for (const std::string& over : {path("editor.png"), std::string(KIT_EDITOR_BUNDLE), path("events.txt")}) {
+        run = host({"--editor-png", path("editor.png"), "--editor-script", path("events.txt"), "--save-chunk", over,
+                    KIT_EDITOR_BUNDLE});
+        EXPECT_EQ(run.code, 2) << over;
+        EXPECT_NE(run.err.find("the chunk file to save '" + over + "' is "), std::string::npos) << run.err;
+    }
     EXPECT_EQ(readText(path("editor.png")), "before");
     // Usage.
     EXPECT_EQ(host({"--editor-script", path("none.txt"), KIT_EDITOR_BUNDLE}).code, 2);

@@ -103,6 +103,22 @@ Audio readWav(const fs::path& path) {
 const std::vector<std::string> kNoTail = {"--tail", "0"};
 
 // `args` after `first`.
+// The last frame at or above -90 dBFS on either channel from `from` up to `to` (the end when
+// -1), and the first from `from` on; -1 when none.
+long lastAudible(const Audio& audio, long from = 0, long to = -1) {
+    long at = -1;
+    for (long i = from; i < (to < 0 ? audio.info.frames : to); ++i)
+        for (int ch = 0; ch < audio.info.channels; ++ch)
+            if (std::fabs(audio.at(i, ch)) >= 3.1622777e-5f) at = i;
+    return at;
+}
+long firstAudible(const Audio& audio, long from) {
+    for (long i = from; i < audio.info.frames; ++i)
+        for (int ch = 0; ch < audio.info.channels; ++ch)
+            if (std::fabs(audio.at(i, ch)) >= 3.1622777e-5f) return i;
+    return -1;
+}
+
 std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& args) {
     first.insert(first.end(), args.begin(), args.end());
     return first;
@@ -176,6 +192,13 @@ protected:
         args.insert(args.end(), {QHOST_GAIN_PLUGIN, path(in), path(out)});
         const HostRun run = host(args);
         ASSERT_EQ(run.code, 0) << run.err;
+    }
+
+    // Dovrena's factory preset `number` as a saved state, in the file `name` of the test's folder.
+    void saveDovrenaPreset(int number, const std::string& name) const {
+        const std::string command = std::string("'") + DOVRENA_PRESET_STATES + "' --state '" + TEMBRIX_SUPPORT + "' " +
+                                    std::to_string(number) + " '" + path(name) + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     std::vector<std::string> logLines() const {
@@ -752,9 +775,9 @@ TEST_F(QuarvinHost, LengthAndTailSetHowMuchIsRendered) {
 // Dovrena's echoes sound on after the input: by default the render keeps them up to a
 // second after the last sample at -90 dBFS, the same bytes in any blocks, and says nothing;
 // --tail 0 and a short --tail cut them, and the samples they keep are the same. A tail cut
-// while still heard says so on one line, with the peak of its last half second (of all of
-// it when shorter) as the output holds it; one that never ends (Freeze held) is cut at the
-// 30 s longest and says so too; --tail 0 asks for no tail and cuts none.
+// while still heard says so on one line, with the file's length and the peak of its last
+// second as the output holds it; one that never ends (Freeze held) is cut at the 30 s
+// longest and says so too; --tail 0 asks for no tail and cuts none.
 TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
     // 50 ms of noise, then silence to the end of a second; preset 0 echoes it every eighth
@@ -788,7 +811,8 @@ TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
 
     const std::string cut = "quarvin-host: warning: the tail was cut at its longest, ";
     const std::string how =
-        " dBFS (its last half second); --tail SEC renders a longer one (tools/render.sh: -- --tail SEC)\n";
+        " dBFS in its last second); --tail SEC renders a longer one (tools/render.sh: -- --tail SEC)\n";
+    const std::string heard = " long, ends while the output still sounds (peak ";
     struct Case {
         std::vector<std::string> args;
         long frames;
@@ -796,9 +820,9 @@ TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
     };
     const Case cases[] = {
         {{"--tail", "0"}, kRate, ""},
-        {{"--tail", "0.5"}, kRate * 3 / 2, "0.5 s after the input, while the output still peaked at "},
-        {{"--tail", "0.3"}, kRate * 13 / 10, "0.3 s after the input, while the output still peaked at "},
-        {{"--param", "0.2:41:1"}, kRate * 31, "30.0 s after the input, while the output still peaked at "},
+        {{"--tail", "0.5"}, kRate * 3 / 2, "0.5 s after the input: the file, 1.500 s"},
+        {{"--tail", "0.3"}, kRate * 13 / 10, "0.3 s after the input: the file, 1.300 s"},
+        {{"--param", "0.2:41:1"}, kRate * 31, "30.0 s after the input: the file, 31.000 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -811,13 +835,13 @@ TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
             EXPECT_EQ(last.err, "");
             continue;
         }
-        const std::string begins = cut + c.said;
+        const std::string begins = cut + c.said + heard;
         ASSERT_EQ(last.err.substr(0, begins.size()), begins) << last.err;
         ASSERT_GT(last.err.size(), begins.size() + how.size());
         EXPECT_EQ(last.err.substr(last.err.size() - how.size()), how);
-        // The level said is the output's peak over its last half second, or its whole tail.
+        // The level said is the peak of the file's last second.
         float peak = 0.0f;
-        for (long i = std::max<long>(kRate, c.frames - kRate / 2); i < c.frames; ++i)
+        for (long i = c.frames - kRate; i < c.frames; ++i)
             for (int ch = 0; ch < 2; ++ch) peak = std::max(peak, std::fabs(out.at(i, ch)));
         const double said = std::stod(last.err.substr(begins.size()));
         EXPECT_NEAR(said, 20.0 * std::log10(peak), 0.051);
@@ -828,26 +852,17 @@ TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
 // A tail waits for the longest echo the song allows (two of its longest bars at its slowest
 // tempo), not just a second: Dovrena's one-bar echo ("Bar Freeze") of a burst comes back
 // after more than a second of silence, and the file still ends a second after the last
-// sound. Cut before that wait is over, the render says so.
+// sound. Cut before the echo comes, the render says so, with where the echo comes.
 TEST_F(QuarvinHost, ATailWaitsForTheLongestEchoOfTheSong) {
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
     writeWav(path("burst.wav"), 2, kRate, [](long i, int c) { return i < kRate / 20 ? signal(i, c) : 0.0f; });
-    const std::string command = std::string("'") + DOVRENA_PRESET_STATES + "' --state '" + TEMBRIX_SUPPORT + "' 10 '" +
-                                path("freeze.chunk") + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    saveDovrenaPreset(10, "freeze.chunk");
     HostRun last;
     auto run = [&](const std::vector<std::string>& args) {
         last = host(joined(joined({"--support", TEMBRIX_SUPPORT, "--load-chunk", path("freeze.chunk")}, args),
                            {DOVRENA_BUNDLE, path("burst.wav"), path("out.wav")}));
         EXPECT_EQ(last.code, 0) << last.err;
         return readWav(path("out.wav"));
-    };
-    auto lastAudible = [](const Audio& audio) {
-        long at = -1;
-        for (long i = 0; i < audio.info.frames; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                if (std::fabs(audio.at(i, ch)) >= 3.1622777e-5f) at = i;
-        return at;
     };
     // At 90 BPM a bar is 2.67 s: the first echo comes 1.6 s after the input, the repeats
     // fade under -90 dBFS within the 30 s the tail may run.
@@ -856,21 +871,68 @@ TEST_F(QuarvinHost, ATailWaitsForTheLongestEchoOfTheSong) {
     const long heard = lastAudible(full);
     EXPECT_GT(heard, 10 * kRate);
     EXPECT_EQ(full.info.frames, heard + 1 + kRate);
-    // At 40 BPM (a bar of 6 s) a tail of 5 s ends before the first echo: cut, and said so;
-    // the file ends a second after the burst, as a tail that ends by itself does.
-    const Audio cut = run({"--tempo", "40", "--tail", "5"});
-    const long burst = lastAudible(cut);
+    // At 40 BPM (a bar of 6 s) the echo comes 6 s after the burst: a tail of 6 s keeps it.
+    const Audio echo = run({"--tempo", "40", "--tail", "6"});
+    const long burst = lastAudible(echo, 0, kRate);
     EXPECT_LT(burst, kRate / 5);
+    const long echoAt = firstAudible(echo, burst + 1);
+    EXPECT_GE(echoAt, 6 * kRate);
+    EXPECT_LT(echoAt, 6 * kRate + kRate / 10);
+    // A tail of 5 s ends before it: the file ends a second after the burst, as a tail that
+    // ends by itself does, and the cut is said, with the file's length and where the echo
+    // came, which the render heard past the cut.
+    const Audio cut = run({"--tempo", "40", "--tail", "5"});
+    EXPECT_EQ(lastAudible(cut), burst);
     EXPECT_EQ(cut.info.frames, std::max<long>(kRate, burst + 1 + kRate));
-    char quiet[16];
-    std::snprintf(quiet, sizeof quiet, "%.1f", static_cast<double>(6 * kRate - burst - 1) / kRate);
-    const std::string said = std::string(
-                                 "quarvin-host: warning: the tail was cut at its longest, 5.0 s after the "
-                                 "input, ") +
-                             quiet +
-                             " s into a quiet stretch (under -90 dBFS), while an echo may come up to 12.0 s after "
-                             "the last sound";
-    EXPECT_EQ(last.err.substr(0, said.size()), said) << last.err;
+    for (long i = 0; i < cut.info.frames * 2; ++i) ASSERT_EQ(cut.samples[i], echo.samples[i]) << i;
+    char said[400];
+    std::snprintf(said, sizeof said,
+                  "quarvin-host: warning: the tail was cut at its longest, 5.0 s after the input: the file, %.3f s "
+                  "long, ends in quiet, but the output sounds again %.3f s after the input; --tail SEC renders a "
+                  "longer one (tools/render.sh: -- --tail SEC)\n",
+                  static_cast<double>(cut.info.frames) / kRate, static_cast<double>(echoAt - kRate) / kRate);
+    EXPECT_EQ(last.err, said);
+}
+
+// A tail cut at its longest is said only where a longer tail would give another file: after
+// the cut the render listens on (writing nothing) for as long as an echo may take to come,
+// and here none comes. Dovrena's dotted-quarter echo at 40 BPM fades under -90 dBFS some
+// 22 s after a 10 s input, and could come back up to 12 s (two bars) later, past the 30 s
+// cap; Tembrix's gate in 15/4 at 60 BPM is silent just after the input, and an echo could
+// come 30 s (two bars) later. Both files are those a 90 s tail gives, and nothing is said.
+TEST_F(QuarvinHost, ATailCutIsSaidOnlyWhereALongerOneGivesAnotherFile) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    writeWav(path("in.wav"), 2, 10 * kRate);
+    saveDovrenaPreset(3, "dotted.chunk");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        long wait;  // the quiet after which no echo can come: two of the song's bars
+    } cases[] = {
+        {"Dovrena, Dotted Quarter Echo at 40 BPM",
+         {"--tempo", "40", "--load-chunk", path("dotted.chunk"), DOVRENA_BUNDLE},
+         12 * kRate},
+        {"Tembrix, its gate in 15/4 at 60 BPM", {"--tempo", "60", "--timesig", "15/4", TEMBRIX_BUNDLE}, 30 * kRate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes[2];
+        for (const bool longer : {false, true}) {
+            const std::vector<std::string> tail =
+                longer ? std::vector<std::string>{"--tail", "90"} : std::vector<std::string>{};
+            const HostRun run = host(joined(joined(joined({"--support", TEMBRIX_SUPPORT}, tail), c.args),
+                                            {path("in.wav"), path("out.wav")}));
+            EXPECT_EQ(run.code, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            bytes[longer] = readText(path("out.wav"));
+        }
+        EXPECT_EQ(bytes[0], bytes[1]);
+        const Audio out = readWav(path("out.wav"));
+        const long heard = lastAudible(out);
+        EXPECT_EQ(out.info.frames, heard + 1 + kRate);
+        // The wait after the last sound runs past the 30 s tail: the render was cut there.
+        EXPECT_GT(heard + 1 + c.wait, 40 * kRate);
+    }
 }
 
 // An empty input renders what the plug-in makes from silence (by default the quiet
@@ -1212,12 +1274,40 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
         {{"--tempo", "fast"}, 2, "", {"--tempo takes a tempo in BPM", usage}},
         {{"--preset"}, 2, "", {"--preset needs a value", usage}},
         {{"--loud"}, 2, "", {"unknown option --loud", usage}},
-        // What it takes goes on to the setup.
-        {{"--plugin", "dovrena", "--preset", "2", "--tempo", "93.5", "in.wav", "out.wav", "--", "--tail", "0"},
+        // An output whose name gives no format, an input that is not there or a folder: refused
+        // before the set-up, as the host would refuse them once built.
+        {{path("in.wav"), path("out.mp3")},
+         2,
+         "",
+         {"render.sh: the output '" + path("out.mp3") +
+              "' names no format the host writes: end its name in .wav, "
+              ".aiff or .flac\n",
+          usage}},
+        {{path("in.wav"), path(".wav")}, 2, "", {"names no format the host writes"}},
+        {{path("missing.wav"), path("out.wav")},
+         3,
+         "",
+         {"render.sh: cannot read the input '" + path("missing.wav") + "': no such file\n"}},
+        {{path("prefs"), path("out.wav")},
+         3,
+         "",
+         {"render.sh: cannot read the input '" + path("prefs") + "': it is a folder\n"}},
+        {{path("in.wav"), path("prefs")},
+         3,
+         "",
+         {"render.sh: cannot write the output '" + path("prefs") + "': it is a folder\n"}},
+        // What it takes goes on to the setup: any case of a known ending, a device, no input.
+        {{"--plugin", "dovrena", "--preset", "2", "--tempo", "93.5", path("in.wav"), path("out.wav"), "--", "--tail",
+          "0"},
          99,
          "setup ran\n",
          {}},
+        {{path("in.wav"), path("OUT.AIF")}, 99, "setup ran\n", {}},
+        {{path("in.wav"), path("out.Flac")}, 99, "setup ran\n", {}},
+        {{path("in.wav"), "/dev/null"}, 99, "setup ran\n", {}},
+        {{}, 99, "setup ran\n", {}},
     };
+    writeWav(path("in.wav"), 2, 100);
     for (const Case& c : cases) {
         std::string name;
         for (const auto& a : c.args) name += a + " ";
@@ -1230,6 +1320,32 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
         }
         for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     }
+    // Its help states the tail rule the host follows.
+    const HostRun help = finish(start({"/bin/bash", (root / "tools/render.sh").string(), "--help"}));
+    EXPECT_EQ(help.code, 0);
+    for (const char* rule : {"under -90 dBFS as long as the longest echo can take (two of",
+                             "a tail cut there is said when a longer one would give"})
+        EXPECT_NE(help.out.find(rule), std::string::npos) << help.out;
+    // Past the set-up, its build asks for both bundles, the host, the demo source and both
+    // preset tools, whichever plug-in it renders.
+    std::ofstream(root / "tools/setup.sh", std::ios::trunc) << "#!/bin/sh\nexit 0\n";
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "bin/cmake") << "#!/bin/sh\necho \"$@\" >>'" << path("cmake.log") << "'\n";
+    fs::permissions(root / "bin/cmake", fs::perms::owner_all);
+    const std::string formerPath = std::getenv("PATH");
+    ::setenv("PATH", ((root / "bin").string() + ":" + formerPath).c_str(), 1);
+    const HostRun built =
+        finish(start({"/bin/bash", (root / "tools/render.sh").string(), path("in.wav"), path("out.wav")}));
+    ::setenv("PATH", formerPath.c_str(), 1);
+    EXPECT_NE(built.code, 0);  // no host was built to render with
+    std::string buildLine;
+    std::istringstream log(readText(path("cmake.log")));
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("--build ", 0) == 0) buildLine = line;
+    EXPECT_NE(buildLine.find("--target Tembrix Dovrena quarvin-host quarvin-demo-source tembrix-make-factory-presets "
+                             "dovrena-make-factory-presets"),
+              std::string::npos)
+        << readText(path("cmake.log"));
 }
 
 // The input is read block by block, as the output is written: a render of a minute takes

@@ -54,9 +54,12 @@ public:
         // Under a sanitizer the host, which draws text in the plug-in, has the libraries under
         // the kit left out as the kit's own tests do (tests/platform/gui/sanitizer_fonts.cpp):
         // fontconfig's one loss while it reads its configuration, and the races inside
-        // fontconfig and cairo, whose own locks the sanitizer does not see.
+        // fontconfig and cairo, whose own locks the sanitizer does not see. And libX11's one
+        // unlock too many as a request of a connection returns after its server went away in
+        // its midst (the editor closing as the server goes), harmless with glibc's mutexes on a
+        // connection one thread uses (tests/platform/gui/window/x11_errors_test.cpp).
         std::ofstream(dir / "lsan.supp") << "leak:FcInitLoadConfigAndFonts\n";
-        std::ofstream(dir / "tsan.supp") << "race:libfontconfig.so.1\nrace:libcairo.so.2\n";
+        std::ofstream(dir / "tsan.supp") << "race:libfontconfig.so.1\nrace:libcairo.so.2\nmutex:libX11.so.6\n";
         const auto withOption = [](const char* variable, const std::string& option) {
             const char* before = std::getenv(variable);
             return (before && *before ? std::string(before) + ":" : std::string()) + option;
@@ -448,10 +451,27 @@ TEST_P(EditorWindow, IsAChildOfTheHostWindowAtItsSize) {
     EXPECT_EQ(host->exitCode(), 0) << host->err();
 }
 
-// A window manager's close and a terminal's Ctrl-C or kill end the host cleanly: the editor
-// closed, the output file complete, about as long as the session played.
+// The output of a session that ended: in place, stereo, its header telling about as long as
+// the session played, and no temporary of it left in its folder.
+void expectWhole(const fs::path& output, double played, const std::string& err) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(output.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << err;
+    sf_close(file);
+    const double seconds = static_cast<double>(info.frames) / info.samplerate;
+    EXPECT_EQ(info.channels, 2);
+    // Paced by the clock: from the editor's opening to the end, give or take the start.
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, played + 1.0);
+    for (const auto& entry : fs::directory_iterator(output.parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind("." + output.filename().string(), 0), 0u) << entry.path();
+}
+
+// A window manager's close and a terminal's Ctrl-C, kill or hang-up (the terminal closed)
+// end the host cleanly: the editor closed, the output file complete, about as long as the
+// session played.
 TEST_F(HostWindow, ClosingTheWindowOrASignalEndsTheHostWithItsOutput) {
-    for (const int how : {0, SIGINT, SIGTERM}) {
+    for (const int how : {0, SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(how);
         const std::string input = (dir / "in.wav").string();
         const std::string output = (dir / ("out" + std::to_string(how) + ".wav")).string();
@@ -464,17 +484,27 @@ TEST_F(HostWindow, ClosingTheWindowOrASignalEndsTheHostWithItsOutput) {
         else
             host->signal(how);
         EXPECT_EQ(host->exitCode(), 0) << host->err();
-        const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
-        SF_INFO info{};
-        SNDFILE* file = sf_open(output.c_str(), SFM_READ, &info);
-        ASSERT_NE(file, nullptr) << host->err();
-        sf_close(file);
-        const double seconds = static_cast<double>(info.frames) / info.samplerate;
-        EXPECT_EQ(info.channels, 2);
-        // Paced by the clock: from the editor's opening to the end, give or take the start.
-        EXPECT_GT(seconds, 1.0);
-        EXPECT_LT(seconds, played + 1.0);
+        expectWhole(output, std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(),
+                    host->err());
     }
+}
+
+// An X server that goes away (a closed remote session, a crashed desktop) ends the host as
+// Ctrl-C does, saying so: its output complete, no temporary of it left.
+TEST_F(HostWindow, AServerThatGoesAwayEndsTheHostWithItsOutput) {
+    const std::string input = (dir / "in.wav").string();
+    const fs::path output = dir / "out.wav";
+    ASSERT_EQ(std::system(("'" + std::string(DEMO_SOURCE) + "' '" + input + "' 1").c_str()), 0);
+    ASSERT_TRUE(start(KIT_EDITOR_BUNDLE, {}, {input, output.string()})) << host->err();
+    const auto opened = std::chrono::steady_clock::now();
+    EXPECT_TRUE(showsSoon(5, 5, kKitBackdrop)) << std::hex << at(5, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.stop();
+    EXPECT_EQ(host->exitCode(), 0) << host->err();
+    EXPECT_NE(host->err().find("quarvin-host: the X server went away: the session ends\n"), std::string::npos)
+        << host->err();
+    expectWhole(output, std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(),
+                host->err());
 }
 
 TEST_F(HostWindow, TheEditorOpensOnThePageAsked) {

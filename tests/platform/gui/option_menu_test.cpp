@@ -180,6 +180,27 @@ TEST_F(MenuPopup, SeparatorsDisabledEntriesSubMenuTitlesAndCancelChooseNothing) 
     EXPECT_EQ(listener.log, (Log{"begin 390", "end 390"}));
 }
 
+// A script's menu answer that no pop-up took by the script's end fails the script, which has
+// played all its lines, naming the first such line; its answers then go, and the next pop-up
+// is dismissed. An answer a caller queued is no line of the script.
+TEST_F(MenuPopup, AScriptsMenuAnswerNoPopUpTookFailsTheScript) {
+    std::string error;
+    EXPECT_FALSE(presenter->runScript("menu 0\nclick 150 50\nmenu 2/2\n", error));
+    EXPECT_EQ(error,
+              "line 1 \"menu 0\": no pop-up menu took it (a menu line answers the next pop-up that a line after it "
+              "opens)");
+    EXPECT_TRUE(listener.log.empty());
+    presenter->click(CPoint(20, 15));
+    EXPECT_EQ(listener.log, (Log{"begin 390", "end 390"}));
+    EXPECT_EQ(menu->getLastResult(), -1);
+
+    listener.log.clear();
+    EXPECT_TRUE(presenter->runScript("menu 2/2\nclick 20 15\n", error)) << error;
+    EXPECT_EQ(listener.log, (Log{"begin 390", "changed 615 2.000000", "end 390"}));
+    presenter->queueMenuChoice({0});
+    EXPECT_TRUE(presenter->runScript("click 150 50\n", error)) << error;
+}
+
 TEST_F(MenuPopup, PressesThatOpenTheMenu) {
     const struct {
         long buttons;
