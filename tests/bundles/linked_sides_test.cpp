@@ -3,10 +3,11 @@
 // hears both moves, each inside an edit of its own index, and reads every value it is told
 // of (it reads getParameter when told, as Ardour does) within 0..1, with a value text,
 // however far past its end the other side's stored word goes; the stored words keep the
-// two sides' distance, within what a restored state accepts. The same for a state restored
-// with its linked words at -1 and 2. The bundle loaded as a host loads it, its editor drawn
-// into an image and driven by a script of mouse events (the command-line host's hooks,
-// answered by the test's own host).
+// two sides' distance, within what a restored state accepts, until a side past its end is
+// moved: it moves from the end it reads at, and carries the other side no further than it
+// moved itself. The same for a state restored with its linked words at -1 and 2. The
+// bundle loaded as a host loads it, its editor drawn into an image and driven by a script
+// of mouse events (the command-line host's hooks, answered by the test's own host).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,9 +87,14 @@ struct Knob {
 };
 constexpr int kLeftX = 59, kRightX = 178, kTopY = 178, kBottomY = 294, kOnRing = 30;
 constexpr Knob kKnobs[] = {
-    {0, kLeftX, kTopY, 1},   {1, kLeftX + kOnRing, kTopY, -1},   {2, kLeftX + kOnRing, kBottomY, -1},
-    {3, kLeftX, kBottomY, 1}, {17, kRightX, kTopY, 1},           {18, kRightX + kOnRing, kTopY, -1},
-    {19, kRightX + kOnRing, kBottomY, -1}, {20, kRightX, kBottomY, 1},
+    {0, kLeftX, kTopY, 1},
+    {1, kLeftX + kOnRing, kTopY, -1},
+    {2, kLeftX + kOnRing, kBottomY, -1},
+    {3, kLeftX, kBottomY, 1},
+    {17, kRightX, kTopY, 1},
+    {18, kRightX + kOnRing, kTopY, -1},
+    {19, kRightX + kOnRing, kBottomY, -1},
+    {20, kRightX, kBottomY, 1},
 };
 
 // The pointer moved in steps from (x1, y1) to (x2, y2), the button held.
@@ -119,8 +125,8 @@ std::string wholeRange(const Knob& k) {
 
 // A knob pressed, dragged to p and released there.
 std::string dragTo(const Knob& k, Point p, int steps) {
-    return "down " + std::to_string(k.x) + " " + std::to_string(k.y) + "\n" + moves(k.x, k.y, p.x, p.y, steps) +
-           "up " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    return "down " + std::to_string(k.x) + " " + std::to_string(k.y) + "\n" + moves(k.x, k.y, p.x, p.y, steps) + "up " +
+           std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
 }
 
 // A knob pressed and moved a tenth of the ring's range (15 pixels) one way, then the other.
@@ -370,8 +376,7 @@ TEST_F(LinkedSides, EveryDragTellsTheHostBothSidesWithinRange) {
             EXPECT_NEAR(r - word(afterLeft, k), o.right - o.left, 1e-5f) << "word " << k;
             const float excess = r - std::clamp(r, 0.0f, 1.0f);
             if (excess != 0.0f) withinEnds = false;
-            EXPECT_NEAR(word(chunk, kRightWord + k) - word(chunk, k), o.right - o.left - excess, 1e-5f)
-                << "word " << k;
+            EXPECT_NEAR(word(chunk, kRightWord + k) - word(chunk, k), o.right - o.left - excess, 1e-5f) << "word " << k;
         }
         checkPlayedBack(told, o.left, o.right, chunk, withinEnds);
     }
@@ -423,7 +428,8 @@ TEST_F(LinkedSides, AStepOfASidePastItsEndMovesTheOtherNoFurther) {
                 EXPECT_LT(step, 0.05f);
                 for (const Call& c : told) {
                     if (c.opcode != audioMasterAutomate || c.index != driver.index) continue;
-                    EXPECT_LE(std::fabs(c.value - driverLast), step + 1e-6f) << "from " << driverLast << " to " << c.value;
+                    EXPECT_LE(std::fabs(c.value - driverLast), step + 1e-6f)
+                        << "from " << driverLast << " to " << c.value;
                     driverLast = c.value;
                 }
                 const Bytes after = save(fx);

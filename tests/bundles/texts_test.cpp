@@ -1,6 +1,7 @@
 // The texts a user reads of both bundles, through their dispatchers as a host reads them:
 // every host parameter that acts has a name (the eight-character one of a host's field and
-// the long one of its automation lists and of the MIDI panel's menu), both about panels
+// the long one of its automation lists and of the MIDI panel's menu), a delay time on the
+// tempo's divisions reads as its own note value in a host's eight characters, both about panels
 // show the products' own version and build date, alike, and a bundle copied without its
 // bitmaps says so on the host's stderr.
 #include <fcntl.h>
@@ -148,10 +149,10 @@ vst2::VstIntPtr hostWithImage(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2
 // The 37 tempo divisions of a delay time, in quarter notes: a quarter over 32 ... a quarter
 // over 1.25, a quarter, a quarter times 1.25 ... times 8, times 16.
 constexpr double kDivisionsEnNoires[37] = {
-    1 / 32.0, 1 / 16.0, 1 / 12.0,  1 / 8.0, 1 / 7.0, 1 / 6.0,  1 / 5.5, 1 / 5.0,   1 / 4.5, 1 / 4.0,
-    1 / 3.5,  1 / 3.0,  1 / 2.5,   1 / 2.0, 1 / 1.75, 3 / 5.0, 2 / 3.0, 3 / 4.0,   4 / 5.0, 1.0,
-    1.25,     4 / 3.0,  1.5,       5 / 3.0, 1.75,    2.0,      2.5,     3.0,       3.5,     4.0,
-    4.5,      5.0,      5.5,       6.0,     7.0,     8.0,      16.0,
+    1 / 32.0, 1 / 16.0, 1 / 12.0, 1 / 8.0, 1 / 7.0,  1 / 6.0, 1 / 5.5, 1 / 5.0, 1 / 4.5, 1 / 4.0,
+    1 / 3.5,  1 / 3.0,  1 / 2.5,  1 / 2.0, 1 / 1.75, 3 / 5.0, 2 / 3.0, 3 / 4.0, 4 / 5.0, 1.0,
+    1.25,     4 / 3.0,  1.5,      5 / 3.0, 1.75,     2.0,     2.5,     3.0,     3.5,     4.0,
+    4.5,      5.0,      5.5,      6.0,     7.0,      8.0,     16.0,
 };
 
 // A note value's length in whole notes: "a/b", a triplet's "T" (two thirds of it) or a
@@ -194,9 +195,8 @@ TEST_P(Texts, EveryDelayDivisionReadsAsItsOwnNoteValue) {
         const struct {
             float value;
             const char* text;
-        } kDonnes[] = {{0.0f, "1/128"},       {2.5f / 36, "1/32T"}, {17.5f / 36, "1/8."},
-                       {19.5f / 36, "1/4"},   {21.5f / 36, "1/2T"}, {33.5f / 36, "1/1."},
-                       {35.5f / 36, "2/1"},   {1.0f, "4/1"}};
+        } kDonnes[] = {{0.0f, "1/128"},      {2.5f / 36, "1/32T"}, {17.5f / 36, "1/8."}, {19.5f / 36, "1/4"},
+                       {21.5f / 36, "1/2T"}, {33.5f / 36, "1/1."}, {35.5f / 36, "2/1"},  {1.0f, "4/1"}};
         for (const auto& d : kDonnes) {
             e->setParameter(e, index, d.value);
             EXPECT_EQ(display(index), d.text) << d.value;
