@@ -128,6 +128,7 @@ public:
     const char* ParamName(int index, int kind) override { return parametres.ParamName(index, kind); }
     const char* ParamToValue(int index) override;
     const char* ConvertParamToValue(int index, float value);
+    const char* TexteHote(int index, float value) { return parametres.TexteHote(index, value); }
     float GetValeurDefaut(int index) override { return CDovrenaEtat::GetValeurDefaut(index); }
     void SetValeurDefaut(int index, float value) override { CDovrenaEtat::SetValeurDefaut(index, value); }
     void MiseAJourTableValeurDefaut(int write) override { CDovrenaEtat::MiseAJourTableValeurDefaut(write); }

@@ -77,19 +77,24 @@ CParametresDovrena::CParametresDovrena(const AccesChunk& chunk, ServicesParametr
     }
 }
 
-// The difference goes to the other side too while the link is on; neither side is held
-// to 0..1 so that both keep their distance (readers clamp), but each stays within what a
-// restored state accepts. A side's word past its end reads as the end: a write of that end
-// (a host writing back what it read, or what it was told of the other side) moves nothing.
+// A linked side's move goes to the other side too while the link is on. The other side's
+// word is not held to 0..1, so that the two keep their distance (readers clamp), but it
+// stays within what a restored state accepts. A side's word past its end reads as the end,
+// and the move is counted from there, to a value within 0..1: the other side moves by no
+// more than the host and the user saw this side move, and the excess this side held is
+// dropped. A write of the end a side reads at (a host writing back what it read, or what
+// it was told of the other side) moves nothing.
 void CParametresDovrena::StockeLie(const MotsZone& z, int index, float value) {
     const int mot = MotDuParametre(index);
-    if (Borne(z[mot]) == value) return;
-    const auto garde = [](int i, float v) { return std::clamp(v, LigneDe(i).minimum, LigneDe(i).maximum); };
-    const float nouveau = garde(index, value);
-    const float d = z[mot] - nouveau;
+    const float avant = Borne(z[mot]);
+    const float nouveau = Borne(value);
+    if (avant == nouveau) return;
     z[mot] = nouveau;
     const int autre = dovrenaidx::ParametreEntraine(index, z[mz::LINK_LEFT_RIGHT]);
-    if (autre >= 0) z[MotDuParametre(autre)] = garde(autre, z[MotDuParametre(autre)] - d);
+    if (autre < 0) return;
+    const auto& l = LigneDe(autre);
+    float& jumeau = z[MotDuParametre(autre)];
+    jumeau = std::clamp(jumeau - (avant - nouveau), l.minimum, l.maximum);
 }
 
 // A radio button: the lit one stays lit, another takes its group's choice to its centre.

@@ -50,6 +50,14 @@ const char* CParametresDovrena::ParamToUnit(int index) {
     return texte_;
 }
 
+const char* CParametresDovrena::TexteHote(int index, float value) {
+    if (LigneDe(index).texte == Texte::TempsDelai && Zone()[motzone::MIDI_SYNC] > 0.5f) {
+        qeffet::TexteHoteDivision(texte_, sizeof texte_, Borne(value));
+        return texte_;
+    }
+    return ConvertParamToValue(index, value);
+}
+
 const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
     char* t = texte_;
     constexpr std::size_t n = sizeof texte_;

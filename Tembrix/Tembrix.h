@@ -155,6 +155,9 @@ public:
     char* GetParamIdent(int index);
     const char* ParamToUnit(int index) override;
     const char* ConvertParamToValue(int index, float value);
+    // The value text a host shows in its eight characters: the editor's, but a delay time's
+    // tempo division as its note value.
+    const char* TexteHote(int index, float value);
 
     // Editor refresh.
     void MajGUIParametre(int index, float value);

@@ -36,6 +36,14 @@ constexpr qpresets::IndicesTextesPresets kIndicesTextesPresets = {
 
 }  // namespace
 
+const char* CTembrix::TexteHote(int index, float value) {
+    if (TexteDe(index) == Texte::TempsDelai && getParameter(DELAY_SYNCHRO) > 0.5f) {
+        qeffet::TexteHoteDivision(sharedText, sizeof sharedText, value);
+        return sharedText;
+    }
+    return ConvertParamToValue(index, value);
+}
+
 const char* CTembrix::ConvertParamToValue(int index, float value) {
     char* t = sharedText;
     constexpr std::size_t n = sizeof sharedText;

@@ -54,6 +54,12 @@ const char* const sTableDecompTempoAffDelay[kNombreDivisions] = {
     "/8    (2)", "/16",
 };
 
+const char* const sTableDivisionHote[kNombreDivisions] = {
+    "1/128", "1/64", "1/32T", "1/32", "1/28", "1/16T", "1/22", "1/20", "1/18", "1/16", "1/14", "1/8T", "1/10",
+    "1/8",   "1/7",  "3/20",  "1/4T", "1/8.", "1/5",   "1/4",  "5/16", "1/2T", "1/4.", "5/12", "7/16", "1/2",
+    "5/8",   "1/2.", "7/8",   "1/1",  "9/8",  "5/4",   "11/8", "1/1.", "7/4",  "2/1",  "4/1",
+};
+
 const int sTableRatioSyncLfo[kNombreRatiosLfo] = {-128, -64, -32, -24, -16, -12, -8, -7, -6, -5, -4,
                                                   -3,   -2,  1,   2,   3,   4,   5,  6,  7,  8,  9};
 
@@ -184,6 +190,10 @@ float ParamToDecompositionTempoDelay(char* text, std::size_t size, float x) {
         }
     }
     return sTableDecompTempoDelay[i];
+}
+
+void TexteHoteDivision(char* text, std::size_t size, float x) {
+    qsys::copyText(text, size, sTableDivisionHote[DivisionDe(x)]);
 }
 
 float SnapTempoDelayToParam(float multiple) {

@@ -37,6 +37,9 @@ constexpr int kNombreDivisions = 37;
 constexpr int kDivisionRonde = 29;
 extern const float sTableDecompTempoDelay[40];
 extern const char* const sTableDecompTempoAffDelay[kNombreDivisions];
+// The same divisions as a host shows them in its eight characters: the length as a note
+// value ("1/1" a whole note, "T" a triplet, "." dotted), one text for each division.
+extern const char* const sTableDivisionHote[kNombreDivisions];
 
 // The 22 LFO tempo ratios (negative: the tempo divided by n; positive: multiplied).
 constexpr int kNombreRatiosLfo = 22;
@@ -85,6 +88,9 @@ float CentreDivision(int i);
 // The tempo factor of a normalised value; "Tempo" and the label go to text when given
 // ("Tempo" alone at exactly 1).
 float ParamToDecompositionTempoDelay(char* text, std::size_t size, float x);
+
+// The host's text of a normalised value's division (|x| <= 1).
+void TexteHoteDivision(char* text, std::size_t size, float x);
 
 // A tempo multiple (1 = a quarter note, 2 = an eighth) to the normalised value of the
 // nearest division, in the middle of its step; a tie goes to the larger multiple.

@@ -64,6 +64,7 @@
 //   void FrequenceMoteur(float rate);   the engine, as it runs, at a new rate (no block runs)
 //   void TempsHoteInitial();            the host's time as a new instance knows it
 //   float GetDelay(); const char* ConvertParamToValue(int, float); const char* ParamToUnit(int);
+//   const char* TexteHote(int, float);  the value text a host shows (its eight characters)
 //   vst2::VstIntPtr RequetePrivee(int code, index, value, ptr, opt);   its own requests
 //   int RetourneNombreGroupe(int, int); void ChangeGroupePreset(int, int, int);
 //   getProgramName (the plug-in base's).
@@ -242,9 +243,10 @@ public:
             [this, index] { return effet().LectureUI(index); });
     }
     // The texts a host shows beside a parameter (its generic view): the value's, at what
-    // getParameter reads, and the unit's, as the editor shows them.
+    // getParameter reads, in the host's form (Effet::TexteHote), and the unit's, as the
+    // editor shows it.
     void getParameterDisplay(vst2::VstInt32 index, char* text) override {
-        qsys::copyText(text, vst2::kVstMaxParamStrLen + 1, effet().ConvertParamToValue(index, getParameter(index)));
+        qsys::copyText(text, vst2::kVstMaxParamStrLen + 1, effet().TexteHote(index, getParameter(index)));
     }
     void getParameterLabel(vst2::VstInt32 index, char* label) override {
         qsys::copyText(label, vst2::kVstMaxParamStrLen + 1, effet().ParamToUnit(index));

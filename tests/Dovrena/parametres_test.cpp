@@ -291,8 +291,9 @@ TEST_F(Parametres, TheWholeCommentIsCutToTheTextBuffer) {
 }
 
 // A side's word may lie past its end: a write of that end (what a host reads and writes
-// back, or was told of the other side) moves nothing, linked or not; any other write moves
-// the other side by the same difference, each word held to what a restored state accepts.
+// back, or was told of the other side) moves nothing, linked or not; any other write, held
+// to 0..1, moves the other side by as much as the side moved from where it read, each word
+// held to what a restored state accepts.
 TEST_F(Parametres, ALinkedSideWrittenAtTheValueItReadsMovesNothing) {
     struct Cas {
         const char* quoi;
@@ -305,11 +306,15 @@ TEST_F(Parametres, ALinkedSideWrittenAtTheValueItReadsMovesNothing) {
         {"the end it reads, above", 1.0f, 0.2f, 1.3f, PAN1_RIGHT, 1.0f, 0.2f, 1.3f},
         {"the end it reads, below", 1.0f, 0.5f, -0.4f, PAN1_RIGHT, 0.0f, 0.5f, -0.4f},
         {"the end it reads, unlinked", 0.0f, 0.2f, 1.3f, PAN1_RIGHT, 1.0f, 0.2f, 1.3f},
-        {"off the end", 1.0f, 0.5f, 1.3f, PAN1_RIGHT, 0.9f, 0.1f, 0.9f},
+        // Moved from the end it reads at: the other side goes as far, the excess is dropped.
+        {"off the end", 1.0f, 0.5f, 1.3f, PAN1_RIGHT, 0.9f, 0.4f, 0.9f},
+        {"off the end, below", 1.0f, 0.5f, -0.4f, PAN1_RIGHT, 0.1f, 0.6f, 0.1f},
         {"the other side held to -1", 1.0f, -1.0f, 2.0f, PAN1_RIGHT, 0.0f, -1.0f, 0.0f},
         {"the other side held to 2", 1.0f, 0.9f, 1.9f, PAN1_LEFT, 0.0f, 0.0f, 1.0f},
         {"a whole range", 1.0f, 0.5f, 0.5f, PAN1_LEFT, 1.0f, 1.0f, 1.0f},
-        {"a host's write past -1..2", 1.0f, 0.5f, 0.5f, PAN1_LEFT, 3.0f, 2.0f, 2.0f},
+        // A host's write past 0..1 is held to it: the other side moves no further.
+        {"a host's write past 0..1", 1.0f, 0.5f, 0.5f, PAN1_LEFT, 3.0f, 1.0f, 1.0f},
+        {"a host's write below 0..1", 1.0f, 0.5f, 0.5f, PAN1_LEFT, -0.5f, 0.0f, 0.0f},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);

@@ -3,14 +3,16 @@
 // hears both moves, each inside an edit of its own index, and reads every value it is told
 // of (it reads getParameter when told, as Ardour does) within 0..1, with a value text,
 // however far past its end the other side's stored word goes; the stored words keep the
-// two sides' distance, within what a restored state accepts. The same for a state restored
-// with its linked words at -1 and 2. The bundle loaded as a host loads it, its editor drawn
-// into an image and driven by a script of mouse events (the command-line host's hooks,
-// answered by the test's own host).
+// two sides' distance, within what a restored state accepts, until a side past its end is
+// moved: it moves from the end it reads at, and carries the other side no further than it
+// moved itself. The same for a state restored with its linked words at -1 and 2. The
+// bundle loaded as a host loads it, its editor drawn into an image and driven by a script
+// of mouse events (the command-line host's hooks, answered by the test's own host).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -76,15 +78,23 @@ VstIntPtr host(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value
 }
 
 // Where the knobs of the linked sides are pressed: the ring (feedback, pan) beside the
-// centre, the disc (time, level) at it.
+// centre, the disc (time, level) at it; and the way a drag up and right moves each, as
+// pressed there (+1 up, -1 down).
 struct Knob {
     int index;
     int x, y;
+    int way;
 };
 constexpr int kLeftX = 59, kRightX = 178, kTopY = 178, kBottomY = 294, kOnRing = 30;
 constexpr Knob kKnobs[] = {
-    {0, kLeftX, kTopY},   {1, kLeftX + kOnRing, kTopY},   {2, kLeftX + kOnRing, kBottomY},   {3, kLeftX, kBottomY},
-    {17, kRightX, kTopY}, {18, kRightX + kOnRing, kTopY}, {19, kRightX + kOnRing, kBottomY}, {20, kRightX, kBottomY},
+    {0, kLeftX, kTopY, 1},
+    {1, kLeftX + kOnRing, kTopY, -1},
+    {2, kLeftX + kOnRing, kBottomY, -1},
+    {3, kLeftX, kBottomY, 1},
+    {17, kRightX, kTopY, 1},
+    {18, kRightX + kOnRing, kTopY, -1},
+    {19, kRightX + kOnRing, kBottomY, -1},
+    {20, kRightX, kBottomY, 1},
 };
 
 // The pointer moved in steps from (x1, y1) to (x2, y2), the button held.
@@ -96,19 +106,43 @@ std::string moves(int x1, int y1, int x2, int y2, int steps) {
     return s;
 }
 
-// A knob dragged across its whole range both ways and back: far up and right (one end,
-// whatever its way), far down and left (the other end), up again; released there.
+// Where a knob's drags end: far up and right (one end, whatever its way), far down and
+// left (the other end).
+struct Point {
+    int x, y;
+};
+Point upEnd(const Knob& k) { return {k.x + 150, k.y - 150}; }
+Point downEnd(const Knob& k) { return {k.x < 100 ? 9 : k.x - 150, k.y + 190}; }
+
+// A knob dragged across its whole range both ways and back: to one end, to the other, to
+// the first again; released there.
 std::string wholeRange(const Knob& k) {
-    const int upX = k.x + 150, upY = k.y - 150, downX = k.x < 100 ? 9 : k.x - 150, downY = k.y + 190;
-    return "down " + std::to_string(k.x) + " " + std::to_string(k.y) + "\n" + moves(k.x, k.y, upX, upY, 10) +
-           moves(upX, upY, downX, downY, 20) + moves(downX, downY, upX, upY, 20) + "up " + std::to_string(upX) + " " +
-           std::to_string(upY) + "\n";
+    const Point up = upEnd(k), down = downEnd(k);
+    return "down " + std::to_string(k.x) + " " + std::to_string(k.y) + "\n" + moves(k.x, k.y, up.x, up.y, 10) +
+           moves(up.x, up.y, down.x, down.y, 20) + moves(down.x, down.y, up.x, up.y, 20) + "up " +
+           std::to_string(up.x) + " " + std::to_string(up.y) + "\n";
+}
+
+// A knob pressed, dragged to p and released there.
+std::string dragTo(const Knob& k, Point p, int steps) {
+    return "down " + std::to_string(k.x) + " " + std::to_string(k.y) + "\n" + moves(k.x, k.y, p.x, p.y, steps) + "up " +
+           std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
 }
 
 // A knob pressed and moved a tenth of the ring's range (15 pixels) one way, then the other.
 std::string nudge(const Knob& k) {
     return "down " + std::to_string(k.x) + " " + std::to_string(k.y) + "\n" + moves(k.x, k.y, k.x + 15, k.y, 1) +
            moves(k.x + 15, k.y, k.x - 15, k.y, 1) + "up " + std::to_string(k.x - 15) + " " + std::to_string(k.y) + "\n";
+}
+
+// A note value as a host reads a delay's tempo division: "a/b", a triplet's "T" or a dot
+// after it, within the host's eight characters.
+bool noteValue(const std::string& s) {
+    int a = 0, b = 0, n = 0;
+    if (s.size() > static_cast<std::size_t>(kVstMaxParamStrLen)) return false;
+    if (std::sscanf(s.c_str(), "%d/%d%n", &a, &b, &n) != 2 || a <= 0 || b <= 0) return false;
+    const std::string rest = s.substr(static_cast<std::size_t>(n));
+    return rest.empty() || rest == "T" || rest == ".";
 }
 
 float word(const Bytes& chunk, int k) {
@@ -204,13 +238,19 @@ protected:
             EXPECT_LE(v, 1.0f) << side << ", index " << i;
             // The value text a host's generic view shows, as the host asks for it (through
             // the dispatcher, which reads the UI side): the editor's text of the value read
-            // (none for a switch), within the host's bytes. Right after the drags, the audio
-            // side this thread reads still holds what it took at its last block.
+            // (none for a switch), within the host's bytes; a delay time on the tempo's
+            // divisions as its note value ("1/8." for the editor's "Tempo*1.33 (1/8.)").
+            // Right after the drags, the audio side this thread reads still holds what it took
+            // at its last block.
             if (std::strcmp(side, "after the drags") == 0) continue;
             char display[256] = {};
             instance->call(vst2::effGetParamDisplay, i, 0, display, 0.0f);
-            EXPECT_EQ(std::string(display), valueText(i, v).substr(0, vst2::kVstMaxParamStrLen))
-                << side << ", index " << i;
+            const std::string editor = valueText(i, v);
+            if ((i == 0 || i == 17) && editor.rfind("Tempo", 0) == 0) {
+                EXPECT_TRUE(noteValue(display)) << side << ", index " << i << ": " << display;
+            } else {
+                EXPECT_EQ(std::string(display), editor.substr(0, vst2::kVstMaxParamStrLen)) << side << ", index " << i;
+            }
         }
         for (const int i : {0, 1, 2, 3, 17, 18, 19, 20}) {
             const float v = fx->getParameter(fx, i);
@@ -248,12 +288,15 @@ protected:
         ASSERT_TRUE(restore(fx, chunk));
     }
 
-    // Every linked knob dragged across its range, then a block processed: what the host was
-    // told and reads. What it was told, in order.
-    std::vector<Call> dragEverySide() {
-        std::string script;
-        for (const Knob& k : kKnobs) script += wholeRange(k);
-        playScript(script);
+    // Every linked knob dragged across its range, the left ones first (their words, and the
+    // right ones, saved into afterLeft when given), then a block processed: what the host
+    // was told and reads. What it was told, in order.
+    std::vector<Call> dragEverySide(Bytes* afterLeft = nullptr) {
+        std::string left, right;
+        for (const Knob& k : kKnobs) (k.index < 17 ? left : right) += wholeRange(k);
+        playScript(left);
+        if (afterLeft) *afterLeft = save(fx);
+        playScript(right);
         const std::vector<Call> told = taken();
         const std::map<int, float> last = checkTold(told);
         for (const int i : {0, 1, 2, 3, 17, 18, 19, 20}) EXPECT_TRUE(last.count(i)) << "index " << i << " never told";
@@ -281,9 +324,14 @@ protected:
     }
 
     // A new instance started at (left, right), linked, the automation played back on it:
-    // its linked words end as `dragged` holds them.
-    void checkPlayedBack(const std::vector<Call>& told, float left, float right, const Bytes& dragged) {
+    // its linked words end as `dragged` holds them. In the order told, always. In index
+    // order (each point's other side first, half the time) only where no word went past
+    // its end: played first, the other side's move back from past its end is a move of a
+    // side past its end, which carries its partner no further than it moved itself.
+    void checkPlayedBack(const std::vector<Call>& told, float left, float right, const Bytes& dragged,
+                         bool inIndexOrder) {
         for (const bool indexOrder : {false, true}) {
+            if (indexOrder && !inIndexOrder) continue;
             SCOPED_TRACE(indexOrder ? "played back in index order" : "played back in the order told");
             start();
             restoreLinked(left, right);
@@ -314,13 +362,82 @@ TEST_F(LinkedSides, EveryDragTellsTheHostBothSidesWithinRange) {
         start();
         restoreLinked(o.left, o.right);
         taken();
-        const std::vector<Call> told = dragEverySide();
-        // The stored words keep the two sides' distance.
+        Bytes afterLeft;
+        const std::vector<Call> told = dragEverySide(&afterLeft);
         const Bytes chunk = save(fx);
         checkWords(chunk);
-        for (const int k : kLeftSides)
-            EXPECT_NEAR(word(chunk, kRightWord + k) - word(chunk, k), o.right - o.left, 1e-5f) << "word " << k;
-        checkPlayedBack(told, o.left, o.right, chunk);
+        // The left sides start within their range: their drags keep the two sides' distance.
+        // A right side they leave past its end drops that excess at its first move (it
+        // moves from the end it reads at), and the distance is kept from then on. (No word
+        // past its end: the words as played back in index order too.)
+        bool withinEnds = true;
+        for (const int k : kLeftSides) {
+            const float r = word(afterLeft, kRightWord + k);
+            EXPECT_NEAR(r - word(afterLeft, k), o.right - o.left, 1e-5f) << "word " << k;
+            const float excess = r - std::clamp(r, 0.0f, 1.0f);
+            if (excess != 0.0f) withinEnds = false;
+            EXPECT_NEAR(word(chunk, kRightWord + k) - word(chunk, k), o.right - o.left - excess, 1e-5f) << "word " << k;
+        }
+        checkPlayedBack(told, o.left, o.right, chunk, withinEnds);
+    }
+}
+
+// With the sides linked, one side driven to an end carries the other past it (its word
+// beyond 0..1, as it reads at the end); the other side then nudged back by a step of two
+// pixels: the host is told of no move of the first side larger than that step, and every
+// stored word is what the host was last told. Each pair, either side driving, to either end.
+TEST_F(LinkedSides, AStepOfASidePastItsEndMovesTheOtherNoFurther) {
+    struct End {
+        const char* name;
+        float driver, carried;  // where the two sides start
+        int inward;             // the nudge back, in pixels of a drag down (and the drive's way)
+    };
+    constexpr End kEnds[] = {{"top", 0.0f, 1.0f, 2}, {"bottom", 1.0f, 0.0f, -2}};
+    for (int pair = 0; pair < 4; ++pair) {
+        for (const bool leftDrives : {true, false}) {
+            for (const End& e : kEnds) {
+                const Knob& driver = kKnobs[leftDrives ? pair : pair + 4];
+                const Knob& carried = kKnobs[leftDrives ? pair + 4 : pair];
+                SCOPED_TRACE("index " + std::to_string(driver.index) + " driven to the " + e.name + ", " +
+                             std::to_string(carried.index) + " nudged");
+                start();
+                restoreLinked(leftDrives ? e.driver : e.carried, leftDrives ? e.carried : e.driver);
+                taken();
+                playScript(dragTo(driver, e.inward * driver.way > 0 ? upEnd(driver) : downEnd(driver), 10));
+                checkTold(taken());
+                const int carriedWord = carried.index < 17 ? carried.index : kRightWord + carried.index - 17;
+                const int driverWord = driver.index < 17 ? driver.index : kRightWord + driver.index - 17;
+                {
+                    const Bytes pushed = save(fx);
+                    const float past = word(pushed, carriedWord);
+                    EXPECT_TRUE(e.inward > 0 ? past > 1.5f : past < -0.5f) << "carried word at " << past;
+                }
+                const float driverAt = fx->getParameter(fx, driver.index);
+                const float carriedAt = fx->getParameter(fx, carried.index);
+                EXPECT_EQ(driverAt, e.carried);
+                EXPECT_EQ(carriedAt, e.carried);
+
+                playScript(dragTo(carried, {carried.x, carried.y + e.inward * carried.way}, 1));
+                const std::vector<Call> told = taken();
+                checkTold(told);
+                float step = 0.0f, driverLast = driverAt;
+                for (const Call& c : told)
+                    if (c.opcode == audioMasterAutomate && c.index == carried.index)
+                        step = std::max(step, std::fabs(c.value - carriedAt));
+                EXPECT_GT(step, 0.0f) << "the nudge moved nothing";
+                EXPECT_LT(step, 0.05f);
+                for (const Call& c : told) {
+                    if (c.opcode != audioMasterAutomate || c.index != driver.index) continue;
+                    EXPECT_LE(std::fabs(c.value - driverLast), step + 1e-6f)
+                        << "from " << driverLast << " to " << c.value;
+                    driverLast = c.value;
+                }
+                const Bytes after = save(fx);
+                EXPECT_EQ(word(after, carriedWord), fx->getParameter(fx, carried.index));
+                EXPECT_EQ(word(after, driverWord), fx->getParameter(fx, driver.index));
+                EXPECT_EQ(driverLast, fx->getParameter(fx, driver.index));
+            }
+        }
     }
 }
 
@@ -353,7 +470,7 @@ TEST_F(LinkedSides, RestoredWordsPastTheEndsReadWithinRange) {
     told.insert(told.end(), dragged.begin(), dragged.end());
     const Bytes chunk = save(fx);
     checkWords(chunk);
-    checkPlayedBack(told, -1.0f, 2.0f, chunk);
+    checkPlayedBack(told, -1.0f, 2.0f, chunk, false);
 }
 
 // A learned controller moves Pan R to 0 with Pan L a whole range below it: the host is told

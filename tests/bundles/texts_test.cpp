@@ -1,12 +1,15 @@
 // The texts a user reads of both bundles, through their dispatchers as a host reads them:
 // every host parameter that acts has a name (the eight-character one of a host's field and
-// the long one of its automation lists and of the MIDI panel's menu), both about panels
+// the long one of its automation lists and of the MIDI panel's menu), a delay time on the
+// tempo's divisions reads as its own note value in a host's eight characters, both about panels
 // show the products' own version and build date, alike, and a bundle copied without its
 // bitmaps says so on the host's stderr.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/vst2/vst2_abi.h"
 #include "tests/bundles/editor_hooks.h"
@@ -30,10 +34,13 @@ struct Bundle {
     const char* path;
     int versionIndex;             // the version text's index (its value text)
     std::set<int> actsOnNothing;  // the host parameters a write of which changes nothing
+    std::vector<int> delayTimes;  // the delay times' host parameters
+    int delaySync;                // the switch that puts them on the tempo's divisions
 };
 
 // Tembrix's 0 is no parameter; its 92 to 94 only apply again the masks' switches they name.
-const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, 498, {0, 92, 93, 94}}, {"Dovrena", DOVRENA_BUNDLE, 345, {}}};
+const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, 498, {0, 92, 93, 94}, {6}, 90},
+                           {"Dovrena", DOVRENA_BUNDLE, 345, {}, {0, 17}, 53}};
 
 void PrintTo(const Bundle* bundle, std::ostream* out) { *out << bundle->name; }
 
@@ -137,6 +144,69 @@ vst2::VstIntPtr hostWithImage(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2
     if (opcode == vst2::audioMasterVendorSpecific && index == vst2::kTestHookIndex)
         return editor_hooks::Hooks{gImage, "", ""}.answer(value, ptr, opt);
     return hostCallback(effect, opcode, index, value, ptr, opt);
+}
+
+// The 37 tempo divisions of a delay time, in quarter notes: a quarter over 32 ... a quarter
+// over 1.25, a quarter, a quarter times 1.25 ... times 8, times 16.
+constexpr double kDivisionsEnNoires[37] = {
+    1 / 32.0, 1 / 16.0, 1 / 12.0, 1 / 8.0, 1 / 7.0,  1 / 6.0, 1 / 5.5, 1 / 5.0, 1 / 4.5, 1 / 4.0,
+    1 / 3.5,  1 / 3.0,  1 / 2.5,  1 / 2.0, 1 / 1.75, 3 / 5.0, 2 / 3.0, 3 / 4.0, 4 / 5.0, 1.0,
+    1.25,     4 / 3.0,  1.5,      5 / 3.0, 1.75,     2.0,     2.5,     3.0,     3.5,     4.0,
+    4.5,      5.0,      5.5,      6.0,     7.0,      8.0,     16.0,
+};
+
+// A note value's length in whole notes: "a/b", a triplet's "T" (two thirds of it) or a
+// dot (one and a half); -1 for anything else.
+double LongueurNote(const std::string& s) {
+    int a = 0, b = 0, lus = 0;
+    if (std::sscanf(s.c_str(), "%d/%d%n", &a, &b, &lus) != 2 || b <= 0) return -1.0;
+    const std::string reste = s.substr(static_cast<std::size_t>(lus));
+    const double l = static_cast<double>(a) / b;
+    if (reste.empty()) return l;
+    if (reste == "T") return l * 2.0 / 3.0;
+    if (reste == ".") return l * 1.5;
+    return -1.0;
+}
+
+// A delay time on the tempo's divisions: the host reads each of the 37 as its note value,
+// whole within its eight characters and told apart from every other; the editor keeps its
+// own texts.
+TEST_P(Texts, EveryDelayDivisionReadsAsItsOwnNoteValue) {
+    const Bundle& b = *GetParam();
+    vst2::AEffect* e = fx->get();
+    e->setParameter(e, b.delaySync, 1.0f);
+    const auto display = [&](int index) {
+        char text[64];
+        std::memset(text, 'x', sizeof text);
+        fx->call(vst2::effGetParamDisplay, index, 0, text);
+        return std::string(text, strnlen(text, sizeof text));
+    };
+    for (const int index : b.delayTimes) {
+        SCOPED_TRACE(index);
+        std::set<std::string> vus;
+        for (int k = 0; k < 37; ++k) {
+            // The middle of division k's step; the last one is 1 alone.
+            e->setParameter(e, index, k == 36 ? 1.0f : static_cast<float>((k + 0.5) / 36.0));
+            const std::string t = display(index);
+            EXPECT_LE(t.size(), static_cast<std::size_t>(vst2::kVstMaxParamStrLen)) << t;
+            EXPECT_TRUE(vus.insert(t).second) << "division " << k << " reads as another: " << t;
+            EXPECT_NEAR(LongueurNote(t), kDivisionsEnNoires[k] / 4.0, 1e-9) << "division " << k << ": " << t;
+        }
+        const struct {
+            float value;
+            const char* text;
+        } kDonnes[] = {{0.0f, "1/128"},      {2.5f / 36, "1/32T"}, {17.5f / 36, "1/8."}, {19.5f / 36, "1/4"},
+                       {21.5f / 36, "1/2T"}, {33.5f / 36, "1/1."}, {35.5f / 36, "2/1"},  {1.0f, "4/1"}};
+        for (const auto& d : kDonnes) {
+            e->setParameter(e, index, d.value);
+            EXPECT_EQ(display(index), d.text) << d.value;
+        }
+        // The editor's text (the private request hands out its address) stays its own.
+        e->setParameter(e, index, 19.5f / 36);
+        const char* editeur = nullptr;
+        fx->call(-11, index, 0, &editeur, 19.5f / 36);
+        EXPECT_STREQ(editeur, "Tempo(1/4)");
+    }
 }
 
 // A bundle copied without its Resources folder: each of two instances in one process
