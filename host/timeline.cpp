@@ -162,6 +162,30 @@ void Transport::describe(VstTimeInfo& info, std::int64_t renderPos) const {
     if (changed_) info.flags |= kVstTransportChanged;
 }
 
+VstTimeInfo fieldsAsked(const VstTimeInfo& full, VstIntPtr asked) {
+    // The transport's own flags: always told.
+    constexpr VstInt32 kTransport = kVstTransportChanged | kVstTransportPlaying | kVstTransportCycleActive |
+                                    kVstTransportRecording;
+    VstTimeInfo t{};
+    t.samplePos = full.samplePos;
+    t.sampleRate = full.sampleRate;
+    t.flags = full.flags & kTransport;
+    const auto given = [&](VstInt32 flag) {
+        if (!(asked & flag) || !(full.flags & flag)) return false;
+        t.flags |= flag;
+        return true;
+    };
+    if (given(kVstNanosValid)) t.nanoSeconds = full.nanoSeconds;
+    if (given(kVstPpqPosValid)) t.ppqPos = full.ppqPos;
+    if (given(kVstTempoValid)) t.tempo = full.tempo;
+    if (given(kVstBarsValid)) t.barStartPos = full.barStartPos;
+    if (given(kVstTimeSigValid)) {
+        t.timeSigNumerator = full.timeSigNumerator;
+        t.timeSigDenominator = full.timeSigDenominator;
+    }
+    return t;
+}
+
 void Transport::advance(int frames) {
     if (playing_) position_ += frames;
     changed_ = false;

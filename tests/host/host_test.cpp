@@ -312,7 +312,7 @@ TEST_F(QuarvinHost, AnswersTheHostQueriesAndSetsTheEnvironmentBeforeLoading) {
     // --log prints each callback with its arguments.
     EXPECT_NE(run.err.find("callback Version(1)"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("callback CanDo(37): index 0, value 0, \"sendVstEvents\""), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("callback GetTime(7): index 0, value 1538"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("callback GetTime(7): index 0, value 65282"), std::string::npos) << run.err;
 
     run = host({"--timer", "manual", "--preferences", path("p2"), "--support", path("s2"), QHOST_GAIN_PLUGIN,
                 path("in.wav"), path("out.wav")});
@@ -469,6 +469,56 @@ TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
         EXPECT_EQ(t.tempo, 120.0);
         EXPECT_EQ(t.num * 10 + t.den, 44);
     }
+}
+
+// The host fills only the fields a plug-in's request mask names, as Ardour does: each of
+// the musical position, tempo, bar start, time signature and wall-clock time is 0 with its
+// flag clear unless asked for; the sample position, the rate and the transport's state are
+// always told. The fields asked for are those of the full record. (The transport rolls from
+// the first block on, which tells of no change.)
+TEST_F(QuarvinHost, TheTimeHoldsOnlyTheFieldsTheMaskAsksFor) {
+    writeWav(path("in.wav"), 2, kRate / 2);
+    constexpr int kNanos = 1 << 8, kPpq = 1 << 9, kTempo = 1 << 10, kBars = 1 << 11, kSig = 1 << 13;
+    const std::vector<std::string> song = {"--tempo", "90", "--timesig", "7/8", "--rolling", "3", "--length", "0.5"};
+    render("in.wav", "out.wav", song);
+    const std::vector<TimeInfo> full = times(logged("time "));
+    ASSERT_FALSE(full.empty());
+    struct Case {
+        int mask, flags;
+    };
+    const Case cases[] = {
+        {0x602, kPpq | kTempo},                  // what both effects asked for before: no bar, no metre
+        {0x2E02, kPpq | kTempo | kBars | kSig},  // what they ask for now
+        {kBars | kSig, kBars | kSig},
+        {kNanos, kNanos},
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        ::setenv("QUARVIN_TEST_TIME_MASK", std::to_string(c.mask).c_str(), 1);
+        render("in.wav", "out.wav", song);
+        ::unsetenv("QUARVIN_TEST_TIME_MASK");
+        const std::vector<TimeInfo> infos = times(logged("time "));
+        ASSERT_EQ(infos.size(), full.size());
+        for (std::size_t i = 0; i < infos.size(); ++i) {
+            const TimeInfo& t = infos[i];
+            const TimeInfo& f = full[i];
+            SCOPED_TRACE(t.renderPos);
+            EXPECT_EQ(t.flags, c.flags | kPlaying);
+            EXPECT_EQ(t.samplePos, f.samplePos);
+            EXPECT_EQ(t.sampleRate, kRate);
+            EXPECT_EQ(t.ppq, (c.flags & kPpq) ? f.ppq : 0.0);
+            EXPECT_EQ(t.tempo, (c.flags & kTempo) ? 90.0 : 0.0);
+            EXPECT_EQ(t.barStart, (c.flags & kBars) ? f.barStart : 0.0);
+            EXPECT_EQ(t.num * 100 + t.den, (c.flags & kSig) ? 708 : 0);
+            EXPECT_EQ(t.nanos, (c.flags & kNanos) ? f.nanos : 0.0);
+        }
+    }
+    // The full record's position, bar start and metre 3 s into the song: beat 4.5, in the
+    // second 7/8 bar.
+    EXPECT_EQ(full.front().ppq, 4.5);
+    EXPECT_EQ(full.front().barStart, 3.5);
+    EXPECT_EQ(full.front().num * 100 + full.front().den, 708);
 }
 
 // A tempo map: the position in beats runs on unbroken through each change, blocks are cut
