@@ -195,8 +195,10 @@ protected:
     }
 
     // Dovrena's factory preset `number` as a saved state, in the file `name` of the test's folder.
-    void saveDovrenaPreset(int number, const std::string& name) const {
-        const std::string command = std::string("'") + DOVRENA_PRESET_STATES + "' --state '" + TEMBRIX_SUPPORT + "' " +
+    void saveDovrenaPreset(int number, const std::string& name) const { savePreset(DOVRENA_PRESET_STATES, number, name); }
+    // The same of a preset of the plug-in whose preset tool is `tool`.
+    void savePreset(const char* tool, int number, const std::string& name) const {
+        const std::string command = std::string("'") + tool + "' --state '" + TEMBRIX_SUPPORT + "' " +
                                     std::to_string(number) + " '" + path(name) + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
@@ -519,6 +521,92 @@ TEST_F(QuarvinHost, TheTimeHoldsOnlyTheFieldsTheMaskAsksFor) {
     EXPECT_EQ(full.front().ppq, 4.5);
     EXPECT_EQ(full.front().barStart, 3.5);
     EXPECT_EQ(full.front().num * 100 + full.front().den, 708);
+}
+
+// Each effect's bar pattern keeps to quarvin-host's bar lines, in a song of 7/8 and in one
+// of 4/4, 7/8 and 3/4, at 120 BPM, where the host tells only the fields of its time record
+// that the effect asks for. Tembrix's Bar Sweep Up (factory preset 9) brightens noise
+// through each host bar and starts dark again on the next bar line: in every bar of the
+// song past the first, the brightness of its last eighth is well above that of its first.
+// Dovrena's Bar Freeze (factory preset 10) echoes an impulse one host bar later, the bar
+// the impulse falls in, to the sample (past the engine's frame and the line's read), at
+// about its design's -6 dB.
+TEST_F(QuarvinHost, BarPatternsKeepToTheHostsBarLinesInEveryMetre) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    constexpr double kBeat = kRate / 2.0;  // samples a beat at 120 BPM
+    constexpr long kLength = 11L * kRate;  // 22 beats
+    struct Song {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<double> lines;    // its bar lines, in beats, up to the render's end
+        std::vector<double> impulses;  // where Dovrena's impulses fall, in beats
+    };
+    const Song songs[] = {
+        {"7/8", {"--timesig", "7/8"}, {0, 3.5, 7, 10.5, 14, 17.5, 21}, {7.25, 15}},
+        {"4/4, 7/8 from 4 s, 3/4 from 7.5 s",
+         {"--timesig-at", "4:7/8", "--timesig-at", "7.5:3/4"},
+         {0, 4, 8, 11.5, 15, 18, 21},
+         {9, 16.5}},
+    };
+    savePreset(TEMBRIX_PRESET_STATES, 9, "sweep.chunk");
+    saveDovrenaPreset(10, "freeze.chunk");
+    std::uint32_t seed = 1u;
+    writeWav(path("noise.wav"), 2, kLength, [&](long, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<double>(seed >> 8) / 16777216.0 - 0.5);
+    });
+    for (const Song& song : songs) {
+        SCOPED_TRACE(song.name);
+        const std::vector<std::string> common = joined({"--support", TEMBRIX_SUPPORT, "--tail", "0"}, song.args);
+        HostRun run = host(joined(common, {"--load-chunk", path("sweep.chunk"), TEMBRIX_BUNDLE, path("noise.wav"),
+                                           path("sweep.wav")}));
+        ASSERT_EQ(run.code, 0) << run.err;
+        const Audio sweep = readWav(path("sweep.wav"));
+        // The share of the power in the steps from sample to sample: it rises with the cutoff.
+        const auto brightness = [&](double from, double to) {
+            double steps = 0.0, power = 0.0;
+            for (long i = std::lround(from * kBeat); i < std::lround(to * kBeat); ++i) {
+                for (int c = 0; c < 2; ++c) {
+                    const double d = sweep.at(i, c) - sweep.at(i - 1, c);
+                    steps += d * d;
+                    power += double{sweep.at(i, c)} * sweep.at(i, c);
+                }
+            }
+            return steps / std::max(power, 1e-30);
+        };
+        for (std::size_t k = 1; k + 1 < song.lines.size(); ++k) {
+            const double a = song.lines[k], b = song.lines[k + 1];
+            const double first = brightness(a + 0.05, a + 0.5), last = brightness(b - 0.5, b - 0.05);
+            EXPECT_GT(last, 2.0 * first) << "the bar at beat " << a;
+        }
+
+        std::vector<float> impulses(kLength, 0.0f);
+        for (const double beat : song.impulses) impulses[std::lround(beat * kBeat)] = 0.5f;
+        writeWav(path("impulses.wav"), 2, kLength, [&](long i, int) { return impulses[i]; });
+        run = host(joined(common, {"--load-chunk", path("freeze.chunk"), DOVRENA_BUNDLE, path("impulses.wav"),
+                                   path("freeze.wav")}));
+        ASSERT_EQ(run.code, 0) << run.err;
+        const Audio freeze = readWav(path("freeze.wav"));
+        const auto peak = [&](long from, long to, int c) {
+            long at = from;
+            for (long i = from; i < to; ++i)
+                if (std::fabs(freeze.at(i, c)) > std::fabs(freeze.at(at, c))) at = i;
+            return at;
+        };
+        for (const double beat : song.impulses) {
+            SCOPED_TRACE(beat);
+            const auto line = std::upper_bound(song.lines.begin(), song.lines.end(), beat);
+            const double bar = *line - *(line - 1);
+            const long hit = std::lround(beat * kBeat);
+            for (int c = 0; c < 2; ++c) {
+                const long dry = peak(hit, hit + 200, c);
+                const long designed = dry + std::lround(bar * kBeat) + 2;
+                const long echo = peak(designed - 200, designed + 200, c);
+                EXPECT_NEAR(echo, designed, 1) << "a bar of " << bar << " beats";
+                EXPECT_GT(std::fabs(freeze.at(echo, c)), 0.5f * std::fabs(freeze.at(dry, c)) * 0.5f);
+            }
+        }
+    }
 }
 
 // A tempo map: the position in beats runs on unbroken through each change, blocks are cut
