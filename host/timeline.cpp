@@ -163,26 +163,15 @@ void Transport::describe(VstTimeInfo& info, std::int64_t renderPos) const {
 }
 
 VstTimeInfo fieldsAsked(const VstTimeInfo& full, VstIntPtr asked) {
-    // The transport's own flags: always told.
-    constexpr VstInt32 kTransport = kVstTransportChanged | kVstTransportPlaying | kVstTransportCycleActive |
-                                    kVstTransportRecording;
-    VstTimeInfo t{};
-    t.samplePos = full.samplePos;
-    t.sampleRate = full.sampleRate;
-    t.flags = full.flags & kTransport;
-    const auto given = [&](VstInt32 flag) {
-        if (!(asked & flag) || !(full.flags & flag)) return false;
-        t.flags |= flag;
-        return true;
-    };
-    if (given(kVstNanosValid)) t.nanoSeconds = full.nanoSeconds;
-    if (given(kVstPpqPosValid)) t.ppqPos = full.ppqPos;
-    if (given(kVstTempoValid)) t.tempo = full.tempo;
-    if (given(kVstBarsValid)) t.barStartPos = full.barStartPos;
-    if (given(kVstTimeSigValid)) {
-        t.timeSigNumerator = full.timeSigNumerator;
-        t.timeSigDenominator = full.timeSigDenominator;
-    }
+    // The fields a request leaves out unless it names them; the rest (positions in samples
+    // and wall-clock time, the rate, the transport's state) is always told.
+    constexpr VstInt32 kMasked = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
+    VstTimeInfo t = full;
+    t.flags = full.flags & (~kMasked | static_cast<VstInt32>(asked));
+    if (!(t.flags & kVstPpqPosValid)) t.ppqPos = 0.0;
+    if (!(t.flags & kVstTempoValid)) t.tempo = 0.0;
+    if (!(t.flags & kVstBarsValid)) t.barStartPos = 0.0;
+    if (!(t.flags & kVstTimeSigValid)) t.timeSigNumerator = t.timeSigDenominator = 0;
     return t;
 }
 

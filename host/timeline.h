@@ -64,9 +64,9 @@ private:
 };
 
 // What the plug-in gets when it asks for the time with the request mask `asked`: as Ardour
-// gives it, the sample position, the rate and the transport's state always, and each of the
-// musical position, tempo, bar start, time signature and wall-clock time (and its valid
-// flag) only when the mask names it; a field not asked for is 0 and its flag clear.
+// 7.3 gives it, the sample position, the rate, the wall-clock time and the transport's state
+// always, and each of the musical position, tempo, bar start and time signature (and its
+// valid flag) only when the mask names it; a field not asked for is 0 and its flag clear.
 vst2::VstTimeInfo fieldsAsked(const vst2::VstTimeInfo& full, vst2::VstIntPtr asked);
 
 // The host's transport: stopped or playing, at a position in samples that advances with

@@ -473,10 +473,10 @@ TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
     }
 }
 
-// The host fills only the fields a plug-in's request mask names, as Ardour does: each of
-// the musical position, tempo, bar start, time signature and wall-clock time is 0 with its
-// flag clear unless asked for; the sample position, the rate and the transport's state are
-// always told. The fields asked for are those of the full record. (The transport rolls from
+// The host fills only the fields a plug-in's request mask names, as Ardour 7.3 does: each
+// of the musical position, tempo, bar start and time signature is 0 with its flag clear
+// unless asked for; the sample position, the rate, the wall-clock time and the transport's
+// state are always told. The fields asked for are those of the full record. (The transport rolls from
 // the first block on, which tells of no change.)
 TEST_F(QuarvinHost, TheTimeHoldsOnlyTheFieldsTheMaskAsksFor) {
     writeWav(path("in.wav"), 2, kRate / 2);
@@ -492,7 +492,6 @@ TEST_F(QuarvinHost, TheTimeHoldsOnlyTheFieldsTheMaskAsksFor) {
         {0x602, kPpq | kTempo},                  // what both effects asked for before: no bar, no metre
         {0x2E02, kPpq | kTempo | kBars | kSig},  // what they ask for now
         {kBars | kSig, kBars | kSig},
-        {kNanos, kNanos},
         {0, 0},
     };
     for (const Case& c : cases) {
@@ -506,14 +505,14 @@ TEST_F(QuarvinHost, TheTimeHoldsOnlyTheFieldsTheMaskAsksFor) {
             const TimeInfo& t = infos[i];
             const TimeInfo& f = full[i];
             SCOPED_TRACE(t.renderPos);
-            EXPECT_EQ(t.flags, c.flags | kPlaying);
+            EXPECT_EQ(t.flags, c.flags | kNanos | kPlaying);
             EXPECT_EQ(t.samplePos, f.samplePos);
             EXPECT_EQ(t.sampleRate, kRate);
             EXPECT_EQ(t.ppq, (c.flags & kPpq) ? f.ppq : 0.0);
             EXPECT_EQ(t.tempo, (c.flags & kTempo) ? 90.0 : 0.0);
             EXPECT_EQ(t.barStart, (c.flags & kBars) ? f.barStart : 0.0);
             EXPECT_EQ(t.num * 100 + t.den, (c.flags & kSig) ? 708 : 0);
-            EXPECT_EQ(t.nanos, (c.flags & kNanos) ? f.nanos : 0.0);
+            EXPECT_EQ(t.nanos, f.nanos);
         }
     }
     // The full record's position, bar start and metre 3 s into the song: beat 4.5, in the
