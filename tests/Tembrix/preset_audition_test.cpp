@@ -1242,9 +1242,9 @@ TEST_F(PresetAuditionChansons, WithoutTheHostsBarStartsTheBarsCountFromTheSongsS
 // started), what the two renders differ by stays far below what they play.
 TEST_F(PresetAuditionChansons, AMaskOfSeveralBarsPlaysTheSameFromALocate) {
     const CarteMesures carte = CarteMesures().Puis(8, {7, 8}).Puis(11.5, {3, 4});
-    constexpr double kLocate = 15.5;   // beats: in the second 3/4 bar, past both changes
-    constexpr double kMesure = 20.5;   // the second bar line after it
-    constexpr double kFin = 29.5;      // three 3/4 bars on: a period of every mask
+    constexpr double kLocate = 15.5;  // beats: in the second 3/4 bar, past both changes
+    constexpr double kMesure = 20.5;  // the second bar line after it
+    constexpr double kFin = 29.5;     // three 3/4 bars on: a period of every mask
     const int depuis = static_cast<int>(kLocate * temps);
     const int n = static_cast<int>(kFin * temps);
     const std::vector<float> bruit = BruitRose(n - depuis);

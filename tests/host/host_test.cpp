@@ -195,7 +195,9 @@ protected:
     }
 
     // Dovrena's factory preset `number` as a saved state, in the file `name` of the test's folder.
-    void saveDovrenaPreset(int number, const std::string& name) const { savePreset(DOVRENA_PRESET_STATES, number, name); }
+    void saveDovrenaPreset(int number, const std::string& name) const {
+        savePreset(DOVRENA_PRESET_STATES, number, name);
+    }
     // The same of a preset of the plug-in whose preset tool is `tool`.
     void savePreset(const char* tool, int number, const std::string& name) const {
         const std::string command = std::string("'") + tool + "' --state '" + TEMBRIX_SUPPORT + "' " +
@@ -537,7 +539,7 @@ TEST_F(QuarvinHost, BarPatternsKeepToTheHostsBarLinesInEveryMetre) {
     struct Song {
         const char* name;
         std::vector<std::string> args;
-        std::vector<double> lines;    // its bar lines, in beats, up to the render's end
+        std::vector<double> lines;     // its bar lines, in beats, up to the render's end
         std::vector<double> impulses;  // where Dovrena's impulses fall, in beats
     };
     const Song songs[] = {
@@ -557,8 +559,8 @@ TEST_F(QuarvinHost, BarPatternsKeepToTheHostsBarLinesInEveryMetre) {
     for (const Song& song : songs) {
         SCOPED_TRACE(song.name);
         const std::vector<std::string> common = joined({"--support", TEMBRIX_SUPPORT, "--tail", "0"}, song.args);
-        HostRun run = host(joined(common, {"--load-chunk", path("sweep.chunk"), TEMBRIX_BUNDLE, path("noise.wav"),
-                                           path("sweep.wav")}));
+        HostRun run = host(joined(
+            common, {"--load-chunk", path("sweep.chunk"), TEMBRIX_BUNDLE, path("noise.wav"), path("sweep.wav")}));
         ASSERT_EQ(run.code, 0) << run.err;
         const Audio sweep = readWav(path("sweep.wav"));
         // The share of the power in the steps from sample to sample: it rises with the cutoff.
@@ -582,8 +584,8 @@ TEST_F(QuarvinHost, BarPatternsKeepToTheHostsBarLinesInEveryMetre) {
         std::vector<float> impulses(kLength, 0.0f);
         for (const double beat : song.impulses) impulses[std::lround(beat * kBeat)] = 0.5f;
         writeWav(path("impulses.wav"), 2, kLength, [&](long i, int) { return impulses[i]; });
-        run = host(joined(common, {"--load-chunk", path("freeze.chunk"), DOVRENA_BUNDLE, path("impulses.wav"),
-                                   path("freeze.wav")}));
+        run = host(joined(
+            common, {"--load-chunk", path("freeze.chunk"), DOVRENA_BUNDLE, path("impulses.wav"), path("freeze.wav")}));
         ASSERT_EQ(run.code, 0) << run.err;
         const Audio freeze = readWav(path("freeze.wav"));
         const auto peak = [&](long from, long to, int c) {
