@@ -33,8 +33,7 @@ void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     coteAudio.nbrVoiesEntree = bloc.voiesEntree;
     coteAudio.nbrVoiesSortie = bloc.voiesSortie;
     entreeMidi.eventReadIndex = 0;
-    const vst2::VstTimeInfo* info =
-        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+    const vst2::VstTimeInfo* info = getTimeInfo(qeffet::kDemandeTempsHote);
     if (!EnMarche(bloc, info, fileMidi.nombre > 0)) return;
     // What the UI side changed reaches the engine as its next frame begins, and so does
     // the host's time.

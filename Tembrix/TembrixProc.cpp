@@ -55,8 +55,7 @@ void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 
     // engine as frames begin. A jump of the host's position (a start, a locate, a loop's
     // return) begins a frame with the block, so that the masks take the new phase on its
     // first sample.
-    const vst2::VstTimeInfo* info =
-        getTimeInfo(vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTransportPlaying);
+    const vst2::VstTimeInfo* info = getTimeInfo(qeffet::kDemandeTempsHote);
     if (!EnMarche(bloc, info, nombreEvenements > 0)) return;
     // A whole program waiting (a restored state, a zone switch) begins one too.
     const int demandes = demandesMoteur.load();

@@ -12,6 +12,14 @@
 
 namespace qeffet {
 
+// What both effects ask the host for with its time: the tempo, the musical position and
+// the transport, and the bar start and time signature that the bars are read from. A host
+// may fill only the fields asked for (Ardour does): without the last two it tells no bar.
+inline constexpr vst2::VstInt32 kDemandeTempsHote = vst2::kVstTempoValid | vst2::kVstPpqPosValid |
+                                                    vst2::kVstTransportPlaying | vst2::kVstBarsValid |
+                                                    vst2::kVstTimeSigValid;
+static_assert(kDemandeTempsHote == 0x2E02);
+
 // Tempo from the host, in BPM: the masks and the synced times work within this range.
 inline constexpr double kTempoMin = 1.0;
 inline constexpr double kTempoMax = 350.0;
@@ -126,7 +134,6 @@ struct EtatTempsHote {
         ppqAtLastSamplePos = 0.0;
         currentBar = -1;
         positionInBar = -1.0;
-        mesureHoteConnue = false;
     }
 
     double lastSamplePos = 0.0;
@@ -137,12 +144,6 @@ struct EtatTempsHote {
     std::atomic<float> requestPosition{-1.0f};
     std::atomic<int> currentBar{-1};
     std::atomic<double> positionInBar{-1.0};
-    // The bar the last playing block's host told the start of (kVstBarsValid), the audio
-    // side's alone: where it began and its length, in quarter notes, and its number.
-    bool mesureHoteConnue = false;
-    double debutMesureHote = 0.0;
-    double longueurMesureHote = 0.0;
-    int numeroMesureHote = 0;
 };
 
 // Where a playing host stands in its bars: bar number `mesure`, `dansMesure` of it gone
@@ -167,15 +168,16 @@ inline PlaceMesure PlaceDepuisDebut(double P, double b) {
 // position since that bar line, in the bar's own b quarter notes. The count from the
 // song's start is right only while every bar so far had the current one's length: a pickup,
 // an odd bar or a change of metre leaves it off the host's bar lines for the rest of the
-// song. The bars are numbered on from the last playing block's while the host plays on
-// (the same bar, the next one, or whole bars of one metre away: a loop's return), else
-// (a start, a jump) as the bar line's whole number of bars of b from the song's start,
-// the nearest; the masks of several bars take their turn from the number, the position
-// being the number's bars of b and the place in the bar. In bars of one length from the
-// song's start the place is the count's, to the bit. A start that is no number, or that
-// the position does not fall in, leaves the count's place as it is. The audio side's.
-inline PlaceMesure PlaceDansMesureHote(const vst2::VstTimeInfo& info, double P, double b, bool demarre,
-                                       EtatTempsHote& etat) {
+// song. The bar's number, from which the masks of several bars take their turn, is the bar
+// line's nearest whole number of bars of b from the song's start, from that block's record
+// alone: the same while the host plays on as after a start or a jump to it, so that a song
+// sounds the same at a place whichever way the host came there. A bar line a host's
+// rounding puts on a half of such a bar goes to the later number, as the exact half does,
+// so that bars of one metre take one number each. The position is the number's bars of b
+// and the place in the bar. In bars of one length from the song's start the place is the
+// count's, to the bit. A start that is no number, or that the position does not fall in,
+// leaves the count's place as it is.
+inline PlaceMesure PlaceDansMesureHote(const vst2::VstTimeInfo& info, double P, double b) {
     // Quarter notes of rounding in a host's figures (a tick of its grid): far under the
     // shortest bar.
     constexpr double kJeu = 1e-3;
@@ -185,23 +187,9 @@ inline PlaceMesure PlaceDansMesureHote(const vst2::VstTimeInfo& info, double P, 
     const double q = P - s;
     if (!(info.flags & vst2::kVstBarsValid) || !std::isfinite(s) || !(q > -kJeu && q < b + kJeu) ||
         !(std::fabs(s / b) < kNumeroMax)) {
-        etat.mesureHoteConnue = false;
         return depuisDebut;
     }
-    double numero = std::round(s / b);
-    if (etat.mesureHoteConnue && !demarre) {
-        const double avant = etat.longueurMesureHote;
-        const double k = std::round((s - etat.debutMesureHote) / avant);
-        const bool entieres = std::fabs(s - etat.debutMesureHote - k * avant) <= kJeu;
-        if (entieres && (k == 0.0 || k == 1.0 || b == avant) && std::fabs(etat.numeroMesureHote + k) < kNumeroMax) {
-            numero = etat.numeroMesureHote + k;
-        }
-    }
-    const int n = static_cast<int>(numero);
-    etat.mesureHoteConnue = true;
-    etat.debutMesureHote = s;
-    etat.longueurMesureHote = b;
-    etat.numeroMesureHote = n;
+    const int n = static_cast<int>(std::round((s + kJeu) / b));
     // The count's own figures where it stands on the host's bar line.
     if (n == depuisDebut.mesure && n * b == s) return depuisDebut;
     PlaceMesure m;
@@ -281,13 +269,11 @@ void LectureTempsHote(const vst2::VstTimeInfo* info, double sampleRate, int offs
             double dansMesure = 0.0;
             // A bar number beyond an int's range is no position either.
             if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
-                const PlaceMesure m = PlaceDansMesureHote(*info, P, b, demarre, etat);
+                const PlaceMesure m = PlaceDansMesureHote(*info, P, b);
                 p = m.p;
                 mesure = m.mesure;
                 dansMesure = m.dansMesure;
                 positionConnue = true;
-            } else {
-                etat.mesureHoteConnue = false;
             }
             position = p;
             etat.currentBar = mesure;

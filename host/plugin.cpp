@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/errors.h"
+#include "host/timeline.h"
 
 namespace qhost {
 
@@ -165,8 +166,13 @@ VstIntPtr answer(HostState& host, AEffect* effect, VstInt32 opcode, VstInt32 ind
             return index == kTestHookIndex ? answerTestHook(host, value, ptr, opt) : 0;
         case audioMasterVersion:
             return kVstVersion;
-        case audioMasterGetTime:
-            return reinterpret_cast<VstIntPtr>(&host.time);
+        case audioMasterGetTime: {
+            // The fields the plug-in asks for, in a record of the asking thread's own that
+            // holds until its next request.
+            thread_local VstTimeInfo asked{};
+            asked = fieldsAsked(host.time, value);
+            return reinterpret_cast<VstIntPtr>(&asked);
+        }
         case audioMasterBeginEdit:
         case audioMasterEndEdit:
         case audioMasterUpdateDisplay:

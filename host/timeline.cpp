@@ -162,6 +162,19 @@ void Transport::describe(VstTimeInfo& info, std::int64_t renderPos) const {
     if (changed_) info.flags |= kVstTransportChanged;
 }
 
+VstTimeInfo fieldsAsked(const VstTimeInfo& full, VstIntPtr asked) {
+    // The fields a request leaves out unless it names them; the rest (positions in samples
+    // and wall-clock time, the rate, the transport's state) is always told.
+    constexpr VstInt32 kMasked = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
+    VstTimeInfo t = full;
+    t.flags = full.flags & (~kMasked | static_cast<VstInt32>(asked));
+    if (!(t.flags & kVstPpqPosValid)) t.ppqPos = 0.0;
+    if (!(t.flags & kVstTempoValid)) t.tempo = 0.0;
+    if (!(t.flags & kVstBarsValid)) t.barStartPos = 0.0;
+    if (!(t.flags & kVstTimeSigValid)) t.timeSigNumerator = t.timeSigDenominator = 0;
+    return t;
+}
+
 void Transport::advance(int frames) {
     if (playing_) position_ += frames;
     changed_ = false;

@@ -63,6 +63,12 @@ private:
     std::size_t next_ = 0;
 };
 
+// What the plug-in gets when it asks for the time with the request mask `asked`: as Ardour
+// 7.3 gives it, the sample position, the rate, the wall-clock time and the transport's state
+// always, and each of the musical position, tempo, bar start and time signature (and its
+// valid flag) only when the mask names it; a field not asked for is 0 and its flag clear.
+vst2::VstTimeInfo fieldsAsked(const vst2::VstTimeInfo& full, vst2::VstIntPtr asked);
+
 // The host's transport: stopped or playing, at a position in samples that advances with
 // the rendered audio while playing. Without any --start it plays from the first sample;
 // with one it waits, stopped at 0, for the first start; with --rolling it plays from the

@@ -98,6 +98,12 @@ public:
         carte_ = carte;
         barres_ = barres;
     }
+    // The host's transport moved to beat `ppq` (a locate) before its next block.
+    void Saute(double ppq) {
+        position_ = std::lround(ppq * SamplesParTemps());
+        positionDepart_ = position_;
+        ppqDepart_ = ppq;
+    }
 
 private:
     Sortie Joue(const std::vector<float>& l, const std::vector<float>& r) {
@@ -160,11 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Presets, AuditionBundle, ::testing::Range(0, kNombreDes
 constexpr int kOffbeat = 12;
 
 // Offbeat Echoes with its mask cut down to one window, open from half a bar to three
-// quarters of it (or from `debut` to `fin` of it), the gate at its quickest and a single
-// echo a beat later; with the mask on, or off.
-Greffon::Retouche Fenetre(bool masque, float debut = 0.5f, float fin = 0.75f) {
+// quarters of it (or from `debut` to `fin` of its `mesures` bars), the gate at its quickest
+// and a single echo a beat later; with the mask on, or off.
+Greffon::Retouche Fenetre(bool masque, float debut = 0.5f, float fin = 0.75f, int mesures = 1) {
     namespace mz = dovrena::motzone;
-    return [masque, debut, fin](dovrena::ZoneChunk_1_0& c) {
+    return [masque, debut, fin, mesures](dovrena::ZoneChunk_1_0& c) {
         for (dovrena::ParamProgramme_1_0* zone : {&c.zoneA, &c.zoneB}) {
             const dovrena::MotsZone z(*zone);
             for (int canal = 0; canal < 2; ++canal) {
@@ -175,7 +181,7 @@ Greffon::Retouche Fenetre(bool masque, float debut = 0.5f, float fin = 0.75f) {
                 }
                 z[mz::Channel(canal, mz::FEEDBACK1)] = 0.0f;
             }
-            z[mz::CHOIX_MESURE] = 0.0f;  // one bar
+            z[mz::CHOIX_MESURE] = mesures > 1 ? 0.25f * static_cast<float>(mesures) - 0.125f : 0.0f;
             z[mz::ATTACK_MASK] = 0.0f;
             z[mz::RELEASE_MASK] = 0.0f;
             z[mz::DISABLE_VELMAR] = masque ? 0.0f : 1.0f;
@@ -275,6 +281,55 @@ TEST(MesuresBundle, EachBarAfterAMetreChangeStartsOnTheHostsBarLine) {
                 ecart = std::max({ecart, double(std::fabs(t.l[i] - o.l[i])), double(std::fabs(t.r[i] - o.r[i]))});
             EXPECT_LE(ecart, 0.01) << "the window of the bar at " << ligne << " beats";
         }
+    }
+}
+
+// What plays at a host position does not depend on where the host started, with a mask of
+// two or three bars too: Offbeat Echoes cut down to one window in the first of its bars,
+// over a sine that starts at the locate, in a song of two 4/4 bars, a 7/8 bar and 3/4 bars
+// on at 120 BPM, played from the song's start and from a locate into its second 3/4 bar:
+// from the second bar line after the locate on, the same sound (what they differ by far
+// below what they play), while the gate keeps part of it out of the line.
+TEST(MesuresBundle, AMaskOfSeveralBarsPlaysTheSameFromALocate) {
+    const CarteMesures carte = CarteMesures().Puis(8, {7, 8}).Puis(11.5, {3, 4});
+    constexpr double kLocate = 15.5;  // beats: in the second 3/4 bar, past both changes
+    constexpr double kMesure = 20.5;  // the second bar line after it
+    constexpr double kFin = 29.5;     // three 3/4 bars on
+    for (const int mesures : {2, 3}) {
+        SCOPED_TRACE(std::to_string(mesures) + " bars");
+        const float fin = 0.375f / static_cast<float>(mesures);
+        Greffon tout(kOffbeat, 120.0, {4, 4}, Fenetre(true, 0.0f, fin, mesures));
+        Greffon saut(kOffbeat, 120.0, {4, 4}, Fenetre(true, 0.0f, fin, mesures));
+        ASSERT_TRUE(tout.Charge() && saut.Charge());
+        tout.Chanson(carte, true);
+        saut.Chanson(carte, true);
+        const double spb = tout.SamplesParTemps();
+        const long depuis = std::lround(kLocate * spb);
+        const long n = std::lround(kFin * spb);
+        const std::vector<float> sinus = Sinus(n - depuis);
+        std::vector<float> chanson(static_cast<size_t>(depuis), 0.0f);
+        chanson.insert(chanson.end(), sinus.begin(), sinus.end());
+        const Sortie a = tout.Rend(chanson, chanson);
+        saut.Saute(kLocate);
+        const Sortie b = saut.Rend(sinus, sinus);
+        Greffon ouvert(kOffbeat, 120.0, {4, 4}, Fenetre(false, 0.0f, fin, mesures));
+        ASSERT_TRUE(ouvert.Charge());
+        ouvert.Chanson(carte, true);
+        const Sortie o = ouvert.Rend(chanson, chanson);
+        double ecart = 0.0, son = 0.0, crete = 0.0, gate = 0.0;
+        for (long i = std::lround((kMesure - kLocate) * spb); i < n - depuis; ++i) {
+            const long j = depuis + i;
+            for (const auto& [x, y] : {std::pair{a.l[j], b.l[i]}, {a.r[j], b.r[i]}}) {
+                ecart += (double{x} - y) * (double{x} - y);
+                son += double{x} * x;
+            }
+            crete = std::max(crete, double(std::fabs(a.l[j])));
+            gate = std::max(gate, double(std::fabs(a.l[j] - o.l[j])));
+        }
+        EXPECT_GT(crete, 0.1);
+        EXPECT_GT(gate, 0.1 * crete) << "the gate keeps nothing out";
+        // (The gate's edges may fall a frame apart in the two: far under this.)
+        EXPECT_LT(Db(std::sqrt(ecart / son)), -40.0) << "the locate's render against the song's";
     }
 }
 

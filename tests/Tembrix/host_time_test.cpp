@@ -646,8 +646,9 @@ vst2::PluginMainProc pluginMain() {
     return reinterpret_cast<vst2::PluginMainProc>(dlsym(handle, vst2::kPluginMainName));
 }
 
-// The effect asks for the time once per processed block, with tempo, musical position
-// and transport, and survives any record a host may send.
+// The effect asks for the time once per processed block, with tempo, musical position,
+// transport, bar start and time signature (a host may fill only what is asked for), and
+// survives any record a host may send.
 TEST(HostTimeBundle, AsksOncePerBlockAndTakesAnyRecord) {
     hostLog().reset();
     TempFolder prefs;
@@ -694,7 +695,7 @@ TEST(HostTimeBundle, AsksOncePerBlockAndTakesAnyRecord) {
     {
         std::lock_guard<std::mutex> guard(scripted().mutex);
         ASSERT_EQ(static_cast<int>(scripted().filters.size()), blocks);
-        for (vst2::VstIntPtr f : scripted().filters) EXPECT_EQ(f, 0x602);
+        for (vst2::VstIntPtr f : scripted().filters) EXPECT_EQ(f, 0x2E02);
     }
     // The bypassed input comes through as it is.
     EXPECT_EQ(outL[511], 0.25f);

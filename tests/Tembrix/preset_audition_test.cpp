@@ -382,12 +382,13 @@ struct Stereo {
 using Signature = Metre;
 
 // The preset as a host plays it: loaded as a saved state into a new instance, the
-// transport running from the song's start at `tempo` in the bars of `carte`, each block
-// told its bar's metre and, with `barres`, where that bar began; the input on both
-// channels; `avant(e, debut)`, when given, runs before the block that starts at sample
-// `debut` (the host's automation of instance e).
+// transport running from the song's start at `tempo` in the bars of `carte` (from song
+// sample `depuis` on: a start there, as after a locate), each block told its bar's metre
+// and, with `barres`, where that bar began; the input on both channels; `avant(e, debut)`,
+// when given, runs before the block that starts at sample `debut` of the render (the
+// host's automation of instance e).
 Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo, const CarteMesures& carte,
-            bool barres, const std::function<void(AEffect*, int)>& avant = {}) {
+            bool barres, const std::function<void(AEffect*, int)>& avant = {}, int depuis = 0) {
     const int n = static_cast<int>(entree.size());
     Stereo out{std::vector<float>(n), std::vector<float>(n)};
     hostLog().reset();
@@ -402,8 +403,8 @@ Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo
     for (int debut = 0; debut < n; debut += kBloc) {
         const int m = std::min(kBloc, n - debut);
         t.tempo = tempo;
-        t.samplePos = debut;
-        t.ppqPos = debut * tempo / (60.0 * kTaux);
+        t.samplePos = depuis + debut;
+        t.ppqPos = (depuis + debut) * tempo / (60.0 * kTaux);
         t.flags |= kVstTransportPlaying;
         carte.Decrit(t, barres);
         if (avant) avant(e, debut);
@@ -1231,6 +1232,45 @@ TEST_F(PresetAuditionChansons, WithoutTheHostsBarStartsTheBarsCountFromTheSongsS
             EXPECT_TRUE(avec.l == sans.l && avec.r == sans.r) << m.num << "/" << m.den;
         }
     }
+}
+
+// What plays at a host position does not depend on where the host started: a song of two
+// 4/4 bars, a 7/8 bar and 3/4 bars on, played from its start and from a locate into its
+// second 3/4 bar, sounds the same over what both play, for every preset whose masks span
+// two or three bars. The input (noise) starts at the locate in both; from the second bar
+// line after it (the slowest glides, Spread Drift's, have then forgotten where they
+// started), what the two renders differ by stays far below what they play.
+TEST_F(PresetAuditionChansons, AMaskOfSeveralBarsPlaysTheSameFromALocate) {
+    const CarteMesures carte = CarteMesures().Puis(8, {7, 8}).Puis(11.5, {3, 4});
+    constexpr double kLocate = 15.5;  // beats: in the second 3/4 bar, past both changes
+    constexpr double kMesure = 20.5;  // the second bar line after it
+    constexpr double kFin = 29.5;     // three 3/4 bars on: a period of every mask
+    const int depuis = static_cast<int>(kLocate * temps);
+    const int n = static_cast<int>(kFin * temps);
+    const std::vector<float> bruit = BruitRose(n - depuis);
+    std::vector<float> chanson(depuis, 0.0f);
+    chanson.insert(chanson.end(), bruit.begin(), bruit.end());
+    int essais = 0;
+    for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+        const Conception* c = ConceptionDe(p.nom());
+        if (!c || std::lround(c->periode / 4.0) < 2) continue;
+        SCOPED_TRACE(p.nom());
+        ++essais;
+        const Stereo tout = Rend(p, chanson, kTempo, carte, true);
+        const Stereo locate = Rend(p, bruit, kTempo, carte, true, {}, depuis);
+        double ecart = 0.0, son = 0.0;
+        for (int i = static_cast<int>((kMesure - kLocate) * temps); i < n - depuis; ++i) {
+            for (const auto& [a, b] : {std::pair{tout.l[depuis + i], locate.l[i]}, {tout.r[depuis + i], locate.r[i]}}) {
+                ecart += (double{a} - b) * (double{a} - b);
+                son += double{a} * a;
+            }
+        }
+        const double db = Db(ecart / son);
+        EXPECT_LT(db, -40.0) << "the locate's render against the song's";
+        if (Rapport()) std::printf("%-18s from a locate: %+.1f dB apart\n", p.nom().c_str(), db);
+    }
+    // Half-Time Chop, Two-Bar Fall, Spread Drift, Dotted Eighths and Sixteenths among them.
+    EXPECT_GE(essais, 5);
 }
 
 // The cutoff automated from near the bottom of its range to near the top while a preset

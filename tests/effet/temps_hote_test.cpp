@@ -140,13 +140,12 @@ TEST(MesureHote, SnappingDownKeepsALinesOwnPositionAndEveryPixelsLine) {
 namespace {
 
 // One playing block of a host: its musical position P, where its bar began (NaN: a start
-// that is no number; no flag: not told) and the bar's length, whether the transport just
-// started, and the place the effect takes.
+// that is no number; no flag: not told) and the bar's length, and the place the effect
+// takes.
 struct Bloc {
     double P, debut, b;
     int mesure;
     double dansMesure, p;
-    bool demarre = false;
     bool dit = true;  // kVstBarsValid
 };
 
@@ -158,53 +157,56 @@ struct Scenario {
 }  // namespace
 
 // Where the host's bar began places the bar: the position since that bar line, in the
-// bar's own length, numbered on from the last block's bar while the host plays on (the
-// same bar, the next, whole bars of one metre back at a loop's return), else the nearest
-// whole number of bars of its length from the song's start. Without it, or with a start
-// the position does not fall in, the bars are counted from the song's start.
+// bar's own length, numbered as the nearest whole number of bars of that length from the
+// song's start, from the block's record alone: a block played through and the same block
+// after a start or a jump take the same place. Without it, or with a start the position
+// does not fall in, the bars are counted from the song's start.
 TEST(MesureHote, TheHostsBarStartPlacesTheBar) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Scenario> scenarios = {
-        {"one 3/4 bar in 4/4, played through",
+        {"one 3/4 bar in 4/4",
          {{7.9, 4, 4, 1, 3.9 / 4, 7.9},
-          {8.1, 8, 3, 2, 0.1 / 3, 6.1},
+          // 8 quarter notes are nearest three 3/4 bars.
+          {8.1, 8, 3, 3, 0.1 / 3, 9.1},
+          {9.0, 8, 3, 3, 1.0 / 3, 10.0},
+          // 11 and 15 are nearest three and four 4/4 bars.
           {11.2, 11, 4, 3, 0.2 / 4, 12.2},
           {15.0, 15, 4, 4, 0.0, 16.0},
-          // A loop's return, whole bars of the metre back.
           {11.5, 11, 4, 3, 0.5 / 4, 12.5},
-          // A jump across the change: the nearest whole number of 3/4 bars.
-          {9.0, 8, 3, 3, 1.0 / 3, 10.0},
-          // A start after the odd bar: the nearest whole number of 4/4 bars.
-          {19.5, 19, 4, 5, 0.5 / 4, 20.5, true}}},
-        {"4/4, then 7/8, played through",
+          {19.5, 19, 4, 5, 0.5 / 4, 20.5}}},
+        {"4/4, then 7/8",
          {{7.99, 4, 4, 1, 3.99 / 4, 7.99},
           {8.01, 8, 3.5, 2, 0.01 / 3.5, 7.01},
           {11.6, 11.5, 3.5, 3, 0.1 / 3.5, 10.6},
-          // Several bars within one block, of one metre.
           {18.6, 18.5, 3.5, 5, 0.1 / 3.5, 17.6}}},
+        {"a 2/4 bar in 4/4: bar lines on halves of 4/4 bars, one number each",
+         {{5.0, 4, 2, 2, 0.5, 5.0},
+          {6.5, 6, 4, 2, 0.5 / 4, 8.5},
+          {10.5, 10, 4, 3, 0.5 / 4, 12.5},
+          // The host's rounding of a bar line on a half.
+          {10.5, 10 - 1e-9, 4, 3, (0.5 + 1e-9) / 4, 12.5 + 1e-9},
+          {14.5, 14, 4, 4, 0.5 / 4, 16.5}}},
         {"a hair before the host's bar line",
-         {{7.9, 4, 4, 1, 3.9 / 4, 7.9}, {7.9995, 8, 3, 1, 1.0 - 0.0005 / 3, 5.9995}}},
+         {{7.9, 4, 4, 1, 3.9 / 4, 7.9}, {7.9995, 8, 3, 2, 1.0 - 0.0005 / 3, 8.9995}}},
         {"records that tell nothing of the bar",
          {{7.9, 4, 4, 1, 3.9 / 4, 7.9},
-          {8.1, 8, 2.5, 2, 0.1 / 2.5, 5.1},
+          {8.1, 8, 2.5, 3, 0.1 / 2.5, 7.6},
           {10.6, nan, 2.5, 4, 0.6 / 2.5, 10.6},
-          // What was counted is forgotten: the nearest whole number of 5/8 bars.
           {13.1, 13, 2.5, 5, 0.1 / 2.5, 12.6},
           // A position beyond the bar, one before it; a bar start not told.
           {15.6, 13, 2.5, 6, 0.6 / 2.5, 15.6},
           {15.1, 15.5, 2.5, 6, 0.1 / 2.5, 15.1},
-          {15.7, 15.5, 2.5, 6, 0.7 / 2.5, 15.7, false, false}}},
+          {15.7, 15.5, 2.5, 6, 0.7 / 2.5, 15.7, false}}},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.nom);
-        qeffet::EtatTempsHote etat;
         for (const Bloc& b : s.blocs) {
             SCOPED_TRACE(b.P);
             vst2::VstTimeInfo info{};
             info.ppqPos = b.P;
             info.barStartPos = b.debut;
             info.flags = vst2::kVstPpqPosValid | vst2::kVstTransportPlaying | (b.dit ? vst2::kVstBarsValid : 0);
-            const qeffet::PlaceMesure m = qeffet::PlaceDansMesureHote(info, b.P, b.b, b.demarre, etat);
+            const qeffet::PlaceMesure m = qeffet::PlaceDansMesureHote(info, b.P, b.b);
             EXPECT_EQ(m.mesure, b.mesure);
             EXPECT_NEAR(m.dansMesure, b.dansMesure, 1e-12);
             EXPECT_NEAR(m.p, b.p, 1e-12);
@@ -216,13 +218,12 @@ TEST(MesureHote, TheHostsBarStartPlacesTheBar) {
 // figures, to the bit, however the host's blocks fall.
 TEST(MesureHote, BarsOfOneLengthFromTheStartGiveTheCountsOwnFigures) {
     for (const double b : {4.0, 3.5, 2.5, 3.0, 6.0, 0.125}) {
-        qeffet::EtatTempsHote etat;
         for (double P = 0.0; P < 40.0; P += 0.37 + b / 7.0) {
             vst2::VstTimeInfo info{};
             info.ppqPos = P;
             info.barStartPos = std::floor(P / b + 1e-9) * b;
             info.flags = vst2::kVstPpqPosValid | vst2::kVstTransportPlaying | vst2::kVstBarsValid;
-            const qeffet::PlaceMesure m = qeffet::PlaceDansMesureHote(info, P, b, P == 0.0, etat);
+            const qeffet::PlaceMesure m = qeffet::PlaceDansMesureHote(info, P, b);
             const qeffet::PlaceMesure c = qeffet::PlaceDepuisDebut(P, b);
             EXPECT_TRUE(m.mesure == c.mesure && m.dansMesure == c.dansMesure && m.p == c.p) << b << " at " << P;
         }

@@ -196,7 +196,11 @@ protected:
 
     // Dovrena's factory preset `number` as a saved state, in the file `name` of the test's folder.
     void saveDovrenaPreset(int number, const std::string& name) const {
-        const std::string command = std::string("'") + DOVRENA_PRESET_STATES + "' --state '" + TEMBRIX_SUPPORT + "' " +
+        savePreset(DOVRENA_PRESET_STATES, number, name);
+    }
+    // The same of a preset of the plug-in whose preset tool is `tool`.
+    void savePreset(const char* tool, int number, const std::string& name) const {
+        const std::string command = std::string("'") + tool + "' --state '" + TEMBRIX_SUPPORT + "' " +
                                     std::to_string(number) + " '" + path(name) + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
@@ -312,7 +316,7 @@ TEST_F(QuarvinHost, AnswersTheHostQueriesAndSetsTheEnvironmentBeforeLoading) {
     // --log prints each callback with its arguments.
     EXPECT_NE(run.err.find("callback Version(1)"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("callback CanDo(37): index 0, value 0, \"sendVstEvents\""), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("callback GetTime(7): index 0, value 1538"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("callback GetTime(7): index 0, value 65282"), std::string::npos) << run.err;
 
     run = host({"--timer", "manual", "--preferences", path("p2"), "--support", path("s2"), QHOST_GAIN_PLUGIN,
                 path("in.wav"), path("out.wav")});
@@ -468,6 +472,141 @@ TEST_F(QuarvinHost, TimeInfoFollowsTheTransportScript) {
         EXPECT_EQ(t.flags, kAllValid | kPlaying | (t.renderPos == 0 ? kChanged : 0));
         EXPECT_EQ(t.tempo, 120.0);
         EXPECT_EQ(t.num * 10 + t.den, 44);
+    }
+}
+
+// The host fills only the fields a plug-in's request mask names, as Ardour 7.3 does: each
+// of the musical position, tempo, bar start and time signature is 0 with its flag clear
+// unless asked for; the sample position, the rate, the wall-clock time and the transport's
+// state are always told. The fields asked for are those of the full record. (The transport rolls from
+// the first block on, which tells of no change.)
+TEST_F(QuarvinHost, TheTimeHoldsOnlyTheFieldsTheMaskAsksFor) {
+    writeWav(path("in.wav"), 2, kRate / 2);
+    constexpr int kNanos = 1 << 8, kPpq = 1 << 9, kTempo = 1 << 10, kBars = 1 << 11, kSig = 1 << 13;
+    const std::vector<std::string> song = {"--tempo", "90", "--timesig", "7/8", "--rolling", "3", "--length", "0.5"};
+    render("in.wav", "out.wav", song);
+    const std::vector<TimeInfo> full = times(logged("time "));
+    ASSERT_FALSE(full.empty());
+    struct Case {
+        int mask, flags;
+    };
+    const Case cases[] = {
+        {0x602, kPpq | kTempo},                  // what both effects asked for before: no bar, no metre
+        {0x2E02, kPpq | kTempo | kBars | kSig},  // what they ask for now
+        {kBars | kSig, kBars | kSig},
+        {0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        ::setenv("QUARVIN_TEST_TIME_MASK", std::to_string(c.mask).c_str(), 1);
+        render("in.wav", "out.wav", song);
+        ::unsetenv("QUARVIN_TEST_TIME_MASK");
+        const std::vector<TimeInfo> infos = times(logged("time "));
+        ASSERT_EQ(infos.size(), full.size());
+        for (std::size_t i = 0; i < infos.size(); ++i) {
+            const TimeInfo& t = infos[i];
+            const TimeInfo& f = full[i];
+            SCOPED_TRACE(t.renderPos);
+            EXPECT_EQ(t.flags, c.flags | kNanos | kPlaying);
+            EXPECT_EQ(t.samplePos, f.samplePos);
+            EXPECT_EQ(t.sampleRate, kRate);
+            EXPECT_EQ(t.ppq, (c.flags & kPpq) ? f.ppq : 0.0);
+            EXPECT_EQ(t.tempo, (c.flags & kTempo) ? 90.0 : 0.0);
+            EXPECT_EQ(t.barStart, (c.flags & kBars) ? f.barStart : 0.0);
+            EXPECT_EQ(t.num * 100 + t.den, (c.flags & kSig) ? 708 : 0);
+            EXPECT_EQ(t.nanos, f.nanos);
+        }
+    }
+    // The full record's position, bar start and metre 3 s into the song: beat 4.5, in the
+    // second 7/8 bar.
+    EXPECT_EQ(full.front().ppq, 4.5);
+    EXPECT_EQ(full.front().barStart, 3.5);
+    EXPECT_EQ(full.front().num * 100 + full.front().den, 708);
+}
+
+// Each effect's bar pattern keeps to quarvin-host's bar lines, in a song of 7/8 and in one
+// of 4/4, 7/8 and 3/4, at 120 BPM, where the host tells only the fields of its time record
+// that the effect asks for. Tembrix's Bar Sweep Up (factory preset 9) brightens noise
+// through each host bar and starts dark again on the next bar line: in every bar of the
+// song past the first, the brightness of its last eighth is well above that of its first.
+// Dovrena's Bar Freeze (factory preset 10) echoes an impulse one host bar later, the bar
+// the impulse falls in, to the sample (past the engine's frame and the line's read), at
+// about its design's -6 dB.
+TEST_F(QuarvinHost, BarPatternsKeepToTheHostsBarLinesInEveryMetre) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    constexpr double kBeat = kRate / 2.0;  // samples a beat at 120 BPM
+    constexpr long kLength = 11L * kRate;  // 22 beats
+    struct Song {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<double> lines;     // its bar lines, in beats, up to the render's end
+        std::vector<double> impulses;  // where Dovrena's impulses fall, in beats
+    };
+    const Song songs[] = {
+        {"7/8", {"--timesig", "7/8"}, {0, 3.5, 7, 10.5, 14, 17.5, 21}, {7.25, 15}},
+        {"4/4, 7/8 from 4 s, 3/4 from 7.5 s",
+         {"--timesig-at", "4:7/8", "--timesig-at", "7.5:3/4"},
+         {0, 4, 8, 11.5, 15, 18, 21},
+         {9, 16.5}},
+    };
+    savePreset(TEMBRIX_PRESET_STATES, 9, "sweep.chunk");
+    saveDovrenaPreset(10, "freeze.chunk");
+    std::uint32_t seed = 1u;
+    writeWav(path("noise.wav"), 2, kLength, [&](long, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<double>(seed >> 8) / 16777216.0 - 0.5);
+    });
+    for (const Song& song : songs) {
+        SCOPED_TRACE(song.name);
+        const std::vector<std::string> common = joined({"--support", TEMBRIX_SUPPORT, "--tail", "0"}, song.args);
+        HostRun run = host(joined(
+            common, {"--load-chunk", path("sweep.chunk"), TEMBRIX_BUNDLE, path("noise.wav"), path("sweep.wav")}));
+        ASSERT_EQ(run.code, 0) << run.err;
+        const Audio sweep = readWav(path("sweep.wav"));
+        // The share of the power in the steps from sample to sample: it rises with the cutoff.
+        const auto brightness = [&](double from, double to) {
+            double steps = 0.0, power = 0.0;
+            for (long i = std::lround(from * kBeat); i < std::lround(to * kBeat); ++i) {
+                for (int c = 0; c < 2; ++c) {
+                    const double d = sweep.at(i, c) - sweep.at(i - 1, c);
+                    steps += d * d;
+                    power += double{sweep.at(i, c)} * sweep.at(i, c);
+                }
+            }
+            return steps / std::max(power, 1e-30);
+        };
+        for (std::size_t k = 1; k + 1 < song.lines.size(); ++k) {
+            const double a = song.lines[k], b = song.lines[k + 1];
+            const double first = brightness(a + 0.05, a + 0.5), last = brightness(b - 0.5, b - 0.05);
+            EXPECT_GT(last, 2.0 * first) << "the bar at beat " << a;
+        }
+
+        std::vector<float> impulses(kLength, 0.0f);
+        for (const double beat : song.impulses) impulses[std::lround(beat * kBeat)] = 0.5f;
+        writeWav(path("impulses.wav"), 2, kLength, [&](long i, int) { return impulses[i]; });
+        run = host(joined(
+            common, {"--load-chunk", path("freeze.chunk"), DOVRENA_BUNDLE, path("impulses.wav"), path("freeze.wav")}));
+        ASSERT_EQ(run.code, 0) << run.err;
+        const Audio freeze = readWav(path("freeze.wav"));
+        const auto peak = [&](long from, long to, int c) {
+            long at = from;
+            for (long i = from; i < to; ++i)
+                if (std::fabs(freeze.at(i, c)) > std::fabs(freeze.at(at, c))) at = i;
+            return at;
+        };
+        for (const double beat : song.impulses) {
+            SCOPED_TRACE(beat);
+            const auto line = std::upper_bound(song.lines.begin(), song.lines.end(), beat);
+            const double bar = *line - *(line - 1);
+            const long hit = std::lround(beat * kBeat);
+            for (int c = 0; c < 2; ++c) {
+                const long dry = peak(hit, hit + 200, c);
+                const long designed = dry + std::lround(bar * kBeat) + 2;
+                const long echo = peak(designed - 200, designed + 200, c);
+                EXPECT_NEAR(echo, designed, 1) << "a bar of " << bar << " beats";
+                EXPECT_GT(std::fabs(freeze.at(echo, c)), 0.5f * std::fabs(freeze.at(dry, c)) * 0.5f);
+            }
+        }
     }
 }
 

@@ -90,6 +90,13 @@ int main(int argc, char** argv) {
     // The echo time in samples, from the beat's length where the impulse was played.
     const double period = o.beats * (grid[k + 4] - grid[k]);
     const long beat = static_cast<long>(grid[k]);
+    // The second echo's window inside the render.
+    for (const std::vector<float>& x : audio.channels) {
+        if (beat < 100 || static_cast<double>(x.size()) < grid[k] + 300 + 2.0 * (period + kLecture) + 61) {
+            std::fprintf(stderr, "echocheck: the render ends before the impulse's second echo\n");
+            return 2;
+        }
+    }
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const std::vector<float>& x = channels[c];
         const long dry = PositionCrete(x, beat - 100, beat + 200);

@@ -65,8 +65,9 @@ private:
 };
 
 // Songs of 4/4 bars whose metre changes at their third bar, and the bars to measure in
-// them: those from the last change on, all of one metre, the first of them the song's bar
-// `numero` (counted from 0).
+// them: those from the last change on, all of one metre, the first of them numbered
+// `numero` as the effects number a host's bars for their masks of several bars: the bar
+// line's nearest whole number of bars of its metre from the song's start.
 struct Chanson {
     const char* nom;
     CarteMesures carte;
@@ -77,7 +78,7 @@ struct Chanson {
 inline const Chanson kChansons[] = {
     {"one 3/4 bar in 4/4", CarteMesures().Puis(8, {3, 4}).Puis(11, {4, 4}), 11, 3, {4, 4}},
     {"4/4, then 7/8", CarteMesures().Puis(8, {7, 8}), 8, 2, {7, 8}},
-    {"4/4, then 5/8", CarteMesures().Puis(8, {5, 8}), 8, 2, {5, 8}},
+    {"4/4, then 5/8", CarteMesures().Puis(8, {5, 8}), 8, 3, {5, 8}},
 };
 
 }  // namespace quarvin_test
