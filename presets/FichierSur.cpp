@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "platform/sys/text.h"
@@ -20,6 +22,19 @@ bool CheminReglages(char (&chemin)[kTailleCheminReglages], const RepertoiresPres
 
 bool NomTemporaire(char* dst, std::size_t taille, const char* final, int essai) {
     return qsys::formatText(dst, taille, "%s.%ld-%d.tmp", final, static_cast<long>(getpid()), essai);
+}
+
+bool TemporaireTropLong(const char* final) {
+    if (!final) return false;
+    char nom[kTailleCheminTemporaire];
+    // The last name tried is the longest.
+    if (strnlen(final, kTailleCheminLong) >= kTailleCheminLong ||
+        !NomTemporaire(nom, sizeof nom, final, kEssaisTemporaire - 1))
+        return true;
+    const std::size_t longueur = std::strlen(nom);
+    const char* barre = std::strrchr(nom, '/');
+    const std::size_t dernier = barre ? static_cast<std::size_t>(nom + longueur - barre - 1) : longueur;
+    return longueur >= kTailleCheminLong || dernier > NAME_MAX;
 }
 
 FichierTemporaire::~FichierTemporaire() { Abandonne(); }

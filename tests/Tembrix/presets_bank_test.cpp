@@ -211,7 +211,7 @@ TEST_F(Banks, ExportOfOnePresetAndOfNothing) {
 
 // An export that cannot be written answers so, as a failed save does (1), and leaves what
 // stands there as it was: a pipe, a folder, a folder that is not there, a name the file
-// system cannot take beside it, a device.
+// system cannot take beside it (which it says: 2), a device.
 TEST_F(Banks, ExportsThatCannotBeWrittenSaySo) {
     auto fx = a.make();
     fx->ChangeGroupePreset(0, 0, 0);
@@ -224,8 +224,9 @@ TEST_F(Banks, ExportsThatCannotBeWrittenSaySo) {
                                std::string("/dev/null")}) {
         SCOPED_TRACE(chemin);
         const bool avant = fs::exists(fs::symlink_status(chemin));
-        EXPECT_EQ(fx->ExportBanque(chemin.data(), bank), 1);
-        EXPECT_EQ(fx->ExportPreset(chemin.data(), bank), 1);
+        const int pourquoi = chemin == longue ? qpresets::kExportTemporaireTropLong : qpresets::kExportNonEcrit;
+        EXPECT_EQ(fx->ExportBanque(chemin.data(), bank), pourquoi);
+        EXPECT_EQ(fx->ExportPreset(chemin.data(), bank), pourquoi);
         EXPECT_EQ(fs::exists(fs::symlink_status(chemin)), avant);
     }
     EXPECT_TRUE(fs::is_fifo(dossier + "/fifo.brnd"));
