@@ -38,9 +38,9 @@ constexpr std::size_t kTailleCheminTemporaire = kTailleCheminLong + 32;
 // does not fit in dst.
 bool NomTemporaire(char* dst, std::size_t taille, const char* final, int essai);
 
-// True when a temporary file of final cannot be made for its name's length alone: final or
-// a name NomTemporaire gives it is longer than the system takes (the whole path, or its
-// last part).
+// True when a temporary file of final cannot be made for its name's length alone: final
+// fits what the system takes (the whole path, and its last part) but a name NomTemporaire
+// gives it does not.
 bool TemporaireTropLong(const char* final);
 
 // One temporary file beside a final path, from its creation to its installation under

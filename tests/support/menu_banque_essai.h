@@ -751,6 +751,20 @@ protected:
         EXPECT_EQ(fichiersUtilisateur(), fichiers);
         for (const auto& e : fs::directory_iterator(dossier))
             EXPECT_TRUE(e.path() == sortie || e.path() == entree) << e.path();
+
+        // A path that the system takes but not with its temporary file's name (about 20
+        // bytes more): the notice says so, and nothing is written.
+        std::string profond = dossier + "/deep";
+        while (profond.size() < 4060) profond += "/" + std::string(std::min<std::size_t>(200, 4060 - profond.size() - 1), 'z');
+        fs::create_directories(profond);
+        const std::string presque = profond + "/" + std::string(4085 - profond.size() - 1, 'y');
+        ASSERT_EQ(presque.size(), 4085u);
+        banqueFichier(4, presque);
+        EXPECT_TRUE(montre(panneau));
+        EXPECT_EQ(notice(), std::make_pair("The bank could not be written to \"" + fs::path(presque).filename().string() + "\".",
+                                           std::string("The path is too long for its temporary file.")));
+        this->ed->FermetureDialogueOuverts();
+        EXPECT_TRUE(fs::is_empty(profond));
     }
 
     // The preset menu's "Open Preset Information" (the entry after the presets and a
