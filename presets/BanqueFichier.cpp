@@ -188,17 +188,17 @@ FinBloc CopieBlocParametres(std::FILE* banque, std::FILE* parametres, bool& debu
 // What became of one preset of an import: imported; passed over, its block whole (its
 // files could not be created); not imported, its block damaged; not imported, the import
 // stops (a write failed).
-enum class Issue { importe, passe, abime, arret };
+enum class Devenir { importe, passe, abime, arret };
 
 // One preset of an import into numero, its record read: the information file, then the
 // parameter file from the block. Whatever is not imported leaves no file behind (its
 // number is a tombstone again).
-Issue ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire, const std::function<void()>& annonce,
+Devenir ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire, const std::function<void()>& annonce,
                     bool& debutSuivant) {
     const auto sansFichiers = [&] {
         EffaceFichiersPreset(repertoire, record.numero);
         annonce();
-        return CopieBlocParametres(banque, nullptr, debutSuivant) == FinBloc::complet ? Issue::passe : Issue::abime;
+        return CopieBlocParametres(banque, nullptr, debutSuivant) == FinBloc::complet ? Devenir::passe : Devenir::abime;
     };
     if (EcritureInformationPreset(&record, repertoire) != 0) return sansFichiers();
     annonce();
@@ -208,10 +208,10 @@ Issue ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoir
     if (!NomFichierPreset(chemin, sizeof chemin, repertoire, record.numero, "prt") || !parametres.Ouvre(chemin))
         return sansFichiers();
     const FinBloc fin = CopieBlocParametres(banque, parametres.Fichier(), debutSuivant);
-    if (parametres.Ferme(fin == FinBloc::complet) && parametres.Installe()) return Issue::importe;
+    if (parametres.Ferme(fin == FinBloc::complet) && parametres.Installe()) return Devenir::importe;
     EffaceFichiersPreset(repertoire, record.numero);
     annonce();
-    return fin == FinBloc::abime ? Issue::abime : Issue::arret;
+    return fin == FinBloc::abime ? Devenir::abime : Devenir::arret;
 }
 
 }  // namespace
@@ -338,12 +338,12 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
         record.usine = 0;
         record.numero = numero;
         bool debutSuivant = false;
-        const Issue issue = ImportePreset(f, record, repertoire, annonce, debutSuivant);
-        if (issue == Issue::arret) break;
-        if (issue == Issue::importe) {
+        const Devenir devenir = ImportePreset(f, record, repertoire, annonce, debutSuivant);
+        if (devenir == Devenir::arret) break;
+        if (devenir == Devenir::importe) {
             image.insert_or_assign(numero, record);
             bilan.numeros.push_back(numero);
-        } else if (issue == Issue::abime) {
+        } else if (devenir == Devenir::abime) {
             bilan.abime = true;
             if (!debutSuivant) SauteAuBlocSuivant(f);
         }
