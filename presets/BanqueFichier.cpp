@@ -193,8 +193,8 @@ enum class Devenir { importe, passe, abime, arret };
 // One preset of an import into numero, its record read: the information file, then the
 // parameter file from the block. Whatever is not imported leaves no file behind (its
 // number is a tombstone again).
-Devenir ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire, const std::function<void()>& annonce,
-                    bool& debutSuivant) {
+Devenir ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire,
+                      const std::function<void()>& annonce, bool& debutSuivant) {
     const auto sansFichiers = [&] {
         EffaceFichiersPreset(repertoire, record.numero);
         annonce();

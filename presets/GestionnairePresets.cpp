@@ -626,7 +626,7 @@ int GestionnairePresets::PourquoiPasSauve() {
         // Found, but longer than the system takes once the user folder's names are added.
         char preferences[4 * kTailleChemin];
         return qsys::preferencesFolder(preferences, sizeof preferences) ? kSauvegardeCheminTropLong
-                                                                         : kSauvegardeSansDossier;
+                                                                        : kSauvegardeSansDossier;
     }
     char chemin[kTailleCheminFichier];
     const int numero = RechercheNumeroLibre();
@@ -864,7 +864,7 @@ int GestionnairePresets::ExportBanque(const char* path, const char* bank) {
         numeros.push_back(numero);
     }
     return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? kExportFait
-                                                                                        : PourquoiPasExporte(path);
+                                                                                       : PourquoiPasExporte(path);
 }
 
 int GestionnairePresets::ExportPreset(const char* path, const char* bank) {
@@ -872,7 +872,7 @@ int GestionnairePresets::ExportPreset(const char* path, const char* bank) {
     const int numero = SelectionPreset(position[0], position[1], position[2]);
     if (numero >= 0) numeros.push_back(numero);
     return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? kExportFait
-                                                                                        : PourquoiPasExporte(path);
+                                                                                       : PourquoiPasExporte(path);
 }
 
 int GestionnairePresets::ImportBanque(const char* path) {

@@ -91,7 +91,8 @@ struct PasSauve {
     const char* lignes[2];
 };
 constexpr PasSauve kPasSauve[] = {
-    {qpresets::kSauvegardeCheminTropLong, {"Nothing was saved: the user folder's", "path is too long for preset files."}},
+    {qpresets::kSauvegardeCheminTropLong,
+     {"Nothing was saved: the user folder's", "path is too long for preset files."}},
     {qpresets::kSauvegardeSansDossier, {"Nothing was saved: there is no user", "folder to keep presets in."}},
     {qpresets::kSauvegardeNonEcrite, {"Nothing was saved: a preset file", "could not be written."}},
 };
@@ -397,8 +398,8 @@ void CEditeurQuarvin::MontreNotice(const char* quoi, const char* pourquoi) {
 }
 
 void CEditeurQuarvin::MontreNotice(const char* avant, const char* nom, const char* apres, const char* pourquoi) {
-    const std::string quoi = texteNotice_ ? texteNotice_->AvecNomQuiTient(avant, nom, apres)
-                                          : std::string(avant) + nom + apres;
+    const std::string quoi =
+        texteNotice_ ? texteNotice_->AvecNomQuiTient(avant, nom, apres) : std::string(avant) + nom + apres;
     MontreNotice(quoi.c_str(), pourquoi);
 }
 
@@ -423,8 +424,9 @@ void CEditeurQuarvin::Exporte(int (CInterfaceEffetVst::*exporte)(char*, char*), 
             char avant[64];
             qsys::formatText(avant, "The %s could not be written to \"", quoi);
             MontreNotice(avant, sNouveauNom2, "\".",
-                         resultat == qpresets::kExportTemporaireTropLong ? "The path is too long for its temporary file."
-                                                                         : "Nothing was written.");
+                         resultat == qpresets::kExportTemporaireTropLong
+                             ? "The path is too long for its temporary file."
+                             : "Nothing was written.");
         }
     }
     if (frame) frame->setDirty(true);

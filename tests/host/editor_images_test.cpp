@@ -610,8 +610,9 @@ TEST_P(ImagesEditeur, BankFilesThroughLongPaths) {
 TEST_P(ImagesEditeur, AnAnswerLongerThanTheSystemsLongestPathIsToldNotCancelled) {
     const long import = commandeBanque(5);
     const std::string longue = "/" + std::string(5000, 'p');
-    const Image image = ouvre("import_too_long", "idle 2\nmenu " + std::to_string(import) + "\n" + cliqueBanque() + "idle 2\n",
-                              "--file-selector-answer '" + longue + "'");
+    const Image image =
+        ouvre("import_too_long", "idle 2\nmenu " + std::to_string(import) + "\n" + cliqueBanque() + "idle 2\n",
+              "--file-selector-answer '" + longue + "'");
     ASSERT_TRUE(image.lue());
     EXPECT_GT(panneau(image, 8005, 100), 0.6);
     EXPECT_EQ(sortie(), tailleEditeur());

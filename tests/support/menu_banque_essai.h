@@ -593,9 +593,8 @@ protected:
                 VerifieNomCoupe("The bank could not be written to \"", nom, "\".");
             }
             // The one name the file system takes but not its temporary file's: said so.
-            EXPECT_EQ(texte(this->ed->texteNoticePourquoi_), c.chemin == longue
-                                                                  ? "The path is too long for its temporary file."
-                                                                  : "Nothing was written.");
+            EXPECT_EQ(texte(this->ed->texteNoticePourquoi_),
+                      c.chemin == longue ? "The path is too long for its temporary file." : "Nothing was written.");
             cliquePanneau(notice, 176 + 5, 76 + 5);  // OK
             idle();
             EXPECT_FALSE(montre(notice));
@@ -755,14 +754,16 @@ protected:
         // A path that the system takes but not with its temporary file's name (about 20
         // bytes more): the notice says so, and nothing is written.
         std::string profond = dossier + "/deep";
-        while (profond.size() < 4060) profond += "/" + std::string(std::min<std::size_t>(200, 4060 - profond.size() - 1), 'z');
+        while (profond.size() < 4060)
+            profond += "/" + std::string(std::min<std::size_t>(200, 4060 - profond.size() - 1), 'z');
         fs::create_directories(profond);
         const std::string presque = profond + "/" + std::string(4085 - profond.size() - 1, 'y');
         ASSERT_EQ(presque.size(), 4085u);
         banqueFichier(4, presque);
         EXPECT_TRUE(montre(panneau));
-        EXPECT_EQ(notice(), std::make_pair("The bank could not be written to \"" + fs::path(presque).filename().string() + "\".",
-                                           std::string("The path is too long for its temporary file.")));
+        EXPECT_EQ(notice(),
+                  std::make_pair("The bank could not be written to \"" + fs::path(presque).filename().string() + "\".",
+                                 std::string("The path is too long for its temporary file.")));
         this->ed->FermetureDialogueOuverts();
         EXPECT_TRUE(fs::is_empty(profond));
     }
@@ -905,7 +906,8 @@ protected:
         // The third block's parameter lines, zeroed in their middle (a lost stretch of a
         // disk), or its information block without its end line.
         std::string zeros = octets;
-        const std::size_t milieu = (octets.find("!DEBUT_PRESET#", debuts[2]) + octets.find("!FIN_PRESET#", debuts[2])) / 2;
+        const std::size_t milieu =
+            (octets.find("!DEBUT_PRESET#", debuts[2]) + octets.find("!FIN_PRESET#", debuts[2])) / 2;
         zeros.replace(milieu, 40, std::string(40, '\0'));
         std::string sansFin = octets;
         sansFin.erase(sansFin.find("!FIN_INFORMATION_PRESET#\n", debuts[2]), 25);
@@ -951,7 +953,7 @@ protected:
         std::filesystem::create_directories(dossier);
         // Plain wide letters, and two-byte and three-byte characters where the cut falls.
         std::string e, euro;
-        for (int i = 0; i < 80; ++i) e += "\xC3\xA9";      // é
+        for (int i = 0; i < 80; ++i) e += "\xC3\xA9";         // é
         for (int i = 0; i < 60; ++i) euro += "\xE2\x82\xAC";  // €
         for (const std::string& n : {std::string(60, 'W') + ".brnd", e + ".brnd", euro + ".brnd"}) {
             SCOPED_TRACE(n);
@@ -1028,7 +1030,8 @@ protected:
         dossier_ = this->prefs.path();
         while (dossier_.size() < Longueur) {
             const std::size_t reste = Longueur - dossier_.size();
-            dossier_ += reste < 3 ? std::string(reste, 'd') : "/" + std::string(std::min<std::size_t>(200, reste - 1), 'd');
+            dossier_ +=
+                reste < 3 ? std::string(reste, 'd') : "/" + std::string(std::min<std::size_t>(200, reste - 1), 'd');
         }
         std::filesystem::create_directories(dossier_);
         Base::SetUp();
