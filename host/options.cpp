@@ -14,6 +14,7 @@
 #include "host/errors.h"
 #include "host/files.h"
 #include "platform/vst2/editor_script.h"
+#include "platform/vst2/test_hooks.h"
 
 namespace qhost {
 namespace {
@@ -228,8 +229,16 @@ const OptionSpec kOptions[] = {
     {"editor-script", 0, "FILE",
      "with --editor-png: mouse, wheel and key events for the editor (see below); - reads standard input",
      [](Options& o, const std::string& v) { o.editorScript = v; }},
-    {"file-selector-answer", 0, "PATH", "with --editor-png: the editor's file selector answers PATH (empty: cancelled)",
-     [](Options& o, const std::string& v) { o.fileSelectorAnswer = v; }},
+    {"file-selector-answer", 0, "PATH",
+     "with --editor-png: the editor's file selector answers PATH, handed on whole (empty: cancelled)",
+     [](Options& o, const std::string& v) {
+         // What the plug-in's hook takes: a path far longer than the system's longest, which
+         // its editor then refuses and says so.
+         if (v.size() >= static_cast<std::size_t>(vst2::kTestHookAnswerSize))
+             usageError("--file-selector-answer takes at most " + std::to_string(vst2::kTestHookAnswerSize - 1) +
+                        " bytes");
+         o.fileSelectorAnswer = v;
+     }},
     {"editor-idles", 0, "N",
      "with --editor-png: idle calls of the editor from the script on (default 10), after its first one",
      [](Options& o, const std::string& v) {

@@ -48,7 +48,9 @@ public:
     virtual int RetourneNbrListeChamp(int field) = 0;
     // Writes a text of 64 bytes.
     virtual void RetourneNomListeChamp(int field, char* text, int position) = 0;
-    virtual void NouveauPreset(int reset) = 0;
+    // A save as a new preset: 0 saved, otherwise why not (the preset library's
+    // ResultatSauvegarde).
+    virtual int NouveauPreset(int reset) = 0;
     // A delete: 0 done, otherwise why nothing was (the preset library's ResultatEffacement).
     virtual int EffacePreset(int subgroup, int group, int position) = 0;
     virtual int EffaceBanque(int subgroup, int group) = 0;
@@ -60,7 +62,8 @@ public:
     virtual void ChangeGroupePreset(int subgroup, int group, int position) = 0;
     // 0 imported; otherwise why nothing was (the preset library's ResultatImportBanque).
     virtual int ImportBanque(char* path) = 0;
-    // 0 written, 1 not (nothing was written).
+    // 0 written; otherwise why not, nothing written (the preset library's
+    // ResultatExportBanque).
     virtual int ExportBanque(char* path, char* name) = 0;
     virtual int ExportPreset(char* path, char* name) = 0;
     virtual void InitImageDisqueRecherchePreset() = 0;
@@ -81,6 +84,8 @@ public:
     // The editor's window opened (1) or closed (0): while it is open the preset browser
     // shows every preset in one outer group ("All Presets"); the stored sort choice stays.
     virtual void FenetreEditeur(int ouverte) = 0;
+    // The presets the last ImportBanque brought in.
+    virtual int RetourneNombreImportes() = 0;
 };
 
 // What both plug-ins' extensions begin with, in this order: options and defaults files,

@@ -25,6 +25,9 @@ constexpr const char* kFinInformation = "!FIN_INFORMATION_PRESET#\n";
 constexpr const char* kDebutPreset = "!DEBUT_PRESET#\n";
 constexpr const char* kFinPreset = "!FIN_PRESET#\n";
 constexpr const char* kJetonFinPreset = "FIN_PRESET";
+constexpr const char* kJetonDebutPreset = "DEBUT_PRESET";
+constexpr const char* kJetonDebutInformation = "DEBUT_INFORMATION_PRESET";
+constexpr const char* kJetonFinInformation = "FIN_INFORMATION_PRESET";
 constexpr const char* kExtensionBanque = ".brnd";
 
 // Files are copied into the bank in blocks of this size.
@@ -128,44 +131,87 @@ bool EnTeteValide(std::FILE* f, const char* produit) {
     return true;
 }
 
-// The parameter block of an import: its start marker, then each key and value written
-// as "!%s#%s#\n" into parametres (or passed over without one) up to "FIN_PRESET". false
-// when the end of the file (or a zero byte) comes first or a write fails.
-bool CopieBlocParametres(std::FILE* banque, std::FILE* parametres) {
-    char cle[kTailleJeton];
-    char valeur[kTailleJeton];
-    if (LectureChaine(banque, cle) != 0) return false;  // "DEBUT_PRESET"
-    while (true) {
-        const int fin = LectureChaine(banque, cle);
-        if (std::strcmp(cle, kJetonFinPreset) == 0) return true;
-        if (fin != 0 || LectureValeur(banque, valeur) != 0) return false;
-        if (parametres && std::fprintf(parametres, "!%s#%s#\n", cle, valeur) < 0) return false;
+// Whether a token is one of the lines that frame a block.
+bool EstMarque(const char* jeton) {
+    for (const char* marque : {kJetonDebutInformation, kJetonFinInformation, kJetonDebutPreset, kJetonFinPreset})
+        if (std::strcmp(jeton, marque) == 0) return true;
+    return false;
+}
+
+// True when bytes [de, a) of a file hold nothing of a key or a value: separators only.
+bool Separateurs(const char* octets, long de, std::size_t a) {
+    for (std::size_t i = de < 0 ? 0 : static_cast<std::size_t>(de); octets && i < a; ++i) {
+        const char c = octets[i];
+        if (c != '!' && c != '#' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+}
+
+// Past a damaged part of a bank file: up to the next block's start line (read), or the
+// end of the file.
+void SauteAuBlocSuivant(std::FILE* banque) {
+    char jeton[kTailleJeton];
+    while (!std::feof(banque) && !std::ferror(banque)) {
+        LectureChaine(banque, jeton);
+        if (std::strcmp(jeton, kJetonDebutInformation) == 0) return;
     }
 }
 
+// How the parameter block of an import ended: at its end line; damaged (its start line
+// missing, a line that frames blocks among its keys, a zero byte, or the end of the file
+// before its end line); a write to its parameter file failed.
+enum class FinBloc { complet, abime, ecriture };
+
+// The parameter block of an import: its start marker, then each key and value written
+// as "!%s#%s#\n" into parametres (or passed over without one) up to "FIN_PRESET".
+// debutSuivant is set when the line that showed the damage is the next block's start.
+FinBloc CopieBlocParametres(std::FILE* banque, std::FILE* parametres, bool& debutSuivant) {
+    char cle[kTailleJeton];
+    char valeur[kTailleJeton];
+    debutSuivant = false;
+    if (LectureChaine(banque, cle) != 0 || std::strcmp(cle, kJetonDebutPreset) != 0) {
+        debutSuivant = std::strcmp(cle, kJetonDebutInformation) == 0;
+        return FinBloc::abime;
+    }
+    while (true) {
+        const int fin = LectureChaine(banque, cle);
+        if (std::strcmp(cle, kJetonFinPreset) == 0) return FinBloc::complet;
+        if (fin != 0 || EstMarque(cle)) {
+            debutSuivant = fin == 0 && std::strcmp(cle, kJetonDebutInformation) == 0;
+            return FinBloc::abime;
+        }
+        if (LectureValeur(banque, valeur) != 0) return FinBloc::abime;
+        if (parametres && std::fprintf(parametres, "!%s#%s#\n", cle, valeur) < 0) return FinBloc::ecriture;
+    }
+}
+
+// What became of one preset of an import: imported; passed over, its block whole (its
+// files could not be created); not imported, its block damaged; not imported, the import
+// stops (a write failed).
+enum class Devenir { importe, passe, abime, arret };
+
 // One preset of an import into numero, its record read: the information file, then the
-// parameter file from the block. 1 imported; 0 not (its files are gone again), the block
-// read past; -1 the import stops (the block was cut short or a write failed).
-int ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire, const std::function<void()>& annonce) {
-    if (EcritureInformationPreset(&record, repertoire) != 0) {
+// parameter file from the block. Whatever is not imported leaves no file behind (its
+// number is a tombstone again).
+Devenir ImportePreset(std::FILE* banque, InfoPreset& record, const char* repertoire,
+                      const std::function<void()>& annonce, bool& debutSuivant) {
+    const auto sansFichiers = [&] {
         EffaceFichiersPreset(repertoire, record.numero);
         annonce();
-        return CopieBlocParametres(banque, nullptr) ? 0 : -1;
-    }
+        return CopieBlocParametres(banque, nullptr, debutSuivant) == FinBloc::complet ? Devenir::passe : Devenir::abime;
+    };
+    if (EcritureInformationPreset(&record, repertoire) != 0) return sansFichiers();
     annonce();
     char chemin[kTailleCheminFichier];
     FichierTemporaire parametres;
-    if (!NomFichierPreset(chemin, sizeof chemin, repertoire, record.numero, "prt") || !parametres.Ouvre(chemin)) {
-        // No information file without its parameter file.
-        EffaceFichiersPreset(repertoire, record.numero);
-        annonce();
-        return CopieBlocParametres(banque, nullptr) ? 0 : -1;
-    }
-    const bool complet = CopieBlocParametres(banque, parametres.Fichier());
-    if (parametres.Ferme(complet) && parametres.Installe()) return 1;
+    // No information file without its parameter file.
+    if (!NomFichierPreset(chemin, sizeof chemin, repertoire, record.numero, "prt") || !parametres.Ouvre(chemin))
+        return sansFichiers();
+    const FinBloc fin = CopieBlocParametres(banque, parametres.Fichier(), debutSuivant);
+    if (parametres.Ferme(fin == FinBloc::complet) && parametres.Installe()) return Devenir::importe;
     EffaceFichiersPreset(repertoire, record.numero);
     annonce();
-    return -1;
+    return fin == FinBloc::abime ? Devenir::abime : Devenir::arret;
 }
 
 }  // namespace
@@ -246,12 +292,37 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
         // the value of the block before.
         InfoPreset record;
         InformationExportParDefaut(&record, numero);
-        int lu = 0;
-        do {
-            lu = LectureParametresInformation(f, &record, &taille);
-        } while (lu != 3 && lu != -1 && lu != -2);
-        if (lu == -1) break;
-        if (lu == -2) {
+        // Whether a key of this block was read: a lone start line (an export's preset
+        // whose files did not open) is no block.
+        bool entame = false;
+        int resultat = 0;
+        while (true) {
+            const long depart = std::ftell(f);
+            resultat = LectureParametresInformation(f, &record, &taille);
+            if (resultat == 3 || resultat == -2) break;
+            if (resultat == -1) {
+                // The file ends well only after a whole block: a block it cuts, a zero
+                // byte or anything of a key or a value left is damage.
+                if (entame || !std::feof(f) || !Separateurs(lu.Octets(), depart, lu.Taille())) bilan.abime = true;
+                break;
+            }
+            if (resultat == 2) {
+                // A start line among a block's keys: that block was cut short, and this one
+                // starts afresh.
+                if (entame) {
+                    bilan.abime = true;
+                    entame = false;
+                    InformationExportParDefaut(&record, numero);
+                }
+                continue;
+            }
+            entame = true;
+        }
+        if (resultat == -1) {
+            if (!std::feof(f)) SauteAuBlocSuivant(f);
+            continue;
+        }
+        if (resultat == -2) {
             for (int n : bilan.numeros) {
                 EffaceFichiersPreset(repertoire, n);
                 image.erase(n);
@@ -266,14 +337,23 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
         qsys::copyText(record.nomBanque, nomBanque);
         record.usine = 0;
         record.numero = numero;
-        const int importe = ImportePreset(f, record, repertoire, annonce);
-        if (importe < 0) break;
-        if (importe == 1) {
+        bool debutSuivant = false;
+        const Devenir devenir = ImportePreset(f, record, repertoire, annonce, debutSuivant);
+        if (devenir == Devenir::arret) break;
+        if (devenir == Devenir::importe) {
             image.insert_or_assign(numero, record);
             bilan.numeros.push_back(numero);
+        } else if (devenir == Devenir::abime) {
+            bilan.abime = true;
+            if (!debutSuivant) SauteAuBlocSuivant(f);
         }
     }
     return bilan;
+}
+
+ResultatExportBanque PourquoiPasExporte(const char* chemin) {
+    return chemin && !CheminTropLong(chemin) && TemporaireTropLong(chemin) ? kExportTemporaireTropLong
+                                                                           : kExportNonEcrit;
 }
 
 ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan) {
@@ -281,7 +361,7 @@ ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan) {
         case ResultatImport::Refuse:
             return bilan.refus;
         case ResultatImport::Importe:
-            return bilan.numeros.empty() ? kImportSansPreset : kImportFait;
+            return bilan.numeros.empty() ? kImportSansPreset : bilan.abime ? kImportIncomplet : kImportFait;
         case ResultatImport::Integrite:
             return kImportIntegrite;
     }

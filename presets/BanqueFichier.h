@@ -60,6 +60,20 @@ bool ExportBanqueFichier(const char* chemin, const char* produit, const char* ba
 // finite image).
 bool NomBanqueImport(char (&nom)[64], const char* banque, const std::map<int, InfoPreset>& image);
 
+// What an export of a bank file did, as the effect answers the editor: written; not
+// written; not written because a temporary file beside the path cannot have a name the
+// system takes (the path, or its file name, leaves it no room).
+enum ResultatExportBanque : int {
+    kExportFait = 0,
+    kExportNonEcrit = 1,
+    kExportTemporaireTropLong = 2,
+};
+
+// Why an export at chemin wrote nothing: kExportTemporaireTropLong for a path that fits
+// kTailleCheminBanque but leaves its temporary file no name the system takes, else
+// kExportNonEcrit.
+ResultatExportBanque PourquoiPasExporte(const char* chemin);
+
 enum class ResultatImport {
     Refuse,     // the file did not open or its header is not the product's: nothing changed
     Importe,    // the complete blocks before the end of the file (maybe none) were imported
@@ -79,6 +93,7 @@ enum ResultatImportBanque : int {
     kImportIntegrite = 7,       // a block's integrity code failed
     kImportCheminTropLong = 8,  // the path does not fit kTailleCheminBanque
     kImportSansDossier = 9,     // no user folder to write the presets into
+    kImportIncomplet = 10,      // cut or damaged: its whole presets came in, and only they
 };
 
 struct BilanImport {
@@ -87,6 +102,9 @@ struct BilanImport {
     // kImportSansDossier).
     ResultatImportBanque refus = kImportAbsent;
     std::vector<int> numeros;  // the presets imported and kept, in file order
+    // Importe: the file is cut or damaged (a block cut short by the end of the file or by
+    // a zero byte, a block's lines out of their order); only its whole blocks came in.
+    bool abime = false;
 };
 
 // The answer to the editor of an import that ended with bilan.
@@ -96,9 +114,11 @@ ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan);
 // user picked is followed, a pipe or a file over 64 MiB is refused) into new user
 // presets in repertoireUtilisateur, each entered into image with its whole record (user
 // preset, the unique bank name, today's modification date). Every number comes from
-// RechercheNumeroLibre. A block whose files cannot be created is passed over; a block cut
-// short by the end of the file, or whose parameter lines cannot be written, stops the
-// import. Either way the block leaves no file behind (its number is a tombstone again).
+// RechercheNumeroLibre. A block whose files cannot be created is passed over; a damaged
+// block (see BilanImport::abime) is passed over up to the next block's start line; a
+// block cut short by the end of the file, or whose parameter lines cannot be written,
+// stops the import. Either way the block leaves no file behind (its number is a
+// tombstone again).
 // annonce is called after each information file written and after files were taken back.
 BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const char* repertoireUtilisateur,
                                 std::map<int, InfoPreset>& image, const std::function<void()>& annonce);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "platform/sys/text.h"
@@ -20,6 +22,25 @@ bool CheminReglages(char (&chemin)[kTailleCheminReglages], const RepertoiresPres
 
 bool NomTemporaire(char* dst, std::size_t taille, const char* final, int essai) {
     return qsys::formatText(dst, taille, "%s.%ld-%d.tmp", final, static_cast<long>(getpid()), essai);
+}
+
+namespace {
+
+// Whether a path is longer than the system takes: the whole of it, or its last part.
+bool TropLongPourLeSysteme(const char* chemin) {
+    const std::size_t longueur = strnlen(chemin, kTailleCheminTemporaire);
+    const char* barre = std::strrchr(chemin, '/');
+    const std::size_t dernier = barre ? static_cast<std::size_t>(chemin + longueur - barre - 1) : longueur;
+    return longueur >= kTailleCheminLong || dernier > NAME_MAX;
+}
+
+}  // namespace
+
+bool TemporaireTropLong(const char* final) {
+    if (!final || strnlen(final, kTailleCheminLong) >= kTailleCheminLong || TropLongPourLeSysteme(final)) return false;
+    // The last name tried is the longest.
+    char nom[kTailleCheminTemporaire];
+    return !NomTemporaire(nom, sizeof nom, final, kEssaisTemporaire - 1) || TropLongPourLeSysteme(nom);
 }
 
 FichierTemporaire::~FichierTemporaire() { Abandonne(); }

@@ -38,6 +38,11 @@ constexpr std::size_t kTailleCheminTemporaire = kTailleCheminLong + 32;
 // does not fit in dst.
 bool NomTemporaire(char* dst, std::size_t taille, const char* final, int essai);
 
+// True when a temporary file of final cannot be made for its name's length alone: final
+// fits what the system takes (the whole path, and its last part) but a name NomTemporaire
+// gives it does not.
+bool TemporaireTropLong(const char* final);
+
 // One temporary file beside a final path, from its creation to its installation under
 // the final name. Whatever is not installed is removed when the object goes.
 class FichierTemporaire {

@@ -50,7 +50,7 @@ public:
     void ChangeNomType(char* text) override { Champ(GestionnairePresets::kEditionType, text); }
     void ChangeNomFeeling(char* text) override { Champ(GestionnairePresets::kEditionFeeling, text); }
     void ChangeCommentaires(char* text) override { Gestionnaire().ChangeCommentaires(text); }
-    void NouveauPreset(int initDefaults) override { Gestionnaire().NouveauPreset(initDefaults); }
+    int NouveauPreset(int initDefaults) override { return Gestionnaire().NouveauPreset(initDefaults); }
     int EffacePreset(int subgroup, int group, int position) override {
         return Gestionnaire().EffacePreset(subgroup, group, position);
     }
@@ -60,6 +60,7 @@ public:
     int ExportBanque(char* path, char* bank) override { return Gestionnaire().ExportBanque(path, bank); }
     int ExportPreset(char* path, char* bank) override { return Gestionnaire().ExportPreset(path, bank); }
     int ImportBanque(char* path) override { return Gestionnaire().ImportBanque(path); }
+    int RetourneNombreImportes() override { return Gestionnaire().NombreImportes(); }
 
 protected:
     virtual GestionnairePresets& Gestionnaire() = 0;

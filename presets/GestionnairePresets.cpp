@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sys/float_int.h"
+#include "platform/sys/folders.h"
 #include "platform/sys/text.h"
 #include "presets/BanqueFichier.h"
 #include "presets/FichierSur.h"
@@ -612,11 +613,29 @@ int GestionnairePresets::EcriturePreset(int initDefaults) {
     return resultat;
 }
 
-void GestionnairePresets::NouveauPreset(int initDefaults) {
+int GestionnairePresets::NouveauPreset(int initDefaults) {
     modeSauvegarde = 1;
-    EcriturePreset(initDefaults);
+    const int resultat = EcriturePreset(initDefaults);
     MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
     MiseAJourAffichePreset();
+    return resultat == 0 ? kSauvegardeFaite : PourquoiPasSauve();
+}
+
+int GestionnairePresets::PourquoiPasSauve() {
+    if (!repertoires.utilisateur[0]) {
+        // Found, but longer than the system takes once the user folder's names are added.
+        char preferences[4 * kTailleChemin];
+        return qsys::preferencesFolder(preferences, sizeof preferences) ? kSauvegardeCheminTropLong
+                                                                        : kSauvegardeSansDossier;
+    }
+    char chemin[kTailleCheminFichier];
+    const int numero = RechercheNumeroLibre();
+    for (const char* extension : {"inf", "prt"}) {
+        if (!NomFichierPreset(chemin, sizeof chemin, repertoires.utilisateur, numero < 0 ? 9999 : numero, extension) ||
+            TemporaireTropLong(chemin))
+            return kSauvegardeCheminTropLong;
+    }
+    return kSauvegardeNonEcrite;
 }
 
 bool GestionnairePresets::SauvePresetCourant() {
@@ -844,20 +863,23 @@ int GestionnairePresets::ExportBanque(const char* path, const char* bank) {
         if (numero < 0) break;
         numeros.push_back(numero);
     }
-    return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? 0 : 1;
+    return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? kExportFait
+                                                                                       : PourquoiPasExporte(path);
 }
 
 int GestionnairePresets::ExportPreset(const char* path, const char* bank) {
     std::vector<int> numeros;
     const int numero = SelectionPreset(position[0], position[1], position[2]);
     if (numero >= 0) numeros.push_back(numero);
-    return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? 0 : 1;
+    return ExportBanqueFichier(path, description_.produit, bank, numeros, repertoires) ? kExportFait
+                                                                                       : PourquoiPasExporte(path);
 }
 
 int GestionnairePresets::ImportBanque(const char* path) {
     const int courant = adaptateur_.InfoActive().numero;
     const BilanImport bilan = ImportBanqueFichier(path, description_.produit, repertoires.utilisateur, image,
                                                   [this] { IndiqueModificationDisque(); });
+    nombreImportes_ = static_cast<int>(bilan.numeros.size());
     switch (bilan.resultat) {
         case ResultatImport::Refuse:
             break;

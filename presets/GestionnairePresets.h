@@ -271,7 +271,8 @@ public:
     // Saving: the active zone over its preset, or as a new user preset while modeSauvegarde
     // is set; 0 saved, 1 not (nothing changed on disk).
     int EcriturePreset(int initDefaults);
-    void NouveauPreset(int initDefaults);
+    // A ResultatSauvegarde (NomPreset.h).
+    int NouveauPreset(int initDefaults);
     // The editor's save button: the active zone over its preset, unless it is a factory
     // preset (false, nothing done).
     bool SauvePresetCourant();
@@ -285,6 +286,9 @@ public:
     void MajAPartirNom();
     // 0 converted, 1 not (a factory preset already, or its files could not move).
     int PresetCurrentToFactory();
+    // Why a save as a new preset saved nothing: a ResultatSauvegarde other than
+    // kSauvegardeFaite.
+    int PourquoiPasSauve();
     // Deleting: the user presets of a place of the browser (a preset, a group of it). The
     // loaded preset, with what was changed since it loaded, stays loaded unless its own
     // files were deleted; then the first preset of (subgroup, group), or of the first group,
@@ -334,13 +338,15 @@ public:
     void EffacePartiel(int genre, int position);
 
     // Bank files: the current subgroup or preset out, a file's presets in as user presets.
-    // An export answers as a save does: 0 written, 1 not (whatever stood at path is then
-    // as it was); an import with a ResultatImportBanque (BanqueFichier.h): kImportFait, or
-    // why nothing came in.
+    // An export answers with a ResultatExportBanque (BanqueFichier.h): kExportFait, or why
+    // nothing was written (whatever stood at path is then as it was); an import with a
+    // ResultatImportBanque (BanqueFichier.h): kImportFait, or why nothing (or not all)
+    // came in; NombreImportes then tells how many presets the last import brought in.
     int EcritureInformationPresetDummy(InfoPreset* record);
     int ExportBanque(const char* path, const char* bank);
     int ExportPreset(const char* path, const char* bank);
     int ImportBanque(const char* path);
+    int NombreImportes() const { return nombreImportes_; }
 
     // The presets on disk, by number.
     std::map<int, InfoPreset> image;
@@ -370,6 +376,8 @@ private:
     // The description's kind, null for one it does not have.
     const GenrePartiel* Genre(int genre) const;
 
+    // The presets the last import brought in.
+    int nombreImportes_ = 0;
     // An editor's window is open: the groups' own sort mode waits here meanwhile.
     bool fenetreOuverte_ = false;
     int modeGroupeFenetreFermee_ = 0;

@@ -38,6 +38,16 @@ enum ResultatEffacement : int {
     kEffacementNonEcrit = 3,
 };
 
+// What a save as a new preset did: saved; not saved, a file could not be written; not
+// saved, there is no user folder; not saved, the user folder's path leaves its preset
+// files (and their temporary names) no room within the system's longest path.
+enum ResultatSauvegarde : int {
+    kSauvegardeFaite = 0,
+    kSauvegardeNonEcrite = 1,
+    kSauvegardeSansDossier = 2,
+    kSauvegardeCheminTropLong = 3,
+};
+
 // A byte of a stored text: anything but a control byte (below 0x20) and the terminator.
 constexpr bool OctetDeTexte(char c) { return static_cast<unsigned char>(c) >= 0x20; }
 

@@ -4,6 +4,7 @@
 // that no file is ever looked for at a wrong place.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <map>
 
@@ -11,7 +12,8 @@
 
 namespace qpresets {
 
-constexpr std::size_t kTailleChemin = 200;
+// The system's longest path and its terminator.
+constexpr std::size_t kTailleChemin = PATH_MAX;
 
 // The first user preset number; factory presets are numbered below it.
 constexpr int kPremierPresetUtilisateur = 1000;
@@ -56,8 +58,9 @@ void SignaleAucunPreset(const char* produit, const RepertoiresPresets& repertoir
 // skipped. Returns true when all of them exist afterwards.
 bool CreeRepertoiresUtilisateur(const RepertoiresPresets& repertoires);
 
-// Buffers of full file paths: a folder path and a file name.
-constexpr std::size_t kTailleCheminFichier = 256;
+// Buffers of full file paths: a folder path and a file name, within the system's longest
+// path.
+constexpr std::size_t kTailleCheminFichier = PATH_MAX;
 
 // "<folder>preset%.4d.<extension>" into dst; false (and dst empty) when folder is empty,
 // numero is negative or the name does not fit.

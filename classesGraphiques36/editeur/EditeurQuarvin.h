@@ -427,6 +427,12 @@ private:
     void OuvreInformation();
     // The notice shown with its two lines: what was not done, and why.
     void MontreNotice(const char* quoi, const char* pourquoi);
+    // The same with a file's name in the first line, between `avant` and `apres`: a name
+    // the line cannot hold whole ends with an ellipsis inside its quotes.
+    void MontreNotice(const char* avant, const char* nom, const char* apres, const char* pourquoi);
+    // The information panel's "New": the panel closes on a preset saved, and stays open
+    // saying why on one not saved.
+    void NouveauDepuisInformation();
     // The product's name (the effect's), for the texts that name it.
     void NomProduit(char* nom, std::size_t taille) const;
     // The menu commands of the dispatch, with the chosen entry.

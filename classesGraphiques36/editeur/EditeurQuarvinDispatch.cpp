@@ -1,5 +1,6 @@
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
 #include "classesGraphiques36/elements/AfficheTexte.h"
@@ -83,6 +84,18 @@ const char* PourquoiPasImporte(int resultat) {
             return "It could not be read.";
     }
 }
+
+// Why a save as a new preset saved nothing, on the information panel's two lines.
+struct PasSauve {
+    int resultat;
+    const char* lignes[2];
+};
+constexpr PasSauve kPasSauve[] = {
+    {qpresets::kSauvegardeCheminTropLong,
+     {"Nothing was saved: the user folder's", "path is too long for preset files."}},
+    {qpresets::kSauvegardeSansDossier, {"Nothing was saved: there is no user", "folder to keep presets in."}},
+    {qpresets::kSauvegardeNonEcrite, {"Nothing was saved: a preset file", "could not be written."}},
+};
 
 // The notice's first line for a path chosen longer than the system takes.
 constexpr const char* kTexteCheminTropLong = "The path chosen is longer than 4095 bytes.";
@@ -279,8 +292,7 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         if (!enfonce) return;
         nomEntre_ = 0;
         if (AttenteListeChamp() || !information_.montre) return;
-        adaptateur_->NouveauPreset(0);
-        FermeDialogue(information_);
+        NouveauDepuisInformation();
         return;
     }
     if (tag == n.kickNouveau) {
@@ -290,14 +302,23 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
             MiseAJourInfoPresets();
             OuvreInformation();
         } else {
-            adaptateur_->NouveauPreset(0);
-            FermeDialogue(information_);
+            NouveauDepuisInformation();
         }
         return;
     }
     if (tag == n.champNomPreset) {
-        if (TexteDuChamp(control, sNouveauNom) && checkName(sNouveauNom, kLongueurNom))
-            adaptateur_->ChangeNomPreset(sNouveauNom);
+        // The name rule of every panel: a name it refuses is not taken, and the panel says
+        // why under its kicks.
+        const char* pourquoi = TexteDuChamp(control, sNouveauNom) ? PourquoiPasCeNom(sNouveauNom)
+                                                                  : PourquoiPasRenomme(qpresets::kRenommageNomVide);
+        if (pourquoi) {
+            Dit(texteInformation_[0], pourquoi);
+            Dit(texteInformation_[1], "The preset keeps its name.");
+            if (frame) frame->setDirty(true);
+            return;
+        }
+        for (CAfficheTexte* ligne : texteInformation_) Dit(ligne, "");
+        adaptateur_->ChangeNomPreset(sNouveauNom);
         return;
     }
     if (tag == n.champNom) return EntreeNom(control);
@@ -359,10 +380,27 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
     adaptateur_->setParameterAutomated(tag, v);
 }
 
+void CEditeurQuarvin::NouveauDepuisInformation() {
+    const int resultat = adaptateur_->NouveauPreset(0);
+    if (resultat == qpresets::kSauvegardeFaite) return FermeDialogue(information_);
+    // Nothing saved: the panel stays open with its texts and says why.
+    const PasSauve* pourquoi = &kPasSauve[std::size(kPasSauve) - 1];
+    for (const PasSauve& p : kPasSauve)
+        if (p.resultat == resultat) pourquoi = &p;
+    for (int i = 0; i < 2; ++i) Dit(texteInformation_[i], pourquoi->lignes[i]);
+    if (frame) frame->setDirty(true);
+}
+
 void CEditeurQuarvin::MontreNotice(const char* quoi, const char* pourquoi) {
     Dit(texteNotice_, quoi);
     Dit(texteNoticePourquoi_, pourquoi);
     OuvreDialogue(notice_);
+}
+
+void CEditeurQuarvin::MontreNotice(const char* avant, const char* nom, const char* apres, const char* pourquoi) {
+    const std::string quoi =
+        texteNotice_ ? texteNotice_->AvecNomQuiTient(avant, nom, apres) : std::string(avant) + nom + apres;
+    MontreNotice(quoi.c_str(), pourquoi);
 }
 
 void CEditeurQuarvin::NomProduit(char* nom, std::size_t taille) const {
@@ -381,10 +419,14 @@ void CEditeurQuarvin::Exporte(int (CInterfaceEffetVst::*exporte)(char*, char*), 
         MontreNotice(kTexteCheminTropLong, "Nothing was written.");
     } else if (choisi == 1) {
         CheckNomFichier(sNouveauNom, sNouveauNom2);
-        if ((adaptateur_->*exporte)(sNouveauNom, sNouveauNom2) != 0) {
-            char texte[CAfficheTexte::kTailleTexte];
-            qsys::formatText(texte, "The %s could not be written to \"%s\".", quoi, sNouveauNom2);
-            MontreNotice(texte, "Nothing was written.");
+        const int resultat = (adaptateur_->*exporte)(sNouveauNom, sNouveauNom2);
+        if (resultat != qpresets::kExportFait) {
+            char avant[64];
+            qsys::formatText(avant, "The %s could not be written to \"", quoi);
+            MontreNotice(avant, sNouveauNom2, "\".",
+                         resultat == qpresets::kExportTemporaireTropLong
+                             ? "The path is too long for its temporary file."
+                             : "Nothing was written.");
         }
     }
     if (frame) frame->setDirty(true);
@@ -396,17 +438,23 @@ void CEditeurQuarvin::Importe() {
     const int choisi = OpenDialogBox(sNouveauNom, true);
     if (choisi == 1) {
         const int resultat = adaptateur_->ImportBanque(sNouveauNom);
-        if (resultat != qpresets::kImportFait) {
+        if (resultat == qpresets::kImportIncomplet) {
+            // Its whole presets came in: the notice says how many, and that the rest did not.
             CheckNomFichier(sNouveauNom, sNouveauNom2);
-            char quoi[CAfficheTexte::kTailleTexte], pourquoi[CAfficheTexte::kTailleTexte], produit[64];
-            qsys::formatText(quoi, "Nothing was imported from \"%s\".", sNouveauNom2);
+            const int n = adaptateur_->RetourneNombreImportes();
+            char avant[64];
+            qsys::formatText(avant, "%d preset%s imported from \"", n, n == 1 ? " was" : "s were");
+            MontreNotice(avant, sNouveauNom2, "\".", "It is cut or damaged: the rest was left out.");
+        } else if (resultat != qpresets::kImportFait) {
+            CheckNomFichier(sNouveauNom, sNouveauNom2);
+            char pourquoi[CAfficheTexte::kTailleTexte], produit[64];
             NomProduit(produit, sizeof produit);
             if (resultat == qpresets::kImportPasUneBanque && produit[0]) {
                 qsys::formatText(pourquoi, "It is no %s bank file.", produit);
             } else {
                 qsys::copyText(pourquoi, PourquoiPasImporte(resultat));
             }
-            MontreNotice(quoi, pourquoi);
+            MontreNotice("Nothing was imported from \"", sNouveauNom2, "\".", pourquoi);
         }
     } else {
         CheckMenuGroupe2();

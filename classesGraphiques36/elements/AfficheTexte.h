@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "platform/gui/controls.h"
@@ -32,6 +33,13 @@ public:
     void ChangePrefixe(const char* prefix);
     // The text of the last drawing.
     const char* texteAffiche() const { return texte_; }
+    // The width in pixels of `texte` drawn in this display's font.
+    CCoord LargeurTexte(const char* texte) const;
+    // `avant`, `nom` and `apres` on one line as this display draws it: `nom` whole when the
+    // line holds the three, else as much of its beginning as lets the line hold them with
+    // an ellipsis after it (never cut inside a UTF-8 character). Cut to the display's text
+    // bytes.
+    std::string AvecNomQuiTient(const char* avant, const char* nom, const char* apres) const;
 
     // The value is taken (atomically) and the display marked dirty.
     void MiseAJourComposant(int tag, float value) override;

@@ -59,7 +59,7 @@ int CInterfaceEffetVst::RetourneNbrListeChamp(int field) { return effect_->Retou
 void CInterfaceEffetVst::RetourneNomListeChamp(int field, char* text, int position) {
     effect_->RetourneNomListeChamp(field, text, position);
 }
-void CInterfaceEffetVst::NouveauPreset(int reset) { effect_->NouveauPreset(reset); }
+int CInterfaceEffetVst::NouveauPreset(int reset) { return effect_->NouveauPreset(reset); }
 int CInterfaceEffetVst::EffacePreset(int subgroup, int group, int position) {
     return effect_->EffacePreset(subgroup, group, position);
 }
@@ -72,6 +72,7 @@ void CInterfaceEffetVst::ChangeGroupePreset(int subgroup, int group, int positio
     effect_->ChangeGroupePreset(subgroup, group, position);
 }
 int CInterfaceEffetVst::ImportBanque(char* path) { return effect_->ImportBanque(path); }
+int CInterfaceEffetVst::RetourneNombreImportes() { return effect_->RetourneNombreImportes(); }
 int CInterfaceEffetVst::ExportBanque(char* path, char* name) { return effect_->ExportBanque(path, name); }
 int CInterfaceEffetVst::ExportPreset(char* path, char* name) { return effect_->ExportPreset(path, name); }
 void CInterfaceEffetVst::InitImageDisqueRecherchePreset() { effect_->InitImageDisqueRecherchePreset(); }

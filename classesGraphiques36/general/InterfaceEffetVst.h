@@ -58,7 +58,7 @@ public:
     virtual void RetourneNomGroupe(char* subgroupText, char* groupText, int subgroup, int group);
     virtual int RetourneNbrListeChamp(int field);
     virtual void RetourneNomListeChamp(int field, char* text, int position);
-    virtual void NouveauPreset(int reset);
+    virtual int NouveauPreset(int reset);
     virtual int EffacePreset(int subgroup, int group, int position);
     virtual int EffaceBanque(int subgroup, int group);
     virtual void ChangementUsine();
@@ -67,6 +67,7 @@ public:
     virtual void ChangePreset(int position);
     virtual void ChangeGroupePreset(int subgroup, int group, int position);
     virtual int ImportBanque(char* path);
+    virtual int RetourneNombreImportes();
     virtual int ExportBanque(char* path, char* name);
     virtual int ExportPreset(char* path, char* name);
     virtual void InitImageDisqueRecherchePreset();

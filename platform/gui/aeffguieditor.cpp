@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "platform/gui/x11_presenter.h"
 
@@ -51,12 +52,14 @@ void AEffGUIEditor::idle() {
 
 bool AEffGUIEditor::testHook(vst2::TestHook hook, std::string& value) const {
     if (!effect) return false;
-    char text[vst2::kTestHookSize] = {};
+    const std::size_t size = static_cast<std::size_t>(
+        hook == vst2::TestHook::fileSelectorAnswer ? vst2::kTestHookAnswerSize : vst2::kTestHookSize);
+    std::vector<char> text(size, '\0');
     const vst2::VstIntPtr answer = effect->hostVendorSpecific(vst2::kTestHookIndex, static_cast<vst2::VstIntPtr>(hook),
-                                                              text, static_cast<float>(sizeof text));
+                                                              text.data(), static_cast<float>(size));
     // A text that does not end inside the buffer is no answer.
-    if (answer != vst2::kTestHookIndex || text[sizeof text - 1] != '\0') return false;
-    value = text;
+    if (answer != vst2::kTestHookIndex || text[size - 1] != '\0') return false;
+    value = text.data();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "platform/vst2/vst2_abi.h"
 
 extern char** environ;
+
+static_assert(qgui::kLongestAnswer + 1 == vst2::kTestHookAnswerSize, "a host's answer is a chooser's");
 
 CNewFileSelector* CNewFileSelector::create(CFrame* parent, Style style) { return new CNewFileSelector(parent, style); }
 
@@ -153,7 +156,7 @@ bool runDesktopChooser(const std::string& program, const ChooserRequest& request
         return false;
     }
     // A path, a line: more than a few pages is no answer of a chooser.
-    constexpr std::size_t kMostRead = 1 << 16;
+    constexpr std::size_t kMostRead = kLongestAnswer + 1;
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -385,11 +388,16 @@ private:
 
     // Return or the accept button: a folder in the field is entered; otherwise an open
     // takes an existing file, a save any name in an existing folder, a folder choice the
-    // folder shown.
+    // folder shown. A path longer than the system takes is taken as it is: the caller
+    // refuses it and says so.
     void accept() {
         // A name without a folder (the field's text replaced) is one in the folder shown.
         if (!field().empty() && field()[0] != '/') setField((folder_ / field()).string());
         const std::string path = field();
+        if (path.size() >= PATH_MAX) {
+            state_ = State::accepted;
+            return;
+        }
         if (request_.kind == ChooserKind::folder) {
             if (!isFolder(path)) setField(folder_.string());
             state_ = State::accepted;
@@ -411,8 +419,9 @@ private:
     ChooserRequest request_;
     X11Window* window_ = nullptr;
     std::filesystem::path folder_;
-    // A path: as long as Linux takes one.
-    TextLine field_{4095};
+    // A path, and more: one longer than the system takes is handed on whole, to be refused
+    // as such, never cut to one that names another file.
+    TextLine field_{kLongestAnswer};
     std::vector<Entry> entries_;
     int first_ = 0;
     int picked_ = -1;

@@ -11,6 +11,7 @@
 // - else a chooser of our own, an X11 window of the kit.
 // The call blocks the user-interface thread until the chooser is closed.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ private:
 };
 
 namespace qgui {
+
+// The most bytes a chooser's answer may have. A path longer than the system takes comes
+// back whole within it, for the caller to refuse: a path cut to the system's longest
+// would name another file.
+constexpr std::size_t kLongestAnswer = (1 << 16) - 1;
 
 enum class ChooserKind { openFile, saveFile, folder };
 

@@ -19,8 +19,11 @@ namespace vst2 {
 
 // 'QtsH': an index no other vendor-specific request uses.
 inline constexpr VstInt32 kTestHookIndex = 0x51747348;
-// The longest text a hook holds, its terminator included.
+// The longest text a hook holds, its terminator included; the file selector's answer may
+// be longer (a path longer than the system takes, handed on whole so that the editor
+// refuses it as such): it is asked with a buffer of kTestHookAnswerSize bytes.
 inline constexpr int kTestHookSize = 4096;
+inline constexpr int kTestHookAnswerSize = 1 << 16;
 
 enum class TestHook : VstIntPtr {
     editorPng = 1,           // the PNG file the editor is drawn into

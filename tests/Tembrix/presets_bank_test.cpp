@@ -211,7 +211,7 @@ TEST_F(Banks, ExportOfOnePresetAndOfNothing) {
 
 // An export that cannot be written answers so, as a failed save does (1), and leaves what
 // stands there as it was: a pipe, a folder, a folder that is not there, a name the file
-// system cannot take beside it, a device.
+// system cannot take beside it (which it says: 2), a device.
 TEST_F(Banks, ExportsThatCannotBeWrittenSaySo) {
     auto fx = a.make();
     fx->ChangeGroupePreset(0, 0, 0);
@@ -224,8 +224,9 @@ TEST_F(Banks, ExportsThatCannotBeWrittenSaySo) {
                                std::string("/dev/null")}) {
         SCOPED_TRACE(chemin);
         const bool avant = fs::exists(fs::symlink_status(chemin));
-        EXPECT_EQ(fx->ExportBanque(chemin.data(), bank), 1);
-        EXPECT_EQ(fx->ExportPreset(chemin.data(), bank), 1);
+        const int pourquoi = chemin == longue ? qpresets::kExportTemporaireTropLong : qpresets::kExportNonEcrit;
+        EXPECT_EQ(fx->ExportBanque(chemin.data(), bank), pourquoi);
+        EXPECT_EQ(fx->ExportPreset(chemin.data(), bank), pourquoi);
         EXPECT_EQ(fs::exists(fs::symlink_status(chemin)), avant);
     }
     EXPECT_TRUE(fs::is_fifo(dossier + "/fifo.brnd"));
@@ -571,7 +572,9 @@ TEST(BankIntegrity, KeysOutsideAnImportArePassedOver) {
 }
 
 // A bank cut anywhere: the import ends, exactly the blocks whose end line is whole are
-// kept, and no information file is left without its parameter file.
+// kept, and no information file is left without its parameter file. The import says the
+// file is cut once a lost block's first key has begun, and never for a cut after a block's
+// end line or for the whole file.
 TEST_F(Banks, EveryCutOfABankImportsTheWholeBlocksOnly) {
     const std::string full = kHeader + Block(InfoLines({"One"}, 5), "!VERSION_PRESET#1.0#\n!DRY_WET#0.5#\n") +
                              Block(InfoLines({"Two"}, 6), "!VERSION_PRESET#1.0#\n");
@@ -580,6 +583,12 @@ TEST_F(Banks, EveryCutOfABankImportsTheWholeBlocksOnly) {
         ends.push_back(p + std::strlen("FIN_PRESET"));
     }
     ASSERT_EQ(ends.size(), 2u);
+    std::vector<std::size_t> firstKeys;
+    const std::string start = "!DEBUT_INFORMATION_PRESET#\n";
+    for (std::size_t p = full.find(start); p != std::string::npos; p = full.find(start, p + 1)) {
+        firstKeys.push_back(p + start.size());
+    }
+    ASSERT_EQ(firstKeys.size(), 2u);
     b.preset(1000, {"Mine"}, Parameters("3.000000e-01"));
     const std::string mine = ReadAll(b.file(1000, "inf"));
     for (std::size_t cut = 0; cut <= full.size(); ++cut) {
@@ -595,6 +604,16 @@ TEST_F(Banks, EveryCutOfABankImportsTheWholeBlocksOnly) {
             if (cut >= ends[k]) expected.push_back(1001 + static_cast<int>(k));
         }
         ASSERT_EQ(bilan.numeros, expected) << "cut at " << cut;
+        const std::size_t lost = expected.size();
+        if (lost < ends.size() && cut > firstKeys[lost] + 1) {
+            EXPECT_TRUE(bilan.abime) << "cut at " << cut;
+            EXPECT_EQ(qpresets::ResultatPourEditeur(bilan),
+                      lost == 0 ? qpresets::kImportSansPreset : qpresets::kImportIncomplet)
+                << "cut at " << cut;
+        }
+        if (cut == full.size() || (lost > 0 && cut <= ends[lost - 1] + 2)) {
+            EXPECT_FALSE(bilan.abime) << "cut at " << cut;
+        }
         EXPECT_EQ(bilan.resultat,
                   cut < kHeader.size() - 6 ? qpresets::ResultatImport::Refuse : qpresets::ResultatImport::Importe)
             << cut;
@@ -606,6 +625,53 @@ TEST_F(Banks, EveryCutOfABankImportsTheWholeBlocksOnly) {
             EXPECT_TRUE(fileExists(b.file(n, "prt"))) << name << " cut at " << cut;
         }
         EXPECT_EQ(ReadAll(b.file(1000, "inf")), mine);
+    }
+}
+
+// A bank damaged in its middle (lines of a block lost, zero bytes in it): the damaged block
+// is left out, the whole blocks before and after it come in, and the import says the file
+// is damaged. A lone start line (an export's preset whose files did not open) is no damage,
+// and neither is a block whole but for its start line.
+TEST_F(Banks, ADamagedMiddleBlockIsLeftOutAndTheOthersComeIn) {
+    const std::string one = Block(InfoLines({"One"}, 5), "!VERSION_PRESET#1.0#\n!DRY_WET#0.5#\n");
+    const std::string two = Block(InfoLines({"Two"}, 6), "!VERSION_PRESET#1.0#\n!DRY_WET#0.25#\n!VOLUME#0.5#\n");
+    const std::string three = Block(InfoLines({"Three"}, 7), "!VERSION_PRESET#1.0#\n");
+    const auto without = [](std::string s, const std::string& what) { return s.erase(s.find(what), what.size()); };
+    std::string zeros = two;
+    zeros.replace(zeros.find("!DRY_WET") + 3, 6, std::string(6, '\0'));
+    struct Case {
+        const char* what;
+        std::string middle;
+        std::vector<std::string> names;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole", two, {"One", "Two", "Three"}, false},
+        {"a lone start line before it", "!DEBUT_INFORMATION_PRESET#\n" + two, {"One", "Two", "Three"}, false},
+        {"no end of its information", without(two, "!FIN_INFORMATION_PRESET#\n"), {"One", "Three"}, true},
+        {"no start of its parameters", without(two, "!DEBUT_PRESET#\n"), {"One", "Three"}, true},
+        {"no end of its parameters", without(two, "!FIN_PRESET#\n"), {"One", "Three"}, true},
+        {"no start line", without(two, "!DEBUT_INFORMATION_PRESET#\n"), {"One", "Two", "Three"}, false},
+        {"zero bytes in a parameter", zeros, {"One", "Three"}, true},
+        {"lines lost from its information", two.substr(0, two.find("!NOM_AUTEUR")), {"One", "Three"}, true},
+        {"lines lost from its parameters", two.substr(0, two.find("!VOLUME")), {"One", "Three"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : Listing(b.userDir)) fs::remove(b.userDir + e.first);
+        writeFile(bankPath, kHeader + one + c.middle + three);
+        std::map<int, InfoPreset> image;
+        const auto bilan = qpresets::ImportBanqueFichier(bankPath.c_str(), "Tembrix", b.userDir.c_str(), image, [] {});
+        std::vector<std::string> names;
+        for (int n : bilan.numeros) names.push_back(image.at(n).nomPreset);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(bilan.abime, c.damaged);
+        EXPECT_EQ(qpresets::ResultatPourEditeur(bilan), c.damaged ? qpresets::kImportIncomplet : qpresets::kImportFait);
+        // Nothing of the damaged block stays behind.
+        int kept = 0;
+        for (const auto& [name, content] : Listing(b.userDir))
+            if (name.size() == 14 && name.substr(10) == ".inf" && content != "!removed#") ++kept;
+        EXPECT_EQ(kept, static_cast<int>(c.names.size()));
     }
 }
 

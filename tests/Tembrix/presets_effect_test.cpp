@@ -466,7 +466,8 @@ TEST_F(EffectPresets, InformationWritesGoToTheFolderOfTheirNumber) {
 
 // Without a usable preferences folder nothing is read or written, and nothing fails.
 TEST_F(EffectPresets, UnknownUserFolderReadsAndWritesNothing) {
-    const std::string deep = prefs.path() + "/" + std::string(190 - prefs.path().size(), 'p');
+    // Longer than the system takes once the product's folders are added.
+    const std::string deep = prefs.path() + "/" + std::string(qpresets::kTailleChemin - 10 - prefs.path().size(), 'p');
     setEnvironment("manual", deep, builtSupportFolder());
     auto fx = std::make_unique<Sonde>(hostCallback);
     EXPECT_EQ(fx->Repertoires().utilisateur[0], 0);

@@ -264,9 +264,9 @@ TEST_F(Reglages, DefaultSettingsRoundTrip) {
 // A user folder path too long for its buffer: no settings file is read or written, and
 // the default table stays as it is.
 TEST_F(Reglages, UserFolderTooLong) {
+    // The root fits the system's longest path, its user folder does not.
     std::string longue = prefs.path() + "/";
-    longue += std::string(190 - longue.size(), 'p');
-    std::filesystem::create_directories(longue);
+    longue += std::string(qpresets::kTailleChemin - 10 - longue.size(), 'p');
     setEnvironment("manual", longue, builtSupportFolder());
     auto fx = std::make_unique<Sonde>(hostCallback);
     ASSERT_EQ(fx->Repertoires().utilisateur[0], 0);

@@ -62,7 +62,7 @@ public:
     void RetourneNomListeChamp(int field, char* text, int position) override {
         note("RetourneNomListeChamp", field, text, position);
     }
-    void NouveauPreset(int reset) override { note("NouveauPreset", reset); }
+    int NouveauPreset(int reset) override { return entier("NouveauPreset", reset); }
     int EffacePreset(int subgroup, int group, int position) override {
         return entier("EffacePreset", subgroup, group, position);
     }
@@ -102,6 +102,7 @@ public:
     void ApprentissageControlMIDI(int index) override { note("ApprentissageControlMIDI", index); }
     void setMIDI_Index(int index) override { note("setMIDI_Index", index); }
     void FenetreEditeur(int ouverte) override { note("FenetreEditeur", ouverte); }
+    int RetourneNombreImportes() override { return entier("RetourneNombreImportes"); }
     void ArretApprentissageControlMIDI() override { note("ArretApprentissageControlMIDI"); }
     void controlBeginEdit(CControl*) override { note("controlBeginEdit"); }
     void controlEndEdit(CControl*) override { note("controlEndEdit"); }

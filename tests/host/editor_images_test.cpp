@@ -604,6 +604,31 @@ TEST_P(ImagesEditeur, BankFilesThroughLongPaths) {
     EXPECT_EQ(cleUtilisateur(1001, "NOM_BANQUE"), std::string(266 - dossier.size() - 6, 'x'));
 }
 
+// An answer longer than the system's longest path reaches the editor whole: its notice shows
+// and nothing is imported. One longer than the plug-in's hook takes fails the run, naming
+// the option, before any editor opens.
+TEST_P(ImagesEditeur, AnAnswerLongerThanTheSystemsLongestPathIsToldNotCancelled) {
+    const long import = commandeBanque(5);
+    const std::string longue = "/" + std::string(5000, 'p');
+    const Image image =
+        ouvre("import_too_long", "idle 2\nmenu " + std::to_string(import) + "\n" + cliqueBanque() + "idle 2\n",
+              "--file-selector-answer '" + longue + "'");
+    ASSERT_TRUE(image.lue());
+    EXPECT_GT(panneau(image, 8005, 100), 0.6);
+    EXPECT_EQ(sortie(), tailleEditeur());
+    EXPECT_EQ(cleUtilisateur(1001, "NOM_PRESET"), "<none>");
+
+    const std::string commande = quarvin_test::EnvironnementSanitizerHote(prefs.path()) + "'" + QHOST_BINARY +
+                                 "' --preferences '" + prefs.path() + "' --file-selector-answer '/" +
+                                 std::string(70000, 'p') + "' --editor-png '" + prefs.path() + "/never.png' '" +
+                                 editeur().bundle + "' >'" + prefs.path() + "/out.txt' 2>&1";
+    const int status = std::system(commande.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(sortie().find("--file-selector-answer"), std::string::npos) << sortie();
+    EXPECT_FALSE(fs::exists(prefs.path() + "/never.png"));
+}
+
 // The information panel's Save on the factory preset loaded: the panel stays, with two lines
 // under its kicks, and nothing is written; its New then saves the copy.
 TEST_P(ImagesEditeur, SaveOfAFactoryPresetKeepsTheInformationPanel) {

@@ -101,7 +101,7 @@ TEST(PresetFolders, KindsOfPartialPresetsAreOptional) {
 TEST(PresetFolders, TooLongMeansNoPath) {
     TempFolder prefs, support;
     // The root fits, the product folder under it does not.
-    const std::string deep = prefs.path() + "/" + std::string(185 - prefs.path().size(), 'p');
+    const std::string deep = prefs.path() + "/" + std::string(kTailleChemin - 15 - prefs.path().size(), 'p');
     setEnvironment("manual", deep, support.path());
     RepertoiresPresets r;
     ASSERT_TRUE(ConstruitRepertoires("Quarvin", "Tembrix", &r, kSousRepertoires, 2));

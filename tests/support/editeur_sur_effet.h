@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "platform/gui/bitmap.h"
@@ -25,7 +26,7 @@ protected:
         : ressources_(ressources), fenetre_(fenetre) {}
     void SetUp() override {
         hostLog().reset();
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        setEnvironment("manual", dossierPrefs(), builtSupportFolder());
         CBitmap::setResourceFolder(ressources_);
         cree();
     }
@@ -50,6 +51,9 @@ protected:
         if (ed->getFrame()) ed->close();
         presenter.reset();
     }
+
+    // The preferences folder the effect is given (its user folder below it).
+    virtual std::string dossierPrefs() const { return prefs.path(); }
 
     CFrame* frame() const { return ed->getFrame(); }
     CInterfaceComposantGraphique& hub() const { return *ed->hub(); }

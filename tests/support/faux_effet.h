@@ -25,7 +25,7 @@ public:
     std::vector<Groupe> groupes;  // level-7 groups of the current outer group
     int groupe = 0, preset = 0, usine = 0, useFactory = 0, tri = 0;
     // What a group rename, an export and an import answer.
-    int resultatRenommage = 0, resultatExport = 0, resultatImport = 0;
+    int resultatRenommage = 0, resultatExport = 0, resultatImport = 0, nombreImportes = 0;
     std::vector<std::string> listes[7];
     std::map<int, float> parametres;
     std::vector<std::string> journal;
@@ -106,7 +106,10 @@ public:
     void RetourneNomListeChamp(int field, char* text, int position) override {
         qsys::copyText(text, 64, listes[field].at(position).c_str());
     }
-    void NouveauPreset(int reset) override { note("NouveauPreset", reset); }
+    int NouveauPreset(int reset) override {
+        note("NouveauPreset", reset);
+        return 0;
+    }
     int EffacePreset(int a, int b, int c) override {
         note("EffacePreset", a, b, c);
         return 0;
@@ -134,6 +137,7 @@ public:
         noteTexte("ImportBanque", 0, path);
         return resultatImport;
     }
+    int RetourneNombreImportes() override { return nombreImportes; }
     int ExportBanque(char* path, char*) override {
         noteTexte("ExportBanque", 0, path);
         return resultatExport;

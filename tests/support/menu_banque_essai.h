@@ -101,7 +101,7 @@ protected:
 
     // With the user preset "Mine" beside the factory presets.
     void SetUp() override {
-        quarvin_test::InstallePresetUtilisateur(this->prefs.path(), produit_.nom, usine());
+        quarvin_test::InstallePresetUtilisateur(this->dossierPrefs(), produit_.nom, usine());
         Base::SetUp();
     }
 
@@ -110,7 +110,7 @@ protected:
     std::vector<quarvin_test::PresetLu> presets() const {
         std::vector<quarvin_test::PresetLu> p = quarvin_test::PresetsDuDossier(usine());
         for (const auto& u :
-             quarvin_test::PresetsDuDossier(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User", 1000))
+             quarvin_test::PresetsDuDossier(this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User", 1000))
             p.push_back(u);
         return p;
     }
@@ -455,7 +455,7 @@ protected:
             ours = ours || (e.titre == "Ours" && e.marquee);
         }
         EXPECT_TRUE(ours);
-        EXPECT_EQ(quarvin_test::LignesCle(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf")
+        EXPECT_EQ(quarvin_test::LignesCle(this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf")
                       .at("NOM_BANQUE"),
                   "Ours");
 
@@ -504,7 +504,7 @@ protected:
         cliquePanneau(presetConfirme, 96 + 5, 91 + 5);  // OK
         idle();
         EXPECT_FALSE(montre(presetConfirme));
-        EXPECT_EQ(quarvin_test::LignesCle(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf")
+        EXPECT_EQ(quarvin_test::LignesCle(this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf")
                       .count("NOM_PRESET"),
                   0u);
         for (const Entree& e : entrees(presetsMenu())) EXPECT_NE(e.titre, "Mine");
@@ -526,7 +526,7 @@ protected:
             return octets;
         };
         const std::vector<unsigned char> etat0 = etat();
-        const std::string mien = this->prefs.path() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf";
+        const std::string mien = this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf";
         const auto mien0 = quarvin_test::LignesCle(mien);
 
         CViewContainer* panneau = this->ed->confirmationBanque_.conteneur;
@@ -558,7 +558,7 @@ protected:
     void VerifieExports() {
         namespace fs = std::filesystem;
         ouvre();
-        const std::string dossier = this->prefs.path() + "/exports";
+        const std::string dossier = this->dossierPrefs() + "/exports";
         fs::create_directories(dossier + "/folder.brnd");
         ASSERT_EQ(::mkfifo((dossier + "/fifo.brnd").c_str(), 0600), 0);
         // A name the file system cannot take beside it (its temporary name is longer still).
@@ -587,13 +587,14 @@ protected:
             EXPECT_EQ(type(c.chemin), c.type);
             EXPECT_TRUE(montre(notice));
             const std::string nom = fs::path(c.chemin).filename().string();
-            const std::string dit = texte(this->ed->texteNotice_);
-            const std::string debut = "The bank could not be written to \"";
-            EXPECT_EQ(dit.substr(0, debut.size()), debut);
             if (nom.size() < 64) {
-                EXPECT_EQ(dit, debut + nom + "\".");
+                EXPECT_EQ(texte(this->ed->texteNotice_), "The bank could not be written to \"" + nom + "\".");
+            } else {
+                VerifieNomCoupe("The bank could not be written to \"", nom, "\".");
             }
-            EXPECT_EQ(dit.substr(debut.size(), 40), (nom + "\".").substr(0, 40));
+            // The one name the file system takes but not its temporary file's: said so.
+            EXPECT_EQ(texte(this->ed->texteNoticePourquoi_),
+                      c.chemin == longue ? "The path is too long for its temporary file." : "Nothing was written.");
             cliquePanneau(notice, 176 + 5, 76 + 5);  // OK
             idle();
             EXPECT_FALSE(montre(notice));
@@ -616,11 +617,35 @@ protected:
         EXPECT_EQ(premiere, std::string("!TYPE_EXPORT#") + produit_.nom + "#");
     }
 
+    // The notice's first line names a file the line cannot hold whole: it holds the
+    // beginning of the name, cut between two characters, and an ellipsis inside the quotes,
+    // and the line holds it whole.
+    void VerifieNomCoupe(const std::string& avant, const std::string& nom, const std::string& apres) {
+        const std::string dit = texte(this->ed->texteNotice_);
+        const std::string ellipse = "\xE2\x80\xA6";
+        ASSERT_GT(dit.size(), avant.size() + ellipse.size() + apres.size()) << dit;
+        EXPECT_EQ(dit.substr(0, avant.size()), avant);
+        EXPECT_EQ(dit.substr(dit.size() - ellipse.size() - apres.size()), ellipse + apres);
+        const std::string debut = dit.substr(avant.size(), dit.size() - avant.size() - ellipse.size() - apres.size());
+        EXPECT_FALSE(debut.empty());
+        EXPECT_EQ(nom.substr(0, debut.size()), debut);
+        if (debut.size() < nom.size()) {
+            EXPECT_NE(static_cast<unsigned char>(nom[debut.size()]) & 0xC0u, 0x80u) << "cut inside a character";
+        }
+        const CCoord largeur = this->ed->texteNotice_->getViewSize().width();
+        EXPECT_LE(this->ed->texteNotice_->LargeurTexte(dit.c_str()), largeur);
+        // One character more would not have fitted.
+        std::size_t n = debut.size() + 1;
+        while (n < nom.size() && (static_cast<unsigned char>(nom[n]) & 0xC0u) == 0x80u) ++n;
+        const std::string plus = avant + nom.substr(0, n) + ellipse + apres;
+        EXPECT_GT(this->ed->texteNotice_->LargeurTexte(plus.c_str()), largeur);
+    }
+
     // The user folder's files, by name, with their contents.
     std::map<std::string, std::string> fichiersUtilisateur() const {
         namespace fs = std::filesystem;
         std::map<std::string, std::string> f;
-        for (const auto& e : fs::directory_iterator(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User")) {
+        for (const auto& e : fs::directory_iterator(this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User")) {
             if (!e.is_regular_file() || e.path().filename() == "Modif") continue;
             std::ifstream in(e.path());
             f[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
@@ -646,7 +671,7 @@ protected:
         namespace fs = std::filesystem;
         ouvre();
         trie(0);
-        const std::string dossier = this->prefs.path() + "/imports";
+        const std::string dossier = this->dossierPrefs() + "/imports";
         fs::create_directories(dossier + "/folder.brnd");
         ASSERT_EQ(::mkfifo((dossier + "/fifo.brnd").c_str(), 0600), 0);
         std::ofstream(dossier + "/garbage.brnd") << "garbage\n";
@@ -698,7 +723,7 @@ protected:
         ouvre();
         trie(0);
         CViewContainer* panneau = this->ed->notice_.conteneur;
-        const std::string dossier = this->prefs.path() + "/" + std::string(120, 'd') + "/" + std::string(120, 'e');
+        const std::string dossier = this->dossierPrefs() + "/" + std::string(120, 'd') + "/" + std::string(120, 'e');
         fs::create_directories(dossier);
         const std::string sortie = dossier + "/Long way.brnd";
         ASSERT_GT(sortie.size(), 256u + 20u);
@@ -725,6 +750,22 @@ protected:
         EXPECT_EQ(fichiersUtilisateur(), fichiers);
         for (const auto& e : fs::directory_iterator(dossier))
             EXPECT_TRUE(e.path() == sortie || e.path() == entree) << e.path();
+
+        // A path that the system takes but not with its temporary file's name (about 20
+        // bytes more): the notice says so, and nothing is written.
+        std::string profond = dossier + "/deep";
+        while (profond.size() < 4060)
+            profond += "/" + std::string(std::min<std::size_t>(200, 4060 - profond.size() - 1), 'z');
+        fs::create_directories(profond);
+        const std::string presque = profond + "/" + std::string(4085 - profond.size() - 1, 'y');
+        ASSERT_EQ(presque.size(), 4085u);
+        banqueFichier(4, presque);
+        EXPECT_TRUE(montre(panneau));
+        EXPECT_EQ(notice(),
+                  std::make_pair("The bank could not be written to \"" + fs::path(presque).filename().string() + "\".",
+                                 std::string("The path is too long for its temporary file.")));
+        this->ed->FermetureDialogueOuverts();
+        EXPECT_TRUE(fs::is_empty(profond));
     }
 
     // The preset menu's "Open Preset Information" (the entry after the presets and a
@@ -771,7 +812,7 @@ protected:
         idle();
         EXPECT_FALSE(montre(info));
         EXPECT_EQ(charge(), "Kept");
-        EXPECT_EQ(quarvin_test::LignesCle(this->prefs.path() + "/Quarvin/" + produit_.nom + "/User/preset1001.inf")
+        EXPECT_EQ(quarvin_test::LignesCle(this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User/preset1001.inf")
                       .at("NOM_PRESET"),
                   "Kept");
 
@@ -824,7 +865,181 @@ protected:
         }
     }
 
+    // The user presets in the user folder: information files that are no tombstones.
+    int presetsUtilisateur() const {
+        int n = 0;
+        for (const auto& [nom, contenu] : fichiersUtilisateur())
+            if (nom.size() > 4 && nom.compare(nom.size() - 4, 4, ".inf") == 0 && contenu != "!removed#") ++n;
+        return n;
+    }
+
+    // A bank file cut at several points, or damaged in its middle: its whole presets come
+    // in, the others do not, and the notice names the file, says it is cut or damaged and
+    // how many came in. The whole file comes in without a notice.
+    void VerifieImportsIncomplets() {
+        namespace fs = std::filesystem;
+        ouvre();
+        trie(0);
+        CViewContainer* panneau = this->ed->notice_.conteneur;
+        const std::string dossier = this->dossierPrefs() + "/imports";
+        fs::create_directories(dossier);
+        // The loaded preset's bank, exported.
+        const std::string entier = dossier + "/whole.brnd";
+        banqueFichier(4, entier);
+        ASSERT_FALSE(montre(panneau));
+        std::string octets;
+        {
+            std::ifstream in(entier, std::ios::binary);
+            octets.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        // Where each block begins (its start line) and where its name line is.
+        std::vector<std::size_t> debuts, noms;
+        for (std::size_t at = octets.find("!DEBUT_INFORMATION_PRESET#"); at != std::string::npos;
+             at = octets.find("!DEBUT_INFORMATION_PRESET#", at + 1)) {
+            debuts.push_back(at);
+            noms.push_back(octets.find("!NOM_PRESET#", at));
+        }
+        const int n = static_cast<int>(debuts.size());
+        ASSERT_GE(n, 4) << "a bank of a few presets";
+        ASSERT_LT(octets.size() - 56, octets.rfind("!FIN_PRESET#"));
+        ASSERT_GT(octets.size() - 56, octets.rfind("!DEBUT_PRESET#"));
+        // The third block's parameter lines, zeroed in their middle (a lost stretch of a
+        // disk), or its information block without its end line.
+        std::string zeros = octets;
+        const std::size_t milieu =
+            (octets.find("!DEBUT_PRESET#", debuts[2]) + octets.find("!FIN_PRESET#", debuts[2])) / 2;
+        zeros.replace(milieu, 40, std::string(40, '\0'));
+        std::string sansFin = octets;
+        sansFin.erase(sansFin.find("!FIN_INFORMATION_PRESET#\n", debuts[2]), 25);
+        struct Cas {
+            std::string nom, octets;
+            int importes;
+        };
+        const Cas cas[] = {
+            {"short.brnd", octets.substr(0, octets.size() - 56), n - 1},
+            {"in the last name.brnd", octets.substr(0, noms[static_cast<std::size_t>(n - 1)] + 5), n - 1},
+            {"second.brnd", octets.substr(0, noms[1] + 5), 1},
+            {"after a start.brnd", octets.substr(0, octets.find("!DEBUT_PRESET#", debuts[1]) + 15), 1},
+            {"zeros.brnd", zeros, n - 1},
+            {"no end line.brnd", sansFin, n - 1},
+        };
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(c.nom);
+            const std::string chemin = dossier + "/" + c.nom;
+            std::ofstream(chemin, std::ios::binary) << c.octets;
+            const int avant = presetsUtilisateur();
+            banqueFichier(5, chemin);
+            EXPECT_EQ(presetsUtilisateur() - avant, c.importes);
+            ASSERT_TRUE(montre(panneau));
+            const std::string combien = c.importes == 1 ? "1 preset was" : std::to_string(c.importes) + " presets were";
+            EXPECT_EQ(notice(), std::make_pair(combien + " imported from \"" + c.nom + "\".",
+                                               std::string("It is cut or damaged: the rest was left out.")));
+            cliquePanneau(panneau, 176 + 5, 76 + 5);  // OK
+            idle();
+            EXPECT_FALSE(montre(panneau));
+        }
+        // Whole: every preset, no notice.
+        const int avant = presetsUtilisateur();
+        banqueFichier(5, entier);
+        EXPECT_FALSE(montre(panneau));
+        EXPECT_EQ(presetsUtilisateur() - avant, n);
+    }
+
+    // A file name longer than the notice's line can show: the line shows its beginning,
+    // never cut inside a character, and an ellipsis inside the quotes.
+    void VerifieNomsLongsDansLaNotice() {
+        ouvre();
+        const std::string dossier = this->dossierPrefs() + "/long names";
+        std::filesystem::create_directories(dossier);
+        // Plain wide letters, and two-byte and three-byte characters where the cut falls.
+        std::string e, euro;
+        for (int i = 0; i < 80; ++i) e += "\xC3\xA9";         // é
+        for (int i = 0; i < 60; ++i) euro += "\xE2\x82\xAC";  // €
+        for (const std::string& n : {std::string(60, 'W') + ".brnd", e + ".brnd", euro + ".brnd"}) {
+            SCOPED_TRACE(n);
+            banqueFichier(5, dossier + "/" + n);  // no such file
+            ASSERT_TRUE(montre(this->ed->notice_.conteneur));
+            VerifieNomCoupe("Nothing was imported from \"", n, "\".");
+            EXPECT_EQ(texte(this->ed->texteNoticePourquoi_), "There is no such file.");
+            this->ed->FermetureDialogueOuverts();
+        }
+    }
+
+    // The information panel's name field takes the names the other panels take: one that
+    // the rule refuses is not taken, and the panel says why.
+    void VerifieNomInformation() {
+        ouvre();
+        const int champNomPreset = this->ed->numeros().champNomPreset;
+        CViewContainer* info = this->ed->information_.conteneur;
+        ouvreInformation();
+        const std::string avant = texteEnAttente(champNomPreset);
+        ASSERT_FALSE(avant.empty());
+        for (const Refus& c : kNomsRefuses) {
+            if (!*c.tape) continue;
+            SCOPED_TRACE(c.tape);
+            cliquePanneau(info, 144 + 5, 45 + 5);  // the name
+            pr()->typeText(c.tape);
+            touche("return");
+            idle();
+            EXPECT_TRUE(montre(info));
+            EXPECT_EQ(texte(this->ed->texteInformation_[0]), c.dit);
+            EXPECT_EQ(texte(this->ed->texteInformation_[1]), "The preset keeps its name.");
+            EXPECT_EQ(texteEnAttente(champNomPreset), avant);
+        }
+        cliquePanneau(info, 144 + 5, 45 + 5);
+        pr()->typeText("Good one");
+        touche("return");
+        idle();
+        EXPECT_EQ(texte(this->ed->texteInformation_[0]), "");
+        EXPECT_EQ(texteEnAttente(champNomPreset), "Good one");
+    }
+
+    // "New" in the information panel with a user folder deep down: saved when its files fit
+    // the system's longest path; else nothing is saved and the panel stays open saying
+    // why.
+    void VerifieNouveauDossierLong(bool tient) {
+        ouvre();
+        CViewContainer* info = this->ed->information_.conteneur;
+        const int avant = presetsUtilisateur();
+        ouvreInformation();
+        cliquePanneau(info, 285 + 5, 180 + 5);  // New
+        idle();
+        if (tient) {
+            EXPECT_FALSE(montre(info));
+            EXPECT_EQ(presetsUtilisateur(), avant + 1);
+            return;
+        }
+        EXPECT_TRUE(montre(info));
+        EXPECT_EQ(presetsUtilisateur(), avant);
+        EXPECT_EQ(texte(this->ed->texteInformation_[0]), "Nothing was saved: the user folder's");
+        EXPECT_EQ(texte(this->ed->texteInformation_[1]), "path is too long for preset files.");
+        for (CAfficheTexte* ligne : this->ed->texteInformation_)
+            EXPECT_LE(ligne->LargeurTexte(texte(ligne).c_str()), ligne->getViewSize().width());
+    }
+
     Produit produit_;
+};
+
+// A fixture whose preferences folder's path has Longueur bytes (folders of at most 200
+// bytes each, made before the effect).
+template <class Base, std::size_t Longueur>
+class DossierLong : public Base {
+protected:
+    using Base::Base;
+    void SetUp() override {
+        dossier_ = this->prefs.path();
+        while (dossier_.size() < Longueur) {
+            const std::size_t reste = Longueur - dossier_.size();
+            dossier_ +=
+                reste < 3 ? std::string(reste, 'd') : "/" + std::string(std::min<std::size_t>(200, reste - 1), 'd');
+        }
+        std::filesystem::create_directories(dossier_);
+        Base::SetUp();
+    }
+    std::string dossierPrefs() const override { return dossier_.empty() ? this->prefs.path() : dossier_; }
+
+private:
+    std::string dossier_;
 };
 
 }  // namespace essai_menu_banque

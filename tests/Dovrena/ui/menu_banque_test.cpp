@@ -28,5 +28,15 @@ TEST_F(MenuBanqueDovrena, ABankFileNotImportedSaysWhyAndChangesNothing) { Verifi
 TEST_F(MenuBanqueDovrena, PathsUpToTheSystemsLongestWorkAndLongerOnesAreTold) { VerifieCheminsLongs(); }
 TEST_F(MenuBanqueDovrena, SaveOfAFactoryPresetKeepsTheInformationPanelAndSaysSo) { VerifieSauveUsine(); }
 TEST_F(MenuBanqueDovrena, NameEntryOpensFocusedWithItsLineAndTakesOnlyGoodNames) { VerifieSaisieNom(); }
+TEST_F(MenuBanqueDovrena, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { VerifieImportsIncomplets(); }
+TEST_F(MenuBanqueDovrena, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
+TEST_F(MenuBanqueDovrena, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
+
+// A user folder deeper than the old 200 bytes saves; one whose preset files pass the
+// system's longest path saves nothing and says so.
+using MenuBanqueDovrenaDossier300 = essai_menu_banque::DossierLong<MenuBanqueDovrena, 300>;
+using MenuBanqueDovrenaDossierPlein = essai_menu_banque::DossierLong<MenuBanqueDovrena, 4050>;
+TEST_F(MenuBanqueDovrenaDossier300, NewSavesInADeepUserFolder) { VerifieNouveauDossierLong(true); }
+TEST_F(MenuBanqueDovrenaDossierPlein, NewSaysWhyNothingIsSavedPastTheLongestPath) { VerifieNouveauDossierLong(false); }
 
 }  // namespace

@@ -29,6 +29,16 @@ TEST_F(MenuBanqueTembrix, ABankFileNotImportedSaysWhyAndChangesNothing) { Verifi
 TEST_F(MenuBanqueTembrix, PathsUpToTheSystemsLongestWorkAndLongerOnesAreTold) { VerifieCheminsLongs(); }
 TEST_F(MenuBanqueTembrix, SaveOfAFactoryPresetKeepsTheInformationPanelAndSaysSo) { VerifieSauveUsine(); }
 TEST_F(MenuBanqueTembrix, NameEntryOpensFocusedWithItsLineAndTakesOnlyGoodNames) { VerifieSaisieNom(); }
+TEST_F(MenuBanqueTembrix, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { VerifieImportsIncomplets(); }
+TEST_F(MenuBanqueTembrix, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
+TEST_F(MenuBanqueTembrix, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
+
+// A user folder deeper than the old 200 bytes saves; one whose preset files pass the
+// system's longest path saves nothing and says so.
+using MenuBanqueTembrixDossier300 = essai_menu_banque::DossierLong<MenuBanqueTembrix, 300>;
+using MenuBanqueTembrixDossierPlein = essai_menu_banque::DossierLong<MenuBanqueTembrix, 4050>;
+TEST_F(MenuBanqueTembrixDossier300, NewSavesInADeepUserFolder) { VerifieNouveauDossierLong(true); }
+TEST_F(MenuBanqueTembrixDossierPlein, NewSaysWhyNothingIsSavedPastTheLongestPath) { VerifieNouveauDossierLong(false); }
 
 // A mask preset's and a MIDI-modulation preset's delete, from their menus: the
 // confirmation names the kind and the preset.

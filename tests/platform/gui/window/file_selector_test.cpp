@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +311,27 @@ TEST_F(OwnChooser, ASaveProposesItsNameAndTakesANewFile) {
 TEST_F(OwnChooser, ANameTypedWithAccentsIsChosenWhole) {
     auto driver = drive({}, {"ctrl+a", "C", "a", "f", "eacute", "period", "b", "r", "n", "d", "Return"});
     EXPECT_EQ(runOwn(qgui::ChooserKind::saveFile, "bank.brnd"), folder.path() + "/Caf\xC3\xA9.brnd");
+    EXPECT_EQ(driver.get(), 0);
+}
+
+// A path typed past the system's longest is handed on whole, for the caller to refuse: cut
+// to 4095 bytes it would name another file, here one that exists.
+TEST_F(OwnChooser, APathLongerThanTheSystemTakesIsHandedOnWholeNeverCut) {
+    std::string deep = folder.path();
+    while (deep.size() < 4090) deep += "/" + std::string(std::min<std::size_t>(200, 4090 - deep.size() - 1), 'd');
+    fs::create_directories(deep);
+    const std::string existing = deep + "/abcd";
+    ASSERT_EQ(existing.size(), 4095u);
+    writeFile(existing, "another file");
+    ASSERT_TRUE(fs::is_regular_file(existing));
+    auto driver = drive({}, {"a", "b", "c", "d", "e", "Return"});
+    qgui::ChooserRequest request;
+    request.kind = qgui::ChooserKind::openFile;
+    request.title = kTitle;
+    request.folder = deep;
+    std::string chosen;
+    ASSERT_TRUE(qgui::runOwnChooser(request, chosen));
+    EXPECT_EQ(chosen, existing + "e");
     EXPECT_EQ(driver.get(), 0);
 }
 
