@@ -276,7 +276,9 @@ public:
                 RejoueEcritsDeposes();
                 EcritureAudio(index, value, fx.GesteAudio(origine));
             },
-            [&](auto&& /*ui*/) { depot.Depose(index, value, origine == OrigineEcriture::Editeur ? 1 : 0); },
+            [&](auto&& ui) {
+                if (!depot.Depose(index, value, origine == OrigineEcriture::Editeur ? 1 : 0)) ui();
+            },
             [&] {
                 fx.FusionneEcritsAudio();
                 EcritureUI(index, value, fx.GesteUI(origine));

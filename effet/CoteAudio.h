@@ -136,8 +136,9 @@ void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float r
 // latest in a slot of its own, which keeps its place among the others by its number.
 // Whoever holds the audio side next replays them in the order they were written (a
 // parameter left in its slot once, at its latest), before anything else it does, as if
-// they had been written then. One thread leaves (the one that processes), the holder of
-// the audio side replays; neither waits.
+// they had been written then. One thread leaves (the one that processes; should a host
+// move its processing to another thread at that very moment, the second writer is told
+// so and goes its old way), the holder of the audio side replays; neither waits.
 //
 // Memory order. The writer fills the queue's entry (or the slot, its flag raised after
 // it, release), then stores its last number (release). The replay loads that number
@@ -147,9 +148,11 @@ void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float r
 template <int N, int T>
 class DepotEcrits {
 public:
-    // The processing thread: index (0..N-1) written with value, of origin (0..1).
-    void Depose(int index, float value, int origine) {
-        if (index < 0 || index >= N) return;
+    // The processing thread: index (0..N-1) written with value, of origin (0..1); false
+    // (nothing left) while another thread is leaving one.
+    bool Depose(int index, float value, int origine) {
+        if (index < 0 || index >= N) return true;
+        if (ecrivant_.exchange(true, std::memory_order_acquire)) return false;
         numero_ = (numero_ + 1) & kNumeros;
         if (numero_ == 0) numero_ = 1;
         const std::uint64_t e = Paquet(value, numero_, origine);
@@ -163,6 +166,8 @@ public:
             deborde_.Leve(index);
         }
         depose_.store(numero_, std::memory_order_release);
+        ecrivant_.store(false, std::memory_order_release);
+        return true;
     }
     // The processing thread: the value of the last write of index not replayed yet, if any.
     bool EnAttente(int index, float& value) const {
@@ -228,7 +233,8 @@ private:
         return d != 0 && d <= kNumeros / 2;
     }
 
-    // The writer's: its last number; each index's last write (for EnAttente).
+    // The writer's: one writing, its last number; each index's last write (for EnAttente).
+    std::atomic<bool> ecrivant_{false};
     std::uint32_t numero_ = 0;
     std::atomic<std::uint64_t> derniers_[N] = {};
     // The queue (the writer moves its head, the replay its tail), the slots and their flags,
