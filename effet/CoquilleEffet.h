@@ -206,10 +206,11 @@ public:
     // The host's parameters. A call takes the audio side inside a block or the host's
     // MIDI, and for a host parameter on the thread that processes when it holds no UI
     // lock (the host's automation between blocks); any other call the UI side, under the
-    // UI lock. The thread that processes never waits for the UI side: when another thread
-    // holds the audio side (a rate change, an off and on), its write is left for whoever
-    // takes the audio side next, which makes it first (RejoueEcritsDeposes), and a read of
-    // it answers the value left. An index beyond the effect's does nothing and reads 0,
+    // UI lock. A write on the thread that processes never waits for the UI side: when
+    // another thread holds the audio side (a rate change, an off and on), it is left for
+    // whoever takes the audio side next, which makes it first (RejoueEcritsDeposes); a read
+    // there of a parameter so left answers the value left (any other read meanwhile goes
+    // the UI way, as before). An index beyond the effect's does nothing and reads 0,
     // unless the effect takes every index (Traits::kTousIndices: its editor's other
     // widgets are refreshed through the road).
 
