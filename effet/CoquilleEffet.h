@@ -296,12 +296,13 @@ public:
         fx.ProgrammationEcritUI(index, value);
         if (fx.EditeurEffet()) fx.MajGUIParametre(index, value);
     }
-    // Audio side (the thread marked as the audio thread): the host parameters the thread that
-    // processes wrote while another thread held the audio side, written now, in their order,
-    // as they would have been then.
+    // Audio side: the host parameters the thread that processes wrote while another thread
+    // held the audio side, written now on the audio side, in their order, as they would
+    // have been then.
     void RejoueEcritsDeposes() {
         depot.Rejoue([this](int index, float value, int origine) {
-            effet().EcritureParametre(index, value, origine ? OrigineEcriture::Editeur : OrigineEcriture::Hote);
+            EcritureAudio(index, value,
+                          effet().GesteAudio(origine ? OrigineEcriture::Editeur : OrigineEcriture::Hote));
         });
     }
     // Audio side: index written with value (host automation, MIDI, a controller's glide,
@@ -373,7 +374,7 @@ public:
                 tempoEnAttente_.store(-1.0, std::memory_order_relaxed);
                 attente_.store(true, std::memory_order_relaxed);
                 departDemande_.store(true);
-                RejoueEnTenant();
+                RejoueEcritsDeposes();
             });
         });
     }
@@ -442,7 +443,7 @@ public:
                 } else if (tauxMoteurNeuf_ != rate) {
                     MoteurNeufAuTaux(rate);
                 }
-                RejoueEnTenant();
+                RejoueEcritsDeposes();
             });
         });
     }
@@ -742,12 +743,6 @@ protected:
     }
 
 private:
-    // UI side, holding the audio side (no block runs): the host parameters the thread that
-    // processes left meanwhile, made before a block takes it back.
-    void RejoueEnTenant() {
-        const ThreadAudio marque(coteAudio.threadAudio);
-        RejoueEcritsDeposes();
-    }
     // UI side: f(), which sizes the engine for rate while no block runs, the buffers it
     // takes made ready before (blocks go on meanwhile); those it leaves wait for the next
     // UI call or tick (LibereReserve), so that the blocks held meanwhile do not wait for
