@@ -25,6 +25,8 @@ void Zero(float* buffer, int n) {
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
     qeffet::BlocAudio bloc(coteAudio.blocEnCours, coteAudio.threadAudio, coteAudio.threadProcess, inputs, outputs,
                            sampleFrames);
+    // The host's automation written while another thread held the audio side comes first.
+    if (bloc.Pris()) RejoueEcritsDeposes();
     if (!bloc.Traite(coteAudio.mute, coteAudio.effectReady) || sampleFrames <= 0) {
         if (bloc.Pris() && !coteAudio.mute) fileMidi.nombre = 0;
         return;

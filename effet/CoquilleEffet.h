@@ -207,9 +207,13 @@ public:
     // The host's parameters. A call takes the audio side inside a block or the host's
     // MIDI, and for a host parameter on the thread that processes when it holds no UI
     // lock (the host's automation between blocks); any other call the UI side, under the
-    // UI lock. An index beyond the effect's does nothing and reads 0, unless the effect
-    // takes every index (Traits::kTousIndices: its editor's other widgets are refreshed
-    // through the road).
+    // UI lock. A write on the thread that processes never waits for the UI side: when
+    // another thread holds the audio side (a rate change, an off and on), it is left for
+    // whoever takes the audio side next, which makes it first (RejoueEcritsDeposes); a read
+    // there of a parameter so left answers the value left (any other read meanwhile goes
+    // the UI way, as before). An index beyond the effect's does nothing and reads 0,
+    // unless the effect takes every index (Traits::kTousIndices: its editor's other
+    // widgets are refreshed through the road).
 
     void setParameter(vst2::VstInt32 index, float value) override {
         if (IndicePris(index)) effet().EcritureParametre(index, value, OrigineEcriture::Hote);
@@ -239,7 +243,15 @@ public:
     float getParameter(vst2::VstInt32 index) override {
         if (!IndicePris(index)) return 0.0f;
         return coteAudio.Aiguille(
-            index, Traits::kNombreParametresHote, uiLock(), [this, index] { return ValeurAudio(index); },
+            index, Traits::kNombreParametresHote, uiLock(),
+            [this, index] {
+                RejoueEcritsDeposes();
+                return ValeurAudio(index);
+            },
+            [this, index](auto&& ui) {
+                float v = 0.0f;
+                return depot.EnAttente(index, v) ? v : ui();
+            },
             [this, index] { return effet().LectureUI(index); });
     }
     // The texts a host shows beside a parameter (its generic view): the value's, at what
@@ -263,7 +275,13 @@ public:
         Effet& fx = effet();
         coteAudio.Aiguille(
             index, Traits::kNombreParametresHote, uiLock(),
-            [&] { EcritureAudio(index, value, fx.GesteAudio(origine)); },
+            [&] {
+                RejoueEcritsDeposes();
+                EcritureAudio(index, value, fx.GesteAudio(origine));
+            },
+            [&](auto&& ui) {
+                if (!depot.Depose(index, value, origine == OrigineEcriture::Editeur ? 1 : 0)) ui();
+            },
             [&] {
                 fx.FusionneEcritsAudio();
                 EcritureUI(index, value, fx.GesteUI(origine));
@@ -279,6 +297,15 @@ public:
         if (geste) fx.ActionParticuliereGUIParametre(index, value);
         fx.ProgrammationEcritUI(index, value);
         if (fx.EditeurEffet()) fx.MajGUIParametre(index, value);
+    }
+    // Audio side: the host parameters the thread that processes wrote while another thread
+    // held the audio side, written now on the audio side, in their order, as they would
+    // have been then.
+    void RejoueEcritsDeposes() {
+        depot.Rejoue([this](int index, float value, int origine) {
+            EcritureAudio(index, value,
+                          effet().GesteAudio(origine ? OrigineEcriture::Editeur : OrigineEcriture::Hote));
+        });
     }
     // Audio side: index written with value (host automation, MIDI, a controller's glide,
     // the effect's own write): a host parameter's words stored in the audio side's copy of
@@ -301,6 +328,7 @@ public:
     vst2::VstInt32 processEvents(vst2::VstEvents* events) override {
         if (!events) return 1;
         const bool pris = coteAudio.SurCoteAudio([this, events] {
+            RejoueEcritsDeposes();
             qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
                 MoteurTourne();
                 MessageRecu(m);
@@ -325,9 +353,10 @@ public:
     // with nothing played between, finds it new already. Its lines, already of the
     // rate's length, are kept and forgotten at once, as are its other buffers (cleared);
     // any line buffer it must have anew is made ready off to the side first, and one it
-    // leaves goes later (AvecReserve): the blocks, which stay silent meanwhile, and a host
-    // parameter written on the thread that processes, which waits for the UI lock
-    // meanwhile, wait no longer than the engine's own set-up, a fraction of a millisecond.
+    // leaves goes later (AvecReserve): the blocks, which stay silent meanwhile, wait no
+    // longer than the engine's own set-up, a fraction of a millisecond. A host parameter
+    // written meanwhile on the thread that processes waits for nothing: it is made as the
+    // set-up ends (RejoueEcritsDeposes), or by the next block.
     //
     // Meanwhile the engine, untouched, shows a new engine's readings; what the editors
     // show of it comes from the settings and from what the waiting blocks read of the
@@ -347,6 +376,7 @@ public:
                 tempoEnAttente_.store(-1.0, std::memory_order_relaxed);
                 attente_.store(true, std::memory_order_relaxed);
                 departDemande_.store(true);
+                RejoueEcritsDeposes();
             });
         });
     }
@@ -415,6 +445,7 @@ public:
                 } else if (tauxMoteurNeuf_ != rate) {
                     MoteurNeufAuTaux(rate);
                 }
+                RejoueEcritsDeposes();
             });
         });
     }
@@ -716,8 +747,8 @@ protected:
 private:
     // UI side: f(), which sizes the engine for rate while no block runs, the buffers it
     // takes made ready before (blocks go on meanwhile); those it leaves wait for the next
-    // UI call or tick (LibereReserve), so that a host parameter written meanwhile on the
-    // thread that processes, waiting for the UI lock, does not wait for them to go too.
+    // UI call or tick (LibereReserve), so that the blocks held meanwhile do not wait for
+    // them to go too.
     template <class F>
     void AvecReserve(float rate, F&& f) {
         LibereReserve();
@@ -857,6 +888,10 @@ protected:
     bool reserveEnAttente_ = false;
     // The audio side's copy of the active zone.
     typename Traits::Zone zoneAudio = {};
+    // The host parameters the thread that processes wrote while another thread held the
+    // audio side (see RejoueEcritsDeposes).
+    static constexpr int kEcritsDeposes = 256;
+    DepotEcrits<Traits::kNombreParametresHote, kEcritsDeposes> depot;
 
     MarquesAudio coteAudio;
     EntreeMidi<Traits::kTailleFile, Traits::kNombreParametresHote> entreeMidi;

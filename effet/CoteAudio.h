@@ -130,6 +130,126 @@ void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float r
     HorsBloc(mute, bloc, [&] { change(TauxValide(rate)); });
 }
 
+// Host parameters written on the thread that processes while another thread holds the
+// audio side (a rate change, an off and on): that thread never waits for it. Each write is
+// left here with its number, in a queue of T; once the queue is full, each parameter's
+// latest in a slot of its own, which keeps its place among the others by its number.
+// Whoever holds the audio side next replays them in the order they were written (a
+// parameter left in its slot once, at its latest), before anything else it does, as if
+// they had been written then. One thread leaves (the one that processes; should a host
+// move its processing to another thread at that very moment, the second writer is told
+// so and goes its old way), the holder of the audio side replays; neither waits.
+//
+// Memory order. The writer fills the queue's entry (or the slot, its flag raised after
+// it, release), then stores its last number (release). The replay loads that number
+// (acquire), takes the slots' flags and the queue's head, and replays what is numbered up
+// to it; a slot holding a later write is left flagged for the next replay, the queue's
+// later entries stay where they are.
+template <int N, int T>
+class DepotEcrits {
+public:
+    // The processing thread: index (0..N-1) written with value, of origin (0..1); false
+    // (nothing left) while another thread is leaving one.
+    bool Depose(int index, float value, int origine) {
+        if (index < 0 || index >= N) return true;
+        if (ecrivant_.exchange(true, std::memory_order_acquire)) return false;
+        numero_ = (numero_ + 1) & kNumeros;
+        if (numero_ == 0) numero_ = 1;
+        const std::uint64_t e = Paquet(value, numero_, origine);
+        derniers_[index].store(e, std::memory_order_relaxed);
+        const std::uint32_t tete = tete_.load(std::memory_order_relaxed);
+        if (tete - queue_.load(std::memory_order_acquire) < static_cast<std::uint32_t>(T)) {
+            file_[tete % T] = {index, e};
+            tete_.store(tete + 1, std::memory_order_release);
+        } else {
+            places_[index].store(e, std::memory_order_relaxed);
+            deborde_.Leve(index);
+        }
+        depose_.store(numero_, std::memory_order_release);
+        ecrivant_.store(false, std::memory_order_release);
+        return true;
+    }
+    // The processing thread: the value of the last write of index not replayed yet, if any.
+    bool EnAttente(int index, float& value) const {
+        if (index < 0 || index >= N) return false;
+        const std::uint64_t e = derniers_[index].load(std::memory_order_relaxed);
+        if (e == 0 || !Apres(Numero(e), rejoue_.load(std::memory_order_acquire))) return false;
+        value = Valeur(e);
+        return true;
+    }
+
+    // The holder of the audio side: ecrit(index, value, origin) for each write left, in the
+    // order written. A replay that ecrit causes does nothing.
+    template <class F>
+    void Rejoue(F&& ecrit) {
+        const std::uint32_t borne = depose_.load(std::memory_order_acquire);
+        if (borne == rejoue_.load(std::memory_order_relaxed) || enCours_) return;
+        enCours_ = true;
+        // The slots' writes up to borne, by number (insertion: rarely more than a few).
+        Entree places[N] = {};
+        int n = 0;
+        deborde_.Prend().PourChacun([&](int i) {
+            const std::uint64_t e = places_[i].load(std::memory_order_relaxed);
+            if (Apres(Numero(e), borne)) {
+                deborde_.Leve(i);
+                return;
+            }
+            int k = n++;
+            for (; k > 0 && Apres(Numero(places[k - 1].e), Numero(e)); --k) places[k] = places[k - 1];
+            places[k] = {i, e};
+        });
+        const std::uint32_t tete = tete_.load(std::memory_order_acquire);
+        std::uint32_t q = queue_.load(std::memory_order_relaxed);
+        int p = 0;
+        for (;;) {
+            const bool deFile = q != tete && !Apres(Numero(file_[q % T].e), borne);
+            if (!deFile && p == n) break;
+            const bool fileAvant = deFile && (p == n || Apres(Numero(places[p].e), Numero(file_[q % T].e)));
+            const Entree x = fileAvant ? file_[q++ % T] : places[p++];
+            ecrit(x.index, Valeur(x.e), Origine(x.e));
+        }
+        queue_.store(q, std::memory_order_release);
+        rejoue_.store(borne, std::memory_order_release);
+        enCours_ = false;
+    }
+
+private:
+    static constexpr std::uint32_t kNumeros = 0x7FFFFFFFu;
+    struct Entree {
+        int index;
+        std::uint64_t e;
+    };
+    // A write in 64 bits: the value's, then the number (31 bits) and the origin (1).
+    static std::uint64_t Paquet(float value, std::uint32_t numero, int origine) {
+        return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) |
+               (static_cast<std::uint64_t>((numero << 1) | (origine ? 1u : 0u)) << 32);
+    }
+    static float Valeur(std::uint64_t e) { return std::bit_cast<float>(static_cast<std::uint32_t>(e)); }
+    static std::uint32_t Numero(std::uint64_t e) { return static_cast<std::uint32_t>(e >> 33); }
+    static int Origine(std::uint64_t e) { return static_cast<int>((e >> 32) & 1u); }
+    // Whether number a comes after b (the numbers wrap round).
+    static bool Apres(std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t d = (a - b) & kNumeros;
+        return d != 0 && d <= kNumeros / 2;
+    }
+
+    // The writer's: one writing, its last number; each index's last write (for EnAttente).
+    std::atomic<bool> ecrivant_{false};
+    std::uint32_t numero_ = 0;
+    std::atomic<std::uint64_t> derniers_[N] = {};
+    // The queue (the writer moves its head, the replay its tail), the slots and their flags,
+    // the last number left and the last replayed.
+    Entree file_[T] = {};
+    std::atomic<std::uint32_t> tete_{0};
+    std::atomic<std::uint32_t> queue_{0};
+    std::atomic<std::uint64_t> places_[N] = {};
+    DrapeauxPartages<N> deborde_;
+    std::atomic<std::uint32_t> depose_{0};
+    std::atomic<std::uint32_t> rejoue_{0};
+    // The replay's own: one under way.
+    bool enCours_ = false;
+};
+
 // The hand-over of a settings zone and of parameters between the UI side, which owns the
 // state chunk, and the audio side, which owns the engine and a copy of the active zone
 // (N parameter indices, the zone's 32-bit words). Nothing waits on either side.

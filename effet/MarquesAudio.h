@@ -6,7 +6,8 @@
 //
 // Which side: inside processReplacing or processEvents, the audio side; a host
 // parameter's call on the thread that last processed, holding no UI lock, the audio side
-// too when it can take it; every other call goes the UI way, under the UI lock.
+// too when it can take it, and when another thread holds it, a way that does not wait
+// (the caller's); every other call goes the UI way, under the UI lock.
 #pragma once
 
 #include <atomic>
@@ -68,21 +69,25 @@ public:
         return index >= 0 && index < hostParameters && threadProcess.load() == std::this_thread::get_id() &&
                !lock.heldByThisThread();
     }
-    // A parameter call for index: audio() on the audio side (marked as the audio thread),
-    // else ui() under the UI lock; answers what the one called answers.
-    template <class Audio, class Ui>
-    auto Aiguille(int index, int hostParameters, qsys::UiLock& lock, Audio&& audio, Ui&& ui) {
+    // A parameter call for index: audio() on the audio side (marked as the audio thread);
+    // a host parameter's call on the thread that processes that finds the audio side held
+    // elsewhere, tenu(ui), which does not wait (ui, the UI way, is there for what has to);
+    // else ui() under the UI lock. Answers what the one called answers.
+    template <class Audio, class Tenu, class Ui>
+    auto Aiguille(int index, int hostParameters, qsys::UiLock& lock, Audio&& audio, Tenu&& tenu, Ui&& ui) {
+        const auto sousVerrou = [&lock, &ui] {
+            std::unique_lock<qsys::UiLock> verrou(lock, std::defer_lock);
+            if (!lock.heldByThisThread()) verrou.lock();
+            return ui();
+        };
         if (SurThreadAudio()) return audio();
         if (HoteSurThreadProcess(index, hostParameters, lock)) {
             const PriseCoteAudio prise(blocEnCours);
-            if (prise) {
-                const ThreadAudio marque(threadAudio);
-                return audio();
-            }
+            if (!prise) return tenu(sousVerrou);
+            const ThreadAudio marque(threadAudio);
+            return audio();
         }
-        std::unique_lock<qsys::UiLock> verrou(lock, std::defer_lock);
-        if (!lock.heldByThisThread()) verrou.lock();
-        return ui();
+        return sousVerrou();
     }
 
     // The channel count of the outputs (which non-zero) or of the inputs.

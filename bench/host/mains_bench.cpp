@@ -15,10 +15,16 @@
 // host's automation does on its processing thread; meanwhile the host's UI thread,
 // kChanges times a tenth of a second apart, switches the instance off and on (what 0),
 // changes the rate to 44.1 kHz and back to R (what 1), or does nothing (what 2: what the
-// machine's scheduling alone costs a write). Counters: `longest_us`, the longest wall
-// time of one level write, `median_us` its median, and `over_1ms` how many took longer
-// than a millisecond. The row's time is the longest.
+// machine's scheduling alone costs a write); what 3: both threads real-time (SCHED_FIFO,
+// the processing thread above the UI thread, as hosts run them), the UI thread changes
+// the rate kRateChanges times, to 44.1 kHz and back to R in turn, kRateGap apart.
+// Counters: `longest_us`, the longest wall time of one level write, `median_us` its
+// median, and `over_1ms` how many took longer than a millisecond; `realtime` 1 when the
+// system let both threads run real-time (0: the row ran at normal priority). The row's
+// time is the longest.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -40,6 +46,8 @@ using namespace vst2;
 
 constexpr int kRepeats = 7;
 constexpr int kChanges = 10;
+constexpr int kRateChanges = 100;
+constexpr auto kRateGap = std::chrono::milliseconds(20);
 constexpr int kBlock = 512;
 
 const char* const kBundles[] = {TEMBRIX_BUNDLE, DOVRENA_BUNDLE};
@@ -199,7 +207,15 @@ struct WaitResult {
     double longest = -1.0;
     double median = -1.0;
     int over = 0;
+    int realtime = 0;
 };
+
+// The calling thread real-time (SCHED_FIFO) at priority; false where the system refuses.
+bool realTime(int priority) {
+    sched_param p{};
+    p.sched_priority = priority;
+    return ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &p) == 0;
+}
 
 [[noreturn]] void runWait(int out, int plugin, int what, float rate) {
     WaitResult r;
@@ -209,9 +225,12 @@ struct WaitResult {
         fx.on();
         fx.play(1.0);
         std::atomic<bool> done{false};
+        std::atomic<bool> audioRealTime{false};
         std::vector<double> writes;
-        writes.reserve(1 << 16);
+        writes.reserve(1 << 18);
+        const bool uiRealTime = what == 3 && realTime(10);
         std::thread audio([&] {
+            if (what == 3) audioRealTime = realTime(20);
             AEffect* e = fx.effect();
             while (!done.load()) {
                 const double start = wallSeconds();
@@ -220,7 +239,11 @@ struct WaitResult {
                 fx.block();
             }
         });
-        for (int k = 0; k < kChanges; ++k) {
+        for (int k = 0; what == 3 && k < kRateChanges; ++k) {
+            std::this_thread::sleep_for(kRateGap);
+            fx.call(effSetSampleRate, 0, nullptr, k % 2 == 0 ? 44100.0f : rate);
+        }
+        for (int k = 0; what != 3 && k < kChanges; ++k) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (what == 0) {
                 fx.call(effMainsChanged, 0);
@@ -234,6 +257,7 @@ struct WaitResult {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         done = true;
         audio.join();
+        r.realtime = uiRealTime && audioRealTime ? 1 : 0;
         if (!writes.empty()) {
             r.longest = *std::max_element(writes.begin(), writes.end());
             r.median = median(writes);
@@ -254,12 +278,15 @@ void BM_ParameterWait(benchmark::State& state) {
     state.counters["longest_us"] = 1e6 * r->longest;
     state.counters["median_us"] = 1e6 * r->median;
     state.counters["over_1ms"] = r->over;
+    state.counters["realtime"] = r->realtime;
 }
 BENCHMARK(BM_ParameterWait)
     ->ArgNames({"plugin", "what", "rate"})
     ->ArgsProduct({{0, 1}, {0, 2}, {44100, 192000}})
     ->Args({0, 1, 192000})
     ->Args({1, 1, 192000})
+    ->Args({0, 3, 192000})
+    ->Args({1, 3, 192000})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -15,12 +15,14 @@
 
 namespace {
 
-// Which side a call went, and whether the UI lock was held there.
-enum class Cote { Audio, UiVerrouille, UiLibre };
+// Which side a call went, and whether the UI lock was held there; Tenu: the processing
+// thread's way when the audio side is held elsewhere, which takes no lock.
+enum class Cote { Audio, Tenu, UiVerrouille, UiLibre };
 
 Cote Appel(qeffet::MarquesAudio& marques, qsys::UiLock& verrou, int index) {
     return marques.Aiguille(
         index, 10, verrou, [] { return Cote::Audio; },
+        [&](auto&& /*ui*/) { return verrou.heldByThisThread() ? Cote::UiVerrouille : Cote::Tenu; },
         [&] { return verrou.heldByThisThread() ? Cote::UiVerrouille : Cote::UiLibre; });
 }
 
@@ -58,10 +60,12 @@ TEST(MarquesAudio, ACallGoesTheAudioSideOnlyFromABlockOrTheProcessingThread) {
     std::thread([&] { ailleurs = Appel(marques, verrou, 3); }).join();
     EXPECT_EQ(ailleurs, Cote::UiVerrouille);
 
-    // The audio side taken elsewhere (a block in process): the processing thread's call
-    // goes the UI way rather than waiting, and the host's MIDI is not taken.
+    // The audio side taken elsewhere (a rate change, a block in process): the processing
+    // thread's call takes its own way, without the UI lock, rather than waiting; an
+    // internal index goes the UI way; the host's MIDI is not taken.
     marques.blocEnCours = 1;
-    EXPECT_EQ(Appel(marques, verrou, 3), Cote::UiVerrouille);
+    EXPECT_EQ(Appel(marques, verrou, 3), Cote::Tenu);
+    EXPECT_EQ(Appel(marques, verrou, 10), Cote::UiVerrouille);
     bool appele = false;
     EXPECT_FALSE(marques.SurCoteAudio([&] { appele = true; }));
     EXPECT_FALSE(appele);

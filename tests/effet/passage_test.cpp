@@ -314,4 +314,111 @@ TEST(Passage, UnderTwoThreadsTheAudioSideNeverGoesBackAndBothEndAlike) {
     }
 }
 
+// ---------------------------------------------------------------------------------
+// The host parameters the processing thread leaves while another thread holds the audio
+// side (qeffet::DepotEcrits), here 8 parameters and a queue of 4.
+
+using Depot = qeffet::DepotEcrits<8, 4>;
+
+struct Ecrit {
+    int index;
+    float valeur;
+    int origine;
+    bool operator==(const Ecrit&) const = default;
+};
+
+std::vector<Ecrit> Rejoue(Depot& d) {
+    std::vector<Ecrit> vus;
+    d.Rejoue([&](int i, float v, int o) { vus.push_back({i, v, o}); });
+    return vus;
+}
+
+// What is left is made once, in the order written; past the queue, each parameter at its
+// latest, in the order of those latest writes; an index beyond the parameters is not left.
+TEST(DepotEcrits, WritesAreReplayedOnceInTheOrderWritten) {
+    struct Cas {
+        const char* nom;
+        std::vector<Ecrit> ecrits;
+        std::vector<Ecrit> rejoues;
+    };
+    const Cas cas[] = {
+        {"none", {}, {}},
+        {"within the queue, one index twice",
+         {{3, 0.5f, 0}, {1, 0.25f, 1}, {3, 0.75f, 0}},
+         {{3, 0.5f, 0}, {1, 0.25f, 1}, {3, 0.75f, 0}}},
+        {"beyond the queue",
+         {{0, 0.1f, 0}, {1, 0.2f, 0}, {2, 0.3f, 0}, {3, 0.4f, 0},
+          {4, 0.5f, 0}, {1, 0.6f, 1}, {5, 0.7f, 0}, {4, 0.8f, 0}},
+         {{0, 0.1f, 0}, {1, 0.2f, 0}, {2, 0.3f, 0}, {3, 0.4f, 0}, {1, 0.6f, 1}, {5, 0.7f, 0}, {4, 0.8f, 0}}},
+        {"indices beyond the parameters", {{-1, 0.5f, 0}, {8, 0.5f, 0}, {7, 1.0f, 0}}, {{7, 1.0f, 0}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Depot d;
+        for (const Ecrit& e : c.ecrits) d.Depose(e.index, e.valeur, e.origine);
+        EXPECT_EQ(Rejoue(d), c.rejoues);
+        EXPECT_TRUE(Rejoue(d).empty());
+        // The queue is free again, round after round.
+        for (int tour = 0; tour < 3; ++tour) {
+            d.Depose(6, static_cast<float>(tour), 0);
+            d.Depose(2, 1.0f, 0);
+            EXPECT_EQ(Rejoue(d), (std::vector<Ecrit>{{6, static_cast<float>(tour), 0}, {2, 1.0f, 0}}));
+        }
+    }
+}
+
+// The writer reads back its last write left (what a host reads while the audio side is
+// still held); a replay that the writes cause does nothing.
+TEST(DepotEcrits, TheWriterReadsWhatItLeftUntilItIsMade) {
+    Depot d;
+    float v = -1.0f;
+    EXPECT_FALSE(d.EnAttente(2, v));
+    for (int k = 0; k < 6; ++k) d.Depose(2, 0.1f * static_cast<float>(k), 0);
+    d.Depose(5, 0.0f, 0);
+    ASSERT_TRUE(d.EnAttente(2, v));
+    EXPECT_EQ(v, 0.5f);
+    ASSERT_TRUE(d.EnAttente(5, v));
+    EXPECT_EQ(v, 0.0f);
+    EXPECT_FALSE(d.EnAttente(3, v));
+    EXPECT_FALSE(d.EnAttente(8, v));
+    int faits = 0;
+    d.Rejoue([&](int, float, int) {
+        ++faits;
+        d.Rejoue([&](int, float, int) { ADD_FAILURE() << "replayed inside a replay"; });
+    });
+    EXPECT_EQ(faits, 6);  // four in the queue, then index 2 at its latest and index 5
+    EXPECT_FALSE(d.EnAttente(2, v));
+    EXPECT_FALSE(d.EnAttente(5, v));
+}
+
+// Under two threads, the queue small so that it overflows: the writes made come in the
+// order written (each write's value its number), none twice, and each index ends at its
+// last write.
+TEST(DepotEcrits, UnderTwoThreadsTheOrderHoldsAndTheLastWriteOfEachIndexIsMade) {
+    constexpr int kEcrits = 200000;
+    qeffet::DepotEcrits<8, 16> d;
+    std::atomic<bool> fini{false};
+    std::thread processus([&] {
+        for (int k = 1; k <= kEcrits; ++k) d.Depose((k * 5) % 8, static_cast<float>(k), 0);
+        fini = true;
+    });
+    float precedent = 0.0f;
+    int desordres = 0;
+    float dernier[8] = {};
+    const auto fait = [&](int i, float v, int) {
+        if (v <= precedent) ++desordres;
+        precedent = v;
+        dernier[i] = v;
+    };
+    while (!fini) d.Rejoue(fait);
+    processus.join();
+    d.Rejoue(fait);
+    EXPECT_EQ(desordres, 0);
+    for (int i = 0; i < 8; ++i) {
+        int k = kEcrits;
+        while ((k * 5) % 8 != i) --k;
+        EXPECT_EQ(dernier[i], static_cast<float>(k)) << i;
+    }
+}
+
 }  // namespace
