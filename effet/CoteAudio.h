@@ -38,23 +38,28 @@ private:
 };
 
 // Marks the calling thread as the audio thread while it lives (recorded by its id: a
-// thread-local flag would make the loader allocate on that thread's first use).
+// thread-local flag would make the loader allocate on that thread's first use). Only a
+// holder of the audio side marks (`marque`): marks then never interleave across threads,
+// and each one's end gives back the mark it found.
 class ThreadAudio {
 public:
-    explicit ThreadAudio(std::atomic<std::thread::id>& fil)
-        : fil_(fil), precedent_(fil.exchange(std::this_thread::get_id())) {}
-    ~ThreadAudio() { fil_.store(precedent_); }
+    explicit ThreadAudio(std::atomic<std::thread::id>& fil, bool marque = true)
+        : fil_(fil), marque_(marque), precedent_(marque ? fil.exchange(std::this_thread::get_id()) : std::thread::id()) {}
+    ~ThreadAudio() {
+        if (marque_) fil_.store(precedent_);
+    }
     ThreadAudio(const ThreadAudio&) = delete;
     ThreadAudio& operator=(const ThreadAudio&) = delete;
 
 private:
     std::atomic<std::thread::id>& fil_;
+    const bool marque_;
     std::thread::id precedent_;
 };
 
 // The opening of a host's block, alike in both effects: the audio side taken for the
 // whole block (another thread that has it gets the block silent, never a wait), the
-// thread marked as the audio thread, and the blocks the engine does not run: silent
+// thread marked as the audio thread when it took it, and the blocks the engine does not run: silent
 // while muted, the input passed through while the instance is not ready (it found no
 // preset), silent without a left output. While the object lives, Traite() says whether
 // the engine runs the block; the buffers and channel counts are then read from it.
@@ -68,7 +73,7 @@ public:
           inR(inputs ? inputs[1] : nullptr),
           n(n),
           prise_(bloc),
-          audio_(threadAudio) {
+          audio_(threadAudio, static_cast<bool>(prise_)) {
         if (prise_) threadProcess.store(std::this_thread::get_id());
         voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
         voiesSortie = outR ? 2 : 1;

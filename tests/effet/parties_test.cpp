@@ -72,6 +72,41 @@ TEST(MarquesAudio, ACallGoesTheAudioSideOnlyFromABlockOrTheProcessingThread) {
     marques.blocEnCours = 0;
 }
 
+// A block that finds the audio side held by the host's MIDI on another thread is silent
+// and marks nothing: once both have ended, neither thread is taken for the audio thread
+// (a mark of the silent block's, ended after the MIDI's, gave the MIDI's thread back the
+// mark for good, and its later UI calls went the audio side's way).
+TEST(MarquesAudio, ABlockThatFindsTheAudioSideHeldMarksNoThread) {
+    qeffet::MarquesAudio marques;
+    marques.effectReady = 1;
+    float gauche[4] = {1, 1, 1, 1}, droite[4] = {1, 1, 1, 1};
+    float* sorties[2] = {gauche, droite};
+    std::atomic<int> etape{0};
+    bool midiMarque = false;
+    std::thread midi([&] {
+        EXPECT_TRUE(marques.SurCoteAudio([&] {
+            midiMarque = marques.SurThreadAudio();
+            etape = 1;
+            while (etape.load() != 2) std::this_thread::yield();
+        }));
+        EXPECT_FALSE(marques.SurThreadAudio());
+        etape = 3;
+    });
+    while (etape.load() != 1) std::this_thread::yield();
+    {
+        qeffet::BlocAudio bloc = marques.Ouvre(nullptr, sorties, 4);
+        EXPECT_FALSE(marques.Traite(bloc));
+        EXPECT_FALSE(marques.SurThreadAudio());
+        etape = 2;
+        while (etape.load() != 3) std::this_thread::yield();
+    }
+    midi.join();
+    EXPECT_TRUE(midiMarque);
+    EXPECT_EQ(gauche[0], 0.0f);
+    EXPECT_EQ(droite[3], 0.0f);
+    EXPECT_EQ(marques.threadAudio.load(), std::thread::id());
+}
+
 TEST(MarquesAudio, ASampleRateIsANumberOfAtLeastOne) {
     struct Cas {
         float donne;
