@@ -9,7 +9,7 @@
 # runs every test but the long renders (label "long": every preset at several tempos,
 # heard in the normal build) and the tests of what runs on several threads (label
 # "threads"), which run last, under ThreadSanitizer. Every build treats a warning as an
-# error. On two cores the whole run takes about 68 minutes (bench/README.md).
+# error. On two cores the whole run takes 40 to 68 minutes, by machine (bench/README.md).
 # usage: tools/test.sh [--full | --help]
 #   --full  the longer run: every test under AddressSanitizer too, and each fuzzer for
 #           FUZZ_SECONDS (there 300).
