@@ -18,8 +18,8 @@ script="$(dirname "$0")/bounce.lua"
 session_env=("LEVEL=$5" "ONOFF=$6")
 # shellcheck source=ardour_session.sh
 source "$(dirname "$0")/ardour_session.sh"
-mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CONFIG_HOME/ardour7/export"
-cp "$(dirname "$0")/signal.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+action_scripts signal.lua
+mkdir -p "$XDG_CONFIG_HOME/ardour7/export"
 cp "$(dirname "$0")/float-wav.format" "$XDG_CONFIG_HOME/ardour7/export/quarvin-float-wav.format"
 cp "$(dirname "$0")/float-wav.preset" "$XDG_CONFIG_HOME/ardour7/export/quarvin-float-wav.preset"
 

@@ -32,8 +32,7 @@ script="$(dirname "$0")/dovrena.lua"
 session_env=("IMPULSE=$impulse" "TIME=$quarter")
 # shellcheck source=ardour_session.sh
 source "$(dirname "$0")/ardour_session.sh"
-mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts"
-cp "$(dirname "$0")/impulse.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+action_scripts impulse.lua
 
 check() {  # check WHAT ARGS...: echocheck on the renders
   measure "$echocheck" "$1" --at "$impulse" "${@:2}"

@@ -19,8 +19,7 @@ script="$(dirname "$0")/metre.lua"
 session_env=("IMPULSE=$impulse" "TIME=$bar")
 # shellcheck source=ardour_session.sh
 source "$(dirname "$0")/ardour_session.sh"
-mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts"
-cp "$(dirname "$0")/impulse.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+action_scripts impulse.lua
 
 run create
 grep -qx "time $bar $bar" "$work/create.log" ||

@@ -22,6 +22,12 @@ rm -rf "$work"; mkdir -p "$work/home" "$work/prefs" "$work/lxvst"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
 export QUARVIN_PREFERENCES_DIR="$work/prefs" QUARVIN_SUPPORT_DIR="${QUARVIN_SUPPORT_DIR:-$work/support}"
 fail() { echo "FAILED: $*"; echo "--- logs kept in $work"; tail -n 40 "$work"/*.log 2>/dev/null; exit 1; }
+# Lua scripts of this folder that a session script loads by name, in Ardour's scripts folder.
+action_scripts() {  # action_scripts FILE.lua...
+  mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts"
+  local f
+  for f in "$@"; do cp "$(dirname "$0")/$f" "$XDG_CONFIG_HOME/ardour7/scripts/"; done
+}
 
 # Ardour caches a scan by path and modification time in whole seconds, and counts a scan
 # that falls in the same second as the file's last change as stale: copy this build, wait a
