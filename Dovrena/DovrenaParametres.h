@@ -79,7 +79,7 @@ public:
     const char* ConvertParamToValue(int index, float value);
     const char* ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }
     // The value text a host shows in its eight characters: the editor's, but a delay time's
-    // tempo division as its note value.
+    // or the LFO rate's tempo division as the note value of what plays.
     const char* TexteHote(int index, float value);
 
     // The tempo division of a delay time: its factor, and its label into text when given.
@@ -146,6 +146,8 @@ private:
     static constexpr int kNombreMiroirs = dovrenaidx::DUAL_KNOB_QUARVIN - dovrenaidx::GUI_FOLLOW_PRESET + 1;
 
     MotsZone Zone() const { return chunk_.Zone(); }
+    // The LFO's rate follows the tempo (both sides' rates read the left switch).
+    bool LfoSynchro() const;
     static void StockeLie(const MotsZone& z, int index, float value);
     void EditionLocator(int index, float value, bool geste);
     void Selection(int index, float value);

@@ -178,12 +178,12 @@ constexpr Construction Construit() {
               DOVRENA_MOT_CANAL(feedback1), "FEEDBACK1_LEFT", 0.5f, G::Temps, kLies);
     c.Reglage(PAN1_LEFT, "Pan L   ", "Pan Delay Left", U::Pourcent, T::BipolaireBorne, mz::PAN1, "PAN1_LEFT", 0.5f,
               G::PanNiveau, kLies);
-    c.Reglage(LEVEL1_LEFT, "Level L ", "Level Delay Left", U::Pourcent, T::NiveauBorne, mz::LEVEL1, "LEVEL1_LEFT", 0.5f,
+    c.Reglage(LEVEL1_LEFT, "Level L ", "Level Delay Left", U::Aucune, T::NiveauBorne, mz::LEVEL1, "LEVEL1_LEFT", 0.5f,
               G::PanNiveau, kLies);
     c.Reglage(FILTER_CUTOFF1_LEFT, "FiltFreq", "Filter Cutoff Frequency", U::Coupure, T::Coupure, mz::FILTER_CUTOFF1,
               "FILTER_CUTOFF1_LEFT", 0.5f, G::Filtre);
-    c.Reglage(FILTER_RES1_LEFT, "FiltRes ", "Filter Resonance", U::Pourcent, T::Resonance,
-              DOVRENA_MOT_CANAL(filterRes1), "FILTER_RES1_LEFT", 0.5f, G::Filtre);
+    c.Reglage(FILTER_RES1_LEFT, "FiltRes ", "Filter Resonance", U::Aucune, T::Resonance, DOVRENA_MOT_CANAL(filterRes1),
+              "FILTER_RES1_LEFT", 0.5f, G::Filtre);
     c.Reglage(FILTER_DRIVE1_LEFT, "FiltDriv", "Filter Drive", U::Pourcent, T::Pourcent, DOVRENA_MOT_CANAL(filterDrive1),
               "FILTER_DRIVE1_LEFT", 0.0f, G::Filtre);
     c.Reglage(FILTER_TO_LFO_MOD_LEFT, "LFOToFil", "LFO To Filter Modulation", U::Pourcent, T::Bipolaire,
@@ -212,7 +212,7 @@ constexpr Construction Construit() {
              "FEEDBACK1_RIGHT", G::Temps);
     c.Droite(PAN1_RIGHT, PAN1_LEFT, "Pan R   ", "Pan Delay Right", U::Pourcent, T::BipolaireBorne, "PAN1_RIGHT",
              G::PanNiveau);
-    c.Droite(LEVEL1_RIGHT, LEVEL1_LEFT, "Level R ", "Level Delay Right", U::Pourcent, T::NiveauBorne, "LEVEL1_RIGHT",
+    c.Droite(LEVEL1_RIGHT, LEVEL1_LEFT, "Level R ", "Level Delay Right", U::Aucune, T::NiveauBorne, "LEVEL1_RIGHT",
              G::PanNiveau);
     c.Reglage(VOLUME_GENERAL, "Gen Lev ", "General Output Level", U::Aucune, T::Gain, mz::VOLUME_GENERAL,
               "VOLUME_GENERAL", 1.0f, G::GainSortie);
@@ -338,7 +338,7 @@ constexpr Construction Construit() {
               mz::TRANSIENT_RELEASE, "TRANSIENT_RELEASE_LEFT", 0.5f, G::Aucun);
     c.Droite(FILTER_CUTOFF1_RIGHT, FILTER_CUTOFF1_LEFT, "FiFrR   ", "Filter Cutoff Frequency Right", U::Coupure,
              T::Coupure, "FILTER_CUTOFF1_RIGHT");
-    c.Droite(FILTER_RES1_RIGHT, FILTER_RES1_LEFT, "FiReR   ", "Filter Resonance Right", U::Pourcent, T::Resonance,
+    c.Droite(FILTER_RES1_RIGHT, FILTER_RES1_LEFT, "FiReR   ", "Filter Resonance Right", U::Aucune, T::Resonance,
              "FILTER_RES1_RIGHT");
     c.Droite(FILTER_DRIVE1_RIGHT, FILTER_DRIVE1_LEFT, "FiDrR   ", "Filter Drive Right", U::Pourcent, T::Pourcent,
              "FILTER_DRIVE1_RIGHT");

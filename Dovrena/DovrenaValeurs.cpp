@@ -44,15 +44,24 @@ const char* CParametresDovrena::ParamName(int index, int /*form*/) {
     return texte_;
 }
 
+bool CParametresDovrena::LfoSynchro() const { return !(Zone()[MotDuParametre(LFO_SYNCHRO_LEFT)] < 0.5f); }
+
 const char* CParametresDovrena::ParamToUnit(int index) {
-    const qeffet::EtatUnites etat{noteKey != 0, Zone()[motzone::MIDI_SYNC] > 0.5f, tempoEnBpm != 0};
+    const qeffet::EtatUnites etat{noteKey != 0, Zone()[motzone::MIDI_SYNC] > 0.5f, tempoEnBpm != 0,
+                                  LigneDe(index).texte == Texte::FrequenceLfo && LfoSynchro()};
     qsys::copyText(texte_, qeffet::TexteUnite(LigneDe(index).unite, etat));
     return texte_;
 }
 
 const char* CParametresDovrena::TexteHote(int index, float value) {
-    if (LigneDe(index).texte == Texte::TempsDelai && Zone()[motzone::MIDI_SYNC] > 0.5f) {
+    const Texte regle = LigneDe(index).texte;
+    if (regle == Texte::TempsDelai && Zone()[motzone::MIDI_SYNC] > 0.5f) {
         qeffet::TexteHoteDivision(texte_, sizeof texte_, Borne(value));
+        return texte_;
+    }
+    // The division the LFO runs at, as the length of its cycle.
+    if (regle == Texte::FrequenceLfo && LfoSynchro()) {
+        qeffet::TexteHoteDivision(texte_, sizeof texte_, Borne(value), qeffet::SensFacteur::Inverse);
         return texte_;
     }
     return ConvertParamToValue(index, value);
@@ -97,7 +106,7 @@ const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
             qeffet::AfficheFreqNotes(qeffet::ParamVersFreqFiltreDynamique(v), noteKey, t, n);
             break;
         case Texte::FrequenceLfo:
-            if (Zone()[MotDuParametre(LFO_SYNCHRO_LEFT)] < 0.5f) {
+            if (!LfoSynchro()) {
                 float copie = v;
                 qeffet::ParamVersFreqLfo(&copie, tempoEnBpm != 0, exactBpmKey != 0, t, n);
             } else {

@@ -129,8 +129,9 @@ const char* CTembrix::ParamName(int index, int /*kind*/) {
 
 const char* CTembrix::ParamToUnit(int index) {
     const tembrixtable::Ligne* l = LigneDe(index);
+    const int synchro = tembrixtable::SynchroDe(index);
     const qeffet::EtatUnites etat{noteDisplayModifier != 0, ZoneActive().mots[kMotSynchroDelai] > 0.5f,
-                                  freqAsBpmFlag != 0};
+                                  freqAsBpmFlag != 0, synchro >= 0 && getParameter(synchro) > 0.5f};
     qsys::copyText(sharedText, qeffet::TexteUnite(l ? l->unite : qeffet::Unite::Aucune, etat));
     return sharedText;
 }

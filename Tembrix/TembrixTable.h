@@ -197,7 +197,7 @@ inline constexpr Entree kHote[] = {
     TEMBRIX_HOTE(VOLUME_GENERAL, "Gen Lev ", "General Output Level", U::Aucune, Gain, 0, 0.6f, E(Volume)),
     TEMBRIX_HOTE(DRY_WET_LEVEL, "Dry/Wet ", "Dry/Wet Mix Level", U::Aucune, Pourcent, 1, 0.5f, E(DryWet)),
     TEMBRIX_HOTE(FILTER_CUTOFF, "FilterFr", "Filter Cutoff", U::Coupure, Coupure, 3, 0.7f, E(Filtre)),
-    TEMBRIX_HOTE(FILTER_RES, "FilterRe", "Filter Resonance", U::Pourcent, Resonance, 4, 0.0f, E(Filtre)),
+    TEMBRIX_HOTE(FILTER_RES, "FilterRe", "Filter Resonance", U::Aucune, Resonance, 4, 0.0f, E(Filtre)),
     TEMBRIX_HOTE(FILTER_DRIVE, "FilterDr", "Filter Drive", U::Pourcent, Pourcent, 5, 0.0f, E(Filtre)),
     TEMBRIX_HOTE(DELAY_TIME, "DelayTim", "Delay Time", U::TempsDelai, TempsDelai, 7, 0.5f, E(Delai)),
     TEMBRIX_HOTE(DELAY_LEVEL, "DelayLev", "Delay Level", U::Aucune, PourcentBorne, 8, 0.5f, E(Delai)),
@@ -481,6 +481,28 @@ constexpr const Ligne* LigneDe(int index) {
 // Whether an index has a key. The locators' keys are known by their index: in the
 // sanitizers' builds, a pointer into the table of their names (or a row's address)
 // compared with null is no constant expression.
+// The sync switch of a tempo-following row (delay time and offset, the two envelope delays,
+// the two LFO rates); -1 for any other index.
+constexpr int SynchroDe(int index) {
+    using namespace tembrixidx;
+    switch (index) {
+        case DELAY_TIME:
+            return DELAY_SYNCHRO;
+        case DELAY_OFFSET_LR:
+            return DELAY_OFFSET_LR_SYNCHRO;
+        case ADSR_DELAYFILTER_:
+            return ADSR_FILTER_DELAY_SYNCHRO;
+        case ADSR_PANLEV_DELAY:
+            return ADSR_PANLEV_DELAY_SYNCHRO;
+        case LFO_FILTER_FREQ:
+            return LFO_FILTER_SYNCHRO;
+        case LFO_PANLEV_FREQ:
+            return LFO_PANLEV_SYNCHRO;
+        default:
+            return -1;
+    }
+}
+
 constexpr bool ACle(int index) {
     if (tembrixidx::kLocators.contains(index)) return true;
     return index >= 0 && index < kNombreLignes && kTable[static_cast<std::size_t>(index)].cle != nullptr;

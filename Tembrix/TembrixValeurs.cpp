@@ -1,6 +1,7 @@
 // The texts a user reads for a parameter value: levels, times, frequencies or note
 // names, tempo divisions, filter names, and the texts of the preset browser and its
 // dialogs. Every text is built in sharedText and valid until the next text request.
+#include <cmath>
 #include <cstring>
 
 #include "Tembrix/Tembrix.h"
@@ -37,11 +38,34 @@ constexpr qpresets::IndicesTextesPresets kIndicesTextesPresets = {
 }  // namespace
 
 const char* CTembrix::TexteHote(int index, float value) {
-    if (TexteDe(index) == Texte::TempsDelai && getParameter(DELAY_SYNCHRO) > 0.5f) {
-        qeffet::TexteHoteDivision(sharedText, sizeof sharedText, value);
-        return sharedText;
+    const int synchro = tembrixtable::SynchroDe(index);
+    if (synchro < 0 || !(getParameter(synchro) > 0.5f)) return ConvertParamToValue(index, value);
+    char* t = sharedText;
+    constexpr std::size_t n = sizeof sharedText;
+    using qeffet::SensFacteur;
+    switch (TexteDe(index)) {
+        case Texte::TempsDelai:
+            qeffet::TexteHoteDivision(t, n, value);
+            break;
+        case Texte::OffsetLR: {
+            // The centre reads as the editor has it; either side, the offset's note value
+            // and the side it goes to.
+            if (value == 0.5f) return ConvertParamToValue(index, value);
+            const float w = static_cast<float>(2.0 * (static_cast<double>(value) - 0.5));
+            qeffet::TexteHoteDivision(t, n, std::fabs(w));
+            qsys::appendText(t, n, value < 0.5f ? "->L" : "->R");
+            break;
+        }
+        case Texte::DelaiEnveloppe:
+            qeffet::TexteHoteDivision(t, n, 1.0f - value, SensFacteur::Inverse);
+            break;
+        case Texte::FrequenceLfo:
+            qeffet::TexteHoteDivision(t, n, value, SensFacteur::Inverse);
+            break;
+        default:
+            return ConvertParamToValue(index, value);
     }
-    return ConvertParamToValue(index, value);
+    return sharedText;
 }
 
 const char* CTembrix::ConvertParamToValue(int index, float value) {
@@ -103,9 +127,10 @@ void CTembrix::TexteConversion(int index, float value) {
     char* t = sharedText;
     constexpr std::size_t n = sizeof sharedText;
     const float v = value;
-    // The sync switch of each tempo-following row: delay time and offset, the two
-    // envelope delays, the two LFO rates.
-    const auto synchro = [this](int parametre) { return getParameter(parametre) > 0.5f; };
+    const bool synchro = [this, index] {
+        const int s = tembrixtable::SynchroDe(index);
+        return s >= 0 && getParameter(s) > 0.5f;
+    }();
     switch (TexteDe(index)) {
         case Texte::Gain:
             qeffet::TexteRegle(qeffet::RegleTexte::Gain, v, t, n);
@@ -117,7 +142,7 @@ void CTembrix::TexteConversion(int index, float value) {
             qeffet::TexteRegle(qeffet::RegleTexte::Resonance, v, t, n);
             break;
         case Texte::TempsDelai:
-            if (synchro(DELAY_SYNCHRO)) {
+            if (synchro) {
                 ParamToDecompositionTempoDelay(t, n, v);
             } else {
                 qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(v)));
@@ -127,7 +152,7 @@ void CTembrix::TexteConversion(int index, float value) {
             const float w = static_cast<float>(2.0 * (static_cast<double>(v) - 0.5));
             if (v == 0.5f) {
                 qsys::copyText(t, n, "Center");
-            } else if (synchro(DELAY_OFFSET_LR_SYNCHRO)) {
+            } else if (synchro) {
                 ParamToDecompositionTempoDelay(t, n, w);
                 const std::size_t l = std::strlen(t);
                 qsys::copyText(t + l, n - l, v < 0.5f ? "->Left" : "->Right");
@@ -142,7 +167,7 @@ void CTembrix::TexteConversion(int index, float value) {
             break;
         }
         case Texte::DelaiEnveloppe:
-            if (synchro(index == ADSR_DELAYFILTER_ ? ADSR_FILTER_DELAY_SYNCHRO : ADSR_PANLEV_DELAY_SYNCHRO)) {
+            if (synchro) {
                 ParamToDecompositionTempoDelay(t, n, 1.0f - v);
             } else {
                 qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(v)));
@@ -155,7 +180,7 @@ void CTembrix::TexteConversion(int index, float value) {
             qeffet::TexteRegle(qeffet::RegleTexte::Release, v, t, n);
             break;
         case Texte::FrequenceLfo:
-            if (synchro(index == LFO_FILTER_FREQ ? LFO_FILTER_SYNCHRO : LFO_PANLEV_SYNCHRO)) {
+            if (synchro) {
                 // The division the LFO runs at, as the delay shows its own.
                 ParamToDecompositionTempoDelay(t, n, v);
             } else {

@@ -46,18 +46,24 @@ const float sTableDecompTempoDelay[40] = {
 };
 
 const char* const sTableDecompTempoAffDelay[kNombreDivisions] = {
-    "*32",       "*16   (1/64)", "*12   (1/32T)", "*8    (1/32)", "*7",           "*6    (1/16T)", "*5.5",
-    "*5",        "*4.5",         "*4    (1/16)",  "*3.5",         "*3    (1/8T)", "*2.5 ",         "*2    (1/8)",
-    "*1.75",     "*1.66",        "*1.5  (1/4T)",  "*1.33 (1/8.)", "*1.25",        "(1/4)",         "/1.25",
-    "/1.33",     "/1.5  (1/4.)", "/1.66 (1/2T)",  "/1.75",        "/2    (1/2)",  "/2.5",          "/3    (1/2.)",
-    "/3.5",      "/4    (1)",    "/4.5",          "/5",           "/5.5",         "/6    (1.)",    "/7",
-    "/8    (2)", "/16",
+    "*32",          "*16   (1/64)", "*12   (1/32T)", "*8    (1/32)", "*7",           "*6    (1/16T)", "*5.5",
+    "*5",           "*4.5",         "*4    (1/16)",  "*3.5",         "*3    (1/8T)", "*2.5 ",         "*2    (1/8)",
+    "*1.75",        "*1.66",        "*1.5  (1/4T)",  "*1.33 (1/8.)", "*1.25",        "(1/4)",         "/1.25",
+    "/1.33 (1/2T)", "/1.5  (1/4.)", "/1.66",         "/1.75",        "/2    (1/2)",  "/2.5",          "/3    (1/2.)",
+    "/3.5",         "/4    (1)",    "/4.5",          "/5",           "/5.5",         "/6    (1.)",    "/7",
+    "/8    (2)",    "/16",
 };
 
 const char* const sTableDivisionHote[kNombreDivisions] = {
     "1/128", "1/64", "1/32T", "1/32", "1/28", "1/16T", "1/22", "1/20", "1/18", "1/16", "1/14", "1/8T", "1/10",
     "1/8",   "1/7",  "3/20",  "1/4T", "1/8.", "1/5",   "1/4",  "5/16", "1/2T", "1/4.", "5/12", "7/16", "1/2",
     "5/8",   "1/2.", "7/8",   "1/1",  "9/8",  "5/4",   "11/8", "1/1.", "7/4",  "2/1",  "4/1",
+};
+
+const char* const sTablePeriodeHote[kNombreDivisions] = {
+    "8/1",  "4/1",  "3/1",  "2/1",  "7/4",  "1/1.", "11/8", "5/4",   "9/8",  "1/1",  "7/8",  "1/2.", "5/8",
+    "1/2",  "7/16", "5/12", "1/4.", "1/2T", "5/16", "1/4",  "1/5",   "1/8.", "1/4T", "3/20", "1/7",  "1/8",
+    "1/10", "1/8T", "1/14", "1/16", "1/18", "1/20", "1/22", "1/16T", "1/28", "1/32", "1/64",
 };
 
 const int sTableRatioSyncLfo[kNombreRatiosLfo] = {-128, -64, -32, -24, -16, -12, -8, -7, -6, -5, -4,
@@ -192,8 +198,9 @@ float ParamToDecompositionTempoDelay(char* text, std::size_t size, float x) {
     return sTableDecompTempoDelay[i];
 }
 
-void TexteHoteDivision(char* text, std::size_t size, float x) {
-    qsys::copyText(text, size, sTableDivisionHote[DivisionDe(x)]);
+void TexteHoteDivision(char* text, std::size_t size, float x, SensFacteur sens) {
+    const char* const* table = sens == SensFacteur::Longueur ? sTableDivisionHote : sTablePeriodeHote;
+    qsys::copyText(text, size, table[DivisionDe(x)]);
 }
 
 float SnapTempoDelayToParam(float multiple) {

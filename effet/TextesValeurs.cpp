@@ -85,7 +85,7 @@ const char* TexteUnite(Unite unite, const EtatUnites& etat) {
         case Unite::TempsDelai:
             return etat.delaiSynchro ? "" : "ms";
         case Unite::FrequenceLfo:
-            return etat.frequencesEnBpm ? "Bpm" : "Hz";
+            return etat.suitTempo ? "" : etat.frequencesEnBpm ? "Bpm" : "Hz";
     }
     return "";
 }

@@ -39,7 +39,7 @@ enum class Unite : unsigned char {
     MilliS,        // "mS"
     Coupure,       // "Hz", empty while the cutoff is shown as a note
     TempsDelai,    // "ms", empty while the delay follows the tempo
-    FrequenceLfo,  // "Hz", or "Bpm" while rates are shown as tempi
+    FrequenceLfo,  // "Hz", or "Bpm" while rates are shown as tempi; empty while the rate follows the tempo
 };
 
 // The effect's state that the units follow.
@@ -47,6 +47,7 @@ struct EtatUnites {
     bool notes;            // cutoffs shown as notes
     bool delaiSynchro;     // the delay time follows the tempo
     bool frequencesEnBpm;  // rates shown as tempi
+    bool suitTempo;        // the parameter asked about follows the tempo (an LFO rate then has no unit)
 };
 
 const char* TexteUnite(Unite unite, const EtatUnites& etat);

@@ -55,7 +55,7 @@ TEST_F(TembrixDispatcher, TextRequests) {
     EXPECT_EQ(value(100000, 0.5f), "");
 
     const char* unit = nullptr;
-    EXPECT_EQ(call(-12, 4, 0, &unit), 0);
+    EXPECT_EQ(call(-12, 5, 0, &unit), 0);
     ASSERT_NE(unit, nullptr);
     EXPECT_STREQ(unit, "%");
 
@@ -114,7 +114,7 @@ TEST_F(TembrixDispatcher, HostSeesTextsOfTheCurrentValues) {
     EXPECT_STREQ(text, "25.00");
     call(effGetParamLabel, 1, 0, text);
     EXPECT_STREQ(text, "");
-    call(effGetParamLabel, 4, 0, text);
+    call(effGetParamLabel, 5, 0, text);
     EXPECT_STREQ(text, "%");
     effect->setParameter(effect, 11, 1.0f);
     call(effGetParamDisplay, 11, 0, text);

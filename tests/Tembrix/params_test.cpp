@@ -36,7 +36,7 @@ const NomAttendu kNoms[95] = {
     {"Gen Lev ", "General Output Level", ""},
     {"Dry/Wet ", "Dry/Wet Mix Level", ""},
     {"FilterFr", "Filter Cutoff", "Hz"},
-    {"FilterRe", "Filter Resonance", "%"},
+    {"FilterRe", "Filter Resonance", ""},
     {"FilterDr", "Filter Drive", "%"},
     {"DelayTim", "Delay Time", "ms"},
     {"DelayLev", "Delay Level", ""},
@@ -278,7 +278,8 @@ TEST_F(Params, UnitsThatFollowTheEffectsState) {
     EXPECT_STREQ(fx->ParamToUnit(33), "Bpm");
     fx->noteDisplayModifier = 0x40;
     EXPECT_STREQ(fx->ParamToUnit(3), "");
-    EXPECT_STREQ(fx->ParamToUnit(4), "%");
+    EXPECT_STREQ(fx->ParamToUnit(4), "");
+    EXPECT_STREQ(fx->ParamToUnit(5), "%");
 }
 
 TEST_F(Params, PropertiesClearTheRecordAndFillTheLabels) {

@@ -332,7 +332,8 @@ TEST(TembrixHostList, AllParametersWithNamesUnitsAndTexts) {
     EXPECT_EQ(cell(2, 1), "Dry/Wet ");
     EXPECT_EQ(cell(3, 1), "FilterFr");
     EXPECT_EQ(cell(3, 2), "Hz");
-    EXPECT_EQ(cell(4, 2), "%");
+    EXPECT_EQ(cell(4, 2), "");
+    EXPECT_EQ(cell(5, 2), "%");
     EXPECT_EQ(cell(10, 1), "ModWheel");
     EXPECT_EQ(cell(11, 1), "PitchBnd");
     EXPECT_EQ(cell(11, 3), "50.00");

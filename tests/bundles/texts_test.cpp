@@ -209,6 +209,121 @@ TEST_P(Texts, EveryDelayDivisionReadsAsItsOwnNoteValue) {
     }
 }
 
+// Every other parameter on the tempo's divisions reads as the note value of what plays, whole
+// within a host's eight characters and told apart from every other division: the delay
+// offset as its length and side, the envelopes' delays and the LFOs' cycles as the modules
+// read the factor (-n: n quarter notes; n: a quarter over n); a rate that follows the tempo
+// has no unit.
+TEST(TextsSynced, EveryTempoDivisionReadsAsTheNoteValueOfWhatPlays) {
+    enum class Lecture { Longueur, Inverse, InverseRenversee };
+    struct Case {
+        const char* bundle;
+        int index;
+        int sync;             // the switch that puts it on the divisions
+        Lecture lecture;      // how the module reads division k's factor
+        const char* suffixe;  // the side of an offset ("" when none)
+        bool lfo;             // a rate, whose unit goes while it follows the tempo
+    };
+    const Case kCases[] = {
+        {TEMBRIX_BUNDLE, 8, 91, Lecture::Longueur, "->R", false},        // delay offset, right of centre
+        {TEMBRIX_BUNDLE, 16, 86, Lecture::InverseRenversee, "", false},  // filter envelope's delay
+        {TEMBRIX_BUNDLE, 23, 89, Lecture::InverseRenversee, "", false},  // pan/level envelope's delay
+        {TEMBRIX_BUNDLE, 30, 74, Lecture::Inverse, "", true},            // filter LFO's rate
+        {TEMBRIX_BUNDLE, 33, 81, Lecture::Inverse, "", true},            // pan/level LFO's rate
+        {DOVRENA_BUNDLE, 8, 35, Lecture::Inverse, "", true},             // the LFO's rate
+    };
+    const auto texte = [](HostedInstance& fx, int opcode, int index) {
+        char t[64];
+        std::memset(t, 'x', sizeof t);
+        fx.call(opcode, index, 0, t);
+        return std::string(t, strnlen(t, sizeof t));
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.bundle << " " << c.index);
+        TempFolder prefs;
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        HostedInstance fx(bundleMain(c.bundle), 512);
+        ASSERT_NE(fx.get(), nullptr);
+        vst2::AEffect* e = fx.get();
+        const std::string libre = texte(fx, vst2::effGetParamLabel, c.index);
+        e->setParameter(e, c.sync, 1.0f);
+        std::set<std::string> vus;
+        for (int k = 0; k < 37; ++k) {
+            const float milieu = k == 36 ? 1.0f : static_cast<float>((k + 0.5) / 36.0);
+            // The value that selects division k: the offset's right half maps 0.5..1 onto it,
+            // an envelope's delay reads its division at 1 - v.
+            float v = milieu;
+            if (c.lecture == Lecture::InverseRenversee) v = 1.0f - milieu;
+            if (*c.suffixe) v = 0.5f + 0.5f * milieu;
+            e->setParameter(e, c.index, v);
+            std::string t = texte(fx, vst2::effGetParamDisplay, c.index);
+            EXPECT_LE(t.size(), static_cast<std::size_t>(vst2::kVstMaxParamStrLen)) << t;
+            EXPECT_TRUE(vus.insert(t).second) << "division " << k << " reads as another: " << t;
+            const std::string suffixe = c.suffixe;
+            if (!suffixe.empty()) {
+                ASSERT_GE(t.size(), suffixe.size()) << t;
+                EXPECT_EQ(t.substr(t.size() - suffixe.size()), suffixe) << t;
+                t.resize(t.size() - suffixe.size());
+            }
+            const double noires = c.lecture == Lecture::Longueur ? kDivisionsEnNoires[k] : 1.0 / kDivisionsEnNoires[k];
+            EXPECT_NEAR(LongueurNote(t), noires / 4.0, 1e-9) << "division " << k << ": " << t;
+            if (c.lfo) {
+                EXPECT_EQ(texte(fx, vst2::effGetParamLabel, c.index), "") << "division " << k;
+            }
+        }
+        // Off the tempo, the free text and unit come back.
+        e->setParameter(e, c.sync, 0.0f);
+        EXPECT_EQ(texte(fx, vst2::effGetParamLabel, c.index), libre);
+        EXPECT_LT(LongueurNote(texte(fx, vst2::effGetParamDisplay, c.index)), 0.0);
+    }
+}
+
+// The offset's left half reads as the same lengths going left, and its centre as the editor
+// has it.
+TEST(TextsSynced, TheDelayOffsetNamesItsSide) {
+    TempFolder prefs;
+    setEnvironment("manual", prefs.path(), builtSupportFolder());
+    HostedInstance fx(bundleMain(TEMBRIX_BUNDLE), 512);
+    ASSERT_NE(fx.get(), nullptr);
+    vst2::AEffect* e = fx.get();
+    e->setParameter(e, 91, 1.0f);
+    const struct {
+        float value;
+        const char* text;
+    } kDonnes[] = {{0.5f, "Center"},
+                   {0.0f, "4/1->L"},
+                   {1.0f, "4/1->R"},
+                   {0.5f - 0.5f * 19.5f / 36, "1/4->L"},
+                   {0.5f + 0.5f * 2.5f / 36, "1/32T->R"}};
+    for (const auto& d : kDonnes) {
+        e->setParameter(e, 8, d.value);
+        char t[64] = {};
+        fx.call(vst2::effGetParamDisplay, 8, 0, t);
+        EXPECT_STREQ(t, d.text) << d.value;
+    }
+}
+
+// The host's unit says what its number is: a level and a resonance are no percentages.
+TEST(TextsUnits, ALevelAndAResonanceHaveNoPercentSign) {
+    struct Case {
+        const char* bundle;
+        int index;
+    };
+    for (const Case& c :
+         {Case{DOVRENA_BUNDLE, 3}, Case{DOVRENA_BUNDLE, 20}, Case{DOVRENA_BUNDLE, 5}, Case{TEMBRIX_BUNDLE, 4}}) {
+        SCOPED_TRACE(c.index);
+        TempFolder prefs;
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        HostedInstance fx(bundleMain(c.bundle), 512);
+        ASSERT_NE(fx.get(), nullptr);
+        fx.get()->setParameter(fx.get(), c.index, 1.0f);
+        char unite[64] = {}, valeur[64] = {};
+        fx.call(vst2::effGetParamLabel, c.index, 0, unite);
+        fx.call(vst2::effGetParamDisplay, c.index, 0, valeur);
+        EXPECT_STREQ(unite, "") << valeur;
+    }
+}
+
 // A bundle copied without its Resources folder: each of two instances in one process
 // opens an editor of the placeholder's 32 x 32, and stderr has one line, which names the
 // folder and what to install.
