@@ -186,16 +186,8 @@ void CDovrena::getProgramName(char* name) {
 }
 
 void CDovrena::ProgrammeCharge() {
-    // The words the zone derives from those the file gave follow at once, as after a
-    // restore: a host that saves right after the load reads the state the next tick
-    // leaves. The engine takes the new program once the output has faded out (the audio
-    // side then programs it from the words published now), never while the old one is
-    // still heard.
-    curProgram = -1;
     programmeEnCours = 1;
-    DeriveCoteUI();
-    PublieZone();
-    setProgram(0);
+    ProgrammeLu();
 }
 
 void CDovrena::ReprogrammeZoneActive() {

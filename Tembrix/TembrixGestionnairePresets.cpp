@@ -23,13 +23,8 @@ const qpresets::DescriptionPresets CTembrix::kDescriptionPresets = {
 // What the manager asks of Tembrix.
 
 void CTembrix::ProgrammeCharge() {
-    curProgram = -1;
     programmeEnCours = 1;
-    // The words the zone derives from those the file gave follow at once, as after a
-    // restore: a host that saves right after the load reads the state the next tick leaves.
-    DeriveCoteUI();
-    reprogramPending = 1;
-    setProgram(0);
+    ProgrammeLu();
 }
 
 // ---------------------------------------------------------------------------------

@@ -487,9 +487,10 @@ public:
 
     // -----------------------------------------------------------------------------
     // What the preset manager sets going and shows (qeffet::AdaptateurPresetsEffet hands
-    // its operations here); what a loaded preset sets going (ProgrammeCharge) is the
-    // effect's. A reading under way marks the reprogramming active; the editor's displays
-    // are refreshed through RafraichitComposant, so never from the audio thread.
+    // its operations here); a loaded preset (ProgrammeCharge) is the effect's, which sets
+    // its own flags and goes on with ProgrammeLu. A reading under way marks the
+    // reprogramming active; the editor's displays are refreshed through RafraichitComposant,
+    // so never from the audio thread.
     void LectureEnCours(bool enCours) { travailIdle.reprogrammingActive = enCours ? 1 : 0; }
     void AffichageHote() { updateDisplay(); }
     void SelectionMidi(int subgroup, int group) { entreeMidi.Selection(subgroup, group); }
@@ -505,6 +506,18 @@ public:
         if (Editeur* ed = EditeurEffet()) ed->MiseAJourInfoPresets();
     }
     void DemandeRedessin() { travailIdle.demandeRedessin = 1; }
+    // UI side: a program read into the active zone (a preset loaded, whichever way). What the
+    // UI side keeps beside the zone follows at once, as after a restore: a host that saves
+    // right after the load reads the state the next tick leaves. The next tick brings the UI
+    // side and the editor in line with the zone (ReprogrammationSynchrone), whether sound
+    // plays or not; the engine takes the program once the output has faded out, never while
+    // the old one is still heard.
+    void ProgrammeLu() {
+        curProgram = -1;
+        effet().DeriveCoteUI();
+        travailIdle.reprogramPending = 1;
+        setProgram(0);
+    }
 
     // -----------------------------------------------------------------------------
     // The idle timer: every 0.2 s, one thread of the process ticking every instance in
