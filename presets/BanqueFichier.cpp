@@ -78,16 +78,24 @@ bool CopieFichier(std::FILE* source, std::FILE* destination) {
     }
 }
 
+// Whether a token is one of the lines that frame a block.
+bool EstMarque(const char* jeton) {
+    for (const char* marque : {kJetonDebutInformation, kJetonFinInformation, kJetonDebutPreset, kJetonFinPreset})
+        if (std::strcmp(jeton, marque) == 0) return true;
+    return false;
+}
+
 // A parameter file into its block of an export: its key and value pairs as a preset load
 // reads them (a key, then a value, each skipping the separators before it; a key cut off
 // by the end of the file is dropped), one "!key#value#" line each. The block then loads
 // as the file did, whatever the file holds: its bytes copied as they are, a file cut
 // short in a line ran on into the block's end marker and the presets after it, and the
-// import lost them all. A key that is the end marker is no key of a preset: dropped.
+// import lost them all. A key that frames blocks is no key of a preset (a load passes
+// it over) and would read as the block's own frame: dropped with its value.
 // false on a failed write.
 bool CopieParametres(std::FILE* prt, std::FILE* banque) {
     return LecturePaires(prt, [banque](const char* cle, const char* valeur) {
-        return std::strcmp(cle, kJetonFinPreset) == 0 || std::fprintf(banque, "!%s#%s#\n", cle, valeur) >= 0;
+        return EstMarque(cle) || std::fprintf(banque, "!%s#%s#\n", cle, valeur) >= 0;
     });
 }
 
@@ -129,13 +137,6 @@ bool EnTeteValide(std::FILE* f, const char* produit) {
     float version = 0.0f;
     LectureFloat(f, &version);
     return true;
-}
-
-// Whether a token is one of the lines that frame a block.
-bool EstMarque(const char* jeton) {
-    for (const char* marque : {kJetonDebutInformation, kJetonFinInformation, kJetonDebutPreset, kJetonFinPreset})
-        if (std::strcmp(jeton, marque) == 0) return true;
-    return false;
 }
 
 // True when bytes [de, a) of a file hold nothing of a key or a value: separators only.

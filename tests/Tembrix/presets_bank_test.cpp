@@ -676,8 +676,8 @@ TEST_F(Banks, ADamagedMiddleBlockIsLeftOutAndTheOthersComeIn) {
 }
 
 // Parameter files as a cut copy or a hand edit leave them go into the bank as their key
-// and value pairs load: a file cut in a value or in a key, or holding the block's end
-// marker as a key, no longer takes the rest of the bank with it. Each preset imported
+// and value pairs load: a file cut in a value or in a key, or holding keys that frame a
+// bank's blocks, no longer takes the rest of the bank with it. Each preset imported
 // loads as its original did, and a file of the writer's own lines keeps its bytes.
 TEST_F(Banks, ParameterFilesExportAsTheyLoad) {
     const std::string head = "!VERSION_PRESET#1.000000e+00#\n!VOLUME_GENERAL#";
@@ -693,6 +693,12 @@ TEST_F(Banks, ParameterFilesExportAsTheyLoad) {
          head + "3e-01#\n!FILTER_RES#2e-01#\n"},
         {"line ends of another system", "!VOLUME_GENERAL#1.5e-01#\r\n!FILTER_RES#5e-01#\r\n",
          "!VOLUME_GENERAL#1.5e-01#\n!FILTER_RES#5e-01#\n"},
+        // As an import of a bank without an end line once wrote it: the next block's frame
+        // and keys, each empty value pairing a key with the next line's key.
+        {"the frame of another block",
+         head + "3e-01#\n!DEBUT_INFORMATION_PRESET##\n!NOM_PRESET#Next#\n"
+                "!FIN_INFORMATION_PRESET##\n!DEBUT_PRESET##\n!FILTER_RES#2e-01#\n",
+         head + "3e-01#\n!Next#FIN_INFORMATION_PRESET#\n"},
         {"the writer's lines", Parameters("6.000000e-01"), Parameters("6.000000e-01")},
     };
     std::vector<int> numbers;

@@ -945,6 +945,96 @@ protected:
         EXPECT_EQ(presetsUtilisateur() - avant, n);
     }
 
+    // A user preset, in the bank of the loaded factory preset, whose parameter file holds a
+    // line keyed by one of the words that frame a bank's blocks, with a value or with an
+    // empty one (it loads all the same): that bank exported, then imported, brings every
+    // preset back without a notice, each loading as the one it came from, word for word.
+    void VerifieMotsDeCadre() {
+        namespace fs = std::filesystem;
+        ouvre();
+        trie(0);
+        CViewContainer* panneau = this->ed->notice_.conteneur;
+        const std::string groupe = groupeCharge(0);
+        const std::string utilisateur = this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User/";
+        // "Mine" joins that bank.
+        std::string information;
+        {
+            std::ifstream in(utilisateur + "preset1000.inf", std::ios::binary);
+            information.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::string mineBanque = "!NOM_BANQUE#Mine#";
+        ASSERT_NE(information.find(mineBanque), std::string::npos);
+        information.replace(information.find(mineBanque), mineBanque.size(), "!NOM_BANQUE#" + groupe + "#");
+        std::ofstream(utilisateur + "preset1000.inf", std::ios::binary) << information;
+        this->fx->InitImageDisqueRecherchePreset();
+        idle();
+        // The bank's presets, by name, with their parameter files.
+        std::map<std::string, std::string> originaux;
+        for (const quarvin_test::PresetLu& p : presets()) {
+            if (p.texte("NOM_BANQUE") != groupe) continue;
+            char nom[24];
+            std::snprintf(nom, sizeof nom, "preset%.4d.prt", p.numero);
+            originaux[p.nom()] = (p.numero < 1000 ? usine() + "/" : utilisateur) + nom;
+        }
+        ASSERT_EQ(originaux.count("Mine"), 1u);
+        ASSERT_GE(originaux.size(), 3u) << "a bank of a few presets";
+        std::string parametres;
+        {
+            std::ifstream in(originaux["Mine"], std::ios::binary);
+            parametres.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::size_t apresVersion = parametres.find('\n') + 1;
+        ASSERT_GT(apresVersion, 0u);
+        ASSERT_LT(apresVersion, parametres.size());
+        // A parameter file as a load reads it, over the zone loaded now.
+        const auto charge = [this](const std::string& chemin) {
+            auto zone = this->fx->ZoneActive();
+            std::FILE* f = std::fopen(chemin.c_str(), "rb");
+            EXPECT_NE(f, nullptr) << chemin;
+            if (f) {
+                this->fx->LectureParametresFichier(&zone, f);
+                std::fclose(f);
+            }
+            return zone;
+        };
+        const std::string dossier = this->dossierPrefs() + "/framing";
+        fs::create_directories(dossier);
+        for (const char* mot : {"DEBUT_INFORMATION_PRESET", "FIN_INFORMATION_PRESET", "DEBUT_PRESET", "FIN_PRESET"}) {
+            for (const char* valeur : {"5.000000e-01", ""}) {
+                const std::string ligne = std::string("!") + mot + "#" + valeur + "#\n";
+                SCOPED_TRACE(ligne);
+                std::string avec = parametres;
+                avec.insert(apresVersion, ligne);
+                std::ofstream(originaux["Mine"], std::ios::binary) << avec;
+                const std::string chemin = dossier + "/" + mot + (*valeur ? " value" : " empty") + ".brnd";
+                banqueFichier(4, chemin);
+                ASSERT_FALSE(montre(panneau)) << notice().second;
+                const auto avant = fichiersUtilisateur();
+                banqueFichier(5, chemin);
+                EXPECT_FALSE(montre(panneau)) << notice().second;
+                this->ed->FermetureDialogueOuverts();
+                std::map<std::string, std::string> venus;  // by name, their parameter files
+                for (const auto& [nom, contenu] : fichiersUtilisateur()) {
+                    if (avant.count(nom) || nom.size() < 4 || nom.compare(nom.size() - 4, 4, ".inf") != 0) continue;
+                    if (contenu == "!removed#") continue;
+                    const std::string prt = utilisateur + nom.substr(0, nom.size() - 4) + ".prt";
+                    venus[quarvin_test::LignesCle(utilisateur + nom)["NOM_PRESET"]] = prt;
+                }
+                std::vector<std::string> attendus, arrives;
+                for (const auto& o : originaux) attendus.push_back(o.first);
+                for (const auto& v : venus) arrives.push_back(v.first);
+                EXPECT_EQ(arrives, attendus);
+                for (const auto& [nom, prt] : venus) {
+                    if (!originaux.count(nom)) continue;
+                    SCOPED_TRACE(nom);
+                    const auto original = charge(originaux[nom]);
+                    const auto importe = charge(prt);
+                    EXPECT_EQ(std::memcmp(&original, &importe, sizeof original), 0);
+                }
+            }
+        }
+    }
+
     // A file name longer than the notice's line can show: the line shows its beginning,
     // never cut inside a character, and an ellipsis inside the quotes.
     void VerifieNomsLongsDansLaNotice() {
