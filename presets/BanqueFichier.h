@@ -9,12 +9,15 @@
 //   <the twelve lines of its information file, with the bank of the export>
 //   !FIN_INFORMATION_PRESET#
 //   !DEBUT_PRESET#
-//   <its parameter file's key and value pairs as a load reads them, "!key#value#" each>
+//   <its parameter file's key and value pairs as a load reads them, "!key#value#" each,
+//    but for keys among the four words above, which a load passes over>
 //   !FIN_PRESET#
 //
 // A preset whose files cannot be opened leaves a lone start line, which the import reads
 // past. The import turns every complete block into a new user preset with a free number,
-// all under one bank name that it makes unique.
+// all under one bank name that it makes unique. It reads a line keyed by one of the four
+// words whole, value and all; among a block's parameters such a line with a value (as
+// earlier exports copied a parameter file's lines) is one of the preset's own.
 #pragma once
 
 #include <cstddef>
