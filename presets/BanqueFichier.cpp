@@ -330,6 +330,11 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
         return bilan;
     }
     bilan.resultat = ResultatImport::Importe;
+    // A block begun and left out: cut short by the end of the file, or damaged before it.
+    const auto laisse = [&] {
+        ++bilan.laisses;
+        if (std::feof(f)) bilan.coupe = true;
+    };
     char nomBanque[64] = "";
     bool premier = true;
     while (!std::feof(f) && !std::ferror(f)) {
@@ -350,14 +355,14 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
             if (resultat == -1) {
                 // The file ends well only after a whole block: a block it cuts, a zero
                 // byte or anything of a key or a value left is damage.
-                if (entame || !std::feof(f) || !Separateurs(lu.Octets(), depart, lu.Taille())) bilan.abime = true;
+                if (entame || !std::feof(f) || !Separateurs(lu.Octets(), depart, lu.Taille())) laisse();
                 break;
             }
             if (resultat == 2) {
                 // A start line among a block's keys: that block was cut short, and this one
                 // starts afresh.
                 if (entame) {
-                    bilan.abime = true;
+                    laisse();
                     entame = false;
                     InformationExportParDefaut(&record, numero);
                 }
@@ -391,7 +396,7 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
             image.insert_or_assign(numero, record);
             bilan.numeros.push_back(numero);
         } else if (devenir == Devenir::abime) {
-            bilan.abime = true;
+            laisse();
             if (!debutSuivant) SauteAuBlocSuivant(f);
         }
     }
@@ -408,7 +413,10 @@ ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan) {
         case ResultatImport::Refuse:
             return bilan.refus;
         case ResultatImport::Importe:
-            return bilan.numeros.empty() ? kImportSansPreset : bilan.abime ? kImportIncomplet : kImportFait;
+            if (bilan.numeros.empty()) return kImportSansPreset;
+            // Blocks left out before the end of the file (besides one it cut).
+            if (bilan.laisses > (bilan.coupe ? 1 : 0)) return kImportAbime;
+            return bilan.coupe ? kImportIncomplet : kImportFait;
         case ResultatImport::Integrite:
             return kImportIntegrite;
     }

@@ -96,7 +96,8 @@ enum ResultatImportBanque : int {
     kImportIntegrite = 7,       // a block's integrity code failed
     kImportCheminTropLong = 8,  // the path does not fit kTailleCheminBanque
     kImportSansDossier = 9,     // no user folder to write the presets into
-    kImportIncomplet = 10,      // cut or damaged: its whole presets came in, and only they
+    kImportIncomplet = 10,      // cut short: its whole presets came in, and only they
+    kImportAbime = 11,          // damaged before its end: its whole presets came in, and only they
 };
 
 struct BilanImport {
@@ -105,9 +106,13 @@ struct BilanImport {
     // kImportSansDossier).
     ResultatImportBanque refus = kImportAbsent;
     std::vector<int> numeros;  // the presets imported and kept, in file order
-    // Importe: the file is cut or damaged (a block cut short by the end of the file or by
-    // a zero byte, a block's lines out of their order); only its whole blocks came in.
-    bool abime = false;
+    // Importe: the blocks begun and left out, for the file is cut or damaged (a block cut
+    // short by the end of the file or by a zero byte, a block's lines out of their order);
+    // only its whole blocks came in. coupe: one of them is the block the end of the file
+    // cut short.
+    int laisses = 0;
+    bool coupe = false;
+    bool abime() const { return laisses > 0; }
 };
 
 // The answer to the editor of an import that ended with bilan.
@@ -118,7 +123,7 @@ ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan);
 // presets in repertoireUtilisateur, each entered into image with its whole record (user
 // preset, the unique bank name, today's modification date). Every number comes from
 // RechercheNumeroLibre. A block whose files cannot be created is passed over; a damaged
-// block (see BilanImport::abime) is passed over up to the next block's start line; a
+// block (see BilanImport::laisses) is passed over up to the next block's start line; a
 // block cut short by the end of the file, or whose parameter lines cannot be written,
 // stops the import. Either way the block leaves no file behind (its number is a
 // tombstone again).

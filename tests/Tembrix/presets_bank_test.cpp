@@ -619,13 +619,15 @@ TEST_F(Banks, EveryCutOfABankImportsTheWholeBlocksOnly) {
         ASSERT_EQ(bilan.numeros, expected) << "cut at " << cut;
         const std::size_t lost = expected.size();
         if (lost < ends.size() && cut > firstKeys[lost] + 1) {
-            EXPECT_TRUE(bilan.abime) << "cut at " << cut;
+            EXPECT_TRUE(bilan.abime()) << "cut at " << cut;
+            EXPECT_TRUE(bilan.coupe) << "cut at " << cut;
+            EXPECT_EQ(bilan.laisses, 1) << "cut at " << cut;
             EXPECT_EQ(qpresets::ResultatPourEditeur(bilan),
                       lost == 0 ? qpresets::kImportSansPreset : qpresets::kImportIncomplet)
                 << "cut at " << cut;
         }
         if (cut == full.size() || (lost > 0 && cut <= ends[lost - 1] + 2)) {
-            EXPECT_FALSE(bilan.abime) << "cut at " << cut;
+            EXPECT_FALSE(bilan.abime()) << "cut at " << cut;
         }
         EXPECT_EQ(bilan.resultat,
                   cut < kHeader.size() - 6 ? qpresets::ResultatImport::Refuse : qpresets::ResultatImport::Importe)
@@ -673,8 +675,12 @@ TEST_F(Banks, ADamagedMiddleBlockIsLeftOutAndTheOthersComeIn) {
         std::vector<std::string> names;
         const auto bilan = ImportBetween(c.middle, image, names);
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(bilan.abime, c.damaged);
-        EXPECT_EQ(qpresets::ResultatPourEditeur(bilan), c.damaged ? qpresets::kImportIncomplet : qpresets::kImportFait);
+        EXPECT_EQ(bilan.abime(), c.damaged);
+        // One block left out, before the end of the file: the import says so, not that the
+        // file is cut.
+        EXPECT_EQ(bilan.laisses, c.damaged ? 1 : 0);
+        EXPECT_FALSE(bilan.coupe);
+        EXPECT_EQ(qpresets::ResultatPourEditeur(bilan), c.damaged ? qpresets::kImportAbime : qpresets::kImportFait);
         // Nothing of the damaged block stays behind.
         int kept = 0;
         for (const auto& [name, content] : Listing(b.userDir))
@@ -728,7 +734,7 @@ TEST_F(Banks, FramingLinesAreReadWholeAndKeyLinesAmongParametersKept) {
         const auto bilan = ImportBetween(c.middle, image, names);
         EXPECT_EQ(names, (std::vector<std::string>{"One", "Two", "Three"}));
         if (names.size() != 3) continue;
-        EXPECT_FALSE(bilan.abime);
+        EXPECT_FALSE(bilan.abime());
         EXPECT_EQ(qpresets::ResultatPourEditeur(bilan), qpresets::kImportFait);
         EXPECT_EQ(ReadAll(b.file(bilan.numeros[1], "prt")), c.file);
         EXPECT_STREQ(image.at(bilan.numeros[1]).nomAuteur, "Quarvin");

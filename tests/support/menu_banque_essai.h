@@ -874,8 +874,9 @@ protected:
     }
 
     // A bank file cut at several points, or damaged in its middle: its whole presets come
-    // in, the others do not, and the notice names the file, says it is cut or damaged and
-    // how many came in. The whole file comes in without a notice.
+    // in, the others do not, and the notice names the file and says how many came in; for a
+    // file cut short, that the rest was left out; for one damaged before its end, how many
+    // of its presets were. The whole file comes in without a notice.
     void VerifieImportsIncomplets() {
         namespace fs = std::filesystem;
         ouvre();
@@ -911,17 +912,27 @@ protected:
         zeros.replace(milieu, 40, std::string(40, '\0'));
         std::string sansFin = octets;
         sansFin.erase(sansFin.find("!FIN_INFORMATION_PRESET#\n", debuts[2]), 25);
+        // The second block's information without its end line too; or the last block cut.
+        std::string deux = zeros;
+        deux.erase(deux.find("!FIN_INFORMATION_PRESET#\n", debuts[1]), 25);
+        const std::string zerosCourt = zeros.substr(0, zeros.size() - 56);
         struct Cas {
             std::string nom, octets;
             int importes;
+            std::string pourquoi;
         };
+        const std::string coupe = "It is cut or damaged: the rest was left out.";
+        const std::string unAbime = "It is damaged: 1 preset in it was left out.";
+        const std::string deuxAbimes = "It is damaged: 2 presets in it were left out.";
         const Cas cas[] = {
-            {"short.brnd", octets.substr(0, octets.size() - 56), n - 1},
-            {"in the last name.brnd", octets.substr(0, noms[static_cast<std::size_t>(n - 1)] + 5), n - 1},
-            {"second.brnd", octets.substr(0, noms[1] + 5), 1},
-            {"after a start.brnd", octets.substr(0, octets.find("!DEBUT_PRESET#", debuts[1]) + 15), 1},
-            {"zeros.brnd", zeros, n - 1},
-            {"no end line.brnd", sansFin, n - 1},
+            {"short.brnd", octets.substr(0, octets.size() - 56), n - 1, coupe},
+            {"in the last name.brnd", octets.substr(0, noms[static_cast<std::size_t>(n - 1)] + 5), n - 1, coupe},
+            {"second.brnd", octets.substr(0, noms[1] + 5), 1, coupe},
+            {"after a start.brnd", octets.substr(0, octets.find("!DEBUT_PRESET#", debuts[1]) + 15), 1, coupe},
+            {"zeros.brnd", zeros, n - 1, unAbime},
+            {"no end line.brnd", sansFin, n - 1, unAbime},
+            {"two damaged.brnd", deux, n - 2, deuxAbimes},
+            {"damaged and short.brnd", zerosCourt, n - 2, deuxAbimes},
         };
         for (const Cas& c : cas) {
             SCOPED_TRACE(c.nom);
@@ -932,8 +943,9 @@ protected:
             EXPECT_EQ(presetsUtilisateur() - avant, c.importes);
             ASSERT_TRUE(montre(panneau));
             const std::string combien = c.importes == 1 ? "1 preset was" : std::to_string(c.importes) + " presets were";
-            EXPECT_EQ(notice(), std::make_pair(combien + " imported from \"" + c.nom + "\".",
-                                               std::string("It is cut or damaged: the rest was left out.")));
+            EXPECT_EQ(notice(), std::make_pair(combien + " imported from \"" + c.nom + "\".", c.pourquoi));
+            EXPECT_LE(this->ed->texteNoticePourquoi_->LargeurTexte(c.pourquoi.c_str()),
+                      this->ed->texteNoticePourquoi_->getViewSize().width());
             cliquePanneau(panneau, 176 + 5, 76 + 5);  // OK
             idle();
             EXPECT_FALSE(montre(panneau));
