@@ -86,6 +86,8 @@ public:
     virtual void FenetreEditeur(int ouverte) = 0;
     // The presets the last ImportBanque brought in.
     virtual int RetourneNombreImportes() = 0;
+    // The presets begun in the last ImportBanque's file that it left out, cut or damaged.
+    virtual int RetourneNombreLaisses() = 0;
 };
 
 // What both plug-ins' extensions begin with, in this order: options and defaults files,

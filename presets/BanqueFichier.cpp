@@ -78,16 +78,24 @@ bool CopieFichier(std::FILE* source, std::FILE* destination) {
     }
 }
 
+// Whether a token is one of the lines that frame a block.
+bool EstMarque(const char* jeton) {
+    for (const char* marque : {kJetonDebutInformation, kJetonFinInformation, kJetonDebutPreset, kJetonFinPreset})
+        if (std::strcmp(jeton, marque) == 0) return true;
+    return false;
+}
+
 // A parameter file into its block of an export: its key and value pairs as a preset load
 // reads them (a key, then a value, each skipping the separators before it; a key cut off
 // by the end of the file is dropped), one "!key#value#" line each. The block then loads
 // as the file did, whatever the file holds: its bytes copied as they are, a file cut
 // short in a line ran on into the block's end marker and the presets after it, and the
-// import lost them all. A key that is the end marker is no key of a preset: dropped.
+// import lost them all. A key that frames blocks is no key of a preset (a load passes
+// it over) and would read as the block's own frame: dropped with its value.
 // false on a failed write.
 bool CopieParametres(std::FILE* prt, std::FILE* banque) {
     return LecturePaires(prt, [banque](const char* cle, const char* valeur) {
-        return std::strcmp(cle, kJetonFinPreset) == 0 || std::fprintf(banque, "!%s#%s#\n", cle, valeur) >= 0;
+        return EstMarque(cle) || std::fprintf(banque, "!%s#%s#\n", cle, valeur) >= 0;
     });
 }
 
@@ -131,13 +139,6 @@ bool EnTeteValide(std::FILE* f, const char* produit) {
     return true;
 }
 
-// Whether a token is one of the lines that frame a block.
-bool EstMarque(const char* jeton) {
-    for (const char* marque : {kJetonDebutInformation, kJetonFinInformation, kJetonDebutPreset, kJetonFinPreset})
-        if (std::strcmp(jeton, marque) == 0) return true;
-    return false;
-}
-
 // True when bytes [de, a) of a file hold nothing of a key or a value: separators only.
 bool Separateurs(const char* octets, long de, std::size_t a) {
     for (std::size_t i = de < 0 ? 0 : static_cast<std::size_t>(de); octets && i < a; ++i) {
@@ -147,40 +148,86 @@ bool Separateurs(const char* octets, long de, std::size_t a) {
     return true;
 }
 
-// Past a damaged part of a bank file: up to the next block's start line (read), or the
-// end of the file.
+// The rest of a line whose key was just read (short of the end of the file): its value
+// when the key ended at its '#', read as every value is read (empty when the line ends
+// there), nothing when the key ended the line. So the next token is the next line's key
+// whatever this line held. 1 when the end of the file or a zero byte ended the value.
+int ResteDeLigne(std::FILE* banque, char (&valeur)[kTailleJeton]) {
+    valeur[0] = 0;
+    // The byte that ended the key, read again.
+    if (std::fseek(banque, -1, SEEK_CUR) != 0) return 1;
+    const int fin = std::getc(banque);
+    if (fin == EOF) return 1;
+    return fin == '#' ? LectureValeur(banque, valeur) : 0;
+}
+
+// A key among a block's parameters. A key of a whole token stops the reader before the
+// '#' that ends it: that '#' is read too, so that the value comes next and is not read as
+// an empty one (and the value as the next key). Returns what LectureChaine returned.
+int LectureCle(std::FILE* banque, char (&cle)[kTailleJeton]) {
+    const int fin = LectureChaine(banque, cle);
+    if (fin == 0 && std::strlen(cle) == static_cast<std::size_t>(kLongueurJeton)) {
+        const int suivant = std::getc(banque);
+        if (suivant != '#' && suivant != EOF) std::ungetc(suivant, banque);
+    }
+    return fin;
+}
+
+// LectureParametresInformation within a bank file, the framing lines it answers (2 and
+// 3) read whole; a zero byte on such a line is damage (-1 short of the end of the file).
+int LectureInformationBanque(std::FILE* banque, InfoPreset* record, const std::int64_t* taille) {
+    const int resultat = LectureParametresInformation(banque, record, taille);
+    char reste[kTailleJeton];
+    if ((resultat == 2 || resultat == 3) && ResteDeLigne(banque, reste) != 0 && !std::feof(banque)) return -1;
+    return resultat;
+}
+
+// Past a damaged part of a bank file: up to the next block's start line, read whole, or
+// the end of the file. A start word with a value is a line among a preset's parameters
+// (see CopieBlocParametres), not a start.
 void SauteAuBlocSuivant(std::FILE* banque) {
     char jeton[kTailleJeton];
+    char reste[kTailleJeton];
     while (!std::feof(banque) && !std::ferror(banque)) {
-        LectureChaine(banque, jeton);
-        if (std::strcmp(jeton, kJetonDebutInformation) == 0) return;
+        if (LectureChaine(banque, jeton) != 0 || std::strcmp(jeton, kJetonDebutInformation) != 0) continue;
+        if (ResteDeLigne(banque, reste) == 0 && !reste[0]) return;
     }
 }
 
 // How the parameter block of an import ended: at its end line; damaged (its start line
-// missing, a line that frames blocks among its keys, a zero byte, or the end of the file
-// before its end line); a write to its parameter file failed.
+// missing, a framing line without a value among its keys, a zero byte, or the end of the
+// file before its end line); a write to its parameter file failed.
 enum class FinBloc { complet, abime, ecriture };
 
-// The parameter block of an import: its start marker, then each key and value written
-// as "!%s#%s#\n" into parametres (or passed over without one) up to "FIN_PRESET".
-// debutSuivant is set when the line that showed the damage is the next block's start.
+// The parameter block of an import: its start line, then each key and value written as
+// "!%s#%s#\n" into parametres (or passed over without one) up to its end line. A line
+// keyed by a word that frames blocks is read whole: among the keys, with a value, it is
+// one of the preset's own lines (earlier exports copied those as they were); without one
+// it frames, and ends the block whole ("FIN_PRESET") or damaged. debutSuivant is set when
+// the line that showed the damage is the next block's start.
 FinBloc CopieBlocParametres(std::FILE* banque, std::FILE* parametres, bool& debutSuivant) {
     char cle[kTailleJeton];
     char valeur[kTailleJeton];
     debutSuivant = false;
-    if (LectureChaine(banque, cle) != 0 || std::strcmp(cle, kJetonDebutPreset) != 0) {
-        debutSuivant = std::strcmp(cle, kJetonDebutInformation) == 0;
+    const bool debut = LectureChaine(banque, cle) == 0 && EstMarque(cle);
+    if (!debut || ResteDeLigne(banque, valeur) != 0 || std::strcmp(cle, kJetonDebutPreset) != 0) {
+        debutSuivant = debut && std::strcmp(cle, kJetonDebutInformation) == 0;
         return FinBloc::abime;
     }
     while (true) {
-        const int fin = LectureChaine(banque, cle);
-        if (std::strcmp(cle, kJetonFinPreset) == 0) return FinBloc::complet;
-        if (fin != 0 || EstMarque(cle)) {
-            debutSuivant = fin == 0 && std::strcmp(cle, kJetonDebutInformation) == 0;
+        const int fin = LectureCle(banque, cle);
+        // The end line, whatever its value (the file may end right after the word).
+        if (std::strcmp(cle, kJetonFinPreset) == 0) {
+            if (fin == 0) ResteDeLigne(banque, valeur);
+            return FinBloc::complet;
+        }
+        if (fin != 0) return FinBloc::abime;
+        const bool marque = EstMarque(cle);
+        if ((marque ? ResteDeLigne(banque, valeur) : LectureValeur(banque, valeur)) != 0) return FinBloc::abime;
+        if (marque && !valeur[0]) {
+            debutSuivant = std::strcmp(cle, kJetonDebutInformation) == 0;
             return FinBloc::abime;
         }
-        if (LectureValeur(banque, valeur) != 0) return FinBloc::abime;
         if (parametres && std::fprintf(parametres, "!%s#%s#\n", cle, valeur) < 0) return FinBloc::ecriture;
     }
 }
@@ -283,6 +330,11 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
         return bilan;
     }
     bilan.resultat = ResultatImport::Importe;
+    // A block begun and left out: cut short by the end of the file, or damaged before it.
+    const auto laisse = [&] {
+        ++bilan.laisses;
+        if (std::feof(f)) bilan.coupe = true;
+    };
     char nomBanque[64] = "";
     bool premier = true;
     while (!std::feof(f) && !std::ferror(f)) {
@@ -298,19 +350,19 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
         int resultat = 0;
         while (true) {
             const long depart = std::ftell(f);
-            resultat = LectureParametresInformation(f, &record, &taille);
+            resultat = LectureInformationBanque(f, &record, &taille);
             if (resultat == 3 || resultat == -2) break;
             if (resultat == -1) {
                 // The file ends well only after a whole block: a block it cuts, a zero
                 // byte or anything of a key or a value left is damage.
-                if (entame || !std::feof(f) || !Separateurs(lu.Octets(), depart, lu.Taille())) bilan.abime = true;
+                if (entame || !std::feof(f) || !Separateurs(lu.Octets(), depart, lu.Taille())) laisse();
                 break;
             }
             if (resultat == 2) {
                 // A start line among a block's keys: that block was cut short, and this one
                 // starts afresh.
                 if (entame) {
-                    bilan.abime = true;
+                    laisse();
                     entame = false;
                     InformationExportParDefaut(&record, numero);
                 }
@@ -344,7 +396,7 @@ BilanImport ImportBanqueFichier(const char* chemin, const char* produit, const c
             image.insert_or_assign(numero, record);
             bilan.numeros.push_back(numero);
         } else if (devenir == Devenir::abime) {
-            bilan.abime = true;
+            laisse();
             if (!debutSuivant) SauteAuBlocSuivant(f);
         }
     }
@@ -361,7 +413,10 @@ ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan) {
         case ResultatImport::Refuse:
             return bilan.refus;
         case ResultatImport::Importe:
-            return bilan.numeros.empty() ? kImportSansPreset : bilan.abime ? kImportIncomplet : kImportFait;
+            if (bilan.numeros.empty()) return kImportSansPreset;
+            // Blocks left out before the end of the file (besides one it cut).
+            if (bilan.laisses > (bilan.coupe ? 1 : 0)) return kImportAbime;
+            return bilan.coupe ? kImportIncomplet : kImportFait;
         case ResultatImport::Integrite:
             return kImportIntegrite;
     }

@@ -9,12 +9,15 @@
 //   <the twelve lines of its information file, with the bank of the export>
 //   !FIN_INFORMATION_PRESET#
 //   !DEBUT_PRESET#
-//   <its parameter file's key and value pairs as a load reads them, "!key#value#" each>
+//   <its parameter file's key and value pairs as a load reads them, "!key#value#" each,
+//    but for keys among the four words above, which a load passes over>
 //   !FIN_PRESET#
 //
 // A preset whose files cannot be opened leaves a lone start line, which the import reads
 // past. The import turns every complete block into a new user preset with a free number,
-// all under one bank name that it makes unique.
+// all under one bank name that it makes unique. It reads a line keyed by one of the four
+// words whole, value and all; among a block's parameters such a line with a value (as
+// earlier exports copied a parameter file's lines) is one of the preset's own.
 #pragma once
 
 #include <cstddef>
@@ -93,7 +96,8 @@ enum ResultatImportBanque : int {
     kImportIntegrite = 7,       // a block's integrity code failed
     kImportCheminTropLong = 8,  // the path does not fit kTailleCheminBanque
     kImportSansDossier = 9,     // no user folder to write the presets into
-    kImportIncomplet = 10,      // cut or damaged: its whole presets came in, and only they
+    kImportIncomplet = 10,      // cut short: its whole presets came in, and only they
+    kImportAbime = 11,          // damaged before its end: its whole presets came in, and only they
 };
 
 struct BilanImport {
@@ -102,9 +106,13 @@ struct BilanImport {
     // kImportSansDossier).
     ResultatImportBanque refus = kImportAbsent;
     std::vector<int> numeros;  // the presets imported and kept, in file order
-    // Importe: the file is cut or damaged (a block cut short by the end of the file or by
-    // a zero byte, a block's lines out of their order); only its whole blocks came in.
-    bool abime = false;
+    // Importe: the blocks begun and left out, for the file is cut or damaged (a block cut
+    // short by the end of the file or by a zero byte, a block's lines out of their order);
+    // only its whole blocks came in. coupe: one of them is the block the end of the file
+    // cut short.
+    int laisses = 0;
+    bool coupe = false;
+    bool abime() const { return laisses > 0; }
 };
 
 // The answer to the editor of an import that ended with bilan.
@@ -115,7 +123,7 @@ ResultatImportBanque ResultatPourEditeur(const BilanImport& bilan);
 // presets in repertoireUtilisateur, each entered into image with its whole record (user
 // preset, the unique bank name, today's modification date). Every number comes from
 // RechercheNumeroLibre. A block whose files cannot be created is passed over; a damaged
-// block (see BilanImport::abime) is passed over up to the next block's start line; a
+// block (see BilanImport::laisses) is passed over up to the next block's start line; a
 // block cut short by the end of the file, or whose parameter lines cannot be written,
 // stops the import. Either way the block leaves no file behind (its number is a
 // tombstone again).

@@ -61,6 +61,7 @@ public:
     int ExportPreset(char* path, char* bank) override { return Gestionnaire().ExportPreset(path, bank); }
     int ImportBanque(char* path) override { return Gestionnaire().ImportBanque(path); }
     int RetourneNombreImportes() override { return Gestionnaire().NombreImportes(); }
+    int RetourneNombreLaisses() override { return Gestionnaire().NombreLaisses(); }
 
 protected:
     virtual GestionnairePresets& Gestionnaire() = 0;

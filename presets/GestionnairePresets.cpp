@@ -880,6 +880,7 @@ int GestionnairePresets::ImportBanque(const char* path) {
     const BilanImport bilan = ImportBanqueFichier(path, description_.produit, repertoires.utilisateur, image,
                                                   [this] { IndiqueModificationDisque(); });
     nombreImportes_ = static_cast<int>(bilan.numeros.size());
+    nombreLaisses_ = bilan.laisses;
     switch (bilan.resultat) {
         case ResultatImport::Refuse:
             break;

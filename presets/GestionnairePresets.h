@@ -341,12 +341,14 @@ public:
     // An export answers with a ResultatExportBanque (BanqueFichier.h): kExportFait, or why
     // nothing was written (whatever stood at path is then as it was); an import with a
     // ResultatImportBanque (BanqueFichier.h): kImportFait, or why nothing (or not all)
-    // came in; NombreImportes then tells how many presets the last import brought in.
+    // came in; NombreImportes then tells how many presets the last import brought in, and
+    // NombreLaisses how many begun in its file it left out (BilanImport::laisses).
     int EcritureInformationPresetDummy(InfoPreset* record);
     int ExportBanque(const char* path, const char* bank);
     int ExportPreset(const char* path, const char* bank);
     int ImportBanque(const char* path);
     int NombreImportes() const { return nombreImportes_; }
+    int NombreLaisses() const { return nombreLaisses_; }
 
     // The presets on disk, by number.
     std::map<int, InfoPreset> image;
@@ -378,6 +380,7 @@ private:
 
     // The presets the last import brought in.
     int nombreImportes_ = 0;
+    int nombreLaisses_ = 0;
     // An editor's window is open: the groups' own sort mode waits here meanwhile.
     bool fenetreOuverte_ = false;
     int modeGroupeFenetreFermee_ = 0;

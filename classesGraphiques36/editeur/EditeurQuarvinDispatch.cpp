@@ -438,13 +438,20 @@ void CEditeurQuarvin::Importe() {
     const int choisi = OpenDialogBox(sNouveauNom, true);
     if (choisi == 1) {
         const int resultat = adaptateur_->ImportBanque(sNouveauNom);
-        if (resultat == qpresets::kImportIncomplet) {
-            // Its whole presets came in: the notice says how many, and that the rest did not.
+        if (resultat == qpresets::kImportIncomplet || resultat == qpresets::kImportAbime) {
+            // Its whole presets came in: the notice says how many, and what did not: the rest
+            // of a file cut short, or the presets a damaged one held.
             CheckNomFichier(sNouveauNom, sNouveauNom2);
             const int n = adaptateur_->RetourneNombreImportes();
             char avant[64];
             qsys::formatText(avant, "%d preset%s imported from \"", n, n == 1 ? " was" : "s were");
-            MontreNotice(avant, sNouveauNom2, "\".", "It is cut or damaged: the rest was left out.");
+            char pourquoi[CAfficheTexte::kTailleTexte] = "It is cut or damaged: the rest was left out.";
+            if (resultat == qpresets::kImportAbime) {
+                const int laisses = adaptateur_->RetourneNombreLaisses();
+                qsys::formatText(pourquoi, "It is damaged: %d preset%s in it %s left out.", laisses,
+                                 laisses == 1 ? "" : "s", laisses == 1 ? "was" : "were");
+            }
+            MontreNotice(avant, sNouveauNom2, "\".", pourquoi);
         } else if (resultat != qpresets::kImportFait) {
             CheckNomFichier(sNouveauNom, sNouveauNom2);
             char pourquoi[CAfficheTexte::kTailleTexte], produit[64];

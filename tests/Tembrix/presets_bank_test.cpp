@@ -148,6 +148,19 @@ protected:
         char bank[] = "Live Set.brnd";
         fx->ExportBanque(bankPath.data(), bank);
     }
+    // A bank of three blocks, "One", middle and "Three", imported into B's user folder
+    // emptied first; names gets the names of the presets that came in, in file order.
+    qpresets::BilanImport ImportBetween(const std::string& middle, std::map<int, InfoPreset>& image,
+                                        std::vector<std::string>& names) {
+        const std::string one = Block(InfoLines({"One"}, 5), "!VERSION_PRESET#1.0#\n!DRY_WET#0.5#\n");
+        const std::string three = Block(InfoLines({"Three"}, 7), "!VERSION_PRESET#1.0#\n");
+        for (const auto& e : Listing(b.userDir)) fs::remove(b.userDir + e.first);
+        writeFile(bankPath, kHeader + one + middle + three);
+        const auto bilan = qpresets::ImportBanqueFichier(bankPath.c_str(), "Tembrix", b.userDir.c_str(), image, [] {});
+        names.clear();
+        for (int n : bilan.numeros) names.push_back(image.at(n).nomPreset);
+        return bilan;
+    }
     Fiche alpha{"Alpha", "Live", "Pad", "Someone", " 01/02/2025", " 03/04/2025", "Line one\r\nLine two", 1};
     Fiche beta{"Beta"};
     Fiche gamma{"Gamma"};
@@ -606,13 +619,15 @@ TEST_F(Banks, EveryCutOfABankImportsTheWholeBlocksOnly) {
         ASSERT_EQ(bilan.numeros, expected) << "cut at " << cut;
         const std::size_t lost = expected.size();
         if (lost < ends.size() && cut > firstKeys[lost] + 1) {
-            EXPECT_TRUE(bilan.abime) << "cut at " << cut;
+            EXPECT_TRUE(bilan.abime()) << "cut at " << cut;
+            EXPECT_TRUE(bilan.coupe) << "cut at " << cut;
+            EXPECT_EQ(bilan.laisses, 1) << "cut at " << cut;
             EXPECT_EQ(qpresets::ResultatPourEditeur(bilan),
                       lost == 0 ? qpresets::kImportSansPreset : qpresets::kImportIncomplet)
                 << "cut at " << cut;
         }
         if (cut == full.size() || (lost > 0 && cut <= ends[lost - 1] + 2)) {
-            EXPECT_FALSE(bilan.abime) << "cut at " << cut;
+            EXPECT_FALSE(bilan.abime()) << "cut at " << cut;
         }
         EXPECT_EQ(bilan.resultat,
                   cut < kHeader.size() - 6 ? qpresets::ResultatImport::Refuse : qpresets::ResultatImport::Importe)
@@ -633,9 +648,7 @@ TEST_F(Banks, EveryCutOfABankImportsTheWholeBlocksOnly) {
 // is damaged. A lone start line (an export's preset whose files did not open) is no damage,
 // and neither is a block whole but for its start line.
 TEST_F(Banks, ADamagedMiddleBlockIsLeftOutAndTheOthersComeIn) {
-    const std::string one = Block(InfoLines({"One"}, 5), "!VERSION_PRESET#1.0#\n!DRY_WET#0.5#\n");
     const std::string two = Block(InfoLines({"Two"}, 6), "!VERSION_PRESET#1.0#\n!DRY_WET#0.25#\n!VOLUME#0.5#\n");
-    const std::string three = Block(InfoLines({"Three"}, 7), "!VERSION_PRESET#1.0#\n");
     const auto without = [](std::string s, const std::string& what) { return s.erase(s.find(what), what.size()); };
     std::string zeros = two;
     zeros.replace(zeros.find("!DRY_WET") + 3, 6, std::string(6, '\0'));
@@ -658,15 +671,16 @@ TEST_F(Banks, ADamagedMiddleBlockIsLeftOutAndTheOthersComeIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& e : Listing(b.userDir)) fs::remove(b.userDir + e.first);
-        writeFile(bankPath, kHeader + one + c.middle + three);
         std::map<int, InfoPreset> image;
-        const auto bilan = qpresets::ImportBanqueFichier(bankPath.c_str(), "Tembrix", b.userDir.c_str(), image, [] {});
         std::vector<std::string> names;
-        for (int n : bilan.numeros) names.push_back(image.at(n).nomPreset);
+        const auto bilan = ImportBetween(c.middle, image, names);
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(bilan.abime, c.damaged);
-        EXPECT_EQ(qpresets::ResultatPourEditeur(bilan), c.damaged ? qpresets::kImportIncomplet : qpresets::kImportFait);
+        EXPECT_EQ(bilan.abime(), c.damaged);
+        // One block left out, before the end of the file: the import says so, not that the
+        // file is cut.
+        EXPECT_EQ(bilan.laisses, c.damaged ? 1 : 0);
+        EXPECT_FALSE(bilan.coupe);
+        EXPECT_EQ(qpresets::ResultatPourEditeur(bilan), c.damaged ? qpresets::kImportAbime : qpresets::kImportFait);
         // Nothing of the damaged block stays behind.
         int kept = 0;
         for (const auto& [name, content] : Listing(b.userDir))
@@ -675,9 +689,62 @@ TEST_F(Banks, ADamagedMiddleBlockIsLeftOutAndTheOthersComeIn) {
     }
 }
 
+// A line that frames a block is read whole, its value too, so that the next key is read as
+// a key; a line keyed by a framing word with a value, among a block's parameters, is one of
+// the preset's own lines, as exports before this one copied them. Every block comes in
+// whole, between two others, and nothing is said to be damaged.
+TEST_F(Banks, FramingLinesAreReadWholeAndKeyLinesAmongParametersKept) {
+    const std::string info = InfoLines({"Two"}, 6);
+    const std::string parameters = "!VERSION_PRESET#1.0#\n!DRY_WET#0.25#\n";
+    const auto line = [](const char* from, const char* to, const std::string& s) {
+        std::string t = s;
+        return t.replace(t.find(from), std::strlen(from), to);
+    };
+    struct Case {
+        const char* what;
+        std::string middle;
+        std::string file;  // the middle preset's parameter file
+    };
+    const Case cases[] = {
+        {"start line with a value",
+         line("!DEBUT_INFORMATION_PRESET#\n", "!DEBUT_INFORMATION_PRESET#COMMENTAIRES#\n", Block(info, parameters)),
+         parameters},
+        {"information's end line with a value",
+         line("!FIN_INFORMATION_PRESET#\n", "!FIN_INFORMATION_PRESET#NOM_PRESET#\n", Block(info, parameters)),
+         parameters},
+        {"parameters' start line with a value", line("!DEBUT_PRESET#\n", "!DEBUT_PRESET#1#\n", Block(info, parameters)),
+         parameters},
+        {"parameters' end line with a value", line("!FIN_PRESET#\n", "!FIN_PRESET#1#\n", Block(info, parameters)),
+         parameters},
+        {"framing lines without their separator",
+         line("!DEBUT_PRESET#\n", "!DEBUT_PRESET\n",
+              line("!FIN_INFORMATION_PRESET#\n", "!FIN_INFORMATION_PRESET\r\n", Block(info, parameters))),
+         parameters},
+        {"framing words keying parameters",
+         Block(info,
+               "!VERSION_PRESET#1.0#\n!DEBUT_PRESET#0#\n!DEBUT_INFORMATION_PRESET#5.000000e-01#\n"
+               "!FIN_INFORMATION_PRESET#NOM_PRESET#\n!DRY_WET#0.25#\n"),
+         "!VERSION_PRESET#1.0#\n!DEBUT_PRESET#0#\n!DEBUT_INFORMATION_PRESET#5.000000e-01#\n"
+         "!FIN_INFORMATION_PRESET#NOM_PRESET#\n!DRY_WET#0.25#\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<int, InfoPreset> image;
+        std::vector<std::string> names;
+        const auto bilan = ImportBetween(c.middle, image, names);
+        EXPECT_EQ(names, (std::vector<std::string>{"One", "Two", "Three"}));
+        if (names.size() != 3) continue;
+        EXPECT_FALSE(bilan.abime());
+        EXPECT_EQ(qpresets::ResultatPourEditeur(bilan), qpresets::kImportFait);
+        EXPECT_EQ(ReadAll(b.file(bilan.numeros[1], "prt")), c.file);
+        EXPECT_STREQ(image.at(bilan.numeros[1]).nomAuteur, "Quarvin");
+        EXPECT_STREQ(image.at(bilan.numeros[1]).commentaires, "Line one\r\nLine two");
+    }
+}
+
 // Parameter files as a cut copy or a hand edit leave them go into the bank as their key
-// and value pairs load: a file cut in a value or in a key, or holding the block's end
-// marker as a key, no longer takes the rest of the bank with it. Each preset imported
+// and value pairs load: a file cut in a value or in a key, or holding keys that frame a
+// bank's blocks, no longer takes the rest of the bank with it. Each preset imported
 // loads as its original did, and a file of the writer's own lines keeps its bytes.
 TEST_F(Banks, ParameterFilesExportAsTheyLoad) {
     const std::string head = "!VERSION_PRESET#1.000000e+00#\n!VOLUME_GENERAL#";
@@ -693,6 +760,16 @@ TEST_F(Banks, ParameterFilesExportAsTheyLoad) {
          head + "3e-01#\n!FILTER_RES#2e-01#\n"},
         {"line ends of another system", "!VOLUME_GENERAL#1.5e-01#\r\n!FILTER_RES#5e-01#\r\n",
          "!VOLUME_GENERAL#1.5e-01#\n!FILTER_RES#5e-01#\n"},
+        // As an import of a bank without an end line once wrote it: the next block's frame
+        // and keys, each empty value pairing a key with the next line's key.
+        {"the frame of another block",
+         head + "3e-01#\n!DEBUT_INFORMATION_PRESET##\n!NOM_PRESET#Next#\n"
+                "!FIN_INFORMATION_PRESET##\n!DEBUT_PRESET##\n!FILTER_RES#2e-01#\n",
+         head + "3e-01#\n!Next#FIN_INFORMATION_PRESET#\n"},
+        // A run of characters longer than a token: a key of a whole token, the rest its value.
+        {"a key of a whole token before an end word",
+         head + "3e-01#\n!" + std::string(250, 'K') + "FIN_PRESET#\n!FILTER_RES#2e-01#\n",
+         head + "3e-01#\n!" + std::string(250, 'K') + "#FIN_PRESET#\n!FILTER_RES#2e-01#\n"},
         {"the writer's lines", Parameters("6.000000e-01"), Parameters("6.000000e-01")},
     };
     std::vector<int> numbers;

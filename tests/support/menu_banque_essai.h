@@ -874,8 +874,9 @@ protected:
     }
 
     // A bank file cut at several points, or damaged in its middle: its whole presets come
-    // in, the others do not, and the notice names the file, says it is cut or damaged and
-    // how many came in. The whole file comes in without a notice.
+    // in, the others do not, and the notice names the file and says how many came in; for a
+    // file cut short, that the rest was left out; for one damaged before its end, how many
+    // of its presets were. The whole file comes in without a notice.
     void VerifieImportsIncomplets() {
         namespace fs = std::filesystem;
         ouvre();
@@ -911,17 +912,27 @@ protected:
         zeros.replace(milieu, 40, std::string(40, '\0'));
         std::string sansFin = octets;
         sansFin.erase(sansFin.find("!FIN_INFORMATION_PRESET#\n", debuts[2]), 25);
+        // The second block's information without its end line too; or the last block cut.
+        std::string deux = zeros;
+        deux.erase(deux.find("!FIN_INFORMATION_PRESET#\n", debuts[1]), 25);
+        const std::string zerosCourt = zeros.substr(0, zeros.size() - 56);
         struct Cas {
             std::string nom, octets;
             int importes;
+            std::string pourquoi;
         };
+        const std::string coupe = "It is cut or damaged: the rest was left out.";
+        const std::string unAbime = "It is damaged: 1 preset in it was left out.";
+        const std::string deuxAbimes = "It is damaged: 2 presets in it were left out.";
         const Cas cas[] = {
-            {"short.brnd", octets.substr(0, octets.size() - 56), n - 1},
-            {"in the last name.brnd", octets.substr(0, noms[static_cast<std::size_t>(n - 1)] + 5), n - 1},
-            {"second.brnd", octets.substr(0, noms[1] + 5), 1},
-            {"after a start.brnd", octets.substr(0, octets.find("!DEBUT_PRESET#", debuts[1]) + 15), 1},
-            {"zeros.brnd", zeros, n - 1},
-            {"no end line.brnd", sansFin, n - 1},
+            {"short.brnd", octets.substr(0, octets.size() - 56), n - 1, coupe},
+            {"in the last name.brnd", octets.substr(0, noms[static_cast<std::size_t>(n - 1)] + 5), n - 1, coupe},
+            {"second.brnd", octets.substr(0, noms[1] + 5), 1, coupe},
+            {"after a start.brnd", octets.substr(0, octets.find("!DEBUT_PRESET#", debuts[1]) + 15), 1, coupe},
+            {"zeros.brnd", zeros, n - 1, unAbime},
+            {"no end line.brnd", sansFin, n - 1, unAbime},
+            {"two damaged.brnd", deux, n - 2, deuxAbimes},
+            {"damaged and short.brnd", zerosCourt, n - 2, deuxAbimes},
         };
         for (const Cas& c : cas) {
             SCOPED_TRACE(c.nom);
@@ -932,8 +943,9 @@ protected:
             EXPECT_EQ(presetsUtilisateur() - avant, c.importes);
             ASSERT_TRUE(montre(panneau));
             const std::string combien = c.importes == 1 ? "1 preset was" : std::to_string(c.importes) + " presets were";
-            EXPECT_EQ(notice(), std::make_pair(combien + " imported from \"" + c.nom + "\".",
-                                               std::string("It is cut or damaged: the rest was left out.")));
+            EXPECT_EQ(notice(), std::make_pair(combien + " imported from \"" + c.nom + "\".", c.pourquoi));
+            EXPECT_LE(this->ed->texteNoticePourquoi_->LargeurTexte(c.pourquoi.c_str()),
+                      this->ed->texteNoticePourquoi_->getViewSize().width());
             cliquePanneau(panneau, 176 + 5, 76 + 5);  // OK
             idle();
             EXPECT_FALSE(montre(panneau));
@@ -943,6 +955,96 @@ protected:
         banqueFichier(5, entier);
         EXPECT_FALSE(montre(panneau));
         EXPECT_EQ(presetsUtilisateur() - avant, n);
+    }
+
+    // A user preset, in the bank of the loaded factory preset, whose parameter file holds a
+    // line keyed by one of the words that frame a bank's blocks, with a value or with an
+    // empty one (it loads all the same): that bank exported, then imported, brings every
+    // preset back without a notice, each loading as the one it came from, word for word.
+    void VerifieMotsDeCadre() {
+        namespace fs = std::filesystem;
+        ouvre();
+        trie(0);
+        CViewContainer* panneau = this->ed->notice_.conteneur;
+        const std::string groupe = groupeCharge(0);
+        const std::string utilisateur = this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User/";
+        // "Mine" joins that bank.
+        std::string information;
+        {
+            std::ifstream in(utilisateur + "preset1000.inf", std::ios::binary);
+            information.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::string mineBanque = "!NOM_BANQUE#Mine#";
+        ASSERT_NE(information.find(mineBanque), std::string::npos);
+        information.replace(information.find(mineBanque), mineBanque.size(), "!NOM_BANQUE#" + groupe + "#");
+        std::ofstream(utilisateur + "preset1000.inf", std::ios::binary) << information;
+        this->fx->InitImageDisqueRecherchePreset();
+        idle();
+        // The bank's presets, by name, with their parameter files.
+        std::map<std::string, std::string> originaux;
+        for (const quarvin_test::PresetLu& p : presets()) {
+            if (p.texte("NOM_BANQUE") != groupe) continue;
+            char nom[24];
+            std::snprintf(nom, sizeof nom, "preset%.4d.prt", p.numero);
+            originaux[p.nom()] = (p.numero < 1000 ? usine() + "/" : utilisateur) + nom;
+        }
+        ASSERT_EQ(originaux.count("Mine"), 1u);
+        ASSERT_GE(originaux.size(), 3u) << "a bank of a few presets";
+        std::string parametres;
+        {
+            std::ifstream in(originaux["Mine"], std::ios::binary);
+            parametres.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::size_t apresVersion = parametres.find('\n') + 1;
+        ASSERT_GT(apresVersion, 0u);
+        ASSERT_LT(apresVersion, parametres.size());
+        // A parameter file as a load reads it, over the zone loaded now.
+        const auto charge = [this](const std::string& chemin) {
+            auto zone = this->fx->ZoneActive();
+            std::FILE* f = std::fopen(chemin.c_str(), "rb");
+            EXPECT_NE(f, nullptr) << chemin;
+            if (f) {
+                this->fx->LectureParametresFichier(&zone, f);
+                std::fclose(f);
+            }
+            return zone;
+        };
+        const std::string dossier = this->dossierPrefs() + "/framing";
+        fs::create_directories(dossier);
+        for (const char* mot : {"DEBUT_INFORMATION_PRESET", "FIN_INFORMATION_PRESET", "DEBUT_PRESET", "FIN_PRESET"}) {
+            for (const char* valeur : {"5.000000e-01", ""}) {
+                const std::string ligne = std::string("!") + mot + "#" + valeur + "#\n";
+                SCOPED_TRACE(ligne);
+                std::string avec = parametres;
+                avec.insert(apresVersion, ligne);
+                std::ofstream(originaux["Mine"], std::ios::binary) << avec;
+                const std::string chemin = dossier + "/" + mot + (*valeur ? " value" : " empty") + ".brnd";
+                banqueFichier(4, chemin);
+                ASSERT_FALSE(montre(panneau)) << notice().second;
+                const auto avant = fichiersUtilisateur();
+                banqueFichier(5, chemin);
+                EXPECT_FALSE(montre(panneau)) << notice().second;
+                this->ed->FermetureDialogueOuverts();
+                std::map<std::string, std::string> venus;  // by name, their parameter files
+                for (const auto& [nom, contenu] : fichiersUtilisateur()) {
+                    if (avant.count(nom) || nom.size() < 4 || nom.compare(nom.size() - 4, 4, ".inf") != 0) continue;
+                    if (contenu == "!removed#") continue;
+                    const std::string prt = utilisateur + nom.substr(0, nom.size() - 4) + ".prt";
+                    venus[quarvin_test::LignesCle(utilisateur + nom)["NOM_PRESET"]] = prt;
+                }
+                std::vector<std::string> attendus, arrives;
+                for (const auto& o : originaux) attendus.push_back(o.first);
+                for (const auto& v : venus) arrives.push_back(v.first);
+                EXPECT_EQ(arrives, attendus);
+                for (const auto& [nom, prt] : venus) {
+                    if (!originaux.count(nom)) continue;
+                    SCOPED_TRACE(nom);
+                    const auto original = charge(originaux[nom]);
+                    const auto importe = charge(prt);
+                    EXPECT_EQ(std::memcmp(&original, &importe, sizeof original), 0);
+                }
+            }
+        }
     }
 
     // A file name longer than the notice's line can show: the line shows its beginning,

@@ -29,6 +29,7 @@ TEST_F(MenuBanqueDovrena, PathsUpToTheSystemsLongestWorkAndLongerOnesAreTold) { 
 TEST_F(MenuBanqueDovrena, SaveOfAFactoryPresetKeepsTheInformationPanelAndSaysSo) { VerifieSauveUsine(); }
 TEST_F(MenuBanqueDovrena, NameEntryOpensFocusedWithItsLineAndTakesOnlyGoodNames) { VerifieSaisieNom(); }
 TEST_F(MenuBanqueDovrena, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { VerifieImportsIncomplets(); }
+TEST_F(MenuBanqueDovrena, APresetKeyedByAFramingWordComesBackWithItsWholeBank) { VerifieMotsDeCadre(); }
 TEST_F(MenuBanqueDovrena, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
 TEST_F(MenuBanqueDovrena, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
 

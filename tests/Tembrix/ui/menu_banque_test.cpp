@@ -30,6 +30,7 @@ TEST_F(MenuBanqueTembrix, PathsUpToTheSystemsLongestWorkAndLongerOnesAreTold) { 
 TEST_F(MenuBanqueTembrix, SaveOfAFactoryPresetKeepsTheInformationPanelAndSaysSo) { VerifieSauveUsine(); }
 TEST_F(MenuBanqueTembrix, NameEntryOpensFocusedWithItsLineAndTakesOnlyGoodNames) { VerifieSaisieNom(); }
 TEST_F(MenuBanqueTembrix, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { VerifieImportsIncomplets(); }
+TEST_F(MenuBanqueTembrix, APresetKeyedByAFramingWordComesBackWithItsWholeBank) { VerifieMotsDeCadre(); }
 TEST_F(MenuBanqueTembrix, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
 TEST_F(MenuBanqueTembrix, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
 
