@@ -319,6 +319,38 @@ TEST(MesureHote, TheBarsAreCountedAsTheHostPlaysThem) {
     }
 }
 
+// Played from the song's start, the bar after a change of metre is the next number,
+// whichever common metres meet and however many bars come before the change (1 to 8), and
+// so are the four after it: a mask of two or three bars keeps its turn in every case.
+TEST(MesureHote, ThePlayedCountGoesOnThroughEveryCommonChangeOfMetre) {
+    using quarvin_test::Metre;
+    const std::pair<Metre, Metre> kPaires[] = {
+        {{4, 4}, {3, 4}}, {{3, 4}, {4, 4}}, {{4, 4}, {7, 8}}, {{7, 8}, {4, 4}}, {{4, 4}, {5, 8}},
+        {{5, 8}, {3, 4}}, {{6, 8}, {4, 4}}, {{4, 4}, {6, 8}}, {{3, 4}, {5, 8}},
+    };
+    for (const auto& [avant, apres] : kPaires) {
+        for (int barres = 1; barres <= 8; ++barres) {
+            const double ligne = barres * avant.noires();
+            const quarvin_test::CarteMesures carte = quarvin_test::CarteMesures(avant).Puis(ligne, apres);
+            qeffet::CompteMesures compte;
+            int faux = 0;
+            for (int k = 0; k < barres + 5; ++k) {
+                const double debut = k < barres ? k * avant.noires() : ligne + (k - barres) * apres.noires();
+                const double b = k < barres ? avant.noires() : apres.noires();
+                for (const double f : {0.0, 0.3, 0.7}) {
+                    vst2::VstTimeInfo info{};
+                    info.ppqPos = debut + f * b;
+                    info.flags = vst2::kVstPpqPosValid | vst2::kVstTransportPlaying;
+                    carte.Decrit(info, true);
+                    faux += compte.Place(info, info.ppqPos, b, k == 0 && f == 0.0).mesure != k;
+                }
+            }
+            EXPECT_EQ(faux, 0) << quarvin_test::NomMetre(avant) << " for " << barres << " bars, then "
+                               << quarvin_test::NomMetre(apres);
+        }
+    }
+}
+
 // What is learned is kept in a store of its own size: a song whose metre changes on every
 // bar (7/8 and 4/4 in turn) over far more bars than it holds stretches is counted through
 // as played, and a locate into its last bars still finds their numbers; the first ones,
