@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 
@@ -67,22 +68,32 @@ struct ExecutionsStartStop {
     Execution depart;
 };
 
-// While the transport plays: bar index `mesure`, `dansMesure` of it gone (0..1), bars
-// of b beats, position p in beats; the request was made in bar requestBar at
-// requestPosition of it. Mode 0 acts at once; 1 stops once in another bar and starts
-// at the next bar line; 2 likewise at the next half bar. Other modes wait.
-inline ExecutionsStartStop QuantificationStartStop(int mode, int mesure, double dansMesure, double b, double p,
-                                                   int requestBar, float requestPosition) {
+// Where a playing host stands in its bars: bar number `mesure`, `dansMesure` of it gone
+// (0..1), and the position `p` in quarter notes the masks take their phase from.
+struct PlaceMesure {
+    int mesure = 0;
+    double dansMesure = 0.0;
+    double p = 0.0;
+};
+
+// While the transport plays at `place` in bars of b beats, `nouvelleMesure` once the host
+// has given a bar line since the request, made at requestPosition of its bar. Mode 0 acts
+// at once; 1 stops on the next bar line and starts at it; 2 likewise at the next half bar.
+// Other modes wait.
+inline ExecutionsStartStop QuantificationStartStop(int mode, const PlaceMesure& place, double b, bool nouvelleMesure,
+                                                   float requestPosition) {
     ExecutionsStartStop e;
+    const int mesure = place.mesure;
+    const double dansMesure = place.dansMesure;
+    const double p = place.p;
     // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
     const double versMesure = p - (mesure + 1) * b;
-    const bool autreMesure = mesure != requestBar;
     switch (mode) {
         case 0:
             e.arret = e.depart = {true, 0.0};
             break;
         case 1:
-            e.arret = {autreMesure, 0.0};
+            e.arret = {nouvelleMesure, 0.0};
             e.depart = {true, versMesure};
             break;
         case 2:
@@ -90,7 +101,7 @@ inline ExecutionsStartStop QuantificationStartStop(int mode, int mesure, double 
                 e.arret = {dansMesure >= 0.5, b * (dansMesure - 0.5)};
                 e.depart = {true, (p - mesure * b) - 0.5 * b};
             } else {
-                e.arret = {autreMesure, b * dansMesure};
+                e.arret = {nouvelleMesure, b * dansMesure};
                 e.depart = {true, versMesure};
             }
             break;
@@ -99,60 +110,6 @@ inline ExecutionsStartStop QuantificationStartStop(int mode, int mesure, double 
     }
     return e;
 }
-
-// The host-time state both effects keep: the reference of the host's position, the bar
-// the host plays in, and the manual start and stop asked for. The audio side writes the
-// bar and carries out the requests; the UI side raises them.
-struct EtatTempsHote {
-    // The host's musical position at the last block whose sample position changed.
-    void NotePosition(double samplePos, double ppq) {
-        if (samplePos == lastSamplePos) return;
-        lastSamplePos = samplePos;
-        ppqAtLastSamplePos = ppq;
-    }
-    // A manual start (0) or stop (1): one request at a time, stamped with the bar
-    // position it was made at so that the quantisation can wait for the next bar or half
-    // bar. False when refused.
-    bool Demande(int command) {
-        if (command != 0 && command != 1) return false;
-        if (startRequest || stopRequest) return false;
-        requestBar = currentBar.load();
-        requestPosition = static_cast<float>(positionInBar.load());
-        (command == 0 ? startRequest : stopRequest) = 1;
-        return true;
-    }
-    void Initialise() {
-        OubliePosition();
-        startRequest = 0;
-        stopRequest = 0;
-        requestBar = -1;
-        requestPosition = -1.0f;
-    }
-    // The audio side's part as a new instance has it: no position of the host's known.
-    void OubliePosition() {
-        lastSamplePos = 0.0;
-        ppqAtLastSamplePos = 0.0;
-        currentBar = -1;
-        positionInBar = -1.0;
-    }
-
-    double lastSamplePos = 0.0;
-    double ppqAtLastSamplePos = 0.0;
-    std::atomic<int> startRequest{0};
-    std::atomic<int> stopRequest{0};
-    std::atomic<int> requestBar{-1};  // written before a request's flag, read after it
-    std::atomic<float> requestPosition{-1.0f};
-    std::atomic<int> currentBar{-1};
-    std::atomic<double> positionInBar{-1.0};
-};
-
-// Where a playing host stands in its bars: bar number `mesure`, `dansMesure` of it gone
-// (0..1), and the position `p` in quarter notes the masks take their phase from.
-struct PlaceMesure {
-    int mesure = 0;
-    double dansMesure = 0.0;
-    double p = 0.0;
-};
 
 // The place from the host's musical position P alone, in bars of b quarter notes counted
 // from the song's start.
@@ -164,34 +121,33 @@ inline PlaceMesure PlaceDepuisDebut(double P, double b) {
     return m;
 }
 
-// The place when the host tells where its bar began (barStartPos, with kVstBarsValid): the
-// position since that bar line, in the bar's own b quarter notes. The count from the
-// song's start is right only while every bar so far had the current one's length: a pickup,
-// an odd bar or a change of metre leaves it off the host's bar lines for the rest of the
-// song. The bar's number, from which the masks of several bars take their turn, is the bar
-// line's nearest whole number of bars of b from the song's start, from that block's record
-// alone: the same while the host plays on as after a start or a jump to it, so that a song
-// sounds the same at a place whichever way the host came there. A bar line a host's
-// rounding puts on a half of such a bar goes to the later number, as the exact half does,
-// so that bars of one metre take one number each. The position is the number's bars of b
-// and the place in the bar. In bars of one length from the song's start the place is the
-// count's, to the bit. A start that is no number, or that the position does not fall in,
-// leaves the count's place as it is.
-inline PlaceMesure PlaceDansMesureHote(const vst2::VstTimeInfo& info, double P, double b) {
-    // Quarter notes of rounding in a host's figures (a tick of its grid): far under the
-    // shortest bar.
-    constexpr double kJeu = 1e-3;
-    constexpr double kNumeroMax = 2.0e9;
-    const PlaceMesure depuisDebut = PlaceDepuisDebut(P, b);
+// Quarter notes of rounding in a host's figures (a tick of its grid): far under the
+// shortest bar. Two bar lines this close are one.
+inline constexpr double kJeuMesure = 1e-3;
+// Bar numbers stay within an int's range.
+inline constexpr double kNumeroMesureMax = 2.0e9;
+
+// The bar line where the host tells its bar began (barStartPos, with kVstBarsValid), for
+// the position P in bars of b quarter notes: false when it tells none, or one that is no
+// number or that P does not fall in (a hair before it counts: the host's rounding).
+inline bool LigneMesureHote(const vst2::VstTimeInfo& info, double P, double b, double& ligne) {
     const double s = info.barStartPos;
     const double q = P - s;
-    if (!(info.flags & vst2::kVstBarsValid) || !std::isfinite(s) || !(q > -kJeu && q < b + kJeu) ||
-        !(std::fabs(s / b) < kNumeroMax)) {
-        return depuisDebut;
+    if (!(info.flags & vst2::kVstBarsValid) || !std::isfinite(s) || !(q > -kJeuMesure && q < b + kJeuMesure) ||
+        !(std::fabs(s / b) < kNumeroMesureMax)) {
+        return false;
     }
-    const int n = static_cast<int>(std::round((s + kJeu) / b));
-    // The count's own figures where it stands on the host's bar line.
+    ligne = s;
+    return true;
+}
+
+// The place at P in the bar of b quarter notes the host began at its bar line s, numbered
+// n: the position is n bars of b and the place in the bar. Where the count from the song's
+// start stands on that line with that number, the place is the count's, to the bit.
+inline PlaceMesure PlaceSurLigne(double P, double b, double s, int n) {
+    const PlaceMesure depuisDebut = PlaceDepuisDebut(P, b);
     if (n == depuisDebut.mesure && n * b == s) return depuisDebut;
+    const double q = P - s;
     PlaceMesure m;
     m.p = n * b + q;
     // A position a hair before the bar line the host gives (its rounding) is the end of the
@@ -200,6 +156,247 @@ inline PlaceMesure PlaceDansMesureHote(const vst2::VstTimeInfo& info, double P, 
     m.dansMesure = q < 0.0 ? 1.0 + q / b : q / b;
     return m;
 }
+
+// The number of a bar from its line s alone, in a part of the song the instance has not
+// played: the line's nearest whole number of bars of b from the song's start. A line a
+// host's rounding puts on a half of such a bar goes to the later number, as the exact half
+// does, so that bars of one metre take one number each. In bars of one length from the
+// song's start it is the count's.
+inline int NumeroParPosition(double s, double b) { return static_cast<int>(std::round((s + kJeuMesure) / b)); }
+
+// The song's bars as an instance has heard the host play them: stretches of bars of one
+// length, each from a bar line on, with the number of its first bar and how many of its
+// bars were played. A host's time record tells where the bar began and its metre, never
+// its number, so that only a song played from its start, or from a part played before,
+// numbers its bars as the host does through changes of metre. Kept for the instance's
+// life, not in its state; a fixed store, which the audio side alone reads and writes.
+class BarresApprises {
+public:
+    static constexpr int kTroncons = 256;
+
+    // The number of the bar of b quarter notes that begins at s, as it was played: false
+    // when no bar played began there, or one of another length (the song was edited).
+    bool Numero(double s, double b, int& n) const {
+        const Lieu l = Situe(s);
+        if (l.i < 0 || !l.surLigne || t_[l.i].b != b) return false;
+        n = t_[l.i].numero + l.k;
+        return true;
+    }
+
+    // The bar of b quarter notes from the line s, numbered n, played. What was learned
+    // against it (a line, a length or a number otherwise, a line inside its bar) is
+    // forgotten from there on: the song was edited, or a guess is replaced by the count.
+    void Apprend(double s, double b, int n) {
+        const Lieu l = Situe(s);
+        if (l.i >= 0) {
+            const Troncon& t = t_[l.i];
+            if (l.surLigne && t.b == b && t.numero + l.k == n) return;
+            Oublie(s);
+        } else {
+            for (int i = 0; i < nombre_; ++i) {
+                if (t_[i].debut > s + kJeuMesure && t_[i].debut < s + b - kJeuMesure) {
+                    Oublie(s);
+                    break;
+                }
+            }
+        }
+        Ajoute(s, b, n);
+    }
+
+    int Troncons() const { return nombre_; }
+
+private:
+    struct Troncon {
+        double debut;  // its first bar line, quarter notes
+        double b;      // its bars' length
+        int numero;    // its first bar's number
+        int barres;    // bars played, one at least
+        double Ligne(int k) const { return debut + k * b; }
+        double Fin() const { return debut + barres * b; }
+    };
+    // Where a bar line stands in what was learned: on bar line k of stretch i, inside a bar
+    // of stretch i (surLigne false), or outside every stretch played (i -1).
+    struct Lieu {
+        int i = -1;
+        int k = 0;
+        bool surLigne = false;
+    };
+    Lieu Situe(double s) const {
+        for (int i = 0; i < nombre_; ++i) {
+            const Troncon& t = t_[i];
+            if (s < t.debut - kJeuMesure || s >= t.Fin() - kJeuMesure) continue;
+            const double k = std::round((s - t.debut) / t.b);
+            const bool sur = k < t.barres && std::fabs(t.Ligne(static_cast<int>(k)) - s) <= kJeuMesure;
+            return {i, sur ? static_cast<int>(k) : 0, sur};
+        }
+        return {};
+    }
+    // Forgets every bar from s on, and a bar that would reach past s.
+    void Oublie(double s) {
+        int j = 0;
+        for (int i = 0; i < nombre_; ++i) {
+            Troncon t = t_[i];
+            const double avant = std::floor((s + kJeuMesure - t.debut) / t.b);
+            if (!(avant >= 1.0)) continue;
+            if (avant < t.barres) t.barres = static_cast<int>(avant);
+            t_[j++] = t;
+        }
+        nombre_ = j;
+    }
+    // The bar at s after the stretch whose next line it is, or a stretch of its own, joined
+    // to the stretch that follows it when that goes on with the same bars.
+    void Ajoute(double s, double b, int n) {
+        int i = 0;
+        while (i < nombre_ && t_[i].debut < s) ++i;
+        if (i > 0) {
+            Troncon& t = t_[i - 1];
+            if (t.b == b && std::fabs(t.Fin() - s) <= kJeuMesure && static_cast<long long>(t.numero) + t.barres == n) {
+                ++t.barres;
+                Joint(i - 1);
+                return;
+            }
+        }
+        if (nombre_ == kTroncons) {
+            // Full: the stretch farthest from this bar goes.
+            if (s - t_[0].debut > t_[nombre_ - 1].debut - s) {
+                for (int k = 1; k < nombre_; ++k) t_[k - 1] = t_[k];
+                --i;
+            }
+            --nombre_;
+        }
+        for (int k = nombre_; k > i; --k) t_[k] = t_[k - 1];
+        t_[i] = {s, b, n, 1};
+        ++nombre_;
+        Joint(i);
+    }
+    void Joint(int i) {
+        if (i + 1 >= nombre_) return;
+        Troncon& t = t_[i];
+        const Troncon& u = t_[i + 1];
+        if (u.b != t.b || std::fabs(t.Fin() - u.debut) > kJeuMesure ||
+            static_cast<long long>(t.numero) + t.barres != u.numero) {
+            return;
+        }
+        t.barres += u.barres;
+        for (int k = i + 2; k < nombre_; ++k) t_[k - 1] = t_[k];
+        --nombre_;
+    }
+
+    std::array<Troncon, kTroncons> t_{};
+    int nombre_ = 0;
+};
+
+// The bars of a playing host, numbered as it plays them: while it plays on, the next bar
+// line is the next number, whatever its metre; after a start or a jump (a locate, a
+// loop's return), the number learned for that bar line when it was played, and only in a
+// part not yet played the line's own (NumeroParPosition). The audio side's.
+struct CompteMesures {
+    // The place of a playing block at P in bars of b quarter notes (`demarre` when the host
+    // has just started): from the bar line the host gives, or, without one, counted from the
+    // song's start. That count is right only while every bar so far had the current one's
+    // length: a pickup, an odd bar or a change of metre leaves it off the host's bar lines
+    // for the rest of the song.
+    PlaceMesure Place(const vst2::VstTimeInfo& info, double P, double b, bool demarre) {
+        double s = 0.0;
+        if (!LigneMesureHote(info, P, b, s)) {
+            connue = false;
+            return PlaceDepuisDebut(P, b);
+        }
+        int n = 0;
+        const bool suite = connue && !demarre;
+        if (suite && std::fabs(s - ligne) <= kJeuMesure) {
+            // The same bar: a length the host gives it anew is learned.
+            n = numero;
+            if (b != longueur) apprises.Apprend(ligne, b, n);
+        } else {
+            if (suite && std::fabs(s - (ligne + longueur)) <= kJeuMesure && numero + 1.0 < kNumeroMesureMax) {
+                n = numero + 1;
+            } else if (!apprises.Numero(s, b, n)) {
+                n = NumeroParPosition(s, b);
+            }
+            apprises.Apprend(s, b, n);
+            ligne = s;
+        }
+        connue = true;
+        longueur = b;
+        numero = n;
+        return PlaceSurLigne(P, b, s, n);
+    }
+    // No bar of the host's known to play on from (a new instance, a block without one).
+    void Oublie() { connue = false; }
+
+    BarresApprises apprises;
+    // The last playing block's bar: its line, length and number.
+    bool connue = false;
+    double ligne = 0.0;
+    double longueur = 0.0;
+    int numero = 0;
+};
+
+// The host-time state both effects keep: the reference of the host's position, the bar
+// the host plays in, the bar lines it has given, and the manual start and stop asked for.
+// The audio side writes the bar and carries out the requests; the UI side raises them.
+struct EtatTempsHote {
+    // The host's musical position at the last block whose sample position changed.
+    void NotePosition(double samplePos, double ppq) {
+        if (samplePos == lastSamplePos) return;
+        lastSamplePos = samplePos;
+        ppqAtLastSamplePos = ppq;
+    }
+    // A manual start (0) or stop (1): one request at a time, stamped with the bar
+    // position it was made at so that the quantisation can wait for the next bar line or
+    // half bar. False when refused.
+    bool Demande(int command) {
+        if (command != 0 && command != 1) return false;
+        if (startRequest || stopRequest) return false;
+        requestBar = currentBar.load();
+        requestLigne = lignesMesure.load();
+        requestPosition = static_cast<float>(positionInBar.load());
+        (command == 0 ? startRequest : stopRequest) = 1;
+        return true;
+    }
+    // A playing block's place: a bar line passed since the last playing block (another bar,
+    // or the same one come back to from later in it, as a loop's return) is counted.
+    void NotePlace(const PlaceMesure& m, double b) {
+        if (!placeConnue || m.mesure != currentBar.load() || (m.dansMesure - positionInBar.load()) * b < -kJeuMesure)
+            lignesMesure.store(lignesMesure.load() + 1u);
+        placeConnue = true;
+        currentBar = m.mesure;
+        positionInBar = m.dansMesure;
+    }
+    void Initialise() {
+        OubliePosition();
+        startRequest = 0;
+        stopRequest = 0;
+        requestBar = -1;
+        requestLigne = lignesMesure.load();
+        requestPosition = -1.0f;
+    }
+    // The audio side's part as a new instance has it: no position of the host's known. What
+    // was learned of the song's bars stays.
+    void OubliePosition() {
+        lastSamplePos = 0.0;
+        ppqAtLastSamplePos = 0.0;
+        currentBar = -1;
+        positionInBar = -1.0;
+        placeConnue = false;
+        compte.Oublie();
+    }
+
+    double lastSamplePos = 0.0;
+    double ppqAtLastSamplePos = 0.0;
+    std::atomic<int> startRequest{0};
+    std::atomic<int> stopRequest{0};
+    std::atomic<int> requestBar{-1};  // written before a request's flag, read after it
+    std::atomic<unsigned> requestLigne{0};
+    std::atomic<float> requestPosition{-1.0f};
+    std::atomic<int> currentBar{-1};
+    std::atomic<double> positionInBar{-1.0};
+    // The bar lines the playing host has given, counted (the audio side's, read by a request).
+    std::atomic<unsigned> lignesMesure{0};
+    bool placeConnue = false;
+    CompteMesures compte;
+};
 
 // One block's reading of the host's time, alike in both effects: the tempo, the bar, the
 // masks' clock put on the host's position, the manual start and stop carried out as the
@@ -268,16 +465,18 @@ void LectureTempsHote(const vst2::VstTimeInfo* info, double sampleRate, int offs
             int mesure = 0;
             double dansMesure = 0.0;
             // A bar number beyond an int's range is no position either.
-            if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < 2.0e9) {
-                const PlaceMesure m = PlaceDansMesureHote(*info, P, b);
+            if ((info->flags & vst2::kVstPpqPosValid) && std::fabs(P / b) < kNumeroMesureMax) {
+                const PlaceMesure m = etat.compte.Place(*info, P, b, demarre);
                 p = m.p;
                 mesure = m.mesure;
                 dansMesure = m.dansMesure;
                 positionConnue = true;
+            } else {
+                etat.compte.Oublie();
             }
             position = p;
-            etat.currentBar = mesure;
-            etat.positionInBar = dansMesure;
+            const PlaceMesure place{mesure, dansMesure, p};
+            etat.NotePlace(place, b);
             // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
             const double versMesure = p - (mesure + 1) * b;
             algo.StartStop(1, (dansMesure <= 0.0 ? b * dansMesure : versMesure) + beatsAvance);
@@ -285,8 +484,8 @@ void LectureTempsHote(const vst2::VstTimeInfo* info, double sampleRate, int offs
             if (etat.startRequest || etat.stopRequest) {
                 // Truncated as an int; a mode out of any int's range waits like the others.
                 const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const ExecutionsStartStop e =
-                    QuantificationStartStop(m, mesure, dansMesure, b, p, etat.requestBar, etat.requestPosition);
+                const ExecutionsStartStop e = QuantificationStartStop(
+                    m, place, b, etat.lignesMesure.load() != etat.requestLigne.load(), etat.requestPosition);
                 arret = e.arret;
                 depart = e.depart;
             }

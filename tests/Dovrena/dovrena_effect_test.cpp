@@ -13,6 +13,7 @@
 #include "Dovrena/DovrenaIndices.h"
 #include "Dovrena/DovrenaParametres.h"
 #include "effet/TempsHote.h"
+#include "tests/support/carte_mesures.h"
 #include "tests/support/idle_hand_overs.h"
 #include "tests/support/passage_race.h"
 #include "tests/support/test_host.h"
@@ -40,6 +41,9 @@ public:
     using CDovrena::tempoHote;
     using CDovrena::tempsParMesure;
     using CDovrena::TravailEnAttente;
+
+    // The engine, whose mask clock a quantised start waits on.
+    using CDovrena::algo;
 };
 
 constexpr int kBloc = 64;
@@ -248,27 +252,28 @@ TEST_F(DovrenaEffet, BarsCountQuarterNotes) {
     }
 }
 
-// The quantisation's table: while playing at bar `mesure` (fraction dansMesure) of b beats.
+// The quantisation's table: while playing at bar `mesure` (fraction dansMesure) of b beats,
+// once the host has given a new bar line since the request or not.
 TEST(QuantificationStartStop, ActsWhereTheModeSays) {
-    // 2.25 bars into 4/4 (ppq 9), next bar: a start waits -3 beats, a stop for another bar.
-    auto e = qeffet::QuantificationStartStop(1, 2, 0.25, 4.0, 9.0, 2, 0.25f);
+    // 2.25 bars into 4/4 (ppq 9), next bar: a start waits -3 beats, a stop for the next bar line.
+    auto e = qeffet::QuantificationStartStop(1, {2, 0.25, 9.0}, 4.0, false, 0.25f);
     EXPECT_TRUE(e.depart.maintenant);
     EXPECT_DOUBLE_EQ(e.depart.temps, -3.0);
     EXPECT_FALSE(e.arret.maintenant);
-    e = qeffet::QuantificationStartStop(1, 3, 0.0, 4.0, 12.0, 2, 0.25f);
+    e = qeffet::QuantificationStartStop(1, {3, 0.0, 12.0}, 4.0, true, 0.25f);
     EXPECT_TRUE(e.arret.maintenant);
     // Next half bar, asked at 0.3: the stop waits for 0.5 of that bar.
-    EXPECT_FALSE(qeffet::QuantificationStartStop(2, 2, 0.45, 4.0, 9.8, 2, 0.3f).arret.maintenant);
-    e = qeffet::QuantificationStartStop(2, 2, 0.5, 4.0, 10.0, 2, 0.3f);
+    EXPECT_FALSE(qeffet::QuantificationStartStop(2, {2, 0.45, 9.8}, 4.0, false, 0.3f).arret.maintenant);
+    e = qeffet::QuantificationStartStop(2, {2, 0.5, 10.0}, 4.0, false, 0.3f);
     EXPECT_TRUE(e.arret.maintenant);
     EXPECT_DOUBLE_EQ(e.arret.temps, 0.0);
-    EXPECT_DOUBLE_EQ(qeffet::QuantificationStartStop(2, 2, 0.3, 4.0, 9.2, 2, 0.3f).depart.temps, 9.2 - 8.0 - 2.0);
-    // Asked at 0.7: the stop waits for the next bar.
-    EXPECT_FALSE(qeffet::QuantificationStartStop(2, 2, 0.9, 4.0, 11.6, 2, 0.7f).arret.maintenant);
-    EXPECT_TRUE(qeffet::QuantificationStartStop(2, 3, 0.0, 4.0, 12.0, 2, 0.7f).arret.maintenant);
+    EXPECT_DOUBLE_EQ(qeffet::QuantificationStartStop(2, {2, 0.3, 9.2}, 4.0, false, 0.3f).depart.temps, 9.2 - 8.0 - 2.0);
+    // Asked at 0.7: the stop waits for the next bar line.
+    EXPECT_FALSE(qeffet::QuantificationStartStop(2, {2, 0.9, 11.6}, 4.0, false, 0.7f).arret.maintenant);
+    EXPECT_TRUE(qeffet::QuantificationStartStop(2, {3, 0.0, 12.0}, 4.0, true, 0.7f).arret.maintenant);
     // Free acts at once; unknown modes never.
-    EXPECT_TRUE(qeffet::QuantificationStartStop(0, 5, 0.1, 4.0, 20.4, 2, 0.7f).arret.maintenant);
-    EXPECT_FALSE(qeffet::QuantificationStartStop(7, 5, 0.1, 4.0, 20.4, 2, 0.7f).depart.maintenant);
+    EXPECT_TRUE(qeffet::QuantificationStartStop(0, {5, 0.1, 20.4}, 4.0, false, 0.7f).arret.maintenant);
+    EXPECT_FALSE(qeffet::QuantificationStartStop(7, {5, 0.1, 20.4}, 4.0, true, 0.7f).depart.maintenant);
 }
 
 TEST_F(DovrenaEffet, AFreeManualStopActsAtTheNextBlockWithoutTime) {
@@ -302,6 +307,74 @@ TEST_F(DovrenaEffet, ANextBarStopWaitsForTheHostsNextBar) {
     Transport(true, 12.0);
     Bloc();
     EXPECT_EQ(fx->stopRequest.load(), 0);
+}
+
+// A quantised stop or start acts on the first bar line the host gives after the request,
+// at every change of metre of songs whose host tells where each bar began: played from two
+// bars before the change, the request made in the bar before it at 0.3 or 0.7 of it. "Next
+// Bar" stops on the first block of the new bar and starts the mask clock at its line;
+// "Next 1/2 Bar" does so for a request in the second half of the bar, and at its half for
+// one in the first. (The clock's position, published once an engine frame, is negative
+// while a start waits.)
+TEST_F(DovrenaEffet, QuantisedRequestsActOnTheNextBarLineAtEveryMetreChange) {
+    constexpr double kPas = kBloc / 22050.0;  // a block, in beats at 120 BPM
+    constexpr double kTrame = 44 / 22050.0;
+    for (const ChansonChangeante& chanson : kChangements) {
+        for (const double ligne : chanson.changements) {
+            const double avant = chanson.carte.A(ligne - 1e-6).metre.noires();
+            for (const float mode : {1.0f, 2.0f}) {
+                for (const double a : {0.3, 0.7}) {
+                    for (const int demande : {dovrena::dovrenaidx::kStartManuel, dovrena::dovrenaidx::kStopManuel}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << chanson.nom << ", the change at " << ligne << ", mode " << mode
+                                     << (demande == dovrena::dovrenaidx::kStartManuel ? ", start" : ", stop") << " at "
+                                     << a << " of the bar before");
+                        SetUp();
+                        fx->ZoneActive().quantizeStartStop = mode;
+                        fx->setParameter(dovrena::dovrenaidx::kSelectionTous, 0.0f);  // a UI call: published
+                        const double faite = ligne - avant + a * avant;
+                        const double due = mode == 2.0f && a < 0.5 ? ligne - 0.5 * avant : ligne;
+                        long i = static_cast<long>(std::ceil(chanson.carte.A(ligne - avant - 1e-6).debut / kPas));
+                        const auto joue = [&] {
+                            const double ppq = static_cast<double>(i++) * kPas;
+                            Transport(true, ppq);
+                            {
+                                std::lock_guard<std::mutex> garde(hostLog().mutex);
+                                chanson.carte.Decrit(hostLog().time, true);
+                            }
+                            Bloc();
+                            return ppq;
+                        };
+                        while (i * kPas < faite) joue();
+                        {
+                            std::lock_guard<qsys::UiLock> verrou(fx->uiLock());
+                            fx->setParameter(demande, 1.0f);
+                        }
+                        if (demande == dovrena::dovrenaidx::kStartManuel) {
+                            joue();
+                            EXPECT_EQ(fx->startRequest.load(), 0);
+                            int tot = 0, tard = 0;
+                            while (i * kPas < due + 4 * kTrame) {
+                                const double fin = joue() + kPas;
+                                const float t = fx->algo.GetTempsCourant();
+                                if (fin < due - kTrame && t >= 0.0f && tot++ == 0)
+                                    ADD_FAILURE() << "started at " << fin;
+                                if (fin > due + 2 * kTrame && t < 0.0f && tard++ == 0)
+                                    ADD_FAILURE() << "waits at " << fin;
+                            }
+                            continue;
+                        }
+                        while (i * kPas < due) {
+                            const double ppq = joue();
+                            ASSERT_EQ(fx->stopRequest.load(), 1) << "at " << ppq;
+                        }
+                        joue();
+                        EXPECT_EQ(fx->stopRequest.load(), 0) << "still waiting past " << due;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(DovrenaEffet, StoppingTheTransportLetsTheFreezeGo) {

@@ -90,6 +90,8 @@ public:
     double Ppq() const { return ppqDepart_ + static_cast<double>(position_ - positionDepart_) / SamplesParTemps(); }
     Sortie Rend(const std::vector<float>& l, const std::vector<float>& r) override { return Joue(l, r); }
     void Gel() override { Gel(true); }
+    // "Manual Stop", as the host's parameter.
+    void Stop() { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::kStopManuel, 1.0f); }
     void Gel(bool on) { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DELAY_FREEZE_LEFT, on ? 1.0f : 0.0f); }
     void Melange(float melange) override { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DRY_WET_LEVEL, melange); }
     // From the song's start on, its bars are `carte`'s, and with `barres` the host tells
@@ -167,10 +169,12 @@ constexpr int kOffbeat = 12;
 
 // Offbeat Echoes with its mask cut down to one window, open from half a bar to three
 // quarters of it (or from `debut` to `fin` of its `mesures` bars), the gate at its quickest
-// and a single echo a beat later; with the mask on, or off.
-Greffon::Retouche Fenetre(bool masque, float debut = 0.5f, float fin = 0.75f, int mesures = 1) {
+// and a single echo a beat later; with the mask on, or off; its manual start and stop
+// quantised as `quantisation` says (0 "Free", 1 "Next Bar", 2 "Next 1/2 Bar").
+Greffon::Retouche Fenetre(bool masque, float debut = 0.5f, float fin = 0.75f, int mesures = 1,
+                          float quantisation = 0.0f) {
     namespace mz = dovrena::motzone;
-    return [masque, debut, fin, mesures](dovrena::ZoneChunk_1_0& c) {
+    return [masque, debut, fin, mesures, quantisation](dovrena::ZoneChunk_1_0& c) {
         for (dovrena::ParamProgramme_1_0* zone : {&c.zoneA, &c.zoneB}) {
             const dovrena::MotsZone z(*zone);
             for (int canal = 0; canal < 2; ++canal) {
@@ -185,6 +189,7 @@ Greffon::Retouche Fenetre(bool masque, float debut = 0.5f, float fin = 0.75f, in
             z[mz::ATTACK_MASK] = 0.0f;
             z[mz::RELEASE_MASK] = 0.0f;
             z[mz::DISABLE_VELMAR] = masque ? 0.0f : 1.0f;
+            z[mz::QUANTIZE_START_STOP] = quantisation;
         }
     };
 }
@@ -284,12 +289,13 @@ TEST(MesuresBundle, EachBarAfterAMetreChangeStartsOnTheHostsBarLine) {
     }
 }
 
-// What plays at a host position does not depend on where the host started, with a mask of
-// two or three bars too: Offbeat Echoes cut down to one window in the first of its bars,
-// over a sine that starts at the locate, in a song of two 4/4 bars, a 7/8 bar and 3/4 bars
-// on at 120 BPM, played from the song's start and from a locate into its second 3/4 bar:
-// from the second bar line after the locate on, the same sound (what they differ by far
-// below what they play), while the gate keeps part of it out of the line.
+// What plays at a host position the instance has played before does not depend on where
+// the host started, with a mask of two or three bars too: Offbeat Echoes cut down to one
+// window in the first of its bars, over a sine that starts at the locate, in a song of two
+// 4/4 bars, a 7/8 bar and 3/4 bars on at 120 BPM, played from the song's start, and by an
+// instance that played it through before from a locate back into its second 3/4 bar: from
+// the second bar line after the locate on, the same sound (what they differ by far below
+// what they play), while the gate keeps part of it out of the line.
 TEST(MesuresBundle, AMaskOfSeveralBarsPlaysTheSameFromALocate) {
     const CarteMesures carte = CarteMesures().Puis(8, {7, 8}).Puis(11.5, {3, 4});
     constexpr double kLocate = 15.5;  // beats: in the second 3/4 bar, past both changes
@@ -310,6 +316,8 @@ TEST(MesuresBundle, AMaskOfSeveralBarsPlaysTheSameFromALocate) {
         std::vector<float> chanson(static_cast<size_t>(depuis), 0.0f);
         chanson.insert(chanson.end(), sinus.begin(), sinus.end());
         const Sortie a = tout.Rend(chanson, chanson);
+        const std::vector<float> silence(static_cast<size_t>(n), 0.0f);
+        saut.Rend(silence, silence);
         saut.Saute(kLocate);
         const Sortie b = saut.Rend(sinus, sinus);
         Greffon ouvert(kOffbeat, 120.0, {4, 4}, Fenetre(false, 0.0f, fin, mesures));
@@ -330,6 +338,146 @@ TEST(MesuresBundle, AMaskOfSeveralBarsPlaysTheSameFromALocate) {
         EXPECT_GT(gate, 0.1 * crete) << "the gate keeps nothing out";
         // (The gate's edges may fall a frame apart in the two: far under this.)
         EXPECT_LT(Db(std::sqrt(ecart / son)), -40.0) << "the locate's render against the song's";
+    }
+}
+
+// Where the window of a mask of `mesures` bars over the first 3/8 of its first bar let
+// the sine into the line, in each bar of `barres` from bar `de` on that the renders hold (g
+// gated, o with the mask off, from beat `depuis` on; beats of `spb` samples): its echo, a
+// beat later, as loud as with the mask off (within 0.01, past the ramps' first and last 2
+// ms), or missing (far from it). Each bar is checked against its number: `numero(k)` for
+// the song's bar k, the window open in bars whose number is a whole number of masks.
+template <class Numero>
+void Tours(const Sortie& g, const Sortie& o, const std::vector<CarteMesures::Barre>& barres, int de, double depuis,
+           double spb, int mesures, const Numero& numero) {
+    const long marge = kTaux / 500;
+    for (int k = de; k < static_cast<int>(barres.size()); ++k) {
+        const double b = barres[k].metre.noires();
+        const long a = std::lround((barres[k].debut - depuis + 1.0) * spb) + kLatence + marge;
+        const long z = std::lround((barres[k].debut - depuis + 1.0 + 0.375 * b) * spb) + kLatence - marge;
+        if (z > static_cast<long>(g.l.size())) break;
+        double ecart = 0.0, echo = 0.0;
+        for (long i = a; i < z; ++i) {
+            ecart = std::max({ecart, double(std::fabs(g.l[i] - o.l[i])), double(std::fabs(g.r[i] - o.r[i]))});
+            echo = std::max(echo, double(std::fabs(o.l[i])));
+        }
+        const bool ouvert = numero(k) % mesures == 0;
+        if (ouvert) {
+            EXPECT_LE(ecart, 0.01) << "bar " << k << " (" << numero(k) << "), " << NomMetre(barres[k].metre)
+                                   << ": its window shut";
+        } else {
+            EXPECT_GT(ecart, 0.25 * echo)
+                << "bar " << k << " (" << numero(k) << "), " << NomMetre(barres[k].metre) << ": a window open";
+        }
+    }
+}
+
+// A mask of two or three bars keeps its turn through every change of metre, as the host
+// plays the bars: Offbeat Echoes cut down to one window over the first 3/8 of the first of
+// its bars lets a sine into the line in the song's first bar and in every second or third
+// bar after it, whatever their metres (4/4, 7/8, 3/4, 5/8; 3/4, 4/4; 5/8, 3/4 at 120 BPM,
+// the host telling where each bar began), when the host plays the song from its start, and
+// when an instance that played it before comes back to its last metre by a locate. A new
+// instance's locate there numbers the bars from the line's place alone, the nearest whole
+// number of bars of the new metre from the song's start: its windows follow that number.
+TEST(MesuresBundle, AMaskOfSeveralBarsKeepsItsTurnThroughEveryMetreChange) {
+    for (const int mesures : {2, 3}) {
+        const float fin = 0.375f / static_cast<float>(mesures);
+        for (const ChansonChangeante& chanson : kChangements) {
+            SCOPED_TRACE(std::to_string(mesures) + " bars, " + chanson.nom);
+            const std::vector<CarteMesures::Barre> barres = Barres(chanson.carte, chanson.fin);
+            Greffon porte(kOffbeat, 120.0, {4, 4}, Fenetre(true, 0.0f, fin, mesures));
+            Greffon ouvert(kOffbeat, 120.0, {4, 4}, Fenetre(false, 0.0f, fin, mesures));
+            ASSERT_TRUE(porte.Charge() && ouvert.Charge());
+            porte.Chanson(chanson.carte, true);
+            ouvert.Chanson(chanson.carte, true);
+            const double spb = porte.SamplesParTemps();
+            const long n = std::lround(chanson.fin * spb);
+            const std::vector<float> sinus = Sinus(n);
+            const Sortie o = ouvert.Rend(sinus, sinus);
+            Tours(porte.Rend(sinus, sinus), o, barres, 0, 0.0, spb, mesures, [](int k) { return k; });
+
+            // Back to the last metre's first bar by a locate, by the instance that played the
+            // song, and by a new one.
+            const int k = static_cast<int>(barres.size()) - 4;
+            const double ligne = barres[k].debut;
+            const long depuis = std::lround(ligne * spb);
+            const std::vector<float> suite(sinus.begin() + depuis, sinus.end());
+            Greffon neuf(kOffbeat, 120.0, {4, 4}, Fenetre(true, 0.0f, fin, mesures));
+            Greffon ouvertSaut(kOffbeat, 120.0, {4, 4}, Fenetre(false, 0.0f, fin, mesures));
+            ASSERT_TRUE(neuf.Charge() && ouvertSaut.Charge());
+            for (Greffon* g : {&porte, &neuf, &ouvertSaut}) {
+                g->Chanson(chanson.carte, true);
+                g->Saute(ligne);
+            }
+            const Sortie os = ouvertSaut.Rend(suite, suite);
+            {
+                SCOPED_TRACE("a locate into a part played");
+                Tours(porte.Rend(suite, suite), os, barres, k, ligne, spb, mesures, [](int j) { return j; });
+            }
+            SCOPED_TRACE("a new instance's locate");
+            const int place = static_cast<int>(std::floor(ligne / barres[k].metre.noires() + 0.5));
+            Tours(neuf.Rend(suite, suite), os, barres, k, ligne, spb, mesures, [&](int j) { return place + j - k; });
+        }
+    }
+}
+
+// A quantised stop acts on the first bar line the host gives after it is asked for, at
+// every change of metre: Offbeat Echoes cut down to one window, from half its bar to three
+// quarters, "Next Bar" or "Next 1/2 Bar", a stop asked for at 0.3 or 0.7 of the bar before
+// the change (the second half only for "Next 1/2 Bar", whose first half waits for the half
+// bar), over a sine from the song's start at 120 BPM. The clock stops at the change's bar
+// line, the gate shut there: against the same song without the stop, nothing differs
+// before that bar's window, whose echo is missing (a stop a bar later lets it through).
+TEST(MesuresBundle, AQuantisedStopActsOnTheNextBarLineAtEveryMetreChange) {
+    for (const ChansonChangeante& chanson : kChangements) {
+        for (const double ligne : chanson.changements) {
+            const double avant = chanson.carte.A(ligne - 1e-6).metre.noires();
+            const double b = chanson.carte.A(ligne).metre.noires();
+            for (const float mode : {1.0f, 2.0f}) {
+                for (const double a : {0.3, 0.7}) {
+                    if (mode == 2.0f && a < 0.5) continue;
+                    SCOPED_TRACE(::testing::Message() << chanson.nom << ", the change at " << ligne << ", mode " << mode
+                                                      << ", asked at " << a << " of the bar before");
+                    Greffon arrete(kOffbeat, 120.0, {4, 4}, Fenetre(true, 0.5f, 0.75f, 1, mode));
+                    Greffon libre(kOffbeat, 120.0, {4, 4}, Fenetre(true, 0.5f, 0.75f, 1, mode));
+                    ASSERT_TRUE(arrete.Charge() && libre.Charge());
+                    arrete.Chanson(chanson.carte, true);
+                    libre.Chanson(chanson.carte, true);
+                    const double spb = arrete.SamplesParTemps();
+                    // Up to the block that holds the moment the stop is asked for.
+                    const long demande = (std::lround((ligne - avant + a * avant) * spb) / kBloc + 1) * kBloc;
+                    const long n = std::lround((ligne + 2.0 * b) * spb);
+                    const std::vector<float> sinus = Sinus(n);
+                    const std::vector<float> debut(sinus.begin(), sinus.begin() + demande);
+                    const std::vector<float> suite(sinus.begin() + demande, sinus.end());
+                    Sortie s = arrete.Rend(debut, debut);
+                    arrete.Stop();
+                    const Sortie t = arrete.Rend(suite, suite);
+                    s.l.insert(s.l.end(), t.l.begin(), t.l.end());
+                    s.r.insert(s.r.end(), t.r.begin(), t.r.end());
+                    const Sortie o = libre.Rend(sinus, sinus);
+                    long premier = 0;
+                    while (premier < n && std::fabs(s.l[premier] - o.l[premier]) <= 1e-5 &&
+                           std::fabs(s.r[premier] - o.r[premier]) <= 1e-5) {
+                        ++premier;
+                    }
+                    // The window of the change's first bar, and its echo a beat later.
+                    const long echo = std::lround((ligne + 0.5 * b + 1.0) * spb) + kLatence;
+                    EXPECT_NEAR(double(premier), double(echo), 20.0) << "the first sample apart";
+                    double manque = 0.0, crete = 0.0;
+                    for (long i = echo + kTaux / 500; i < std::lround((ligne + 0.75 * b + 1.0) * spb); ++i) {
+                        manque = std::max(manque, double(std::fabs(s.l[i] - o.l[i])));
+                        crete = std::max(crete, double(std::fabs(o.l[i])));
+                    }
+                    EXPECT_GT(manque, 0.25 * crete) << "the window after the change's bar line sounds";
+                    if (std::getenv("DOVRENA_AUDITION")) {
+                        std::printf("%-20s change at %4.1f, mode %.0f, asked at %.1f: apart from %.3f s\n", chanson.nom,
+                                    ligne, mode, a, double(premier) / kTaux);
+                    }
+                }
+            }
+        }
     }
 }
 

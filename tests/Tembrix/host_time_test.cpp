@@ -95,6 +95,7 @@ public:
     using CTembrix::startRequest;
     using CTembrix::stopRequest;
     using CTembrix::TempoProgrammation;
+    using CTembrix::tempsHote;
 
     explicit Timed(vst2::HostCallback host) : CTembrix(host) {}
 
@@ -146,6 +147,15 @@ protected:
     void playAt(double ppq, int flags = kFlagsPlaying, int n = kBlock, int num = 4, int den = 4) {
         setTime(ppq, ppq * kBeat120 + 1.0, 120.0, flags, num, den);
         fx->block(n);
+    }
+    // A block at ppq in the bars of `carte`, the host telling where each began.
+    void playIn(const CarteMesures& carte, double ppq, int flags = kFlagsPlaying) {
+        setTime(ppq, ppq * kBeat120 + 1.0, 120.0, flags);
+        {
+            std::lock_guard<std::mutex> guard(scripted().mutex);
+            carte.Decrit(scripted().time, true);
+        }
+        fx->block(kBlock);
     }
 
     TempFolder prefs;
@@ -452,6 +462,7 @@ TEST_F(HostTime, StopRunsBeforeStartInOneBlock) {
     playAt(9.0);
     fx->setRestartMode(1.0f);
     fx->requestBar = 2;
+    fx->tempsHote.requestLigne = fx->tempsHote.lignesMesure.load();
     fx->requestPosition = 0.25f;
     fx->stopRequest = 1;
     fx->startRequest = 1;
@@ -470,6 +481,119 @@ TEST_F(HostTime, StopRunsBeforeStartInOneBlock) {
     playAt(12.02);
     EXPECT_EQ(fx->startRequest + fx->stopRequest, 0);
     EXPECT_EQ(fx->position(), kBlock);  // running, restarted at 0
+}
+
+// ---------------------------------------------------------------------------------
+// Songs whose metre changes, the host telling where each bar began.
+
+// The song's bar that holds ppq: its index from the song's start.
+int barIndex(const std::vector<CarteMesures::Barre>& bars, double ppq) {
+    int k = 0;
+    while (k + 1 < static_cast<int>(bars.size()) && bars[k + 1].debut <= ppq + 1e-9) ++k;
+    return k;
+}
+
+// The number a bar takes from its line's position alone: its nearest whole number of bars
+// of its own length from the song's start, a half going to the later one.
+int numberFromPosition(const CarteMesures::Barre& bar) {
+    return static_cast<int>(std::floor(bar.debut / bar.metre.noires() + 0.5));
+}
+
+// A song's bars are numbered as the host plays them, whatever their metres (the number a
+// mask of several bars takes its turn from): played from the song's start, each bar line
+// is the next number. A locate while the transport rolls, or a start, into a bar played
+// before gives the number play-through gave it, after the effect was switched off and on
+// too. Only a bar not yet played takes its line's nearest whole number of bars of its
+// metre from the song's start; a play-through from before it then counts it anew.
+TEST_F(HostTime, BarsAreNumberedAsTheHostPlaysThem) {
+    constexpr double kStep = 0.02;  // a block, in beats
+    for (const ChansonChangeante& song : kChangements) {
+        SCOPED_TRACE(song.nom);
+        SetUp();
+        const std::vector<CarteMesures::Barre> bars = Barres(song.carte, song.fin);
+        // Blocks from bar `from` to the end of bar `to`, the bar holding each numbered so.
+        const auto play = [&](int from, int to, const char* what, const auto& number) {
+            int wrong = 0;
+            const long first = std::lround(bars[from].debut / kStep);
+            const long last = std::lround((bars[to].debut + bars[to].metre.noires()) / kStep);
+            for (long i = first; i < last; ++i) {
+                const double ppq = static_cast<double>(i) * kStep;
+                playIn(song.carte, ppq);
+                const int k = barIndex(bars, ppq);
+                const double inBar = (ppq - bars[k].debut) / bars[k].metre.noires();
+                if ((fx->currentBar != number(k) || std::fabs(fx->positionInBar - inBar) > 1e-9) && wrong++ < 3) {
+                    ADD_FAILURE() << what << ": at " << ppq << " bar " << fx->currentBar << " at " << fx->positionInBar
+                                  << ", not " << number(k) << " at " << inBar;
+                }
+            }
+        };
+        const auto counted = [](int k) { return k; };
+        const int lastBar = static_cast<int>(bars.size()) - 1;
+        // A bar the instance has not played: where its line stands. It plays on from there
+        // counting its bars.
+        const int guessed = lastBar - 2;
+        play(guessed, lastBar, "a start in a part not played",
+             [&](int k) { return numberFromPosition(bars[guessed]) + k - guessed; });
+        // From the song's start, through every change.
+        playIn(song.carte, 0.0, kFlagsPlaying & ~vst2::kVstTransportPlaying);
+        play(0, lastBar, "played through", counted);
+        // Locates into every bar, the last first, while the transport rolls.
+        for (int k = lastBar; k >= 0; --k) {
+            playIn(song.carte, bars[k].debut + 0.3 * bars[k].metre.noires());
+            EXPECT_EQ(fx->currentBar, k) << "a locate into bar " << k;
+        }
+        // Stopped, off and on, started in a bar after every change.
+        playIn(song.carte, 1.0, kFlagsPlaying & ~vst2::kVstTransportPlaying);
+        fx->suspend();
+        fx->resume();
+        play(lastBar - 1, lastBar, "a start after off and on", counted);
+    }
+}
+
+// A quantised stop or start acts on the first bar line the host gives after the request,
+// at every change of metre: the song is played from two bars before the change to a
+// request made in the bar before it, at 0.3 or 0.7 of it; "next bar" (mode 1) stops on the block at
+// the change's line and starts the masks there; "next half bar" (mode 2) does so for a
+// request in the second half of the bar, and at its half for one in the first.
+TEST_F(HostTime, QuantisedRequestsActOnTheNextBarLineAtEveryMetreChange) {
+    constexpr double kStep = 0.02;
+    for (const ChansonChangeante& song : kChangements) {
+        for (const double line : song.changements) {
+            const double before = song.carte.A(line - 1e-6).metre.noires();  // the bar before the change
+            for (const float mode : {1.0f, 2.0f}) {
+                for (const double at : {0.3, 0.7}) {
+                    for (const int request : {573, 574}) {
+                        SCOPED_TRACE(::testing::Message() << song.nom << ", the change at " << line << ", mode " << mode
+                                                          << (request == 573 ? ", start" : ", stop") << " at " << at
+                                                          << " of the bar before");
+                        SetUp();
+                        fx->setRestartMode(mode);
+                        const double made = line - before + at * before;
+                        // The moment it acts on: the next bar line, or the next half bar.
+                        const double due = mode == 2.0f && at < 0.5 ? line - 0.5 * before : line;
+                        long i = std::lround(song.carte.A(line - before - 1e-6).debut / kStep);
+                        for (; i * kStep < made - 1e-9; ++i) playIn(song.carte, static_cast<double>(i) * kStep);
+                        fx->setParameter(request, 1.0f);
+                        if (request == 573) {
+                            // Carried out at the next block, the masks waiting for the moment.
+                            playIn(song.carte, static_cast<double>(i) * kStep);
+                            EXPECT_EQ(fx->startRequest, 0);
+                            const double end = static_cast<double>(i + 1) * kStep;
+                            // (A half bar of 7/8 falls between two samples.)
+                            EXPECT_NEAR(fx->position(), -(due - end) * kBeat120, 1.0);
+                            continue;
+                        }
+                        for (; i * kStep < due - 1e-9; ++i) {
+                            playIn(song.carte, static_cast<double>(i) * kStep);
+                            ASSERT_EQ(fx->stopRequest, 1) << "at " << i * kStep;
+                        }
+                        playIn(song.carte, static_cast<double>(i) * kStep);
+                        EXPECT_EQ(fx->stopRequest, 0) << "still waiting at " << due;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------

@@ -386,9 +386,11 @@ using Signature = Metre;
 // sample `depuis` on: a start there, as after a locate), each block told its bar's metre
 // and, with `barres`, where that bar began; the input on both channels; `avant(e, debut)`,
 // when given, runs before the block that starts at sample `debut` of the render (the
-// host's automation of instance e).
+// host's automation of instance e). With `appris`, the instance has first played the
+// song's first `appris` samples, silent, and the transport then moves to `depuis` as it
+// rolls.
 Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo, const CarteMesures& carte,
-            bool barres, const std::function<void(AEffect*, int)>& avant = {}, int depuis = 0) {
+            bool barres, const std::function<void(AEffect*, int)>& avant = {}, int depuis = 0, int appris = 0) {
     const int n = static_cast<int>(entree.size());
     Stereo out{std::vector<float>(n), std::vector<float>(n)};
     hostLog().reset();
@@ -398,20 +400,29 @@ Stereo Rend(const PresetUsine& p, const std::vector<float>& entree, double tempo
         ADD_FAILURE() << p.nom() << ": not loaded";
         return out;
     }
-    std::vector<float> inL = entree, inR = entree;
     VstTimeInfo& t = hostLog().time;
-    for (int debut = 0; debut < n; debut += kBloc) {
-        const int m = std::min(kBloc, n - debut);
-        t.tempo = tempo;
-        t.samplePos = depuis + debut;
-        t.ppqPos = (depuis + debut) * tempo / (60.0 * kTaux);
-        t.flags |= kVstTransportPlaying;
-        carte.Decrit(t, barres);
-        if (avant) avant(e, debut);
-        float* ins[2] = {inL.data() + debut, inR.data() + debut};
-        float* outs[2] = {out.l.data() + debut, out.r.data() + debut};
-        e->processReplacing(e, ins, outs, m);
+    // Blocks of the song from its sample `de` on, the input x, the output into `sortie`.
+    const auto joue = [&](int de, const std::vector<float>& x, Stereo& sortie, bool automation) {
+        const int longueur = static_cast<int>(x.size());
+        std::vector<float> inL = x, inR = x;
+        for (int debut = 0; debut < longueur; debut += kBloc) {
+            const int m = std::min(kBloc, longueur - debut);
+            t.tempo = tempo;
+            t.samplePos = de + debut;
+            t.ppqPos = (de + debut) * tempo / (60.0 * kTaux);
+            t.flags |= kVstTransportPlaying;
+            carte.Decrit(t, barres);
+            if (automation && avant) avant(e, debut);
+            float* ins[2] = {inL.data() + debut, inR.data() + debut};
+            float* outs[2] = {sortie.l.data() + debut, sortie.r.data() + debut};
+            e->processReplacing(e, ins, outs, m);
+        }
+    };
+    if (appris > 0) {
+        Stereo ecoute{std::vector<float>(appris), std::vector<float>(appris)};
+        joue(0, std::vector<float>(appris, 0.0f), ecoute, false);
     }
+    joue(depuis, entree, out, true);
     return out;
 }
 // The same in bars of one metre, the host telling none of their starts.
@@ -1234,8 +1245,9 @@ TEST_F(PresetAuditionChansons, WithoutTheHostsBarStartsTheBarsCountFromTheSongsS
     }
 }
 
-// What plays at a host position does not depend on where the host started: a song of two
-// 4/4 bars, a 7/8 bar and 3/4 bars on, played from its start and from a locate into its
+// What plays at a host position the instance has played before does not depend on where
+// the host started: a song of two 4/4 bars, a 7/8 bar and 3/4 bars on, played from its
+// start, and by an instance that played it through before from a locate back into its
 // second 3/4 bar, sounds the same over what both play, for every preset whose masks span
 // two or three bars. The input (noise) starts at the locate in both; from the second bar
 // line after it (the slowest glides, Spread Drift's, have then forgotten where they
@@ -1257,7 +1269,7 @@ TEST_F(PresetAuditionChansons, AMaskOfSeveralBarsPlaysTheSameFromALocate) {
         SCOPED_TRACE(p.nom());
         ++essais;
         const Stereo tout = Rend(p, chanson, kTempo, carte, true);
-        const Stereo locate = Rend(p, bruit, kTempo, carte, true, {}, depuis);
+        const Stereo locate = Rend(p, bruit, kTempo, carte, true, {}, depuis, n);
         double ecart = 0.0, son = 0.0;
         for (int i = static_cast<int>((kMesure - kLocate) * temps); i < n - depuis; ++i) {
             for (const auto& [a, b] : {std::pair{tout.l[depuis + i], locate.l[i]}, {tout.r[depuis + i], locate.r[i]}}) {
@@ -1268,6 +1280,62 @@ TEST_F(PresetAuditionChansons, AMaskOfSeveralBarsPlaysTheSameFromALocate) {
         const double db = Db(ecart / son);
         EXPECT_LT(db, -40.0) << "the locate's render against the song's";
         if (Rapport()) std::printf("%-18s from a locate: %+.1f dB apart\n", p.nom().c_str(), db);
+    }
+    // Half-Time Chop, Two-Bar Fall, Spread Drift, Dotted Eighths and Sixteenths among them.
+    EXPECT_GE(essais, 5);
+}
+
+// Each bar of a song whose metre changes sounds as the bar of the same number in a song of
+// its metre alone: a mask of several bars counts the host's bars as they are played,
+// through every change (4/4, 7/8, 3/4, 5/8; 3/4, 4/4; 5/8, 3/4 at 120 BPM). For every
+// preset whose masks span two or three bars, the song is played from its start with noise
+// from a change's bar line on (silence before), and a new instance plays the same noise in
+// a song of the new metre alone, from the bar of that number on (a start there: bars of
+// one metre are numbered by their place). From the second bar line after the change (and
+// two seconds on at least) to the next change, what the two differ by stays far below what
+// they play.
+TEST_F(PresetAuditionChansons, AMaskOfSeveralBarsKeepsItsTurnThroughEveryMetreChange) {
+    // Beats after which the slowest glides (Spread Drift's) have forgotten where they were.
+    constexpr double kOubli = 4.0;
+    int essais = 0;
+    for (const PresetUsine& p : LitPresetsUsine(builtSupportFolder() + "/Quarvin/Tembrix")) {
+        const Conception* c = ConceptionDe(p.nom());
+        if (!c || std::lround(c->periode / 4.0) < 2) continue;
+        ++essais;
+        for (const ChansonChangeante& s : kChangements) {
+            const std::vector<CarteMesures::Barre> barres = Barres(s.carte, s.fin);
+            for (std::size_t j = 0; j < s.changements.size(); ++j) {
+                const double ligne = s.changements[j];
+                const double fin = j + 1 < s.changements.size() ? s.changements[j + 1] : s.fin;
+                const auto k = std::find_if(barres.begin(), barres.end(),
+                                            [&](const CarteMesures::Barre& b) { return b.debut == ligne; }) -
+                               barres.begin();
+                const Metre m = barres[k].metre;
+                SCOPED_TRACE(p.nom() + " in " + s.nom + ", the " + NomMetre(m) + " from bar " + std::to_string(k));
+                const int depuis = static_cast<int>(std::lround(ligne * temps));
+                const int n = static_cast<int>(std::lround(fin * temps));
+                const std::vector<float> bruit = BruitRose(n - depuis);
+                std::vector<float> chanson(depuis, 0.0f);
+                chanson.insert(chanson.end(), bruit.begin(), bruit.end());
+                const Stereo joue = Rend(p, chanson, kTempo, s.carte, true);
+                const int seulDepuis = static_cast<int>(std::lround(static_cast<double>(k) * m.noires() * temps));
+                const Stereo seul = Rend(p, bruit, kTempo, CarteMesures(m), true, {}, seulDepuis);
+                double ecart = 0.0, son = 0.0;
+                for (int i = static_cast<int>(std::lround(std::max(m.noires(), kOubli) * temps)); i < n - depuis; ++i) {
+                    for (const auto& [a, b] :
+                         {std::pair{joue.l[depuis + i], seul.l[i]}, {joue.r[depuis + i], seul.r[i]}}) {
+                        ecart += (double{a} - b) * (double{a} - b);
+                        son += double{a} * a;
+                    }
+                }
+                const double db = Db(ecart / son);
+                EXPECT_LT(db, -40.0) << "the song's bars against those of its metre alone";
+                if (Rapport()) {
+                    std::printf("%-18s %-20s from bar %2ld: %+.1f dB apart\n", p.nom().c_str(), s.nom,
+                                static_cast<long>(k), db);
+                }
+            }
+        }
     }
     // Half-Time Chop, Two-Bar Fall, Spread Drift, Dotted Eighths and Sixteenths among them.
     EXPECT_GE(essais, 5);

@@ -10,6 +10,7 @@
 
 #include "effet/Locators.h"
 #include "effet/TempsHote.h"
+#include "tests/support/carte_mesures.h"
 
 namespace {
 
@@ -157,10 +158,10 @@ struct Scenario {
 }  // namespace
 
 // Where the host's bar began places the bar: the position since that bar line, in the
-// bar's own length, numbered as the nearest whole number of bars of that length from the
-// song's start, from the block's record alone: a block played through and the same block
-// after a start or a jump take the same place. Without it, or with a start the position
-// does not fall in, the bars are counted from the song's start.
+// bar's own length, numbered from the block's record alone (as a bar the instance has not
+// played is) as the nearest whole number of bars of that length from the song's start.
+// Without it, or with a start the position does not fall in, the bars are counted from the
+// song's start.
 TEST(MesureHote, TheHostsBarStartPlacesTheBar) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Scenario> scenarios = {
@@ -206,7 +207,7 @@ TEST(MesureHote, TheHostsBarStartPlacesTheBar) {
             info.ppqPos = b.P;
             info.barStartPos = b.debut;
             info.flags = vst2::kVstPpqPosValid | vst2::kVstTransportPlaying | (b.dit ? vst2::kVstBarsValid : 0);
-            const qeffet::PlaceMesure m = qeffet::PlaceDansMesureHote(info, b.P, b.b);
+            const qeffet::PlaceMesure m = qeffet::CompteMesures{}.Place(info, b.P, b.b, true);
             EXPECT_EQ(m.mesure, b.mesure);
             EXPECT_NEAR(m.dansMesure, b.dansMesure, 1e-12);
             EXPECT_NEAR(m.p, b.p, 1e-12);
@@ -215,17 +216,198 @@ TEST(MesureHote, TheHostsBarStartPlacesTheBar) {
 }
 
 // In bars of one length from the song's start, the host's bar starts give the count's own
-// figures, to the bit, however the host's blocks fall.
+// figures, to the bit, however the host's blocks fall: played on from the song's start, or
+// read by a new instance.
 TEST(MesureHote, BarsOfOneLengthFromTheStartGiveTheCountsOwnFigures) {
     for (const double b : {4.0, 3.5, 2.5, 3.0, 6.0, 0.125}) {
+        qeffet::CompteMesures compte;
         for (double P = 0.0; P < 40.0; P += 0.37 + b / 7.0) {
             vst2::VstTimeInfo info{};
             info.ppqPos = P;
             info.barStartPos = std::floor(P / b + 1e-9) * b;
             info.flags = vst2::kVstPpqPosValid | vst2::kVstTransportPlaying | vst2::kVstBarsValid;
-            const qeffet::PlaceMesure m = qeffet::PlaceDansMesureHote(info, P, b);
+            const qeffet::PlaceMesure n = qeffet::CompteMesures{}.Place(info, P, b, true);
+            const qeffet::PlaceMesure m = compte.Place(info, P, b, P == 0.0);
+            EXPECT_TRUE(n.mesure == m.mesure && n.dansMesure == m.dansMesure && n.p == m.p) << b << " at " << P;
             const qeffet::PlaceMesure c = qeffet::PlaceDepuisDebut(P, b);
             EXPECT_TRUE(m.mesure == c.mesure && m.dansMesure == c.dansMesure && m.p == c.p) << b << " at " << P;
         }
     }
+}
+
+namespace {
+
+// The songs of the count's cases: the one played, and the same edited (its 7/8 bars made
+// 5/8, the rest after them moved on).
+const quarvin_test::CarteMesures kJouee =
+    quarvin_test::CarteMesures().Puis(16, {7, 8}).Puis(30, {3, 4}).Puis(42, {5, 8});
+const quarvin_test::CarteMesures kEditee =
+    quarvin_test::CarteMesures().Puis(16, {5, 8}).Puis(26, {3, 4}).Puis(38, {5, 8});
+
+// A block of a playing host at P in the bars of a song; `demarre` when the host has just
+// started; the number the count gives its bar.
+struct Pas {
+    double P;
+    const quarvin_test::CarteMesures* carte;
+    bool demarre;
+    int numero;
+};
+
+// The blocks of a song from bar line `de` to `a` (quarter notes), one on each bar line and
+// one in its middle, the bars numbered on from `numero`.
+std::vector<Pas> JoueDe(const quarvin_test::CarteMesures& carte, double de, double a, int numero, bool demarre) {
+    std::vector<Pas> pas;
+    for (double ligne = de; ligne < a - 1e-9; ligne += carte.A(ligne).metre.noires()) {
+        pas.push_back({ligne, &carte, demarre && pas.empty(), numero});
+        pas.push_back({ligne + 0.5 * carte.A(ligne).metre.noires(), &carte, false, numero++});
+    }
+    return pas;
+}
+
+std::vector<Pas> Suite(std::initializer_list<std::vector<Pas>> parties) {
+    std::vector<Pas> tout;
+    for (const std::vector<Pas>& p : parties) tout.insert(tout.end(), p.begin(), p.end());
+    return tout;
+}
+
+}  // namespace
+
+// The bars as the host plays them (4/4, 7/8 from quarter note 16, 3/4 from 30, 5/8 from
+// 42): played on, each bar line is the next number whatever its metre; a start or a jump
+// (a locate, a loop's return) into a bar played before takes the number it had; into one
+// not played, its line's nearest whole number of bars of its metre from the song's start,
+// until a play-through from before it counts it anew. The song edited (its bar lines and
+// metres others from quarter note 16 on), what was learned there gives way to what the
+// host plays: a locate into the edited part takes the line's own number, and what is
+// played from there on is learned.
+TEST(MesureHote, TheBarsAreCountedAsTheHostPlaysThem) {
+    const std::vector<std::pair<const char*, std::vector<Pas>>> scenarios = {
+        {"played through", JoueDe(kJouee, 0, 52, 0, true)},
+        {"played through, then locates and starts into it", Suite({JoueDe(kJouee, 0, 52, 0, true),
+                                                                   {{35.0, &kJouee, false, 9},
+                                                                    {17.0, &kJouee, false, 4},
+                                                                    {45.0, &kJouee, true, 13},
+                                                                    {1.0, &kJouee, false, 0},
+                                                                    {27.0, &kJouee, true, 7}}})},
+        {"a start in a part not played, then the song from its start",
+         Suite({JoueDe(kJouee, 33, 42, 11, true),
+                JoueDe(kJouee, 0, 42, 0, false),
+                {{34.0, &kJouee, false, 9}, {40.0, &kJouee, true, 11}}})},
+        {"a loop over two bars of 3/4",
+         Suite({JoueDe(kJouee, 0, 36, 0, true), JoueDe(kJouee, 30, 36, 8, false), JoueDe(kJouee, 30, 36, 8, false)})},
+        {"the song edited",
+         Suite({JoueDe(kJouee, 0, 52, 0, true),
+                {{29.5, &kEditee, true, 10}, {31.0, &kEditee, false, 10}},
+                JoueDe(kEditee, 0, 48, 0, true),
+                {{33.0, &kEditee, false, 10}, {24.0, &kEditee, true, 7}, {44.0, &kEditee, false, 14}}})},
+    };
+    for (const auto& [nom, pas] : scenarios) {
+        SCOPED_TRACE(nom);
+        qeffet::CompteMesures compte;
+        for (const Pas& p : pas) {
+            vst2::VstTimeInfo info{};
+            info.ppqPos = p.P;
+            info.flags = vst2::kVstPpqPosValid | vst2::kVstTransportPlaying;
+            p.carte->Decrit(info, true);
+            const quarvin_test::CarteMesures::Barre barre = p.carte->A(p.P);
+            const double b = barre.metre.noires();
+            const qeffet::PlaceMesure m = compte.Place(info, p.P, b, p.demarre);
+            EXPECT_EQ(m.mesure, p.numero) << "at " << p.P << (p.carte == &kEditee ? " (edited)" : "");
+            EXPECT_NEAR(m.dansMesure, (p.P - barre.debut) / b, 1e-12) << "at " << p.P;
+            EXPECT_NEAR(m.p, p.numero * b + p.P - barre.debut, 1e-9) << "at " << p.P;
+        }
+    }
+}
+
+// Played from the song's start, the bar after a change of metre is the next number,
+// whichever common metres meet and however many bars come before the change (1 to 8), and
+// so are the four after it: a mask of two or three bars keeps its turn in every case.
+TEST(MesureHote, ThePlayedCountGoesOnThroughEveryCommonChangeOfMetre) {
+    using quarvin_test::Metre;
+    const std::pair<Metre, Metre> kPaires[] = {
+        {{4, 4}, {3, 4}}, {{3, 4}, {4, 4}}, {{4, 4}, {7, 8}}, {{7, 8}, {4, 4}}, {{4, 4}, {5, 8}},
+        {{5, 8}, {3, 4}}, {{6, 8}, {4, 4}}, {{4, 4}, {6, 8}}, {{3, 4}, {5, 8}},
+    };
+    for (const auto& [avant, apres] : kPaires) {
+        for (int barres = 1; barres <= 8; ++barres) {
+            const double ligne = barres * avant.noires();
+            const quarvin_test::CarteMesures carte = quarvin_test::CarteMesures(avant).Puis(ligne, apres);
+            qeffet::CompteMesures compte;
+            int faux = 0;
+            for (int k = 0; k < barres + 5; ++k) {
+                const double debut = k < barres ? k * avant.noires() : ligne + (k - barres) * apres.noires();
+                const double b = k < barres ? avant.noires() : apres.noires();
+                for (const double f : {0.0, 0.3, 0.7}) {
+                    vst2::VstTimeInfo info{};
+                    info.ppqPos = debut + f * b;
+                    info.flags = vst2::kVstPpqPosValid | vst2::kVstTransportPlaying;
+                    carte.Decrit(info, true);
+                    faux += compte.Place(info, info.ppqPos, b, k == 0 && f == 0.0).mesure != k;
+                }
+            }
+            EXPECT_EQ(faux, 0) << quarvin_test::NomMetre(avant) << " for " << barres << " bars, then "
+                               << quarvin_test::NomMetre(apres);
+        }
+    }
+}
+
+// What is learned is kept in a store of its own size: a song whose metre changes on every
+// bar (7/8 and 4/4 in turn) over far more bars than it holds stretches is counted through
+// as played, and a locate into its last bars still finds their numbers; the first ones,
+// farthest from where the host plays, are forgotten first (their lines' own numbers then).
+TEST(MesureHote, ALongSongOfManyChangesIsCountedWithinTheStore) {
+    quarvin_test::CarteMesures carte;
+    constexpr int kBarres = 3 * qeffet::BarresApprises::kTroncons;
+    std::vector<double> lignes;
+    double ligne = 0.0;
+    for (int k = 0; k < kBarres; ++k) {
+        const quarvin_test::Metre m = k % 2 ? quarvin_test::Metre{4, 4} : quarvin_test::Metre{7, 8};
+        carte.Puis(ligne, m);
+        lignes.push_back(ligne);
+        ligne += m.noires();
+    }
+    qeffet::CompteMesures compte;
+    const auto place = [&](double P, bool demarre) {
+        vst2::VstTimeInfo info{};
+        info.ppqPos = P;
+        info.flags = vst2::kVstPpqPosValid | vst2::kVstTransportPlaying;
+        carte.Decrit(info, true);
+        return compte.Place(info, P, carte.A(P).metre.noires(), demarre).mesure;
+    };
+    int faux = 0;
+    for (int k = 0; k < kBarres; ++k) faux += place(lignes[k] + 0.5, k == 0) != k;
+    EXPECT_EQ(faux, 0);
+    EXPECT_LE(compte.apprises.Troncons(), qeffet::BarresApprises::kTroncons);
+    for (int k = kBarres - 100; k < kBarres; k += 7) EXPECT_EQ(place(lignes[k] + 0.1, true), k) << "bar " << k;
+    const quarvin_test::CarteMesures::Barre premiere = carte.A(lignes[3]);
+    EXPECT_EQ(place(lignes[3] + 0.1, true), std::lround(premiere.debut / premiere.metre.noires()));
+}
+
+// A bar line the host gives is counted once, however many blocks the bar takes; a bar come
+// back to from later in it (a loop of one bar) is a new one; a request made before counts
+// only the lines given after it: "Next Bar" stops on the first of them, and "Next 1/2 Bar"
+// on it too for a request made in the second half of its bar.
+TEST(MesureHote, AStopWaitsForTheNextBarLineTheHostGives) {
+    qeffet::EtatTempsHote etat;
+    const auto place = [&](int mesure, double dansMesure) { etat.NotePlace({mesure, dansMesure, 0.0}, 3.0); };
+    place(4, 0.2);
+    ASSERT_TRUE(etat.Demande(1));
+    const auto nouvelle = [&] { return etat.lignesMesure.load() != etat.requestLigne.load(); };
+    for (const double f : {0.4, 0.7, 0.99}) {
+        place(4, f);
+        EXPECT_FALSE(nouvelle()) << f;
+        EXPECT_FALSE(qeffet::QuantificationStartStop(1, {4, f, 12.0 + 3 * f}, 3.0, nouvelle(), 0.2f).arret.maintenant);
+    }
+    place(5, 0.0);
+    EXPECT_TRUE(nouvelle());
+    EXPECT_TRUE(qeffet::QuantificationStartStop(1, {5, 0.0, 15.0}, 3.0, nouvelle(), 0.2f).arret.maintenant);
+    const auto e = qeffet::QuantificationStartStop(2, {5, 0.0, 15.0}, 3.0, nouvelle(), 0.7f);
+    EXPECT_TRUE(e.arret.maintenant);
+    EXPECT_DOUBLE_EQ(e.arret.temps, 0.0);
+    // The same bar again from its start: a loop's return.
+    etat.stopRequest = 0;
+    place(5, 0.9);
+    ASSERT_TRUE(etat.Demande(1));
+    place(5, 0.1);
+    EXPECT_TRUE(nouvelle());
 }
