@@ -312,7 +312,7 @@ void CParametresDovrena::EditionLocator(int index, float v, bool geste) {
             break;
         }
         case kChampOff: {
-            float p = qeffet::AppliqueSnap(snapOn, pas, v, proche);
+            float p = qeffet::AppliqueSnapFin(snapOn, pas, v, proche);
             if (p - mot(kChampOn, j) < w) p = static_cast<float>(mot(kChampOn, j) + w);
             p = Borne(p);
             const float d = mot(kChampOff, j) - p;

@@ -9,6 +9,7 @@
 // order (for the even/odd selections) never has to be read back from the zone; a
 // reprogramming (a preset, a restored state, a pasted or random pattern) derives them
 // from the zone (DeriveLocators).
+#include <algorithm>
 #include <cmath>
 
 #include "Tembrix/Tembrix.h"
@@ -147,9 +148,11 @@ void CTembrix::EditionLocator(int index, float v, bool main) {
         }
         case kOff: {
             if (!tel) {
-                v = AppliqueSnap(snap, pas, v, m == 0 ? 0 : proche);
+                v = qeffet::AppliqueSnapFin(snap, pas, v, m == 0 ? 0 : proche);
                 const double s = b.locatorOn[j];
-                if (v - s < ecart) v = static_cast<float>(s + ecart);
+                // A step after the start, but never past the mask's end: a locator that starts
+                // in the shorter last cell of a bar ends there.
+                if (v - s < ecart) v = std::min(static_cast<float>(s + ecart), 1.0f);
             }
             const float delta = b.locatorOff[j] - v;
             b.locatorOff[j] = v;

@@ -22,6 +22,11 @@ float AppliqueSnap(int snap, float step, float value, int nearest) {
     return (surLaLigne ? ligne : std::trunc(q)) * step;
 }
 
+float AppliqueSnapFin(int snap, float step, float value, int nearest) {
+    if (snap != 0 && std::fabs(value - 1.0f) <= kCheveu) return 1.0f;
+    return AppliqueSnap(snap, step, value, nearest);
+}
+
 double PasGrille(int bars, int division, double temps) {
     const double lignes = bars * division * temps;
     return lignes > 1.0 ? 1.0 / lignes : 1.0;

@@ -11,6 +11,10 @@ constexpr int kLocatorsParMasque = 16;
 // lies on or after (a value within float rounding of a line is on it); without snapping (or
 // a step that is not positive) the value as it is.
 float AppliqueSnap(int snap, float step, float value, int nearest);
+// The same for a locator's end: the mask's end is where a bar that ends between two lines
+// (7/8 by quarter notes) ends its last cell, so an end on it (within float rounding) stays
+// there rather than going to a line of the grid before or beyond it.
+float AppliqueSnapFin(int snap, float step, float value, int nearest);
 
 // One step of a mask's grid as a fraction of the mask: bars of `temps` quarter notes (the
 // host's bar), each quarter note cut in `division`. A grid coarser than the mask (a bar of

@@ -141,20 +141,25 @@ int CAffichageGrid::pixelDeLigne(int n) const {
     return std::min(W_, pixelDuTemps(static_cast<double>(n) / std::max(subdivisions_, 1)));
 }
 
-int CAffichageGrid::ligneAuOuAvant(int x) const {
+int CAffichageGrid::vueDuPixel(int modelX) const {
+    return static_cast<int>(std::floor(static_cast<double>(decalageZoom_) + static_cast<double>(modelX) * zoom_ + 0.5));
+}
+
+int CAffichageGrid::ligneAuOuAvant(int v) const {
     const int derniere = derniereLigne();
     if (!(pas_ > 0.f)) return 0;
-    int n = std::clamp(static_cast<int>(std::floor((static_cast<double>(x) + 0.5) / static_cast<double>(pas_))), 0,
-                       derniere);
-    while (n > 0 && pixelDeLigne(n) > x) --n;
-    while (n < derniere && pixelDeLigne(n + 1) <= x) ++n;
+    // A first guess from the model position; the pixels the lines are drawn on decide.
+    const double x = (static_cast<double>(v) - decalageZoom_) / zoom_;
+    int n = std::clamp(static_cast<int>(std::floor((x + 0.5) / static_cast<double>(pas_))), 0, derniere);
+    while (n > 0 && vueDeLigne(n) > v) --n;
+    while (n < derniere && vueDeLigne(n + 1) <= v) ++n;
     return n;
 }
 
-int CAffichageGrid::ligneProche(int x) const {
-    const int n = ligneAuOuAvant(x);
+int CAffichageGrid::ligneProche(int v) const {
+    const int n = ligneAuOuAvant(v);
     // Half-way between two lines' pixels counts for the later one.
-    return n < derniereLigne() && pixelDeLigne(n + 1) - x <= x - pixelDeLigne(n) ? n + 1 : n;
+    return n < derniereLigne() && vueDeLigne(n + 1) - v <= v - vueDeLigne(n) ? n + 1 : n;
 }
 
 void CAffichageGrid::SetMesure(int bars, int subdivisions, double beatsPerBar, int snap) {
@@ -285,6 +290,10 @@ CPoint CAffichageGrid::pointModele(const CPoint& where) const {
     return CPoint(TraiteZoomOutH(static_cast<int>(where.h - size.left)), where.v - size.top);
 }
 
+int CAffichageGrid::vueDuPointeur(const CPoint& where) const {
+    return std::clamp(static_cast<int>(where.h - size.left), 0, W_);
+}
+
 void CAffichageGrid::eteintLocator(int i) {
     actif_[i] = 0;
     ecrit(indexOn_[i], 0.f, true);
@@ -342,7 +351,9 @@ int CAffichageGrid::pressePoignee(int i, bool in) {
         eteintLocator(i);
         return 1;
     }
-    decalageSaisie_ = static_cast<int>(pointSouris_.h - (in ? rectIn_[i].left : rectOut_[i].right));
+    const int bord = static_cast<int>(in ? rectIn_[i].left : rectOut_[i].right);
+    decalageSaisie_ = static_cast<int>(pointSouris_.h) - bord;
+    decalageVue_ = vueSouris_ - vueDuPixel(bord);
     prendLocator(i);
     drags_[in ? kDragIn : kDragOut] = 1;
     return 1;
@@ -391,6 +402,9 @@ int CAffichageGrid::TestMouseLocatorINT(int i, CPoint&) {
         }
         decalageSaisie_ = static_cast<int>(x - gaucheIn);
         etendue_ = static_cast<int>(droiteOut - gaucheIn);
+        const int vueIn = vueDuPixel(static_cast<int>(gaucheIn));
+        decalageVue_ = vueSouris_ - vueIn;
+        cellules_ = std::max(1, ligneProche(vueDuPixel(static_cast<int>(droiteOut))) - ligneProche(vueIn));
         prendLocator(i);
         drags_[kDragCorps] = 1;
     }
@@ -408,11 +422,11 @@ void CAffichageGrid::creeLocator() {
     drags_[kDragOut] = 1;
     int gaucheIn = static_cast<int>(pointSouris_.h);
     int droiteOut = std::min(static_cast<int>(pas_ + static_cast<float>(gaucheIn)), W_);
-    // Snapping, it starts on the line drawn at or before the click (a step before the mask's
-    // end at the latest) and gives the effect that line's own position, not the whole pixel
-    // the line is drawn on: that pixel can lie before the line, and the effect snaps a
-    // locator that is not on yet down, onto the line before.
-    const int ligne = std::min(ligneAuOuAvant(gaucheIn), derniereLigne() - 1);
+    // Snapping, it starts on the line drawn at or before the click, in the view's pixels (the
+    // last line before the mask's end at the latest), and gives the effect that line's own
+    // position, not the whole pixel the line is drawn on: that pixel can lie before the line,
+    // and the effect snaps a locator that is not on yet down, onto the line before.
+    const int ligne = std::min(ligneAuOuAvant(vueSouris_), derniereLigne() - 1);
     if (snap_) {
         gaucheIn = pixelDeLigne(ligne);
         droiteOut = pixelDeLigne(ligne + 1);
@@ -420,6 +434,7 @@ void CAffichageGrid::creeLocator() {
     placeLocator(slot, gaucheIn, droiteOut, H_ / 2, H_ / 2);
     // Its end is held where the press is: the drag's first step leaves it there.
     decalageSaisie_ = static_cast<int>(pointSouris_.h) - droiteOut;
+    decalageVue_ = vueSouris_ - vueDuPixel(droiteOut);
     const float t = static_cast<float>(rectNiveau1_[slot].top) / static_cast<float>(plageNiveau());
     const float w = static_cast<float>(W_);
     const float debut = snap_ ? positionLigne(ligne) : static_cast<float>(gaucheIn) / w;
@@ -439,6 +454,7 @@ CMouseEventResult CAffichageGrid::onMouseDown(CPoint& where, const long& buttons
     const int tag = static_cast<int>(getTag());
     dernierPoint_ = CPoint(-1, -1);
     pointSouris_ = pointModele(where);
+    vueSouris_ = vueDuPointeur(where);
     modeEffacement_ = buttons & kModeEffacement;
     if (facade_) facade_->IndiqueBoutons(static_cast<int>(buttons), tag);
     locatorCourant_ = -1;
@@ -481,6 +497,7 @@ void CAffichageGrid::survol(const CPoint& where) {
     locatorSurvole_ = -1;
     partieSurvolee_ = kPartieCorps;
     pointSouris_ = pointModele(where);
+    vueSouris_ = vueDuPointeur(where);
     CPoint p = pointSouris_;
     if (valide(avant)) {
         // The handles and bars before the body, here as for every other locator.
@@ -510,21 +527,27 @@ CMouseEventResult CAffichageGrid::onMouseMoved(CPoint& where, const long& button
 void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
     if (gardeCorps_) return;
     pointSouris_ = pointModele(where);
+    vueSouris_ = vueDuPointeur(where);
     const int i = locatorCourant_;
-    if (!valide(i) || pointSouris_ == dernierPoint_) return;
+    // The point a step goes by is the view's: zoomed, a move within one model pixel still
+    // moves the pointer over the lines.
+    const CPoint point(vueSouris_, pointSouris_.v);
+    if (!valide(i) || point == dernierPoint_) return;
     const float w = static_cast<float>(W_);
     const int mx = static_cast<int>(pointSouris_.h);
     const int my = static_cast<int>(pointSouris_.v);
     // Snapping, an edge goes to the line whose drawn pixel it is dropped on (the nearest, by
-    // the pixels the lines are drawn on) and the effect is given that line's own position;
-    // the locator keeps at least one step, from the other end's stored position.
+    // the view pixels the lines are drawn on and the pointer is at) and the effect is given
+    // that line's own position; the locator keeps at least one step, from the other end's
+    // stored position.
+    const int xv = vueSouris_ - decalageVue_;
     const auto enLignes = [&](int index) { return static_cast<double>(lit(index)) / pasDuMasque(); };
     if (drags_[kDragIn]) {
         const int x = mx - decalageSaisie_;
         float debut = static_cast<float>(x) / w;
         if (snap_) {
             const int avantFin = static_cast<int>(std::floor(enLignes(indexOut_[i]) - 1.0 + kCheveuLignes));
-            debut = positionLigne(std::max(0, std::min(ligneProche(x), avantFin)));
+            debut = positionLigne(std::max(0, std::min(ligneProche(xv), avantFin)));
         } else if (const int gaucheOut = static_cast<int>(rectOut_[i].left); gaucheOut - x < kLongueurMinimale) {
             debut = static_cast<float>(gaucheOut - kLongueurMinimale) / w;
         }
@@ -535,7 +558,7 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
         float fin = static_cast<float>(x) / w;
         if (snap_) {
             const int apresDebut = static_cast<int>(std::ceil(enLignes(indexIn_[i]) + 1.0 - kCheveuLignes));
-            fin = positionLigne(std::min(std::max(ligneProche(x), apresDebut), derniereLigne()));
+            fin = positionLigne(std::min(std::max(ligneProche(xv), apresDebut), derniereLigne()));
         } else if (const int droiteIn = static_cast<int>(rectIn_[i].right); x - droiteIn < kLongueurMinimale) {
             fin = static_cast<float>(droiteIn + kLongueurMinimale) / w;
         }
@@ -550,16 +573,15 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
         const int x = mx - decalageSaisie_;
         float debut, fin;
         if (snap_) {
-            // Whole steps long, its start on a line; against the mask's end it keeps its length.
-            const int longueur = std::max(1, static_cast<int>(static_cast<float>(etendue_) / pas_ + 0.5f));
-            const int n = ligneProche(x);
-            if (n + longueur <= lignesDuMasque() + kCheveuLignes) {
-                debut = positionLigne(n);
-                fin = positionLigne(n + longueur);
-            } else {
-                debut = static_cast<float>(std::max(0.0, 1.0 - longueur * pasDuMasque()));
-                fin = 1.f;
-            }
+            // Its cells kept, both ends on lines, the mask's end counting as one. The effect
+            // keeps a locator a step long at least: a single cell never goes into the bar's
+            // shorter last one.
+            const int derniere = derniereLigne();
+            int n = std::clamp(ligneProche(xv), 0, std::max(0, derniere - cellules_));
+            while (n > 0 && std::min(lignesDuMasque(), static_cast<double>(n + cellules_)) - n < 1.0 - kCheveuLignes)
+                --n;
+            debut = positionLigne(n);
+            fin = positionLigne(std::min(n + cellules_, derniere));
         } else {
             int gauche = std::max(x, 0);
             int droite = gauche + etendue_;
@@ -582,7 +604,7 @@ void CAffichageGrid::traiteMouse(CPoint& where, const long&) {
     }
     redessine_ = 1;
     setDirty(true);
-    dernierPoint_ = pointSouris_;
+    dernierPoint_ = point;
 }
 
 CMouseEventResult CAffichageGrid::onMouseUp(CPoint&, const long&) {

@@ -18,12 +18,17 @@
 // press on the body by the first bar, else the second, else the body.
 //
 // A press on empty space starts a new locator one step long: where the press is, or, when
-// snapping is on, on the line of the time grid at or before it, a press on the pixel a line
-// is drawn on (within half a pixel of the line) counting as on that line; the effect is
-// given that line's own position. The press then drags its end, from where it is: a press
-// and its release make a locator of exactly one step. Snapping, every drag (a start, an end,
-// a whole locator) lands on the line whose drawn pixel it is dropped on (the nearest line,
-// by the pixels the lines are drawn on), and the effect is given that line's position.
+// snapping is on, on the line of the time grid drawn at or before it, a press on the pixel a
+// line is drawn on counting as on that line; the effect is given that line's own position.
+// The press then drags its end, from where it is: a press and its release make a locator of
+// exactly one step (to the mask's end in a bar that ends in a shorter cell). Snapping, every
+// drag (a start, an end, a whole locator) lands on the line whose drawn pixel it is dropped
+// on (the nearest line, by the pixels the lines are drawn on), and the effect is given that
+// line's position. Zoomed, these are the pixels of the view, where the pointer is and the
+// lines are drawn, not the model pixels the view's pixels round to. A whole locator keeps
+// its cells between lines, the mask's end counting as a line: pushed against the end, the
+// last of them is the bar's shorter one, but for a locator of one cell, which the effect
+// keeps a whole step long: that one stays on the last whole cell.
 //
 // Threads. Everything runs on the UI thread except MiseAJourComposant, which may come from
 // the thread that sets parameters: it only asks for a new layout (an atomic flag) and marks
@@ -218,12 +223,18 @@ private:
     float positionLigne(int n) const;
     // The one pixel function of the time grid, which the drawing, the new locator and the
     // drags share: the model pixel a position of the grid, in beats, is drawn on; the pixel
-    // line n is drawn on (the mask's end, W, for the last); the line drawn at or before pixel
-    // x, and the line whose pixel is nearest x (half-way: the later one), both of 0..last.
+    // line n is drawn on (the mask's end, W, for the last).
     int pixelDuTemps(double temps) const;
     int pixelDeLigne(int n) const;
-    int ligneAuOuAvant(int x) const;
-    int ligneProche(int x) const;
+    // The view pixel a model pixel is drawn on, and line n: as TraiteZoomInH, but not held
+    // to the view (what lies beyond its edges, beyond them). The line drawn at or before
+    // view pixel v, and the line drawn nearest v (half-way: the later one), both of 0..last.
+    int vueDuPixel(int modelX) const;
+    int vueDeLigne(int n) const { return vueDuPixel(pixelDeLigne(n)); }
+    int ligneAuOuAvant(int v) const;
+    int ligneProche(int v) const;
+    // The pointer's view x in the grid, held to 0..W as its model x is.
+    int vueDuPointeur(const CPoint& where) const;
     // The level range, never below 1 (a grid no taller than the bars still divides).
     int plageNiveau() const { return plageNiveau_ > 0 ? plageNiveau_ : 1; }
     // Model x of a point in the widget's parent coordinates.
@@ -292,7 +303,11 @@ private:
     CRect rectTaille_;
     int drags_[5] = {};
     int decalageSaisie_ = 0;
+    // The grab's offset from the grabbed edge in view pixels, which snapping goes by, and
+    // the cells of a whole locator grabbed.
+    int decalageVue_ = 0;
     int etendue_ = 0;
+    int cellules_ = 1;
     float historiqueValeurs_[3] = {};
     int historiquePositions_[3] = {};
     int locatorJoue_ = -1;
@@ -334,8 +349,9 @@ private:
     CColor couleurTravail1_;
     CColor couleurTravail2_;
     long modeEffacement_ = 0;
-    CPoint dernierPoint_{-1, -1};
+    CPoint dernierPoint_{-1, -1};  // the last point a drag step used: view x, y
     CPoint pointSouris_;
+    int vueSouris_ = 0;  // the view x of the mouse point
     int locatorCourant_ = -1;
 
     // Raised by MiseAJourComposant (any thread), taken by appliqueMiseAJour (UI thread).

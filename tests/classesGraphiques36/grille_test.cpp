@@ -376,8 +376,10 @@ TEST_F(Grille, WithoutSnapALocatorKeepsTwelvePixels) {
 // Snap in 3/4 and in 7/8: an end lands on the effect's own lines (80 px apart in 3/4,
 // 480 / 7 in 7/8: the line whose drawn pixel is nearest), and the effect is given the line's
 // own position; the mask's end is a line too, where the bar ends half a step after its last
-// quarter note (7/8 by quarter notes). There a whole locator pushed against the end keeps
-// its length.
+// quarter note (7/8 by quarter notes). There a whole locator pushed against the end keeps its
+// cells, both ends on lines: one of two cells ends at the mask's end, its last cell the
+// bar's shorter one, while one of a single cell, which the effect keeps a whole step long,
+// stays on the last whole cell.
 TEST_F(Grille, SnapLandsOnTheLinesOfTheEffectsBar) {
     const struct {
         double temps;
@@ -411,8 +413,51 @@ TEST_F(Grille, SnapLandsOnTheLinesOfTheEffectsBar) {
     EXPECT_FLOAT_EQ(effet.valeurs[kOut], 3.f / 3.5f);
     move(470, 20);
     up(470, 20);
-    EXPECT_FLOAT_EQ(effet.valeurs[kIn], 1.f - 1.f / 3.5f);
+    EXPECT_FLOAT_EQ(effet.valeurs[kIn], 2.f / 3.5f);
+    EXPECT_FLOAT_EQ(effet.valeurs[kOut], 3.f / 3.5f);
+    // Two cells, grabbed 10 px into the body and pushed past the end.
+    locator(0, 0.f, 2.f / 3.5f);
+    montre();
+    hover(10, 20);
+    down(10, 20);
+    move(470, 20);
+    up(470, 20);
+    EXPECT_FLOAT_EQ(effet.valeurs[kIn], 2.f / 3.5f);
     EXPECT_FLOAT_EQ(effet.valeurs[kOut], 1.f);
+}
+
+// Zoomed four times, snapping goes by the view's pixels, where the pointer is and the lines
+// are drawn, not by the model pixels they round to. 7/8 by thirds of a quarter note on the
+// mask's first quarter: lines 0, 1 and 2 at model pixels 0, 46 and 91 (45.7 and 91.4), drawn
+// at view pixels 0, 184 and 364. Each edge or body is grabbed a pixel or two off a model
+// pixel and dropped a pixel on the far side of the view's half-way between two lines, or on
+// it (the later line), where the model pixels the view rounds to fall on the other side.
+TEST_F(Grille, ZoomedSnapGoesByTheViewsPixels) {
+    grid->SetMesure(1, 3, 3.5, 1);
+    grid->setZoom(4.f, 0.f);
+    const float pas = 1.f / 10.5f;
+    const struct {
+        const char* nom;
+        int debut, fin;  // the locator before, in lines
+        int presse, lache;
+        int debutApres, finApres;  // and after
+    } cas[] = {
+        {"end grabbed 2 px inside its edge (184), dropped with it at 275", 0, 1, 182, 273, 0, 2},
+        {"start grabbed 1 px into its handle (184), dropped with it at 91", 1, 2, 185, 92, 0, 2},
+        {"body grabbed 27 px from its start (184), dropped with it at 91", 1, 2, 211, 118, 0, 1},
+        {"body grabbed 26 px from its start (184), dropped with it at 92", 1, 2, 210, 118, 1, 2},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        locator(0, static_cast<float>(c.debut) * pas, static_cast<float>(c.fin) * pas);
+        montre();
+        hover(c.presse, 20);
+        down(c.presse, 20);
+        move(c.lache, 20);
+        up(c.lache, 20);
+        EXPECT_FLOAT_EQ(effet.valeurs[kIn], static_cast<float>(c.debutApres) * pas);
+        EXPECT_FLOAT_EQ(effet.valeurs[kOut], static_cast<float>(c.finApres) * pas);
+    }
 }
 
 TEST_F(Grille, APressOnASplitPairTakesTheHalfItHits) {

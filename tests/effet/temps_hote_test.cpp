@@ -136,6 +136,29 @@ TEST(MesureHote, SnappingDownKeepsALinesOwnPositionAndEveryPixelsLine) {
     }
 }
 
+// A locator's end on the mask's end stays there, snapped down or to the nearest line, on
+// every grid of every bar: in a bar that ends between two lines (7/8 by quarter notes) the
+// mask's end is where its last, shorter cell ends, and no line of the grid. An end anywhere
+// else snaps as a start does.
+TEST(MesureHote, AnEndOnTheMasksEndStaysThere) {
+    for (const Signature& s : kSignatures) {
+        for (int mesures = 1; mesures <= 4; ++mesures) {
+            for (int division = 1; division <= 4; ++division) {
+                const float p =
+                    static_cast<float>(qeffet::PasGrille(mesures, division, qeffet::TempsParMesure(s.num, s.den)));
+                for (const int proche : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << s.num << "/" << s.den << ", " << mesures << " bars, division "
+                                                    << division << (proche ? ", nearest" : ", down"));
+                    EXPECT_EQ(qeffet::AppliqueSnapFin(1, p, 1.0f, proche), 1.0f);
+                    for (const float v : {0.0f, 0.3f, 0.5f, 0.8f})
+                        EXPECT_EQ(qeffet::AppliqueSnapFin(1, p, v, proche), qeffet::AppliqueSnap(1, p, v, proche)) << v;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(qeffet::AppliqueSnapFin(0, 0.25f, 0.97f, 1), 0.97f);  // without snapping, as it is
+}
+
 }  // namespace
 
 namespace {
