@@ -306,10 +306,11 @@ struct Tenue {
 };
 
 // Round after round, the processing thread writes the level again and again while another
-// thread holds the audio side; once both are done, the UI thread saves the state and
-// writes the level once more before the next block. The saved state holds the processing
-// thread's last write, and the next block plays the UI thread's: no write left for the
-// audio side overtakes a later one. Writes were in fact left.
+// thread holds the audio side; once both are done, that other thread, the UI way (a
+// state saved, then the level written once more), makes the host's UI calls before the
+// next block. The saved state holds the processing thread's last write, and the next
+// block plays the later one: no write left for the audio side overtakes a later one.
+// Writes were in fact left.
 template <class Effet>
 void TenuesSuccessives() {
     SCOPED_TRACE(Effet::kNom);
