@@ -23,10 +23,9 @@ void Zero(float* buffer, int n) {
 }  // namespace
 
 void CDovrena::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
-    qeffet::BlocAudio bloc(coteAudio.blocEnCours, coteAudio.threadAudio, coteAudio.threadProcess, inputs, outputs,
-                           sampleFrames);
-    // The host's automation written while another thread held the audio side comes first.
-    if (bloc.Pris()) RejoueEcritsDeposes();
+    // Taken, the audio side makes first the host's automation written while another thread
+    // held it.
+    qeffet::BlocAudio bloc = coteAudio.Ouvre(inputs, outputs, sampleFrames);
     if (!bloc.Traite(coteAudio.mute, coteAudio.effectReady) || sampleFrames <= 0) {
         if (bloc.Pris() && !coteAudio.mute) fileMidi.nombre = 0;
         return;

@@ -29,9 +29,9 @@ constexpr int kParametresMesure = 3;
 void CTembrix::processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) {
     // The editor refreshes this block causes wait for the editor's idle. Queued events
     // wait through a muted block for the next processed one.
-    qeffet::BlocAudio bloc(blocEnCours, coteAudio.threadAudio, coteAudio.threadProcess, inputs, outputs, sampleFrames);
-    // The host's automation written while another thread held the audio side comes first.
-    if (bloc.Pris()) RejoueEcritsDeposes();
+    // Taken, the audio side makes first the host's automation written while another thread
+    // held it.
+    qeffet::BlocAudio bloc = coteAudio.Ouvre(inputs, outputs, sampleFrames);
     if (!bloc.Traite(mute, effectReady)) {
         if (bloc.Pris() && !mute) nombreEvenements = 0;
         return;

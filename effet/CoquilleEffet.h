@@ -72,10 +72,12 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <type_traits>
 
 #include "Communs/Silence.h"
@@ -122,7 +124,9 @@ public:
 
     // One program; the host parameters.
     explicit CoquilleEffet(vst2::HostCallback audioMaster)
-        : vst2::AudioEffectX(audioMaster, 1, Traits::kNombreParametresHote) {}
+        : vst2::AudioEffectX(audioMaster, 1, Traits::kNombreParametresHote) {
+        coteAudio.rejeu = {this, [](void* shell) { static_cast<CoquilleEffet*>(shell)->RejoueEcritsDeposes(); }};
+    }
 
     // -----------------------------------------------------------------------------
     // The host's questions.
@@ -208,12 +212,14 @@ public:
     // MIDI, and for a host parameter on the thread that processes when it holds no UI
     // lock (the host's automation between blocks); any other call the UI side, under the
     // UI lock. A write on the thread that processes never waits for the UI side: when
-    // another thread holds the audio side (a rate change, an off and on), it is left for
-    // whoever takes the audio side next, which makes it first (RejoueEcritsDeposes); a read
-    // there of a parameter so left answers the value left (any other read meanwhile goes
-    // the UI way, as before). An index beyond the effect's does nothing and reads 0,
-    // unless the effect takes every index (Traits::kTousIndices: its editor's other
-    // widgets are refreshed through the road).
+    // another thread holds the audio side (a rate change, an off and on, the host's MIDI),
+    // it is left for whoever takes the audio side next, which makes it first
+    // (RejoueEcritsDeposes); a read there of a parameter so left answers the value left
+    // (any other read meanwhile goes the UI way, as before), and the UI side sees it made
+    // before it takes in what the audio side wrote (RattrapeEcritsDeposes), so before any
+    // later write, save or restore of its own. An index beyond the effect's does nothing
+    // and reads 0, unless the effect takes every index (Traits::kTousIndices: its editor's
+    // other widgets are refreshed through the road).
 
     void setParameter(vst2::VstInt32 index, float value) override {
         if (IndicePris(index)) effet().EcritureParametre(index, value, OrigineEcriture::Hote);
@@ -243,11 +249,7 @@ public:
     float getParameter(vst2::VstInt32 index) override {
         if (!IndicePris(index)) return 0.0f;
         return coteAudio.Aiguille(
-            index, Traits::kNombreParametresHote, uiLock(),
-            [this, index] {
-                RejoueEcritsDeposes();
-                return ValeurAudio(index);
-            },
+            index, Traits::kNombreParametresHote, uiLock(), [this, index] { return ValeurAudio(index); },
             [this, index](auto&& ui) {
                 float v = 0.0f;
                 return depot.EnAttente(index, v) ? v : ui();
@@ -275,10 +277,7 @@ public:
         Effet& fx = effet();
         coteAudio.Aiguille(
             index, Traits::kNombreParametresHote, uiLock(),
-            [&] {
-                RejoueEcritsDeposes();
-                EcritureAudio(index, value, fx.GesteAudio(origine));
-            },
+            [&] { EcritureAudio(index, value, fx.GesteAudio(origine)); },
             [&](auto&& ui) {
                 if (!depot.Depose(index, value, origine == OrigineEcriture::Editeur ? 1 : 0)) ui();
             },
@@ -298,14 +297,26 @@ public:
         fx.ProgrammationEcritUI(index, value);
         if (fx.EditeurEffet()) fx.MajGUIParametre(index, value);
     }
-    // Audio side: the host parameters the thread that processes wrote while another thread
-    // held the audio side, written now on the audio side, in their order, as they would
-    // have been then.
+    // Audio side, as whoever takes it begins (see PriseCoteAudio): the host parameters the
+    // thread that processes wrote while another thread held the audio side, written now on
+    // the audio side, in their order, as they would have been then.
     void RejoueEcritsDeposes() {
         depot.Rejoue([this](int index, float value, int origine) {
             EcritureAudio(index, value,
                           effet().GesteAudio(origine ? OrigineEcriture::Editeur : OrigineEcriture::Hote));
         });
+    }
+    // UI side, before it takes in what the audio side wrote: every write the thread that
+    // processes left before this call began (a host made it before) made now on the audio
+    // side, so that it merges with the rest and a later write, save or restore of the UI
+    // side's comes after it. The audio side is taken to make them when no other thread has
+    // it; else its holder makes them, or the next taker (this one, after a yield). Only a
+    // write left waits here, never longer than another thread holds the audio side.
+    void RattrapeEcritsDeposes() {
+        const std::uint32_t dernier = depot.DernierDepose();
+        while (!depot.Fait(dernier)) {
+            if (!coteAudio.Prend()) std::this_thread::yield();
+        }
     }
     // Audio side: index written with value (host automation, MIDI, a controller's glide,
     // the effect's own write): a host parameter's words stored in the audio side's copy of
@@ -328,7 +339,6 @@ public:
     vst2::VstInt32 processEvents(vst2::VstEvents* events) override {
         if (!events) return 1;
         const bool pris = coteAudio.SurCoteAudio([this, events] {
-            RejoueEcritsDeposes();
             qeffet::PourChaqueMessageMidi(events, [this](const qeffet::MessageMidi& m) {
                 MoteurTourne();
                 MessageRecu(m);
@@ -355,8 +365,8 @@ public:
     // any line buffer it must have anew is made ready off to the side first, and one it
     // leaves goes later (AvecReserve): the blocks, which stay silent meanwhile, wait no
     // longer than the engine's own set-up, a fraction of a millisecond. A host parameter
-    // written meanwhile on the thread that processes waits for nothing: it is made as the
-    // set-up ends (RejoueEcritsDeposes), or by the next block.
+    // written meanwhile on the thread that processes waits for nothing: whoever takes the
+    // audio side next makes it (the next block, or the UI side before its next merge).
     //
     // Meanwhile the engine, untouched, shows a new engine's readings; what the editors
     // show of it comes from the settings and from what the waiting blocks read of the
@@ -376,7 +386,6 @@ public:
                 tempoEnAttente_.store(-1.0, std::memory_order_relaxed);
                 attente_.store(true, std::memory_order_relaxed);
                 departDemande_.store(true);
-                RejoueEcritsDeposes();
             });
         });
     }
@@ -445,7 +454,6 @@ public:
                 } else if (tauxMoteurNeuf_ != rate) {
                     MoteurNeufAuTaux(rate);
                 }
-                RejoueEcritsDeposes();
             });
         });
     }
@@ -637,8 +645,9 @@ public:
         travailIdle.reprogrammingActive = 0;
         travailIdle.reprogramPending = 0;
     }
-    // UI side: what the audio side wrote since the last merge, taken in (FusionneParametresAudio),
-    // with what comes of it here: the host's bar followed (Effet::SuitMesureHote), the
+    // UI side: what the audio side wrote since the last merge, taken in (FusionneParametresAudio;
+    // the writes left for it made first, RattrapeEcritsDeposes), with what comes of it
+    // here: the host's bar followed (Effet::SuitMesureHote), the
     // effect's own requests the audio side carried out (Effet::ApresFusion), a controller
     // the audio thread heard while learning bound now, its parameters taking its value as
     // a move in the editor would (Effet::MontreApprentissage shows it; the host told of the
@@ -654,6 +663,7 @@ public:
             explicit Garde(bool& d) : drapeau(d) { drapeau = true; }
             ~Garde() { drapeau = false; }
         } garde(fusionEnCours);
+        RattrapeEcritsDeposes();
         fx.SuitMesureHote();
         if (passage.EcritsEnAttente()) FusionneParametresAudio();
         fx.ApresFusion();

@@ -18,13 +18,31 @@
 
 namespace qeffet {
 
+// What whoever takes the audio side makes first: the host parameters that the thread that
+// processes left while another thread held it (see DepotEcrits), through the effect's
+// hooks; nothing without them.
+struct Rejeu {
+    void* effet = nullptr;
+    void (*rejoue)(void* effet) = nullptr;
+    void Rejoue() const {
+        if (rejoue) rejoue(effet);
+    }
+};
+
 // The audio side in use: a block in process, the host's MIDI, a host call on the
-// processing thread, or a sample-rate change, which alone waits for it (the audio thread
-// never waits: a block that finds it taken is silent).
+// processing thread, a sample-rate change or an off and on, or the UI side making the
+// writes left. The one way to take it: whoever takes it makes the writes left for it
+// first (Rejeu), before anything else it does. A sample-rate change and an off and on
+// wait for it (Attend), and the UI side tries again while the writes it waits for are
+// not made (CoquilleEffet::RattrapeEcritsDeposes); the audio thread never waits: a block
+// that finds it taken is silent.
 class PriseCoteAudio {
 public:
-    explicit PriseCoteAudio(std::atomic<int>& drapeau)
-        : drapeau_(drapeau), prise_(drapeau_.exchange(1, std::memory_order_acquire) == 0) {}
+    enum class Mode { Essaie, Attend };
+    PriseCoteAudio(std::atomic<int>& drapeau, const Rejeu& rejeu, Mode mode = Mode::Essaie)
+        : drapeau_(drapeau), prise_(Prend(drapeau, mode)) {
+        if (prise_) rejeu.Rejoue();
+    }
     ~PriseCoteAudio() {
         if (prise_) drapeau_.store(0, std::memory_order_release);
     }
@@ -33,6 +51,11 @@ public:
     explicit operator bool() const { return prise_; }
 
 private:
+    static bool Prend(std::atomic<int>& drapeau, Mode mode) {
+        if (mode == Mode::Essaie) return drapeau.exchange(1, std::memory_order_acquire) == 0;
+        while (drapeau.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
+        return true;
+    }
     std::atomic<int>& drapeau_;
     bool prise_;
 };
@@ -65,14 +88,14 @@ private:
 // the engine runs the block; the buffers and channel counts are then read from it.
 class BlocAudio {
 public:
-    BlocAudio(std::atomic<int>& bloc, std::atomic<std::thread::id>& threadAudio,
+    BlocAudio(std::atomic<int>& bloc, const Rejeu& rejeu, std::atomic<std::thread::id>& threadAudio,
               std::atomic<std::thread::id>& threadProcess, float** inputs, float** outputs, int n)
         : outL(outputs ? outputs[0] : nullptr),
           outR(outputs ? outputs[1] : nullptr),
           inL(inputs ? inputs[0] : nullptr),
           inR(inputs ? inputs[1] : nullptr),
           n(n),
-          prise_(bloc),
+          prise_(bloc, rejeu),
           audio_(threadAudio, static_cast<bool>(prise_)) {
         if (prise_) threadProcess.store(std::this_thread::get_id());
         voiesEntree = !inL ? 0 : (!inR ? 1 : 2);
@@ -114,13 +137,15 @@ private:
 };
 
 // UI side, f() while no block runs: blocks that start meanwhile are muted, and one
-// already in process finishes first (f may allocate, and acts for the audio side).
+// already in process finishes first (f may allocate, and acts for the audio side, which
+// has made the writes left for it first).
 template <class F>
-void HorsBloc(std::atomic<int>& mute, std::atomic<int>& bloc, F&& f) {
+void HorsBloc(std::atomic<int>& mute, std::atomic<int>& bloc, const Rejeu& rejeu, F&& f) {
     mute = 1;
-    while (bloc.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
-    f();
-    bloc.store(0, std::memory_order_release);
+    {
+        const PriseCoteAudio prise(bloc, rejeu, PriseCoteAudio::Mode::Attend);
+        f();
+    }
     mute = 0;
 }
 
@@ -131,19 +156,23 @@ inline float TauxValide(float rate) { return (rate >= 1.0f && std::isfinite(rate
 // A sample-rate change, on the UI side: change(rate) runs while no block does (a block
 // already in process finishes at the old rate), with the rate as TauxValide takes it.
 template <class F>
-void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, float rate, F&& change) {
-    HorsBloc(mute, bloc, [&] { change(TauxValide(rate)); });
+void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, const Rejeu& rejeu, float rate, F&& change) {
+    HorsBloc(mute, bloc, rejeu, [&] { change(TauxValide(rate)); });
 }
 
 // Host parameters written on the thread that processes while another thread holds the
 // audio side (a rate change, an off and on): that thread never waits for it. Each write is
 // left here with its number, in a queue of T; once the queue is full, each parameter's
 // latest in a slot of its own, which keeps its place among the others by its number.
-// Whoever holds the audio side next replays them in the order they were written (a
+// Whoever takes the audio side next replays them in the order they were written (a
 // parameter left in its slot once, at its latest), before anything else it does, as if
-// they had been written then. One thread leaves (the one that processes; should a host
-// move its processing to another thread at that very moment, the second writer is told
-// so and goes its old way), the holder of the audio side replays; neither waits.
+// they had been written then (PriseCoteAudio). One thread leaves (the one that processes;
+// should a host move its processing to another thread at that very moment, the second
+// writer is told so and goes its old way), the holder of the audio side replays; neither
+// waits. A write left during a replay, or just after it, waits for the next taker: the UI
+// side, before it takes in what the audio side wrote (and so before it writes a
+// parameter, saves or restores a state), sees the writes left before its call made
+// (Fait), taking the audio side itself when no other thread has it.
 //
 // Memory order. The writer fills the queue's entry (or the slot, its flag raised after
 // it, release), then stores its last number (release). The replay loads that number
@@ -182,6 +211,10 @@ public:
         value = Valeur(e);
         return true;
     }
+    // Any thread: the number of the last write left (they count from 1, one a write), and
+    // whether the write of that number (and every one before) has been replayed.
+    std::uint32_t DernierDepose() const { return depose_.load(std::memory_order_acquire); }
+    bool Fait(std::uint32_t numero) const { return !Apres(numero, rejoue_.load(std::memory_order_acquire)); }
 
     // The holder of the audio side: ecrit(index, value, origin) for each write left, in the
     // order written. A replay that ecrit causes does nothing.

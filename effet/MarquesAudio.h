@@ -1,5 +1,6 @@
 // The audio side's marks, alike in both effects: the audio side taken by exchange (for a
-// block, the host's MIDI, a host call on the processing thread, a sample-rate change),
+// block, the host's MIDI, a host call on the processing thread, a sample-rate change, an
+// off and on, the UI side making the writes left for it), each taker making those first,
 // the thread inside a block and the thread that last processed, mute and readiness, the
 // channel counts of the last block and the sample rate; and which side a parameter call
 // is on.
@@ -23,7 +24,7 @@ class MarquesAudio {
 public:
     // The opening of a host's block (see BlocAudio); then Traite.
     BlocAudio Ouvre(float** inputs, float** outputs, int n) {
-        return BlocAudio(blocEnCours, threadAudio, threadProcess, inputs, outputs, n);
+        return BlocAudio(blocEnCours, rejeu, threadAudio, threadProcess, inputs, outputs, n);
     }
     // Whether the engine runs the block; its channel counts are noted then.
     bool Traite(BlocAudio& bloc) {
@@ -37,7 +38,7 @@ public:
     // called) when another thread has the audio side.
     template <class F>
     bool SurCoteAudio(F&& f) {
-        const PriseCoteAudio prise(blocEnCours);
+        const PriseCoteAudio prise(blocEnCours, rejeu);
         if (!prise) return false;
         const ThreadAudio marque(threadAudio);
         f();
@@ -48,7 +49,7 @@ public:
     // then change(rate) runs while no block does.
     template <class F>
     void ChangeFrequence(float rate, F&& change) {
-        ChangementFrequence(mute, blocEnCours, rate, [this, &change](float r) {
+        ChangementFrequence(mute, blocEnCours, rejeu, rate, [this, &change](float r) {
             sampleRateEffect = r;
             change(r);
         });
@@ -57,7 +58,13 @@ public:
     // UI side: f() while no block runs (see HorsBloc).
     template <class F>
     void SansBloc(F&& f) {
-        HorsBloc(mute, blocEnCours, f);
+        HorsBloc(mute, blocEnCours, rejeu, f);
+    }
+    // UI side: the audio side taken and let go at once, if no other thread has it (false
+    // then): the writes left for it made.
+    bool Prend() {
+        const PriseCoteAudio prise(blocEnCours, rejeu);
+        return static_cast<bool>(prise);
     }
 
     // The calling thread is inside a block or the host's MIDI.
@@ -82,7 +89,7 @@ public:
         };
         if (SurThreadAudio()) return audio();
         if (HoteSurThreadProcess(index, hostParameters, lock)) {
-            const PriseCoteAudio prise(blocEnCours);
+            const PriseCoteAudio prise(blocEnCours, rejeu);
             if (!prise) return tenu(sousVerrou);
             const ThreadAudio marque(threadAudio);
             return audio();
@@ -94,6 +101,8 @@ public:
     int Voies(int which) const { return which ? nbrVoiesSortie.load() : nbrVoiesEntree.load(); }
 
     std::atomic<int> blocEnCours{0};
+    // What a taker of the audio side makes first (set once, as the effect is built).
+    Rejeu rejeu;
     std::atomic<std::thread::id> threadProcess{};
     std::atomic<std::thread::id> threadAudio{};
     std::atomic<int> mute{0};

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,26 +22,43 @@
 
 #include "Dovrena/Dovrena.h"
 #include "Tembrix/Tembrix.h"
+#include "presets/MotsZone.h"
 #include "tests/support/test_host.h"
 
 using namespace quarvin_test;
 
 namespace {
 
-// Each effect, its audio side's marks within reach, and its general level's host parameter.
-class Tembrix : public tembrix::CTembrix {
+// An effect with its audio side's marks and the writes left within reach; the host's
+// MIDI may stop on its thread once the modulation wheel is written (its holding of the
+// audio side made as long as a test needs).
+template <class Base, class Traits>
+class Sonde : public Base {
 public:
-    using CTembrix::CTembrix;
-    using CTembrix::coteAudio;
-    using CTembrix::ValeurAudio;
+    using Base::Base;
+    using Base::coteAudio;
+    using Base::depot;
+    using Base::ValeurAudio;
+    void setParameter(vst2::VstInt32 index, float value) override {
+        Base::setParameter(index, value);
+        if (index == Traits::kMolette && apresMolette) apresMolette();
+    }
+    using Chunk = typename Traits::Chunk;
+    // The zone word of a parameter.
+    static int Mot(int index) { return Traits::MotDuParametre(index); }
+    std::function<void()> apresMolette;
+};
+
+// Each effect and its general level's host parameter.
+class Tembrix : public Sonde<tembrix::CTembrix, tembrix::TraitsTembrix> {
+public:
+    using Sonde::Sonde;
     static constexpr const char* kNom = "Tembrix";
     static constexpr int kNiveau = 1;
 };
-class Dovrena : public dovrena::CDovrena {
+class Dovrena : public Sonde<dovrena::CDovrena, dovrena::TraitsDovrena> {
 public:
-    using CDovrena::CDovrena;
-    using CDovrena::coteAudio;
-    using CDovrena::ValeurAudio;
+    using Sonde::Sonde;
     static constexpr const char* kNom = "Dovrena";
     static constexpr int kNiveau = 21;
 };
@@ -95,6 +114,28 @@ public:
     float Lit(int index) { return e_->getParameter(e_, index); }
     // A call of the host's from its UI thread that changes nothing.
     void AppelUI() { Appel(vst2::effGetProgram, 0, 0.0f); }
+    // The host's MIDI, on the calling thread.
+    void Evenements(MidiBlock& midi) { e_->dispatcher(e_, vst2::effProcessEvents, 0, 0, midi.events(), 0.0f); }
+    // A state saved, and one restored, as a host does it from its UI thread.
+    std::vector<char> Etat() {
+        void* data = nullptr;
+        const auto taille = e_->dispatcher(e_, vst2::effGetChunk, 0, 0, &data, 0.0f);
+        const char* octets = static_cast<const char*>(data);
+        return taille > 0 && octets ? std::vector<char>(octets, octets + taille) : std::vector<char>();
+    }
+    void Restaure(std::vector<char> etat) {
+        e_->dispatcher(e_, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(etat.size()), etat.data(), 0.0f);
+    }
+    // A parameter's value in a saved state (its active zone).
+    static float Valeur(const std::vector<char>& etat, int index) {
+        using Chunk = typename Effet::Chunk;
+        if (etat.size() != sizeof(Chunk)) return -1.0f;
+        Chunk c;
+        std::memcpy(&c, etat.data(), sizeof c);
+        return qpresets::LitMot(qpresets::NumeroZone(c.zoneSelector) == 0 ? c.zoneA : c.zoneB, Effet::Mot(index));
+    }
+    // The writes left for the audio side so far.
+    std::uint32_t Deposes() const { return fx_->depot.DernierDepose(); }
     void Appel(vst2::VstInt32 opcode, vst2::VstIntPtr value, float opt) {
         e_->dispatcher(e_, opcode, 0, value, nullptr, opt);
     }
@@ -197,9 +238,10 @@ TEST_F(EcritsDeposes, TheRateChangeHoldingTheAudioSideMakesTheWriteBeforeItLetsI
 }
 
 // The host's UI thread changes the rate and switches the effect off and on again and again
-// while its processing thread writes the level before every block: the processing thread
-// never takes the UI lock (every taking is one of the UI thread's calls), and the last
-// value written is the one both sides read at the end.
+// (until some of the writes were left, at least 20 times) while its processing thread
+// writes the level before every block: the processing thread never takes the UI lock
+// (every taking is one of the UI thread's calls), and the last value written is the one
+// both sides read at the end.
 template <class Effet>
 void SousDeuxThreads() {
     SCOPED_TRACE(Effet::kNom);
@@ -207,10 +249,11 @@ void SousDeuxThreads() {
     Instance<Effet> fx;
     fx.Joue(4);
     const std::uint64_t avant = fx.Prises();
+    const std::uint32_t deposesAvant = fx.Deposes();
     std::atomic<bool> fini{false};
     int appelsUI = 0;
     std::thread ui([&] {
-        for (int k = 0; k < 20; ++k) {
+        for (int k = 0; k < 20 || (fx.Deposes() == deposesAvant && k < 5000); ++k) {
             fx.Appel(vst2::effSetSampleRate, 0, k % 2 == 0 ? 48000.0f : 44100.0f);
             fx.Appel(vst2::effMainsChanged, 0, 0.0f);
             fx.Appel(vst2::effMainsChanged, 1, 0.0f);
@@ -225,6 +268,7 @@ void SousDeuxThreads() {
         ++b;
     }
     ui.join();
+    EXPECT_GT(fx.Deposes() - deposesAvant, 0u) << "no write was left for the audio side";
     fx.Ecrit(niveau, 0.42f);
     EXPECT_EQ(fx.Prises() - avant, static_cast<std::uint64_t>(appelsUI) + 1u);
     EXPECT_EQ(fx.Lit(niveau), 0.42f);
@@ -240,6 +284,194 @@ void SousDeuxThreads() {
 TEST_F(EcritsDeposes, UnderTheHostsTwoThreadsTheProcessingThreadNeverTakesTheUiLock) {
     SousDeuxThreads<Tembrix>();
     SousDeuxThreads<Dovrena>();
+}
+
+// Under ThreadSanitizer every step is some hundred times slower: a fiftieth of the rounds,
+// still many holdings for it to watch.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kPartDesTours = 50;
+#else
+constexpr int kPartDesTours = 1;
+#endif
+
+// What holds the audio side in a round of the host's, on a thread other than the one that
+// processes: the host's UI thread switching the effect off and on or changing the rate, or
+// a third thread delivering MIDI (held there after each wheel's write, until the
+// processing thread has written).
+template <class Effet>
+struct Tenue {
+    const char* nom;
+    int tours;
+    void (*tient)(Instance<Effet>& fx, int tour);
+};
+
+// Round after round, the processing thread writes the level again and again while another
+// thread holds the audio side; once both are done, that other thread, the UI way (a
+// state saved, then the level written once more), makes the host's UI calls before the
+// next block. The saved state holds the processing thread's last write, and the next
+// block plays the later one: no write left for the audio side overtakes a later one.
+// Writes were in fact left.
+template <class Effet>
+void TenuesSuccessives() {
+    SCOPED_TRACE(Effet::kNom);
+    const int niveau = Effet::kNiveau;
+    constexpr float kPlusTard = 0.9f;
+    const Tenue<Effet> tenues[] = {
+        {"off and on", 1000,
+         [](Instance<Effet>& fx, int) {
+             fx.Appel(vst2::effMainsChanged, 0, 0.0f);
+             fx.Appel(vst2::effMainsChanged, 1, 0.0f);
+         }},
+        {"a rate change", 1000,
+         [](Instance<Effet>& fx, int tour) {
+             fx.Appel(vst2::effSetSampleRate, 0, tour % 2 == 0 ? 48000.0f : 44100.0f);
+         }},
+        {"the MIDI on a third thread", 100,
+         [](Instance<Effet>& fx, int tour) {
+             MidiBlock midi({{0xB0, 1, tour % 128}, {0xB0, 1, (tour + 1) % 128}, {0xB0, 1, (tour + 2) % 128}});
+             fx.Evenements(midi);
+         }},
+    };
+    for (const Tenue<Effet>& t : tenues) {
+        SCOPED_TRACE(t.nom);
+        const int nombre = t.tours / kPartDesTours;
+        Instance<Effet> fx;
+        fx.Joue(4);
+        const std::uint32_t avant = fx.Deposes();
+        // The steps of round r: 5r + 1 holding, 5r + 2 held (the other thread's), 5r + 3
+        // the writes made (the processing thread's), 5r + 4 the UI's part done, 5r + 5 the
+        // next block played and read. The rounds go on past their number until a write
+        // was left (a host scheduling both threads on one core may hide the holding).
+        std::atomic<int> etape{0};
+        std::atomic<bool> fini{false};
+        // The MIDI's thread stops once it has written the wheel, until the processing
+        // thread has written while it held the audio side.
+        std::atomic<int> molette{0};
+        fx.fx().apresMolette = [&molette] {
+            molette = 1;
+            while (molette.load() == 1) std::this_thread::yield();
+        };
+        const auto attend = [&etape](int e) {
+            while (etape.load() < e) std::this_thread::yield();
+        };
+        float sauve = -1.0f;
+        std::thread autre([&] {
+            for (int tour = 0;; ++tour) {
+                attend(5 * tour);
+                if (fini) break;
+                etape = 5 * tour + 1;
+                t.tient(fx, tour);
+                etape = 5 * tour + 2;
+                attend(5 * tour + 3);
+                sauve = Instance<Effet>::Valeur(fx.Etat(), niveau);
+                fx.Ecrit(niveau, kPlusTard);
+                etape = 5 * tour + 4;
+            }
+        });
+        int tours = 0;
+        int depasses = 0;
+        int manques = 0;
+        for (; !fini; ++tours) {
+            attend(5 * tours + 1);
+            float dernier = 0.0f;
+            for (int k = 0; k == 0 || etape.load() < 5 * tours + 2; ++k) {
+                const bool sousLaMolette = molette.load() == 1;
+                dernier = 0.001f * static_cast<float>(k % 500 + 1);
+                fx.Ecrit(niveau, dernier);
+                if (sousLaMolette) molette = 2;
+            }
+            etape = 5 * tours + 3;
+            attend(5 * tours + 4);
+            fx.Joue(1);
+            if (sauve != dernier) ++manques;
+            if (fx.Lit(niveau) != kPlusTard) ++depasses;
+            fini = tours + 1 >= nombre && (fx.Deposes() != avant || tours + 1 >= 20 * nombre);
+            etape = 5 * tours + 5;
+        }
+        autre.join();
+        fx.fx().apresMolette = nullptr;
+        EXPECT_GT(fx.Deposes() - avant, 0u) << "no write was left for the audio side in " << tours << " rounds";
+        EXPECT_EQ(depasses, 0) << "rounds whose later write a write left overtook, of " << tours;
+        EXPECT_EQ(manques, 0) << "rounds whose saved state missed the last write, of " << tours;
+    }
+}
+
+TEST_F(EcritsDeposes, NoWriteLeftForTheAudioSideOvertakesALaterOne) {
+    TenuesSuccessives<Tembrix>();
+    TenuesSuccessives<Dovrena>();
+}
+
+// The host's MIDI holds the audio side on a third thread (stopped once its modulation
+// wheel is written) while the processing thread writes the level, which is left. The UI
+// thread then saves the state and changes the level again (a write, or a state restored),
+// the MIDI perhaps still holding the audio side. The saved state holds the write left; the
+// next block plays the later change, and both sides read it.
+template <class Effet>
+void LaisseSousLeMidi() {
+    SCOPED_TRACE(Effet::kNom);
+    const int niveau = Effet::kNiveau;
+    struct Cas {
+        const char* nom;
+        bool restaure;
+    };
+    for (const Cas& c : {Cas{"a later write", false}, Cas{"a state restored", true}}) {
+        SCOPED_TRACE(c.nom);
+        Instance<Effet> fx;
+        fx.Joue(4);
+        fx.Ecrit(niveau, 0.8f);
+        const std::vector<char> plusTard = fx.Etat();
+        fx.Ecrit(niveau, 0.5f);
+        fx.Joue(1);
+
+        std::atomic<int> etape{0};
+        fx.fx().apresMolette = [&etape] {
+            etape = 1;
+            while (etape.load() < 3) std::this_thread::yield();
+        };
+        std::thread midi([&] {
+            MidiBlock molette({{0xB0, 1, 64}});
+            fx.Evenements(molette);
+        });
+        while (etape.load() < 1) std::this_thread::yield();
+        const std::uint32_t avant = fx.Deposes();
+        fx.Ecrit(niveau, 0.3f);
+        EXPECT_EQ(fx.Deposes() - avant, 1u) << "the write was not left";
+        EXPECT_EQ(fx.Lit(niveau), 0.3f);
+
+        float sauve = -1.0f;
+        std::thread ui([&] {
+            etape = 2;
+            sauve = Instance<Effet>::Valeur(fx.Etat(), niveau);
+            if (c.restaure) {
+                fx.Restaure(plusTard);
+            } else {
+                fx.Ecrit(niveau, 0.8f);
+            }
+        });
+        while (etape.load() < 2) std::this_thread::yield();
+        etape = 3;
+        ui.join();
+        midi.join();
+        fx.fx().apresMolette = nullptr;
+        EXPECT_EQ(sauve, 0.3f);
+
+        fx.Joue(1);
+        EXPECT_EQ(fx.Lit(niveau), 0.8f);
+        float lu = -1.0f;
+        std::vector<char> etat;
+        std::thread([&] {
+            fx.AppelUI();
+            lu = fx.Lit(niveau);
+            etat = fx.Etat();
+        }).join();
+        EXPECT_EQ(lu, 0.8f);
+        EXPECT_EQ(Instance<Effet>::Valeur(etat, niveau), 0.8f);
+    }
+}
+
+TEST_F(EcritsDeposes, AWriteLeftUnderTheMidiIsSavedAndALaterChangeWins) {
+    LaisseSousLeMidi<Tembrix>();
+    LaisseSousLeMidi<Dovrena>();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,6 +106,80 @@ TEST(MarquesAudio, ABlockThatFindsTheAudioSideHeldMarksNoThread) {
     EXPECT_EQ(gauche[0], 0.0f);
     EXPECT_EQ(droite[3], 0.0f);
     EXPECT_EQ(marques.threadAudio.load(), std::thread::id());
+}
+
+// Every way of taking the audio side makes the writes left for it (the effect's Rejeu)
+// first, before anything it does with it; one that finds it held makes none.
+TEST(MarquesAudio, EveryTakerMakesTheWritesLeftFirst) {
+    using Journal = std::vector<std::string>;
+    struct Cas {
+        const char* nom;
+        bool attend;  // waits for the audio side (no test of it held elsewhere)
+        // Takes the audio side of marques, noting "inside" in journal while it holds it;
+        // answers whether it took it.
+        bool (*prend)(qeffet::MarquesAudio& marques, qsys::UiLock& verrou, Journal& journal);
+    };
+    static float gauche[4], droite[4];
+    static float* sorties[2] = {gauche, droite};
+    const Cas cas[] = {
+        {"a block", false,
+         [](qeffet::MarquesAudio& m, qsys::UiLock&, Journal& j) {
+             qeffet::BlocAudio bloc = m.Ouvre(nullptr, sorties, 4);
+             if (bloc.Pris()) j.push_back("inside");
+             return bloc.Pris();
+         }},
+        {"the host's MIDI", false,
+         [](qeffet::MarquesAudio& m, qsys::UiLock&, Journal& j) {
+             return m.SurCoteAudio([&j] { j.push_back("inside"); });
+         }},
+        {"a host parameter's call on the processing thread", false,
+         [](qeffet::MarquesAudio& m, qsys::UiLock& verrou, Journal& j) {
+             return m.Aiguille(
+                 3, 10, verrou,
+                 [&j] {
+                     j.push_back("inside");
+                     return true;
+                 },
+                 [](auto&&) { return false; }, [] { return false; });
+         }},
+        {"a rate change", true,
+         [](qeffet::MarquesAudio& m, qsys::UiLock&, Journal& j) {
+             m.ChangeFrequence(48000.0f, [&j](float) { j.push_back("inside"); });
+             return true;
+         }},
+        {"an off and on", true,
+         [](qeffet::MarquesAudio& m, qsys::UiLock&, Journal& j) {
+             m.SansBloc([&j] { j.push_back("inside"); });
+             return true;
+         }},
+        {"the UI side, for the writes alone", false,
+         [](qeffet::MarquesAudio& m, qsys::UiLock&, Journal& j) {
+             const bool pris = m.Prend();
+             if (pris) j.push_back("inside");
+             return pris;
+         }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        qeffet::MarquesAudio marques;
+        qsys::UiLock verrou;
+        Journal journal;
+        marques.rejeu = {&journal, [](void* j) { static_cast<Journal*>(j)->push_back("replay"); }};
+        // This thread processes: a block first, its own replay forgotten.
+        { qeffet::BlocAudio premier = marques.Ouvre(nullptr, sorties, 4); }
+        journal.clear();
+
+        EXPECT_TRUE(c.prend(marques, verrou, journal));
+        EXPECT_EQ(journal, (Journal{"replay", "inside"}));
+        EXPECT_EQ(marques.blocEnCours.load(), 0) << "the audio side was not let go";
+        // Held elsewhere, a taker that does not wait makes nothing.
+        if (c.attend) continue;
+        journal.clear();
+        marques.blocEnCours = 1;
+        EXPECT_FALSE(c.prend(marques, verrou, journal));
+        EXPECT_TRUE(journal.empty());
+        marques.blocEnCours = 0;
+    }
 }
 
 TEST(MarquesAudio, ASampleRateIsANumberOfAtLeastOne) {

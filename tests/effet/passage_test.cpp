@@ -391,6 +391,41 @@ TEST(DepotEcrits, TheWriterReadsWhatItLeftUntilItIsMade) {
     EXPECT_FALSE(d.EnAttente(5, v));
 }
 
+// Whether the writes left up to a number have all been made (what the UI side waits on):
+// not while one waits. A write left during a replay, in the queue or past it in a slot,
+// is not made by that replay but by the next, and is told as waiting until then.
+TEST(DepotEcrits, AWriteLeftDuringAReplayWaitsForTheNextAndIsToldSo) {
+    struct Cas {
+        const char* nom;
+        int avant;  // writes left before the replay (the queue holds 4)
+    };
+    for (const Cas& c : {Cas{"in the queue", 1}, Cas{"past the queue", 4}}) {
+        SCOPED_TRACE(c.nom);
+        Depot d;
+        EXPECT_TRUE(d.Fait(d.DernierDepose()));
+        std::vector<Ecrit> attendus;
+        for (int k = 0; k < c.avant; ++k) {
+            d.Depose(k, 0.5f, 0);
+            attendus.push_back({k, 0.5f, 0});
+        }
+        const std::uint32_t premiers = d.DernierDepose();
+        EXPECT_FALSE(d.Fait(premiers));
+        std::uint32_t pendant = 0;
+        std::vector<Ecrit> vus;
+        d.Rejoue([&](int i, float v, int o) {
+            vus.push_back({i, v, o});
+            if (pendant != 0) return;
+            d.Depose(6, 0.25f, 1);
+            pendant = d.DernierDepose();
+        });
+        EXPECT_EQ(vus, attendus);
+        EXPECT_TRUE(d.Fait(premiers));
+        EXPECT_FALSE(d.Fait(pendant));
+        EXPECT_EQ(Rejoue(d), (std::vector<Ecrit>{{6, 0.25f, 1}}));
+        EXPECT_TRUE(d.Fait(pendant));
+    }
+}
+
 // Under two threads, the queue small so that it overflows: the writes made come in the
 // order written (each write's value its number), none twice, and each index ends at its
 // last write.
