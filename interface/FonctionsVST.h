@@ -86,6 +86,9 @@ public:
     virtual void FenetreEditeur(int ouverte) = 0;
     // The presets the last ImportBanque brought in.
     virtual int RetourneNombreImportes() = 0;
+    // Why the last save of a preset (the save button's, a new preset, a new partial preset)
+    // saved nothing: 0 saved (the preset library's ResultatSauvegarde).
+    virtual int RetourneResultatSauvegarde() = 0;
 };
 
 // What both plug-ins' extensions begin with, in this order: options and defaults files,

@@ -94,6 +94,8 @@ enum ResultatImportBanque : int {
     kImportCheminTropLong = 8,  // the path does not fit kTailleCheminBanque
     kImportSansDossier = 9,     // no user folder to write the presets into
     kImportIncomplet = 10,      // cut or damaged: its whole presets came in, and only they
+    // The user folder's path leaves preset files no room.
+    kImportDossierTropLong = 11,
 };
 
 struct BilanImport {

@@ -61,6 +61,7 @@ public:
     int ExportPreset(char* path, char* bank) override { return Gestionnaire().ExportPreset(path, bank); }
     int ImportBanque(char* path) override { return Gestionnaire().ImportBanque(path); }
     int RetourneNombreImportes() override { return Gestionnaire().NombreImportes(); }
+    int RetourneResultatSauvegarde() override { return Gestionnaire().ResultatSauvegarde(); }
 
 protected:
     virtual GestionnairePresets& Gestionnaire() = 0;

@@ -209,6 +209,12 @@ protected:
     // The delete-preset confirmation opened on what it deletes: "Delete the <kind> "<name>"
     // for good?".
     void OuvreConfirmationPreset(const char* genre, const char* nom);
+    // Says on a panel's two `lignes` why a save saved nothing (`resultat`, the preset
+    // library's ResultatSauvegarde). False, nothing said, for a save done.
+    bool DitPasSauve(int resultat, CAfficheTexte* const (&lignes)[2]);
+    // A line of text in `panneau` as the shared panels have them, its middle at (x, y) of
+    // the panel, `largeur` wide; null without a panel.
+    static CAfficheTexte* LigneDePanneau(CViewContainer* panneau, int x, int y, int largeur);
     // Its own dialogs closed by FermetureDialogueOuverts (after the delete-bank confirmation)
     // and its own pending requests forgotten.
     virtual void FermeDialoguesPropres() {}

@@ -80,6 +80,8 @@ const char* PourquoiPasImporte(int resultat) {
             return "Its path is longer than the system takes.";
         case qpresets::kImportSansDossier:
             return "There is no user folder to keep presets in.";
+        case qpresets::kImportDossierTropLong:
+            return "The user folder's path is too long for preset files.";
         default:
             return "It could not be read.";
     }
@@ -285,7 +287,14 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         }
         adaptateur_->setParameterAutomated(tag, 1.0f);
         adaptateur_->setParameterAutomated(tag, 0.0f);
-        FermeDialogue(information_);
+        const int resultat = adaptateur_->RetourneResultatSauvegarde();
+        if (resultat == qpresets::kSauvegardeFaite) return FermeDialogue(information_);
+        // Nothing saved: the information panel says why (opened for the main window's Save).
+        if (!information_.montre) {
+            MiseAJourInfoPresets();
+            OuvreInformation();
+        }
+        DitPasSauve(resultat, texteInformation_);
         return;
     }
     if (tag == n.kickCree) {
@@ -381,14 +390,18 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
 }
 
 void CEditeurQuarvin::NouveauDepuisInformation() {
-    const int resultat = adaptateur_->NouveauPreset(0);
-    if (resultat == qpresets::kSauvegardeFaite) return FermeDialogue(information_);
     // Nothing saved: the panel stays open with its texts and says why.
+    if (!DitPasSauve(adaptateur_->NouveauPreset(0), texteInformation_)) FermeDialogue(information_);
+}
+
+bool CEditeurQuarvin::DitPasSauve(int resultat, CAfficheTexte* const (&lignes)[2]) {
+    if (resultat == qpresets::kSauvegardeFaite) return false;
     const PasSauve* pourquoi = &kPasSauve[std::size(kPasSauve) - 1];
     for (const PasSauve& p : kPasSauve)
         if (p.resultat == resultat) pourquoi = &p;
-    for (int i = 0; i < 2; ++i) Dit(texteInformation_[i], pourquoi->lignes[i]);
+    for (int i = 0; i < 2; ++i) Dit(lignes[i], pourquoi->lignes[i]);
     if (frame) frame->setDirty(true);
+    return true;
 }
 
 void CEditeurQuarvin::MontreNotice(const char* quoi, const char* pourquoi) {

@@ -68,6 +68,7 @@ public:
     virtual void ChangeGroupePreset(int subgroup, int group, int position);
     virtual int ImportBanque(char* path);
     virtual int RetourneNombreImportes();
+    virtual int RetourneResultatSauvegarde();
     virtual int ExportBanque(char* path, char* name);
     virtual int ExportPreset(char* path, char* name);
     virtual void InitImageDisqueRecherchePreset();

@@ -103,6 +103,7 @@ public:
     void setMIDI_Index(int index) override { note("setMIDI_Index", index); }
     void FenetreEditeur(int ouverte) override { note("FenetreEditeur", ouverte); }
     int RetourneNombreImportes() override { return entier("RetourneNombreImportes"); }
+    int RetourneResultatSauvegarde() override { return entier("RetourneResultatSauvegarde"); }
     void ArretApprentissageControlMIDI() override { note("ArretApprentissageControlMIDI"); }
     void controlBeginEdit(CControl*) override { note("controlBeginEdit"); }
     void controlEndEdit(CControl*) override { note("controlEndEdit"); }

@@ -39,4 +39,13 @@ using MenuBanqueDovrenaDossierPlein = essai_menu_banque::DossierLong<MenuBanqueD
 TEST_F(MenuBanqueDovrenaDossier300, NewSavesInADeepUserFolder) { VerifieNouveauDossierLong(true); }
 TEST_F(MenuBanqueDovrenaDossierPlein, NewSaysWhyNothingIsSavedPastTheLongestPath) { VerifieNouveauDossierLong(false); }
 
+// User folders about the deepest that takes a user preset's files: New, an import and a
+// save finish with the files, or say that the path is too long.
+using MenuBanqueDovrenaProfond = essai_menu_banque::DossierProfond<MenuBanqueDovrena>;
+TEST_P(MenuBanqueDovrenaProfond, NewImportAndSaveFinishWithTheFilesOrSayThePathIsTooLong) {
+    VerifieDossierProfond(tient());
+}
+INSTANTIATE_TEST_SUITE_P(UserFolders, MenuBanqueDovrenaProfond, ::testing::ValuesIn(essai_menu_banque::kProfondeurs),
+                         essai_menu_banque::NomProfondeur);
+
 }  // namespace
