@@ -275,7 +275,7 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
     if (tag == n.kickSauve) {
         if (!enfonce) return;
         nomEntre_ = 0;
-        if (AttenteListeChamp()) return;
+        if (AttenteListeChamp() || NomRefuse()) return;
         // A factory preset is never saved over: the information panel stays open with its
         // texts and says how to keep them.
         if (adaptateur_->RetourneUsineCourant() != 0) {
@@ -318,14 +318,9 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
     if (tag == n.champNomPreset) {
         // The name rule of every panel: a name it refuses is not taken, and the panel says
         // why under its kicks.
-        const char* pourquoi = TexteDuChamp(control, sNouveauNom) ? PourquoiPasCeNom(sNouveauNom)
-                                                                  : PourquoiPasRenomme(qpresets::kRenommageNomVide);
-        if (pourquoi) {
-            Dit(texteInformation_[0], pourquoi);
-            Dit(texteInformation_[1], "The preset keeps its name.");
-            if (frame) frame->setDirty(true);
-            return;
-        }
+        nomRefuse_ = TexteDuChamp(control, sNouveauNom) ? PourquoiPasCeNom(sNouveauNom)
+                                                        : PourquoiPasRenomme(qpresets::kRenommageNomVide);
+        if (nomRefuse_) return DitInformation(nomRefuse_, "The preset keeps its name.");
         for (CAfficheTexte* ligne : texteInformation_) Dit(ligne, "");
         adaptateur_->ChangeNomPreset(sNouveauNom);
         return;
@@ -390,6 +385,7 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
 }
 
 void CEditeurQuarvin::NouveauDepuisInformation() {
+    if (NomRefuse()) return;
     // Nothing saved: the panel stays open with its texts and says why.
     if (!DitPasSauve(adaptateur_->NouveauPreset(0), texteInformation_)) FermeDialogue(information_);
 }
@@ -402,6 +398,31 @@ bool CEditeurQuarvin::DitPasSauve(int resultat, CAfficheTexte* const (&lignes)[2
     for (int i = 0; i < 2; ++i) Dit(lignes[i], pourquoi->lignes[i]);
     if (frame) frame->setDirty(true);
     return true;
+}
+
+bool CEditeurQuarvin::NomRefuse() {
+    if (!information_.montre || !nomRefuse_) return false;
+    DitInformation(nomRefuse_, "Nothing was saved.");
+    return true;
+}
+
+void CEditeurQuarvin::DitInformation(const char* pourquoi, const char* suite) {
+    std::string lignes[2] = {pourquoi, suite};
+    if (CAfficheTexte* premiere = texteInformation_[0]) {
+        const CCoord largeur = premiere->getViewSize().width();
+        if (premiere->LargeurTexte(pourquoi) > largeur) {
+            const std::string tout = lignes[0] + ". " + lignes[1];
+            std::size_t coupe = tout.find(' ');
+            for (std::size_t espace = coupe; espace != std::string::npos; espace = tout.find(' ', espace + 1)) {
+                if (premiere->LargeurTexte(tout.substr(0, espace).c_str()) > largeur) break;
+                coupe = espace;
+            }
+            lignes[0] = tout.substr(0, coupe);
+            lignes[1] = coupe < tout.size() ? tout.substr(coupe + 1) : "";
+        }
+    }
+    for (int i = 0; i < 2; ++i) Dit(texteInformation_[i], lignes[i].c_str());
+    if (frame) frame->setDirty(true);
 }
 
 void CEditeurQuarvin::MontreNotice(const char* quoi, const char* pourquoi) {
@@ -477,6 +498,7 @@ void CEditeurQuarvin::Importe() {
 }
 
 void CEditeurQuarvin::OuvreInformation() {
+    nomRefuse_ = nullptr;
     for (CAfficheTexte* ligne : texteInformation_) Dit(ligne, "");
     OuvreDialogue(information_);
 }

@@ -1042,6 +1042,78 @@ protected:
             if (g[i].nom == "Mine") choisit(banque(), {static_cast<long>(i), 0});
         ASSERT_EQ(charge(), "Mine");
     }
+    // The information panel's two lines say `pourquoi` then `suite`, whole, each within its
+    // width: each on its own line, or as one text broken between two words.
+    void VerifieLignesInformation(const std::string& pourquoi, const std::string& suite) {
+        const std::string l0 = texte(this->ed->texteInformation_[0]), l1 = texte(this->ed->texteInformation_[1]);
+        if (l0 == pourquoi) {
+            EXPECT_EQ(l1, suite);
+        } else {
+            EXPECT_EQ(l0 + " " + l1, pourquoi + ". " + suite);
+            EXPECT_LT(l0.size(), pourquoi.size());
+        }
+        for (CAfficheTexte* ligne : this->ed->texteInformation_)
+            EXPECT_LE(ligne->LargeurTexte(texte(ligne).c_str()), ligne->getViewSize().width()) << texte(ligne);
+    }
+
+    // A name the rule refuses, typed in the information panel: every button that takes the
+    // name (the panel's New and Save, the main window's New and Save) saves nothing, whether
+    // Return took the name first or the button's click did; the panel stays open and its two
+    // lines hold the whole reason and that nothing was saved. The loaded user preset keeps
+    // its name and its files. A good name then saves.
+    void VerifieNomRefuseParChaqueBouton() {
+        ouvre();
+        chargeMien();
+        const auto& n = this->ed->numeros();
+        CViewContainer* info = this->ed->information_.conteneur;
+        const auto fichiers = fichiersUtilisateur();
+        struct Bouton {
+            const char* nom;
+            std::function<void()> clique;
+        };
+        const Bouton boutons[] = {
+            {"New", [&] { cliquePanneau(info, 285 + 5, 180 + 5); }},
+            {"Save", [&] { cliquePanneau(info, 345 + 5, 180 + 5); }},
+            {"the main window's New", [&] { cliqueFenetre(n.kickNouveau); }},
+            {"the main window's Save", [&] { cliqueFenetre(n.kickSauve); }},
+        };
+        for (const Refus& r : kNomsRefuses) {
+            for (const Bouton& b : boutons) {
+                for (bool retour : {true, false}) {
+                    SCOPED_TRACE(std::string("\"") + r.tape + "\", " + b.nom + (retour ? ", after Return" : ""));
+                    ouvreInformation();
+                    cliquePanneau(info, 144 + 5, 45 + 5);  // the name
+                    if (*r.tape) {
+                        pr()->typeText(r.tape);
+                    } else {
+                        touche("back");
+                    }
+                    if (retour) {
+                        touche("return");
+                        idle();
+                        VerifieLignesInformation(r.dit, "The preset keeps its name.");
+                    }
+                    b.clique();
+                    idle();
+                    EXPECT_TRUE(montre(info));
+                    VerifieLignesInformation(r.dit, "Nothing was saved.");
+                    EXPECT_EQ(fichiersUtilisateur(), fichiers);
+                    EXPECT_EQ(charge(), "Mine");
+                    EXPECT_EQ(texteEnAttente(n.champNomPreset), "Mine");
+                    this->ed->FermetureDialogueOuverts();
+                }
+            }
+        }
+        ouvreInformation();
+        cliquePanneau(info, 144 + 5, 45 + 5);
+        pr()->typeText("Kept");
+        cliquePanneau(info, 285 + 5, 180 + 5);  // New
+        idle();
+        EXPECT_FALSE(montre(info));
+        EXPECT_EQ(charge(), "Kept");
+        EXPECT_EQ(presetsUtilisateur(), 2);
+    }
+
     // A user folder deep down. Where a user preset's files and their temporary names fit the
     // system's longest path, New saves and a bank's presets come in. Where they do not, each
     // finishes at once, writes nothing and says that the user folder's path is too long: New

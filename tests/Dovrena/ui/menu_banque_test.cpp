@@ -31,6 +31,7 @@ TEST_F(MenuBanqueDovrena, NameEntryOpensFocusedWithItsLineAndTakesOnlyGoodNames)
 TEST_F(MenuBanqueDovrena, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { VerifieImportsIncomplets(); }
 TEST_F(MenuBanqueDovrena, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
 TEST_F(MenuBanqueDovrena, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
+TEST_F(MenuBanqueDovrena, ARefusedNameSavesNothingWhicheverButtonFollows) { VerifieNomRefuseParChaqueBouton(); }
 
 // A user folder deeper than the old 200 bytes saves; one whose preset files pass the
 // system's longest path saves nothing and says so.

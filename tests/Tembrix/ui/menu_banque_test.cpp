@@ -37,6 +37,7 @@ TEST_F(MenuBanqueTembrix, NameEntryOpensFocusedWithItsLineAndTakesOnlyGoodNames)
 TEST_F(MenuBanqueTembrix, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { VerifieImportsIncomplets(); }
 TEST_F(MenuBanqueTembrix, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
 TEST_F(MenuBanqueTembrix, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
+TEST_F(MenuBanqueTembrix, ARefusedNameSavesNothingWhicheverButtonFollows) { VerifieNomRefuseParChaqueBouton(); }
 
 // A user folder deeper than the old 200 bytes saves; one whose preset files pass the
 // system's longest path saves nothing and says so.
