@@ -88,6 +88,9 @@ public:
     virtual int RetourneNombreImportes() = 0;
     // The presets begun in the last ImportBanque's file that it left out, cut or damaged.
     virtual int RetourneNombreLaisses() = 0;
+    // Why the last save of a preset (the save button's, a new preset, a new partial preset)
+    // saved nothing: 0 saved (the preset library's ResultatSauvegarde).
+    virtual int RetourneResultatSauvegarde() = 0;
 };
 
 // What both plug-ins' extensions begin with, in this order: options and defaults files,

@@ -98,6 +98,8 @@ enum ResultatImportBanque : int {
     kImportSansDossier = 9,     // no user folder to write the presets into
     kImportIncomplet = 10,      // cut short: its whole presets came in, and only they
     kImportAbime = 11,          // damaged before its end: its whole presets came in, and only they
+    // The user folder's path leaves preset files no room.
+    kImportDossierTropLong = 12,
 };
 
 struct BilanImport {

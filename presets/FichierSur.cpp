@@ -38,9 +38,9 @@ bool TropLongPourLeSysteme(const char* chemin) {
 
 bool TemporaireTropLong(const char* final) {
     if (!final || strnlen(final, kTailleCheminLong) >= kTailleCheminLong || TropLongPourLeSysteme(final)) return false;
-    // The last name tried is the longest.
+    // The first name tried is the shortest: a write that can be made tries it.
     char nom[kTailleCheminTemporaire];
-    return !NomTemporaire(nom, sizeof nom, final, kEssaisTemporaire - 1) || TropLongPourLeSysteme(nom);
+    return !NomTemporaire(nom, sizeof nom, final, 0) || TropLongPourLeSysteme(nom);
 }
 
 FichierTemporaire::~FichierTemporaire() { Abandonne(); }

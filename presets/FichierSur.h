@@ -39,8 +39,8 @@ constexpr std::size_t kTailleCheminTemporaire = kTailleCheminLong + 32;
 bool NomTemporaire(char* dst, std::size_t taille, const char* final, int essai);
 
 // True when a temporary file of final cannot be made for its name's length alone: final
-// fits what the system takes (the whole path, and its last part) but a name NomTemporaire
-// gives it does not.
+// fits what the system takes (the whole path, and its last part) but the first name
+// NomTemporaire gives it, the shortest, does not (nor, then, does any other).
 bool TemporaireTropLong(const char* final);
 
 // One temporary file beside a final path, from its creation to its installation under

@@ -62,6 +62,7 @@ public:
     int ImportBanque(char* path) override { return Gestionnaire().ImportBanque(path); }
     int RetourneNombreImportes() override { return Gestionnaire().NombreImportes(); }
     int RetourneNombreLaisses() override { return Gestionnaire().NombreLaisses(); }
+    int RetourneResultatSauvegarde() override { return Gestionnaire().ResultatSauvegarde(); }
 
 protected:
     virtual GestionnairePresets& Gestionnaire() = 0;

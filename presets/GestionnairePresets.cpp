@@ -567,13 +567,17 @@ void GestionnairePresets::MiseAJourAffichePreset() {
 
 int GestionnairePresets::EcriturePreset(int initDefaults) {
     const char* utilisateur = repertoires.utilisateur;
-    if (!utilisateur[0]) return 1;
+    const auto refus = [&](int numero) {
+        resultatSauvegarde_ = PourquoiPasEcrit(utilisateur, numero);
+        return 1;
+    };
+    if (!utilisateur[0]) return refus(-1);
     InfoPreset& info = adaptateur_.InfoActive();
     const InfoPreset avant = info;
     const bool nouveau = modeSauvegarde != 0;
     if (nouveau) {
         const int numero = RechercheNumeroLibre();
-        if (numero < 0) return 1;
+        if (numero < 0) return refus(numero);
         info.numero = numero;
         if (initDefaults) adaptateur_.ValeursParDefaut();
         info.usine = 0;
@@ -584,11 +588,12 @@ int GestionnairePresets::EcriturePreset(int initDefaults) {
         qsys::copyText(info.dateModification, info.dateCreation);
     } else {
         // Saved over: only a user number, whose files are in the user folder.
-        if (info.numero < kPremierPresetUtilisateur) return 1;
+        if (info.numero < kPremierPresetUtilisateur) return refus(-1);
         CopieChampsEdition(&info, champsEdition);
     }
 
     const int resultat = EcriturePresetSure(&info, utilisateur, &EcritParametres, &adaptateur_);
+    resultatSauvegarde_ = resultat == 0 ? kSauvegardeFaite : PourquoiPasEcrit(utilisateur, info.numero);
     if (resultat == 0) {
         IndiqueModificationDisque();
         // The record as written, dates and number included, so that the browser lists
@@ -618,23 +623,22 @@ int GestionnairePresets::NouveauPreset(int initDefaults) {
     const int resultat = EcriturePreset(initDefaults);
     MiseAJourIndexCourant(adaptateur_.InfoActive().numero);
     MiseAJourAffichePreset();
-    return resultat == 0 ? kSauvegardeFaite : PourquoiPasSauve();
+    return resultat == 0 ? kSauvegardeFaite : resultatSauvegarde_;
 }
 
 int GestionnairePresets::PourquoiPasSauve() {
-    if (!repertoires.utilisateur[0]) {
+    return PourquoiPasEcrit(repertoires.utilisateur, RechercheNumeroLibre());
+}
+
+int GestionnairePresets::PourquoiPasEcrit(const char* repertoire, int numero) const {
+    if (!repertoire || !repertoire[0]) {
         // Found, but longer than the system takes once the user folder's names are added.
         char preferences[4 * kTailleChemin];
         return qsys::preferencesFolder(preferences, sizeof preferences) ? kSauvegardeCheminTropLong
                                                                         : kSauvegardeSansDossier;
     }
-    char chemin[kTailleCheminFichier];
-    const int numero = RechercheNumeroLibre();
-    for (const char* extension : {"inf", "prt"}) {
-        if (!NomFichierPreset(chemin, sizeof chemin, repertoires.utilisateur, numero < 0 ? 9999 : numero, extension) ||
-            TemporaireTropLong(chemin))
-            return kSauvegardeCheminTropLong;
-    }
+    if (numero == kNumeroCheminTropLong || (numero >= 0 && !NomsFichiersPresetPossibles(repertoire, numero)))
+        return kSauvegardeCheminTropLong;
     return kSauvegardeNonEcrite;
 }
 
@@ -876,6 +880,11 @@ int GestionnairePresets::ExportPreset(const char* path, const char* bank) {
 }
 
 int GestionnairePresets::ImportBanque(const char* path) {
+    // A user folder that leaves preset files no room takes none, whatever the file holds.
+    if (PourquoiPasSauve() == kSauvegardeCheminTropLong) {
+        nombreImportes_ = 0;
+        return kImportDossierTropLong;
+    }
     const int courant = adaptateur_.InfoActive().numero;
     const BilanImport bilan = ImportBanqueFichier(path, description_.produit, repertoires.utilisateur, image,
                                                   [this] { IndiqueModificationDisque(); });

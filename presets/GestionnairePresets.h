@@ -286,9 +286,12 @@ public:
     void MajAPartirNom();
     // 0 converted, 1 not (a factory preset already, or its files could not move).
     int PresetCurrentToFactory();
-    // Why a save as a new preset saved nothing: a ResultatSauvegarde other than
+    // Why a save as a new preset would save nothing now: a ResultatSauvegarde other than
     // kSauvegardeFaite.
     int PourquoiPasSauve();
+    // What the last save of a preset did (over the current one, as a new one, a new or
+    // saved partial preset): a ResultatSauvegarde, kSauvegardeFaite when it saved.
+    int ResultatSauvegarde() const { return resultatSauvegarde_; }
     // Deleting: the user presets of a place of the browser (a preset, a group of it). The
     // loaded preset, with what was changed since it loaded, stays loaded unless its own
     // files were deleted; then the first preset of (subgroup, group), or of the first group,
@@ -321,7 +324,8 @@ public:
     int PartielCourant(int genre, int mask);
     int UsinePartielCourant(int genre, int mask);
     void ScanPartiel(int genre);
-    // The first user number free on disk (information file absent or a tombstone); -1 none.
+    // The first user number free on disk (information file absent or a tombstone); -1 none,
+    // kNumeroCheminTropLong when the folder's path leaves its files no room.
     int NumeroPartielLibre(int genre);
     // Loads preset number into the selected mask (or the kind's words): 0 read, 1 not.
     int LecturePartiel(int genre, int number);
@@ -377,10 +381,14 @@ private:
     void Retrie();
     // The description's kind, null for one it does not have.
     const GenrePartiel* Genre(int genre) const;
+    // Why preset numero's files could not be written in folder (numero: a number, or what a
+    // free-number search answered): a ResultatSauvegarde other than kSauvegardeFaite.
+    int PourquoiPasEcrit(const char* repertoire, int numero) const;
 
     // The presets the last import brought in.
     int nombreImportes_ = 0;
     int nombreLaisses_ = 0;
+    int resultatSauvegarde_ = 0;
     // An editor's window is open: the groups' own sort mode waits here meanwhile.
     bool fenetreOuverte_ = false;
     int modeGroupeFenetreFermee_ = 0;

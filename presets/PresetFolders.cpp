@@ -148,38 +148,55 @@ int ChangeNumFichierPreset(int de, int vers, const char* repertoire) {
     return 0;
 }
 
-namespace {
-
-// The numbering rule over a set of taken numbers (see RechercheNumeroLibre).
-long long NumeroSelonRegle(const std::set<int>& pris) {
-    if (pris.empty()) return kPremierPresetUtilisateur;
-    bool premier = true;
-    int precedent = 0;
-    for (auto it = pris.upper_bound(kPremierPresetUtilisateur); it != pris.end(); ++it) {
-        const int a = *it;
-        if ((premier || a != precedent + 1) && a - 1 > kPremierPresetUtilisateur) return a - 1;
-        premier = false;
-        precedent = a;
-    }
-    return std::max<long long>(static_cast<long long>(*pris.rbegin()) + 1, kPremierPresetUtilisateur + 1);
+bool NomsFichiersPresetPossibles(const char* repertoire, int numero) {
+    // The information and parameter files' names have one length.
+    char chemin[kTailleCheminFichier];
+    return NomFichierPreset(chemin, sizeof chemin, repertoire, numero, ExtensionInformation(1)) &&
+           !TemporaireTropLong(chemin);
 }
+
+namespace {
 
 // Bounds the disk probes of one search.
 constexpr int kEssaisMax = 1 << 20;
 
 }  // namespace
 
+// The rule gives the top of the lowest gap under a number above 1000 (a number above 1000
+// whose successor is known and which is not), else one past the highest. A number found
+// taken on disk fills its place: the next is the one below it in the same gap, else the
+// top of the next gap up, else one past the highest. So one walk upward over the known
+// numbers, down each gap as far as the disk takes its numbers, gives what applying the
+// rule again after each taken number gives.
 int RechercheNumeroLibre(const std::map<int, InfoPreset>& image, const char* repertoire) {
+    const bool disque = repertoire && repertoire[0];
+    int essais = 0;
+    // 1: n is free; 0: taken on disk; otherwise what the search answers.
+    const auto essaie = [&](long long n) {
+        if (n > std::numeric_limits<int>::max() || ++essais > kEssaisMax) return -1;
+        if (!disque) return 1;
+        if (!NomsFichiersPresetPossibles(repertoire, static_cast<int>(n))) return kNumeroCheminTropLong;
+        return NumeroLibreSurDisque(repertoire, static_cast<int>(n)) ? 1 : 0;
+    };
     std::set<int> pris;
     for (const auto& entree : image) pris.insert(entree.first);
-    const bool disque = repertoire && repertoire[0];
-    for (int essai = 0; essai < kEssaisMax; ++essai) {
-        const long long n = NumeroSelonRegle(pris);
-        if (n > std::numeric_limits<int>::max()) return -1;
-        if (!disque || NumeroLibreSurDisque(repertoire, static_cast<int>(n))) return static_cast<int>(n);
-        pris.insert(static_cast<int>(n));
+    if (pris.empty()) {
+        const int r = essaie(kPremierPresetUtilisateur);
+        if (r != 0) return r == 1 ? kPremierPresetUtilisateur : r;
+        pris.insert(kPremierPresetUtilisateur);
     }
-    return -1;
+    for (auto it = pris.upper_bound(kPremierPresetUtilisateur); it != pris.end(); ++it) {
+        for (long long n = static_cast<long long>(*it) - 1;
+             n > kPremierPresetUtilisateur && !pris.contains(static_cast<int>(n)); --n) {
+            const int r = essaie(n);
+            if (r != 0) return r == 1 ? static_cast<int>(n) : r;
+        }
+    }
+    for (long long n = std::max<long long>(static_cast<long long>(*pris.rbegin()) + 1, kPremierPresetUtilisateur + 1);;
+         ++n) {
+        const int r = essaie(n);
+        if (r != 0) return r == 1 ? static_cast<int>(n) : r;
+    }
 }
 
 int RechercheNumeroFactoryLibre(const std::map<int, InfoPreset>& image, const char* repertoire,

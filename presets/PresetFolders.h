@@ -91,13 +91,25 @@ int ChangeNumFichierPreset(int de, int vers, const char* repertoire);
 // when a path does not fit or the tombstone could not be written.
 bool EffaceFichiersPreset(const char* repertoire, int numero);
 
+// True when preset numero's files in folder, and the temporary files a save writes beside
+// them (FichierSur.h, TemporaireTropLong), have names the system takes: the whole path and
+// its last part. False for an empty folder or a negative number. A longer number never has
+// a shorter name.
+bool NomsFichiersPresetPossibles(const char* repertoire, int numero);
+
+// What a free-number search answers when the number it would give has file names the
+// system does not take (NomsFichiersPresetPossibles): the folder's path leaves its preset
+// files no room.
+constexpr int kNumeroCheminTropLong = -2;
+
 // A number for a new user preset. From the numbers in image (the presets found on disk
 // and those added since): 1000 when there is none; else, walking the numbers above 1000
 // upward, the number just below the first one that does not directly follow the
 // previous one (the first counts as following nothing) when that number is above 1000;
 // else one above the highest number, at least 1001. A number whose information file in
 // the user folder is not free (NumeroLibreSurDisque) is taken as well, and the rule is
-// applied again. An empty folder is not looked at. -1 when no number is left.
+// applied again. An empty folder is not looked at. kNumeroCheminTropLong when the number
+// the rule gives has file names the system does not take; -1 when no number is left.
 int RechercheNumeroLibre(const std::map<int, InfoPreset>& image, const char* repertoireUtilisateur);
 
 // A number for a new factory preset: one above the highest factory number in image (0

@@ -139,6 +139,8 @@ int GestionnairePresets::NumeroPartielLibre(int genre) {
     const char* utilisateur = repertoires.utilisateurGenre[genre];
     if (!utilisateur[0]) return -1;
     for (int numero = 1; numero < kNumeroMax; ++numero) {
+        // The next numbers' names are no shorter.
+        if (!NomsFichiersPresetPossibles(utilisateur, numero)) return kNumeroCheminTropLong;
         if (NumeroLibreSurDisque(utilisateur, numero)) return numero;
     }
     return -1;
@@ -197,23 +199,27 @@ int GestionnairePresets::EcritureInformationPartiel(int genre, const char* name,
 
 bool GestionnairePresets::EcriturePartiel(int genre, int initDefaults, int asNew) {
     const GenrePartiel* g = Genre(genre);
-    if (!g) return false;
-    const char* utilisateur = repertoires.utilisateurGenre[genre];
-    if (!utilisateur[0]) return false;
+    const char* utilisateur = g ? repertoires.utilisateurGenre[genre] : "";
+    int numero = -1;
+    // Nothing saved: why.
+    const auto refus = [&] {
+        resultatSauvegarde_ = g ? PourquoiPasEcrit(utilisateur, numero) : kSauvegardeNonEcrite;
+        return false;
+    };
+    if (!g || !utilisateur[0]) return refus();
     const int m = adaptateur_.MasquePartiel();
     int* courant = adaptateur_.PositionPartielle(genre, m);
-    if (!courant) return false;
-    int numero = -1;
+    if (!courant) return refus();
     char nom[kTailleNom];
     if (asNew) {
         numero = NumeroPartielLibre(genre);
-        if (numero < 0) return false;
+        if (numero < 0) return refus();
         if (initDefaults) adaptateur_.ReinitialisePartielNouveau(genre);
         qsys::formatText(nom, "Preset%.4d", numero);
     } else {
         // Over the current preset; the factory preset is never written over.
         const InfoPreset* info = *courant > 0 ? PresetPartiel(genre, *courant) : nullptr;
-        if (!info) return false;
+        if (!info) return refus();
         numero = info->numero;
         qsys::copyText(nom, info->nomPreset);
     }
@@ -222,9 +228,9 @@ bool GestionnairePresets::EcriturePartiel(int genre, int initDefaults, int asNew
     // parameter file takes its place. A new preset whose parameter file cannot take its
     // place loses the information file it has just received.
     char prt[kTailleCheminFichier];
-    if (!NomFichierPreset(prt, sizeof prt, utilisateur, numero, "prt")) return false;
+    if (!NomFichierPreset(prt, sizeof prt, utilisateur, numero, "prt")) return refus();
     FichierTemporaire parametres;
-    if (!parametres.Ouvre(prt)) return false;
+    if (!parametres.Ouvre(prt)) return refus();
     std::FILE* f = parametres.Fichier();
     bool ok = true;
     for (int v = 0; v < g->lignesVersion; ++v) ok = EcritureLigneVersion(f) && ok;
@@ -232,15 +238,16 @@ bool GestionnairePresets::EcriturePartiel(int genre, int initDefaults, int asNew
     const int n = std::clamp(adaptateur_.IndicesPartiels(genre, m, indices, kLignesMax), 0, kLignesMax);
     for (int i = 0; i < n; ++i) adaptateur_.EcritParametre(indices[i], f);
     // A temporary file that is not installed goes with its object.
-    if (!parametres.Ferme(ok) || EcritureInformationPartiel(genre, nom, numero) != 0) return false;
+    if (!parametres.Ferme(ok) || EcritureInformationPartiel(genre, nom, numero) != 0) return refus();
     if (!parametres.Installe()) {
         if (asNew) {
             EffaceFichiersPreset(utilisateur, numero);
             char inf[kTailleCheminFichier];
             if (NomFichierPreset(inf, sizeof inf, utilisateur, numero, ExtensionInformation(1))) std::remove(inf);
         }
-        return false;
+        return refus();
     }
+    resultatSauvegarde_ = kSauvegardeFaite;
 
     adaptateur_.MarquePartielEffacee();
     adaptateur_.RafraichitComposant(g->tag, 0.0f);

@@ -88,6 +88,7 @@ void TembrixEdit::FermeturePropre() {
     for (auto& m : menuSequencer_) m = nullptr;
     menuMidi_ = nullptr;
     padStereo_ = padNote_ = nullptr;
+    for (auto& t : texteChoixInit_) t = nullptr;
     attenteEffaceSequencer_ = attenteEffaceMidi_ = 0;
     nouveauPresetSequencer_ = nouveauPresetMidi_ = 0;
 }

@@ -90,8 +90,10 @@ protected:
     CChoix* menuSequencer_[3] = {nullptr, nullptr, nullptr};  // 509, 510, 511
     CChoix* menuMidi_ = nullptr;                               // 512
 
-    // The new-preset initialisation dialog and what it finishes.
+    // The new-preset initialisation dialog, its lines (why a new preset was not saved) and
+    // what it finishes.
     Panneau choixInit_;
+    CAfficheTexte* texteChoixInit_[2] = {nullptr, nullptr};
     int nouveauPresetSequencer_ = 0;
     int nouveauPresetMidi_ = 0;
     // The partial-preset deletes waiting for their confirmation, and the menu that asked.

@@ -5,6 +5,7 @@
 #include "Tembrix/ui/TembrixInterface.h"
 #include "Tembrix/ui/TembrixInterfaceGUI.h"
 #include "Tembrix/ui/TembrixMenusModulation.h"
+#include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/Choix.h"
 #include "platform/sys/float_int.h"
 
@@ -39,6 +40,7 @@ bool TembrixEdit::ValeurPropre(CControl* control, int tag, float v) {
         case 489: {
             if (!(v < 0.5f)) return true;
             const int depuisDefaut = tag == 488 ? 1 : 0;
+            const bool nouveau = nouveauPresetSequencer_ || nouveauPresetMidi_;
             if (nouveauPresetSequencer_) {
                 nouveauPresetSequencer_ = 0;
                 a->NouveauPresetSequencer(depuisDefaut);
@@ -47,7 +49,8 @@ bool TembrixEdit::ValeurPropre(CControl* control, int tag, float v) {
                 nouveauPresetMidi_ = 0;
                 a->NouveauPresetMidi(depuisDefaut);
             }
-            FermeDialogue(choixInit_);
+            // A new preset not saved keeps the dialog open, saying why, until one of its kicks.
+            if (!nouveau || !DitPasSauve(a->RetourneResultatSauvegarde(), texteChoixInit_)) FermeDialogue(choixInit_);
             return true;
         }
         case 509:
@@ -84,6 +87,8 @@ void TembrixEdit::CommandePartiel(int tag, int entree) {
             a->ChangePresetSequencer(entree);
         }
     } else if (entree == n + 1) {
+        for (CAfficheTexte* ligne : texteChoixInit_)
+            if (ligne) ligne->ChangePrefixe("");
         OuvreDialogue(choixInit_);
         (midi ? nouveauPresetMidi_ : nouveauPresetSequencer_) = 1;
     } else if (entree == n + 4) {

@@ -133,7 +133,10 @@ constexpr Ligne kChoixInit[] = {
 }  // namespace
 
 void TembrixEdit::ConstructionChoixInitNouveauPreset() {
-    PoseLignes(hub(), this, ConstructionPanneau(choixInit_, kBitmapChoixInit, 100), kChoixInit);
+    CViewContainer* panneau = ConstructionPanneau(choixInit_, kBitmapChoixInit, 100);
+    PoseLignes(hub(), this, panneau, kChoixInit);
+    // Between its title and its kicks, why a new preset was not saved.
+    for (int i = 0; i < 2; ++i) texteChoixInit_[i] = LigneDePanneau(panneau, 30, 42 + 18 * i, 340);
 }
 
 }  // namespace tembrix

@@ -209,6 +209,12 @@ protected:
     // The delete-preset confirmation opened on what it deletes: "Delete the <kind> "<name>"
     // for good?".
     void OuvreConfirmationPreset(const char* genre, const char* nom);
+    // Says on a panel's two `lignes` why a save saved nothing (`resultat`, the preset
+    // library's ResultatSauvegarde). False, nothing said, for a save done.
+    bool DitPasSauve(int resultat, CAfficheTexte* const (&lignes)[2]);
+    // A line of text in `panneau` as the shared panels have them, its middle at (x, y) of
+    // the panel, `largeur` wide; null without a panel.
+    static CAfficheTexte* LigneDePanneau(CViewContainer* panneau, int x, int y, int largeur);
     // Its own dialogs closed by FermetureDialogueOuverts (after the delete-bank confirmation)
     // and its own pending requests forgotten.
     virtual void FermeDialoguesPropres() {}
@@ -311,6 +317,9 @@ protected:
     Panneau confirmationBanque_;
     int attenteEffaceBanque_ = 0;
     Panneau notice_;
+    // Why the name last entered in the information panel's field was refused; null when it
+    // was taken, or none was entered since the panel opened.
+    const char* nomRefuse_ = nullptr;
     // The lines of text the panels show of what they act on, or why they cannot (the
     // notice: what, then why; the information panel: why a save does nothing, on two
     // lines); the name fields of the name entry and of the rename.
@@ -427,6 +436,13 @@ private:
     void OuvreInformation();
     // The notice shown with its two lines: what was not done, and why.
     void MontreNotice(const char* quoi, const char* pourquoi);
+    // Says `pourquoi` then `suite` on the information panel's two lines: each on its own when
+    // `pourquoi` fits the first, else both as one text broken between two words where the
+    // first line is full.
+    void DitInformation(const char* pourquoi, const char* suite);
+    // A name refused in the information panel's field keeps every button that takes the
+    // name from saving: true, and the panel says why again, while it is shown with one.
+    bool NomRefuse();
     // The same with a file's name in the first line, between `avant` and `apres`: a name
     // the line cannot hold whole ends with an ellipsis inside its quotes.
     void MontreNotice(const char* avant, const char* nom, const char* apres, const char* pourquoi);

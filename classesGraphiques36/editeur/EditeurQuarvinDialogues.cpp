@@ -128,6 +128,10 @@ CTextEdit* BorneNom(CViewContainer* panneau, int tag) {
 
 }  // namespace
 
+CAfficheTexte* CEditeurQuarvin::LigneDePanneau(CViewContainer* panneau, int x, int y, int largeur) {
+    return LigneTexte(panneau, {x, y, largeur});
+}
+
 CViewContainer* CEditeurQuarvin::ConstructionPanneau(Panneau& panneau, int bitmap, int y0) {
     if (!frame || !hub_) return nullptr;
     // Each half truncated on its own.

@@ -80,6 +80,8 @@ const char* PourquoiPasImporte(int resultat) {
             return "Its path is longer than the system takes.";
         case qpresets::kImportSansDossier:
             return "There is no user folder to keep presets in.";
+        case qpresets::kImportDossierTropLong:
+            return "The user folder's path is too long for preset files.";
         default:
             return "It could not be read.";
     }
@@ -273,7 +275,7 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
     if (tag == n.kickSauve) {
         if (!enfonce) return;
         nomEntre_ = 0;
-        if (AttenteListeChamp()) return;
+        if (AttenteListeChamp() || NomRefuse()) return;
         // A factory preset is never saved over: the information panel stays open with its
         // texts and says how to keep them.
         if (adaptateur_->RetourneUsineCourant() != 0) {
@@ -285,7 +287,14 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
         }
         adaptateur_->setParameterAutomated(tag, 1.0f);
         adaptateur_->setParameterAutomated(tag, 0.0f);
-        FermeDialogue(information_);
+        const int resultat = adaptateur_->RetourneResultatSauvegarde();
+        if (resultat == qpresets::kSauvegardeFaite) return FermeDialogue(information_);
+        // Nothing saved: the information panel says why (opened for the main window's Save).
+        if (!information_.montre) {
+            MiseAJourInfoPresets();
+            OuvreInformation();
+        }
+        DitPasSauve(resultat, texteInformation_);
         return;
     }
     if (tag == n.kickCree) {
@@ -309,14 +318,9 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
     if (tag == n.champNomPreset) {
         // The name rule of every panel: a name it refuses is not taken, and the panel says
         // why under its kicks.
-        const char* pourquoi = TexteDuChamp(control, sNouveauNom) ? PourquoiPasCeNom(sNouveauNom)
-                                                                  : PourquoiPasRenomme(qpresets::kRenommageNomVide);
-        if (pourquoi) {
-            Dit(texteInformation_[0], pourquoi);
-            Dit(texteInformation_[1], "The preset keeps its name.");
-            if (frame) frame->setDirty(true);
-            return;
-        }
+        nomRefuse_ = TexteDuChamp(control, sNouveauNom) ? PourquoiPasCeNom(sNouveauNom)
+                                                        : PourquoiPasRenomme(qpresets::kRenommageNomVide);
+        if (nomRefuse_) return DitInformation(nomRefuse_, "The preset keeps its name.");
         for (CAfficheTexte* ligne : texteInformation_) Dit(ligne, "");
         adaptateur_->ChangeNomPreset(sNouveauNom);
         return;
@@ -381,13 +385,43 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
 }
 
 void CEditeurQuarvin::NouveauDepuisInformation() {
-    const int resultat = adaptateur_->NouveauPreset(0);
-    if (resultat == qpresets::kSauvegardeFaite) return FermeDialogue(information_);
+    if (NomRefuse()) return;
     // Nothing saved: the panel stays open with its texts and says why.
+    if (!DitPasSauve(adaptateur_->NouveauPreset(0), texteInformation_)) FermeDialogue(information_);
+}
+
+bool CEditeurQuarvin::DitPasSauve(int resultat, CAfficheTexte* const (&lignes)[2]) {
+    if (resultat == qpresets::kSauvegardeFaite) return false;
     const PasSauve* pourquoi = &kPasSauve[std::size(kPasSauve) - 1];
     for (const PasSauve& p : kPasSauve)
         if (p.resultat == resultat) pourquoi = &p;
-    for (int i = 0; i < 2; ++i) Dit(texteInformation_[i], pourquoi->lignes[i]);
+    for (int i = 0; i < 2; ++i) Dit(lignes[i], pourquoi->lignes[i]);
+    if (frame) frame->setDirty(true);
+    return true;
+}
+
+bool CEditeurQuarvin::NomRefuse() {
+    if (!information_.montre || !nomRefuse_) return false;
+    DitInformation(nomRefuse_, "Nothing was saved.");
+    return true;
+}
+
+void CEditeurQuarvin::DitInformation(const char* pourquoi, const char* suite) {
+    std::string lignes[2] = {pourquoi, suite};
+    if (CAfficheTexte* premiere = texteInformation_[0]) {
+        const CCoord largeur = premiere->getViewSize().width();
+        if (premiere->LargeurTexte(pourquoi) > largeur) {
+            const std::string tout = lignes[0] + ". " + lignes[1];
+            std::size_t coupe = tout.find(' ');
+            for (std::size_t espace = coupe; espace != std::string::npos; espace = tout.find(' ', espace + 1)) {
+                if (premiere->LargeurTexte(tout.substr(0, espace).c_str()) > largeur) break;
+                coupe = espace;
+            }
+            lignes[0] = tout.substr(0, coupe);
+            lignes[1] = coupe < tout.size() ? tout.substr(coupe + 1) : "";
+        }
+    }
+    for (int i = 0; i < 2; ++i) Dit(texteInformation_[i], lignes[i].c_str());
     if (frame) frame->setDirty(true);
 }
 
@@ -471,6 +505,7 @@ void CEditeurQuarvin::Importe() {
 }
 
 void CEditeurQuarvin::OuvreInformation() {
+    nomRefuse_ = nullptr;
     for (CAfficheTexte* ligne : texteInformation_) Dit(ligne, "");
     OuvreDialogue(information_);
 }

@@ -74,6 +74,7 @@ void CInterfaceEffetVst::ChangeGroupePreset(int subgroup, int group, int positio
 int CInterfaceEffetVst::ImportBanque(char* path) { return effect_->ImportBanque(path); }
 int CInterfaceEffetVst::RetourneNombreImportes() { return effect_->RetourneNombreImportes(); }
 int CInterfaceEffetVst::RetourneNombreLaisses() { return effect_->RetourneNombreLaisses(); }
+int CInterfaceEffetVst::RetourneResultatSauvegarde() { return effect_->RetourneResultatSauvegarde(); }
 int CInterfaceEffetVst::ExportBanque(char* path, char* name) { return effect_->ExportBanque(path, name); }
 int CInterfaceEffetVst::ExportPreset(char* path, char* name) { return effect_->ExportPreset(path, name); }
 void CInterfaceEffetVst::InitImageDisqueRecherchePreset() { effect_->InitImageDisqueRecherchePreset(); }

@@ -69,6 +69,7 @@ public:
     virtual int ImportBanque(char* path);
     virtual int RetourneNombreImportes();
     virtual int RetourneNombreLaisses();
+    virtual int RetourneResultatSauvegarde();
     virtual int ExportBanque(char* path, char* name);
     virtual int ExportPreset(char* path, char* name);
     virtual void InitImageDisqueRecherchePreset();

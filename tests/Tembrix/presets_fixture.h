@@ -7,18 +7,30 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "platform/sys/text.h"
+#include "presets/FichierSur.h"
 #include "presets/InformationPreset.h"
 #include "presets/PresetBrowser.h"
 #include "tests/support/test_host.h"
 
 namespace presets_test {
+
+// The longest folder path (its '/' included) in which a user preset's files, four digits,
+// and the first temporary name a save gives them (it holds this process's number) fit the
+// system's longest path.
+inline std::size_t DossierPresetLePlusLong() {
+    char suffixe[64];
+    if (!qpresets::NomTemporaire(suffixe, sizeof suffixe, "", 0)) return 0;
+    return qpresets::kTailleCheminFichier - 1 - std::strlen("preset1000.inf") - std::strlen(suffixe);
+}
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -104,6 +104,7 @@ public:
     void FenetreEditeur(int ouverte) override { note("FenetreEditeur", ouverte); }
     int RetourneNombreImportes() override { return entier("RetourneNombreImportes"); }
     int RetourneNombreLaisses() override { return entier("RetourneNombreLaisses"); }
+    int RetourneResultatSauvegarde() override { return entier("RetourneResultatSauvegarde"); }
     void ArretApprentissageControlMIDI() override { note("ArretApprentissageControlMIDI"); }
     void controlBeginEdit(CControl*) override { note("controlBeginEdit"); }
     void controlEndEdit(CControl*) override { note("controlEndEdit"); }

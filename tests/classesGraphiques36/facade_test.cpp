@@ -92,6 +92,7 @@ TEST_F(Facade, EveryOperationForwardsItsArgumentsAndAnswer) {
         {vide([this](auto& f) { f.ImportBanque(a); }), "ImportBanque(" + A + ")"},
         {rend([](auto& f) { return f.RetourneNombreImportes(); }), "RetourneNombreImportes()"},
         {rend([](auto& f) { return f.RetourneNombreLaisses(); }), "RetourneNombreLaisses()"},
+        {rend([](auto& f) { return f.RetourneResultatSauvegarde(); }), "RetourneResultatSauvegarde()"},
         {vide([this](auto& f) { f.ExportBanque(a, b); }), "ExportBanque(" + A + "," + B + ")"},
         {vide([this](auto& f) { f.ExportPreset(b, a); }), "ExportPreset(" + B + "," + A + ")"},
         {vide([](auto& f) { f.InitImageDisqueRecherchePreset(); }), "InitImageDisqueRecherchePreset()"},

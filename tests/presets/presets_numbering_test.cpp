@@ -5,15 +5,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "presets/FichierSur.h"
 #include "presets/InformationPreset.h"
 #include "presets/PresetFolders.h"
+#include "presets/SauvegardePreset.h"
 #include "tests/Tembrix/presets_fixture.h"
 #include "tests/support/test_host.h"
 
@@ -119,6 +125,105 @@ TEST_F(Folder, NumbersTakenOnDiskAreSkipped) {
     preset(2, "!NOM_PRESET#Hidden#\n");
     preset(3, "!removed#");
     EXPECT_EQ(RechercheNumeroFactoryLibre(Image({0, 1}), dir.c_str()), 3);
+}
+
+// A number taken on disk fills its place: the search gives what applying the rule again
+// after each number found taken gives, over many mixes of known numbers and files on disk
+// (a preset the image does not hold, a file that fails the name check, a tombstone, which
+// is free).
+TEST_F(Folder, NumbersTakenOnDiskFillTheirPlacesAsTheRuleAppliedAgain) {
+    // The rule as written, over a set of taken numbers.
+    const auto regle = [](const std::set<int>& pris) {
+        if (pris.empty()) return kPremierPresetUtilisateur;
+        bool premier = true;
+        int precedent = 0;
+        for (int a : pris) {
+            if (a <= kPremierPresetUtilisateur) continue;
+            if ((premier || a != precedent + 1) && a - 1 > kPremierPresetUtilisateur) return a - 1;
+            premier = false;
+            precedent = a;
+        }
+        return std::max(*pris.rbegin() + 1, kPremierPresetUtilisateur + 1);
+    };
+    std::mt19937 alea(20250101);
+    const auto tire = [&alea](int de, int a, int pourcent) {
+        std::vector<int> v;
+        for (int n = de; n <= a; ++n)
+            if (static_cast<int>(alea() % 100) < pourcent) v.push_back(n);
+        return v;
+    };
+    for (int essai = 0; essai < 150; ++essai) {
+        const std::string sous = dir + std::to_string(essai) + "/";
+        const std::vector<int> connus = tire(995, 1020, 30);
+        std::set<int> surDisque;
+        for (int n : tire(1000, 1024, 45)) {
+            switch (alea() % 3) {
+                case 0:
+                    writeFile(sous + PresetName(n, "inf"), "!NOM_PRESET#P#\n");
+                    writeFile(sous + PresetName(n, "prt"), "!VERSION_PRESET#1.000000e+00#\n");
+                    surDisque.insert(n);
+                    break;
+                case 1:
+                    writeFile(sous + PresetName(n, "inf"), "!Bob's#\n");
+                    surDisque.insert(n);
+                    break;
+                default:
+                    writeFile(sous + PresetName(n, "inf"), "!removed#");
+                    break;
+            }
+        }
+        std::set<int> pris(connus.begin(), connus.end());
+        int attendu = regle(pris);
+        while (surDisque.contains(attendu) && !pris.contains(attendu)) {
+            pris.insert(attendu);
+            attendu = regle(pris);
+        }
+        std::string label;
+        for (int n : connus) label += std::to_string(n) + " ";
+        label += "| on disk:";
+        for (int n : surDisque) label += " " + std::to_string(n);
+        EXPECT_EQ(RechercheNumeroLibre(Image(connus), sous.c_str()), attendu) << label;
+    }
+}
+
+// A user folder so deep that its preset files, or their temporary names, pass the system's
+// longest path: the search says so at once, whatever the numbers known; where they just fit
+// it gives the rule's number, and the preset's files can be written there.
+TEST(FreeNumbers, AFolderTooDeepForItsPresetFilesSaysSoAtOnce) {
+    TempFolder base;
+    const std::size_t limite = DossierPresetLePlusLong();
+    ASSERT_GT(limite, base.path().size() + 1);
+    const struct {
+        std::size_t longueur;  // of the folder's path, with its '/'
+        std::vector<int> image;
+        int attendu;
+    } cases[] = {
+        {limite, {}, 1000},
+        {limite, {0, 1000, 1001, 1005}, 1004},
+        {limite + 1, {}, kNumeroCheminTropLong},
+        {limite + 1, {0, 1000, 1001, 1005}, kNumeroCheminTropLong},
+        {limite + 1, Range(1000, 1300), kNumeroCheminTropLong},
+        {kTailleCheminFichier - 1 - 14, {1000}, kNumeroCheminTropLong},  // "preset1001.inf" just fits, not its
+                                                                         // temporary name
+        {kTailleCheminFichier - 1 - 13, {1000}, kNumeroCheminTropLong},  // "preset1001.inf" does not fit
+        {kTailleCheminFichier - 1, {}, kNumeroCheminTropLong},           // the folder fills the longest path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longueur);
+        const std::string dossier = folderOfLength(base.path(), c.longueur - 1) + "/";
+        ASSERT_EQ(dossier.size(), c.longueur);
+        const int n = RechercheNumeroLibre(Image(c.image), dossier.c_str());
+        EXPECT_EQ(n, c.attendu);
+        EXPECT_EQ(NomsFichiersPresetPossibles(dossier.c_str(), 1000), c.longueur <= limite);
+        if (n < 0) continue;
+        InfoPreset r;
+        InformationParDefaut(&r, n);
+        EXPECT_EQ(EcriturePresetSure(&r, dossier.c_str(), nullptr, nullptr), 0);
+        EXPECT_TRUE(fileExists(dossier + PresetName(n, "inf")));
+        // Five digits make a longer name.
+        EXPECT_TRUE(NomsFichiersPresetPossibles(dossier.c_str(), 9999));
+        EXPECT_FALSE(NomsFichiersPresetPossibles(dossier.c_str(), 10000));
+    }
 }
 
 // Importing presets into an installation without any: each new preset gets its own number.

@@ -24,8 +24,10 @@ public:
     };
     std::vector<Groupe> groupes;  // level-7 groups of the current outer group
     int groupe = 0, preset = 0, usine = 0, useFactory = 0, tri = 0;
-    // What a group rename, an export and an import answer.
-    int resultatRenommage = 0, resultatExport = 0, resultatImport = 0, nombreImportes = 0, nombreLaisses = 0;
+    // What a group rename, an export and an import answer, and why the last save saved
+    // nothing.
+    int resultatRenommage = 0, resultatExport = 0, resultatImport = 0, nombreImportes = 0, nombreLaisses = 0,
+        resultatSauvegarde = 0;
     std::vector<std::string> listes[7];
     std::map<int, float> parametres;
     std::vector<std::string> journal;
@@ -139,6 +141,7 @@ public:
     }
     int RetourneNombreImportes() override { return nombreImportes; }
     int RetourneNombreLaisses() override { return nombreLaisses; }
+    int RetourneResultatSauvegarde() override { return resultatSauvegarde; }
     int ExportBanque(char* path, char*) override {
         noteTexte("ExportBanque", 0, path);
         return resultatExport;

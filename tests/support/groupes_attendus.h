@@ -77,13 +77,15 @@ inline std::vector<GroupeAttendu> GroupesAttendus(std::vector<PresetLu> presets,
 inline void InstallePresetUtilisateur(const std::string& preferences, const std::string& produit,
                                       const std::string& usine) {
     const std::string dossier = preferences + "/Quarvin/" + produit + "/User/";
-    std::filesystem::create_directories(dossier);
+    // A folder too deep for the files' paths gets none.
+    std::error_code tropLong;
+    std::filesystem::create_directories(dossier, tropLong);
     std::ofstream(dossier + "preset1000.inf")
         << "!NOM_PRESET#Mine#\n!NOM_BANQUE#Mine#\n!NOM_AUTEUR#Me#\n!NOM_PROJET#Mine#\n!NOM_GENRE#Mine#\n"
            "!NOM_TYPE#Mine#\n!NOM_FEELING#Mine#\n!DATE_CREATION# 01/01/2025#\n!COMMENTAIRES#Ours.#\n"
            "!DATE_MODIFICATION# 01/01/2025#\n!USINE#00#\n!NUMERO_PRESET#1000#\n";
     std::filesystem::copy_file(usine + "/preset0000.prt", dossier + "preset1000.prt",
-                               std::filesystem::copy_options::overwrite_existing);
+                               std::filesystem::copy_options::overwrite_existing, tropLong);
 }
 
 }  // namespace quarvin_test

@@ -9,10 +9,12 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -28,6 +30,7 @@
 #include "platform/gui/offscreen_presenter.h"
 #include "platform/vst2/test_hooks.h"
 #include "presets/PresetBrowser.h"
+#include "tests/Tembrix/presets_fixture.h"
 #include "tests/support/editeur_sur_effet.h"
 #include "tests/support/fenetre_essai.h"
 #include "tests/support/groupes_attendus.h"
@@ -645,7 +648,9 @@ protected:
     std::map<std::string, std::string> fichiersUtilisateur() const {
         namespace fs = std::filesystem;
         std::map<std::string, std::string> f;
-        for (const auto& e : fs::directory_iterator(this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User")) {
+        std::error_code absent;  // no user folder: no file
+        for (const auto& e :
+             fs::directory_iterator(this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User", absent)) {
             if (!e.is_regular_file() || e.path().filename() == "Modif") continue;
             std::ifstream in(e.path());
             f[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
@@ -1119,6 +1124,171 @@ protected:
             EXPECT_LE(ligne->LargeurTexte(texte(ligne).c_str()), ligne->getViewSize().width());
     }
 
+    // A click on the main window's control of `tag` (not a panel's).
+    void cliqueFenetre(int tag) {
+        CFrame* cadre = this->ed->getFrame();
+        for (long i = 0; cadre && i < cadre->getNbViews(); ++i) {
+            auto* c = dynamic_cast<CControl*>(cadre->getView(i));
+            if (!c || c->getTag() != tag) continue;
+            const CRect& r = c->getViewSize();
+            pr()->click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            return;
+        }
+        ADD_FAILURE() << "no control " << tag << " in the main window";
+    }
+    // The user preset "Mine" loaded, from the bank menu grouped by bank.
+    void chargeMien() {
+        trie(0);
+        const auto g = quarvin_test::GroupesAttendus(presets(), 0);
+        for (std::size_t i = 0; i < g.size(); ++i)
+            if (g[i].nom == "Mine") choisit(banque(), {static_cast<long>(i), 0});
+        ASSERT_EQ(charge(), "Mine");
+    }
+    // The information panel's two lines say `pourquoi` then `suite`, whole, each within its
+    // width: each on its own line, or as one text broken between two words.
+    void VerifieLignesInformation(const std::string& pourquoi, const std::string& suite) {
+        const std::string l0 = texte(this->ed->texteInformation_[0]), l1 = texte(this->ed->texteInformation_[1]);
+        if (l0 == pourquoi) {
+            EXPECT_EQ(l1, suite);
+        } else {
+            EXPECT_EQ(l0 + " " + l1, pourquoi + ". " + suite);
+            EXPECT_LT(l0.size(), pourquoi.size());
+        }
+        for (CAfficheTexte* ligne : this->ed->texteInformation_)
+            EXPECT_LE(ligne->LargeurTexte(texte(ligne).c_str()), ligne->getViewSize().width()) << texte(ligne);
+    }
+
+    // A name the rule refuses, typed in the information panel: every button that takes the
+    // name (the panel's New and Save, the main window's New and Save) saves nothing, whether
+    // Return took the name first or the button's click did; the panel stays open and its two
+    // lines hold the whole reason and that nothing was saved. The loaded user preset keeps
+    // its name and its files. A good name then saves.
+    void VerifieNomRefuseParChaqueBouton() {
+        ouvre();
+        chargeMien();
+        const auto& n = this->ed->numeros();
+        CViewContainer* info = this->ed->information_.conteneur;
+        const auto fichiers = fichiersUtilisateur();
+        struct Bouton {
+            const char* nom;
+            std::function<void()> clique;
+        };
+        const Bouton boutons[] = {
+            {"New", [&] { cliquePanneau(info, 285 + 5, 180 + 5); }},
+            {"Save", [&] { cliquePanneau(info, 345 + 5, 180 + 5); }},
+            {"the main window's New", [&] { cliqueFenetre(n.kickNouveau); }},
+            {"the main window's Save", [&] { cliqueFenetre(n.kickSauve); }},
+        };
+        for (const Refus& r : kNomsRefuses) {
+            for (const Bouton& b : boutons) {
+                for (bool retour : {true, false}) {
+                    SCOPED_TRACE(std::string("\"") + r.tape + "\", " + b.nom + (retour ? ", after Return" : ""));
+                    ouvreInformation();
+                    cliquePanneau(info, 144 + 5, 45 + 5);  // the name
+                    if (*r.tape) {
+                        pr()->typeText(r.tape);
+                    } else {
+                        touche("back");
+                    }
+                    if (retour) {
+                        touche("return");
+                        idle();
+                        VerifieLignesInformation(r.dit, "The preset keeps its name.");
+                    }
+                    b.clique();
+                    idle();
+                    EXPECT_TRUE(montre(info));
+                    VerifieLignesInformation(r.dit, "Nothing was saved.");
+                    EXPECT_EQ(fichiersUtilisateur(), fichiers);
+                    EXPECT_EQ(charge(), "Mine");
+                    EXPECT_EQ(texteEnAttente(n.champNomPreset), "Mine");
+                    this->ed->FermetureDialogueOuverts();
+                }
+            }
+        }
+        ouvreInformation();
+        cliquePanneau(info, 144 + 5, 45 + 5);
+        pr()->typeText("Kept");
+        cliquePanneau(info, 285 + 5, 180 + 5);  // New
+        idle();
+        EXPECT_FALSE(montre(info));
+        EXPECT_EQ(charge(), "Kept");
+        EXPECT_EQ(presetsUtilisateur(), 2);
+    }
+
+    // A user folder deep down. Where a user preset's files and their temporary names fit the
+    // system's longest path, New saves and a bank's presets come in. Where they do not, each
+    // finishes at once, writes nothing and says that the user folder's path is too long: New
+    // on the information panel's lines, the import in the notice, naming the file; and the
+    // Save of the user preset "Mine" (where its files could be put there by hand), from the
+    // panel or the main window, on the panel's lines.
+    void VerifieDossierProfond(bool tient) {
+        namespace fs = std::filesystem;
+        ouvre();
+        CViewContainer* info = this->ed->information_.conteneur;
+        CViewContainer* panneauNotice = this->ed->notice_.conteneur;
+        const auto tropLong = [this] {
+            EXPECT_EQ(texte(this->ed->texteInformation_[0]), "Nothing was saved: the user folder's");
+            EXPECT_EQ(texte(this->ed->texteInformation_[1]), "path is too long for preset files.");
+        };
+        const auto fichiers = fichiersUtilisateur();
+        const int avant = presetsUtilisateur();
+
+        ouvreInformation();
+        cliquePanneau(info, 285 + 5, 180 + 5);  // New
+        idle();
+        EXPECT_EQ(montre(info), !tient);
+        EXPECT_EQ(presetsUtilisateur(), avant + (tient ? 1 : 0));
+        if (!tient) {
+            tropLong();
+            EXPECT_EQ(fichiersUtilisateur(), fichiers);
+        }
+        this->ed->FermetureDialogueOuverts();
+
+        // A bank of two presets, beside the user folder.
+        const std::string banque = this->prefs.path() + "/deep.brnd";
+        std::ofstream(banque)
+            << "!TYPE_EXPORT#" << produit_.nom << "#\n!VERSION#1.00#\n"
+            << "!DEBUT_INFORMATION_PRESET#\n!NOM_PRESET#Down#\n!NOM_BANQUE#Deep#\n"
+               "!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n!VERSION_PRESET#1.000000e+00#\n!FIN_PRESET#\n"
+            << "!DEBUT_INFORMATION_PRESET#\n!NOM_PRESET#Under#\n!NOM_BANQUE#Deep#\n"
+               "!FIN_INFORMATION_PRESET#\n!DEBUT_PRESET#\n!VERSION_PRESET#1.000000e+00#\n!FIN_PRESET#\n";
+        const auto avantImport = fichiersUtilisateur();
+        banqueFichier(5, banque);
+        EXPECT_EQ(montre(panneauNotice), !tient);
+        if (tient) {
+            EXPECT_EQ(presetsUtilisateur(), avant + 3);
+        } else {
+            EXPECT_EQ(notice(), std::make_pair(std::string("Nothing was imported from \"deep.brnd\"."),
+                                               std::string("The user folder's path is too long for preset files.")));
+            EXPECT_EQ(fichiersUtilisateur(), avantImport);
+        }
+        this->ed->FermetureDialogueOuverts();
+
+        // "Mine", where the test could put its files.
+        std::error_code pasIci;
+        if (!fs::exists(this->dossierPrefs() + "/Quarvin/" + produit_.nom + "/User/preset1000.inf", pasIci)) return;
+        chargeMien();
+        const auto avantSauve = fichiersUtilisateur();
+        for (bool fenetre : {false, true}) {
+            SCOPED_TRACE(fenetre ? "the main window's Save" : "the panel's Save");
+            if (fenetre) {
+                cliqueFenetre(this->ed->numeros().kickSauve);
+            } else {
+                ouvreInformation();
+                cliquePanneau(info, 345 + 5, 180 + 5);
+            }
+            idle();
+            EXPECT_EQ(montre(info), !tient);
+            if (!tient) {
+                tropLong();
+                EXPECT_EQ(fichiersUtilisateur(), avantSauve);
+            }
+            this->ed->FermetureDialogueOuverts();
+        }
+        EXPECT_EQ(charge(), "Mine");
+    }
+
     Produit produit_;
 };
 
@@ -1129,13 +1299,7 @@ class DossierLong : public Base {
 protected:
     using Base::Base;
     void SetUp() override {
-        dossier_ = this->prefs.path();
-        while (dossier_.size() < Longueur) {
-            const std::size_t reste = Longueur - dossier_.size();
-            dossier_ +=
-                reste < 3 ? std::string(reste, 'd') : "/" + std::string(std::min<std::size_t>(200, reste - 1), 'd');
-        }
-        std::filesystem::create_directories(dossier_);
+        dossier_ = quarvin_test::folderOfLength(this->prefs.path(), Longueur);
         Base::SetUp();
     }
     std::string dossierPrefs() const override { return dossier_.empty() ? this->prefs.path() : dossier_; }
@@ -1143,5 +1307,50 @@ protected:
 private:
     std::string dossier_;
 };
+
+// The depth of a preferences folder: `octets` bytes, or, with 0, `plus` bytes more than the
+// deepest one in which a user preset's files and their temporary names fit.
+struct Profondeur {
+    const char* nom;
+    std::size_t octets;
+    int plus;
+};
+inline std::string NomProfondeur(const ::testing::TestParamInfo<Profondeur>& p) { return p.param.nom; }
+
+template <class Base>
+class DossierProfond : public Base, public ::testing::WithParamInterface<Profondeur> {
+protected:
+    using Base::Base;
+    void SetUp() override {
+        const Profondeur p = this->GetParam();
+        // The user folder: the preferences folder and "/Quarvin/<product>/User/".
+        const std::size_t noms = std::strlen("/Quarvin//User/") + std::strlen(this->produit_.nom);
+        longueur_ =
+            p.octets
+                ? p.octets
+                : static_cast<std::size_t>(static_cast<long>(presets_test::DossierPresetLePlusLong() - noms) + p.plus);
+        tient_ = longueur_ + noms <= presets_test::DossierPresetLePlusLong();
+        dossier_ = quarvin_test::folderOfLength(this->prefs.path(), longueur_);
+        ASSERT_EQ(dossier_.size(), longueur_);
+        Base::SetUp();
+    }
+    std::string dossierPrefs() const override { return dossier_.empty() ? this->prefs.path() : dossier_; }
+    // Whether a user preset's files fit.
+    bool tient() const { return tient_; }
+
+private:
+    std::string dossier_;
+    std::size_t longueur_ = 0;
+    bool tient_ = false;
+};
+
+// Ten bytes less deep than the deepest folder that takes a user preset's files (the deepest
+// that takes a partial preset's, ten bytes deeper in "Sequencer/"), that one and one byte
+// deeper; the deepest where a preset file itself fits (4059) and one byte deeper (4060),
+// deeper again, the deepest where the user folder's own path fits (4073) and one byte
+// deeper.
+inline const Profondeur kProfondeurs[] = {{"TenBytesLess", 0, -10}, {"Deepest", 0, 0},      {"OneByteDeeper", 0, 1},
+                                          {"Bytes4059", 4059, 0},   {"Bytes4060", 4060, 0}, {"Bytes4065", 4065, 0},
+                                          {"Bytes4070", 4070, 0},   {"Bytes4073", 4073, 0}, {"Bytes4074", 4074, 0}};
 
 }  // namespace essai_menu_banque

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -102,6 +103,16 @@ void writeFile(const std::string& path, const std::string& content) {
         std::fwrite(content.data(), 1, content.size(), f);
         std::fclose(f);
     }
+}
+
+std::string folderOfLength(const std::string& base, std::size_t length) {
+    std::string folder = base;
+    while (folder.size() < length) {
+        const std::size_t rest = length - folder.size();
+        folder += rest < 3 ? std::string(rest, 'd') : "/" + std::string(std::min<std::size_t>(200, rest - 1), 'd');
+    }
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 std::string builtSupportFolder() {

@@ -3,6 +3,7 @@
 // for the effect's preferences and support files.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -61,6 +62,10 @@ private:
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
+
+// A folder below `base` whose path has `length` bytes (no '/' at its end), made on disk in
+// components of at most 200 bytes; `base` itself when it is not shorter.
+std::string folderOfLength(const std::string& base, std::size_t length);
 
 // The factory folder the build lays out (<build>/support).
 std::string builtSupportFolder();

@@ -32,6 +32,7 @@ TEST_F(MenuBanqueDovrena, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { Veri
 TEST_F(MenuBanqueDovrena, APresetKeyedByAFramingWordComesBackWithItsWholeBank) { VerifieMotsDeCadre(); }
 TEST_F(MenuBanqueDovrena, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
 TEST_F(MenuBanqueDovrena, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
+TEST_F(MenuBanqueDovrena, ARefusedNameSavesNothingWhicheverButtonFollows) { VerifieNomRefuseParChaqueBouton(); }
 
 // A user folder deeper than the old 200 bytes saves; one whose preset files pass the
 // system's longest path saves nothing and says so.
@@ -39,5 +40,14 @@ using MenuBanqueDovrenaDossier300 = essai_menu_banque::DossierLong<MenuBanqueDov
 using MenuBanqueDovrenaDossierPlein = essai_menu_banque::DossierLong<MenuBanqueDovrena, 4050>;
 TEST_F(MenuBanqueDovrenaDossier300, NewSavesInADeepUserFolder) { VerifieNouveauDossierLong(true); }
 TEST_F(MenuBanqueDovrenaDossierPlein, NewSaysWhyNothingIsSavedPastTheLongestPath) { VerifieNouveauDossierLong(false); }
+
+// User folders about the deepest that takes a user preset's files: New, an import and a
+// save finish with the files, or say that the path is too long.
+using MenuBanqueDovrenaProfond = essai_menu_banque::DossierProfond<MenuBanqueDovrena>;
+TEST_P(MenuBanqueDovrenaProfond, NewImportAndSaveFinishWithTheFilesOrSayThePathIsTooLong) {
+    VerifieDossierProfond(tient());
+}
+INSTANTIATE_TEST_SUITE_P(UserFolders, MenuBanqueDovrenaProfond, ::testing::ValuesIn(essai_menu_banque::kProfondeurs),
+                         essai_menu_banque::NomProfondeur);
 
 }  // namespace

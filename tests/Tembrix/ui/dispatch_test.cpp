@@ -10,6 +10,7 @@
 
 #include "classesGraphiques36/elements/AfficheTexte.h"
 #include "platform/gui/controls.h"
+#include "presets/NomPreset.h"
 #include "tests/Tembrix/ui/editeur_essai.h"
 
 using namespace essai_editeur;
@@ -358,6 +359,55 @@ TEST_F(Dispatch, MaskAndMidiPresetCommands) {
     change(512, 6.0f);
     change(496, 0.0f);
     EXPECT_TRUE(fx.contient("EffacePresetMidi(1)"));
+}
+
+// A new mask or MIDI preset that the effect could not save keeps the initialisation dialog
+// open, saying why on its two lines, and asks for nothing more: its next kick closes it. The
+// dialog opens again without the lines.
+TEST_F(Dispatch, ANewPartialPresetNotSavedKeepsTheDialogSayingWhy) {
+    fx.sequencer = {"Init"};
+    fx.midi = {"Init"};
+    ouvre();
+    // Each menu's "New" entry follows its one preset and a separator.
+    constexpr int kNouveau = 2;
+    struct Cas {
+        int menu, kick, resultat;
+        const char* lignes[2];
+    };
+    using namespace qpresets;
+    const Cas cas[] = {
+        {509,
+         489,
+         kSauvegardeCheminTropLong,
+         {"Nothing was saved: the user folder's", "path is too long for preset files."}},
+        {512, 488, kSauvegardeNonEcrite, {"Nothing was saved: a preset file", "could not be written."}},
+        {510, 488, kSauvegardeSansDossier, {"Nothing was saved: there is no user", "folder to keep presets in."}},
+    };
+    // The new presets asked of the effect so far.
+    const auto nouveaux = [this] {
+        int n = 0;
+        for (const std::string& l : fx.journal) n += l.rfind("NouveauPreset", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.menu);
+        fx.resultatSauvegarde = c.resultat;
+        change(c.menu, static_cast<float>(kNouveau));
+        ASSERT_TRUE(ed->choixInit_.montre);
+        for (CAfficheTexte* ligne : ed->texteChoixInit_) EXPECT_STREQ(ligne->prefixe(), "");
+        const int avant = nouveaux();
+        change(c.kick, 0.0f);
+        EXPECT_EQ(nouveaux(), avant + 1);
+        EXPECT_TRUE(ed->choixInit_.montre);
+        for (int i = 0; i < 2; ++i) {
+            CAfficheTexte* ligne = ed->texteChoixInit_[i];
+            EXPECT_STREQ(ligne->prefixe(), c.lignes[i]);
+            EXPECT_LE(ligne->LargeurTexte(ligne->prefixe()), ligne->getViewSize().width());
+        }
+        change(c.kick, 0.0f);
+        EXPECT_EQ(nouveaux(), avant + 1);
+        EXPECT_FALSE(ed->choixInit_.montre);
+    }
 }
 
 // The control with `tag` somewhere in the container's tree (the first found), null for none.

@@ -23,6 +23,7 @@ public:
     using TembrixEdit::menuMidi_;
     using TembrixEdit::menuSequencer_;
     using TembrixEdit::pages_;
+    using TembrixEdit::texteChoixInit_;
 };
 
 class FenetreEssai : public FenetreEssaiDe<EditeurEssai, FauxTembrix> {

@@ -5,9 +5,14 @@
 // imported, long paths, the information panel's save of a factory preset and the name entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "Tembrix/Tembrix.h"
 #include "Tembrix/ui/TembrixEdit.h"
+#include "classesGraphiques36/elements/AfficheTexte.h"
 #include "platform/gui/controls.h"
+#include "tests/Tembrix/presets_fixture.h"
 #include "tests/support/menu_banque_essai.h"
 
 namespace {
@@ -33,6 +38,7 @@ TEST_F(MenuBanqueTembrix, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { Veri
 TEST_F(MenuBanqueTembrix, APresetKeyedByAFramingWordComesBackWithItsWholeBank) { VerifieMotsDeCadre(); }
 TEST_F(MenuBanqueTembrix, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
 TEST_F(MenuBanqueTembrix, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
+TEST_F(MenuBanqueTembrix, ARefusedNameSavesNothingWhicheverButtonFollows) { VerifieNomRefuseParChaqueBouton(); }
 
 // A user folder deeper than the old 200 bytes saves; one whose preset files pass the
 // system's longest path saves nothing and says so.
@@ -40,6 +46,54 @@ using MenuBanqueTembrixDossier300 = essai_menu_banque::DossierLong<MenuBanqueTem
 using MenuBanqueTembrixDossierPlein = essai_menu_banque::DossierLong<MenuBanqueTembrix, 4050>;
 TEST_F(MenuBanqueTembrixDossier300, NewSavesInADeepUserFolder) { VerifieNouveauDossierLong(true); }
 TEST_F(MenuBanqueTembrixDossierPlein, NewSaysWhyNothingIsSavedPastTheLongestPath) { VerifieNouveauDossierLong(false); }
+
+// User folders about the deepest that takes a user preset's files: New, an import and a
+// save finish with the files, or say that the path is too long.
+using MenuBanqueTembrixProfond = essai_menu_banque::DossierProfond<MenuBanqueTembrix>;
+TEST_P(MenuBanqueTembrixProfond, NewImportAndSaveFinishWithTheFilesOrSayThePathIsTooLong) {
+    VerifieDossierProfond(tient());
+}
+
+// The new-preset initialisation dialog of the partial presets, in reach.
+struct DialogueNouveauPartiel : tembrix::TembrixEdit {
+    using TembrixEdit::choixInit_;
+    using TembrixEdit::texteChoixInit_;
+};
+
+// A new mask preset (its files in the user folder's "Sequencer/") is saved where its files
+// fit, and the initialisation dialog closes; where they do not, it finishes at once, writes
+// nothing, and the dialog stays open saying that the path is too long.
+TEST_P(MenuBanqueTembrixProfond, ANewMaskPresetIsSavedOrSaysThePathIsTooLong) {
+    namespace fs = std::filesystem;
+    ouvre();
+    const std::string sequencer = dossierPrefs() + "/Quarvin/Tembrix/User/Sequencer/";
+    const bool tientIci = sequencer.size() <= presets_test::DossierPresetLePlusLong();
+    const auto fichiers = [&sequencer] {
+        std::error_code absent;
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(sequencer, absent)) n += e.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    CTembrixFonctions& f = *fx;
+    const int avant = f.RetourneNombrePresetSequencer();
+    CControl menu(CRect(0, 0, 1, 1), ed, 509);
+    menu.setValue(static_cast<float>(avant + 1));  // "New Velmar Preset"
+    ed->valueChanged(&menu);
+    const auto& dialogue = ed->*(&DialogueNouveauPartiel::choixInit_);
+    ASSERT_TRUE(montre(dialogue.conteneur));
+    cliquePanneau(dialogue.conteneur, 96 + 5, 91 + 5);  // keep the settings
+    idle();
+    EXPECT_EQ(montre(dialogue.conteneur), !tientIci);
+    EXPECT_EQ(f.RetourneNombrePresetSequencer(), avant + (tientIci ? 1 : 0));
+    EXPECT_EQ(fichiers(), tientIci ? 2 : 0);
+    if (tientIci) return;
+    const auto& lignes = ed->*(&DialogueNouveauPartiel::texteChoixInit_);
+    EXPECT_EQ(texte(lignes[0]), "Nothing was saved: the user folder's");
+    EXPECT_EQ(texte(lignes[1]), "path is too long for preset files.");
+}
+
+INSTANTIATE_TEST_SUITE_P(UserFolders, MenuBanqueTembrixProfond, ::testing::ValuesIn(essai_menu_banque::kProfondeurs),
+                         essai_menu_banque::NomProfondeur);
 
 // A mask preset's and a MIDI-modulation preset's delete, from their menus: the
 // confirmation names the kind and the preset.
