@@ -514,8 +514,10 @@ TEST_F(Delai, AFrozenLoopsPassesAreItsFirstAgainOnTheGridOfTheEchoTime) {
 // under it: it is, sample for sample, the first pass of the loop frozen there whose times
 // stay. From the first pass of its last length on, every pass is that pass again, sample
 // for sample, each starting within a sample of the exact sum of the echo times; a new
-// length's first pass ends on the very sample the pass before it ended on, the one before
-// the start it repeats. A long loop's first pass ends on the last sample its line took in
+// length's first pass reaches, at the shortest whole length its passes take, the very
+// sample the pass before it ended on, the one before the start it repeats, and every later
+// pass ends on that join too (one a sample longer then takes the start once more), none
+// leaving it out. A long loop's first pass ends on the last sample its line took in
 // before Freeze, and its second pass starts with what the line would have taken in next
 // (the feedback and the feed from the other line on the echoes heard then, no input): its
 // sequel; past its first 10 ms it is the first pass again. Frames at once and sample by
@@ -609,9 +611,17 @@ TEST_F(Delai, AFrozenLoopOfANewLengthOrLongerThanHalfItsLineRepeatsItself) {
                         }
                     }
                     EXPECT_GE(debut, 0) << "pass " << p << " is not the first again, within a sample of " << p * T;
+                    // The pass before it ends on the join, or on the join and the loop's start
+                    // again (a pass a sample longer than the shortest): none leaves the join out.
+                    if (change && debut > 1) {
+                        const size_t a = size_t(premiere + debut);
+                        const float joint = x[size_t(g.debut - 1)];
+                        EXPECT_TRUE(pareil(x[a - 1], joint) || (pareil(x[a - 2], joint) && pareil(x[a - 1], x[a])))
+                            << "pass " << p << " does not follow the join";
+                    }
                 }
                 if (change) {
-                    EXPECT_EQ(x[size_t(g.debut + std::lround(T) - 1)], x[size_t(g.debut - 1)]);
+                    EXPECT_EQ(x[size_t(g.debut + long(std::floor(T)) - 1)], x[size_t(g.debut - 1)]);
                 } else {
                     const std::vector<float>& y = k == 0 ? entendu.l : entendu.r;
                     const std::vector<float>& z = k == 0 ? entendu.r : entendu.l;

@@ -505,6 +505,7 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs,
             const int croise = std::min(fondu, g.longueur / 2);
             g.queue = 0;
             g.reculQueue = 0;
+            g.apresJoint = 0;
             if (g.recul == 0) {
                 // The first pass's end crosses over to the stretch before its start, where the
                 // line reaches a pass further back than the echoes' read; else to the last
@@ -515,9 +516,13 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs,
                     g.entree = croise;
                 }
             } else if (exacte != g.exacte) {
-                // A new length: its end crosses over to the pass before's last samples.
+                // A new length: its end crosses over to the pass before's last samples, reached
+                // at the shortest whole length its passes take, so that a later pass a sample
+                // shorter ends on them too; a pass a sample longer takes the loop's start again.
+                const int court = std::min(g.longueur, std::max(1, static_cast<int>(std::floor(exacte))));
                 g.queue = croise;
-                g.reculQueue = g.longueur;
+                g.reculQueue = court;
+                g.apresJoint = g.longueur - court;
             }
             g.exacte = exacte;
         }
@@ -550,11 +555,12 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs,
         }
     }
     // Over the pass's last samples, up to the whole of the stretch it crosses over to at
-    // its last.
-    if (g.actif != 0 && g.reste < g.queue) {
+    // its join (its last sample, or the one before).
+    if (g.actif != 0 && g.queue > 0 && g.reste < g.queue + g.apresJoint) {
         l.reculQueue = g.reculQueue;
         l.queueMs = queueMs;
-        l.partQueue = static_cast<float>(g.queue - g.reste) / static_cast<float>(g.queue);
+        l.partQueue =
+            std::min(1.0f, static_cast<float>(g.queue + g.apresJoint - g.reste) / static_cast<float>(g.queue));
     }
     // Over the first pass's first samples, what enters from none of the loop's up to all.
     if (g.entree > 0) l.partEntree = static_cast<float>(g.queue - g.entree--) / static_cast<float>(g.queue);

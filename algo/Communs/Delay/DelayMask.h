@@ -337,9 +337,10 @@ private:
     // to the loop's, so that the next pass takes up where the first one ends. A pass that
     // takes a new length (the host's tempo or metre changed) copies the loop from its start
     // all the same, and its last samples cross over to the last ones of the pass before it,
-    // which precede that start in the loop. Once Freeze lets go, the line's reads cross back
-    // from the loop's (its whole ones, or the first pass's held one) to the echoes' over
-    // kFonduGelMs.
+    // which precede that start in the loop, reaching them at the shortest whole length its
+    // passes take: a later pass a sample shorter ends on them too, one a sample longer takes
+    // the loop's start once more. Once Freeze lets go, the line's reads cross back from the
+    // loop's (its whole ones, or the first pass's held one) to the echoes' over kFonduGelMs.
     struct stGel {
         int actif = 0;
         int reste = 0;        // samples left in the pass
@@ -352,6 +353,7 @@ private:
         int queue = 0;        // the pass's last samples that cross over (0: none)
         int reculQueue = 0;   // where they read, whole samples back; 0: as the first pass's
                               // first sample was read, one pass further back (the spline)
+        int apresJoint = 0;   // the pass's samples after the one they end on (0 or 1)
         float debutMs = 0.0f;  // the first pass's read time: the echoes' as it began
         double exacte = 0.0;   // the pass's echo time, in samples (its length unrounded)
         int entree = 0;        // samples left of the crossover of what enters at the first
