@@ -744,18 +744,26 @@ TEST(GelBundle, FreezeComesInAndLetsGoWithoutAClick) {
 // The loop takes a new length while frozen: the host's tempo changes (in the first pass,
 // or later, twice) or its metre does (4/4 to 5/8, a bar of 2.5 beats, the host telling
 // where its bars begin); and loops longer than half the lines (bars of over 5 s, at 45,
-// 48 and 57 BPM) join their seams too.
+// 48 and 57 BPM) join their seams too. So does a loop whose echoes' time moves as Freeze
+// comes or within its first pass, where their read glides toward the new time: the
+// host's tempo changes on the very block Freeze comes (to a bar of 5.1 s), a tenth of a
+// second after it (to 93 and 47 BPM), three times in the first pass, or its metre turns
+// to 7/8 on the bar line Freeze comes on.
 TEST(ClicsBundle, NoSwitchOfSidesNorSeamOfAFrozenLoopStepsMoreThanTheGatesEdges) {
     constexpr int kPingPongHuitiemes = 6;
     constexpr int kPingPongNoires = 7;
     constexpr int kOffbeat = 12;
     constexpr int kBackbeat = 13;
     // While frozen, the host's tempo from then on (0: kept) and bars of a metre from its
-    // next bar line on ({0, 0}: kept); then Freeze held for more passes of the loop.
+    // next bar line on ({0, 0}: kept); then Freeze held for more passes of the loop. A
+    // change `au` seconds after Freeze reached the engine (from 0, its block) comes then,
+    // in the first pass (a metre from the bar line at or after it); the others (-1) once
+    // the pass under way has ended.
     struct Changement {
         double bpm;
         Metre metre;
         int passes;
+        double au = -1.0;
     };
     struct Cas {
         int preset;
@@ -765,6 +773,9 @@ TEST(ClicsBundle, NoSwitchOfSidesNorSeamOfAFrozenLoopStepsMoreThanTheGatesEdges)
         int passes;  // Freeze held for this many passes of its loop; 0: never on
         std::vector<Changement> changements = {};
     };
+    // Three tempos within a first pass of 640 ms.
+    const std::vector<Changement> troisTempos = {
+        {128.0, {0, 0}, 0, 0.1}, {71.0, {0, 0}, 0, 0.25}, {151.0, {0, 0}, 6, 0.4}};
     const Cas cas[] = {
         {kOffbeat, 120.0, {4, 4}, 44100.0f, 0},
         {kOffbeat, 151.0, {4, 4}, 96000.0f, 0},
@@ -791,6 +802,11 @@ TEST(ClicsBundle, NoSwitchOfSidesNorSeamOfAFrozenLoopStepsMoreThanTheGatesEdges)
         {kBarFreeze, 45.0, {4, 4}, 44100.0f, 2},
         {kBarFreeze, 70.0, {12, 8}, 48000.0f, 2},
         {kBarFreeze, 57.0, {5, 4}, 96000.0f, 2},
+        {kBarFreeze, 120.0, {4, 4}, 44100.0f, 0, {{47.0, {0, 0}, 2, 0.0}}},
+        {kBarFreeze, 120.0, {4, 4}, 44100.0f, 0, {{47.0, {0, 0}, 2, 0.1}}},
+        {kBarFreeze, 120.0, {4, 4}, 96000.0f, 0, {{93.0, {0, 0}, 3, 0.1}}},
+        {kBarFreeze, 120.0, {4, 4}, 48000.0f, 0, {{0.0, {7, 8}, 3, 0.0}}},
+        {kBeatFreeze, 93.7, {4, 4}, 44100.0f, 0, troisTempos},
     };
     for (const Cas& c : cas) {
         std::string nom = std::string(kDesigns[c.preset].nom) + " at " + std::to_string(c.bpm).substr(0, 5) +
@@ -799,6 +815,7 @@ TEST(ClicsBundle, NoSwitchOfSidesNorSeamOfAFrozenLoopStepsMoreThanTheGatesEdges)
         for (const Changement& ch : c.changements) {
             nom += ch.bpm > 0.0 ? ", then " + std::to_string(ch.bpm).substr(0, 5) + " BPM"
                                 : ", then " + std::to_string(ch.metre.num) + "/" + std::to_string(ch.metre.den);
+            if (ch.au >= 0.0) nom += " " + std::to_string(ch.au).substr(0, 4) + " s into Freeze";
         }
         SCOPED_TRACE(nom);
         Greffon inst(c.preset, c.bpm, c.metre, {}, c.taux);
@@ -829,18 +846,26 @@ TEST(ClicsBundle, NoSwitchOfSidesNorSeamOfAFrozenLoopStepsMoreThanTheGatesEdges)
         };
         rend(avant);
         if (gel) {
+            // Freeze reaches the engine with the next block, and so do changes at set times
+            // after it.
             inst.Gel(true);
-            rend(montee + c.passes * T);
-            for (const Changement& ch : c.changements) {
+            const long vient = long(s.l.size());
+            if (c.changements.empty() || c.changements.front().au < 0.0) rend(montee + c.passes * T);
+            for (size_t k = 0; k < c.changements.size(); ++k) {
+                const Changement& ch = c.changements[k];
                 // The pass under way ends at the old length, after the bar line a metre
-                // waits for: then the passes held.
-                const long avantChangement = 2 * boucle();
+                // waits for: then the passes held. A change at a set time comes in the first
+                // pass, which keeps its length.
+                const long avantChangement = ch.au >= 0.0 ? T : 2 * boucle();
+                if (ch.au >= 0.0) rend(vient + std::lround(ch.au * c.taux) - long(s.l.size()));
                 if (ch.bpm > 0.0) inst.Tempo(ch.bpm);
                 if (ch.metre.num > 0) {
                     const CarteMesures::Barre barre = carte.A(inst.Ppq());
-                    inst.Chanson(carte.Puis(barre.debut + barre.metre.noires(), ch.metre), true);
+                    const bool surLaBarre = ch.au >= 0.0 && inst.Ppq() <= barre.debut + 1e-9;
+                    inst.Chanson(carte.Puis(barre.debut + (surLaBarre ? 0.0 : barre.metre.noires()), ch.metre), true);
                     metre = ch.metre;
                 }
+                if (k + 1 < c.changements.size() && c.changements[k + 1].au >= 0.0) continue;
                 rend(avantChangement + ch.passes * boucle() + montee);
             }
             inst.Gel(false);

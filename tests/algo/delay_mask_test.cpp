@@ -506,17 +506,22 @@ TEST_F(Delai, AFrozenLoopsPassesAreItsFirstAgainOnTheGridOfTheEchoTime) {
     }
 }
 
-// A frozen loop that takes a new length (its times cut while frozen, as a new tempo or
-// metre of the host's cuts them), or that is longer than half its line (6 s and 5.2 s:
-// the 10 s line cannot hold a pass before the first one's start). From the first pass of
-// its last length on, every pass is that pass again, sample for sample, each starting
-// within a sample of the exact sum of the echo times; a new length's first pass ends on
-// the very sample the pass before it ended on, the one before the start it repeats. A
-// long loop's first pass ends on the last sample its line took in before Freeze, and its
-// second pass starts with what the line would have taken in next (the feedback and the
-// feed from the other line on the echoes heard then, no input): its sequel; past its
-// first 10 ms it is the first pass again. Frames at once and sample by sample give the
-// same samples, the filter on the input or in the feedback path.
+// A frozen loop that takes a new length (its times cut or stretched while frozen, as a new
+// tempo or metre of the host's changes them: at Freeze's first sample, within its first
+// pass or later), or that is longer than half its line (6 s and 5.2 s: the 10 s line
+// cannot hold a pass before the first one's start). A first pass holds the stretch the
+// echoes stood at as Freeze came, whole, while their read glides toward the new time
+// under it: it is, sample for sample, the first pass of the loop frozen there whose times
+// stay. From the first pass of its last length on, every pass is that pass again, sample
+// for sample, each starting within a sample of the exact sum of the echo times; a new
+// length's first pass reaches, at the shortest whole length its passes take, the very
+// sample the pass before it ended on, the one before the start it repeats, and every later
+// pass ends on that join too (one a sample longer then takes the start once more), none
+// leaving it out. A long loop's first pass ends on the last sample its line took in
+// before Freeze, and its second pass starts with what the line would have taken in next
+// (the feedback and the feed from the other line on the echoes heard then, no input): its
+// sequel; past its first 10 ms it is the first pass again. Frames at once and sample by
+// sample give the same samples, the filter on the input or in the feedback path.
 TEST_F(Delai, AFrozenLoopOfANewLengthOrLongerThanHalfItsLineRepeatsItself) {
     struct Cas {
         const char* nom;
@@ -527,44 +532,56 @@ TEST_F(Delai, AFrozenLoopOfANewLengthOrLongerThanHalfItsLineRepeatsItself) {
     };
     const Cas cas[] = {
         {"a new length", 50.0f, 80.0f, 37.3f, 61.7f, 130.0f, 20},
+        {"a new length at Freeze's first sample", 50.0f, 80.0f, 37.3f, 61.7f, 0.0f, 20},
+        {"a longer one within the first pass", 50.0f, 80.0f, 61.7f, 97.1f, 20.0f, 12},
         {"longer than half the line", 6000.0f, 5200.0f, 0.0f, 0.0f, 0.0f, 2},
         {"longer than half the line, then a new length", 6000.0f, 5200.0f, 2500.0f, 2000.0f, 7000.0f, 2},
     };
     const long croise = long(CDelaiTempo::kFonduGelMs * 0.001f * kFs);
+    const auto pareil = [](float u, float v) { return std::fabs(u - v) <= 1e-6f; };
     for (const Cas& c : cas) {
         for (const int enFeedback : {0, 1}) {
             SCOPED_TRACE(std::string(c.nom) + ", filter " + (enFeedback ? "in the feedback path" : "on the input"));
-            const long change = c.nouveauL > 0.0f ? std::lround(c.apresMs * 0.001 * kFs / kTrame) * kTrame : 0;
-            // Per line: the exact lengths before and after, and where the last length's
-            // first pass begins (the first pass boundary from the change on).
+            const bool change = c.nouveauL > 0.0f;
+            const long au = change ? std::lround(c.apresMs * 0.001 * kFs / kTrame) * kTrame : 0;
+            // Per line: the exact lengths before and after, the first pass's whole length,
+            // and where the last length's first pass begins (the first pass boundary from
+            // the change on, past the first pass).
             struct Ligne {
                 double avant, apres;
-                long debut;
+                long premiere, debut;
             };
             Ligne lignes[2];
             long total = 0;
             for (int k = 0; k < 2; ++k) {
                 const double avant = double(k == 0 ? c.msL : c.msR) * 0.001 * kFs;
-                const double apres = c.nouveauL > 0.0f ? double(k == 0 ? c.nouveauL : c.nouveauR) * 0.001 * kFs : avant;
+                const double apres = change ? double(k == 0 ? c.nouveauL : c.nouveauR) * 0.001 * kFs : avant;
                 const long L = std::lround(avant);
-                lignes[k] = {avant, apres, change > 0 ? (change + L - 1) / L * L : 0};
+                lignes[k] = {avant, apres, L, change ? std::max(L, (au + L - 1) / L * L) : 0};
                 // The passes compared, and the long loop's first one before them.
-                const int passes = c.passes + (change > 0 ? 0 : 1);
+                const int passes = c.passes + (change ? 0 : 1);
                 total = std::max(total, lignes[k].debut + long(passes * apres) + 2 * kTrame);
             }
-            Rendu rendus[2], entendu;
+            Rendu rendus[2], entendu, tenu;
             const std::vector<float> bruit = Bruit(static_cast<size_t>(0.001f * std::max(c.msL, c.msR) * kFs) + 8800);
+            const std::vector<float> silence(static_cast<size_t>(total));
             for (const bool enBloc : {true, false}) {
                 CDelaiTempo e;
                 entendu = Gele(e, enBloc, enFeedback, c.msL, c.msR, bruit);
-                const std::vector<float> silence(static_cast<size_t>(total));
                 rendus[enBloc] = Joue(e, silence, &silence, true, nullptr, nullptr, [&](size_t p) {
-                    if (change > 0 && long(p) == change) e.SetTemps(c.nouveauL, c.nouveauR, 0.0f, 0.0f, 0);
+                    if (change && long(p) == au) e.SetTemps(c.nouveauL, c.nouveauR, 0.0f, 0.0f, 0);
                 });
                 e.Fin();
             }
             ASSERT_TRUE(rendus[0].l == rendus[1].l && rendus[0].r == rendus[1].r);
             const Rendu& o = rendus[1];
+            if (change && au < lignes[1].premiere) {
+                // The loop frozen there whose times stay.
+                CDelaiTempo e;
+                Gele(e, true, enFeedback, c.msL, c.msR, bruit);
+                tenu = Joue(e, silence, &silence);
+                e.Fin();
+            }
             // What a line takes in from the echoes it gives: its feedback (half of it in the
             // feedback path), and the feed from the other line.
             const double retour = enFeedback ? 0.15 : 0.3;
@@ -573,14 +590,18 @@ TEST_F(Delai, AFrozenLoopOfANewLengthOrLongerThanHalfItsLineRepeatsItself) {
                 const std::vector<float>& x = k == 0 ? o.l : o.r;
                 const Ligne& g = lignes[k];
                 const double T = g.apres;
+                if (change && au < g.premiere) {
+                    const std::vector<float>& y = k == 0 ? tenu.l : tenu.r;
+                    EXPECT_TRUE(std::equal(x.begin(), x.begin() + g.premiere, y.begin(), pareil))
+                        << "the first pass is not the stretch the echoes stood at";
+                }
                 // The passes compared: from the new length's first one, or from the long
                 // loop's second one.
-                const long premiere = change > 0 ? g.debut : std::lround(T);
+                const long premiere = change ? g.debut : std::lround(T);
                 const long corps = long(T) - 1;
                 ASSERT_GT(
                     std::inner_product(x.begin() + premiere, x.begin() + premiere + corps, x.begin() + premiere, 0.0),
                     10.0);
-                const auto pareil = [](float u, float v) { return std::fabs(u - v) <= 1e-6f; };
                 for (int p = 1; p < c.passes; ++p) {
                     long debut = -1;
                     for (const long b : {long(std::floor(p * T)), long(std::ceil(p * T))}) {
@@ -590,9 +611,17 @@ TEST_F(Delai, AFrozenLoopOfANewLengthOrLongerThanHalfItsLineRepeatsItself) {
                         }
                     }
                     EXPECT_GE(debut, 0) << "pass " << p << " is not the first again, within a sample of " << p * T;
+                    // The pass before it ends on the join, or on the join and the loop's start
+                    // again (a pass a sample longer than the shortest): none leaves the join out.
+                    if (change && debut > 1) {
+                        const size_t a = size_t(premiere + debut);
+                        const float joint = x[size_t(g.debut - 1)];
+                        EXPECT_TRUE(pareil(x[a - 1], joint) || (pareil(x[a - 2], joint) && pareil(x[a - 1], x[a])))
+                            << "pass " << p << " does not follow the join";
+                    }
                 }
-                if (change > 0) {
-                    EXPECT_EQ(x[size_t(g.debut + std::lround(T) - 1)], x[size_t(g.debut - 1)]);
+                if (change) {
+                    EXPECT_EQ(x[size_t(g.debut + long(std::floor(T)) - 1)], x[size_t(g.debut - 1)]);
                 } else {
                     const std::vector<float>& y = k == 0 ? entendu.l : entendu.r;
                     const std::vector<float>& z = k == 0 ? entendu.r : entendu.l;
@@ -604,6 +633,48 @@ TEST_F(Delai, AFrozenLoopOfANewLengthOrLongerThanHalfItsLineRepeatsItself) {
                 }
             }
         }
+    }
+}
+
+// Freeze let go within its first pass, after the echoes' time moved under it (1000 to
+// 904.5 ms as Freeze comes: half a period of a 110 Hz sine apart), reads the stretch it
+// held, then crosses back to the echoes over the crossover: the output, a sine of that
+// frequency throughout, moves its phase without a step (x[n + 1] - 2 cos(w) x[n] +
+// x[n - 1], 0 for every such sine, stays under a hundredth of its peak), read in frames
+// at once or sample by sample.
+TEST_F(Delai, AFirstPassLetGoAfterItsTimeMovedCrossesBackToTheEchoes) {
+    constexpr double kHz = 110.0;
+    const auto sinus = [](long debut, long n) {
+        std::vector<float> x(static_cast<size_t>(n));
+        for (long i = 0; i < n; ++i) x[size_t(i)] = float(0.25 * std::sin(2.0 * kPi * kHz * double(debut + i) / kFs));
+        return x;
+    };
+    const long avant = 2 * long(kFs), gele = long(0.5f * kFs), apres = long(0.3f * kFs);
+    for (const bool enBloc : {true, false}) {
+        SCOPED_TRACE(enBloc ? "frames at once" : "sample by sample");
+        CDelaiTempo e;
+        Prepare(e);
+        e.SetLecturesEnBloc(enBloc);
+        e.SetTemps(1000.0f, 1000.0f, 0.0f, 0.0f, 0);
+        Stabilise(e);
+        Joue(e, sinus(0, avant), nullptr);
+        e.SetFreeze(1);
+        e.SetTemps(904.5f, 904.5f, 0.0f, 0.0f, 0);
+        Rendu o = Joue(e, sinus(avant, gele), nullptr);
+        e.SetFreeze(0);
+        const Rendu suite = Joue(e, sinus(avant + gele, apres), nullptr);
+        o.l.insert(o.l.end(), suite.l.begin(), suite.l.end());
+        e.Fin();
+        const double c = 2.0 * std::cos(2.0 * kPi * kHz / kFs);
+        double pire = 0.0, crete = 0.0;
+        long ou = 0;
+        for (size_t i = 1; i + 1 < o.l.size(); ++i) {
+            crete = std::max(crete, std::fabs(double(o.l[i])));
+            const double r = std::fabs(o.l[i + 1] - c * o.l[i] + o.l[i - 1]);
+            if (r > pire) pire = r, ou = long(i);
+        }
+        ASSERT_GT(crete, 0.2);
+        EXPECT_LT(pire / crete, 0.01) << "at " << ou << ", let go at " << gele;
     }
 }
 

@@ -192,13 +192,15 @@ double CDelaiTempo::PorteeMs() const {
         if (blocs_[b].liste->count > 0 || blocs_[b].actif != 0) return kDelaiMaxMs;
     }
     double ms = std::max({tempsL_, tempsR_, static_cast<double>(tempsCibleL_), static_cast<double>(tempsCibleR_)});
-    // A frozen loop's whole reads, which keep their length while the times move (the
-    // crossover at a later pass's end among them), and the crossover at its first pass's
-    // end, a pass further back than the echoes' read.
+    // A frozen loop's reads, which keep their length while the times move (its first
+    // pass's held read, one pass long, and the crossover at a later pass's end among
+    // them), the crossover at its first pass's end, a pass further back than that read,
+    // and the first pass's read the crossover leaves as Freeze lets go.
     for (const stGel& g : gel_) {
         int recul = std::max(g.actif != 0 ? std::max(g.recul, g.longueur) : 0, g.fondu > 0 ? g.reculFondu : 0);
         if (g.actif != 0 && g.queue > 0 && g.reculQueue == 0) recul = std::max(recul, 2 * g.longueur + 2);
         ms = std::max(ms, recul / static_cast<double>(samplesPerMs_));
+        if (g.fondu > 0 && g.reculFondu == 0) ms = std::max(ms, static_cast<double>(g.fonduMs));
     }
     return ms <= kDelaiMaxMs ? ms : kDelaiMaxMs;
 }
@@ -472,13 +474,15 @@ double CDelaiTempo::TempsModule(float cible, const float* mod, int i) const {
     return mod != nullptr ? BorneTemps(cible * maths_.PowDouziemeDeux(-24.0 * mod[i])) : static_cast<double>(cible);
 }
 
-CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs, float lectureMs) const {
+CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs, float lectureMs, float avantMs) const {
     const int fondu = EchantillonsFonduGel();
     if (frozen) {
         if (g.actif == 0) {
-            // The first pass begins: the echoes' read (or the crossover still under way).
-            g = stGel{1, 0, 0, 0, 0.0, g.fondu, g.reculFondu};
-            g.debutMs = lectureMs;
+            // The first pass begins where the echoes stood at the sample before (the
+            // crossover still under way goes on), and holds that read to its end: a glide
+            // of their time toward a new one, on the same sample or later, stays out of it.
+            g = stGel{1, 0, 0, 0, 0.0, g.fondu, g.reculFondu, g.fonduMs};
+            g.debutMs = avantMs;
         }
         if (g.reste == 0) {
             // A pass begins, after the first one: the pass before it again, from its length back.
@@ -487,9 +491,12 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs,
                 g.fondu = 0;
             }
             // Its whole length: where the exact sum of the echo times (at this rate, at most
-            // a line's length) ends, rounded.
+            // a line's length) ends, rounded. The first pass is one read time long, the one
+            // it holds: the stretch it repeats ends where it begins, whatever the target
+            // became since; every later pass takes the target's.
             const int capacite = std::min(lineL_.Capacite(), lineR_.Capacite());
-            const double exacte = std::clamp(tMs * static_cast<double>(sampleRate_) * 0.001, 1.0,
+            const double ms = g.recul == 0 ? static_cast<double>(g.debutMs) : tMs;
+            const double exacte = std::clamp(ms * static_cast<double>(sampleRate_) * 0.001, 1.0,
                                              static_cast<double>(std::max(capacite - 1, 1)));
             const double fin = g.ecart + exacte;
             g.longueur = std::max(1, static_cast<int>(std::lround(fin)));
@@ -498,6 +505,7 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs,
             const int croise = std::min(fondu, g.longueur / 2);
             g.queue = 0;
             g.reculQueue = 0;
+            g.apresJoint = 0;
             if (g.recul == 0) {
                 // The first pass's end crosses over to the stretch before its start, where the
                 // line reaches a pass further back than the echoes' read; else to the last
@@ -508,34 +516,51 @@ CDelaiTempo::stLectureGel CDelaiTempo::PasGel(stGel& g, bool frozen, double tMs,
                     g.entree = croise;
                 }
             } else if (exacte != g.exacte) {
-                // A new length: its end crosses over to the pass before's last samples.
+                // A new length: its end crosses over to the pass before's last samples, reached
+                // at the shortest whole length its passes take, so that a later pass a sample
+                // shorter ends on them too; a pass a sample longer takes the loop's start again.
+                const int court = std::min(g.longueur, std::max(1, static_cast<int>(std::floor(exacte))));
                 g.queue = croise;
-                g.reculQueue = g.longueur;
+                g.reculQueue = court;
+                g.apresJoint = g.longueur - court;
             }
             g.exacte = exacte;
         }
         --g.reste;
     } else if (g.actif != 0) {
-        // Freeze lets go: the reads cross back from the loop's over the crossover, if they
-        // had left the echoes' read.
-        if (g.recul > 0 && fondu > 0) {
+        // Freeze lets go: the reads cross back from the loop's over the crossover, its whole
+        // ones, or the first pass's held read (the echoes' own unless their time moved); a
+        // crossover still under way in the first pass goes on.
+        if (fondu > 0 && (g.recul > 0 || g.fondu == 0)) {
             g.fondu = fondu;
             g.reculFondu = g.recul;
+            g.fonduMs = g.debutMs;
         }
-        g = stGel{0, 0, 0, 0, 0.0, g.fondu, g.reculFondu};
+        g = stGel{0, 0, 0, 0, 0.0, g.fondu, g.reculFondu, g.fonduMs};
     }
-    stLectureGel l{0, 0.0f, g.reculQueue, g.debutMs + static_cast<float>(g.longueur) / samplesPerMs_, 0.0f, 1.0f};
+    const float queueMs = g.debutMs + static_cast<float>(g.longueur) / samplesPerMs_;
+    stLectureGel l{0, 0.0f, g.reculQueue, queueMs, 0.0f, 1.0f, g.actif != 0 && g.recul == 0 ? g.debutMs : lectureMs};
     if (g.recul > 0) {
         l.recul = g.recul;
         l.part = 1.0f;
     } else if (g.fondu > 0) {
-        l.recul = g.reculFondu;
-        l.part = static_cast<float>(g.fondu--) / static_cast<float>(fondu);
+        const float part = static_cast<float>(g.fondu--) / static_cast<float>(fondu);
+        if (g.reculFondu > 0) {
+            l.recul = g.reculFondu;
+            l.part = part;
+        } else {
+            l.reculQueue = 0;
+            l.queueMs = g.fonduMs;
+            l.partQueue = part;
+        }
     }
     // Over the pass's last samples, up to the whole of the stretch it crosses over to at
-    // its last.
-    if (g.actif != 0 && g.reste < g.queue) {
-        l.partQueue = static_cast<float>(g.queue - g.reste) / static_cast<float>(g.queue);
+    // its join (its last sample, or the one before).
+    if (g.actif != 0 && g.queue > 0 && g.reste < g.queue + g.apresJoint) {
+        l.reculQueue = g.reculQueue;
+        l.queueMs = queueMs;
+        l.partQueue =
+            std::min(1.0f, static_cast<float>(g.queue + g.apresJoint - g.reste) / static_cast<float>(g.queue));
     }
     // Over the first pass's first samples, what enters from none of the loop's up to all.
     if (g.entree > 0) l.partEntree = static_cast<float>(g.queue - g.entree--) / static_cast<float>(g.queue);
@@ -600,6 +625,8 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
     float wet = wet_;
     float panL = panL_, panR = panR_;
     double tempsL = tempsL_, tempsR = tempsR_;
+    // The reads the echoes stood at before the frame.
+    const float avantL = static_cast<float>(tempsL), avantR = static_cast<float>(tempsR);
     const stTravail& t = travail_;
     if constexpr (kMuet) {
         ControleMuet(gate, xL, xR, n);
@@ -662,9 +689,10 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
         if (gelTrame_) {
             // A line's read of sample i of its loop: its whole read, the crossover at a pass's
             // end, and the loop's share of what enters, frozen or as Freeze lets go (lache).
-            const auto lecture = [&](stGel& g, double tMs, int i, float lache, const float* echo, int* recul,
+            const auto lecture = [&](stGel& g, double tMs, int i, float lache, float avant, float* echo, int* recul,
                                      float* part, float* queue, int* reculQueue, float* partQueue, float* ecrit) {
-                const stLectureGel l = PasGel(g, frozen != 0, tMs, echo[i]);
+                const stLectureGel l = PasGel(g, frozen != 0, tMs, echo[i], i > 0 ? echo[i - 1] : avant);
+                echo[i] = l.lectureMs;
                 recul[i] = l.recul;
                 part[i] = l.part;
                 queue[i] = l.queueMs;
@@ -677,10 +705,10 @@ void CDelaiTempo::Trame(const float* inL, const float* inR, float* outL, float* 
                 if (frozen == 0 && fonduEcriture_ > 0) {
                     lache = static_cast<float>(fonduEcriture_--) / static_cast<float>(fondu);
                 }
-                lecture(gel_[0], TempsModule(tempsCibleL_, modTempsL, i), i, lache, t.lectureL, t.reculL, t.partL,
-                        t.queueL, t.reculQueueL, t.partQueueL, t.ecritGelL);
-                lecture(gel_[1], TempsModule(tempsCibleR_, modTempsR, i), i, lache, t.lectureR, t.reculR, t.partR,
-                        t.queueR, t.reculQueueR, t.partQueueR, t.ecritGelR);
+                lecture(gel_[0], TempsModule(tempsCibleL_, modTempsL, i), i, lache, avantL, t.lectureL, t.reculL,
+                        t.partL, t.queueL, t.reculQueueL, t.partQueueL, t.ecritGelL);
+                lecture(gel_[1], TempsModule(tempsCibleR_, modTempsR, i), i, lache, avantR, t.lectureR, t.reculR,
+                        t.partR, t.queueR, t.reculQueueR, t.partQueueR, t.ecritGelR);
             }
         }
         Signal(xL, xR, outL, outR, n, frozen);

@@ -319,25 +319,28 @@ private:
     double TempsModule(float cible, const float* mod, int i) const;
 
     // A frozen line's loop. Its first pass is the line read as every echo is (the spline
-    // read at the echo time), so that Freeze comes in as the echoes stand; each later pass
-    // is the pass before it again, read whole samples back (that pass's length), so that
-    // it keeps every sample, its highs included, as the first pass had it. The passes'
-    // whole lengths are rounded from their exact sum, each one echo time long (the host's
-    // beat or bar, seldom a whole number of samples), so that the loop stays on the host's
-    // grid. A pass's end would meet the next one's start off its phase: the first pass's
-    // last kFonduGelMs (at most half of it) cross over to what the line held just before
-    // the pass's start (read as at the pass's first sample, one pass further back), so
-    // that it ends on the sample before its start, and every later pass, its copy, joins
-    // the next without a step. Where the line cannot hold that (a pass longer than half
-    // of it), the first pass joins the other way round: its last samples cross over to
-    // the last ones the line took in before Freeze, and what enters the line over its
-    // first ones crosses over from what the line would have taken in had Freeze not come
-    // (their sequel) to the loop's, so that the next pass takes up where the first one
-    // ends. A pass that takes a new length (the host's tempo or metre changed) copies the
-    // loop from its start all the same, and its last samples cross over to the last ones
-    // of the pass before it, which precede that start in the loop. Once Freeze lets go,
-    // the line's reads cross back from the loop's whole ones to the echoes' over
-    // kFonduGelMs.
+    // read), at the time the echoes stood at as Freeze came, so that Freeze comes in as they
+    // stand; it holds that time to its end and is that long, so that a glide of the echoes'
+    // time toward a new one (the host's tempo or metre changed as Freeze came or since) stays
+    // out of the loop. Each later pass is the pass before it again, read whole samples back
+    // (that pass's length), so that it keeps every sample, its highs included, as the first
+    // pass had it. The passes' whole lengths are rounded from their exact sum, each one echo
+    // time long (the host's beat or bar, seldom a whole number of samples), so that the loop
+    // stays on the host's grid. A pass's end would meet the next one's start off its phase:
+    // the first pass's last kFonduGelMs (at most half of it) cross over to what the line held
+    // just before the pass's start (read as at the pass's first sample, one pass further
+    // back), so that it ends on the sample before its start, and every later pass, its copy,
+    // joins the next without a step. Where the line cannot hold that (a pass longer than half
+    // of it), the first pass joins the other way round: its last samples cross over to the
+    // last ones the line took in before Freeze, and what enters the line over its first ones
+    // crosses over from what the line would have taken in had Freeze not come (their sequel)
+    // to the loop's, so that the next pass takes up where the first one ends. A pass that
+    // takes a new length (the host's tempo or metre changed) copies the loop from its start
+    // all the same, and its last samples cross over to the last ones of the pass before it,
+    // which precede that start in the loop, reaching them at the shortest whole length its
+    // passes take: a later pass a sample shorter ends on them too, one a sample longer takes
+    // the loop's start once more. Once Freeze lets go, the line's reads cross back from the
+    // loop's (its whole ones, or the first pass's held one) to the echoes' over kFonduGelMs.
     struct stGel {
         int actif = 0;
         int reste = 0;        // samples left in the pass
@@ -345,11 +348,13 @@ private:
         int recul = 0;        // the pass's reads, whole samples back; 0 in the first pass
         double ecart = 0.0;   // the pass's exact end less its whole end, in samples
         int fondu = 0;        // samples left of the crossover once Freeze has let go
-        int reculFondu = 0;   // the loop's reads the crossover leaves
+        int reculFondu = 0;   // the loop's whole reads the crossover leaves (0: the first pass's)
+        float fonduMs = 0.0f;  // with none, the first pass's held read time it leaves
         int queue = 0;        // the pass's last samples that cross over (0: none)
         int reculQueue = 0;   // where they read, whole samples back; 0: as the first pass's
                               // first sample was read, one pass further back (the spline)
-        float debutMs = 0.0f;  // the echoes' read time at the first pass's first sample
+        int apresJoint = 0;   // the pass's samples after the one they end on (0 or 1)
+        float debutMs = 0.0f;  // the first pass's read time: the echoes' as it began
         double exacte = 0.0;   // the pass's echo time, in samples (its length unrounded)
         int entree = 0;        // samples left of the crossover of what enters at the first
                                // pass's start (0: none; it lasts `queue` samples)
@@ -363,10 +368,12 @@ private:
         float queueMs;     // the crossover's spline read time
         float partQueue;   // the crossover's share
         float partEntree;  // the loop's share of what enters the line (frozen)
+        float lectureMs;   // the line's spline read time: the echoes', or the first pass's held one
     };
     // One sample of a line's loop, frozen or not, its time tMs (the target, not the glide:
-    // the host's beat as soon as it is told), the echoes' read time lectureMs.
-    stLectureGel PasGel(stGel& g, bool frozen, double tMs, float lectureMs) const;
+    // the host's beat as soon as it is told), the echoes' read time lectureMs, and theirs at
+    // the sample before, avantMs.
+    stLectureGel PasGel(stGel& g, bool frozen, double tMs, float lectureMs, float avantMs) const;
     // The crossover's length in samples (bounded: a host may give any rate from 1 Hz up).
     int EchantillonsFonduGel() const {
         return static_cast<int>(std::min(kFonduGelMs * samplesPerMs_, static_cast<float>(1 << 24)));
