@@ -209,11 +209,13 @@ const OptionSpec kOptions[] = {
     {"save-chunk", 0, "FILE", "save the plug-in's state to FILE after the render (or once the editor's script played)",
      [](Options& o, const std::string& v) { o.saveChunk = v; }},
     {"tail", 0, "SEC",
-     "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
-     "as long as the longest echo can take (two of the song's longest bars at its slowest tempo, or the "
-     "plug-in's own tail, 1 s at least), keeping 1 s after the last sound; at most SEC (default 30; 0: just the "
-     "input's length); a tail cut there is said on stderr when a longer one would give another file: the output "
-     "still sounded in the file's last second, or sounds again before that wait is over",
+     "after the input, render the effect's tail (silence in), keeping 1 s after the last sound, at most SEC "
+     "(default 30; 0: just the input's length): to SEC for a plug-in that says nothing of its tail; for one that "
+     "says, until the output has stayed under -90 dBFS as long as the longest echo can take (two of the song's "
+     "longest bars at its slowest tempo, or the plug-in's own tail, 1 s at least). A tail cut at SEC is said on "
+     "stderr when a longer one would or may give another file: the output still sounded in the file's last "
+     "second, or sounds again before the longest echo's wait (or the longest quiet it broke after the input) is "
+     "over, or that wait runs on past the 30 s the render listens beyond SEC",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
     {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
@@ -408,7 +410,7 @@ void printUsage(std::FILE* to) {
                  "whose 16- or 24-bit output (FLAC is always one) clipped samples over full scale says how\n"
                  "many, their peak and how to keep them (32-bit float: leave out --bits, or --bits 32, in a\n"
                  ".wav or .aiff output); one of an empty input says so, and so does one whose tail was cut at its\n"
-                 "longest where a longer tail would give another file (see --tail).\n",
+                 "longest where a longer tail would or may give another file (see --tail).\n",
                  vst2::script::keyNames().c_str());
 }
 

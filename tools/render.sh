@@ -13,11 +13,13 @@
 #   --list-presets  each plug-in's factory presets by number and name (the ones the build
 #               puts in its bundle, from resources/presets/<Name>/).
 # The render goes on after the input while the effect may still sound (an echo's repeats),
-# until the output has stayed under -90 dBFS as long as the longest echo can take (two of
-# the song's longest bars at its slowest tempo, a second at least), keeping a second after
-# the last sound, and at most 30 s: `-- --tail SEC` sets that longest tail, `-- --tail 0`
-# renders the input's length exactly; a tail cut there is said when a longer one would give
-# another file (the output still sounded in the file's last second, or sounds again later).
+# keeping a second after the last sound, and at most 30 s: `-- --tail SEC` sets that longest
+# tail, `-- --tail 0` renders the input's length exactly. Both plug-ins say nothing of their
+# tails, so every echo within it is in the file (a plug-in that says is heard until the output
+# has stayed under -90 dBFS as long as the longest echo can take: two of the song's longest
+# bars at its slowest tempo, or its own tail); a tail cut there is said when a longer one would
+# or may give another file (the output still sounded in the file's last second, sounds again
+# later, or an echo may still come).
 # The output is 32-bit float in WAV or AIFF, which keeps peaks over full scale; a 16- or
 # 24-bit output (`-- --bits 16`, or any FLAC) clips them, and the host says how many.
 # The factory presets come from the build; the user folder is out/preferences, so a
