@@ -1539,6 +1539,27 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
          3,
          "",
          {"render.sh: cannot write the output '" + path("prefs") + "': it is a folder\n"}},
+        // An output in a folder that is not there (none is made), or that is the input, under
+        // its name or another (the demo input when none is given).
+        {{path("in.wav"), path("missing/out.wav")},
+         3,
+         "",
+         {"render.sh: cannot write the output '" + path("missing/out.wav") + "': no folder '" + path("missing") +
+          "'\n"}},
+        {{path("in.wav"), path("in.wav")},
+         2,
+         "",
+         {"render.sh: the output '" + path("in.wav") + "' is the input '" + path("in.wav") +
+              "': writing it would destroy the input\n",
+          usage}},
+        {{path("in.wav"), path("link.wav")}, 2, "", {"' is the input '" + path("in.wav") + "'"}},
+        {{path("prefs/../in.wav"), path("in.wav")}, 2, "", {"' is the input '"}},
+        {{"", (root / "out/demo-input.wav").string()},
+         2,
+         "",
+         {"' is the input '" + (root / "out/demo-input.wav").string()}},
+        {{"--tempo", "0"}, 2, "", {"--tempo takes a tempo in BPM (1 to 999), not '0'"}},
+        {{"--tempo", "0.5"}, 2, "", {"--tempo takes a tempo in BPM (1 to 999), not '0.5'"}},
         // What it takes goes on to the setup: any case of a known ending, a device, no input.
         {{"--plugin", "dovrena", "--preset", "2", "--tempo", "93.5", path("in.wav"), path("out.wav"), "--", "--tail",
           "0"},
@@ -1551,6 +1572,7 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
         {{}, 99, "setup ran\n", {}},
     };
     writeWav(path("in.wav"), 2, 100);
+    fs::create_symlink(path("in.wav"), path("link.wav"));
     for (const Case& c : cases) {
         std::string name;
         for (const auto& a : c.args) name += a + " ";
@@ -1563,6 +1585,8 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
         }
         for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     }
+    EXPECT_FALSE(fs::exists(path("missing")));
+    EXPECT_FALSE(fs::exists(root / "out"));
     // Its help states the tail rule the host follows.
     const HostRun help = finish(start({"/bin/bash", (root / "tools/render.sh").string(), "--help"}));
     EXPECT_EQ(help.code, 0);
