@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <tuple>
@@ -327,12 +326,9 @@ void parseMidiBytes(const std::string& text, unsigned char (&bytes)[3], const st
 }
 
 std::vector<MidiCommand> readMidiFile(const std::string& path) {
-    requireReadable(path, "the MIDI file");
-    std::ifstream in(path);
-    if (!in) throw HostError(kExitFile, "cannot read the MIDI file '" + path + "'");
-    auto events = readMidiScript(in, path);
-    if (in.bad()) throw HostError(kExitFile, "cannot read the MIDI file '" + path + "'");
-    return events;
+    const std::vector<char> bytes = readWholeFile(path, "the MIDI file", kMaxScriptBytes);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    return readMidiScript(in, path);
 }
 
 std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& name) {
@@ -358,8 +354,7 @@ std::string editorScriptName(const std::string& path) {
 }
 
 std::vector<char> readEditorScript(const std::string& path) {
-    std::vector<char> bytes =
-        path == "-" ? readWholeFile("/dev/stdin", "the editor script") : readWholeFile(path, "the editor script");
+    std::vector<char> bytes = readWholeFile(path == "-" ? "/dev/stdin" : path, "the editor script", kMaxScriptBytes);
     std::vector<vst2::script::Line> lines;
     std::string error;
     if (!vst2::script::parse(std::string(bytes.begin(), bytes.end()), lines, error))

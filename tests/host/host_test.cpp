@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1633,6 +1634,73 @@ TEST_F(QuarvinHost, MemoryDoesNotGrowWithTheInput) {
     ::setenv("QUARVIN_TEST_PLUGIN_LOG", (dir_ / "plugin.log").c_str(), 1);
     // Holding a minute of stereo input as floats would take 21 MB, twice that as before.
     EXPECT_LT(peakKb[1] - peakKb[0], 4 * 1024) << peakKb[0] << " kB for 1 s, " << peakKb[1] << " kB for 60 s";
+}
+
+// Files the host takes whole have a bound: a state (--load-chunk) of 64 MiB, an editor or a MIDI
+// script of 16 MiB. A larger file is refused from its size; a pipe (or a device, /dev/zero) is
+// read that far and no further. Either is said (exit 3), naming the file. A state of the bound's
+// size is read (and here refused by the plug-in).
+TEST_F(QuarvinHost, FilesTakenWholeHaveABound) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    writeWav(path("in.wav"), 2, 1000);
+    const struct {
+        const char* option;
+        const char* what;
+        long limit;
+        std::vector<std::string> mode;
+    } cases[] = {
+        {"--load-chunk", "the chunk file", 64L << 20, {}},
+        {"--midi-file", "the MIDI file", 16L << 20, {}},
+        {"--editor-script", "the editor script", 16L << 20, {"--editor-png", path("editor.png")}},
+    };
+    const auto run = [&](const auto& c, const std::string& file) {
+        std::vector<std::string> args = c.mode;
+        args.insert(args.end(), {c.option, file, QHOST_GAIN_PLUGIN});
+        if (c.mode.empty()) args.insert(args.end(), {path("in.wav"), path("out.wav")});
+        return finish(launch(args, 0, {QHOST_PEAK_MEMORY}));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::string said =
+            std::string(" holds more than ") + std::to_string(c.limit >> 20) + " MiB, the most the host takes\n";
+        // A file one byte larger than the bound, all of it a hole: refused before it is read.
+        const std::string large = path("large");
+        {
+            std::ofstream(large).close();
+            fs::resize_file(large, static_cast<std::uintmax_t>(c.limit) + 1);
+        }
+        HostRun r = run(c, large);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, "quarvin-host: error: cannot read " + std::string(c.what) + " '" + large + "': it" + said);
+        EXPECT_LT(std::atol(r.out.c_str()), 48L << 10) << "kB";
+        // A pipe fed a MiB more than the bound.
+        const std::string pipe = path("pipe");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const pid_t feeder = ::fork();
+        if (feeder == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            const std::string feed =
+                "exec head -c " + std::to_string(c.limit + (1L << 20)) + " /dev/zero >'" + pipe + "'";
+            ::execl("/bin/sh", "sh", "-c", feed.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        r = run(c, pipe);
+        ::kill(feeder, SIGKILL);
+        ::waitpid(feeder, nullptr, 0);
+        fs::remove(pipe);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, "quarvin-host: error: cannot read " + std::string(c.what) + " '" + pipe + "': it" + said);
+        // The room doubles as the bytes come: twice the bound for a moment, at most.
+        EXPECT_LT(std::atol(r.out.c_str()), (c.limit >> 9) + (48L << 10)) << "kB";
+        EXPECT_FALSE(fs::exists(path("out.wav")));
+        EXPECT_FALSE(fs::exists(path("editor.png")));
+    }
+    fs::resize_file(path("large"), 64L << 20);
+    const HostRun r = run(cases[0], path("large"));
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err.find("holds more than"), std::string::npos) << r.err;
 }
 
 // Stopped by a signal, the host takes away the file it was making.
