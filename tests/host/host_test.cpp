@@ -1703,6 +1703,92 @@ TEST_F(QuarvinHost, FilesTakenWholeHaveABound) {
     EXPECT_EQ(r.err.find("holds more than"), std::string::npos) << r.err;
 }
 
+// One table (the test's own) says which modes take each option: a render, --info (and
+// --list-params), --editor-png and --editor. Each mode refuses the options it does not take
+// (exit 2, before anything loads), naming the option and the modes it goes with, and takes the
+// others: a render and --info end well, the editors' modes at the gain plug-in, which has no
+// editor (exit 4).
+TEST_F(QuarvinHost, EachModeTakesItsOptionsAndRefusesTheOthers) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    ::setenv("QUARVIN_TEST_PLUGIN_TAIL", "1", 1);  // a short tail for the renders
+    writeWav(path("in.wav"), 2, 1000);
+    std::ofstream(path("events.txt")) << "0 0x90 60 100\n";
+    std::ofstream(path("script.txt")) << "idle\n";
+    {
+        const float params[2] = {0.25f, 0.75f};
+        std::ofstream chunk(path("state.chunk"), std::ios::binary);
+        chunk.write("QGCK", 4);
+        chunk.write(reinterpret_cast<const char*>(params), sizeof params);
+    }
+    enum : unsigned { R = 1, Q = 2, I = 4, W = 8, All = 15 };
+    const struct {
+        std::vector<std::string> option;
+        unsigned modes;
+    } options[] = {
+        {{"--log"}, All},
+        {{"--progress"}, R},
+        {{"--rate", "44100"}, All},
+        {{"--block", "256"}, All},
+        {{"--random-blocks", "3"}, R},
+        {{"--inputs", "2"}, R},
+        {{"--outputs", "1"}, R},
+        {{"--bits", "24"}, R | W},
+        {{"--tempo", "90"}, R | W},
+        {{"--tempo-at", "1:90"}, R | W},
+        {{"--rolling", "0"}, R | W},
+        {{"--timesig", "3/4"}, R | W},
+        {{"--timesig-at", "1:3/4"}, R | W},
+        {{"--start", "0"}, R | W},
+        {{"--stop", "5"}, R | W},
+        {{"--locate", "1:0"}, R | W},
+        {{"--param", "0:0:0.5"}, R},
+        {{"--program", "0:1"}, R},
+        {{"--midi", "0:0x90,60,100"}, R},
+        {{"--midi-file", path("events.txt")}, R},
+        {{"--load-chunk", path("state.chunk")}, All},
+        {{"--save-chunk", path("saved.chunk")}, All},
+        {{"--tail", "1"}, R},
+        {{"--length", "1"}, R},
+        {{"--timer", "manual"}, All},
+        {{"--editor-script", path("script.txt")}, I},
+        {{"--file-selector-answer", "x"}, I | W},
+        {{"--editor-idles", "2"}, I},
+        {{"--editor-page", "0"}, I | W},
+        {{"--editor-cycles", "1"}, W},
+        {{"--print-params"}, W},
+        {{"--preferences", path("prefs")}, All},
+        {{"--support", path("support")}, All},
+    };
+    const struct {
+        unsigned mode;
+        const char* name;
+        std::vector<std::string> before, after;
+        int code;  // with an option it takes
+    } modes[] = {
+        {R, "a render", {}, {QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")}, 0},
+        {Q, "--info or --list-params", {"--info"}, {QHOST_GAIN_PLUGIN}, 0},
+        {I, "--editor-png", {"--editor-png", path("editor.png")}, {QHOST_GAIN_PLUGIN}, 4},
+        {W, "--editor", {"--editor"}, {QHOST_GAIN_PLUGIN, path("in.wav")}, 4},
+    };
+    for (const auto& o : options) {
+        std::string goesWith;
+        for (const auto& m : modes)
+            if (o.modes & m.mode) goesWith += (goesWith.empty() ? "" : " or ") + std::string(m.name);
+        for (const auto& m : modes) {
+            SCOPED_TRACE(o.option.front() + " with " + m.name);
+            const HostRun run = host(joined(joined(m.before, o.option), m.after));
+            if (o.modes & m.mode) {
+                EXPECT_EQ(run.code, m.code) << run.err;
+            } else {
+                EXPECT_EQ(run.code, 2);
+                EXPECT_EQ(run.err, "quarvin-host: error: " + o.option.front() + " goes with " + goesWith +
+                                       ", not with " + m.name + " (see --help)\n");
+                EXPECT_EQ(run.out, "");
+            }
+        }
+    }
+}
+
 // Stopped by a signal, the host takes away the file it was making.
 TEST_F(QuarvinHost, ASignalTakesAwayTheOutputBeingMade) {
     writeWav(path("in.wav"), 2, 200 * 512);
