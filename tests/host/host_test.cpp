@@ -1706,12 +1706,10 @@ TEST_F(QuarvinHost, FilesTakenWholeHaveABound) {
 // One table (the test's own) says which modes take each option: a render, --info (and
 // --list-params), --editor-png and --editor. Each mode refuses the options it does not take
 // (exit 2, before anything loads), naming the option and the modes it goes with, and takes the
-// others: a render and --info end well, the editors' modes at the gain plug-in, which has no
-// editor (exit 4).
+// others: --info ends well, a render and --editor at their input, which is not there (exit 3),
+// --editor-png at the gain plug-in, which has no editor (exit 4).
 TEST_F(QuarvinHost, EachModeTakesItsOptionsAndRefusesTheOthers) {
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
-    ::setenv("QUARVIN_TEST_PLUGIN_TAIL", "1", 1);  // a short tail for the renders
-    writeWav(path("in.wav"), 2, 1000);
     std::ofstream(path("events.txt")) << "0 0x90 60 100\n";
     std::ofstream(path("script.txt")) << "idle\n";
     {
@@ -1765,10 +1763,10 @@ TEST_F(QuarvinHost, EachModeTakesItsOptionsAndRefusesTheOthers) {
         std::vector<std::string> before, after;
         int code;  // with an option it takes
     } modes[] = {
-        {R, "a render", {}, {QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")}, 0},
+        {R, "a render", {}, {QHOST_GAIN_PLUGIN, path("none.wav"), path("out.wav")}, 3},
         {Q, "--info or --list-params", {"--info"}, {QHOST_GAIN_PLUGIN}, 0},
         {I, "--editor-png", {"--editor-png", path("editor.png")}, {QHOST_GAIN_PLUGIN}, 4},
-        {W, "--editor", {"--editor"}, {QHOST_GAIN_PLUGIN, path("in.wav")}, 4},
+        {W, "--editor", {"--editor"}, {QHOST_GAIN_PLUGIN, path("none.wav")}, 3},
     };
     for (const auto& o : options) {
         std::string goesWith;
@@ -1779,6 +1777,7 @@ TEST_F(QuarvinHost, EachModeTakesItsOptionsAndRefusesTheOthers) {
             const HostRun run = host(joined(joined(m.before, o.option), m.after));
             if (o.modes & m.mode) {
                 EXPECT_EQ(run.code, m.code) << run.err;
+                EXPECT_EQ(run.err.find(" goes with "), std::string::npos) << run.err;
             } else {
                 EXPECT_EQ(run.code, 2);
                 EXPECT_EQ(run.err, "quarvin-host: error: " + o.option.front() + " goes with " + goesWith +
