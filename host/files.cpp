@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -65,26 +67,43 @@ void requireReadable(const std::string& path, const std::string& what) {
     if (S_ISDIR(info.st_mode)) fileError("cannot read " + what + " '" + path + "': it is a folder");
 }
 
-std::vector<char> readWholeFile(const std::string& path, const std::string& what) {
+std::vector<char> readWholeFile(const std::string& path, const std::string& what, std::size_t limit) {
     requireReadable(path, what);
+    const auto tooLarge = [&] {
+        fileError("cannot read " + what + " '" + path + "': it holds more than " + std::to_string(limit >> 20) +
+                  " MiB, the most the host takes");
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limit)
+        tooLarge();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) fileError("cannot read " + what + " '" + path + "': " + systemError(errno));
+    // Whole when its size is known; else in room that doubles, never past the limit.
     std::vector<char> bytes;
+    if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    bool more = true;
+    while (more && bytes.size() < limit) {
+        const std::size_t room = std::min(sizeof buffer, limit - bytes.size());
+        const std::size_t got = std::fread(buffer, 1, room, file);
+        if (bytes.size() + got > bytes.capacity())
+            bytes.reserve(std::min(std::max(2 * bytes.capacity(), bytes.size() + got), limit));
         bytes.insert(bytes.end(), buffer, buffer + got);
-        if (got < sizeof buffer) break;
+        more = got == room;
     }
+    // At the limit, one byte more tells a larger file.
+    char past = 0;
+    const bool larger = more && std::fread(&past, 1, 1, file) == 1;
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);
     if (failed) fileError("cannot read " + what + " '" + path + "': " + systemError(error));
+    if (larger) tooLarge();
     return bytes;
 }
 
 std::vector<char> readStateFile(const std::string& path) {
-    std::vector<char> bytes = readWholeFile(path, "the chunk file");
+    std::vector<char> bytes = readWholeFile(path, "the chunk file", kMaxStateBytes);
     if (bytes.empty()) fileError("the chunk file '" + path + "' is empty");
     return bytes;
 }

@@ -4,6 +4,7 @@
 // over a file the render reads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,17 @@ namespace qhost {
 // (a device or a pipe is read as it comes).
 void requireReadable(const std::string& path, const std::string& what);
 
-// The whole file; throws HostError(kExitFile) when it cannot be read.
-std::vector<char> readWholeFile(const std::string& path, const std::string& what);
+// The most the host reads of a file it takes whole: a plug-in's state (ours are under 10 kB), and
+// an editor or MIDI script (hundreds of thousands of lines).
+inline constexpr std::size_t kMaxStateBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+
+// The whole file, of at most `limit` bytes (a device or a pipe is read that far, and no further);
+// throws HostError(kExitFile) when it cannot be read or holds more.
+std::vector<char> readWholeFile(const std::string& path, const std::string& what, std::size_t limit);
 
 // A plug-in's saved state (--load-chunk), whole; throws HostError(kExitFile) when it cannot
-// be read or is empty.
+// be read, is empty or holds more than kMaxStateBytes.
 std::vector<char> readStateFile(const std::string& path);
 
 // Throws HostError(kExitUsage) when `written` names the same file as `read` (the same

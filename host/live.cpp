@@ -3,14 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,12 +83,16 @@ Loop loadLoop(const Options& options) {
 std::atomic<bool> gStopAsked{false};
 int gWakePipe[2] = {-1, -1};
 
-extern "C" void askStop(int) {
-    gStopAsked.store(true);
+void wakeUp() {
     if (gWakePipe[1] >= 0) {
         const char byte = 1;
         [[maybe_unused]] const ssize_t n = ::write(gWakePipe[1], &byte, 1);
     }
+}
+
+extern "C" void askStop(int) {
+    gStopAsked.store(true);
+    wakeUp();
 }
 
 class StopSignals {
@@ -109,6 +119,8 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
     int wakeFd() const { return gWakePipe[0]; }
     bool asked() const { return gStopAsked.load(); }
+    // Wakes whatever waits on wakeFd, with no stop asked.
+    void wake() const { wakeUp(); }
 
 private:
     static constexpr int kCount = 3;
@@ -145,11 +157,13 @@ public:
     LiveRender& operator=(const LiveRender&) = delete;
 
     void start() { thread_ = std::thread([this] { run(); }); }
-    // Stops the thread after its block; rethrows what ended it early.
+    // Stops the thread after its block (asked on the thread itself, as the process ends there:
+    // it renders no more).
     void stop() {
         stop_.store(true);
-        if (thread_.joinable()) thread_.join();
+        if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
     }
+    // Rethrows what ended the thread early.
     void rethrow() {
         if (failure_) std::rethrow_exception(failure_);
     }
@@ -216,6 +230,153 @@ private:
     std::exception_ptr failure_;
 };
 
+// How a live session ends, once, whichever way it comes: the render stopped, and the recording
+// put in place. As a rule the UI loop ends it (the window closed, a signal, a lost server), the
+// editor closed first. Two ways end it without the UI loop, with the plug-in still inside a call
+// of its editor on the UI thread, so that nothing more is asked of it (its state included, which
+// it then keeps under its lock):
+// - a signal the UI loop does not take within kSignalGraceSeconds, the UI thread being in a call
+//   that does not come back (a pop-up menu's loop, a dialog's): a thread of its own, woken as the
+//   UI loop is, ends the session then, and the process with it;
+// - exit() inside a call of the plug-in's: Xlib's, when the X server goes away while a connection
+//   of the plug-in's has no exit hook of its own yet (the editor opening). A hook of the
+//   process's ends the session before the process ends: as a lost server does when the host's
+//   connection went too, else the exit going on with its status.
+class LiveEnding {
+public:
+    static constexpr int kSignalGraceSeconds = 3;
+
+    LiveEnding(const Options& options, LiveRender& render, std::unique_ptr<OutputFile>& file, HostWindow& window,
+               const StopSignals& signals)
+        : options_(options), render_(render), file_(file), window_(window), signals_(signals) {
+        static std::once_flag hooked;
+        std::call_once(hooked, [] { std::atexit(endAtExit); });
+        gEnding.store(this);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~LiveEnding() {
+        gEnding.store(nullptr);
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        signals_.wake();
+        watcher_.join();
+    }
+    LiveEnding(const LiveEnding&) = delete;
+    LiveEnding& operator=(const LiveEnding&) = delete;
+
+    // The UI loop takes the end. When another way took it first, the process is ending there:
+    // this thread waits for it.
+    void takeForUi() {
+        if (claim(By::Ui)) return;
+        for (;;) ::pause();
+    }
+    // The recording put in place; without it, no temporary of it is left. Throws HostError.
+    void closeRecording() {
+        if (!file_) return;
+        try {
+            file_->close();
+        } catch (...) {
+            file_.reset();
+            throw;
+        }
+    }
+
+private:
+    enum class By { Nobody, Ui, Watcher, Exit };
+
+    By endingBy() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return by_;
+    }
+
+    bool claim(By who) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (by_ != By::Nobody) return false;
+            by_ = who;
+        }
+        changed_.notify_all();
+        return true;
+    }
+
+    void watch() {
+        pollfd wake{signals_.wakeFd(), POLLIN, 0};
+        while (::poll(&wake, 1, -1) < 0 && errno == EINTR) {
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (changed_.wait_for(lock, std::chrono::seconds(kSignalGraceSeconds),
+                              [this] { return quit_ || by_ != By::Nobody; }))
+            return;
+        by_ = By::Watcher;
+        lock.unlock();
+        std::fprintf(stderr,
+                     "quarvin-host: the plug-in's editor did not come back from a call (a menu, a dialog) within %d "
+                     "s of the signal: the session ends without it\n",
+                     kSignalGraceSeconds);
+        endWithoutUi(true);
+    }
+
+    static void endAtExit() {
+        LiveEnding* ending = gEnding.load();
+        if (!ending) return;
+        if (!ending->claim(By::Exit)) {
+            // The watcher is ending the process; the UI loop, its session (the exit is another
+            // thread's).
+            if (ending->endingBy() == By::Watcher)
+                for (;;) ::pause();
+            return;
+        }
+        const bool serverGone = ending->window_.hungUp();
+        if (serverGone)
+            std::fprintf(stderr, "quarvin-host: the X server went away: the session ends\n");
+        else
+            std::fprintf(stderr, "quarvin-host: the plug-in ended the process in a call of its editor\n");
+        ending->endWithoutUi(serverGone);
+    }
+
+    // The render stopped and the recording put in place, the state not saved; ends the process
+    // when `exitHere` (else the exit under way goes on).
+    void endWithoutUi(bool exitHere) {
+        int code = kExitOk;
+        try {
+            render_.stop();
+            render_.rethrow();
+            closeRecording();
+        } catch (const HostError& e) {
+            std::fprintf(stderr, "quarvin-host: error: %s\n", e.what());
+            code = e.code();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quarvin-host: error: %s\n", e.what());
+            code = 1;
+        }
+        if (!options_.saveChunk.empty()) {
+            std::fprintf(stderr,
+                         "quarvin-host: error: the state was not saved to the chunk file '%s': the plug-in was "
+                         "still in that call\n",
+                         printable(options_.saveChunk).c_str());
+            if (code == kExitOk) code = kExitFile;
+        }
+        std::fflush(nullptr);
+        if (exitHere) std::_Exit(code);
+    }
+
+    static inline std::atomic<LiveEnding*> gEnding{nullptr};
+
+    const Options& options_;
+    LiveRender& render_;
+    std::unique_ptr<OutputFile>& file_;
+    HostWindow& window_;
+    const StopSignals& signals_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    By by_ = By::Nobody;
+    bool quit_ = false;
+    std::thread watcher_;
+};
+
 // The process's resident size in kB (/proc/self/status), -1 when unknown.
 long residentKb() {
     std::ifstream status("/proc/self/status");
@@ -263,9 +424,10 @@ void refusePage(const HostState& host, const Options& options) {
 
 }  // namespace
 
-void runEditorWindow(const Options& options, HostState& host) {
+int runEditorWindow(const Options& options, HostState& host) {
     keepFilesApart(options);
     const int format = options.outputPath.empty() ? 0 : outputFormat(options.outputPath, options.format);
+    std::vector<char> state = options.loadChunk.empty() ? std::vector<char>() : readStateFile(options.loadChunk);
     const Loop loop = loadLoop(options);
     host.sampleRate = loop.rate;
     host.blockSize = options.blockSize;
@@ -276,6 +438,7 @@ void runEditorWindow(const Options& options, HostState& host) {
     plugin.requireReplacing();
     if (!(plugin.effect().flags & effFlagsHasEditor)) throw HostError(kExitPlugin, "the plug-in has no editor");
     plugin.open();
+    if (!state.empty()) plugin.restoreState(state, options.loadChunk);
     int width = 1, height = 1;
     editorSize(plugin, width, height);
     HostWindow window(width, height, "quarvin-host: " + plugin.text(effGetEffectName));
@@ -297,6 +460,7 @@ void runEditorWindow(const Options& options, HostState& host) {
     plugin.resume();
     LiveRender render(plugin, host, options, loop, file.get());
     render.start();
+    LiveEnding ending(options, render, file, window, signals);
 
     // A server that went before the editor opened ends the session as well.
     const bool opened = !window.lost() && openEditor(plugin, window);
@@ -319,7 +483,10 @@ void runEditorWindow(const Options& options, HostState& host) {
                 std::chrono::duration<double>(kIdleSeconds));
             if (std::chrono::steady_clock::now() > due) due = std::chrono::steady_clock::now();
         }
+        ending.takeForUi();
         plugin.dispatch(effEditClose);
+    } else {
+        ending.takeForUi();
     }
     if (window.lost()) std::fprintf(stderr, "quarvin-host: the X server went away: the session ends\n");
     render.stop();
@@ -327,8 +494,10 @@ void runEditorWindow(const Options& options, HostState& host) {
     render.rethrow();
     if (!opened && !window.lost()) throw HostError(kExitPlugin, "the editor did not open");
     refusePage(host, options);
-    if (file) file->close();
+    ending.closeRecording();
+    if (!options.saveChunk.empty()) writeWholeFile(options.saveChunk, "the chunk file", plugin.getChunk());
     if (options.printParamValues) printParamValues(plugin);
+    return kExitOk;
 }
 
 }  // namespace qhost

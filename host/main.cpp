@@ -184,14 +184,19 @@ int run(int argc, char** argv) {
     const std::vector<char> script =
         options->editorScript.empty() ? std::vector<char>() : readEditorScript(options->editorScript);
     setEnvironment(*options);
-    if (options->editorWindow) {
-        HostState host;
-        setTestHooks(host, *options);
-        runEditorWindow(*options, host);
-    } else if (options->info || options->listParams || !options->editorPng.empty()) {
-        query(*options, script);
-    } else {
-        render(*options);
+    switch (options->mode) {
+        case Mode::EditorWindow: {
+            HostState host;
+            setTestHooks(host, *options);
+            return runEditorWindow(*options, host);
+        }
+        case Mode::Query:
+        case Mode::EditorImage:
+            query(*options, script);
+            break;
+        case Mode::Render:
+            render(*options);
+            break;
     }
     return kExitOk;
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <tuple>
@@ -104,37 +103,75 @@ std::vector<std::string> fields(const std::string& text, std::size_t count, cons
     return parts;
 }
 
+// The modes of a run, as bits: the modes each option goes with.
+constexpr unsigned kRender = 1u << static_cast<unsigned>(Mode::Render);
+constexpr unsigned kQuery = 1u << static_cast<unsigned>(Mode::Query);
+constexpr unsigned kImage = 1u << static_cast<unsigned>(Mode::EditorImage);
+constexpr unsigned kWindow = 1u << static_cast<unsigned>(Mode::EditorWindow);
+constexpr unsigned kAnyMode = kRender | kQuery | kImage | kWindow;
+
+// Each mode, in the order of the bits: how the messages and the help name it, and the paths it
+// takes after the options (the plug-in first), with what its usage error says.
+struct ModeSpec {
+    const char* name;
+    std::size_t leastPaths;
+    std::size_t mostPaths;
+    const char* paths;
+};
+constexpr ModeSpec kModes[] = {
+    {"a render", 3, 3, "expected PLUGIN.so INPUT OUTPUT"},
+    {"--info or --list-params", 1, 1, "--info and --list-params take only the plug-in"},
+    {"--editor-png", 1, 1, "--editor-png takes only the plug-in"},
+    {"--editor", 1, 3, "--editor takes the plug-in, and an input and an output if wanted"},
+};
+static_assert(std::size(kModes) == static_cast<std::size_t>(Mode::EditorWindow) + 1);
+
+// "a render or --editor": the modes of `modes`.
+std::string modeNames(unsigned modes) {
+    std::string names;
+    for (unsigned m = 0; m < std::size(kModes); ++m) {
+        if (!(modes & (1u << m))) continue;
+        if (!names.empty()) names += " or ";
+        names += kModes[m].name;
+    }
+    return names;
+}
+
+// An option: its names, its value, the modes that take it (any other refuses it; those that
+// choose a mode are taken by any, and the modes they choose are checked apart), its help and
+// what it sets.
 struct OptionSpec {
     const char* name;
     char shortName;
     const char* valueName;  // null: a flag
+    unsigned modes;
     const char* help;
     void (*apply)(Options&, const std::string&);
 };
 
 const OptionSpec kOptions[] = {
-    {"help", 'h', nullptr, "show this text", nullptr},
-    {"info", 0, nullptr, "print the plug-in's identity and exit",
+    {"help", 'h', nullptr, kAnyMode, "show this text", nullptr},
+    {"info", 0, nullptr, kAnyMode, "print the plug-in's identity and exit",
      [](Options& o, const std::string&) { o.info = true; }},
-    {"list-params", 0, nullptr, "print the plug-in's parameters and exit",
+    {"list-params", 0, nullptr, kAnyMode, "print the plug-in's parameters and exit",
      [](Options& o, const std::string&) { o.listParams = true; }},
-    {"log", 'v', nullptr,
+    {"log", 'v', nullptr, kAnyMode,
      "print every host callback the plug-in makes (stderr); with --editor-png, each pop-up "
      "menu's entries too",
      [](Options& o, const std::string&) { o.log = true; }},
-    {"progress", 0, nullptr, "show a progress bar even when stderr is no terminal",
+    {"progress", 0, nullptr, kRender, "show a progress bar even when stderr is no terminal",
      [](Options& o, const std::string&) { o.progress = true; }},
-    {"rate", 'r', "HZ", "sample rate (default and only choice: the input's; no resampling)",
+    {"rate", 'r', "HZ", kAnyMode, "sample rate (default and only choice: the input's; no resampling)",
      [](Options& o, const std::string& v) { o.sampleRate = parseInRange<double>(v, 1.0, 1.0e6, "--rate"); }},
-    {"block", 'b', "N", "block size, 1 to 65536 (default 512)",
+    {"block", 'b', "N", kAnyMode, "block size, 1 to 65536 (default 512)",
      [](Options& o, const std::string& v) { o.blockSize = parseInRange<int>(v, 1, 65536, "--block"); }},
-    {"random-blocks", 0, "SEED", "random block sizes from 1 to 4096, repeatable from SEED",
+    {"random-blocks", 0, "SEED", kRender, "random block sizes from 1 to 4096, repeatable from SEED",
      [](Options& o, const std::string& v) { o.randomBlocksSeed = parseNumber<std::uint64_t>(v, "--random-blocks"); }},
-    {"inputs", 0, "0|1|2", "input channels given to the plug-in (default: the input file's)",
+    {"inputs", 0, "0|1|2", kRender, "input channels given to the plug-in (default: the input file's)",
      [](Options& o, const std::string& v) { o.inputs = parseInRange<int>(v, 0, 2, "--inputs"); }},
-    {"outputs", 0, "1|2", "output channels written (default 2; 1: the first, or the plug-in's one if it can)",
+    {"outputs", 0, "1|2", kRender, "output channels written (default 2; 1: the first, or the plug-in's one if it can)",
      [](Options& o, const std::string& v) { o.outputs = parseInRange<int>(v, 1, 2, "--outputs"); }},
-    {"bits", 0, "16|24|32", "output samples: 16- or 24-bit PCM, 32-bit float (default; FLAC: 24)",
+    {"bits", 0, "16|24|32", kRender | kWindow, "output samples: 16- or 24-bit PCM, 32-bit float (default; FLAC: 24)",
      [](Options& o, const std::string& v) {
          if (v == "16")
              o.format = SampleFormat::Pcm16;
@@ -145,23 +182,24 @@ const OptionSpec kOptions[] = {
          else
              usageError("--bits takes 16, 24 or 32, not '" + v + "'");
      }},
-    {"tempo", 't', "BPM", "tempo (default 120)",
+    {"tempo", 't', "BPM", kRender | kWindow, "tempo (default 120)",
      [](Options& o, const std::string& v) { o.tempo = parseInRange<double>(v, 1.0, 999.0, "--tempo"); }},
-    {"tempo-at", 0, "SEC:BPM", "from song time SEC on, the tempo is BPM; the position in beats runs on (repeatable)",
+    {"tempo-at", 0, "SEC:BPM", kRender | kWindow,
+     "from song time SEC on, the tempo is BPM; the position in beats runs on (repeatable)",
      [](Options& o, const std::string& v) {
          const auto f = fields(v, 2, "--tempo-at SEC:BPM");
          o.tempoChanges.push_back(
              {parseTime(f[0], "--tempo-at"), parseInRange<double>(f[1], 1.0, 999.0, "--tempo-at tempo")});
      }},
-    {"rolling", 0, "SEC",
+    {"rolling", 0, "SEC", kRender | kWindow,
      "the transport already rolls at song time SEC when the render starts, as when the plug-in is "
      "put in while a host plays (its first block tells of no transport change)",
      [](Options& o, const std::string& v) { o.rollingAt = parseTime(v, "--rolling"); }},
-    {"timesig", 0, "N/D", "time signature (default 4/4)",
+    {"timesig", 0, "N/D", kRender | kWindow, "time signature (default 4/4)",
      [](Options& o, const std::string& v) {
          std::tie(o.timeSigNumerator, o.timeSigDenominator) = parseTimeSignature(v, "--timesig N/D");
      }},
-    {"timesig-at", 0, "SEC:N/D",
+    {"timesig-at", 0, "SEC:N/D", kRender | kWindow,
      "from the first bar line at or after song time SEC on, the time signature is N/D; the bars "
      "before keep theirs (repeatable)",
      [](Options& o, const std::string& v) {
@@ -169,32 +207,32 @@ const OptionSpec kOptions[] = {
          const auto [numerator, denominator] = parseTimeSignature(f[1], "--timesig-at SEC:N/D");
          o.metreChanges.push_back({parseTime(f[0], "--timesig-at"), numerator, denominator});
      }},
-    {"start", 0, "SEC", "start the transport at SEC (repeatable)",
+    {"start", 0, "SEC", kRender | kWindow, "start the transport at SEC (repeatable)",
      [](Options& o, const std::string& v) {
          o.transport.push_back({parseTime(v, "--start"), TransportAction::Start, 0.0});
      }},
-    {"stop", 0, "SEC", "stop the transport at SEC (repeatable)",
+    {"stop", 0, "SEC", kRender | kWindow, "stop the transport at SEC (repeatable)",
      [](Options& o, const std::string& v) {
          o.transport.push_back({parseTime(v, "--stop"), TransportAction::Stop, 0.0});
      }},
-    {"locate", 0, "SEC:TARGET", "at SEC move the transport to TARGET seconds (repeatable)",
+    {"locate", 0, "SEC:TARGET", kRender | kWindow, "at SEC move the transport to TARGET seconds (repeatable)",
      [](Options& o, const std::string& v) {
          const auto f = fields(v, 2, "--locate SEC:TARGET");
          o.transport.push_back(
              {parseTime(f[0], "--locate"), TransportAction::Locate, parseTime(f[1], "--locate target")});
      }},
-    {"param", 'p', "SEC:INDEX:VALUE", "set parameter INDEX to VALUE (0 to 1) at SEC (repeatable)",
+    {"param", 'p', "SEC:INDEX:VALUE", kRender, "set parameter INDEX to VALUE (0 to 1) at SEC (repeatable)",
      [](Options& o, const std::string& v) {
          const auto f = fields(v, 3, "--param SEC:INDEX:VALUE");
          o.params.push_back({parseTime(f[0], "--param"), parseInRange<int>(f[1], 0, 1 << 30, "parameter index"),
                              static_cast<float>(parseInRange<double>(f[2], 0.0, 1.0, "parameter value"))});
      }},
-    {"program", 0, "SEC:N", "switch to program N at SEC (repeatable; presets: see below)",
+    {"program", 0, "SEC:N", kRender, "switch to program N at SEC (repeatable; presets: see below)",
      [](Options& o, const std::string& v) {
          const auto f = fields(v, 2, "--program SEC:N");
          o.programs.push_back({parseTime(f[0], "--program"), parseInRange<int>(f[1], 0, 1 << 30, "program number")});
      }},
-    {"midi", 'm', "SEC:B0,B1,B2", "send a MIDI event at SEC; bytes decimal or 0x-hex (repeatable)",
+    {"midi", 'm', "SEC:B0,B1,B2", kRender, "send a MIDI event at SEC; bytes decimal or 0x-hex (repeatable)",
      [](Options& o, const std::string& v) {
          const auto f = fields(v, 2, "--midi SEC:B0,B1,B2");
          MidiCommand m;
@@ -202,35 +240,37 @@ const OptionSpec kOptions[] = {
          parseMidiBytes(f[1], m.bytes, "--midi " + v);
          o.midi.push_back(m);
      }},
-    {"midi-file", 0, "FILE", "MIDI events, one \"SEC B0 B1 B2\" a line, '#' comments",
+    {"midi-file", 0, "FILE", kRender, "MIDI events, one \"SEC B0 B1 B2\" a line, '#' comments",
      [](Options& o, const std::string& v) { o.midiFile = v; }},
-    {"load-chunk", 0, "FILE", "restore the plug-in's state from FILE before the render (or before the editor opens)",
+    {"load-chunk", 0, "FILE", kAnyMode,
+     "restore the plug-in's state from FILE before the render (or before the editor opens)",
      [](Options& o, const std::string& v) { o.loadChunk = v; }},
-    {"save-chunk", 0, "FILE", "save the plug-in's state to FILE after the render (or once the editor's script played)",
+    {"save-chunk", 0, "FILE", kAnyMode,
+     "save the plug-in's state to FILE after the render (after --editor-png's script, as --editor ends)",
      [](Options& o, const std::string& v) { o.saveChunk = v; }},
-    {"tail", 0, "SEC",
-     "after the input, render the effect's tail (silence in) until the output has stayed under -90 dBFS "
-     "as long as the longest echo can take (two of the song's longest bars at its slowest tempo, or the "
-     "plug-in's own tail, 1 s at least), keeping 1 s after the last sound; at most SEC (default 30; 0: just the "
-     "input's length); a tail cut there is said on stderr when a longer one would give another file: the output "
-     "still sounded in the file's last second, or sounds again before that wait is over",
+    {"tail", 0, "SEC", kRender,
+     "after the input, render the effect's tail (silence in), keeping 1 s after the last sound, at most SEC "
+     "(default 30; 0: just the input's length); a plug-in that says how long its tail is ends it once the output "
+     "has stayed under -90 dBFS as long as the longest echo can take (two of the song's longest bars at its "
+     "slowest tempo, or that tail). A tail cut at SEC is said on stderr when a longer one would or may give "
+     "another file",
      [](Options& o, const std::string& v) { o.tail = parseTime(v, "--tail"); }},
-    {"length", 'l', "SEC", "render exactly SEC (the input is cut or padded with silence)",
+    {"length", 'l', "SEC", kRender, "render exactly SEC (the input is cut or padded with silence)",
      [](Options& o, const std::string& v) { o.length = parseTime(v, "--length"); }},
-    {"timer", 0, "thread|audio|manual",
+    {"timer", 0, "thread|audio|manual", kAnyMode,
      "the plug-ins' idle timer (default audio: repeatable renders, with --editor thread; manual never ticks "
      "but where an editor's image asks: once before its script, and a script's tick lines)",
      [](Options& o, const std::string& v) {
          if (v != "thread" && v != "audio" && v != "manual") usageError("--timer takes thread, audio or manual");
          o.timerMode = v;
      }},
-    {"editor-png", 0, "FILE", "open the plug-in's editor in an image, play --editor-script in it, write FILE",
+    {"editor-png", 0, "FILE", kAnyMode, "open the plug-in's editor in an image, play --editor-script in it, write FILE",
      [](Options& o, const std::string& v) { o.editorPng = v; }},
-    {"editor-script", 0, "FILE",
-     "with --editor-png: mouse, wheel and key events for the editor (see below); - reads standard input",
+    {"editor-script", 0, "FILE", kImage,
+     "mouse, wheel and key events for the editor (see below); - reads standard input",
      [](Options& o, const std::string& v) { o.editorScript = v; }},
-    {"file-selector-answer", 0, "PATH",
-     "with --editor-png: the editor's file selector answers PATH, handed on whole (empty: cancelled)",
+    {"file-selector-answer", 0, "PATH", kImage | kWindow,
+     "the editor's file selector answers PATH, handed on whole (empty: cancelled)",
      [](Options& o, const std::string& v) {
          // What the plug-in's hook takes: a path far longer than the system's longest, which
          // its editor then refuses and says so.
@@ -239,45 +279,32 @@ const OptionSpec kOptions[] = {
                         " bytes");
          o.fileSelectorAnswer = v;
      }},
-    {"editor-idles", 0, "N",
-     "with --editor-png: idle calls of the editor from the script on (default 10), after its first one",
+    {"editor-idles", 0, "N", kImage, "idle calls of the editor from the script on (default 10), after its first one",
      [](Options& o, const std::string& v) {
          char* end = nullptr;
          const long n = std::strtol(v.c_str(), &end, 10);
          if (v.empty() || *end || n < 1 || n > 100000) usageError("--editor-idles takes a count from 1 to 100000");
          o.editorIdles = static_cast<int>(n);
      }},
-    {"editor-page", 0, "N",
-     "with --editor-png or --editor: the editor shows its page N (0 the first) once open; a page it does not "
+    {"editor-page", 0, "N", kImage | kWindow,
+     "the editor shows its page N (0 the first) once open; a page it does not "
      "have is refused, naming those it has",
      [](Options& o, const std::string& v) { o.editorPage = parseInRange<int>(v, 0, 1000, "--editor-page"); }},
-    {"editor", 0, nullptr,
+    {"editor", 0, nullptr, kAnyMode,
      "open the plug-in's editor in a window while INPUT (default: our demo loop) plays through it in real time, "
      "looped, to the sound card and to OUTPUT if given; close the window or press Ctrl-C to end",
      [](Options& o, const std::string&) { o.editorWindow = true; }},
-    {"editor-cycles", 0, "N",
-     "with --editor: open and close the editor N times first, each time saying the "
+    {"editor-cycles", 0, "N", kWindow,
+     "open and close the editor N times first, each time saying the "
      "resident size (tests)",
      [](Options& o, const std::string& v) { o.editorCycles = parseInRange<int>(v, 0, 100000, "--editor-cycles"); }},
-    {"print-params", 0, nullptr, "with --editor: print every parameter's value as the host ends (tests)",
+    {"print-params", 0, nullptr, kWindow, "print every parameter's value as the host ends (tests)",
      [](Options& o, const std::string&) { o.printParamValues = true; }},
-    {"preferences", 0, "DIR", "the plug-ins' user folder root (sets QUARVIN_PREFERENCES_DIR)",
+    {"preferences", 0, "DIR", kAnyMode, "the plug-ins' user folder root (sets QUARVIN_PREFERENCES_DIR)",
      [](Options& o, const std::string& v) { o.preferencesDir = v; }},
-    {"support", 0, "DIR", "the plug-ins' factory folder root (sets QUARVIN_SUPPORT_DIR)",
+    {"support", 0, "DIR", kAnyMode, "the plug-ins' factory folder root (sets QUARVIN_SUPPORT_DIR)",
      [](Options& o, const std::string& v) { o.supportDir = v; }},
 };
-
-// The options that say how a render plays and what it writes: --editor-png, which renders
-// nothing, refuses them.
-constexpr const char* kRenderOnly[] = {"progress", "random-blocks", "inputs",  "outputs", "bits",
-                                       "tempo",    "tempo-at",      "rolling", "timesig", "timesig-at",
-                                       "start",    "stop",          "locate",  "param",   "program",
-                                       "midi",     "midi-file",     "tail",    "length"};
-
-bool onlyForARender(const OptionSpec& option) {
-    return std::any_of(std::begin(kRenderOnly), std::end(kRenderOnly),
-                       [&](const char* name) { return std::strcmp(name, option.name) == 0; });
-}
 
 const OptionSpec* findOption(const std::string& arg, std::string& inlineValue, bool& hasInline) {
     hasInline = false;
@@ -325,12 +352,9 @@ void parseMidiBytes(const std::string& text, unsigned char (&bytes)[3], const st
 }
 
 std::vector<MidiCommand> readMidiFile(const std::string& path) {
-    requireReadable(path, "the MIDI file");
-    std::ifstream in(path);
-    if (!in) throw HostError(kExitFile, "cannot read the MIDI file '" + path + "'");
-    auto events = readMidiScript(in, path);
-    if (in.bad()) throw HostError(kExitFile, "cannot read the MIDI file '" + path + "'");
-    return events;
+    const std::vector<char> bytes = readWholeFile(path, "the MIDI file", kMaxScriptBytes);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    return readMidiScript(in, path);
 }
 
 std::vector<MidiCommand> readMidiScript(std::istream& in, const std::string& name) {
@@ -356,8 +380,7 @@ std::string editorScriptName(const std::string& path) {
 }
 
 std::vector<char> readEditorScript(const std::string& path) {
-    std::vector<char> bytes =
-        path == "-" ? readWholeFile("/dev/stdin", "the editor script") : readWholeFile(path, "the editor script");
+    std::vector<char> bytes = readWholeFile(path == "-" ? "/dev/stdin" : path, "the editor script", kMaxScriptBytes);
     std::vector<vst2::script::Line> lines;
     std::string error;
     if (!vst2::script::parse(std::string(bytes.begin(), bytes.end()), lines, error))
@@ -379,7 +402,8 @@ void printUsage(std::FILE* to) {
         std::string left = entry.shortName ? std::string("-") + entry.shortName + ", " : std::string("    ");
         left += std::string("--") + entry.name;
         if (entry.valueName) left += std::string(" ") + entry.valueName;
-        std::fprintf(to, "  %-34s %s\n", left.c_str(), entry.help);
+        const std::string with = entry.modes == kAnyMode ? std::string() : "with " + modeNames(entry.modes) + ": ";
+        std::fprintf(to, "  %-34s %s%s\n", left.c_str(), with.c_str(), entry.help);
     }
     std::fprintf(to,
                  "\nPresets: a plug-in whose programs are chunks takes a preset as a saved state, with\n"
@@ -401,23 +425,27 @@ void printUsage(std::FILE* to) {
                  "the pop-up that takes it, a snapshot that cannot be written) stops the script and fails\n"
                  "the run (exit 2), naming the line; no image is written. So does a menu answer that no\n"
                  "pop-up took by the script's end (a menu line answers the pop-up a later line opens).\n"
-                 "--editor-png takes --load-chunk (before the editor opens) and --save-chunk (once the\n"
-                 "script has played), and refuses the options that only a render takes (exit 2).\n"
+                 "\nModes: a render, --info or --list-params, --editor-png, --editor. An option goes with the\n"
+                 "modes its line names (\"with ...\"; none named: every mode), and any other refuses it (exit 2).\n"
+                 "--editor-png and --editor restore --load-chunk before the editor opens; --save-chunk saves\n"
+                 "the state once --editor-png's script has played, or as --editor's session ends. A signal\n"
+                 "that finds --editor's editor in a loop of its own (a menu) for 3 s ends the session\n"
+                 "without it: OUTPUT is written, the state is not saved (exit 3 when asked for).\n"
+                 "Files read whole: a state of at most 64 MiB, an editor or MIDI script of at most 16 MiB.\n"
                  "\nExit codes: 0 done, 2 bad usage, 3 file error, 4 plug-in error. A render whose output is\n"
                  "silent while its input is not ends with a warning on stderr and its likely causes; one\n"
                  "whose 16- or 24-bit output (FLAC is always one) clipped samples over full scale says how\n"
                  "many, their peak and how to keep them (32-bit float: leave out --bits, or --bits 32, in a\n"
                  ".wav or .aiff output); one of an empty input says so, and so does one whose tail was cut at its\n"
-                 "longest where a longer tail would give another file (see --tail).\n",
+                 "longest where a longer tail would or may give another file (see --tail).\n",
                  vst2::script::keyNames().c_str());
 }
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     std::vector<std::string> positional;
+    std::vector<const OptionSpec*> given;
     bool onlyPositional = false;
-    bool timerGiven = false;
-    const char* renderOnly = nullptr;  // the first option given that only a render takes
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (onlyPositional || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -444,34 +472,34 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             usageError("option --" + std::string(entry->name) + " takes no value");
         }
         entry->apply(options, value);
-        timerGiven = timerGiven || std::string(entry->name) == "timer";
-        if (!renderOnly && onlyForARender(*entry)) renderOnly = entry->name;
+        given.push_back(entry);
     }
 
-    const bool editor = !options.editorPng.empty();
-    const bool window = options.editorWindow;
-    const bool query = options.info || options.listParams || editor;
-    if (positional.empty()) usageError("no plug-in given (see --help)");
-    if (!editor && !options.editorScript.empty()) usageError("--editor-script goes with --editor-png");
-    if (editor && renderOnly)
-        usageError("--" + std::string(renderOnly) + " goes with a render, not with --editor-png (see --help)");
-    if (!editor && !window && options.editorPage) usageError("--editor-page goes with --editor-png or --editor");
-    if (!window && (options.editorCycles > 0 || options.printParamValues))
-        usageError("--editor-cycles and --print-params go with --editor");
-    if (window && query) usageError("--editor goes with none of --editor-png, --info and --list-params");
-    if (window ? positional.size() > 3 : query ? positional.size() != 1 : positional.size() != 3)
-        usageError(window   ? "--editor takes the plug-in, and an input and an output if wanted"
-                   : editor ? "--editor-png takes only the plug-in"
-                   : query  ? "--info and --list-params take only the plug-in"
-                            : "expected PLUGIN.so INPUT OUTPUT");
-    options.pluginPath = positional[0];
-    if (!query) {
-        if (positional.size() > 1) options.inputPath = positional[1];
-        if (positional.size() > 2) options.outputPath = positional[2];
+    const bool image = !options.editorPng.empty();
+    const bool query = options.info || options.listParams;
+    if (options.editorWindow && (image || query))
+        usageError("--editor goes with none of --editor-png, --info and --list-params");
+    options.mode = options.editorWindow ? Mode::EditorWindow
+                   : image              ? Mode::EditorImage
+                   : query              ? Mode::Query
+                                        : Mode::Render;
+    const unsigned mode = 1u << static_cast<unsigned>(options.mode);
+    for (const OptionSpec* entry : given) {
+        if (!(entry->modes & mode))
+            usageError("--" + std::string(entry->name) + " goes with " + modeNames(entry->modes) + ", not with " +
+                       modeNames(mode) + " (see --help)");
     }
+    if (positional.empty()) usageError("no plug-in given (see --help)");
+    const ModeSpec& spec = kModes[static_cast<unsigned>(options.mode)];
+    if (positional.size() < spec.leastPaths || positional.size() > spec.mostPaths) usageError(spec.paths);
+    options.pluginPath = positional[0];
+    if (positional.size() > 1) options.inputPath = positional[1];
+    if (positional.size() > 2) options.outputPath = positional[2];
     if (options.tail && options.length) usageError("give --tail or --length, not both");
     // In real time the idle timer runs on the clock, on a thread of its own, as in any host.
-    if (window && !timerGiven) options.timerMode = "thread";
+    const bool timerGiven = std::any_of(given.begin(), given.end(),
+                                        [](const OptionSpec* entry) { return std::strcmp(entry->name, "timer") == 0; });
+    if (options.mode == Mode::EditorWindow && !timerGiven) options.timerMode = "thread";
     return options;
 }
 

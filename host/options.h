@@ -48,7 +48,13 @@ struct MidiCommand {
     unsigned char bytes[3] = {0, 0, 0};
 };
 
+// What a run does: render INPUT into OUTPUT, tell what the plug-in is (--info, --list-params),
+// draw its editor into an image (--editor-png), or show it in a window while the input plays
+// (--editor). Each option goes with the modes that use it; any other refuses it.
+enum class Mode { Render, Query, EditorImage, EditorWindow };
+
 struct Options {
+    Mode mode = Mode::Render;
     std::string pluginPath;
     std::string inputPath;
     std::string outputPath;

@@ -55,55 +55,73 @@ private:
 };
 
 // Where a render ends. With --length, there; else after the input, into the effect's tail
-// (an echo's repeats, a filter's ring), which runs on until the output has stayed under
-// -90 dBFS for as long as the longest echo the plug-in can give (`echoSeconds`, a second at
-// least), and at most --tail seconds (default 30; 0: the input's length exactly). The file
-// keeps a second of quiet after the last sound (HeldOutput), whether the tail ended by itself
-// or was cut. The quiet may begin before the input's end: an output already quiet there gets
-// no tail. The end follows from the samples alone, whatever the blocks, so a render repeats
-// byte for byte.
+// (an echo's repeats, a filter's ring), at most --tail seconds (default 30; 0: the input's
+// length exactly). The file keeps a second of quiet after the last sound (HeldOutput), however
+// the tail ends. A plug-in that says how long its tail is ends it once the output has stayed
+// under -90 dBFS for as long as the longest echo can take (`echoSeconds`, a second at least);
+// one that says nothing may echo later than any wait a host could choose, so its tail is heard
+// to its longest. The quiet may begin before the input's end: an output already quiet there
+// gets no tail. The end follows from the samples alone, whatever the blocks, so a render
+// repeats byte for byte.
 //
-// A tail that reaches its longest before that wait is over is cut there, and a longer one
-// would give another file only when the output sounded in the file's last second (the file
-// lacks part of the quiet second it keeps) or sounds again before the wait would be over. For
-// the second, the render goes on past its longest, writing nothing, as far as the wait from the
-// last sound, and stops at the first sound it meets there: a tail cut is said only then.
+// A tail that reaches its longest is cut there, and a longer one would give another file only
+// when the output sounded in the file's last second (the file lacks part of the quiet second it
+// keeps) or sounds again before the longest echo's wait from the last sound is over. For the
+// second, the render goes on past its longest, writing nothing, and stops at the first sound it
+// meets there: a tail cut is said then. It listens so for as long as the longest echo can take,
+// or as long as the longest quiet the output broke after the input (an echo heard, which
+// repeats), and a second more, but kListenPastSeconds at most; where that bound comes first, the
+// render says an echo may still come.
 class Ending {
 public:
     static constexpr double kDefaultTailSeconds = 30.0;
+    static constexpr double kListenPastSeconds = 30.0;
     static constexpr float kQuietLevel = 3.1622777e-5f;  // -90 dBFS
     static constexpr double kQuietSeconds = 1.0;
 
     enum class Cut {
-        None,         // the file is the one any longer tail gives
-        StillHeard,   // the output sounded in the last second before the longest
-        SoundsAgain,  // the output sounds again past the longest, before the wait is over
+        None,          // the file is the one any longer tail gives
+        StillHeard,    // the output sounded in the last second before the longest
+        SoundsAgain,   // the output sounds again past the longest, before the wait is over
+        MayComeLater,  // the render stopped listening past the longest before the wait was over
     };
 
-    Ending(const Options& options, std::int64_t inputFrames, double rate, double echoSeconds)
+    // `tailSaid`: the plug-in said how long its tail is (or that it has none).
+    Ending(const Options& options, std::int64_t inputFrames, double rate, double echoSeconds, bool tailSaid)
         : input_(inputFrames),
           longest_(options.length ? toSample(*options.length, rate)
                                   : inputFrames + toSample(options.tail.value_or(kDefaultTailSeconds), rate)),
           untilQuiet_(!options.length && longest_ > inputFrames),
+          endsInQuiet_(tailSaid),
           quiet_(toSample(kQuietSeconds, rate)),
-          wait_(std::max(quiet_, toSample(echoSeconds, rate))) {}
+          echo_(std::max(quiet_, toSample(echoSeconds, rate))),
+          listenPast_(toSample(kListenPastSeconds, rate)) {}
 
     // The frames the file may hold, from the first render sample.
     std::int64_t longest() const { return longest_; }
     std::int64_t tailFrames() const { return longest_ - input_; }
     // The render sample at which the render stops unless it ends before: its longest, or past
-    // it the end of the wait for an echo.
-    std::int64_t until() const { return lookingPast_ ? lastLoud_ + wait_ : longest_; }
+    // it the end of the wait for an echo, or of the listening.
+    std::int64_t until() const {
+        return lookingPast_ ? std::min(lastLoud_ + wait(), longest_ + listenPast_) : longest_;
+    }
     bool over(std::int64_t pos) const { return ended_ || (pos >= longest_ && !lookingPast_); }
-    // Once the render is over: whether its tail was cut where a longer one would write more.
+    // Once the render is over: whether its tail was cut where a longer one would, or may,
+    // write more.
     Cut cut() const { return cut_; }
     // The peak of the last second before the longest (at or above the quiet level with a
-    // cut StillHeard), and how long after the input's end the first sound past it came
-    // (SoundsAgain).
+    // cut StillHeard), how long after the input's end the first sound past it came
+    // (SoundsAgain), and how long after the last sound an echo may still come and how long
+    // the render listened past its longest (MayComeLater).
     float peakAtCut() const { return peakAtCut_; }
     std::int64_t soundAgainAfterInput() const { return soundAgainAt_ - input_; }
-    // The length the render is expected to have: the input and the quiet second after it.
-    std::int64_t expected() const { return untilQuiet_ ? std::min(longest_, input_ + quiet_) : longest_; }
+    std::int64_t echoMayComeFor() const { return wait(); }
+    std::int64_t listenedPast() const { return listenPast_; }
+    // The length the render is expected to have: the input and the quiet second after it, or
+    // the longest where the tail is heard to its longest.
+    std::int64_t expected() const {
+        return untilQuiet_ && endsInQuiet_ ? std::min(longest_, input_ + quiet_) : longest_;
+    }
     // The output from this render sample on follows the last sound by more than the second
     // the file keeps: it is written only if a sound comes after it.
     std::int64_t holdFrom() const { return untilQuiet_ ? std::max(input_, lastLoud_ + quiet_) : kNever; }
@@ -116,28 +134,37 @@ public:
         if (lookingPast_) return listenPast(planes, channels, pos, n);
         for (int i = 0; i < n; ++i) {
             const std::int64_t after = pos + i + 1;
-            for (int c = 0; c < channels; ++c) {
-                const float level = std::fabs(planes[c][i]);
-                if (level >= kQuietLevel) lastLoud_ = after;
-                if (after > longest_ - quiet_) peakAtCut_ = std::max(peakAtCut_, level);
+            float level = 0.0f;
+            for (int c = 0; c < channels; ++c) level = std::max(level, std::fabs(planes[c][i]));
+            if (level >= kQuietLevel) {
+                // A sound that breaks a quiet after the input: an echo's time, at least.
+                if (pos + i >= input_) brokenQuiet_ = std::max(brokenQuiet_, pos + i - lastLoud_);
+                lastLoud_ = after;
             }
-            if (after >= input_ && after - lastLoud_ >= wait_) {
+            if (after > longest_ - quiet_) peakAtCut_ = std::max(peakAtCut_, level);
+            if (endsInQuiet_ && after >= input_ && after - lastLoud_ >= wait()) {
                 ended_ = true;
                 return i + 1;
             }
         }
         if (pos + n == longest_) {
-            // At the longest with the wait not over: a file that lacks part of its quiet second
-            // is cut; one that has it is the longer tail's unless a sound comes.
+            // At the longest: a file that lacks part of its quiet second is cut; one that has it
+            // is the longer tail's unless a sound comes before the wait is over.
             if (lastLoud_ + quiet_ > longest_)
                 cut_ = Cut::StillHeard;
-            else
+            else if (lastLoud_ + wait() > longest_)
                 lookingPast_ = true;
+            else
+                ended_ = true;
         }
         return n;
     }
 
 private:
+    // The quiet after which no echo comes: the longest echo, or the longest quiet the output
+    // broke after the input and a second more.
+    std::int64_t wait() const { return std::max(echo_, brokenQuiet_ + quiet_); }
+
     int listenPast(const float* const* planes, int channels, std::int64_t pos, int n) {
         for (int i = 0; i < n; ++i) {
             for (int c = 0; c < channels; ++c) {
@@ -147,7 +174,13 @@ private:
                 ended_ = true;
                 return i + 1;
             }
-            if (pos + i + 1 - lastLoud_ >= wait_) {
+            const std::int64_t after = pos + i + 1;
+            if (after - lastLoud_ >= wait()) {
+                ended_ = true;
+                return i + 1;
+            }
+            if (after - longest_ >= listenPast_) {
+                cut_ = Cut::MayComeLater;
                 ended_ = true;
                 return i + 1;
             }
@@ -158,9 +191,12 @@ private:
     std::int64_t input_;
     std::int64_t longest_;
     bool untilQuiet_;
-    std::int64_t quiet_;         // the quiet the file keeps after the last sound
-    std::int64_t wait_;          // the quiet after which no echo can come
-    std::int64_t lastLoud_ = 0;  // the render sample after the last one at or above the quiet level
+    bool endsInQuiet_;              // the tail may end before its longest, once quiet long enough
+    std::int64_t quiet_;            // the quiet the file keeps after the last sound
+    std::int64_t echo_;             // the longest echo the song and the plug-in allow
+    std::int64_t listenPast_;       // the longest the render listens past its longest
+    std::int64_t lastLoud_ = 0;     // the render sample after the last one at or above the quiet level
+    std::int64_t brokenQuiet_ = 0;  // the longest quiet a sound ended after the input's end
     float peakAtCut_ = 0.0f;
     bool ended_ = false;
     bool lookingPast_ = false;  // past the longest, listening for a sound before the wait is over
@@ -189,7 +225,7 @@ struct Levels {
 
 // The output file behind a hold: the frames from Ending::holdFrom on wait in memory until a
 // sound comes after them (they are written before it); those still held when the render ends
-// are dropped. The hold is never longer than the wait for an echo.
+// are dropped. The hold is never longer than the tail.
 class HeldOutput {
 public:
     HeldOutput(OutputFile& file, Levels& levels, int channels) : file_(file), levels_(levels), held_(channels) {}
@@ -300,30 +336,48 @@ void warnWhenClipped(int format, const Levels& levels) {
                                 : "the 32-bit float output keeps them: leave out --bits, or give --bits 32");
 }
 
-// A tail cut at its longest where a longer one would write another file: said, with the
-// file's length and how to render a longer one.
+// A tail cut at its longest where a longer one would, or may, give another file: said, with
+// the file's length and how to render a longer one.
 void warnWhenTailCut(const Ending& ending, std::int64_t written, double rate) {
     if (ending.cut() == Ending::Cut::None) return;
-    const double tail = static_cast<double>(ending.tailFrames()) / rate;
-    const double file = static_cast<double>(written) / rate;
+    const auto seconds = [rate](std::int64_t frames) { return static_cast<double>(frames) / rate; };
     const char* const how = "--tail SEC renders a longer one (tools/render.sh: -- --tail SEC)";
-    if (ending.cut() == Ending::Cut::StillHeard)
-        std::fprintf(stderr,
-                     "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input: the file, "
-                     "%.3f s long, ends while the output still sounds (peak %.1f dBFS in its last second); %s\n",
-                     tail, file, dBFS(ending.peakAtCut()), how);
-    else
-        std::fprintf(stderr,
-                     "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input: the file, "
-                     "%.3f s long, ends in quiet, but the output sounds again %.3f s after the input; %s\n",
-                     tail, file, static_cast<double>(ending.soundAgainAfterInput()) / rate, how);
+    std::fprintf(stderr,
+                 "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input: the file, %.3f s "
+                 "long, ",
+                 seconds(ending.tailFrames()), seconds(written));
+    switch (ending.cut()) {
+        case Ending::Cut::StillHeard:
+            std::fprintf(stderr, "ends while the output still sounds (peak %.1f dBFS in its last second); %s\n",
+                         dBFS(ending.peakAtCut()), how);
+            break;
+        case Ending::Cut::SoundsAgain:
+            std::fprintf(stderr, "ends in quiet, but the output sounds again %.3f s after the input; %s\n",
+                         seconds(ending.soundAgainAfterInput()), how);
+            break;
+        case Ending::Cut::MayComeLater:
+            std::fprintf(stderr,
+                         "ends in quiet, but an echo may still come up to %.1f s after the last sound, and the "
+                         "render listened %.1f s past the cut for one; %s\n",
+                         seconds(ending.echoMayComeFor()), seconds(ending.listenedPast()), how);
+            break;
+        case Ending::Cut::None:
+            break;
+    }
 }
 
 // The longest echo a plug-in can give in this song: two of its longest bars (a delay synced
-// to a bar's length, with its first repeat), or the tail the plug-in says it has, if longer.
-double longestEchoSeconds(Plugin& plugin, const Transport& transport, double rate) {
-    const VstIntPtr tail = plugin.dispatch(effGetTailSize);  // 0: not said, 1: none
-    return std::max(2.0 * transport.longestBarSeconds(), tail > 1 ? static_cast<double>(tail) / rate : 0.0);
+// to a bar's length, with its first repeat), or the tail the plug-in says it has, if longer;
+// and whether it said anything of its tail (effGetTailSize 0: nothing, 1: none, more: its
+// length in samples).
+struct PluginTail {
+    double echoSeconds;
+    bool said;
+};
+PluginTail pluginTail(Plugin& plugin, const Transport& transport, double rate) {
+    const VstIntPtr tail = plugin.dispatch(effGetTailSize);
+    return {std::max(2.0 * transport.longestBarSeconds(), tail > 1 ? static_cast<double>(tail) / rate : 0.0),
+            tail != 0};
 }
 
 void warnWhenEmpty(const Options& options, std::int64_t written, double rate) {
@@ -393,7 +447,8 @@ void render(const Options& options) {
     if (!chunk.empty()) plugin.restoreState(chunk, options.loadChunk);
     OutputFile output(options.outputPath, rate, outputs, format);
     plugin.resume();
-    Ending ending(options, input.frames(), rate, longestEchoSeconds(plugin, transport, rate));
+    const PluginTail tail = pluginTail(plugin, transport, rate);
+    Ending ending(options, input.frames(), rate, tail.echoSeconds, tail.said);
 
     // The input file's channels, then the plug-in's inputs: a mono file feeds both, a
     // stereo file given to one input is mixed down. Two pointers at least on each side,

@@ -35,11 +35,11 @@ public:
     bool lost() const { return lost_; }
     // The same once the server has answered a request (or is found gone on the way).
     bool lostNow();
+    // Whether the server hung up (noted in lost_), from the socket alone: no request.
+    bool hungUp();
 
 private:
     void handleEvents();
-    // Whether the server hung up (noted in lost_), from the socket alone.
-    bool hungUp();
 
     void* display_ = nullptr;
     unsigned long window_ = 0;

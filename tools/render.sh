@@ -13,18 +13,21 @@
 #   --list-presets  each plug-in's factory presets by number and name (the ones the build
 #               puts in its bundle, from resources/presets/<Name>/).
 # The render goes on after the input while the effect may still sound (an echo's repeats),
-# until the output has stayed under -90 dBFS as long as the longest echo can take (two of
-# the song's longest bars at its slowest tempo, a second at least), keeping a second after
-# the last sound, and at most 30 s: `-- --tail SEC` sets that longest tail, `-- --tail 0`
-# renders the input's length exactly; a tail cut there is said when a longer one would give
-# another file (the output still sounded in the file's last second, or sounds again later).
+# keeping a second after the last sound, and at most 30 s: `-- --tail SEC` sets that longest
+# tail, `-- --tail 0` renders the input's length exactly. Both plug-ins say nothing of their
+# tails, so every echo within it is in the file (a plug-in that says is heard until the output
+# has stayed under -90 dBFS as long as the longest echo can take: two of the song's longest
+# bars at its slowest tempo, or its own tail); a tail cut there is said when a longer one would
+# or may give another file (the output still sounded in the file's last second, sounds again
+# later, or an echo may still come).
 # The output is 32-bit float in WAV or AIFF, which keeps peaks over full scale; a 16- or
 # 24-bit output (`-- --bits 16`, or any FLAC) clips them, and the host says how many.
 # The factory presets come from the build; the user folder is out/preferences, so a
 # render never touches your own presets. The idle timer follows rendered audio time,
 # so the same command gives the same bytes every time. Both bundles and both preset tools
 # are built (build/bundles/<Name>/), ready for the README's install line.
-# The output's name and the input are checked before the set-up and the build.
+# The output (its name, its folder, not the input) and the input are checked before the set-up
+# and the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # New build folders use Ninja (setup.sh installs it); an existing one keeps its generator.
@@ -96,14 +99,31 @@ if ! [[ "$preset" =~ ^[0-9]{1,4}$ ]] || ((10#$preset >= count)); then
   exit 2
 fi
 preset=$((10#$preset))
-[[ "$tempo" =~ ^[0-9]{1,3}([.][0-9]+)?$ ]] || fail "--tempo takes a tempo in BPM (1 to 999), not '$tempo'"
+[[ "$tempo" =~ ^[0-9]{1,3}([.][0-9]+)?$ && ! "$tempo" =~ ^0*([.][0-9]*)?$ ]] ||
+  fail "--tempo takes a tempo in BPM (1 to 999), not '$tempo'"
 input=${positional[0]:-}
 output=${positional[1]:-$root/out/$lower.wav}
+demo=$root/out/demo-input.wav
+# Whether two paths name one file: the same file, or the same place for one not made yet.
+same() {
+  [[ "$1" -ef "$2" ]] || [[ "$(realpath -m -- "$1")" == "$(realpath -m -- "$2")" ]]
+}
 # What the host would refuse only once built and loaded is refused here, before the set-up
 # and the build: an output whose name gives no format it writes (a device such as /dev/null
-# is written as WAV), an input that is not there or is a folder.
+# is written as WAV), in a folder that is not there (but out/, which this script makes) or
+# takes no file, or that is the input; an input that is not there, is a folder or cannot be
+# read.
 if [[ -d "$output" ]]; then
   echo "render.sh: cannot write the output '$output': it is a folder" >&2
+  exit 3
+fi
+folder=$(dirname -- "$output")
+if [[ ! -d "$folder" ]] && ! same "$folder" "$root/out"; then
+  echo "render.sh: cannot write the output '$output': no folder '$folder'" >&2
+  exit 3
+fi
+if [[ -d "$folder" && ! -w "$folder" && ! ( -e "$output" && ! -f "$output" ) ]]; then
+  echo "render.sh: cannot write the output '$output': the folder '$folder' takes no new file" >&2
   exit 3
 fi
 name=${output##*/}
@@ -112,10 +132,13 @@ case "${name,,}" in
   *) [[ -e "$output" && ! -f "$output" ]] ||
     fail "the output '$output' names no format the host writes: end its name in .wav, .aiff or .flac" ;;
 esac
-if [[ -n "$input" && ( ! -e "$input" || -d "$input" ) ]]; then
-  if [[ -d "$input" ]]; then why="it is a folder"; else why="no such file"; fi
+if [[ -n "$input" && ( ! -e "$input" || -d "$input" || ! -r "$input" ) ]]; then
+  if [[ -d "$input" ]]; then why="it is a folder"; elif [[ -e "$input" ]]; then why="no permission"; else why="no such file"; fi
   echo "render.sh: cannot read the input '$input': $why" >&2
   exit 3
+fi
+if same "${input:-$demo}" "$output"; then
+  fail "the output '$output' is the input '${input:-$demo}': writing it would destroy the input"
 fi
 
 "$root/tools/setup.sh"
@@ -128,7 +151,7 @@ cmake --build "$root/build" -j "$(nproc)" --target Tembrix Dovrena quarvin-host 
   tembrix-make-factory-presets dovrena-make-factory-presets
 
 prefs=$root/out/preferences
-mkdir -p "$prefs" "$(dirname "$output")"
+mkdir -p "$prefs"
 state=()
 if ((preset != 0)); then
   chunk=$root/out/$lower-preset$preset.chunk
@@ -136,7 +159,7 @@ if ((preset != 0)); then
   state=(--load-chunk "$chunk")
 fi
 if [[ -z "$input" ]]; then
-  input=$root/out/demo-input.wav
+  input=$demo
   "$root/build/tools/quarvin-demo-source" "$input"
 fi
 "$root/build/host/quarvin-host" --support "$root/build/support" --preferences "$prefs" \

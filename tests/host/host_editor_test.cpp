@@ -246,10 +246,10 @@ TEST_F(HostEditor, EditorWindowUsageAndMissingDisplay) {
     const struct {
         std::vector<std::string> args;
         int code;
-        const char* says;
+        std::string says;
     } cases[] = {
-        {{"--editor-cycles", "2", KIT_EDITOR_BUNDLE}, 2, "go with --editor"},
-        {{"--print-params", KIT_EDITOR_BUNDLE}, 2, "go with --editor"},
+        {{"--editor-cycles", "2", KIT_EDITOR_BUNDLE}, 2, "--editor-cycles goes with --editor, not with a render"},
+        {{"--print-params", KIT_EDITOR_BUNDLE}, 2, "--print-params goes with --editor, not with a render"},
         {{"--editor", "--info", KIT_EDITOR_BUNDLE}, 2, "--editor goes with none of"},
         {{"--editor", "--editor-png", path("x.png"), KIT_EDITOR_BUNDLE}, 2, "--editor goes with none of"},
         {{"--editor", KIT_EDITOR_BUNDLE, "a.wav", "b.wav", "c.wav"}, 2, "--editor takes the plug-in"},
@@ -257,6 +257,12 @@ TEST_F(HostEditor, EditorWindowUsageAndMissingDisplay) {
         {{"--editor", QHOST_GAIN_PLUGIN}, 4, "no editor"},
         {{"--editor", KIT_EDITOR_BUNDLE, path("missing.wav")}, 3, "missing.wav"},
         {{"--editor", KIT_EDITOR_BUNDLE, "", path("out.txt")}, 2, ".txt"},
+        // It takes a state to start from, which must be there, and refuses what only a render takes.
+        {{"--editor", "--load-chunk", path("none.chunk"), KIT_EDITOR_BUNDLE},
+         3,
+         "cannot read the chunk file '" + path("none.chunk") + "'"},
+        {{"--editor", "--param", "0:1:0.5", KIT_EDITOR_BUNDLE}, 2, "--param goes with a render, not with --editor "},
+        {{"--editor", "--tail", "90", KIT_EDITOR_BUNDLE}, 2, "--tail goes with a render, not with --editor "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -349,34 +355,36 @@ TEST_F(HostEditor, APipedScriptPlaysAndMenusArePrintedWithLog) {
     EXPECT_EQ(quiet.err, "");
 }
 
-// --editor-png renders nothing: an option that only a render takes is refused (exit 2) before
-// anything loads, naming it, and no image is written. Those it takes stay taken.
+// --editor-png renders nothing: an option that only a render takes, or a render and --editor,
+// is refused (exit 2) before anything loads, naming it and the modes it goes with, and no image
+// is written. Those it takes stay taken.
 TEST_F(HostEditor, TheOptionsOnlyARenderTakesAreRefused) {
-    const std::vector<std::vector<std::string>> refused = {
-        {"--tail", "5"},
-        {"--length", "1"},
-        {"--tempo", "90"},
-        {"--timesig", "3/4"},
-        {"--param", "0:1:0.5"},
-        {"--program", "0:0"},
-        {"--midi", "0:0x90,60,100"},
-        {"--start", "1"},
-        {"--locate", "1:2"},
-        {"--bits", "16"},
-        {"--outputs", "1"},
-        {"--random-blocks", "3"},
-        {"--progress"},
-        {"--midi-file", path("none.txt")},
+    const std::string render = "a render", live = "a render or --editor";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"--tail", "5"}, render},
+        {{"--length", "1"}, render},
+        {{"--tempo", "90"}, live},
+        {{"--timesig", "3/4"}, live},
+        {{"--param", "0:1:0.5"}, render},
+        {{"--program", "0:0"}, render},
+        {{"--midi", "0:0x90,60,100"}, render},
+        {{"--start", "1"}, live},
+        {{"--locate", "1:2"}, live},
+        {{"--bits", "16"}, live},
+        {{"--outputs", "1"}, render},
+        {{"--random-blocks", "3"}, render},
+        {{"--progress"}, render},
+        {{"--midi-file", path("none.txt")}, render},
     };
-    for (const auto& option : refused) {
+    for (const auto& [option, modes] : refused) {
         SCOPED_TRACE(option.front());
         std::vector<std::string> args{"--editor-png", path("editor.png")};
         args.insert(args.end(), option.begin(), option.end());
         args.push_back(KIT_EDITOR_BUNDLE);
         const HostRun run = host(args);
         EXPECT_EQ(run.code, 2);
-        EXPECT_EQ(run.err, "quarvin-host: error: " + option.front() +
-                               " goes with a render, not with --editor-png (see --help)\n");
+        EXPECT_EQ(run.err, "quarvin-host: error: " + option.front() + " goes with " + modes +
+                               ", not with --editor-png (see --help)\n");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(path("editor.png")));
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,7 @@ protected:
         ::setenv("QUARVIN_PREFERENCES_DIR", (dir_ / "prefs").c_str(), 1);
         ::setenv("QUARVIN_SUPPORT_DIR", (dir_ / "support").c_str(), 1);
         ::setenv("QUARVIN_TEST_PLUGIN_LOG", (dir_ / "plugin.log").c_str(), 1);
+        ::unsetenv("QUARVIN_TEST_PLUGIN_TAIL");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -336,8 +338,12 @@ TEST_F(QuarvinHost, AnswersTheHostQueriesAndSetsTheEnvironmentBeforeLoading) {
               "main version 2400 timer manual prefs " + path("p3") + " support " + path("s3"));
 }
 
+// A plug-in that says it has no tail (effGetTailSize 1) is heard until the wait for an echo is
+// over; one that says nothing, to the tail's longest: the same bytes either way, whatever the
+// blocks.
 TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
     writeWav(path("in.wav"), 2, 20000);
+    ::setenv("QUARVIN_TEST_PLUGIN_TAIL", "1", 1);
     const std::vector<std::string> script = {"--param", "0.1:0:0.3", "--midi", "0.2:0x90,60,100", "--program", "0.3:2"};
     auto withScript = [&](std::vector<std::string> args) {
         args.insert(args.end(), script.begin(), script.end());
@@ -377,6 +383,17 @@ TEST_F(QuarvinHost, BlockSizesDoNotChangeTheOutputBytes) {
     EXPECT_NE(patterns[5], patterns[6]);
     render("in.wav", "out.wav", withScript({"--random-blocks", "1"}));
     EXPECT_EQ(blockSizes(), patterns[5]);
+
+    // Saying nothing of its tail, the plug-in renders on to the 30 s the tail may take.
+    ::unsetenv("QUARVIN_TEST_PLUGIN_TAIL");
+    for (const auto& blockArgs : {cases[4], cases[6]}) {
+        SCOPED_TRACE(blockArgs[0] + " " + blockArgs[1]);
+        render("in.wav", "out.wav", withScript(blockArgs));
+        EXPECT_EQ(readText(path("out.wav")), reference);
+        long total = 0;
+        for (int size : blockSizes()) total += size;
+        EXPECT_EQ(total, 20000 + 30 * kRate);
+    }
 }
 
 TEST_F(QuarvinHost, ParameterAndProgramChangesLandOnTheirSample) {
@@ -424,8 +441,9 @@ TEST_F(QuarvinHost, MidiEventsArriveBeforeTheirBlockWithTheirOffset) {
         {22016, "event 1 34 128 64 0 size 32"},  // 22050 = 43 x 512 + 34
     };
     EXPECT_EQ(logged("event "), expected);
-    // Events never split a block.
-    for (int size : blockSizes()) EXPECT_TRUE(size == 512 || size == 30000 % 512) << size;
+    // Events never split a block: only the last, where the render ends, is shorter.
+    const std::vector<int> sizes = blockSizes();
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], 512) << i;
     // effProcessEvents comes only before the blocks that hold events, once for each.
     EXPECT_EQ(logged("dispatch 25 ").size(), 3u);
 }
@@ -988,10 +1006,11 @@ TEST_F(QuarvinHost, DovrenasEchoesAreRenderedAfterTheInput) {
     }
 }
 
-// A tail waits for the longest echo the song allows (two of its longest bars at its slowest
-// tempo), not just a second: Dovrena's one-bar echo ("Bar Freeze") of a burst comes back
-// after more than a second of silence, and the file still ends a second after the last
-// sound. Cut before the echo comes, the render says so, with where the echo comes.
+// A tail is heard past more than a second of quiet: Dovrena's one-bar echo ("Bar Freeze") of
+// a burst comes back after more than a second of silence, and the file still ends a second
+// after the last sound. Cut before the echo comes, the render listens past the cut for as long
+// as the song's longest echo may take (two of its longest bars at its slowest tempo), and says
+// so, with where the echo comes.
 TEST_F(QuarvinHost, ATailWaitsForTheLongestEchoOfTheSong) {
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
     writeWav(path("burst.wav"), 2, kRate, [](long i, int c) { return i < kRate / 20 ? signal(i, c) : 0.0f; });
@@ -1072,6 +1091,92 @@ TEST_F(QuarvinHost, ATailCutIsSaidOnlyWhereALongerOneGivesAnotherFile) {
         // The wait after the last sound runs past the 30 s tail: the render was cut there.
         EXPECT_GT(heard + 1 + c.wait, 40 * kRate);
     }
+}
+
+// A delay's echo may come later than two of the song's bars: Dovrena's "Quarter Echo" with
+// both times at 2/1 in 3/4 (an echo every 4 s at 120 BPM, where two bars take 3 s) and at 4/1
+// in 4/4 (every 8 s; two bars 4 s). Dovrena says nothing of its tail, so the render listens as
+// far as the tail may go: an impulse at 0.5 s of a 4 s input comes back at 0.5 s and each
+// multiple of the echo's time, in a file that ends a second after the last sound (--tail 90).
+// With the default 30 s, the file has the same samples as far as it goes, its first echoes
+// among them, and says so where it ends before.
+TEST_F(QuarvinHost, EchoesLaterThanTwoBarsAreInTheFileOrTheCutIsSaid) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    writeWav(path("impulse.wav"), 2, 4 * kRate, [](long i, int) { return i == kRate / 2 ? 0.9f : 0.0f; });
+    saveDovrenaPreset(1, "quarter.chunk");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        long echo;  // frames from a sound to its echo
+    } cases[] = {
+        {"2/1 in 3/4", {"--timesig", "3/4", "-p", "0:0:0.98", "-p", "0:17:0.98"}, 4 * kRate},
+        {"4/1 in 4/4", {"-p", "0:0:1", "-p", "0:17:1"}, 8 * kRate},
+    };
+    const std::vector<std::string> files = {DOVRENA_BUNDLE, path("impulse.wav"), path("out.wav")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](const std::vector<std::string>& tail, HostRun& ran) {
+            ran = host(joined(
+                joined(joined({"--support", TEMBRIX_SUPPORT, "--load-chunk", path("quarter.chunk")}, c.args), tail),
+                files));
+            EXPECT_EQ(ran.code, 0) << ran.err;
+            return readWav(path("out.wav"));
+        };
+        HostRun longRun, defaultRun;
+        const Audio whole = run({"--tail", "90"}, longRun);
+        EXPECT_EQ(longRun.err, "");
+        const long first = firstAudible(whole, kRate);
+        EXPECT_GE(first, kRate / 2 + c.echo);
+        EXPECT_LT(first, kRate / 2 + c.echo + kRate / 100);
+        const long second = firstAudible(whole, first + kRate);
+        EXPECT_GE(second, kRate / 2 + 2 * c.echo);
+        EXPECT_LT(second, kRate / 2 + 2 * c.echo + kRate / 100);
+        EXPECT_EQ(whole.info.frames, lastAudible(whole) + 1 + kRate);
+
+        const Audio capped = run({}, defaultRun);
+        ASSERT_LE(capped.info.frames, whole.info.frames);
+        EXPECT_GT(capped.info.frames, second);
+        for (long i = 0; i < capped.info.frames * 2; ++i) ASSERT_EQ(capped.samples[i], whole.samples[i]) << i;
+        if (capped.info.frames < whole.info.frames)
+            EXPECT_EQ(defaultRun.err.rfind("quarvin-host: warning: the tail was cut at its longest, 30.0 s after "
+                                           "the input: the file, ",
+                                           0),
+                      0u)
+                << defaultRun.err;
+        else
+            EXPECT_EQ(defaultRun.err, "");
+    }
+}
+
+// Past its longest, a render listens for a sound that a longer tail would keep for as long as
+// an echo may take, but 30 s at most: at 1 BPM in 32/1, two bars take 4 h 16 min. Where it
+// stops listening before that, it says an echo may still come. The gain plug-in's blocks show
+// how far the render went; Tembrix at that tempo says the same.
+TEST_F(QuarvinHost, ListeningPastTheLongestTailIsBoundedAndSaid) {
+    writeWav(path("in.wav"), 2, 11 * kRate);
+    const std::string said =
+        "quarvin-host: warning: the tail was cut at its longest, 30.0 s after the input: the file, 12.000 s long, "
+        "ends in quiet, but an echo may still come up to 15360.0 s after the last sound, and the render listened "
+        "30.0 s past the cut for one; --tail SEC renders a longer one (tools/render.sh: -- --tail SEC)\n";
+    const std::vector<std::string> slow = {"--support", TEMBRIX_SUPPORT, "--tempo", "1", "--timesig", "32/1"};
+    HostRun run = host(joined(slow, {"--block", "4096", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")}));
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, said);
+    long frames = 0;
+    for (const int n : blockSizes()) frames += n;
+    EXPECT_EQ(frames, (11 + 30 + 30) * kRate);
+    EXPECT_EQ(readWav(path("out.wav")).info.frames, 12 * kRate);
+
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    run = host(joined(slow, {TEMBRIX_BUNDLE, path("in.wav"), path("out.wav")}));
+    ::setenv("QUARVIN_TEST_PLUGIN_LOG", (dir_ / "plugin.log").c_str(), 1);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Audio out = readWav(path("out.wav"));
+    EXPECT_EQ(out.info.frames, lastAudible(out) + 1 + kRate);
+    EXPECT_NE(run.err.find(" s long, ends in quiet, but an echo may still come up to 15360.0 s after the last "
+                           "sound, and the render listened 30.0 s past the cut for one; "),
+              std::string::npos)
+        << run.err;
 }
 
 // An empty input renders what the plug-in makes from silence (by default the quiet
@@ -1435,6 +1540,27 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
          3,
          "",
          {"render.sh: cannot write the output '" + path("prefs") + "': it is a folder\n"}},
+        // An output in a folder that is not there (none is made), or that is the input, under
+        // its name or another (the demo input when none is given).
+        {{path("in.wav"), path("missing/out.wav")},
+         3,
+         "",
+         {"render.sh: cannot write the output '" + path("missing/out.wav") + "': no folder '" + path("missing") +
+          "'\n"}},
+        {{path("in.wav"), path("in.wav")},
+         2,
+         "",
+         {"render.sh: the output '" + path("in.wav") + "' is the input '" + path("in.wav") +
+              "': writing it would destroy the input\n",
+          usage}},
+        {{path("in.wav"), path("link.wav")}, 2, "", {"' is the input '" + path("in.wav") + "'"}},
+        {{path("prefs/../in.wav"), path("in.wav")}, 2, "", {"' is the input '"}},
+        {{"", (root / "out/demo-input.wav").string()},
+         2,
+         "",
+         {"' is the input '" + (root / "out/demo-input.wav").string()}},
+        {{"--tempo", "0"}, 2, "", {"--tempo takes a tempo in BPM (1 to 999), not '0'"}},
+        {{"--tempo", "0.5"}, 2, "", {"--tempo takes a tempo in BPM (1 to 999), not '0.5'"}},
         // What it takes goes on to the setup: any case of a known ending, a device, no input.
         {{"--plugin", "dovrena", "--preset", "2", "--tempo", "93.5", path("in.wav"), path("out.wav"), "--", "--tail",
           "0"},
@@ -1447,6 +1573,7 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
         {{}, 99, "setup ran\n", {}},
     };
     writeWav(path("in.wav"), 2, 100);
+    fs::create_symlink(path("in.wav"), path("link.wav"));
     for (const Case& c : cases) {
         std::string name;
         for (const auto& a : c.args) name += a + " ";
@@ -1459,11 +1586,13 @@ TEST_F(QuarvinHost, RenderScriptChecksItsArgumentsBeforeBuilding) {
         }
         for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     }
+    EXPECT_FALSE(fs::exists(path("missing")));
+    EXPECT_FALSE(fs::exists(root / "out"));
     // Its help states the tail rule the host follows.
     const HostRun help = finish(start({"/bin/bash", (root / "tools/render.sh").string(), "--help"}));
     EXPECT_EQ(help.code, 0);
-    for (const char* rule : {"under -90 dBFS as long as the longest echo can take (two of",
-                             "a tail cut there is said when a longer one would give"})
+    for (const char* rule : {"say nothing of their\ntails, so every echo within it is in the file",
+                             "a tail cut there is said when a longer one would\nor may give another file"})
         EXPECT_NE(help.out.find(rule), std::string::npos) << help.out;
     // Past the set-up, its build asks for both bundles, the host, the demo source and both
     // preset tools, whichever plug-in it renders.
@@ -1505,6 +1634,158 @@ TEST_F(QuarvinHost, MemoryDoesNotGrowWithTheInput) {
     ::setenv("QUARVIN_TEST_PLUGIN_LOG", (dir_ / "plugin.log").c_str(), 1);
     // Holding a minute of stereo input as floats would take 21 MB, twice that as before.
     EXPECT_LT(peakKb[1] - peakKb[0], 4 * 1024) << peakKb[0] << " kB for 1 s, " << peakKb[1] << " kB for 60 s";
+}
+
+// Files the host takes whole have a bound: a state (--load-chunk) of 64 MiB, an editor or a MIDI
+// script of 16 MiB. A larger file is refused from its size; a pipe (or a device, /dev/zero) is
+// read that far and no further. Either is said (exit 3), naming the file. A state of the bound's
+// size is read (and here refused by the plug-in).
+TEST_F(QuarvinHost, FilesTakenWholeHaveABound) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    writeWav(path("in.wav"), 2, 1000);
+    const struct {
+        const char* option;
+        const char* what;
+        long limit;
+        std::vector<std::string> mode;
+    } cases[] = {
+        {"--load-chunk", "the chunk file", 64L << 20, {}},
+        {"--midi-file", "the MIDI file", 16L << 20, {}},
+        {"--editor-script", "the editor script", 16L << 20, {"--editor-png", path("editor.png")}},
+    };
+    const auto run = [&](const auto& c, const std::string& file) {
+        std::vector<std::string> args = c.mode;
+        args.insert(args.end(), {c.option, file, QHOST_GAIN_PLUGIN});
+        if (c.mode.empty()) args.insert(args.end(), {path("in.wav"), path("out.wav")});
+        return finish(launch(args, 0, {QHOST_PEAK_MEMORY}));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::string said =
+            std::string(" holds more than ") + std::to_string(c.limit >> 20) + " MiB, the most the host takes\n";
+        // A file one byte larger than the bound, all of it a hole: refused before it is read.
+        const std::string large = path("large");
+        {
+            std::ofstream(large).close();
+            fs::resize_file(large, static_cast<std::uintmax_t>(c.limit) + 1);
+        }
+        HostRun r = run(c, large);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, "quarvin-host: error: cannot read " + std::string(c.what) + " '" + large + "': it" + said);
+        EXPECT_LT(std::atol(r.out.c_str()), 48L << 10) << "kB";
+        // A pipe fed a MiB more than the bound.
+        const std::string pipe = path("pipe");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const pid_t feeder = ::fork();
+        if (feeder == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            const std::string feed =
+                "exec head -c " + std::to_string(c.limit + (1L << 20)) + " /dev/zero >'" + pipe + "'";
+            ::execl("/bin/sh", "sh", "-c", feed.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        r = run(c, pipe);
+        ::kill(feeder, SIGKILL);
+        ::waitpid(feeder, nullptr, 0);
+        fs::remove(pipe);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, "quarvin-host: error: cannot read " + std::string(c.what) + " '" + pipe + "': it" + said);
+        // The room doubles as the bytes come: twice the bound for a moment, at most.
+        EXPECT_LT(std::atol(r.out.c_str()), (c.limit >> 9) + (48L << 10)) << "kB";
+        EXPECT_FALSE(fs::exists(path("out.wav")));
+        EXPECT_FALSE(fs::exists(path("editor.png")));
+    }
+    fs::resize_file(path("large"), 64L << 20);
+    const HostRun r = run(cases[0], path("large"));
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err.find("holds more than"), std::string::npos) << r.err;
+}
+
+// One table (the test's own) says which modes take each option: a render, --info (and
+// --list-params), --editor-png and --editor. Each mode refuses the options it does not take
+// (exit 2, before anything loads), naming the option and the modes it goes with, and takes the
+// others: --info ends well, a render and --editor at their input, which is not there (exit 3),
+// --editor-png at the gain plug-in, which has no editor (exit 4).
+TEST_F(QuarvinHost, EachModeTakesItsOptionsAndRefusesTheOthers) {
+    ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
+    std::ofstream(path("events.txt")) << "0 0x90 60 100\n";
+    std::ofstream(path("script.txt")) << "idle\n";
+    {
+        const float params[2] = {0.25f, 0.75f};
+        std::ofstream chunk(path("state.chunk"), std::ios::binary);
+        chunk.write("QGCK", 4);
+        chunk.write(reinterpret_cast<const char*>(params), sizeof params);
+    }
+    enum : unsigned { R = 1, Q = 2, I = 4, W = 8, All = 15 };
+    const struct {
+        std::vector<std::string> option;
+        unsigned modes;
+    } options[] = {
+        {{"--log"}, All},
+        {{"--progress"}, R},
+        {{"--rate", "44100"}, All},
+        {{"--block", "256"}, All},
+        {{"--random-blocks", "3"}, R},
+        {{"--inputs", "2"}, R},
+        {{"--outputs", "1"}, R},
+        {{"--bits", "24"}, R | W},
+        {{"--tempo", "90"}, R | W},
+        {{"--tempo-at", "1:90"}, R | W},
+        {{"--rolling", "0"}, R | W},
+        {{"--timesig", "3/4"}, R | W},
+        {{"--timesig-at", "1:3/4"}, R | W},
+        {{"--start", "0"}, R | W},
+        {{"--stop", "5"}, R | W},
+        {{"--locate", "1:0"}, R | W},
+        {{"--param", "0:0:0.5"}, R},
+        {{"--program", "0:1"}, R},
+        {{"--midi", "0:0x90,60,100"}, R},
+        {{"--midi-file", path("events.txt")}, R},
+        {{"--load-chunk", path("state.chunk")}, All},
+        {{"--save-chunk", path("saved.chunk")}, All},
+        {{"--tail", "1"}, R},
+        {{"--length", "1"}, R},
+        {{"--timer", "manual"}, All},
+        {{"--editor-script", path("script.txt")}, I},
+        {{"--file-selector-answer", "x"}, I | W},
+        {{"--editor-idles", "2"}, I},
+        {{"--editor-page", "0"}, I | W},
+        {{"--editor-cycles", "1"}, W},
+        {{"--print-params"}, W},
+        {{"--preferences", path("prefs")}, All},
+        {{"--support", path("support")}, All},
+    };
+    const struct {
+        unsigned mode;
+        const char* name;
+        std::vector<std::string> before, after;
+        int code;  // with an option it takes
+    } modes[] = {
+        {R, "a render", {}, {QHOST_GAIN_PLUGIN, path("none.wav"), path("out.wav")}, 3},
+        {Q, "--info or --list-params", {"--info"}, {QHOST_GAIN_PLUGIN}, 0},
+        {I, "--editor-png", {"--editor-png", path("editor.png")}, {QHOST_GAIN_PLUGIN}, 4},
+        {W, "--editor", {"--editor"}, {QHOST_GAIN_PLUGIN, path("none.wav")}, 3},
+    };
+    for (const auto& o : options) {
+        std::string goesWith;
+        for (const auto& m : modes)
+            if (o.modes & m.mode) goesWith += (goesWith.empty() ? "" : " or ") + std::string(m.name);
+        for (const auto& m : modes) {
+            SCOPED_TRACE(o.option.front() + " with " + m.name);
+            const HostRun run = host(joined(joined(m.before, o.option), m.after));
+            if (o.modes & m.mode) {
+                EXPECT_EQ(run.code, m.code) << run.err;
+                EXPECT_EQ(run.err.find(" goes with "), std::string::npos) << run.err;
+            } else {
+                EXPECT_EQ(run.code, 2);
+                EXPECT_EQ(run.err, "quarvin-host: error: " + o.option.front() + " goes with " + goesWith +
+                                       ", not with " + m.name + " (see --help)\n");
+                EXPECT_EQ(run.out, "");
+            }
+        }
+    }
 }
 
 // Stopped by a signal, the host takes away the file it was making.

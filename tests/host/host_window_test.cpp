@@ -507,6 +507,95 @@ TEST_F(HostWindow, AServerThatGoesAwayEndsTheHostWithItsOutput) {
                 host->err());
 }
 
+// A signal ends the session as Ctrl-C does while the editor's pop-up menu is open, whose loop
+// runs inside a call of the editor's that does not come back: the host gives the editor 3 s,
+// then ends the session without it, saying so; the recording is put in place, whole. A state
+// asked for cannot be taken then (the plug-in is still in that call): that is said, and the host
+// ends with exit 3.
+TEST_F(HostWindow, ASignalEndsTheSessionWhileAMenuIsOpen) {
+    const std::string input = (dir / "in.wav").string();
+    ASSERT_EQ(std::system(("'" + std::string(DEMO_SOURCE) + "' '" + input + "' 1").c_str()), 0);
+    const fs::path state = dir / "state.chunk";
+    const struct {
+        int signal;
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {SIGINT, {}, 0},
+        {SIGTERM, {}, 0},
+        {SIGHUP, {}, 0},
+        {SIGTERM, {"--save-chunk", state.string()}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal) + (c.args.empty() ? "" : " saving the state"));
+        const fs::path output = dir / ("out" + std::to_string(runs) + ".wav");
+        ASSERT_TRUE(start(KIT_EDITOR_BUNDLE, c.args, {input, output.string()})) << host->err();
+        const auto opened = std::chrono::steady_clock::now();
+        EXPECT_TRUE(showsSoon(5, 5, kKitBackdrop)) << std::hex << at(5, 5);
+        const int alone = mappedTopLevels();
+        click(60, 30);
+        ASSERT_TRUE(x.pumpUntil([] {}, [&] { return mappedTopLevels() > alone; }));
+        host->signal(c.signal);
+        EXPECT_EQ(host->exitCode(), c.code) << host->err();
+        EXPECT_NE(host->err().find("quarvin-host: the plug-in's editor did not come back from a call (a menu, a "
+                                   "dialog) within 3 s of the signal: the session ends without it\n"),
+                  std::string::npos)
+            << host->err();
+        expectWhole(output, std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(),
+                    host->err());
+        if (c.code != 0) {
+            EXPECT_NE(host->err().find("quarvin-host: error: the state was not saved to the chunk file '" +
+                                       state.string() + "': the plug-in was still in that call\n"),
+                      std::string::npos)
+                << host->err();
+            EXPECT_FALSE(fs::exists(state));
+        }
+    }
+}
+
+// Xlib's own exit inside a call of the plug-in's (a connection of its editor's, with no exit
+// hook of its own, failing while the editor opens) ends the session as the other ways do: the
+// recording put in place, whole, no temporary of it left. The X server gone, the host ends as a
+// lost server ends it (exit 0); the connection broken with the server still there, with the
+// exit's own code (Xlib's: 1), saying the plug-in ended it.
+TEST_F(HostWindow, XlibsExitWhileTheEditorOpensEndsTheSessionWithItsOutput) {
+    const std::string input = (dir / "in.wav").string();
+    ASSERT_EQ(std::system(("'" + std::string(DEMO_SOURCE) + "' '" + input + "' 1").c_str()), 0);
+    const struct {
+        const char* name;
+        bool serverGoes;
+        int code;
+        const char* said;
+    } cases[] = {
+        {"its connection broken", false, 1, "quarvin-host: the plug-in ended the process in a call of its editor\n"},
+        {"the server gone", true, 0, "quarvin-host: the X server went away: the session ends\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path output = dir / ("out" + std::to_string(runs) + ".wav");
+        if (!c.serverGoes) ::setenv("QUARVIN_TEST_X_EXIT", "1.5", 1);
+        host = std::make_unique<HostProcess>(dir, ++runs,
+                                             std::vector<std::string>{QHOST_X_EXIT_PLUGIN, input, output.string()});
+        ::unsetenv("QUARVIN_TEST_X_EXIT");
+        const auto opened = std::chrono::steady_clock::now();
+        EXPECT_TRUE(x.pumpUntil([] {},
+                                [&] {
+                                    return host->ended() ||
+                                           host->err().find("x-exit fixture: the editor opens\n") != std::string::npos;
+                                },
+                                30))
+            << host->err();
+        if (c.serverGoes) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            x.stop();
+        }
+        EXPECT_EQ(host->exitCode(), c.code) << host->err();
+        EXPECT_NE(host->err().find(c.said), std::string::npos) << host->err();
+        expectWhole(output, std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(),
+                    host->err());
+    }
+}
+
 TEST_F(HostWindow, TheEditorOpensOnThePageAsked) {
     ASSERT_TRUE(start(KIT_EDITOR_BUNDLE, {"--editor-page", "3"})) << host->err();
     EXPECT_TRUE(showsSoon(200, 200, kKitPadLit)) << std::hex << at(200, 200);
@@ -821,6 +910,50 @@ TEST_P(EditorWindow, OpensOnThePageAsked) {
         askToClose();
         EXPECT_EQ(host->exitCode(), 0) << host->err();
     }
+}
+
+// --editor restores the state of --load-chunk before the window opens, and saves the state the
+// session ends with to --save-chunk: a knob dragged in one session is saved (another state than
+// a new instance's), and the next session starts from it: the parameters it ends with are the
+// first's, and, ended by a signal, it saves them again. (The words of the page shown are the
+// editor's own: a restore leaves them.)
+TEST_P(EditorWindow, StartsFromTheStateLoadedAndSavesTheOneItEndsWith) {
+    std::size_t page = 0;
+    while (page < editor().pages.size() && editor().pages[page].knobTag < 0) ++page;
+    ASSERT_LT(page, editor().pages.size());
+    const PageCase& knob = editor().pages[page];
+    const fs::path fresh = dir / "fresh.chunk", first = dir / "first.chunk", second = dir / "second.chunk";
+    // The parameters' texts of a state, as --list-params prints them from it (none: a new instance's,
+    // saved to `fresh`).
+    const auto listed = [&](const fs::path& state) {
+        const fs::path out = dir / "listed.txt";
+        const std::string command =
+            "'" + std::string(QHOST_BINARY) + "' --support '" + SUPPORT_DIR + "' --preferences '" +
+            (dir / "prefs").string() + "' --list-params " +
+            (state.empty() ? "--save-chunk '" + fresh.string() + "'" : "--load-chunk '" + state.string() + "'") + " '" +
+            editor().bundle + "' >'" + out.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return readText(out);
+    };
+    const std::string freshTexts = listed({});
+
+    if (!startEditor(editor(), {"--save-chunk", first.string()})) return;
+    EXPECT_GT(waitDrawn(editor()), 0.4);
+    if (page > 0) showPage(page);
+    dragBy(knob.knobX, knob.knobY, -60);
+    askToClose();
+    EXPECT_EQ(host->exitCode(), 0) << host->err();
+    const auto dragged = host->params();
+    ASSERT_TRUE(fs::exists(first)) << host->err();
+
+    if (!startEditor(editor(), {"--load-chunk", first.string(), "--save-chunk", second.string()})) return;
+    EXPECT_GT(waitDrawn(editor()), 0.4);
+    host->signal(SIGTERM);
+    EXPECT_EQ(host->exitCode(), 0) << host->err();
+    EXPECT_EQ(host->params(), dragged);
+    ASSERT_TRUE(fs::exists(second)) << host->err();
+    EXPECT_EQ(listed(second), listed(first));
+    EXPECT_NE(listed(second), freshTexts);
 }
 
 // Each menu of the main window, and one of a page or more, opens by a click in a window of
