@@ -112,13 +112,13 @@ constexpr unsigned kAnyMode = kRender | kQuery | kImage | kWindow;
 
 // Each mode, in the order of the bits: how the messages and the help name it, and the paths it
 // takes after the options (the plug-in first), with what its usage error says.
-struct ModeSpec {
+struct ModeUsage {
     const char* name;
     std::size_t leastPaths;
     std::size_t mostPaths;
     const char* paths;
 };
-constexpr ModeSpec kModes[] = {
+constexpr ModeUsage kModes[] = {
     {"a render", 3, 3, "expected PLUGIN.so INPUT OUTPUT"},
     {"--info or --list-params", 1, 1, "--info and --list-params take only the plug-in"},
     {"--editor-png", 1, 1, "--editor-png takes only the plug-in"},
@@ -490,8 +490,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                        modeNames(mode) + " (see --help)");
     }
     if (positional.empty()) usageError("no plug-in given (see --help)");
-    const ModeSpec& spec = kModes[static_cast<unsigned>(options.mode)];
-    if (positional.size() < spec.leastPaths || positional.size() > spec.mostPaths) usageError(spec.paths);
+    const ModeUsage& usage = kModes[static_cast<unsigned>(options.mode)];
+    if (positional.size() < usage.leastPaths || positional.size() > usage.mostPaths) usageError(usage.paths);
     options.pluginPath = positional[0];
     if (positional.size() > 1) options.inputPath = positional[1];
     if (positional.size() > 2) options.outputPath = positional[2];
