@@ -6,8 +6,9 @@
 //  - the kind's scan lists positions 0 to n-1, each name terminated within its field;
 //  - the load answers 0; a sequence changes no word outside the selected mask's sequence
 //    block; every word stays where the state-chunk restore accepts it;
-//  - saved as a new preset and loaded again, the kind's words come back (to the
-//    precision of the files' numbers).
+//  - saved as a new preset (past number 1, or on it when its information file is a
+//    tombstone) and loaded again, the kind's words come back (to the precision of the
+//    files' numbers).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -83,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zone.selectChoixSettings = static_cast<float>(o.octet() % 31);
     const int masque = gEffet->MasqueSelectionne();
     Vide(genre);
-    Ecrit(gDossiers[genre] + "preset0001.inf", o.piece(4095));
+    const std::string inf = o.piece(4095);
+    Ecrit(gDossiers[genre] + "preset0001.inf", inf);
+    // A tombstone leaves number 1 free: the new preset may take it.
+    const bool unLibre = inf == "!removed#";
     Ecrit(gDossiers[genre] + "preset0001.prt", o.piece(4095));
 
     gEffet->presets.ScanPartiel(genre);
@@ -115,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gEffet->presets.ScanPartiel(genre);
     const InfoPreset* nouveau = nullptr;
     for (const auto& [position, info] : liste.image) nouveau = &info;  // the new one comes last
-    Exige(nouveau != nullptr && nouveau->numero > 1);
+    Exige(nouveau != nullptr && (nouveau->numero > 1 || (unLibre && nouveau->numero == 1)));
     Exige(gEffet->presets.LecturePartiel(genre, nouveau->numero) == 0);
     for (int mot = 0; mot < motzone::kNombreMots; ++mot) {
         if (MotDuGenre(genre, masque, mot)) Exige(Proches(LitMot(zone, mot), LitMot(charge, mot)));

@@ -15,7 +15,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,6 +191,16 @@ protected:
                shot(who, "time") + "\n" + nudges(kTimeKnobs) + kSettle + "snapshot " + shot(who, "end") + "\n";
     }
 
+    // Rewrites the value of "!key#value#" in an information file.
+    static void setField(std::string& inf, const std::string& key, const std::string& value) {
+        const std::string head = "!" + key + "#";
+        const auto start = inf.find(head);
+        ASSERT_NE(start, std::string::npos) << key;
+        const auto from = start + head.size();
+        const auto end = inf.find('#', from);
+        ASSERT_NE(end, std::string::npos) << key;
+        inf.replace(from, end - from, value);
+    }
     // A user preset, Darkening Eighths under another name.
     void writeUserPreset() const {
         const std::string factory = builtSupportFolder() + "/Quarvin/Dovrena/preset0008";
@@ -199,9 +208,9 @@ protected:
         fs::create_directories(user);
         std::ifstream in(factory + ".inf");
         std::string inf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        inf = std::regex_replace(inf, std::regex("!NOM_PRESET#[^#]*#"), "!NOM_PRESET#Mine#");
-        inf = std::regex_replace(inf, std::regex("!USINE#01#"), "!USINE#00#");
-        inf = std::regex_replace(inf, std::regex("!NUMERO_PRESET#0008#"), "!NUMERO_PRESET#1000#");
+        setField(inf, "NOM_PRESET", "Mine");
+        setField(inf, "USINE", "00");
+        setField(inf, "NUMERO_PRESET", "1000");
         writeFile(user + "preset1000.inf", inf);
         fs::copy_file(factory + ".prt", user + "preset1000.prt");
     }
