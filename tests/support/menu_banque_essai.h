@@ -756,14 +756,19 @@ protected:
         for (const auto& e : fs::directory_iterator(dossier))
             EXPECT_TRUE(e.path() == sortie || e.path() == entree) << e.path();
 
-        // A path that the system takes but not with its temporary file's name (about 20
-        // bytes more): the notice says so, and nothing is written.
+        // A path that the system takes but not with its temporary file's name (the process
+        // number and a few bytes more, so its length depends on this process): one byte
+        // past the longest that takes it. The notice says so, and nothing is written.
+        char suffixe[64];
+        ASSERT_TRUE(qpresets::NomTemporaire(suffixe, sizeof suffixe, "", 0));
+        const std::size_t longueur = 4095 - std::strlen(suffixe) + 1;
         std::string profond = dossier + "/deep";
         while (profond.size() < 4060)
             profond += "/" + std::string(std::min<std::size_t>(200, 4060 - profond.size() - 1), 'z');
         fs::create_directories(profond);
-        const std::string presque = profond + "/" + std::string(4085 - profond.size() - 1, 'y');
-        ASSERT_EQ(presque.size(), 4085u);
+        ASSERT_GT(longueur, profond.size() + 1);
+        const std::string presque = profond + "/" + std::string(longueur - profond.size() - 1, 'y');
+        ASSERT_EQ(presque.size(), longueur);
         banqueFichier(4, presque);
         EXPECT_TRUE(montre(panneau));
         EXPECT_EQ(notice(),
