@@ -237,11 +237,37 @@ TEST_F(EcritsDeposes, TheRateChangeHoldingTheAudioSideMakesTheWriteBeforeItLetsI
     FaitParLeChangementDeTaux<Dovrena>();
 }
 
-// The host's UI thread changes the rate and switches the effect off and on again and again
-// (until some of the writes were left, at least 20 times) while its processing thread
-// writes the level before every block: the processing thread never takes the UI lock
-// (every taking is one of the UI thread's calls), and the last value written is the one
-// both sides read at the end.
+// The holder's thread stopped while it holds the audio side, until the processing thread
+// has written once (which raises the state from 1 to 2).
+struct Arret {
+    std::atomic<int> etat{0};
+    void Attend() {
+        etat = 1;
+        while (etat.load() == 1) std::this_thread::yield();
+    }
+};
+
+// What a taking of the audio side makes first: the effect's own (the writes left made),
+// then, on the first taking by a thread other than the processing one once `arme` is
+// raised, the Arret.
+struct RejeuArrete {
+    qeffet::Rejeu original;
+    Arret* arret = nullptr;
+    std::thread::id processus;
+    std::atomic<bool> arme{false};
+    static void Rejoue(void* soi) {
+        auto& r = *static_cast<RejeuArrete*>(soi);
+        r.original.Rejoue();
+        if (std::this_thread::get_id() != r.processus && r.arme.exchange(false)) r.arret->Attend();
+    }
+};
+
+// The host's UI thread changes the rate and switches the effect off and on 20 times while
+// its processing thread writes the level before every block (every fifth round, the UI
+// thread stops once it has the audio side until the processing thread has written, so
+// that writes are surely left): the processing thread never takes the UI lock (every
+// taking is one of the UI thread's calls), and the last value written is the one both
+// sides read at the end.
 template <class Effet>
 void SousDeuxThreads() {
     SCOPED_TRACE(Effet::kNom);
@@ -251,23 +277,34 @@ void SousDeuxThreads() {
     const std::uint64_t avant = fx.Prises();
     const std::uint32_t deposesAvant = fx.Deposes();
     std::atomic<bool> fini{false};
+    Arret arret;
+    RejeuArrete rejeu;
+    rejeu.original = fx.fx().coteAudio.rejeu;
+    rejeu.arret = &arret;
+    rejeu.processus = std::this_thread::get_id();
+    fx.fx().coteAudio.rejeu = {&rejeu, &RejeuArrete::Rejoue};
     int appelsUI = 0;
     std::thread ui([&] {
-        for (int k = 0; k < 20 || (fx.Deposes() == deposesAvant && k < 5000); ++k) {
+        for (int k = 0; k < 20; ++k) {
             fx.Appel(vst2::effSetSampleRate, 0, k % 2 == 0 ? 48000.0f : 44100.0f);
             fx.Appel(vst2::effMainsChanged, 0, 0.0f);
+            rejeu.arme = k % 5 == 2;
             fx.Appel(vst2::effMainsChanged, 1, 0.0f);
+            rejeu.arme = false;
             appelsUI += 3;
         }
         fini = true;
     });
     int b = 0;
     while (!fini || b < 40) {
+        const bool arrete = arret.etat.load() == 1;
         fx.Ecrit(niveau, static_cast<float>(b % 100) * 0.01f);
+        if (arrete) arret.etat = 2;
         fx.Joue(1);
         ++b;
     }
     ui.join();
+    fx.fx().coteAudio.rejeu = rejeu.original;
     EXPECT_GT(fx.Deposes() - deposesAvant, 0u) << "no write was left for the audio side";
     fx.Ecrit(niveau, 0.42f);
     EXPECT_EQ(fx.Prises() - avant, static_cast<std::uint64_t>(appelsUI) + 1u);
@@ -296,12 +333,15 @@ constexpr int kPartDesTours = 1;
 
 // What holds the audio side in a round of the host's, on a thread other than the one that
 // processes: the host's UI thread switching the effect off and on or changing the rate, or
-// a third thread delivering MIDI (held there after each wheel's write, until the
-// processing thread has written).
+// a third thread delivering MIDI. The MIDI's thread stops after each wheel's write, the UI
+// thread every other round once its taking has made the writes left (`arretALaPrise`),
+// until the processing thread has written: however the two threads are scheduled, those
+// rounds leave writes; the other rounds leave what the scheduling gives.
 template <class Effet>
 struct Tenue {
     const char* nom;
     int tours;
+    bool arretALaPrise;
     void (*tient)(Instance<Effet>& fx, int tour);
 };
 
@@ -317,16 +357,16 @@ void TenuesSuccessives() {
     const int niveau = Effet::kNiveau;
     constexpr float kPlusTard = 0.9f;
     const Tenue<Effet> tenues[] = {
-        {"off and on", 1000,
+        {"off and on", 1000, true,
          [](Instance<Effet>& fx, int) {
              fx.Appel(vst2::effMainsChanged, 0, 0.0f);
              fx.Appel(vst2::effMainsChanged, 1, 0.0f);
          }},
-        {"a rate change", 1000,
+        {"a rate change", 1000, true,
          [](Instance<Effet>& fx, int tour) {
              fx.Appel(vst2::effSetSampleRate, 0, tour % 2 == 0 ? 48000.0f : 44100.0f);
          }},
-        {"the MIDI on a third thread", 100,
+        {"the MIDI on a third thread", 100, false,
          [](Instance<Effet>& fx, int tour) {
              MidiBlock midi({{0xB0, 1, tour % 128}, {0xB0, 1, (tour + 1) % 128}, {0xB0, 1, (tour + 2) % 128}});
              fx.Evenements(midi);
@@ -340,17 +380,16 @@ void TenuesSuccessives() {
         const std::uint32_t avant = fx.Deposes();
         // The steps of round r: 5r + 1 holding, 5r + 2 held (the other thread's), 5r + 3
         // the writes made (the processing thread's), 5r + 4 the UI's part done, 5r + 5 the
-        // next block played and read. The rounds go on past their number until a write
-        // was left (a host scheduling both threads on one core may hide the holding).
+        // next block played and read.
         std::atomic<int> etape{0};
         std::atomic<bool> fini{false};
-        // The MIDI's thread stops once it has written the wheel, until the processing
-        // thread has written while it held the audio side.
-        std::atomic<int> molette{0};
-        fx.fx().apresMolette = [&molette] {
-            molette = 1;
-            while (molette.load() == 1) std::this_thread::yield();
-        };
+        Arret arret;
+        fx.fx().apresMolette = [&arret] { arret.Attend(); };
+        RejeuArrete rejeu;
+        rejeu.original = fx.fx().coteAudio.rejeu;
+        rejeu.arret = &arret;
+        rejeu.processus = std::this_thread::get_id();
+        fx.fx().coteAudio.rejeu = {&rejeu, &RejeuArrete::Rejoue};
         const auto attend = [&etape](int e) {
             while (etape.load() < e) std::this_thread::yield();
         };
@@ -360,7 +399,9 @@ void TenuesSuccessives() {
                 attend(5 * tour);
                 if (fini) break;
                 etape = 5 * tour + 1;
+                rejeu.arme = t.arretALaPrise && tour % 2 == 1;
                 t.tient(fx, tour);
+                rejeu.arme = false;
                 etape = 5 * tour + 2;
                 attend(5 * tour + 3);
                 sauve = Instance<Effet>::Valeur(fx.Etat(), niveau);
@@ -375,21 +416,22 @@ void TenuesSuccessives() {
             attend(5 * tours + 1);
             float dernier = 0.0f;
             for (int k = 0; k == 0 || etape.load() < 5 * tours + 2; ++k) {
-                const bool sousLaMolette = molette.load() == 1;
+                const bool arrete = arret.etat.load() == 1;
                 dernier = 0.001f * static_cast<float>(k % 500 + 1);
                 fx.Ecrit(niveau, dernier);
-                if (sousLaMolette) molette = 2;
+                if (arrete) arret.etat = 2;
             }
             etape = 5 * tours + 3;
             attend(5 * tours + 4);
             fx.Joue(1);
             if (sauve != dernier) ++manques;
             if (fx.Lit(niveau) != kPlusTard) ++depasses;
-            fini = tours + 1 >= nombre && (fx.Deposes() != avant || tours + 1 >= 20 * nombre);
+            fini = tours + 1 >= nombre;
             etape = 5 * tours + 5;
         }
         autre.join();
         fx.fx().apresMolette = nullptr;
+        fx.fx().coteAudio.rejeu = rejeu.original;
         EXPECT_GT(fx.Deposes() - avant, 0u) << "no write was left for the audio side in " << tours << " rounds";
         EXPECT_EQ(depasses, 0) << "rounds whose later write a write left overtook, of " << tours;
         EXPECT_EQ(manques, 0) << "rounds whose saved state missed the last write, of " << tours;
