@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -92,16 +92,11 @@ public:
     // Waits for the editor's line ("editor: W x H in window 0x..."): true with its fields once
     // it is there, false when the host ended first (or after 30 s).
     bool editorOpened(int& width, int& height, unsigned long& window) {
-        const std::regex line(R"(editor: (\d+) x (\d+) in window 0x([0-9a-f]+))");
         for (int i = 0; i < 3000; ++i) {
-            std::smatch m;
             const std::string text = out();
-            if (std::regex_search(text, m, line)) {
-                width = std::stoi(m[1]);
-                height = std::stoi(m[2]);
-                window = std::stoul(m[3], nullptr, 16);
-                return true;
-            }
+            for (auto at = text.find("editor: "); at != std::string::npos; at = text.find("editor: ", at + 1))
+                if (std::sscanf(text.c_str() + at, "editor: %d x %d in window 0x%lx", &width, &height, &window) == 3)
+                    return true;
             if (ended()) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -139,10 +134,13 @@ public:
     // The resident sizes --editor-cycles printed, by cycle.
     std::map<int, long> residentSizes() const {
         std::map<int, long> sizes;
-        const std::regex line(R"(cycle (\d+): VmRSS (\d+) kB)");
         const std::string text = out();
-        for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
-            sizes[std::stoi((*it)[1])] = std::stol((*it)[2]);
+        for (auto at = text.find("cycle "); at != std::string::npos; at = text.find("cycle ", at + 1)) {
+            int cycle = 0;
+            long kilobytes = 0;
+            if (std::sscanf(text.c_str() + at, "cycle %d: VmRSS %ld kB", &cycle, &kilobytes) == 2)
+                sizes[cycle] = kilobytes;
+        }
         return sizes;
     }
 
@@ -467,9 +465,31 @@ void expectWhole(const fs::path& output, double played, const std::string& err) 
         EXPECT_NE(entry.path().filename().string().rfind("." + output.filename().string(), 0), 0u) << entry.path();
 }
 
+// Waits (a minute at most) until the temporary that `output` is written to holds more than
+// `seconds` of stereo 32-bit float audio at the rate of `input`: the render keeps to the
+// clock, but a loaded machine running a sanitizer build may play slower than it.
+bool writtenSoon(const fs::path& input, const fs::path& output, double seconds) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(input.c_str(), SFM_READ, &info);
+    if (!file) return false;
+    sf_close(file);
+    const auto enough = static_cast<std::uintmax_t>(seconds * info.samplerate) * 2 * sizeof(float);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator(output.parent_path())) {
+            std::error_code error;
+            if (entry.path().filename().string().rfind("." + output.filename().string() + ".", 0) == 0 &&
+                entry.file_size(error) > enough && !error)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // A window manager's close and a terminal's Ctrl-C, kill or hang-up (the terminal closed)
 // end the host cleanly: the editor closed, the output file complete, about as long as the
-// session played.
+// session played (which is at least 1.5 s, and more than 1.2 s of audio written).
 TEST_F(HostWindow, ClosingTheWindowOrASignalEndsTheHostWithItsOutput) {
     for (const int how : {0, SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(how);
@@ -479,6 +499,7 @@ TEST_F(HostWindow, ClosingTheWindowOrASignalEndsTheHostWithItsOutput) {
         ASSERT_TRUE(start(KIT_EDITOR_BUNDLE, {}, {input, output})) << host->err();
         const auto opened = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(writtenSoon(input, output, 1.2));
         if (how == 0)
             askToClose();
         else
@@ -1100,7 +1121,7 @@ TEST_F(HostWindow, DovrenaPresetMenuShowsAndChoosesItsLastEntryOnAFullScreen) {
     ASSERT_NE(inf.find("!NOM_PRESET#Eighth Echo#"), std::string::npos);
     ASSERT_NE(inf.find("!NUMERO_PRESET#0000#"), std::string::npos);
     for (int i = 0; i < kPresets; ++i) {
-        char number[8], name[16];
+        char number[12], name[24];
         std::snprintf(number, sizeof number, "%04d", i);
         std::snprintf(name, sizeof name, "Echo %02d", i);
         std::string text = inf;

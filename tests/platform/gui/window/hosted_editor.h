@@ -41,7 +41,7 @@ public:
 
     // The colour of window pixel (wx, wy) on the screen.
     std::uint32_t at(int wx, int wy) const { return x_.pixel(kParentX + wx, kParentY + wy); }
-    // Idles until `done` holds (5 s at most).
+    // Idles until `done` holds (30 s at most).
     template <typename Done>
     bool idleUntil(Done done) {
         return x_.pumpUntil([this] { idle(); }, done);

@@ -59,8 +59,10 @@ public:
     pid_t xdotoolAsync(const std::vector<std::string>& args) const;
     static int wait(pid_t pid);
 
-    // Calls `step` (a host's idle) every 10 ms until `done` holds or `seconds` pass.
-    bool pumpUntil(const std::function<void()>& step, const std::function<bool()>& done, double seconds = 5) const;
+    // Calls `step` (a host's idle) every 10 ms until `done` holds or `seconds` pass. The
+    // default leaves room for a loaded 2-core machine running a sanitizer build, where a
+    // redraw can take seconds; a wait that succeeds returns as soon as `done` holds.
+    bool pumpUntil(const std::function<void()>& step, const std::function<bool()>& done, double seconds = 30) const;
 
 private:
     pid_t server_ = -1;
