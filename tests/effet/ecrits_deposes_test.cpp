@@ -336,7 +336,8 @@ constexpr int kPartDesTours = 1;
 // a third thread delivering MIDI. The MIDI's thread stops after each wheel's write, the UI
 // thread every other round once its taking has made the writes left (`arretALaPrise`),
 // until the processing thread has written: however the two threads are scheduled, those
-// rounds leave writes; the other rounds leave what the scheduling gives.
+// rounds end with a write left, which the state saved next must hold and the UI's later
+// write must not be overtaken by; the other rounds leave what the scheduling gives.
 template <class Effet>
 struct Tenue {
     const char* nom;
@@ -415,11 +416,21 @@ void TenuesSuccessives() {
         for (; !fini; ++tours) {
             attend(5 * tours + 1);
             float dernier = 0.0f;
+            // Once a write was made under a stop (and so left), the processing thread
+            // writes only under another: its last write of the round is a write left.
+            bool laisse = false;
             for (int k = 0; k == 0 || etape.load() < 5 * tours + 2; ++k) {
                 const bool arrete = arret.etat.load() == 1;
+                if (laisse && !arrete) {
+                    std::this_thread::yield();
+                    continue;
+                }
                 dernier = 0.001f * static_cast<float>(k % 500 + 1);
                 fx.Ecrit(niveau, dernier);
-                if (arrete) arret.etat = 2;
+                if (arrete) {
+                    arret.etat = 2;
+                    laisse = true;
+                }
             }
             etape = 5 * tours + 3;
             attend(5 * tours + 4);
