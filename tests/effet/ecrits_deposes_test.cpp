@@ -31,7 +31,7 @@ namespace {
 
 // An effect with its audio side's marks and the writes left within reach; the host's
 // MIDI may stop on its thread once the modulation wheel is written (its holding of the
-// audio side made as long as a test needs).
+// audio side made as long as a test needs), and the wheel's writes are counted.
 template <class Base, class Traits>
 class Sonde : public Base {
 public:
@@ -41,12 +41,16 @@ public:
     using Base::ValeurAudio;
     void setParameter(vst2::VstInt32 index, float value) override {
         Base::setParameter(index, value);
-        if (index == Traits::kMolette && apresMolette) apresMolette();
+        if (index != Traits::kMolette) return;
+        molettes.fetch_add(1);
+        if (apresMolette) apresMolette();
     }
     using Chunk = typename Traits::Chunk;
     // The zone word of a parameter.
     static int Mot(int index) { return Traits::MotDuParametre(index); }
     std::function<void()> apresMolette;
+    // The wheel's writes so far.
+    std::atomic<int> molettes{0};
 };
 
 // Each effect and its general level's host parameter.
@@ -247,19 +251,31 @@ struct Arret {
     }
 };
 
-// What a taking of the audio side makes first: the effect's own (the writes left made),
-// then, on the first taking by a thread other than the processing one once `arme` is
-// raised, the Arret.
-struct RejeuArrete {
-    qeffet::Rejeu original;
-    Arret* arret = nullptr;
-    std::thread::id processus;
+// Put in an effect's audio side while it lives: what a taking of it makes first, the
+// effect's own (the writes left made), then, on the first taking by a thread other than
+// the one that built it once `arme` is raised, the Arret.
+class RejeuArrete {
+public:
+    RejeuArrete(qeffet::Rejeu& place, Arret& arret)
+        : place_(place), original_(place), arret_(arret), processus_(std::this_thread::get_id()) {
+        place_ = {this, &RejeuArrete::Rejoue};
+    }
+    ~RejeuArrete() { place_ = original_; }
+    RejeuArrete(const RejeuArrete&) = delete;
+    RejeuArrete& operator=(const RejeuArrete&) = delete;
+
     std::atomic<bool> arme{false};
+
+private:
     static void Rejoue(void* soi) {
         auto& r = *static_cast<RejeuArrete*>(soi);
-        r.original.Rejoue();
-        if (std::this_thread::get_id() != r.processus && r.arme.exchange(false)) r.arret->Attend();
+        r.original_.Rejoue();
+        if (std::this_thread::get_id() != r.processus_ && r.arme.exchange(false)) r.arret_.Attend();
     }
+    qeffet::Rejeu& place_;
+    const qeffet::Rejeu original_;
+    Arret& arret_;
+    const std::thread::id processus_;
 };
 
 // The host's UI thread changes the rate and switches the effect off and on 20 times while
@@ -278,11 +294,7 @@ void SousDeuxThreads() {
     const std::uint32_t deposesAvant = fx.Deposes();
     std::atomic<bool> fini{false};
     Arret arret;
-    RejeuArrete rejeu;
-    rejeu.original = fx.fx().coteAudio.rejeu;
-    rejeu.arret = &arret;
-    rejeu.processus = std::this_thread::get_id();
-    fx.fx().coteAudio.rejeu = {&rejeu, &RejeuArrete::Rejoue};
+    RejeuArrete rejeu(fx.fx().coteAudio.rejeu, arret);
     int appelsUI = 0;
     std::thread ui([&] {
         for (int k = 0; k < 20; ++k) {
@@ -304,7 +316,6 @@ void SousDeuxThreads() {
         ++b;
     }
     ui.join();
-    fx.fx().coteAudio.rejeu = rejeu.original;
     EXPECT_GT(fx.Deposes() - deposesAvant, 0u) << "no write was left for the audio side";
     fx.Ecrit(niveau, 0.42f);
     EXPECT_EQ(fx.Prises() - avant, static_cast<std::uint64_t>(appelsUI) + 1u);
@@ -369,8 +380,13 @@ void TenuesSuccessives() {
          }},
         {"the MIDI on a third thread", 100, false,
          [](Instance<Effet>& fx, int tour) {
+             // Delivered again until taken (the processing thread's writes may have the
+             // audio side), which the wheel's writes tell.
              MidiBlock midi({{0xB0, 1, tour % 128}, {0xB0, 1, (tour + 1) % 128}, {0xB0, 1, (tour + 2) % 128}});
-             fx.Evenements(midi);
+             for (const int molettes = fx.fx().molettes.load(); fx.fx().molettes.load() == molettes;) {
+                 fx.Evenements(midi);
+                 std::this_thread::yield();
+             }
          }},
     };
     for (const Tenue<Effet>& t : tenues) {
@@ -386,11 +402,7 @@ void TenuesSuccessives() {
         std::atomic<bool> fini{false};
         Arret arret;
         fx.fx().apresMolette = [&arret] { arret.Attend(); };
-        RejeuArrete rejeu;
-        rejeu.original = fx.fx().coteAudio.rejeu;
-        rejeu.arret = &arret;
-        rejeu.processus = std::this_thread::get_id();
-        fx.fx().coteAudio.rejeu = {&rejeu, &RejeuArrete::Rejoue};
+        RejeuArrete rejeu(fx.fx().coteAudio.rejeu, arret);
         const auto attend = [&etape](int e) {
             while (etape.load() < e) std::this_thread::yield();
         };
@@ -442,7 +454,6 @@ void TenuesSuccessives() {
         }
         autre.join();
         fx.fx().apresMolette = nullptr;
-        fx.fx().coteAudio.rejeu = rejeu.original;
         EXPECT_GT(fx.Deposes() - avant, 0u) << "no write was left for the audio side in " << tours << " rounds";
         EXPECT_EQ(depasses, 0) << "rounds whose later write a write left overtook, of " << tours;
         EXPECT_EQ(manques, 0) << "rounds whose saved state missed the last write, of " << tours;
