@@ -241,14 +241,24 @@ TEST_F(EcritsDeposes, TheRateChangeHoldingTheAudioSideMakesTheWriteBeforeItLetsI
     FaitParLeChangementDeTaux<Dovrena>();
 }
 
-// The holder's thread stopped while it holds the audio side, until the processing thread
-// has written once (which raises the state from 1 to 2).
+// The holder's thread stopped while it holds the audio side (Attend), until the processing
+// thread has written once (Ecrit, which raises the state from 1 to 2).
 struct Arret {
     std::atomic<int> etat{0};
     void Attend() {
         etat = 1;
         while (etat.load() == 1) std::this_thread::yield();
     }
+    // The processing thread: ecrit() made; true when it was made under a stop (and so left),
+    // which it then ends.
+    template <class F>
+    bool Ecrit(F&& ecrit) {
+        const bool arrete = etat.load() == 1;
+        ecrit();
+        if (arrete) etat = 2;
+        return arrete;
+    }
+    bool Arrete() const { return etat.load() == 1; }
 };
 
 // Put in an effect's audio side while it lives: what a taking of it makes first, the
@@ -309,9 +319,7 @@ void SousDeuxThreads() {
     });
     int b = 0;
     while (!fini || b < 40) {
-        const bool arrete = arret.etat.load() == 1;
-        fx.Ecrit(niveau, static_cast<float>(b % 100) * 0.01f);
-        if (arrete) arret.etat = 2;
+        arret.Ecrit([&] { fx.Ecrit(niveau, static_cast<float>(b % 100) * 0.01f); });
         fx.Joue(1);
         ++b;
     }
@@ -432,17 +440,12 @@ void TenuesSuccessives() {
             // writes only under another: its last write of the round is a write left.
             bool laisse = false;
             for (int k = 0; k == 0 || etape.load() < 5 * tours + 2; ++k) {
-                const bool arrete = arret.etat.load() == 1;
-                if (laisse && !arrete) {
+                if (laisse && !arret.Arrete()) {
                     std::this_thread::yield();
                     continue;
                 }
                 dernier = 0.001f * static_cast<float>(k % 500 + 1);
-                fx.Ecrit(niveau, dernier);
-                if (arrete) {
-                    arret.etat = 2;
-                    laisse = true;
-                }
+                laisse = arret.Ecrit([&] { fx.Ecrit(niveau, dernier); }) || laisse;
             }
             etape = 5 * tours + 3;
             attend(5 * tours + 4);

@@ -465,31 +465,30 @@ void expectWhole(const fs::path& output, double played, const std::string& err) 
         EXPECT_NE(entry.path().filename().string().rfind("." + output.filename().string(), 0), 0u) << entry.path();
 }
 
-// Waits (a minute at most) until the temporary that `output` is written to holds more than
-// `seconds` of stereo 32-bit float audio at the rate of `input`: the render keeps to the
-// clock, but a loaded machine running a sanitizer build may play slower than it.
-bool writtenSoon(const fs::path& input, const fs::path& output, double seconds) {
+// The bytes of `seconds` of stereo 32-bit float audio at the rate of the file `input`.
+std::uintmax_t stereoFloatBytes(const fs::path& input, double seconds) {
     SF_INFO info{};
     SNDFILE* file = sf_open(input.c_str(), SFM_READ, &info);
-    if (!file) return false;
-    sf_close(file);
-    const auto enough = static_cast<std::uintmax_t>(seconds * info.samplerate) * 2 * sizeof(float);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : fs::directory_iterator(output.parent_path())) {
-            std::error_code error;
-            if (entry.path().filename().string().rfind("." + output.filename().string() + ".", 0) == 0 &&
-                entry.file_size(error) > enough && !error)
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (file) sf_close(file);
+    return static_cast<std::uintmax_t>(seconds * info.samplerate) * 2 * sizeof(float);
+}
+
+// The size of the temporary that `output` is being written to (0: none there).
+std::uintmax_t temporarySize(const fs::path& output) {
+    std::uintmax_t size = 0;
+    for (const auto& entry : fs::directory_iterator(output.parent_path())) {
+        std::error_code error;
+        const auto bytes = entry.file_size(error);
+        if (entry.path().filename().string().rfind("." + output.filename().string() + ".", 0) == 0 && !error)
+            size = std::max(size, bytes);
     }
-    return false;
+    return size;
 }
 
 // A window manager's close and a terminal's Ctrl-C, kill or hang-up (the terminal closed)
 // end the host cleanly: the editor closed, the output file complete, about as long as the
-// session played (which is at least 1.5 s, and more than 1.2 s of audio written).
+// session played (which is at least 1.5 s, and more than 1.2 s of audio written: the render
+// keeps to the clock, but a loaded machine running a sanitizer build may play slower).
 TEST_F(HostWindow, ClosingTheWindowOrASignalEndsTheHostWithItsOutput) {
     for (const int how : {0, SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(how);
@@ -499,7 +498,9 @@ TEST_F(HostWindow, ClosingTheWindowOrASignalEndsTheHostWithItsOutput) {
         ASSERT_TRUE(start(KIT_EDITOR_BUNDLE, {}, {input, output})) << host->err();
         const auto opened = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_TRUE(writtenSoon(input, output, 1.2));
+        const auto enough = stereoFloatBytes(input, 1.2);
+        ASSERT_GT(enough, 0u);
+        EXPECT_TRUE(x.pumpUntil([] {}, [&] { return temporarySize(output) > enough; }, 60));
         if (how == 0)
             askToClose();
         else
