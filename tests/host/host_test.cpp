@@ -1161,10 +1161,13 @@ TEST_F(QuarvinHost, EchoesLaterThanTwoBarsAreInTheFileOrTheCutIsSaid) {
 TEST_F(QuarvinHost, TailMessagesSayWhatTheRenderHeardAndWhereItStopped) {
     writeWav(path("in.wav"), 2, 11 * kRate);
     const std::string how = "(tools/render.sh: -- --tail SEC)\n";
-    const std::string stopped = "quarvin-host: warning: the output was quiet from 11.000 s on, and the render "
-                                "stopped listening ";
-    const std::string bars = " of quiet (two of the song's longest bars at its slowest tempo) had passed: the "
-                             "file, 12.000 s long, ends in that quiet; --tail SEC listens longer " + how;
+    const std::string stopped =
+        "quarvin-host: warning: the output was quiet from 11.000 s on, and the render "
+        "stopped listening ";
+    const std::string bars =
+        " of quiet (two of the song's longest bars at its slowest tempo) had passed: the "
+        "file, 12.000 s long, ends in that quiet; --tail SEC listens longer " +
+        how;
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -1180,18 +1183,24 @@ TEST_F(QuarvinHost, TailMessagesSayWhatTheRenderHeardAndWhereItStopped) {
          nullptr,
          71 * kRate,
          12 * kRate,
-         stopped + "at 71.000 s (the tail's longest, 30.0 s after the 11.000 s input, and 30.0 s past it), before "
-                   "15360.0 s" +
+         stopped +
+             "at 71.000 s (the tail's longest, 30.0 s after the 11.000 s input, and 30.0 s past it), before "
+             "15360.0 s" +
              bars},
-        {"1 BPM in 32/1, no tail", {"--tempo", "1", "--timesig", "32/1", "--tail", "0"}, nullptr, 11 * kRate,
-         11 * kRate, ""},
+        {"1 BPM in 32/1, no tail",
+         {"--tempo", "1", "--timesig", "32/1", "--tail", "0"},
+         nullptr,
+         11 * kRate,
+         11 * kRate,
+         ""},
         {"10 BPM in 7/8, a tail of 5 s",
          {"--tempo", "10", "--timesig", "7/8", "--tail", "5"},
          nullptr,
          46 * kRate,
          12 * kRate,
-         stopped + "at 46.000 s (the tail's longest, 5.0 s after the 11.000 s input, and 30.0 s past it), before "
-                   "42.0 s" +
+         stopped +
+             "at 46.000 s (the tail's longest, 5.0 s after the 11.000 s input, and 30.0 s past it), before "
+             "42.0 s" +
              bars},
         // Two bars of 42 s from the last sound, heard to their end within the 60 s.
         {"10 BPM in 7/8", {"--tempo", "10", "--timesig", "7/8"}, nullptr, 53 * kRate, 12 * kRate, ""},
@@ -1200,8 +1209,9 @@ TEST_F(QuarvinHost, TailMessagesSayWhatTheRenderHeardAndWhereItStopped) {
          nullptr,
          71 * kRate,
          12 * kRate,
-         stopped + "at 71.000 s (the tail's longest, 30.0 s after the 11.000 s input, and 30.0 s past it), before "
-                   "100.0 s" +
+         stopped +
+             "at 71.000 s (the tail's longest, 30.0 s after the 11.000 s input, and 30.0 s past it), before "
+             "100.0 s" +
              bars},
         {"a tail of 70 s said",
          {},
@@ -1228,7 +1238,8 @@ TEST_F(QuarvinHost, TailMessagesSayWhatTheRenderHeardAndWhereItStopped) {
             ::setenv("QUARVIN_TEST_PLUGIN_TAIL", c.tail, 1);
         else
             ::unsetenv("QUARVIN_TEST_PLUGIN_TAIL");
-        const HostRun run = host(joined(c.args, {"--block", "4096", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")}));
+        const HostRun run =
+            host(joined(c.args, {"--block", "4096", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")}));
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(run.err, c.said);
         long frames = 0;
