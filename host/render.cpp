@@ -54,11 +54,26 @@ private:
     int shown_ = -1;
 };
 
+// The longest echo a plug-in can give in this song: two of its longest bars (a delay synced
+// to a bar's length, with its first repeat), or the tail the plug-in says it has, if longer;
+// and whether it said anything of its tail (effGetTailSize 0: nothing, 1: none, more: its
+// length in samples).
+struct PluginTail {
+    double barsSeconds;  // two of the song's longest bars at its slowest tempo
+    double saidSeconds;  // the tail it says it has, 0 for none
+    bool said;
+    double echoSeconds() const { return std::max(barsSeconds, saidSeconds); }
+};
+PluginTail pluginTail(Plugin& plugin, const Transport& transport, double rate) {
+    const VstIntPtr tail = plugin.dispatch(effGetTailSize);
+    return {2.0 * transport.longestBarSeconds(), tail > 1 ? static_cast<double>(tail) / rate : 0.0, tail != 0};
+}
+
 // Where a render ends. With --length, there; else after the input, into the effect's tail
 // (an echo's repeats, a filter's ring), at most --tail seconds (default 30; 0: the input's
 // length exactly). The file keeps a second of quiet after the last sound (HeldOutput), however
 // the tail ends. A plug-in that says how long its tail is ends it once the output has stayed
-// under -90 dBFS for as long as the longest echo can take (`echoSeconds`, a second at least);
+// under -90 dBFS for as long as the longest echo can take (`PluginTail`, a second at least);
 // one that says nothing may echo later than any wait a host could choose, so its tail is heard
 // to its longest. The quiet may begin before the input's end: an output already quiet there
 // gets no tail. The end follows from the samples alone, whatever the blocks, so a render
@@ -71,7 +86,8 @@ private:
 // meets there: a tail cut is said then. It listens so for as long as the longest echo can take,
 // or as long as the longest quiet the output broke after the input (an echo heard, which
 // repeats), and a second more, but kListenPastSeconds at most; where that bound comes first, the
-// render says an echo may still come.
+// render says how long it listened and the wait it did not finish (it cannot know whether a
+// sound would have come).
 class Ending {
 public:
     static constexpr double kDefaultTailSeconds = 30.0;
@@ -86,15 +102,15 @@ public:
         MayComeLater,  // the render stopped listening past the longest before the wait was over
     };
 
-    // `tailSaid`: the plug-in said how long its tail is (or that it has none).
-    Ending(const Options& options, std::int64_t inputFrames, double rate, double echoSeconds, bool tailSaid)
+    Ending(const Options& options, std::int64_t inputFrames, double rate, const PluginTail& tail)
         : input_(inputFrames),
           longest_(options.length ? toSample(*options.length, rate)
                                   : inputFrames + toSample(options.tail.value_or(kDefaultTailSeconds), rate)),
           untilQuiet_(!options.length && longest_ > inputFrames),
-          endsInQuiet_(tailSaid),
+          endsInQuiet_(tail.said),
           quiet_(toSample(kQuietSeconds, rate)),
-          echo_(std::max(quiet_, toSample(echoSeconds, rate))),
+          echo_(std::max(quiet_, toSample(tail.echoSeconds(), rate))),
+          echoIsSaidTail_(tail.saidSeconds > tail.barsSeconds),
           listenPast_(toSample(kListenPastSeconds, rate)) {}
 
     // The frames the file may hold, from the first render sample.
@@ -110,13 +126,20 @@ public:
     // write more.
     Cut cut() const { return cut_; }
     // The peak of the last second before the longest (at or above the quiet level with a
-    // cut StillHeard), how long after the input's end the first sound past it came
-    // (SoundsAgain), and how long after the last sound an echo may still come and how long
-    // the render listened past its longest (MayComeLater).
+    // cut StillHeard); the render sample from which the output was quiet, and the one of the
+    // first sound past the longest (SoundsAgain); how long the render listened past its
+    // longest, the quiet it waited for and what set that wait (MayComeLater).
+    enum class Wait { Bars, SaidTail, BrokenQuiet };
     float peakAtCut() const { return peakAtCut_; }
-    std::int64_t soundAgainAfterInput() const { return soundAgainAt_ - input_; }
-    std::int64_t echoMayComeFor() const { return wait(); }
+    std::int64_t input() const { return input_; }
+    std::int64_t quietFrom() const { return lastLoud_; }
+    std::int64_t soundAgainAt() const { return soundAgainAt_; }
     std::int64_t listenedPast() const { return listenPast_; }
+    std::int64_t waited() const { return wait(); }
+    Wait waitFrom() const {
+        if (brokenQuiet_ + quiet_ > echo_) return Wait::BrokenQuiet;
+        return echoIsSaidTail_ ? Wait::SaidTail : Wait::Bars;
+    }
     // The length the render is expected to have: the input and the quiet second after it, or
     // the longest where the tail is heard to its longest.
     std::int64_t expected() const {
@@ -194,6 +217,7 @@ private:
     bool endsInQuiet_;              // the tail may end before its longest, once quiet long enough
     std::int64_t quiet_;            // the quiet the file keeps after the last sound
     std::int64_t echo_;             // the longest echo the song and the plug-in allow
+    bool echoIsSaidTail_;           // that is the tail the plug-in says it has, not two bars
     std::int64_t listenPast_;       // the longest the render listens past its longest
     std::int64_t lastLoud_ = 0;     // the render sample after the last one at or above the quiet level
     std::int64_t brokenQuiet_ = 0;  // the longest quiet a sound ended after the input's end
@@ -336,48 +360,48 @@ void warnWhenClipped(int format, const Levels& levels) {
                                 : "the 32-bit float output keeps them: leave out --bits, or give --bits 32");
 }
 
-// A tail cut at its longest where a longer one would, or may, give another file: said, with
-// the file's length and how to render a longer one.
+// A tail cut at its longest where a longer one would, or may, give another file: said with
+// what the render heard and the bounds it kept, as the file shows them, and how to render a
+// longer one.
 void warnWhenTailCut(const Ending& ending, std::int64_t written, double rate) {
-    if (ending.cut() == Ending::Cut::None) return;
     const auto seconds = [rate](std::int64_t frames) { return static_cast<double>(frames) / rate; };
-    const char* const how = "--tail SEC renders a longer one (tools/render.sh: -- --tail SEC)";
-    std::fprintf(stderr,
-                 "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input: the file, %.3f s "
-                 "long, ",
-                 seconds(ending.tailFrames()), seconds(written));
+    const char* const how = "(tools/render.sh: -- --tail SEC)";
+    const double longest = seconds(ending.tailFrames());
     switch (ending.cut()) {
         case Ending::Cut::StillHeard:
-            std::fprintf(stderr, "ends while the output still sounds (peak %.1f dBFS in its last second); %s\n",
-                         dBFS(ending.peakAtCut()), how);
+            std::fprintf(stderr,
+                         "quarvin-host: warning: the tail was cut at its longest, %.1f s after the input: the file, "
+                         "%.3f s long, ends while the output still sounds (peak %.1f dBFS in its last second); "
+                         "--tail SEC renders a longer one %s\n",
+                         longest, seconds(written), dBFS(ending.peakAtCut()), how);
             break;
         case Ending::Cut::SoundsAgain:
-            std::fprintf(stderr, "ends in quiet, but the output sounds again %.3f s after the input; %s\n",
-                         seconds(ending.soundAgainAfterInput()), how);
-            break;
-        case Ending::Cut::MayComeLater:
             std::fprintf(stderr,
-                         "ends in quiet, but an echo may still come up to %.1f s after the last sound, and the "
-                         "render listened %.1f s past the cut for one; %s\n",
-                         seconds(ending.echoMayComeFor()), seconds(ending.listenedPast()), how);
+                         "quarvin-host: warning: the output was quiet from %.3f s on and sounded again at %.3f s, "
+                         "past the tail's longest (%.1f s after the %.3f s input): the file, %.3f s long, ends in "
+                         "that quiet; --tail SEC renders a longer one %s\n",
+                         seconds(ending.quietFrom()), seconds(ending.soundAgainAt()), longest, seconds(ending.input()),
+                         seconds(written), how);
             break;
+        case Ending::Cut::MayComeLater: {
+            const Ending::Wait from = ending.waitFrom();
+            const char* const wait = from == Ending::Wait::Bars ? "two of the song's longest bars at its slowest tempo"
+                                     : from == Ending::Wait::SaidTail
+                                         ? "the tail the plug-in says it has"
+                                         : "the longest quiet the output broke after the input, and a second";
+            std::fprintf(stderr,
+                         "quarvin-host: warning: the output was quiet from %.3f s on, and the render stopped "
+                         "listening at %.3f s (the tail's longest, %.1f s after the %.3f s input, and %.1f s past "
+                         "it), before %.1f s of quiet (%s) had passed: the file, %.3f s long, ends in that quiet; "
+                         "--tail SEC listens longer %s\n",
+                         seconds(ending.quietFrom()), seconds(ending.longest() + ending.listenedPast()), longest,
+                         seconds(ending.input()), seconds(ending.listenedPast()), seconds(ending.waited()), wait,
+                         seconds(written), how);
+            break;
+        }
         case Ending::Cut::None:
             break;
     }
-}
-
-// The longest echo a plug-in can give in this song: two of its longest bars (a delay synced
-// to a bar's length, with its first repeat), or the tail the plug-in says it has, if longer;
-// and whether it said anything of its tail (effGetTailSize 0: nothing, 1: none, more: its
-// length in samples).
-struct PluginTail {
-    double echoSeconds;
-    bool said;
-};
-PluginTail pluginTail(Plugin& plugin, const Transport& transport, double rate) {
-    const VstIntPtr tail = plugin.dispatch(effGetTailSize);
-    return {std::max(2.0 * transport.longestBarSeconds(), tail > 1 ? static_cast<double>(tail) / rate : 0.0),
-            tail != 0};
 }
 
 void warnWhenEmpty(const Options& options, std::int64_t written, double rate) {
@@ -447,8 +471,7 @@ void render(const Options& options) {
     if (!chunk.empty()) plugin.restoreState(chunk, options.loadChunk);
     OutputFile output(options.outputPath, rate, outputs, format);
     plugin.resume();
-    const PluginTail tail = pluginTail(plugin, transport, rate);
-    Ending ending(options, input.frames(), rate, tail.echoSeconds, tail.said);
+    Ending ending(options, input.frames(), rate, pluginTail(plugin, transport, rate));
 
     // The input file's channels, then the plug-in's inputs: a mono file feeds both, a
     // stereo file given to one input is mixed down. Two pointers at least on each side,

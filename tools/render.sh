@@ -19,7 +19,7 @@
 # has stayed under -90 dBFS as long as the longest echo can take: two of the song's longest
 # bars at its slowest tempo, or its own tail); a tail cut there is said when a longer one would
 # or may give another file (the output still sounded in the file's last second, sounds again
-# later, or an echo may still come).
+# later, or the render stopped listening before that wait was over).
 # The output is 32-bit float in WAV or AIFF, which keeps peaks over full scale; a 16- or
 # 24-bit output (`-- --bits 16`, or any FLAC) clips them, and the host says how many.
 # The factory presets come from the build; the user folder is out/preferences, so a

@@ -260,6 +260,7 @@ void CEditeurQuarvin::close() {
     for (CAfficheTexte** t : {&texteConfirmationPreset_, &texteConfirmationBanque_, &texteRenomme_, &texteNotice_})
         *t = nullptr;
     champRenomme_ = nullptr;
+    champNomPreset_ = nullptr;
     // The dialogs went with the window: nothing is open or pending in the next one.
     dialogueOuvert_ = 0;
     midiSurDemande_ = 0;

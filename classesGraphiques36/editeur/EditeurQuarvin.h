@@ -31,6 +31,7 @@ class CAffichageGrid;
 class CAfficheTexte;
 class CBitmap;
 class CChoix;
+class CEditTexte;
 class CInterfaceComposantGraphique;
 class CInterfaceEffetVst;
 class CPopUp;
@@ -318,8 +319,10 @@ protected:
     int attenteEffaceBanque_ = 0;
     Panneau notice_;
     // Why the name last entered in the information panel's field was refused; null when it
-    // was taken, or none was entered since the panel opened.
+    // was taken, or none was entered since the panel opened, or a button took the name the
+    // field showed again.
     const char* nomRefuse_ = nullptr;
+    CEditTexte* champNomPreset_ = nullptr;
     // The lines of text the panels show of what they act on, or why they cannot (the
     // notice: what, then why; the information panel: why a save does nothing, on two
     // lines); the name fields of the name entry and of the rename.

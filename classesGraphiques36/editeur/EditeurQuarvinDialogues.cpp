@@ -11,6 +11,7 @@
 #include "classesGraphiques36/editeur/Pose.h"
 #include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/EditTexte.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
 #include "platform/gui/bitmap.h"
@@ -148,7 +149,7 @@ CViewContainer* CEditeurQuarvin::ConstructionPanneau(Panneau& panneau, int bitma
 void CEditeurQuarvin::ConstructionSaisieInformation() {
     CViewContainer* panneau = ConstructionPanneau(information_, kBitmapInformation, 100);
     PoseLignes(hub_, this, panneau, Information(numeros_));
-    BorneNom(panneau, numeros_.champNomPreset);
+    champNomPreset_ = dynamic_cast<CEditTexte*>(BorneNom(panneau, numeros_.champNomPreset));
     for (const ListeChamp& l : kListesChamps) this->*l.menu = MenuDuTag(panneau, numeros_.listes[l.liste]);
     for (int i = 0; i < 2; ++i) texteInformation_[i] = LigneTexte(panneau, kLignesInformation[i]);
     if (panneau) MiseAJourInfoPresets();

@@ -5,6 +5,7 @@
 #include "classesGraphiques36/editeur/EditeurQuarvin.h"
 #include "classesGraphiques36/elements/AfficheTexte.h"
 #include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/EditTexte.h"
 #include "classesGraphiques36/elements/MBox.h"
 #include "classesGraphiques36/general/InterfaceComposantGraphique.h"
 #include "classesGraphiques36/general/InterfaceEffetVst.h"
@@ -317,10 +318,17 @@ void CEditeurQuarvin::valueChanged(CControl* control) {
     }
     if (tag == n.champNomPreset) {
         // The name rule of every panel: a name it refuses is not taken, and the panel says
-        // why under its kicks.
+        // why under its kicks. New and Save take the name the field shows: the refused one
+        // while it shows it (a press on them ended the entry), then the name the preset
+        // keeps, which the field shows at once when Return ended the entry.
         nomRefuse_ = TexteDuChamp(control, sNouveauNom) ? PourquoiPasCeNom(sNouveauNom)
                                                         : PourquoiPasRenomme(qpresets::kRenommageNomVide);
-        if (nomRefuse_) return DitInformation(nomRefuse_, "The preset keeps its name.");
+        if (nomRefuse_) {
+            DitInformation(nomRefuse_, "The preset keeps its name.");
+            auto* champ = dynamic_cast<CTextEdit*>(control);
+            if (champ && champ->bWasReturnPressed && champNomPreset_) champNomPreset_->ReprendValeur();
+            return;
+        }
         for (CAfficheTexte* ligne : texteInformation_) Dit(ligne, "");
         adaptateur_->ChangeNomPreset(sNouveauNom);
         return;
@@ -402,7 +410,13 @@ bool CEditeurQuarvin::DitPasSauve(int resultat, CAfficheTexte* const (&lignes)[2
 
 bool CEditeurQuarvin::NomRefuse() {
     if (!information_.montre || !nomRefuse_) return false;
+    if (champNomPreset_ && champNomPreset_->MontreValeur()) {
+        nomRefuse_ = nullptr;
+        return false;
+    }
+    // The refused name itself saves nothing; the field then shows the name kept.
     DitInformation(nomRefuse_, "Nothing was saved.");
+    if (champNomPreset_) champNomPreset_->ReprendValeur();
     return true;
 }
 

@@ -10,8 +10,17 @@ CEditTexte::CEditTexte(const CRect& size, CControlListener* listener, long tag, 
     : CTextEdit(size, listener, tag, nullptr, background, style), facade_(facade), conteneur_(container) {}
 
 void CEditTexte::draw(CDrawContext* context) {
-    if (!isEditingText() && facade_) setText(facade_->ParamToValue(static_cast<int>(getTag())));
+    ReprendValeur();
     CTextEdit::draw(context);
+}
+
+void CEditTexte::ReprendValeur() {
+    if (!isEditingText() && facade_) setText(facade_->ParamToValue(static_cast<int>(getTag())));
+}
+
+bool CEditTexte::MontreValeur() const {
+    const char* valeur = !isEditingText() && facade_ ? facade_->ParamToValue(static_cast<int>(getTag())) : nullptr;
+    return valeur && std::strcmp(getText(), valeur) == 0;
 }
 
 bool CEditTexte::isTypeOf(const char* type) const {

@@ -16,6 +16,11 @@ public:
     // The text is the effect's value text of the tag, read again at each drawing (but not
     // while the user is typing into the field).
     void draw(CDrawContext* context) override;
+    // The value text read again now, unless the user is typing.
+    void ReprendValeur();
+    // Whether the field holds the value text: not while the user types, nor with a text typed
+    // that the effect did not take, until the value text is read again.
+    bool MontreValeur() const;
     bool isTypeOf(const char* type) const override;
     CView* newCopy() const override { return new CEditTexte(*this); }
 

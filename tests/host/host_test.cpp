@@ -1045,10 +1045,11 @@ TEST_F(QuarvinHost, ATailWaitsForTheLongestEchoOfTheSong) {
     for (long i = 0; i < cut.info.frames * 2; ++i) ASSERT_EQ(cut.samples[i], echo.samples[i]) << i;
     char said[400];
     std::snprintf(said, sizeof said,
-                  "quarvin-host: warning: the tail was cut at its longest, 5.0 s after the input: the file, %.3f s "
-                  "long, ends in quiet, but the output sounds again %.3f s after the input; --tail SEC renders a "
-                  "longer one (tools/render.sh: -- --tail SEC)\n",
-                  static_cast<double>(cut.info.frames) / kRate, static_cast<double>(echoAt - kRate) / kRate);
+                  "quarvin-host: warning: the output was quiet from %.3f s on and sounded again at %.3f s, past the "
+                  "tail's longest (5.0 s after the 1.000 s input): the file, %.3f s long, ends in that quiet; --tail "
+                  "SEC renders a longer one (tools/render.sh: -- --tail SEC)\n",
+                  static_cast<double>(burst + 1) / kRate, static_cast<double>(echoAt) / kRate,
+                  static_cast<double>(cut.info.frames) / kRate);
     EXPECT_EQ(last.err, said);
 }
 
@@ -1137,46 +1138,133 @@ TEST_F(QuarvinHost, EchoesLaterThanTwoBarsAreInTheFileOrTheCutIsSaid) {
         ASSERT_LE(capped.info.frames, whole.info.frames);
         EXPECT_GT(capped.info.frames, second);
         for (long i = 0; i < capped.info.frames * 2; ++i) ASSERT_EQ(capped.samples[i], whole.samples[i]) << i;
-        if (capped.info.frames < whole.info.frames)
-            EXPECT_EQ(defaultRun.err.rfind("quarvin-host: warning: the tail was cut at its longest, 30.0 s after "
-                                           "the input: the file, ",
-                                           0),
-                      0u)
+        // Cut in the quiet before an echo, which the render heard past the cut.
+        if (capped.info.frames < whole.info.frames) {
+            EXPECT_EQ(defaultRun.err.rfind("quarvin-host: warning: the output was quiet from ", 0), 0u)
                 << defaultRun.err;
-        else
+            EXPECT_NE(defaultRun.err.find(" past the tail's longest (30.0 s after the 4.000 s input): the file, "),
+                      std::string::npos)
+                << defaultRun.err;
+        } else
             EXPECT_EQ(defaultRun.err, "");
     }
 }
 
-// Past its longest, a render listens for a sound that a longer tail would keep for as long as
-// an echo may take, but 30 s at most: at 1 BPM in 32/1, two bars take 4 h 16 min. Where it
-// stops listening before that, it says an echo may still come. The gain plug-in's blocks show
-// how far the render went; Tembrix at that tempo says the same.
-TEST_F(QuarvinHost, ListeningPastTheLongestTailIsBoundedAndSaid) {
+// A render's word on its tail holds only what it heard and the bounds it kept, as the file
+// it wrote shows them. The gain plug-in's output is its input, an 11 s signal: quiet from
+// 11 s on. Past its longest tail the render listens, writing nothing, for as long as its wait
+// for an echo (two of the song's longest bars at its slowest tempo, or the tail the plug-in
+// says it has), 30 s at most: where it stops listening before that wait is over it says
+// where the quiet began, how far it listened and which wait it did not finish, never that
+// an echo may come (at 1 BPM in 32/1, two bars take 15360 s). Its blocks show how far the
+// render went. Tembrix, dry after its input, says the same at that tempo, from its own file.
+TEST_F(QuarvinHost, TailMessagesSayWhatTheRenderHeardAndWhereItStopped) {
     writeWav(path("in.wav"), 2, 11 * kRate);
-    const std::string said =
-        "quarvin-host: warning: the tail was cut at its longest, 30.0 s after the input: the file, 12.000 s long, "
-        "ends in quiet, but an echo may still come up to 15360.0 s after the last sound, and the render listened "
-        "30.0 s past the cut for one; --tail SEC renders a longer one (tools/render.sh: -- --tail SEC)\n";
-    const std::vector<std::string> slow = {"--support", TEMBRIX_SUPPORT, "--tempo", "1", "--timesig", "32/1"};
-    HostRun run = host(joined(slow, {"--block", "4096", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")}));
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.err, said);
-    long frames = 0;
-    for (const int n : blockSizes()) frames += n;
-    EXPECT_EQ(frames, (11 + 30 + 30) * kRate);
-    EXPECT_EQ(readWav(path("out.wav")).info.frames, 12 * kRate);
+    const std::string how = "(tools/render.sh: -- --tail SEC)\n";
+    const std::string stopped =
+        "quarvin-host: warning: the output was quiet from 11.000 s on, and the render "
+        "stopped listening ";
+    const std::string bars =
+        " of quiet (two of the song's longest bars at its slowest tempo) had passed: the "
+        "file, 12.000 s long, ends in that quiet; --tail SEC listens longer " +
+        how;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* tail;  // what the plug-in says of its tail (effGetTailSize), null: nothing
+        long heard;        // frames the render went through
+        long frames;       // frames of the file
+        std::string said;
+    };
+    const Case cases[] = {
+        {"120 BPM in 4/4", {}, nullptr, 41 * kRate, 12 * kRate, ""},
+        {"1 BPM in 32/1",
+         {"--tempo", "1", "--timesig", "32/1"},
+         nullptr,
+         71 * kRate,
+         12 * kRate,
+         stopped +
+             "at 71.000 s (the tail's longest, 30.0 s after the 11.000 s input, and 30.0 s past it), before "
+             "15360.0 s" +
+             bars},
+        {"1 BPM in 32/1, no tail",
+         {"--tempo", "1", "--timesig", "32/1", "--tail", "0"},
+         nullptr,
+         11 * kRate,
+         11 * kRate,
+         ""},
+        {"10 BPM in 7/8, a tail of 5 s",
+         {"--tempo", "10", "--timesig", "7/8", "--tail", "5"},
+         nullptr,
+         46 * kRate,
+         12 * kRate,
+         stopped +
+             "at 46.000 s (the tail's longest, 5.0 s after the 11.000 s input, and 30.0 s past it), before "
+             "42.0 s" +
+             bars},
+        // Two bars of 42 s from the last sound, heard to their end within the 60 s.
+        {"10 BPM in 7/8", {"--tempo", "10", "--timesig", "7/8"}, nullptr, 53 * kRate, 12 * kRate, ""},
+        {"6 BPM in 5/4 from 5 s",
+         {"--tempo-at", "5:6", "--timesig-at", "5:5/4"},
+         nullptr,
+         71 * kRate,
+         12 * kRate,
+         stopped +
+             "at 71.000 s (the tail's longest, 30.0 s after the 11.000 s input, and 30.0 s past it), before "
+             "100.0 s" +
+             bars},
+        {"a tail of 70 s said",
+         {},
+         "3087000",
+         71 * kRate,
+         12 * kRate,
+         stopped +
+             "at 71.000 s (the tail's longest, 30.0 s after the 11.000 s input, and 30.0 s past it), before 70.0 s "
+             "of quiet (the tail the plug-in says it has) had passed: the file, 12.000 s long, ends in that quiet; "
+             "--tail SEC listens longer " +
+             how},
+        {"a tail of 0.5 s",
+         {"--tail", "0.5"},
+         nullptr,
+         11 * kRate + kRate / 2,
+         11 * kRate + kRate / 2,
+         "quarvin-host: warning: the tail was cut at its longest, 0.5 s after the input: the file, 11.500 s long, "
+         "ends while the output still sounds (peak -6.0 dBFS in its last second); --tail SEC renders a longer one " +
+             how},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tail)
+            ::setenv("QUARVIN_TEST_PLUGIN_TAIL", c.tail, 1);
+        else
+            ::unsetenv("QUARVIN_TEST_PLUGIN_TAIL");
+        const HostRun run =
+            host(joined(c.args, {"--block", "4096", QHOST_GAIN_PLUGIN, path("in.wav"), path("out.wav")}));
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, c.said);
+        long frames = 0;
+        for (const int n : blockSizes()) frames += n;
+        EXPECT_EQ(frames, c.heard);
+        EXPECT_EQ(readWav(path("out.wav")).info.frames, c.frames);
+    }
+    ::unsetenv("QUARVIN_TEST_PLUGIN_TAIL");
 
     ::unsetenv("QUARVIN_TEST_PLUGIN_LOG");
-    run = host(joined(slow, {TEMBRIX_BUNDLE, path("in.wav"), path("out.wav")}));
+    const HostRun run = host({"--support", TEMBRIX_SUPPORT, "--tempo", "1", "--timesig", "32/1", TEMBRIX_BUNDLE,
+                              path("in.wav"), path("out.wav")});
     ::setenv("QUARVIN_TEST_PLUGIN_LOG", (dir_ / "plugin.log").c_str(), 1);
     ASSERT_EQ(run.code, 0) << run.err;
     const Audio out = readWav(path("out.wav"));
-    EXPECT_EQ(out.info.frames, lastAudible(out) + 1 + kRate);
-    EXPECT_NE(run.err.find(" s long, ends in quiet, but an echo may still come up to 15360.0 s after the last "
-                           "sound, and the render listened 30.0 s past the cut for one; "),
-              std::string::npos)
-        << run.err;
+    const long quiet = lastAudible(out) + 1;
+    EXPECT_EQ(out.info.frames, quiet + kRate);
+    char said[512];
+    std::snprintf(said, sizeof said,
+                  "quarvin-host: warning: the output was quiet from %.3f s on, and the render stopped listening at "
+                  "71.000 s (the tail's longest, 30.0 s after the 11.000 s input, and 30.0 s past it), before "
+                  "15360.0 s of quiet (two of the song's longest bars at its slowest tempo) had passed: the file, "
+                  "%.3f s long, ends in that quiet; --tail SEC listens longer (tools/render.sh: -- --tail SEC)\n",
+                  static_cast<double>(quiet) / kRate, static_cast<double>(out.info.frames) / kRate);
+    EXPECT_EQ(run.err, said);
 }
 
 // An empty input renders what the plug-in makes from silence (by default the quiet

@@ -12,6 +12,7 @@
 
 #include "classesGraphiques36/elements/AffichageGrid.h"
 #include "classesGraphiques36/elements/Choix.h"
+#include "classesGraphiques36/elements/EditTexte.h"
 #include "classesGraphiques36/elements/PopUp.h"
 #include "classesGraphiques36/general/ReceptionMiseAJourComposant.h"
 #include "platform/gui/bitmap.h"
@@ -39,6 +40,7 @@ public:
     using Edit::attenteStyle_;
     using Edit::attenteType_;
     using Edit::champNom_;
+    using Edit::champNomPreset_;
     using Edit::champRenomme_;
     using Edit::confirmationBanque_;
     using Edit::confirmationPreset_;

@@ -1164,30 +1164,35 @@ protected:
     }
 
     // A name the rule refuses, typed in the information panel: every button that takes the
-    // name (the panel's New and Save, the main window's New and Save) saves nothing, whether
-    // Return took the name first or the button's click did; the panel stays open and its two
-    // lines hold the whole reason and that nothing was saved. The loaded user preset keeps
-    // its name and its files. A good name then saves.
+    // name (the panel's New and Save, the main window's New and Save) takes the name the field
+    // shows. The press that ends the entry takes the refused name and saves nothing: the panel
+    // stays open, its two lines hold the whole reason and that nothing was saved, and the
+    // loaded user preset keeps its name and its files. The field then shows the name kept,
+    // "Mine", and the same button takes it: New saves a copy, Save saves "Mine", the panel
+    // closes. After Return, which shows the name kept at once, the first press takes it.
     void VerifieNomRefuseParChaqueBouton() {
         ouvre();
         chargeMien();
         const auto& n = this->ed->numeros();
         CViewContainer* info = this->ed->information_.conteneur;
-        const auto fichiers = fichiersUtilisateur();
         struct Bouton {
             const char* nom;
             std::function<void()> clique;
+            int copies;  // presets it adds when it saves
         };
         const Bouton boutons[] = {
-            {"New", [&] { cliquePanneau(info, 285 + 5, 180 + 5); }},
-            {"Save", [&] { cliquePanneau(info, 345 + 5, 180 + 5); }},
-            {"the main window's New", [&] { cliqueFenetre(n.kickNouveau); }},
-            {"the main window's Save", [&] { cliqueFenetre(n.kickSauve); }},
+            {"New", [&] { cliquePanneau(info, 285 + 5, 180 + 5); }, 1},
+            {"Save", [&] { cliquePanneau(info, 345 + 5, 180 + 5); }, 0},
+            {"the main window's New", [&] { cliqueFenetre(n.kickNouveau); }, 1},
+            {"the main window's Save", [&] { cliqueFenetre(n.kickSauve); }, 0},
         };
+        const auto champ = [&] { return std::string(this->ed->champNomPreset_->getText()); };
         for (const Refus& r : kNomsRefuses) {
             for (const Bouton& b : boutons) {
                 for (bool retour : {true, false}) {
                     SCOPED_TRACE(std::string("\"") + r.tape + "\", " + b.nom + (retour ? ", after Return" : ""));
+                    const auto fichiers = fichiersUtilisateur();
+                    const int avant = presetsUtilisateur();
                     ouvreInformation();
                     cliquePanneau(info, 144 + 5, 45 + 5);  // the name
                     if (*r.tape) {
@@ -1199,18 +1204,26 @@ protected:
                         touche("return");
                         idle();
                         VerifieLignesInformation(r.dit, "The preset keeps its name.");
+                    } else {
+                        b.clique();
+                        idle();
+                        EXPECT_TRUE(montre(info));
+                        VerifieLignesInformation(r.dit, "Nothing was saved.");
+                        EXPECT_TRUE(fichiersUtilisateur() == fichiers) << "a refused name saved";
+                        EXPECT_EQ(charge(), "Mine");
                     }
+                    EXPECT_EQ(champ(), "Mine");
+                    EXPECT_EQ(texteEnAttente(n.champNomPreset), "Mine");
                     b.clique();
                     idle();
-                    EXPECT_TRUE(montre(info));
-                    VerifieLignesInformation(r.dit, "Nothing was saved.");
-                    EXPECT_EQ(fichiersUtilisateur(), fichiers);
+                    EXPECT_FALSE(montre(info));
+                    EXPECT_EQ(presetsUtilisateur(), avant + b.copies);
                     EXPECT_EQ(charge(), "Mine");
-                    EXPECT_EQ(texteEnAttente(n.champNomPreset), "Mine");
                     this->ed->FermetureDialogueOuverts();
                 }
             }
         }
+        const int avant = presetsUtilisateur();
         ouvreInformation();
         cliquePanneau(info, 144 + 5, 45 + 5);
         pr()->typeText("Kept");
@@ -1218,7 +1231,7 @@ protected:
         idle();
         EXPECT_FALSE(montre(info));
         EXPECT_EQ(charge(), "Kept");
-        EXPECT_EQ(presetsUtilisateur(), 2);
+        EXPECT_EQ(presetsUtilisateur(), avant + 1);
     }
 
     // A user folder deep down. Where a user preset's files and their temporary names fit the

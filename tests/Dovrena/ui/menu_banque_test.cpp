@@ -32,7 +32,7 @@ TEST_F(MenuBanqueDovrena, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { Veri
 TEST_F(MenuBanqueDovrena, APresetKeyedByAFramingWordComesBackWithItsWholeBank) { VerifieMotsDeCadre(); }
 TEST_F(MenuBanqueDovrena, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
 TEST_F(MenuBanqueDovrena, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
-TEST_F(MenuBanqueDovrena, ARefusedNameSavesNothingWhicheverButtonFollows) { VerifieNomRefuseParChaqueBouton(); }
+TEST_F(MenuBanqueDovrena, ARefusedNameSavesNothingAndEachButtonThenTakesTheNameKept) { VerifieNomRefuseParChaqueBouton(); }
 
 // A user folder deeper than the old 200 bytes saves; one whose preset files pass the
 // system's longest path saves nothing and says so.

@@ -38,7 +38,7 @@ TEST_F(MenuBanqueTembrix, ACutOrDamagedBankSaysSoAndHowManyPresetsCameIn) { Veri
 TEST_F(MenuBanqueTembrix, APresetKeyedByAFramingWordComesBackWithItsWholeBank) { VerifieMotsDeCadre(); }
 TEST_F(MenuBanqueTembrix, LongFileNamesEndWithAnEllipsisInsideTheQuotes) { VerifieNomsLongsDansLaNotice(); }
 TEST_F(MenuBanqueTembrix, TheInformationPanelsNameTakesOnlyGoodNames) { VerifieNomInformation(); }
-TEST_F(MenuBanqueTembrix, ARefusedNameSavesNothingWhicheverButtonFollows) { VerifieNomRefuseParChaqueBouton(); }
+TEST_F(MenuBanqueTembrix, ARefusedNameSavesNothingAndEachButtonThenTakesTheNameKept) { VerifieNomRefuseParChaqueBouton(); }
 
 // A user folder deeper than the old 200 bytes saves; one whose preset files pass the
 // system's longest path saves nothing and says so.
