@@ -146,8 +146,8 @@ TEST(DovrenaRafraichissement, ALampShowsTheWholeHeader) {
         Actions a;
         a.zoneChunk->zoneSelector = l.selecteur;
         const std::vector<std::string> appels = Rafraichit(a, {"", l.index, l.value, {}, {}});
-        const std::vector<std::string> entete(appels.begin(),
-                                              appels.begin() + static_cast<long>(std::min(appels.size(), std::size_t{3})));
+        const std::vector<std::string> entete(
+            appels.begin(), appels.begin() + static_cast<long>(std::min(appels.size(), std::size_t{3})));
         EXPECT_EQ(entete, l.attendus) << l.index << " " << l.value;
     }
 }

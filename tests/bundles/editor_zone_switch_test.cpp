@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -81,19 +80,6 @@ Bytes withSelector(Bytes state, float selector) {
 }
 std::size_t zoneAt(int zone) { return 4 + static_cast<std::size_t>(zone) * kDovrena.zoneSize; }
 
-// A state without its zones' program names, which hold the instance's own number.
-Bytes withoutProgramNames(Bytes state) {
-    constexpr std::size_t kProgramName = 4100, kProgramNameSize = 32;
-    for (int zone : {0, 1})
-        std::fill_n(state.begin() + static_cast<long>(zoneAt(zone) + kProgramName), kProgramNameSize, 0);
-    return state;
-}
-
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A way of switching: the zones active at the start and at the end (0 A, 1 B), what the
 // script does, and the zone active in the state the host restores when the script touches
 // the knob (-1: none).
@@ -136,7 +122,7 @@ protected:
     Bytes presetState(int preset) const {
         const fs::path state = fs::path(prefs.path()) / ("preset" + std::to_string(preset) + ".chunk");
         runProgram({DOVRENA_PRESETS_TOOL, "--state", builtSupportFolder(), std::to_string(preset), state.string()});
-        return readFile(state);
+        return readFile(state.string());
     }
 
     // A new instance on the starting state.
@@ -217,14 +203,10 @@ TEST_P(ZoneSwitch, TheHeaderShowsTheZoneInForceAndTheCopyKickCopiesTheZoneItName
     Bytes expected = switched;
     std::copy_n(switched.begin() + static_cast<long>(zoneAt(active)), kDovrena.zoneSize,
                 expected.begin() + static_cast<long>(zoneAt(1 - active)));
-    EXPECT_EQ(hosted_state::differences(withoutProgramNames(copied), withoutProgramNames(expected)), "");
+    EXPECT_EQ(hosted_state::differences(withoutDovrenaProgramNames(copied), withoutDovrenaProgramNames(expected)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ZoneSwitch, ::testing::ValuesIn(kWays), [](const ::testing::TestParamInfo<Way>& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (c == '-') c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Ways, ZoneSwitch, ::testing::ValuesIn(kWays),
+                         [](const ::testing::TestParamInfo<Way>& info) { return caseName(info.param.name); });
 
 }  // namespace

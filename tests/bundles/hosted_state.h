@@ -4,7 +4,10 @@
 // restored through the dispatcher.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -85,6 +88,28 @@ inline std::string differences(const Bytes& a, const Bytes& b) {
     for (std::size_t at = 0; at + 4 <= a.size(); at += 4)
         if (std::memcmp(&a[at], &b[at], 4) != 0) out += " " + std::to_string(at);
     return out;
+}
+
+// A file's bytes (none when it cannot be read).
+inline Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Dovrena's state without its zones' program names (32 bytes at 4100 in each zone), which
+// hold the instance's own number.
+inline Bytes withoutDovrenaProgramNames(Bytes state) {
+    constexpr std::size_t kProgramName = 4100, kProgramNameSize = 32;
+    for (std::size_t zone : {std::size_t{4}, 4 + kBundles[1].zoneSize})
+        if (state.size() >= zone + kProgramName + kProgramNameSize)
+            std::fill_n(state.begin() + static_cast<long>(zone + kProgramName), kProgramNameSize, 0);
+    return state;
+}
+
+// A test case's name for gtest from a name with dashes.
+inline std::string caseName(std::string name) {
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
 }
 
 inline Bytes save(vst2::AEffect* fx) {
