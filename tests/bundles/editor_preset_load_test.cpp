@@ -135,15 +135,9 @@ protected:
     }
 
     // A new instance on the starting state.
-    std::unique_ptr<HostedInstance> instance() {
-        const vst2::PluginMainProc main = bundleMain(kDovrena.path);
-        EXPECT_NE(main, nullptr);
-        if (!main) return nullptr;
-        auto i = std::make_unique<HostedInstance>(main, kBlock, host);
-        EXPECT_NE(i->get(), nullptr);
-        if (i->get()) {
-            EXPECT_TRUE(restore(i->get(), start));
-        }
+    std::unique_ptr<HostedInstance> instance() const {
+        auto i = instanceOn(kDovrena, host, start);
+        EXPECT_TRUE(i);
         return i;
     }
 
@@ -153,13 +147,7 @@ protected:
             std::lock_guard<std::mutex> guard(logMutex);
             automated.clear();
         }
-        hooks.png = prefs.path() + "/closed.png";
-        hooks.script = prefs.path() + "/script.txt";
-        std::ofstream(hooks.script) << script;
-        EXPECT_EQ(i.call(vst2::effEditOpen), 1);
-        i.call(vst2::effEditIdle);
-        i.call(vst2::effEditIdle);
-        i.call(vst2::effEditClose);
+        EXPECT_TRUE(editor_hooks::playEditor(i, hooks, prefs.path(), script));
         std::lock_guard<std::mutex> guard(logMutex);
         return automated;
     }

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +39,7 @@ const Bundle& kDovrena = kBundles[1];
 // The factory presets the two zones start on: their delay times and locators differ.
 constexpr int kBarFreeze = 10, kOffbeatEchoes = 12;
 
-// The knob whose touch makes the host write (the filter's cutoff), and where the script
+// The knob whose touch has the host restore (the filter's cutoff), and where the script
 // touches it: a click that does not move it.
 constexpr int kTouchedKnob = 4;
 constexpr const char* kTouch = "click 294 401\n";
@@ -60,9 +59,9 @@ std::function<void(vst2::AEffect*)> onTouch;
 vst2::VstIntPtr host(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value,
                      void* ptr, float opt) {
     if (opcode == vst2::audioMasterBeginEdit && index == kTouchedKnob && onTouch) {
-        auto write = std::move(onTouch);
+        auto act = std::move(onTouch);
         onTouch = nullptr;
-        write(effect);
+        act(effect);
     }
     if (opcode == vst2::audioMasterVendorSpecific && index == vst2::kTestHookIndex)
         return hooks.answer(value, ptr, opt);
@@ -125,17 +124,11 @@ protected:
         return readFile(state.string());
     }
 
-    // A new instance on the starting state.
-    std::unique_ptr<HostedInstance> instance() {
-        const vst2::PluginMainProc main = bundleMain(kDovrena.path);
-        EXPECT_NE(main, nullptr);
-        if (!main) return nullptr;
-        auto i = std::make_unique<HostedInstance>(main, kBlock, host);
-        EXPECT_NE(i->get(), nullptr);
-        if (i->get()) {
-            EXPECT_TRUE(restore(i->get(), start));
-            play(i->get(), 2);
-        }
+    // A new instance on the starting state, its timer ticked.
+    std::unique_ptr<HostedInstance> instance() const {
+        auto i = instanceOn(kDovrena, host, start);
+        EXPECT_TRUE(i);
+        if (i) play(i->get(), 2);
         return i;
     }
 
@@ -148,13 +141,7 @@ protected:
             const Bytes restored = withSelector(start, static_cast<float>(w.restoreZone));
             onTouch = [restored](vst2::AEffect* fx) { EXPECT_TRUE(restore(fx, restored)); };
         }
-        hooks.png = prefs.path() + "/closed.png";
-        hooks.script = prefs.path() + "/script.txt";
-        std::ofstream(hooks.script) << "idle 2\n" << script;
-        EXPECT_EQ(i.call(vst2::effEditOpen), 1);
-        i.call(vst2::effEditIdle);
-        i.call(vst2::effEditIdle);
-        i.call(vst2::effEditClose);
+        EXPECT_TRUE(editor_hooks::playEditor(i, hooks, prefs.path(), "idle 2\n" + script));
         EXPECT_FALSE(onTouch) << "the script never touched the knob";
         onTouch = nullptr;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -122,6 +123,17 @@ inline Bytes save(vst2::AEffect* fx) {
 inline bool restore(vst2::AEffect* fx, Bytes block) {
     return fx->dispatcher(fx, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(block.size()), block.data(), 0.0f) ==
            0;
+}
+
+// A new instance of the bundle, as a host makes one with `host`, on `state`: null when the
+// bundle gives none or does not take the state.
+inline std::unique_ptr<quarvin_test::HostedInstance> instanceOn(const Bundle& bundle, vst2::HostCallback host,
+                                                                const Bytes& state) {
+    const vst2::PluginMainProc main = quarvin_test::bundleMain(bundle.path);
+    if (!main) return nullptr;
+    auto i = std::make_unique<quarvin_test::HostedInstance>(main, kBlock, host);
+    if (!i->get() || !restore(i->get(), state)) return nullptr;
+    return i;
 }
 
 // Every factory preset in turn, as a host's MIDI bank select and program change reach them,
