@@ -46,6 +46,9 @@ bool DeuxEtats(int index) {
     return false;
 }
 
+// The zone header: the copy kick and the two lamps.
+constexpr qeffet::TagsZones kEnteteZones{kCopieZone, kBoutonA, kBoutonB};
+
 // The editor's tag of the mask grid, which redraws on any value.
 constexpr int kTagGrille = 368;
 
@@ -243,13 +246,9 @@ void CDovrenaActions::RafraichissementEditeur(CDovrenaEditeur& ed, int index, fl
                 ed.MiseAJourSettings(value);
                 for (int tag = kBoutonsPage.first; tag <= kBoutonsPage.last; ++tag) montre(tag);
                 break;
-            case kSelecteurAB: {
-                const bool a = qpresets::NumeroZone(zoneChunk->zoneSelector) == 0;
-                ed.ChangementTypeComposant(kCopieZone, a ? 0 : 1);
-                ed.MiseAjourComposantGraphique(kBoutonA, a ? 1.0f : 0.0f);
-                ed.MiseAjourComposantGraphique(kBoutonB, a ? 0.0f : 1.0f);
+            case kSelecteurAB:
+                qeffet::MontreZoneActive(ed, kEnteteZones, zoneChunk->zoneSelector);
                 break;
-            }
             case kZoomGrille:
             case kDefilementGrille: {
                 const double zoom = z[mz::gridZoom];
@@ -264,7 +263,8 @@ void CDovrenaActions::RafraichissementEditeur(CDovrenaEditeur& ed, int index, fl
             }
             case kBoutonA:
             case kBoutonB:
-                ed.MiseAjourComposantGraphique(index, value);
+                // Either lamp moves the selector: the whole header follows.
+                qeffet::MontreZoneActive(ed, kEnteteZones, zoneChunk->zoneSelector);
                 presets.MajAPartirNom();
                 break;
             case kControleurMidi:

@@ -314,13 +314,9 @@ void CTembrix::RafraichissementEditeur(CTembrixEditeur* ed, int index, float val
                 for (int tag = ZoomMasque(3); tag <= kZooms.last; ++tag) montre(tag);
                 for (int tag = kZooms.first; tag < ZoomMasque(3); ++tag) montre(tag);
                 break;
-            case kSelecteurAB: {
-                const bool a = zoneChunk->zoneSelector < 0.5f;
-                ed->ChangementTypeComposant(kCopieZone, a ? 0 : 1);
-                ed->MiseAjourComposantGraphique(kBoutonA, a ? 1.0f : 0.0f);
-                ed->MiseAjourComposantGraphique(kBoutonB, a ? 0.0f : 1.0f);
+            case kSelecteurAB:
+                qeffet::MontreZoneActive(*ed, {kCopieZone, kBoutonA, kBoutonB}, zoneChunk->zoneSelector);
                 break;
-            }
             case kSelectionTous:
             case kSelectionPairs:
             case kSelectionImpairs:

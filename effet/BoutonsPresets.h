@@ -63,4 +63,19 @@ bool ActionBoutonPreset(BoutonPreset b, float value, int& verrou, qpresets::Chun
     return false;
 }
 
+// The editor's zone header: the kick that copies the active zone, whose label names it
+// (skin 0 "A>B" while zone A is active, 1 "B>A"), and the two zone lamps, of which only the
+// active zone's is lit. Shown whole after every write of the selector or of a lamp, so that
+// the kick copies the zone its label names.
+struct TagsZones {
+    int copie, lampeA, lampeB;
+};
+template <class Editeur>
+void MontreZoneActive(Editeur& ed, const TagsZones& tags, float selecteur) {
+    const bool a = qpresets::NumeroZone(selecteur) == 0;
+    ed.ChangementTypeComposant(tags.copie, a ? 0 : 1);
+    ed.MiseAjourComposantGraphique(tags.lampeA, a ? 1.0f : 0.0f);
+    ed.MiseAjourComposantGraphique(tags.lampeB, a ? 0.0f : 1.0f);
+}
+
 }  // namespace qeffet

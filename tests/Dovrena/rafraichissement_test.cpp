@@ -128,6 +128,30 @@ TEST(DovrenaRafraichissement, ZoneBShowsTheOtherButtons) {
               (std::vector<std::string>{"T300:1", "M346:0", "M347:1"}));
 }
 
+// A lamp written, by a click or by the host, shows the whole header of the zone then in
+// force whatever value it was given: both lamps, and the copy kick's label (skin 0 "A>B",
+// 1 "B>A"), before the preset display follows the zone.
+TEST(DovrenaRafraichissement, ALampShowsTheWholeHeader) {
+    struct Lampe {
+        int index;
+        float value, selecteur;
+        std::vector<std::string> attendus;
+    };
+    const std::vector<std::string> zoneA = {"T300:0", "M346:1", "M347:0"}, zoneB = {"T300:1", "M346:0", "M347:1"};
+    const Lampe lampes[] = {
+        {kBoutonB, 1.0f, 1.0f, zoneB}, {kBoutonB, 0.0f, 0.0f, zoneA}, {kBoutonB, 0.5f, 1.0f, zoneB},
+        {kBoutonA, 1.0f, 0.0f, zoneA}, {kBoutonA, 0.0f, 1.0f, zoneB}, {kBoutonA, 0.3f, 1.0f, zoneB},
+    };
+    for (const Lampe& l : lampes) {
+        Actions a;
+        a.zoneChunk->zoneSelector = l.selecteur;
+        const std::vector<std::string> appels = Rafraichit(a, {"", l.index, l.value, {}, {}});
+        const std::vector<std::string> entete(
+            appels.begin(), appels.begin() + static_cast<long>(std::min(appels.size(), std::size_t{3})));
+        EXPECT_EQ(entete, l.attendus) << l.index << " " << l.value;
+    }
+}
+
 // Below 0.4 the first skin, above 0.6 the second, nothing between (0.4 and 0.6
 // included); the value always follows.
 TEST(DovrenaRafraichissement, TwoSkinThresholds) {

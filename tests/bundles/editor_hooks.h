@@ -4,10 +4,12 @@
 // answer.
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/vst2/test_hooks.h"
 #include "platform/vst2/vst2_abi.h"
+#include "tests/support/test_host.h"
 
 namespace editor_hooks {
 
@@ -28,5 +30,20 @@ struct Hooks {
         return vst2::kTestHookIndex;
     }
 };
+
+// The instance's editor opened on an image, `script` played in it (at its second idle, the
+// first having ticked the effect's timer), closed (the image written then): the script and
+// the image are files in `folder`. False when the editor did not open.
+inline bool playEditor(quarvin_test::HostedInstance& i, Hooks& hooks, const std::string& folder,
+                       const std::string& script) {
+    hooks.png = folder + "/closed.png";
+    hooks.script = folder + "/script.txt";
+    std::ofstream(hooks.script) << script;
+    const bool opened = i.call(vst2::effEditOpen) == 1;
+    i.call(vst2::effEditIdle);
+    i.call(vst2::effEditIdle);
+    i.call(vst2::effEditClose);
+    return opened;
+}
 
 }  // namespace editor_hooks

@@ -119,20 +119,6 @@ const Load kLoads[] = {
 
 void PrintTo(const Load& l, std::ostream* out) { *out << l.name; }
 
-// A state without its zones' program names, which hold the instance's own number.
-Bytes withoutProgramNames(Bytes state) {
-    constexpr std::size_t kProgramName = 4100, kProgramNameSize = 32;
-    for (std::size_t zone : {std::size_t{4}, 4 + kDovrena.zoneSize})
-        if (state.size() >= zone + kProgramName + kProgramNameSize)
-            std::fill_n(state.begin() + static_cast<long>(zone + kProgramName), kProgramNameSize, 0);
-    return state;
-}
-
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class PresetLoad : public ::testing::TestWithParam<Load> {
 protected:
     void SetUp() override {
@@ -142,22 +128,16 @@ protected:
         const fs::path state = fs::path(prefs.path()) / "start.chunk";
         runProgram(
             {DOVRENA_PRESETS_TOOL, "--state", builtSupportFolder(), std::to_string(GetParam().start), state.string()});
-        start = readFile(state);
+        start = readFile(state.string());
         ASSERT_EQ(start.size(), kDovrena.chunkSize);
         hooks.fileAnswer = GetParam().badBank ? writeBadBank() : "";
         fs::create_directories(kImages);
     }
 
     // A new instance on the starting state.
-    std::unique_ptr<HostedInstance> instance() {
-        const vst2::PluginMainProc main = bundleMain(kDovrena.path);
-        EXPECT_NE(main, nullptr);
-        if (!main) return nullptr;
-        auto i = std::make_unique<HostedInstance>(main, kBlock, host);
-        EXPECT_NE(i->get(), nullptr);
-        if (i->get()) {
-            EXPECT_TRUE(restore(i->get(), start));
-        }
+    std::unique_ptr<HostedInstance> instance() const {
+        auto i = instanceOn(kDovrena, host, start);
+        EXPECT_TRUE(i);
         return i;
     }
 
@@ -167,13 +147,7 @@ protected:
             std::lock_guard<std::mutex> guard(logMutex);
             automated.clear();
         }
-        hooks.png = prefs.path() + "/closed.png";
-        hooks.script = prefs.path() + "/script.txt";
-        std::ofstream(hooks.script) << script;
-        EXPECT_EQ(i.call(vst2::effEditOpen), 1);
-        i.call(vst2::effEditIdle);
-        i.call(vst2::effEditIdle);
-        i.call(vst2::effEditClose);
+        EXPECT_TRUE(editor_hooks::playEditor(i, hooks, prefs.path(), script));
         std::lock_guard<std::mutex> guard(logMutex);
         return automated;
     }
@@ -266,14 +240,12 @@ TEST_P(PresetLoad, TheWindowShowsThePresetInForceAndMovesFromIt) {
         EXPECT_EQ(nudged[k].second, toldFresh[k].second) << "move " << k << ", index " << toldFresh[k].first;
     }
     // And both windows left the same state.
-    EXPECT_EQ(differences(withoutProgramNames(save(loading->get())), withoutProgramNames(save(fresh->get()))), "");
+    EXPECT_EQ(
+        differences(withoutDovrenaProgramNames(save(loading->get())), withoutDovrenaProgramNames(save(fresh->get()))),
+        "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PresetLoad, ::testing::ValuesIn(kLoads), [](const ::testing::TestParamInfo<Load>& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (c == '-') c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Ways, PresetLoad, ::testing::ValuesIn(kLoads),
+                         [](const ::testing::TestParamInfo<Load>& info) { return caseName(info.param.name); });
 
 }  // namespace

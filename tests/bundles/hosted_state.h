@@ -4,7 +4,11 @@
 // restored through the dispatcher.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -87,6 +91,28 @@ inline std::string differences(const Bytes& a, const Bytes& b) {
     return out;
 }
 
+// A file's bytes (none when it cannot be read).
+inline Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Dovrena's state without its zones' program names (32 bytes at 4100 in each zone), which
+// hold the instance's own number.
+inline Bytes withoutDovrenaProgramNames(Bytes state) {
+    constexpr std::size_t kProgramName = 4100, kProgramNameSize = 32;
+    for (std::size_t zone : {std::size_t{4}, 4 + kBundles[1].zoneSize})
+        if (state.size() >= zone + kProgramName + kProgramNameSize)
+            std::fill_n(state.begin() + static_cast<long>(zone + kProgramName), kProgramNameSize, 0);
+    return state;
+}
+
+// A test case's name for gtest from a name with dashes.
+inline std::string caseName(std::string name) {
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 inline Bytes save(vst2::AEffect* fx) {
     void* data = nullptr;
     const auto n = fx->dispatcher(fx, vst2::effGetChunk, 0, 0, &data, 0.0f);
@@ -97,6 +123,17 @@ inline Bytes save(vst2::AEffect* fx) {
 inline bool restore(vst2::AEffect* fx, Bytes block) {
     return fx->dispatcher(fx, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(block.size()), block.data(), 0.0f) ==
            0;
+}
+
+// A new instance of the bundle, as a host makes one with `host`, on `state`: null when the
+// bundle gives none or does not take the state.
+inline std::unique_ptr<quarvin_test::HostedInstance> instanceOn(const Bundle& bundle, vst2::HostCallback host,
+                                                                const Bytes& state) {
+    const vst2::PluginMainProc main = quarvin_test::bundleMain(bundle.path);
+    if (!main) return nullptr;
+    auto i = std::make_unique<quarvin_test::HostedInstance>(main, kBlock, host);
+    if (!i->get() || !restore(i->get(), state)) return nullptr;
+    return i;
 }
 
 // Every factory preset in turn, as a host's MIDI bank select and program change reach them,

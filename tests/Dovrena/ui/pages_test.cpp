@@ -294,6 +294,50 @@ TEST_F(PagesDovrena, ZoneKickAndSaveKickSkins) {
     }
 }
 
+// The zone header after each write of the selector the effect takes (260, and either lamp
+// with any value): the copy kick's label (its bitmap) and both lamps show the zone then in
+// force, as an editor opened afresh on that state shows them.
+TEST_F(PagesDovrena, ZoneHeaderFollowsEveryWriteOfTheSelectorAsAFreshOpenShowsIt) {
+    struct Ecrit {
+        int index;
+        float value;
+    };
+    const Ecrit ecrits[] = {{260, 1.0f}, {260, 0.2f}, {347, 1.0f}, {347, 0.0f}, {346, 0.0f},
+                            {346, 1.0f}, {347, 0.7f}, {346, 0.3f}, {346, 0.8f}, {347, 0.45f}};
+    // The kick's bitmap, and whether each lamp is lit.
+    struct Entete {
+        CBitmap* etiquette;
+        bool a, b;
+    };
+    const auto entete = [this] {
+        presenter->update();
+        CControl* kick = controle(frame(), 300, 572, 0);
+        CControl* a = controle(frame(), 346, 530, 0);
+        CControl* b = controle(frame(), 347, 615, 0);
+        EXPECT_TRUE(kick && a && b);
+        return kick && a && b ? Entete{kick->getBackground(), a->getValue() > 0.5f, b->getValue() > 0.5f} : Entete{};
+    };
+    ouvre();
+    ed->idle();
+    for (const Ecrit& e : ecrits) {
+        SCOPED_TRACE(std::to_string(e.index) + " " + std::to_string(e.value));
+        f().setParameter(e.index, e.value);
+        ed->idle();
+        const Entete apres = entete();
+        ferme();
+        ouvre();
+        ed->idle();
+        const Entete fraiche = entete();
+        EXPECT_EQ(apres.etiquette, fraiche.etiquette);
+        EXPECT_EQ(apres.a, fraiche.a);
+        EXPECT_EQ(apres.b, fraiche.b);
+        // Only the lamp of the zone in force is lit.
+        const bool zoneB = f().getParameter(260) >= 0.5f;
+        EXPECT_EQ(fraiche.a, !zoneB);
+        EXPECT_EQ(fraiche.b, zoneB);
+    }
+}
+
 // The Grid page's radio groups light the button of their stored choice once open, on an
 // effect as its preset left it: the bars (62: 372 to 375) and the grid value (64: 376 to
 // 379).
