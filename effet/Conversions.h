@@ -49,10 +49,6 @@ enum class SensFacteur : unsigned char { Longueur, Inverse };
 // round: each the note value of the cycle or delay that plays, one text for each division.
 extern const char* const sTablePeriodeHote[kNombreDivisions];
 
-// The 22 LFO tempo ratios (negative: the tempo divided by n; positive: multiplied).
-constexpr int kNombreRatiosLfo = 22;
-extern const int sTableRatioSyncLfo[kNombreRatiosLfo];
-
 // Equal-tempered notes 0..143 (A = 440 Hz at 69); 0..11 are placeholders. Names are four
 // characters and their terminator.
 constexpr int kNombreNotes = 144;
@@ -81,9 +77,6 @@ float ParamVersNiveau(float x, const TablePoints& table, char* text, std::size_t
 // text (Hz, or BPM while enBpm) goes to text when it is given.
 float FrequenceAccrochee(float* x, const TablePoints& table, bool enBpm, bool sansAccrochage, char* text,
                          std::size_t size);
-
-// The LFO tempo ratio of a normalised value.
-int ParamToSyncLfo(float x);
 
 // The division index 0..36 of a normalised value (|x| <= 1).
 int DivisionDe(float x);
