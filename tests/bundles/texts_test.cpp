@@ -209,6 +209,23 @@ TEST_P(Texts, EveryDelayDivisionReadsAsItsOwnNoteValue) {
     }
 }
 
+// A new instance of a bundle, with a user folder of its own, as a host loads it; and the
+// editor's text of what an index reads now (the private request hands out its address).
+struct Instance {
+    explicit Instance(const char* bundle) {
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        fx = std::make_unique<HostedInstance>(bundleMain(bundle), 512);
+    }
+    vst2::AEffect* get() const { return fx->get(); }
+    std::string editorText(int index) const {
+        const char* t = nullptr;
+        fx->call(-11, index, 0, &t, get()->getParameter(get(), index));
+        return t ? t : "";
+    }
+    TempFolder prefs;
+    std::unique_ptr<HostedInstance> fx;
+};
+
 // Every other parameter on the tempo's divisions reads as the note value of what plays, whole
 // within a host's eight characters and told apart from every other division: the delay
 // offset as its length and side, the envelopes' delays and the LFOs' cycles as the modules
@@ -240,10 +257,9 @@ TEST(TextsSynced, EveryTempoDivisionReadsAsTheNoteValueOfWhatPlays) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.bundle << " " << c.index);
-        TempFolder prefs;
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        HostedInstance fx(bundleMain(c.bundle), 512);
-        ASSERT_NE(fx.get(), nullptr);
+        const Instance instance(c.bundle);
+        ASSERT_NE(instance.get(), nullptr);
+        HostedInstance& fx = *instance.fx;
         vst2::AEffect* e = fx.get();
         const std::string libre = texte(fx, vst2::effGetParamLabel, c.index);
         e->setParameter(e, c.sync, 1.0f);
@@ -301,15 +317,10 @@ TEST(TextsSynced, TheEditorNamesTheNoteValueThatPlaysAsTheHostDoes) {
         {DOVRENA_BUNDLE, 17, 53},       // right delay time
         {DOVRENA_BUNDLE, 8, 35},        // the LFO's rate
     };
-    // The editor's text of what index reads now, and the host's.
-    const auto editeur = [](HostedInstance& fx, int index) {
-        const char* t = nullptr;
-        fx.call(-11, index, 0, &t, fx.get()->getParameter(fx.get(), index));
-        return std::string(t ? t : "");
-    };
-    const auto hote = [](HostedInstance& fx, int index) {
+    // The host's text of what index reads now.
+    const auto hote = [](const Instance& instance, int index) {
         char t[64] = {};
-        fx.call(vst2::effGetParamDisplay, index, 0, t);
+        instance.fx->call(vst2::effGetParamDisplay, index, 0, t);
         return std::string(t);
     };
     // A text cut at its arrow: the note value and the side.
@@ -320,17 +331,15 @@ TEST(TextsSynced, TheEditorNamesTheNoteValueThatPlaysAsTheHostDoes) {
     constexpr int kPas = 720;  // 20 a division (its edges among them), about 33 each of the 22 ratios
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.bundle << " " << c.index);
-        TempFolder prefs;
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        HostedInstance fx(bundleMain(c.bundle), 512);
-        ASSERT_NE(fx.get(), nullptr);
-        vst2::AEffect* e = fx.get();
+        const Instance instance(c.bundle);
+        vst2::AEffect* e = instance.get();
+        ASSERT_NE(e, nullptr);
         e->setParameter(e, c.sync, 1.0f);
         int ecarts = 0;
         for (int j = 0; j <= kPas; ++j) {
             const float v = static_cast<float>(j) / kPas;
             e->setParameter(e, c.index, v);
-            const std::string ed = editeur(fx, c.index), h = hote(fx, c.index);
+            const std::string ed = instance.editorText(c.index), h = hote(instance, c.index);
             bool pareil = ed == h;
             if (c.offset && ed != "Center") {
                 const auto [noteEd, coteEd] = coupe(ed);
@@ -375,17 +384,12 @@ TEST(TextsSynced, TheEditorsTextAtTheValuesOnceMisnamed) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.bundle << " " << c.index << " at " << c.value);
-        TempFolder prefs;
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        HostedInstance fx(bundleMain(c.bundle), 512);
-        ASSERT_NE(fx.get(), nullptr);
-        vst2::AEffect* e = fx.get();
+        const Instance instance(c.bundle);
+        vst2::AEffect* e = instance.get();
+        ASSERT_NE(e, nullptr);
         e->setParameter(e, c.sync, 1.0f);
         e->setParameter(e, c.index, c.value);
-        const char* t = nullptr;
-        fx.call(-11, c.index, 0, &t, e->getParameter(e, c.index));
-        ASSERT_NE(t, nullptr);
-        EXPECT_STREQ(t, c.text);
+        EXPECT_EQ(instance.editorText(c.index), c.text);
     }
 }
 
