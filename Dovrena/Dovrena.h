@@ -128,7 +128,9 @@ public:
     const char* ParamName(int index, int kind) override { return parametres.ParamName(index, kind); }
     const char* ParamToValue(int index) override;
     const char* ConvertParamToValue(int index, float value);
-    const char* TexteHote(int index, float value) { return parametres.TexteHote(index, value); }
+    // A host shows the editor's text, cut to its eight characters (a delay time or the LFO
+    // rate on the tempo's divisions reads as a note value, which fits).
+    const char* TexteHote(int index, float value) { return parametres.ConvertParamToValue(index, value); }
     float GetValeurDefaut(int index) override { return CDovrenaEtat::GetValeurDefaut(index); }
     void SetValeurDefaut(int index, float value) override { CDovrenaEtat::SetValeurDefaut(index, value); }
     void MiseAJourTableValeurDefaut(int write) override { CDovrenaEtat::MiseAJourTableValeurDefaut(write); }

@@ -78,9 +78,6 @@ public:
     const char* ParamToUnit(int index);
     const char* ConvertParamToValue(int index, float value);
     const char* ParamToValue(int index) { return ConvertParamToValue(index, getParameter(index)); }
-    // The value text a host shows in its eight characters: the editor's, but a delay time's
-    // or the LFO rate's tempo division as the note value of what plays.
-    const char* TexteHote(int index, float value);
 
     // The tempo division of a delay time: its factor, and its label into text when given.
     static float ParamToDecompositionTempoDelay(char* text, std::size_t size, float value);

@@ -53,20 +53,6 @@ const char* CParametresDovrena::ParamToUnit(int index) {
     return texte_;
 }
 
-const char* CParametresDovrena::TexteHote(int index, float value) {
-    const Texte regle = LigneDe(index).texte;
-    if (regle == Texte::TempsDelai && Zone()[motzone::MIDI_SYNC] > 0.5f) {
-        qeffet::TexteHoteDivision(texte_, sizeof texte_, Borne(value));
-        return texte_;
-    }
-    // The division the LFO runs at, as the length of its cycle.
-    if (regle == Texte::FrequenceLfo && LfoSynchro()) {
-        qeffet::TexteHoteDivision(texte_, sizeof texte_, Borne(value), qeffet::SensFacteur::Inverse);
-        return texte_;
-    }
-    return ConvertParamToValue(index, value);
-}
-
 const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
     char* t = texte_;
     constexpr std::size_t n = sizeof texte_;
@@ -97,7 +83,7 @@ const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
             return ParamName(learningIndex, 0);
         case Texte::TempsDelai:
             if (Zone()[motzone::MIDI_SYNC] > 0.5f) {
-                ParamToDecompositionTempoDelay(t, n, v);
+                qeffet::TexteHoteDivision(t, n, Borne(v));
             } else {
                 qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(Borne(v))));
             }
@@ -110,14 +96,8 @@ const char* CParametresDovrena::ConvertParamToValue(int index, float value) {
                 float copie = v;
                 qeffet::ParamVersFreqLfo(&copie, tempoEnBpm != 0, exactBpmKey != 0, t, n);
             } else {
-                const int s = qeffet::ParamToSyncLfo(v);
-                if (s < 0) {
-                    qsys::formatText(t, n, "Tempo/%.1f", static_cast<double>(-s));
-                } else if (s == 1) {
-                    qsys::copyText(t, n, "Tempo");
-                } else {
-                    qsys::formatText(t, n, "Tempo*%.1f", static_cast<double>(s));
-                }
+                // The division the LFO runs at, as the length of its cycle.
+                qeffet::TexteHoteDivision(t, n, Borne(v), qeffet::SensFacteur::Inverse);
             }
             break;
         default:

@@ -155,8 +155,8 @@ public:
     char* GetParamIdent(int index);
     const char* ParamToUnit(int index) override;
     const char* ConvertParamToValue(int index, float value);
-    // The value text a host shows in its eight characters: the editor's, but a delay time's
-    // tempo division as its note value.
+    // The value text a host shows in its eight characters: the editor's, but a synced
+    // offset's side as its first letter.
     const char* TexteHote(int index, float value);
 
     // Editor refresh.
@@ -675,6 +675,8 @@ protected:
     // the editor's idle empties.
     std::atomic<int>& midiBankPending = controleursMidi.banqueDemandee;
     void TexteConversion(int index, float value);
+    // Whether index's row has a sync switch, and it is on.
+    bool Synchronise(int index);
     void DiffereRafraichissement(int index, float value, int direct);
 
     // Default values of every word, shaped like a zone.

@@ -35,36 +35,26 @@ constexpr qpresets::IndicesTextesPresets kIndicesTextesPresets = {
     kListesInfoPreset, kTextesNavigateur, kLignesCommentaire, kCommentaire,
 };
 
+// A synced offset's text: the note value of its length, and the side it goes to.
+void TexteOffsetSynchro(char* t, std::size_t n, float v, const char* gauche, const char* droite) {
+    const float w = static_cast<float>(2.0 * (static_cast<double>(v) - 0.5));
+    qeffet::TexteHoteDivision(t, n, std::fabs(w));
+    qsys::appendText(t, n, v < 0.5f ? gauche : droite);
+}
+
 }  // namespace
 
+bool CTembrix::Synchronise(int index) {
+    const int s = tembrixtable::SynchroDe(index);
+    return s >= 0 && getParameter(s) > 0.5f;
+}
+
+// A host shows the editor's text, cut to its eight characters: a time or a rate on the
+// tempo's divisions reads as a note value, which fits; a synced offset's side as its letter.
 const char* CTembrix::TexteHote(int index, float value) {
-    const int synchro = tembrixtable::SynchroDe(index);
-    if (synchro < 0 || !(getParameter(synchro) > 0.5f)) return ConvertParamToValue(index, value);
-    char* t = sharedText;
-    constexpr std::size_t n = sizeof sharedText;
-    using qeffet::SensFacteur;
-    switch (TexteDe(index)) {
-        case Texte::TempsDelai:
-            qeffet::TexteHoteDivision(t, n, value);
-            break;
-        case Texte::OffsetLR: {
-            // The centre reads as the editor has it; either side, the offset's note value
-            // and the side it goes to.
-            if (value == 0.5f) return ConvertParamToValue(index, value);
-            const float w = static_cast<float>(2.0 * (static_cast<double>(value) - 0.5));
-            qeffet::TexteHoteDivision(t, n, std::fabs(w));
-            qsys::appendText(t, n, value < 0.5f ? "->L" : "->R");
-            break;
-        }
-        case Texte::DelaiEnveloppe:
-            qeffet::TexteHoteDivision(t, n, 1.0f - value, SensFacteur::Inverse);
-            break;
-        case Texte::FrequenceLfo:
-            qeffet::TexteHoteDivision(t, n, value, SensFacteur::Inverse);
-            break;
-        default:
-            return ConvertParamToValue(index, value);
-    }
+    if (TexteDe(index) != Texte::OffsetLR || value == 0.5f || !Synchronise(index))
+        return ConvertParamToValue(index, value);
+    TexteOffsetSynchro(sharedText, sizeof sharedText, value, "->L", "->R");
     return sharedText;
 }
 
@@ -127,10 +117,7 @@ void CTembrix::TexteConversion(int index, float value) {
     char* t = sharedText;
     constexpr std::size_t n = sizeof sharedText;
     const float v = value;
-    const bool synchro = [this, index] {
-        const int s = tembrixtable::SynchroDe(index);
-        return s >= 0 && getParameter(s) > 0.5f;
-    }();
+    const bool synchro = Synchronise(index);
     switch (TexteDe(index)) {
         case Texte::Gain:
             qeffet::TexteRegle(qeffet::RegleTexte::Gain, v, t, n);
@@ -143,7 +130,7 @@ void CTembrix::TexteConversion(int index, float value) {
             break;
         case Texte::TempsDelai:
             if (synchro) {
-                ParamToDecompositionTempoDelay(t, n, v);
+                qeffet::TexteHoteDivision(t, n, v);
             } else {
                 qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(v)));
             }
@@ -153,9 +140,7 @@ void CTembrix::TexteConversion(int index, float value) {
             if (v == 0.5f) {
                 qsys::copyText(t, n, "Center");
             } else if (synchro) {
-                ParamToDecompositionTempoDelay(t, n, w);
-                const std::size_t l = std::strlen(t);
-                qsys::copyText(t + l, n - l, v < 0.5f ? "->Left" : "->Right");
+                TexteOffsetSynchro(t, n, v, "->Left", "->Right");
             } else {
                 const float ms = ParamVersTempsDelay(w);
                 if (ms < 0.0f) {
@@ -168,7 +153,7 @@ void CTembrix::TexteConversion(int index, float value) {
         }
         case Texte::DelaiEnveloppe:
             if (synchro) {
-                ParamToDecompositionTempoDelay(t, n, 1.0f - v);
+                qeffet::TexteHoteDivision(t, n, 1.0f - v, qeffet::SensFacteur::Inverse);
             } else {
                 qsys::formatText(t, n, "%.2f", static_cast<double>(ParamVersTempsDelay(v)));
             }
@@ -181,8 +166,8 @@ void CTembrix::TexteConversion(int index, float value) {
             break;
         case Texte::FrequenceLfo:
             if (synchro) {
-                // The division the LFO runs at, as the delay shows its own.
-                ParamToDecompositionTempoDelay(t, n, v);
+                // The division the LFO runs at, as the length of its cycle.
+                qeffet::TexteHoteDivision(t, n, v, qeffet::SensFacteur::Inverse);
             } else {
                 // Snapping to a whole BPM changes the copy only.
                 float copie = v;

@@ -66,9 +66,6 @@ const char* const sTablePeriodeHote[kNombreDivisions] = {
     "1/10", "1/8T", "1/14", "1/16", "1/18", "1/20", "1/22", "1/16T", "1/28", "1/32", "1/64",
 };
 
-const int sTableRatioSyncLfo[kNombreRatiosLfo] = {-128, -64, -32, -24, -16, -12, -8, -7, -6, -5, -4,
-                                                  -3,   -2,  1,   2,   3,   4,   5,  6,  7,  8,  9};
-
 const float sTableFreqNote[kNombreNotes] = {
     0.1f,      0.1f,      0.1f,      0.1f,      0.1f,      0.1f,      0.1f,      0.1f,      0.1f,      0.1f,
     0.1f,      0.1f,      16.35f,    17.32f,    18.35f,    19.45f,    20.6f,     21.83f,    23.12f,    24.5f,
@@ -164,13 +161,6 @@ float FrequenceAccrochee(float* x, const TablePoints& table, bool enBpm, bool sa
     }
     if (text) qsys::formatText(text, size, "%.2f", static_cast<double>(60.0f * r));
     return r;
-}
-
-int ParamToSyncLfo(float x) {
-    for (int k = 0; k < kNombreRatiosLfo - 1; ++k) {
-        if (x < static_cast<float>((k + 1) / 22.0)) return sTableRatioSyncLfo[k];
-    }
-    return sTableRatioSyncLfo[kNombreRatiosLfo - 1];
 }
 
 int DivisionDe(float x) {

@@ -37,20 +37,17 @@ constexpr int kNombreDivisions = 37;
 constexpr int kDivisionRonde = 29;
 extern const float sTableDecompTempoDelay[40];
 extern const char* const sTableDecompTempoAffDelay[kNombreDivisions];
-// The same divisions as a host shows them in its eight characters: the length as a note
-// value ("1/1" a whole note, "T" a triplet, "." dotted), one text for each division.
+// The same divisions as the editors and a host show them (within a host's eight
+// characters): the length as a note value ("1/1" a whole note, "T" a triplet, "." dotted),
+// one text for each division.
 extern const char* const sTableDivisionHote[kNombreDivisions];
 // How a module reads a division's factor. A delay line takes it as a length (-n: a quarter
 // note over n; n: n quarter notes); an LFO's cycle and an envelope's delay take it the other
 // way round (-n: n quarter notes; n: a quarter note over n).
 enum class SensFacteur : unsigned char { Longueur, Inverse };
-// The divisions as a host shows them when the factor is read the other way round: each the
-// note value of the cycle or delay that plays, one text for each division.
+// The divisions as the editors and a host show them when the factor is read the other way
+// round: each the note value of the cycle or delay that plays, one text for each division.
 extern const char* const sTablePeriodeHote[kNombreDivisions];
-
-// The 22 LFO tempo ratios (negative: the tempo divided by n; positive: multiplied).
-constexpr int kNombreRatiosLfo = 22;
-extern const int sTableRatioSyncLfo[kNombreRatiosLfo];
 
 // Equal-tempered notes 0..143 (A = 440 Hz at 69); 0..11 are placeholders. Names are four
 // characters and their terminator.
@@ -81,9 +78,6 @@ float ParamVersNiveau(float x, const TablePoints& table, char* text, std::size_t
 float FrequenceAccrochee(float* x, const TablePoints& table, bool enBpm, bool sansAccrochage, char* text,
                          std::size_t size);
 
-// The LFO tempo ratio of a normalised value.
-int ParamToSyncLfo(float x);
-
 // The division index 0..36 of a normalised value (|x| <= 1).
 int DivisionDe(float x);
 
@@ -96,8 +90,8 @@ float CentreDivision(int i);
 // ("Tempo" alone at exactly 1).
 float ParamToDecompositionTempoDelay(char* text, std::size_t size, float x);
 
-// The host's text of a normalised value's division (|x| <= 1): the note value of what plays,
-// for a module that reads the factor as sens says.
+// The text of a normalised value's division (|x| <= 1), as the editors and a host show it:
+// the note value of what plays, for a module that reads the factor as sens says.
 void TexteHoteDivision(char* text, std::size_t size, float x, SensFacteur sens = SensFacteur::Longueur);
 
 // A tempo multiple (1 = a quarter note, 2 = an eighth) to the normalised value of the

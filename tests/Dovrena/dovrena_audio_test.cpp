@@ -110,6 +110,42 @@ TEST_F(DovrenaAudio, ANewInstanceSoundsAsItsPresetFromTheFirstSample) {
     EXPECT_NEAR(l[pic], l[pic + second], 1e-3f);
 }
 
+// A delay time on the tempo's divisions at its top, 1: the editor's text and the host's name
+// four whole notes, "4/1", and the engine plays them: a pulse's first echo comes sixteen beats
+// later (6.4 s at 150 BPM; the line's read lands it two samples on), nothing before it. The
+// mask is off, so that only the delay shapes the output.
+TEST_F(DovrenaAudio, ASyncedDelayTimeAtItsTopEchoesTheFourWholeNotesItsTextNames) {
+    using namespace dovrena::dovrenaidx;
+    Hote h("audio");
+    ASSERT_TRUE(h.Pret());
+    h.tempo = 150.0;
+    AEffect* e = h.operator->();
+    e->setParameter(e, DISABLE_VELMAR, 1.0f);
+    e->setParameter(e, MIDI_SYNC, 1.0f);
+    e->setParameter(e, TIME1_LEFT, 1.0f);
+    e->setParameter(e, TIME1_RIGHT, 1.0f);
+    for (const int index : {TIME1_LEFT, TIME1_RIGHT}) {
+        const char* editeur = nullptr;
+        e->dispatcher(e, -11, index, 0, &editeur, e->getParameter(e, index));
+        ASSERT_NE(editeur, nullptr);
+        EXPECT_STREQ(editeur, "4/1") << index;
+        char hote[64] = {};
+        e->dispatcher(e, effGetParamDisplay, index, 0, hote, 0.0f);
+        EXPECT_STREQ(hote, "4/1") << index;
+    }
+    const long temps = 4 * 4 * (kTaux * 60 / 150);  // four whole notes of four beats
+    const Stereo in = Signal(temps + kTaux, [](long i, int) { return i == 0 ? 0.5f : 0.0f; });
+    const Stereo out = h.Rend(in);
+    using dovrena_audition::Crete;
+    using dovrena_audition::PositionCrete;
+    for (const std::vector<float>* c : {&out.l, &out.r}) {
+        const long attendu = kLatence + temps + static_cast<long>(dovrena_audition::kLecture);
+        EXPECT_LT(Crete(*c, kLatence + 100, attendu - 100), 1e-3);
+        EXPECT_GT(Crete(*c, attendu - 100, attendu + 100), 0.05);
+        EXPECT_NEAR(PositionCrete(*c, attendu - 100, attendu + 100), attendu, 1);
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // The mask clock on the host's position.
 

@@ -181,6 +181,11 @@ TEST_F(Parametres, TheThirtySevenTempoDivisionsShowTheirLabels) {
         -3,   -2.5f,       -2,    -1.75f, -5.0f / 3.0f, -1.5f, -4.0f / 3.0f, -1.25f, 1,     1.25f, 4.0f / 3.0f,
         1.5f, 5.0f / 3.0f, 1.75f, 2,      2.5f,         3,     3.5f,         4,      4.5f,  5,     5.5f,
         6,    7,           8,     16};
+    // What a delay time shows: the note value of the echo's length.
+    const char* notes[37] = {"1/128", "1/64", "1/32T", "1/32", "1/28", "1/16T", "1/22", "1/20", "1/18", "1/16",
+                             "1/14",  "1/8T", "1/10",  "1/8",  "1/7",  "3/20",  "1/4T", "1/8.", "1/5",  "1/4",
+                             "5/16",  "1/2T", "1/4.",  "5/12", "7/16", "1/2",   "5/8",  "1/2.", "7/8",  "1/1",
+                             "9/8",   "5/4",  "11/8",  "1/1.", "7/4",  "2/1",   "4/1"};
     setMot(mz::MIDI_SYNC, 1.0f);
     for (int k = 0; k < 37; ++k) {
         SCOPED_TRACE(k);
@@ -190,17 +195,18 @@ TEST_F(Parametres, TheThirtySevenTempoDivisionsShowTheirLabels) {
         if (k < 36) {
             EXPECT_EQ(std::string(t), std::string("Tempo") + labels[k]);
             EXPECT_EQ(f, facteurs[k]);
-            EXPECT_EQ(texte(TIME1_LEFT, v), std::string("Tempo") + labels[k]);
+            EXPECT_EQ(texte(TIME1_LEFT, v), notes[k]);
         }
     }
-    // Exactly 1 is "Tempo" alone with the last factor, and the edges of the factor table.
+    // Exactly 1 is "Tempo" alone with the last factor, and the edges of the factor table; the
+    // delay time shows it as the four whole notes it plays.
     char t[64];
     EXPECT_EQ(CParametresDovrena::ParamToDecompositionTempoDelay(t, sizeof t, 1.0f), 16.0f);
     EXPECT_STREQ(t, "Tempo");
-    EXPECT_EQ(texte(TIME1_RIGHT, 1.0f), "Tempo");
-    EXPECT_EQ(texte(TIME1_LEFT, 0.5f), "Tempo*1.25");
-    EXPECT_EQ(texte(TIME1_LEFT, 0.53f), "Tempo(1/4)");
-    EXPECT_EQ(texte(TIME1_LEFT, 1.7f), "Tempo");  // a linked time beyond 1 shows as 1
+    EXPECT_EQ(texte(TIME1_RIGHT, 1.0f), notes[36]);
+    EXPECT_EQ(texte(TIME1_LEFT, 0.5f), "1/5");
+    EXPECT_EQ(texte(TIME1_LEFT, 0.53f), "1/4");
+    EXPECT_EQ(texte(TIME1_LEFT, 1.7f), "4/1");  // a linked time beyond 1 shows as 1
 }
 
 TEST_F(Parametres, ValueTextsOfEveryKind) {
@@ -262,10 +268,12 @@ TEST_F(Parametres, StateDependentTexts) {
     // the left LFO's sync word, for both sides.
     p.tempoEnBpm = 1;
     EXPECT_EQ(texte(LFO_FREQ_LEFT, 0.5f), "18.00");
+    // Synchronised, the length of the cycle the LFO runs: from 8 whole notes to a 64th.
     setMot(dovrena::MotDuParametre(LFO_SYNCHRO_LEFT), 1.0f);
-    EXPECT_EQ(texte(LFO_FREQ_LEFT, 0.0f), "Tempo/128.0");
-    EXPECT_EQ(texte(LFO_FREQ_RIGHT, 13.5f / 22), "Tempo");
-    EXPECT_EQ(texte(LFO_FREQ_RIGHT, 1.0f), "Tempo*9.0");
+    EXPECT_EQ(texte(LFO_FREQ_LEFT, 0.0f), "8/1");
+    EXPECT_EQ(texte(LFO_FREQ_LEFT, 0.3409f), "5/8");
+    EXPECT_EQ(texte(LFO_FREQ_RIGHT, 13.5f / 22), "1/4T");
+    EXPECT_EQ(texte(LFO_FREQ_RIGHT, 1.0f), "1/64");
     // The fixed tempo shows the engine's, the controller the learned one.
     services.tempo = 133.5f;
     EXPECT_EQ(texte(kTempoFixe, 0.0f), "133.50");

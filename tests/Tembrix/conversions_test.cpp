@@ -166,20 +166,6 @@ TEST(Conversions, ClockCountIsWholeAndWrittenBack) {
     EXPECT_EQ(x, 1.0f);
 }
 
-TEST(Conversions, LfoTempoRatiosBy22ndsOfTheRange) {
-    struct Cas {
-        float x;
-        int ratio;
-    };
-    const Cas cas[] = {{0.0f, -128}, {0.045f, -128}, {0.0455f, -64},     {0.5f, -3},
-                       {0.6f, 1},    {1.0f, 9},      {21.0f / 22.0f, 9}, {0.95f, 8}};
-    for (const Cas& c : cas) EXPECT_EQ(ParamToSyncLfo(c.x), c.ratio) << c.x;
-    // Every ratio is reached, in order.
-    for (int k = 0; k < kNombreRatiosLfo; ++k) {
-        EXPECT_EQ(ParamToSyncLfo(static_cast<float>((k + 0.5) / 22.0)), sTableRatioSyncLfo[k]) << k;
-    }
-}
-
 // The 37 divisions with their factors and labels, blanks included.
 TEST(Conversions, TempoDivisionsFactorsAndLabels) {
     struct Division {

@@ -118,19 +118,26 @@ TEST_F(TembrixValueText, TempoSyncedRows) {
     fx->setParameter(91, 1.0f);
     fx->setParameter(86, 1.0f);
     fx->setParameter(74, 1.0f);
+    // Each the note value of what plays: the delay's length (a quarter over 1.25 at 0.5, four
+    // whole notes at the top), an envelope's delay and an LFO's cycle read the other way round
+    // (a quarter times 1.25 at 0.5; the envelope's at 1 - v).
     const Cas cas[] = {
-        {6, 0.5f, "Tempo*1.25"},
-        {6, 1.0f, "Tempo"},
-        {6, 19.0f / 36.0f, "Tempo(1/4)"},
+        {6, 0.5f, "1/5"},
+        {6, 1.0f, "4/1"},
+        {6, 19.0f / 36.0f, "1/4"},
         {8, 0.5f, "Center"},
-        {8, 0.25f, "Tempo*1.25->Left"},
-        {8, 0.75f, "Tempo*1.25->Right"},
-        {8, 0.0f, "Tempo->Left"},
-        {16, 0.5f, "Tempo*1.25"},
-        {16, 0.0f, "Tempo"},
-        {30, 0.5f, "Tempo*1.25"},
+        {8, 0.25f, "1/5->Left"},
+        {8, 0.75f, "1/5->Right"},
+        {8, 0.0f, "4/1->Left"},
+        {16, 0.5f, "5/16"},
+        {16, 0.0f, "1/64"},
+        {30, 0.5f, "5/16"},
     };
     for (const Cas& c : cas) EXPECT_EQ(text(c.index, c.value), c.text) << c.index << " " << c.value;
+    // A host's eight characters take the offset's side as its letter, and the rest as it is.
+    EXPECT_STREQ(fx->TexteHote(8, 0.25f), "1/5->L");
+    EXPECT_STREQ(fx->TexteHote(8, 0.5f), "Center");
+    EXPECT_STREQ(fx->TexteHote(16, 0.5f), "5/16");
 }
 
 TEST_F(TembrixValueText, LfoRateInBpmSnapsTheCopyOnly) {

@@ -239,17 +239,16 @@ protected:
             // The value text a host's generic view shows, as the host asks for it (through
             // the dispatcher, which reads the UI side): the editor's text of the value read
             // (none for a switch), within the host's bytes; a delay time on the tempo's
-            // divisions as its note value ("1/8." for the editor's "Tempo*1.33 (1/8.)").
+            // divisions (the preset's) as its note value ("1/8." for a dotted eighth).
             // Right after the drags, the audio side this thread reads still holds what it took
             // at its last block.
             if (std::strcmp(side, "after the drags") == 0) continue;
             char display[256] = {};
             instance->call(vst2::effGetParamDisplay, i, 0, display, 0.0f);
             const std::string editor = valueText(i, v);
-            if ((i == 0 || i == 17) && editor.rfind("Tempo", 0) == 0) {
+            EXPECT_EQ(std::string(display), editor.substr(0, vst2::kVstMaxParamStrLen)) << side << ", index " << i;
+            if (i == 0 || i == 17) {
                 EXPECT_TRUE(noteValue(display)) << side << ", index " << i << ": " << display;
-            } else {
-                EXPECT_EQ(std::string(display), editor.substr(0, vst2::kVstMaxParamStrLen)) << side << ", index " << i;
             }
         }
         for (const int i : {0, 1, 2, 3, 17, 18, 19, 20}) {

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vst2/vst2_abi.h"
@@ -169,8 +170,7 @@ double LongueurNote(const std::string& s) {
 }
 
 // A delay time on the tempo's divisions: the host reads each of the 37 as its note value,
-// whole within its eight characters and told apart from every other; the editor keeps its
-// own texts.
+// whole within its eight characters and told apart from every other, as the editor shows it.
 TEST_P(Texts, EveryDelayDivisionReadsAsItsOwnNoteValue) {
     const Bundle& b = *GetParam();
     vst2::AEffect* e = fx->get();
@@ -201,13 +201,30 @@ TEST_P(Texts, EveryDelayDivisionReadsAsItsOwnNoteValue) {
             e->setParameter(e, index, d.value);
             EXPECT_EQ(display(index), d.text) << d.value;
         }
-        // The editor's text (the private request hands out its address) stays its own.
+        // The editor's text (the private request hands out its address) is the same.
         e->setParameter(e, index, 19.5f / 36);
         const char* editeur = nullptr;
         fx->call(-11, index, 0, &editeur, 19.5f / 36);
-        EXPECT_STREQ(editeur, "Tempo(1/4)");
+        EXPECT_STREQ(editeur, "1/4");
     }
 }
+
+// A new instance of a bundle, with a user folder of its own, as a host loads it; and the
+// editor's text of what an index reads now (the private request hands out its address).
+struct Instance {
+    explicit Instance(const char* bundle) {
+        setEnvironment("manual", prefs.path(), builtSupportFolder());
+        fx = std::make_unique<HostedInstance>(bundleMain(bundle), 512);
+    }
+    vst2::AEffect* get() const { return fx->get(); }
+    std::string editorText(int index) const {
+        const char* t = nullptr;
+        fx->call(-11, index, 0, &t, get()->getParameter(get(), index));
+        return t ? t : "";
+    }
+    TempFolder prefs;
+    std::unique_ptr<HostedInstance> fx;
+};
 
 // Every other parameter on the tempo's divisions reads as the note value of what plays, whole
 // within a host's eight characters and told apart from every other division: the delay
@@ -240,10 +257,9 @@ TEST(TextsSynced, EveryTempoDivisionReadsAsTheNoteValueOfWhatPlays) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.bundle << " " << c.index);
-        TempFolder prefs;
-        setEnvironment("manual", prefs.path(), builtSupportFolder());
-        HostedInstance fx(bundleMain(c.bundle), 512);
-        ASSERT_NE(fx.get(), nullptr);
+        const Instance instance(c.bundle);
+        ASSERT_NE(instance.get(), nullptr);
+        HostedInstance& fx = *instance.fx;
         vst2::AEffect* e = fx.get();
         const std::string libre = texte(fx, vst2::effGetParamLabel, c.index);
         e->setParameter(e, c.sync, 1.0f);
@@ -275,6 +291,105 @@ TEST(TextsSynced, EveryTempoDivisionReadsAsTheNoteValueOfWhatPlays) {
         e->setParameter(e, c.sync, 0.0f);
         EXPECT_EQ(texte(fx, vst2::effGetParamLabel, c.index), libre);
         EXPECT_LT(LongueurNote(texte(fx, vst2::effGetParamDisplay, c.index)), 0.0);
+    }
+}
+
+// The editor's text of a parameter on the tempo's divisions (what its pop-up shows: the value
+// text of what the parameter reads, which the private request hands out) names the note value
+// that plays, as the host's text does: at every step of the parameter the same text, or for the
+// delay offset the same length going the same way ("->Left" where a host's eight characters
+// have "->L"). A Dovrena LFO's 22 ratios once named rates its 37 divisions never run.
+TEST(TextsSynced, TheEditorNamesTheNoteValueThatPlaysAsTheHostDoes) {
+    struct Case {
+        const char* bundle;
+        int index;
+        int sync;            // the switch that puts it on the divisions
+        bool offset = false;  // a length and a side
+    };
+    const Case kCases[] = {
+        {TEMBRIX_BUNDLE, 6, 90},        // delay time
+        {TEMBRIX_BUNDLE, 8, 91, true},  // delay offset
+        {TEMBRIX_BUNDLE, 16, 86},       // filter envelope's delay
+        {TEMBRIX_BUNDLE, 23, 89},       // pan/level envelope's delay
+        {TEMBRIX_BUNDLE, 30, 74},       // filter LFO's rate
+        {TEMBRIX_BUNDLE, 33, 81},       // pan/level LFO's rate
+        {DOVRENA_BUNDLE, 0, 53},        // left delay time
+        {DOVRENA_BUNDLE, 17, 53},       // right delay time
+        {DOVRENA_BUNDLE, 8, 35},        // the LFO's rate
+    };
+    // The host's text of what index reads now.
+    const auto hote = [](const Instance& instance, int index) {
+        char t[64] = {};
+        instance.fx->call(vst2::effGetParamDisplay, index, 0, t);
+        return std::string(t);
+    };
+    // A text cut at its arrow: the note value and the side.
+    const auto coupe = [](const std::string& t) {
+        const std::size_t p = t.find("->");
+        return p == std::string::npos ? std::pair{t, std::string()} : std::pair{t.substr(0, p), t.substr(p + 2)};
+    };
+    constexpr int kPas = 720;  // 20 a division (its edges among them), about 33 each of the 22 ratios
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.bundle << " " << c.index);
+        const Instance instance(c.bundle);
+        vst2::AEffect* e = instance.get();
+        ASSERT_NE(e, nullptr);
+        e->setParameter(e, c.sync, 1.0f);
+        int ecarts = 0;
+        for (int j = 0; j <= kPas; ++j) {
+            const float v = static_cast<float>(j) / kPas;
+            e->setParameter(e, c.index, v);
+            const std::string ed = instance.editorText(c.index), h = hote(instance, c.index);
+            bool pareil = ed == h;
+            if (c.offset && ed != "Center") {
+                const auto [noteEd, coteEd] = coupe(ed);
+                const auto [noteH, coteH] = coupe(h);
+                pareil = noteEd == noteH && !coteH.empty() && coteEd.rfind(coteH, 0) == 0 &&
+                         (coteEd == "Left" || coteEd == "Right");
+            }
+            const std::string note = coupe(ed).first;
+            if (ed != "Center") pareil = pareil && LongueurNote(note) > 0.0;
+            if (!pareil && ++ecarts <= 4)
+                ADD_FAILURE() << "at " << v << " the editor reads \"" << ed << "\", the host \"" << h << "\"";
+        }
+        EXPECT_EQ(ecarts, 0) << "values whose texts differ, of " << kPas + 1;
+    }
+}
+
+// The values the faults were seen at: the editor's text of each, the note value that plays.
+TEST(TextsSynced, TheEditorsTextAtTheValuesOnceMisnamed) {
+    struct Case {
+        const char* bundle;
+        int index;
+        int sync;
+        float value;
+        const char* text;
+    };
+    const Case kCases[] = {
+        // Dovrena's LFO: once "Tempo/7.0", "Tempo/12.0" and "Tempo/128.0".
+        {DOVRENA_BUNDLE, 8, 35, 0.3409f, "5/8"},
+        {DOVRENA_BUNDLE, 8, 35, 0.25f, "1/1"},
+        {DOVRENA_BUNDLE, 8, 35, 0.0227f, "8/1"},
+        // Tembrix's LFO a whole note, once its delay's "Tempo*4    (1/16)"; an envelope's delay of
+        // a tenth, once "Tempo/2.5".
+        {TEMBRIX_BUNDLE, 30, 74, 9.5f / 36, "1/1"},
+        {TEMBRIX_BUNDLE, 23, 89, 1.0f - 26.5f / 36, "1/10"},
+        // A delay time at its top, once "Tempo" alone: four whole notes.
+        {TEMBRIX_BUNDLE, 6, 90, 1.0f, "4/1"},
+        {DOVRENA_BUNDLE, 0, 53, 1.0f, "4/1"},
+        {DOVRENA_BUNDLE, 17, 53, 1.0f, "4/1"},
+        {TEMBRIX_BUNDLE, 8, 91, 0.0f, "4/1->Left"},
+        {TEMBRIX_BUNDLE, 8, 91, 1.0f, "4/1->Right"},
+        {TEMBRIX_BUNDLE, 8, 91, 0.5f, "Center"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.bundle << " " << c.index << " at " << c.value);
+        const Instance instance(c.bundle);
+        vst2::AEffect* e = instance.get();
+        ASSERT_NE(e, nullptr);
+        e->setParameter(e, c.sync, 1.0f);
+        e->setParameter(e, c.index, c.value);
+        EXPECT_EQ(instance.editorText(c.index), c.text);
     }
 }
 

@@ -2,7 +2,8 @@
 // panels opened by clicks as a user opens them, then a knob touched where it shows (beside
 // the panel or under it) as long as would bring the pop-up up: the pointer resting on it, or
 // a drag. Without a panel the same gesture brings the pop-up up; with one, the picture stays
-// as it was, the knob itself aside; once the panel is closed the pop-up comes up again. Both
+// as it was, the knob itself aside; once the panel is closed the pop-up comes up again. A
+// synced LFO rate's pop-up changes with the division that plays, and with it alone. Both
 // bundles loaded as a host loads them, their editors drawn in images (the command-line
 // host's hooks, answered by the test's own host).
 #include <gtest/gtest.h>
@@ -39,12 +40,14 @@ struct Editeur {
     int nouvelleBanque;
     // A knob whose pop-up, the pointer on (x, y), lies where the rename panel stands.
     int boutonX, boutonY;
+    // An LFO's rate knob: its page, its place, its index and its sync switch.
+    int pageLfo, lfoX, lfoY, lfo, synchroLfo;
 };
 
-// Tembrix: its Delay Level knob under the left end of the panels; Dovrena: its Filter
-// Resonance knob.
-const Editeur kTembrix{"Tembrix", TEMBRIX_BUNDLE, 490, 85, 120, 10, 10, 8, 162, 370};
-const Editeur kDovrena{"Dovrena", DOVRENA_BUNDLE, 460, 50, 80, 15, 7, 5, 353, 385};
+// Tembrix: its Delay Level knob under the left end of the panels, the filter LFO's rate on
+// the Filter page; Dovrena: its Filter Resonance knob, the LFO's rate on the LFO page.
+const Editeur kTembrix{"Tembrix", TEMBRIX_BUNDLE, 490, 85, 120, 10, 10, 8, 162, 370, 1, 663, 437, 30, 74};
+const Editeur kDovrena{"Dovrena", DOVRENA_BUNDLE, 460, 50, 80, 15, 7, 5, 353, 385, 1, 343, 177, 8, 35};
 
 // The file the export asks for: one that cannot be written.
 constexpr const char* kExportImpossible = "/nonexistent-folder/bank.fxb";
@@ -109,8 +112,9 @@ class PopUpValeur : public ::testing::TestWithParam<const Editeur*> {
 protected:
     const Editeur& editeur() const { return *GetParam(); }
 
-    // A new instance's editor plays `script`; the instance closed.
-    void joue(const std::string& script) {
+    // A new instance (given `avant` before its editor opens) has its editor play `script`; the
+    // instance closed.
+    void joue(const std::string& script, const std::function<void(AEffect*)>& avant = {}) {
         gHote.fileAnswer = kExportImpossible;
         gHote.png = prefs.path() + "/closed.png";
         gHote.script = prefs.path() + "/script.txt";
@@ -124,6 +128,7 @@ protected:
         e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         e->dispatcher(e, effSetBlockSize, 0, 512, nullptr, 0.0f);
         e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+        if (avant) avant(e);
         EXPECT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0.0f), 1);
         e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);  // the editor's first idle: its menus built
         e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);  // the script plays
@@ -170,6 +175,44 @@ TEST_P(PopUpValeur, NeverShowsWhileAPanelIsOpen) {
             std::error_code ignore;
             fs::create_directories(garde.parent_path(), ignore);
             fs::copy_file(apres, garde, fs::copy_options::overwrite_existing, ignore);
+        }
+    }
+}
+
+// A synced LFO's rate pop-up, the pointer resting on its knob, names the rate that plays: two
+// values of one division show the same pop-up, two either side of a division's edge two
+// pop-ups. 13/36 parts the divisions of a cycle of 5/8 and of 1/2; 8/22 parted, within the
+// second, the 22 ratios Dovrena's pop-up once named ("Tempo/7.0", "Tempo/6.0"). The knob
+// itself, on one frame for all four values, is left out of the comparison.
+TEST_P(PopUpValeur, ASyncedRatesPopUpChangesWithTheDivisionThatPlaysAlone) {
+    const Editeur& e = editeur();
+    const int x = e.lfoX, y = e.lfoY;
+    const Box bouton{x - 35, y - 35, x + 15, y + 35};
+    const auto image = [&](float valeur) {
+        const std::string png = prefs.path() + "/rate-" + std::to_string(valeur) + ".png";
+        fs::remove(png);
+        joue("page " + std::to_string(e.pageLfo) + "\nidle 2\nmove " + std::to_string(x) + " " + std::to_string(y) +
+                 "\nidle 10\nsnapshot " + png + "\n",
+             [&](AEffect* fx) {
+                 fx->setParameter(fx, e.synchroLfo, 1.0f);
+                 fx->setParameter(fx, e.lfo, valeur);
+             });
+        return Image(png);
+    };
+    const struct {
+        float a, b;
+        bool memeDivision;
+    } kPaires[] = {{0.3605f, 0.3615f, false}, {0.3630f, 0.3642f, true}};
+    for (const auto& p : kPaires) {
+        SCOPED_TRACE(testing::Message() << p.a << " and " << p.b);
+        const Image a = image(p.a), b = image(p.b);
+        ASSERT_GT(a.width, 100);
+        // The pop-up is up.
+        EXPECT_NE(differences(a, image(0.0f), 1 << 20, bouton), "");
+        if (p.memeDivision) {
+            EXPECT_EQ(differences(a, b, 1 << 20, bouton), "");
+        } else {
+            EXPECT_NE(differences(a, b, 1 << 20, bouton), "");
         }
     }
 }
