@@ -77,32 +77,44 @@ struct PlaceMesure {
 };
 
 // While the transport plays at `place` in bars of b beats, `nouvelleMesure` once the host
-// has given a bar line since the request, made at requestPosition of its bar. Mode 0 acts
-// at once; 1 stops on the next bar line and starts at it; 2 likewise at the next half bar.
-// Other modes wait.
+// has given a bar line since the request, made at requestPosition of its bar; the block
+// runs `bloc` beats from `place`. Mode 0 acts at once. Mode 1 acts on the next bar line,
+// mode 2 likewise on the next half bar (the request's bar's half for a request in its
+// first half). A stop acts on the first block at or after that moment. A start waits for
+// it as the stop does, and is carried out in the block the moment falls in, its distance
+// from the block's start (negative: the masks start that far into the block) handed to
+// the masks; a moment already passed (a jump) hands them the beats since the last one, as
+// if they had started there. So a start waits for the bar line the host gives, whatever
+// the tempo and the metre do until then and however the host rounds its position. Other
+// modes wait.
 inline ExecutionsStartStop QuantificationStartStop(int mode, const PlaceMesure& place, double b, bool nouvelleMesure,
-                                                   float requestPosition) {
+                                                   float requestPosition, double bloc) {
     ExecutionsStartStop e;
     const int mesure = place.mesure;
     const double dansMesure = place.dansMesure;
     const double p = place.p;
     // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
     const double versMesure = p - (mesure + 1) * b;
+    // A start on the next bar line: once the host has given one, from this bar's; else in
+    // the block that holds it.
+    const Execution departMesure =
+        nouvelleMesure ? Execution{true, b * dansMesure} : Execution{versMesure + bloc > 0.0, versMesure};
     switch (mode) {
         case 0:
             e.arret = e.depart = {true, 0.0};
             break;
         case 1:
             e.arret = {nouvelleMesure, 0.0};
-            e.depart = {true, versMesure};
+            e.depart = departMesure;
             break;
         case 2:
             if (requestPosition < 0.5f) {
-                e.arret = {dansMesure >= 0.5, b * (dansMesure - 0.5)};
-                e.depart = {true, (p - mesure * b) - 0.5 * b};
+                const double versMoitie = b * (dansMesure - 0.5);
+                e.arret = {dansMesure >= 0.5, versMoitie};
+                e.depart = {dansMesure >= 0.5 || versMoitie + bloc > 0.0, versMoitie};
             } else {
                 e.arret = {nouvelleMesure, b * dansMesure};
-                e.depart = {true, versMesure};
+                e.depart = departMesure;
             }
             break;
         default:
@@ -484,8 +496,9 @@ void LectureTempsHote(const vst2::VstTimeInfo* info, double sampleRate, int offs
             if (etat.startRequest || etat.stopRequest) {
                 // Truncated as an int; a mode out of any int's range waits like the others.
                 const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const ExecutionsStartStop e = QuantificationStartStop(
-                    m, place, b, etat.lignesMesure.load() != etat.requestLigne.load(), etat.requestPosition);
+                const ExecutionsStartStop e =
+                    QuantificationStartStop(m, place, b, etat.lignesMesure.load() != etat.requestLigne.load(),
+                                            etat.requestPosition, sampleFrames * tempoAvance / (60.0 * sampleRate));
                 arret = e.arret;
                 depart = e.depart;
             }
