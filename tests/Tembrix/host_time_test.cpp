@@ -419,6 +419,9 @@ INSTANTIATE_TEST_SUITE_P(
         Quantisation{"mode1_stop", 1.0f, 574, 9.0, {9.5, 11.98, 12.0}, kHeld},
         Quantisation{"mode1_7_truncates", 1.7f, 574, 9.0, {11.98, 12.0}, kHeld},
         // Mode 2: the next half bar.
+        // A host that rounds its position to its ticks (1/1920 beat, a few samples off): the
+        // start waits all the same.
+        Quantisation{"mode1_start_rounded", 1.0f, 573, 9.0, {9.0203, 9.0401, 10.9997, kAvantLigne(12.0)}, kBlock - 100},
         Quantisation{"mode2_start_first_half", 2.0f, 573, 9.0, {9.02, kAvantLigne(10.0)}, kBlock - 100},
         Quantisation{"mode2_start_second_half", 2.0f, 573, 10.5, {10.52, kAvantLigne(12.0)}, kBlock - 100},
         Quantisation{"mode2_stop_first_half", 2.0f, 574, 9.0, {9.5, 9.98, 10.0}, kHeld},
