@@ -1,7 +1,17 @@
 // What both effects do alike with the host's time: the tempo range, the samples a tempo
-// change still ran at the old tempo, the bar's length from the time signature, and the
-// quantised manual start and stop of the masks (restart mode 0 free, 1 next bar, 2 next
-// half bar).
+// change still ran at the old tempo, the bar's length from the time signature, the bars
+// counted as the host plays them, and the quantised manual start and stop of the masks
+// (restart mode 0 free, 1 next bar, 2 next half bar).
+//
+// The bars: a playing block's bar is placed from the line where the host says it began
+// (barStartPos) and numbered on from the last one (CompteMesures), and each bar line the
+// host gives is counted once (EtatTempsHote::NotePlace). A request remembers the count it
+// was made at. A quantised stop acts on the first block at or after its moment: the next
+// bar line the count shows, or the half of the request's bar. A start waits for the same
+// moment and is carried out in the block that holds it, the masks starting exactly there;
+// nothing of it reaches the masks before, so that a change of tempo or metre until then,
+// or a host's position rounded to its ticks, cannot start them early. A stopped mask stays
+// stopped, at its place in its mask, until a start.
 #pragma once
 
 #include <algorithm>
