@@ -377,6 +377,15 @@ struct EtatTempsHote {
         (command == 0 ? startRequest : stopRequest) = 1;
         return true;
     }
+    // Whether a write of `value` to the manual start (0) or stop (1) asks for it: a rise
+    // through 0.5 from the level last written there, so that a value held high and written
+    // again (as a host plays automation back, every block) asks once, whatever the other's
+    // level, until it comes down. Either side may write; a write seen twice asks once.
+    bool Montee(int command, float value) {
+        if (command != 0 && command != 1) return false;
+        const bool haut = value > 0.5f;
+        return !niveaux[command].exchange(haut) && haut;
+    }
     // A playing block's place: a bar line passed since the last playing block (another bar,
     // or the same one come back to from later in it, as a loop's return) is counted.
     void NotePlace(const PlaceMesure& m, double b) {
@@ -416,6 +425,8 @@ struct EtatTempsHote {
     std::atomic<double> positionInBar{-1.0};
     // The bar lines the playing host has given, counted (the audio side's, read by a request).
     std::atomic<unsigned> lignesMesure{0};
+    // The levels last written to the manual start and stop: high above 0.5.
+    std::atomic<bool> niveaux[2] = {false, false};
     bool placeConnue = false;
     CompteMesures compte;
 };
