@@ -321,6 +321,43 @@ TEST_F(DovrenaEffet, ANextBarStopWaitsForTheHostsNextBar) {
     EXPECT_EQ(fx->stopRequest.load(), 0);
 }
 
+// A host that plays automation back writes a request's value again on every block, and
+// never back to 0 (Ardour does): "Manual Stop" held at 1 from ppq 2.6 on and "Manual Start"
+// from 9.0 on, both written before every block, in 4/4 with "Next Bar". The stop asks once
+// and acts on the line at 4; the start asks once at 9.0 and is carried out in the block that
+// holds the line at 12; neither asks again while both stay high.
+TEST_F(DovrenaEffet, ARequestHeldHighAndWrittenEveryBlockAsksOnce) {
+    fx->ZoneActive().quantizeStartStop = 1.0f;
+    fx->setParameter(dovrena::dovrenaidx::kSelectionTous, 0.0f);  // a UI call: published
+    constexpr double kPas = kBloc / 22050.0;
+    int arrets = 0, departs = 0;
+    int avantArret = 0, avantDepart = 0;
+    for (long i = 0; i * kPas < 20.0; ++i) {
+        const double ppq = static_cast<double>(i) * kPas;
+        {
+            std::lock_guard<qsys::UiLock> verrou(fx->uiLock());
+            if (ppq >= 2.6) fx->setParameter(dovrena::dovrenaidx::kStopManuel, 1.0f);
+            if (ppq >= 9.0) fx->setParameter(dovrena::dovrenaidx::kStartManuel, 1.0f);
+        }
+        const int arret = fx->stopRequest.load(), depart = fx->startRequest.load();
+        arrets += arret && !avantArret;
+        departs += depart && !avantDepart;
+        Transport(true, ppq);
+        Bloc();
+        // Carried out in the block that holds its moment, and not before.
+        if (arret && !fx->stopRequest.load()) {
+            EXPECT_TRUE(ppq >= 4.0 && ppq < 4.0 + kPas) << "the stop at " << ppq;
+        }
+        if (depart && !fx->startRequest.load()) {
+            EXPECT_TRUE(ppq < 12.0 && ppq + kPas > 12.0) << "the start at " << ppq;
+        }
+        avantArret = fx->stopRequest.load();
+        avantDepart = fx->startRequest.load();
+    }
+    EXPECT_EQ(arrets, 1);
+    EXPECT_EQ(departs, 1);
+}
+
 // A quantised stop or start acts on the first bar line the host gives after the request,
 // at every change of metre of songs whose host tells where each bar began: played from two
 // bars before the change, the request made in the bar before it at 0.3 or 0.7 of it. "Next

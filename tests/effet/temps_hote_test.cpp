@@ -454,3 +454,24 @@ TEST(MesureHote, AStopWaitsForTheNextBarLineTheHostGives) {
     place(5, 0.1);
     EXPECT_TRUE(nouvelle());
 }
+
+// A request is a rise of its value through 0.5 from the level last written there: a value
+// written again and again while high asks once, whatever the other request's level; a value
+// that comes down and up again asks again; values out of range, or not numbers, are levels
+// like the others.
+TEST(MesureHote, ARequestIsARiseOfItsValue) {
+    struct Ecrit {
+        int commande;
+        float valeur;
+        bool demande;
+    };
+    const Ecrit suite[] = {
+        {1, 0.7692f, true}, {1, 1.0f, false}, {1, 1.0f, false}, {0, 1.0f, true}, {1, 1.0f, false},
+        {0, 1.0f, false},   {0, 0.5f, false}, {0, 0.51f, true}, {1, 0.0f, false}, {1, 2.0f, true},
+        {1, -1.0f, false},  {1, std::numeric_limits<float>::quiet_NaN(), false},  {1, 1.0f, true},
+        {2, 1.0f, false},   {-1, 1.0f, false},
+    };
+    qeffet::EtatTempsHote etat;
+    int k = 0;
+    for (const Ecrit& e : suite) EXPECT_EQ(etat.Montee(e.commande, e.valeur), e.demande) << "write " << k++;
+}
