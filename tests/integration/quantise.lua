@@ -15,22 +15,6 @@ H.seconds = 10
 
 AudioEngine:set_backend("None (Dummy)", "", "")
 
--- Parameter `index` of `fx` automated from 0 to 1 at `seconds`, played back.
-local function automate(fx, index, seconds)
-  local al, cl, _ = ARDOUR.LuaAPI.plugin_automation(fx, index)
-  assert(not al:isnil(), "no automation for parameter " .. index)
-  al = nil
-  local at = math.floor(seconds * H.rate)
-  -- Ardour ramps between the points: from 0 10 ms before to 1 at `seconds`.
-  cl:add(Temporal.timepos_t(0), 0.0, false, false)
-  cl:add(Temporal.timepos_t(at - H.rate // 100), 0.0, false, false)
-  cl:add(Temporal.timepos_t(at), 1.0, false, false)
-  local ac = fx:to_insert():to_automatable():automation_control(
-    Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
-  assert(not ac:isnil(), "no automation control for parameter " .. index)
-  ac:set_automation_state(ARDOUR.AutoState.Play)
-end
-
 if H.phase == "create" then
   assert(create_session(H.out .. "/sess", "sess", H.rate), "cannot create a session")
   local map = Temporal.TempoMap.write_copy()
@@ -53,8 +37,11 @@ elseif H.phase == "automate" then
   for index, value in pairs({ [22] = 1.0, [1] = 0.0, [18] = 0.0 }) do
     assert(ARDOUR.LuaAPI.set_processor_param(fx, index, value), "cannot set parameter " .. index)
   end
-  automate(fx, 44, tonumber(os.getenv("STOP")))
-  automate(fx, 43, tonumber(os.getenv("START")))
+  -- Each from 0 to 1, Ardour's ramp ending at the time asked for.
+  for index, seconds in pairs({ [44] = tonumber(os.getenv("STOP")), [43] = tonumber(os.getenv("START")) }) do
+    local at = math.floor(seconds * H.rate)
+    H.automate(fx, index, { { 0, 0.0 }, { at - H.rate // 100, 0.0 }, { at, 1.0 } })
+  end
   H.say("onoff " .. H.param(fx, H.onoff))
   H.export("quantise")
   H.save()

@@ -101,6 +101,19 @@ function H.open_effect(track)
   return fx
 end
 
+-- Parameter `index` of `fx` automated through `points` ({sample, value} pairs, Ardour ramps
+-- between them) and played back in Ardour's Play mode, as a user draws it.
+function H.automate(fx, index, points)
+  local list, values = ARDOUR.LuaAPI.plugin_automation(fx, index)
+  assert(not list:isnil(), "no automation for parameter " .. index)
+  values:clear_list()
+  for _, p in ipairs(points) do values:add(Temporal.timepos_t(p[1]), p[2], false, false) end
+  local control = fx:to_insert():to_automatable():automation_control(
+    Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+  assert(not control:isnil(), "no control for parameter " .. index)
+  control:set_automation_state(ARDOUR.AutoState.Play)
+end
+
 -- Saves the session, under a new snapshot name when `snapshot` is given.
 function H.save(snapshot)
   assert(Session:save_state(snapshot or "", false, false, false, false, false) == 0, "cannot save the session")
