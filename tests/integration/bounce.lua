@@ -21,15 +21,12 @@ local level = tonumber(os.getenv("LEVEL"))
 AudioEngine:set_backend("None (Dummy)", "", "")
 
 if H.phase == "create" then
-  assert(create_session(H.out .. "/sess", "sess", H.rate), "cannot create a session")
-  local map = Temporal.TempoMap.write_copy()
-  map:set_tempo(Temporal.Tempo(133, 133, 4), Temporal.timepos_t(0))
-  map:set_meter(Temporal.Meter(7, 8), Temporal.timepos_t(0))
-  -- Bar 3 of 7/8 begins after 7 quarter notes.
-  map:set_tempo(Temporal.Tempo(95, 95, 4), Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * 7))
-  Temporal.TempoMap.update(map)
-  map = nil
-  H.write_grid()
+  H.create(function(map)
+    map:set_tempo(Temporal.Tempo(133, 133, 4), Temporal.timepos_t(0))
+    map:set_meter(Temporal.Meter(7, 8), Temporal.timepos_t(0))
+    -- Bar 3 of 7/8 begins after 7 quarter notes.
+    map:set_tempo(Temporal.Tempo(95, 95, 4), Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * 7))
+  end)
 
   local tracks, track, signal = H.new_track("Signal", "Quarvin Test Signal")
   local fx = H.new_effect()

@@ -16,13 +16,10 @@ H.seconds = 10
 AudioEngine:set_backend("None (Dummy)", "", "")
 
 if H.phase == "create" then
-  assert(create_session(H.out .. "/sess", "sess", H.rate), "cannot create a session")
-  local map = Temporal.TempoMap.write_copy()
-  map:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t(0))
-  map:set_meter(Temporal.Meter(3, 4), Temporal.timepos_t(0))
-  Temporal.TempoMap.update(map)
-  map = nil
-  H.write_grid()
+  H.create(function(map)
+    map:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t(0))
+    map:set_meter(Temporal.Meter(3, 4), Temporal.timepos_t(0))
+  end)
   local tracks, track, noise = H.new_track("Noise", "ACE Noise")
   H.step("a new instance")
   local fx = H.new_effect()

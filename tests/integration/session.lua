@@ -47,6 +47,17 @@ function H.write_grid()
   H.write("grid.txt", table.concat(lines, "\n") .. "\n")
 end
 
+-- A new session at OUT/sess, its tempo map laid by tempo(map) (a copy of the map to write),
+-- its grid written.
+function H.create(tempo)
+  assert(create_session(H.out .. "/sess", "sess", H.rate), "cannot create a session")
+  local map = Temporal.TempoMap.write_copy()
+  tempo(map)
+  Temporal.TempoMap.update(map)
+  map = nil
+  H.write_grid()
+end
+
 -- An export of the session's first H.seconds to OUT/NAME.wav, collected once finished. Marks
 -- show where it stands: Ardour 7.3 now and then dies inside an export or its collection
 -- (see ardour_session.sh).
