@@ -230,6 +230,7 @@ vst2::VstInt32 CDovrena::setChunk(void* data, vst2::VstInt32 byteSize, bool /*is
 void CDovrena::MemoriseEcritUI(int index, float value, bool geste) {
     parametres.MemorisationParametre(index, value, geste);
     if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) &&
+        tempsHote.Montee(index == dovrenaidx::kStartManuel ? 0 : 1, value) &&
         (parametres.startPending || parametres.stopPending)) {
         tempsHote.Demande(parametres.startPending ? 0 : 1);
     }
@@ -237,8 +238,9 @@ void CDovrena::MemoriseEcritUI(int index, float value, bool geste) {
 
 bool CDovrena::StockageAudio(int index, float value) {
     if (!CParametresDovrena::StockageMots(zoneAudio, index, value)) return false;
-    if ((index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) && value > 0.5f) {
-        tempsHote.Demande(index == dovrenaidx::kStartManuel ? 0 : 1);
+    if (index == dovrenaidx::kStartManuel || index == dovrenaidx::kStopManuel) {
+        const int commande = index == dovrenaidx::kStartManuel ? 0 : 1;
+        if (tempsHote.Montee(commande, value)) tempsHote.Demande(commande);
     }
     return true;
 }

@@ -347,8 +347,9 @@ void CTembrix::MemorisationParametre(int index, float value, OrigineParametre or
             break;
         case kStartManuel:
         case kStopManuel:
-            // A manual start (0) or stop (1) of the masks, one pending at a time.
-            if (value > 0.5f) DemandeStartStopManuel(index - kStartManuel);
+            // A manual start (0) or stop (1) of the masks, one pending at a time, asked by a
+            // rise of its value through 0.5.
+            if (tempsHote.Montee(index - kStartManuel, value)) DemandeStartStopManuel(index - kStartManuel);
             break;
         default:
             // Any other index stores nothing.

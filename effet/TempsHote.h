@@ -1,7 +1,17 @@
 // What both effects do alike with the host's time: the tempo range, the samples a tempo
-// change still ran at the old tempo, the bar's length from the time signature, and the
-// quantised manual start and stop of the masks (restart mode 0 free, 1 next bar, 2 next
-// half bar).
+// change still ran at the old tempo, the bar's length from the time signature, the bars
+// counted as the host plays them, and the quantised manual start and stop of the masks
+// (restart mode 0 free, 1 next bar, 2 next half bar).
+//
+// The bars: a playing block's bar is placed from the line where the host says it began
+// (barStartPos) and numbered on from the last one (CompteMesures), and each bar line the
+// host gives is counted once (EtatTempsHote::NotePlace). A request remembers the count it
+// was made at. A quantised stop acts on the first block at or after its moment: the next
+// bar line the count shows, or the half of the request's bar. A start waits for the same
+// moment and is carried out in the block that holds it, the masks starting exactly there;
+// nothing of it reaches the masks before, so that a change of tempo or metre until then,
+// or a host's position rounded to its ticks, cannot start them early. A stopped mask stays
+// stopped, at its place in its mask, until a start.
 #pragma once
 
 #include <algorithm>
@@ -77,32 +87,44 @@ struct PlaceMesure {
 };
 
 // While the transport plays at `place` in bars of b beats, `nouvelleMesure` once the host
-// has given a bar line since the request, made at requestPosition of its bar. Mode 0 acts
-// at once; 1 stops on the next bar line and starts at it; 2 likewise at the next half bar.
-// Other modes wait.
+// has given a bar line since the request, made at requestPosition of its bar; the block
+// runs `bloc` beats from `place`. Mode 0 acts at once. Mode 1 acts on the next bar line,
+// mode 2 likewise on the next half bar (the request's bar's half for a request in its
+// first half). A stop acts on the first block at or after that moment. A start waits for
+// it as the stop does, and is carried out in the block the moment falls in, its distance
+// from the block's start (negative: the masks start that far into the block) handed to
+// the masks; a moment already passed (a jump) hands them the beats since the last one, as
+// if they had started there. So a start waits for the bar line the host gives, whatever
+// the tempo and the metre do until then and however the host rounds its position. Other
+// modes wait.
 inline ExecutionsStartStop QuantificationStartStop(int mode, const PlaceMesure& place, double b, bool nouvelleMesure,
-                                                   float requestPosition) {
+                                                   float requestPosition, double bloc) {
     ExecutionsStartStop e;
     const int mesure = place.mesure;
     const double dansMesure = place.dansMesure;
     const double p = place.p;
     // Signed distance to the next bar line, in beats: 0 on the line, negative inside.
     const double versMesure = p - (mesure + 1) * b;
+    // A start on the next bar line: once the host has given one, from this bar's; else in
+    // the block that holds it.
+    const Execution departMesure =
+        nouvelleMesure ? Execution{true, b * dansMesure} : Execution{versMesure + bloc > 0.0, versMesure};
     switch (mode) {
         case 0:
             e.arret = e.depart = {true, 0.0};
             break;
         case 1:
             e.arret = {nouvelleMesure, 0.0};
-            e.depart = {true, versMesure};
+            e.depart = departMesure;
             break;
         case 2:
             if (requestPosition < 0.5f) {
-                e.arret = {dansMesure >= 0.5, b * (dansMesure - 0.5)};
-                e.depart = {true, (p - mesure * b) - 0.5 * b};
+                const double versMoitie = b * (dansMesure - 0.5);
+                e.arret = {dansMesure >= 0.5, versMoitie};
+                e.depart = {dansMesure >= 0.5 || versMoitie + bloc > 0.0, versMoitie};
             } else {
                 e.arret = {nouvelleMesure, b * dansMesure};
-                e.depart = {true, versMesure};
+                e.depart = departMesure;
             }
             break;
         default:
@@ -355,6 +377,15 @@ struct EtatTempsHote {
         (command == 0 ? startRequest : stopRequest) = 1;
         return true;
     }
+    // Whether a write of `value` to the manual start (0) or stop (1) asks for it: a rise
+    // through 0.5 from the level last written there, so that a value held high and written
+    // again (as a host plays automation back, every block) asks once, whatever the other's
+    // level, until it comes down. Either side may write; a write seen twice asks once.
+    bool Montee(int command, float value) {
+        if (command != 0 && command != 1) return false;
+        const bool haut = value > 0.5f;
+        return !niveaux[command].exchange(haut) && haut;
+    }
     // A playing block's place: a bar line passed since the last playing block (another bar,
     // or the same one come back to from later in it, as a loop's return) is counted.
     void NotePlace(const PlaceMesure& m, double b) {
@@ -394,6 +425,8 @@ struct EtatTempsHote {
     std::atomic<double> positionInBar{-1.0};
     // The bar lines the playing host has given, counted (the audio side's, read by a request).
     std::atomic<unsigned> lignesMesure{0};
+    // The levels last written to the manual start and stop: high above 0.5.
+    std::atomic<bool> niveaux[2] = {false, false};
     bool placeConnue = false;
     CompteMesures compte;
 };
@@ -484,8 +517,9 @@ void LectureTempsHote(const vst2::VstTimeInfo* info, double sampleRate, int offs
             if (etat.startRequest || etat.stopRequest) {
                 // Truncated as an int; a mode out of any int's range waits like the others.
                 const int m = (mode > -2.0f && mode < 1000.0f) ? static_cast<int>(mode) : -1;
-                const ExecutionsStartStop e = QuantificationStartStop(
-                    m, place, b, etat.lignesMesure.load() != etat.requestLigne.load(), etat.requestPosition);
+                const ExecutionsStartStop e =
+                    QuantificationStartStop(m, place, b, etat.lignesMesure.load() != etat.requestLigne.load(),
+                                            etat.requestPosition, sampleFrames * tempoAvance / (60.0 * sampleRate));
                 arret = e.arret;
                 depart = e.depart;
             }

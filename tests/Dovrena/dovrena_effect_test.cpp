@@ -253,27 +253,39 @@ TEST_F(DovrenaEffet, BarsCountQuarterNotes) {
 }
 
 // The quantisation's table: while playing at bar `mesure` (fraction dansMesure) of b beats,
-// once the host has given a new bar line since the request or not.
+// once the host has given a new bar line since the request or not, in blocks of 0.1 beat.
 TEST(QuantificationStartStop, ActsWhereTheModeSays) {
-    // 2.25 bars into 4/4 (ppq 9), next bar: a start waits -3 beats, a stop for the next bar line.
-    auto e = qeffet::QuantificationStartStop(1, {2, 0.25, 9.0}, 4.0, false, 0.25f);
-    EXPECT_TRUE(e.depart.maintenant);
-    EXPECT_DOUBLE_EQ(e.depart.temps, -3.0);
+    constexpr double kBloc = 0.1;
+    // 2.25 bars into 4/4 (ppq 9), next bar: a start and a stop wait for the next bar line; the
+    // block that holds it starts the masks that far into it.
+    auto e = qeffet::QuantificationStartStop(1, {2, 0.25, 9.0}, 4.0, false, 0.25f, kBloc);
+    EXPECT_FALSE(e.depart.maintenant);
     EXPECT_FALSE(e.arret.maintenant);
-    e = qeffet::QuantificationStartStop(1, {3, 0.0, 12.0}, 4.0, true, 0.25f);
+    e = qeffet::QuantificationStartStop(1, {2, 0.99, 11.96}, 4.0, false, 0.25f, kBloc);
+    EXPECT_TRUE(e.depart.maintenant);
+    EXPECT_NEAR(e.depart.temps, -0.04, 1e-12);
+    EXPECT_FALSE(e.arret.maintenant);
+    e = qeffet::QuantificationStartStop(1, {3, 0.0, 12.0}, 4.0, true, 0.25f, kBloc);
     EXPECT_TRUE(e.arret.maintenant);
-    // Next half bar, asked at 0.3: the stop waits for 0.5 of that bar.
-    EXPECT_FALSE(qeffet::QuantificationStartStop(2, {2, 0.45, 9.8}, 4.0, false, 0.3f).arret.maintenant);
-    e = qeffet::QuantificationStartStop(2, {2, 0.5, 10.0}, 4.0, false, 0.3f);
+    EXPECT_TRUE(e.depart.maintenant);
+    EXPECT_DOUBLE_EQ(e.depart.temps, 0.0);
+    // Next half bar, asked at 0.3: both wait for 0.5 of that bar.
+    EXPECT_FALSE(qeffet::QuantificationStartStop(2, {2, 0.45, 9.8}, 4.0, false, 0.3f, kBloc).depart.maintenant);
+    e = qeffet::QuantificationStartStop(2, {2, 0.48, 9.92}, 4.0, false, 0.3f, kBloc);
+    EXPECT_FALSE(e.arret.maintenant);
+    EXPECT_TRUE(e.depart.maintenant);
+    EXPECT_NEAR(e.depart.temps, 9.92 - 8.0 - 2.0, 1e-12);
+    e = qeffet::QuantificationStartStop(2, {2, 0.5, 10.0}, 4.0, false, 0.3f, kBloc);
     EXPECT_TRUE(e.arret.maintenant);
     EXPECT_DOUBLE_EQ(e.arret.temps, 0.0);
-    EXPECT_DOUBLE_EQ(qeffet::QuantificationStartStop(2, {2, 0.3, 9.2}, 4.0, false, 0.3f).depart.temps, 9.2 - 8.0 - 2.0);
-    // Asked at 0.7: the stop waits for the next bar line.
-    EXPECT_FALSE(qeffet::QuantificationStartStop(2, {2, 0.9, 11.6}, 4.0, false, 0.7f).arret.maintenant);
-    EXPECT_TRUE(qeffet::QuantificationStartStop(2, {3, 0.0, 12.0}, 4.0, true, 0.7f).arret.maintenant);
+    // Asked at 0.7: both wait for the next bar line.
+    e = qeffet::QuantificationStartStop(2, {2, 0.9, 11.6}, 4.0, false, 0.7f, kBloc);
+    EXPECT_FALSE(e.arret.maintenant);
+    EXPECT_FALSE(e.depart.maintenant);
+    EXPECT_TRUE(qeffet::QuantificationStartStop(2, {3, 0.0, 12.0}, 4.0, true, 0.7f, kBloc).arret.maintenant);
     // Free acts at once; unknown modes never.
-    EXPECT_TRUE(qeffet::QuantificationStartStop(0, {5, 0.1, 20.4}, 4.0, false, 0.7f).arret.maintenant);
-    EXPECT_FALSE(qeffet::QuantificationStartStop(7, {5, 0.1, 20.4}, 4.0, true, 0.7f).depart.maintenant);
+    EXPECT_TRUE(qeffet::QuantificationStartStop(0, {5, 0.1, 20.4}, 4.0, false, 0.7f, kBloc).arret.maintenant);
+    EXPECT_FALSE(qeffet::QuantificationStartStop(7, {5, 0.1, 20.4}, 4.0, true, 0.7f, kBloc).depart.maintenant);
 }
 
 TEST_F(DovrenaEffet, AFreeManualStopActsAtTheNextBlockWithoutTime) {
@@ -309,16 +321,52 @@ TEST_F(DovrenaEffet, ANextBarStopWaitsForTheHostsNextBar) {
     EXPECT_EQ(fx->stopRequest.load(), 0);
 }
 
+// A host that plays automation back writes a request's value again on every block, and
+// never back to 0 (Ardour does): "Manual Stop" held at 1 from ppq 2.6 on and "Manual Start"
+// from 9.0 on, both written before every block, in 4/4 with "Next Bar". The stop asks once
+// and acts on the line at 4; the start asks once at 9.0 and is carried out in the block that
+// holds the line at 12; neither asks again while both stay high.
+TEST_F(DovrenaEffet, ARequestHeldHighAndWrittenEveryBlockAsksOnce) {
+    fx->ZoneActive().quantizeStartStop = 1.0f;
+    fx->setParameter(dovrena::dovrenaidx::kSelectionTous, 0.0f);  // a UI call: published
+    constexpr double kPas = kBloc / 22050.0;
+    int arrets = 0, departs = 0;
+    int avantArret = 0, avantDepart = 0;
+    for (long i = 0; i * kPas < 20.0; ++i) {
+        const double ppq = static_cast<double>(i) * kPas;
+        {
+            std::lock_guard<qsys::UiLock> verrou(fx->uiLock());
+            if (ppq >= 2.6) fx->setParameter(dovrena::dovrenaidx::kStopManuel, 1.0f);
+            if (ppq >= 9.0) fx->setParameter(dovrena::dovrenaidx::kStartManuel, 1.0f);
+        }
+        const int arret = fx->stopRequest.load(), depart = fx->startRequest.load();
+        arrets += arret && !avantArret;
+        departs += depart && !avantDepart;
+        Transport(true, ppq);
+        Bloc();
+        // Carried out in the block that holds its moment, and not before.
+        if (arret && !fx->stopRequest.load()) {
+            EXPECT_TRUE(ppq >= 4.0 && ppq < 4.0 + kPas) << "the stop at " << ppq;
+        }
+        if (depart && !fx->startRequest.load()) {
+            EXPECT_TRUE(ppq < 12.0 && ppq + kPas > 12.0) << "the start at " << ppq;
+        }
+        avantArret = fx->stopRequest.load();
+        avantDepart = fx->startRequest.load();
+    }
+    EXPECT_EQ(arrets, 1);
+    EXPECT_EQ(departs, 1);
+}
+
 // A quantised stop or start acts on the first bar line the host gives after the request,
 // at every change of metre of songs whose host tells where each bar began: played from two
 // bars before the change, the request made in the bar before it at 0.3 or 0.7 of it. "Next
 // Bar" stops on the first block of the new bar and starts the mask clock at its line;
 // "Next 1/2 Bar" does so for a request in the second half of the bar, and at its half for
-// one in the first. (The clock's position, published once an engine frame, is negative
-// while a start waits.)
+// one in the first: a start waits for that moment as the stop does and is carried out in
+// the block it falls in.
 TEST_F(DovrenaEffet, QuantisedRequestsActOnTheNextBarLineAtEveryMetreChange) {
     constexpr double kPas = kBloc / 22050.0;  // a block, in beats at 120 BPM
-    constexpr double kTrame = 44 / 22050.0;
     for (const ChansonChangeante& chanson : kChangements) {
         for (const double ligne : chanson.changements) {
             const double avant = chanson.carte.A(ligne - 1e-6).metre.noires();
@@ -351,16 +399,16 @@ TEST_F(DovrenaEffet, QuantisedRequestsActOnTheNextBarLineAtEveryMetreChange) {
                             fx->setParameter(demande, 1.0f);
                         }
                         if (demande == dovrena::dovrenaidx::kStartManuel) {
-                            joue();
-                            EXPECT_EQ(fx->startRequest.load(), 0);
-                            int tot = 0, tard = 0;
-                            while (i * kPas < due + 4 * kTrame) {
+                            // Waiting through every block before the one the moment falls in
+                            // (a moment on a block's end falls in the next), carried out there.
+                            for (;;) {
                                 const double fin = joue() + kPas;
-                                const float t = fx->algo.GetTempsCourant();
-                                if (fin < due - kTrame && t >= 0.0f && tot++ == 0)
-                                    ADD_FAILURE() << "started at " << fin;
-                                if (fin > due + 2 * kTrame && t < 0.0f && tard++ == 0)
-                                    ADD_FAILURE() << "waits at " << fin;
+                                if (fin < due + 1e-9) {
+                                    ASSERT_EQ(fx->startRequest.load(), 1) << "at " << fin;
+                                    continue;
+                                }
+                                EXPECT_EQ(fx->startRequest.load(), 0) << "still waiting past " << due;
+                                break;
                             }
                             continue;
                         }

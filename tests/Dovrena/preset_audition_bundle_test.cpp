@@ -90,8 +90,12 @@ public:
     double Ppq() const { return ppqDepart_ + static_cast<double>(position_ - positionDepart_) / SamplesParTemps(); }
     Sortie Rend(const std::vector<float>& l, const std::vector<float>& r) override { return Joue(l, r); }
     void Gel() override { Gel(true); }
-    // "Manual Stop", as the host's parameter.
+    // "Manual Stop" and "Manual Start", as the host's parameters.
     void Stop() { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::kStopManuel, 1.0f); }
+    void Start() { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::kStartManuel, 1.0f); }
+    // From the next block on, the host tells its position rounded to `parTemps` ticks a beat
+    // (as Ardour's 1/1920 beat), or exactly (0).
+    void Tics(int parTemps) { tics_ = parTemps; }
     void Gel(bool on) { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DELAY_FREEZE_LEFT, on ? 1.0f : 0.0f); }
     void Melange(float melange) override { fx_->get()->setParameter(fx_->get(), dovrena::dovrenaidx::DRY_WET_LEVEL, melange); }
     // From the song's start on, its bars are `carte`'s, and with `barres` the host tells
@@ -120,7 +124,7 @@ private:
             t.tempo = bpm_;
             t.sampleRate = taux_;
             t.samplePos = static_cast<double>(position_);
-            t.ppqPos = Ppq();
+            t.ppqPos = tics_ > 0 ? std::round(Ppq() * tics_) / tics_ : Ppq();
             carte_.Decrit(t, barres_);
             if (joue_) {
                 t.flags |= vst2::kVstTransportPlaying;
@@ -144,6 +148,7 @@ private:
     std::string nom_;
     bool charge_ = false;
     bool joue_ = false;
+    int tics_ = 0;
     long position_ = 0;
     // Where the tempo last changed: in samples and in beats.
     long positionDepart_ = 0;
@@ -476,6 +481,131 @@ TEST(MesuresBundle, AQuantisedStopActsOnTheNextBarLineAtEveryMetreChange) {
                                     ligne, mode, a, double(premier) / kTaux);
                     }
                 }
+            }
+        }
+    }
+}
+
+// Offbeat Echoes' own mask, a single echo, its manual start and stop quantised as
+// `quantisation` says.
+Greffon::Retouche Quantise(float quantisation) {
+    namespace mz = dovrena::motzone;
+    return [quantisation](dovrena::ZoneChunk_1_0& c) {
+        for (dovrena::ParamProgramme_1_0* zone : {&c.zoneA, &c.zoneB}) {
+            const dovrena::MotsZone z(*zone);
+            for (int canal = 0; canal < 2; ++canal) z[mz::Channel(canal, mz::FEEDBACK1)] = 0.0f;
+            z[mz::QUANTIZE_START_STOP] = quantisation;
+        }
+    };
+}
+
+// A quantised start begins on the bar line (or the half bar) the host gives, and a stop
+// stays until a start, whatever the tempo and the metre do and however the host rounds its
+// position. Offbeat Echoes cut down to one window, from half its bar to three quarters, a
+// single echo a beat later, wet only, over a sine from the song's start at 120 BPM, is
+// stopped in the second half of a bar (it falls silent a beat after the next bar line) and
+// started later: the masks start at the moment the mode gives (the next bar line, or the
+// request's bar's half for "Next 1/2 Bar" asked in its first half), so the first sound after
+// the stop is the echo of the window that opens half a bar after it, a beat later (within
+// 20 samples and a tick of the host's rounding). Requests in songs of one metre, with a
+// tempo change (to 93 BPM) before the request or between it and its moment, just before and
+// just after changes of metre (5/8 among them); a stop not followed by a start stays silent
+// to the end through a change to 5/8 and a tempo change, with the preset's own mask too.
+// Both modes, the host's position
+// exact and rounded to 1/960 and 1/1920 beat as hosts round it to their ticks.
+TEST(MesuresBundle, AQuantisedStartWaitsForTheHostsBarLineAndAStopStays) {
+    struct Cas {
+        const char* nom;
+        CarteMesures carte;
+        double arret;   // the stop asked for, in beats (in the second half of its bar)
+        double depart;  // the start (-1: none)
+        double tempo;   // where the tempo turns to 93 BPM (-1: never)
+        double fin;     // beats rendered
+        bool propre = false;  // the preset's own mask
+    };
+    const CarteMesures& changeante = kChangements[0].carte;  // 4/4, 7/8 from 16, 3/4 from 30, 5/8 from 42
+    const Cas table[] = {
+        {"4/4", CarteMesures(), 2.6, 9.0, -1, 20},
+        {"3/4", CarteMesures({3, 4}), 2.0, 10.0, -1, 20},
+        {"4/4, the tempo changing between the request and its moment", CarteMesures(), 6.8, 12.4, 13.0, 24},
+        {"4/4, the tempo changing before the request", CarteMesures(), 6.8, 14.8, 14.0, 24},
+        {"4/4, a start just before the change to 7/8", changeante, 2.6, 15.2, -1, 26},
+        {"4/4, a start just after the change to 7/8", changeante, 2.6, 16.3, -1, 26},
+        {"3/4, a start just before the change to 5/8", changeante, 32.2, 40.2, -1, 50},
+        {"3/4, a start just after the change to 5/8", changeante, 32.2, 42.4, -1, 50},
+        {"3/4, a start just before the change to 4/4", kChangements[1].carte, 2.2, 10.0, -1, 22},
+        {"5/8, a start just before the change to 3/4", kChangements[2].carte, 1.8, 13.2, -1, 22},
+        {"3/4, a stop through the change to 5/8", changeante, 32.2, -1, -1, 54},
+        {"3/4, a stop through the change to 5/8 and a tempo change", changeante, 32.2, -1, 44.0, 54},
+        {"3/4, the preset's mask stopped through the change to 5/8", changeante, 32.2, -1, -1, 54, true},
+        {"3/4, the preset's mask stopped on a bar line through the change to 5/8", CarteMesures({3, 4}).Puis(21, {5, 8}),
+         6.0, -1, -1, 36, true},
+        {"6/8, the preset's mask stopped through the change to 5/8", CarteMesures({6, 8}).Puis(21, {5, 8}), 7.8, -1,
+         -1, 36, true},
+        {"6/8, the preset's mask stopped on a bar line through the change to 5/8", CarteMesures({6, 8}).Puis(21, {5, 8}),
+         6.0, -1, -1, 36, true},
+        {"4/4, the preset's mask stopped through a tempo change", CarteMesures(), 6.8, -1, 14.0, 30, true},
+    };
+    constexpr double kTempo2 = 93.0;
+    for (const Cas& c : table) {
+        for (const float mode : {1.0f, 2.0f}) {
+            for (const int tics : {0, 960, 1920}) {
+                SCOPED_TRACE(::testing::Message() << c.nom << ", mode " << mode << ", ticks " << tics);
+                Greffon inst(kOffbeat, 120.0, {4, 4}, c.propre ? Quantise(mode) : Fenetre(true, 0.5f, 0.75f, 1, mode));
+                ASSERT_TRUE(inst.Charge());
+                inst.Chanson(c.carte, true);
+                inst.Melange(1.0f);
+                inst.Tics(tics);
+                const double spb1 = inst.SamplesParTemps();
+                const double spb2 = 60.0 * kTaux / kTempo2;
+                // The song's sample at beat x, and the moment the mode gives a request at x.
+                const auto echantillon = [&](double x) {
+                    return std::lround(c.tempo < 0.0 || x <= c.tempo ? x * spb1
+                                                                     : c.tempo * spb1 + (x - c.tempo) * spb2);
+                };
+                const auto moment = [&](double x) {
+                    const CarteMesures::Barre m = c.carte.A(x);
+                    const double b = m.metre.noires();
+                    return mode == 2.0f && (x - m.debut) / b < 0.5 ? m.debut + 0.5 * b : m.debut + b;
+                };
+                const long n = echantillon(c.fin);
+                const std::vector<float> sinus = Sinus(n);
+                Sortie s;
+                long fait = 0;
+                const auto jusqua = [&](long a) {
+                    const std::vector<float> x(sinus.begin() + fait, sinus.begin() + a);
+                    const Sortie t = inst.Rend(x, x);
+                    s.l.insert(s.l.end(), t.l.begin(), t.l.end());
+                    s.r.insert(s.r.end(), t.r.begin(), t.r.end());
+                    fait = a;
+                };
+                struct Geste {
+                    double a;
+                    int quoi;  // 0 stop, 1 tempo, 2 start
+                };
+                std::vector<Geste> gestes{{c.arret, 0}};
+                if (c.tempo >= 0.0) gestes.push_back({c.tempo, 1});
+                if (c.depart >= 0.0) gestes.push_back({c.depart, 2});
+                std::sort(gestes.begin(), gestes.end(), [](const Geste& u, const Geste& v) { return u.a < v.a; });
+                for (const Geste& g : gestes) {
+                    jusqua(echantillon(g.a));
+                    if (g.quoi == 0) inst.Stop();
+                    if (g.quoi == 1) inst.Tempo(kTempo2);
+                    if (g.quoi == 2) inst.Start();
+                }
+                jusqua(n);
+                // Silent from a beat and a half after the stop's moment to the first sound.
+                long i = echantillon(moment(c.arret) + 1.5) + kLatence;
+                while (i < n && std::fabs(s.l[i]) <= 1e-4 && std::fabs(s.r[i]) <= 1e-4) ++i;
+                if (c.depart < 0.0) {
+                    EXPECT_EQ(i, n) << "sound again at " << double(i) / kTaux << " s, the stop undone";
+                    continue;
+                }
+                const double d = moment(c.depart);
+                const double echo = double(echantillon(d + 0.5 * c.carte.A(d).metre.noires() + 1.0) + kLatence);
+                const double tic = tics > 0 ? spb1 / tics : 0.0;
+                EXPECT_NEAR(double(i), echo, 20.0 + 2.0 * tic)
+                    << "the first sound at " << double(i) / kTaux << " s, not " << echo / kTaux << " s";
             }
         }
     }

@@ -375,6 +375,8 @@ struct Quantisation {
 // into the executing block.
 constexpr long kFinDeTrame = (44 - kBlock % 44) % 44;
 constexpr long kHeld = -1;
+// A block's start 100 samples before the moment at beat x.
+constexpr double kAvantLigne(double x) { return x - 100.0 / kBeat120; }
 
 class Quantised : public HostTime, public ::testing::WithParamInterface<Quantisation> {};
 
@@ -411,13 +413,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Quantisation{"mode0_start", 0.0f, 573, 9.0, {9.02}, kBlock},
         Quantisation{"mode0_stop", 0.0f, 574, 9.0, {9.02}, kHeld},
-        // Mode 1: a start waits for the next bar line, a stop for the next bar.
-        Quantisation{"mode1_start", 1.0f, 573, 9.0, {9.02}, -std::lround(2.98 * kBeat120) + kBlock},
+        // Mode 1: a start and a stop wait for the next bar line; the start is carried out in
+        // the block the line falls in (here 100 samples into it), the masks starting there.
+        Quantisation{"mode1_start", 1.0f, 573, 9.0, {9.02, 11.5, kAvantLigne(12.0)}, kBlock - 100},
         Quantisation{"mode1_stop", 1.0f, 574, 9.0, {9.5, 11.98, 12.0}, kHeld},
         Quantisation{"mode1_7_truncates", 1.7f, 574, 9.0, {11.98, 12.0}, kHeld},
         // Mode 2: the next half bar.
-        Quantisation{"mode2_start_first_half", 2.0f, 573, 9.0, {9.02}, -std::lround(0.98 * kBeat120) + kBlock},
-        Quantisation{"mode2_start_second_half", 2.0f, 573, 10.5, {10.52}, -std::lround(1.48 * kBeat120) + kBlock},
+        // A host that rounds its position to its ticks (1/1920 beat, a few samples off): the
+        // start waits all the same.
+        Quantisation{"mode1_start_rounded", 1.0f, 573, 9.0, {9.0203, 9.0401, 10.9997, kAvantLigne(12.0)}, kBlock - 100},
+        Quantisation{"mode2_start_first_half", 2.0f, 573, 9.0, {9.02, kAvantLigne(10.0)}, kBlock - 100},
+        Quantisation{"mode2_start_second_half", 2.0f, 573, 10.5, {10.52, kAvantLigne(12.0)}, kBlock - 100},
         Quantisation{"mode2_stop_first_half", 2.0f, 574, 9.0, {9.5, 9.98, 10.0}, kHeld},
         Quantisation{"mode2_stop_second_half", 2.0f, 574, 10.5, {11.0, 11.98, 12.0}, kHeld},
         // A fractional mode below 1 truncates to 0 while playing.
@@ -472,8 +478,8 @@ TEST_F(HostTime, StopRunsBeforeStartInOneBlock) {
     playAt(12.0);
     EXPECT_EQ(fx->startRequest, 0);
     EXPECT_EQ(fx->stopRequest, 0);
-    // Started from 12.0 toward the bar line four beats on.
-    EXPECT_EQ(fx->position(), -4 * 22050 + kBlock);
+    // Started on the bar line at 12.0.
+    EXPECT_EQ(fx->position(), kBlock);
 
     fx->setRestartMode(0.0f);
     fx->stopRequest = 1;
@@ -554,7 +560,8 @@ TEST_F(HostTime, BarsAreNumberedAsTheHostPlaysThem) {
 // at every change of metre: the song is played from two bars before the change to a
 // request made in the bar before it, at 0.3 or 0.7 of it; "next bar" (mode 1) stops on the block at
 // the change's line and starts the masks there; "next half bar" (mode 2) does so for a
-// request in the second half of the bar, and at its half for one in the first.
+// request in the second half of the bar, and at its half for one in the first. A start
+// waits as a stop does, and is carried out in the block its moment falls in.
 TEST_F(HostTime, QuantisedRequestsActOnTheNextBarLineAtEveryMetreChange) {
     constexpr double kStep = 0.02;
     for (const ChansonChangeante& song : kChangements) {
@@ -575,12 +582,17 @@ TEST_F(HostTime, QuantisedRequestsActOnTheNextBarLineAtEveryMetreChange) {
                         for (; i * kStep < made - 1e-9; ++i) playIn(song.carte, static_cast<double>(i) * kStep);
                         fx->setParameter(request, 1.0f);
                         if (request == 573) {
-                            // Carried out at the next block, the masks waiting for the moment.
+                            // Waiting through every block before the one the moment falls in,
+                            // carried out there: the masks start at the moment.
+                            for (; (i + 1) * kStep < due - 1e-9; ++i) {
+                                playIn(song.carte, static_cast<double>(i) * kStep);
+                                ASSERT_EQ(fx->startRequest, 1) << "at " << i * kStep;
+                            }
                             playIn(song.carte, static_cast<double>(i) * kStep);
                             EXPECT_EQ(fx->startRequest, 0);
                             const double end = static_cast<double>(i + 1) * kStep;
                             // (A half bar of 7/8 falls between two samples.)
-                            EXPECT_NEAR(fx->position(), -(due - end) * kBeat120, 1.0);
+                            EXPECT_NEAR(fx->position(), (end - due) * kBeat120, 1.0);
                             continue;
                         }
                         for (; i * kStep < due - 1e-9; ++i) {

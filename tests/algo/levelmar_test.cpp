@@ -513,6 +513,40 @@ TEST(HorlogeMasque, SampleRateChangeKeepsTheTempo) {
     EXPECT_EQ(k.m.Horloge().LongueurMasque(), 96000.0);
 }
 
+// A loop stopped by hand keeps its place in its mask (the fraction its windows are laid
+// by) through a new bar, tempo or rate, so that its windows stay as the stop left them
+// until a start: a stop in 3/4 near its bar's end no longer stands past the end of a
+// shorter 5/8 loop, and a new tempo moves it by no beat.
+TEST(HorlogeMasque, AStoppedLoopKeepsItsPlaceThroughANewBarTempoOrRate) {
+    struct Cas {
+        const char* nom;
+        void (*change)(CHorlogeMasque&);
+    } const cas[] = {
+        {"3/4 to 5/8", [](CHorlogeMasque& h) { static_cast<void>(h.SetForme(2.5, 1)); }},
+        {"3/4 to 7/8, two bars", [](CHorlogeMasque& h) { static_cast<void>(h.SetForme(3.5, 2)); }},
+        {"120 to 93 BPM", [](CHorlogeMasque& h) { static_cast<void>(h.SetTempoDAW(93.0, 1e9)); }},
+        {"120 to 150 BPM, the limit past it", [](CHorlogeMasque& h) { static_cast<void>(h.SetTempoDAW(150.0, 1e9)); }},
+        {"48 kHz", [](CHorlogeMasque& h) { static_cast<void>(h.ChgtFreq(48000.0f)); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        CHorlogeMasque h;
+        h.Init(kFs, 3.0, 1);
+        ASSERT_TRUE(h.SetTempoDAW(120.0, 0.0));
+        h.StartStop(1, 0.0);
+        for (int i = 0; i < 66150 - 32; ++i) h.Avance();  // 32 samples before the 3/4 bar's end
+        h.ManualStartStop(1, 0.0, 0);
+        h.TraitementManualStartStop();
+        ASSERT_EQ(h.Running(), 0);
+        const double place = h.Position() / h.LongueurMasque();
+        c.change(h);
+        EXPECT_NEAR(h.Position() / h.LongueurMasque(), place, 1e-12);
+        EXPECT_LT(h.Position(), h.LongueurMasque());
+        h.Avance();
+        EXPECT_NEAR(h.Position() / h.LongueurMasque(), place, 1e-12) << "moved while stopped";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Transport
 

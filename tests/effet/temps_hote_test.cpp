@@ -409,9 +409,12 @@ TEST(MesureHote, ALongSongOfManyChangesIsCountedWithinTheStore) {
 // A bar line the host gives is counted once, however many blocks the bar takes; a bar come
 // back to from later in it (a loop of one bar) is a new one; a request made before counts
 // only the lines given after it: "Next Bar" stops on the first of them, and "Next 1/2 Bar"
-// on it too for a request made in the second half of its bar.
+// on it too for a request made in the second half of its bar. A start waits alike, and is
+// carried out in the block (here 0.02 beat long) the line falls in, the masks told how far
+// into the block it lies, or on the line the host gives.
 TEST(MesureHote, AStopWaitsForTheNextBarLineTheHostGives) {
     qeffet::EtatTempsHote etat;
+    constexpr double kBloc = 0.02;
     const auto place = [&](int mesure, double dansMesure) { etat.NotePlace({mesure, dansMesure, 0.0}, 3.0); };
     place(4, 0.2);
     ASSERT_TRUE(etat.Demande(1));
@@ -419,18 +422,56 @@ TEST(MesureHote, AStopWaitsForTheNextBarLineTheHostGives) {
     for (const double f : {0.4, 0.7, 0.99}) {
         place(4, f);
         EXPECT_FALSE(nouvelle()) << f;
-        EXPECT_FALSE(qeffet::QuantificationStartStop(1, {4, f, 12.0 + 3 * f}, 3.0, nouvelle(), 0.2f).arret.maintenant);
+        for (const int mode : {1, 2}) {
+            const auto e = qeffet::QuantificationStartStop(mode, {4, f, 12.0 + 3 * f}, 3.0, nouvelle(), 0.7f, kBloc);
+            EXPECT_FALSE(e.arret.maintenant) << f;
+            EXPECT_FALSE(e.depart.maintenant) << f;
+        }
+    }
+    // The block that holds the line: a start runs 0.015 beat into it.
+    for (const int mode : {1, 2}) {
+        const auto e = qeffet::QuantificationStartStop(mode, {4, 0.995, 14.985}, 3.0, nouvelle(), 0.7f, kBloc);
+        EXPECT_FALSE(e.arret.maintenant);
+        EXPECT_TRUE(e.depart.maintenant);
+        EXPECT_NEAR(e.depart.temps, -0.015, 1e-12);
     }
     place(5, 0.0);
     EXPECT_TRUE(nouvelle());
-    EXPECT_TRUE(qeffet::QuantificationStartStop(1, {5, 0.0, 15.0}, 3.0, nouvelle(), 0.2f).arret.maintenant);
-    const auto e = qeffet::QuantificationStartStop(2, {5, 0.0, 15.0}, 3.0, nouvelle(), 0.7f);
+    EXPECT_TRUE(qeffet::QuantificationStartStop(1, {5, 0.0, 15.0}, 3.0, nouvelle(), 0.2f, kBloc).arret.maintenant);
+    const auto e = qeffet::QuantificationStartStop(2, {5, 0.0, 15.0}, 3.0, nouvelle(), 0.7f, kBloc);
     EXPECT_TRUE(e.arret.maintenant);
     EXPECT_DOUBLE_EQ(e.arret.temps, 0.0);
+    EXPECT_TRUE(e.depart.maintenant);
+    EXPECT_DOUBLE_EQ(e.depart.temps, 0.0);
+    // A line given since, the block past it (a jump): the masks start as from that line.
+    const auto passe = qeffet::QuantificationStartStop(1, {5, 0.25, 15.75}, 3.0, true, 0.2f, kBloc);
+    EXPECT_TRUE(passe.depart.maintenant);
+    EXPECT_DOUBLE_EQ(passe.depart.temps, 0.75);
     // The same bar again from its start: a loop's return.
     etat.stopRequest = 0;
     place(5, 0.9);
     ASSERT_TRUE(etat.Demande(1));
     place(5, 0.1);
     EXPECT_TRUE(nouvelle());
+}
+
+// A request is a rise of its value through 0.5 from the level last written there: a value
+// written again and again while high asks once, whatever the other request's level; a value
+// that comes down and up again asks again; values out of range, or not numbers, are levels
+// like the others.
+TEST(MesureHote, ARequestIsARiseOfItsValue) {
+    struct Ecrit {
+        int commande;
+        float valeur;
+        bool demande;
+    };
+    const Ecrit suite[] = {
+        {1, 0.7692f, true}, {1, 1.0f, false}, {1, 1.0f, false}, {0, 1.0f, true}, {1, 1.0f, false},
+        {0, 1.0f, false},   {0, 0.5f, false}, {0, 0.51f, true}, {1, 0.0f, false}, {1, 2.0f, true},
+        {1, -1.0f, false},  {1, std::numeric_limits<float>::quiet_NaN(), false},  {1, 1.0f, true},
+        {2, 1.0f, false},   {-1, 1.0f, false},
+    };
+    qeffet::EtatTempsHote etat;
+    int k = 0;
+    for (const Ecrit& e : suite) EXPECT_EQ(etat.Montee(e.commande, e.valeur), e.demande) << "write " << k++;
 }

@@ -21,33 +21,23 @@ local level = tonumber(os.getenv("LEVEL"))
 AudioEngine:set_backend("None (Dummy)", "", "")
 
 if H.phase == "create" then
-  assert(create_session(H.out .. "/sess", "sess", H.rate), "cannot create a session")
-  local map = Temporal.TempoMap.write_copy()
-  map:set_tempo(Temporal.Tempo(133, 133, 4), Temporal.timepos_t(0))
-  map:set_meter(Temporal.Meter(7, 8), Temporal.timepos_t(0))
-  -- Bar 3 of 7/8 begins after 7 quarter notes.
-  map:set_tempo(Temporal.Tempo(95, 95, 4), Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * 7))
-  Temporal.TempoMap.update(map)
-  map = nil
-  H.write_grid()
+  H.create(function(map)
+    map:set_tempo(Temporal.Tempo(133, 133, 4), Temporal.timepos_t(0))
+    map:set_meter(Temporal.Meter(7, 8), Temporal.timepos_t(0))
+    -- Bar 3 of 7/8 begins after 7 quarter notes.
+    map:set_tempo(Temporal.Tempo(95, 95, 4), Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * 7))
+  end)
 
   local tracks, track, signal = H.new_track("Signal", "Quarvin Test Signal")
   local fx = H.new_effect()
   track:add_processor_by_index(fx, 1, nil, true)
 
   H.step("the general level automated")
-  local list, points = ARDOUR.LuaAPI.plugin_automation(fx, level)
-  assert(not list:isnil(), "no automation for the general level")
-  points:clear_list()
+  local points = {}
   for k = 0, 16 do
-    local value = 0.6 - 0.4 * k / 16 + (k % 2 == 1 and 0.1 or 0)
-    points:add(Temporal.timepos_t(math.floor(k * 0.5 * H.rate)), value, false, false)
+    points[#points + 1] = { math.floor(k * 0.5 * H.rate), 0.6 - 0.4 * k / 16 + (k % 2 == 1 and 0.1 or 0) }
   end
-  local control = fx:to_insert():to_automatable():automation_control(
-    Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, level), false)
-  assert(not control:isnil(), "no control for the general level")
-  control:set_automation_state(ARDOUR.AutoState.Play)
-  list, points, control = nil, nil, nil
+  H.automate(fx, level, points)
 
   H.step("two bounces in a row")
   H.say("onoff " .. H.param(fx, H.onoff))

@@ -24,12 +24,9 @@ H.seconds = 8
 AudioEngine:set_backend("None (Dummy)", "", "")
 
 if H.phase == "create" then
-  assert(create_session(H.out .. "/sess", "sess", H.rate), "cannot create a session")
-  local map = Temporal.TempoMap.write_copy()
-  map:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t(0))
-  Temporal.TempoMap.update(map)
-  map = nil
-  H.write_grid()
+  H.create(function(map)
+    map:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t(0))
+  end)
   local at = Temporal.TempoMap.read():sample_at_beats(Temporal.Beats(tonumber(os.getenv("IMPULSE")) // 4, 0))
 
   local tracks, track, impulse = H.new_track("Impulse", "Quarvin Impulse")

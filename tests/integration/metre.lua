@@ -14,13 +14,10 @@ H.seconds = 11
 AudioEngine:set_backend("None (Dummy)", "", "")
 
 assert(H.phase == "create", "PHASE must be create")
-assert(create_session(H.out .. "/sess", "sess", H.rate), "cannot create a session")
-local map = Temporal.TempoMap.write_copy()
-map:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t(0))
-map:set_meter(Temporal.Meter(7, 8), Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * 8))
-Temporal.TempoMap.update(map)
-map = nil
-H.write_grid()
+H.create(function(map)
+  map:set_tempo(Temporal.Tempo(120, 120, 4), Temporal.timepos_t(0))
+  map:set_meter(Temporal.Meter(7, 8), Temporal.timepos_t.from_ticks(Temporal.ticks_per_beat * 8))
+end)
 local k = tonumber(os.getenv("IMPULSE"))
 local at = Temporal.TempoMap.read():sample_at_beats(Temporal.Beats(k // 4, (k % 4) * Temporal.ticks_per_beat // 4))
 

@@ -47,6 +47,17 @@ function H.write_grid()
   H.write("grid.txt", table.concat(lines, "\n") .. "\n")
 end
 
+-- A new session at OUT/sess, its tempo map laid by tempo(map) (a copy of the map to write),
+-- its grid written.
+function H.create(tempo)
+  assert(create_session(H.out .. "/sess", "sess", H.rate), "cannot create a session")
+  local map = Temporal.TempoMap.write_copy()
+  tempo(map)
+  Temporal.TempoMap.update(map)
+  map = nil
+  H.write_grid()
+end
+
 -- An export of the session's first H.seconds to OUT/NAME.wav, collected once finished. Marks
 -- show where it stands: Ardour 7.3 now and then dies inside an export or its collection
 -- (see ardour_session.sh).
@@ -99,6 +110,19 @@ function H.open_effect(track)
   local fx = route:nth_plugin(1)
   assert(not fx:isnil() and fx:display_name() == H.plugin, "the effect is gone")
   return fx
+end
+
+-- Parameter `index` of `fx` automated through `points` ({sample, value} pairs, Ardour ramps
+-- between them) and played back in Ardour's Play mode, as a user draws it.
+function H.automate(fx, index, points)
+  local list, values = ARDOUR.LuaAPI.plugin_automation(fx, index)
+  assert(not list:isnil(), "no automation for parameter " .. index)
+  values:clear_list()
+  for _, p in ipairs(points) do values:add(Temporal.timepos_t(p[1]), p[2], false, false) end
+  local control = fx:to_insert():to_automatable():automation_control(
+    Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+  assert(not control:isnil(), "no control for parameter " .. index)
+  control:set_automation_state(ARDOUR.AutoState.Play)
 end
 
 -- Saves the session, under a new snapshot name when `snapshot` is given.

@@ -79,9 +79,13 @@ bool CHorlogeMasque::SetForme(double beatsPerBar, int bars) {
 }
 
 void CHorlogeMasque::Geometrie() {
+    const double avant = maskLength_;
     samplesPerBeat_ = static_cast<double>(sampleRate_) * 60.0 / tempo_;
     maskLength_ = samplesPerBeat_ * beatsPerBar_ * bars_;
     counterSpan_ = 16.0 * maskLength_;
+    // A stopped loop keeps its place in the mask whatever its new length (a new tempo, bar
+    // or rate), so that its windows stay as the stop left them until a start.
+    if (running_ == 0 && avant > 0.0 && maskLength_ > 0.0 && maskLength_ != avant) playPosition_ *= maskLength_ / avant;
 }
 
 // ---------------------------------------------------------------------------
@@ -105,7 +109,8 @@ bool CHorlogeMasque::SetTempoDAW(double bpm, double positionLimit) {
     tempo_ = bpm;
     tempoLocked_ = 1;
     Geometrie();
-    if (playPosition_ - positionLimit <= 0.0) {
+    // (A stopped loop does not move.)
+    if (running_ != 0 && playPosition_ - positionLimit <= 0.0) {
         playPosition_ += beatAvant;
         if (maskLength_ > 0.0 && playPosition_ >= maskLength_) playPosition_ -= maskLength_;
     }
