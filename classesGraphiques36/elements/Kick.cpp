@@ -39,6 +39,12 @@ CMouseEventResult CKick::onMouseDown(CPoint& where, const long& buttons) {
     peaux_.prendDans(*this);
     if (buttons != 0 && facade_) facade_->IndiqueBoutons(static_cast<int>(buttons), GetTagVST());
     if (!isEditing()) beginEdit();
+    if (getValue() >= 0.5f) {
+        // Left pressed by an earlier press of another button: released first, so that every
+        // press reaches the effect as a rise of the value, which is what a request is.
+        setValue(kRelache);
+        notifyValueChanged();
+    }
     setValue(kEnfonce);
     notifyValueChanged();
     invalid();

@@ -288,6 +288,16 @@ TEST_F(Interrupteurs, KickReportsPressedThenReleased) {
     EXPECT_EQ(b.appels("IndiqueBoutons"), std::vector<std::string>{"IndiqueBoutons(8,40)"});
     EXPECT_TRUE(b.editeur.equilibre());
     EXPECT_EQ(b.editeur.debuts, 2);
+    // A press of either button on a button left pressed reports its release first, so that
+    // every press is a rise of the value.
+    b.oublie();
+    b.presenter->click(CPoint(220, 20), kLButton);
+    EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.25f, 0.75f, 0.25f}));
+    b.oublie();
+    b.presenter->click(CPoint(220, 20), kRButton);
+    b.presenter->click(CPoint(220, 20), kRButton);
+    EXPECT_EQ(b.ecouteur.valeurs, (std::vector<float>{0.75f, 0.25f, 0.75f}));
+    EXPECT_TRUE(b.editeur.equilibre());
 }
 
 TEST_F(Interrupteurs, KickFramesExistForEveryStripAndValue) {
