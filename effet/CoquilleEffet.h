@@ -320,9 +320,9 @@ public:
     // to make them there when no other thread has it. While another thread holds it (a
     // block, perhaps one whose host waits for this very call, or for a lock its caller
     // holds), the UI side waits for nothing it does: it merges what the audio side wrote so
-    // far, then makes them itself, the UI way, which hands them to the audio side as its
-    // own writes. It waits only while a replay already under way finishes (a few writes'
-    // work, which waits for nothing).
+    // far, then makes them itself, the UI way (the audio side gets them as it gets any
+    // write of the UI side's). It waits only while a replay already under way finishes (a
+    // few writes' work, which waits for nothing).
     void RattrapeEcritsDeposes() {
         const std::uint32_t dernier = depot.DernierDepose();
         while (!depot.Fait(dernier)) {

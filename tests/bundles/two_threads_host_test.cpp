@@ -50,36 +50,25 @@ constexpr int kBlock = 64;
 constexpr auto kRun = 2s;
 constexpr unsigned kAlarmSeconds = 20;
 
-// The host's side of one case: its mutex, the callback's choice, the frames played.
+// The host's side of one case: its mutex and the callback's choice.
 struct Host {
     std::mutex mutex;
     Callback callback = Callback::GetChunk;
-    std::atomic<double> frames{0.0};
 };
 Host* host = nullptr;
 
+// The time record it answers is the test host's (set once, before the threads start).
 vst2::VstIntPtr hostOfTwoThreads(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
                                  vst2::VstIntPtr value, void* ptr, float opt) {
-    if (opcode != vst2::audioMasterGetTime || !host || !effect)
-        return hostCallback(effect, opcode, index, value, ptr, opt);
-    if (host->callback == Callback::GetChunk) {
-        void* data = nullptr;
-        effect->dispatcher(effect, vst2::effGetChunk, 0, 0, &data, 0.0f);
-    } else {
-        const std::lock_guard<std::mutex> lock(host->mutex);
+    if (opcode == vst2::audioMasterGetTime && host && effect) {
+        if (host->callback == Callback::GetChunk) {
+            void* data = nullptr;
+            effect->dispatcher(effect, vst2::effGetChunk, 0, 0, &data, 0.0f);
+        } else {
+            const std::lock_guard<std::mutex> lock(host->mutex);
+        }
     }
-    // Each thread its own record, playing at 120 BPM in 4/4.
-    thread_local vst2::VstTimeInfo time;
-    const double frames = host->frames.load();
-    time = {};
-    time.sampleRate = 44100.0;
-    time.samplePos = frames;
-    time.tempo = 120.0;
-    time.ppqPos = frames / 44100.0 * 2.0;
-    time.timeSigNumerator = 4;
-    time.timeSigDenominator = 4;
-    time.flags = vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstTimeSigValid | vst2::kVstTransportPlaying;
-    return reinterpret_cast<vst2::VstIntPtr>(&time);
+    return hostCallback(effect, opcode, index, value, ptr, opt);
 }
 
 // One block of a quiet input on the calling thread.
@@ -89,7 +78,6 @@ void block(vst2::AEffect* e) {
     float* in[2] = {inL, inR};
     float* out[2] = {outL, outR};
     e->processReplacing(e, in, out, kBlock);
-    host->frames.fetch_add(kBlock);
 }
 
 // The exit codes of a case's process.
@@ -99,6 +87,12 @@ int twoThreads(const Case& c) {
     ::alarm(kAlarmSeconds);
     TempFolder prefs;
     setEnvironment("thread", prefs.path(), builtSupportFolder());
+    hostLog().reset();
+    {
+        // Playing at 120 BPM in 4/4.
+        const std::lock_guard<std::mutex> lock(hostLog().mutex);
+        hostLog().time.flags |= vst2::kVstTransportPlaying;
+    }
     Host h;
     h.callback = c.callback;
     host = &h;

@@ -140,6 +140,24 @@ public:
         std::memcpy(&c, etat.data(), sizeof c);
         return qpresets::LitMot(qpresets::NumeroZone(c.zoneSelector) == 0 ? c.zoneA : c.zoneB, Effet::Mot(index));
     }
+    // After the next block, what the processing thread reads of index, then what a UI
+    // thread reads of it after a call of its own, and its value in the state saved then.
+    struct Lectures {
+        float processus = -1.0f;
+        float ui = -1.0f;
+        float etat = -1.0f;
+    };
+    Lectures ApresUnBloc(int index) {
+        Joue(1);
+        Lectures l;
+        l.processus = Lit(index);
+        std::thread([&] {
+            AppelUI();
+            l.ui = Lit(index);
+            l.etat = Valeur(Etat(), index);
+        }).join();
+        return l;
+    }
     // The writes left for the audio side so far.
     std::uint32_t Deposes() const { return fx_->depot.DernierDepose(); }
     void Appel(vst2::VstInt32 opcode, vst2::VstIntPtr value, float opt) {
@@ -524,17 +542,10 @@ void LaisseSousLeMidi() {
         fx.fx().apresMolette = nullptr;
         EXPECT_EQ(sauve, 0.3f);
 
-        fx.Joue(1);
-        EXPECT_EQ(fx.Lit(niveau), 0.8f);
-        float lu = -1.0f;
-        std::vector<char> etat;
-        std::thread([&] {
-            fx.AppelUI();
-            lu = fx.Lit(niveau);
-            etat = fx.Etat();
-        }).join();
-        EXPECT_EQ(lu, 0.8f);
-        EXPECT_EQ(Instance<Effet>::Valeur(etat, niveau), 0.8f);
+        const auto lu = fx.ApresUnBloc(niveau);
+        EXPECT_EQ(lu.processus, 0.8f);
+        EXPECT_EQ(lu.ui, 0.8f);
+        EXPECT_EQ(lu.etat, 0.8f);
     }
 }
 
@@ -616,17 +627,10 @@ int ProcessusSurDeuxThreads(RappelTemps::Genre genre) {
         if (Instance<Effet>::Valeur(rappel.etat, niveau) != 0.3f) return kEtatSansLeLaisse;
         fx.Ecrit(niveau, 0.8f);
     }
-    fx.Joue(1);
-    if (fx.Lit(niveau) != 0.8f) return kProcessusPasAuPlusTard;
-    float lu = -1.0f;
-    std::vector<char> etat;
-    std::thread([&] {
-        fx.AppelUI();
-        lu = fx.Lit(niveau);
-        etat = fx.Etat();
-    }).join();
-    if (lu != 0.8f) return kUIPasAuPlusTard;
-    if (Instance<Effet>::Valeur(etat, niveau) != 0.8f) return kEtatPasAuPlusTard;
+    const auto lu = fx.ApresUnBloc(niveau);
+    if (lu.processus != 0.8f) return kProcessusPasAuPlusTard;
+    if (lu.ui != 0.8f) return kUIPasAuPlusTard;
+    if (lu.etat != 0.8f) return kEtatPasAuPlusTard;
     return kBien;
 }
 
