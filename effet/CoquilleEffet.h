@@ -300,22 +300,35 @@ public:
     // Audio side, as whoever takes it begins (see PriseCoteAudio): the host parameters the
     // thread that processes wrote while another thread held the audio side, written now on
     // the audio side, in their order, as they would have been then.
-    void RejoueEcritsDeposes() {
-        depot.Rejoue([this](int index, float value, int origine) {
-            EcritureAudio(index, value,
-                          effet().GesteAudio(origine ? OrigineEcriture::Editeur : OrigineEcriture::Hote));
+    void RejoueEcritsDeposes() { FaitEcritsDeposes(false); }
+    // The writes left made, in their order, each as the write the host made (a hand's move
+    // as Effet::GesteAudio says of its origin): on the audio side by its holder, or the UI
+    // way (coteUI). False, nothing made, while another replay is under way.
+    bool FaitEcritsDeposes(bool coteUI) {
+        return depot.Rejoue([this, coteUI](int index, float value, int origine) {
+            const bool geste = effet().GesteAudio(origine ? OrigineEcriture::Editeur : OrigineEcriture::Hote);
+            if (coteUI) {
+                EcritureUI(index, value, geste);
+            } else {
+                EcritureAudio(index, value, geste);
+            }
         });
     }
     // UI side, before it takes in what the audio side wrote: every write the thread that
-    // processes left before this call began (a host made it before) made now on the audio
-    // side, so that it merges with the rest and a later write, save or restore of the UI
-    // side's comes after it. The audio side is taken to make them when no other thread has
-    // it; else its holder makes them, or the next taker (this one, after a yield). Only a
-    // write left waits here, never longer than another thread holds the audio side.
+    // processes left before this call began (a host made it before) made now, so that a
+    // later write, save or restore of the UI side's comes after it. The audio side is taken
+    // to make them there when no other thread has it. While another thread holds it (a
+    // block, perhaps one whose host waits for this very call, or for a lock its caller
+    // holds), the UI side waits for nothing it does: it merges what the audio side wrote so
+    // far, then makes them itself, the UI way (the audio side gets them as it gets any
+    // write of the UI side's). It waits only while a replay already under way finishes (a
+    // few writes' work, which waits for nothing).
     void RattrapeEcritsDeposes() {
         const std::uint32_t dernier = depot.DernierDepose();
         while (!depot.Fait(dernier)) {
-            if (!coteAudio.Prend()) std::this_thread::yield();
+            if (coteAudio.Prend()) continue;
+            if (passage.EcritsEnAttente()) FusionneParametresAudio();
+            if (!FaitEcritsDeposes(true)) std::this_thread::yield();
         }
     }
     // Audio side: index written with value (host automation, MIDI, a controller's glide,

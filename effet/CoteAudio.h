@@ -32,10 +32,11 @@ struct Rejeu {
 // The audio side in use: a block in process, the host's MIDI, a host call on the
 // processing thread, a sample-rate change or an off and on, or the UI side making the
 // writes left. The one way to take it: whoever takes it makes the writes left for it
-// first (Rejeu), before anything else it does. A sample-rate change and an off and on
-// wait for it (Attend), and the UI side tries again while the writes it waits for are
-// not made (CoquilleEffet::RattrapeEcritsDeposes); the audio thread never waits: a block
-// that finds it taken is silent.
+// first (Rejeu), before anything else it does (unless the UI side is making them already,
+// see DepotEcrits). A sample-rate change and an off and on wait for it (Attend); the UI
+// side does not wait for it to make the writes left, but makes them its own way while
+// another thread holds it (CoquilleEffet::RattrapeEcritsDeposes); the audio thread never
+// waits: a block that finds it taken is silent.
 class PriseCoteAudio {
 public:
     enum class Mode { Essaie, Attend };
@@ -172,13 +173,17 @@ void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, const R
 // waits. A write left during a replay, or just after it, waits for the next taker: the UI
 // side, before it takes in what the audio side wrote (and so before it writes a
 // parameter, saves or restores a state), sees the writes left before its call made
-// (Fait), taking the audio side itself when no other thread has it.
+// (Fait), taking the audio side itself when no other thread has it, and making them its
+// own way when one has (CoquilleEffet::RattrapeEcritsDeposes). One replays at a time (a
+// flag taken by exchange): a taker of the audio side that finds the UI side replaying
+// leaves the writes to it and goes on.
 //
 // Memory order. The writer fills the queue's entry (or the slot, its flag raised after
 // it, release), then stores its last number (release). The replay loads that number
 // (acquire), takes the slots' flags and the queue's head, and replays what is numbered up
 // to it; a slot holding a later write is left flagged for the next replay, the queue's
-// later entries stay where they are.
+// later entries stay where they are. One replay follows another through their flag
+// (taken with acquire, let go with release).
 template <int N, int T>
 class DepotEcrits {
 public:
@@ -216,13 +221,24 @@ public:
     std::uint32_t DernierDepose() const { return depose_.load(std::memory_order_acquire); }
     bool Fait(std::uint32_t numero) const { return !Apres(numero, rejoue_.load(std::memory_order_acquire)); }
 
-    // The holder of the audio side: ecrit(index, value, origin) for each write left, in the
-    // order written. A replay that ecrit causes does nothing.
+    // Whoever makes the writes left (the holder of the audio side, or the UI side while
+    // another thread holds it): ecrit(index, value, origin) for each, in the order written.
+    // One makes them at a time: false, and nothing made, while another replay is under way
+    // (a replay that ecrit causes included).
     template <class F>
-    void Rejoue(F&& ecrit) {
+    bool Rejoue(F&& ecrit) {
+        if (depose_.load(std::memory_order_acquire) == rejoue_.load(std::memory_order_relaxed)) return true;
+        if (enCours_.exchange(true, std::memory_order_acquire)) return false;
         const std::uint32_t borne = depose_.load(std::memory_order_acquire);
-        if (borne == rejoue_.load(std::memory_order_relaxed) || enCours_) return;
-        enCours_ = true;
+        if (borne != rejoue_.load(std::memory_order_relaxed)) RejoueJusqua(borne, ecrit);
+        enCours_.store(false, std::memory_order_release);
+        return true;
+    }
+
+private:
+    // The replay's body, up to borne (the last number left as it began).
+    template <class F>
+    void RejoueJusqua(std::uint32_t borne, F& ecrit) {
         // The slots' writes up to borne, by number (insertion: rarely more than a few).
         Entree places[N] = {};
         int n = 0;
@@ -248,10 +264,8 @@ public:
         }
         queue_.store(q, std::memory_order_release);
         rejoue_.store(borne, std::memory_order_release);
-        enCours_ = false;
     }
 
-private:
     static constexpr std::uint32_t kNumeros = 0x7FFFFFFFu;
     struct Entree {
         int index;
@@ -284,8 +298,8 @@ private:
     DrapeauxPartages<N> deborde_;
     std::atomic<std::uint32_t> depose_{0};
     std::atomic<std::uint32_t> rejoue_{0};
-    // The replay's own: one under way.
-    bool enCours_ = false;
+    // A replay under way (taken by exchange, so that one replays at a time).
+    std::atomic<bool> enCours_{false};
 };
 
 // The hand-over of a settings zone and of parameters between the UI side, which owns the

@@ -10,8 +10,10 @@
 // another thread raises it), so that the write surely finds it held; the UI lock's count
 // of takings tells whether the processing thread took it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -74,7 +76,7 @@ constexpr int kBloc = 256;
 template <class Effet>
 class Instance {
 public:
-    Instance() : fx_(std::make_unique<Effet>(hostCallback)), e_(fx_->getAeffect()) {
+    explicit Instance(vst2::HostCallback hote = hostCallback) : fx_(std::make_unique<Effet>(hote)), e_(fx_->getAeffect()) {
         Appel(vst2::effSetSampleRate, 0, 44100.0f);
         Appel(vst2::effSetBlockSize, kBloc, 0.0f);
         Appel(vst2::effMainsChanged, 1, 0.0f);
@@ -137,6 +139,24 @@ public:
         Chunk c;
         std::memcpy(&c, etat.data(), sizeof c);
         return qpresets::LitMot(qpresets::NumeroZone(c.zoneSelector) == 0 ? c.zoneA : c.zoneB, Effet::Mot(index));
+    }
+    // After the next block, what the processing thread reads of index, then what a UI
+    // thread reads of it after a call of its own, and its value in the state saved then.
+    struct Lectures {
+        float processus = -1.0f;
+        float ui = -1.0f;
+        float etat = -1.0f;
+    };
+    Lectures ApresUnBloc(int index) {
+        Joue(1);
+        Lectures l;
+        l.processus = Lit(index);
+        std::thread([&] {
+            AppelUI();
+            l.ui = Lit(index);
+            l.etat = Valeur(Etat(), index);
+        }).join();
+        return l;
     }
     // The writes left for the audio side so far.
     std::uint32_t Deposes() const { return fx_->depot.DernierDepose(); }
@@ -522,23 +542,118 @@ void LaisseSousLeMidi() {
         fx.fx().apresMolette = nullptr;
         EXPECT_EQ(sauve, 0.3f);
 
-        fx.Joue(1);
-        EXPECT_EQ(fx.Lit(niveau), 0.8f);
-        float lu = -1.0f;
-        std::vector<char> etat;
-        std::thread([&] {
-            fx.AppelUI();
-            lu = fx.Lit(niveau);
-            etat = fx.Etat();
-        }).join();
-        EXPECT_EQ(lu, 0.8f);
-        EXPECT_EQ(Instance<Effet>::Valeur(etat, niveau), 0.8f);
+        const auto lu = fx.ApresUnBloc(niveau);
+        EXPECT_EQ(lu.processus, 0.8f);
+        EXPECT_EQ(lu.ui, 0.8f);
+        EXPECT_EQ(lu.etat, 0.8f);
     }
 }
 
 TEST_F(EcritsDeposes, AWriteLeftUnderTheMidiIsSavedAndALaterChangeWins) {
     LaisseSousLeMidi<Tembrix>();
     LaisseSousLeMidi<Dovrena>();
+}
+
+// The host's time callback, which the effect calls inside a block, asking for the state
+// (effGetChunk) or taking a mutex of the host's, once armed; the level in the state it got.
+struct RappelTemps {
+    enum class Genre { Etat, Verrou };
+    Genre genre = Genre::Etat;
+    std::atomic<bool> arme{false};
+    std::atomic<bool> dedans{false};
+    std::mutex verrou;
+    std::vector<char> etat;
+};
+RappelTemps* rappelTemps = nullptr;
+
+vst2::VstIntPtr HoteRappelTemps(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
+                                vst2::VstIntPtr value, void* ptr, float opt) {
+    RappelTemps* r = rappelTemps;
+    if (opcode == vst2::audioMasterGetTime && r && effect && r->arme.exchange(false)) {
+        r->dedans = true;
+        if (r->genre == RappelTemps::Genre::Etat) {
+            void* data = nullptr;
+            const auto taille = effect->dispatcher(effect, vst2::effGetChunk, 0, 0, &data, 0.0f);
+            const char* octets = static_cast<const char*>(data);
+            if (taille > 0 && octets) r->etat.assign(octets, octets + taille);
+        } else {
+            const std::lock_guard<std::mutex> verrou(r->verrou);
+        }
+    }
+    return hostCallback(effect, opcode, index, value, ptr, opt);
+}
+
+// What a case's process answers.
+enum Issue { kBien = 0, kPasLaisse, kEtatSansLeLaisse, kProcessusPasAuPlusTard, kUIPasAuPlusTard, kEtatPasAuPlusTard };
+
+// Thread B processes (the processing thread), then thread A takes the audio side for a
+// block and stops once it has made the writes left for it, until B has written the level
+// (0.3), which is so left. A's block then calls the host's time callback:
+// - which asks for the state: the state A gets holds the write left;
+// - which takes the host's mutex, held by B around a write of the level (0.8) that now
+//   goes the UI way (A is the processing thread): that write does not wait for A.
+// Neither hangs; the next block plays the later write (0.8, written by B in both cases
+// once A is done), and both sides read it.
+template <class Effet>
+int ProcessusSurDeuxThreads(RappelTemps::Genre genre) {
+    ::alarm(20);
+    const int niveau = Effet::kNiveau;
+    RappelTemps rappel;
+    rappel.genre = genre;
+    rappelTemps = &rappel;
+    Instance<Effet> fx(&HoteRappelTemps);
+    fx.Joue(4);
+    fx.Ecrit(niveau, 0.5f);
+    Arret arret;
+    RejeuArrete rejeu(fx.fx().coteAudio.rejeu, arret);
+    rejeu.arme = true;
+    rappel.arme = true;
+    std::thread a([&] { fx.Joue(1); });
+    while (!arret.Arrete()) std::this_thread::yield();
+    std::unique_lock<std::mutex> verrou(rappel.verrou, std::defer_lock);
+    if (genre == RappelTemps::Genre::Verrou) verrou.lock();
+    const std::uint32_t avant = fx.Deposes();
+    arret.Ecrit([&] { fx.Ecrit(niveau, 0.3f); });
+    const bool laisse = fx.Deposes() - avant == 1u;
+    if (genre == RappelTemps::Genre::Verrou) {
+        while (!rappel.dedans.load()) std::this_thread::yield();
+        fx.Ecrit(niveau, 0.8f);
+        verrou.unlock();
+    }
+    a.join();
+    rappelTemps = nullptr;
+    if (!laisse) return kPasLaisse;
+    if (genre == RappelTemps::Genre::Etat) {
+        if (Instance<Effet>::Valeur(rappel.etat, niveau) != 0.3f) return kEtatSansLeLaisse;
+        fx.Ecrit(niveau, 0.8f);
+    }
+    const auto lu = fx.ApresUnBloc(niveau);
+    if (lu.processus != 0.8f) return kProcessusPasAuPlusTard;
+    if (lu.ui != 0.8f) return kUIPasAuPlusTard;
+    if (lu.etat != 0.8f) return kEtatPasAuPlusTard;
+    return kBien;
+}
+
+// Each case in a process of its own under an alarm: a hang ends that process (SIGALRM),
+// never the test run.
+TEST_F(EcritsDeposes, ATimeCallbackThatAsksForTheStateOrTakesTheHostsMutexHangsNothing) {
+    struct Cas {
+        const char* nom;
+        int (*essai)(RappelTemps::Genre);
+        RappelTemps::Genre genre;
+    };
+    const Cas cas[] = {
+        {"Tembrix, the state asked for", &ProcessusSurDeuxThreads<Tembrix>, RappelTemps::Genre::Etat},
+        {"Tembrix, the host's mutex", &ProcessusSurDeuxThreads<Tembrix>, RappelTemps::Genre::Verrou},
+        {"Dovrena, the state asked for", &ProcessusSurDeuxThreads<Dovrena>, RappelTemps::Genre::Etat},
+        {"Dovrena, the host's mutex", &ProcessusSurDeuxThreads<Dovrena>, RappelTemps::Genre::Verrou},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const int issue = inChild([&] { return c.essai(c.genre); });
+        EXPECT_NE(issue, 128 + SIGALRM) << "hung";
+        EXPECT_EQ(issue, kBien);
+    }
 }
 
 }  // namespace

@@ -382,10 +382,10 @@ TEST(DepotEcrits, TheWriterReadsWhatItLeftUntilItIsMade) {
     EXPECT_FALSE(d.EnAttente(3, v));
     EXPECT_FALSE(d.EnAttente(8, v));
     int faits = 0;
-    d.Rejoue([&](int, float, int) {
+    EXPECT_TRUE(d.Rejoue([&](int, float, int) {
         ++faits;
-        d.Rejoue([&](int, float, int) { ADD_FAILURE() << "replayed inside a replay"; });
-    });
+        EXPECT_FALSE(d.Rejoue([&](int, float, int) { ADD_FAILURE() << "replayed inside a replay"; }));
+    }));
     EXPECT_EQ(faits, 6);  // four in the queue, then index 2 at its latest and index 5
     EXPECT_FALSE(d.EnAttente(2, v));
     EXPECT_FALSE(d.EnAttente(5, v));
@@ -426,33 +426,43 @@ TEST(DepotEcrits, AWriteLeftDuringAReplayWaitsForTheNextAndIsToldSo) {
     }
 }
 
-// Under two threads, the queue small so that it overflows: the writes made come in the
-// order written (each write's value its number), none twice, and each index ends at its
-// last write.
+// Under two threads, the queue small so that it overflows, the writes made by one thread
+// or by two that replay at once (the audio side's holder and the UI side): the writes
+// made come in the order written (each write's value its number), none twice, each index
+// ends at its last write; one replays at a time (what the replays note is shared without
+// a lock of its own).
 TEST(DepotEcrits, UnderTwoThreadsTheOrderHoldsAndTheLastWriteOfEachIndexIsMade) {
     constexpr int kEcrits = 200000;
-    qeffet::DepotEcrits<8, 16> d;
-    std::atomic<bool> fini{false};
-    std::thread processus([&] {
-        for (int k = 1; k <= kEcrits; ++k) d.Depose((k * 5) % 8, static_cast<float>(k), 0);
-        fini = true;
-    });
-    float precedent = 0.0f;
-    int desordres = 0;
-    float dernier[8] = {};
-    const auto fait = [&](int i, float v, int) {
-        if (v <= precedent) ++desordres;
-        precedent = v;
-        dernier[i] = v;
-    };
-    while (!fini) d.Rejoue(fait);
-    processus.join();
-    d.Rejoue(fait);
-    EXPECT_EQ(desordres, 0);
-    for (int i = 0; i < 8; ++i) {
-        int k = kEcrits;
-        while ((k * 5) % 8 != i) --k;
-        EXPECT_EQ(dernier[i], static_cast<float>(k)) << i;
+    for (const int rejoueurs : {1, 2}) {
+        SCOPED_TRACE(rejoueurs);
+        qeffet::DepotEcrits<8, 16> d;
+        std::atomic<bool> fini{false};
+        std::thread processus([&] {
+            for (int k = 1; k <= kEcrits; ++k) d.Depose((k * 5) % 8, static_cast<float>(k), 0);
+            fini = true;
+        });
+        float precedent = 0.0f;
+        int desordres = 0;
+        float dernier[8] = {};
+        const auto fait = [&](int i, float v, int) {
+            if (v <= precedent) ++desordres;
+            precedent = v;
+            dernier[i] = v;
+        };
+        std::thread second([&] {
+            while (rejoueurs == 2 && !fini) d.Rejoue(fait);
+        });
+        while (!fini) d.Rejoue(fait);
+        processus.join();
+        second.join();
+        EXPECT_TRUE(d.Rejoue(fait));
+        EXPECT_TRUE(d.Fait(d.DernierDepose()));
+        EXPECT_EQ(desordres, 0);
+        for (int i = 0; i < 8; ++i) {
+            int k = kEcrits;
+            while ((k * 5) % 8 != i) --k;
+            EXPECT_EQ(dernier[i], static_cast<float>(k)) << i;
+        }
     }
 }
 
