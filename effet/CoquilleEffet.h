@@ -392,14 +392,16 @@ public:
         if (!eteint_.exchange(false)) return;
         const float rate = coteAudio.sampleRateEffect;
         AvecReserve(rate, [this, rate] {
-            coteAudio.SansBloc([this, rate] {
-                if (moteurTourne_.load(std::memory_order_relaxed) || tauxMoteurNeuf_ != rate) MoteurNeufAuTaux(rate);
-                effet().TempsHoteInitial();
-                fondu.Arrete();
-                tempoEnAttente_.store(-1.0, std::memory_order_relaxed);
-                attente_.store(true, std::memory_order_relaxed);
-                departDemande_.store(true);
-            });
+            coteAudio.SansBloc(
+                [this, rate] {
+                    if (moteurTourne_.load(std::memory_order_relaxed) || tauxMoteurNeuf_ != rate) MoteurNeufAuTaux(rate);
+                    effet().TempsHoteInitial();
+                    fondu.Arrete();
+                    tempoEnAttente_.store(-1.0, std::memory_order_relaxed);
+                    attente_.store(true, std::memory_order_relaxed);
+                    departDemande_.store(true);
+                },
+                [this] { AttendFinBloc(); });
         });
     }
     // Audio side, as a block begins, the host's time read (info, null without it; midi:
@@ -459,15 +461,18 @@ public:
     // AvecReserve).
     void setSampleRate(float sampleRate) override {
         AvecReserve(TauxValide(sampleRate), [this, sampleRate] {
-            coteAudio.ChangeFrequence(sampleRate, [this, sampleRate](float rate) {
-                vst2::AudioEffectX::setSampleRate(sampleRate);
-                if (moteurTourne_.load(std::memory_order_relaxed)) {
-                    effet().FrequenceMoteur(rate);
-                    tauxMoteurNeuf_ = 0.0f;
-                } else if (tauxMoteurNeuf_ != rate) {
-                    MoteurNeufAuTaux(rate);
-                }
-            });
+            coteAudio.ChangeFrequence(
+                sampleRate,
+                [this, sampleRate](float rate) {
+                    vst2::AudioEffectX::setSampleRate(sampleRate);
+                    if (moteurTourne_.load(std::memory_order_relaxed)) {
+                        effet().FrequenceMoteur(rate);
+                        tauxMoteurNeuf_ = 0.0f;
+                    } else if (tauxMoteurNeuf_ != rate) {
+                        MoteurNeufAuTaux(rate);
+                    }
+                },
+                [this] { AttendFinBloc(); });
         });
     }
 
@@ -791,6 +796,14 @@ private:
         effet().algo.PrepareTaux(rate);
         f();
         reserveEnAttente_ = true;
+    }
+    // UI side, while a rate change or an off and on waits for the block in process to end:
+    // the UI lock let go for a moment, so that a block whose host asks for a UI call before
+    // it ends (its time callback asking for the state) ends, rather than waiting for this
+    // one. What the waiting call did so far (the buffers made ready, the blocks muted)
+    // stays as it is meanwhile.
+    void AttendFinBloc() {
+        uiLock().releasedFor([] { std::this_thread::yield(); });
     }
     // UI side: the buffers a change of the lines' length left aside given back.
     void LibereReserve() {

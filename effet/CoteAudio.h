@@ -39,10 +39,16 @@ struct Rejeu {
 // waits: a block that finds it taken is silent.
 class PriseCoteAudio {
 public:
-    enum class Mode { Essaie, Attend };
-    PriseCoteAudio(std::atomic<int>& drapeau, const Rejeu& rejeu, Mode mode = Mode::Essaie)
-        : drapeau_(drapeau), prise_(Prend(drapeau, mode)) {
+    // Tries once.
+    PriseCoteAudio(std::atomic<int>& drapeau, const Rejeu& rejeu)
+        : drapeau_(drapeau), prise_(drapeau.exchange(1, std::memory_order_acquire) == 0) {
         if (prise_) rejeu.Rejoue();
+    }
+    // Waits until it has it, attente() between two looks.
+    template <class Attente>
+    PriseCoteAudio(std::atomic<int>& drapeau, const Rejeu& rejeu, Attente&& attente) : drapeau_(drapeau), prise_(true) {
+        while (drapeau.exchange(1, std::memory_order_acquire)) attente();
+        rejeu.Rejoue();
     }
     ~PriseCoteAudio() {
         if (prise_) drapeau_.store(0, std::memory_order_release);
@@ -52,11 +58,6 @@ public:
     explicit operator bool() const { return prise_; }
 
 private:
-    static bool Prend(std::atomic<int>& drapeau, Mode mode) {
-        if (mode == Mode::Essaie) return drapeau.exchange(1, std::memory_order_acquire) == 0;
-        while (drapeau.exchange(1, std::memory_order_acquire)) std::this_thread::yield();
-        return true;
-    }
     std::atomic<int>& drapeau_;
     bool prise_;
 };
@@ -138,13 +139,13 @@ private:
 };
 
 // UI side, f() while no block runs: blocks that start meanwhile are muted, and one
-// already in process finishes first (f may allocate, and acts for the audio side, which
-// has made the writes left for it first).
-template <class F>
-void HorsBloc(std::atomic<int>& mute, std::atomic<int>& bloc, const Rejeu& rejeu, F&& f) {
+// already in process finishes first, attente() between two looks (f may allocate, and
+// acts for the audio side, which has made the writes left for it first).
+template <class F, class Attente>
+void HorsBloc(std::atomic<int>& mute, std::atomic<int>& bloc, const Rejeu& rejeu, F&& f, Attente&& attente) {
     mute = 1;
     {
-        const PriseCoteAudio prise(bloc, rejeu, PriseCoteAudio::Mode::Attend);
+        const PriseCoteAudio prise(bloc, rejeu, attente);
         f();
     }
     mute = 0;
@@ -156,9 +157,10 @@ inline float TauxValide(float rate) { return (rate >= 1.0f && std::isfinite(rate
 
 // A sample-rate change, on the UI side: change(rate) runs while no block does (a block
 // already in process finishes at the old rate), with the rate as TauxValide takes it.
-template <class F>
-void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, const Rejeu& rejeu, float rate, F&& change) {
-    HorsBloc(mute, bloc, rejeu, [&] { change(TauxValide(rate)); });
+template <class F, class Attente>
+void ChangementFrequence(std::atomic<int>& mute, std::atomic<int>& bloc, const Rejeu& rejeu, float rate, F&& change,
+                         Attente&& attente) {
+    HorsBloc(mute, bloc, rejeu, [&] { change(TauxValide(rate)); }, attente);
 }
 
 // Host parameters written on the thread that processes while another thread holds the

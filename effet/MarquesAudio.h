@@ -46,19 +46,31 @@ public:
     }
 
     // A sample-rate change on the UI side (see ChangementFrequence): the rate is kept,
-    // then change(rate) runs while no block does.
-    template <class F>
-    void ChangeFrequence(float rate, F&& change) {
-        ChangementFrequence(mute, blocEnCours, rejeu, rate, [this, &change](float r) {
-            sampleRateEffect = r;
-            change(r);
-        });
+    // then change(rate) runs while no block does, attente() while one ends.
+    template <class F, class Attente>
+    void ChangeFrequence(float rate, F&& change, Attente&& attente) {
+        ChangementFrequence(
+            mute, blocEnCours, rejeu, rate,
+            [this, &change](float r) {
+                sampleRateEffect = r;
+                change(r);
+            },
+            attente);
     }
 
-    // UI side: f() while no block runs (see HorsBloc).
+    // UI side: f() while no block runs (see HorsBloc), attente() while one ends.
+    template <class F, class Attente>
+    void SansBloc(F&& f, Attente&& attente) {
+        HorsBloc(mute, blocEnCours, rejeu, f, attente);
+    }
+    // The same, yielding while a block ends.
+    template <class F>
+    void ChangeFrequence(float rate, F&& change) {
+        ChangeFrequence(rate, change, [] { std::this_thread::yield(); });
+    }
     template <class F>
     void SansBloc(F&& f) {
-        HorsBloc(mute, blocEnCours, rejeu, f);
+        SansBloc(f, [] { std::this_thread::yield(); });
     }
     // UI side: the audio side taken and let go at once, if no other thread has it (false
     // then): the writes left for it made.

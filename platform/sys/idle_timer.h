@@ -60,6 +60,21 @@ public:
     // takes, and how deep the holder's own takes go.
     std::uint64_t takings() const { return takings_; }
     int depth() const { return depth_; }
+    // For the holder: the lock let go whole (however deep its takes) while f() runs, then
+    // taken again as deep as before. Other threads' takes meanwhile count; taking it back
+    // does not. Without the lock, f() alone.
+    template <class F>
+    void releasedFor(F&& f) {
+        if (!heldByThisThread()) {
+            f();
+            return;
+        }
+        const int depth = depth_;
+        for (int i = 0; i < depth; ++i) unlock();
+        f();
+        for (int i = 0; i < depth; ++i) lock();
+        --takings_;
+    }
 
 private:
     void taken();

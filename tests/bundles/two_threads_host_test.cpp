@@ -1,9 +1,10 @@
 // Both bundles in a host that processes one instance on two threads: thread A gives it
 // block after block, as an audio thread does, while thread B gives it a block now and then
-// and otherwise writes the general level, every other write under a mutex of the host's.
-// The host's time callback, which the effect calls inside each block, either asks for the
-// effect's state (effGetChunk) or takes that same mutex. Neither order of calls may hang
-// the effect; B's last write is the value both sides read at the end.
+// and otherwise writes the general level, every other write under a mutex of the host's,
+// or changes the sample rate and switches the effect off and on. The host's time callback,
+// which the effect calls inside each block, either asks for the effect's state
+// (effGetChunk) or takes that same mutex. No such order of calls may hang the effect; B's
+// last write is the value both sides read at the end.
 //
 // Each case runs in a process of its own under an alarm: a hang ends that process, never
 // the test run.
@@ -36,14 +37,22 @@ const Bundle kBundles[] = {{"Tembrix", TEMBRIX_BUNDLE, 1}, {"Dovrena", DOVRENA_B
 // What the host's time callback does before it answers.
 enum class Callback { GetChunk, HostMutex };
 
+// What thread B does between its blocks.
+enum class Calls { Writes, RateAndOnOff };
+
 struct Case {
     Bundle bundle;
     Callback callback;
+    Calls calls = Calls::Writes;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.bundle.name << (c.callback == Callback::GetChunk ? " GetChunk" : " HostMutex");
+std::string caseName(const Case& c) {
+    return std::string(c.bundle.name) +
+           (c.callback == Callback::GetChunk ? "TimeCallbackGetsTheChunk" : "TimeCallbackTakesTheHostsMutex") +
+           (c.calls == Calls::Writes ? "" : "WhileTheRateChangesAndItGoesOffAndOn");
 }
+
+void PrintTo(const Case& c, std::ostream* out) { *out << caseName(c); }
 
 constexpr int kBlock = 64;
 // How long the two threads run, and the alarm that ends a process that hangs.
@@ -110,10 +119,16 @@ int twoThreads(const Case& c) {
         }
     });
     // Thread B (this one): a block, then writes of the level, every other one under the
-    // host's mutex.
+    // host's mutex, or a new rate and an off and on.
     const auto end = std::chrono::steady_clock::now() + kRun;
     for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
         block(e);
+        if (c.calls == Calls::RateAndOnOff) {
+            fx.call(vst2::effSetSampleRate, 0, 0, nullptr, round % 2 ? 48000.0f : 44100.0f);
+            fx.call(vst2::effMainsChanged, 0, 0);
+            fx.call(vst2::effMainsChanged, 0, 1);
+            continue;
+        }
         for (int k = 0; k < 32; ++k) {
             const float value = static_cast<float>((round * 32 + k) % 100) * 0.01f;
             if (k % 2 == 0) {
@@ -150,11 +165,9 @@ TEST_P(HostOnTwoThreads, NeverHangsAndKeepsTheLastWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Bundles, HostOnTwoThreads,
                          ::testing::Values(Case{kBundles[0], Callback::GetChunk}, Case{kBundles[0], Callback::HostMutex},
-                                           Case{kBundles[1], Callback::GetChunk}, Case{kBundles[1], Callback::HostMutex}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.bundle.name) +
-                                    (info.param.callback == Callback::GetChunk ? "TimeCallbackGetsTheChunk"
-                                                                               : "TimeCallbackTakesTheHostsMutex");
-                         });
+                                           Case{kBundles[1], Callback::GetChunk}, Case{kBundles[1], Callback::HostMutex},
+                                           Case{kBundles[0], Callback::GetChunk, Calls::RateAndOnOff},
+                                           Case{kBundles[1], Callback::GetChunk, Calls::RateAndOnOff}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return caseName(info.param); });
 
 }  // namespace

@@ -182,6 +182,36 @@ TEST(SysUiLock, KnowsItsHolderAndTimesOut) {
                 }).get());
 }
 
+// A holder two deep lets the lock go whole for a moment: another thread takes it then
+// (and that take counts), and the holder has it back as deep as before, its own taking
+// back not counted. Without the lock, the moment runs as it is.
+TEST(SysUiLock, AHolderLetsItGoWholeForAMoment) {
+    qsys::UiLock lock;
+    lock.lock();
+    lock.lock();
+    const std::uint64_t avant = lock.takings();
+    bool prisAilleurs = false;
+    lock.releasedFor([&] {
+        EXPECT_FALSE(lock.heldByThisThread());
+        prisAilleurs = std::async(std::launch::async, [&lock] {
+                           if (!lock.try_lock()) return false;
+                           lock.unlock();
+                           return true;
+                       }).get();
+    });
+    EXPECT_TRUE(prisAilleurs);
+    EXPECT_TRUE(lock.heldByThisThread());
+    EXPECT_EQ(lock.depth(), 2);
+    EXPECT_EQ(lock.takings(), avant + 1);
+    lock.unlock();
+    lock.unlock();
+    EXPECT_FALSE(lock.heldByThisThread());
+    bool appele = false;
+    lock.releasedFor([&] { appele = true; });
+    EXPECT_TRUE(appele);
+    EXPECT_FALSE(heldBySomeone(lock));
+}
+
 TEST(SysIdleTimer, ManualTicksRunOnlyOnFireNowUnderTheLock) {
     qsys::UiLock lock;
     LockProbe probe;
