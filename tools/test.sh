@@ -9,7 +9,8 @@
 # runs every test but the long renders (label "long": every preset at several tempos,
 # heard in the normal build) and the tests of what runs on several threads (label
 # "threads"), which run last, under ThreadSanitizer. Every build treats a warning as an
-# error. On two cores the whole run takes 40 to 68 minutes, by machine (bench/README.md).
+# error. From a fresh clone, the packages installed, the whole run takes 50 minutes on two
+# cores and 18 on six (bench/README.md has the stages and what else the machine ran).
 # usage: tools/test.sh [--full | --help]
 #   --full  the longer run: every test under AddressSanitizer too, and each fuzzer for
 #           FUZZ_SECONDS (there 300).
